@@ -1,8 +1,11 @@
 // The block loader of the client over the data set: the program's world data cache over the
 // client data-file cache, the client landblock manager in place of the engine's, and the
-// landscape grid. No window and no server: the load position is given.
+// landscape grid. No window and no server: the load position is given. The last run adds the
+// render engine on the null runtime and draws the loaded region through the world renderer.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -12,13 +15,18 @@
 #include "engine/client/ccell/LandscapeBlockGrid.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/d3d9/D3D9MaterialDevice.h"
 #include "engine/client/render/landscape/LandscapeServices.h"
 #include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/reziruza/BlockLoadingManager.h"
 #include "engine/client/reziruza/SingleBlockRequests.h"
 #include "engine/client/reziruza/WorldDataCache.h"
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
 #include "engine/client/reziruza/worldrender/WorldLandscapeGrid.h"
+#include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/entity/blockstate/BlockStateService.h"
@@ -77,6 +85,9 @@ public:
         table->AddRef();
         return table;
     }
+    // The fixed-function route of the landscape (the null runtime's device answers shader
+    // capabilities that want the game data's materials).
+    LandscapeDeviceCaps GetDeviceCaps() override { return LandscapeDeviceCaps(); }
     TerrainTypeTable* table;
 };
 
@@ -90,12 +101,14 @@ Scene*& LandscapeScene()
 
 using namespace worldloadingrun;
 
-class WorldLoadingRun : public testing::Test {
-protected:
-    void SetUp() override
+// The data set, the client's landblock services and the world data cache, as the client
+// starts them.
+class WorldLoadingParts {
+public:
+    bool Start()
     {
         cache = integrationtest::OpenFlatBlockSet(home, services, {Block(3, 4), Block(4, 4)});
-        ASSERT_NE(cache, nullptr);
+        if (cache == nullptr) return false;
         // The client's start-up order: the resident landblocks, then the client's manager.
         StartPhysicsKit(false);
         RegisterPlacementSystemService();
@@ -105,8 +118,9 @@ protected:
         RegisterPhysicsSystemService();
         worldCache = MakeProgramWorldDataCache();
         SetWorldDataCache(worldCache.get());
+        return true;
     }
-    void TearDown() override
+    void Stop()
     {
         SetWorldDataCache(nullptr);
         worldCache.reset();
@@ -115,6 +129,7 @@ protected:
         ShutdownResidentLandblocks();
         StopPhysicsKit();
         if (cache != nullptr) cache->Release();
+        cache = nullptr;
         ServiceRegistry::ResetForTesting();
         PerfCounterRegistry::Reset();
     }
@@ -139,6 +154,12 @@ protected:
     clcachetest::RecordingServices services;
     CLCache* cache = nullptr;
     std::unique_ptr<WorldDataCache> worldCache;
+};
+
+class WorldLoadingRun : public testing::Test, protected WorldLoadingParts {
+protected:
+    void SetUp() override { ASSERT_TRUE(Start()); }
+    void TearDown() override { Stop(); }
 };
 
 TEST_F(WorldLoadingRun, theDataSetsRegionShouldLoadAroundAPositionAndReportLoaded)
@@ -238,4 +259,86 @@ TEST_F(WorldLoadingRun, theWorldLandscapeBuildsTheLoadedBlocksTerrainIntoTheScen
     EXPECT_EQ(LandscapeScene()->ObjectCount(), before);
     LandscapeScene()->Release();
     LandscapeScene() = nullptr;
+}
+
+namespace worldloadingrun {
+
+// The world renderer's reach in this run: the scene the landscape builds into.
+class SceneHost final : public WorldRenderHost {
+public:
+    Scene* GetScene() override { return LandscapeScene(); }
+};
+
+// Materials build their pass tables only once the render data counts as loaded.
+class LoadedMaterials final : public D3D9MaterialDevice {
+public:
+    LoadedMaterials() : m_previous(&GetMaterialDevice()) { SetMaterialDevice(this); }
+    ~LoadedMaterials() override { SetMaterialDevice(m_previous); }
+    bool RenderDataLoaded() override { return true; }
+
+private:
+    MaterialDevice* m_previous;
+};
+
+} // namespace worldloadingrun
+
+// The same data set with the render engine on the null runtime: the world renderer's own
+// landscape loads the region, and its frame draws the two blocks' terrain through the scene
+// renderer.
+class WorldRenderRun : public rendertest::RenderFixture, protected WorldLoadingParts {
+protected:
+    void SetUp() override { ASSERT_TRUE(Start()); }
+    void TearDown() override { Stop(); }
+};
+
+TEST_F(WorldRenderRun, theWorldRendererDrawsTheLoadedRegionInItsFrame)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    LoadedMaterials materials;
+    DataSetTerrain terrain;
+    ASSERT_EQ(Scene::Create(LandscapeScene()), S_OK);
+    SceneHost host;
+    SetWorldRenderHost(&host);
+    auto* renderer = new WorldRenderer();
+    ASSERT_TRUE(renderer->Initialize());
+    WorldLandscapeGrid& grid = renderer->GetLandscapeObject();
+    grid.SetFarRadius(6);
+    LoadedLog log;
+    BlockLoadingManager loader;
+    const Position where = LoadAroundBlock34(loader, grid, log);
+    ASSERT_EQ(log.loaded, 1);
+    ASSERT_NE(grid.GetWorldLandscape(), nullptr);
+    EXPECT_EQ(grid.GetWorldLandscape()->NearBlocks().size(), 2u);
+    // No culling system resolves this scene: the blocks are drawn whatever the stamps say.
+    LandscapeScene()->RefreshLists();
+    std::size_t blocks = 0;
+    for (SceneObject* object : LandscapeScene()->allObjects)
+        if (object->kind == SceneObject::KindLandscape) {
+            object->flags |= SceneObject::FlagCullExempt;
+            ++blocks;
+        }
+    EXPECT_EQ(blocks, 2u);
+
+    renderer->UpdateStreaming(where);
+    renderer->UpdateFrame(true, where, false, 0);
+    EXPECT_TRUE(renderer->IsLandscapeVisible());
+    WorldSceneView view;
+    view.camera = where;
+    platform::d9::ClearCallLog();
+    renderer->PreRender(view, WorldFrameDescription());
+    renderer->Render(view, WorldFrameDescription());
+    EXPECT_EQ(renderer->GetFramesDrawn(), 1u);
+    const std::vector<std::string> calls = platform::d9::FormatCallLog();
+    const auto draws = std::count_if(
+        calls.begin(), calls.end(), [](const std::string& call) { return call.rfind("DrawIndexedPrimitive", 0) == 0; });
+    EXPECT_GE(draws, 2) << "each block's terrain reaches the device";
+
+    renderer->Shutdown();
+    renderer->Release();
+    SetWorldRenderHost(nullptr);
+    LandscapeScene()->Release();
+    LandscapeScene() = nullptr;
+    ShutdownSceneRender();
+    Console::ResetForTesting();
 }

@@ -48,6 +48,7 @@
 #include "game/client/voice/MorvaneVoice.h"
 #include "platform/voicekit/VoiceKit.h"
 #include "shell/client/Client.h"
+#include "shell/client/WorldEffects.h"
 
 namespace programservices_detail {
 
@@ -346,6 +347,9 @@ public:
     {
         if (ObjectMaintServices* maint = m_services.GetObjectMaintenance()) maint->Update();
     }
+    // The frills are the world effects'; they follow the camera themselves each frame.
+    void RestartFrills() override { RestartWorldFrills(); }
+    void RelightFrills() override { InvalidateWorldFrillLighting(); }
 
 private:
     ProgramClientServices& m_services;

@@ -238,7 +238,7 @@ public:
         return true;
     }
     void ReleaseDistantSector(std::uint16_t) override {}
-    void RebuildDistantIndices(std::uint16_t) override {}
+    void RebuildDistantIndices(std::uint16_t, const std::array<DistantLandblockState, 9>&) override {}
     double GetFrameTime() override { return 0.0; }
 };
 

@@ -1,10 +1,15 @@
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
 
+#include "core/log/LogSystem.h"
+#include "engine/client/render/landscape/DistantChunkRenderer.h"
+#include "engine/client/render/landscape/DistantLandscapeChunk.h"
 #include "engine/client/render/landscape/LandscapeMesh.h"
 #include "engine/client/render/landscape/LandscapeServices.h"
+#include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/LandscapeSceneObject.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/region/LandBlockData.h"
 
 namespace {
@@ -13,32 +18,11 @@ constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 } // namespace
 
-// One surface set of a near landblock: the landscape renderer's block object, the landblock
-// position it stands at and the scene object it is drawn through.
-class SceneLandscapeBuilder::NearMesh final : public LandscapeBlockPort {
+// A landscape render object as the world scene sees it: it stands at a landblock position
+// with the identity transform (the meshes are block- or sector-local) and its bounds.
+class SceneLandscapeBuilder::SceneEntry : public LandscapeBlockPort {
 public:
-    NearMesh(const CellLocation& block, bool secondary) : m_object(secondary)
-    {
-        m_position.CopyLocation(block);
-        m_object.SetLocation(m_position);
-    }
-    ~NearMesh() override { LeaveScene(); }
-    NearMesh(const NearMesh&) = delete;
-    NearMesh& operator=(const NearMesh&) = delete;
-
-    bool Build(float buildX, float buildY, bool initialBuild, const LandBlockData& data)
-    {
-        // The initial-build flag is the mesh's option byte (empty layers are left out while
-        // the first build of the region is made).
-        const std::uint8_t option = initialBuild ? 1 : 0;
-        const LandscapeOptions options = GetLandscapeServices().GetOptions();
-        LandscapeMesh& mesh = *m_object.GetLandscapeMesh();
-        if (!mesh.Build(m_position, buildX, buildY, option, options.staticObjectShadows != 0, false, true, nullptr))
-            return false;
-        m_bounds = BoundingBox(Vec3(0.0f, 0.0f, mesh.LowestHeight(data)),
-                               Vec3(WorldLandscape::kBlockSize, WorldLandscape::kBlockSize, mesh.HighestHeight(data)));
-        return mesh.HasBatches();
-    }
+    ~SceneEntry() override { LeaveScene(); }
     void EnterScene(Scene* scene)
     {
         if (scene == nullptr || m_sceneObject != nullptr) return;
@@ -65,6 +49,39 @@ public:
     Matrix4 GetTransform() const override { return Matrix4::Identity(); }
     SceneMeshPort* Geometry() const override { return nullptr; }
     const BoundingBox& Bounds() const override { return m_bounds; }
+
+protected:
+    SceneEntry() = default;
+    Position m_position;
+    BoundingBox m_bounds;
+
+private:
+    Scene* m_scene = nullptr;
+    LandscapeSceneObject* m_sceneObject = nullptr;
+};
+
+// One surface set of a near landblock: the landscape renderer's block object.
+class SceneLandscapeBuilder::NearMesh final : public SceneEntry {
+public:
+    NearMesh(const CellLocation& block, bool secondary) : m_object(secondary)
+    {
+        m_position.CopyLocation(block);
+        m_object.SetLocation(m_position);
+    }
+
+    bool Build(float buildX, float buildY, bool initialBuild, const LandBlockData& data)
+    {
+        // The initial-build flag is the mesh's option byte (empty layers are left out while
+        // the first build of the region is made).
+        const std::uint8_t option = initialBuild ? 1 : 0;
+        const LandscapeOptions options = GetLandscapeServices().GetOptions();
+        LandscapeMesh& mesh = *m_object.GetLandscapeMesh();
+        if (!mesh.Build(m_position, buildX, buildY, option, options.staticObjectShadows != 0, false, true, nullptr))
+            return false;
+        m_bounds = BoundingBox(Vec3(0.0f, 0.0f, mesh.LowestHeight(data)),
+                               Vec3(WorldLandscape::kBlockSize, WorldLandscape::kBlockSize, mesh.HighestHeight(data)));
+        return mesh.HasBatches();
+    }
     bool Prepare() override { return m_object.GetLandscapeMesh()->HasBatches(); }
     void Draw(std::uint32_t lightingCode, std::uint32_t pass) override
     {
@@ -76,13 +93,51 @@ public:
 
 private:
     LandscapeBlockObject m_object;
-    Position m_position;
-    BoundingBox m_bounds;
-    Scene* m_scene = nullptr;
-    LandscapeSceneObject* m_sceneObject = nullptr;
 };
 
-SceneLandscapeBuilder::SceneLandscapeBuilder(SceneSource scene, ClockSource clock) : m_scene(scene), m_clock(clock) {}
+// One render object of a distant sector (a surface set's chunk mesh or a water level), placed
+// at the sector's first landblock.
+class SceneLandscapeBuilder::DistantEntry final : public SceneEntry {
+public:
+    DistantEntry(const CellLocation& origin, std::unique_ptr<LandscapeRenderObject> object, const BoundingBox& bounds)
+        : m_object(std::move(object))
+    {
+        m_position.CopyLocation(origin);
+        m_object->SetLocation(m_position);
+        m_bounds = bounds;
+    }
+    LandscapeRenderObject& Object() { return *m_object; }
+    void Draw(std::uint32_t lightingCode, std::uint32_t pass) override
+    {
+        (void)lightingCode, (void)pass;
+        LandscapeDrawArgs args;
+        args.colour = kWhite;
+        m_object->Draw(args);
+    }
+
+private:
+    std::unique_ptr<LandscapeRenderObject> m_object;
+};
+
+SceneLandscapeBuilder::DistantSectorMeshes::~DistantSectorMeshes()
+{
+    water.clear();
+    secondary.reset();
+    primary.reset();
+    if (chunk != nullptr) chunk->Release();
+}
+
+SceneLandscapeBuilder::SceneLandscapeBuilder(SceneSource scene, ClockSource clock, ChunkSource chunks)
+    : m_scene(scene), m_clock(clock), m_chunks(chunks != nullptr ? chunks : &LoadDistantChunk)
+{
+}
+
+DistantLandscapeChunk* SceneLandscapeBuilder::LoadDistantChunk(std::int32_t region, std::uint32_t sx, std::uint32_t sy)
+{
+    DID id = InvalidDID;
+    if (!SuperBlockDataID(region, sx, sy, id) || id == InvalidDID) return nullptr;
+    return GetDBObjectAs<DistantLandscapeChunk>(id);
+}
 
 SceneLandscapeBuilder::~SceneLandscapeBuilder()
 {
@@ -136,13 +191,101 @@ void SceneLandscapeBuilder::ReleaseNearBlock(const CellLocation& block)
 bool SceneLandscapeBuilder::BuildDistantSector(std::int32_t region, std::uint16_t key,
                                                std::array<float, 9>& edgeHeights, std::array<bool, 9>& secondSurface)
 {
-    (void)region, (void)key, (void)edgeHeights, (void)secondSurface;
-    return false;
+    ReleaseDistantSector(key);
+    const std::uint32_t sx = key & 0xFFu, sy = key >> 8;
+    DistantLandscapeChunk* chunk = m_chunks(region, sx, sy);
+    if (chunk == nullptr) return false;
+    auto sector = std::make_unique<DistantSectorMeshes>();
+    sector->chunk = chunk;
+    if (chunk->primary.vertices.empty()) {
+        LogPrintfChannel(kLogLevelRuntime, kLogChannelDefault, "Distant sector [%u, %u] of region %d has no terrain\n",
+                         sx, sy, region);
+        return false;
+    }
+    CellLocation origin;
+    origin.region = region;
+    origin.blockX = static_cast<std::uint8_t>(3 * sx);
+    origin.blockY = static_cast<std::uint8_t>(3 * sy);
+    origin.cell = CellOutside;
+    LandscapeServices& services = GetLandscapeServices();
+    MaterialInstance* material = services.LoadMappedMaterialInstance(kDistantTerrainMaterialKey);
+    const auto makeMesh = [&](bool secondary) -> std::unique_ptr<DistantEntry> {
+        std::unique_ptr<DistantChunkRenderObject> object(CreateDistantChunkRenderObject(secondary));
+        if (object == nullptr || !object->GetChunkRenderer()->Init(chunk, material, nullptr, nullptr)) return nullptr;
+        const ChunkGeometry& geometry = secondary ? chunk->secondary : chunk->primary;
+        return std::make_unique<DistantEntry>(origin, std::move(object),
+                                              BoundingBox(geometry.boundsMin, geometry.boundsMax));
+    };
+    sector->primary = makeMesh(false);
+    if (chunk->secondaryMask != 0 && !chunk->secondary.vertices.empty()) sector->secondary = makeMesh(true);
+    if (material != nullptr) material->Release();
+    if (sector->primary == nullptr) return false;
+    for (std::uint32_t level = 0; level < chunk->waterLevels.size(); ++level) {
+        auto water = std::make_unique<DistantLandscapeWaterChunk>();
+        if (!water->Build(static_cast<std::uint32_t>(region), *chunk, level)) continue;
+        BoundingBox bounds(chunk->primary.boundsMin, chunk->primary.boundsMax);
+        sector->water.push_back(std::make_unique<DistantEntry>(origin, std::move(water), bounds));
+    }
+    for (std::uint32_t b = 0; b < 9; ++b) {
+        edgeHeights[b] = chunk->primary.blocks[b].boundsMin.z;
+        secondSurface[b] = chunk->HasSecondaryBlock(b % 3, b / 3);
+    }
+    m_distant[key] = std::move(sector);
+    return true;
+}
+
+void SceneLandscapeBuilder::ReleaseDistantSector(std::uint16_t key)
+{
+    m_distant.erase(key);
+}
+
+void SceneLandscapeBuilder::RebuildDistantIndices(std::uint16_t key, const std::array<DistantLandblockState, 9>& states)
+{
+    const auto it = m_distant.find(key);
+    if (it == m_distant.end()) return;
+    // Landblocks the near landscape covers go to the second stream, drawn only in the passes
+    // that ask for it.
+    DistantBlockStates blocks{};
+    for (std::size_t b = 0; b < 9; ++b) {
+        const DistantLandblockState& s = states[b];
+        DistantBlockState& d = blocks[b];
+        d.visible = s.drawn ? 1 : 0;
+        d.stream = s.notCovered ? 1 : 0;
+        d.secondaryVisible = s.secondSurface ? 1 : 0;
+        d.level = s.level;
+        for (std::size_t n = 0; n < 4; ++n) {
+            d.stitch[n] = s.stitch[n] ? 1 : 0;
+            d.neighbourLevel[n] = s.neighbour[n];
+        }
+    }
+    DistantSectorMeshes& sector = *it->second;
+    for (DistantEntry* mesh : {sector.primary.get(), sector.secondary.get()})
+        if (mesh != nullptr) mesh->Object().GetChunkRenderer()->BuildChunkIndices(blocks);
+}
+
+void SceneLandscapeBuilder::ShowDistantSector(std::uint16_t key, bool terrain, bool secondSurface, bool inUse)
+{
+    const auto it = m_distant.find(key);
+    if (it == m_distant.end()) return;
+    Scene* scene = m_scene != nullptr ? m_scene() : nullptr;
+    const auto show = [&](DistantEntry* entry, bool on) {
+        if (entry == nullptr) return;
+        if (on)
+            entry->EnterScene(scene);
+        else
+            entry->LeaveScene();
+    };
+    DistantSectorMeshes& sector = *it->second;
+    show(sector.primary.get(), terrain);
+    show(sector.secondary.get(), secondSurface);
+    for (auto& water : sector.water)
+        show(water.get(), inUse);
 }
 
 void SceneLandscapeBuilder::ReleaseAll()
 {
     m_blocks.clear();
+    m_distant.clear();
 }
 
 std::size_t SceneLandscapeBuilder::SceneObjectCount() const
@@ -151,6 +294,12 @@ std::size_t SceneLandscapeBuilder::SceneObjectCount() const
     for (const auto& [key, meshes] : m_blocks)
         for (const auto& mesh : meshes)
             count += mesh->InScene() ? 1 : 0;
+    for (const auto& [key, sector] : m_distant) {
+        for (const DistantEntry* mesh : {sector->primary.get(), sector->secondary.get()})
+            count += mesh != nullptr && mesh->InScene() ? 1 : 0;
+        for (const auto& water : sector->water)
+            count += water->InScene() ? 1 : 0;
+    }
     return count;
 }
 

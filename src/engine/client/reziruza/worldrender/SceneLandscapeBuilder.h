@@ -4,8 +4,10 @@
 // world scene as a landscape scene object; a release takes them out of the scene again.
 //
 // The meshes are block-local (the build coordinates only move the texture coordinates), so
-// each object stands at its landblock's position with an identity transform. Distant sectors
-// are not built: they answer "no terrain", so the distant landscape stays empty.
+// each object stands at its landblock's position with an identity transform. A distant sector
+// becomes one distant chunk render object per surface set of its distant landblock data (type
+// 65) and one distant water chunk per water level; their index data follows the sector's
+// landblock states.
 //
 // Guarantees: a block is built at most once while it is held; a failed build leaves nothing
 // in the scene; every object it put into a scene is removed before the builder goes. Main
@@ -18,6 +20,7 @@
 
 #include "engine/client/reziruza/worldrender/WorldLandscape.h"
 
+class DistantLandscapeChunk;
 class Scene;
 
 class SceneLandscapeBuilder final : public WorldLandscapeBuilder {
@@ -26,8 +29,12 @@ public:
     // placed in no scene).
     using SceneSource = Scene* (*)();
     using ClockSource = double (*)();
+    // The distant landblock data of a sector, with a reference for the caller (null: none).
+    using ChunkSource = DistantLandscapeChunk* (*)(std::int32_t region, std::uint32_t sx, std::uint32_t sy);
+    // DID map 15: the distant terrain's material instance.
+    static constexpr std::uint32_t kDistantTerrainMaterialKey = 57;
 
-    SceneLandscapeBuilder(SceneSource scene, ClockSource clock);
+    SceneLandscapeBuilder(SceneSource scene, ClockSource clock, ChunkSource chunks = nullptr);
     ~SceneLandscapeBuilder() override;
     SceneLandscapeBuilder(const SceneLandscapeBuilder&) = delete;
     SceneLandscapeBuilder& operator=(const SceneLandscapeBuilder&) = delete;
@@ -37,24 +44,40 @@ public:
     void ReleaseNearBlock(const CellLocation& block) override;
     bool BuildDistantSector(std::int32_t region, std::uint16_t key, std::array<float, 9>& edgeHeights,
                             std::array<bool, 9>& secondSurface) override;
-    void ReleaseDistantSector(std::uint16_t key) override { (void)key; }
-    void RebuildDistantIndices(std::uint16_t key) override { (void)key; }
+    void ReleaseDistantSector(std::uint16_t key) override;
+    void RebuildDistantIndices(std::uint16_t key, const std::array<DistantLandblockState, 9>& states) override;
+    void ShowDistantSector(std::uint16_t key, bool terrain, bool secondSurface, bool inUse) override;
     double GetFrameTime() override { return m_clock != nullptr ? m_clock() : 0.0; }
 
     // Removes every block from its scene and deletes it.
     void ReleaseAll();
     std::size_t NearBlockCount() const { return m_blocks.size(); }
+    std::size_t DistantSectorCount() const { return m_distant.size(); }
+    // The database's distant landblock data of a sector.
+    static DistantLandscapeChunk* LoadDistantChunk(std::int32_t region, std::uint32_t sx, std::uint32_t sy);
     // The number of landscape objects placed in a scene.
     std::size_t SceneObjectCount() const;
 
+    class SceneEntry;
     class NearMesh;
+    class DistantEntry;
 
 private:
+    struct DistantSectorMeshes {
+        ~DistantSectorMeshes();
+        DistantLandscapeChunk* chunk = nullptr;
+        std::unique_ptr<DistantEntry> primary;
+        std::unique_ptr<DistantEntry> secondary;
+        std::vector<std::unique_ptr<DistantEntry>> water;
+    };
+
     static std::uint64_t KeyOf(const CellLocation& block);
 
     SceneSource m_scene;
     ClockSource m_clock;
+    ChunkSource m_chunks;
     std::map<std::uint64_t, std::vector<std::unique_ptr<NearMesh>>> m_blocks;
+    std::map<std::uint16_t, std::unique_ptr<DistantSectorMeshes>> m_distant;
 };
 
 // The process-wide builder over the world scene and the world renderer's frame clock.

@@ -7,6 +7,7 @@
 #include "core/time/Clock.h"
 #include "engine/client/sky/SkyDescription.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/property/WorldPropertySource.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/region/SkyDesc.h"
@@ -22,9 +23,48 @@ EnvColour FromColor(const Color& c)
 
 } // namespace
 
-Sky::Sky(SkyDataSource* source, SkyTerrainSource* terrain) : m_source(source), m_state(terrain)
+Sky::Sky(SkyDataSource* source, SkyTerrainSource* terrain, CelestialBodyWorld* bodies)
+    : m_source(source), m_bodies(bodies), m_state(terrain)
 {
     Defaults();
+    if (WorldPropertySource* world = GetWorldPropertySource()) {
+        PropertyValue value;
+        if (world->Inq(kSkySetProperty, value)) OnSkySetProperty(value);
+        world->AddListener(kSkySetProperty, this);
+        world->Release();
+    }
+}
+
+Sky::~Sky()
+{
+    if (WorldPropertySource* world = GetWorldPropertySource()) {
+        world->RemoveAllListeners(this);
+        world->Release();
+    }
+}
+
+void Sky::OnSkySetProperty(const PropertyValue& value)
+{
+    OnSkySetProperty(static_cast<std::uint32_t>(value.GetType()), static_cast<std::uint32_t>(value.GetPayloadWord()));
+}
+
+void Sky::OnPropertyAdded(void*, const PropertyValue& value)
+{
+    if (value.GetPropertyID() != kSkySetProperty) return;
+    Reset();
+    OnSkySetProperty(value);
+}
+
+void Sky::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
+{
+    if (newValue.GetPropertyID() != kSkySetProperty) return;
+    OnSkySetProperty(newValue);
+    Update(m_areaKey, m_region, true, nullptr);
+}
+
+void Sky::OnPropertyRemoved(void*, const PropertyValue& value)
+{
+    if (value.GetPropertyID() == kSkySetProperty) Reset();
 }
 
 void Sky::Defaults()
@@ -44,6 +84,7 @@ void Sky::OnSkySetProperty(std::uint32_t valueType, std::uint32_t value)
 void Sky::Reset()
 {
     m_nextUpdate = m_nextLighting = 0.0;
+    m_bodies.Clear();
     Defaults();
     m_shading[6] = 0.0f;
 }
@@ -84,6 +125,7 @@ void Sky::Update(std::uint32_t areaKey, std::uint32_t region, bool force, bool* 
         LogPrintfChannel(kLogLevelRuntime, kLogChannelDefault, "No sky data exists for this location\n");
         return;
     }
+    m_bodies.SetupFromDescriptor(*sky, timeOfDay);
     SkyLightState light;
     SkyDistanceState distances;
     SkyLayerState layers;
@@ -135,9 +177,9 @@ void Sky::FillSkyInput(SkyEnvironmentInput& out, double now)
 
 // ---------------------------------------------------------------- slots
 
-SkySlot::SkySlot(SkyDataSource* source, SkyTerrainSource* terrain, std::uint32_t initialKey)
+SkySlot::SkySlot(SkyDataSource* source, SkyTerrainSource* terrain, std::uint32_t initialKey, CelestialBodyWorld* bodies)
     : requestedKey(initialKey), currentKey(initialKey), previousKey(initialKey), m_source(source), m_terrain(terrain),
-      m_current(std::make_unique<Sky>(source, terrain))
+      m_bodyWorld(bodies), m_current(std::make_unique<Sky>(source, terrain, bodies))
 {
 }
 
@@ -149,16 +191,19 @@ float SkySlot::FadeWeight(double elapsed, double duration)
 
 bool SkySlot::BeginFrame(const Position& view, bool immediate, double now)
 {
+    lightingChanged = false;
     if (m_current == nullptr) return false;
     if (immediate && m_fading) {
         m_fading = false;
         m_previous.reset();
+        m_current->Bodies().SetFade(1.0f, 1.0f);
     }
     if (requestedKey != currentKey) {
         if (immediate) {
             currentKey = requestedKey;
+            m_current->Bodies().SetFade(1.0f, 1.0f);
         } else if (!m_fading) {
-            auto next = std::make_unique<Sky>(m_source, m_terrain);
+            auto next = std::make_unique<Sky>(m_source, m_terrain, m_bodyWorld);
             next->SetSkySet(m_current->GetSkySet());
             if (m_current->frozen) {
                 next->frozen = true;
@@ -173,14 +218,16 @@ bool SkySlot::BeginFrame(const Position& view, bool immediate, double now)
         }
     }
     const std::uint32_t region = view.IsLocationValid() ? static_cast<std::uint32_t>(view.region) : 0;
-    m_current->Update(currentKey, region, false, nullptr);
+    bool currentChanged = false, previousChanged = false;
+    m_current->Update(currentKey, region, false, &currentChanged);
     if (m_current->GetTransitionDuration() > kSkyEqual)
         m_fadeDuration = m_current->GetTransitionDuration();
     else if (m_previous != nullptr && m_previous->GetTransitionDuration() > kSkyEqual)
         m_fadeDuration = m_previous->GetTransitionDuration();
     else
         m_fadeDuration = kDefaultFade;
-    if (m_previous != nullptr) m_previous->Update(previousKey, region, false, nullptr);
+    if (m_previous != nullptr) m_previous->Update(previousKey, region, false, &previousChanged);
+    lightingChanged = currentChanged || previousChanged;
     m_current->State().Update(view);
     if (m_previous != nullptr) m_previous->State().Update(view);
     return true;
@@ -188,7 +235,10 @@ bool SkySlot::BeginFrame(const Position& view, bool immediate, double now)
 
 void SkySlot::Reset()
 {
-    if (m_current != nullptr) m_current->Reset();
+    if (m_current != nullptr) {
+        m_current->Reset();
+        m_current->Bodies().SetFade(1.0f, 1.0f);
+    }
     m_previous.reset();
     m_fading = false;
 }

@@ -5,17 +5,19 @@
 //
 // Guarantees: a missing descriptor keeps the defaults (and says so in the log once per
 // lookup); a key change during a cross-fade waits for its end; an immediate (view-jumped)
-// frame ends a fade at once. The celestial bodies of a descriptor (sun, moon and cloud
-// entities) are not made here. Main thread only.
+// frame ends a fade at once; the bodies of a sky fade with its weight in a cross-fade.
+// Main thread only.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "engine/client/reziruza/worldrender/CelestialBodySet.h"
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
 #include "engine/client/reziruza/worldrender/TerrainSkyState.h"
 #include "engine/shared/gametime/Waveform.h"
+#include "engine/shared/property/PropertyValue.h"
 
 class SkyDescription;
 
@@ -36,20 +38,31 @@ public:
 // The sky data of the database and the game clock.
 SkyDataSource& GetDatabaseSkyData();
 
-class Sky {
+// A sky follows world property 565 (its sky set) for its whole life.
+class Sky final : public PropertyObserver {
 public:
+    static constexpr PropertyID kSkySetProperty = 565;
     static constexpr std::array<float, 7> kDefaultShading{0.0f, 1.0f, 2.0f, 0.07f, 0.6f, 0.0f, 0.0f};
 
-    explicit Sky(SkyDataSource* source, SkyTerrainSource* terrain = nullptr);
+    explicit Sky(SkyDataSource* source, SkyTerrainSource* terrain = nullptr, CelestialBodyWorld* bodies = nullptr);
+    ~Sky() override;
+    Sky(const Sky&) = delete;
+    Sky& operator=(const Sky&) = delete;
+
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override;
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void* owner, const PropertyValue& value) override;
 
     // Property 565 (the sky set): kept only when of an enumeration type (8 or 10).
     void OnSkySetProperty(std::uint32_t valueType, std::uint32_t value);
+    void OnSkySetProperty(const PropertyValue& value);
     void Update(std::uint32_t areaKey, std::uint32_t region, bool force, bool* lightingChanged);
     void Reset();
     // The sky's own part of an environment (and its state's, through the terrain sky state).
     void FillSkyInput(SkyEnvironmentInput& out, double now);
 
     TerrainSkyState& State() { return m_state; }
+    CelestialBodySet& Bodies() { return m_bodies; }
     std::uint32_t GetSkySet() const { return m_skySet; }
     void SetSkySet(std::uint32_t set) { m_skySet = set; }
     DID GetDescriptor() const { return m_descriptor; }
@@ -62,6 +75,7 @@ private:
     void Defaults();
 
     SkyDataSource* m_source;
+    CelestialBodySet m_bodies;
     TerrainSkyState m_state;
     std::array<Waveform, 4> m_curves; // rain, snow, wind x, wind y
     EnvColour m_precipitationColour = kEnvWhite;
@@ -81,7 +95,8 @@ class SkySlot {
 public:
     static constexpr double kDefaultFade = 8.0;
 
-    SkySlot(SkyDataSource* source, SkyTerrainSource* terrain, std::uint32_t initialKey);
+    SkySlot(SkyDataSource* source, SkyTerrainSource* terrain, std::uint32_t initialKey,
+            CelestialBodyWorld* bodies = nullptr);
 
     // One frame: the key change and cross-fade, the sky updates, and the slot's environment.
     // build turns a sky's input into a state (the world renderer's FillEnvironmentState).
@@ -92,6 +107,10 @@ public:
     std::uint32_t requestedKey;
     std::uint32_t currentKey;
     std::uint32_t previousKey;
+    // Whether the bodies follow the cross-fade weight (the outdoor slot with the sky visible).
+    bool fadeBodies = false;
+    // Whether a sky of the slot reported a lighting change in the last frame.
+    bool lightingChanged = false;
     Sky* GetCurrent() { return m_current.get(); }
     Sky* GetPrevious() { return m_previous.get(); }
     bool IsFading() const { return m_fading; }
@@ -104,6 +123,7 @@ private:
 
     SkyDataSource* m_source;
     SkyTerrainSource* m_terrain;
+    CelestialBodyWorld* m_bodyWorld;
     std::unique_ptr<Sky> m_current;
     std::unique_ptr<Sky> m_previous;
     bool m_fading = false;
@@ -126,10 +146,16 @@ void SkySlot::Update(const Position& view, bool immediate, double now, Environme
     if (elapsed >= m_fadeDuration) {
         m_fading = false;
         m_previous.reset();
+        m_current->Bodies().SetFade(1.0f, 1.0f);
         out = current;
         return;
     }
     SkyEnvironmentInput previousInput;
     m_previous->FillSkyInput(previousInput, now);
-    out.Blend(build(previousInput), current, FadeWeight(elapsed, m_fadeDuration));
+    const float w = FadeWeight(elapsed, m_fadeDuration);
+    out.Blend(build(previousInput), current, w);
+    if (fadeBodies) {
+        m_current->Bodies().SetFade(w, w);
+        m_previous->Bodies().SetFade(1.0f - w, 1.0f - w);
+    }
 }

@@ -183,8 +183,17 @@ void WorldLandscape::RebuildDistant()
         if (states != sector.blocks) {
             sector.blocks = states;
             ++sector.indexRebuilds;
-            m_builder.RebuildDistantIndices(key);
+            m_builder.RebuildDistantIndices(key, states);
         }
+    }
+    for (const auto& [key, sector] : m_distant) {
+        bool terrain = false, second = false;
+        if (sector.inUse)
+            for (const LandblockState& s : sector.blocks) {
+                terrain = terrain || s.drawn;
+                second = second || (s.drawn && s.secondSurface);
+            }
+        m_builder.ShowDistantSector(key, terrain, second, sector.inUse);
     }
 }
 

@@ -19,6 +19,17 @@
 
 #include "engine/shared/position/Position.h"
 
+// One landblock of a distant sector as the last distant rebuild left it.
+struct DistantLandblockState {
+    bool drawn = false;
+    bool notCovered = false;
+    bool secondSurface = false;
+    std::uint8_t level = 0;
+    std::array<bool, 4> stitch{};            // left, up, right, down
+    std::array<std::uint8_t, 4> neighbour{}; // their levels
+    bool operator==(const DistantLandblockState&) const = default;
+};
+
 // The meshes the landscape places in the scene, made by the landscape's mesh builder (the
 // landscape renderer's terrain and distant meshes).
 class WorldLandscapeBuilder {
@@ -36,7 +47,12 @@ public:
                                     std::array<bool, 9>& secondSurface) = 0;
     virtual void ReleaseDistantSector(std::uint16_t key) = 0;
     // The sector's meshes take new index data from its nine landblock states.
-    virtual void RebuildDistantIndices(std::uint16_t key) = 0;
+    virtual void RebuildDistantIndices(std::uint16_t key, const std::array<DistantLandblockState, 9>& states) = 0;
+    // The sector's terrain mesh, second-surface mesh and water chunks enter the scene or leave it.
+    virtual void ShowDistantSector(std::uint16_t key, bool terrain, bool secondSurface, bool inUse)
+    {
+        (void)key, (void)terrain, (void)secondSurface, (void)inUse;
+    }
     virtual double GetFrameTime() = 0;
 };
 
@@ -47,15 +63,7 @@ public:
     static constexpr double kSectorLife = 240.0;
     static constexpr std::uint8_t kNoBlock = 240;
 
-    struct LandblockState {
-        bool drawn = false;
-        bool notCovered = false;
-        bool secondSurface = false;
-        std::uint8_t level = 0;
-        std::array<bool, 4> stitch{};            // left, up, right, down
-        std::array<std::uint8_t, 4> neighbour{}; // their levels
-        bool operator==(const LandblockState&) const = default;
-    };
+    using LandblockState = DistantLandblockState;
     struct DistantSector {
         bool inUse = true;
         double lastUse = 0.0;

@@ -1,5 +1,7 @@
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
+#include "engine/client/reziruza/worldrender/PrecipitationWorldServices.h"
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
+#include "engine/client/reziruza/worldrender/WorldLandscape.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +20,11 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/ScenePick.h"
+#include "engine/client/render/scene/manager/ImposterGroupSceneObject.h"
+#include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/database/DBAccess.h"
@@ -26,8 +32,11 @@
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/entity/property/WorldPropertySource.h"
 #include "engine/shared/physics/world/PhysicsClock.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/property/PropertyAccessors.h"
+#include "engine/shared/property/PropertyValue.h"
 
 namespace {
 
@@ -102,6 +111,11 @@ void WorldRenderHost::TickService(const CLSID& service)
     }
 }
 
+CelestialBodyWorld* WorldRenderHost::GetCelestialBodyWorld()
+{
+    return &GetEngineCelestialBodyWorld();
+}
+
 SkyDataSource* WorldRenderHost::GetSkyData()
 {
     return &GetDatabaseSkyData();
@@ -143,6 +157,59 @@ public:
 };
 
 } // namespace
+
+bool WorldRenderHost::GetCellVisibility(const CellLocation& cell, std::vector<std::uint16_t>& visible,
+                                        bool& seesOutside)
+{
+    visible.clear();
+    seesOutside = false;
+    const ClientLandBlockManager* cells = GetClientLandBlockManager();
+    const EnvCell* found = cells != nullptr ? cells->FindCell(cell) : nullptr;
+    if (found == nullptr || found->record == nullptr) return false;
+    found->record->visibleCells.ForEach([&](std::uint16_t id) {
+        if (id == CellOutside)
+            seesOutside = true;
+        else
+            visible.push_back(id);
+        return true;
+    });
+    for (const CellLink& link : found->record->links)
+        if (link.cellID == CellOutside) seesOutside = true;
+    return true;
+}
+
+bool WorldRenderHost::GetCellProperty(const CellLocation& cell, std::uint32_t id, PropertyValue& out)
+{
+    const ClientLandBlockManager* cells = GetClientLandBlockManager();
+    const EnvCell* found = cells != nullptr ? cells->FindCell(cell) : nullptr;
+    return found != nullptr && found->properties.Get(id, out);
+}
+
+bool WorldRenderHost::GetPlayerProperty(std::uint32_t id, PropertyValue& out)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && EntityProperties::Inq(player, id, out);
+}
+
+void WorldRenderHost::SetWorldFloatProperty(std::uint32_t id, float value)
+{
+    PropertyValue property(id);
+    if (!property.SetFloat(value)) return;
+    if (WorldPropertySource* world = GetWorldPropertySource()) {
+        world->Set(property);
+        world->Release();
+    }
+}
+
+void WorldRenderHost::SetWorldDataIDProperty(std::uint32_t id, DID value)
+{
+    PropertyValue property(id);
+    if (!property.SetInlineWord(value)) return;
+    if (WorldPropertySource* world = GetWorldPropertySource()) {
+        world->Set(property);
+        world->Release();
+    }
+}
 
 SkyLightWorld& WorldRenderHost::GetSkyLightWorld()
 {
@@ -209,6 +276,23 @@ bool ReflectionPossible(bool underwater, bool videoPostEffects, std::uint32_t su
     return !underwater && videoPostEffects && surfaceReflections != 0 && postEffectsReflect && hardwareClass > 2;
 }
 
+void CollectPickedInstances(const Buffer<SceneObject*>& hits, std::vector<InstanceID>& out)
+{
+    for (std::uint32_t i = 0; i < hits.Count(); ++i) {
+        SceneObject* object = hits[i];
+        if (object == nullptr) continue;
+        if (object->kind == SceneObject::KindCell || object->kind == SceneObject::KindLandscape) break;
+        const EntitySceneObject* entity = nullptr;
+        if (object->kind == SceneObject::KindEntity)
+            entity = static_cast<const EntitySceneObject*>(object);
+        else if (object->kind == SceneObject::KindImposterGroup)
+            entity = static_cast<const ImposterGroupSceneObject*>(object)->entity;
+        if (entity == nullptr || entity->component == nullptr) continue;
+        const InstanceID id = entity->component->OwnerInstanceID();
+        if (id != 0) out.push_back(id);
+    }
+}
+
 float FarClipDistance(bool indoors, bool skyVisible, const EnvironmentState& environment)
 {
     if (indoors) return 480.0f;
@@ -227,8 +311,10 @@ WorldRenderer* WorldRenderer::GetInstance()
 
 WorldRenderer::WorldRenderer()
     : m_landscape(GetWorldRenderHost().GetLandscapeBuilder(), GetWorldRenderHost().GetLandscapeQueries()),
-      m_slotA(GetWorldRenderHost().GetSkyData(), GetWorldRenderHost().GetSkyTerrain(), 2),
-      m_slotB(GetWorldRenderHost().GetSkyData(), GetWorldRenderHost().GetSkyTerrain(), 1)
+      m_slotA(GetWorldRenderHost().GetSkyData(), GetWorldRenderHost().GetSkyTerrain(), 2,
+              GetWorldRenderHost().GetCelestialBodyWorld()),
+      m_slotB(GetWorldRenderHost().GetSkyData(), GetWorldRenderHost().GetSkyTerrain(), 1,
+              GetWorldRenderHost().GetCelestialBodyWorld())
 {
     const double now = GetWorldRenderHost().GetFrameTime();
     for (DampedFloat& factor : m_crowdFactors) {
@@ -269,6 +355,22 @@ std::uint32_t WorldRenderer::Release()
 bool WorldRenderer::Initialize()
 {
     if (!m_landscape.Init()) return false;
+    PrecipitationWorld* world = GetWorldRenderHost().GetPrecipitationWorld();
+    if (world == nullptr) {
+        m_ownPrecipitationWorld = std::make_unique<EnginePrecipitationWorld>(&m_landscape);
+        world = m_ownPrecipitationWorld.get();
+    }
+    m_precipitation = std::make_unique<PrecipitationSet>(*world);
+    // A field whose texture does not load only stays undrawn; one without buffers stops the
+    // renderer.
+    const bool rainTexture = m_precipitation->rain.Init(PrecipitationField::kRainTexture, PrecipitationParams::Rain());
+    const bool snowTexture = m_precipitation->snow.Init(PrecipitationField::kSnowTexture, PrecipitationParams::Snow());
+    for (const PrecipitationField* field : {&m_precipitation->rain, &m_precipitation->snow})
+        if (field->GetVertexBuffer() == nullptr || field->GetIndexBuffer() == nullptr) return false;
+    if (!rainTexture || !snowTexture)
+        LogPrintfChannel(kLogLevelRuntime, kLogChannelDefault,
+                         "WorldRender::Initialize: precipitation texture missing (rain %s, snow %s)\n",
+                         rainTexture ? "loaded" : "missing", snowTexture ? "loaded" : "missing");
     // The weather's sounds by key of DID map 15; a key that does not resolve stays silent.
     const auto sound = [](std::uint32_t key) {
         DID id = InvalidDID;
@@ -296,12 +398,92 @@ void WorldRenderer::Shutdown()
     m_pickRequests.clear();
     m_pickResults.clear();
     m_landscape.Clear();
+    m_precipitation.reset();
+    m_ownPrecipitationWorld.reset();
 }
 
 void WorldRenderer::SetWeatherOverride(bool on, std::uint32_t kind)
 {
     m_overrides.weatherOverride = on;
     m_overrides.weatherKind = kind;
+}
+
+namespace {
+
+// Cell properties of the wrong type count as absent.
+bool ColourProperty(const PropertyValue& value, EnvColour& out)
+{
+    Color c;
+    if (value.GetType() != PropertyType::Color || !value.GetVector4(c)) return false;
+    out = {c.r, c.g, c.b, c.a};
+    return true;
+}
+
+bool FloatProperty(const PropertyValue& value, float& out)
+{
+    return value.GetType() == PropertyType::Float && value.GetFloat(out);
+}
+
+bool EnumProperty(const PropertyValue& value, std::uint32_t& out)
+{
+    const PropertyType type = value.GetType();
+    if (type != PropertyType::Enum && type != PropertyType::PropertyName && type != PropertyType::UInt32) return false;
+    out = static_cast<std::uint32_t>(value.GetPayloadWord());
+    return true;
+}
+
+} // namespace
+
+void WorldRenderer::RefreshCellEnvironment(const Position& cell, bool force)
+{
+    WorldRenderHost& host = GetWorldRenderHost();
+    const double now = host.GetFrameTime();
+    const bool sameCell = cell.blockX == m_overridePosition.blockX && cell.blockY == m_overridePosition.blockY &&
+                          cell.cell == m_overridePosition.cell;
+    if (!force && now - m_overrideTime < kCellRefreshInterval &&
+        (sameCell || (!cell.IsLocationValid() && !m_overridePosition.IsLocationValid())))
+        return;
+    m_overridePosition = cell;
+    m_overrideTime = now;
+    EnvironmentOverrides& o = m_overrides;
+    o.ambient = false;
+    o.upperAmbient = o.lowerAmbient = kEnvBlack;
+    PropertyValue value;
+    const auto read = [&](std::uint32_t id) {
+        value = PropertyValue();
+        return host.GetCellProperty(cell, id, value);
+    };
+    EnvColour colour{};
+    if (read(kUpperAmbientProperty) && ColourProperty(value, colour)) o.upperAmbient = colour, o.ambient = true;
+    if (read(kLowerAmbientProperty) && ColourProperty(value, colour)) o.lowerAmbient = colour, o.ambient = true;
+    if (read(kAmbientAddProperty) && ColourProperty(value, colour)) {
+        for (EnvColour* target : {&o.upperAmbient, &o.lowerAmbient})
+            for (std::size_t i = 0; i < 3; ++i)
+                (*target)[i] = std::min((*target)[i] + colour[i], 1.0f);
+        o.ambient = true;
+    }
+    std::uint32_t word = 0;
+    o.fogEnable = read(kFogEnableProperty) && EnumProperty(value, word);
+    o.fogEnableValue = o.fogEnable && word == 1;
+    o.fogColour = read(kFogColourProperty) && ColourProperty(value, colour);
+    o.fogColourValue = o.fogColour ? colour : kEnvBlack;
+    float number = 0.0f;
+    o.fogNear = read(kFogNearProperty) && FloatProperty(value, number);
+    o.fogNearValue = o.fogNear ? number : 1000.0f;
+    o.fogFar = read(kFogFarProperty) && FloatProperty(value, number);
+    o.fogFarValue = o.fogFar ? number : 2000.0f;
+    // The sky selectors: the player's own, else the cell's, else the defaults of the slots.
+    const auto selector = [&](std::uint32_t playerFirst, std::uint32_t playerSecond, std::uint32_t cellId,
+                              std::uint32_t fallback) {
+        std::uint32_t key = 0;
+        for (const std::uint32_t id : {playerFirst, playerSecond}) {
+            value = PropertyValue();
+            if (host.GetPlayerProperty(id, value) && EnumProperty(value, key)) return key;
+        }
+        return read(cellId) && EnumProperty(value, key) ? key : fallback;
+    };
+    m_slotA.requestedKey = selector(kPlayerOutdoorSkyProperty, kOutdoorSkyProperty, kOutdoorSkyProperty, 2);
+    m_slotB.requestedKey = selector(kPlayerIndoorSkyProperty, kIndoorSkyProperty, kIndoorSkyProperty, 1);
 }
 
 void WorldRenderer::UpdateStreaming(const Position& load)
@@ -341,23 +523,12 @@ void WorldRenderer::UpdateCrowd(double now)
 void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int passThrough)
 {
     const double now = GetWorldRenderHost().GetFrameTime();
-    if (!m_visibilityComputed || !(view == m_visibilityView)) {
-        m_visibilityComputed = true;
-        m_visibilityView = view;
-        const bool outdoors = view.IsLocationValid() && view.IsOutside();
-        m_landscapeVisible = outdoors;
-        m_skyVisible = outdoors;
-        m_soundEnvironment.clear();
-        if (view.IsLocationValid()) m_soundEnvironment.push_back(view.cell);
-        if (m_landscapeVisible)
-            m_soundEnvironment.push_back((static_cast<std::uint32_t>(view.blockX) << 24) |
-                                         (static_cast<std::uint32_t>(view.blockY) << 16) | 0xFFFFu);
-        m_soundEnvironmentChanged = true;
-    }
+    if (!m_visibilityComputed || !(view == m_visibilityView)) ComputeVisibility(view);
     if (m_landscapeVisible && m_landscape.GetCentre().IsLocationValid()) m_landscape.UpdateForPosition(view);
     const bool underwater = view.IsLocationValid() && m_landscapeVisible && m_landscape.IsUnderWater();
     m_underwaterChanged = underwater != m_underwater;
     m_underwater = underwater;
+    if (m_underwaterChanged) GetWorldRenderHost().SetUnderwaterFlag(underwater);
     // The weather effects follow a reference near the view.
     if (!m_effectReference.IsLocationValid() || m_effectReference.region != view.region ||
         m_effectReference.blockX != view.blockX || m_effectReference.blockY != view.blockY ||
@@ -368,10 +539,12 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
         if (d.x * d.x + d.y * d.y + d.z * d.z > kReferenceResetSquared) m_effectReference = view;
     }
     const bool distanceFog = m_options.EnableDistanceFog;
+    RefreshCellEnvironment(view, false);
     EnvironmentState target;
     if (m_fixedSky) {
         target = BuildEnvironmentState(m_skyInput, m_overrides, !m_landscapeVisible || passThrough != 0, distanceFog);
     } else {
+        m_slotA.fadeBodies = m_landscapeVisible && m_landscape.GetCentre().IsLocationValid() && m_skyVisible;
         // The cell overrides apply to the indoor slot only.
         m_slotA.Update(view, viewJumped, now, m_slotAState, [&](const SkyEnvironmentInput& in) {
             return BuildEnvironmentState(in, m_overrides, false, distanceFog);
@@ -386,11 +559,146 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
     m_lastFogFar = m_environment.fogFar;
     if (m_environment.fogOn && m_environment.skyFogOn && m_environment.skyFogAmount > 0.99f) m_skyVisible = false;
     m_environment.lightDirection = NormaliseOrDown(m_environment.lightDirection);
+    if (m_slotA.lightingChanged && m_slotA.fadeBodies) GetWorldRenderHost().RelightFrills();
+    PublishWeather(m_landscapeVisible ? m_environment.rain : 0.0f, m_landscapeVisible ? m_environment.snow : 0.0f);
     WeatherSounds* sounds = GetWorldRenderHost().GetWeatherSounds();
     m_weather.UpdateRainSound(sounds, m_environment.rain, m_landscapeVisible, now);
     m_weather.UpdateLightning(sounds, m_environment.shading[6], view.IsLocationValid() && view.cell != CellOutside, now,
                               m_environment);
     UpdateSkyLights(view, now);
+    if (m_skyVisible) PlaceBodiesForHorizon(view);
+    GetWorldRenderHost().SetWaterView(view);
+}
+
+void WorldRenderer::UpdateAndDrawPrecipitation(const WorldSceneView& view)
+{
+    if (m_precipitation == nullptr) return;
+    Position player;
+    if (!GetWorldRenderHost().GetLocalPlayerPosition(player)) player = Position();
+    const Quaternion& turn = view.camera.frame.rotation;
+    const Vec3 right = turn.Rotate({1.0f, 0.0f, 0.0f});
+    const Vec3 up = turn.Rotate({0.0f, 0.0f, 1.0f});
+    const EnvironmentState& e = m_environment;
+    bool cameraInOpen = false;
+    m_precipitation->rain.Update(view.camera, player, m_effectReference, e.rain, e.precipitationColour, right, up,
+                                 nullptr, nullptr, nullptr, cameraInOpen, m_inOpen[0]);
+    m_precipitation->snow.Update(view.camera, player, m_effectReference, e.snow, e.precipitationColour, right, up,
+                                 nullptr, nullptr, nullptr, cameraInOpen, m_inOpen[1]);
+    m_precipitation->rain.Draw();
+    m_precipitation->snow.Draw();
+}
+
+void WorldRenderer::ComputeVisibility(const Position& view)
+{
+    m_visibilityComputed = true;
+    m_visibilityView = view;
+    m_soundEnvironment.clear();
+    bool outdoors = view.IsLocationValid() && view.IsOutside();
+    if (view.IsLocationValid()) m_soundEnvironment.push_back(view.cell);
+    if (view.IsLocationValid() && !outdoors) {
+        // Indoors the landscape and the sky show when a cell seen from here opens outside.
+        std::vector<std::uint16_t> visible, next;
+        bool seesOutside = false;
+        if (GetWorldRenderHost().GetCellVisibility(view, visible, seesOutside)) {
+            for (const std::uint16_t id : visible) {
+                if (std::find(m_soundEnvironment.begin(), m_soundEnvironment.end(), id) == m_soundEnvironment.end())
+                    m_soundEnvironment.push_back(id);
+                if (seesOutside) continue;
+                CellLocation other = view;
+                other.cell = id;
+                bool otherOutside = false;
+                if (GetWorldRenderHost().GetCellVisibility(other, next, otherOutside) && otherOutside)
+                    seesOutside = true;
+            }
+        }
+        outdoors = seesOutside;
+    }
+    m_landscapeVisible = outdoors;
+    m_skyVisible = outdoors;
+    if (m_landscapeVisible)
+        m_soundEnvironment.push_back((static_cast<std::uint32_t>(view.blockX) << 24) |
+                                     (static_cast<std::uint32_t>(view.blockY) << 16) | 0xFFFFu);
+    m_soundEnvironmentChanged = true;
+}
+
+void WorldRenderer::OnCellObjectAdded(SceneObject* object)
+{
+    if (object == nullptr) return;
+    m_visibilityComputed = false;
+    Scene* scene = GetWorldRenderHost().GetScene();
+    Position at;
+    object->GetPosition(at);
+    if (scene != nullptr && scene->FindCell(MakeCellKey(at)) != nullptr) return;
+    if (!CompanionHolds(object)) m_companion.push_back(object);
+}
+
+void WorldRenderer::OnCellObjectRemoved(SceneObject* object)
+{
+    m_visibilityComputed = false;
+    // Whatever its cell now, the companion must not keep an object that is going away.
+    const auto it = std::find(m_companion.begin(), m_companion.end(), object);
+    if (it == m_companion.end()) return;
+    *it = m_companion.back();
+    m_companion.pop_back();
+}
+
+bool WorldRenderer::CompanionHolds(const SceneObject* object) const
+{
+    return std::find(m_companion.begin(), m_companion.end(), object) != m_companion.end();
+}
+
+void WorldRenderer::Pick()
+{
+    WorldRenderHost& host = GetWorldRenderHost();
+    std::int32_t x = 0, y = 0;
+    if (m_fixedPick) {
+        x = static_cast<std::int32_t>((m_pickPoint[0] + 1.0f) / 2.0f * static_cast<float>(m_viewport[2]));
+        y = static_cast<std::int32_t>((m_pickPoint[1] + 1.0f) / 2.0f * static_cast<float>(m_viewport[3]));
+    } else if (!host.GetPickPoint(x, y)) {
+        return;
+    }
+    Buffer<SceneObject*> hits;
+    ScenePick::RunAtPoint(x, y, false, host.GetLocalPlayerSceneId(), 0, hits);
+    CollectPickedInstances(hits, m_pickResults);
+}
+
+std::array<Sky*, 4> WorldRenderer::GetSkies()
+{
+    return {m_slotA.GetCurrent(), m_slotA.GetPrevious(), m_slotB.GetCurrent(), m_slotB.GetPrevious()};
+}
+
+void WorldRenderer::PlaceBodiesForHorizon(const Position& view)
+{
+    const float cameraHeight = view.frame.origin.z;
+    float distance = 100.0f, height = cameraHeight;
+    if (const WorldLandscape* landscape = m_landscape.GetWorldLandscape()) landscape->GetHorizon(distance, height);
+    for (Sky* sky : GetSkies())
+        if (sky != nullptr) sky->Bodies().PlaceForHorizon(cameraHeight, distance, height);
+}
+
+void WorldRenderer::DrawSkyBodies(const WorldSceneView& view, bool worldFrame)
+{
+    // The sun goes to the volumetric light when that is on; its flare is then not drawn.
+    bool sunTaken = false;
+    if (RenderOptions().VolumetricLight) {
+        Position sun;
+        EnvColour colour;
+        for (Sky* sky : {m_slotA.GetCurrent(), m_slotB.GetCurrent()}) {
+            if (sky == nullptr || !sky->Bodies().FindSun(view.camera, CelestialBodySet::kFlareDistance, &sun, &colour))
+                continue;
+            if (m_currentLight != nullptr) {
+                const float* c = m_currentLight->Light().diffuse;
+                for (std::size_t i = 0; i < 3; ++i)
+                    colour[i] *= c[i];
+            }
+            sunTaken = GetWorldRenderHost().GiveSunToVolumetricLight(sun, colour);
+            break;
+        }
+    }
+    const EnvironmentState& e = m_environment;
+    m_flaresAllowed = worldFrame && !m_underwater && !sunTaken && !(e.fogOn && e.skyFogOn && e.skyFogAmount >= 0.5f);
+    for (Sky* sky : GetSkies())
+        if (sky != nullptr) sky->Bodies().DrawFlares(view.camera, m_flaresAllowed);
 }
 
 void WorldRenderer::UpdateSkyLights(const Position& view, double now)
@@ -432,6 +740,15 @@ void WorldRenderer::UpdateSkyLights(const Position& view, double now)
     m_currentLight->appearanceTime = now;
     m_currentLight->removalTime = -1.0;
     m_currentLight->Update(view);
+    GetWorldRenderHost().SetWorldDataIDProperty(kSkyLightProperty, m_currentLight->GetDescription());
+}
+
+void WorldRenderer::PublishWeather(float rain, float snow)
+{
+    if (rain == m_publishedWeather[0] && snow == m_publishedWeather[1]) return;
+    m_publishedWeather = {rain, snow};
+    GetWorldRenderHost().SetWorldFloatProperty(kRainProperty, rain);
+    GetWorldRenderHost().SetWorldFloatProperty(kSnowProperty, snow);
 }
 
 void WorldRenderer::ReleaseSkyLights()
@@ -542,6 +859,10 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     if (device == nullptr) return;
     if (device->GetScreenWidth() != m_deviceWidth || device->GetScreenHeight() != m_deviceHeight)
         RecomputeViewport(*device);
+    const bool secondary = frame.zero != 0;
+    if (m_skyVisible || secondary)
+        for (Sky* sky : GetSkies())
+            if (sky != nullptr) sky->Bodies().FollowCamera(view.camera);
     static SceneRenderParams description;
     FillDescription(frame, description);
     const bool skyDrawn = m_options.DrawSky && (m_skyVisible || frame.zero != 0);
@@ -556,7 +877,10 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
         if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
         SceneRender::Render(*scene, 0, 0, camera, camera, description, nullptr);
     }
+    if (!m_pickRequests.empty() && !secondary) Pick();
     host.NotifyFrameDrawn();
+    if (!secondary && m_landscapeVisible && m_options.DrawParticles) UpdateAndDrawPrecipitation(view);
+    if (m_skyVisible || secondary) DrawSkyBodies(view, !secondary);
     if (m_framesDrawn++ == 0)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Render: first world frame drawn\n");
 }
@@ -581,8 +905,12 @@ void WorldRenderer::Reset(int)
     m_overrides = EnvironmentOverrides();
     m_overrides.weatherOverride = weatherOverride;
     m_overrides.weatherKind = weatherKind;
+    m_overridePosition = Position();
+    m_overrideTime = 0.0;
     m_effectReference = Position();
     m_visibilityComputed = false;
+    m_companion.clear();
+    GetWorldRenderHost().RestartFrills();
 }
 
 float WorldRenderer::GetFarClipDistance(bool indoors)

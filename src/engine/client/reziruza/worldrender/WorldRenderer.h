@@ -11,12 +11,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/object/Interface.h"
 #include "engine/client/render/scenerender/SceneRenderTypes.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
+#include "engine/client/reziruza/worldrender/PrecipitationField.h"
 #include "engine/client/reziruza/worldrender/Sky.h"
 #include "engine/client/reziruza/worldrender/SkyLight.h"
 #include "engine/client/reziruza/worldrender/WeatherEffects.h"
@@ -25,7 +27,9 @@
 #include "engine/shared/gametime/DampedValues.h"
 #include "engine/shared/geometry/Matrix4.h"
 
+class PropertyValue;
 class Scene;
+class SceneObject;
 class RenderDevice;
 
 // The services ticked by UpdateStreaming, in this order: the float-property blender, the
@@ -49,6 +53,50 @@ public:
     virtual std::uint32_t CountPlayersAround();
     // The sky data and clock the skies read.
     virtual SkyDataSource* GetSkyData();
+    // The entity service and scene the skies' celestial bodies are made in (null: none).
+    virtual CelestialBodyWorld* GetCelestialBodyWorld();
+    // Hands the sun (world position and colour) to the volumetric-light effect; true when the
+    // effect took it (the sun's flare is then not drawn).
+    virtual bool GiveSunToVolumetricLight(const Position& sun, const EnvColour& colour)
+    {
+        (void)sun, (void)colour;
+        return false;
+    }
+    // What the rain and snow fields reach of the world (null: the program's, over the
+    // renderer's landscape and the collision query service).
+    virtual PrecipitationWorld* GetPrecipitationWorld() { return nullptr; }
+    // The local player's position, the second observer of the rain and snow (false: none).
+    virtual bool GetLocalPlayerPosition(Position& out)
+    {
+        (void)out;
+        return false;
+    }
+    // The pick point: the mouse position relative to the viewport (false: no mouse).
+    virtual bool GetPickPoint(std::int32_t& x, std::int32_t& y)
+    {
+        (void)x, (void)y;
+        return false;
+    }
+    // The scene identifier of the local player's own object, left out of picks (0: none).
+    virtual std::uint32_t GetLocalPlayerSceneId() { return 0; }
+    // The interior cells visible from an indoor cell and whether any of them opens to the
+    // outside; false when the cell is not known. The engine's asks the client cell service.
+    virtual bool GetCellVisibility(const CellLocation& cell, std::vector<std::uint16_t>& visible, bool& seesOutside);
+    // A property of the cell at a location, and one of the local player entity; false when
+    // absent. The engine's read the client cell's properties and the entity's.
+    virtual bool GetCellProperty(const CellLocation& cell, std::uint32_t id, PropertyValue& out);
+    virtual bool GetPlayerProperty(std::uint32_t id, PropertyValue& out);
+    // Sets a float or a data-id world property (the engine's through the world property
+    // source; ids the property table does not know are passed over).
+    virtual void SetWorldFloatProperty(std::uint32_t id, float value);
+    virtual void SetWorldDataIDProperty(std::uint32_t id, DID value);
+    // The camera's underwater flag, published by the camera property provider as property 1023.
+    virtual void SetUnderwaterFlag(bool underwater) { (void)underwater; }
+    // The frill engine: the world changed under it, or its lighting did.
+    virtual void RestartFrills() {}
+    virtual void RelightFrills() {}
+    // The water interaction follows the view.
+    virtual void SetWaterView(const Position& view) { (void)view; }
     // The light descriptions, the scene and the player as the sky lights reach them.
     virtual SkyLightWorld& GetSkyLightWorld();
     // The weather's sounds (null: no sound manager).
@@ -86,6 +134,9 @@ Matrix4 ReflectionMatrix(const Vec3& n, float d);
 // above 2.
 bool ReflectionPossible(bool underwater, bool videoPostEffects, std::uint32_t surfaceReflections,
                         bool postEffectsReflect, std::uint32_t hardwareClass);
+// The picked entities of a pick's hits, in order, up to the first cell or landscape hit: an
+// entity contributes its owner's InstanceID, an imposter group its own entity's.
+void CollectPickedInstances(const Buffer<SceneObject*>& hits, std::vector<InstanceID>& out);
 // The far clip distance for a view (indoors, or outdoors with the sky visible or not).
 float FarClipDistance(bool indoors, bool skyVisible, const EnvironmentState& environment);
 
@@ -94,6 +145,24 @@ public:
     static constexpr double kPurgeInterval = 20.0;
     static constexpr float kReferenceResetSquared = 2560000.0f; // 1,600 units
     static constexpr float kDampingHalfLife = 0.5f;
+    // World properties the renderer keeps: the rain and snow around the view, and the light
+    // description of the current sky light.
+    static constexpr std::uint32_t kRainProperty = 2163;
+    static constexpr std::uint32_t kSnowProperty = 2164;
+    static constexpr std::uint32_t kSkyLightProperty = 2237;
+    static constexpr double kCellRefreshInterval = 2.5;
+    // The cell's environment overrides and the sky selectors (the player's first, then the cell's).
+    static constexpr std::uint32_t kUpperAmbientProperty = 2521;
+    static constexpr std::uint32_t kLowerAmbientProperty = 2522;
+    static constexpr std::uint32_t kAmbientAddProperty = 795;
+    static constexpr std::uint32_t kFogEnableProperty = 1571;
+    static constexpr std::uint32_t kFogColourProperty = 932;
+    static constexpr std::uint32_t kFogNearProperty = 630;
+    static constexpr std::uint32_t kFogFarProperty = 1018;
+    static constexpr std::uint32_t kPlayerOutdoorSkyProperty = 1341;
+    static constexpr std::uint32_t kOutdoorSkyProperty = 472;
+    static constexpr std::uint32_t kPlayerIndoorSkyProperty = 397;
+    static constexpr std::uint32_t kIndoorSkyProperty = 1500;
 
     WorldRenderer();
 
@@ -114,6 +183,22 @@ public:
     void AddPickRequest(PickResultReceiver* receiver) override;
     void RemovePickRequest(PickResultReceiver* receiver) override;
     void UseFullViewport() override;
+    // An object entered or left a cell: one whose cell the scene does not know is kept by the
+    // scene companion. Both force the next visibility computation.
+    void OnCellObjectAdded(SceneObject* object);
+    void OnCellObjectRemoved(SceneObject* object);
+    std::size_t GetCompanionCount() const { return m_companion.size(); }
+    bool CompanionHolds(const SceneObject* object) const;
+    // Picks at a normalised point (-1..1 on both axes) instead of the mouse.
+    void SetFixedPickPoint(bool on, float x = 0.0f, float y = 0.0f)
+    {
+        m_fixedPick = on;
+        m_pickPoint[0] = x;
+        m_pickPoint[1] = y;
+    }
+    const std::vector<InstanceID>& GetPickResults() const { return m_pickResults; }
+    // The sound environment: the cells around the camera (and its landblock when outdoors).
+    const std::vector<std::uint32_t>& SoundEnvironment() const { return m_soundEnvironment; }
     LandscapeBlockGrid* GetLandscape() override { return &m_landscape; }
     WorldLandscapeGrid& GetLandscapeObject() { return m_landscape; }
     bool IsUnderwater() const { return m_underwater; }
@@ -133,9 +218,17 @@ public:
         m_fixedSky = true;
     }
     SkySlot& GetSkySlot(std::size_t i) { return i == 0 ? m_slotA : m_slotB; }
+    // The skies of both slots, current and previous (null where a slot has none).
+    std::array<Sky*, 4> GetSkies();
+    // Whether the bodies' flares were allowed in the last world frame.
+    bool FlaresAllowed() const { return m_flaresAllowed; }
     // The weather override of "WorldRender.OverrideWeather": on with kind 0 (none), 1 (rain)
     // or 2 (snow), or off.
     void SetWeatherOverride(bool on, std::uint32_t kind);
+    // Re-reads the cell's environment overrides and sky selectors (at most every 2.5 s for one
+    // cell unless forced).
+    void RefreshCellEnvironment(const Position& cell, bool force);
+    const EnvironmentOverrides& GetOverrides() const { return m_overrides; }
     bool IsWeatherOverridden() const { return m_overrides.weatherOverride; }
     std::uint32_t GetWeatherOverride() const { return m_overrides.weatherKind; }
 
@@ -156,6 +249,10 @@ public:
     std::uint32_t GetViewportRecomputes() const { return m_viewportRecomputes; }
 
     WeatherEffects& Weather() { return m_weather; }
+    // The rain and snow fields (null before Initialize).
+    PrecipitationSet* GetPrecipitation() const { return m_precipitation.get(); }
+    // Whether the observer stood in the open for the rain and for the snow in the last frame.
+    bool IsObserverInOpen(std::size_t field) const { return m_inOpen[field & 1]; }
     SkyLight* GetCurrentSkyLight() const { return m_currentLight; }
     SkyLight* GetNextSkyLight() const { return m_nextLight; }
     // The sun's direction: the current sky light's, biased down by the fifth shading value,
@@ -171,6 +268,12 @@ private:
     void RecomputeViewport(RenderDevice& device);
     void UpdateSkyLights(const Position& view, double now);
     void ReleaseSkyLights();
+    void PlaceBodiesForHorizon(const Position& view);
+    void UpdateAndDrawPrecipitation(const WorldSceneView& view);
+    void ComputeVisibility(const Position& view);
+    void PublishWeather(float rain, float snow);
+    void Pick();
+    void DrawSkyBodies(const WorldSceneView& view, bool worldFrame);
 
     std::atomic<std::uint32_t> m_references{1};
     WorldRenderOptionValues m_options;
@@ -202,6 +305,8 @@ private:
     SkyLight* m_nextLight = nullptr;
     SkyLight* m_pendingLight = nullptr;
     EnvironmentOverrides m_overrides;
+    Position m_overridePosition;
+    double m_overrideTime = -1000.0;
     EnvironmentState m_environment;
     EnvironmentTransition m_transition;
     float m_lastFogFar = -1000.0f;
@@ -215,6 +320,17 @@ private:
     std::uint32_t m_viewportRecomputes = 0;
     bool m_fullViewport = false;
     std::uint32_t m_framesDrawn = 0;
+    bool m_flaresAllowed = false;
+    // rain and snow
+    std::unique_ptr<PrecipitationWorld> m_ownPrecipitationWorld;
+    std::unique_ptr<PrecipitationSet> m_precipitation;
+    std::array<bool, 2> m_inOpen{false, false};
+    // objects of cells the scene does not know
+    std::vector<SceneObject*> m_companion;
+    // picking
+    std::array<float, 2> m_publishedWeather{-1.0f, -1.0f};
+    bool m_fixedPick = false;
+    std::array<float, 2> m_pickPoint{0.0f, 0.0f};
 };
 
 // Registers the world renderer's class factory under CLSID_WorldRender (unless a class is

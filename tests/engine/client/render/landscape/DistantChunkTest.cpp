@@ -10,20 +10,9 @@ using namespace landscapetest;
 
 namespace {
 
-// A chunk of flat blocks whose records name the built-in level lists (block k at 1,089·k).
 DistantLandscapeChunk* MakeChunk()
 {
-    auto* chunk = new DistantLandscapeChunk();
-    chunk->primary.vertices.assign(9 * 1089, ChunkVertexRecord{100, {128, 128, 255}});
-    for (std::uint32_t a = 0; a < 3; ++a)
-        for (std::uint32_t b = 0; b < 3; ++b) {
-            ChunkBlockRecord& block = chunk->primary.blocks[a + 3 * b];
-            const std::uint32_t k = 3 * a + b;
-            block.firstVertex = 1089 * k;
-            for (std::uint32_t n = 0; n < 4; ++n)
-                block.levels[n] = {ChunkLevelListOffset(k, n), ChunkLevelIndexCount(n) / 3};
-        }
-    return chunk;
+    return MakeFlatChunk();
 }
 
 BufferSlice Write(DBObject& object, std::uint32_t version, std::uint32_t flags = 0)

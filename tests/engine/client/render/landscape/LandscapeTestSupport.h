@@ -8,6 +8,7 @@
 
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/render/landscape/DistantLandscapeChunk.h"
 #include "engine/client/render/landscape/LandscapeServices.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
@@ -134,6 +135,23 @@ inline void MakeFlatBlock(LandBlockData& data, std::uint16_t h = 0)
         data.vertexFlags[i] = 0x81;
     data.primaryMinHeight = 0.0f;
     data.primaryMaxHeight = 2000.0f;
+}
+
+// A distant chunk of flat blocks whose records name the built-in level lists (block k at
+// 1,089·k); the caller owns the reference.
+inline DistantLandscapeChunk* MakeFlatChunk()
+{
+    auto* chunk = new DistantLandscapeChunk();
+    chunk->primary.vertices.assign(9 * 1089, ChunkVertexRecord{100, {128, 128, 255}});
+    for (std::uint32_t a = 0; a < 3; ++a)
+        for (std::uint32_t b = 0; b < 3; ++b) {
+            ChunkBlockRecord& block = chunk->primary.blocks[a + 3 * b];
+            const std::uint32_t k = 3 * a + b;
+            block.firstVertex = 1089 * k;
+            for (std::uint32_t n = 0; n < 4; ++n)
+                block.levels[n] = {ChunkLevelListOffset(k, n), ChunkLevelIndexCount(n) / 3};
+        }
+    return chunk;
 }
 
 } // namespace landscapetest

@@ -29,6 +29,27 @@ CellLocation NearAt(int x, int y)
     return c;
 }
 
+// Every sector has a flat chunk; the middle column of sectors (x 3) has water in its first
+// landblock and sector (2, 2) has no terrain.
+int& ChunkLoads()
+{
+    static int loads = 0;
+    return loads;
+}
+
+DistantLandscapeChunk* TestChunks(std::int32_t, std::uint32_t sx, std::uint32_t sy)
+{
+    ++ChunkLoads();
+    DistantLandscapeChunk* chunk = landscapetest::MakeFlatChunk();
+    if (sx == 2 && sy == 2) chunk->primary.vertices.clear();
+    if (sx == 3) {
+        chunk->waterLevels.push_back({1, 50.0f});
+        chunk->primary.blocks[0].hasWater = true;
+    }
+    chunk->primary.blocks[4].boundsMin.z = 40.0f;
+    return chunk;
+}
+
 class SceneLandscapeBuilderTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -108,6 +129,37 @@ TEST_F(SceneLandscapeBuilderTest, theGridMakesItsLandscapeOverTheBuilderAtTheFir
     EXPECT_GT(builder.SceneObjectCount(), 0u);
     grid.Clear();
     EXPECT_EQ(builder.SceneObjectCount(), 0u);
+}
+
+TEST_F(SceneLandscapeBuilderTest, distantSectorsBuildChunkMeshesAndWaterAndLeaveWithTheLandscape)
+{
+    Scene& scene = *TestScene();
+    const std::uint32_t before = scene.ObjectCount();
+    ChunkLoads() = 0;
+    SceneLandscapeBuilder builder([] { return TestScene(); }, &TestClock, &TestChunks);
+    {
+        WorldLandscape landscape(builder);
+        // Distant radius 1 around sector (3, 3): nine sectors, one of them without terrain.
+        landscape.SetCentre(NearAt(10, 10), 1, 1);
+        EXPECT_EQ(ChunkLoads(), 9);
+        EXPECT_EQ(builder.DistantSectorCount(), 8u);
+        EXPECT_EQ(landscape.DistantSectors().size(), 8u);
+        // 9 near blocks, 8 chunk meshes and the water of the three sectors of column x 3.
+        EXPECT_EQ(builder.SceneObjectCount(), 9u + 8u + 3u);
+        EXPECT_EQ(scene.ObjectCount(), before + 20);
+        // The index data followed the landblock states: every sector was rebuilt once.
+        for (const auto& [key, sector] : landscape.DistantSectors())
+            EXPECT_EQ(sector.indexRebuilds, 1u) << key;
+        // The edge heights come from the chunk's blocks: the lowest edge is the flat ground.
+        float distance = 0.0f, height = 0.0f;
+        landscape.GetHorizon(distance, height);
+        EXPECT_FLOAT_EQ(height, 15.0f);
+        landscape.SetCentre(NearAt(11, 10), 1, 1);
+        // A one-block move in the same sector keeps the loaded ones; only (2, 2) is asked again.
+        EXPECT_EQ(ChunkLoads(), 10);
+    }
+    EXPECT_EQ(builder.DistantSectorCount(), 0u);
+    EXPECT_EQ(scene.ObjectCount(), before);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ public:
         return true;
     }
     void ReleaseDistantSector(std::uint16_t key) override { released.insert(key); }
-    void RebuildDistantIndices(std::uint16_t) override { ++indexRebuilds; }
+    void RebuildDistantIndices(std::uint16_t, const std::array<DistantLandblockState, 9>&) override { ++indexRebuilds; }
     double GetFrameTime() override { return now; }
 
     int nearBuilt = 0, nearReleased = 0, indexRebuilds = 0;

@@ -1,6 +1,8 @@
 // One world frame on the OpenGL runtime: the world renderer clears the view to the sky colour
 // of its environment and draws a code-built flat ground block through the scene renderer
 // (identity transforms: render space is clip space here).
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
+#include "platform/d9gl/GlRuntime.h"
 
 namespace {
 
@@ -48,6 +51,114 @@ public:
 };
 
 class WorldRenderImage : public rendertest::GlEngineFixture {};
+
+// Open sky everywhere, no water and no wind; the fields' textures load, and their draws go
+// to the device as in the program, counted.
+class OpenSkyPrecipitation final : public PrecipitationWorld {
+public:
+    bool Probe(const Position& start, const Vec3&, float, bool& hit, Position& point) override
+    {
+        hit = false;
+        point = start;
+        return true;
+    }
+    bool FindWater(const Position&, float&) override { return false; }
+    Vec3 GetWind(double) override { return {0.0f, 0.0f, 0.0f}; }
+    double GetFrameTime() override { return now; }
+    bool LoadTexture(std::uint32_t) override { return true; }
+    bool DrawTriangles(const Position& centre, std::uint32_t key, VertexBuffer& vertices, IndexBuffer& indices,
+                       std::uint32_t vertexCount, std::uint32_t triangleCount) override
+    {
+        const bool drawn =
+            PrecipitationWorld::DrawTriangles(centre, key, vertices, indices, vertexCount, triangleCount);
+        draws.push_back({key, triangleCount, drawn});
+        return drawn;
+    }
+    struct Draw {
+        std::uint32_t key, triangles;
+        bool drawn;
+    };
+    std::vector<Draw> draws;
+    double now = 10.0;
+};
+
+// A sky data set of one descriptor whose one sky object (a light source with a flare) shows
+// all day, and bodies that record where they are put.
+class AllDayLensFlare final : public SkyLensFlare {
+public:
+    void Serialize(Archive&) override {}
+    void CollectDependencies(DataIDSet&) const override {}
+    bool IsDefined() const override { return true; }
+    std::unique_ptr<SkyLensFlare> Clone() const override { return std::make_unique<AllDayLensFlare>(); }
+};
+
+class OneSunSky final : public SkyDataSource {
+public:
+    OneSunSky()
+    {
+        SkyObjectDesc sun;
+        sun.object = 0x02000042u;
+        sun.windowStart = sun.windowEnd = 0.0f;
+        sun.angleAStart = 90.0f; // heading
+        sun.angleBStart = 30.0f; // pitch
+        sun.size = 1.0f;
+        sun.flag4 = true;
+        sun.lensFlare = std::make_unique<AllDayLensFlare>();
+        descriptor->skyObjects.push_back(std::move(sun));
+    }
+    ~OneSunSky() override { descriptor->Release(); }
+    bool GetClock(double& now, float& timeOfDay, double& secondsLeft) override
+    {
+        now = 10.0;
+        timeOfDay = 0.5f;
+        secondsLeft = 100.0;
+        return true;
+    }
+    DID ResolveDescriptor(std::uint32_t skySet, std::uint32_t areaKey) override
+    {
+        return skySet != 0 && areaKey != 0 ? 0x13000001u : InvalidDID;
+    }
+    SkyDescription* LoadDescriptor(DID) override
+    {
+        descriptor->AddRef();
+        return descriptor;
+    }
+    bool GetIntervals(std::uint32_t, double&, double&) override { return false; }
+    SkyDescription* descriptor = new SkyDescription();
+};
+
+class FrameBodies final : public CelestialBodyWorld {
+public:
+    CelestialBody CreateBody(DID description, std::uint32_t) override
+    {
+        made.push_back(description);
+        return &made;
+    }
+    void ReleaseBody(CelestialBody) override { ++released; }
+    void SetFrame(CelestialBody, const Position& p) override { at = p; }
+    void SetAxisScale(CelestialBody, const Vec3&) override {}
+    void SetColour(CelestialBody, const EnvColour&) override {}
+    void SetScale(CelestialBody, float s) override { scale = s; }
+    bool GetBox(CelestialBody, BoundingBox&) override { return false; }
+    void DrawFlare(const Position& p, const EnvColour& c, const SkyLensFlare&) override { flares.push_back({p, c}); }
+    std::vector<DID> made;
+    int released = 0;
+    Position at;
+    float scale = 0.0f;
+    std::vector<std::pair<Position, EnvColour>> flares;
+};
+
+class WeatherHost final : public WorldRenderHost {
+public:
+    Scene* GetScene() override { return scene; }
+    PrecipitationWorld* GetPrecipitationWorld() override { return &precipitation; }
+    SkyDataSource* GetSkyData() override { return &sky; }
+    CelestialBodyWorld* GetCelestialBodyWorld() override { return &bodies; }
+    Scene* scene = nullptr;
+    OpenSkyPrecipitation precipitation;
+    OneSunSky sky;
+    FrameBodies bodies;
+};
 
 // The engine's material device with the render data taken as loaded (no data set here), so
 // that materials build their pass tables; the one before is put back.
@@ -166,6 +277,118 @@ TEST_F(WorldRenderImage, theWorldLandscapeDrawsTheViewBlocksTerrain)
     renderer->Shutdown();
     EXPECT_EQ(GetSceneLandscapeBuilder().SceneObjectCount(), 0u);
     renderer->Release();
+    SetWorldRenderHost(nullptr);
+    host.scene->Release();
+    ShutdownSceneRender();
+    Console::ResetForTesting();
+}
+
+// Rain and snow of the environment fall in the world frame: each field is updated around the
+// camera and its quads reach the OpenGL device; without weather nothing more is drawn.
+TEST_F(WorldRenderImage, rainAndSnowOfTheEnvironmentAreDrawnInTheWorldFrame)
+{
+    ASSERT_TRUE(SceneRender::Startup());
+    IdentityTransforms();
+    WeatherHost host;
+    ASSERT_EQ(Scene::Create(host.scene), S_OK);
+    SetWorldRenderHost(&host);
+    auto* renderer = new WorldRenderer();
+    ASSERT_TRUE(renderer->Initialize());
+    ASSERT_NE(renderer->GetPrecipitation(), nullptr);
+    Position view;
+    view.SetOutside(1, 10, 10, 0);
+    view.SetOffset({80.0f, 80.0f, 10.0f});
+    WorldSceneView sceneView;
+    sceneView.camera = view;
+    const auto frame = [&](float rain, float snow) {
+        SkyEnvironmentInput sky;
+        sky.rain = rain;
+        sky.snow = snow;
+        renderer->SetSkyInput(sky);
+        host.precipitation.now += 0.05;
+        renderer->UpdateFrame(true, view, false, 0);
+        const std::uint64_t before = platform::d9gl::GetGlDeviceStats(device->GetDevice())->draws;
+        device->BeginFrame();
+        renderer->PreRender(sceneView, WorldFrameDescription());
+        renderer->Render(sceneView, WorldFrameDescription());
+        device->EndFrame();
+        return platform::d9gl::GetGlDeviceStats(device->GetDevice())->draws - before;
+    };
+    const std::uint64_t dry = frame(0.0f, 0.0f);
+    EXPECT_TRUE(host.precipitation.draws.empty());
+    const std::uint64_t wet = frame(0.5f, 0.25f);
+    ASSERT_EQ(host.precipitation.draws.size(), 2u);
+    // Rain at 0.5 of 3,000 records (detail 1: x 0.6) is about 900 streaks; snow 0.25 x 0.6 of
+    // 3,000 records of 5 flakes each about 450 records.
+    const PrecipitationSet& fields = *renderer->GetPrecipitation();
+    EXPECT_NEAR(fields.rain.GetActiveCount(), 900.0, 1.0);
+    EXPECT_NEAR(fields.snow.GetActiveCount(), 450.0, 1.0);
+    EXPECT_EQ(host.precipitation.draws[0].key, PrecipitationField::kRainTexture);
+    EXPECT_EQ(host.precipitation.draws[0].triangles, fields.rain.GetActiveCount() * 2);
+    EXPECT_EQ(host.precipitation.draws[1].key, PrecipitationField::kSnowTexture);
+    EXPECT_EQ(host.precipitation.draws[1].triangles, fields.snow.GetActiveCount() * 5 * 2);
+    // The fields stand around the camera.
+    EXPECT_EQ(fields.rain.GetCentre().blockX, view.blockX);
+    EXPECT_TRUE(host.precipitation.draws[0].drawn && host.precipitation.draws[1].drawn);
+    EXPECT_EQ(wet, dry + 2);
+    EXPECT_FALSE(renderer->IsObserverInOpen(0)); // no player: the second observer counts as sheltered
+
+    renderer->Shutdown();
+    EXPECT_EQ(renderer->GetPrecipitation(), nullptr);
+    renderer->Release();
+    SetWorldRenderHost(nullptr);
+    host.scene->Release();
+    ShutdownSceneRender();
+    Console::ResetForTesting();
+}
+
+// The outdoor sky's descriptor gives its sun as a body: made once, kept at the camera in each
+// world frame, its flare drawn 3,000 units towards it unless the view is in dense sky fog.
+TEST_F(WorldRenderImage, theSkysCelestialBodiesFollowTheCameraAndFlareInTheWorldFrame)
+{
+    ASSERT_TRUE(SceneRender::Startup());
+    IdentityTransforms();
+    WeatherHost host;
+    ASSERT_EQ(Scene::Create(host.scene), S_OK);
+    SetWorldRenderHost(&host);
+    auto* renderer = new WorldRenderer();
+    ASSERT_TRUE(renderer->Initialize());
+    renderer->GetSkySlot(0).GetCurrent()->SetSkySet(7);
+    Position view;
+    view.SetOutside(1, 10, 10, 0);
+    view.SetOffset({80.0f, 80.0f, 10.0f});
+    WorldSceneView sceneView;
+    sceneView.camera = view;
+    const auto frame = [&] {
+        renderer->UpdateFrame(false, view, false, 0);
+        device->BeginFrame();
+        renderer->PreRender(sceneView, WorldFrameDescription());
+        renderer->Render(sceneView, WorldFrameDescription());
+        device->EndFrame();
+    };
+    frame();
+    ASSERT_EQ(host.bodies.made.size(), 1u);
+    EXPECT_EQ(host.bodies.made[0], 0x02000042u);
+    EXPECT_EQ(host.bodies.at.blockX, 10);
+    EXPECT_FLOAT_EQ(host.bodies.at.frame.origin.z, 10.0f);
+    EXPECT_FLOAT_EQ(host.bodies.scale, 1.0f);
+    ASSERT_TRUE(renderer->FlaresAllowed());
+    ASSERT_EQ(host.bodies.flares.size(), 1u);
+    // Heading 90, pitch 30: east and up from the camera.
+    const Vec3 flare = host.bodies.flares[0].first.frame.origin;
+    EXPECT_NEAR(flare.x - 80.0f, 3000.0f * std::cos(30.0f * 3.14159265f / 180.0f), 0.5f);
+    EXPECT_NEAR(flare.z - 10.0f, 3000.0f * 0.5f, 0.5f);
+    // Moving the camera moves the body; no second body is made.
+    view.SetOffset({20.0f, 30.0f, 40.0f});
+    sceneView.camera = view;
+    frame();
+    EXPECT_EQ(host.bodies.made.size(), 1u);
+    EXPECT_FLOAT_EQ(host.bodies.at.frame.origin.x, 20.0f);
+    EXPECT_FLOAT_EQ(host.bodies.at.frame.origin.z, 40.0f);
+
+    renderer->Shutdown();
+    renderer->Release();
+    EXPECT_EQ(host.bodies.released, 1); // the skies went with the renderer
     SetWorldRenderHost(nullptr);
     host.scene->Release();
     ShutdownSceneRender();

@@ -1,14 +1,20 @@
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../../render/scenerender/SceneRenderTestKinds.h"
 #include "core/console/Console.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/objects/EntitySceneObject.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 
 namespace {
 
@@ -31,8 +37,39 @@ public:
     void SetStreamingPosition(const Position&) override { ticks += "p"; }
     std::uint32_t CountPlayersAround() override { return players; }
     RenderDevice* GetDevice() override { return nullptr; }
-    Scene* GetScene() override { return nullptr; }
+    Scene* GetScene() override { return scene; }
+    bool GetCellVisibility(const CellLocation& cell, std::vector<std::uint16_t>& visible, bool& outside) override
+    {
+        const auto it = cells.find(cell.cell);
+        if (it == cells.end()) return false;
+        visible = it->second.first;
+        outside = it->second.second;
+        return true;
+    }
+    bool GetCellProperty(const CellLocation&, std::uint32_t id, PropertyValue& out) override
+    {
+        const auto it = cellProperties.find(id);
+        if (it == cellProperties.end()) return false;
+        out = it->second;
+        return true;
+    }
+    bool GetPlayerProperty(std::uint32_t id, PropertyValue& out) override
+    {
+        const auto it = playerProperties.find(id);
+        if (it == playerProperties.end()) return false;
+        out = it->second;
+        return true;
+    }
+    void SetWorldFloatProperty(std::uint32_t id, float value) override { floats[id] = value; }
+    void SetWorldDataIDProperty(std::uint32_t id, DID value) override { ids[id] = value; }
 
+    Scene* scene = nullptr;
+    // cell id: the cells it sees and whether it opens outside
+    std::map<std::uint16_t, std::pair<std::vector<std::uint16_t>, bool>> cells;
+    std::map<std::uint32_t, float> floats;
+    std::map<std::uint32_t, PropertyValue> cellProperties;
+    std::map<std::uint32_t, PropertyValue> playerProperties;
+    std::map<std::uint32_t, DID> ids;
     double now = 100.0;
     std::vector<CLSID> registered;
     std::string ticks;
@@ -185,6 +222,187 @@ TEST_F(WorldRendererTest, theEffectReferenceFollowsTheViewBeyond1600UnitsOrIntoA
     EXPECT_TRUE(renderer->GetEffectReference() == Outside(10.0f, 10.0f, 11, 10));
     EXPECT_TRUE(renderer->IsLandscapeVisible());
     EXPECT_TRUE(renderer->IsSkyVisible());
+}
+
+Position Inside(std::uint16_t cell)
+{
+    Position p = Outside();
+    p.cell = cell;
+    return p;
+}
+
+TEST_F(WorldRendererTest, indoorsTheLandscapeShowsOnlyWhenACellSeenFromTheViewOpensOutside)
+{
+    host.cells[0x100] = {{0x101, 0x102}, false};
+    host.cells[0x101] = {{0x100}, false};
+    host.cells[0x102] = {{0x100}, true};
+    host.cells[0x200] = {{0x201}, false};
+    host.cells[0x201] = {{}, false};
+    renderer->UpdateFrame(false, Inside(0x100), false, 0);
+    EXPECT_TRUE(renderer->IsLandscapeVisible());
+    EXPECT_TRUE(renderer->IsSkyVisible());
+    // The cells seen and the view's landblock make the sound environment.
+    EXPECT_EQ(renderer->SoundEnvironment().size(), 4u);
+    renderer->UpdateFrame(false, Inside(0x200), false, 0);
+    EXPECT_FALSE(renderer->IsLandscapeVisible());
+    EXPECT_FALSE(renderer->IsSkyVisible());
+    EXPECT_EQ(renderer->SoundEnvironment(), (std::vector<std::uint32_t>{0x200, 0x201}));
+    // An unknown cell sees nothing beyond itself.
+    renderer->UpdateFrame(false, Inside(0x300), false, 0);
+    EXPECT_FALSE(renderer->IsLandscapeVisible());
+    EXPECT_EQ(renderer->SoundEnvironment().size(), 1u);
+}
+
+// A value of the id with the given type, without a property table.
+PropertyValue Typed(std::uint32_t id, PropertyType type)
+{
+    PropertyValue value;
+    PropertyDefinition* definition = proptest::MakeDefinition(id, type);
+    value.SetDefinition(definition);
+    definition->Release();
+    return value;
+}
+
+PropertyValue ColourValue(std::uint32_t id, Color c)
+{
+    PropertyValue value = Typed(id, PropertyType::Color);
+    value.SetVector4(c);
+    return value;
+}
+
+PropertyValue FloatValue(std::uint32_t id, float f)
+{
+    PropertyValue value = Typed(id, PropertyType::Float);
+    value.SetFloat(f);
+    return value;
+}
+
+PropertyValue EnumValue(std::uint32_t id, std::uint32_t e)
+{
+    PropertyValue value = Typed(id, PropertyType::Enum);
+    value.SetEnum(e);
+    return value;
+}
+
+TEST_F(WorldRendererTest, theCellsPropertiesGiveTheOverridesAndWrongTypesCountAsAbsent)
+{
+    host.cellProperties[2521] = ColourValue(2521, {0.5f, 0.5f, 0.5f, 1.0f});
+    host.cellProperties[795] = ColourValue(795, {0.7f, 0.1f, 0.0f, 1.0f});
+    host.cellProperties[1571] = EnumValue(1571, 1);
+    host.cellProperties[932] = FloatValue(932, 3.0f); // not a colour: no fog colour override
+    host.cellProperties[630] = FloatValue(630, 50.0f);
+    host.cellProperties[1018] = ColourValue(1018, {1, 1, 1, 1}); // not a float
+    renderer->RefreshCellEnvironment(Inside(0x100), true);
+    const EnvironmentOverrides& o = renderer->GetOverrides();
+    EXPECT_TRUE(o.ambient);
+    EXPECT_EQ(o.upperAmbient, (EnvColour{1.0f, 0.6f, 0.5f, 1.0f})); // 795 added, limited to 1
+    EXPECT_EQ(o.lowerAmbient, (EnvColour{0.7f, 0.1f, 0.0f, 1.0f})); // from black (0, 0, 0, 1)
+    EXPECT_TRUE(o.fogEnable && o.fogEnableValue);
+    EXPECT_FALSE(o.fogColour);
+    EXPECT_EQ(o.fogColourValue, kEnvBlack);
+    EXPECT_TRUE(o.fogNear);
+    EXPECT_FLOAT_EQ(o.fogNearValue, 50.0f);
+    EXPECT_FALSE(o.fogFar);
+    EXPECT_FLOAT_EQ(o.fogFarValue, 2000.0f);
+    // Within 2.5 s the same cell is not read again; another cell or a forced refresh is.
+    host.cellProperties.clear();
+    host.now += 1.0;
+    renderer->RefreshCellEnvironment(Inside(0x100), false);
+    EXPECT_TRUE(renderer->GetOverrides().ambient);
+    renderer->RefreshCellEnvironment(Inside(0x101), false);
+    EXPECT_FALSE(renderer->GetOverrides().ambient);
+    EXPECT_FALSE(renderer->GetOverrides().fogEnable);
+}
+
+TEST_F(WorldRendererTest, theSkySelectorsComeFromThePlayerThenTheCellThenTheDefaults)
+{
+    renderer->RefreshCellEnvironment(Inside(0x100), true);
+    EXPECT_EQ(renderer->GetSkySlot(0).requestedKey, 2u);
+    EXPECT_EQ(renderer->GetSkySlot(1).requestedKey, 1u);
+    host.cellProperties[472] = EnumValue(472, 7);
+    host.cellProperties[1500] = EnumValue(1500, 8);
+    host.playerProperties[397] = EnumValue(397, 9);
+    host.playerProperties[1341] = FloatValue(1341, 4.0f); // of another type: passed over
+    renderer->RefreshCellEnvironment(Inside(0x100), true);
+    EXPECT_EQ(renderer->GetSkySlot(0).requestedKey, 7u);
+    EXPECT_EQ(renderer->GetSkySlot(1).requestedKey, 9u);
+    host.playerProperties[472] = EnumValue(472, 5);
+    renderer->RefreshCellEnvironment(Inside(0x100), true);
+    EXPECT_EQ(renderer->GetSkySlot(0).requestedKey, 5u);
+}
+
+TEST_F(WorldRendererTest, theRainAndSnowAroundTheViewAreWorldPropertiesAndZeroIndoors)
+{
+    SkyEnvironmentInput sky;
+    sky.rain = 0.7f;
+    sky.snow = 1.5f;
+    renderer->SetSkyInput(sky);
+    renderer->UpdateFrame(true, Outside(), false, 0);
+    EXPECT_FLOAT_EQ(host.floats[WorldRenderer::kRainProperty], 0.7f);
+    EXPECT_FLOAT_EQ(host.floats[WorldRenderer::kSnowProperty], 1.5f);
+    host.cells[0x100] = {{}, false};
+    renderer->UpdateFrame(true, Inside(0x100), false, 0);
+    EXPECT_FLOAT_EQ(host.floats[WorldRenderer::kRainProperty], 0.0f);
+    EXPECT_FLOAT_EQ(host.floats[WorldRenderer::kSnowProperty], 0.0f);
+}
+
+TEST_F(WorldRendererTest, theCompanionKeepsObjectsOfUnknownCellsAndAlwaysLetsARemovedOneGo)
+{
+    ASSERT_EQ(Scene::Create(host.scene), S_OK);
+    Position known = Inside(0x100), unknown = Inside(0x200);
+    VisibilityCellPort* cell = nullptr;
+    ASSERT_TRUE(host.scene->AddCell(MakeCellKey(known), Buffer<std::uint64_t>(), cell));
+    scenerendertest::TestSceneObject inKnown, inUnknown, laterKnown;
+    inKnown.position = known;
+    inUnknown.position = unknown;
+    laterKnown.position = Inside(0x300);
+    renderer->OnCellObjectAdded(&inKnown);
+    renderer->OnCellObjectAdded(&inUnknown);
+    renderer->OnCellObjectAdded(&laterKnown);
+    renderer->OnCellObjectAdded(&inUnknown);
+    EXPECT_EQ(renderer->GetCompanionCount(), 2u);
+    EXPECT_FALSE(renderer->CompanionHolds(&inKnown));
+    // The cell of an object held by the companion becomes known before the object goes: it
+    // must not stay behind as a dangling entry.
+    ASSERT_TRUE(host.scene->AddCell(MakeCellKey(laterKnown.position), Buffer<std::uint64_t>(), cell));
+    renderer->OnCellObjectRemoved(&laterKnown);
+    EXPECT_FALSE(renderer->CompanionHolds(&laterKnown));
+    renderer->OnCellObjectRemoved(&inUnknown);
+    EXPECT_EQ(renderer->GetCompanionCount(), 0u);
+    host.scene->Release();
+    host.scene = nullptr;
+}
+
+// An entity component that reports its owner.
+class OwnedComponent final : public EntityRenderComponentPort {
+public:
+    explicit OwnedComponent(std::uint64_t id) : m_id(id) {}
+    EntityRenderDescription* QueryDescription() override { return nullptr; }
+    EntityModelPort* QueryModel() override { return nullptr; }
+    const Position& GetPosition() const override { return m_position; }
+    std::uint64_t OwnerInstanceID() const override { return m_id; }
+
+private:
+    std::uint64_t m_id;
+    Position m_position;
+};
+
+TEST(WorldRendererPick, entitiesArePickedInOrderUntilACellOrTheLandscape)
+{
+    OwnedComponent first(0x7000000000000011ull), second(0x7000000000000022ull), hidden(0x7000000000000033ull), none(0);
+    EntitySceneObject a, b, c, d;
+    a.component = &first;
+    b.component = &none;
+    c.component = &second;
+    d.component = &hidden;
+    scenerendertest::TestSceneObject particle(SceneObject::KindParticle), wall(SceneObject::KindCell);
+    Buffer<SceneObject*> hits;
+    for (SceneObject* hit : std::initializer_list<SceneObject*>{&a, &particle, &b, &c, &wall, &d})
+        hits.Add(hit);
+    std::vector<InstanceID> picked;
+    CollectPickedInstances(hits, picked);
+    EXPECT_EQ(picked, (std::vector<InstanceID>{0x7000000000000011ull, 0x7000000000000022ull}));
+    a.component = c.component = d.component = nullptr;
 }
 
 TEST(WorldRendererDescription, ambientBoostBloomAndReflectionLevels)

@@ -230,6 +230,8 @@ public:
     virtual bool HasHeightFieldShape() const { return false; }
     // ClassifyCreationType of the owner entity's creation type.
     virtual std::uint32_t CreationClass() const { return 0; }
+    // The owner entity's InstanceID (0: none), as picking reports it.
+    virtual std::uint64_t OwnerInstanceID() const { return 0; }
     virtual bool HasProperty583() const { return false; }
     virtual void OnCulled() {}
     virtual void DrawHighlight(const float (&tint)[4]) { (void)tint; }

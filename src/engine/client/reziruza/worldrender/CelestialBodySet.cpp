@@ -1,0 +1,243 @@
+#include "engine/client/reziruza/worldrender/CelestialBodySet.h"
+
+#include <atomic>
+#include <cmath>
+
+#include "engine/client/reziruza/worldrender/WorldLandscape.h"
+#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/property/PropertyAccessors.h"
+#include "engine/shared/property/PropertyValue.h"
+
+namespace {
+
+constexpr float kBodyPi = 3.14159265358979f;
+constexpr float kBodyNearZero = 0.0002f;
+
+// Each new set draws its bodies after the sets made before it.
+std::atomic<std::uint32_t> g_nextSortBase{0};
+
+} // namespace
+
+bool CelestialBodyDescription::operator==(const CelestialBodyDescription& o) const
+{
+    return entity == o.entity && heading == o.heading && pitch == o.pitch && colour[0] == o.colour[0] &&
+           colour[1] == o.colour[1] && colour[2] == o.colour[2] && scale == o.scale && flare == o.flare &&
+           (flareParameters != nullptr) == (o.flareParameters != nullptr) && lightSource == o.lightSource;
+}
+
+CelestialBodySet::CelestialBodySet(CelestialBodyWorld* world)
+    : m_world(world), m_sortBase(g_nextSortBase.fetch_add(kSortBaseStep))
+{
+}
+
+CelestialBodySet::~CelestialBodySet()
+{
+    Clear();
+}
+
+Quaternion CelestialBodySet::Orientation(const CelestialBodyDescription& d)
+{
+    Quaternion heading, pitch;
+    heading.SetFromAxisAngle({0.0f, 0.0f, 1.0f}, d.heading * kBodyPi / 180.0f);
+    pitch.SetFromAxisAngle({1.0f, 0.0f, 0.0f}, -d.pitch * kBodyPi / 180.0f);
+    return heading * pitch;
+}
+
+Vec3 CelestialBodySet::Direction(const CelestialBodyDescription& d)
+{
+    const Vec3 forward = Orientation(d).Rotate({0.0f, 1.0f, 0.0f});
+    const float length = std::sqrt(forward.x * forward.x + forward.y * forward.y + forward.z * forward.z);
+    if (length <= 0.0f) return {0.0f, -1.0f, 0.0f};
+    return {-forward.x / length, -forward.y / length, -forward.z / length};
+}
+
+void CelestialBodySet::SetupFromDescriptor(SkyDescription& descriptor, float timeOfDay)
+{
+    descriptor.UpdateSkyObjects(timeOfDay, m_instances);
+    std::vector<CelestialBodyDescription> next;
+    next.reserve(m_instances.size());
+    for (const SkyObjectInstance& r : m_instances) {
+        CelestialBodyDescription d;
+        d.entity = r.object;
+        d.heading = r.angleA;
+        d.pitch = r.angleB;
+        d.colour[0] = r.colour.r;
+        d.colour[1] = r.colour.g;
+        d.colour[2] = r.colour.b;
+        d.scale = r.size;
+        d.flare = r.hasFlare && r.lensFlare != nullptr;
+        if (d.flare) d.flareParameters = std::shared_ptr<const SkyLensFlare>(r.lensFlare->Clone());
+        d.lightSource = r.flag4;
+        next.push_back(std::move(d));
+    }
+    SetDescriptions(std::move(next));
+}
+
+void CelestialBodySet::SetDescriptions(std::vector<CelestialBodyDescription> descriptions)
+{
+    if (descriptions == m_descriptions && descriptions.size() == m_slots.size()) return;
+    m_descriptions = std::move(descriptions);
+    UpdateBodies();
+}
+
+void CelestialBodySet::ReleaseSlot(Slot& slot)
+{
+    if (slot.body != nullptr && m_world != nullptr) m_world->ReleaseBody(slot.body);
+    slot = Slot();
+}
+
+void CelestialBodySet::UpdateBodies()
+{
+    while (m_slots.size() > m_descriptions.size()) {
+        ReleaseSlot(m_slots.back());
+        m_slots.pop_back();
+    }
+    m_slots.resize(m_descriptions.size());
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        Slot& slot = m_slots[i];
+        const CelestialBodyDescription& d = m_descriptions[i];
+        if (slot.body != nullptr && slot.entity != d.entity) ReleaseSlot(slot);
+        if (slot.body == nullptr && d.entity != InvalidDID && m_world != nullptr) {
+            slot.body = m_world->CreateBody(d.entity, m_sortBase + static_cast<std::uint32_t>(i));
+            slot.entity = slot.body != nullptr ? d.entity : InvalidDID;
+        }
+        if (slot.body == nullptr) continue;
+        Place(i, m_camera);
+        m_world->SetColour(slot.body, {d.colour[0], d.colour[1], d.colour[2], 1.0f});
+        m_world->SetScale(slot.body, d.scale * m_bodyFade);
+    }
+}
+
+void CelestialBodySet::Place(std::size_t i, const Position& at)
+{
+    Slot& slot = m_slots[i];
+    if (slot.body == nullptr) return;
+    Position p = at;
+    p.frame.rotation = Orientation(m_descriptions[i]);
+    p.frame.origin.z += slot.verticalOffset;
+    m_world->SetFrame(slot.body, p);
+}
+
+void CelestialBodySet::Clear()
+{
+    for (Slot& slot : m_slots)
+        ReleaseSlot(slot);
+    m_slots.clear();
+    m_descriptions.clear();
+}
+
+void CelestialBodySet::SetFade(float bodyFade, float flareFade)
+{
+    if (bodyFade != m_bodyFade) {
+        m_bodyFade = bodyFade;
+        for (std::size_t i = 0; i < m_slots.size(); ++i)
+            if (m_slots[i].body != nullptr) m_world->SetScale(m_slots[i].body, m_descriptions[i].scale * bodyFade);
+    }
+    m_flareFade = flareFade;
+}
+
+void CelestialBodySet::FollowCamera(const Position& camera)
+{
+    m_camera = camera;
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        Place(i, camera);
+}
+
+void CelestialBodySet::PlaceForHorizon(float cameraHeight, float horizonDistance, float horizonHeight)
+{
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const CelestialBodyDescription& d = m_descriptions[i];
+        Slot& slot = m_slots[i];
+        if (slot.body == nullptr || std::fabs(d.heading) > kBodyNearZero || std::fabs(d.pitch) > kBodyNearZero)
+            continue;
+        BoundingBox box;
+        if (!m_world->GetBox(slot.body, box)) continue;
+        float offset = 0.0f, scale = 1.0f;
+        WorldLandscape::HorizonSkirt(cameraHeight, horizonDistance, horizonHeight, box.max.x, box.max.y, box.min.z,
+                                     box.max.z, offset, scale);
+        slot.verticalOffset = offset;
+        m_world->SetAxisScale(slot.body, {1.0f, 1.0f, scale});
+    }
+}
+
+void CelestialBodySet::DrawFlares(const Position& camera, bool allowed)
+{
+    if (!allowed || m_world == nullptr) return;
+    for (const CelestialBodyDescription& d : m_descriptions) {
+        if (!d.flare || d.flareParameters == nullptr) continue;
+        const float intensity = m_flareFade * d.scale;
+        if (intensity <= kBodyNearZero) continue;
+        const Vec3 direction = Direction(d);
+        Position at = camera;
+        at.frame.origin = at.frame.origin + direction * kFlareDistance;
+        m_world->DrawFlare(at, {d.colour[0], d.colour[1], d.colour[2], intensity}, *d.flareParameters);
+    }
+}
+
+bool CelestialBodySet::FindSun(const Position& camera, float distance, Position* position, EnvColour* colour) const
+{
+    const CelestialBodyDescription* sun = nullptr;
+    float best = 0.0f;
+    for (const CelestialBodyDescription& d : m_descriptions) {
+        const float strength = m_bodyFade * d.scale;
+        if (d.lightSource && strength > best) {
+            best = strength;
+            sun = &d;
+        }
+    }
+    if (sun == nullptr) return false;
+    if (position != nullptr) {
+        *position = camera;
+        position->frame.origin = position->frame.origin + Direction(*sun) * distance;
+    }
+    if (colour != nullptr) *colour = {sun->colour[0], sun->colour[1], sun->colour[2], best};
+    return true;
+}
+
+// ---------------------------------------------------------------- the program's bodies
+
+namespace {
+
+// Bodies are entities of the entity service; their scene objects follow from their render
+// components. Without an entity service no body is made.
+class EngineCelestialBodyWorld final : public CelestialBodyWorld {
+public:
+    CelestialBody CreateBody(DID description, std::uint32_t) override
+    {
+        WorldEntityFactory* factory = GetEntityFactory();
+        if (factory == nullptr) return nullptr;
+        EntityConstructionRequest request;
+        request.dataID = description;
+        WorldEntity* entity = nullptr;
+        if (factory->Create(request, &entity, kConstructedByCode) < 0) return nullptr;
+        return entity;
+    }
+    void ReleaseBody(CelestialBody body) override
+    {
+        if (WorldEntityFactory* factory = GetEntityFactory()) factory->Destroy(static_cast<WorldEntity*>(body), 0);
+    }
+    void SetFrame(CelestialBody, const Position&) override {}
+    void SetAxisScale(CelestialBody, const Vec3&) override {}
+    void SetColour(CelestialBody body, const EnvColour& c) override
+    {
+        PropertyValue value(kColourProperty);
+        if (value.SetVector4({c[0], c[1], c[2], c[3]})) EntityProperties::Set(body, value, 0);
+    }
+    void SetScale(CelestialBody body, float scale) override
+    {
+        PropertyValue value(kScaleProperty);
+        if (value.SetFloat(scale)) EntityProperties::Set(body, value, 0);
+    }
+    bool GetBox(CelestialBody, BoundingBox&) override { return false; }
+    void DrawFlare(const Position&, const EnvColour&, const SkyLensFlare&) override {}
+};
+
+} // namespace
+
+CelestialBodyWorld& GetEngineCelestialBodyWorld()
+{
+    static EngineCelestialBodyWorld world;
+    return world;
+}
