@@ -298,7 +298,10 @@ void ReleaseAllResources(bool force, bool keepData)
     r.changed = false;
     for (std::size_t i = 0; i < r.list.size(); ++i) {
         GraphicsResource* resource = r.list[i];
-        if (resource == nullptr || resource->contentsLost) continue;
+        if (resource == nullptr) continue;
+        // Contents to be rewritten (a fresh dynamic buffer) can still hold device memory, which
+        // a device reset needs back: only a resource holding none is passed over.
+        if (resource->contentsLost && resource->GetVideoBytes() == 0) continue;
         if (resource->Release(force, keepData)) resource->contentsLost = true;
         if (r.changed) {
             r.changed = false;

@@ -164,6 +164,19 @@ TEST_F(DrawFixture, aStaticBufferWithAKeptSourceShouldComeBackAfterALoss)
     EXPECT_TRUE(dynamic.contentsLost); // a dynamic buffer is refilled by its owner
 }
 
+TEST_F(DrawFixture, aDeviceResetShouldReleaseADynamicBufferWaitingForItsContents)
+{
+    // Made but not yet written, the buffer waits for its owner's contents while it holds a
+    // default-pool buffer; the device refuses a reset while any such buffer is alive.
+    D3D9VertexBuffer dynamic;
+    ASSERT_TRUE(dynamic.Init(3, 0x2, VertexBuffer::kDynamic));
+    ASSERT_NE(dynamic.GetDeviceBuffer(), nullptr);
+    ASSERT_TRUE(dynamic.contentsLost);
+    RenderDisplaySettings settings = device->GetDisplaySettings();
+    EXPECT_TRUE(device->Reset(settings, false));
+    EXPECT_NE(dynamic.GetDeviceBuffer(), nullptr);
+}
+
 TEST_F(DrawFixture, softwareVertexProcessingShouldPutBuffersInTheSystemPool)
 {
     device->Features().hardwareVertexProcessing = false;
