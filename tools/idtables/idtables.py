@@ -315,6 +315,8 @@ STUB_SCALARS = {
     "byte": ("std::uint8_t", "call.PushWord({v})", "InterpValue::Make({v}, InterpTag::Int)", "call.PopInto({v})"),
     "u16": ("std::uint16_t", "call.PushWord({v})", None, None),
     "float": ("float", "call.PushFloat({v})", "InterpValue::MakeFloat({v})", "call.PopInto({v})"),
+    "bool": ("bool", "call.PushWord({v} ? 1u : 0u)", "InterpValue::Make({v} ? 1u : 0u, InterpTag::Int)", "call.PopInto({v})"),
+    "double": ("double", "call.Push64(std::bit_cast<std::uint64_t>({v}), InterpTag::Double)", "Double", "call.PopInto({v})"),
     "int64": ("std::uint64_t", "call.Push64({v}, InterpTag::Int64)", "Int64", "call.Pop64Into({v})"),
     "tag195": ("std::uint64_t", "call.Push64({v}, InterpTag::Time)", "Time", "call.Pop64Into({v})"),
 }
@@ -349,7 +351,7 @@ STUB_CONTAINERS = {
 STUB_CONTAINER_HEADER = "game/client/scriptglue/GameContainerTransfer.h"
 # Result kinds: C++ type and its value when the call did not finish.
 STUB_RESULTS = {"status": "RunStatus", "bool": "bool", "word": "std::uint32_t", "float": "float",
-                "int64": "std::uint64_t", "string": "RefWString"}
+                "double": "double", "int64": "std::uint64_t", "string": "RefWString", "none": "void"}
 # Named defaults of the default column.
 STUB_DEFAULTS = {"invalid_instance": ("GameDefaults::InvalidInstanceID()", "game/client/scriptglue/GameDefaults.h"),
                  "default_word": ("GameDefaults::DefaultDataID()", "game/client/scriptglue/GameDefaults.h")}
@@ -482,10 +484,11 @@ def stub_push_variable(p):
     v = p["name"]
     if p["kind"] in STUB_SCALARS:
         make = STUB_SCALARS[p["kind"]][2]
-        if make in ("Int64", "Time"):
+        if make in ("Int64", "Time", "Double"):
             # A 64-bit variable: low half, then high half; the reference names the first slot.
-            return (f"const std::uint32_t ref_{v} = call.PushVariable(InterpValue::Make(static_cast<std::uint32_t>({v}), "
-                    f"InterpTag::{make}));\n    call.PushVariable(InterpValue::Make(static_cast<std::uint32_t>({v} >> 32), "
+            bits = f"std::bit_cast<std::uint64_t>({v})" if make == "Double" else v
+            return (f"const std::uint32_t ref_{v} = call.PushVariable(InterpValue::Make(static_cast<std::uint32_t>({bits}), "
+                    f"InterpTag::{make}));\n    call.PushVariable(InterpValue::Make(static_cast<std::uint32_t>({bits} >> 32), "
                     f"InterpTag::{make}));")
         return f"const std::uint32_t ref_{v} = call.PushVariable({make.format(v=v)});"
     if p["kind"] == "string":
@@ -550,6 +553,8 @@ def stub_body(prefix, rec, params, res, out, default):
         lines.append("const bool result = call.PopBool();")
     elif kind == "float":
         lines.append("const float result = call.PopFloat();")
+    elif kind == "double":
+        lines.append("const double result = call.Finished() ? std::bit_cast<double>(call.Pop64()) : 0.0;")
     if out is not None:
         if out["kind"] == "object":
             lines.append(f"call.PopObject({out['type']}, out);")
@@ -557,7 +562,8 @@ def stub_body(prefix, rec, params, res, out, default):
             lines.append("if (call.Finished()) out = " + ("call.PopBool();" if out["kind"] == "bool" else "call.PopWord();"))
     for p in inouts:
         lines.append(stub_pop_variable(p))
-    lines.append("return call.Reported();" if kind == "status" else "return result;")
+    if kind != "none":
+        lines.append("return call.Reported();" if kind == "status" else "return result;")
     return lines
 
 
@@ -582,7 +588,7 @@ def generate_script_stubs(args):
         hdr.append(stub_describe(rec) + "\n")
         hdr.append(stub_declaration(rec, params, res, out) + ";\n")
     src = [generated_banner(args.table), f'#include "{args.include_dir}/{prefix}ScriptStubs.h"\n\n',
-           '#include "engine/shared/interp/stubs/ScriptStub.h"\n']
+           "#include <bit>\n\n", '#include "engine/shared/interp/stubs/ScriptStub.h"\n']
     if any(i.endswith("GameDefaults.h") for i in includes):
         src.append('#include "game/client/scriptglue/GameDefaults.h"\n')
     src.append(f'#include "{args.ids_include}"\n\n')
@@ -604,6 +610,10 @@ def stub_sample(p):
         return f"0x{0x100 + n:X}"
     if kind == "byte":
         return str(n)
+    if kind == "bool":
+        return "false"
+    if kind == "double":
+        return f"std::bit_cast<double>(0x{0xA0000000 + n:08X}{0x100 + n:08X}ull)"
     if kind == "float":
         return f"{n}.5f"
     if kind in ("int64", "tag195"):
@@ -650,6 +660,10 @@ def generate_script_stub_probe(args):
             src.append(f"    outcome.result = static_cast<std::uint64_t>({call});\n")
         elif res["kind"] == "float":
             src.append(f"    outcome.result = std::bit_cast<std::uint32_t>({call});\n")
+        elif res["kind"] == "double":
+            src.append(f"    outcome.result = std::bit_cast<std::uint64_t>({call});\n")
+        elif res["kind"] == "none":
+            src.append(f"    {call};\n")
         elif res["kind"] in ("bool", "word", "int64"):
             src.append(f"    outcome.result = static_cast<std::uint64_t>({call});\n")
         else:
@@ -665,6 +679,7 @@ def generate_script_stub_probe(args):
             if p["inout"]:
                 if p["kind"] in STUB_SCALARS:
                     conv = (f"std::bit_cast<std::uint32_t>({p['name']})" if p["kind"] == "float"
+                            else f"std::bit_cast<std::uint64_t>({p['name']})" if p["kind"] == "double"
                             else f"static_cast<std::uint64_t>({p['name']})")
                     src.append(f"    outcome.inouts.push_back({conv});\n")
                 else:

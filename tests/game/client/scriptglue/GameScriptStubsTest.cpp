@@ -3,6 +3,7 @@
 // started interpreter's reference table.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <optional>
 
 #include <cstdio>
@@ -50,6 +51,32 @@ TEST(GameStubTable, onlyTheTwoRowsReturningMapsOfUnknownShapeHaveNoStub)
 {
     // 0x019D0077 and 0x06910007 return maps whose value types nothing names yet.
     EXPECT_EQ(kGameScriptCallCount - 2, GameScriptStubProbes().size());
+}
+
+TEST(GameStubScalars, aDoubleResultIsReadLowWordFirstAndZeroWhenTheCallFails)
+{
+    ScriptCallRecorder recorder;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(-2.75e10);
+    recorder.results = {InterpValue::Make(static_cast<std::uint32_t>(bits), InterpTag::Double),
+                        InterpValue::Make(static_cast<std::uint32_t>(bits >> 32), InterpTag::Double)};
+    EXPECT_EQ(-2.75e10, InvokeScript_07A6_0057());
+    recorder.status = RunStatus::Failed;
+    EXPECT_EQ(0.0, InvokeScript_07A6_0057());
+}
+
+TEST(GameStubScalars, aBoolVariableBecomesTrueForAnyNonZeroWord)
+{
+    ScriptCallRecorder recorder;
+    recorder.variableSlots = 1;
+    recorder.editVariables = [](InterpValue* vars) { vars[0] = InterpValue::MakeInt(7); };
+    recorder.results = {InterpValue::MakeInt(1)};
+    bool flag = false;
+    EXPECT_TRUE(InvokeScript_017A_013F(3, flag));
+    EXPECT_TRUE(flag);
+    recorder.status = RunStatus::Suspended;
+    flag = false;
+    EXPECT_FALSE(InvokeScript_017A_013F(3, flag));
+    EXPECT_FALSE(flag);
 }
 
 class GameStubObjects : public engine_values_test::EngineValueGraphFixture {
