@@ -38,9 +38,9 @@ struct ScriptStubProbe {
                             // status>X
     bool keepsSuspended;
     const char* defaultName; // "", "invalid_instance" or "default_word"
-    // Calls the stub: parameter n gets 0x100 + n (int, word, u16), n (byte), false (bool), n + 0.5 (float),
-    // 0xA0000000+n : 0x100+n (64-bit; the same bits for a double), "text n" (strings), a default object; the entity (or
-    // null) as self and as other.
+    // Calls the stub: parameter n gets 0x100 + n (int, word, u16), n (byte), false (bool),
+    // n + 0.5 (float), 0xA0000000+n : 0x100+n (64-bit; the same bits for a double), "text n"
+    // (strings), a default object; the entity (or null) as self and as other.
     ScriptStubOutcome (*invoke)(const WorldEntity* entity);
 };
 
