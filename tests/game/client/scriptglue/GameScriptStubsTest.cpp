@@ -201,6 +201,42 @@ TEST_F(GameStubObjects, aKeySetResultIsCopiedOutAndEmptyOnFailure)
     EXPECT_TRUE(InvokeScript_0BE4_0005().IsEmpty());
 }
 
+TEST_F(GameStubObjects, aWordBufferResultIsCopiedOutAndEmptyOnFailure)
+{
+    WordBuffer answer;
+    answer.values.PushBack(5);
+    answer.values.PushBack(6);
+    ScriptReturns(17, answer);
+    const Buffer<std::uint32_t> words = InvokeScript_0125_0041(3);
+    ASSERT_EQ(2u, words.Count());
+    EXPECT_EQ(6u, words[1]);
+    recorder.status = RunStatus::Failed;
+    ScriptReturns(17, answer);
+    EXPECT_EQ(0u, InvokeScript_0125_0041(3).Count());
+    recorder.status = RunStatus::Finished;
+    const Position notWords;
+    ScriptReturns(160, notWords);
+    EXPECT_EQ(0u, InvokeScript_0125_0041(3).Count());
+}
+
+TEST_F(GameStubObjects, aStringVariableTakesTheScriptsTextOnlyWhenTheCallFinished)
+{
+    const RefWString answer(u"answer");
+    const ScriptHandle answerHandle = ReferenceTable::Instance().Add(InterpCreateObject(225, &answer));
+    recorder.variableSlots = 1;
+    recorder.results = {InterpValue::MakeInt(1)};
+    recorder.editVariables = [answerHandle](InterpValue* variables) {
+        variables[0] = InterpValue::MakeHandle(answerHandle);
+    };
+    RefWString text(u"question");
+    EXPECT_TRUE(InvokeScript_0102_0070(0x100000002ull, text));
+    EXPECT_EQ(u"answer", std::u16string(text.GetView()));
+    text = RefWString(u"question");
+    recorder.status = RunStatus::Failed;
+    EXPECT_FALSE(InvokeScript_0102_0070(0x100000002ull, text));
+    EXPECT_EQ(u"question", std::u16string(text.GetView()));
+}
+
 TEST_F(GameStubObjects, aWordMapVariableIsFilledForTheEntityScriptAndCopiedBack)
 {
     WordMap limits;
