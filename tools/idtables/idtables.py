@@ -58,6 +58,7 @@ Usage:
 import argparse
 import csv
 import os
+import re
 import sys
 
 NATIVE_COLUMNS = ["id", "class", "member", "handler", "accepted_types", "argument_slots", "result",
@@ -398,6 +399,18 @@ def parse_stub_kind(where, text, includes):
         if text.startswith("records379"):
             includes.add(STUB_CLASS_HEADERS["ScriptRecord379"])
         return text, STUB_CONTAINERS[text][0], STUB_CONTAINERS[text][2]
+    handles = re.fullmatch(r"handles(176|182):(\w+)@(\d+)", text)
+    if handles:
+        # An array or list of objects of one value type, converted element by element.
+        script_type, cls, num = int(handles.group(1)), handles.group(2), handles.group(3)
+        if cls not in STUB_CLASS_HEADERS:
+            raise TableError(f"{where}: unknown element class in '{text}'")
+        includes.update({STUB_CONTAINER_HEADER, STUB_CLASS_HEADERS[cls]})
+        native = f"Buffer<{cls}>" if script_type == 176 else f"List<{cls}>"
+        script = "HandleBuffer" if script_type == 176 else "InterpHandleList"
+        STUB_CONTAINERS[text] = (native, script, script_type, f"HandlesToScript<{num}, {native}, {script}>",
+                                 f"HandlesFromScript<{cls}, {num}, {script}, {native}>")
+        return text, native, script_type
     if "@" in text:
         cls, _, num = text.partition("@")
         if cls not in STUB_CLASS_HEADERS or not num.isdigit():
@@ -455,9 +468,12 @@ def stub_signature(where, rec, includes):
         res = {"kind": "container", "cpp": cpp, "type": vtype, "container": kind}
     else:
         kind, cpp, vtype = parse_stub_kind(where, result, includes)
-        if kind != "object":
+        if kind in STUB_CONTAINERS:
+            res = {"kind": "container", "cpp": cpp, "type": vtype, "container": kind}
+        elif kind == "object":
+            res = {"kind": "object", "cpp": cpp, "type": vtype}
+        else:
             raise TableError(f"{where}: unknown result '{result}'")
-        res = {"kind": "object", "cpp": cpp, "type": vtype}
     if rec["status2"] not in ("closed", "open"):
         raise TableError(f"{where}: status2 must be closed or open")
     if rec["status2"] == "open" and res["kind"] != "status":

@@ -237,6 +237,38 @@ TEST_F(GameStubObjects, aStringVariableTakesTheScriptsTextOnlyWhenTheCallFinishe
     EXPECT_EQ(u"question", std::u16string(text.GetView()));
 }
 
+TEST_F(GameStubObjects, aHandleArrayVariableTakesBackOnlyLiveObjectsOfItsType)
+{
+    StringInfo a;
+    a.SetRawLiteral(RefWString(u"a"));
+    StringInfo b;
+    b.SetRawLiteral(RefWString(u"b"));
+    Buffer<StringInfo> first;
+    first.PushBack(a);
+    Buffer<StringInfo> second;
+    const Position notText;
+    HandleBuffer answer;
+    answer.values.PushBack(ReferenceTable::Instance().Add(InterpCreateObject(199, &b)));
+    answer.values.PushBack(kNullScriptHandle);
+    answer.values.PushBack(ReferenceTable::Instance().Add(InterpCreateObject(160, &notText)));
+    const ScriptHandle answerHandle = ReferenceTable::Instance().Add(InterpCreateObject(176, &answer));
+    recorder.variableSlots = 2;
+    recorder.results = {InterpValue::MakeInt(1)};
+    std::uint32_t seenCount = 0;
+    recorder.editVariables = [&](InterpValue* variables) {
+        const ScriptObject* o = ReferenceTable::Instance().Lookup(static_cast<ScriptHandle>(variables[1].value));
+        if (o != nullptr && o->typeId == 176) seenCount = static_cast<const HandleBuffer*>(o->payload)->values.Count();
+        variables[0] = InterpValue::MakeHandle(answerHandle);
+        variables[1] = InterpValue::MakeHandle(answerHandle);
+    };
+    EXPECT_TRUE(InvokeEntityScript_011F_00F3(hosted->entity.get(), 5, first, second));
+    EXPECT_EQ(1u, seenCount);
+    ASSERT_EQ(1u, first.Count());
+    EXPECT_TRUE(first[0] == b);
+    ASSERT_EQ(1u, second.Count());
+    EXPECT_TRUE(second[0] == b);
+}
+
 TEST_F(GameStubObjects, aWordMapVariableIsFilledForTheEntityScriptAndCopiedBack)
 {
     WordMap limits;
