@@ -39,7 +39,8 @@ bool KeySetFromScript(const InterpHashSet18& source, WordKeySet& target);
 // Value types 176 (array) and 182 (list) holding objects of one value type: each element
 // becomes a new object of ElementType; on the way back only handles naming a live object of
 // that type are copied.
-template <std::uint32_t ElementType, class Native, class Script> bool HandlesToScript(const Native& source, Script& target)
+template <std::uint32_t ElementType, class Native, class Script>
+bool HandlesToScript(const Native& source, Script& target)
 {
     return MarshalToHandles<ElementType>(source, target);
 }
