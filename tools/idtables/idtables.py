@@ -58,6 +58,7 @@ Usage:
 import argparse
 import csv
 import os
+import re
 import sys
 
 NATIVE_COLUMNS = ["id", "class", "member", "handler", "accepted_types", "argument_slots", "result",
@@ -315,6 +316,8 @@ STUB_SCALARS = {
     "byte": ("std::uint8_t", "call.PushWord({v})", "InterpValue::Make({v}, InterpTag::Int)", "call.PopInto({v})"),
     "u16": ("std::uint16_t", "call.PushWord({v})", None, None),
     "float": ("float", "call.PushFloat({v})", "InterpValue::MakeFloat({v})", "call.PopInto({v})"),
+    "bool": ("bool", "call.PushWord({v} ? 1u : 0u)", "InterpValue::Make({v} ? 1u : 0u, InterpTag::Int)", "call.PopInto({v})"),
+    "double": ("double", "call.Push64(std::bit_cast<std::uint64_t>({v}), InterpTag::Double)", "Double", "call.PopInto({v})"),
     "int64": ("std::uint64_t", "call.Push64({v}, InterpTag::Int64)", "Int64", "call.Pop64Into({v})"),
     "tag195": ("std::uint64_t", "call.Push64({v}, InterpTag::Time)", "Time", "call.Pop64Into({v})"),
 }
@@ -335,6 +338,35 @@ STUB_CLASS_HEADERS = {
     "LinkedObjectRecord": "game/client/records/plain/LinkedObjectRecord.h",
     "MoveStatusReport": "engine/shared/physics/aimove/MoveStatus.h",
     "ClientRequestMessage": "game/client/records/ClientRequestMessage.h",
+    "EntityTarget": "game/client/records/plain/EntityTarget.h",
+    "ProfessionInfo": "game/client/records/ProfessionInfo.h",
+    "Recipe": "game/client/records/ProfessionInfo.h",
+    "InstancePropertyRecord": "game/client/records/plain/ScriptStateRecords.h",
+    "KeyedListArray": "game/client/records/containers/RecordArrays.h",
+    "DiscoveredMapNotes": "game/client/records/plain/ScriptStateRecords.h",
+    "DualTextRecord": "game/client/records/plain/SmallValueRecords.h",
+    "PlayerPropertyRecord": "game/client/records/plain/PlainScriptRecords.h",
+    "GameplayOptionsProfile": "game/client/records/GameplayOptionsProfile.h",
+    "gmSceneInfo": "game/client/records/cinematic/CinematicRecords.h",
+    "TargetReference": "game/client/records/plain/SmallValueRecords.h",
+    "MemberData": "game/client/records/encounter/MemberData.h",
+    "RecordGroup": "game/client/records/plain/ScriptStateRecords.h",
+    "DualIdRecord": "game/client/records/plain/ScriptDataRecords.h",
+    "Shortcut": "game/client/records/GameplayOptionsProfile.h",
+    "ScriptRecord455": "game/client/records/plain/ScriptDataRecords.h",
+    "WordFlagRecord": "game/client/records/plain/ScriptStateRecords.h",
+    "FellowshipListing": "game/client/records/social/SocialListRecords.h",
+    "ScriptRecord1935": "game/client/records/plain/PlainScriptRecords.h",
+    "ScriptRecord1942": "game/client/records/plain/PlainScriptRecords.h",
+    "HouseAccessRecord": "game/client/records/social/HousePermissions.h",
+    "MusicNoteBatch": "game/client/records/text/ScriptTextRecords.h",
+    "IdWordsRecord": "game/client/records/plain/ScriptDataRecords.h",
+    "PrivateEncounterSummary": "game/client/records/encounter/PrivateEncounterRecords.h",
+    "PrivateEncounterInfo": "game/client/records/encounter/PrivateEncounterRecords.h",
+    "NamedWordsRecord": "game/client/records/plain/ScriptDataRecords.h",
+    "TwoStringInfoRecord": "game/client/records/text/TwoStringInfoRecord.h",
+    "TimedProgress": "game/client/records/plain/SmallValueRecords.h",
+    "DualIdSetRecord": "game/client/records/plain/ScriptDataRecords.h",
 }
 # Container kinds: native C++ type, script container class, value type, fill and copy-back functions.
 STUB_CONTAINERS = {
@@ -349,7 +381,7 @@ STUB_CONTAINERS = {
 STUB_CONTAINER_HEADER = "game/client/scriptglue/GameContainerTransfer.h"
 # Result kinds: C++ type and its value when the call did not finish.
 STUB_RESULTS = {"status": "RunStatus", "bool": "bool", "word": "std::uint32_t", "float": "float",
-                "int64": "std::uint64_t", "string": "RefWString"}
+                "double": "double", "int64": "std::uint64_t", "string": "RefWString", "none": "void"}
 # Named defaults of the default column.
 STUB_DEFAULTS = {"invalid_instance": ("GameDefaults::InvalidInstanceID()", "game/client/scriptglue/GameDefaults.h"),
                  "default_word": ("GameDefaults::DefaultDataID()", "game/client/scriptglue/GameDefaults.h")}
@@ -367,6 +399,18 @@ def parse_stub_kind(where, text, includes):
         if text.startswith("records379"):
             includes.add(STUB_CLASS_HEADERS["ScriptRecord379"])
         return text, STUB_CONTAINERS[text][0], STUB_CONTAINERS[text][2]
+    handles = re.fullmatch(r"handles(176|182):(\w+)@(\d+)", text)
+    if handles:
+        # An array or list of objects of one value type, converted element by element.
+        script_type, cls, num = int(handles.group(1)), handles.group(2), handles.group(3)
+        if cls not in STUB_CLASS_HEADERS:
+            raise TableError(f"{where}: unknown element class in '{text}'")
+        includes.update({STUB_CONTAINER_HEADER, STUB_CLASS_HEADERS[cls]})
+        native = f"Buffer<{cls}>" if script_type == 176 else f"List<{cls}>"
+        script = "HandleBuffer" if script_type == 176 else "InterpHandleList"
+        STUB_CONTAINERS[text] = (native, script, script_type, f"HandlesToScript<{num}, {native}, {script}>",
+                                 f"HandlesFromScript<{cls}, {num}, {script}, {native}>")
+        return text, native, script_type
     if "@" in text:
         cls, _, num = text.partition("@")
         if cls not in STUB_CLASS_HEADERS or not num.isdigit():
@@ -424,9 +468,12 @@ def stub_signature(where, rec, includes):
         res = {"kind": "container", "cpp": cpp, "type": vtype, "container": kind}
     else:
         kind, cpp, vtype = parse_stub_kind(where, result, includes)
-        if kind != "object":
+        if kind in STUB_CONTAINERS:
+            res = {"kind": "container", "cpp": cpp, "type": vtype, "container": kind}
+        elif kind == "object":
+            res = {"kind": "object", "cpp": cpp, "type": vtype}
+        else:
             raise TableError(f"{where}: unknown result '{result}'")
-        res = {"kind": "object", "cpp": cpp, "type": vtype}
     if rec["status2"] not in ("closed", "open"):
         raise TableError(f"{where}: status2 must be closed or open")
     if rec["status2"] == "open" and res["kind"] != "status":
@@ -482,10 +529,11 @@ def stub_push_variable(p):
     v = p["name"]
     if p["kind"] in STUB_SCALARS:
         make = STUB_SCALARS[p["kind"]][2]
-        if make in ("Int64", "Time"):
+        if make in ("Int64", "Time", "Double"):
             # A 64-bit variable: low half, then high half; the reference names the first slot.
-            return (f"const std::uint32_t ref_{v} = call.PushVariable(InterpValue::Make(static_cast<std::uint32_t>({v}), "
-                    f"InterpTag::{make}));\n    call.PushVariable(InterpValue::Make(static_cast<std::uint32_t>({v} >> 32), "
+            bits = f"std::bit_cast<std::uint64_t>({v})" if make == "Double" else v
+            return (f"const std::uint32_t ref_{v} = call.PushVariable(InterpValue::Make(static_cast<std::uint32_t>({bits}), "
+                    f"InterpTag::{make}));\n    call.PushVariable(InterpValue::Make(static_cast<std::uint32_t>({bits} >> 32), "
                     f"InterpTag::{make}));")
         return f"const std::uint32_t ref_{v} = call.PushVariable({make.format(v=v)});"
     if p["kind"] == "string":
@@ -550,6 +598,8 @@ def stub_body(prefix, rec, params, res, out, default):
         lines.append("const bool result = call.PopBool();")
     elif kind == "float":
         lines.append("const float result = call.PopFloat();")
+    elif kind == "double":
+        lines.append("const double result = call.Finished() ? std::bit_cast<double>(call.Pop64()) : 0.0;")
     if out is not None:
         if out["kind"] == "object":
             lines.append(f"call.PopObject({out['type']}, out);")
@@ -557,7 +607,8 @@ def stub_body(prefix, rec, params, res, out, default):
             lines.append("if (call.Finished()) out = " + ("call.PopBool();" if out["kind"] == "bool" else "call.PopWord();"))
     for p in inouts:
         lines.append(stub_pop_variable(p))
-    lines.append("return call.Reported();" if kind == "status" else "return result;")
+    if kind != "none":
+        lines.append("return call.Reported();" if kind == "status" else "return result;")
     return lines
 
 
@@ -582,7 +633,7 @@ def generate_script_stubs(args):
         hdr.append(stub_describe(rec) + "\n")
         hdr.append(stub_declaration(rec, params, res, out) + ";\n")
     src = [generated_banner(args.table), f'#include "{args.include_dir}/{prefix}ScriptStubs.h"\n\n',
-           '#include "engine/shared/interp/stubs/ScriptStub.h"\n']
+           "#include <bit>\n\n", '#include "engine/shared/interp/stubs/ScriptStub.h"\n']
     if any(i.endswith("GameDefaults.h") for i in includes):
         src.append('#include "game/client/scriptglue/GameDefaults.h"\n')
     src.append(f'#include "{args.ids_include}"\n\n')
@@ -604,6 +655,10 @@ def stub_sample(p):
         return f"0x{0x100 + n:X}"
     if kind == "byte":
         return str(n)
+    if kind == "bool":
+        return "false"
+    if kind == "double":
+        return f"std::bit_cast<double>(0x{0xA0000000 + n:08X}{0x100 + n:08X}ull)"
     if kind == "float":
         return f"{n}.5f"
     if kind in ("int64", "tag195"):
@@ -650,6 +705,10 @@ def generate_script_stub_probe(args):
             src.append(f"    outcome.result = static_cast<std::uint64_t>({call});\n")
         elif res["kind"] == "float":
             src.append(f"    outcome.result = std::bit_cast<std::uint32_t>({call});\n")
+        elif res["kind"] == "double":
+            src.append(f"    outcome.result = std::bit_cast<std::uint64_t>({call});\n")
+        elif res["kind"] == "none":
+            src.append(f"    {call};\n")
         elif res["kind"] in ("bool", "word", "int64"):
             src.append(f"    outcome.result = static_cast<std::uint64_t>({call});\n")
         else:
@@ -665,6 +724,7 @@ def generate_script_stub_probe(args):
             if p["inout"]:
                 if p["kind"] in STUB_SCALARS:
                     conv = (f"std::bit_cast<std::uint32_t>({p['name']})" if p["kind"] == "float"
+                            else f"std::bit_cast<std::uint64_t>({p['name']})" if p["kind"] == "double"
                             else f"static_cast<std::uint64_t>({p['name']})")
                     src.append(f"    outcome.inouts.push_back({conv});\n")
                 else:

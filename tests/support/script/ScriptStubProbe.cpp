@@ -15,7 +15,7 @@ alignas(8) char g_runtimeToken;
 
 bool IsWide(const std::string& kind)
 {
-    return kind == "int64" || kind == "tag195";
+    return kind == "int64" || kind == "tag195" || kind == "double";
 }
 
 std::uint32_t TagOf(const std::string& kind)
@@ -23,7 +23,8 @@ std::uint32_t TagOf(const std::string& kind)
     if (kind == "float") return static_cast<std::uint32_t>(InterpTag::Float);
     if (kind == "int64") return static_cast<std::uint32_t>(InterpTag::Int64);
     if (kind == "tag195") return static_cast<std::uint32_t>(InterpTag::Time);
-    if (kind == "int" || kind == "word" || kind == "byte" || kind == "u16")
+    if (kind == "double") return static_cast<std::uint32_t>(InterpTag::Double);
+    if (kind == "int" || kind == "word" || kind == "byte" || kind == "bool" || kind == "u16")
         return static_cast<std::uint32_t>(InterpTag::Int);
     return static_cast<std::uint32_t>(InterpTag::Handle);
 }
@@ -67,6 +68,7 @@ std::uint64_t StubSample(const StubParameter& p)
 {
     if (p.kind == "int" || p.kind == "word" || p.kind == "u16") return 0x100u + p.number;
     if (p.kind == "byte") return p.number;
+    if (p.kind == "bool") return 0; // false, so that the callee's change shows as true
     if (p.kind == "float") return std::bit_cast<std::uint32_t>(static_cast<float>(p.number) + 0.5f);
     if (IsWide(p.kind)) return (std::uint64_t{0xA0000000u + p.number} << 32) | (0x100u + p.number);
     return 0;
@@ -223,9 +225,12 @@ std::vector<InterpValue> CalleeResult(const ScriptStubProbe& probe)
     if (kind == "bool") return {InterpValue::MakeInt(1)};
     if (kind == "word") return {InterpValue::Make(kWordResult, InterpTag::Int)};
     if (kind == "float") return {InterpValue::MakeFloat(kFloatResult)};
-    if (kind == "int64")
-        return {InterpValue::Make(static_cast<std::uint32_t>(kWideResult), InterpTag::Int64),
-                InterpValue::Make(static_cast<std::uint32_t>(kWideResult >> 32), InterpTag::Int64)};
+    if (kind == "int64" || kind == "double") {
+        const InterpTag tag = kind == "double" ? InterpTag::Double : InterpTag::Int64;
+        return {InterpValue::Make(static_cast<std::uint32_t>(kWideResult), tag),
+                InterpValue::Make(static_cast<std::uint32_t>(kWideResult >> 32), tag)};
+    }
+    if (kind == "none") return {};
     return {InterpValue::MakeHandle(kNullScriptHandle)}; // an object: the null handle
 }
 
@@ -246,7 +251,7 @@ std::uint64_t FinishedResult(const ScriptStubProbe& probe)
     if (kind == "bool") return 1;
     if (kind == "word") return kWordResult;
     if (kind == "float") return std::bit_cast<std::uint32_t>(kFloatResult);
-    if (kind == "int64") return kWideResult;
+    if (kind == "int64" || kind == "double") return kWideResult;
     return 0;
 }
 
@@ -265,7 +270,7 @@ std::vector<std::uint64_t> Inouts(const ScriptStubProbe& probe, bool bumped)
         if (!p.inout) continue;
         std::uint64_t v = StubSample(p);
         if (p.kind == "int") v = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(v)));
-        if (bumped && p.kind == "byte")
+        if (bumped && (p.kind == "byte" || p.kind == "bool"))
             v = 1;
         else if (bumped && (p.kind == "int" || p.kind == "word" || p.kind == "float" || IsWide(p.kind)))
             v += 1;

@@ -32,14 +32,15 @@ struct ScriptStubProbe {
     std::uint32_t id;
     const char* name;
     bool entityBound;
-    const char* parameters; // the table's grammar: int, word, byte, u16, float, int64, tag195, self, other,
-                            // string, Class@type; '&' marks by reference
-    const char* result;     // status, bool, word, float, int64, string, Class@type, status>X
+    const char* parameters; // the table's grammar: int, word, byte, bool, u16, float, int64, double, tag195, self,
+                            // other, string, Class@type; '&' marks by reference
+    const char* result;     // status, bool, word, float, double, int64, none, string, Class@type,
+                            // status>X
     bool keepsSuspended;
     const char* defaultName; // "", "invalid_instance" or "default_word"
-    // Calls the stub: parameter n gets 0x100 + n (int, word, u16), n (byte), n + 0.5 (float),
-    // 0xA0000000+n : 0x100+n (64-bit), "text n" (strings), a default object; the entity (or
-    // null) as self and as other.
+    // Calls the stub: parameter n gets 0x100 + n (int, word, u16), n (byte), false (bool),
+    // n + 0.5 (float), 0xA0000000+n : 0x100+n (64-bit; the same bits for a double), "text n"
+    // (strings), a default object; the entity (or null) as self and as other.
     ScriptStubOutcome (*invoke)(const WorldEntity* entity);
 };
 

@@ -36,3 +36,16 @@ bool WordMapToScript(const WordMap& source, InterpHashMap11& target);
 bool WordMapFromScript(const InterpHashMap11& source, WordMap& target);
 bool KeySetToScript(const WordKeySet& source, InterpHashSet18& target);
 bool KeySetFromScript(const InterpHashSet18& source, WordKeySet& target);
+// Value types 176 (array) and 182 (list) holding objects of one value type: each element
+// becomes a new object of ElementType; on the way back only handles naming a live object of
+// that type are copied.
+template <std::uint32_t ElementType, class Native, class Script>
+bool HandlesToScript(const Native& source, Script& target)
+{
+    return MarshalToHandles<ElementType>(source, target);
+}
+template <class Element, std::uint32_t ElementType, class Script, class Native>
+bool HandlesFromScript(const Script& source, Native& target)
+{
+    return MarshalFromHandles<Element, ElementType>(source, target);
+}

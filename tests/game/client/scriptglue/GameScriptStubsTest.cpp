@@ -3,6 +3,7 @@
 // started interpreter's reference table.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <optional>
 
 #include <cstdio>
@@ -50,6 +51,32 @@ TEST(GameStubTable, onlyTheTwoRowsReturningMapsOfUnknownShapeHaveNoStub)
 {
     // 0x019D0077 and 0x06910007 return maps whose value types nothing names yet.
     EXPECT_EQ(kGameScriptCallCount - 2, GameScriptStubProbes().size());
+}
+
+TEST(GameStubScalars, aDoubleResultIsReadLowWordFirstAndZeroWhenTheCallFails)
+{
+    ScriptCallRecorder recorder;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(-2.75e10);
+    recorder.results = {InterpValue::Make(static_cast<std::uint32_t>(bits), InterpTag::Double),
+                        InterpValue::Make(static_cast<std::uint32_t>(bits >> 32), InterpTag::Double)};
+    EXPECT_EQ(-2.75e10, InvokeScript_07A6_0057());
+    recorder.status = RunStatus::Failed;
+    EXPECT_EQ(0.0, InvokeScript_07A6_0057());
+}
+
+TEST(GameStubScalars, aBoolVariableBecomesTrueForAnyNonZeroWord)
+{
+    ScriptCallRecorder recorder;
+    recorder.variableSlots = 1;
+    recorder.editVariables = [](InterpValue* vars) { vars[0] = InterpValue::MakeInt(7); };
+    recorder.results = {InterpValue::MakeInt(1)};
+    bool flag = false;
+    EXPECT_TRUE(InvokeScript_017A_013F(3, flag));
+    EXPECT_TRUE(flag);
+    recorder.status = RunStatus::Suspended;
+    flag = false;
+    EXPECT_FALSE(InvokeScript_017A_013F(3, flag));
+    EXPECT_FALSE(flag);
 }
 
 class GameStubObjects : public engine_values_test::EngineValueGraphFixture {
@@ -172,6 +199,74 @@ TEST_F(GameStubObjects, aKeySetResultIsCopiedOutAndEmptyOnFailure)
     const Position notASet;
     ScriptReturns(160, notASet);
     EXPECT_TRUE(InvokeScript_0BE4_0005().IsEmpty());
+}
+
+TEST_F(GameStubObjects, aWordBufferResultIsCopiedOutAndEmptyOnFailure)
+{
+    WordBuffer answer;
+    answer.values.PushBack(5);
+    answer.values.PushBack(6);
+    ScriptReturns(17, answer);
+    const Buffer<std::uint32_t> words = InvokeScript_0125_0041(3);
+    ASSERT_EQ(2u, words.Count());
+    EXPECT_EQ(6u, words[1]);
+    recorder.status = RunStatus::Failed;
+    ScriptReturns(17, answer);
+    EXPECT_EQ(0u, InvokeScript_0125_0041(3).Count());
+    recorder.status = RunStatus::Finished;
+    const Position notWords;
+    ScriptReturns(160, notWords);
+    EXPECT_EQ(0u, InvokeScript_0125_0041(3).Count());
+}
+
+TEST_F(GameStubObjects, aStringVariableTakesTheScriptsTextOnlyWhenTheCallFinished)
+{
+    const RefWString answer(u"answer");
+    const ScriptHandle answerHandle = ReferenceTable::Instance().Add(InterpCreateObject(225, &answer));
+    recorder.variableSlots = 1;
+    recorder.results = {InterpValue::MakeInt(1)};
+    recorder.editVariables = [answerHandle](InterpValue* variables) {
+        variables[0] = InterpValue::MakeHandle(answerHandle);
+    };
+    RefWString text(u"question");
+    EXPECT_TRUE(InvokeScript_0102_0070(0x100000002ull, text));
+    EXPECT_EQ(u"answer", std::u16string(text.GetView()));
+    text = RefWString(u"question");
+    recorder.status = RunStatus::Failed;
+    EXPECT_FALSE(InvokeScript_0102_0070(0x100000002ull, text));
+    EXPECT_EQ(u"question", std::u16string(text.GetView()));
+}
+
+TEST_F(GameStubObjects, aHandleArrayVariableTakesBackOnlyLiveObjectsOfItsType)
+{
+    StringInfo a;
+    a.SetRawLiteral(RefWString(u"a"));
+    StringInfo b;
+    b.SetRawLiteral(RefWString(u"b"));
+    Buffer<StringInfo> first;
+    first.PushBack(a);
+    Buffer<StringInfo> second;
+    const Position notText;
+    HandleBuffer answer;
+    answer.values.PushBack(ReferenceTable::Instance().Add(InterpCreateObject(199, &b)));
+    answer.values.PushBack(kNullScriptHandle);
+    answer.values.PushBack(ReferenceTable::Instance().Add(InterpCreateObject(160, &notText)));
+    const ScriptHandle answerHandle = ReferenceTable::Instance().Add(InterpCreateObject(176, &answer));
+    recorder.variableSlots = 2;
+    recorder.results = {InterpValue::MakeInt(1)};
+    std::uint32_t seenCount = 0;
+    recorder.editVariables = [&](InterpValue* variables) {
+        const ScriptObject* o = ReferenceTable::Instance().Lookup(static_cast<ScriptHandle>(variables[1].value));
+        if (o != nullptr && o->typeId == 176) seenCount = static_cast<const HandleBuffer*>(o->payload)->values.Count();
+        variables[0] = InterpValue::MakeHandle(answerHandle);
+        variables[1] = InterpValue::MakeHandle(answerHandle);
+    };
+    EXPECT_TRUE(InvokeEntityScript_011F_00F3(hosted->entity.get(), 5, first, second));
+    EXPECT_EQ(1u, seenCount);
+    ASSERT_EQ(1u, first.Count());
+    EXPECT_TRUE(first[0] == b);
+    ASSERT_EQ(1u, second.Count());
+    EXPECT_TRUE(second[0] == b);
 }
 
 TEST_F(GameStubObjects, aWordMapVariableIsFilledForTheEntityScriptAndCopiedBack)

@@ -1,5 +1,7 @@
 #include "engine/shared/interp/stubs/ScriptStub.h"
 
+#include <bit>
+
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/stubs/ScriptCallHost.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
@@ -24,7 +26,6 @@ ScriptStub::ScriptStub(ScriptCallId id, const WorldEntity* entity)
 ScriptStub::~ScriptStub()
 {
     const RunStatus status = m_call->CloseStatus();
-    const bool closes = m_call->ClosesOnEnd();
     InterpCallContext* context = m_call->TakeContext();
     if (context == nullptr) return;
     if (m_entity != nullptr) {
@@ -34,7 +35,9 @@ ScriptStub::~ScriptStub()
             return;
         }
     }
-    if (closes) GetScriptCallBackend().close(status, context);
+    // A kept suspended call is closed with 2 as well: the backend leaves it open for the
+    // interpreter to resume, and the close stays one step of every call.
+    GetScriptCallBackend().close(status, context);
 }
 
 void ScriptStub::Push(InterpValue value)
@@ -166,6 +169,16 @@ void ScriptStub::PopInto(float& out)
 void ScriptStub::PopInto(std::uint8_t& out)
 {
     if (Finished()) out = PopWord() != 0 ? 1 : 0;
+}
+
+void ScriptStub::PopInto(bool& out)
+{
+    if (Finished()) out = PopWord() != 0;
+}
+
+void ScriptStub::PopInto(double& out)
+{
+    if (Finished()) out = std::bit_cast<double>(Pop64());
 }
 
 void ScriptStub::Pop64Into(std::uint64_t& out)

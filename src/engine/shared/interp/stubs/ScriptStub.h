@@ -11,7 +11,8 @@
 //   - nothing is read from the stack unless the run finished (status 1);
 //   - an object read back from a handle is copied only when the handle names a live object
 //     of the expected value type with a payload; otherwise the caller's value is kept;
-//   - a suspended run (status 2) is closed as done unless the stub keeps it open; an entity
+//   - a suspended run (status 2) is closed as done unless the stub keeps it, when the close
+//     gets 2 and the backend leaves the call open for the interpreter to resume; an entity
 //     stub ends its call through the host the entity has at that moment, or closes it itself
 //     when the entity lost its host meanwhile.
 #pragma once
@@ -106,6 +107,9 @@ public:
     void PopInto(float& out);
     // A byte or bool variable becomes 1 when the word is non-zero, else 0.
     void PopInto(std::uint8_t& out);
+    void PopInto(bool& out);
+    // Two slots, low word first, as a 64-bit variable.
+    void PopInto(double& out);
     void Pop64Into(std::uint64_t& out);
     // Copies the object the popped handle names into out; keeps out otherwise.
     template <class T> bool PopObject(std::uint32_t typeId, T& out)
