@@ -137,25 +137,38 @@ bool DBScriptTable::Activate()
     for (DBScriptTable* included : resolvedTables)
         if (included != nullptr && !included->Activate()) ok = false;
 
-    // Tables are data and may include each other in a circle; the walks skip a table met
-    // again on their path, and the circle is reported here once. The table stays usable.
-    std::vector<const DBScriptTable*> pending(resolvedTables.begin(), resolvedTables.end());
+    // Tables are data and may include each other in a circle. The circle is reported once,
+    // and the include that closes it is not held: tables holding each other would never be
+    // freed. The table stays usable with the rest of its includes.
+    bool circle = false;
+    for (DBScriptTable*& included : resolvedTables) {
+        if (included == nullptr || !included->Reaches(this)) continue;
+        circle = true;
+        included->Release();
+        included = nullptr;
+    }
+    if (circle) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Script table 0x%08x includes itself", GetDID());
+        ReportDataError(text);
+    }
+    return ok;
+}
+
+bool DBScriptTable::Reaches(const DBScriptTable* target) const
+{
+    std::vector<const DBScriptTable*> pending{this};
     std::vector<const DBScriptTable*> seen;
     while (!pending.empty()) {
         const DBScriptTable* t = pending.back();
         pending.pop_back();
         if (t == nullptr) continue;
-        if (t == this) {
-            char text[96];
-            std::snprintf(text, sizeof text, "Script table 0x%08x includes itself", GetDID());
-            ReportDataError(text);
-            break;
-        }
+        if (t == target) return true;
         if (std::find(seen.begin(), seen.end(), t) != seen.end()) continue;
         seen.push_back(t);
         pending.insert(pending.end(), t->resolvedTables.begin(), t->resolvedTables.end());
     }
-    return ok;
+    return false;
 }
 
 bool DBScriptTable::Deactivate()

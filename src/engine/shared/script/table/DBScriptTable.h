@@ -82,6 +82,8 @@ private:
     }
     void ClearScripts() noexcept;
     bool OnPathCycle(std::vector<const DBScriptTable*>& path) const;
+    // Whether target is this table or one its resolved includes lead to.
+    bool Reaches(const DBScriptTable* target) const;
 };
 
 // Registers the type cache of data type 42; false when refused.

@@ -186,6 +186,11 @@ TEST_F(ScriptTableTest, aMissingIncludeIsSkippedAndACycleIsReportedAndSkipped)
     a->includedTables = {Id(9), Id(2)};
     EXPECT_FALSE(a->Activate());
     EXPECT_EQ(nullptr, a->resolvedTables[0]);
+    // The include that closes the circle is not held: tables holding each other leaked.
+    const DBScriptTable* second = a->resolvedTables[1];
+    ASSERT_NE(nullptr, second);
+    ASSERT_NE(nullptr, second->resolvedTables[0]);
+    EXPECT_EQ(nullptr, second->resolvedTables[0]->resolvedTables[0]);
     DID owner = InvalidDID;
     EXPECT_TRUE(a->FindOwner(7, owner));
     EXPECT_FALSE(a->FindOwner(8, owner));
