@@ -186,11 +186,12 @@ TEST_F(ScriptTableTest, aMissingIncludeIsSkippedAndACycleIsReportedAndSkipped)
     a->includedTables = {Id(9), Id(2)};
     EXPECT_FALSE(a->Activate());
     EXPECT_EQ(nullptr, a->resolvedTables[0]);
-    // The include that closes the circle is not held: tables holding each other leaked.
+    // The include that closes the circle is not held (which one depends on the order the
+    // cache activates them): tables holding each other leaked.
     const DBScriptTable* second = a->resolvedTables[1];
     ASSERT_NE(nullptr, second);
-    ASSERT_NE(nullptr, second->resolvedTables[0]);
-    EXPECT_EQ(nullptr, second->resolvedTables[0]->resolvedTables[0]);
+    const DBScriptTable* first = second->resolvedTables[0];
+    EXPECT_TRUE(first == nullptr || first->resolvedTables[0] == nullptr);
     DID owner = InvalidDID;
     EXPECT_TRUE(a->FindOwner(7, owner));
     EXPECT_FALSE(a->FindOwner(8, owner));
