@@ -236,7 +236,8 @@ public:
 
 private:
     bool Fail(const char* text);
-    void BuildGrid();
+    // False when the polygons span more than a float can measure.
+    bool BuildGrid();
     std::int32_t CellX(float x) const;
     std::int32_t CellY(float y) const;
     std::vector<Vec3f> m_vertices;

@@ -162,7 +162,7 @@ std::int32_t BlobDatabase::Load(const std::uint8_t* bytes, std::int64_t size)
             m_polygons[other].neighbours[edge] = static_cast<std::int32_t>(p);
         }
     }
-    BuildGrid();
+    if (!BuildGrid()) return Fail("the polygons span more than a float can measure"), -1;
     m_loaded = true;
     return 0;
 }
@@ -179,9 +179,9 @@ std::int32_t BlobDatabase::CellY(float y) const
     return c <= 0.0f ? 0 : c >= float(m_cellsY - 1) ? m_cellsY - 1 : static_cast<std::int32_t>(c);
 }
 
-void BlobDatabase::BuildGrid()
+bool BlobDatabase::BuildGrid()
 {
-    if (m_polygons.empty()) return;
+    if (m_polygons.empty()) return true;
     float minX = m_polygons[0].minX, minY = m_polygons[0].minY, maxX = m_polygons[0].maxX, maxY = m_polygons[0].maxY;
     for (const NavPolygon& p : m_polygons) {
         minX = std::min(minX, p.minX);
@@ -189,6 +189,9 @@ void BlobDatabase::BuildGrid()
         maxX = std::max(maxX, p.maxX);
         maxY = std::max(maxY, p.maxY);
     }
+    // Finite corners far apart (near the float limits) have a span of infinity, which no cell
+    // size divides.
+    if (!std::isfinite(maxX - minX) || !std::isfinite(maxY - minY)) return false;
     // About one polygon per cell, at most 256 cells a side.
     const float extent = std::max({maxX - minX, maxY - minY, 1e-3f});
     const float side = std::clamp(std::ceil(std::sqrt(float(m_polygons.size()))), 1.0f, 256.0f);
@@ -214,6 +217,7 @@ void BlobDatabase::BuildGrid()
     visit([&](std::size_t cell, std::uint32_t i) { m_cellItems[fill[cell]++] = i; });
     m_stamp.assign(m_polygons.size(), 0);
     m_stampValue = 0;
+    return true;
 }
 
 bool BlobDatabase::ContainsXY(std::size_t polygon, float x, float y) const
