@@ -1,7 +1,9 @@
 #include "platform/animkit/AnimatedSkeleton.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace animkit {
 
@@ -129,6 +131,25 @@ bool DefaultAnimationControl::IsAtEnd() const noexcept
     return m_cycleLimit >= 0 && m_cycles >= m_cycleLimit;
 }
 
+namespace {
+
+// Whole cycles of length in time. A step or speed too large for float arithmetic (time
+// infinite) counts as a billion cycles rather than an out-of-range conversion.
+std::int32_t CyclesPassed(float time, float length) noexcept
+{
+    const float cycles = std::floor(time / length);
+    if (!(cycles == cycles)) return 0;
+    return static_cast<std::int32_t>(std::clamp(cycles, -1e9f, 1e9f));
+}
+
+std::int32_t AddCycles(std::int32_t a, std::int32_t b) noexcept
+{
+    const std::int64_t sum = std::int64_t{a} + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
 void DefaultAnimationControl::Step(float dt) noexcept
 {
     m_easedTime += std::fabs(dt);
@@ -139,13 +160,13 @@ void DefaultAnimationControl::Step(float dt) noexcept
         m_localTime = time;
         return;
     }
-    const auto wraps = static_cast<std::int32_t>(std::floor(time / length));
+    const std::int32_t wraps = CyclesPassed(time, length);
     if (m_cycleLimit < 0) {
-        m_cycles += wraps;
+        m_cycles = AddCycles(m_cycles, wraps);
         m_localTime = std::clamp(time - static_cast<float>(wraps) * length, 0.0f, length);
         return;
     }
-    m_cycles = std::max(0, m_cycles + wraps);
+    m_cycles = std::max(0, AddCycles(m_cycles, wraps));
     if (m_cycles >= m_cycleLimit) {
         m_localTime = length;
         return;
