@@ -44,6 +44,27 @@ ScriptPort* MakePort(std::uint8_t kind)
     }
 }
 
+// Reads a list, writes it and reads it back: the count must survive. Where the reader
+// promises it, a failed first read keeps nothing.
+template <class T, class Serialize>
+void RoundTripList(const BufferSlice& input, Serialize serialize, bool failedReadKeepsNothing)
+{
+    Buffer<T> list;
+    MemoryArchive reader(input);
+    serialize(reader, list);
+    if (reader.IsInError()) {
+        if (failedReadKeepsNothing && list.Count() != 0) std::abort();
+        return;
+    }
+    MemoryArchive writer;
+    writer.InitForWrite();
+    serialize(writer, list);
+    Buffer<T> back;
+    MemoryArchive again(writer.GetWrittenSlice());
+    serialize(again, back);
+    if (again.IsInError() || back.Count() != list.Count()) std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -78,34 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     if (what == 11) {
-        Buffer<ScriptWordPair> pairs;
-        MemoryArchive reader(input);
-        SerializeWordPairs(reader, pairs);
-        if (reader.IsInError()) return 0;
-        MemoryArchive writer;
-        writer.InitForWrite();
-        SerializeWordPairs(writer, pairs);
-        Buffer<ScriptWordPair> back;
-        MemoryArchive again(writer.GetWrittenSlice());
-        SerializeWordPairs(again, back);
-        if (again.IsInError() || back.Count() != pairs.Count()) std::abort();
+        RoundTripList<ScriptWordPair>(
+            input, [](Archive& archive, Buffer<ScriptWordPair>& list) { SerializeWordPairs(archive, list); }, false);
         return 0;
     }
     if (what == 13) {
-        Buffer<PropertyValue> values;
-        MemoryArchive reader(input);
-        SerializePropertyValueList(reader, values);
-        if (reader.IsInError()) {
-            if (values.Count() != 0) std::abort(); // a failed read keeps nothing
-            return 0;
-        }
-        MemoryArchive writer;
-        writer.InitForWrite();
-        SerializePropertyValueList(writer, values);
-        Buffer<PropertyValue> back;
-        MemoryArchive again(writer.GetWrittenSlice());
-        SerializePropertyValueList(again, back);
-        if (again.IsInError() || back.Count() != values.Count()) std::abort();
+        RoundTripList<PropertyValue>(
+            input, [](Archive& archive, Buffer<PropertyValue>& list) { SerializePropertyValueList(archive, list); },
+            true);
         return 0;
     }
     if (what == 14) {
