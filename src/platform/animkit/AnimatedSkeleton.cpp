@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/base/NumberConversion.h"
+
 namespace animkit {
 
 namespace {
@@ -133,13 +135,11 @@ bool DefaultAnimationControl::IsAtEnd() const noexcept
 
 namespace {
 
-// Whole cycles of length in time. A step or speed too large for float arithmetic (time
-// infinite) counts as a billion cycles rather than an out-of-range conversion.
+// Whole cycles of length in time; a step or speed too large for float arithmetic (time
+// infinite) saturates rather than converting out of range.
 std::int32_t CyclesPassed(float time, float length) noexcept
 {
-    const float cycles = std::floor(time / length);
-    if (!(cycles == cycles)) return 0;
-    return static_cast<std::int32_t>(std::clamp(cycles, -1e9f, 1e9f));
+    return ClampToInteger<std::int32_t>(std::floor(time / length));
 }
 
 std::int32_t AddCycles(std::int32_t a, std::int32_t b) noexcept
