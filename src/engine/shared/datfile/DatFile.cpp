@@ -70,7 +70,10 @@ PDISKERR DatFile::Open(const std::string& path, const std::string& journalBase, 
         }
     }
 
+    m_dataEnd = std::max(m_physicalSize, m_logicalSize);
+
     if (!create && (flags & (kFlagSparse | kFlagExtendShort)) != 0) {
+        const std::uint64_t held = m_dataEnd;
         std::uint8_t bytes[kFileHeaderSize];
         if (Read(bytes, kFileHeaderSize, 0) != 0) {
             CloseHandle();
@@ -92,6 +95,8 @@ PDISKERR DatFile::Open(const std::string& path, const std::string& journalBase, 
                 CloseHandle();
                 return PDISKERR_SET_SIZE;
             }
+            // The zeros added hold nothing: only later writes make the tail data.
+            m_dataEnd = held;
         }
         if (header != nullptr) *header = stored;
     } else if (create) {
@@ -130,6 +135,7 @@ PDISKERR DatFile::WriteAt(const void* buffer, std::uint32_t length, std::uint64_
         }
     }
     if (!m_file.WriteAt(buffer, length, offset)) return PDISKERR_WRITE;
+    m_dataEnd = std::max(m_dataEnd, offset + length);
     if (offset + length > m_physicalSize) m_physicalSize = offset + length;
     if (m_physicalSize > m_logicalSize && (m_flags & kFlagJournal) == 0) m_logicalSize = m_physicalSize;
     return 0;
@@ -234,6 +240,7 @@ PDISKERR DatFile::Write(const void* buffer, std::uint32_t length, std::uint64_t 
     if (length == 0) return 0;
     MergePage(static_cast<const std::uint8_t*>(buffer), length, offset);
     if (offset + length > m_logicalSize) m_logicalSize = offset + length;
+    m_dataEnd = std::max(m_dataEnd, offset + length);
     return 0;
 }
 

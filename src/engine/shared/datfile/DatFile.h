@@ -62,6 +62,10 @@ public:
 
     std::uint64_t GetPhysicalSize() const { return m_physicalSize; }
     std::uint64_t GetLogicalSize() const { return m_logicalSize; }
+    // The end of the bytes that can hold stored data: what the file held when it was opened
+    // (before a short file was extended to its header's end) raised by every write since.
+    // A header's end offset is only a claim; an entry larger than this cannot be real.
+    std::uint64_t GetDataEnd() const { return m_dataEnd; }
     std::uint32_t GetJournalBytes() const { return m_journalBytes; }
     std::uint32_t GetJournalId() const { return m_journalId; }
     std::uint32_t GetFlags() const { return m_flags; }
@@ -89,6 +93,7 @@ private:
     DiskFile m_file;
     std::uint64_t m_physicalSize = 0;
     std::uint64_t m_logicalSize = 0;
+    std::uint64_t m_dataEnd = 0;
     std::uint32_t m_journalBytes = 8;
     std::uint32_t m_flags = 0;
     std::map<std::uint64_t, std::vector<std::uint8_t>> m_pages;

@@ -521,11 +521,14 @@ bool SimpleDiskController::LoadFile(std::uint32_t fileId, DatContent* content, F
         m_lastError = code;
         return code == 0;
     }
-    // An entry cannot hold more than the whole archive (its file, or the end offset of a file
-    // still growing into its reservations): a damaged or hostile size is refused before
-    // anything is allocated for it.
-    const std::uint64_t archiveSize =
-        std::max<std::uint64_t>(m_blockFile->GetFile().GetPhysicalSize(), m_header.endOffset);
+    // An entry cannot hold more than the bytes the archive really stores: a damaged or hostile
+    // size is refused before anything is allocated for it. The header's end offset counts only
+    // for a sparse file, whose zero blocks were never written; elsewhere it is a claim that a
+    // short file may have been extended to.
+    const DatFile& file = m_blockFile->GetFile();
+    const std::uint64_t archiveSize = (file.GetFlags() & DatFile::kFlagSparse) != 0
+                                          ? std::max<std::uint64_t>(file.GetPhysicalSize(), m_header.endOffset)
+                                          : file.GetDataEnd();
     if (std::uint64_t{found.size} > archiveSize) {
         DatLog(1, "DiskCon::LoadFile: file 0x%08X claims %u bytes, more than the archive holds\n", fileId, found.size);
         m_lastError = PDISKERR_READ;

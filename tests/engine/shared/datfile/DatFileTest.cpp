@@ -181,6 +181,22 @@ TEST_F(DatFileTest, readsPastTheLogicalEndShouldFail)
     EXPECT_EQ(file.Close(), 0);
 }
 
+TEST_F(DatFileTest, aShortFileExtendedToItsClaimedEndShouldCountOnlyWrittenBytesAsData)
+{
+    rawdat::RawImage image;
+    image.TakeBlock(4096 - 1024);
+    Bytes bytes = image.Finish();
+    rawdat::Put32(bytes, 328, 1u << 20); // the header claims 1 MiB, the file holds 4 KiB
+    ASSERT_TRUE(rawdat::WriteFileBytes(Path(), bytes));
+    DatFile file;
+    ASSERT_EQ(file.Open(Path(), Path(), nullptr, DatFile::kFlagExtendShort), 0);
+    EXPECT_EQ(file.GetPhysicalSize(), 1u << 20);
+    EXPECT_EQ(file.GetDataEnd(), 4096u) << "the zeros the open added hold no data";
+    const Bytes hello{'H', 'E', 'L', 'L', 'O'};
+    ASSERT_EQ(file.Write(hello.data(), 5, 500000), 0);
+    EXPECT_EQ(file.GetDataEnd(), 500005u);
+}
+
 TEST(MappedFile, shouldMapAWholeFileAndAnEmptyOne)
 {
     testsupport::TempHome home;

@@ -293,6 +293,14 @@ std::uint32_t EntryLargerThanTheFile(GoldenArchive& g)
         if (rawdat::Get32(g.image, at + 4) == 7) rawdat::Put32(g.image, at + 12, 0xFFFFFFD8u);
     return 7;
 }
+std::uint32_t EntryAsLargeAsAClaimedEnd(GoldenArchive& g)
+{
+    // The header claims nearly 4 GiB and file 7's entry fits that claim, not the file.
+    rawdat::Put32(g.image, 328, 0xFFFFF000u);
+    for (std::size_t at = g.leafOffset + 8 + 500; at < g.leafOffset + 8 + 500 + 30 * 32; at += 32)
+        if (rawdat::Get32(g.image, at + 4) == 7) rawdat::Put32(g.image, at + 12, 0xFFF00000u);
+    return 7;
+}
 std::uint32_t EngineVersion110(GoldenArchive& g)
 {
     rawdat::Put32(g.image, 372, 110);
@@ -327,6 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"CompressedTooShort", 111, CompressedTooShort, PDISKERR_READ},
                       Damage{"CompressedHuge", 111, CompressedHuge, PDISKERR_READ},
                       Damage{"EntryLargerThanTheFile", 111, EntryLargerThanTheFile, PDISKERR_READ},
+                      Damage{"EntryAsLargeAsAClaimedEnd", 111, EntryAsLargeAsAClaimedEnd, PDISKERR_READ},
                       Damage{"EngineVersion110", 111, EngineVersion110, PDISKERR_OPEN},
                       Damage{"RootOutsideFile", 112, RootOutsideFile, PDISKERR_DAMAGED}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
