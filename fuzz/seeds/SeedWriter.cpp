@@ -340,6 +340,48 @@ template <class T> void SaveWorld(const char* name, std::uint8_t index, T& objec
     Save("database", std::string("world-") + name, WithByte(static_cast<std::uint8_t>(kFirstWorldReader + index), Written(out)));
 }
 
+Bytes VersionedBytes(DBObject& object)
+{
+    MemoryArchive out;
+    PrepareVersionedArchive(out, kDataVersionCount - 1, BufferSlice(), true);
+    object.Serialize(out);
+    return Written(out);
+}
+
+// Landblocks made resident: a flat block whose first vertex names a scene of one object, its
+// LBI, and that scene; loaded in full, light, and in full with a collision holder.
+void WriteLandBlockLoads()
+{
+    InstallDataTypeRegistry(new EngineDataTypeRegistry());
+    auto* land = new LandBlockData();
+    land->SetDID(0x80010304);
+    land->primaryHeights.samples.assign(kHeightGridSize, 20);
+    land->vertexFlags.assign(kHeightGridSize, 0);
+    land->terrainWords.assign(kTerrainGridSize, 0);
+    land->lbiDataID = 0x2E000001;
+    auto* lbi = new LBI();
+    lbi->SetDID(0x2E000001);
+    auto* scene = new SceneData();
+    auto group = std::make_unique<SceneGroup>();
+    group->groupId = 1;
+    auto variant = std::make_unique<SceneVariant>();
+    variant->kind = SceneVariant::kObject;
+    variant->targetId = 0x01000001;
+    group->variants.push_back(std::move(variant));
+    scene->groups.push_back(std::move(group));
+    const Bytes landBytes = VersionedBytes(*land), lbiBytes = VersionedBytes(*lbi), sceneBytes = VersionedBytes(*scene);
+    for (const auto& [name, mode] : {std::pair{"full", 0}, std::pair{"light", 1}, std::pair{"full-collision", 2}}) {
+        Bytes bytes{static_cast<std::uint8_t>(mode), 3, 4};
+        fuzzsupport::AppendPart(bytes, landBytes);
+        fuzzsupport::AppendPart(bytes, lbiBytes);
+        fuzzsupport::AppendPart(bytes, sceneBytes);
+        Save("landblock", name, bytes);
+    }
+    land->Release();
+    lbi->Release();
+    scene->Release();
+}
+
 void WriteWorldData()
 {
     InstallDataTypeRegistry(new EngineDataTypeRegistry());
@@ -1310,6 +1352,7 @@ int main(int argc, char** argv)
     WriteInputAndCameraTables();
     WriteKeyMaps();
     WriteWorldData();
+    WriteLandBlockLoads();
     WriteRenderRecords();
     WriteFonts();
     WriteMaterialsAndMeshes();
