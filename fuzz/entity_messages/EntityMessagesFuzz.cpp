@@ -1,4 +1,4 @@
-// The entity request and property watch messages read from the network: the first byte picks
+// The entity request, property watch and delayed entity messages read from the network: the first byte picks
 // the message type, bit 0 of the second asks for a compact archive, and the rest is the
 // message's stored form. A message that reads cleanly is written back. A first byte of 0xFF
 // instead feeds delivery records (flag word, 16-bit key, 16-bit sequence; 8 bytes each) to the
@@ -10,6 +10,7 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/entity/property/PropertyWatch.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -17,14 +18,17 @@
 
 namespace {
 
-constexpr std::uint32_t kEntityMessageIds[] = {0x16, 0xB7, 0x8B, 0xAD, 0xF1, 0x3D, 0xA2,
-                                               0x3E, 0x48, 0xE3, 0x96, 0xD3, 0x3A, 0x58};
+// New types go at the end so the seeds keep their meaning. The last three are the delayed
+// entity messages the client posts to itself, which the factory also makes from a type id.
+constexpr std::uint32_t kEntityMessageIds[] = {0x16, 0xB7, 0x8B, 0xAD, 0xF1, 0x3D, 0xA2,  0x3E, 0x48,
+                                               0xE3, 0x96, 0xD3, 0x3A, 0x58, 0xA4, 0xE4, 0x196};
 
 bool SetUpEntityMessages()
 {
     new proptest::PropertyTestWorld(); // values bind through its master table for the whole run
     RegisterEntityRequestMessages();
     RegisterPropertyWatchMessages();
+    RegisterDelayedEntityMessages();
     return true;
 }
 

@@ -37,6 +37,7 @@
 #include "engine/shared/entity/property/PropertyWatch.h"
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/CellEntityTree.h"
+#include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/region/LBI.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/LandBlockLayerSet.h"
@@ -856,6 +857,12 @@ void WriteEntityMessages()
     changed->oldValue = proptest::IntValue(proptest::kCount, 1);
     changed->newValue = proptest::IntValue(proptest::kCount, 2);
     save("watched-changed", 13, changed);
+    save("remove-entity", 14, new RemoveEntityMessage());
+    auto* fade = new FadeOutEntityMessage();
+    fade->fadeDuration = 1.5f;
+    fade->extraDelay = 0.25f;
+    save("fade-out-entity", 15, fade);
+    save("finish-component", 16, new FinishComponentMessage());
 }
 
 // The animation kit's three stored forms, each behind its form byte.
