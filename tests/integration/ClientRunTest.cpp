@@ -432,6 +432,16 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     EXPECT_EQ(log.compare(loaded + std::strlen("BlockLoadingManager: Loaded "), centre.size(), centre), 0)
         << log.substr(loaded, 80) << " / " << centre;
     EXPECT_EQ(log.find("BlockLoadingManager: Loaded ", loaded + 1), std::string::npos) << "one load, no reloads";
+    // The loaded centre is a resident landblock with its physics world (the flat ground's
+    // landscape body at least), and a player-sized shape standing on that ground fits.
+    const std::string physics = "BlockLoadingManager: " + centre + " is resident with its physics world (";
+    const auto world = log.find(physics);
+    ASSERT_NE(world, std::string::npos) << log;
+    EXPECT_LT(loaded, world);
+    EXPECT_EQ(log.find("BlockLoadingManager: " + centre + " has no physics world"), std::string::npos) << log;
+    const auto line = log.substr(world, log.find('\n', world) - world);
+    EXPECT_EQ(line.find("(bodies: 0)"), std::string::npos) << line;
+    EXPECT_NE(line.find("placement on its ground answers 0"), std::string::npos) << line;
 }
 
 TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndBeReleasedAtShutdown)

@@ -1,7 +1,8 @@
 // A landblock of the data set made resident through the libraries and start-up calls the
 // client runs: the data-file cache over archives written by our own tools, the physics kit and
-// its service, the placement system and the resident landblocks. Until the world manager
-// makes blocks resident by itself, this is how a block of real data gets its physics world.
+// its service, the placement system and the resident landblocks. The world manager takes the
+// same path in the running client (ClientRunTest's view landblock); here each step is checked
+// on its own, and the block's release takes its world with it.
 #include <filesystem>
 
 #include <gtest/gtest.h>

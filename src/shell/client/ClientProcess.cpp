@@ -335,6 +335,15 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // the player's predicted moves run on its movement controller component.
     InstallQueryServiceSurfaceProbe();
     InstallMovementComponentPrediction();
+    // With "CPhysicsSystem.IgnorePositionsWhenAnimatingPhysics" on, the server's position
+    // does not override a player whose animation moves his physics.
+    SetAnimatingPhysicsQuery([](WorldEntity* entity) {
+        auto* animation =
+            entity != nullptr
+                ? dynamic_cast<CAnimationComponent*>(entity->GetComponent(CAnimationComponent::kComponentType))
+                : nullptr;
+        return animation != nullptr && animation->HasMotion();
+    });
     SetPhysicsEntityClock(&GetEntityTime);
     RegisterClientWorldPropertySource();
     RegisterWorldPropertyMessages();
@@ -435,6 +444,8 @@ void ClientProcessShutdown()
     PerfCounterRegistry::Reset();
     UnregisterLoggerCommands(&Console::UnregisterCommand);
     UnregisterWorldPropertyCommands(&Console::UnregisterCommand);
+    UnregisterIgnorePositionsVariable();
+    SetAnimatingPhysicsQuery(nullptr);
     SetClientErrorPresenter(nullptr);
     CoreStrings::Shutdown();
     if (const ScriptTimerQueue* timers = GetScriptTimerQueue())

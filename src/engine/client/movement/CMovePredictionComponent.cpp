@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/console/Console.h"
 #include "core/util/ProcessMode.h"
 #include "engine/client/movement/MoveDirectionTable.h"
 #include "engine/client/movement/MovementEntityServices.h"
@@ -48,6 +49,51 @@ bool HasPhysicsShape(WorldEntity* entity)
 void SetPredictedMovementLookup(PredictedMovementLookup lookup) noexcept
 {
     g_lookup = lookup;
+}
+
+namespace {
+
+const char* const kIgnorePositionsVariable = "CPhysicsSystem.IgnorePositionsWhenAnimatingPhysics";
+bool g_ignorePositions = false;
+AnimatingPhysicsQuery g_animatingPhysics = nullptr;
+
+void RegisterIgnorePositionsVariable()
+{
+    // Asked of the console itself: a console made again since (tests) has lost the variable.
+    if (IsIgnorePositionsVariableRegistered()) return;
+    Console::RegisterVariable(
+        &g_ignorePositions, RefString(kIgnorePositionsVariable),
+        RefString("Whether to ignore player-position events when the player is animating physics"));
+}
+
+} // namespace
+
+bool IsIgnoringPositionsWhenAnimatingPhysics() noexcept
+{
+    return g_ignorePositions;
+}
+
+bool IsIgnorePositionsVariableRegistered()
+{
+    ConsoleEntry* entry = nullptr;
+    return Console::FindVariable(RefString(kIgnorePositionsVariable), entry);
+}
+
+void UnregisterIgnorePositionsVariable()
+{
+    if (!IsIgnorePositionsVariableRegistered()) return;
+    Console::UnregisterVariable(RefString(kIgnorePositionsVariable));
+    g_ignorePositions = false;
+}
+
+void SetAnimatingPhysicsQuery(AnimatingPhysicsQuery query) noexcept
+{
+    g_animatingPhysics = query;
+}
+
+CMovePredictionComponent::CMovePredictionComponent()
+{
+    RegisterIgnorePositionsVariable();
 }
 
 namespace {
@@ -241,6 +287,10 @@ void CMovePredictionComponent::OnServerMoveState(const ServerMoveState& state)
     if (m_lastAcknowledged >= state.acknowledgedSequence || !HasPhysicsShape(m_entity)) return;
     PhysicsComponent* physics = PhysicsOf(m_entity);
     if (state.physicsMode != static_cast<std::uint8_t>(physics->GetPhysicsKind())) return;
+    // The animation, not the server, moves such an entity: the state is not taken (and not
+    // acknowledged, so a later state is still news).
+    if (g_ignorePositions && (state.animating != 0 || (g_animatingPhysics != nullptr && g_animatingPhysics(m_entity))))
+        return;
     m_lastAcknowledged = state.acknowledgedSequence;
     const Position keptTarget = physics->referencePosition;
     const Quaternion keptRotation = physics->currentPosition.frame.rotation;

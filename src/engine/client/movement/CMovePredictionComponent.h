@@ -113,7 +113,7 @@ public:
         std::vector<PropertyValue> properties;
     };
 
-    CMovePredictionComponent() = default;
+    CMovePredictionComponent();
 
     const GUID* GetClassID() override { return &ClassId; }
     void Serialize(Archive&) override {}
@@ -155,3 +155,15 @@ private:
 };
 
 HRESULT CreateMovePredictionComponent(EntityComponent** out);
+
+// The console variable "CPhysicsSystem.IgnorePositionsWhenAnimatingPhysics" (off by default):
+// while it is on, a server move state leaves an entity whose animation moves its physics (or
+// that the server says animates) where it is. The first prediction component made registers
+// it; the client unregisters it at exit.
+bool IsIgnoringPositionsWhenAnimatingPhysics() noexcept;
+bool IsIgnorePositionsVariableRegistered();
+void UnregisterIgnorePositionsVariable();
+// Whether the entity's animation moves its physics (its animation component's motion);
+// installed by the program, none: never.
+using AnimatingPhysicsQuery = bool (*)(WorldEntity* entity);
+void SetAnimatingPhysicsQuery(AnimatingPhysicsQuery query) noexcept;

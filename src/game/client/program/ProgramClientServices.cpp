@@ -34,6 +34,9 @@
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/kit/KitStartup.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
+#include "engine/shared/physics/placement/PlacementSystem.h"
+#include "engine/shared/physics/query/WorldLocationQueries.h"
+#include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
@@ -326,16 +329,70 @@ void ProgramClientServices::StopObjectMaintenance()
 
 namespace {
 
-// Writes the block loader's completions to the log.
+// A player-sized capsule standing on the block's ground in the middle of the block, put to
+// the placement system: the code it answers (99 when the service is missing).
+std::uint32_t CheckStandingPlacement(const CellLocation& block)
+{
+    Position where;
+    where.CopyLocation(block);
+    where.frame.origin = Vec3(80.0f, 80.0f, 0.0f);
+    float ground = 0.0f;
+    if (GetBlockSurfaceHeight(where, 0, ground) && ground < 1.0e6f) where.frame.origin.z = ground + 0.1f;
+    InterfaceHolder<IUnknown> service;
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    if (registry == nullptr || registry->Lookup(PlacementSystem::ClassId, service.Receive()) < 0 || !service) return 99;
+    PlacementSystem* placement = nullptr;
+    if (service->QueryInterface(PlacementSystem::InterfaceId, reinterpret_cast<void**>(&placement)) < 0 ||
+        placement == nullptr)
+        return 99;
+    platform::physkit::KitShape* capsule = platform::physkit::KitShape::CreateCapsule({0, 0, 0.5f}, {0, 0, 1.5f}, 0.5f);
+    ResolvedPosition requested;
+    requested.position = where;
+    requested.flags = kPlaceAllowAdjust;
+    std::uint32_t code = 99;
+    if (capsule != nullptr) {
+        PlacementRequest request(capsule, false, nullptr, requested);
+        code = placement->CheckPlacement(request);
+        capsule->RemoveReference();
+    }
+    placement->Release();
+    return code;
+}
+
+// Writes the block loader's completions to the log. A run without a player ("-viewfrom") has
+// nothing that places an entity, so there the log also says whether the loaded centre is
+// resident with its physics world and what placement answers on its ground.
 class BlockLoadingLog final : public BlockLoadingListener {
 public:
+    explicit BlockLoadingLog(bool reportPhysics) : m_reportPhysics(reportPhysics) {}
     void Loaded(const CellLocation& centre) override
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "BlockLoadingManager: Loaded %s\n",
                          centre.ToString().CStr());
+        if (m_reportPhysics) ReportPhysics(centre);
     }
     void LoadStarted() override {}
     void Progress(std::uint32_t, std::uint32_t) override {}
+
+private:
+    static void ReportPhysics(const CellLocation& centre)
+    {
+        BlockResidencyManager* blocks = GetBlockResidencyManager();
+        PhysicsSystem* physics = PhysicsSystem::GetService();
+        const LandBlock* block = blocks != nullptr && centre.IsOutside() ? blocks->FindResident(centre) : nullptr;
+        const PhysicsWorld* world = physics != nullptr && block != nullptr ? physics->GetWorld(centre) : nullptr;
+        if (world == nullptr) {
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "BlockLoadingManager: %s has no physics world (%s)\n",
+                             centre.ToString().CStr(), block == nullptr ? "not resident" : "resident");
+            return;
+        }
+        const std::size_t bodies = world->GetKitWorld() != nullptr ? world->GetKitWorld()->GetObjectCount() : 0;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "BlockLoadingManager: %s is resident with its physics world (bodies: %zu); placement on its "
+                         "ground answers %u\n",
+                         centre.ToString().CStr(), bodies, CheckStandingPlacement(centre));
+    }
+    bool m_reportPhysics;
 };
 
 // The world renderer's reach into the program: the engine's services, and the object
@@ -368,7 +425,10 @@ bool ProgramClientServices::InitWorldManager()
     m_cameraPlayer = MakeProgramCameraPlayer();
     SetCameraPlayer(m_cameraPlayer.get());
     m_worldDataCache = MakeProgramWorldDataCache();
-    m_loadingLog = std::make_unique<BlockLoadingLog>();
+    std::uint32_t region = 0, blockX = 0, blockY = 0;
+    Client* client = Client::Get();
+    const bool viewFrom = client != nullptr && client->GetViewFromBlock(region, blockX, blockY);
+    m_loadingLog = std::make_unique<BlockLoadingLog>(viewFrom);
     m_worldRenderHost = std::make_unique<ProgramWorldRenderHost>(*this);
     SetWorldRenderHost(m_worldRenderHost.get());
     world->SetServices(m_worldServices.get());
@@ -379,8 +439,7 @@ bool ProgramClientServices::InitWorldManager()
     }
     world->GetBlockLoader().AddListener(m_loadingLog.get());
     // A developer's run without a server chooses where to look at the world from.
-    std::uint32_t region = 0, blockX = 0, blockY = 0;
-    if (Client* client = Client::Get(); client != nullptr && client->GetViewFromBlock(region, blockX, blockY)) {
+    if (viewFrom) {
         Position view;
         view.SetOutside(static_cast<std::int32_t>(region), static_cast<std::int32_t>(blockX),
                         static_cast<std::int32_t>(blockY), 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MovementDoubles.h"
+#include "core/console/Console.h"
 #include "core/util/ProcessMode.h"
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
@@ -214,6 +215,69 @@ TEST_F(Prediction, aReportWithOnePendingMoveHoldsThreeDefaultMovesThenThatMove)
     for (int i = 0; i < 3; ++i) EXPECT_EQ(reports.last[i].sequence, 0u);
     EXPECT_EQ(reports.last[3].sequence, 1u);
     EXPECT_EQ(reports.last[3].directionCode, 255u);
+}
+
+bool g_animatesPhysics = false;
+// As the console's "set" stores a typed value: through the bound variable's text.
+void SetIgnoring(const char* text)
+{
+    ConsoleEntry* entry = nullptr;
+    ASSERT_TRUE(Console::FindVariable(RefString("CPhysicsSystem.IgnorePositionsWhenAnimatingPhysics"), entry));
+    ASSERT_NE(entry->AsBoundVariable(), nullptr);
+    EXPECT_TRUE(entry->AsBoundVariable()->SetValueText(RefString(text)));
+}
+bool AnimatesPhysics(WorldEntity*)
+{
+    return g_animatesPhysics;
+}
+
+TEST_F(Prediction, whileIgnoringIsOnAStateForAnEntityItsAnimationMovesIsNotTaken)
+{
+    ASSERT_TRUE(IsIgnorePositionsVariableRegistered()) << "the fixture's component registered it";
+    EXPECT_FALSE(IsIgnoringPositionsWhenAnimatingPhysics());
+    SetAnimatingPhysicsQuery(&AnimatesPhysics);
+    g_animatesPhysics = true;
+    ServerMoveState animating = Acknowledging(1);
+    animating.animating = 1;
+    component->OnServerMoveState(animating);
+    EXPECT_EQ(component->GetLastAcknowledged(), 1u) << "off: the server's position is taken";
+
+    SetIgnoring("True");
+    ASSERT_TRUE(IsIgnoringPositionsWhenAnimatingPhysics());
+    struct Case {
+        std::uint8_t animatingFlag;
+        bool animationMoves;
+        bool taken;
+    };
+    const Case cases[] = {{1, false, false}, {0, true, false}, {0, false, true}};
+    std::uint32_t sequence = 1;
+    for (const Case& c : cases) {
+        g_animatesPhysics = c.animationMoves;
+        ServerMoveState state = Acknowledging(++sequence);
+        state.animating = c.animatingFlag;
+        physics->SetFlags(PhysicsComponent::kFlagPlaced, true);
+        const int states = movement.states;
+        const std::uint32_t before = component->GetLastAcknowledged();
+        component->OnServerMoveState(state);
+        EXPECT_EQ(component->GetLastAcknowledged(), c.taken ? sequence : before) << sequence;
+        EXPECT_EQ(movement.states, states + (c.taken ? 1 : 0)) << sequence;
+    }
+    SetIgnoring("False");
+    EXPECT_FALSE(IsIgnoringPositionsWhenAnimatingPhysics());
+    SetAnimatingPhysicsQuery(nullptr);
+}
+
+TEST_F(Prediction, theIgnoreVariableIsRegisteredByTheFirstComponentAndGoneAfterItsUnregistration)
+{
+    UnregisterIgnorePositionsVariable();
+    ConsoleEntry* entry = nullptr;
+    EXPECT_FALSE(Console::FindVariable(RefString("CPhysicsSystem.IgnorePositionsWhenAnimatingPhysics"), entry));
+    CMovePredictionComponent* another = new CMovePredictionComponent();
+    ASSERT_TRUE(Console::FindVariable(RefString("CPhysicsSystem.IgnorePositionsWhenAnimatingPhysics"), entry));
+    RefString text;
+    EXPECT_TRUE(Console::GetVariableText(RefString("CPhysicsSystem.IgnorePositionsWhenAnimatingPhysics"), false, text));
+    EXPECT_STREQ(text.CStr(), "False");
+    another->Release();
 }
 
 TEST_F(Prediction, acknowledgingDropsTheSeenMovesAndReplaysTheRestInOrder)
