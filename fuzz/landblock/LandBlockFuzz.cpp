@@ -7,9 +7,11 @@
 // LandBlockData, the LBI and the SceneData under the newest data version. An empty LBI or
 // scene part means the object is missing.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "core/perf/PerfCounter.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/cell/block/BlockServices.h"
 #include "engine/shared/cell/block/LandBlock.h"
@@ -157,6 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (MasterProperty* table = MasterProperty::Get())
             table->AddDefinition(proptest::MakeDefinition(1150, PropertyType::Enum));
         BlockResidencyManager::RegisterCounters();
+        // The named counters live for the whole run; the registry's references go at exit.
+        std::atexit([] { PerfCounterRegistry::Reset(); });
         return world;
     }();
     (void)properties;
