@@ -6,6 +6,7 @@
 
 #include "core/console/Console.h"
 #include "core/time/Clock.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/client/movement/PlayerMovementInput.h"
 #include "engine/client/objmaint/CObjectMaint.h"
@@ -276,9 +277,8 @@ public:
     }
 };
 
-// The local player for the camera set, from the entity layer. Its render fade and the
-// input manager's key rates have no owner yet: the fade is not drawn and the turn keys do
-// not steer the camera.
+// The local player for the camera set, from the entity layer. Its render fade has no owner
+// yet, so the fade is not drawn.
 class ProgramCameraPlayer final : public CameraPlayer {
 public:
     bool Exists() override { return GetLocalPlayerEntity() != nullptr; }
@@ -307,7 +307,14 @@ public:
     {
         if (CTargetMovementComponent* target = TargetMovement()) target->Stop(3);
     }
-    bool GetKeyTurn(float&) override { return false; }
+    bool GetKeyTurn(float& degreesPerSecond) override
+    {
+        const PlayerMovementInput* movement = PlayerMovementInput::Get();
+        const CInputManager* input = GetCameraInputManager();
+        if (movement == nullptr || input == nullptr) return false;
+        degreesPerSecond = input->GetTurnKeySpeed() * movement->GetTurnAxis();
+        return true;
+    }
     void SetCameraHeading(float degrees) override
     {
         constexpr PropertyID kCameraHeading = 1381;
