@@ -383,6 +383,32 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(cameraSteps, std::string::npos) << log;
     EXPECT_EQ(log.find("CameraSet: 0 camera steps"), std::string::npos) << log;
     EXPECT_LT(cameraSteps, worldRenderDown);
+    // The camera's input state listens to the input manager and reads its key rates and
+    // mouse-look options (the defaults: nobody set them); without a user no event came.
+    const auto cameraInput = log.find(
+        "CameraSet: camera input listens to the input manager (turn keys 150, pitch keys 60, roll keys 60 "
+        "degrees/s; mouse look sensitivity 0.10, smoothing 0.00)");
+    ASSERT_NE(cameraInput, std::string::npos) << log;
+    EXPECT_LT(cameraSet, cameraInput);
+    EXPECT_NE(log.find(" camera steps (0 camera actions, 0 mouse-look motions)", cameraSet), std::string::npos) << log;
+    // The player's movement input lives with the world manager and listens to the input
+    // manager; without a player it hands the player's movement no record.
+    const auto movementInput = log.find("PlayerMovementInput: created, listening to the input manager; the input "
+                                        "movement mode turns with the camera set and the turn keys (150 degrees/s)");
+    const auto movementGone = log.find("PlayerMovementInput: destroyed after 0 input actions and 0 movement records");
+    ASSERT_NE(movementInput, std::string::npos) << log;
+    ASSERT_NE(movementGone, std::string::npos) << log;
+    EXPECT_LT(cameraSet, movementInput);
+    EXPECT_LT(movementInput, worldManager);
+    EXPECT_LT(worldStopped, movementGone);
+    // Entities load their data through the data cache before the factory builds them; no
+    // server, so none was asked for.
+    const auto entityLoads = log.find("ClientWorldEntityFactory: entity data loads through the data cache");
+    const auto entityRequests = log.find("ClientWorldEntityFactory: 0 entity data requests, 0 still loading");
+    ASSERT_NE(entityLoads, std::string::npos) << log;
+    ASSERT_NE(entityRequests, std::string::npos) << log;
+    EXPECT_LT(entityLoads, worldManager);
+    EXPECT_LT(movementGone, entityRequests);
     // At exit the composition state gives the window its default input context back through
     // the null input method (nothing composed without a user).
     const auto ime = log.find("IME: shut down (null input method, 0 compositions)");

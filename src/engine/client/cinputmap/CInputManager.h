@@ -124,6 +124,14 @@ public:
     // Registers the "Input." console variables (once).
     void RegisterOptions();
     void UnregisterOptions();
+    // The options the cameras and the movement input read.
+    float GetMouseLookSensitivity() const { return m_options[0]; }
+    float GetMouseLookSmoothing() const { return m_options[1]; }
+    bool IsMouseLookInverted() const { return m_invertMouseLook; }
+    // Degrees per second with a turn, pitch or roll key held.
+    float GetTurnKeySpeed() const { return m_options[3]; }
+    float GetPitchKeySpeed() const { return m_options[4]; }
+    float GetRollKeySpeed() const { return m_options[5]; }
 
     bool Init(platform::WindowId window);
     void Shutdown();

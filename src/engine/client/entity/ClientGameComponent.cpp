@@ -9,8 +9,6 @@
 
 namespace {
 
-ScriptTimerQueueView* g_timers = nullptr;
-
 void RunThroughEngine(ClientGameComponent* component, std::uint32_t eventId, InterpDataPackage* data)
 {
     component->RunScriptEvent(eventId, data, nullptr, nullptr);
@@ -18,11 +16,6 @@ void RunThroughEngine(ClientGameComponent* component, std::uint32_t eventId, Int
 ClientGameComponent::CallRunner g_runner = &RunThroughEngine;
 
 } // namespace
-
-void SetScriptTimerQueue(ScriptTimerQueueView* queue) noexcept
-{
-    g_timers = queue;
-}
 
 void ClientGameComponent::SetCallRunner(CallRunner runner) noexcept
 {
@@ -57,19 +50,28 @@ void ClientGameComponent::MakeCall(std::uint32_t eventId, InterpDataPackage* dat
 void ClientGameComponent::ScheduleScriptEvent(std::uint32_t eventId, InterpDataPackage* data, double delay)
 {
     const double due = GetEntityTimeBase(GetEntity()) + delay;
-    if (g_timers == nullptr || due <= g_timers->GetCurrentTime()) {
+    // Without a queue (a process that runs no scripts' timers) nothing could fire later.
+    ScriptTimerQueue* timers = GetScriptTimerQueue();
+    if (timers == nullptr || due <= timers->CurrentTime()) {
         MakeCall(eventId, data);
         return;
     }
-    const std::uint32_t handle = g_timers->Schedule(due, this);
+    std::uint32_t handle = kInvalidScriptTimerSlot;
+    timers->AddTimer(handle, this, due, 0);
+    if (!timers->IsQueued(handle)) {
+        // No room for a timer: the call is made now rather than lost.
+        MakeCall(eventId, data);
+        return;
+    }
     if (!m_delayed) m_delayed = std::make_unique<std::unordered_map<std::uint32_t, DelayedScriptCall>>();
     if (data != nullptr) data->AddRef();
     (*m_delayed)[handle] = {eventId, data};
 }
 
-void ClientGameComponent::OnTimerDue(std::uint32_t handle)
+void ClientGameComponent::OnScriptTimer(const ScriptTimerInfo& info)
 {
-    if (g_timers != nullptr) g_timers->Cancel(handle);
+    const std::uint32_t handle = info.slot;
+    if (ScriptTimerQueue* timers = GetScriptTimerQueue()) timers->Release(handle);
     if (!m_delayed) return;
     auto found = m_delayed->find(handle);
     if (found == m_delayed->end()) return;
@@ -84,7 +86,7 @@ void ClientGameComponent::CancelDelayedCalls()
 {
     if (!m_delayed) return;
     for (auto& [handle, call] : *m_delayed) {
-        if (g_timers != nullptr) g_timers->Cancel(handle);
+        if (ScriptTimerQueue* timers = GetScriptTimerQueue()) timers->Release(handle);
         if (call.data != nullptr) call.data->Release();
     }
     m_delayed.reset();

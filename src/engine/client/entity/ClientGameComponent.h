@@ -2,7 +2,7 @@
 // can delay a script call.
 //
 // A call whose due time (the entity's time base plus the delay) has not come is parked on the
-// script timer queue and made when its timer fires, unless the component is detached first;
+// process-wide script timer queue and made when its timer fires, unless the component is detached first;
 // detaching cancels every parked call. The table of parked calls exists only while one is
 // parked. Main thread only.
 #pragma once
@@ -12,31 +12,9 @@
 #include <unordered_map>
 
 #include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
 
-// The script timer queue as this component needs it: a narrow view, to be installed over the
-// script run-time's process-wide ScriptTimerQueue.
-class ScriptTimerCallback {
-public:
-    virtual void OnTimerDue(std::uint32_t handle) = 0;
-
-protected:
-    ~ScriptTimerCallback() = default;
-};
-class ScriptTimerQueueView {
-public:
-    virtual double GetCurrentTime() = 0;
-    // A new handle scheduled at due with the callback.
-    virtual std::uint32_t Schedule(double due, ScriptTimerCallback* callback) = 0;
-    // Cancels and frees the handle.
-    virtual void Cancel(std::uint32_t handle) = 0;
-
-protected:
-    ~ScriptTimerQueueView() = default;
-};
-// Null: no queue, and every call is made at once.
-void SetScriptTimerQueue(ScriptTimerQueueView* queue) noexcept;
-
-class ClientGameComponent final : public GameComponent, public ScriptTimerCallback {
+class ClientGameComponent final : public GameComponent, public ScriptTimerOwner {
 public:
     // {DE8EFE7F-7A31-4BE3-9F87-BF8505B913F5}
     static constexpr IID InterfaceId = MakeGuid(0xDE8EFE7F, 0x7A31, 0x4BE3, 0x9F87, 0xBF8505B913F5ull);
@@ -47,7 +25,8 @@ public:
     void ClearEntity(WorldEntity* entity) override;
     // The script event with the package after delay seconds (at once when already due).
     void ScheduleScriptEvent(std::uint32_t eventId, InterpDataPackage* data, double delay) override;
-    void OnTimerDue(std::uint32_t handle) override;
+    // A parked call's timer (its slot is the handle): the call is made.
+    void OnScriptTimer(const ScriptTimerInfo& info) override;
 
     bool HasDelayedCallTable() const noexcept { return m_delayed != nullptr; }
     std::size_t GetDelayedCallCount() const noexcept { return m_delayed ? m_delayed->size() : 0; }

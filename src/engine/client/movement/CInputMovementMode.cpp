@@ -103,14 +103,14 @@ bool CInputMovementMode::TargetMovementActive() const
 
 bool CInputMovementMode::CameraSteers() const
 {
-    return g_turns != nullptr && g_turns->IsMouseLookActive() && g_turns->IsKeyTurnCoupled();
+    return g_turns != nullptr && g_turns->IsAvailable() && g_turns->IsMouseLookActive() && g_turns->IsKeyTurnCoupled();
 }
 
 void CInputMovementMode::TurnStep(float dt)
 {
     WorldEntity* entity = GetEntity();
     if (!BoolProperty(entity, kPropertyTurnFrozen) && !TargetMovementActive()) {
-        if (g_turns == nullptr) return;
+        if (g_turns == nullptr || !g_turns->IsAvailable()) return;
         if (!CameraSteers()) {
             const float axis = g_turns->GetTurnAxis();
             if (axis != 0.0f) {

@@ -62,6 +62,8 @@ void InstallQueryServiceSurfaceProbe() noexcept;
 // Installed by the layers that own them; without one there is no keyboard or camera turning.
 class InputTurnSource {
 public:
+    // False while one of the three is missing: then there is no turning at all.
+    virtual bool IsAvailable() { return true; }
     virtual bool IsMouseLookActive() = 0;
     virtual bool IsKeyTurnCoupled() = 0;
     // The movement input's action 17 value minus its action 3 value.

@@ -47,6 +47,12 @@ inline DID LookupMappedDID(DID& out, std::uint32_t key, std::uint32_t selector)
     }
     return dbaccess_detail::LookupMappedDIDThroughCache(out, key, selector);
 }
+// The entity code's lookups in map 25 of the master DID map.
+inline DID LookupMappedDID25(std::uint32_t key)
+{
+    DID out = InvalidDID;
+    return LookupMappedDID(out, key, 25);
+}
 DBObject* GetMappedDBObject(std::uint32_t key, std::uint32_t selector, std::uint32_t dataType);
 bool TryLookupMappedDID(std::uint32_t selector, std::uint32_t key, DID& out);
 bool ReverseLookupMappedDID(std::uint32_t selector, DID did, std::uint32_t& outKey);

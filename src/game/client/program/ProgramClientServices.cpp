@@ -7,6 +7,7 @@
 #include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
+#include "game/client/program/PlayerMovementServices.h"
 #include "game/client/program/WorldManagerServices.h"
 
 #include <cstdlib>
@@ -438,6 +439,9 @@ bool ProgramClientServices::InitWorldManager()
         return false;
     }
     world->GetBlockLoader().AddListener(m_loadingLog.get());
+    // The player's movement keys and the camera's turning meet in the movement input.
+    m_playerMovement = StartProgramPlayerMovement();
+    InstallProgramEntityRequests();
     // A developer's run without a server chooses where to look at the world from.
     if (viewFrom) {
         Position view;
@@ -463,6 +467,8 @@ void ProgramClientServices::ShutdownWorldManager()
                          "RezirUza: world manager stopped after %u updates (screen cleared: %s, world loading: %u)\n",
                          m_worldUpdates, world->IsScreenCleared() ? "yes" : "no", GetWorldLoadingFlag());
     }
+    m_playerMovement.reset();
+    RemoveProgramEntityRequests();
     RezirUza::Destroy();
     SetWorldRenderHost(nullptr);
     m_worldRenderHost.reset();

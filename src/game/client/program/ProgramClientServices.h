@@ -48,6 +48,7 @@ class WorldDataCache;
 class WorldManagerServices;
 class CameraTargetResolver;
 class CameraPlayer;
+class PlayerMovementServices;
 class BlockLoadingListener;
 class WorldRenderHost;
 
@@ -159,6 +160,7 @@ private:
     std::unique_ptr<WorldManagerServices> m_worldServices;
     std::unique_ptr<CameraTargetResolver> m_cameraTargets;
     std::unique_ptr<CameraPlayer> m_cameraPlayer;
+    std::unique_ptr<PlayerMovementServices> m_playerMovement;
     std::unique_ptr<WorldDataCache> m_worldDataCache;
     std::unique_ptr<BlockLoadingListener> m_loadingLog;
     std::uint32_t m_worldUpdates = 0;

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <unordered_map>
 
 #include "core/console/Console.h"
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/client/movement/PlayerMovementInput.h"
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/reziruza/EntityAsyncDataRequest.h"
 #include "engine/client/reziruza/LandscapeAsyncDataRequest.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
@@ -100,17 +104,21 @@ public:
     }
 };
 
-// The landscape requests over the data-file cache's load groups.
-class ProgramWorldDataCache final : public WorldDataCache, public LoadGroupListener {
+// Requests (landscape or entity) over the data-file cache's load groups: the request's ids
+// become one group, later sets join it, and the group's arrivals and completion go back to it.
+template <class Request> class LoadGroupRequests final : public LoadGroupListener {
 public:
-    ~ProgramWorldDataCache() override
+    explicit LoadGroupRequests(std::uint32_t loadedStatus) : m_loadedStatus(loadedStatus) {}
+    ~LoadGroupRequests() override { ReleaseAll(); }
+    // Forgets every request without completing it.
+    void ReleaseAll()
     {
         DBCacheInterface* cache = GetDBCache();
         for (auto& [handle, request] : m_requests)
             if (cache != nullptr) cache->ReleaseGroup(handle);
+        m_requests.clear();
     }
-    bool IsSynchronous() override { return false; }
-    void Submit(LandscapeAsyncDataRequest& request, LoadProgressSink*, const char*) override
+    void Submit(Request& request)
     {
         DBCacheInterface* cache = GetDBCache();
         std::vector<DataID> first, second;
@@ -125,7 +133,7 @@ public:
         for (const DataID& id : second)
             set.Add(id, 16);
         if (set.Count() == 0) {
-            request.OnComplete(LandscapeAsyncDataRequest::kStatusLoaded);
+            request.OnComplete(m_loadedStatus);
             return;
         }
         const GroupHandle handle = cache->RequestSet(kLoadModeObject, set, this, 0);
@@ -135,7 +143,7 @@ public:
         }
         m_requests[handle] = &request;
     }
-    void Cancel(LandscapeAsyncDataRequest& request) override
+    void Cancel(Request& request)
     {
         for (auto it = m_requests.begin(); it != m_requests.end(); ++it)
             if (it->second == &request) {
@@ -144,7 +152,7 @@ public:
                 return;
             }
     }
-    void AddSet(LandscapeAsyncDataRequest& request, const std::vector<DataID>& ids) override
+    void AddSet(Request& request, const std::vector<DataID>& ids)
     {
         DBCacheInterface* cache = GetDBCache();
         if (cache == nullptr || ids.empty()) return;
@@ -153,6 +161,42 @@ public:
             set.Add(id, 16);
         for (auto& [handle, r] : m_requests)
             if (r == &request) cache->AddSetToGroup(handle, kLoadModeObject, set);
+    }
+    std::size_t Count() const { return m_requests.size(); }
+
+    void OnProgress(GroupHandle handle, std::uint32_t dataType, DID did, std::uint32_t state, std::uintptr_t,
+                    std::uint32_t, LoadRequest*) override
+    {
+        if (auto it = m_requests.find(handle); it != m_requests.end()) it->second->OnDataLoaded(dataType, did, state);
+    }
+    void OnDone(GroupHandle handle, std::uint32_t state, std::uintptr_t) override
+    {
+        auto it = m_requests.find(handle);
+        if (it == m_requests.end()) return;
+        Request* request = it->second;
+        m_requests.erase(it);
+        if (DBCacheInterface* cache = GetDBCache()) cache->ReleaseGroup(handle);
+        // The request may be gone once it hears this.
+        request->OnComplete(state == LoadRequest::kLoaded ? m_loadedStatus : state);
+    }
+
+private:
+    std::uint32_t m_loadedStatus;
+    std::unordered_map<GroupHandle, Request*> m_requests;
+};
+
+// The landscape requests over the data-file cache's load groups.
+class ProgramWorldDataCache final : public WorldDataCache {
+public:
+    bool IsSynchronous() override { return false; }
+    void Submit(LandscapeAsyncDataRequest& request, LoadProgressSink*, const char*) override
+    {
+        m_groups.Submit(request);
+    }
+    void Cancel(LandscapeAsyncDataRequest& request) override { m_groups.Cancel(request); }
+    void AddSet(LandscapeAsyncDataRequest& request, const std::vector<DataID>& ids) override
+    {
+        m_groups.AddSet(request, ids);
     }
     bool MakeBlockDataID(std::uint32_t dataType, const CellLocation& block, DID& out) override
     {
@@ -176,24 +220,46 @@ public:
     }
     void FinishBlock(const CellLocation&) override {}
 
-    void OnProgress(GroupHandle handle, std::uint32_t dataType, DID did, std::uint32_t state, std::uintptr_t,
-                    std::uint32_t, LoadRequest*) override
+private:
+    LoadGroupRequests<LandscapeAsyncDataRequest> m_groups{LandscapeAsyncDataRequest::kStatusLoaded};
+};
+
+// The entity requests of the client entity factory over the same load groups. The entity
+// service has no preparation of its own yet, so a request loads the entity's description and
+// what its creation information names.
+class ProgramEntityDataCache final : public EntityDataCache {
+public:
+    void Submit(EntityAsyncDataRequest& request, const char*) override
     {
-        if (auto it = m_requests.find(handle); it != m_requests.end()) it->second->OnDataLoaded(dataType, did, state);
+        ++submitted;
+        m_groups.Submit(request);
     }
-    void OnDone(GroupHandle handle, std::uint32_t state, std::uintptr_t) override
+    void Cancel(EntityAsyncDataRequest& request) override { m_groups.Cancel(request); }
+    void AddSet(EntityAsyncDataRequest& request, const std::vector<DataID>& ids) override
     {
-        auto it = m_requests.find(handle);
-        if (it == m_requests.end()) return;
-        LandscapeAsyncDataRequest* request = it->second;
-        m_requests.erase(it);
-        if (DBCacheInterface* cache = GetDBCache()) cache->ReleaseGroup(handle);
-        request->OnComplete(state == LoadRequest::kLoaded ? LandscapeAsyncDataRequest::kStatusLoaded : state);
+        m_groups.AddSet(request, ids);
     }
+    void ReleaseAll() { m_groups.ReleaseAll(); }
+    std::size_t Waiting() const { return m_groups.Count(); }
+
+    std::uint64_t submitted = 0;
 
 private:
-    std::unordered_map<GroupHandle, LandscapeAsyncDataRequest*> m_requests;
+    LoadGroupRequests<EntityAsyncDataRequest> m_groups{1};
 };
+
+// Lives for the process (never destroyed): the factory may still hold requests when the world
+// manager stops, and the data cache is gone by the time statics are.
+ProgramEntityDataCache& EntityCache()
+{
+    static ProgramEntityDataCache* cache = new ProgramEntityDataCache();
+    return *cache;
+}
+
+EntityDataRequest* MakeProgramEntityDataRequest(EntityCreationInfo* info, std::uint32_t requestId)
+{
+    return new (std::nothrow) EntityAsyncDataRequest(EntityCache(), nullptr, info, nullptr, requestId);
+}
 
 } // namespace
 
@@ -276,9 +342,8 @@ public:
     }
 };
 
-// The local player for the camera set, from the entity layer. Its render fade and the
-// input manager's key rates have no owner yet: the fade is not drawn and the turn keys do
-// not steer the camera.
+// The local player for the camera set, from the entity layer. Its render fade has no owner
+// yet, so the fade is not drawn.
 class ProgramCameraPlayer final : public CameraPlayer {
 public:
     bool Exists() override { return GetLocalPlayerEntity() != nullptr; }
@@ -307,7 +372,14 @@ public:
     {
         if (CTargetMovementComponent* target = TargetMovement()) target->Stop(3);
     }
-    bool GetKeyTurn(float&) override { return false; }
+    bool GetKeyTurn(float& degreesPerSecond) override
+    {
+        const PlayerMovementInput* movement = PlayerMovementInput::Get();
+        const CInputManager* input = GetCameraInputManager();
+        if (movement == nullptr || input == nullptr) return false;
+        degreesPerSecond = input->GetTurnKeySpeed() * movement->GetTurnAxis();
+        return true;
+    }
     void SetCameraHeading(float degrees) override
     {
         constexpr PropertyID kCameraHeading = 1381;
@@ -342,4 +414,21 @@ std::unique_ptr<WorldManagerServices> MakeProgramWorldManagerServices()
 std::unique_ptr<WorldDataCache> MakeProgramWorldDataCache()
 {
     return std::make_unique<ProgramWorldDataCache>();
+}
+
+void InstallProgramEntityRequests()
+{
+    SetEntityDataRequestMaker(&MakeProgramEntityDataRequest);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ClientWorldEntityFactory: entity data loads through the data cache before creation\n");
+}
+
+void RemoveProgramEntityRequests()
+{
+    SetEntityDataRequestMaker(nullptr);
+    ProgramEntityDataCache& cache = EntityCache();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ClientWorldEntityFactory: %llu entity data requests, %zu still loading\n",
+                     static_cast<unsigned long long>(cache.submitted), cache.Waiting());
+    cache.ReleaseAll();
 }

@@ -13,6 +13,10 @@ class CameraPlayer;
 
 std::unique_ptr<WorldManagerServices> MakeProgramWorldManagerServices();
 std::unique_ptr<WorldDataCache> MakeProgramWorldDataCache();
+// The client entity factory's requests load the entity's data through the data-file cache
+// first; removing them leaves requests still loading unanswered (the world is stopping).
+void InstallProgramEntityRequests();
+void RemoveProgramEntityRequests();
 // Camera targets through the entity access layer: an entity by id, the local player without
 // one; the look-at offset is the target's offset and the extra offset in its frame.
 std::unique_ptr<CameraTargetResolver> MakeProgramCameraTargetResolver();

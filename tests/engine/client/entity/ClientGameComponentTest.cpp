@@ -3,38 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <vector>
 
 namespace {
 
-class FakeTimerQueue final : public ScriptTimerQueueView {
-public:
-    double GetCurrentTime() override { return now; }
-    std::uint32_t Schedule(double due, ScriptTimerCallback* callback) override
+// The process-wide script timer queue, moved to a time the test names.
+struct TimerQueue {
+    TimerQueue()
     {
-        timers[++last] = {due, callback};
-        return last;
+        CreateScriptTimerQueue();
+        Get().Advance(10.0);
     }
-    void Cancel(std::uint32_t handle) override
-    {
-        timers.erase(handle);
-        ++cancelled;
-    }
-    // Fires every timer due by now, each once.
-    void RunUntil(double time)
-    {
-        now = time;
-        std::vector<std::pair<std::uint32_t, ScriptTimerCallback*>> due;
-        for (auto& [handle, timer] : timers)
-            if (timer.first <= now) due.emplace_back(handle, timer.second);
-        for (auto& [handle, callback] : due) callback->OnTimerDue(handle);
-    }
-
-    double now = 10.0;
-    std::uint32_t last = 0;
-    int cancelled = 0;
-    std::map<std::uint32_t, std::pair<double, ScriptTimerCallback*>> timers;
+    ~TimerQueue() { DestroyScriptTimerQueue(); }
+    static ScriptTimerQueue& Get() { return *GetScriptTimerQueue(); }
+    void RunUntil(double time) { Get().Advance(time); }
 };
 
 std::vector<std::uint32_t> g_calls;
@@ -48,16 +30,14 @@ protected:
     DelayedCalls()
     {
         g_calls.clear();
-        SetScriptTimerQueue(&queue);
         ClientGameComponent::SetCallRunner(&RecordCall);
     }
     ~DelayedCalls() override
     {
         component->Release();
         ClientGameComponent::SetCallRunner(nullptr);
-        SetScriptTimerQueue(nullptr);
     }
-    FakeTimerQueue queue;
+    TimerQueue queue;
     ClientGameComponent* component = new ClientGameComponent();
 };
 
@@ -79,6 +59,7 @@ TEST_F(DelayedCalls, twoParkedCallsDueTogetherBothRunOnceAndTheTableGoes)
     queue.RunUntil(16.0);
     EXPECT_EQ(g_calls.size(), 2u);
     EXPECT_FALSE(component->HasDelayedCallTable());
+    EXPECT_EQ(TimerQueue::Get().SlotsInUse(), 0u) << "each fired timer's slot is given back";
     queue.RunUntil(20.0);
     EXPECT_EQ(g_calls.size(), 2u) << "each ran once";
 }
@@ -98,7 +79,8 @@ TEST_F(DelayedCalls, detachingCancelsEveryParkedCall)
     component->ScheduleScriptEvent(2, nullptr, 30.0);
     component->ClearEntity(nullptr);
     EXPECT_FALSE(component->HasDelayedCallTable());
-    EXPECT_EQ(queue.cancelled, 2);
+    EXPECT_EQ(TimerQueue::Get().QueuedCount(), 0u) << "both timers cancelled";
+    EXPECT_EQ(TimerQueue::Get().SlotsInUse(), 0u) << "and their slots freed";
     queue.RunUntil(100.0);
     EXPECT_TRUE(g_calls.empty());
 }

@@ -186,6 +186,8 @@ public:
     float GetTurnAxis() override { return axis; }
     float GetTurnRate() override { return 90.0f; }
     float GetCameraHeading() override { return 45.0f; }
+    bool IsAvailable() override { return available; }
+    bool available = true;
     bool mouseLook = false;
     bool coupled = true;
     float axis = 0.0f;
@@ -211,6 +213,13 @@ TEST_F(InputMode, keyTurningPublishesTheAxisOnceAndTheCameraTurnsWhileItSteers)
     turns.mouseLook = true;
     mode->OnHeadingPropertyChanged(5.0f);
     EXPECT_EQ(mode->GetTurnValue(), 0.0f) << "property 888 freezes turning";
+    // Without the camera set or the movement input there is no turning and no publication.
+    services.bools[888] = false;
+    turns.mouseLook = false;
+    turns.available = false;
+    services.blends.erase(435);
+    mode->TurnStep(0.1f);
+    EXPECT_EQ(services.blends.count(435), 0u);
     SetInputTurnSource(nullptr);
 }
 

@@ -206,3 +206,54 @@ TEST_F(PlayerMovement, TheClientClockHandsEveryPlayerStepToTheMovementInput)
     EXPECT_EQ(neighbours.records.size(), 1u);
     clock->Release();
 }
+
+#include "engine/client/cinputmap/InputTestDoubles.h"
+#include "engine/client/movement/PlayerMovementInputListener.h"
+
+namespace {
+
+// The movement input behind a real input manager: the turn keys' presses and releases reach
+// it whether or not the action table gives their actions a group.
+class MovementKeys : public PlayerMovement, public inputtest::ManagerFixture {
+protected:
+    static constexpr std::uint32_t kCodeLeft = 0x1E, kCodeRight = 0x20;
+    MovementKeys()
+    {
+        manager.ActivateInputMap(1, this, 10);
+        manager.AddBinding(Key(kCodeRight), 0, 0, 0x03, 17, 1, 0);
+        manager.AddBinding(Key(kCodeLeft), 0, 0, 0x03, 3, 1, 0);
+        table.toggleTypes.Set(17u, 1u);
+        table.toggleTypes.Set(3u, 1u);
+        manager.AddListener(&movement, PlayerMovementInputListener::kKinds);
+    }
+    ~MovementKeys() override { manager.RemoveListener(&movement, PlayerMovementInputListener::kKinds); }
+    PlayerMovementInputListener movement;
+};
+
+TEST_F(MovementKeys, TurnKeysSetTheTurnAxisUntilReleasedWithOrWithoutAGroup)
+{
+    Press(kCodeRight, 1000);
+    EXPECT_FLOAT_EQ(Input().GetTurnAxis(), 1.0f);
+    Release(kCodeRight, 1001);
+    EXPECT_FLOAT_EQ(Input().GetTurnAxis(), 0.0f) << "an action without a group";
+    table.triples.Set(3u, InputCommandTriple{2, 5, 0.5f});
+    Press(kCodeLeft, 1002);
+    EXPECT_FLOAT_EQ(Input().GetTurnAxis(), -0.5f) << "scaled by the action table's weight";
+    Release(kCodeLeft, 1003);
+    EXPECT_FLOAT_EQ(Input().GetTurnAxis(), 0.0f) << "an action in a group";
+    EXPECT_EQ(movement.GetActionCount(), 4u);
+}
+
+TEST_F(MovementKeys, LeavingMouseLookRecomputesAndNothingArrivesWithoutAMovementInput)
+{
+    neighbours.properties.clear();
+    manager.SetMouseLookMode(true);
+    EXPECT_FALSE(neighbours.properties.empty()) << "the mode change recomputed the properties";
+    PlayerMovementInput::Destroy();
+    Press(kCodeRight, 1000);
+    EXPECT_EQ(movement.GetActionCount(), 0u);
+    manager.SetMouseLookMode(false);
+    ASSERT_TRUE(PlayerMovementInput::Create(neighbours));
+}
+
+} // namespace

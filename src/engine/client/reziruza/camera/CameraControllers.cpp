@@ -4,6 +4,7 @@
 
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/camera/CameraEntityPlacement.h"
@@ -38,17 +39,29 @@ public:
 
 class CameraSetRig final : public CameraRig {
 public:
-    CameraSetRig() : m_placement(MakeEntityCameraPlacement()), m_set(&m_descriptions, m_placement.get())
+    CameraSetRig()
+        : m_placement(MakeEntityCameraPlacement()), m_input(GetCameraInputManager()),
+          m_set(&m_descriptions, m_placement.get())
     {
         const CameraController* live = m_set.GetLiveController();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "CameraSet: camera set created (%u camera(s), live kind %u)\n",
                          static_cast<unsigned>(m_set.Count()), live != nullptr ? live->GetControllerType() : 0u);
+        if (const CInputManager* input = GetCameraInputManager())
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "CameraSet: camera input listens to the input manager (turn keys %.0f, pitch keys "
+                             "%.0f, roll keys %.0f degrees/s; mouse look sensitivity %.2f, smoothing %.2f%s)\n",
+                             input->GetTurnKeySpeed(), input->GetPitchKeySpeed(), input->GetRollKeySpeed(),
+                             input->GetMouseLookSensitivity(), input->GetMouseLookSmoothing(),
+                             input->IsMouseLookInverted() ? ", inverted" : "");
     }
     ~CameraSetRig() override
     {
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CameraSet: %llu camera steps\n",
-                         static_cast<unsigned long long>(m_set.GetSteps()));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "CameraSet: %llu camera steps (%llu camera actions, %llu mouse-look motions)\n",
+                         static_cast<unsigned long long>(m_set.GetSteps()),
+                         static_cast<unsigned long long>(m_input.actionEvents),
+                         static_cast<unsigned long long>(m_input.mouseLookMotions));
     }
     void ApplyInput(double dt) override { m_set.ApplyInput(m_input, static_cast<float>(dt)); }
     void Update(double dt, const float* groundPlane) override
@@ -71,6 +84,7 @@ public:
 private:
     DatabaseCameraDescriptions m_descriptions;
     std::unique_ptr<CameraPlacementWorld> m_placement;
+    // Listens from before the set exists until after it is gone (mouse look asks for the set).
     CameraInputState m_input;
     CameraSet m_set;
     CameraPropertyProvider m_properties;
@@ -97,6 +111,7 @@ std::unique_ptr<CameraRig> MakeCameraSetRig()
 void InstallEngineCameraSystem()
 {
     SetEngineCameraControllerMaker(&MakeEngineCameraController);
+    SetCameraInputManager(&CInputManager::Get());
     RegisterCameraStateType();
     SetCameraClock(&FrameClock);
     SetCameraRigFactory(&MakeCameraSetRig);

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "core/console/Console.h"
+#include "core/time/Clock.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/entity/CameraControllerFactory.h"
 #include "engine/client/reziruza/camera/CameraShake.h"
 
@@ -60,6 +62,32 @@ CameraPlayer* GetCameraPlayer() noexcept
 void SetCameraPlayer(CameraPlayer* player) noexcept
 {
     g_player = player;
+}
+
+CameraInputState::CameraInputState(CInputManager* manager) : m_manager(manager)
+{
+    if (m_manager != nullptr) m_manager->AddListener(this, kListenerKinds);
+}
+
+CameraInputState::~CameraInputState()
+{
+    if (m_manager != nullptr) m_manager->RemoveListener(this, kListenerKinds);
+}
+
+void CameraInputState::OnAction(const ActionEvent& event)
+{
+    const float scale = event.weight == -2.0f ? 1.0f : event.weight;
+    if (OnAction(event.action, event.active, event.value[0] * scale)) ++actionEvents;
+}
+
+void CameraInputState::OnMouseLook(std::int32_t dx, std::int32_t dy)
+{
+    CameraSet* set = CameraSet::Get();
+    if (set == nullptr || m_manager == nullptr) return;
+    ++mouseLookMotions;
+    const double now = timer != nullptr ? timer() : GetTimerSeconds();
+    set->OnMouseLook(now, m_manager->GetMouseLookSmoothing(), m_manager->GetMouseLookSensitivity(),
+                     m_manager->IsMouseLookInverted(), static_cast<float>(dx), static_cast<float>(dy));
 }
 
 bool CameraInputState::OnAction(std::uint32_t action, bool active, float value)
@@ -153,6 +181,8 @@ std::int32_t CameraSet::PushCamera(const CameraStateParams& params)
     if (entry->state == nullptr || entry->state->GetController() == nullptr) return 0;
     entry->controller.reset(entry->state->GetController()->Clone());
     if (entry->controller == nullptr) return 0;
+    if (const CInputManager* input = GetCameraInputManager(); input != nullptr && input->IsMouseLookMode())
+        entry->controller->BeginMouseLook();
     entry->controller->SetMouseLookHeld(m_mouseLookHeld);
     entry->controller->SetAlignToSlope(alignToSlope);
     const std::int32_t id = entry->id;

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/string/RefString.h"
+#include "engine/client/cinputmap/ActionEvent.h"
 #include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"
 #include "engine/shared/gametime/DampedValues.h"
@@ -90,8 +91,25 @@ inline constexpr CameraInputAction kCameraInputActions[14] = {
     {94, 7}, {117, 8}, {142, 9}, {158, 10}, {65, 11}, {161, 12}, {63, 13},
 };
 
-// The world manager's camera state: the key input accumulated between camera steps.
-struct CameraInputState {
+// The world manager's camera state: the key input accumulated between camera steps. Made
+// with an input manager, it listens to that manager's actions and mouse-look motions until
+// it is destroyed.
+struct CameraInputState : InputListener {
+    // The listener kinds it registers for.
+    static constexpr std::uint32_t kListenerKinds = kInputKindAction | kInputKindMouseLook;
+
+    CameraInputState() = default;
+    explicit CameraInputState(CInputManager* manager);
+    ~CameraInputState() override;
+    CameraInputState(const CameraInputState&) = delete;
+    CameraInputState& operator=(const CameraInputState&) = delete;
+
+    // An action event: its value times its weight (1 when the action table gives none).
+    void OnAction(const ActionEvent& event) override;
+    // A motion while the cursor steers the camera: smoothed, scaled and inverted as the
+    // input manager's options say, then turns the camera set's live camera.
+    void OnMouseLook(std::int32_t dx, std::int32_t dy) override;
+
     float axis[14] = {};
     float wheelSteps = 0.0f;
     bool resetRequest = false;
@@ -100,6 +118,11 @@ struct CameraInputState {
     bool levelRequest = false;
     std::int32_t firstPersonId = 0;
     std::int32_t flightId = 0;
+    // Action events and mouse-look motions taken from the input manager.
+    std::uint64_t actionEvents = 0;
+    std::uint64_t mouseLookMotions = 0;
+    // The smoothing's high-resolution timer in seconds; null reads the global clock's timer.
+    double (*timer)() = nullptr;
 
     // An action event (value × scale while active, 0 otherwise); false for actions the camera
     // does not take.
@@ -111,6 +134,9 @@ struct CameraInputState {
     float Lift() const { return axis[9] - axis[8]; }
     float Strafe() const { return axis[11] - axis[10]; }
     float FieldOfView() const { return axis[13] - axis[12]; }
+
+private:
+    CInputManager* m_manager = nullptr;
 };
 
 // Mouse-look smoothing: a motion within 0.25 s of the previous one is averaged with it.

@@ -96,3 +96,13 @@ void SetCameraTargetResolver(CameraTargetResolver* resolver) noexcept;
 // one is installed.
 double CameraNow() noexcept;
 void SetCameraClock(double (*clock)()) noexcept;
+
+// The input manager the cameras read (key rates, mouse-look settings, whether the camera
+// steers); null while none runs, and the controllers then keep their own key rates.
+class CInputManager;
+CInputManager* GetCameraInputManager() noexcept;
+void SetCameraInputManager(CInputManager* manager) noexcept;
+// The input manager's key rates in degrees per second, or fallback without one.
+float CameraTurnKeyRate(float fallback) noexcept;
+float CameraPitchKeyRate(float fallback) noexcept;
+float CameraRollKeyRate(float fallback) noexcept;

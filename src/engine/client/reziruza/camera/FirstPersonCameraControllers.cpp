@@ -93,12 +93,12 @@ void FirstPersonCameraController::OnZoom(float amount, float wheelSteps, bool& s
 
 void FirstPersonCameraController::OnTurnKey(float x)
 {
-    if (!m_mouseLook) m_yaw -= kEyeKeyRate * x;
+    if (!m_mouseLook) m_yaw -= CameraTurnKeyRate(kEyeKeyRate) * x;
 }
 
 void FirstPersonCameraController::OnPitchKey(float x)
 {
-    if (!m_mouseLook) m_pitch -= kEyeKeyRate * x;
+    if (!m_mouseLook) m_pitch -= CameraPitchKeyRate(kEyeKeyRate) * x;
 }
 
 void FirstPersonCameraController::Activate(const CameraStateParams&, bool, bool)

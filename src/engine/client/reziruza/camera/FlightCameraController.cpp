@@ -180,7 +180,7 @@ void FlightCameraController::OnTurnKey(float x)
     if (g_settings.usePhysics)
         m_yawRate -= r * 240.0f * x;
     else
-        m_yaw -= kFlightKeyRate * x * r;
+        m_yaw -= CameraTurnKeyRate(kFlightKeyRate) * x * r;
 }
 
 void FlightCameraController::OnPitchKey(float x)
@@ -190,7 +190,7 @@ void FlightCameraController::OnPitchKey(float x)
     if (g_settings.usePhysics)
         m_pitchRate -= r * 240.0f * x;
     else
-        m_pitch -= kFlightKeyRate * x * r;
+        m_pitch -= CameraPitchKeyRate(kFlightKeyRate) * x * r;
 }
 
 void FlightCameraController::OnRollKey(float x)
@@ -199,7 +199,7 @@ void FlightCameraController::OnRollKey(float x)
     if (g_settings.usePhysics)
         m_rollRate += r * 240.0f * x;
     else
-        m_roll -= kFlightKeyRate * x * r;
+        m_roll -= CameraRollKeyRate(kFlightKeyRate) * x * r;
 }
 
 void FlightCameraController::Move(const Vec3& axis, float x)
@@ -263,9 +263,11 @@ void FlightCameraController::Update(const CameraStateParams& params, const Posit
         m_rollRate = FlightDecay(m_rollRate, dt, f);
         const float maxSpeed = 20.0f * s.moveSpeedScale;
         if (m_velocity.Length() > maxSpeed) m_velocity = m_velocity.Normalized() * maxSpeed;
-        m_yawRate = std::clamp(m_yawRate, -kFlightMaxTurnRate, kFlightMaxTurnRate);
-        m_pitchRate = std::clamp(m_pitchRate, -kFlightMaxTurnRate, kFlightMaxTurnRate);
-        m_rollRate = std::clamp(m_rollRate, -kFlightMaxTurnRate, kFlightMaxTurnRate);
+        // A negative rate from the console must not turn the clamp inside out.
+        const float limit = std::fabs(CameraTurnKeyRate(kFlightMaxTurnRate));
+        m_yawRate = std::clamp(m_yawRate, -limit, limit);
+        m_pitchRate = std::clamp(m_pitchRate, -limit, limit);
+        m_rollRate = std::clamp(m_rollRate, -limit, limit);
         m_position.SetOffset(m_position.GetOffset() + m_velocity * dt);
         m_yaw += m_yawRate * dt;
         m_pitch += m_pitchRate * dt;

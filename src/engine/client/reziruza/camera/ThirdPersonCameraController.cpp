@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/reflect/ReflectedClass.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/reziruza/camera/CameraFieldArchive.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -16,6 +17,7 @@ CameraTargetResolver* g_resolver = nullptr;
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kRadiansPerDegree = 1.0f / 57.29578f;
 // Without an input manager the key rates are these (degrees per second).
+CInputManager* g_inputManager = nullptr;
 constexpr float kDefaultTurnKeyRate = 160.0f;
 constexpr float kDefaultPitchKeyRate = 60.0f;
 
@@ -29,6 +31,31 @@ double CameraNow() noexcept
 void SetCameraClock(double (*clock)()) noexcept
 {
     g_cameraClock = clock;
+}
+
+CInputManager* GetCameraInputManager() noexcept
+{
+    return g_inputManager;
+}
+
+void SetCameraInputManager(CInputManager* manager) noexcept
+{
+    g_inputManager = manager;
+}
+
+float CameraTurnKeyRate(float fallback) noexcept
+{
+    return g_inputManager != nullptr ? g_inputManager->GetTurnKeySpeed() : fallback;
+}
+
+float CameraPitchKeyRate(float fallback) noexcept
+{
+    return g_inputManager != nullptr ? g_inputManager->GetPitchKeySpeed() : fallback;
+}
+
+float CameraRollKeyRate(float fallback) noexcept
+{
+    return g_inputManager != nullptr ? g_inputManager->GetRollKeySpeed() : fallback;
 }
 
 CameraTargetResolver* GetCameraTargetResolver() noexcept
@@ -246,12 +273,12 @@ void ThirdPersonCameraController::OnZoom(float amount, float wheelSteps, bool& s
 void ThirdPersonCameraController::OnTurnKey(float amount)
 {
     const double now = CameraNow();
-    m_yaw.SetTarget(ClampYaw(m_yaw.ValueAt(now) + kDefaultTurnKeyRate * amount), now);
+    m_yaw.SetTarget(ClampYaw(m_yaw.ValueAt(now) + CameraTurnKeyRate(kDefaultTurnKeyRate) * amount), now);
 }
 
 void ThirdPersonCameraController::OnPitchKey(float amount)
 {
-    m_pitch = ClampPitch(m_pitch + kDefaultPitchKeyRate * amount);
+    m_pitch = ClampPitch(m_pitch + CameraPitchKeyRate(kDefaultPitchKeyRate) * amount);
 }
 
 float ThirdPersonCameraController::GetTargetOpacity()

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "CameraTestSupport.h"
+#include "core/console/Console.h"
+#include "engine/client/cinputmap/InputTestDoubles.h"
 #include "engine/client/reziruza/camera/CameraPropertyProvider.h"
 #include "engine/client/reziruza/camera/CameraShake.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -528,6 +530,127 @@ TEST_F(PlayerCameraTest, UnderwaterCountsOnlyWhenTheDescriptionFollowsThePlayerB
     EXPECT_TRUE(seen);
     set.Update(0.1f, nullptr);
     EXPECT_FALSE(seen) << "no water plane";
+}
+
+} // namespace
+
+namespace {
+
+// The camera's input state as a listener of a real input manager: a bound key feeds its axis
+// (times the action table's weight), mouse-look motions reach the live camera through the
+// manager's sensitivity and invert options, and the key rates are the manager's.
+struct CameraInputListening : CameraSetTest, inputtest::ManagerFixture {
+    CameraInputListening()
+    {
+        manager.ActivateInputMap(1, this, 10);
+        manager.RegisterOptions();
+        SetCameraInputManager(&manager);
+    }
+    ~CameraInputListening() override
+    {
+        SetCameraInputManager(nullptr);
+        manager.UnregisterOptions();
+    }
+    void Move(std::int32_t x, std::int32_t y)
+    {
+        platform::WindowMessage m;
+        m.message = platform::WM_MOUSEMOVE;
+        m.lParam = platform::MakeLParam(x, y);
+        bool handled = false;
+        manager.HandleWindowMessage(m, handled);
+        manager.Update();
+    }
+};
+
+TEST_F(CameraInputListening, BoundKeysFeedTheAxesUntilReleasedAndStopWithTheListener)
+{
+    constexpr std::uint32_t kCodeD = 0x20, kCodeA = 0x1E;
+    manager.AddBinding(Key(kCodeD), 0, 0, 0x03, 34, 1, 0);
+    manager.AddBinding(Key(kCodeA), 0, 0, 0x03, 28, 1, 0);
+    table.toggleTypes.Set(34u, 1u);
+    table.toggleTypes.Set(28u, 1u);
+    {
+        CameraInputState input(&manager);
+        Press(kCodeD, 1000);
+        EXPECT_FLOAT_EQ(input.Turn(), 1.0f);
+        Press(kCodeA, 1001);
+        EXPECT_FLOAT_EQ(input.Turn(), 0.0f) << "both held";
+        Release(kCodeD, 1002);
+        EXPECT_FLOAT_EQ(input.Turn(), -1.0f);
+        Release(kCodeA, 1003);
+        EXPECT_FLOAT_EQ(input.Turn(), 0.0f);
+        EXPECT_EQ(input.actionEvents, 4u);
+        // The action table's weight scales the value.
+        ActionEvent weighted;
+        weighted.action = 64;
+        weighted.active = true;
+        weighted.SetValue(1, 0, 1, 0);
+        weighted.weight = 0.5f;
+        input.OnAction(weighted);
+        EXPECT_FLOAT_EQ(input.Pitch(), 0.5f);
+    }
+    // Gone with the state: the manager calls no listener that no longer exists.
+    Press(kCodeD, 1004);
+    Release(kCodeD, 1005);
+}
+
+TEST_F(CameraInputListening, MouseLookMotionsTurnTheLiveCameraWithTheManagersSensitivityAndInvert)
+{
+    struct Recorder : FixedController {
+        using FixedController::FixedController;
+        CameraController* Clone() const override { return new Recorder(*this); }
+        void OnMouseMove(float dx, float dy) override { moves.emplace_back(dx, dy); }
+        std::vector<std::pair<float, float>> moves;
+    };
+    descriptions.Add(1, new Recorder({10, 10, 0}, 65.0f, 1));
+    CameraInputState input(&manager);
+    double timerNow = 50.0;
+    static double* clock = nullptr;
+    clock = &timerNow;
+    input.timer = [] { return *clock; };
+    input.OnMouseLook(4, 2);
+    EXPECT_EQ(input.mouseLookMotions, 0u) << "no camera set, nothing taken";
+    CameraSet set(&descriptions, nullptr);
+    set.PushCamera(Params(1, 0.0f));
+    auto* live = dynamic_cast<Recorder*>(set.GetLiveController());
+    ASSERT_NE(live, nullptr);
+    Console::ApplyPreference(RefString("Input.MouseLookSensitivity"), RefString("0.5"));
+    Console::ApplyPreference(RefString("Input.InvertMouseLookYAxis"), RefString("True"));
+    ASSERT_FLOAT_EQ(manager.GetMouseLookSensitivity(), 0.5f);
+    ASSERT_TRUE(manager.IsMouseLookInverted());
+    manager.SetRemoteMouse(true);
+    Move(100, 200);
+    manager.SetMouseLookMode(true);
+    ASSERT_TRUE(manager.IsMouseLookCaptured());
+    Move(108, 204);
+    ASSERT_EQ(live->moves.size(), 1u) << "the manager's motion reached the camera";
+    EXPECT_FLOAT_EQ(live->moves[0].first, 4.0f);
+    EXPECT_FLOAT_EQ(live->moves[0].second, -2.0f) << "inverted";
+    EXPECT_EQ(input.mouseLookMotions, 1u);
+    manager.SetMouseLookMode(false);
+}
+
+TEST_F(CameraInputListening, KeyRatesComeFromTheInputManagerAndFallBackWithoutOne)
+{
+    ThirdPersonCameraController third;
+    const float start = third.GetYawTarget();
+    Console::ApplyPreference(RefString("Input.TurnKeySpeed"), RefString("100"));
+    ASSERT_FLOAT_EQ(manager.GetTurnKeySpeed(), 100.0f);
+    third.OnTurnKey(0.1f);
+    EXPECT_NEAR(Heading(third.GetYawTarget() - start).GetSigned(), 10.0f, 1e-3f);
+    SetCameraInputManager(nullptr);
+    ThirdPersonCameraController unmanaged;
+    unmanaged.OnTurnKey(0.1f);
+    EXPECT_NEAR(Heading(unmanaged.GetYawTarget() - start).GetSigned(), 16.0f, 1e-3f) << "160 degrees/s without one";
+    // A new camera starts steering when the manager is in mouse-look mode.
+    SetCameraInputManager(&manager);
+    manager.SetMouseLookMode(true);
+    auto* steered = new ThirdPersonCameraController();
+    descriptions.Add(1, steered);
+    CameraSet set(&descriptions, nullptr);
+    set.PushCamera(Params(1, 0.0f));
+    EXPECT_TRUE(set.GetLiveController()->IsMouseLookActive());
+    manager.SetMouseLookMode(false);
 }
 
 } // namespace

@@ -1,0 +1,140 @@
+#include "game/client/program/PlayerMovementServices.h"
+
+#include "core/log/LogSystem.h"
+#include "core/math/Heading.h"
+#include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/movement/CInputMovementMode.h"
+#include "engine/client/movement/CTargetMovementComponent.h"
+#include "engine/client/movement/PlayerMoveRecording.h"
+#include "engine/client/movement/PlayerMovementInput.h"
+#include "engine/client/movement/PlayerMovementInputListener.h"
+#include "engine/client/reziruza/camera/CameraSet.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/property/PropertyValue.h"
+
+namespace {
+
+CTargetMovementComponent* PlayerTargetMovement()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr ? dynamic_cast<CTargetMovementComponent*>(player->GetComponent(33)) : nullptr;
+}
+
+// The world has no player controller of its own and the element manager no mode value yet:
+// those answers are "none".
+class ProgramMovementNeighbours final : public PlayerMovementNeighbours {
+public:
+    bool HasLocalPlayer() override { return GetLocalPlayerEntity() != nullptr; }
+    // The player's scripted move (type 33) is its auto-movement; a key press may always end it.
+    bool IsAutoMovementActive() override
+    {
+        const CTargetMovementComponent* target = PlayerTargetMovement();
+        return target != nullptr && target->IsActive();
+    }
+    bool IsAutoMovementInterruptible() override { return true; }
+    void StopAutoMovement(std::int32_t reason) override
+    {
+        if (CTargetMovementComponent* target = PlayerTargetMovement()) target->Stop(static_cast<std::uint32_t>(reason));
+    }
+    void RunPlayerScript(std::uint32_t key, std::uint32_t flags) override
+    {
+        ScriptRunParams params;
+        params.flags |= flags;
+        RunEntityScript(GetLocalPlayerEntity(), key, params);
+    }
+    void StopPlayerScript(std::uint32_t key) override
+    {
+        StopEntityScript(GetLocalPlayerEntity(), key, kInvalidScriptID, 0.0f);
+    }
+    bool SetPlayerBoolProperty(std::uint32_t propertyId, bool value) override
+    {
+        PropertyValue property(propertyId);
+        return property.SetBool(value) && EntityProperties::Set(GetLocalPlayerEntity(), property);
+    }
+    float GetPlayerHeading() override
+    {
+        Heading heading;
+        return GetEntityHeading(GetLocalPlayerEntity(), heading) ? heading.GetDegrees() : 0.0f;
+    }
+    double GetPlayerInputTimeBase() override { return GetEntityTime(GetLocalPlayerEntity()); }
+    double GetInputTime() override { return CInputManager::Get().GetLastInputTime(); }
+    bool IsSteeringMode() override { return CInputManager::Get().IsMouseLookMode(); }
+    bool HasPlayerController() override { return false; }
+    bool ControllerAllowsSteering() override { return false; }
+    bool ControllerStopRequested() override { return false; }
+    void StopController() override {}
+    std::int32_t GetControllerCameraMode() override { return 0; }
+    void GetControllerHeadings(float&, float&) override {}
+    bool ApplyMovementRecord(const MovementRecord& record, float time) override
+    {
+        ++records;
+        return ApplyPlayerMovementRecord(GetLocalPlayerEntity(), record, time);
+    }
+    bool SetUiMode(std::int32_t) override { return false; }
+    void Subscribe() override { CInputManager::Get().AddListener(&listener, PlayerMovementInputListener::kKinds); }
+    void Unsubscribe() override { CInputManager::Get().RemoveListener(&listener, PlayerMovementInputListener::kKinds); }
+
+    PlayerMovementInputListener listener;
+    std::uint64_t records = 0;
+};
+
+// Keyboard and camera turning of the input movement mode.
+class ProgramTurnSource final : public InputTurnSource {
+public:
+    bool IsAvailable() override { return CameraSet::Get() != nullptr && PlayerMovementInput::Get() != nullptr; }
+    bool IsMouseLookActive() override { return CInputManager::Get().IsMouseLookMode(); }
+    bool IsKeyTurnCoupled() override
+    {
+        const CameraSet* set = CameraSet::Get();
+        return set != nullptr && set->IsKeyTurnCoupled();
+    }
+    float GetTurnAxis() override
+    {
+        const PlayerMovementInput* input = PlayerMovementInput::Get();
+        return input != nullptr ? input->GetTurnAxis() : 0.0f;
+    }
+    float GetTurnRate() override { return CInputManager::Get().GetTurnKeySpeed(); }
+    float GetCameraHeading() override
+    {
+        const CameraSet* set = CameraSet::Get();
+        return set != nullptr ? set->GetHeading() : 0.0f;
+    }
+};
+
+class ProgramPlayerMovement final : public PlayerMovementServices {
+public:
+    ProgramPlayerMovement()
+    {
+        const bool made = PlayerMovementInput::Create(m_neighbours);
+        SetInputTurnSource(&m_turns);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "PlayerMovementInput: %s, listening to the input manager; the input movement mode turns "
+                         "with the camera set and the turn keys (%.0f degrees/s)\n",
+                         made ? "created" : "not created", CInputManager::Get().GetTurnKeySpeed());
+    }
+    ~ProgramPlayerMovement() override
+    {
+        SetInputTurnSource(nullptr);
+        PlayerMovementInput::Destroy();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "PlayerMovementInput: destroyed after %llu input actions and %llu movement records\n",
+                         static_cast<unsigned long long>(m_neighbours.listener.GetActionCount()),
+                         static_cast<unsigned long long>(m_neighbours.records));
+    }
+
+private:
+    ProgramMovementNeighbours m_neighbours;
+    ProgramTurnSource m_turns;
+};
+
+} // namespace
+
+std::unique_ptr<PlayerMovementServices> StartProgramPlayerMovement()
+{
+    return std::make_unique<ProgramPlayerMovement>();
+}
