@@ -37,7 +37,6 @@ constexpr IID kModelEngineBaseInterface = MakeGuid(0xDEADBEEF, 0x0000, 0x0000, 0
 constexpr IID kModelComponentInterface2 = MakeGuid(0xE5F97BF3, 0xA5AA, 0x403D, 0x82E4, 0xCD199D322112ull);
 
 ModelComponentCounts g_modelCounts;
-MeshCombiningQueue* g_combiningQueue = nullptr;
 
 const char* BonePlural(std::uint32_t count) noexcept
 {
@@ -140,15 +139,6 @@ void RenderMeshScenePort::CollectVerticesInBox(const OrientedBox& box, Buffer<fl
 
 // --- CModelComponent ----------------------------------------------------------------------------
 
-MeshCombiningQueue* GetMeshCombiningQueue() noexcept
-{
-    return g_combiningQueue;
-}
-
-void SetMeshCombiningQueue(MeshCombiningQueue* queue) noexcept
-{
-    g_combiningQueue = queue;
-}
 
 ModelComponentCounts GetModelComponentCounts() noexcept
 {
@@ -852,7 +842,7 @@ void CModelComponent::Rebuild()
         if (ApplyMaterialEdits(m_materialEdits, instances) != 0) m_materialApplied = true;
     }
     RebuildScenePorts();
-    if (g_combiningQueue != nullptr) m_combinedReleaseTime = g_combiningQueue->CurrentTime();
+    if (MeshCombiningQueue* queue = GetMeshCombiningQueue()) m_combinedReleaseTime = queue->CurrentTime();
     m_combineFailed = false;
     ReleaseCombinedMesh();
 }
@@ -1195,9 +1185,9 @@ void CModelComponent::AllowMeshCombining(bool allow)
 void CModelComponent::QueueDecision()
 {
     if (m_combineRequested && m_combineAllowed && m_skinned && !m_combineFailed && RenderOptions().MeshCombining) {
-        if (m_owner != nullptr && g_combiningQueue != nullptr && g_combiningQueue->DeviceCanCombine() &&
-            !m_combineQueued) {
-            g_combiningQueue->Append(this);
+        MeshCombiningQueue* queue = GetMeshCombiningQueue();
+        if (m_owner != nullptr && queue != nullptr && queue->DeviceCanCombine() && !m_combineQueued) {
+            queue->Append(this);
             m_combineQueued = true;
         }
         return;
@@ -1208,14 +1198,15 @@ void CModelComponent::QueueDecision()
 void CModelComponent::TakeOutOfQueue()
 {
     if (!m_combineQueued) return;
-    if (g_combiningQueue != nullptr) g_combiningQueue->Remove(this);
+    if (MeshCombiningQueue* queue = GetMeshCombiningQueue()) queue->Remove(this);
     m_combineQueued = false;
 }
 
 void CModelComponent::ReleaseCombinedMesh()
 {
-    if ((m_combined.mesh != nullptr || m_combinedTexture != nullptr) && g_combiningQueue != nullptr)
-        m_combinedReleaseTime = g_combiningQueue->CurrentTime();
+    MeshCombiningQueue* queue = GetMeshCombiningQueue();
+    if ((m_combined.mesh != nullptr || m_combinedTexture != nullptr) && queue != nullptr)
+        m_combinedReleaseTime = queue->CurrentTime();
     ReleaseMesh(m_combined.mesh);
     m_combined.duplicated.clear();
     if (m_combinedTexture != nullptr) std::exchange(m_combinedTexture, nullptr)->Release();
@@ -1241,9 +1232,10 @@ HRESULT CModelComponent::CombineJobSteps()
     const std::int32_t detail = static_cast<std::int32_t>(RenderOptions().TextureDetail);
     const std::uint32_t size = CombinedTextureSize(detail);
     const std::uint32_t sizeIndex = detail <= 1 ? 2 : detail <= 3 ? 3 : 4;
-    const bool capture = g_combiningQueue != nullptr && g_combiningQueue->HasCaptureResource(sizeIndex);
+    MeshCombiningQueue* queue = GetMeshCombiningQueue();
+    const bool capture = queue != nullptr && queue->HasCaptureResource(sizeIndex);
     if (capture) {
-        m_combinedTexture = g_combiningQueue->CreateCaptureTexture(size);
+        m_combinedTexture = queue->CreateCaptureTexture(size);
         if (m_combinedTexture == nullptr) return E_FAIL;
     }
     const std::vector<RenderMesh*> parts = CombinableInstances();
@@ -1259,7 +1251,7 @@ HRESULT CModelComponent::CombineJobSteps()
         auto* instance = new MaterialInstance();
         instance->SetMaterial(material);
         material->Release();
-        const bool rowsFromTop = g_combiningQueue != nullptr && g_combiningQueue->TextureRowsFromTop();
+        const bool rowsFromTop = queue != nullptr && queue->TextureRowsFromTop();
         const HRESULT built =
             BuildCombinedMesh(parts, -1, instance, m_combinedTexture, widened, rowsFromTop, m_combined);
         instance->Release();
@@ -1269,7 +1261,7 @@ HRESULT CModelComponent::CombineJobSteps()
         }
     }
     if (m_combinedTexture == nullptr || !capture) return E_FAIL;
-    return g_combiningQueue->RenderCapture(m_combinedTexture, CaptureViews(widened, size), parts, -1);
+    return queue->RenderCapture(m_combinedTexture, CaptureViews(widened, size), parts, -1);
 }
 
 void CModelComponent::RunCombineJob(bool& done)

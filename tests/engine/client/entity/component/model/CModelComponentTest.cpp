@@ -420,8 +420,8 @@ TEST_F(ModelComponentTest, thePoseListenerLeavesTheAnimationComponentOnDetachAnd
 
 class RecordingCombiningQueue : public MeshCombiningQueue {
 public:
-    void Append(CModelComponent* job) override { appended.push_back(job); }
-    void Remove(CModelComponent* job) override { removed.push_back(job); }
+    void Append(MeshCombineJob* job) override { appended.push_back(job); }
+    void Remove(MeshCombineJob* job) override { removed.push_back(job); }
     bool DeviceCanCombine() const override { return true; }
     bool HasCaptureResource(std::uint32_t) const override { return captureResource; }
     RenderTexture* CreateCaptureTexture(std::uint32_t) override { return nullptr; }
@@ -434,7 +434,7 @@ public:
     }
     std::uint32_t CurrentTime() const override { return 77; }
 
-    std::vector<CModelComponent*> appended, removed;
+    std::vector<MeshCombineJob*> appended, removed;
     bool captureResource = false;
     int captures = 0;
 };
