@@ -174,7 +174,14 @@ RenderTexture* SceneMeshCombiningQueue::CreateCaptureTexture(std::uint32_t size)
     std::uint32_t usage = RenderTexture::kUsageRenderTarget;
     if (m_device->Features().autoMipMaps && static_cast<std::uint32_t>(m_device->GetCoreType()) == kDirect3D9Core)
         usage |= RenderTexture::kUsageGenerateMips;
-    auto* texture = new RenderTexture();
+    // The device's own texture class, the one it can render into.
+    TexturePort* port = m_device->CreateTexture();
+    if (port == nullptr) return nullptr;
+    auto* texture = dynamic_cast<RenderTexture*>(port);
+    if (texture == nullptr) {
+        port->Release();
+        return nullptr;
+    }
     if (!texture->Init2D(size, size, 1, m_device->Capabilities().renderTargetFormat, usage)) {
         texture->Release();
         return nullptr;
