@@ -228,10 +228,13 @@ void CAnimationComponent::Unsubscribe(WorldEntity* entity)
 static DID SetupNamedBy(const EntityDesc& description)
 {
     const DID visualId = EntityTypeHelpers::FindRootTypeDID(description.GetSourceDID());
-    VisualDesc visual;
+    if (visualId == InvalidDID) return InvalidDID;
+    // Flattening merges a description's parents, not the description itself: resolve a
+    // description derived from the visual, as the model does.
+    VisualDesc derived;
+    derived.parent = visualId;
     VisualDesc resolved;
-    if (visualId == InvalidDID || !VisualDesc::LoadInto(visualId, visual) || !visual.FlattenAndResolve(resolved))
-        return InvalidDID;
+    if (!derived.FlattenAndResolve(resolved)) return InvalidDID;
     return resolved.topPart != nullptr ? resolved.topPart->model : InvalidDID;
 }
 

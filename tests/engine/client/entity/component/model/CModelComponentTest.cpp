@@ -608,7 +608,7 @@ TEST_F(ModelComponentTest, theModelIsSetUpFromTheEntitysVisualAtConstruction)
 {
     // The shared model's natives answer "no model" until the visual of the description is taken.
     constexpr DID kVisual = 0x1F000050;
-    constexpr DID kEntityDesc = 0x21000050;
+    constexpr DID kEntityDesc = 0x47000050;
     ASSERT_TRUE(RegisterVisualDescType());
     ASSERT_TRUE(RegisterEntityDescType());
     Adopt(kVisual, new VisualDesc(Visual(kSetup, {kBody})));
@@ -623,6 +623,7 @@ TEST_F(ModelComponentTest, theModelIsSetUpFromTheEntitysVisualAtConstruction)
     model->OnEntityConstruction(result, &entity, request);
     EXPECT_EQ(S_OK, result);
     EXPECT_TRUE(model->IsInitializedFromVisualDesc());
+    EXPECT_EQ(kVisual, model->GetPrivateVisualDesc().parent) << "the model derives from the entity's visual";
 }
 
 MaterialInstance* PlainMaterial()
