@@ -6,6 +6,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
+#include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/MachineMeasurement.h"
 #include "engine/client/render/core/RenderDevice.h"
@@ -68,6 +69,8 @@ public:
     {
         if (RezirUza* world = RezirUza::Get()) world->OnFarRadiusChanged();
     }
+    // Turning "Render.MeshCombining" off takes every model back to its parts.
+    void ReleaseCombinedMeshes() override { (void)ReleaseAllCombinedMeshes(); }
     void StartFontCache() override { FontMapper::Init(); }
     void StopFontCache() override { FontMapper::Shutdown(); }
     // The registered UI render objects and the UI scenes go with the device.

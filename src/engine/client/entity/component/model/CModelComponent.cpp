@@ -23,8 +23,10 @@
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/desc/EntityTypeHelpers.h"
 #include "engine/shared/geometry/OrientedBox.h"
@@ -1327,6 +1329,20 @@ HRESULT CreateClientModelComponent(EntityConstructionRequest& request, EntityCom
 void RegisterModelComponentClass()
 {
     RegisterClassFactoryOnce<CModelComponent>(CModelComponent::ClassId);
+}
+
+std::uint32_t ReleaseAllCombinedMeshes()
+{
+    WorldEntityFactory* factory = GetEntityFactory();
+    if (factory == nullptr) return 0;
+    std::uint32_t released = 0;
+    for (WorldEntity* entity : factory->IterateAllEntities()) {
+        auto* model = dynamic_cast<CModelComponent*>(entity->GetComponent(CModelComponent::kComponentType));
+        if (model == nullptr) continue;
+        if (model->GetCombinedMesh() != nullptr) ++released;
+        model->ReleaseCombinedMesh();
+    }
+    return released;
 }
 
 void RegisterClientModelAndAnimationComponents()

@@ -397,4 +397,8 @@ HRESULT CreateClientModelComponent(EntityConstructionRequest& request, EntityCom
 void RegisterModelComponentClass();
 // Installs this unit's creators (types 8 and 2) in the client's component sequence and files
 // both class factories (start-up list).
+// Every entity's model component lets go of its combined mesh (mesh combining turned off).
+// Answers how many models had one.
+std::uint32_t ReleaseAllCombinedMeshes();
+
 void RegisterClientModelAndAnimationComponents();
