@@ -1266,10 +1266,21 @@ HRESULT CModelComponent::CombineJobSteps()
     return queue->RenderCapture(m_combinedTexture, CaptureViews(widened, size), parts, -1);
 }
 
+// A texture the capture can sample: made, its contents not lost and no upload outstanding.
+static bool TextureReadyForUse(const RenderTexture& texture)
+{
+    return texture.IsInitialized() && !texture.contentsLost && !texture.IsUploadPending();
+}
+
 void CModelComponent::RunCombineJob(bool& done)
 {
-    // The model keeps no texture loads of its own in flight (everything it names is resident
-    // once loaded), so the job never waits for one.
+    // The capture would bake a missing texture into the combined one: wait for the
+    // appearance's textures first, and try again on the next frame.
+    if (std::any_of(m_visualTextures.begin(), m_visualTextures.end(),
+                    [](const RenderTexture* texture) { return !TextureReadyForUse(*texture); })) {
+        done = false;
+        return;
+    }
     const HRESULT result = CombineJobSteps();
     done = true;
     m_combineQueued = false;

@@ -269,29 +269,41 @@ TEST_F(ModelComponentTest, anAppearanceChangeBringsItsReplacementMeshAtTheNextRe
     EXPECT_EQ(kBody, model->GetPart(0).source->GetDID()) << "the parts differ, so the rebuild restores them";
 }
 
-TEST_F(ModelComponentTest, theTexturesAnAppearancesModifierNamesAreHeldUntilTheChangeGoes)
-{
-    ASSERT_TRUE(RegisterAppearanceTableType());
-    ASSERT_TRUE(RegisterDefaultTypeCache<MaterialPropertySet>());
-    ASSERT_TRUE(RegisterDefaultTypeCache<RenderTexture>());
-    constexpr DID kTable = 0x20000007;
-    constexpr DID kModifier = 0x1C000001;
-    constexpr DID kTexture = 0x05000001;
-    auto* modifier = new MaterialPropertySet();
-    for (DID texture : {kTexture, InvalidDID}) {
-        auto property = std::make_unique<MaterialProperty>();
-        property->SetId(MaterialProperty::kTextureId);
-        property->SetTextureDataID(texture);
-        modifier->Add(std::move(property));
+// An appearance table (key 78) whose material change brings a modifier naming one texture
+// (and one empty texture slot); the texture is made but not yet built.
+class TexturedModelTest : public ModelComponentTest {
+protected:
+    static constexpr DID kTable = 0x20000007;
+
+    RenderTexture* AddTexturedAppearance()
+    {
+        EXPECT_TRUE(RegisterAppearanceTableType());
+        EXPECT_TRUE(RegisterDefaultTypeCache<MaterialPropertySet>());
+        EXPECT_TRUE(RegisterDefaultTypeCache<RenderTexture>());
+        constexpr DID kModifier = 0x1C000001;
+        constexpr DID kTexture = 0x05000001;
+        auto* modifier = new MaterialPropertySet();
+        for (DID texture : {kTexture, InvalidDID}) {
+            auto property = std::make_unique<MaterialProperty>();
+            property->SetId(MaterialProperty::kTextureId);
+            property->SetTextureDataID(texture);
+            modifier->Add(std::move(property));
+        }
+        Adopt(kModifier, modifier);
+        RenderTexture* texture = Adopt(kTexture, new RenderTexture());
+        auto* table = new AppearanceTable();
+        AppearanceChangeSet variant;
+        variant.threshold = 0.5f;
+        variant.materialOverrides.push_back({1.0f, kModifier, 0, CModelComponent::kEveryMeshType, 2});
+        table->entries.FindOrInsert(78)->variants.push_back(variant);
+        Adopt(kTable, table);
+        return texture;
     }
-    Adopt(kModifier, modifier);
-    Adopt(kTexture, new RenderTexture());
-    auto* table = new AppearanceTable();
-    AppearanceChangeSet variant;
-    variant.threshold = 0.5f;
-    variant.materialOverrides.push_back({1.0f, kModifier, 0, CModelComponent::kEveryMeshType, 2});
-    table->entries.FindOrInsert(78)->variants.push_back(variant);
-    Adopt(kTable, table);
+};
+
+TEST_F(TexturedModelTest, theTexturesAnAppearancesModifierNamesAreHeldUntilTheChangeGoes)
+{
+    AddTexturedAppearance();
     CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
     ASSERT_EQ(S_OK, model->AddAppearanceChanges({{kTable, 78, 1.0f}}, nullptr));
     EXPECT_EQ(1u, model->GetVisualTextureCount()) << "the empty texture slot names nothing";
@@ -496,6 +508,39 @@ TEST_F(ModelComponentTest, aCombineJobWithoutCaptureResourceEndsDoneAndLeavesThe
     EXPECT_FALSE(model->IsCombineFailed()) << "only a failed mesh build blocks new requests";
     EXPECT_TRUE(reports.Has("Tried to override skinned pose for animated entity but it's pose animation data ID "
                             "property (for either mesh combining or imposter generation) was not set properly."));
+    SetMeshCombiningQueue(nullptr);
+    entity.DetachAllComponents();
+}
+
+TEST_F(TexturedModelTest, aCombineJobWaitsWhileATextureOfTheModelIsNotReadyAndRetries)
+{
+    RenderTexture* texture = AddTexturedAppearance();
+    RecordingCombiningQueue queue;
+    SetMeshCombiningQueue(&queue);
+    WorldEntity entity;
+    AttachAnimation(entity, kSetup);
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
+    entity.AttachComponent(model);
+    HRESULT result = E_FAIL;
+    model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+    ASSERT_EQ(S_OK, model->AddAppearanceChanges({{kTable, 78, 1.0f}}, nullptr));
+    ASSERT_EQ(1u, model->GetVisualTextureCount());
+    model->AllowMeshCombining(true);
+    model->RequestMeshCombining();
+    ASSERT_TRUE(model->IsCombineQueued());
+
+    bool done = true;
+    model->RunCombineJob(done);
+    EXPECT_FALSE(done) << "the texture is not built yet";
+    EXPECT_TRUE(model->IsCombineQueued());
+    ASSERT_TRUE(texture->Init2D(4, 4, 1, 21, 0));
+    texture->contentsLost = true;
+    model->RunCombineJob(done);
+    EXPECT_FALSE(done) << "its contents were lost";
+    texture->contentsLost = false;
+    model->RunCombineJob(done);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(model->IsCombineQueued());
     SetMeshCombiningQueue(nullptr);
     entity.DetachAllComponents();
 }
