@@ -752,7 +752,11 @@ bool CModelComponent::UpdateMaterials(bool force)
 {
     bool changed = false;
     const bool jumped = m_lastUpdateFrame != m_renderFrame && m_lastUpdateFrame != m_renderFrame - 1;
-    if (force || (m_dirty && (!m_requestPending || jumped))) {
+    // A combined texture whose contents the device lost (a reset) shows nothing: back to the
+    // parts, which the next combine job captures again.
+    const bool combinedLost = m_combinedTexture != nullptr && m_combinedTexture->contentsLost;
+    if (force || (m_dirty && (!m_requestPending || jumped)) || combinedLost) {
+        if (combinedLost) ReleaseCombinedMesh();
         changed = true;
         Rebuild();
         m_dirty = false;

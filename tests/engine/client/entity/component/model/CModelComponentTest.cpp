@@ -436,7 +436,13 @@ public:
     void Remove(MeshCombineJob* job) override { removed.push_back(job); }
     bool DeviceCanCombine() const override { return true; }
     bool HasCaptureResource(std::uint32_t) const override { return captureResource; }
-    RenderTexture* CreateCaptureTexture(std::uint32_t) override { return nullptr; }
+    RenderTexture* CreateCaptureTexture(std::uint32_t size) override
+    {
+        if (!makeTextures) return nullptr;
+        auto* texture = new RenderTexture();
+        texture->Init2D(size, size, 1, 21, RenderTexture::kUsageRenderTarget);
+        return texture;
+    }
     bool TextureRowsFromTop() const override { return true; }
     HRESULT RenderCapture(RenderTexture*, const std::array<CaptureView, 4>&, const std::vector<RenderMesh*>&,
                           std::int32_t) override
@@ -448,6 +454,7 @@ public:
 
     std::vector<MeshCombineJob*> appended, removed;
     bool captureResource = false;
+    bool makeTextures = false;
     int captures = 0;
 };
 
@@ -508,6 +515,39 @@ TEST_F(ModelComponentTest, aCombineJobWithoutCaptureResourceEndsDoneAndLeavesThe
     EXPECT_FALSE(model->IsCombineFailed()) << "only a failed mesh build blocks new requests";
     EXPECT_TRUE(reports.Has("Tried to override skinned pose for animated entity but it's pose animation data ID "
                             "property (for either mesh combining or imposter generation) was not set properly."));
+    SetMeshCombiningQueue(nullptr);
+    entity.DetachAllComponents();
+}
+
+TEST_F(ModelComponentTest, aCapturedTextureWhoseContentsAreLostSendsTheModelBackToItsParts)
+{
+    RecordingCombiningQueue queue;
+    queue.captureResource = queue.makeTextures = true;
+    SetMeshCombiningQueue(&queue);
+    WorldEntity entity;
+    AttachAnimation(entity, kSetup);
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
+    entity.AttachComponent(model);
+    HRESULT result = E_FAIL;
+    model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+    model->SetRenderFrameNumber(1);
+    model->UpdateMaterials(true);
+    model->AllowMeshCombining(true);
+    model->RequestMeshCombining();
+    bool done = false;
+    model->RunCombineJob(done);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(1, queue.captures);
+    ASSERT_NE(nullptr, model->GetCombinedTexture());
+    ASSERT_FALSE(model->IsDirty());
+    model->SetRenderFrameNumber(2);
+    EXPECT_FALSE(model->UpdateMaterials(false)) << "nothing to do while the texture holds";
+    EXPECT_NE(nullptr, model->GetCombinedTexture());
+
+    model->GetCombinedTexture()->contentsLost = true;
+    model->SetRenderFrameNumber(3);
+    EXPECT_TRUE(model->UpdateMaterials(false));
+    EXPECT_EQ(nullptr, model->GetCombinedTexture());
     SetMeshCombiningQueue(nullptr);
     entity.DetachAllComponents();
 }
