@@ -144,7 +144,8 @@ TEST_F(AnimationEntityListenersTest, thePausePropertyPausesAndResumesEveryAnimat
     listener.OnPropertyChanged(&entity, BoolValue(CAnimationComponent::kAnimationPauseProperty, true),
                                BoolValue(CAnimationComponent::kAnimationPauseProperty, false));
     EXPECT_FALSE(anim->IsPaused());
-    listener.OnPropertyChanged(&entity, PropertyValue(), BoolValue(CAnimationComponent::kAnimationPauseProperty + 1, true));
+    listener.OnPropertyChanged(&entity, PropertyValue(),
+                               BoolValue(CAnimationComponent::kAnimationPauseProperty + 1, true));
     EXPECT_FALSE(anim->IsPaused()) << "another property";
     listener.OnPropertyChanged(&entity, PropertyValue(), PropertyValue());
     EXPECT_FALSE(anim->IsPaused()) << "an unbound value";

@@ -68,12 +68,12 @@ public:
     bool SupportsQuery(std::uint32_t) override { return false; }
     LibraryBuffer* CreateLibraryBuffer(const LibraryBufferDescription&) override { return nullptr; }
     ShaderDataBlock* CreateShaderDataBlock() override { return nullptr; }
-    void Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t, bool,
-               bool) override
+    void Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t, bool, bool) override
     {
         clears.push_back({flags, colour, depth});
     }
-    void SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height, bool fromSize) override
+    void SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
+                     bool fromSize) override
     {
         viewports.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), width, height});
         RenderDevice::SetViewport(x, y, width, height, fromSize);
