@@ -252,8 +252,10 @@ void CAnimationComponent::ApplyPauseProperty(const PropertyValue& value)
     if (value.GetPropertyID() != kAnimationPauseProperty || value.GetType() != PropertyType::Bool ||
         !value.GetBool(paused))
         return;
-    if (paused) PauseAnimations();
-    else ResumeAnimations();
+    if (paused)
+        PauseAnimations();
+    else
+        ResumeAnimations();
 }
 
 void CAnimationComponent::OnPropertyAdded(void*, const PropertyValue& value)

@@ -141,7 +141,6 @@ void RenderMeshScenePort::CollectVerticesInBox(const OrientedBox& box, Buffer<fl
 
 // --- CModelComponent ----------------------------------------------------------------------------
 
-
 ModelComponentCounts GetModelComponentCounts() noexcept
 {
     return g_modelCounts;
