@@ -1055,6 +1055,8 @@ bool CModelComponent::Update()
     SkinParts(nullptr, false, nullptr, false, &counter, m_renderFrame);
     for (auto& part : m_parts)
         if (part->port) part->port->SetBones(nullptr, 0);
+    // The scene updates the models it shows: each is a candidate for combining.
+    RequestMeshCombining();
     return rebuilt || m_skinningCounter != before;
 }
 

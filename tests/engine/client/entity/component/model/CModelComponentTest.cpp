@@ -487,6 +487,8 @@ TEST_F(ModelComponentTest, combiningIsQueuedOnceWhenRequestedAndAllowedAndTakenO
     model->RequestMeshCombining();
     EXPECT_EQ(1u, queue.appended.size()) << "the option switches it off";
     RenderOptions().MeshCombining = true;
+    model->Update();
+    EXPECT_EQ(2u, queue.appended.size()) << "the scene's update of a shown model asks for combining";
     SetMeshCombiningQueue(nullptr);
     entity.DetachAllComponents();
 }
