@@ -319,6 +319,15 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(imposters, std::string::npos) << log;
     EXPECT_LT(culling, imposters);
     EXPECT_LT(sceneRender, imposters);
+    // The scene's mesh-combining queue runs each frame; without entities no model asks to be
+    // combined, so it ends with nothing queued.
+    const auto combining = log.find("RENDER|  Mesh combining queue started: capture sizes 64, 128, 256");
+    const auto combiningStopped = log.find("RENDER|  Mesh combining queue stopped: 0 jobs queued, 0 steps, 0 captures");
+    ASSERT_NE(combining, std::string::npos) << log;
+    ASSERT_NE(combiningStopped, std::string::npos) << log;
+    EXPECT_LT(sceneRender, combining);
+    EXPECT_LT(combining, presented);
+    EXPECT_LT(combiningStopped, stopped);
     // Decals, frills and the water interaction start with the scene render; the null device
     // has no compute stage, so the water stays disabled.
     const auto decals = log.find("RENDER|  Decal manager started");

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "core/log/LogSystem.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
+#include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/MachineMeasurement.h"
 #include "engine/client/render/core/RenderDevice.h"
@@ -23,6 +25,7 @@
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/render/scene/DebugMaterials.h"
 #include "engine/client/render/scene/manager/ImposterManager.h"
+#include "engine/client/render/scene/manager/MeshCombiningQueue.h"
 #include "engine/client/render/scene/manager/ImposterRenderD3D9.h"
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "engine/client/render/scene/SceneTransforms.h"
@@ -66,6 +69,8 @@ public:
     {
         if (RezirUza* world = RezirUza::Get()) world->OnFarRadiusChanged();
     }
+    // Turning "Render.MeshCombining" off takes every model back to its parts.
+    void ReleaseCombinedMeshes() override { (void)ReleaseAllCombinedMeshes(); }
     void StartFontCache() override { FontMapper::Init(); }
     void StopFontCache() override { FontMapper::Shutdown(); }
     // The registered UI render objects and the UI scenes go with the device.
@@ -218,6 +223,14 @@ void RenderEngineDevice::Teardown()
     StopWorldEffects();
     StopImposterManager();
     g_imposterRender.reset();
+    if (const SceneMeshCombiningQueue* queue = GetSceneMeshCombiningQueue()) {
+        const MeshCombiningCounts counts = queue->Counts();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "RENDER|  Mesh combining queue stopped: %u jobs queued, %u steps, %u captures\n",
+                         static_cast<unsigned>(counts.appended), static_cast<unsigned>(counts.steps),
+                         static_cast<unsigned>(counts.captures));
+    }
+    StopMeshCombiningQueue();
     ShutdownSceneRender();
     StopSceneCulling();
     RemoveDebugMaterials();
@@ -256,6 +269,14 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
         if (d3d9 != nullptr && d3d9->GetDevice() != nullptr)
             g_imposterRender = std::make_unique<ImposterRenderD3D9>(d3d9->GetDevice());
         if (StartImposterManager(g_imposterRender.get())) LogRenderLine("RENDER|  Imposter manager started\n");
+    }
+    // Models the scene shows far away are merged into one mesh by jobs of the scene's queue.
+    if (m_started && StartMeshCombiningQueue()) {
+        std::string sizes;
+        for (const std::uint32_t size : GetSceneMeshCombiningQueue()->CaptureSizes())
+            sizes += (sizes.empty() ? "" : ", ") + std::to_string(size);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Mesh combining queue started: capture sizes %s\n",
+                         sizes.empty() ? "none" : sizes.c_str());
     }
     // Decals, ground-cover frills and water interaction live with the scene render.
     if (m_started) StartWorldEffects();
@@ -332,6 +353,8 @@ void RunRenderEngineFrame()
     if (world != nullptr) world->PreRender(clear);
     SceneFrameBegin();
     UpdateWorldEffects();
+    // Combine jobs capture inside the open scene; the capture puts the frame's state back.
+    RunMeshCombiningQueue();
     // The world manager draws the world scene through its world renderer (or clears while
     // the world loads). Without one the culling scene's frame runs alone.
     if (world != nullptr) {

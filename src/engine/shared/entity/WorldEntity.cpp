@@ -1,5 +1,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 
+#include <algorithm>
+
 #include "core/object/ServiceRegistry.h"
 #include "core/object/serialize/SerializeObjectByClass.h"
 #include "core/serialize/Archive.h"
@@ -98,6 +100,31 @@ void WorldEntity::ReportComponentReady(EntityComponent*, bool success)
     auto* factory = static_cast<WorldEntityFactory*>(raw);
     factory->FinishPendingCreation(this, success);
     factory->Release();
+}
+
+void WorldEntity::SubscribeDescription(EntityDescriptionListener* listener)
+{
+    if (listener == nullptr || IsDescriptionSubscribed(listener)) return;
+    m_descriptionListeners.push_back(listener);
+}
+
+void WorldEntity::UnsubscribeDescription(EntityDescriptionListener* listener)
+{
+    const auto found = std::find(m_descriptionListeners.begin(), m_descriptionListeners.end(), listener);
+    if (found != m_descriptionListeners.end()) m_descriptionListeners.erase(found);
+}
+
+bool WorldEntity::IsDescriptionSubscribed(const EntityDescriptionListener* listener) const noexcept
+{
+    return std::find(m_descriptionListeners.begin(), m_descriptionListeners.end(), listener) !=
+           m_descriptionListeners.end();
+}
+
+void WorldEntity::NotifyDescriptionChanged(const EntityDesc& description)
+{
+    const std::vector<EntityDescriptionListener*> snapshot = m_descriptionListeners;
+    for (EntityDescriptionListener* listener : snapshot)
+        if (IsDescriptionSubscribed(listener)) listener->OnEntityDescriptionChanged(*this, description);
 }
 
 void WorldEntity::SetCreationInfo(EntityCreationInfo* info)

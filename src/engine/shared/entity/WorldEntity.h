@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/object/InterfaceHolder.h"
 #include "core/string/RefString.h"
@@ -23,6 +24,17 @@
 
 class Archive;
 class EntityConstructionRequest;
+class EntityDesc;
+class WorldEntity;
+
+// Told when an entity's description changes (the new description object).
+class EntityDescriptionListener {
+public:
+    virtual void OnEntityDescriptionChanged(WorldEntity& entity, const EntityDesc& description) = 0;
+
+protected:
+    ~EntityDescriptionListener() = default;
+};
 
 // State flag bits.
 enum : std::uint32_t {
@@ -84,6 +96,15 @@ public:
     // A component that answered false to OnConstructionComplete has finished (or failed).
     void ReportComponentReady(EntityComponent* component, bool success);
 
+    // Description listeners, each held once (a second subscription changes nothing). The
+    // entity does not own them: a listener unsubscribes before it goes.
+    void SubscribeDescription(EntityDescriptionListener* listener);
+    void UnsubscribeDescription(EntityDescriptionListener* listener);
+    bool IsDescriptionSubscribed(const EntityDescriptionListener* listener) const noexcept;
+    // Tells every listener, in subscription order; a listener may unsubscribe (itself or
+    // another) while it is told, and one that was taken out is not told.
+    void NotifyDescriptionChanged(const EntityDesc& description);
+
     void SetCreationInfo(EntityCreationInfo* info);
     EntityCreationInfo* GetCreationInfo() const noexcept { return creationInfo.Get(); }
     InstanceID GetTemplateInstanceID() const noexcept;
@@ -105,6 +126,8 @@ public:
     std::uint32_t pendingCompletions = 0;
 
 private:
+    std::vector<EntityDescriptionListener*> m_descriptionListeners;
+
     void WriteComponents(Archive& archive);
     void ReadComponents(Archive& archive);
 };

@@ -390,6 +390,8 @@ public:
         m_objectLighting.SetObjectLighting(light, objectData, transform);
     }
     const ObjectLighting& GetObjectLighting() const { return m_objectLighting; }
+    // Puts back lighting saved with GetObjectLighting (around a capture).
+    void RestoreObjectLighting(const ObjectLighting& saved) { m_objectLighting = saved; }
     void SetPostSourceRect(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
                            std::uint32_t width, std::uint32_t height);
     void SetShadowTint(float r, float g, float b, float a);
@@ -434,6 +436,8 @@ public:
     SurfacePort* GetBackBuffer() const { return m_backBuffer; }
     SurfacePort* GetBackBufferDepth() const { return m_backBufferDepth; }
     SurfacePort* GetBoundColour0() const { return m_bound[0]; }
+    // Colour 0, colour 1 and depth as bound now (null when none).
+    SurfacePort* GetBoundTarget(std::uint32_t index) const { return index < m_bound.size() ? m_bound[index] : nullptr; }
     const std::vector<std::array<float, 4>>& GetNoiseTable() const { return m_noise; }
     RenderStateRecord& State() { return m_state; }
     MaterialConstantBlock& MaterialConstants() { return m_material; }

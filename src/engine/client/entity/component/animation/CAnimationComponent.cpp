@@ -13,12 +13,16 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
 #include "engine/shared/entity/desc/AnimationMotionData.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/entity/desc/EntityTypeHelpers.h"
 #include "engine/shared/entity/desc/SkeletonDesc.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 
 namespace {
 
@@ -120,6 +124,7 @@ void CAnimationComponent::CountStarted() noexcept
 CAnimationComponent::~CAnimationComponent()
 {
     m_destroying = true;
+    if (m_entity != nullptr) Unsubscribe(m_entity);
     if (m_onUpdateService) {
         if (UpdateClock* clock = GetEntityFrameUpdateService()) clock->RemoveClient(this);
     }
@@ -163,6 +168,11 @@ void CAnimationComponent::OnEntityConstruction(HRESULT& result, WorldEntity* ent
         if (entity != nullptr) m_sharerSet.push_back(entity->instanceID);
     } else {
         m_entity = entity;
+        if (entity != nullptr && !m_subscribed) {
+            entity->SubscribeDescription(this);
+            (void)EntityProperties::AddListener(entity, kAnimationPauseProperty, this, true);
+            m_subscribed = true;
+        }
     }
     if (!m_onUpdateService) {
         if (UpdateClock* clock = GetEntityFrameUpdateService()) {
@@ -188,6 +198,7 @@ bool CAnimationComponent::OnConstructionComplete()
 void CAnimationComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t)
 {
     if (!m_shared) {
+        Unsubscribe(entity);
         m_destroying = true;
         DestroyLayers();
     } else if (entity != nullptr) {
@@ -203,6 +214,58 @@ void CAnimationComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t)
         }
     }
     if (m_entity == entity) m_entity = nullptr;
+}
+
+void CAnimationComponent::Unsubscribe(WorldEntity* entity)
+{
+    if (!m_subscribed || entity == nullptr) return;
+    entity->UnsubscribeDescription(this);
+    (void)EntityProperties::RemoveAllListeners(entity, this);
+    m_subscribed = false;
+}
+
+// The setup a description names: the one the top part of its resolved visual names.
+static DID SetupNamedBy(const EntityDesc& description)
+{
+    const DID visualId = EntityTypeHelpers::FindRootTypeDID(description.GetSourceDID());
+    if (visualId == InvalidDID) return InvalidDID;
+    // Flattening merges a description's parents, not the description itself: resolve a
+    // description derived from the visual, as the model does.
+    VisualDesc derived;
+    derived.parent = visualId;
+    VisualDesc resolved;
+    if (!derived.FlattenAndResolve(resolved)) return InvalidDID;
+    return resolved.topPart != nullptr ? resolved.topPart->model : InvalidDID;
+}
+
+void CAnimationComponent::OnEntityDescriptionChanged(WorldEntity&, const EntityDesc& description)
+{
+    const DID setup = SetupNamedBy(description);
+    if (setup == InvalidDID || (m_setup != nullptr && m_setup->GetDID() == setup)) return;
+    ReleaseSkeleton();
+    SetSetup(setup);
+}
+
+void CAnimationComponent::ApplyPauseProperty(const PropertyValue& value)
+{
+    bool paused = false;
+    if (value.GetPropertyID() != kAnimationPauseProperty || value.GetType() != PropertyType::Bool ||
+        !value.GetBool(paused))
+        return;
+    if (paused)
+        PauseAnimations();
+    else
+        ResumeAnimations();
+}
+
+void CAnimationComponent::OnPropertyAdded(void*, const PropertyValue& value)
+{
+    ApplyPauseProperty(value);
+}
+
+void CAnimationComponent::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
+{
+    ApplyPauseProperty(newValue);
 }
 
 void CAnimationComponent::Update(float)

@@ -25,7 +25,9 @@
 #include "engine/client/entity/component/animation/CAnimationLayer.h"
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/geometry/Frame.h"
+#include "engine/shared/property/PropertyValue.h"
 
 class SkeletonDesc;
 
@@ -39,7 +41,10 @@ struct PoseOverrideEntry {
     float fraction = 0.0f;
 };
 
-class CAnimationComponent final : public EntityComponentBase, public ScriptTimerOwner {
+class CAnimationComponent final : public EntityComponentBase,
+                                  public ScriptTimerOwner,
+                                  private EntityDescriptionListener,
+                                  private PropertyObserver {
 public:
     static constexpr std::uint32_t kComponentType = 2;
     // {4A4AA431-6E9B-433E-965D-FD7C9FEF7694}
@@ -51,6 +56,8 @@ public:
     static constexpr std::uint32_t kMaxLayer = 255;
     static constexpr float kSpeedEpsilon = 0.0002f;
     static constexpr float kOneCycleEndCrop = 0.033333335f;
+    // The entity's bool that pauses every animation while true.
+    static constexpr PropertyID kAnimationPauseProperty = 25;
 
     CAnimationComponent();
 
@@ -116,6 +123,10 @@ public:
     void PauseAnimations();
     void ResumeAnimations();
     bool IsPaused() const noexcept { return m_paused; }
+    // What an own (unshared) component subscribes on its entity at construction and takes off
+    // at destruction: the description listener (a new setup) and the pause property listener.
+    EntityDescriptionListener& DescriptionListener() noexcept { return *this; }
+    PropertyObserver& PausePropertyListener() noexcept { return *this; }
 
     // --- used by the layers ----------------------------------------------------------------
     void Register(AnimationInstance& instance);
@@ -186,6 +197,14 @@ private:
     std::vector<BoneMatrix> m_skinningMatrices;
     bool m_paused = false;
     double m_lastUpdateTime = -1.0;
+    bool m_subscribed = false;
+
+    void OnEntityDescriptionChanged(WorldEntity& entity, const EntityDesc& description) override;
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override;
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    void ApplyPauseProperty(const PropertyValue& value);
+    void Unsubscribe(WorldEntity* entity);
 };
 
 // What the animation components of this process have done: components made, ticks of the

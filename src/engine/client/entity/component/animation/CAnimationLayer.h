@@ -88,7 +88,6 @@ private:
     void InitialiseInstance(AnimationInstance& instance, AnimationHandle handle, const AnimationPlayParams& params,
                             double now, double start, double end, AnimationMotionData* resource);
     void PrepareMask(AnimationInstance& instance, bool apply);
-    void AdjustAnimationCount(std::int32_t delta);
 
     std::uint32_t m_index;
     CAnimationComponent* m_owner;

@@ -23,8 +23,10 @@
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/desc/EntityTypeHelpers.h"
 #include "engine/shared/geometry/OrientedBox.h"
@@ -37,7 +39,6 @@ constexpr IID kModelEngineBaseInterface = MakeGuid(0xDEADBEEF, 0x0000, 0x0000, 0
 constexpr IID kModelComponentInterface2 = MakeGuid(0xE5F97BF3, 0xA5AA, 0x403D, 0x82E4, 0xCD199D322112ull);
 
 ModelComponentCounts g_modelCounts;
-MeshCombiningQueue* g_combiningQueue = nullptr;
 
 const char* BonePlural(std::uint32_t count) noexcept
 {
@@ -139,16 +140,6 @@ void RenderMeshScenePort::CollectVerticesInBox(const OrientedBox& box, Buffer<fl
 }
 
 // --- CModelComponent ----------------------------------------------------------------------------
-
-MeshCombiningQueue* GetMeshCombiningQueue() noexcept
-{
-    return g_combiningQueue;
-}
-
-void SetMeshCombiningQueue(MeshCombiningQueue* queue) noexcept
-{
-    g_combiningQueue = queue;
-}
 
 ModelComponentCounts GetModelComponentCounts() noexcept
 {
@@ -760,7 +751,11 @@ bool CModelComponent::UpdateMaterials(bool force)
 {
     bool changed = false;
     const bool jumped = m_lastUpdateFrame != m_renderFrame && m_lastUpdateFrame != m_renderFrame - 1;
-    if (force || (m_dirty && (!m_requestPending || jumped))) {
+    // A combined texture whose contents the device lost (a reset) shows nothing: back to the
+    // parts, which the next combine job captures again.
+    const bool combinedLost = m_combinedTexture != nullptr && m_combinedTexture->contentsLost;
+    if (force || (m_dirty && (!m_requestPending || jumped)) || combinedLost) {
+        if (combinedLost) ReleaseCombinedMesh();
         changed = true;
         Rebuild();
         m_dirty = false;
@@ -852,7 +847,7 @@ void CModelComponent::Rebuild()
         if (ApplyMaterialEdits(m_materialEdits, instances) != 0) m_materialApplied = true;
     }
     RebuildScenePorts();
-    if (g_combiningQueue != nullptr) m_combinedReleaseTime = g_combiningQueue->CurrentTime();
+    if (MeshCombiningQueue* queue = GetMeshCombiningQueue()) m_combinedReleaseTime = queue->CurrentTime();
     m_combineFailed = false;
     ReleaseCombinedMesh();
 }
@@ -1060,6 +1055,8 @@ bool CModelComponent::Update()
     SkinParts(nullptr, false, nullptr, false, &counter, m_renderFrame);
     for (auto& part : m_parts)
         if (part->port) part->port->SetBones(nullptr, 0);
+    // The scene updates the models it shows: each is a candidate for combining.
+    RequestMeshCombining();
     return rebuilt || m_skinningCounter != before;
 }
 
@@ -1195,9 +1192,9 @@ void CModelComponent::AllowMeshCombining(bool allow)
 void CModelComponent::QueueDecision()
 {
     if (m_combineRequested && m_combineAllowed && m_skinned && !m_combineFailed && RenderOptions().MeshCombining) {
-        if (m_owner != nullptr && g_combiningQueue != nullptr && g_combiningQueue->DeviceCanCombine() &&
-            !m_combineQueued) {
-            g_combiningQueue->Append(this);
+        MeshCombiningQueue* queue = GetMeshCombiningQueue();
+        if (m_owner != nullptr && queue != nullptr && queue->DeviceCanCombine() && !m_combineQueued) {
+            queue->Append(this);
             m_combineQueued = true;
         }
         return;
@@ -1208,14 +1205,15 @@ void CModelComponent::QueueDecision()
 void CModelComponent::TakeOutOfQueue()
 {
     if (!m_combineQueued) return;
-    if (g_combiningQueue != nullptr) g_combiningQueue->Remove(this);
+    if (MeshCombiningQueue* queue = GetMeshCombiningQueue()) queue->Remove(this);
     m_combineQueued = false;
 }
 
 void CModelComponent::ReleaseCombinedMesh()
 {
-    if ((m_combined.mesh != nullptr || m_combinedTexture != nullptr) && g_combiningQueue != nullptr)
-        m_combinedReleaseTime = g_combiningQueue->CurrentTime();
+    MeshCombiningQueue* queue = GetMeshCombiningQueue();
+    if ((m_combined.mesh != nullptr || m_combinedTexture != nullptr) && queue != nullptr)
+        m_combinedReleaseTime = queue->CurrentTime();
     ReleaseMesh(m_combined.mesh);
     m_combined.duplicated.clear();
     if (m_combinedTexture != nullptr) std::exchange(m_combinedTexture, nullptr)->Release();
@@ -1241,9 +1239,10 @@ HRESULT CModelComponent::CombineJobSteps()
     const std::int32_t detail = static_cast<std::int32_t>(RenderOptions().TextureDetail);
     const std::uint32_t size = CombinedTextureSize(detail);
     const std::uint32_t sizeIndex = detail <= 1 ? 2 : detail <= 3 ? 3 : 4;
-    const bool capture = g_combiningQueue != nullptr && g_combiningQueue->HasCaptureResource(sizeIndex);
+    MeshCombiningQueue* queue = GetMeshCombiningQueue();
+    const bool capture = queue != nullptr && queue->HasCaptureResource(sizeIndex);
     if (capture) {
-        m_combinedTexture = g_combiningQueue->CreateCaptureTexture(size);
+        m_combinedTexture = queue->CreateCaptureTexture(size);
         if (m_combinedTexture == nullptr) return E_FAIL;
     }
     const std::vector<RenderMesh*> parts = CombinableInstances();
@@ -1259,7 +1258,7 @@ HRESULT CModelComponent::CombineJobSteps()
         auto* instance = new MaterialInstance();
         instance->SetMaterial(material);
         material->Release();
-        const bool rowsFromTop = g_combiningQueue != nullptr && g_combiningQueue->TextureRowsFromTop();
+        const bool rowsFromTop = queue != nullptr && queue->TextureRowsFromTop();
         const HRESULT built =
             BuildCombinedMesh(parts, -1, instance, m_combinedTexture, widened, rowsFromTop, m_combined);
         instance->Release();
@@ -1269,13 +1268,24 @@ HRESULT CModelComponent::CombineJobSteps()
         }
     }
     if (m_combinedTexture == nullptr || !capture) return E_FAIL;
-    return g_combiningQueue->RenderCapture(m_combinedTexture, CaptureViews(widened, size), parts, -1);
+    return queue->RenderCapture(m_combinedTexture, CaptureViews(widened, size), parts, -1);
+}
+
+// A texture the capture can sample: made, its contents not lost and no upload outstanding.
+static bool TextureReadyForUse(const RenderTexture& texture)
+{
+    return texture.IsInitialized() && !texture.contentsLost && !texture.IsUploadPending();
 }
 
 void CModelComponent::RunCombineJob(bool& done)
 {
-    // The model keeps no texture loads of its own in flight (everything it names is resident
-    // once loaded), so the job never waits for one.
+    // The capture would bake a missing texture into the combined one: wait for the
+    // appearance's textures first, and try again on the next frame.
+    if (std::any_of(m_visualTextures.begin(), m_visualTextures.end(),
+                    [](const RenderTexture* texture) { return !TextureReadyForUse(*texture); })) {
+        done = false;
+        return;
+    }
     const HRESULT result = CombineJobSteps();
     done = true;
     m_combineQueued = false;
@@ -1335,6 +1345,20 @@ HRESULT CreateClientModelComponent(EntityConstructionRequest& request, EntityCom
 void RegisterModelComponentClass()
 {
     RegisterClassFactoryOnce<CModelComponent>(CModelComponent::ClassId);
+}
+
+std::uint32_t ReleaseAllCombinedMeshes()
+{
+    WorldEntityFactory* factory = GetEntityFactory();
+    if (factory == nullptr) return 0;
+    std::uint32_t released = 0;
+    for (WorldEntity* entity : factory->IterateAllEntities()) {
+        auto* model = dynamic_cast<CModelComponent*>(entity->GetComponent(CModelComponent::kComponentType));
+        if (model == nullptr) continue;
+        if (model->GetCombinedMesh() != nullptr) ++released;
+        model->ReleaseCombinedMesh();
+    }
+    return released;
 }
 
 void RegisterClientModelAndAnimationComponents()

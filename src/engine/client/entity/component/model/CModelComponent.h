@@ -23,6 +23,7 @@
 #include "engine/client/entity/component/animation/AnimationTypes.h"
 #include "engine/client/entity/component/model/MeshCombining.h"
 #include "engine/client/entity/component/model/ModelTextureCompositors.h"
+#include "engine/client/render/scene/manager/MeshCombiningQueue.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
@@ -88,34 +89,12 @@ struct SkinListEntry {
     std::int32_t lastLevel = 0;
 };
 
-class CModelComponent;
 class RenderTexture;
 
-// The scene's mesh-combining side as the model reaches it: the combining queue with its
-// capture resources, the device checks, the render-target texture factory and the capture
-// draw. Installed by the scene's owner; without one nothing is combined.
-class MeshCombiningQueue {
-public:
-    virtual ~MeshCombiningQueue() = default;
-    virtual void Append(CModelComponent* job) = 0;
-    virtual void Remove(CModelComponent* job) = 0;
-    // Both device capabilities mesh combining needs.
-    virtual bool DeviceCanCombine() const = 0;
-    virtual bool HasCaptureResource(std::uint32_t sizeIndex) const = 0;
-    // A size-by-size render-target texture of one level (one reference), or null.
-    virtual RenderTexture* CreateCaptureTexture(std::uint32_t size) = 0;
-    virtual bool TextureRowsFromTop() const = 0;
-    // Draws the parts' level into the target through the four views (render target, scene
-    // pass, capture states and lighting, restore).
-    virtual HRESULT RenderCapture(RenderTexture* target, const std::array<CaptureView, 4>& views,
-                                  const std::vector<RenderMesh*>& parts, std::int32_t level) = 0;
-    virtual std::uint32_t CurrentTime() const = 0;
-};
-MeshCombiningQueue* GetMeshCombiningQueue() noexcept;
-// Installs the queue (null: none). The caller keeps ownership.
-void SetMeshCombiningQueue(MeshCombiningQueue* queue) noexcept;
-
-class CModelComponent final : public ModelComponent, public EntityModelPort, private AnimationNotifyListener {
+class CModelComponent final : public ModelComponent,
+                              public EntityModelPort,
+                              public MeshCombineJob,
+                              private AnimationNotifyListener {
 public:
     // {85233F68-2B0B-4931-ACD3-7A81E3205B3A}
     static constexpr CLSID ClassId = MakeGuid(0x85233F68, 0x2B0B, 0x4931, 0xACD3, 0x7A81E3205B3Aull);
@@ -254,7 +233,7 @@ public:
     void RequestMeshCombining();
     void AllowMeshCombining(bool allow);
     // The combining queue's job: done stays false while it must run again.
-    void RunCombineJob(bool& done);
+    void RunCombineJob(bool& done) override;
     void ReleaseCombinedMesh();
     RenderMesh* GetCombinedMesh() const noexcept { return m_combined.mesh; }
     RenderTexture* GetCombinedTexture() const noexcept { return m_combinedTexture; }
@@ -418,4 +397,8 @@ HRESULT CreateClientModelComponent(EntityConstructionRequest& request, EntityCom
 void RegisterModelComponentClass();
 // Installs this unit's creators (types 8 and 2) in the client's component sequence and files
 // both class factories (start-up list).
+// Every entity's model component lets go of its combined mesh (mesh combining turned off).
+// Answers how many models had one.
+std::uint32_t ReleaseAllCombinedMeshes();
+
 void RegisterClientModelAndAnimationComponents();

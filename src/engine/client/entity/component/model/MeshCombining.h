@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/math/Vec3.h"
+#include "engine/client/render/scene/manager/MeshCombiningQueue.h"
 #include "engine/shared/geometry/BoundingBox.h"
 #include "platform/base/Result.h"
 
@@ -68,20 +69,6 @@ struct CombinedMeshBuild {
 // widened bounds. E_FAIL (nothing kept) when measuring, classifying or filling fails.
 HRESULT BuildCombinedMesh(const std::vector<RenderMesh*>& parts, std::int32_t level, MaterialInstance* material,
                           RenderTexture* texture, const BoundingBox& widened, bool rowsFromTop, CombinedMeshBuild& out);
-
-// One draw of the capture: the clear, the world scale and offset, the viewport and the
-// orthographic ranges of the view.
-struct CaptureView {
-    std::uint32_t clearFlags = 0;
-    float clearColour[4] = {};
-    float worldScale = 1.0f;  // diagonal of the world transform
-    float worldOffsetZ = 0.0f;
-    bool turned = false;      // view turned 180 degrees about z (x and y negated)
-    std::uint32_t viewportX = 0, viewportWidth = 0, viewportHeight = 0;
-    float left = 0.0f, right = 0.0f; // x range of the projection
-    float bottom = 0.0f, top = 0.0f; // z range (the vertical)
-    float nearY = 0.0f, farY = 0.0f; // depth along y
-};
 
 // The four draws (two passes, each with the left and the right half) of a size-by-size
 // combined texture over the widened bounds.

@@ -269,29 +269,41 @@ TEST_F(ModelComponentTest, anAppearanceChangeBringsItsReplacementMeshAtTheNextRe
     EXPECT_EQ(kBody, model->GetPart(0).source->GetDID()) << "the parts differ, so the rebuild restores them";
 }
 
-TEST_F(ModelComponentTest, theTexturesAnAppearancesModifierNamesAreHeldUntilTheChangeGoes)
-{
-    ASSERT_TRUE(RegisterAppearanceTableType());
-    ASSERT_TRUE(RegisterDefaultTypeCache<MaterialPropertySet>());
-    ASSERT_TRUE(RegisterDefaultTypeCache<RenderTexture>());
-    constexpr DID kTable = 0x20000007;
-    constexpr DID kModifier = 0x1C000001;
-    constexpr DID kTexture = 0x05000001;
-    auto* modifier = new MaterialPropertySet();
-    for (DID texture : {kTexture, InvalidDID}) {
-        auto property = std::make_unique<MaterialProperty>();
-        property->SetId(MaterialProperty::kTextureId);
-        property->SetTextureDataID(texture);
-        modifier->Add(std::move(property));
+// An appearance table (key 78) whose material change brings a modifier naming one texture
+// (and one empty texture slot); the texture is made but not yet built.
+class TexturedModelTest : public ModelComponentTest {
+protected:
+    static constexpr DID kTable = 0x20000007;
+
+    RenderTexture* AddTexturedAppearance()
+    {
+        EXPECT_TRUE(RegisterAppearanceTableType());
+        EXPECT_TRUE(RegisterDefaultTypeCache<MaterialPropertySet>());
+        EXPECT_TRUE(RegisterDefaultTypeCache<RenderTexture>());
+        constexpr DID kModifier = 0x1C000001;
+        constexpr DID kTexture = 0x05000001;
+        auto* modifier = new MaterialPropertySet();
+        for (DID texture : {kTexture, InvalidDID}) {
+            auto property = std::make_unique<MaterialProperty>();
+            property->SetId(MaterialProperty::kTextureId);
+            property->SetTextureDataID(texture);
+            modifier->Add(std::move(property));
+        }
+        Adopt(kModifier, modifier);
+        RenderTexture* texture = Adopt(kTexture, new RenderTexture());
+        auto* table = new AppearanceTable();
+        AppearanceChangeSet variant;
+        variant.threshold = 0.5f;
+        variant.materialOverrides.push_back({1.0f, kModifier, 0, CModelComponent::kEveryMeshType, 2});
+        table->entries.FindOrInsert(78)->variants.push_back(variant);
+        Adopt(kTable, table);
+        return texture;
     }
-    Adopt(kModifier, modifier);
-    Adopt(kTexture, new RenderTexture());
-    auto* table = new AppearanceTable();
-    AppearanceChangeSet variant;
-    variant.threshold = 0.5f;
-    variant.materialOverrides.push_back({1.0f, kModifier, 0, CModelComponent::kEveryMeshType, 2});
-    table->entries.FindOrInsert(78)->variants.push_back(variant);
-    Adopt(kTable, table);
+};
+
+TEST_F(TexturedModelTest, theTexturesAnAppearancesModifierNamesAreHeldUntilTheChangeGoes)
+{
+    AddTexturedAppearance();
     CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
     ASSERT_EQ(S_OK, model->AddAppearanceChanges({{kTable, 78, 1.0f}}, nullptr));
     EXPECT_EQ(1u, model->GetVisualTextureCount()) << "the empty texture slot names nothing";
@@ -420,11 +432,17 @@ TEST_F(ModelComponentTest, thePoseListenerLeavesTheAnimationComponentOnDetachAnd
 
 class RecordingCombiningQueue : public MeshCombiningQueue {
 public:
-    void Append(CModelComponent* job) override { appended.push_back(job); }
-    void Remove(CModelComponent* job) override { removed.push_back(job); }
+    void Append(MeshCombineJob* job) override { appended.push_back(job); }
+    void Remove(MeshCombineJob* job) override { removed.push_back(job); }
     bool DeviceCanCombine() const override { return true; }
     bool HasCaptureResource(std::uint32_t) const override { return captureResource; }
-    RenderTexture* CreateCaptureTexture(std::uint32_t) override { return nullptr; }
+    RenderTexture* CreateCaptureTexture(std::uint32_t size) override
+    {
+        if (!makeTextures) return nullptr;
+        auto* texture = new RenderTexture();
+        texture->Init2D(size, size, 1, 21, RenderTexture::kUsageRenderTarget);
+        return texture;
+    }
     bool TextureRowsFromTop() const override { return true; }
     HRESULT RenderCapture(RenderTexture*, const std::array<CaptureView, 4>&, const std::vector<RenderMesh*>&,
                           std::int32_t) override
@@ -434,8 +452,9 @@ public:
     }
     std::uint32_t CurrentTime() const override { return 77; }
 
-    std::vector<CModelComponent*> appended, removed;
+    std::vector<MeshCombineJob*> appended, removed;
     bool captureResource = false;
+    bool makeTextures = false;
     int captures = 0;
 };
 
@@ -468,6 +487,8 @@ TEST_F(ModelComponentTest, combiningIsQueuedOnceWhenRequestedAndAllowedAndTakenO
     model->RequestMeshCombining();
     EXPECT_EQ(1u, queue.appended.size()) << "the option switches it off";
     RenderOptions().MeshCombining = true;
+    model->Update();
+    EXPECT_EQ(2u, queue.appended.size()) << "the scene's update of a shown model asks for combining";
     SetMeshCombiningQueue(nullptr);
     entity.DetachAllComponents();
 }
@@ -496,6 +517,72 @@ TEST_F(ModelComponentTest, aCombineJobWithoutCaptureResourceEndsDoneAndLeavesThe
     EXPECT_FALSE(model->IsCombineFailed()) << "only a failed mesh build blocks new requests";
     EXPECT_TRUE(reports.Has("Tried to override skinned pose for animated entity but it's pose animation data ID "
                             "property (for either mesh combining or imposter generation) was not set properly."));
+    SetMeshCombiningQueue(nullptr);
+    entity.DetachAllComponents();
+}
+
+TEST_F(ModelComponentTest, aCapturedTextureWhoseContentsAreLostSendsTheModelBackToItsParts)
+{
+    RecordingCombiningQueue queue;
+    queue.captureResource = queue.makeTextures = true;
+    SetMeshCombiningQueue(&queue);
+    WorldEntity entity;
+    AttachAnimation(entity, kSetup);
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
+    entity.AttachComponent(model);
+    HRESULT result = E_FAIL;
+    model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+    model->SetRenderFrameNumber(1);
+    model->UpdateMaterials(true);
+    model->AllowMeshCombining(true);
+    model->RequestMeshCombining();
+    bool done = false;
+    model->RunCombineJob(done);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(1, queue.captures);
+    ASSERT_NE(nullptr, model->GetCombinedTexture());
+    ASSERT_FALSE(model->IsDirty());
+    model->SetRenderFrameNumber(2);
+    EXPECT_FALSE(model->UpdateMaterials(false)) << "nothing to do while the texture holds";
+    EXPECT_NE(nullptr, model->GetCombinedTexture());
+
+    model->GetCombinedTexture()->contentsLost = true;
+    model->SetRenderFrameNumber(3);
+    EXPECT_TRUE(model->UpdateMaterials(false));
+    EXPECT_EQ(nullptr, model->GetCombinedTexture());
+    SetMeshCombiningQueue(nullptr);
+    entity.DetachAllComponents();
+}
+
+TEST_F(TexturedModelTest, aCombineJobWaitsWhileATextureOfTheModelIsNotReadyAndRetries)
+{
+    RenderTexture* texture = AddTexturedAppearance();
+    RecordingCombiningQueue queue;
+    SetMeshCombiningQueue(&queue);
+    WorldEntity entity;
+    AttachAnimation(entity, kSetup);
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
+    entity.AttachComponent(model);
+    HRESULT result = E_FAIL;
+    model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+    ASSERT_EQ(S_OK, model->AddAppearanceChanges({{kTable, 78, 1.0f}}, nullptr));
+    ASSERT_EQ(1u, model->GetVisualTextureCount());
+    model->AllowMeshCombining(true);
+    model->RequestMeshCombining();
+    ASSERT_TRUE(model->IsCombineQueued());
+
+    bool done = true;
+    model->RunCombineJob(done);
+    EXPECT_FALSE(done) << "the texture is not built yet";
+    EXPECT_TRUE(model->IsCombineQueued());
+    ASSERT_TRUE(texture->Init2D(4, 4, 1, 21, 0));
+    texture->contentsLost = true;
+    model->RunCombineJob(done);
+    EXPECT_FALSE(done) << "its contents were lost";
+    texture->contentsLost = false;
+    model->RunCombineJob(done);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(model->IsCombineQueued());
     SetMeshCombiningQueue(nullptr);
     entity.DetachAllComponents();
 }
@@ -608,7 +695,7 @@ TEST_F(ModelComponentTest, theModelIsSetUpFromTheEntitysVisualAtConstruction)
 {
     // The shared model's natives answer "no model" until the visual of the description is taken.
     constexpr DID kVisual = 0x1F000050;
-    constexpr DID kEntityDesc = 0x21000050;
+    constexpr DID kEntityDesc = 0x47000050;
     ASSERT_TRUE(RegisterVisualDescType());
     ASSERT_TRUE(RegisterEntityDescType());
     Adopt(kVisual, new VisualDesc(Visual(kSetup, {kBody})));
@@ -623,6 +710,7 @@ TEST_F(ModelComponentTest, theModelIsSetUpFromTheEntitysVisualAtConstruction)
     model->OnEntityConstruction(result, &entity, request);
     EXPECT_EQ(S_OK, result);
     EXPECT_TRUE(model->IsInitializedFromVisualDesc());
+    EXPECT_EQ(kVisual, model->GetPrivateVisualDesc().parent) << "the model derives from the entity's visual";
 }
 
 MaterialInstance* PlainMaterial()
