@@ -49,9 +49,12 @@ void ClientGameComponent::MakeCall(std::uint32_t eventId, InterpDataPackage* dat
 
 void ClientGameComponent::ScheduleScriptEvent(std::uint32_t eventId, InterpDataPackage* data, double delay)
 {
-    const double due = GetEntityTimeBase(GetEntity()) + delay;
     // Without a queue (a process that runs no scripts' timers) nothing could fire later.
     ScriptTimerQueue* timers = GetScriptTimerQueue();
+    // The delay counts from now on the queue's clock. The entity's time base (its
+    // interpolation delay, a fraction of a second) is no point on that clock: a due time
+    // made from it would lie in the past and every delayed call would run at once.
+    const double due = timers != nullptr ? timers->CurrentTime() + delay : delay;
     if (timers == nullptr || due <= timers->CurrentTime()) {
         MakeCall(eventId, data);
         return;

@@ -50,13 +50,13 @@ TEST_F(DelayedCalls, aCallAlreadyDueRunsAtOnceWithoutATable)
 
 TEST_F(DelayedCalls, twoParkedCallsDueTogetherBothRunOnceAndTheTableGoes)
 {
-    component->ScheduleScriptEvent(1, nullptr, 15.0);
-    component->ScheduleScriptEvent(2, nullptr, 15.0);
+    component->ScheduleScriptEvent(1, nullptr, 5.0);
+    component->ScheduleScriptEvent(2, nullptr, 5.0);
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(component->GetDelayedCallCount(), 2u);
-    queue.RunUntil(15.0);
-    EXPECT_TRUE(g_calls.empty()) << "due at the delay plus the time base";
-    queue.RunUntil(16.0);
+    queue.RunUntil(14.9);
+    EXPECT_TRUE(g_calls.empty()) << "due five seconds after they were parked";
+    queue.RunUntil(15.5);
     EXPECT_EQ(g_calls.size(), 2u);
     EXPECT_FALSE(component->HasDelayedCallTable());
     EXPECT_EQ(TimerQueue::Get().SlotsInUse(), 0u) << "each fired timer's slot is given back";
@@ -64,13 +64,15 @@ TEST_F(DelayedCalls, twoParkedCallsDueTogetherBothRunOnceAndTheTableGoes)
     EXPECT_EQ(g_calls.size(), 2u) << "each ran once";
 }
 
-TEST_F(DelayedCalls, theTimeBaseOfAnEntityThatIsNoKindTwoIsTwoAndAHalfMovementSteps)
+TEST_F(DelayedCalls, aDelayCountsFromNowWhateverTheEntitysTimeBase)
 {
     EXPECT_FLOAT_EQ(static_cast<float>(GetEntityTimeBase(nullptr)), 2.5f / 9.0f);
-    component->ScheduleScriptEvent(3, nullptr, 9.8);
-    EXPECT_TRUE(g_calls.empty()) << "9.8 plus the base is still ahead of 10";
-    component->ScheduleScriptEvent(4, nullptr, 9.7);
-    EXPECT_EQ(g_calls, std::vector<std::uint32_t>{4});
+    component->ScheduleScriptEvent(3, nullptr, 0.1);
+    EXPECT_TRUE(g_calls.empty()) << "a delay shorter than the time base still waits";
+    component->ScheduleScriptEvent(4, nullptr, -1.0);
+    EXPECT_EQ(g_calls, std::vector<std::uint32_t>{4}) << "a delay already past runs at once";
+    queue.RunUntil(10.2);
+    EXPECT_EQ(g_calls, (std::vector<std::uint32_t>{4, 3}));
 }
 
 TEST_F(DelayedCalls, detachingCancelsEveryParkedCall)
