@@ -380,15 +380,18 @@ bool ProgramClientServices::InitWorldManager()
     world->GetBlockLoader().AddListener(m_loadingLog.get());
     // A developer's run without a server chooses where to look at the world from.
     std::uint32_t region = 0, blockX = 0, blockY = 0;
+    bool viewGiven = false;
     if (Client* client = Client::Get(); client != nullptr && client->GetViewFromBlock(region, blockX, blockY)) {
+        viewGiven = true;
         Position view;
         view.SetOutside(static_cast<std::int32_t>(region), static_cast<std::int32_t>(blockX),
                         static_cast<std::int32_t>(blockY), 0);
         view.frame.origin = Vec3(80.0f, 80.0f, 0.0f);
         world->ViewFrom(view);
     }
-    // The UI's world view turns the display on when it exists.
-    world->worldDisplayEnabled = false;
+    // The UI's world view turns the display on when it exists; a view chosen on the command
+    // line is shown from the start, as nothing else would ever show it.
+    world->worldDisplayEnabled = viewGiven;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RezirUza: world manager started (far radius %u)\n",
                      world->ApplyFarRadius());
     return true;

@@ -54,6 +54,8 @@ public:
         (void)key, (void)terrain, (void)secondSurface, (void)inUse;
     }
     virtual double GetFrameTime() = 0;
+    // How many near block meshes were drawn so far (what a run reports of its landscape).
+    virtual std::uint64_t CountBlockDraws() const { return 0; }
 };
 
 class WorldLandscape {

@@ -392,8 +392,12 @@ bool WorldRenderer::Initialize()
 void WorldRenderer::Shutdown()
 {
     m_weather.StopRainSound(GetWorldRenderHost().GetWeatherSounds());
-    if (m_initialised)
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Shutdown: %u frames drawn\n", m_framesDrawn);
+    if (m_initialised) {
+        const WorldLandscapeBuilder* builder = GetWorldRenderHost().GetLandscapeBuilder();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Shutdown: %u frames drawn, %llu block meshes drawn\n",
+                         m_framesDrawn,
+                         static_cast<unsigned long long>(builder != nullptr ? builder->CountBlockDraws() : 0));
+    }
     m_initialised = false;
     m_pickRequests.clear();
     m_pickResults.clear();
@@ -882,7 +886,9 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     if (!secondary && m_landscapeVisible && m_options.DrawParticles) UpdateAndDrawPrecipitation(view);
     if (m_skyVisible || secondary) DrawSkyBodies(view, !secondary);
     if (m_framesDrawn++ == 0)
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Render: first world frame drawn\n");
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Render: first world frame drawn (landscape %s, sky %s)\n",
+                         m_landscapeVisible ? "visible" : "hidden", m_skyVisible ? "visible" : "hidden");
 }
 
 void WorldRenderer::OnDisplayModeChanged()
