@@ -68,6 +68,8 @@ public:
     virtual void UseFullViewport() = 0;
     // The landscape block grid (null without a landscape).
     virtual LandscapeBlockGrid* GetLandscape() = 0;
+    // Whether the last UpdateFrame found the camera under water.
+    virtual bool IsCameraUnderwater() { return false; }
 
 protected:
     ~WorldRender() override = default;
@@ -86,6 +88,8 @@ public:
     virtual void ResetController(int how) = 0;
     // Where the camera stands while no camera places it (before a player exists).
     virtual void SetStartView(const Position& view) = 0;
+    // The world renderer's flag for the camera (under water), which the rig publishes.
+    virtual void SetWorldFlag(bool value) { (void)value; }
 };
 
 // A render target of one of the UI's active scene objects, updated before the world's

@@ -532,7 +532,6 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
     const bool underwater = view.IsLocationValid() && m_landscapeVisible && m_landscape.IsUnderWater();
     m_underwaterChanged = underwater != m_underwater;
     m_underwater = underwater;
-    if (m_underwaterChanged) GetWorldRenderHost().SetUnderwaterFlag(underwater);
     // The weather effects follow a reference near the view.
     if (!m_effectReference.IsLocationValid() || m_effectReference.region != view.region ||
         m_effectReference.blockX != view.blockX || m_effectReference.blockY != view.blockY ||

@@ -90,8 +90,6 @@ public:
     // source; ids the property table does not know are passed over).
     virtual void SetWorldFloatProperty(std::uint32_t id, float value);
     virtual void SetWorldDataIDProperty(std::uint32_t id, DID value);
-    // The camera's underwater flag, published by the camera property provider as property 1023.
-    virtual void SetUnderwaterFlag(bool underwater) { (void)underwater; }
     // The frill engine: the world changed under it, or its lighting did.
     virtual void RestartFrills() {}
     virtual void RelightFrills() {}
@@ -202,6 +200,8 @@ public:
     LandscapeBlockGrid* GetLandscape() override { return &m_landscape; }
     WorldLandscapeGrid& GetLandscapeObject() { return m_landscape; }
     bool IsUnderwater() const { return m_underwater; }
+    // The camera rig publishes it as its world flag (property 1023).
+    bool IsCameraUnderwater() override { return m_underwater; }
 
     // The pick results handed to every pending receiver at the next UpdateStreaming.
     void AddPickResult(InstanceID id) { m_pickResults.push_back(id); }
