@@ -381,11 +381,19 @@ bool WorldRenderer::Initialize()
         m_weather.distantThunder[i] = sound(WeatherEffects::kDistantThunderKeys[i]);
     for (std::size_t i = 0; i < m_weather.claps.size(); ++i)
         m_weather.claps[i] = sound(WeatherEffects::kClapKeys[i]);
+    std::size_t emitters = 0;
+    for (std::size_t i = 0; i < kWeatherEmitterCount; ++i) {
+        const DID system = sound(kWeatherEmitterKeys[i]);
+        m_weather.emitters[i] = system != InvalidDID ? GetWorldRenderHost().LoadWeatherEmitter(system) : nullptr;
+        if (m_weather.emitters[i] != nullptr) ++emitters;
+    }
     m_initialised = true;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "WorldRender::Initialize: world renderer initialised (%zu options, sky colour %.2f %.2f %.2f)\n",
+                     "WorldRender::Initialize: world renderer initialised (%zu options, sky colour %.2f %.2f %.2f, "
+                     "%zu of %zu weather emitters)\n",
                      kWorldRenderOptionCount, static_cast<double>(GetSkyColour()[0]),
-                     static_cast<double>(GetSkyColour()[1]), static_cast<double>(GetSkyColour()[2]));
+                     static_cast<double>(GetSkyColour()[1]), static_cast<double>(GetSkyColour()[2]), emitters,
+                     static_cast<std::size_t>(kWeatherEmitterCount));
     return true;
 }
 
@@ -404,6 +412,8 @@ void WorldRenderer::Shutdown()
     m_landscape.Clear();
     m_precipitation.reset();
     m_ownPrecipitationWorld.reset();
+    for (auto& emitter : m_weather.emitters)
+        emitter.reset();
 }
 
 void WorldRenderer::SetWeatherOverride(bool on, std::uint32_t kind)
@@ -573,22 +583,39 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
     GetWorldRenderHost().SetWaterView(view);
 }
 
-void WorldRenderer::UpdateAndDrawPrecipitation(const WorldSceneView& view)
+void WorldRenderer::RunWeatherPass(const WorldSceneView& view)
 {
-    if (m_precipitation == nullptr) return;
-    Position player;
-    if (!GetWorldRenderHost().GetLocalPlayerPosition(player)) player = Position();
+    WorldRenderHost& host = GetWorldRenderHost();
     const Quaternion& turn = view.camera.frame.rotation;
-    const Vec3 right = turn.Rotate({1.0f, 0.0f, 0.0f});
-    const Vec3 up = turn.Rotate({0.0f, 0.0f, 1.0f});
     const EnvironmentState& e = m_environment;
-    bool cameraInOpen = false;
-    m_precipitation->rain.Update(view.camera, player, m_effectReference, e.rain, e.precipitationColour, right, up,
-                                 nullptr, nullptr, nullptr, cameraInOpen, m_inOpen[0]);
-    m_precipitation->snow.Update(view.camera, player, m_effectReference, e.snow, e.precipitationColour, right, up,
-                                 nullptr, nullptr, nullptr, cameraInOpen, m_inOpen[1]);
-    m_precipitation->rain.Draw();
-    m_precipitation->snow.Draw();
+    bool rainInOpen = false, snowInOpen = false;
+    Vec3 rainFall(0.0f, 0.0f, -1.0f), snowFall(0.0f, 0.0f, -1.0f);
+    if (m_landscapeVisible && m_precipitation != nullptr) {
+        Position player;
+        if (!host.GetLocalPlayerPosition(player)) player = Position();
+        const Vec3 right = turn.Rotate({1.0f, 0.0f, 0.0f});
+        const Vec3 up = turn.Rotate({0.0f, 0.0f, 1.0f});
+        WeatherEmitter* snowGround = e.snow > 1.001f ? m_weather.Emitter(kSnowGroundEmitter) : nullptr;
+        m_precipitation->rain.Update(view.camera, player, m_effectReference, e.rain, e.precipitationColour, right, up,
+                                     m_weather.Emitter(kRainImpactEmitter), m_weather.Emitter(kRainGroundEmitter),
+                                     m_weather.Emitter(kRipplesEmitter), rainInOpen, m_inOpen[0]);
+        m_precipitation->snow.Update(view.camera, player, m_effectReference, e.snow, e.precipitationColour, right, up,
+                                     nullptr, snowGround, nullptr, snowInOpen, m_inOpen[1]);
+        m_precipitation->rain.Draw();
+        m_precipitation->snow.Draw();
+        rainFall = m_precipitation->rain.GetFallDirection();
+        snowFall = m_precipitation->snow.GetFallDirection();
+    }
+    m_weather.UpdateCameraWeather(view.camera, turn.Rotate({0.0f, 1.0f, 0.0f}), rainInOpen || snowInOpen,
+                                  m_underwater, e.rain, e.snow, rainFall, snowFall, m_effectReference);
+    if (WeatherBody* body = host.GetWeatherBody()) {
+        if (body->UpdatesThisFrame())
+            m_weather.UpdateBodyWeather(*body, e.rain, m_landscapeVisible && m_inOpen[0] && e.rain > 0.2f, true, true,
+                                        rainFall);
+        else
+            body->UpdateAttachments();
+    }
+    m_weather.UpdateAmbientEmitters(m_effectReference);
 }
 
 void WorldRenderer::ComputeVisibility(const Position& view)
@@ -882,7 +909,7 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     }
     if (!m_pickRequests.empty() && !secondary) Pick();
     host.NotifyFrameDrawn();
-    if (!secondary && m_landscapeVisible && m_options.DrawParticles) UpdateAndDrawPrecipitation(view);
+    if (!secondary && m_options.DrawParticles) RunWeatherPass(view);
     if (m_skyVisible || secondary) DrawSkyBodies(view, !secondary);
     if (m_framesDrawn++ == 0)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,

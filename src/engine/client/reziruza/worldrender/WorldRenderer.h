@@ -99,6 +99,15 @@ public:
     virtual SkyLightWorld& GetSkyLightWorld();
     // The weather's sounds (null: no sound manager).
     virtual WeatherSounds* GetWeatherSounds() { return nullptr; }
+    // A weather emitter's particle system loaded from its data id, kept loaded while the
+    // renderer lives (null: none; the program's waits for the particle system factory).
+    virtual std::unique_ptr<WeatherEmitter> LoadWeatherEmitter(DID system)
+    {
+        (void)system;
+        return nullptr;
+    }
+    // The local player's body as the weather reaches it (null: no player model).
+    virtual WeatherBody* GetWeatherBody() { return nullptr; }
     // The builder of the landscape's meshes (null: no WorldLandscape is made). The engine's
     // builds the landscape renderer's block meshes into the world scene.
     virtual WorldLandscapeBuilder* GetLandscapeBuilder();
@@ -269,7 +278,9 @@ private:
     void UpdateSkyLights(const Position& view, double now);
     void ReleaseSkyLights();
     void PlaceBodiesForHorizon(const Position& view);
-    void UpdateAndDrawPrecipitation(const WorldSceneView& view);
+    // The weather pass of a world frame: the rain and snow fields (with the landscape in
+    // view), then the weather at the camera, on the player's body and around the reference.
+    void RunWeatherPass(const WorldSceneView& view);
     void ComputeVisibility(const Position& view);
     void PublishWeather(float rain, float snow);
     void Pick();
