@@ -70,6 +70,16 @@ public:
     virtual LandscapeBlockGrid* GetLandscape() = 0;
     // Whether the last UpdateFrame found the camera under water.
     virtual bool IsCameraUnderwater() { return false; }
+    // A render setting of the given kind changed; false when the renderer refuses it.
+    virtual bool OnRenderSettingChanged(int kind)
+    {
+        (void)kind;
+        return false;
+    }
+    // Restarts the blending of every sky's state.
+    virtual void ResetSkyBlends() {}
+    // The ambient boost the render settings give (the option's share).
+    virtual void SetAmbientBoost(float boost) { (void)boost; }
 
 protected:
     ~WorldRender() override = default;

@@ -91,6 +91,11 @@ public:
     // near landscape (changed reports it).
     bool OnTerrainNotice(int kind, bool* changed);
     void ForceRecentre() { m_recentreForced = true; }
+    // Builds the near landscape anew (a render setting its meshes follow changed).
+    void Refresh()
+    {
+        if (m_centre.IsLocationValid()) RebuildNear();
+    }
 
     float GetFarDistance() const;
     void GetHorizon(float& distance, float& height) const;

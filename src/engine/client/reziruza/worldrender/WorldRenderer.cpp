@@ -945,6 +945,21 @@ void WorldRenderer::Reset(int)
     GetWorldRenderHost().RestartFrills();
 }
 
+bool WorldRenderer::OnRenderSettingChanged(int kind)
+{
+    if (!m_initialised) return false;
+    if (kind == 1 || kind == 3 || kind == 4 || kind == 11) GetWorldRenderHost().RestartFrills();
+    if (kind == 3 || kind == 9) m_landscape.RefreshLandscape();
+    return true;
+}
+
+void WorldRenderer::ResetSkyBlends()
+{
+    for (Sky* sky : GetSkies())
+        if (sky != nullptr) sky->State().MarkDirty();
+    m_landscape.RefreshLandscape();
+}
+
 float WorldRenderer::GetFarClipDistance(bool indoors)
 {
     return FarClipDistance(indoors, m_skyVisible, m_environment);

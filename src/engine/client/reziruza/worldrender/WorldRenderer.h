@@ -211,6 +211,11 @@ public:
     bool IsUnderwater() const { return m_underwater; }
     // The camera rig publishes it as its world flag (property 1023).
     bool IsCameraUnderwater() override { return m_underwater; }
+    // Kinds 1, 3, 4 and 11 restart the frills, kinds 3 and 9 refresh the landscape; refused
+    // before Initialize.
+    bool OnRenderSettingChanged(int kind) override;
+    void ResetSkyBlends() override;
+    void SetAmbientBoost(float boost) override { m_options.AmbientLightBoost = boost; }
 
     // The pick results handed to every pending receiver at the next UpdateStreaming.
     void AddPickResult(InstanceID id) { m_pickResults.push_back(id); }

@@ -493,3 +493,76 @@ TEST(WorldRendererReflection, noReflectionViewUnderWaterOrWithoutTheOptionsAndDe
 }
 
 } // namespace
+
+namespace {
+
+// Builds every near block it is asked for; the frills' restarts are counted by the host.
+class NearBlockCounter final : public WorldLandscapeBuilder {
+public:
+    bool BuildNearBlock(const CellLocation&, float, float, bool, float& lowest, bool& water) override
+    {
+        lowest = 0.0f;
+        water = false;
+        return true;
+    }
+    void ReleaseNearBlock(const CellLocation&) override {}
+    bool BuildDistantSector(std::int32_t, std::uint16_t, std::array<float, 9>&, std::array<bool, 9>&) override
+    {
+        return false;
+    }
+    void ReleaseDistantSector(std::uint16_t) override {}
+    void RebuildDistantIndices(std::uint16_t, const std::array<DistantLandblockState, 9>&) override {}
+    double GetFrameTime() override { return 0.0; }
+};
+
+class SettingsHost final : public WorldRenderHost {
+public:
+    RenderDevice* GetDevice() override { return nullptr; }
+    Scene* GetScene() override { return nullptr; }
+    WorldLandscapeBuilder* GetLandscapeBuilder() override { return &builder; }
+    void RestartFrills() override { ++frillRestarts; }
+    NearBlockCounter builder;
+    int frillRestarts = 0;
+};
+
+TEST(WorldRendererSettings, settingKindsRestartTheFrillsOrRebuildTheLandscapeOnceInitialised)
+{
+    SettingsHost host;
+    SetWorldRenderHost(&host);
+    auto* renderer = new WorldRenderer();
+    EXPECT_FALSE(renderer->OnRenderSettingChanged(1)) << "refused before Initialize";
+    EXPECT_EQ(host.frillRestarts, 0);
+    ASSERT_TRUE(renderer->Initialize());
+    CellLocation centre;
+    centre.region = 1;
+    centre.blockX = centre.blockY = 10;
+    centre.cell = CellOutside;
+    renderer->GetLandscapeObject().SetCentre(centre);
+    const WorldLandscape* landscape = renderer->GetLandscapeObject().GetWorldLandscape();
+    ASSERT_NE(landscape, nullptr);
+    const struct {
+        int kind;
+        int frillRestarts;
+        std::uint32_t rebuilds;
+    } cases[] = {{1, 1, 0}, {3, 1, 1}, {4, 1, 0}, {9, 0, 1}, {11, 1, 0}, {2, 0, 0}, {10, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const int frills = host.frillRestarts;
+        const std::uint32_t rebuilds = landscape->GetNearRebuilds();
+        EXPECT_TRUE(renderer->OnRenderSettingChanged(c.kind));
+        EXPECT_EQ(host.frillRestarts - frills, c.frillRestarts);
+        EXPECT_EQ(landscape->GetNearRebuilds() - rebuilds, c.rebuilds);
+    }
+    // Restarting the sky blends refreshes the landscape too.
+    const std::uint32_t rebuilds = landscape->GetNearRebuilds();
+    renderer->ResetSkyBlends();
+    EXPECT_EQ(landscape->GetNearRebuilds(), rebuilds + 1);
+    renderer->SetAmbientBoost(0.05f);
+    EXPECT_FLOAT_EQ(renderer->Options().AmbientLightBoost, 0.05f);
+    renderer->Shutdown();
+    renderer->Release();
+    SetWorldRenderHost(nullptr);
+    Console::ResetForTesting();
+}
+
+} // namespace
