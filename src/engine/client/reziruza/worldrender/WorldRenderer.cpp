@@ -29,6 +29,7 @@
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
@@ -157,6 +158,14 @@ public:
 };
 
 } // namespace
+
+void WorldRenderHost::CollectFirstPersonEntities(std::vector<WorldEntity*>& out)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    out.push_back(player);
+    if (const HierarchyComponent* tree = GetHierarchyComponent(player)) tree->CollectDescendants(out);
+}
 
 bool WorldRenderHost::GetCellVisibility(const CellLocation& cell, std::vector<std::uint16_t>& visible,
                                         bool& seesOutside)
@@ -898,6 +907,7 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     const bool skyDrawn = m_options.DrawSky && (m_skyVisible || frame.zero != 0);
     const EnvColour clear = skyDrawn ? GetSkyColour() : frame.clear.colour;
     device->Clear(1 | 4 | 8, clear, 1.0f, 0, true, false);
+    RefreshFirstPersonEntities(frame);
     Scene* scene = host.GetScene();
     if (scene != nullptr && SceneRender::IsInitialised()) {
         SceneCamera camera;
@@ -915,6 +925,16 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "WorldRender::Render: first world frame drawn (landscape %s, sky %s)\n",
                          m_landscapeVisible ? "visible" : "hidden", m_skyVisible ? "visible" : "hidden");
+}
+
+std::size_t WorldRenderer::RefreshFirstPersonEntities(const WorldFrameDescription& frame)
+{
+    if (frame.firstPerson == 0) return 0;
+    std::vector<WorldEntity*> tree;
+    GetWorldRenderHost().CollectFirstPersonEntities(tree);
+    for (WorldEntity* entity : tree)
+        if (entity != nullptr) GetWorldRenderHost().RefreshEntityRenderObject(*entity);
+    return tree.size();
 }
 
 void WorldRenderer::OnDisplayModeChanged()

@@ -28,6 +28,7 @@
 #include "engine/shared/geometry/Matrix4.h"
 
 class PropertyValue;
+class WorldEntity;
 class Scene;
 class SceneObject;
 class RenderDevice;
@@ -65,6 +66,12 @@ public:
     // What the rain and snow fields reach of the world (null: the program's, over the
     // renderer's landscape and the collision query service).
     virtual PrecipitationWorld* GetPrecipitationWorld() { return nullptr; }
+    // The local player's entity followed by every entity attached below it (nothing without a
+    // player); their render objects are refreshed in first-person frames.
+    virtual void CollectFirstPersonEntities(std::vector<WorldEntity*>& out);
+    // Refreshes the render object of an entity's render component (no such component is
+    // built yet: the engine's does nothing).
+    virtual void RefreshEntityRenderObject(WorldEntity& entity) { (void)entity; }
     // The local player's position, the second observer of the rain and snow (false: none).
     virtual bool GetLocalPlayerPosition(Position& out)
     {
@@ -219,6 +226,9 @@ public:
 
     // The pick results handed to every pending receiver at the next UpdateStreaming.
     void AddPickResult(InstanceID id) { m_pickResults.push_back(id); }
+    // In a first-person frame the player's entity tree has its render objects refreshed before
+    // the scene is drawn; the number refreshed.
+    std::size_t RefreshFirstPersonEntities(const WorldFrameDescription& frame);
     // The main view's scene description for the frame (step 4 to 9 of the frame).
     void FillDescription(const WorldFrameDescription& frame, SceneRenderParams& out);
     // The colour the main view is cleared to: the sky tint, drawn towards the fog colour by

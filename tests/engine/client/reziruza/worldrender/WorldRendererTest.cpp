@@ -13,6 +13,9 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
@@ -560,6 +563,49 @@ TEST(WorldRendererSettings, settingKindsRestartTheFrillsOrRebuildTheLandscapeOnc
     renderer->SetAmbientBoost(0.05f);
     EXPECT_FLOAT_EQ(renderer->Options().AmbientLightBoost, 0.05f);
     renderer->Shutdown();
+    renderer->Release();
+    SetWorldRenderHost(nullptr);
+    Console::ResetForTesting();
+}
+
+} // namespace
+
+namespace {
+
+// Counts the entities whose render objects are refreshed.
+class FirstPersonHost final : public WorldRenderHost {
+public:
+    RenderDevice* GetDevice() override { return nullptr; }
+    Scene* GetScene() override { return nullptr; }
+    void RefreshEntityRenderObject(WorldEntity& entity) override { refreshed.push_back(entity.instanceID); }
+    std::vector<InstanceID> refreshed;
+};
+
+TEST(WorldRendererFirstPerson, firstPersonFramesRefreshThePlayerAndEverythingAttachedBelowIt)
+{
+    entitytest::ContainerWorld containers;
+    WorldEntity* player = containers.Make(0x0300000000000001ull);
+    WorldEntity* sword = containers.Make(0x0300000000000002ull);
+    WorldEntity* gem = containers.Make(0x0300000000000003ull);
+    WorldEntity* other = containers.Make(0x0300000000000004ull);
+    ASSERT_TRUE(player && sword && gem && other);
+    ASSERT_TRUE(GetHierarchyComponent(player)->AttachChild(sword, 2, nullptr));
+    ASSERT_TRUE(GetHierarchyComponent(sword)->AttachChild(gem, 2, nullptr));
+    FirstPersonHost host;
+    SetWorldRenderHost(&host);
+    auto* renderer = new WorldRenderer();
+    WorldFrameDescription frame;
+    frame.firstPerson = 1;
+    // Without a local player there is nothing to refresh.
+    EXPECT_EQ(renderer->RefreshFirstPersonEntities(frame), 0u);
+    SetLocalPlayerID(player->instanceID);
+    EXPECT_EQ(renderer->RefreshFirstPersonEntities(frame), 3u);
+    EXPECT_EQ(host.refreshed, (std::vector<InstanceID>{player->instanceID, sword->instanceID, gem->instanceID}));
+    host.refreshed.clear();
+    frame.firstPerson = 0;
+    EXPECT_EQ(renderer->RefreshFirstPersonEntities(frame), 0u);
+    EXPECT_TRUE(host.refreshed.empty());
+    SetLocalPlayerID(kInvalidEntityInstanceID);
     renderer->Release();
     SetWorldRenderHost(nullptr);
     Console::ResetForTesting();
