@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../../render/scenerender/SceneRenderTestKinds.h"
+#include "CountingLandscapeBuilder.h"
 #include "core/console/Console.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/render/core/RenderOptions.h"
@@ -499,32 +500,13 @@ TEST(WorldRendererReflection, noReflectionViewUnderWaterOrWithoutTheOptionsAndDe
 
 namespace {
 
-// Builds every near block it is asked for; the frills' restarts are counted by the host.
-class NearBlockCounter final : public WorldLandscapeBuilder {
-public:
-    bool BuildNearBlock(const CellLocation&, float, float, bool, float& lowest, bool& water) override
-    {
-        lowest = 0.0f;
-        water = false;
-        return true;
-    }
-    void ReleaseNearBlock(const CellLocation&) override {}
-    bool BuildDistantSector(std::int32_t, std::uint16_t, std::array<float, 9>&, std::array<bool, 9>&) override
-    {
-        return false;
-    }
-    void ReleaseDistantSector(std::uint16_t) override {}
-    void RebuildDistantIndices(std::uint16_t, const std::array<DistantLandblockState, 9>&) override {}
-    double GetFrameTime() override { return 0.0; }
-};
-
 class SettingsHost final : public WorldRenderHost {
 public:
     RenderDevice* GetDevice() override { return nullptr; }
     Scene* GetScene() override { return nullptr; }
     WorldLandscapeBuilder* GetLandscapeBuilder() override { return &builder; }
     void RestartFrills() override { ++frillRestarts; }
-    NearBlockCounter builder;
+    worldrendertest::CountingBuilder builder;
     int frillRestarts = 0;
 };
 
