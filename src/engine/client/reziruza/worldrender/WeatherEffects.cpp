@@ -125,8 +125,8 @@ Vec3 Along(const Vec3& a, const Vec3& b, float t)
 Position Offset(const Position& base, const Vec3& offset)
 {
     Position out = base;
-    out.frame.origin = Vec3(base.frame.origin.x + offset.x, base.frame.origin.y + offset.y,
-                            base.frame.origin.z + offset.z);
+    out.frame.origin =
+        Vec3(base.frame.origin.x + offset.x, base.frame.origin.y + offset.y, base.frame.origin.z + offset.z);
     return out;
 }
 

@@ -39,8 +39,8 @@ enum WeatherEmitterRole : std::size_t {
     kSnowGroundEmitter,
     kWeatherEmitterCount
 };
-inline constexpr std::array<std::uint32_t, kWeatherEmitterCount> kWeatherEmitterKeys{123, 42, 108, 131, 74,
-                                                                                      161, 253, 256, 254};
+inline constexpr std::array<std::uint32_t, kWeatherEmitterCount> kWeatherEmitterKeys{123, 42,  108, 131, 74,
+                                                                                     161, 253, 256, 254};
 
 // A limb of the body the rain falls on: the segment from the parent joint to the bone's joint,
 // in the entity's frame (scaled and turned), as offsets from the entity's position.

@@ -411,8 +411,8 @@ void WorldRenderer::Shutdown()
     m_weather.StopRainSound(GetWorldRenderHost().GetWeatherSounds());
     if (m_initialised) {
         const WorldLandscapeBuilder* builder = GetWorldRenderHost().GetLandscapeBuilder();
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Shutdown: %u frames drawn, %llu block meshes drawn\n",
-                         m_framesDrawn,
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Shutdown: %u frames drawn, %llu block meshes drawn\n", m_framesDrawn,
                          static_cast<unsigned long long>(builder != nullptr ? builder->CountBlockDraws() : 0));
     }
     m_initialised = false;
@@ -615,8 +615,8 @@ void WorldRenderer::RunWeatherPass(const WorldSceneView& view)
         rainFall = m_precipitation->rain.GetFallDirection();
         snowFall = m_precipitation->snow.GetFallDirection();
     }
-    m_weather.UpdateCameraWeather(view.camera, turn.Rotate({0.0f, 1.0f, 0.0f}), rainInOpen || snowInOpen,
-                                  m_underwater, e.rain, e.snow, rainFall, snowFall, m_effectReference);
+    m_weather.UpdateCameraWeather(view.camera, turn.Rotate({0.0f, 1.0f, 0.0f}), rainInOpen || snowInOpen, m_underwater,
+                                  e.rain, e.snow, rainFall, snowFall, m_effectReference);
     if (WeatherBody* body = host.GetWeatherBody()) {
         if (body->UpdatesThisFrame())
             m_weather.UpdateBodyWeather(*body, e.rain, m_landscapeVisible && m_inOpen[0] && e.rain > 0.2f, true, true,

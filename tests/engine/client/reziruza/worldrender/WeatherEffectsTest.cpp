@@ -201,14 +201,24 @@ TEST(WeatherCamera, theHeavierWeatherChoosesWhichEmittersFollowTheReferenceAndTh
         bool inOpen, underwater;
         std::vector<WeatherEmitterRole> atReference, atCamera;
     } cases[] = {
-        {"heavy rain in the open", 1.0f, 0.0f, true, false, {kRainImpactEmitter, kRainGroundEmitter},
+        {"heavy rain in the open",
+         1.0f,
+         0.0f,
+         true,
+         false,
+         {kRainImpactEmitter, kRainGroundEmitter},
          {kHeavyRainEmitter, kCameraDropsEmitter}},
         {"heavy rain under a roof", 1.0f, 0.0f, false, false, {kRainImpactEmitter, kRainGroundEmitter}, {}},
         {"heavy rain under water", 1.0f, 0.0f, true, true, {kRainImpactEmitter, kRainGroundEmitter}, {}},
         {"light rain: no heavy rain", 0.5f, 0.0f, true, false, {kRainImpactEmitter, kRainGroundEmitter}, {}},
         {"a drizzle of 0.05 places nothing", 0.05f, 0.0f, true, false, {}, {}},
         {"snow up to 1 places nothing", 0.0f, 1.0f, true, false, {}, {}},
-        {"heavy snow in the open", 0.0f, 2.0f, true, false, {kSnowGroundEmitter},
+        {"heavy snow in the open",
+         0.0f,
+         2.0f,
+         true,
+         false,
+         {kSnowGroundEmitter},
          {kHeavySnowEmitter, kCameraSnowEmitter}},
         {"heavy snow under water", 0.0f, 2.0f, true, true, {kSnowGroundEmitter}, {}},
     };
@@ -241,8 +251,8 @@ TEST(WeatherCamera, dropsReachTheLensOnlyWhenTheCameraLooksIntoTheFall)
         into.weather.UpdateCameraWeather(camera, kUp, true, false, 1.0f, 0.0f, kDown, kDown, camera);
         away.weather.UpdateCameraWeather(camera, kDown, true, false, 1.0f, 0.0f, kDown, kDown, camera);
         // d = 0.09, below 0.1.
-        across.weather.UpdateCameraWeather(camera, Vec3(0.99593f, 0.0f, 0.09f), true, false, 1.0f, 0.0f, kDown,
-                                           kDown, camera);
+        across.weather.UpdateCameraWeather(camera, Vec3(0.99593f, 0.0f, 0.09f), true, false, 1.0f, 0.0f, kDown, kDown,
+                                           camera);
     }
     // With d = 1 a drop comes when a whole number from -8 to 12 is at least 0 (13 in 21).
     const std::size_t drops = into[kCameraDropsEmitter].emitted.size();
