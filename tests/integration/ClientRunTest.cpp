@@ -441,8 +441,9 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
         layout.cellFiles.push_back(integrationtest::FlatBlock(block));
     ASSERT_TRUE(clcachetest::BuildClientSet(folder, layout));
     const pid_t pid = Start({"-cwd", folder, "-account", "a", "-host", "h", "-viewfrom", "1,3,4"});
+    // The run ends once the world is ready around the camera and a world frame was drawn.
     const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
-    while (Log().find("BlockLoadingManager: Loaded ") == std::string::npos &&
+    while (Log().find("WorldRender::Render: first world frame drawn") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ::kill(pid, SIGTERM);
@@ -477,6 +478,18 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     const auto line = log.substr(world, log.find('\n', world) - world);
     EXPECT_EQ(line.find("(bodies: 0)"), std::string::npos) << line;
     EXPECT_NE(line.find("placement on its ground answers 0"), std::string::npos) << line;
+    // With the region loaded around it the view is shown: the world renderer draws frames of
+    // the outdoor world, the landscape and the sky in view.
+    const auto firstFrame = log.find("WorldRender::Render: first world frame drawn (landscape visible, sky visible)");
+    const auto down = log.find("WorldRender::Shutdown: ");
+    ASSERT_NE(firstFrame, std::string::npos) << log;
+    ASSERT_NE(down, std::string::npos) << log;
+    EXPECT_LT(loaded, firstFrame);
+    EXPECT_LT(firstFrame, down);
+    EXPECT_LT(worldStopped, down);
+    const unsigned long frames = std::strtoul(log.c_str() + down + std::strlen("WorldRender::Shutdown: "), nullptr, 10);
+    EXPECT_GT(frames, 0u) << log.substr(down, 80);
+    EXPECT_EQ(log.find("(screen cleared: yes", worldStopped), std::string::npos) << log.substr(worldStopped, 120);
 }
 
 TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndBeReleasedAtShutdown)

@@ -68,6 +68,18 @@ public:
     void RefreshWorldSettings() override
     {
         if (RezirUza* world = RezirUza::Get()) world->OnFarRadiusChanged();
+        // The scene settings (landscape lighting, normal maps, shores, imposters) rebuild the
+        // landscape's meshes.
+        if (WorldRender* render = Renderer()) render->OnRenderSettingChanged(kLandscapeSetting);
+    }
+    bool HasWorldRenderer() override { return Renderer() != nullptr; }
+    void RefreshFrills() override
+    {
+        if (WorldRender* render = Renderer()) render->OnRenderSettingChanged(kFrillSetting);
+    }
+    void SetAmbientBoost(float value) override
+    {
+        if (WorldRender* render = Renderer()) render->SetAmbientBoost(value);
     }
     // Turning "Render.MeshCombining" off takes every model back to its parts.
     void ReleaseCombinedMeshes() override { (void)ReleaseAllCombinedMeshes(); }
@@ -84,6 +96,17 @@ public:
     {
         return ShowCoreMessage(id, RefWString::FromAnsi(insert1.c_str()), RefWString::FromAnsi(insert2.c_str()),
                                RefWString::FromAnsi(insert3.c_str()), kind, caption);
+    }
+
+private:
+    // The world renderer's setting kinds: one that restarts only the frills, one that
+    // refreshes only the landscape.
+    static constexpr int kFrillSetting = 1;
+    static constexpr int kLandscapeSetting = 9;
+    static WorldRender* Renderer()
+    {
+        RezirUza* world = RezirUza::Get();
+        return world != nullptr ? world->GetWorldRender() : nullptr;
     }
 };
 

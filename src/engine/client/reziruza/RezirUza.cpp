@@ -232,7 +232,10 @@ void RezirUza::Update(const Position* viewPosition, bool updateSound, bool recen
         m_viewJumpedRender = true;
     }
     m_previousView = view;
-    if (m_worldRender != nullptr) m_worldRender->UpdateFrame(m_viewJumpedUpdate, view, m_firstPerson, passThrough);
+    if (m_worldRender != nullptr) {
+        m_worldRender->UpdateFrame(m_viewJumpedUpdate, view, m_firstPerson, passThrough);
+        if (m_camera != nullptr) m_camera->SetWorldFlag(m_worldRender->IsCameraUnderwater());
+    }
     if (updateSound && m_services != nullptr) m_services->UpdateSoundListener(load, GetSoundEnvironment());
 }
 

@@ -68,6 +68,18 @@ public:
     virtual void UseFullViewport() = 0;
     // The landscape block grid (null without a landscape).
     virtual LandscapeBlockGrid* GetLandscape() = 0;
+    // Whether the last UpdateFrame found the camera under water.
+    virtual bool IsCameraUnderwater() { return false; }
+    // A render setting of the given kind changed; false when the renderer refuses it.
+    virtual bool OnRenderSettingChanged(int kind)
+    {
+        (void)kind;
+        return false;
+    }
+    // Restarts the blending of every sky's state.
+    virtual void ResetSkyBlends() {}
+    // The ambient boost the render settings give (the option's share).
+    virtual void SetAmbientBoost(float boost) { (void)boost; }
 
 protected:
     ~WorldRender() override = default;
@@ -86,6 +98,8 @@ public:
     virtual void ResetController(int how) = 0;
     // Where the camera stands while no camera places it (before a player exists).
     virtual void SetStartView(const Position& view) = 0;
+    // The world renderer's flag for the camera (under water), which the rig publishes.
+    virtual void SetWorldFlag(bool value) { (void)value; }
 };
 
 // A render target of one of the UI's active scene objects, updated before the world's

@@ -450,8 +450,9 @@ bool ProgramClientServices::InitWorldManager()
         view.frame.origin = Vec3(80.0f, 80.0f, 0.0f);
         world->ViewFrom(view);
     }
-    // The UI's world view turns the display on when it exists.
-    world->worldDisplayEnabled = false;
+    // The UI's world view turns the display on when it exists; a view chosen on the command
+    // line is shown from the start, as nothing else would ever show it.
+    world->worldDisplayEnabled = viewFrom;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RezirUza: world manager started (far radius %u)\n",
                      world->ApplyFarRadius());
     return true;

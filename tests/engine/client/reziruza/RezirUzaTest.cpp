@@ -25,6 +25,7 @@ struct RenderRecord {
     int initialized = 0, shutdowns = 0, renders = 0, preRenders = 0, resets = 0, picksAdded = 0, picksRemoved = 0,
         modeChanges = 0, fullViewports = 0;
     bool lastViewJumped = false;
+    bool underwater = false;
     WorldFrameDescription lastFrame;
     LandscapeBlockGrid* landscape = nullptr;
 };
@@ -68,6 +69,7 @@ public:
     void RemovePickRequest(PickResultReceiver*) override { ++g_render->picksRemoved; }
     void UseFullViewport() override { ++g_render->fullViewports; }
     LandscapeBlockGrid* GetLandscape() override { return g_render->landscape; }
+    bool IsCameraUnderwater() override { return g_render->underwater; }
 
 private:
     ~FakeWorldRender() override = default;
@@ -141,8 +143,10 @@ public:
     float GetFieldOfView() override { return 65.0f; }
     void ResetController(int) override { ++resets; }
     void SetStartView(const Position& view) override { position = view; }
+    void SetWorldFlag(bool value) override { worldFlags.push_back(value); }
     Position position;
     int resets = 0;
+    std::vector<bool> worldFlags;
 };
 CameraDouble* g_camera = nullptr;
 
@@ -673,4 +677,15 @@ TEST_F(WorldManager, aViewFromWithoutAPlayerShouldLoadTheWorldAroundTheCamera)
     world.Update(nullptr, true, true, 0);
     EXPECT_TRUE(world.GetSceneView().camera.IsLocationValid());
     EXPECT_TRUE(world.GetBlockLoader().IsPositionLoaded(At(10, 10)));
+}
+
+TEST_F(WorldManager, theRenderersUnderwaterFlagReachesTheCameraAfterEveryFrameUpdate)
+{
+    RezirUza& world = Make();
+    world.Update(nullptr, true, true, 0);
+    render.underwater = true;
+    world.Update(nullptr, true, true, 0);
+    render.underwater = false;
+    world.Update(nullptr, true, true, 0);
+    EXPECT_EQ(g_camera->worldFlags, (std::vector<bool>{false, true, false}));
 }

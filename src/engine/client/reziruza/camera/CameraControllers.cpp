@@ -75,6 +75,7 @@ public:
     const Position& GetPosition() override { return m_set.GetPosition(); }
     float GetFieldOfView() override { return m_set.GetFieldOfView(); }
     void ResetController(int how) override { m_set.ResetController(how != 0); }
+    void SetWorldFlag(bool value) override { m_properties.SetWorldFlag(value); }
     void SetStartView(const Position& view) override
     {
         m_set.SetStartView(view);

@@ -63,7 +63,7 @@ private:
 // One surface set of a near landblock: the landscape renderer's block object.
 class SceneLandscapeBuilder::NearMesh final : public SceneEntry {
 public:
-    NearMesh(const CellLocation& block, bool secondary) : m_object(secondary)
+    NearMesh(const CellLocation& block, bool secondary, std::uint64_t& draws) : m_object(secondary), m_draws(draws)
     {
         m_position.CopyLocation(block);
         m_object.SetLocation(m_position);
@@ -89,10 +89,12 @@ public:
         LandscapeDrawArgs args;
         args.colour = kWhite;
         m_object.Draw(args);
+        ++m_draws;
     }
 
 private:
     LandscapeBlockObject m_object;
+    std::uint64_t& m_draws;
 };
 
 // One render object of a distant sector (a surface set's chunk mesh or a water level), placed
@@ -168,7 +170,7 @@ bool SceneLandscapeBuilder::BuildNearBlock(const CellLocation& block, float buil
     std::vector<std::unique_ptr<NearMesh>> meshes;
     for (const bool secondary : {false, true}) {
         if (secondary && !data->HasSecondarySurface()) continue;
-        auto mesh = std::make_unique<NearMesh>(block, secondary);
+        auto mesh = std::make_unique<NearMesh>(block, secondary, m_blockDraws);
         if (!mesh->Build(buildX, buildY, initialBuild, *data)) {
             if (!secondary) return false;
             continue;

@@ -10,11 +10,61 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "core/math/Vec3.h"
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
+#include "engine/client/reziruza/worldrender/PrecipitationField.h"
 #include "engine/shared/position/Position.h"
 
-class PrecipitationEmitter;
+// One of the weather's particle emitters. Emit sends out one particle at a point; Place moves
+// the emitter (the frame counter, the position twice, a uniform scale of 1 and unit scale
+// vectors).
+class WeatherEmitter : public PrecipitationEmitter {
+public:
+    virtual void Place(const Position& at) = 0;
+};
+
+// The nine emitters in their load order; kWeatherEmitterKeys holds their DID map 15 keys.
+enum WeatherEmitterRole : std::size_t {
+    kHeavyRainEmitter,
+    kCameraDropsEmitter,
+    kRainImpactEmitter,
+    kRainGroundEmitter,
+    kRipplesEmitter,
+    kBubblesEmitter,
+    kHeavySnowEmitter,
+    kCameraSnowEmitter,
+    kSnowGroundEmitter,
+    kWeatherEmitterCount
+};
+inline constexpr std::array<std::uint32_t, kWeatherEmitterCount> kWeatherEmitterKeys{123, 42,  108, 131, 74,
+                                                                                     161, 253, 256, 254};
+
+// A limb of the body the rain falls on: the segment from the parent joint to the bone's joint,
+// in the entity's frame (scaled and turned), as offsets from the entity's position.
+struct WeatherBodySegment {
+    Vec3 parent;
+    Vec3 joint;
+};
+
+// What the body weather reads of the local player entity.
+class WeatherBody {
+public:
+    virtual ~WeatherBody() = default;
+    virtual const Position& GetPosition() = 0;
+    // The water surface height at the entity; false when there is none.
+    virtual bool GetWaterHeight(float& height) = 0;
+    // The entity's boolean property 1014: no ripples where it wades.
+    virtual bool SuppressesRipples() = 0;
+    // The bones with a parent that the skeleton's per-bone table enables.
+    virtual void GetBoneSegments(std::vector<WeatherBodySegment>& out) = 0;
+    // Whether the model updates this frame (its always-update flag, or drawn and not updated
+    // yet); otherwise only the effects' attachment transforms follow it.
+    virtual bool UpdatesThisFrame() = 0;
+    virtual void UpdateAttachments() = 0;
+};
 
 // The sounds of the weather (the weather sound group of the sound manager).
 class WeatherSounds {
@@ -59,6 +109,20 @@ public:
     void UpdateLightning(WeatherSounds* sounds, float lightning, bool indoors, double now,
                          EnvironmentState& environment);
     void StopRainSound(WeatherSounds* sounds);
+
+    // The emitters by role (null where the key did not resolve or the system did not load).
+    std::array<std::unique_ptr<WeatherEmitter>, kWeatherEmitterCount> emitters;
+    WeatherEmitter* Emitter(WeatherEmitterRole role) const { return emitters[role].get(); }
+    // Rain or snow, whichever is heavier, around the camera and on its lens. forward is the
+    // camera's forward axis; the fall directions are the fields'.
+    void UpdateCameraWeather(const Position& camera, const Vec3& forward, bool cameraInOpen, bool underwater,
+                             float rain, float snow, const Vec3& rainFall, const Vec3& snowFall,
+                             const Position& reference);
+    // Rain drops, bubbles and ripples along the limbs of the body.
+    void UpdateBodyWeather(WeatherBody& body, float rain, bool rainOnBody, bool bubbles, bool ripples,
+                           const Vec3& fall);
+    // The ripple and bubble emitters stay at the reference position.
+    void UpdateAmbientEmitters(const Position& reference);
 
     std::uint32_t GetRainLoop() const { return m_loop; }
     double GetNextDistantThunder() const { return m_nextDistantThunder; }

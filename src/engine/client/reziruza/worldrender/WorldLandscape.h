@@ -54,6 +54,8 @@ public:
         (void)key, (void)terrain, (void)secondSurface, (void)inUse;
     }
     virtual double GetFrameTime() = 0;
+    // How many near block meshes were drawn so far (what a run reports of its landscape).
+    virtual std::uint64_t CountBlockDraws() const { return 0; }
 };
 
 class WorldLandscape {
@@ -89,6 +91,11 @@ public:
     // near landscape (changed reports it).
     bool OnTerrainNotice(int kind, bool* changed);
     void ForceRecentre() { m_recentreForced = true; }
+    // Builds the near landscape anew (a render setting its meshes follow changed).
+    void Refresh()
+    {
+        if (m_centre.IsLocationValid()) RebuildNear();
+    }
 
     float GetFarDistance() const;
     void GetHorizon(float& distance, float& height) const;

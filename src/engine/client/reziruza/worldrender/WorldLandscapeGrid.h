@@ -43,6 +43,11 @@ public:
     bool IsUnderWater() const;
     bool FindWaterBelow(float height, Vec3& normal, float& distance);
     void RequestRefresh() { m_refreshRequested = true; }
+    // Rebuilds the near landscape's meshes (with no WorldLandscape nothing happens).
+    void RefreshLandscape()
+    {
+        if (m_landscape != nullptr) m_landscape->Refresh();
+    }
     void Invalidate()
     {
         m_shadowCaptureRequested = true;

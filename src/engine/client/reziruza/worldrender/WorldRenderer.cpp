@@ -29,6 +29,7 @@
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
@@ -157,6 +158,14 @@ public:
 };
 
 } // namespace
+
+void WorldRenderHost::CollectFirstPersonEntities(std::vector<WorldEntity*>& out)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    out.push_back(player);
+    if (const HierarchyComponent* tree = GetHierarchyComponent(player)) tree->CollectDescendants(out);
+}
 
 bool WorldRenderHost::GetCellVisibility(const CellLocation& cell, std::vector<std::uint16_t>& visible,
                                         bool& seesOutside)
@@ -381,25 +390,39 @@ bool WorldRenderer::Initialize()
         m_weather.distantThunder[i] = sound(WeatherEffects::kDistantThunderKeys[i]);
     for (std::size_t i = 0; i < m_weather.claps.size(); ++i)
         m_weather.claps[i] = sound(WeatherEffects::kClapKeys[i]);
+    std::size_t emitters = 0;
+    for (std::size_t i = 0; i < kWeatherEmitterCount; ++i) {
+        const DID system = sound(kWeatherEmitterKeys[i]);
+        m_weather.emitters[i] = system != InvalidDID ? GetWorldRenderHost().LoadWeatherEmitter(system) : nullptr;
+        if (m_weather.emitters[i] != nullptr) ++emitters;
+    }
     m_initialised = true;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "WorldRender::Initialize: world renderer initialised (%zu options, sky colour %.2f %.2f %.2f)\n",
+                     "WorldRender::Initialize: world renderer initialised (%zu options, sky colour %.2f %.2f %.2f, "
+                     "%zu of %zu weather emitters)\n",
                      kWorldRenderOptionCount, static_cast<double>(GetSkyColour()[0]),
-                     static_cast<double>(GetSkyColour()[1]), static_cast<double>(GetSkyColour()[2]));
+                     static_cast<double>(GetSkyColour()[1]), static_cast<double>(GetSkyColour()[2]), emitters,
+                     static_cast<std::size_t>(kWeatherEmitterCount));
     return true;
 }
 
 void WorldRenderer::Shutdown()
 {
     m_weather.StopRainSound(GetWorldRenderHost().GetWeatherSounds());
-    if (m_initialised)
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Shutdown: %u frames drawn\n", m_framesDrawn);
+    if (m_initialised) {
+        const WorldLandscapeBuilder* builder = GetWorldRenderHost().GetLandscapeBuilder();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Shutdown: %u frames drawn, %llu block meshes drawn\n", m_framesDrawn,
+                         static_cast<unsigned long long>(builder != nullptr ? builder->CountBlockDraws() : 0));
+    }
     m_initialised = false;
     m_pickRequests.clear();
     m_pickResults.clear();
     m_landscape.Clear();
     m_precipitation.reset();
     m_ownPrecipitationWorld.reset();
+    for (auto& emitter : m_weather.emitters)
+        emitter.reset();
 }
 
 void WorldRenderer::SetWeatherOverride(bool on, std::uint32_t kind)
@@ -528,7 +551,6 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
     const bool underwater = view.IsLocationValid() && m_landscapeVisible && m_landscape.IsUnderWater();
     m_underwaterChanged = underwater != m_underwater;
     m_underwater = underwater;
-    if (m_underwaterChanged) GetWorldRenderHost().SetUnderwaterFlag(underwater);
     // The weather effects follow a reference near the view.
     if (!m_effectReference.IsLocationValid() || m_effectReference.region != view.region ||
         m_effectReference.blockX != view.blockX || m_effectReference.blockY != view.blockY ||
@@ -570,22 +592,39 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
     GetWorldRenderHost().SetWaterView(view);
 }
 
-void WorldRenderer::UpdateAndDrawPrecipitation(const WorldSceneView& view)
+void WorldRenderer::RunWeatherPass(const WorldSceneView& view)
 {
-    if (m_precipitation == nullptr) return;
-    Position player;
-    if (!GetWorldRenderHost().GetLocalPlayerPosition(player)) player = Position();
+    WorldRenderHost& host = GetWorldRenderHost();
     const Quaternion& turn = view.camera.frame.rotation;
-    const Vec3 right = turn.Rotate({1.0f, 0.0f, 0.0f});
-    const Vec3 up = turn.Rotate({0.0f, 0.0f, 1.0f});
     const EnvironmentState& e = m_environment;
-    bool cameraInOpen = false;
-    m_precipitation->rain.Update(view.camera, player, m_effectReference, e.rain, e.precipitationColour, right, up,
-                                 nullptr, nullptr, nullptr, cameraInOpen, m_inOpen[0]);
-    m_precipitation->snow.Update(view.camera, player, m_effectReference, e.snow, e.precipitationColour, right, up,
-                                 nullptr, nullptr, nullptr, cameraInOpen, m_inOpen[1]);
-    m_precipitation->rain.Draw();
-    m_precipitation->snow.Draw();
+    bool rainInOpen = false, snowInOpen = false;
+    Vec3 rainFall(0.0f, 0.0f, -1.0f), snowFall(0.0f, 0.0f, -1.0f);
+    if (m_landscapeVisible && m_precipitation != nullptr) {
+        Position player;
+        if (!host.GetLocalPlayerPosition(player)) player = Position();
+        const Vec3 right = turn.Rotate({1.0f, 0.0f, 0.0f});
+        const Vec3 up = turn.Rotate({0.0f, 0.0f, 1.0f});
+        WeatherEmitter* snowGround = e.snow > 1.001f ? m_weather.Emitter(kSnowGroundEmitter) : nullptr;
+        m_precipitation->rain.Update(view.camera, player, m_effectReference, e.rain, e.precipitationColour, right, up,
+                                     m_weather.Emitter(kRainImpactEmitter), m_weather.Emitter(kRainGroundEmitter),
+                                     m_weather.Emitter(kRipplesEmitter), rainInOpen, m_inOpen[0]);
+        m_precipitation->snow.Update(view.camera, player, m_effectReference, e.snow, e.precipitationColour, right, up,
+                                     nullptr, snowGround, nullptr, snowInOpen, m_inOpen[1]);
+        m_precipitation->rain.Draw();
+        m_precipitation->snow.Draw();
+        rainFall = m_precipitation->rain.GetFallDirection();
+        snowFall = m_precipitation->snow.GetFallDirection();
+    }
+    m_weather.UpdateCameraWeather(view.camera, turn.Rotate({0.0f, 1.0f, 0.0f}), rainInOpen || snowInOpen, m_underwater,
+                                  e.rain, e.snow, rainFall, snowFall, m_effectReference);
+    if (WeatherBody* body = host.GetWeatherBody()) {
+        if (body->UpdatesThisFrame())
+            m_weather.UpdateBodyWeather(*body, e.rain, m_landscapeVisible && m_inOpen[0] && e.rain > 0.2f, true, true,
+                                        rainFall);
+        else
+            body->UpdateAttachments();
+    }
+    m_weather.UpdateAmbientEmitters(m_effectReference);
 }
 
 void WorldRenderer::ComputeVisibility(const Position& view)
@@ -868,6 +907,7 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     const bool skyDrawn = m_options.DrawSky && (m_skyVisible || frame.zero != 0);
     const EnvColour clear = skyDrawn ? GetSkyColour() : frame.clear.colour;
     device->Clear(1 | 4 | 8, clear, 1.0f, 0, true, false);
+    RefreshFirstPersonEntities(frame);
     Scene* scene = host.GetScene();
     if (scene != nullptr && SceneRender::IsInitialised()) {
         SceneCamera camera;
@@ -879,10 +919,22 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     }
     if (!m_pickRequests.empty() && !secondary) Pick();
     host.NotifyFrameDrawn();
-    if (!secondary && m_landscapeVisible && m_options.DrawParticles) UpdateAndDrawPrecipitation(view);
+    if (!secondary && m_options.DrawParticles) RunWeatherPass(view);
     if (m_skyVisible || secondary) DrawSkyBodies(view, !secondary);
     if (m_framesDrawn++ == 0)
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Render: first world frame drawn\n");
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Render: first world frame drawn (landscape %s, sky %s)\n",
+                         m_landscapeVisible ? "visible" : "hidden", m_skyVisible ? "visible" : "hidden");
+}
+
+std::size_t WorldRenderer::RefreshFirstPersonEntities(const WorldFrameDescription& frame)
+{
+    if (frame.firstPerson == 0) return 0;
+    std::vector<WorldEntity*> tree;
+    GetWorldRenderHost().CollectFirstPersonEntities(tree);
+    for (WorldEntity* entity : tree)
+        if (entity != nullptr) GetWorldRenderHost().RefreshEntityRenderObject(*entity);
+    return tree.size();
 }
 
 void WorldRenderer::OnDisplayModeChanged()
@@ -911,6 +963,21 @@ void WorldRenderer::Reset(int)
     m_visibilityComputed = false;
     m_companion.clear();
     GetWorldRenderHost().RestartFrills();
+}
+
+bool WorldRenderer::OnRenderSettingChanged(int kind)
+{
+    if (!m_initialised) return false;
+    if (kind == 1 || kind == 3 || kind == 4 || kind == 11) GetWorldRenderHost().RestartFrills();
+    if (kind == 3 || kind == 9) m_landscape.RefreshLandscape();
+    return true;
+}
+
+void WorldRenderer::ResetSkyBlends()
+{
+    for (Sky* sky : GetSkies())
+        if (sky != nullptr) sky->State().MarkDirty();
+    m_landscape.RefreshLandscape();
 }
 
 float WorldRenderer::GetFarClipDistance(bool indoors)

@@ -28,6 +28,7 @@
 #include "engine/shared/geometry/Matrix4.h"
 
 class PropertyValue;
+class WorldEntity;
 class Scene;
 class SceneObject;
 class RenderDevice;
@@ -65,6 +66,12 @@ public:
     // What the rain and snow fields reach of the world (null: the program's, over the
     // renderer's landscape and the collision query service).
     virtual PrecipitationWorld* GetPrecipitationWorld() { return nullptr; }
+    // The local player's entity followed by every entity attached below it (nothing without a
+    // player); their render objects are refreshed in first-person frames.
+    virtual void CollectFirstPersonEntities(std::vector<WorldEntity*>& out);
+    // Refreshes the render object of an entity's render component (no such component is
+    // built yet: the engine's does nothing).
+    virtual void RefreshEntityRenderObject(WorldEntity& entity) { (void)entity; }
     // The local player's position, the second observer of the rain and snow (false: none).
     virtual bool GetLocalPlayerPosition(Position& out)
     {
@@ -90,8 +97,6 @@ public:
     // source; ids the property table does not know are passed over).
     virtual void SetWorldFloatProperty(std::uint32_t id, float value);
     virtual void SetWorldDataIDProperty(std::uint32_t id, DID value);
-    // The camera's underwater flag, published by the camera property provider as property 1023.
-    virtual void SetUnderwaterFlag(bool underwater) { (void)underwater; }
     // The frill engine: the world changed under it, or its lighting did.
     virtual void RestartFrills() {}
     virtual void RelightFrills() {}
@@ -101,6 +106,15 @@ public:
     virtual SkyLightWorld& GetSkyLightWorld();
     // The weather's sounds (null: no sound manager).
     virtual WeatherSounds* GetWeatherSounds() { return nullptr; }
+    // A weather emitter's particle system loaded from its data id, kept loaded while the
+    // renderer lives (null: none; the program's waits for the particle system factory).
+    virtual std::unique_ptr<WeatherEmitter> LoadWeatherEmitter(DID system)
+    {
+        (void)system;
+        return nullptr;
+    }
+    // The local player's body as the weather reaches it (null: no player model).
+    virtual WeatherBody* GetWeatherBody() { return nullptr; }
     // The builder of the landscape's meshes (null: no WorldLandscape is made). The engine's
     // builds the landscape renderer's block meshes into the world scene.
     virtual WorldLandscapeBuilder* GetLandscapeBuilder();
@@ -202,9 +216,19 @@ public:
     LandscapeBlockGrid* GetLandscape() override { return &m_landscape; }
     WorldLandscapeGrid& GetLandscapeObject() { return m_landscape; }
     bool IsUnderwater() const { return m_underwater; }
+    // The camera rig publishes it as its world flag (property 1023).
+    bool IsCameraUnderwater() override { return m_underwater; }
+    // Kinds 1, 3, 4 and 11 restart the frills, kinds 3 and 9 refresh the landscape; refused
+    // before Initialize.
+    bool OnRenderSettingChanged(int kind) override;
+    void ResetSkyBlends() override;
+    void SetAmbientBoost(float boost) override { m_options.AmbientLightBoost = boost; }
 
     // The pick results handed to every pending receiver at the next UpdateStreaming.
     void AddPickResult(InstanceID id) { m_pickResults.push_back(id); }
+    // In a first-person frame the player's entity tree has its render objects refreshed before
+    // the scene is drawn; the number refreshed.
+    std::size_t RefreshFirstPersonEntities(const WorldFrameDescription& frame);
     // The main view's scene description for the frame (step 4 to 9 of the frame).
     void FillDescription(const WorldFrameDescription& frame, SceneRenderParams& out);
     // The colour the main view is cleared to: the sky tint, drawn towards the fog colour by
@@ -269,7 +293,9 @@ private:
     void UpdateSkyLights(const Position& view, double now);
     void ReleaseSkyLights();
     void PlaceBodiesForHorizon(const Position& view);
-    void UpdateAndDrawPrecipitation(const WorldSceneView& view);
+    // The weather pass of a world frame: the rain and snow fields (with the landscape in
+    // view), then the weather at the camera, on the player's body and around the reference.
+    void RunWeatherPass(const WorldSceneView& view);
     void ComputeVisibility(const Position& view);
     void PublishWeather(float rain, float snow);
     void Pick();

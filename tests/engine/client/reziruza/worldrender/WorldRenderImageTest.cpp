@@ -295,6 +295,15 @@ TEST_F(WorldRenderImage, rainAndSnowOfTheEnvironmentAreDrawnInTheWorldFrame)
     auto* renderer = new WorldRenderer();
     ASSERT_TRUE(renderer->Initialize());
     ASSERT_NE(renderer->GetPrecipitation(), nullptr);
+    // The weather pass of each frame keeps the ripples at the effect reference.
+    struct Ripples final : WeatherEmitter {
+        void Emit(const Position&) override {}
+        void Place(const Position& at) override { placed.push_back(at); }
+        std::vector<Position> placed;
+    };
+    auto ripples = std::make_unique<Ripples>();
+    const Ripples& placed = *ripples;
+    renderer->Weather().emitters[kRipplesEmitter] = std::move(ripples);
     Position view;
     view.SetOutside(1, 10, 10, 0);
     view.SetOffset({80.0f, 80.0f, 10.0f});
@@ -332,6 +341,8 @@ TEST_F(WorldRenderImage, rainAndSnowOfTheEnvironmentAreDrawnInTheWorldFrame)
     EXPECT_TRUE(host.precipitation.draws[0].drawn && host.precipitation.draws[1].drawn);
     EXPECT_EQ(wet, dry + 2);
     EXPECT_FALSE(renderer->IsObserverInOpen(0)); // no player: the second observer counts as sheltered
+    ASSERT_EQ(placed.placed.size(), 2u);
+    EXPECT_EQ(placed.placed[1], renderer->GetEffectReference());
 
     renderer->Shutdown();
     EXPECT_EQ(renderer->GetPrecipitation(), nullptr);

@@ -8,11 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "../../render/scenerender/SceneRenderTestKinds.h"
+#include "CountingLandscapeBuilder.h"
 #include "core/console/Console.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
@@ -490,6 +494,103 @@ TEST(WorldRendererReflection, noReflectionViewUnderWaterOrWithoutTheOptionsAndDe
     EXPECT_FALSE(ReflectionPossible(false, true, 0, true, 3));
     EXPECT_FALSE(ReflectionPossible(false, true, 2, false, 3));
     EXPECT_FALSE(ReflectionPossible(false, true, 2, true, 2));
+}
+
+} // namespace
+
+namespace {
+
+class SettingsHost final : public WorldRenderHost {
+public:
+    RenderDevice* GetDevice() override { return nullptr; }
+    Scene* GetScene() override { return nullptr; }
+    WorldLandscapeBuilder* GetLandscapeBuilder() override { return &builder; }
+    void RestartFrills() override { ++frillRestarts; }
+    worldrendertest::CountingBuilder builder;
+    int frillRestarts = 0;
+};
+
+TEST(WorldRendererSettings, settingKindsRestartTheFrillsOrRebuildTheLandscapeOnceInitialised)
+{
+    SettingsHost host;
+    SetWorldRenderHost(&host);
+    auto* renderer = new WorldRenderer();
+    EXPECT_FALSE(renderer->OnRenderSettingChanged(1)) << "refused before Initialize";
+    EXPECT_EQ(host.frillRestarts, 0);
+    ASSERT_TRUE(renderer->Initialize());
+    CellLocation centre;
+    centre.region = 1;
+    centre.blockX = centre.blockY = 10;
+    centre.cell = CellOutside;
+    renderer->GetLandscapeObject().SetCentre(centre);
+    const WorldLandscape* landscape = renderer->GetLandscapeObject().GetWorldLandscape();
+    ASSERT_NE(landscape, nullptr);
+    const struct {
+        int kind;
+        int frillRestarts;
+        std::uint32_t rebuilds;
+    } cases[] = {{1, 1, 0}, {3, 1, 1}, {4, 1, 0}, {9, 0, 1}, {11, 1, 0}, {2, 0, 0}, {10, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const int frills = host.frillRestarts;
+        const std::uint32_t rebuilds = landscape->GetNearRebuilds();
+        EXPECT_TRUE(renderer->OnRenderSettingChanged(c.kind));
+        EXPECT_EQ(host.frillRestarts - frills, c.frillRestarts);
+        EXPECT_EQ(landscape->GetNearRebuilds() - rebuilds, c.rebuilds);
+    }
+    // Restarting the sky blends refreshes the landscape too.
+    const std::uint32_t rebuilds = landscape->GetNearRebuilds();
+    renderer->ResetSkyBlends();
+    EXPECT_EQ(landscape->GetNearRebuilds(), rebuilds + 1);
+    renderer->SetAmbientBoost(0.05f);
+    EXPECT_FLOAT_EQ(renderer->Options().AmbientLightBoost, 0.05f);
+    renderer->Shutdown();
+    renderer->Release();
+    SetWorldRenderHost(nullptr);
+    Console::ResetForTesting();
+}
+
+} // namespace
+
+namespace {
+
+// Counts the entities whose render objects are refreshed.
+class FirstPersonHost final : public WorldRenderHost {
+public:
+    RenderDevice* GetDevice() override { return nullptr; }
+    Scene* GetScene() override { return nullptr; }
+    void RefreshEntityRenderObject(WorldEntity& entity) override { refreshed.push_back(entity.instanceID); }
+    std::vector<InstanceID> refreshed;
+};
+
+TEST(WorldRendererFirstPerson, firstPersonFramesRefreshThePlayerAndEverythingAttachedBelowIt)
+{
+    entitytest::ContainerWorld containers;
+    WorldEntity* player = containers.Make(0x0300000000000001ull);
+    WorldEntity* sword = containers.Make(0x0300000000000002ull);
+    WorldEntity* gem = containers.Make(0x0300000000000003ull);
+    WorldEntity* other = containers.Make(0x0300000000000004ull);
+    ASSERT_TRUE(player && sword && gem && other);
+    ASSERT_TRUE(GetHierarchyComponent(player)->AttachChild(sword, 2, nullptr));
+    ASSERT_TRUE(GetHierarchyComponent(sword)->AttachChild(gem, 2, nullptr));
+    FirstPersonHost host;
+    SetWorldRenderHost(&host);
+    auto* renderer = new WorldRenderer();
+    WorldFrameDescription frame;
+    frame.firstPerson = 1;
+    // Without a local player there is nothing to refresh.
+    EXPECT_EQ(renderer->RefreshFirstPersonEntities(frame), 0u);
+    SetLocalPlayerID(player->instanceID);
+    EXPECT_EQ(renderer->RefreshFirstPersonEntities(frame), 3u);
+    EXPECT_EQ(host.refreshed, (std::vector<InstanceID>{player->instanceID, sword->instanceID, gem->instanceID}));
+    host.refreshed.clear();
+    frame.firstPerson = 0;
+    EXPECT_EQ(renderer->RefreshFirstPersonEntities(frame), 0u);
+    EXPECT_TRUE(host.refreshed.empty());
+    SetLocalPlayerID(kInvalidEntityInstanceID);
+    renderer->Release();
+    SetWorldRenderHost(nullptr);
+    Console::ResetForTesting();
 }
 
 } // namespace
