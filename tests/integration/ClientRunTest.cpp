@@ -294,7 +294,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     // the null driver's one playback device is listed and offered to the options window.
     EXPECT_LT(chatStarted, voiceUp);
     const auto voiceDevices =
-        log.find(": MorvaneVoice devices: 0 capture, 1 playback (1 playback choices); thread running");
+        log.find(": MorvaneVoice devices: 0 capture, 1 playback (1 playback choices); thread running; "
+                 "world gain settings watched; device changes watched");
     ASSERT_NE(voiceDevices, std::string::npos) << log;
     EXPECT_LT(voiceUp, voiceDevices);
     EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);

@@ -45,6 +45,7 @@
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/program/ObjectMaintServices.h"
 #include "game/client/program/ProgramTicketHandler.h"
+#include "game/client/voice/GameVoiceEnvironment.h"
 #include "game/client/voice/MorvaneVoice.h"
 #include "shell/device/ClientPreferenceItems.h"
 #include "platform/voicekit/VoiceKit.h"
@@ -525,7 +526,9 @@ void ProgramClientServices::ReleaseUserInterface()
 
 bool ProgramClientServices::CreateVoice()
 {
-    m_voice = std::make_unique<voice::MorvaneVoice>(platform::voicekit::MakeOpenAlVoiceBackend());
+    m_voiceEnvironment = std::make_unique<voice::GameVoiceEnvironment>();
+    m_voice = std::make_unique<voice::MorvaneVoice>(platform::voicekit::MakeOpenAlVoiceBackend(),
+                                                    m_voiceEnvironment.get());
     return true;
 }
 
@@ -546,7 +549,11 @@ bool ProgramClientServices::StartVoice()
     const bool threaded = m_voiceStart.threaded;
     const std::int32_t networkDelay = m_voiceStart.networkDelay;
     VoiceDataTransmitter* transmitter = m_chatClient != nullptr ? &m_chatClient->GetDataTransmitter() : nullptr;
-    if (!m_voice->Init(transmitter, nullptr, threaded)) {
+    const bool started = m_voice->Init(transmitter, nullptr, threaded);
+    // The player's properties and notices reach it either way: a failed start is shown to
+    // the player when voice is switched on.
+    m_voiceEnvironment->Attach(m_voice.get());
+    if (!started) {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MorvaneVoice failed to start\n");
         return false;
     }
@@ -561,11 +568,14 @@ bool ProgramClientServices::StartVoice()
                      m_voice->HasCapture() ? "capture device open" : "no capture device (receive only)",
                      m_voice->HasPlayback() ? "playback device open" : "no playback device");
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "MorvaneVoice devices: %u capture, %u playback (%u playback choices); thread %s\n",
+                     "MorvaneVoice devices: %u capture, %u playback (%u playback choices); thread %s; world gain "
+                     "settings %s; device changes %s\n",
                      static_cast<unsigned>(m_voice->GetCaptureDevices().size()),
                      static_cast<unsigned>(m_voice->GetPlaybackDevices().size()),
                      static_cast<unsigned>(m_voice->GetPlaybackChoiceIds().size()),
-                     m_voice->ThreadStarted() ? "running" : "not started");
+                     m_voice->ThreadStarted() ? "running" : "not started",
+                     m_voiceEnvironment->WatchesWorld() ? "watched" : "not watched",
+                     m_voiceEnvironment->ListensForDevices() ? "watched" : "not watched");
     return true;
 }
 
@@ -586,7 +596,9 @@ void ProgramClientServices::DeleteVoice()
     }
     const bool threaded = m_voice->ThreadStarted();
     const unsigned long long refused = m_voice->PacketsRefused();
+    m_voiceEnvironment->Attach(nullptr);
     m_voice.reset();
+    m_voiceEnvironment.reset();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MorvaneVoice shut down (%s, %llu packets refused)\n",
                      threaded ? "voice thread joined" : "no voice thread", refused);
 }

@@ -205,6 +205,9 @@ std::uint32_t MorvaneVoice::Run()
     InboundItem dropped;
     while (m_inbound.Pop(dropped)) {
     }
+    // Calls still queued to this thread only free what they carry.
+    m_stopping.store(true, std::memory_order_release);
+    SleepMs(0, true);
     return 0;
 }
 
@@ -237,7 +240,7 @@ void MorvaneVoice::Post(Op op, std::uint32_t arg)
 void MorvaneVoice::VoiceThreadCall(std::uintptr_t data)
 {
     MorvaneVoice* self = GetInstance();
-    if (self == nullptr) return;
+    if (self == nullptr || self->m_stopping.load(std::memory_order_acquire)) return;
     self->Apply(static_cast<Op>(data >> 32), static_cast<std::uint32_t>(data & 0xFFFFFFFFu));
 }
 
@@ -294,7 +297,7 @@ void MorvaneVoice::DeviceChoiceCall(std::uintptr_t data)
 {
     std::unique_ptr<DeviceChoice> choice(reinterpret_cast<DeviceChoice*>(data));
     MorvaneVoice* self = GetInstance();
-    if (self == nullptr) return;
+    if (self == nullptr || self->m_stopping.load(std::memory_order_acquire)) return;
     self->RefreshDeviceLists();
     self->ChooseDevice(choice->kind, choice->guid);
 }

@@ -255,6 +255,7 @@ private:
     bool m_pushToTalk = false;
     bool m_threaded = true;
     std::atomic<bool> m_threadStarted{false};
+    std::atomic<bool> m_stopping{false};
     int m_samplesPerFrame = 0;
     int m_encodedFrameSize = 0;
     int m_bitsPerSecond = 0;

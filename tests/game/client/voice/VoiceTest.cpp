@@ -375,6 +375,19 @@ TEST_F(MorvaneVoiceTest, MicrophoneTestPlaysLocallyAndRestoresTheLatency)
     EXPECT_EQ(voice->LatencyThreshold(), 300u);
 }
 
+TEST_F(MorvaneVoiceTest, ThePlayerGoingAwaySwitchesVoiceOffAndEndsTheMicrophoneTest)
+{
+    Make();
+    voice->SetVoiceEnabled(true);
+    voice->SetMicrophoneTest(true);
+    voice->OnPlayerGone();
+    EXPECT_FALSE(voice->IsVoiceEnabled());
+    EXPECT_FALSE(voice->IsMicrophoneTest());
+    EXPECT_EQ(transmitter.enabledChanges, (std::vector<bool>{true, false}));
+    EXPECT_EQ(kit->LatencyThreshold(), 250u);
+    EXPECT_FALSE(kit->PlaybackRunning());
+}
+
 TEST_F(MorvaneVoiceTest, WorldPropertiesTuneTheGainControlAndAbsentOnesUseDefaults)
 {
     env.world = {{2266, 1}, {2270, 50}};
@@ -491,6 +504,7 @@ TEST_F(MorvaneVoiceTest, VoiceThreadPlaysReceivedPacketsAndSendsCapturedOnes)
 {
     auto backend = std::make_unique<vk::TestVoiceBackend>();
     kit = backend.get();
+    const auto hdmi = kit->AddDevice(vk::DeviceKind::Playback, "hdmi", false);
     voice = std::make_unique<MorvaneVoice>(std::move(backend), &env);
     ASSERT_TRUE(voice->Init(&transmitter, nullptr, true));
     ASSERT_TRUE(voice->StartThread());
@@ -514,6 +528,19 @@ TEST_F(MorvaneVoiceTest, VoiceThreadPlaysReceivedPacketsAndSendsCapturedOnes)
     ASSERT_FALSE(transmitter.sent.empty());
     EXPECT_EQ(transmitter.sent[0].type, kVoicePacketType);
     EXPECT_FALSE(transmitter.levels.empty());
+
+    // A device chosen in the options opens on the voice thread; the lists it refreshes come
+    // back to the main thread.
+    const int changes = env.listChanges;
+    ASSERT_TRUE(Console::SetVariable("Voice.DevicePlayback", std::uint32_t{1}));
+    const auto chosen = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((!(kit->OpenGuid(vk::DeviceKind::Playback) == hdmi) || env.listChanges == changes) &&
+           std::chrono::steady_clock::now() < chosen) {
+        voice->PerFrame(0.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(kit->OpenGuid(vk::DeviceKind::Playback) == hdmi);
+    EXPECT_GT(env.listChanges, changes);
     voice.reset(); // stops and joins the thread
 }
 
