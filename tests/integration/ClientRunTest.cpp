@@ -286,10 +286,18 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     // Under the null OpenAL driver there is no microphone: voice starts receive-only and is
     // ended at shutdown.
     const auto voiceUp = log.find(": MorvaneVoice started: no capture device (receive only), playback device open");
-    const auto voiceGone = log.find(": MorvaneVoice shut down");
+    const auto voiceGone = log.find(": MorvaneVoice shut down (voice thread joined");
     ASSERT_NE(voiceUp, std::string::npos) << log;
     ASSERT_NE(voiceGone, std::string::npos) << log;
     EXPECT_LT(voiceUp, voiceGone);
+    // It sends through the chat client, so it starts once that exists; its thread runs, and
+    // the null driver's one playback device is listed and offered to the options window.
+    EXPECT_LT(chatStarted, voiceUp);
+    const auto voiceDevices =
+        log.find(": MorvaneVoice devices: 0 capture, 1 playback (1 playback choices); thread running; "
+                 "world gain settings watched; device changes watched");
+    ASSERT_NE(voiceDevices, std::string::npos) << log;
+    EXPECT_LT(voiceUp, voiceDevices);
     EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);
     // The global event handler and the account property provider are made before the network.
     const auto handler = log.find(": Initializing the global event handler...");

@@ -2,8 +2,10 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace platform::voicekit {
 
@@ -47,6 +49,7 @@ public:
             d.name = name.substr(0, 63);
             d.defaultKind = defaultName != nullptr && name == defaultName ? static_cast<std::uint32_t>(kind) : 0;
             // The listing keeps a short name; opening needs the whole specifier.
+            std::lock_guard<std::mutex> guard(namesLock_);
             names_[d.guid.bytes] = name;
             devices.push_back(std::move(d));
         }
@@ -56,22 +59,29 @@ public:
     int OpenDevice(const DeviceGuid& guid, DeviceKind kind) override
     {
         if (!Started()) return kNotStarted;
-        auto it = names_.find(guid.bytes);
-        if (it == names_.end()) return kFailed;
+        std::string specifier;
+        {
+            std::lock_guard<std::mutex> guard(namesLock_);
+            auto it = names_.find(guid.bytes);
+            if (it == names_.end()) return kFailed;
+            specifier = it->second;
+        }
         CloseDevice(kind);
         if (kind == DeviceKind::Capture) {
-            capture_ = alcCaptureOpenDevice(it->second.c_str(), kSampleRate, AL_FORMAT_MONO16, kSampleRate);
+            capture_ = alcCaptureOpenDevice(specifier.c_str(), kSampleRate, AL_FORMAT_MONO16, kSampleRate);
             if (capture_ == nullptr) return kFailed;
             alcCaptureStart(capture_);
+            captureGuid_ = guid;
             return kOk;
         }
-        playback_ = alcOpenDevice(it->second.c_str());
+        playback_ = alcOpenDevice(specifier.c_str());
         if (playback_ == nullptr) return kFailed;
         context_ = alcCreateContext(playback_, nullptr);
         if (context_ == nullptr || alcMakeContextCurrent(context_) != ALC_TRUE) {
             CloseDevice(DeviceKind::Playback);
             return kFailed;
         }
+        playbackGuid_ = guid;
         return kOk;
     }
 
@@ -110,6 +120,15 @@ public:
 
     void Think() override
     {
+        // A device that went away (unplugged) is closed and reported, once.
+        if (capture_ != nullptr && !Connected(capture_)) {
+            CloseDevice(DeviceKind::Capture);
+            ReportUnplugged(DeviceKind::Capture, captureGuid_);
+        }
+        if (playback_ != nullptr && !Connected(playback_)) {
+            CloseDevice(DeviceKind::Playback);
+            ReportUnplugged(DeviceKind::Playback, playbackGuid_);
+        }
         if (capture_ != nullptr) {
             ALCint waiting = 0;
             alcGetIntegerv(capture_, ALC_CAPTURE_SAMPLES, 1, &waiting);
@@ -150,6 +169,14 @@ protected:
     }
 
 private:
+    static bool Connected(ALCdevice* device)
+    {
+        if (alcIsExtensionPresent(device, "ALC_EXT_disconnect") != ALC_TRUE) return true;
+        ALCint connected = 1;
+        alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+        return connected != 0;
+    }
+
     static void DropPlayedBuffers(ALuint id)
     {
         ALint done = 0;
@@ -165,6 +192,10 @@ private:
     ALCdevice* playback_ = nullptr;
     ALCcontext* context_ = nullptr;
     std::map<std::uint32_t, ALuint> sources_;
+    DeviceGuid captureGuid_;
+    DeviceGuid playbackGuid_;
+    // Listings run on the main thread and the voice thread.
+    std::mutex namesLock_;
     std::map<std::array<std::uint8_t, 16>, std::string> names_;
 };
 

@@ -41,7 +41,10 @@ void VoiceBackendBase::Stop()
     if (!started_) return;
     DoStop();
     started_ = false;
-    captured_.clear();
+    {
+        std::lock_guard<std::mutex> guard(capturedLock_);
+        captured_.clear();
+    }
     decoders_.clear();
     encoder_.reset();
 }
@@ -63,6 +66,23 @@ void VoiceBackendBase::SetCaptureFilter(CaptureFilter filter, void* context)
     filterContext_ = context;
 }
 
+void VoiceBackendBase::SetUnpluggedCallback(UnpluggedCallback callback, void* context)
+{
+    unplugged_ = callback;
+    unpluggedContext_ = context;
+}
+
+void VoiceBackendBase::ReportUnplugged(DeviceKind kind, const DeviceGuid& guid)
+{
+    if (unplugged_ != nullptr) unplugged_(unpluggedContext_, kind, guid);
+}
+
+std::size_t VoiceBackendBase::PendingCaptureFrames() const
+{
+    std::lock_guard<std::mutex> guard(capturedLock_);
+    return captured_.size();
+}
+
 void VoiceBackendBase::AcceptCapturedFrame(std::int16_t* samples)
 {
     if (!started_) return;
@@ -81,6 +101,7 @@ void VoiceBackendBase::AcceptCapturedFrame(std::int16_t* samples)
     Encoded frame;
     frame.stamp = stamp;
     frame.level = level;
+    std::lock_guard<std::mutex> guard(capturedLock_);
     encoder_->Encode(samples, frame.bytes);
     captured_.push_back(std::move(frame));
 }
@@ -91,6 +112,7 @@ int VoiceBackendBase::Capture(std::uint8_t* dest, std::size_t capacity, std::siz
     written = 0;
     level = 0.0;
     if (!started_) return kNotStarted;
+    std::lock_guard<std::mutex> guard(capturedLock_);
     std::size_t taken = 0;
     while (taken < captured_.size() && written + captured_[taken].bytes.size() <= capacity) {
         const auto& frame = captured_[taken];
@@ -107,7 +129,7 @@ int VoiceBackendBase::Capture(std::uint8_t* dest, std::size_t capacity, std::siz
 int VoiceBackendBase::Play(const std::uint8_t* data, std::size_t size, std::uint32_t source, std::uint16_t)
 {
     if (!started_) return kNotStarted;
-    if (!HasDevice(DeviceKind::Playback)) return kFailed;
+    if (!HasDevice(DeviceKind::Playback) || !playbackRunning_) return kFailed;
     auto& decoder = decoders_[source];
     if (!decoder) decoder = std::make_unique<SpeexDecoder>();
     std::vector<std::int16_t> pcm;
@@ -157,50 +179,131 @@ const DeviceGuid& TestVoiceBackend::PlaybackGuid()
     return g;
 }
 
+namespace {
+std::size_t Slot(DeviceKind kind)
+{
+    return kind == DeviceKind::Capture ? 0 : 1;
+}
+} // namespace
+
+TestVoiceBackend::TestVoiceBackend()
+{
+    devices_[0].push_back({CaptureGuid(), "test microphone", 1});
+    devices_[1].push_back({PlaybackGuid(), "test speakers", 2});
+}
+
 std::vector<ListedDevice> TestVoiceBackend::ListDevices(DeviceKind kind)
 {
-    if (kind == DeviceKind::Capture) return {{CaptureGuid(), "test microphone", 1}};
-    return {{PlaybackGuid(), "test speakers", 2}};
+    std::lock_guard<std::mutex> guard(lock_);
+    return devices_[Slot(kind)];
+}
+
+DeviceGuid TestVoiceBackend::AddDevice(DeviceKind kind, const std::string& name, bool isDefault)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    auto& list = devices_[Slot(kind)];
+    if (isDefault)
+        for (auto& d : list)
+            d.defaultKind = 0;
+    const DeviceGuid guid = GuidFromName(name, kind);
+    list.push_back({guid, name, isDefault ? static_cast<std::uint32_t>(kind) : 0});
+    return guid;
+}
+
+void TestVoiceBackend::Unplug(DeviceKind kind, const DeviceGuid& guid)
+{
+    bool wasOpen = false;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        auto& list = devices_[Slot(kind)];
+        std::erase_if(list, [&](const ListedDevice& d) { return d.guid == guid; });
+        const std::size_t slot = Slot(kind);
+        if (open_[slot] && openGuid_[slot] == guid) {
+            open_[slot] = false;
+            openGuid_[slot] = DeviceGuid{};
+            wasOpen = true;
+        }
+    }
+    if (wasOpen) ReportUnplugged(kind, guid);
 }
 
 int TestVoiceBackend::OpenDevice(const DeviceGuid& guid, DeviceKind kind)
 {
     if (!Started()) return kNotStarted;
-    const bool capture = kind == DeviceKind::Capture;
-    if (!(guid == (capture ? CaptureGuid() : PlaybackGuid()))) return kFailed;
-    (capture ? captureOpen_ : playbackOpen_) = true;
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto& list = devices_[Slot(kind)];
+    const bool listed = std::any_of(list.begin(), list.end(), [&](const ListedDevice& d) { return d.guid == guid; });
+    const bool refused = std::find(refused_.begin(), refused_.end(), guid) != refused_.end();
+    if (!listed || refused) return kFailed;
+    open_[Slot(kind)] = true;
+    openGuid_[Slot(kind)] = guid;
+    ++opens_;
     return kOk;
 }
 
 void TestVoiceBackend::CloseDevice(DeviceKind kind)
 {
-    (kind == DeviceKind::Capture ? captureOpen_ : playbackOpen_) = false;
+    std::lock_guard<std::mutex> guard(lock_);
+    open_[Slot(kind)] = false;
+    openGuid_[Slot(kind)] = DeviceGuid{};
 }
 
 bool TestVoiceBackend::HasDevice(DeviceKind kind) const
 {
-    return kind == DeviceKind::Capture ? captureOpen_ : playbackOpen_;
+    std::lock_guard<std::mutex> guard(lock_);
+    return open_[Slot(kind)];
+}
+
+DeviceGuid TestVoiceBackend::OpenGuid(DeviceKind kind) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return openGuid_[Slot(kind)];
 }
 
 int TestVoiceBackend::FeedFrame(const std::int16_t* samples)
 {
     if (!Started()) return kNotStarted;
-    if (!captureOpen_) return kFailed;
-    std::int16_t frame[kSamplesPerFrame];
-    std::memcpy(frame, samples, sizeof frame);
-    AcceptCapturedFrame(frame);
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!open_[Slot(DeviceKind::Capture)]) return kFailed;
+    auto& frame = fed_.emplace_back();
+    std::memcpy(frame.data(), samples, sizeof(std::int16_t) * kSamplesPerFrame);
     return kOk;
 }
 
-const std::vector<std::int16_t>& TestVoiceBackend::Played(std::uint32_t source) const
+void TestVoiceBackend::Think()
 {
-    static const std::vector<std::int16_t> none;
+    std::vector<std::array<std::int16_t, kSamplesPerFrame>> due;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        due.swap(fed_);
+    }
+    for (auto& frame : due)
+        AcceptCapturedFrame(frame.data());
+}
+
+int TestVoiceBackend::Capture(std::uint8_t* dest, std::size_t capacity, std::size_t& written, std::uint16_t& frameStamp,
+                              double& level)
+{
+    Think();
+    return VoiceBackendBase::Capture(dest, capacity, written, frameStamp, level);
+}
+
+int TestVoiceBackend::OpenCount() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return opens_;
+}
+
+std::vector<std::int16_t> TestVoiceBackend::Played(std::uint32_t source) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
     auto it = played_.find(source);
-    return it == played_.end() ? none : it->second;
+    return it == played_.end() ? std::vector<std::int16_t>{} : it->second;
 }
 
 void TestVoiceBackend::Output(std::uint32_t source, const std::vector<std::int16_t>& samples)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     auto& stream = played_[source];
     stream.insert(stream.end(), samples.begin(), samples.end());
 }

@@ -5,10 +5,12 @@
 // microphone (OpenAL), with frames fed by a test, or with nothing at all (headless runs).
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,8 @@ private:
 
 // Samples of a captured frame, before encoding; may change them in place.
 using CaptureFilter = void (*)(void* context, std::int16_t* samples, int count);
+// An open device disappeared; the back end has already let go of it.
+using UnpluggedCallback = void (*)(void* context, DeviceKind kind, const DeviceGuid& guid);
 
 class VoiceBackend {
 public:
@@ -99,6 +103,12 @@ public:
                         double& level) = 0;
     virtual int Play(const std::uint8_t* data, std::size_t size, std::uint32_t source, std::uint16_t frameStamp) = 0;
     virtual void Think() = 0;
+    // Playback of an open device pauses (false) and resumes (true); a paused device drops
+    // what it is given.
+    virtual void SetPlaybackRunning(bool running) = 0;
+    // The delay received voice may build up before the stream catches up, in milliseconds.
+    virtual void SetLatencyThreshold(std::uint32_t milliseconds) = 0;
+    virtual void SetUnpluggedCallback(UnpluggedCallback callback, void* context) = 0;
 };
 
 // Shared work of the back ends: start flag, volumes, threshold, filter, the capture
@@ -115,10 +125,16 @@ public:
                 double& level) override;
     int Play(const std::uint8_t* data, std::size_t size, std::uint32_t source, std::uint16_t frameStamp) override;
     void Think() override {}
+    void SetPlaybackRunning(bool running) override { playbackRunning_ = running; }
+    void SetLatencyThreshold(std::uint32_t milliseconds) override { latency_ = milliseconds; }
+    void SetUnpluggedCallback(UnpluggedCallback callback, void* context) override;
 
-    std::size_t PendingCaptureFrames() const { return captured_.size(); }
+    std::size_t PendingCaptureFrames() const;
     std::uint64_t FramesPlayed() const { return framesPlayed_; }
     double Volume(DeviceKind kind) const;
+    double CaptureThreshold() const { return threshold_; }
+    bool PlaybackRunning() const { return playbackRunning_; }
+    std::uint32_t LatencyThreshold() const { return latency_; }
 
 protected:
     // Encodes one frame of raw capture after the filter and the threshold; called by the
@@ -128,6 +144,8 @@ protected:
     virtual void Output(std::uint32_t source, const std::vector<std::int16_t>& samples) = 0;
     virtual int DoStart() { return kOk; }
     virtual void DoStop() {}
+    // Tells the voice object that an open device went away.
+    void ReportUnplugged(DeviceKind kind, const DeviceGuid& guid);
 
 private:
     struct Encoded {
@@ -135,7 +153,13 @@ private:
         std::uint16_t stamp = 0;
         double level = 0.0;
     };
-    bool started_ = false;
+    std::atomic<bool> started_{false};
+    bool playbackRunning_ = true;
+    std::uint32_t latency_ = 0;
+    UnpluggedCallback unplugged_ = nullptr;
+    void* unpluggedContext_ = nullptr;
+    // Frames are captured on the device's side and taken on the voice thread.
+    mutable std::mutex capturedLock_;
     double captureVolume_ = 1.0;
     double playbackVolume_ = 1.0;
     double threshold_ = 0.0;
@@ -163,10 +187,12 @@ private:
     bool playbackOpen_ = false;
 };
 
-// One capture and one playback device; tests feed PCM frames as if a microphone spoke them
-// and read back what each speaker's stream decoded to.
+// A microphone and speakers to begin with (both the defaults); tests add, refuse and unplug
+// devices, feed PCM frames as if a microphone spoke them and read back what each speaker's
+// stream decoded to. Feeding and reading may happen on another thread than the voice work.
 class TestVoiceBackend : public VoiceBackendBase {
 public:
+    TestVoiceBackend();
     static const DeviceGuid& CaptureGuid();
     static const DeviceGuid& PlaybackGuid();
     std::vector<ListedDevice> ListDevices(DeviceKind kind) override;
@@ -176,14 +202,35 @@ public:
     // Feeds kSamplesPerFrame samples; returns kNotStarted before Start, kFailed without an
     // open capture device.
     int FeedFrame(const std::int16_t* samples);
-    const std::vector<std::int16_t>& Played(std::uint32_t source) const;
+    std::vector<std::int16_t> Played(std::uint32_t source) const;
+
+    // Adds a device (the system default of its kind when isDefault; the earlier default
+    // then stops being one); returns its GUID.
+    DeviceGuid AddDevice(DeviceKind kind, const std::string& name, bool isDefault);
+    // Removes a device from the lists; when it was open it closes and the voice object is told.
+    void Unplug(DeviceKind kind, const DeviceGuid& guid);
+    // Opening this device fails from now on.
+    void RefuseOpen(const DeviceGuid& guid) { refused_.push_back(guid); }
+    // The GUID of the open device of the kind (zero when none) and how often one was opened.
+    DeviceGuid OpenGuid(DeviceKind kind) const;
+    int OpenCount() const;
+    // Fed frames go through the filter and the encoder here, on the thread that services
+    // the kit, as a real device's buffered capture does.
+    void Think() override;
+    int Capture(std::uint8_t* dest, std::size_t capacity, std::size_t& written, std::uint16_t& frameStamp,
+                double& level) override;
 
 protected:
     void Output(std::uint32_t source, const std::vector<std::int16_t>& samples) override;
 
 private:
-    bool captureOpen_ = false;
-    bool playbackOpen_ = false;
+    mutable std::mutex lock_;
+    std::vector<ListedDevice> devices_[2];
+    std::vector<DeviceGuid> refused_;
+    std::vector<std::array<std::int16_t, kSamplesPerFrame>> fed_;
+    bool open_[2] = {false, false};
+    DeviceGuid openGuid_[2];
+    int opens_ = 0;
     std::map<std::uint32_t, std::vector<std::int16_t>> played_;
 };
 

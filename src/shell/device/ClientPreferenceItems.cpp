@@ -264,6 +264,11 @@ void ClientPreferenceItems::SetContext(const ClientPreferenceContext& context)
     prefitems_detail::g_context = context;
 }
 
+const ClientPreferenceContext& ClientPreferenceItems::GetContext()
+{
+    return prefitems_detail::g_context;
+}
+
 void ClientPreferenceItems::Register()
 {
     using namespace prefitems_detail;

@@ -67,6 +67,8 @@ namespace ClientPreferenceItems {
 
 // Installs the services the items and the handler use (start-up).
 void SetContext(const ClientPreferenceContext& context);
+// What SetContext installed last (services add their part to it).
+const ClientPreferenceContext& GetContext();
 void Register();
 void Unregister();
 // The group of every item but two.

@@ -129,6 +129,8 @@ TEST(VoiceKitTest, FedFramesAreFilteredEncodedCapturedAndPlayedPerSpeaker)
     EXPECT_EQ(kit.FeedFrame(frame), kOk); // silent: below the threshold, stamp 0 used
     for (int f = 0; f < 3; ++f)
         EXPECT_EQ(kit.FeedFrame(loud.data() + f * kSamplesPerFrame), kOk);
+    EXPECT_EQ(filtered, 0); // fed frames wait for the kit's think
+    kit.Think();
     EXPECT_EQ(filtered, 4 * kSamplesPerFrame);
     EXPECT_EQ(kit.PendingCaptureFrames(), 3u);
 

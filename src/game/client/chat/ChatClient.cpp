@@ -1,4 +1,5 @@
 #include "game/client/chat/ChatClient.h"
+#include "game/client/chat/script/ChatScriptOperations.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -391,4 +392,121 @@ std::uint32_t ChatClient::SpeakerNumber(const RefWString& name)
     const auto [entry, added] = speakers.try_emplace(std::u16string(View(name)), g_nextSpeaker);
     if (added) ++g_nextSpeaker;
     return entry->second;
+}
+
+// --- The script chat operations: the natives reach them through the published client ---
+
+std::int32_t ChatClient::ChatSendTextToNumber(const RefWString& name, std::uint32_t number, const RefWString& text)
+{
+    return chat::ChatSendTextToNumber(name, number, text);
+}
+
+std::int32_t ChatClient::ChatSendTextToName(const RefWString& name, const RefWString& text)
+{
+    return chat::ChatSendTextToName(name, text);
+}
+
+std::int32_t ChatClient::ChatRequest0177ByName3(const RefWString& name)
+{
+    return chat::ChatRequest0177ByName3(name);
+}
+
+std::int32_t ChatClient::ChatRequest016FByName3(const RefWString& name)
+{
+    return chat::ChatRequest016FByName3(name);
+}
+
+std::int32_t ChatClient::ChatRequest016EByNames(const RefWString& name, const RefWString& second)
+{
+    return chat::ChatRequest016EByNames(name, second);
+}
+
+std::int32_t ChatClient::ChatRequest018AById(const RefWString& name, std::uint64_t id)
+{
+    return chat::ChatRequest018AById(name, id);
+}
+
+std::int32_t ChatClient::ChatRequest018AByNames(const RefWString& name, const RefWString& second)
+{
+    return chat::ChatRequest018AByNames(name, second);
+}
+
+std::int32_t ChatClient::ChatRequest016AByName3(const RefWString& name)
+{
+    return chat::ChatRequest016AByName3(name);
+}
+
+std::int32_t ChatClient::ChatRequest016AByNumber(std::uint32_t number)
+{
+    return chat::ChatRequest016AByNumber(number);
+}
+
+std::int32_t ChatClient::ChatRequest016DByName(const RefWString& name)
+{
+    return chat::ChatRequest016DByName(name);
+}
+
+std::int32_t ChatClient::ChatRequest018EByName(const RefWString& name)
+{
+    return chat::ChatRequest018EByName(name);
+}
+
+std::int32_t ChatClient::ChatRequest0188ByNameA(const RefWString& name)
+{
+    return chat::ChatRequest0188ByNameA(name);
+}
+
+std::int32_t ChatClient::ChatRequest0188ByNameB(const RefWString& name)
+{
+    return chat::ChatRequest0188ByNameB(name);
+}
+
+std::int32_t ChatClient::ChatRequest0189ByAnyName()
+{
+    return chat::ChatRequest0189ByAnyName();
+}
+
+std::int32_t ChatClient::ChatRequest0188ByNumberA(std::uint32_t number, std::uint32_t context)
+{
+    return chat::ChatRequest0188ByNumberA(number, context);
+}
+
+std::int32_t ChatClient::ChatRequest0188ByNumberB(std::uint32_t number)
+{
+    return chat::ChatRequest0188ByNumberB(number);
+}
+
+std::int32_t ChatClient::ChatRequest017FByFlags(std::uint32_t flags)
+{
+    return chat::ChatRequest017FByFlags(flags);
+}
+
+std::int32_t ChatClient::ChatSendPropertyIdById(std::uint64_t id, const PropertyValue& value)
+{
+    return chat::ChatSendPropertyIdById(id, value);
+}
+
+std::int32_t ChatClient::ChatSendPropertyValueByName(const RefWString& name, const PropertyValue& value)
+{
+    return chat::ChatSendPropertyValueByName(name, value);
+}
+
+std::int32_t ChatClient::ChatSendPropertyIdByName(const RefWString& name, const PropertyValue& value)
+{
+    return chat::ChatSendPropertyIdByName(name, value);
+}
+
+std::int32_t ChatClient::ChatHasVoice(std::int32_t& out)
+{
+    return chat::ChatHasVoice(out);
+}
+
+std::int32_t ChatClient::ChatGetCurrentVoiceChannel(std::int32_t& out)
+{
+    return chat::ChatGetCurrentVoiceChannel(out);
+}
+
+std::int32_t ChatClient::ChatSetCurrentVoiceChannel(std::uint32_t number)
+{
+    return chat::ChatSetCurrentVoiceChannel(number);
 }

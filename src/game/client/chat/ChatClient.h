@@ -131,17 +131,33 @@ public:
     // The speaker's number, given from 2 on first sight and never reused.
     static std::uint32_t SpeakerNumber(const RefWString& name);
 
-    // --- ChatClientPort (its request operations are filled by the script chat operations) ---
-    bool HasConnection() const override { return m_service != nullptr && m_service->IsConnected(); }
-    bool HasSession() const override { return m_started; }
-    std::uint32_t Send(const ChatNativeRequest&) override { return kNoConnection; }
-    std::uint32_t SendProperty(const ChatPropertyRequest&) override { return kNoConnection; }
-    std::uint32_t SetListenFlags(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override
-    {
-        return kNoConnection;
-    }
-    std::uint32_t SetOption(std::int32_t) override { return kNoConnection; }
-    std::int32_t QueryValue() override { return 0; }
+    bool HasConnection() const { return m_service != nullptr && m_service->IsConnected(); }
+    bool HasVoiceObject() const { return m_voice != nullptr; }
+
+    // --- ChatClientPort: the script chat operations (chat/script) ---
+    std::int32_t ChatSendTextToNumber(const RefWString& name, std::uint32_t number, const RefWString& text) override;
+    std::int32_t ChatSendTextToName(const RefWString& name, const RefWString& text) override;
+    std::int32_t ChatRequest0177ByName3(const RefWString& name) override;
+    std::int32_t ChatRequest016FByName3(const RefWString& name) override;
+    std::int32_t ChatRequest016EByNames(const RefWString& name, const RefWString& second) override;
+    std::int32_t ChatRequest018AById(const RefWString& name, std::uint64_t id) override;
+    std::int32_t ChatRequest018AByNames(const RefWString& name, const RefWString& second) override;
+    std::int32_t ChatRequest016AByName3(const RefWString& name) override;
+    std::int32_t ChatRequest016AByNumber(std::uint32_t number) override;
+    std::int32_t ChatRequest016DByName(const RefWString& name) override;
+    std::int32_t ChatRequest018EByName(const RefWString& name) override;
+    std::int32_t ChatRequest0188ByNameA(const RefWString& name) override;
+    std::int32_t ChatRequest0188ByNameB(const RefWString& name) override;
+    std::int32_t ChatRequest0189ByAnyName() override;
+    std::int32_t ChatRequest0188ByNumberA(std::uint32_t number, std::uint32_t context) override;
+    std::int32_t ChatRequest0188ByNumberB(std::uint32_t number) override;
+    std::int32_t ChatRequest017FByFlags(std::uint32_t flags) override;
+    std::int32_t ChatSendPropertyIdById(std::uint64_t id, const PropertyValue& value) override;
+    std::int32_t ChatSendPropertyValueByName(const RefWString& name, const PropertyValue& value) override;
+    std::int32_t ChatSendPropertyIdByName(const RefWString& name, const PropertyValue& value) override;
+    std::int32_t ChatHasVoice(std::int32_t& out) override;
+    std::int32_t ChatGetCurrentVoiceChannel(std::int32_t& out) override;
+    std::int32_t ChatSetCurrentVoiceChannel(std::uint32_t number) override;
 
     // --- ChatLossSink ---
     void ConnectionLost() override;

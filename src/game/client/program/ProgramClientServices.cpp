@@ -49,7 +49,9 @@
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/program/ObjectMaintServices.h"
 #include "game/client/program/ProgramTicketHandler.h"
+#include "game/client/voice/GameVoiceEnvironment.h"
 #include "game/client/voice/MorvaneVoice.h"
+#include "shell/device/ClientPreferenceItems.h"
 #include "platform/voicekit/VoiceKit.h"
 #include "shell/client/Client.h"
 #include "shell/client/WorldEffects.h"
@@ -590,53 +592,99 @@ void ProgramClientServices::ReleaseUserInterface()
 
 bool ProgramClientServices::CreateVoice()
 {
-    m_voice = std::make_unique<voice::MorvaneVoice>(platform::voicekit::MakeOpenAlVoiceBackend());
+    m_voiceEnvironment = std::make_unique<voice::GameVoiceEnvironment>();
+    m_voice = std::make_unique<voice::MorvaneVoice>(platform::voicekit::MakeOpenAlVoiceBackend(),
+                                                    m_voiceEnvironment.get());
     return true;
 }
 
 bool ProgramClientServices::InitVoice(bool threaded, std::int32_t networkDelay)
 {
-    (void)threaded; // the voice thread is not built yet: the work runs in the frame step
-    (void)networkDelay;
-    if (!m_voice || !m_voice->Init()) {
+    if (!m_voice) return false;
+    // The voice object sends through the chat connection: until the game has made its chat
+    // client, the start waits for it.
+    m_voiceStart = VoiceStart{true, threaded, networkDelay};
+    if (m_chatClientMade) return StartVoice();
+    return true;
+}
+
+bool ProgramClientServices::StartVoice()
+{
+    if (!m_voice || !m_voiceStart.pending) return false;
+    m_voiceStart.pending = false;
+    const bool threaded = m_voiceStart.threaded;
+    const std::int32_t networkDelay = m_voiceStart.networkDelay;
+    VoiceDataTransmitter* transmitter = m_chatClient != nullptr ? &m_chatClient->GetDataTransmitter() : nullptr;
+    const bool started = m_voice->Init(transmitter, nullptr, threaded);
+    // The player's properties and notices reach it either way: a failed start is shown to
+    // the player when voice is switched on.
+    m_voiceEnvironment->Attach(m_voice.get());
+    if (!started) {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MorvaneVoice failed to start\n");
         return false;
     }
+    if (networkDelay != 0) m_voice->SetLatencyThreshold(static_cast<std::uint32_t>(networkDelay));
+    if (threaded) m_voice->StartThread();
+    if (m_chatClient != nullptr) m_chatClient->SetVoiceObject(m_voice.get());
+    ClientPreferenceContext preferences = ClientPreferenceItems::GetContext();
+    preferences.voice = m_voice.get();
+    preferences.voiceEnabled = true;
+    ClientPreferenceItems::SetContext(preferences);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MorvaneVoice started: %s, %s\n",
                      m_voice->HasCapture() ? "capture device open" : "no capture device (receive only)",
                      m_voice->HasPlayback() ? "playback device open" : "no playback device");
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "MorvaneVoice devices: %u capture, %u playback (%u playback choices); thread %s; world gain "
+                     "settings %s; device changes %s\n",
+                     static_cast<unsigned>(m_voice->GetCaptureDevices().size()),
+                     static_cast<unsigned>(m_voice->GetPlaybackDevices().size()),
+                     static_cast<unsigned>(m_voice->GetPlaybackChoiceIds().size()),
+                     m_voice->ThreadStarted() ? "running" : "not started",
+                     m_voiceEnvironment->WatchesWorld() ? "watched" : "not watched",
+                     m_voiceEnvironment->ListensForDevices() ? "watched" : "not watched");
     return true;
 }
 
 void ProgramClientServices::VoiceFrameStep()
 {
     if (m_voice)
-        m_voice->FrameStep(
-            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        m_voice->PerFrame(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
 void ProgramClientServices::DeleteVoice()
 {
-    if (!m_voice)
-        return;
+    if (!m_voice) return;
+    if (m_chatClient != nullptr) m_chatClient->SetVoiceObject(nullptr);
+    ClientPreferenceContext preferences = ClientPreferenceItems::GetContext();
+    if (preferences.voice == m_voice.get()) {
+        preferences.voice = nullptr;
+        ClientPreferenceItems::SetContext(preferences);
+    }
+    const bool threaded = m_voice->ThreadStarted();
+    const unsigned long long refused = m_voice->PacketsRefused();
+    m_voiceEnvironment->Attach(nullptr);
     m_voice.reset();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MorvaneVoice shut down\n");
+    m_voiceEnvironment.reset();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MorvaneVoice shut down (%s, %llu packets refused)\n",
+                     threaded ? "voice thread joined" : "no voice thread", refused);
 }
 
 bool ProgramClientServices::CreateChatClient()
 {
-    if (m_chatClient != nullptr)
-        return true;
+    if (m_chatClient != nullptr) return true;
+    m_chatClientMade = true;
     m_chatClient = std::make_unique<ChatClient>();
     if (!m_chatClient->Start()) {
         LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Chat client could not start\n");
         m_chatClient.reset();
+        StartVoice(); // without a transmitter: the voice object keeps the failure for the player
         return false;
     }
     // Typed chat lines and the scripts' chat commands need the registry from the start.
     chat::ChatCommandRegistry::Create();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat command registry created: %u commands\n",
                      static_cast<unsigned>(chat::ChatCommandRegistry::GetCommands().size()));
+    StartVoice();
     return true;
 }
 

@@ -39,6 +39,7 @@ class ChatClient;
 class UIInputConnection;
 class UICursorHookPort;
 namespace voice {
+class GameVoiceEnvironment;
 class MorvaneVoice;
 }
 class CLCache;
@@ -168,5 +169,15 @@ private:
     class ChatStatus;
     std::unique_ptr<ChatStatus> m_chatStatus;
     std::unique_ptr<ChatClient> m_chatClient;
+    std::unique_ptr<voice::GameVoiceEnvironment> m_voiceEnvironment;
     std::unique_ptr<voice::MorvaneVoice> m_voice;
+    // InitVoice's request, carried out once the chat client exists.
+    struct VoiceStart {
+        bool pending = false;
+        bool threaded = true;
+        std::int32_t networkDelay = 0;
+    };
+    VoiceStart m_voiceStart;
+    bool m_chatClientMade = false;
+    bool StartVoice();
 };

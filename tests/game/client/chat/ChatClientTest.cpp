@@ -9,8 +9,10 @@
 #include "ChatServiceFakes.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/chat/ChatClient.h"
 #include "game/client/chat/ChatMessages.h"
+#include "game/client/chat/script/ChatScriptOperations.h"
 #include "support/FakeClock.h"
 #include "support/TempHome.h"
 
@@ -362,4 +364,145 @@ TEST(ChatClientSpeakers, numbersShouldStartAtTwoAndNeverBeReused)
     EXPECT_GE(first, ChatClient::kFirstSpeakerNumber);
     EXPECT_EQ(ChatClient::SpeakerNumber(RefWString(u"speaker-two")), first + 1);
     EXPECT_EQ(ChatClient::SpeakerNumber(RefWString(u"speaker-one")), first);
+}
+
+// --- Script chat operations ----------------------------------------------------------------
+
+TEST_F(ChatClientTest, scriptOperationsBeforeTheClientStartsAnswerThreeAndSendNothing)
+{
+    const RefWString name(u"Guild");
+    PropertyValue value;
+    EXPECT_EQ(chat::ChatSendTextToName(name, RefWString(u"hi")), 3);
+    EXPECT_EQ(chat::ChatSendTextToNumber(name, 4, RefWString(u"hi")), 3);
+    EXPECT_EQ(chat::ChatRequest0177ByName3(name), 3);
+    EXPECT_EQ(chat::ChatRequest017FByFlags(4), 3);
+    EXPECT_EQ(chat::ChatSendPropertyValueByName(name, value), 3);
+    EXPECT_EQ(chat::ChatSetCurrentVoiceChannel(3), 3);
+    EXPECT_EQ(chat::ChatAddVoiceChannel(3), 3);
+    std::int32_t out = 9;
+    EXPECT_EQ(chat::ChatGetCurrentVoiceChannel(out), 3);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(chat::ChatHasVoice(out), 0);
+    EXPECT_EQ(out, 0);
+    RefWString text(u"x");
+    chat::ChatStaticName(text);
+    EXPECT_EQ(std::u16string(text.GetView()), u"static");
+    EXPECT_TRUE(companion.connection.sent.empty());
+}
+
+TEST_F(ChatClientTest, scriptOperationsBuildTheirAddressesAndRequests)
+{
+    StartAndLogOn();
+    ASSERT_EQ(GetChatClient(), client.get());
+    const RefWString name(u"Guild");
+    const RefWString second(u"Friend");
+    auto& sent = companion.connection;
+
+    // Texts: UTF-8 with their terminator, as text data.
+    ASSERT_EQ(client->ChatSendTextToName(name, RefWString()), 0); // through the port: one path
+    auto* text = sent.Last<ChatMessage_015C>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->payload.bytes.GetLength(), 1u);
+    EXPECT_EQ(text->payload.value, 0x08040000u);
+    EXPECT_EQ(text->payload.target.kind, ChatAddress::kName);
+    ASSERT_EQ(chat::ChatSendTextToNumber(name, 0xFFFFFFFEu, RefWString(u"caf\u00e9")), 0);
+    text = sent.Last<ChatMessage_015C>();
+    EXPECT_EQ(text->payload.bytes.GetLength(), 6u);
+    EXPECT_EQ(text->payload.target.kind, ChatAddress::kNumeric);
+    EXPECT_EQ(text->payload.target.id, 0x00000000FFFFFFFEull);
+    EXPECT_EQ(std::u16string(text->payload.target.text.GetView()), u"Guild");
+
+    // Requests: message type and address kinds of each.
+    const struct {
+        std::int32_t (*call)();
+        std::uint32_t type;
+    } requests[] = {
+        {[] { return chat::ChatRequest0177ByName3(RefWString(u"a")); }, 0x177},
+        {[] { return chat::ChatRequest016FByName3(RefWString(u"a")); }, 0x16F},
+        {[] { return chat::ChatRequest016EByNames(RefWString(u"a"), RefWString(u"b")); }, 0x16E},
+        {[] { return chat::ChatRequest018AByNames(RefWString(u"a"), RefWString(u"b")); }, 0x18A},
+        {[] { return chat::ChatRequest016AByName3(RefWString(u"a")); }, 0x16A},
+        {[] { return chat::ChatRequest016AByNumber(9); }, 0x16A},
+        {[] { return chat::ChatRequest016DByName(RefWString(u"a")); }, 0x16D},
+        {[] { return chat::ChatRequest018EByName(RefWString(u"a")); }, 0x18E},
+        {[] { return chat::ChatRequest0189ByAnyName(); }, 0x189},
+    };
+    for (const auto& r : requests) {
+        sent.sent.clear();
+        EXPECT_EQ(r.call(), 0) << std::hex << r.type;
+        EXPECT_EQ(sent.Types(), std::vector<std::uint32_t>{r.type});
+    }
+    ASSERT_EQ(chat::ChatRequest016AByNumber(9), 0);
+    auto* byNumber = sent.Last<ChatMessage_016A>();
+    ASSERT_NE(byNumber, nullptr);
+    EXPECT_EQ(byNumber->payload.target.kind, ChatAddress::kNumeric + 0u);
+    EXPECT_EQ(byNumber->payload.target.id, 9u);
+
+    ASSERT_EQ(chat::ChatRequest018AById(name, 0x0000000500000004ull), 0);
+    auto* byId = sent.Last<ChatMessage_018A>();
+    ASSERT_NE(byId, nullptr);
+    EXPECT_EQ(byId->payload.first.kind, ChatAddress::kFromObject);
+    EXPECT_EQ(byId->payload.second.kind, ChatAddress::kName);
+    EXPECT_EQ(byId->payload.second.id, 0x0000000500000004ull);
+    EXPECT_TRUE(byId->payload.second.text.IsEmpty());
+
+    const struct {
+        std::int32_t (*call)();
+        std::uint32_t kind, first, second;
+    } moderation[] = {
+        {[] { return chat::ChatRequest0188ByNameA(RefWString(u"a")); }, ChatAddress::kName, 0xFFFFFFFFu, 0},
+        {[] { return chat::ChatRequest0188ByNameB(RefWString(u"a")); }, ChatAddress::kName, 0, 0xFFFFFFFFu},
+        {[] { return chat::ChatRequest0188ByNumberA(6, 40); }, ChatAddress::kNumeric, 0xFFFFFFFFu, 0},
+        {[] { return chat::ChatRequest0188ByNumberB(6); }, ChatAddress::kNumeric, 0, 0xFFFFFFFFu},
+    };
+    for (const auto& m : moderation) {
+        ASSERT_EQ(m.call(), 0);
+        auto* message = sent.Last<ChatMessage_0188>();
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->payload.target.kind, m.kind);
+        EXPECT_EQ(message->payload.firstValue, m.first);
+        EXPECT_EQ(message->payload.secondValue, m.second);
+    }
+
+    ASSERT_EQ(chat::ChatRequest017FByFlags(4), 0);
+    auto* listen = sent.Last<ChatMessage_017F>();
+    ASSERT_NE(listen, nullptr);
+    EXPECT_EQ(listen->payload.firstValue, 4u);
+    EXPECT_EQ(listen->payload.secondValue, 0xFFFFFFFFu);
+    EXPECT_EQ(listen->payload.thirdValue, 0xFFFFFFFFu);
+    EXPECT_EQ(listen->payload.fourthValue, 0xFFFFFFFFu);
+    ASSERT_EQ(chat::ChatRequest017FByFlags(1), 0);
+    EXPECT_EQ(sent.Last<ChatMessage_017F>()->payload.thirdValue, 0x08FFFFFFu);
+
+    // Properties: the value serialised with word 2, or its id alone with word 0.
+    PropertyValue value;
+    ASSERT_EQ(chat::ChatSendPropertyValueByName(second, value), 0);
+    auto* multi = sent.Last<ChatMessage_0176>();
+    ASSERT_NE(multi, nullptr);
+    EXPECT_EQ(multi->payload.types, std::vector<std::uint32_t>{2});
+    ASSERT_EQ(multi->payload.values.size(), 1u);
+    EXPECT_GT(multi->payload.values[0].GetLength(), 0u);
+    ASSERT_EQ(chat::ChatSendPropertyIdByName(second, value), 0);
+    multi = sent.Last<ChatMessage_0176>();
+    EXPECT_EQ(multi->payload.types, std::vector<std::uint32_t>{0});
+    EXPECT_EQ(multi->payload.values[0].GetLength(), 0u);
+    ASSERT_EQ(chat::ChatSendPropertyIdById(0x0000000400000003ull, value), 0);
+    multi = sent.Last<ChatMessage_0176>();
+    EXPECT_EQ(multi->payload.target.kind, ChatAddress::kName);
+    EXPECT_EQ(multi->payload.target.id, 0x0000000400000003ull);
+
+    // Voice channels and the voice question.
+    EXPECT_EQ(chat::ChatAddVoiceChannel(12), 0);
+    EXPECT_TRUE(client->HasVoiceChannel(12));
+    EXPECT_EQ(chat::ChatSetCurrentVoiceChannel(12), 0);
+    std::int32_t out = 0;
+    EXPECT_EQ(client->ChatGetCurrentVoiceChannel(out), 0);
+    EXPECT_EQ(out, 12);
+    EXPECT_EQ(chat::ChatRemoveVoiceChannel(12), 0);
+    EXPECT_FALSE(client->HasVoiceChannel(12));
+    EXPECT_EQ(chat::ChatHasVoice(out), 0);
+    EXPECT_EQ(out, 1);
+    client->SetVoiceObject(nullptr);
+    EXPECT_EQ(chat::ChatHasVoice(out), 0);
+    EXPECT_EQ(out, 0);
 }

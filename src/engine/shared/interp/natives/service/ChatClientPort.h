@@ -1,5 +1,5 @@
-// The chat connection as the script natives see it: one request per native, each answered by
-// the chat service's 32-bit result, and the chat command registry the command natives use.
+// The chat connection as the script natives see it (one back end per native) and the chat
+// command registry the command natives use.
 // The client installs its chat client at start-up (a null one until the chat service exists,
 // which reports no connection); tests install a recording double.
 //
@@ -13,27 +13,6 @@
 #include "core/string/RefString.h"
 #include "engine/shared/interp/natives/service/ChatAddress.h"
 #include "engine/shared/stringtable/StringInfo.h"
-
-// One request of the chat service: its message type id, the addresses it names in order,
-// and what it carries.
-struct ChatNativeRequest {
-    std::uint32_t type = 0;
-    std::vector<ChatAddress> addresses;
-    RefString utf8Text;
-    std::uint32_t flags = 0;
-    std::vector<std::int32_t> values;
-};
-
-// A property request: the serialized value, or the property of a script object (its handle),
-// or two numbers with a property id.
-struct ChatPropertyRequest {
-    ChatAddress address;
-    std::vector<std::uint8_t> serializedValue;
-    std::int32_t objectHandle = -1;
-    std::int32_t first = 0;
-    std::int32_t second = 0;
-    std::uint32_t propertyID = 0;
-};
 
 // The chat command registry as the script natives see it. The game side installs it when the
 // registry exists; without one every command native answers false (ProcessInput: 2).
@@ -53,35 +32,77 @@ void SetChatCommandPort(ChatCommandPort* port) noexcept;
 // Clears the slot only when it names port.
 void ClearChatCommandPort(const ChatCommandPort* port) noexcept;
 
+class PropertyValue;
+
+// The script chat operations: one back end per chat native, each answering a script status
+// (ChatResultToStatus of the chat service's result). Without a started chat service every
+// one answers 3 and sends nothing, except ChatHasVoice (out 0, result 0 without a client).
 class ChatClientPort {
 public:
-    // The result a request refused for want of a ready connection gets.
-    static constexpr std::uint32_t kNoConnection = 0x80041001u;
-
     virtual ~ChatClientPort() = default;
-    virtual bool HasConnection() const = 0;
-    virtual bool HasSession() const = 0;
-    virtual std::uint32_t Send(const ChatNativeRequest& request) = 0;
-    virtual std::uint32_t SendProperty(const ChatPropertyRequest& request) = 0;
-    virtual std::uint32_t SetListenFlags(std::int32_t flags, std::int32_t a, std::int32_t b, std::int32_t c,
-                                         std::int32_t d) = 0;
-    virtual std::uint32_t SetOption(std::int32_t value) = 0;
-    virtual std::int32_t QueryValue() = 0;
+    virtual std::int32_t ChatSendTextToNumber(const RefWString& name, std::uint32_t number, const RefWString& text) = 0;
+    virtual std::int32_t ChatSendTextToName(const RefWString& name, const RefWString& text) = 0;
+    virtual std::int32_t ChatRequest0177ByName3(const RefWString& name) = 0;
+    virtual std::int32_t ChatRequest016FByName3(const RefWString& name) = 0;
+    virtual std::int32_t ChatRequest016EByNames(const RefWString& name, const RefWString& second) = 0;
+    virtual std::int32_t ChatRequest018AById(const RefWString& name, std::uint64_t id) = 0;
+    virtual std::int32_t ChatRequest018AByNames(const RefWString& name, const RefWString& second) = 0;
+    virtual std::int32_t ChatRequest016AByName3(const RefWString& name) = 0;
+    virtual std::int32_t ChatRequest016AByNumber(std::uint32_t number) = 0;
+    virtual std::int32_t ChatRequest016DByName(const RefWString& name) = 0;
+    virtual std::int32_t ChatRequest018EByName(const RefWString& name) = 0;
+    virtual std::int32_t ChatRequest0188ByNameA(const RefWString& name) = 0;
+    virtual std::int32_t ChatRequest0188ByNameB(const RefWString& name) = 0;
+    virtual std::int32_t ChatRequest0189ByAnyName() = 0;
+    virtual std::int32_t ChatRequest0188ByNumberA(std::uint32_t number, std::uint32_t context) = 0;
+    virtual std::int32_t ChatRequest0188ByNumberB(std::uint32_t number) = 0;
+    virtual std::int32_t ChatRequest017FByFlags(std::uint32_t flags) = 0;
+    virtual std::int32_t ChatSendPropertyIdById(std::uint64_t id, const PropertyValue& value) = 0;
+    virtual std::int32_t ChatSendPropertyValueByName(const RefWString& name, const PropertyValue& value) = 0;
+    virtual std::int32_t ChatSendPropertyIdByName(const RefWString& name, const PropertyValue& value) = 0;
+    virtual std::int32_t ChatHasVoice(std::int32_t& out) = 0;
+    virtual std::int32_t ChatGetCurrentVoiceChannel(std::int32_t& out) = 0;
+    virtual std::int32_t ChatSetCurrentVoiceChannel(std::uint32_t number) = 0;
 };
 
-// The client that answers every request with "no connection".
+// The client before the chat service exists: every back end answers 3.
 class NullChatClientPort final : public ChatClientPort {
 public:
-    bool HasConnection() const override { return false; }
-    bool HasSession() const override { return false; }
-    std::uint32_t Send(const ChatNativeRequest&) override { return kNoConnection; }
-    std::uint32_t SendProperty(const ChatPropertyRequest&) override { return kNoConnection; }
-    std::uint32_t SetListenFlags(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override
+    static constexpr std::int32_t kNoService = 3;
+    std::int32_t ChatSendTextToNumber(const RefWString&, std::uint32_t, const RefWString&) override
     {
-        return kNoConnection;
+        return kNoService;
     }
-    std::uint32_t SetOption(std::int32_t) override { return kNoConnection; }
-    std::int32_t QueryValue() override { return 0; }
+    std::int32_t ChatSendTextToName(const RefWString&, const RefWString&) override { return kNoService; }
+    std::int32_t ChatRequest0177ByName3(const RefWString&) override { return kNoService; }
+    std::int32_t ChatRequest016FByName3(const RefWString&) override { return kNoService; }
+    std::int32_t ChatRequest016EByNames(const RefWString&, const RefWString&) override { return kNoService; }
+    std::int32_t ChatRequest018AById(const RefWString&, std::uint64_t) override { return kNoService; }
+    std::int32_t ChatRequest018AByNames(const RefWString&, const RefWString&) override { return kNoService; }
+    std::int32_t ChatRequest016AByName3(const RefWString&) override { return kNoService; }
+    std::int32_t ChatRequest016AByNumber(std::uint32_t) override { return kNoService; }
+    std::int32_t ChatRequest016DByName(const RefWString&) override { return kNoService; }
+    std::int32_t ChatRequest018EByName(const RefWString&) override { return kNoService; }
+    std::int32_t ChatRequest0188ByNameA(const RefWString&) override { return kNoService; }
+    std::int32_t ChatRequest0188ByNameB(const RefWString&) override { return kNoService; }
+    std::int32_t ChatRequest0189ByAnyName() override { return kNoService; }
+    std::int32_t ChatRequest0188ByNumberA(std::uint32_t, std::uint32_t) override { return kNoService; }
+    std::int32_t ChatRequest0188ByNumberB(std::uint32_t) override { return kNoService; }
+    std::int32_t ChatRequest017FByFlags(std::uint32_t) override { return kNoService; }
+    std::int32_t ChatSendPropertyIdById(std::uint64_t, const PropertyValue&) override { return kNoService; }
+    std::int32_t ChatSendPropertyValueByName(const RefWString&, const PropertyValue&) override { return kNoService; }
+    std::int32_t ChatSendPropertyIdByName(const RefWString&, const PropertyValue&) override { return kNoService; }
+    std::int32_t ChatHasVoice(std::int32_t& out) override
+    {
+        out = 0;
+        return 0;
+    }
+    std::int32_t ChatGetCurrentVoiceChannel(std::int32_t& out) override
+    {
+        out = 0;
+        return kNoService;
+    }
+    std::int32_t ChatSetCurrentVoiceChannel(std::uint32_t) override { return kNoService; }
 };
 
 ChatClientPort* GetChatClient() noexcept;

@@ -1,8 +1,8 @@
-// Class 1 drives the chat connection (each native one request, its result mapped to a small
-// code); class 8 hands texts to the chat text component.
+// Class 1 reaches the chat connection through the published client's script chat operations
+// (one back end per native, answering a script status); class 8 reaches the chat command
+// registry.
 #include <utility>
 
-#include "core/serialize/Archive.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
 #include "engine/shared/interp/natives/service/ChatClientPort.h"
 #include "engine/shared/interp/natives/service/WorldServiceNatives.h"
@@ -93,123 +93,81 @@ using interp_natives::NativeRow;
 using interp_natives::ResolveStringArg;
 
 constexpr std::int32_t kNoChatCode = 3;
-constexpr std::uint32_t kTextFlags = 0x8040000u;
 constexpr std::uint32_t kPropertyValueType = 39;
 
-// The client when it exists and is connected; null otherwise (the natives then push 3).
-ChatClientPort* Connected()
+// Every class-1 native reads its arguments and calls one back end of the published client;
+// without a client the answer is 3.
+template <typename Call> NativeStatus CallClient(InterpCallContext* c, Call call)
 {
     ChatClientPort* client = GetChatClient();
-    return client != nullptr && client->HasConnection() ? client : nullptr;
+    return ReturnInt(c, client != nullptr ? call(*client) : kNoChatCode);
 }
 
-NativeStatus SendOrRefuse(InterpCallContext* c, ChatNativeRequest request)
-{
-    ChatClientPort* client = Connected();
-    if (client == nullptr) return ReturnInt(c, kNoChatCode);
-    return ReturnInt(c, ChatResultToStatus(client->Send(request)));
-}
-
-RefString Utf8(const RefWString& text)
-{
-    return RefString::FromWide(text, 65001);
-}
-
-// The text in slot 1 names one address of the given kind; the request carries nothing else.
-template <std::uint32_t kType, ChatAddress::Kind kKind> NativeStatus ToTextAddress(InterpCallContext* c)
-{
-    const RefWString* text = ResolveStringArg(c, 1);
-    if (text == nullptr) return NativeStatus::Error;
-    return SendOrRefuse(c, {kType, {{kKind, kInvalidEntityInstanceID, *text}}, {}, 0, {}});
-}
-
-template <std::uint32_t kType> NativeStatus ToNumberAddress(InterpCallContext* c)
-{
-    return SendOrRefuse(c, {kType, {ChatAddress::Numeric(InterpArgWord(c, 1))}, {}, 0, {}});
-}
-
-NativeStatus SayToNamed(InterpCallContext* c)
-{
-    const RefWString* name = ResolveStringArg(c, 1);
-    const RefWString* text = ResolveStringArg(c, 2);
-    if (name == nullptr || text == nullptr) return NativeStatus::Error;
-    return SendOrRefuse(c, {0x15C, {ChatAddress::Named(*name)}, Utf8(*text), kTextFlags, {}});
-}
-
-NativeStatus SayToNumbered(InterpCallContext* c)
-{
-    const RefWString* first = ResolveStringArg(c, 1);
-    const RefWString* text = ResolveStringArg(c, 3);
-    if (first == nullptr || text == nullptr) return NativeStatus::Error;
-    return SendOrRefuse(c, {0x15C, {ChatAddress::Numeric(InterpArgWord(c, 2))}, Utf8(*text), kTextFlags, {}});
-}
-
-NativeStatus JoinNamed(InterpCallContext* c)
-{
-    const RefWString* first = ResolveStringArg(c, 1);
-    const RefWString* second = ResolveStringArg(c, 2);
-    if (first == nullptr || second == nullptr) return NativeStatus::Error;
-    return SendOrRefuse(c, {0x16E, {ChatAddress::FromObject(*first), ChatAddress::Named(*second)}, {}, 0, {}});
-}
-
-NativeStatus InviteByNumbers(InterpCallContext* c)
-{
-    const RefWString* first = ResolveStringArg(c, 1);
-    if (first == nullptr) return NativeStatus::Error;
-    ChatAddress numbers = ChatAddress::Named(RefWString());
-    numbers.id = (InstanceID{InterpArgWord(c, 3)} << 32) | InterpArgWord(c, 2);
-    return SendOrRefuse(c, {0x18A, {ChatAddress::FromObject(*first), numbers}, {}, 0, {}});
-}
-
-NativeStatus InviteByName(InterpCallContext* c)
-{
-    const RefWString* first = ResolveStringArg(c, 1);
-    const RefWString* second = ResolveStringArg(c, 2);
-    if (first == nullptr || second == nullptr) return NativeStatus::Error;
-    return SendOrRefuse(c, {0x18A, {ChatAddress::FromObject(*first), ChatAddress::Named(*second)}, {}, 0, {}});
-}
-
-NativeStatus SetListenFlags(InterpCallContext* c)
-{
-    ChatClientPort* client = Connected();
-    if (client == nullptr) return ReturnInt(c, kNoChatCode);
-    const std::int32_t flags = InterpArgInt(c, 1);
-    const std::int32_t mask = (flags & 0x4) != 0 ? -1 : 0x8FFFFFF;
-    return ReturnInt(c, ChatResultToStatus(client->SetListenFlags(flags, -1, mask, -1, 0)));
-}
-
-template <std::int32_t kFirst, std::int32_t kSecond> NativeStatus ModerateNamed(InterpCallContext* c)
+template <std::int32_t (ChatClientPort::*kBackEnd)(const RefWString&)> NativeStatus OneName(InterpCallContext* c)
 {
     const RefWString* name = ResolveStringArg(c, 1);
     if (name == nullptr) return NativeStatus::Error;
-    return SendOrRefuse(c, {0x188, {ChatAddress::Named(*name)}, {}, 0, {kFirst, kSecond}});
+    return CallClient(c, [&](ChatClientPort& client) { return (client.*kBackEnd)(*name); });
 }
 
-NativeStatus ModerateAll(InterpCallContext* c)
+template <std::int32_t (ChatClientPort::*kBackEnd)(const RefWString&, const RefWString&)>
+NativeStatus TwoNames(InterpCallContext* c)
 {
-    return SendOrRefuse(c, {0x189, {ChatAddress::Named(RefWString())}, {}, 0, {-1}});
+    const RefWString* first = ResolveStringArg(c, 1);
+    const RefWString* second = ResolveStringArg(c, 2);
+    if (first == nullptr || second == nullptr) return NativeStatus::Error;
+    return CallClient(c, [&](ChatClientPort& client) { return (client.*kBackEnd)(*first, *second); });
 }
 
-NativeStatus ModerateNumberedWithValue(InterpCallContext* c)
+template <std::int32_t (ChatClientPort::*kBackEnd)(std::uint32_t)> NativeStatus OneNumber(InterpCallContext* c)
 {
-    return SendOrRefuse(c, {0x188, {ChatAddress::Numeric(InterpArgWord(c, 1))}, {}, 0, {-1, 0, InterpArgInt(c, 2)}});
+    const std::uint32_t number = InterpArgWord(c, 1);
+    return CallClient(c, [&](ChatClientPort& client) { return (client.*kBackEnd)(number); });
 }
 
-NativeStatus ModerateNumbered(InterpCallContext* c)
+NativeStatus SendTextToNumber(InterpCallContext* c)
 {
-    return SendOrRefuse(c, {0x188, {ChatAddress::Numeric(InterpArgWord(c, 1))}, {}, 0, {0, -1}});
+    const RefWString* name = ResolveStringArg(c, 1);
+    const RefWString* text = ResolveStringArg(c, 3);
+    if (name == nullptr || text == nullptr) return NativeStatus::Error;
+    const std::uint32_t number = InterpArgWord(c, 2);
+    return CallClient(c, [&](ChatClientPort& client) { return client.ChatSendTextToNumber(*name, number, *text); });
 }
 
-NativeStatus HasSession(InterpCallContext* c)
+NativeStatus Request018AById(InterpCallContext* c)
+{
+    const RefWString* name = ResolveStringArg(c, 1);
+    if (name == nullptr) return NativeStatus::Error;
+    const std::uint64_t id = (std::uint64_t{InterpArgWord(c, 3)} << 32) | InterpArgWord(c, 2);
+    return CallClient(c, [&](ChatClientPort& client) { return client.ChatRequest018AById(*name, id); });
+}
+
+NativeStatus Request0189ByAnyName(InterpCallContext* c)
+{
+    return CallClient(c, [](ChatClientPort& client) { return client.ChatRequest0189ByAnyName(); });
+}
+
+NativeStatus Request0188ByNumberA(InterpCallContext* c)
+{
+    const std::uint32_t number = InterpArgWord(c, 1);
+    const std::uint32_t context = InterpArgWord(c, 2);
+    return CallClient(c, [&](ChatClientPort& client) { return client.ChatRequest0188ByNumberA(number, context); });
+}
+
+// Out word in slot 1; without a client it is 0.
+template <std::int32_t (ChatClientPort::*kBackEnd)(std::int32_t&), std::int32_t kWithoutClient>
+NativeStatus OutWord(InterpCallContext* c)
 {
     InterpValue* out = ResolveArgumentReference(c, 1);
     if (out == nullptr) return NativeStatus::Error;
     ChatClientPort* client = GetChatClient();
-    *out = InterpValue::MakeInt(client != nullptr && client->HasSession() ? 1 : 0);
-    return ReturnInt(c, client != nullptr ? 0 : kNoChatCode);
+    std::int32_t value = 0;
+    const std::int32_t status = client != nullptr ? (client->*kBackEnd)(value) : kWithoutClient;
+    *out = InterpValue::MakeInt(value);
+    return ReturnInt(c, status);
 }
 
-NativeStatus MakeStatic(InterpCallContext* c)
+NativeStatus StaticName(InterpCallContext* c)
 {
     RefWString* text = ResolveStringArg(c, 1);
     if (text == nullptr) return NativeStatus::Error;
@@ -217,67 +175,21 @@ NativeStatus MakeStatic(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
-NativeStatus SetOption(InterpCallContext* c)
-{
-    ChatClientPort* client = Connected();
-    if (client == nullptr) return ReturnInt(c, kNoChatCode);
-    client->SetOption(InterpArgInt(c, 1));
-    return ReturnInt(c, 0);
-}
-
-NativeStatus QueryValue(InterpCallContext* c)
-{
-    InterpValue* out = ResolveArgumentReference(c, 1);
-    if (out == nullptr) return NativeStatus::Error;
-    ChatClientPort* client = Connected();
-    *out = InterpValue::MakeInt(client != nullptr ? client->QueryValue() : 0);
-    return ReturnInt(c, client != nullptr ? 0 : kNoChatCode);
-}
-
-NativeStatus SendProperty(InterpCallContext* c, const ChatPropertyRequest& request)
-{
-    ChatClientPort* client = Connected();
-    if (client == nullptr) return ReturnInt(c, kNoChatCode);
-    return ReturnInt(c, ChatResultToStatus(client->SendProperty(request)));
-}
-
-NativeStatus SendPropertyValue(InterpCallContext* c)
+template <std::int32_t (ChatClientPort::*kBackEnd)(const RefWString&, const PropertyValue&)>
+NativeStatus NameAndProperty(InterpCallContext* c)
 {
     const RefWString* name = ResolveStringArg(c, 1);
-    PropertyValue* value = ResolveArgumentHandleAs<PropertyValue>(c, 2, kPropertyValueType);
+    const PropertyValue* value = ResolveArgumentHandleAs<PropertyValue>(c, 2, kPropertyValueType);
     if (name == nullptr || value == nullptr) return NativeStatus::Error;
-    if (Connected() == nullptr) return ReturnInt(c, kNoChatCode);
-    MemoryArchive archive;
-    archive.InitForWrite();
-    value->Serialize(archive);
-    if (archive.IsInError()) return ReturnInt(c, ChatResultToStatus(0x80004005u));
-    const BufferSlice written = archive.GetWrittenSlice();
-    ChatPropertyRequest request;
-    request.address = ChatAddress::Named(*name);
-    request.serializedValue.assign(written.GetData(), written.GetData() + written.GetLength());
-    request.propertyID = value->GetPropertyID();
-    return SendProperty(c, request);
+    return CallClient(c, [&](ChatClientPort& client) { return (client.*kBackEnd)(*name, *value); });
 }
 
-NativeStatus SendObjectProperty(InterpCallContext* c)
-{
-    const RefWString* name = ResolveStringArg(c, 1);
-    if (name == nullptr || ResolveArgumentHandle(c, 2) == nullptr) return NativeStatus::Error;
-    ChatPropertyRequest request;
-    request.address = ChatAddress::Named(*name);
-    request.objectHandle = InterpArgHandle(c, 2);
-    return SendProperty(c, request);
-}
-
-NativeStatus SendNumberedProperty(InterpCallContext* c)
+NativeStatus SendPropertyIdById(InterpCallContext* c)
 {
     const PropertyValue* value = ResolveArgumentHandleAs<PropertyValue>(c, 3, kPropertyValueType);
     if (value == nullptr) return NativeStatus::Error;
-    ChatPropertyRequest request;
-    request.first = InterpArgInt(c, 1);
-    request.second = InterpArgInt(c, 2);
-    request.propertyID = value->GetPropertyID();
-    return SendProperty(c, request);
+    const std::uint64_t id = (std::uint64_t{InterpArgWord(c, 2)} << 32) | InterpArgWord(c, 1);
+    return CallClient(c, [&](ChatClientPort& client) { return client.ChatSendPropertyIdById(id, *value); });
 }
 
 // --- Class 8: the chat command registry ------------------------------------------------
@@ -370,30 +282,30 @@ NativeStatus AddCommandWithHelp(InterpCallContext* c)
 }
 
 const NativeRow kChatRows[] = {
-    {0x00010001, &Checked<2, &SayToNamed>},
-    {0x00010002, &Checked<3, &SayToNumbered>},
-    {0x00010003, &Checked<1, &ToTextAddress<0x177, ChatAddress::kFromObject>>},
-    {0x00010004, &Checked<1, &ToTextAddress<0x16F, ChatAddress::kFromObject>>},
-    {0x00010005, &Checked<2, &JoinNamed>},
-    {0x00010006, &Checked<3, &InviteByNumbers>},
-    {0x00010007, &Checked<2, &InviteByName>},
-    {0x00010008, &Checked<1, &ToTextAddress<0x16A, ChatAddress::kFromObject>>},
-    {0x00010009, &Checked<1, &ToNumberAddress<0x16A>>},
-    {0x0001000A, &Checked<1, &ToTextAddress<0x18E, ChatAddress::kName>>},
-    {0x0001000B, &Checked<1, &SetListenFlags>},
-    {0x0001000C, &Checked<1, &ModerateNamed<-1, 0>>},
-    {0x0001000D, &Checked<1, &ModerateNamed<0, -1>>},
-    {0x0001000E, &Checked<0, &ModerateAll>},
-    {0x0001000F, &Checked<2, &ModerateNumberedWithValue>},
-    {0x00010010, &Checked<1, &ModerateNumbered>},
-    {0x00010011, &Checked<2, &HasSession>},
-    {0x00010012, &Checked<1, &MakeStatic>},
-    {0x00010013, &Checked<1, &SetOption>},
-    {0x00010016, &Checked<2, &QueryValue>},
-    {0x00010017, &Checked<1, &ToTextAddress<0x16D, ChatAddress::kName>>},
-    {0x0001001A, &Checked<2, &SendPropertyValue>},
-    {0x0001001B, &Checked<2, &SendObjectProperty>},
-    {0x0001001C, &Checked<3, &SendNumberedProperty>},
+    {0x00010001, &Checked<2, &TwoNames<&ChatClientPort::ChatSendTextToName>>},
+    {0x00010002, &Checked<3, &SendTextToNumber>},
+    {0x00010003, &Checked<1, &OneName<&ChatClientPort::ChatRequest0177ByName3>>},
+    {0x00010004, &Checked<1, &OneName<&ChatClientPort::ChatRequest016FByName3>>},
+    {0x00010005, &Checked<2, &TwoNames<&ChatClientPort::ChatRequest016EByNames>>},
+    {0x00010006, &Checked<3, &Request018AById>},
+    {0x00010007, &Checked<2, &TwoNames<&ChatClientPort::ChatRequest018AByNames>>},
+    {0x00010008, &Checked<1, &OneName<&ChatClientPort::ChatRequest016AByName3>>},
+    {0x00010009, &Checked<1, &OneNumber<&ChatClientPort::ChatRequest016AByNumber>>},
+    {0x0001000A, &Checked<1, &OneName<&ChatClientPort::ChatRequest018EByName>>},
+    {0x0001000B, &Checked<1, &OneNumber<&ChatClientPort::ChatRequest017FByFlags>>},
+    {0x0001000C, &Checked<1, &OneName<&ChatClientPort::ChatRequest0188ByNameA>>},
+    {0x0001000D, &Checked<1, &OneName<&ChatClientPort::ChatRequest0188ByNameB>>},
+    {0x0001000E, &Checked<0, &Request0189ByAnyName>},
+    {0x0001000F, &Checked<2, &Request0188ByNumberA>},
+    {0x00010010, &Checked<1, &OneNumber<&ChatClientPort::ChatRequest0188ByNumberB>>},
+    {0x00010011, &Checked<2, &OutWord<&ChatClientPort::ChatHasVoice, 0>>},
+    {0x00010012, &Checked<1, &StaticName>},
+    {0x00010013, &Checked<1, &OneNumber<&ChatClientPort::ChatSetCurrentVoiceChannel>>},
+    {0x00010016, &Checked<2, &OutWord<&ChatClientPort::ChatGetCurrentVoiceChannel, kNoChatCode>>},
+    {0x00010017, &Checked<1, &OneName<&ChatClientPort::ChatRequest016DByName>>},
+    {0x0001001A, &Checked<2, &NameAndProperty<&ChatClientPort::ChatSendPropertyValueByName>>},
+    {0x0001001B, &Checked<2, &NameAndProperty<&ChatClientPort::ChatSendPropertyIdByName>>},
+    {0x0001001C, &Checked<3, &SendPropertyIdById>},
     {0x00080001, &Checked<4, &AddCommandByToken>},
     {0x00080002, &Checked<3, &AddCommand>},
     {0x00080003, &Checked<3, &SetHelpByToken>},

@@ -1,6 +1,8 @@
-// The chat natives against a recording chat client: the request each one sends, the mapping
-// of the service's results to codes, and what happens without a client or connection.
+// The chat natives against a recording chat client: the back end each one calls with its
+// decoded arguments, its status passed on, and what happens without a client.
 #include "engine/shared/interp/natives/ScriptNativeFixture.h"
+
+#include <string>
 
 #include "engine/shared/interp/natives/service/ChatClientPort.h"
 #include "engine/shared/interp/natives/service/WorldServiceNatives.h"
@@ -46,40 +48,106 @@ public:
     std::int32_t helpResult = 1;
 };
 
+// Records which back end each native called and with what.
+struct BackEndCall {
+    std::string backEnd;
+    std::vector<std::u16string> texts;
+    std::vector<std::uint64_t> numbers;
+    bool operator==(const BackEndCall&) const = default;
+};
+
 class RecordingChatClient final : public ChatClientPort {
 public:
-    bool HasConnection() const override { return connected; }
-    bool HasSession() const override { return session; }
-    std::uint32_t Send(const ChatNativeRequest& request) override
+    std::int32_t ChatSendTextToNumber(const RefWString& name, std::uint32_t number, const RefWString& text) override
     {
-        sent.push_back(request);
-        return result;
+        return Record("SendTextToNumber", {S(name), S(text)}, {number});
     }
-    std::uint32_t SendProperty(const ChatPropertyRequest& request) override
+    std::int32_t ChatSendTextToName(const RefWString& name, const RefWString& text) override
     {
-        properties.push_back(request);
-        return result;
+        return Record("SendTextToName", {S(name), S(text)}, {});
     }
-    std::uint32_t SetListenFlags(std::int32_t flags, std::int32_t a, std::int32_t b, std::int32_t c,
-                                 std::int32_t d) override
+    std::int32_t ChatRequest0177ByName3(const RefWString& name) override
     {
-        listen = {flags, a, b, c, d};
-        return result;
+        return Record("0177ByName3", {S(name)}, {});
     }
-    std::uint32_t SetOption(std::int32_t value) override
+    std::int32_t ChatRequest016FByName3(const RefWString& name) override
     {
-        option = value;
-        return result;
+        return Record("016FByName3", {S(name)}, {});
     }
-    std::int32_t QueryValue() override { return 77; }
+    std::int32_t ChatRequest016EByNames(const RefWString& name, const RefWString& second) override
+    {
+        return Record("016EByNames", {S(name), S(second)}, {});
+    }
+    std::int32_t ChatRequest018AById(const RefWString& name, std::uint64_t id) override
+    {
+        return Record("018AById", {S(name)}, {id});
+    }
+    std::int32_t ChatRequest018AByNames(const RefWString& name, const RefWString& second) override
+    {
+        return Record("018AByNames", {S(name), S(second)}, {});
+    }
+    std::int32_t ChatRequest016AByName3(const RefWString& name) override
+    {
+        return Record("016AByName3", {S(name)}, {});
+    }
+    std::int32_t ChatRequest016AByNumber(std::uint32_t number) override { return Record("016AByNumber", {}, {number}); }
+    std::int32_t ChatRequest016DByName(const RefWString& name) override { return Record("016DByName", {S(name)}, {}); }
+    std::int32_t ChatRequest018EByName(const RefWString& name) override { return Record("018EByName", {S(name)}, {}); }
+    std::int32_t ChatRequest0188ByNameA(const RefWString& name) override
+    {
+        return Record("0188ByNameA", {S(name)}, {});
+    }
+    std::int32_t ChatRequest0188ByNameB(const RefWString& name) override
+    {
+        return Record("0188ByNameB", {S(name)}, {});
+    }
+    std::int32_t ChatRequest0189ByAnyName() override { return Record("0189ByAnyName", {}, {}); }
+    std::int32_t ChatRequest0188ByNumberA(std::uint32_t number, std::uint32_t context) override
+    {
+        return Record("0188ByNumberA", {}, {number, context});
+    }
+    std::int32_t ChatRequest0188ByNumberB(std::uint32_t number) override
+    {
+        return Record("0188ByNumberB", {}, {number});
+    }
+    std::int32_t ChatRequest017FByFlags(std::uint32_t flags) override { return Record("017FByFlags", {}, {flags}); }
+    std::int32_t ChatSendPropertyIdById(std::uint64_t id, const PropertyValue& value) override
+    {
+        return Record("PropertyIdById", {}, {id, value.GetPropertyID()});
+    }
+    std::int32_t ChatSendPropertyValueByName(const RefWString& name, const PropertyValue& value) override
+    {
+        return Record("PropertyValueByName", {S(name)}, {value.GetPropertyID()});
+    }
+    std::int32_t ChatSendPropertyIdByName(const RefWString& name, const PropertyValue& value) override
+    {
+        return Record("PropertyIdByName", {S(name)}, {value.GetPropertyID()});
+    }
+    std::int32_t ChatHasVoice(std::int32_t& out) override
+    {
+        out = hasVoice;
+        return Record("HasVoice", {}, {});
+    }
+    std::int32_t ChatGetCurrentVoiceChannel(std::int32_t& out) override
+    {
+        out = 77;
+        return Record("GetCurrentVoiceChannel", {}, {});
+    }
+    std::int32_t ChatSetCurrentVoiceChannel(std::uint32_t number) override
+    {
+        return Record("SetCurrentVoiceChannel", {}, {number});
+    }
 
-    bool connected = true;
-    bool session = true;
-    std::uint32_t result = 0;
-    std::int32_t option = 0;
-    std::vector<std::int32_t> listen;
-    std::vector<ChatNativeRequest> sent;
-    std::vector<ChatPropertyRequest> properties;
+    static std::u16string S(const RefWString& text) { return std::u16string(text.GetView()); }
+    std::int32_t Record(const char* backEnd, std::vector<std::u16string> texts, std::vector<std::uint64_t> numbers)
+    {
+        calls.push_back({backEnd, std::move(texts), std::move(numbers)});
+        return status;
+    }
+
+    std::int32_t status = 0;
+    std::int32_t hasVoice = 1;
+    std::vector<BackEndCall> calls;
 };
 
 class ChatServiceNatives : public ScriptNativeFixture {
@@ -112,79 +180,51 @@ protected:
     RecordingCommandPort commands;
 };
 
-TEST_F(ChatServiceNatives, eachRequestNamesItsTypeAndAddresses)
+TEST_F(ChatServiceNatives, eachNativeCallsItsBackEndWithItsArguments)
 {
     const ScriptHandle a = NewString(u"Guild");
-    const ScriptHandle b = NewString(u"hello");
+    const ScriptHandle b = NewString(u"caf\u00e9");
+    const ScriptHandle value = NewValue(39, PropertyValue());
     struct Row {
         NativeId id;
         Slots args;
-        std::uint32_t type;
-        std::vector<std::uint32_t> kinds;
-        std::vector<std::int32_t> values;
+        BackEndCall call;
     };
     const Row rows[] = {
-        {0x00010001, {Handle(a), Handle(b)}, 0x15C, {2}, {}},
-        {0x00010002, {Handle(a), Int(12), Handle(b)}, 0x15C, {1}, {}},
-        {0x00010003, {Handle(a)}, 0x177, {3}, {}},
-        {0x00010004, {Handle(a)}, 0x16F, {3}, {}},
-        {0x00010005, {Handle(a), Handle(b)}, 0x16E, {3, 2}, {}},
-        {0x00010006, {Handle(a), Int(4), Int(5)}, 0x18A, {3, 2}, {}},
-        {0x00010007, {Handle(a), Handle(b)}, 0x18A, {3, 2}, {}},
-        {0x00010008, {Handle(a)}, 0x16A, {3}, {}},
-        {0x00010009, {Int(9)}, 0x16A, {1}, {}},
-        {0x0001000A, {Handle(a)}, 0x18E, {2}, {}},
-        {0x0001000C, {Handle(a)}, 0x188, {2}, {-1, 0}},
-        {0x0001000D, {Handle(a)}, 0x188, {2}, {0, -1}},
-        {0x0001000E, {}, 0x189, {2}, {-1}},
-        {0x0001000F, {Int(6), Int(40)}, 0x188, {1}, {-1, 0, 40}},
-        {0x00010010, {Int(6)}, 0x188, {1}, {0, -1}},
-        {0x00010017, {Handle(a)}, 0x16D, {2}, {}},
+        {0x00010001, {Handle(a), Handle(b)}, {"SendTextToName", {u"Guild", u"caf\u00e9"}, {}}},
+        {0x00010002, {Handle(a), Int(12), Handle(b)}, {"SendTextToNumber", {u"Guild", u"caf\u00e9"}, {12}}},
+        {0x00010003, {Handle(a)}, {"0177ByName3", {u"Guild"}, {}}},
+        {0x00010004, {Handle(a)}, {"016FByName3", {u"Guild"}, {}}},
+        {0x00010005, {Handle(a), Handle(b)}, {"016EByNames", {u"Guild", u"caf\u00e9"}, {}}},
+        {0x00010006, {Handle(a), Int(4), Int(5)}, {"018AById", {u"Guild"}, {0x0000000500000004ull}}},
+        {0x00010007, {Handle(a), Handle(b)}, {"018AByNames", {u"Guild", u"caf\u00e9"}, {}}},
+        {0x00010008, {Handle(a)}, {"016AByName3", {u"Guild"}, {}}},
+        {0x00010009, {Int(-2)}, {"016AByNumber", {}, {0xFFFFFFFEull}}},
+        {0x0001000A, {Handle(a)}, {"018EByName", {u"Guild"}, {}}},
+        {0x0001000B, {Int(4)}, {"017FByFlags", {}, {4}}},
+        {0x0001000C, {Handle(a)}, {"0188ByNameA", {u"Guild"}, {}}},
+        {0x0001000D, {Handle(a)}, {"0188ByNameB", {u"Guild"}, {}}},
+        {0x0001000E, {}, {"0189ByAnyName", {}, {}}},
+        {0x0001000F, {Int(6), Int(40)}, {"0188ByNumberA", {}, {6, 40}}},
+        {0x00010010, {Int(6)}, {"0188ByNumberB", {}, {6}}},
+        {0x00010013, {Int(31)}, {"SetCurrentVoiceChannel", {}, {31}}},
+        {0x00010017, {Handle(a)}, {"016DByName", {u"Guild"}, {}}},
+        {0x0001001A, {Handle(a), Handle(value)}, {"PropertyValueByName", {u"Guild"}, {0}}},
+        {0x0001001B, {Handle(a), Handle(value)}, {"PropertyIdByName", {u"Guild"}, {0}}},
+        {0x0001001C, {Int(3), Int(4), Handle(value)}, {"PropertyIdById", {}, {0x0000000400000003ull, 0}}},
     };
     for (const Row& row : rows) {
-        chat.sent.clear();
-        EXPECT_EQ(0, Code(row.id, row.args));
-        ASSERT_EQ(1u, chat.sent.size()) << std::hex << row.id;
-        const ChatNativeRequest& r = chat.sent[0];
-        EXPECT_EQ(row.type, r.type) << std::hex << row.id;
-        ASSERT_EQ(row.kinds.size(), r.addresses.size()) << std::hex << row.id;
-        for (std::size_t i = 0; i < row.kinds.size(); ++i)
-            EXPECT_EQ(row.kinds[i], r.addresses[i].kind);
-        EXPECT_EQ(row.values, r.values) << std::hex << row.id;
+        chat.calls.clear();
+        chat.status = 36;
+        EXPECT_EQ(36, Code(row.id, row.args)) << std::hex << row.id; // the back end's status
+        ASSERT_EQ(1u, chat.calls.size()) << std::hex << row.id;
+        EXPECT_EQ(row.call, chat.calls[0]) << std::hex << row.id << " " << chat.calls[0].backEnd;
     }
 }
 
-TEST_F(ChatServiceNatives, textsTravelAsUtf8AndNumbersInTheLowWord)
+TEST_F(ChatServiceNatives, withoutAPublishedClientEveryRequestPushesThree)
 {
-    ASSERT_EQ(0, Code(0x00010001, {Handle(NewString(u"Guild")), Handle(NewString(u"caf\u00e9"))}));
-    const ChatNativeRequest& said = chat.sent.back();
-    EXPECT_EQ(u"Guild", Str(said.addresses[0].text));
-    EXPECT_EQ(kInvalidEntityInstanceID, said.addresses[0].id);
-    EXPECT_STREQ("caf\xc3\xa9", said.utf8Text.CStr());
-    EXPECT_EQ(0x8040000u, said.flags);
-
-    ASSERT_EQ(0, Code(0x00010009, {Int(-2)}));
-    EXPECT_EQ(0x00000000FFFFFFFEull, chat.sent.back().addresses[0].id);
-    EXPECT_EQ(24u, chat.sent.back().addresses[0].size);
-}
-
-TEST_F(ChatServiceNatives, serviceResultsMapToCodes)
-{
-    const std::pair<std::uint32_t, std::int32_t> table[] = {
-        {0x0, 0},         {0x41101, 0},     {0x4A01A, 0},     {0x4A01B, 36},    {0x8004A003, 36},
-        {0x4A01C, 58},    {0x80004001, 22}, {0x80041001, 3},  {0x8004A001, 55}, {0x8004A002, 37},
-        {0x8004A005, 54}, {0x8004A006, 35}, {0x8004A008, 35}, {0x8004A007, 1},  {0x8004A009, 66},
-        {0x8004A00A, 12}, {0x8004A00B, 42}, {0x8004A00C, 24}, {0x8004A00D, 62}, {0x8004A00E, 53},
-        {0x8004A00F, 47}, {0x8004A011, 40}, {0x8004A012, 27}, {0x8004A010, 15}, {0x12345, 15},
-    };
-    for (const auto& [result, code] : table) {
-        chat.result = result;
-        EXPECT_EQ(code, Code(0x00010003, {Handle(NewString(u"x"))})) << std::hex << result;
-    }
-}
-
-TEST_F(ChatServiceNatives, withoutAClientOrConnectionEveryRequestPushesThreeAndSendsNothing)
-{
+    ClearChatClient(&chat);
     const ScriptHandle a = NewString(u"Guild");
     const ScriptHandle value = NewValue(39, PropertyValue());
     const std::pair<NativeId, Slots> calls[] = {
@@ -196,41 +236,45 @@ TEST_F(ChatServiceNatives, withoutAClientOrConnectionEveryRequestPushesThreeAndS
         {0x0001001A, {Handle(a), Handle(value)}},
         {0x0001001C, {Int(1), Int(2), Handle(value)}},
     };
-    for (bool noClient : {false, true}) {
-        chat.connected = false;
-        if (noClient) ClearChatClient(&chat);
-        for (const auto& [id, args] : calls)
-            EXPECT_EQ(3, Code(id, args)) << std::hex << id;
-        EXPECT_TRUE(chat.sent.empty());
-        EXPECT_TRUE(chat.properties.empty());
-        EXPECT_TRUE(chat.listen.empty());
-        EXPECT_EQ(0, chat.option);
-    }
+    for (const auto& [id, args] : calls)
+        EXPECT_EQ(3, Code(id, args)) << std::hex << id;
+    // The voice question needs only a client: 0, and out 0; the channel gives 3 and out 0.
+    Local(0) = Int(5);
+    EXPECT_EQ(0, Code(0x00010011, Ref(0)));
+    EXPECT_EQ(0, Local(0).AsInt());
+    Local(1) = Int(5);
+    EXPECT_EQ(3, Code(0x00010016, Ref(1)));
+    EXPECT_EQ(0, Local(1).AsInt());
+    // The process's null client answers the same.
+    InstallNullChatClient();
+    EXPECT_EQ(3, Code(0x00010003, {Handle(a)}));
+    EXPECT_EQ(0, Code(0x00010011, Ref(0)));
+    EXPECT_TRUE(chat.calls.empty());
 }
 
-TEST_F(ChatServiceNatives, listenFlagsOptionSessionAndQuery)
+TEST_F(ChatServiceNatives, outWordsComeFromTheBackEnds)
 {
-    ASSERT_EQ(0, Code(0x0001000B, {Int(0x4)}));
-    EXPECT_EQ((std::vector<std::int32_t>{4, -1, -1, -1, 0}), chat.listen);
-    ASSERT_EQ(0, Code(0x0001000B, {Int(0x1)}));
-    EXPECT_EQ((std::vector<std::int32_t>{1, -1, 0x8FFFFFF, -1, 0}), chat.listen);
-
-    chat.result = 0x8004A007;
-    EXPECT_EQ(0, Code(0x00010013, {Int(31)})) << "the option's own result is not reported";
-    EXPECT_EQ(31, chat.option);
-
     Local(0) = Int(5);
     EXPECT_EQ(0, Code(0x00010011, Ref(0)));
     EXPECT_EQ(1, Local(0).AsInt());
-    chat.session = false;
+    chat.hasVoice = 0;
     EXPECT_EQ(0, Code(0x00010011, Ref(0)));
     EXPECT_EQ(0, Local(0).AsInt());
-
     EXPECT_EQ(0, Code(0x00010016, Ref(1)));
     EXPECT_EQ(77, Local(1).AsInt());
-    chat.connected = false;
-    EXPECT_EQ(3, Code(0x00010016, Ref(1)));
-    EXPECT_EQ(0, Local(1).AsInt());
+}
+
+TEST(ChatResultToStatusTable, serviceResultsMapToCodes)
+{
+    const std::pair<std::uint32_t, std::int32_t> table[] = {
+        {0x0, 0},         {0x41101, 0},     {0x4A01A, 0},     {0x4A01B, 36},    {0x8004A003, 36},
+        {0x4A01C, 58},    {0x80004001, 22}, {0x80041001, 3},  {0x8004A001, 55}, {0x8004A002, 37},
+        {0x8004A005, 54}, {0x8004A006, 35}, {0x8004A008, 35}, {0x8004A007, 1},  {0x8004A009, 66},
+        {0x8004A00A, 12}, {0x8004A00B, 42}, {0x8004A00C, 24}, {0x8004A00D, 62}, {0x8004A00E, 53},
+        {0x8004A00F, 47}, {0x8004A011, 40}, {0x8004A012, 27}, {0x8004A010, 15}, {0x12345, 15},
+    };
+    for (const auto& [result, code] : table)
+        EXPECT_EQ(code, ChatResultToStatus(result)) << std::hex << result;
 }
 
 TEST_F(ChatServiceNatives, staticReplacesAnyText)
@@ -239,23 +283,6 @@ TEST_F(ChatServiceNatives, staticReplacesAnyText)
     ASSERT_EQ(NativeStatus::Done, Call(0x00010012, {Handle(s)}));
     EXPECT_EQ(0u, ResultSlots());
     EXPECT_EQ(u"static", TextOf(s));
-}
-
-TEST_F(ChatServiceNatives, propertyRequestsCarryTheValueObjectOrId)
-{
-    const ScriptHandle name = NewString(u"Friend");
-    const ScriptHandle value = NewValue(39, PropertyValue());
-    ASSERT_EQ(0, Code(0x0001001A, {Handle(name), Handle(value)}));
-    ASSERT_EQ(1u, chat.properties.size());
-    EXPECT_EQ(u"Friend", Str(chat.properties[0].address.text));
-    EXPECT_FALSE(chat.properties[0].serializedValue.empty());
-
-    ASSERT_EQ(0, Code(0x0001001B, {Handle(name), Handle(value)}));
-    EXPECT_EQ(value, chat.properties[1].objectHandle);
-
-    ASSERT_EQ(0, Code(0x0001001C, {Int(3), Int(4), Handle(value)}));
-    EXPECT_EQ(3, chat.properties[2].first);
-    EXPECT_EQ(4, chat.properties[2].second);
 }
 
 TEST_F(ChatServiceNatives, commandNativesReachTheRegistry)
@@ -323,6 +350,7 @@ TEST_F(ChatServiceNatives, aTextArgumentThatIsNoStringIsRefused)
         {0x00010003, {Handle(-1)}},
         {0x00010012, {Handle(notText)}},
         {0x0001001A, {Handle(NewString(u"a")), Handle(NewString(u"b"))}},
+        {0x0001001B, {Handle(NewString(u"a")), Handle(NewString(u"b"))}}, // a value, not any object
         {0x00080006, {Handle(NewString(u"a")), Handle(-1), Handle(NewString(u"b"))}},
         {0x00010011, {Word(100000), Handle(-1)}},
     };
@@ -330,8 +358,7 @@ TEST_F(ChatServiceNatives, aTextArgumentThatIsNoStringIsRefused)
         EXPECT_EQ(NativeStatus::Error, Call(id, args)) << std::hex << id;
         EXPECT_TRUE(FrameUntouched());
     }
-    EXPECT_TRUE(chat.sent.empty());
-    EXPECT_TRUE(chat.properties.empty());
+    EXPECT_TRUE(chat.calls.empty());
 }
 
 } // namespace
