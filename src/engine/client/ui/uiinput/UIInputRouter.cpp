@@ -3,11 +3,15 @@
 #include <algorithm>
 
 #include "core/time/Clock.h"
+#include "engine/client/render/ui/image/UIImage.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 
-UIInputRouter::UIInputRouter(UIElementManager& manager, UIRouterInput& input) : m_manager(manager), m_input(input) {}
+UIInputRouter::UIInputRouter(UIElementManager& manager, UIRouterInput& input)
+    : m_manager(manager), m_input(input), m_windows(manager, *this, input)
+{
+}
 
 UIInputRouter::~UIInputRouter() = default;
 
@@ -186,9 +190,9 @@ void UIInputRouter::OnPointerDown(std::uint32_t action, float)
             UIElement* window = m_hit != nullptr ? m_hit->FindTopLevelAncestor() : nullptr;
             if (window != m_activeWindow) {
                 if (window != nullptr && window->WasActivated())
-                    m_activeWindow = window;
-                else
-                    m_activeWindow = nullptr;
+                    m_windows.Activate(*window);
+                else if (m_activeWindow != nullptr)
+                    m_windows.Deactivate(*m_activeWindow);
             }
         } else if (!m_pressed.empty()) {
             m_pressed.push_back(action);
@@ -292,14 +296,22 @@ void UIInputRouter::ReleaseCapture(UIElement* element)
 void UIInputRouter::SetKeyboardFocus(UIElement* element)
 {
     if (element == m_focus) return;
-    if (m_focus != nullptr) m_manager.SendMessageTo(m_focus, kMsgFocusChanged, 0, 0);
+    if (m_focus != nullptr) {
+        m_windows.OnFocusLost(*m_focus);
+        m_manager.SendMessageTo(m_focus, kMsgFocusChanged, 0, 0);
+    }
     m_focus = element;
-    if (m_focus != nullptr) m_manager.SendMessageTo(m_focus, kMsgFocusChanged, 1, 0);
+    if (m_focus != nullptr) {
+        m_windows.OnFocusGained(*m_focus, UIWindowStack::kFocusPriority);
+        m_manager.SendMessageTo(m_focus, kMsgFocusChanged, 1, 0);
+    } else if (m_activeWindow != nullptr) {
+        m_windows.OnFocusGained(*m_activeWindow, 0);
+    }
 }
 
 void UIInputRouter::ReleaseFocus(UIElement& element)
 {
-    if (m_focus == &element) SetKeyboardFocus(nullptr);
+    m_windows.ReleaseFocus(element);
 }
 
 void UIInputRouter::ForgetElement(UIElement& element)
@@ -325,6 +337,7 @@ void UIInputRouter::ForgetElement(UIElement& element)
     if (inside(m_tooltipOwner)) m_tooltipOwner = nullptr;
     if (inside(m_tooltip)) m_tooltip = nullptr;
     if (m_hovered == nullptr) m_resting = false;
+    m_windows.ForgetElement(element);
 }
 
 void UIInputRouter::OnManagerShutdown()
@@ -480,6 +493,17 @@ bool UIInputConnection::IsSelectHeld() const
 {
     float value[4] = {};
     return m_input.GetGroupValue(UIInputRouter::kUiGroupCategory, UIInputRouter::kSelectAction, value, 0);
+}
+
+bool UIInputConnection::ShowCursorImage(DID image, std::int32_t, std::int32_t, std::int32_t& width,
+                                        std::int32_t& height)
+{
+    // The platform layer has no cursor of its own to set: the image's size is what tooltips need.
+    const UIImage cursor(image);
+    if (cursor.GetSurface() == nullptr) return false;
+    width = static_cast<std::int32_t>(cursor.GetWidth());
+    height = static_cast<std::int32_t>(cursor.GetHeight());
+    return true;
 }
 
 double UIInputConnection::FrameTime() const

@@ -16,6 +16,7 @@
 #include "engine/client/cinputmap/ActionEvent.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/ui/uielement/system/UIServices.h"
+#include "engine/client/ui/uiinput/UIWindowStack.h"
 
 class UIElement;
 class UIElementManager;
@@ -33,6 +34,11 @@ public:
     // Whether the select action (86) is held, and the frame time in seconds.
     virtual bool IsSelectHeld() const = 0;
     virtual double FrameTime() const = 0;
+    // The input maps of focused elements, most focused first.
+    virtual bool ActivateInputMap(std::uint32_t, const void*, std::int32_t) { return false; }
+    virtual bool DeactivateInputMap(std::uint32_t, const void*) { return false; }
+    // Loads a cursor image and shows it in place of the system's arrow; false when it cannot load.
+    virtual bool ShowCursorImage(DID, std::int32_t, std::int32_t, std::int32_t&, std::int32_t&) { return false; }
 };
 
 // What a drop hands to the target and then to the source.
@@ -118,6 +124,25 @@ public:
     void ClearHover() override { SetHitElement(nullptr); }
     void OnManagerShutdown() override;
     void TooltipStep() override;
+    void OnShownOnScreenChanged(UIElement& element, bool shown) override
+    {
+        m_windows.OnShownOnScreenChanged(element, shown);
+    }
+    void BeginMove(UIElement& element, std::int32_t x, std::int32_t y) override { m_windows.BeginMove(element, x, y); }
+    void ContinueMove(UIElement& element, std::int32_t x, std::int32_t y) override { m_windows.MoveTo(element, x, y); }
+    void EndMove(UIElement& element) override { m_windows.EndMove(element); }
+    void BeginResize(UIElement& element, std::uint32_t mode, std::int32_t x, std::int32_t y) override
+    {
+        m_windows.BeginResize(element, mode, x, y);
+    }
+    void ContinueResize(UIElement& element, std::int32_t x, std::int32_t y) override
+    {
+        m_windows.ResizeTo(element, x, y);
+    }
+    void EndResize(UIElement& element) override { m_windows.EndResize(element); }
+    void RefreshCursor() override { m_windows.UpdateCursor(); }
+
+    UIWindowStack& Windows() { return m_windows; }
 
 private:
     void ClearOutsideIfInRoot(std::int32_t x, std::int32_t y);
@@ -148,6 +173,7 @@ private:
     double m_hoverTime = 0.0;
     UIElement* m_tooltip = nullptr;
     UIElement* m_tooltipOwner = nullptr;
+    UIWindowStack m_windows;
 };
 
 // The router joined to the real input manager: registered as its listener and UI hook and as
@@ -168,6 +194,16 @@ public:
     void ClearClickHistory() override { m_input.ClearClickHistory(); }
     bool IsSelectHeld() const override;
     double FrameTime() const override;
+    bool ActivateInputMap(std::uint32_t map, const void* owner, std::int32_t priority) override
+    {
+        return m_input.ActivateInputMap(map, owner, priority);
+    }
+    bool DeactivateInputMap(std::uint32_t map, const void* owner) override
+    {
+        return m_input.DeactivateInputMap(map, owner);
+    }
+    bool ShowCursorImage(DID image, std::int32_t hotX, std::int32_t hotY, std::int32_t& width,
+                         std::int32_t& height) override;
 
 private:
     UIElementManager& m_manager;

@@ -119,6 +119,10 @@ public:
     {
         return m_savedPlacements.count(const_cast<UIElement*>(element)) != 0;
     }
+    std::vector<UIElement*> GetSavedPlacements() const
+    {
+        return std::vector<UIElement*>(m_savedPlacements.begin(), m_savedPlacements.end());
+    }
     void MarkHoverForReevaluation() { m_hoverDirty = true; }
     bool IsHoverMarked() const { return m_hoverDirty; }
     void RefreshCursor();

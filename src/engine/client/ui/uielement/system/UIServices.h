@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/string/RefString.h"
+
 class UIElement;
 class ElementDesc;
 
@@ -55,4 +57,7 @@ public:
     virtual void ApplySkins(ElementDesc&, const std::uint32_t*, std::uint32_t) {}
     virtual bool LoadBaseSkinMappings() { return true; }
     virtual bool LoadUserSkins() { return true; }
+    // The art an element should draw in place of the art it asks for: a DataID, or (with the
+    // DataID left invalid) an image file. False keeps the art asked for.
+    virtual bool ResolveArt(std::uint32_t, std::uint32_t&, RefString&) { return false; }
 };
