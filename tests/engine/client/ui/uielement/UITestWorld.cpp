@@ -71,6 +71,8 @@ UIPropertyTable::UIPropertyTable()
         {uiprop::kFocusOnShow, PropertyType::Bool, 94},
         {uiprop::kImageOpacity, PropertyType::Float, 94},
         {uiprop::kMaxWidth, PropertyType::Int, 94},
+        {2804, PropertyType::Bool, 94},
+        {2805, PropertyType::Bool, 94},
         {uiprop::kPixelHitTest, PropertyType::Int, 94},
         {uiprop::kSurfaceResource, PropertyType::UInt32, 94},
         {uiprop::kShownMessage, PropertyType::Bool, 94},
