@@ -340,6 +340,13 @@ void UIInputRouter::ForgetElement(UIElement& element)
     m_windows.ForgetElement(element);
 }
 
+void UIInputRouter::SetUIVisible(bool visible)
+{
+    if (visible) return;
+    m_tooltipOwner = nullptr;
+    HideTooltip();
+}
+
 void UIInputRouter::OnManagerShutdown()
 {
     EndDrag();

@@ -141,6 +141,9 @@ public:
     }
     void EndResize(UIElement& element) override { m_windows.EndResize(element); }
     void RefreshCursor() override { m_windows.UpdateCursor(); }
+    void SetUIVisible(bool visible) override;
+    bool SavePlacements(UISaveLocations& store) const override { return m_windows.SavePlacements(store); }
+    bool LoadPlacements(const UISaveLocations& store) override { return m_windows.LoadPlacements(store); }
 
     UIWindowStack& Windows() { return m_windows; }
 

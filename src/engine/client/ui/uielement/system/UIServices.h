@@ -10,6 +10,7 @@
 
 class UIElement;
 class ElementDesc;
+class UISaveLocations;
 
 class UIWindowing {
 public:
@@ -37,6 +38,11 @@ public:
     virtual void ClearHover() {}
     // The manager shuts down: the context menu goes, a drag ends, the tooltip hides.
     virtual void OnManagerShutdown() {}
+    // The whole user interface is shown or hidden.
+    virtual void SetUIVisible(bool) {}
+    // The placements of the windows that keep them.
+    virtual bool SavePlacements(UISaveLocations&) const { return false; }
+    virtual bool LoadPlacements(const UISaveLocations&) { return false; }
 };
 
 class UIInputServices {
