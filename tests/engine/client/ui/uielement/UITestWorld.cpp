@@ -91,6 +91,17 @@ UIPropertyTable::UIPropertyTable()
         {kTestNoDefault, PropertyType::Int, 0},
         {kTestCategory94, PropertyType::Bool, 94},
         {kTestVector, PropertyType::Color, 0},
+        // Skin objects: the records list, a record, its art and asset, the skin id, and the
+        // description's size and position keepers.
+        {640, PropertyType::Array, 0},
+        {kTestRecord, PropertyType::Struct, 0},
+        {1271, PropertyType::UInt32, 0},
+        {716, PropertyType::Enum, 0},
+        {934, PropertyType::Enum, 0},
+        {1831, PropertyType::Bool, 0},
+        {1832, PropertyType::Bool, 0},
+        {kTestScaleX, PropertyType::Int, 0},
+        {kTestScaleY, PropertyType::Int, 0},
     };
     for (const Entry& e : entries) table->AddDefinition(proptest::MakeDefinition(e.id, e.type, InvalidDID, e.group));
     PropertyDefinition* withDefault = proptest::MakeDefinition(kTestInt, PropertyType::Int);
