@@ -452,6 +452,10 @@ bool ProgramClientServices::CreateUserInterfaceService()
 {
     if (!NetworkClientServices::CreateUserInterfaceService()) return false;
     UIElementManager* manager = GetUIElementManager();
+    if (manager != nullptr) {
+        m_userInterface = std::make_unique<ProgramUserInterface>();
+        m_userInterface->Prepare(*manager);
+    }
     if (manager == nullptr || !manager->Initialize()) {
         LogPrintfChannel(kLogLevelError, kLogChannelDefault, "UIElementManager: the user interface failed to start\n");
         return false;
@@ -460,7 +464,6 @@ bool ProgramClientServices::CreateUserInterfaceService()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "UIElementManager: the user interface started (root element 0x%X of class %u, %d x %d)\n",
                      root->GetElementID(), root->GetClassNumber(), root->GetWidth(), root->GetHeight());
-    m_userInterface = std::make_unique<ProgramUserInterface>();
     m_userInterface->Start(*manager);
     return true;
 }

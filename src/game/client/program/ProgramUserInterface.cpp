@@ -1,5 +1,7 @@
 #include "game/client/program/ProgramUserInterface.h"
 
+#include <string>
+
 #include "core/log/LogSystem.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -7,8 +9,10 @@
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uipreference/UIPreference.h"
+#include "engine/client/ui/uiskin/UISkinManager.h"
 #include "shell/device/DeviceNeighbours.h"
 #include "shell/device/UIPreferenceRegistry.h"
+#include "shell/prefs/Preferences.h"
 
 // The UI's answer to WM_SETCURSOR: the window keeps the manager's cursor image while it has one.
 class UIProgramCursorHook final : public UIInputHookPort {
@@ -50,8 +54,32 @@ ProgramUserInterface::~ProgramUserInterface()
     Stop();
 }
 
+void ProgramUserInterface::Prepare(UIElementManager& manager)
+{
+    m_manager = &manager;
+    m_skins = std::make_unique<UISkinManager>();
+    // The data sets this client reads need not carry skin mappings; without them nothing is skinned.
+    m_skins->SetBaseMappingsRequired(false);
+    RefString preferences;
+    GetPreferencesFilePath(preferences);
+    std::string folder(preferences.CStr());
+    const std::size_t cut = folder.find_last_of("\\/");
+    folder = cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
+    m_skins->SetUserFolder(RefString(folder.c_str()));
+    manager.SetSkinHooks(m_skins.get());
+}
+
 void ProgramUserInterface::Start(UIElementManager& manager)
 {
+    if (m_skins != nullptr) {
+        if (!m_skins->HasBaseMappingsObject())
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "UISkinManager: the data holds no base skin mappings; no art is skinned\n");
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "UISkinManager: %u base skin mappings, %u user skins loaded from \"%sui/skins\"\n",
+                         static_cast<unsigned>(m_skins->GetBaseMappings().Count()),
+                         static_cast<unsigned>(m_skins->GetLoadedUserSkinCount()), m_skins->GetUserFolder().CStr());
+    }
     m_input = std::make_unique<UIInputConnection>(manager, CInputManager::Get());
     m_hook = std::make_unique<UIProgramCursorHook>(m_input->Router());
     GetDeviceNeighbours().uiInputHook = m_hook.get();
@@ -77,7 +105,7 @@ void ProgramUserInterface::Start(UIElementManager& manager)
 
 void ProgramUserInterface::Stop()
 {
-    if (m_input == nullptr) return;
+    if (m_input == nullptr && m_skins == nullptr) return;
     if (SaveUIElementStates(m_placements)) {
         unsigned windows = 0;
         for (auto it = m_placements.GetLayouts().Begin(); it != m_placements.GetLayouts().End(); ++it)
@@ -94,4 +122,6 @@ void ProgramUserInterface::Stop()
     if (GetDeviceNeighbours().uiInputHook == m_hook.get()) GetDeviceNeighbours().uiInputHook = nullptr;
     m_hook.reset();
     m_input.reset();
+    if (m_manager != nullptr && m_manager->GetSkinHooks() == m_skins.get()) m_manager->SetSkinHooks(nullptr);
+    m_skins.reset();
 }

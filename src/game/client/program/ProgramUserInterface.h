@@ -14,6 +14,7 @@ class UIScreenManager;
 class UIPreferenceRegistry;
 class UIProgramCursorHook;
 class UIProgramScreenNotices;
+class UISkinManager;
 
 class ProgramUserInterface {
 public:
@@ -22,6 +23,8 @@ public:
     ProgramUserInterface(const ProgramUserInterface&) = delete;
     ProgramUserInterface& operator=(const ProgramUserInterface&) = delete;
 
+    // Before the element manager starts: the skins it loads as it starts.
+    void Prepare(UIElementManager& manager);
     // Once the element manager has started.
     void Start(UIElementManager& manager);
     // Before the element manager shuts down.
@@ -30,6 +33,8 @@ public:
     const UISaveLocations& GetPlacements() const { return m_placements; }
 
 private:
+    std::unique_ptr<UISkinManager> m_skins;
+    UIElementManager* m_manager = nullptr;
     std::unique_ptr<UIInputConnection> m_input;
     std::unique_ptr<UIProgramCursorHook> m_hook;
     std::unique_ptr<UIPreferenceRegistry> m_preferences;

@@ -13,6 +13,7 @@
 #include "engine/shared/pparser/XMLInputSource.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "platform/xml/XmlPlatform.h"
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -203,6 +204,11 @@ const UISkinOverride* UIUserSkin::FindElementOverride(std::uint32_t id) const
 
 bool UIUserSkin::ParseXMLSkin(const RefString& path)
 {
+    // An input source takes Xerces' memory manager as it is made: the library must run first.
+    if (!InitializeXmlPlatform()) {
+        DebugTrace("UIUserSkin::ParseXMLSkin: Could not parse XML skin [%s] ", path.CStr());
+        return false;
+    }
     XMLInputSource source;
     source.SetFilePath(path);
     return ParseXMLSkinSource(source, path);

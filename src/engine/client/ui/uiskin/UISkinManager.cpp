@@ -82,7 +82,8 @@ UISkinManager::~UISkinManager()
 bool UISkinManager::LoadBaseSkinMappings()
 {
     DBObject* object = GetMappedDBObject(kBaseMappingKey, kBaseMappingMap, DBProperties::kDataType);
-    if (object == nullptr) return false;
+    m_baseFound = object != nullptr;
+    if (object == nullptr) return !m_baseRequired;
     const auto* collection = dynamic_cast<const DBProperties*>(object);
     if (collection != nullptr) LoadBaseSkinMappingsFrom(*collection);
     object->Release();

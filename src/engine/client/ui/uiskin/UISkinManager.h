@@ -30,6 +30,7 @@ public:
 
     // The folder that holds "ui/skins" (the preferences file's folder, with its separator).
     void SetUserFolder(const RefString& folder) { m_userFolder = folder; }
+    const RefString& GetUserFolder() const { return m_userFolder; }
     // The game layer's scale-origin property ids (0 until set).
     void SetScaleOriginProperties(std::uint32_t x, std::uint32_t y)
     {
@@ -37,6 +38,10 @@ public:
         m_scaleOriginY = y;
     }
 
+    // Without the base mappings object the UI may not start (the default); a client whose data
+    // may lack it starts with nothing skinnable instead.
+    void SetBaseMappingsRequired(bool required) { m_baseRequired = required; }
+    bool HasBaseMappingsObject() const { return m_baseFound; }
     bool LoadBaseSkinMappings() override;
     // The same from an object the caller has (tests, and the loader above).
     bool LoadBaseSkinMappingsFrom(const PropertyCollection& object);
@@ -69,6 +74,8 @@ private:
     UISkinMappings m_base{11};
     RefString m_userFolder;
     std::uint32_t m_scaleOriginX = 0, m_scaleOriginY = 0;
+    bool m_baseRequired = true;
+    bool m_baseFound = false;
 };
 
 // The active skins changed through the element manager: the image cache is flushed and the

@@ -323,3 +323,18 @@ TEST_F(Skins, overridesMoveAndSizeTheDescriptionUnlessItKeepsThem)
 }
 
 } // namespace uiskin_test
+
+namespace uiskin_test {
+
+// Without the enumerations (no data loaded) every name fails to convert and nothing loads.
+TEST(SkinsWithoutData, namesThatCannotConvertDropTheMappingQuietly)
+{
+    ASSERT_TRUE(InitializeXmlPlatform());
+    UIUserSkin skin;
+    XMLInputSource source;
+    source.SetText(RefString("<Skin><Mapping ArtAssetID='Art_Button' FileName='b.png'/>"
+                             "<PanelFile ID='p'><Element ID='Panel' Width='1' Height='1'/></PanelFile></Skin>"));
+    EXPECT_FALSE(skin.ParseXMLSkinSource(source, "SkinDefinition.xml"));
+}
+
+} // namespace uiskin_test
