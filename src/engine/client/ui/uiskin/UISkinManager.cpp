@@ -235,3 +235,43 @@ void RefreshSkinnedTree()
     UIElementManager* manager = GetUIElementManager();
     if (manager != nullptr && manager->GetRootElement() != nullptr) manager->GetRootElement()->Refresh(13);
 }
+
+namespace {
+
+UISkinManager* ActiveSkinManager()
+{
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr ? dynamic_cast<UISkinManager*>(manager->GetSkinHooks()) : nullptr;
+}
+
+bool RefreshedWhen(bool changed)
+{
+    if (changed) RefreshSkinnedTree();
+    return changed;
+}
+
+} // namespace
+
+bool ActivateUIUserSkin(const RefWString& name)
+{
+    UISkinManager* skins = ActiveSkinManager();
+    return skins != nullptr && RefreshedWhen(skins->ActivateUserSkin(name, true));
+}
+
+bool DeactivateUIUserSkin(const RefWString& name)
+{
+    UISkinManager* skins = ActiveSkinManager();
+    return skins != nullptr && RefreshedWhen(skins->DeactivateUserSkin(name));
+}
+
+bool ActivateUIGameSkin(std::int32_t id)
+{
+    UISkinManager* skins = ActiveSkinManager();
+    return skins != nullptr && RefreshedWhen(skins->ActivateGameSkin(id, true));
+}
+
+bool DeactivateUIGameSkin(std::int32_t id)
+{
+    UISkinManager* skins = ActiveSkinManager();
+    return skins != nullptr && RefreshedWhen(skins->DeactivateGameSkin(id));
+}

@@ -81,3 +81,10 @@ private:
 // The active skins changed through the element manager: the image cache is flushed and the
 // tree refreshed, so every element resolves its art again.
 void RefreshSkinnedTree();
+
+// The game layer's skin operations on the element manager's skin manager: one skin of each
+// kind at a time, the tree refreshed after each change. False without either manager.
+bool ActivateUIUserSkin(const RefWString& name);
+bool DeactivateUIUserSkin(const RefWString& name);
+bool ActivateUIGameSkin(std::int32_t id);
+bool DeactivateUIGameSkin(std::int32_t id);

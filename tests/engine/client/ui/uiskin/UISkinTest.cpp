@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../uielement/UITestWorld.h"
+#include "engine/client/render/ui/image/UIImage.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DIDMap.h"
@@ -335,6 +336,30 @@ TEST(SkinsWithoutData, namesThatCannotConvertDropTheMappingQuietly)
     source.SetText(RefString("<Skin><Mapping ArtAssetID='Art_Button' FileName='b.png'/>"
                              "<PanelFile ID='p'><Element ID='Panel' Width='1' Height='1'/></PanelFile></Skin>"));
     EXPECT_FALSE(skin.ParseXMLSkinSource(source, "SkinDefinition.xml"));
+}
+
+} // namespace uiskin_test
+
+namespace uiskin_test {
+
+TEST_F(Skins, activatingThroughTheUserInterfaceRefreshesTheElementsArt)
+{
+    UIWorld world;
+    skins.LoadBaseSkinMappingsFrom(SkinObject({Record(0x06000001, kButton)}, 0));
+    skins.LoadGameSkin(SkinObject({Record(0x06000099, kButton)}, 5), 0);
+    EXPECT_FALSE(ActivateUIGameSkin(5)); // the element manager does not use this skin manager yet
+    UISkinHooks* before = world.Manager().GetSkinHooks();
+    world.Manager().SetSkinHooks(&skins);
+    UIElement* e = world.Build(MakeDesc(0x77, 14, 0, 0, 10, 10));
+    e->SetImageWithMode(0x06000001, 2);
+    ASSERT_TRUE(ActivateUIGameSkin(5));
+    EXPECT_EQ(skins.GetActiveGameSkinCount(), 1u);
+    ASSERT_NE(e->GetMainImage(), nullptr);
+    EXPECT_EQ(e->GetMainImage()->GetImageId(), 0x06000001u); // the id asked for is kept
+    EXPECT_TRUE(DeactivateUIGameSkin(5));
+    EXPECT_FALSE(DeactivateUIGameSkin(5));
+    EXPECT_FALSE(ActivateUIUserSkin(u"nobody"));
+    world.Manager().SetSkinHooks(before);
 }
 
 } // namespace uiskin_test
