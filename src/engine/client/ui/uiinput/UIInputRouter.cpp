@@ -455,10 +455,44 @@ void UIInputRouter::PlaceTooltip(UIElement* owner, UIElement* tooltip)
     m_tooltipOwner = owner;
 }
 
+void UIInputRouter::ShowTooltip(UIElement& element)
+{
+    const StringInfo text = element.GetTooltipText();
+    if (!text.Resolve(true, false)) return;
+    std::int32_t id = 0;
+    if (!element.GetIntProperty(kTooltipIdProperty, id)) return;
+    DataID layout;
+    if (!element.GetDataIDProperty(kTooltipLayoutProperty, layout) || !layout.IsValid()) {
+        if (element.GetLayout() == nullptr) return;
+        layout = DataID::Raw(element.GetLayout()->GetDID(), 0);
+    }
+    ShowTooltipFromLayout(text, &element, static_cast<UIElementID>(id), layout.did, 0);
+}
+
+UIElement* UIInputRouter::ShowTooltipFromLayout(const StringInfo& text, UIElement* owner, UIElementID id, DID layout,
+                                                UIElementID textId)
+{
+    HideTooltip();
+    if (owner == nullptr || !text.Resolve(true, false)) return nullptr;
+    UIElement* tooltip = m_manager.CreateRootFromLayout(layout, id);
+    if (tooltip == nullptr) return nullptr;
+    if (textId == 0) {
+        std::int32_t fromProperty = 0;
+        if (tooltip->GetIntProperty(kTooltipTextElementProperty, fromProperty))
+            textId = static_cast<UIElementID>(fromProperty);
+    }
+    UIElement* textElement = textId != 0 ? tooltip->FindDescendant(textId) : nullptr;
+    if (textElement != nullptr && textElement->GetClassNumber() == kTextClass) textElement->SetText(text);
+    PlaceTooltip(owner, tooltip);
+    return tooltip;
+}
+
 void UIInputRouter::HideTooltip()
 {
     m_tooltipOwner = nullptr;
     if (m_tooltip != nullptr) {
+        if (m_tooltip->IsPropertyTrue(kTooltipClosingProperty))
+            m_manager.SendMessageTo(m_tooltip, kMsgTooltipClosing, 0, 0);
         m_manager.DestroyLater(m_tooltip);
         m_tooltip = nullptr;
     }

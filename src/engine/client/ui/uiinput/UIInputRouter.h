@@ -61,6 +61,12 @@ public:
     static constexpr std::int32_t kDragDistanceSquared = 16;
     // An element's own tooltip delay in seconds (float), over "Misc.TooltipDelay".
     static constexpr std::uint32_t kTooltipDelayProperty = 1764;
+    // The tooltip's element id (int) and layout (DataID) on its owner, its text element (int),
+    // and whether it is told before it goes (bool, message 68).
+    static constexpr std::uint32_t kTooltipIdProperty = 371, kTooltipLayoutProperty = 838,
+                                   kTooltipTextElementProperty = 1449, kTooltipClosingProperty = 1827;
+    static constexpr std::uint32_t kMsgTooltipClosing = 68;
+    static constexpr std::uint32_t kTextClass = 16;
 
     UIInputRouter(UIElementManager& manager, UIRouterInput& input);
     ~UIInputRouter() override;
@@ -98,7 +104,12 @@ public:
     void EndPointerRest();
     bool IsPointerResting() const { return m_resting; }
     void HideTooltip();
+    // Builds the tooltip from the layout's top-level description of the id, puts the text into
+    // its text element and places it; the tooltip element, or null when nothing was built.
+    UIElement* ShowTooltipFromLayout(const StringInfo& text, UIElement* owner, UIElementID id, DID layout,
+                                     UIElementID textId);
     UIElement* GetTooltip() const { return m_tooltip; }
+    UIElement* GetTooltipOwner() const { return m_tooltipOwner; }
     // The size of the cursor image (the tooltip keeps clear of it).
     void SetCursorSize(std::int32_t width, std::int32_t height)
     {
@@ -124,6 +135,8 @@ public:
     void ClearHover() override { SetHitElement(nullptr); }
     void OnManagerShutdown() override;
     void TooltipStep() override;
+    // The element's own tooltip: its text, its tooltip id and its tooltip layout (else its own).
+    void ShowTooltip(UIElement& element) override;
     void OnShownOnScreenChanged(UIElement& element, bool shown) override
     {
         m_windows.OnShownOnScreenChanged(element, shown);

@@ -93,6 +93,10 @@ UIPropertyTable::UIPropertyTable()
         {kTestVector, PropertyType::Color, 0},
         // Skin objects: the records list, a record, its art and asset, the skin id, and the
         // description's size and position keepers.
+        {371, PropertyType::Int, 0},
+        {838, PropertyType::UInt32, 0},
+        {1449, PropertyType::Int, 0},
+        {1827, PropertyType::Bool, 0},
         {640, PropertyType::Array, 0},
         {kTestRecord, PropertyType::Struct, 0},
         {1271, PropertyType::UInt32, 0},
