@@ -383,10 +383,20 @@ bool UIInputRouter::TryStartDrag(UIElement* element, std::int32_t grabX, std::in
     if (element->GetParent() == nullptr || !element->Recreate(proxy)) proxy = nullptr;
     if (proxy == nullptr || proxy == element) return false;
     proxy->SetFlags1(UIElement::kF1Temporary, true);
+    proxy->SetSurfaceMode(true);
     proxy->SetMouseEnabled(false);
     proxy->SetFlags1(UIElement::kF1TopLevel, true);
     if (proxy->GetParent() != m_manager.GetRootElement()) proxy->SetParent(m_manager.GetRootElement());
     proxy->SetFlags1(UIElement::kF1NoHitTest, true);
+    // An element drawn in its own surface object mode drags a proxy of that mode and size.
+    bool sameMode = true;
+    if (!element->GetBoolProperty(kProxySameModeProperty, sameMode)) sameMode = true;
+    std::uint32_t mode = 0;
+    element->GetObjectMode(mode);
+    if (sameMode && mode == 1) {
+        proxy->SetEnumProperty(uiprop::kObjectMode, 1);
+        proxy->SetSize(element->GetWidth(), element->GetHeight());
+    }
     m_grabX = grabX;
     m_grabY = grabY;
     proxy->SetPosition(cx - grabX, cy - grabY);

@@ -67,6 +67,8 @@ public:
                                    kTooltipTextElementProperty = 1449, kTooltipClosingProperty = 1827;
     static constexpr std::uint32_t kMsgTooltipClosing = 68;
     static constexpr std::uint32_t kTextClass = 16;
+    // Whether a drag proxy takes its element's object mode (bool, true when unset).
+    static constexpr std::uint32_t kProxySameModeProperty = 2131;
 
     UIInputRouter(UIElementManager& manager, UIRouterInput& input);
     ~UIInputRouter() override;

@@ -257,6 +257,26 @@ TEST_F(Routing, aPlainChildShouldHandTheDragToItsDraggableParent)
     EXPECT_EQ(router.GetDragProxy()->GetLayoutRect().left, 125 - 15);
 }
 
+TEST_F(Routing, anElementInObjectModeOneDragsAProxyOfThatModeAndSize)
+{
+    UIElement* parent = world.Build(MakeDesc(0x172, 14, 100, 100, 60, 40));
+    parent->SetFlags1(UIElement::kF1Draggable, true);
+    parent->SetMouseEnabled(true);
+    parent->SetEnumProperty(uiprop::kObjectMode, 1);
+    MoveTo(115, 115);
+    input.selectHeld = true;
+    router.OnGroupValue(Group(UIInputRouter::kSelectAction, true));
+    MoveTo(125, 115);
+    ASSERT_TRUE(router.IsDragging());
+    UIElement* proxy = router.GetDragProxy();
+    ASSERT_NE(proxy, nullptr);
+    std::uint32_t mode = 0;
+    EXPECT_TRUE(proxy->GetEnumProperty(uiprop::kObjectMode, mode));
+    EXPECT_EQ(mode, 1u);
+    EXPECT_EQ(proxy->GetWidth(), 60);
+    EXPECT_EQ(proxy->GetHeight(), 40);
+}
+
 TEST_F(Routing, theTooltipRestShouldWaitForTheDelay)
 {
     Probe* a = Add(0x180, 0, 0, 50, 50, nullptr);
