@@ -18,20 +18,8 @@ double FadeClock()
 
 } // namespace
 
-std::uint32_t ConvertLayoutDrawMode(std::uint32_t layoutMode)
-{
-    switch (layoutMode) {
-    case 1: return 3;
-    case 2: return 0;
-    case 3: return 4;
-    case 4: return 2;
-    case 5: return 1;
-    case 6: return 6;
-    case 7: return 5;
-    case 8: return 7;
-    default: return 0;
-    }
-}
+// The layout's draw modes are the UI's blend modes: the image drawer's table serves both.
+std::uint32_t ConvertLayoutDrawMode(std::uint32_t layoutMode) { return UIImage::ImageBlendOperation(layoutMode); }
 
 // ---------------------------------------------------------------- visibility
 
