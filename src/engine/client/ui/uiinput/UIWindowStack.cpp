@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/file/PathText.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UISurface.h"
@@ -459,4 +460,52 @@ void UIWindowStack::UpdateCursor()
         SetCursorImage(m_override, m_defaultHotX, m_defaultHotY, false);
     else
         SetCursorImage(m_default, m_defaultHotX, m_defaultHotY, true);
+}
+
+// ---------------------------------------------------------------- layout file names
+
+namespace {
+
+RefWString& LayoutBasePath()
+{
+    static RefWString path;
+    return path;
+}
+
+} // namespace
+
+void SetUILayoutBasePath(const RefWString& path)
+{
+    LayoutBasePath() = path;
+}
+
+bool ExpandLayoutFileName(RefWString& path)
+{
+    UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr) return false;
+    std::u16string text(path.CStr());
+    if (!(text.size() >= 2 && text[1] == u':')) {
+        RefWString joined = GetPathDirectory(LayoutBasePath());
+        PathAppend(joined, RefWString(u"ui/layouts"));
+        PathAppend(joined, path);
+        text = joined.CStr();
+    }
+    for (char16_t& c : text)
+        if (c == u'\\') c = u'/';
+    const std::size_t slash = text.find_last_of(u"/:");
+    const std::size_t dot = text.find_last_of(u'.');
+    if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash)) text += u".layout";
+    const std::string size =
+        std::to_string(manager->GetScreenWidth()) + "_" + std::to_string(manager->GetScreenHeight());
+    std::u16string expanded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] == u'r') {
+            expanded.append(size.begin(), size.end());
+            ++i;
+        } else {
+            expanded += text[i];
+        }
+    }
+    path = RefWString(expanded.c_str());
+    return true;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/string/RefWString.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/position/UISaveLocations.h"
 
@@ -95,3 +96,11 @@ private:
     std::int32_t m_currentHotX = 0, m_currentHotY = 0;
     std::uint32_t m_cursorLoads = 0;
 };
+
+// The path the layout file names are expanded from (the console's base path, whose folder is
+// used); empty until set.
+void SetUILayoutBasePath(const RefWString& path);
+// Rewrites a layout file name in place: a name without drive goes below the base folder's
+// "ui/layouts", a name without extension gets ".layout", and "%r" becomes the screen size as
+// "width_height"; every "\" becomes "/". False without an element manager.
+bool ExpandLayoutFileName(RefWString& path);

@@ -263,4 +263,21 @@ TEST_F(Windows, theCursorFollowsTheHoveredElementAndTheSameImageLoadsOnce)
     EXPECT_EQ(stack().GetCurrentCursor(), 0x06000100u);
 }
 
+TEST_F(Windows, layoutFileNamesGoBelowTheBaseFolderWithTheScreenSize)
+{
+    SetUILayoutBasePath(u"/opt/qorin/bin/client.ini");
+    const auto width = world.Manager().GetScreenWidth(), height = world.Manager().GetScreenHeight();
+    RefWString name(u"hud\\map%r");
+    ASSERT_TRUE(ExpandLayoutFileName(name));
+    RefString narrow;
+    RefString::ConvertFromWide(name.CStr(), narrow, 65001);
+    EXPECT_EQ(std::string(narrow.CStr()),
+              "/opt/qorin/bin/ui/layouts/hud/map" + std::to_string(width) + "_" + std::to_string(height) + ".layout");
+    RefWString drive(u"C:\\ui\\x.lay%q");
+    ASSERT_TRUE(ExpandLayoutFileName(drive));
+    RefString::ConvertFromWide(drive.CStr(), narrow, 65001);
+    EXPECT_STREQ(narrow.CStr(), "C:/ui/x.lay%q");
+    SetUILayoutBasePath(RefWString());
+}
+
 } // namespace uiwindowstack_test
