@@ -530,6 +530,52 @@ TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndB
     EXPECT_LT(released, cleanup);
 }
 
+TEST_F(ClientRun, theUserInterfaceShouldShowItsFirstScreenOfferItsOptionsAndSavePlacementsAtRelease)
+{
+    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    const std::string log = Log();
+    const auto routed = log.find("UIElementManager: pointer and UI actions are routed into the element tree");
+    const auto options = log.find(" options registered for the options window");
+    // The request made at start-up is served at the screen manager's first frame update.
+    const auto screen = log.find("UIScreenManager: screen 0x1000000E is shown (previous 0x00000000)");
+    const auto saved = log.find("UIElementManager: saved the placements of 0 windows");
+    const auto released = log.find("UIElementManager: the user interface was released");
+    ASSERT_NE(routed, std::string::npos) << log;
+    ASSERT_NE(options, std::string::npos) << log;
+    // The items whose console variables exist by then (the sound and display options among them).
+    EXPECT_EQ(log.find("UIPreferences: 0 options"), std::string::npos) << log;
+    ASSERT_NE(screen, std::string::npos) << log;
+    ASSERT_NE(saved, std::string::npos) << log;
+    ASSERT_NE(released, std::string::npos) << log;
+    EXPECT_LT(routed, options);
+    EXPECT_LT(options, screen);
+    EXPECT_LT(screen, saved);
+    EXPECT_LT(saved, released);
+    EXPECT_EQ(log.find("UIScreenManager: screen ", screen + 1), std::string::npos) << "one screen, shown once";
+}
+
+TEST_F(ClientRun, theSkinsShouldLoadAsTheUserInterfaceStartsFromThePreferencesFolder)
+{
+    // A skin the player installed; the data set names no art assets, so it maps nothing and
+    // is dropped, and the data carries no base mappings either.
+    const std::string skins = m_home.DataHome() + "/Qorin/ui/skins/plain";
+    std::filesystem::create_directories(skins);
+    std::ofstream(skins + "/SkinDefinition.xml") << "<Skin><SkinName Name='plain'/>"
+                                                    "<Mapping ArtAssetID='Art_Button' FileName='b.png'/></Skin>";
+    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    const std::string log = Log();
+    const auto started = log.find("UIElementManager: the user interface started (root element 0x13");
+    const auto none = log.find("UISkinManager: the data holds no base skin mappings; no art is skinned");
+    const std::string loadedLine = "UISkinManager: 0 base skin mappings, 0 user skins loaded from \"" +
+                                   m_home.DataHome() + "/Qorin/ui/skins\"";
+    const auto loaded = log.find(loadedLine);
+    ASSERT_NE(started, std::string::npos) << log;
+    ASSERT_NE(none, std::string::npos) << log;
+    ASSERT_NE(loaded, std::string::npos) << loadedLine << "\n" << log;
+    EXPECT_LT(started, none);
+    EXPECT_LT(none, loaded);
+}
+
 TEST_F(ClientRun, theInputManagerShouldStartWithTheWindowAndStopAtCleanup)
 {
     EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();

@@ -30,7 +30,7 @@
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "game/client/program/ProgramUserInterface.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/kit/KitStartup.h"
@@ -125,20 +125,6 @@ public:
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat connection lost; reconnecting\n");
     }
-};
-
-// The UI's answer to WM_SETCURSOR: the window keeps the manager's cursor image while it has one.
-class UICursorHookPort final : public UIInputHookPort {
-public:
-    explicit UICursorHookPort(UIInputRouter& router) : m_router(router) {}
-    LRESULT HandleMessage(const platform::WindowMessage& message, bool& handled) override
-    {
-        handled = message.message == platform::WM_SETCURSOR && m_router.SetCursorForWindow();
-        return handled ? 1 : 0;
-    }
-
-private:
-    UIInputRouter& m_router;
 };
 
 ProgramClientServices::ProgramClientServices()
@@ -534,6 +520,10 @@ bool ProgramClientServices::CreateUserInterfaceService()
 {
     if (!NetworkClientServices::CreateUserInterfaceService()) return false;
     UIElementManager* manager = GetUIElementManager();
+    if (manager != nullptr) {
+        m_userInterface = std::make_unique<ProgramUserInterface>();
+        m_userInterface->Prepare(*manager);
+    }
     if (manager == nullptr || !manager->Initialize()) {
         LogPrintfChannel(kLogLevelError, kLogChannelDefault, "UIElementManager: the user interface failed to start\n");
         return false;
@@ -542,11 +532,7 @@ bool ProgramClientServices::CreateUserInterfaceService()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "UIElementManager: the user interface started (root element 0x%X of class %u, %d x %d)\n",
                      root->GetElementID(), root->GetClassNumber(), root->GetWidth(), root->GetHeight());
-    m_uiInput = std::make_unique<UIInputConnection>(*manager, CInputManager::Get());
-    m_uiHook = std::make_unique<UICursorHookPort>(m_uiInput->Router());
-    GetDeviceNeighbours().uiInputHook = m_uiHook.get();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "UIElementManager: pointer and UI actions are routed into the element tree\n");
+    m_userInterface->Start(*manager);
     return true;
 }
 
@@ -572,9 +558,7 @@ void ProgramClientServices::UpdateUserInterface()
 
 void ProgramClientServices::ReleaseUserInterface()
 {
-    if (GetDeviceNeighbours().uiInputHook == m_uiHook.get()) GetDeviceNeighbours().uiInputHook = nullptr;
-    m_uiHook.reset();
-    m_uiInput.reset();
+    m_userInterface.reset();
     UIElementManager* manager = GetUIElementManager();
     if (manager != nullptr) {
         const std::size_t elements = manager->GetRegisteredElementCount();

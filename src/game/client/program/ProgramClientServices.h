@@ -36,8 +36,7 @@
 #include "game/client/net/NetworkClientServices.h"
 
 class ChatClient;
-class UIInputConnection;
-class UICursorHookPort;
+class ProgramUserInterface;
 namespace voice {
 class GameVoiceEnvironment;
 class MorvaneVoice;
@@ -154,9 +153,8 @@ private:
     bool m_textDataLoaded = false;
     // Frames in which the element manager ran its update (reported when it is released).
     std::uint32_t m_userInterfaceFrames = 0;
-    // The element tree's share of the input: the router and the window-message hook.
-    std::unique_ptr<UIInputConnection> m_uiInput;
-    std::unique_ptr<UICursorHookPort> m_uiHook;
+    // Input routing, preferences, screens and placements around the element manager.
+    std::unique_ptr<ProgramUserInterface> m_userInterface;
     std::unique_ptr<ObjectMaintServices> m_objectMaint;
     std::unique_ptr<WorldManagerServices> m_worldServices;
     std::unique_ptr<CameraTargetResolver> m_cameraTargets;

@@ -3,11 +3,15 @@
 #include <algorithm>
 
 #include "core/time/Clock.h"
+#include "engine/client/render/ui/image/UIImage.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 
-UIInputRouter::UIInputRouter(UIElementManager& manager, UIRouterInput& input) : m_manager(manager), m_input(input) {}
+UIInputRouter::UIInputRouter(UIElementManager& manager, UIRouterInput& input)
+    : m_manager(manager), m_input(input), m_windows(manager, *this, input)
+{
+}
 
 UIInputRouter::~UIInputRouter() = default;
 
@@ -186,9 +190,9 @@ void UIInputRouter::OnPointerDown(std::uint32_t action, float)
             UIElement* window = m_hit != nullptr ? m_hit->FindTopLevelAncestor() : nullptr;
             if (window != m_activeWindow) {
                 if (window != nullptr && window->WasActivated())
-                    m_activeWindow = window;
-                else
-                    m_activeWindow = nullptr;
+                    m_windows.Activate(*window);
+                else if (m_activeWindow != nullptr)
+                    m_windows.Deactivate(*m_activeWindow);
             }
         } else if (!m_pressed.empty()) {
             m_pressed.push_back(action);
@@ -292,14 +296,22 @@ void UIInputRouter::ReleaseCapture(UIElement* element)
 void UIInputRouter::SetKeyboardFocus(UIElement* element)
 {
     if (element == m_focus) return;
-    if (m_focus != nullptr) m_manager.SendMessageTo(m_focus, kMsgFocusChanged, 0, 0);
+    if (m_focus != nullptr) {
+        m_windows.OnFocusLost(*m_focus);
+        m_manager.SendMessageTo(m_focus, kMsgFocusChanged, 0, 0);
+    }
     m_focus = element;
-    if (m_focus != nullptr) m_manager.SendMessageTo(m_focus, kMsgFocusChanged, 1, 0);
+    if (m_focus != nullptr) {
+        m_windows.OnFocusGained(*m_focus, UIWindowStack::kFocusPriority);
+        m_manager.SendMessageTo(m_focus, kMsgFocusChanged, 1, 0);
+    } else if (m_activeWindow != nullptr) {
+        m_windows.OnFocusGained(*m_activeWindow, 0);
+    }
 }
 
 void UIInputRouter::ReleaseFocus(UIElement& element)
 {
-    if (m_focus == &element) SetKeyboardFocus(nullptr);
+    m_windows.ReleaseFocus(element);
 }
 
 void UIInputRouter::ForgetElement(UIElement& element)
@@ -325,6 +337,14 @@ void UIInputRouter::ForgetElement(UIElement& element)
     if (inside(m_tooltipOwner)) m_tooltipOwner = nullptr;
     if (inside(m_tooltip)) m_tooltip = nullptr;
     if (m_hovered == nullptr) m_resting = false;
+    m_windows.ForgetElement(element);
+}
+
+void UIInputRouter::SetUIVisible(bool visible)
+{
+    if (visible) return;
+    m_tooltipOwner = nullptr;
+    HideTooltip();
 }
 
 void UIInputRouter::OnManagerShutdown()
@@ -363,10 +383,20 @@ bool UIInputRouter::TryStartDrag(UIElement* element, std::int32_t grabX, std::in
     if (element->GetParent() == nullptr || !element->Recreate(proxy)) proxy = nullptr;
     if (proxy == nullptr || proxy == element) return false;
     proxy->SetFlags1(UIElement::kF1Temporary, true);
+    proxy->SetSurfaceMode(true);
     proxy->SetMouseEnabled(false);
     proxy->SetFlags1(UIElement::kF1TopLevel, true);
     if (proxy->GetParent() != m_manager.GetRootElement()) proxy->SetParent(m_manager.GetRootElement());
     proxy->SetFlags1(UIElement::kF1NoHitTest, true);
+    // An element drawn in its own surface object mode drags a proxy of that mode and size.
+    bool sameMode = true;
+    if (!element->GetBoolProperty(kProxySameModeProperty, sameMode)) sameMode = true;
+    std::uint32_t mode = 0;
+    element->GetObjectMode(mode);
+    if (sameMode && mode == 1) {
+        proxy->SetEnumProperty(uiprop::kObjectMode, 1);
+        proxy->SetSize(element->GetWidth(), element->GetHeight());
+    }
     m_grabX = grabX;
     m_grabY = grabY;
     proxy->SetPosition(cx - grabX, cy - grabY);
@@ -435,10 +465,44 @@ void UIInputRouter::PlaceTooltip(UIElement* owner, UIElement* tooltip)
     m_tooltipOwner = owner;
 }
 
+void UIInputRouter::ShowTooltip(UIElement& element)
+{
+    const StringInfo text = element.GetTooltipText();
+    if (!text.Resolve(true, false)) return;
+    std::int32_t id = 0;
+    if (!element.GetIntProperty(kTooltipIdProperty, id)) return;
+    DataID layout;
+    if (!element.GetDataIDProperty(kTooltipLayoutProperty, layout) || !layout.IsValid()) {
+        if (element.GetLayout() == nullptr) return;
+        layout = DataID::Raw(element.GetLayout()->GetDID(), 0);
+    }
+    ShowTooltipFromLayout(text, &element, static_cast<UIElementID>(id), layout.did, 0);
+}
+
+UIElement* UIInputRouter::ShowTooltipFromLayout(const StringInfo& text, UIElement* owner, UIElementID id, DID layout,
+                                                UIElementID textId)
+{
+    HideTooltip();
+    if (owner == nullptr || !text.Resolve(true, false)) return nullptr;
+    UIElement* tooltip = m_manager.CreateRootFromLayout(layout, id);
+    if (tooltip == nullptr) return nullptr;
+    if (textId == 0) {
+        std::int32_t fromProperty = 0;
+        if (tooltip->GetIntProperty(kTooltipTextElementProperty, fromProperty))
+            textId = static_cast<UIElementID>(fromProperty);
+    }
+    UIElement* textElement = textId != 0 ? tooltip->FindDescendant(textId) : nullptr;
+    if (textElement != nullptr && textElement->GetClassNumber() == kTextClass) textElement->SetText(text);
+    PlaceTooltip(owner, tooltip);
+    return tooltip;
+}
+
 void UIInputRouter::HideTooltip()
 {
     m_tooltipOwner = nullptr;
     if (m_tooltip != nullptr) {
+        if (m_tooltip->IsPropertyTrue(kTooltipClosingProperty))
+            m_manager.SendMessageTo(m_tooltip, kMsgTooltipClosing, 0, 0);
         m_manager.DestroyLater(m_tooltip);
         m_tooltip = nullptr;
     }
@@ -480,6 +544,17 @@ bool UIInputConnection::IsSelectHeld() const
 {
     float value[4] = {};
     return m_input.GetGroupValue(UIInputRouter::kUiGroupCategory, UIInputRouter::kSelectAction, value, 0);
+}
+
+bool UIInputConnection::ShowCursorImage(DID image, std::int32_t, std::int32_t, std::int32_t& width,
+                                        std::int32_t& height)
+{
+    // The platform layer has no cursor of its own to set: the image's size is what tooltips need.
+    const UIImage cursor(image);
+    if (cursor.GetSurface() == nullptr) return false;
+    width = static_cast<std::int32_t>(cursor.GetWidth());
+    height = static_cast<std::int32_t>(cursor.GetHeight());
+    return true;
 }
 
 double UIInputConnection::FrameTime() const

@@ -16,6 +16,7 @@
 #include "engine/client/cinputmap/ActionEvent.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/ui/uielement/system/UIServices.h"
+#include "engine/client/ui/uiinput/UIWindowStack.h"
 
 class UIElement;
 class UIElementManager;
@@ -33,6 +34,11 @@ public:
     // Whether the select action (86) is held, and the frame time in seconds.
     virtual bool IsSelectHeld() const = 0;
     virtual double FrameTime() const = 0;
+    // The input maps of focused elements, most focused first.
+    virtual bool ActivateInputMap(std::uint32_t, const void*, std::int32_t) { return false; }
+    virtual bool DeactivateInputMap(std::uint32_t, const void*) { return false; }
+    // Loads a cursor image and shows it in place of the system's arrow; false when it cannot load.
+    virtual bool ShowCursorImage(DID, std::int32_t, std::int32_t, std::int32_t&, std::int32_t&) { return false; }
 };
 
 // What a drop hands to the target and then to the source.
@@ -55,6 +61,14 @@ public:
     static constexpr std::int32_t kDragDistanceSquared = 16;
     // An element's own tooltip delay in seconds (float), over "Misc.TooltipDelay".
     static constexpr std::uint32_t kTooltipDelayProperty = 1764;
+    // The tooltip's element id (int) and layout (DataID) on its owner, its text element (int),
+    // and whether it is told before it goes (bool, message 68).
+    static constexpr std::uint32_t kTooltipIdProperty = 371, kTooltipLayoutProperty = 838,
+                                   kTooltipTextElementProperty = 1449, kTooltipClosingProperty = 1827;
+    static constexpr std::uint32_t kMsgTooltipClosing = 68;
+    static constexpr std::uint32_t kTextClass = 16;
+    // Whether a drag proxy takes its element's object mode (bool, true when unset).
+    static constexpr std::uint32_t kProxySameModeProperty = 2131;
 
     UIInputRouter(UIElementManager& manager, UIRouterInput& input);
     ~UIInputRouter() override;
@@ -92,7 +106,12 @@ public:
     void EndPointerRest();
     bool IsPointerResting() const { return m_resting; }
     void HideTooltip();
+    // Builds the tooltip from the layout's top-level description of the id, puts the text into
+    // its text element and places it; the tooltip element, or null when nothing was built.
+    UIElement* ShowTooltipFromLayout(const StringInfo& text, UIElement* owner, UIElementID id, DID layout,
+                                     UIElementID textId);
     UIElement* GetTooltip() const { return m_tooltip; }
+    UIElement* GetTooltipOwner() const { return m_tooltipOwner; }
     // The size of the cursor image (the tooltip keeps clear of it).
     void SetCursorSize(std::int32_t width, std::int32_t height)
     {
@@ -118,6 +137,30 @@ public:
     void ClearHover() override { SetHitElement(nullptr); }
     void OnManagerShutdown() override;
     void TooltipStep() override;
+    // The element's own tooltip: its text, its tooltip id and its tooltip layout (else its own).
+    void ShowTooltip(UIElement& element) override;
+    void OnShownOnScreenChanged(UIElement& element, bool shown) override
+    {
+        m_windows.OnShownOnScreenChanged(element, shown);
+    }
+    void BeginMove(UIElement& element, std::int32_t x, std::int32_t y) override { m_windows.BeginMove(element, x, y); }
+    void ContinueMove(UIElement& element, std::int32_t x, std::int32_t y) override { m_windows.MoveTo(element, x, y); }
+    void EndMove(UIElement& element) override { m_windows.EndMove(element); }
+    void BeginResize(UIElement& element, std::uint32_t mode, std::int32_t x, std::int32_t y) override
+    {
+        m_windows.BeginResize(element, mode, x, y);
+    }
+    void ContinueResize(UIElement& element, std::int32_t x, std::int32_t y) override
+    {
+        m_windows.ResizeTo(element, x, y);
+    }
+    void EndResize(UIElement& element) override { m_windows.EndResize(element); }
+    void RefreshCursor() override { m_windows.UpdateCursor(); }
+    void SetUIVisible(bool visible) override;
+    bool SavePlacements(UISaveLocations& store) const override { return m_windows.SavePlacements(store); }
+    bool LoadPlacements(const UISaveLocations& store) override { return m_windows.LoadPlacements(store); }
+
+    UIWindowStack& Windows() { return m_windows; }
 
 private:
     void ClearOutsideIfInRoot(std::int32_t x, std::int32_t y);
@@ -148,6 +191,7 @@ private:
     double m_hoverTime = 0.0;
     UIElement* m_tooltip = nullptr;
     UIElement* m_tooltipOwner = nullptr;
+    UIWindowStack m_windows;
 };
 
 // The router joined to the real input manager: registered as its listener and UI hook and as
@@ -168,6 +212,16 @@ public:
     void ClearClickHistory() override { m_input.ClearClickHistory(); }
     bool IsSelectHeld() const override;
     double FrameTime() const override;
+    bool ActivateInputMap(std::uint32_t map, const void* owner, std::int32_t priority) override
+    {
+        return m_input.ActivateInputMap(map, owner, priority);
+    }
+    bool DeactivateInputMap(std::uint32_t map, const void* owner) override
+    {
+        return m_input.DeactivateInputMap(map, owner);
+    }
+    bool ShowCursorImage(DID image, std::int32_t hotX, std::int32_t hotY, std::int32_t& width,
+                         std::int32_t& height) override;
 
 private:
     UIElementManager& m_manager;

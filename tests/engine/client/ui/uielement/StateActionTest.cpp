@@ -166,7 +166,8 @@ TEST_F(StateActions, imageCursorHitMaskOverlayAndSoundActionsShouldReachTheEleme
     image.drawMode = 3;
     EXPECT_EQ(image.Execute(*Element()), StateAction::kFinished);
     ASSERT_NE(Element()->GetMainImage(), nullptr);
-    EXPECT_EQ(Element()->GetImageDrawMode(), 3u);
+    // The layout's draw mode 3 is the image drawer's mode 4.
+    EXPECT_EQ(Element()->GetImageDrawMode(), 4u);
 
     SetCursorAction cursor;
     cursor.cursor = 0x06000020;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <functional>
 #include <vector>
 
@@ -300,4 +302,33 @@ TEST(ManagerPreferences, savedTooltipPreferencesShouldBeTakenBeforeTheRootExists
     // The saved values outlive the manager: put the defaults back for the other tests.
     Console::ApplyPreference(RefString("Misc.TooltipEnable"), RefString("1"));
     Console::ApplyPreference(RefString("Misc.TooltipDelay"), RefString("0.25"));
+}
+
+TEST(SurfaceUsage, theReportSortsBySizeThenNameAndLinesUpItsColumns)
+{
+    EXPECT_EQ(FormatUISurfaceUsage({}), "No Root Elements w/ UISurfaces\n");
+    std::vector<UISurfaceUsageRow> rows;
+    for (std::uint32_t i = 0; i < 12; ++i) {
+        UISurfaceUsageRow row;
+        char name[16];
+        std::snprintf(name, sizeof(name), "0x%08X", 0x100 + i);
+        row.name = name;
+        // Two equal sizes: the names decide.
+        row.bytes = i == 11 ? 1000000 : 1000000 + (11 - i) * 1000;
+        row.elementWidth = 100;
+        row.elementHeight = 50;
+        row.surfaceWidth = 128;
+        row.surfaceHeight = 64;
+        rows.push_back(row);
+    }
+    const std::string text = FormatUISurfaceUsage(rows);
+    const std::string first = text.substr(0, text.find('\n') + 1);
+    EXPECT_EQ(first, " 1.) 0x0000010B - 1000000 bytes, 0.95MB e:( 100x  50) s:( 128x  64)\n");
+    EXPECT_NE(text.find(" 2.) 0x0000010A - 1001000 bytes"), std::string::npos) << text;
+    EXPECT_NE(text.find("12.) 0x00000100 - 1011000 bytes"), std::string::npos) << text;
+    EXPECT_NE(text.find(" 12 elements, 12066000 bytes tot, 11.51 MB tot\n"), std::string::npos) << text;
+    // The headless tree has no surface textures.
+    UIWorld world;
+    EXPECT_TRUE(world.Manager().CollectSurfaceUsage().empty());
+    EXPECT_TRUE(PrintUISurfaceUsage());
 }

@@ -71,6 +71,8 @@ UIPropertyTable::UIPropertyTable()
         {uiprop::kFocusOnShow, PropertyType::Bool, 94},
         {uiprop::kImageOpacity, PropertyType::Float, 94},
         {uiprop::kMaxWidth, PropertyType::Int, 94},
+        {2804, PropertyType::Bool, 94},
+        {2805, PropertyType::Bool, 94},
         {uiprop::kPixelHitTest, PropertyType::Int, 94},
         {uiprop::kSurfaceResource, PropertyType::UInt32, 94},
         {uiprop::kShownMessage, PropertyType::Bool, 94},
@@ -89,6 +91,21 @@ UIPropertyTable::UIPropertyTable()
         {kTestNoDefault, PropertyType::Int, 0},
         {kTestCategory94, PropertyType::Bool, 94},
         {kTestVector, PropertyType::Color, 0},
+        // Skin objects: the records list, a record, its art and asset, the skin id, and the
+        // description's size and position keepers.
+        {371, PropertyType::Int, 0},
+        {838, PropertyType::UInt32, 0},
+        {1449, PropertyType::Int, 0},
+        {1827, PropertyType::Bool, 0},
+        {640, PropertyType::Array, 0},
+        {kTestRecord, PropertyType::Struct, 0},
+        {1271, PropertyType::UInt32, 0},
+        {716, PropertyType::Enum, 0},
+        {934, PropertyType::Enum, 0},
+        {1831, PropertyType::Bool, 0},
+        {1832, PropertyType::Bool, 0},
+        {kTestScaleX, PropertyType::Int, 0},
+        {kTestScaleY, PropertyType::Int, 0},
     };
     for (const Entry& e : entries) table->AddDefinition(proptest::MakeDefinition(e.id, e.type, InvalidDID, e.group));
     PropertyDefinition* withDefault = proptest::MakeDefinition(kTestInt, PropertyType::Int);

@@ -27,6 +27,9 @@ enum : PropertyID {
     kTestNoDefault = 5004,    // Int without default
     kTestCategory94 = 5005,   // Bool in category 94
     kTestVector = 5006,       // Color
+    kTestRecord = 5007,       // Struct (a skin mapping record)
+    kTestScaleX = 5008,       // Int
+    kTestScaleY = 5009,       // Int
 };
 
 // Installs the UI master property table (and removes it on destruction).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../uielement/UITestWorld.h"
+#include "core/console/Console.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 
 using namespace uitest;
@@ -256,6 +257,26 @@ TEST_F(Routing, aPlainChildShouldHandTheDragToItsDraggableParent)
     EXPECT_EQ(router.GetDragProxy()->GetLayoutRect().left, 125 - 15);
 }
 
+TEST_F(Routing, anElementInObjectModeOneDragsAProxyOfThatModeAndSize)
+{
+    UIElement* parent = world.Build(MakeDesc(0x172, 14, 100, 100, 60, 40));
+    parent->SetFlags1(UIElement::kF1Draggable, true);
+    parent->SetMouseEnabled(true);
+    parent->SetEnumProperty(uiprop::kObjectMode, 1);
+    MoveTo(115, 115);
+    input.selectHeld = true;
+    router.OnGroupValue(Group(UIInputRouter::kSelectAction, true));
+    MoveTo(125, 115);
+    ASSERT_TRUE(router.IsDragging());
+    UIElement* proxy = router.GetDragProxy();
+    ASSERT_NE(proxy, nullptr);
+    std::uint32_t mode = 0;
+    EXPECT_TRUE(proxy->GetEnumProperty(uiprop::kObjectMode, mode));
+    EXPECT_EQ(mode, 1u);
+    EXPECT_EQ(proxy->GetWidth(), 60);
+    EXPECT_EQ(proxy->GetHeight(), 40);
+}
+
 TEST_F(Routing, theTooltipRestShouldWaitForTheDelay)
 {
     Probe* a = Add(0x180, 0, 0, 50, 50, nullptr);
@@ -292,3 +313,60 @@ TEST_F(Routing, aTooltipAtTheScreenEdgeShouldBeKeptOnTheScreen)
     router.HideTooltip();
     EXPECT_TRUE(world.Manager().IsDestroyPending(tip));
 }
+
+namespace uiinputrouter_test {
+
+// An element that shows a tooltip from a layout when the pointer rests on it.
+class TooltipRouting : public Routing {
+protected:
+    UIElement* Owner()
+    {
+        LayoutDesc* layout = layouts.Add(0x21000060);
+        layout->AddElement(MakeDesc(0x500, 14, 0, 0, 80, 20));
+        UIElement* owner = world.Build(MakeDesc(0x1A0, 14, 0, 0, 50, 50));
+        StringInfo text;
+        text.SetLiteral(u"Close the window", false);
+        owner->SetStringInfoProperty(uiprop::kTooltipText, text);
+        owner->SetBoolProperty(uiprop::kShowsTooltip, true);
+        owner->SetIntProperty(UIInputRouter::kTooltipIdProperty, 0x500);
+        owner->SetDataIDProperty(UIInputRouter::kTooltipLayoutProperty, DataID::Raw(0x21000060, 0));
+        return owner;
+    }
+    LayoutTable layouts;
+};
+
+TEST_F(TooltipRouting, restingBuildsTheTooltipFromTheLayoutBelowTheCursor)
+{
+    UIElement* owner = Owner();
+    router.SetCursorSize(16, 16);
+    input.cx = 20;
+    input.cy = 30;
+    owner->OnPointerRest(20, 30);
+    UIElement* tip = router.GetTooltip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->GetElementID(), 0x500u);
+    EXPECT_EQ(router.GetTooltipOwner(), owner);
+    EXPECT_EQ(tip->GetLayoutRect().left, 36);
+    EXPECT_EQ(tip->GetLayoutRect().top, 46);
+    EXPECT_EQ(tip->GetParent(), world.Root());
+
+    // An id the layout does not describe builds nothing, and the old tooltip is gone.
+    StringInfo text;
+    text.SetLiteral(u"x", false);
+    EXPECT_EQ(router.ShowTooltipFromLayout(text, owner, 0x501, 0x21000060, 0), nullptr);
+    EXPECT_EQ(router.GetTooltip(), nullptr);
+    EXPECT_TRUE(world.Manager().IsDestroyPending(tip));
+}
+
+TEST_F(TooltipRouting, withTooltipsOffRestingShowsNothingButStillRests)
+{
+    UIElement* owner = Owner();
+    Console::ApplyPreference(RefString("Misc.TooltipEnable"), RefString("0"));
+    ASSERT_FALSE(world.Manager().AreTooltipsEnabled());
+    owner->OnPointerRest(20, 30);
+    EXPECT_EQ(router.GetTooltip(), nullptr);
+    Console::ApplyPreference(RefString("Misc.TooltipEnable"), RefString("1"));
+    EXPECT_TRUE(world.Manager().AreTooltipsEnabled());
+}
+
+} // namespace uiinputrouter_test

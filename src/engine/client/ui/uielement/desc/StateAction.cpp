@@ -205,11 +205,11 @@ int SetImageAction::Execute(UIElement& element)
         std::error_code error;
         const std::filesystem::path path = std::filesystem::current_path(error) / relative;
         if (inside && !error && std::filesystem::is_regular_file(path, error)) {
-            element.SetImageFromFile(RefString(path.generic_string().c_str()), static_cast<std::uint32_t>(drawMode));
+            element.SetImageFromPath(RefString(path.generic_string().c_str()), static_cast<std::uint32_t>(drawMode));
             return kFinished;
         }
     }
-    element.SetImage(image, static_cast<std::uint32_t>(drawMode));
+    element.SetImageWithMode(image, static_cast<std::uint32_t>(drawMode));
     return kFinished;
 }
 
@@ -368,7 +368,7 @@ int FlipbookAction::Execute(UIElement& element)
     if (!frames.empty()) {
         const auto frame = static_cast<std::int32_t>(std::floor((frames.size() - 1) * progress + 0.5));
         if (frame != currentFrame) {
-            element.SetImage(frames[static_cast<std::size_t>(frame)], static_cast<std::uint32_t>(drawMode));
+            element.SetImageWithMode(frames[static_cast<std::size_t>(frame)], static_cast<std::uint32_t>(drawMode));
             currentFrame = frame;
         }
     }

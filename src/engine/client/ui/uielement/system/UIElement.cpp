@@ -50,6 +50,14 @@ void UIStateActionRunner::SetActions(const std::vector<StateAction*>& actions)
     Run();
 }
 
+void UIStateActionRunner::SetOwnedActions(std::vector<StateAction*> actions)
+{
+    Clear();
+    m_actions = std::move(actions);
+    if (m_running) return;
+    Run();
+}
+
 void UIStateActionRunner::TakeActionsFrom(const UIStateActionRunner& other)
 {
     Clear();
@@ -124,7 +132,7 @@ UIElement::~UIElement()
         if ((m_flags1 & kF1Movable) != 0) manager->ServiceUpdateRequests(UIElementManager::kRequestPlacement, 0);
         if ((m_flags1 & kF1Resizing) != 0) manager->GetWindowing().EndResize(*this);
     }
-    m_flags1 &= ~kF1Fading;
+    if ((m_flags1 & kF1Fading) != 0) StopShowHideFade();
     if (manager != nullptr) manager->OnElementDestroyed(this);
     SetUISurface(nullptr);
     SetParent(nullptr);
@@ -285,8 +293,7 @@ void UIElement::CopyStateFrom(UIElement& old)
 
 void UIElement::OnUpdateRequest(std::uint32_t kind, std::uintptr_t)
 {
-    if (kind != UIElementManager::kRequestFrame) return;
-    // Show/hide fades tick here once they land; nothing runs while none is active.
+    if (kind == UIElementManager::kRequestFrame) TickShowHideFade();
 }
 
 // ---------------------------------------------------------------- tree
@@ -605,90 +612,4 @@ bool UIElement::CanYieldFocus() const
 {
     UIElementManager* manager = GetUIElementManager();
     return manager == nullptr || !manager->GetWindowing().HoldsCapture(*this);
-}
-
-// ---------------------------------------------------------------- images
-
-void UIElement::SetImage(DID image, std::uint32_t drawMode)
-{
-    m_mainImage = std::make_unique<UIImage>(image);
-    m_imageDrawMode = drawMode;
-    Invalidate();
-}
-
-void UIElement::SetImageFromFile(const RefString& path, std::uint32_t drawMode)
-{
-    m_mainImage = std::make_unique<UIImage>(InvalidDID, path.CStr());
-    m_imageDrawMode = drawMode;
-    Invalidate();
-}
-
-void UIElement::SetOverlayImage(DID image, std::uint32_t colour, std::uint32_t drawMode)
-{
-    UITint tint;
-    tint.a = static_cast<float>((colour >> 24) & 0xFF) / 255.0f;
-    tint.r = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
-    tint.g = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
-    tint.b = static_cast<float>(colour & 0xFF) / 255.0f;
-    m_overlayImage = std::make_unique<UIImage>(image, tint);
-    m_overlayDrawMode = drawMode;
-}
-
-void UIElement::SetHitMask(DID image)
-{
-    if (image == InvalidDID)
-        m_hitMask.reset();
-    else
-        m_hitMask = std::make_unique<UIImage>(image);
-}
-
-void UIElement::ClearImage()
-{
-    m_mainImage.reset();
-    Invalidate();
-}
-
-// ---------------------------------------------------------------- visibility
-
-void UIElement::SetVisible(bool visible)
-{
-    const bool was = IsVisible();
-    SetFlags2(kF2Visible, visible);
-    if (m_surface != nullptr) m_surface->SetVisible(visible);
-    if ((m_flags1 & kF1SurfaceMode) != 0 && was != visible && (m_flags1 & kF1KeepSurfaceHidden) == 0)
-        SetSurfaceMode(true);
-    const bool shown = visible && (m_parent == nullptr ? (m_flags1 & kF1TopLevel) == 0 : m_parent->IsVisibleOnScreen());
-    if (shown != m_shownOnScreen && (m_parent != nullptr || !visible)) SetShownOnScreen(shown);
-    if (was != visible) {
-        Invalidate();
-        MarkTreeChanged();
-        SendMessage(uimsg::kVisibility, visible ? 1 : 0, 0);
-    }
-}
-
-bool UIElement::IsVisibleOnScreen() const
-{
-    for (const UIElement* e = this; e != nullptr; e = e->m_parent) {
-        if (!e->IsVisible()) return false;
-        if (e->m_parent == nullptr) {
-            UIElementManager* manager = GetUIElementManager();
-            return manager != nullptr && manager->GetRootElement() == e;
-        }
-    }
-    return false;
-}
-
-void UIElement::SetShownOnScreen(bool shown)
-{
-    if (shown == m_shownOnScreen) return;
-    m_shownOnScreen = shown;
-    OnShownOnScreenChanged(shown);
-    for (UIElement* child = m_head; child != nullptr; child = child->m_next)
-        if (child->IsVisible()) child->SetShownOnScreen(shown);
-}
-
-void UIElement::OnShownOnScreenChanged(bool shown)
-{
-    if (UIElementManager* manager = GetUIElementManager()) manager->GetWindowing().OnShownOnScreenChanged(*this, shown);
-    if (IsPropertyTrue(uiprop::kShownMessage)) SendMessage(uimsg::kShownHidden, shown ? 1 : 0, 0);
 }

@@ -42,6 +42,8 @@ public:
 
     // Takes copies of the actions and runs them from the first.
     void SetActions(const std::vector<StateAction*>& actions);
+    // Takes ownership of the actions (no copies) and runs them from the first.
+    void SetOwnedActions(std::vector<StateAction*> actions);
     // Takes over the other runner's actions (copies, with their progress).
     void TakeActionsFrom(const UIStateActionRunner& other);
     void Run();
@@ -303,11 +305,35 @@ public:
     // --- Visibility and images ------------------------------------------------------------------
     bool IsVisible() const override { return (m_flags2 & kF2Visible) != 0; }
     bool IsVisibleOnScreen() const;
-    void SetImage(DID image, std::uint32_t drawMode);
-    void SetImageFromFile(const RefString& path, std::uint32_t drawMode);
-    void SetOverlayImage(DID image, std::uint32_t colour, std::uint32_t drawMode);
+    enum : std::int32_t { kFadeNone = -1, kFadeShow = 0, kFadeHide = 1 };
+    bool StartShowHideFade(std::int32_t direction);
+    int StopShowHideFade();
+    // One frame of a running fade: 1 while it goes on.
+    int TickShowHideFade();
+    bool IsFadingOut() const { return (m_flags1 & kF1Fading) != 0 && m_effectDirection == kFadeHide; }
+    std::int32_t GetFadeDirection() const { return m_effectDirection; }
+
+    // The layout's draw mode that means "no image".
+    static constexpr std::uint32_t kNoImageDrawMode = 8;
+    // The main image of the art (through the active skins), drawn with the current mode.
+    void SetImage(DID image);
+    // The same with the image drawer's own mode.
+    void SetImage(DID image, std::uint32_t drawerMode);
+    // The forms that take a layout's draw mode (converted; 8 leaves no image).
+    void SetImageWithMode(DID image, std::uint32_t layoutMode);
+    void SetImageFromPath(const RefString& path, std::uint32_t layoutMode);
+    void SetImageFromFile(const RefString& path, std::uint32_t drawerMode);
+    void SetMainImageObject(UIImage* image);
+    void SetImageDrawMode(std::uint32_t drawerMode);
+    bool GetImageSize(std::uint32_t& width, std::uint32_t& height) const;
+    void SetOverlayImage(DID image, std::uint32_t colour, std::uint32_t layoutMode);
+    void ClearOverlayImage();
     void SetHitMask(DID image);
     void ClearImage();
+    // One set-image action in place of the runner's list, so the image shows at once.
+    void SetImageSource(DID image, std::uint32_t layoutMode);
+    void SetMovieSource(DID movie, bool fit, bool loop, const RefString& path);
+    void SetStateImage(DID image, std::uint32_t layoutMode, StateID state);
     UIImage* GetMainImage() const { return m_mainImage.get(); }
     UIImage* GetOverlayImage() const { return m_overlayImage.get(); }
     UIImage* GetHitMask() const { return m_hitMask.get(); }
@@ -349,6 +375,8 @@ protected:
 private:
     friend class UIElementManager;
     friend class UIStateActionRunner;
+    // Window behaviour: the focus child, the sizing mode and drag origin, the cursor hot spot.
+    friend class UIWindowStack;
 
     bool SetPropertyTyped(PropertyID id, std::initializer_list<PropertyType> types,
                           bool (*store)(PropertyValue&, const void*), const void* argument);
@@ -408,6 +436,9 @@ private:
     float m_pending[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
     bool m_shownOnScreen = false;
 };
+
+// The image drawer's mode for a layout's draw-mode value.
+std::uint32_t ConvertLayoutDrawMode(std::uint32_t layoutMode);
 
 // Property ids the element core reads or applies.
 namespace uiprop {

@@ -42,19 +42,6 @@ bool IsInputMessage(std::uint32_t type)
            type == uimsg::kToggleAction;
 }
 
-bool PrintSurfaceUsage()
-{
-    UIElementManager* manager = GetUIElementManager();
-    if (manager == nullptr) return false;
-    for (UIElement* element : manager->GetSurfaceList()) {
-        const UISurface* surface = element->GetUISurface();
-        if (surface == nullptr) continue;
-        Console::PrintFormat("0x%08X: %u x %u\n", element->GetElementID(), surface->GetCanvasWidth(),
-                             surface->GetCanvasHeight());
-    }
-    return true;
-}
-
 } // namespace
 
 UIElementManager* GetUIElementManager() { return g_manager; }
@@ -178,7 +165,7 @@ bool UIElementManager::Initialize()
     m_windowStack.push_back(m_root);
 
     if (m_input != nullptr) m_input->AddListener(this, kInputListenerKinds);
-    Console::RegisterSimpleCommand(&PrintSurfaceUsage, RefString(kSurfaceUsageCommand),
+    Console::RegisterSimpleCommand(&PrintUISurfaceUsage, RefString(kSurfaceUsageCommand),
                                    RefString("The UIElementManager will tell you which root UIElements are using what "
                                              "UISurface Memory"));
     if (m_skins == nullptr) {

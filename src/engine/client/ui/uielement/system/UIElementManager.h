@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -31,6 +32,16 @@ class UIDrawContext;
 class UISurface;
 
 using UIElementFactory = UIElement* (*)(LayoutDesc* layout, const ElementDesc& desc);
+
+// One line of the surface usage report: an element that owns a UI surface and its texture.
+struct UISurfaceUsageRow {
+    std::uint64_t bytes = 0;
+    std::string name; // the element id as "0x%08X"
+    std::int32_t elementWidth = 0, elementHeight = 0;
+    std::uint32_t surfaceWidth = 0, surfaceHeight = 0;
+};
+// The report's text: sorted by bytes then name, columns as wide as the widest entry, a total.
+std::string FormatUISurfaceUsage(std::vector<UISurfaceUsageRow> rows);
 
 class UIElementManager {
 public:
@@ -105,6 +116,8 @@ public:
     void RebuildSurfaceList();
     void RedrawSurfaces();
     const std::vector<UIElement*>& GetSurfaceList() const { return m_surfaceList; }
+    // Every registered element that owns a UI surface whose texture exists.
+    std::vector<UISurfaceUsageRow> CollectSurfaceUsage() const;
     // Gives every new surface a draw context (tests record drawing; null keeps the default).
     void SetDrawContextProvider(std::function<UIDrawContext*(UISurface&)> provider)
     {
@@ -118,6 +131,10 @@ public:
     bool HasSavedPlacement(const UIElement* element) const
     {
         return m_savedPlacements.count(const_cast<UIElement*>(element)) != 0;
+    }
+    std::vector<UIElement*> GetSavedPlacements() const
+    {
+        return std::vector<UIElement*>(m_savedPlacements.begin(), m_savedPlacements.end());
     }
     void MarkHoverForReevaluation() { m_hoverDirty = true; }
     bool IsHoverMarked() const { return m_hoverDirty; }
@@ -204,6 +221,8 @@ private:
 };
 
 UIElementManager* GetUIElementManager();
+// The console command "UIElementManager.PrintUISurfaceUsage"; false without a manager.
+bool PrintUISurfaceUsage();
 void CreateUIElementManager();
 void DestroyUIElementManager();
 

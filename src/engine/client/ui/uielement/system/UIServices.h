@@ -6,8 +6,11 @@
 
 #include <cstdint>
 
+#include "core/string/RefString.h"
+
 class UIElement;
 class ElementDesc;
+class UISaveLocations;
 
 class UIWindowing {
 public:
@@ -35,6 +38,11 @@ public:
     virtual void ClearHover() {}
     // The manager shuts down: the context menu goes, a drag ends, the tooltip hides.
     virtual void OnManagerShutdown() {}
+    // The whole user interface is shown or hidden.
+    virtual void SetUIVisible(bool) {}
+    // The placements of the windows that keep them.
+    virtual bool SavePlacements(UISaveLocations&) const { return false; }
+    virtual bool LoadPlacements(const UISaveLocations&) { return false; }
 };
 
 class UIInputServices {
@@ -55,4 +63,7 @@ public:
     virtual void ApplySkins(ElementDesc&, const std::uint32_t*, std::uint32_t) {}
     virtual bool LoadBaseSkinMappings() { return true; }
     virtual bool LoadUserSkins() { return true; }
+    // The art an element should draw in place of the art it asks for: a DataID, or (with the
+    // DataID left invalid) an image file. False keeps the art asked for.
+    virtual bool ResolveArt(std::uint32_t, std::uint32_t&, RefString&) { return false; }
 };

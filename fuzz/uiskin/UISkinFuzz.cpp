@@ -1,0 +1,36 @@
+// User skin definition files: bytes read by the skin reader from a memory source, then every
+// mapping looked up and every override walked.
+#include <cstdint>
+
+#include "core/serialize/SharedBuffer.h"
+#include "engine/client/ui/uiskin/UISkin.h"
+#include "engine/shared/pparser/XMLInputSource.h"
+#include "platform/xml/XmlPlatform.h"
+
+namespace {
+
+std::size_t Walk(const UISkinOverride& entry, int depth)
+{
+    std::size_t count = 1;
+    if (depth > 300) return count;
+    for (const auto& [id, child] : entry.children) count += Walk(*child, depth + 1);
+    return count;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (!InitializeXmlPlatform()) return 0;
+    UIUserSkin skin;
+    XMLInputSource source;
+    source.Reset();
+    source.SetDataBuffer(BufferSlice(data, static_cast<std::uint32_t>(size)).Clone());
+    skin.ParseXMLSkinSource(source, RefString("SkinDefinition.xml"));
+    volatile std::size_t seen = 0;
+    RefString path;
+    for (const auto& [asset, file] : skin.GetFileMappings()) seen = seen + (skin.LookupFile(asset, path) ? 1 : 0);
+    for (const auto& panel : skin.GetPanels()) seen = seen + Walk(*panel, 0);
+    (void)seen;
+    return 0;
+}

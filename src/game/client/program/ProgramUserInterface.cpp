@@ -1,0 +1,127 @@
+#include "game/client/program/ProgramUserInterface.h"
+
+#include <string>
+
+#include "core/log/LogSystem.h"
+#include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/client/ui/uiframework/UIScreenManager.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "engine/client/ui/uipreference/UIPreference.h"
+#include "engine/client/ui/uiskin/UISkinManager.h"
+#include "shell/device/DeviceNeighbours.h"
+#include "shell/device/UIPreferenceRegistry.h"
+#include "shell/prefs/Preferences.h"
+
+// The UI's answer to WM_SETCURSOR: the window keeps the manager's cursor image while it has one.
+class UIProgramCursorHook final : public UIInputHookPort {
+public:
+    explicit UIProgramCursorHook(UIInputRouter& router) : m_router(router) {}
+    LRESULT HandleMessage(const platform::WindowMessage& message, bool& handled) override
+    {
+        handled = message.message == platform::WM_SETCURSOR && m_router.SetCursorForWindow();
+        return handled ? 1 : 0;
+    }
+
+private:
+    UIInputRouter& m_router;
+};
+
+class UIProgramScreenNotices final : public UIScreenNotices {
+public:
+    void ScreenChanged(std::uint32_t previous, std::uint32_t current) override
+    {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "UIScreenManager: screen 0x%08X is shown (previous 0x%08X)\n", current, previous);
+    }
+};
+
+namespace {
+
+// Until the game's screens land, the first screen is an empty framework of its own.
+UIMainFramework* MakeFirstScreen()
+{
+    return new UIMainFramework();
+}
+
+} // namespace
+
+ProgramUserInterface::ProgramUserInterface() = default;
+
+ProgramUserInterface::~ProgramUserInterface()
+{
+    Stop();
+}
+
+void ProgramUserInterface::Prepare(UIElementManager& manager)
+{
+    m_manager = &manager;
+    m_skins = std::make_unique<UISkinManager>();
+    // The data sets this client reads need not carry skin mappings; without them nothing is skinned.
+    m_skins->SetBaseMappingsRequired(false);
+    RefString preferences;
+    GetPreferencesFilePath(preferences);
+    std::string folder(preferences.CStr());
+    const std::size_t cut = folder.find_last_of("\\/");
+    folder = cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
+    m_skins->SetUserFolder(RefString(folder.c_str()));
+    manager.SetSkinHooks(m_skins.get());
+}
+
+void ProgramUserInterface::Start(UIElementManager& manager)
+{
+    if (m_skins != nullptr) {
+        if (!m_skins->HasBaseMappingsObject())
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "UISkinManager: the data holds no base skin mappings; no art is skinned\n");
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "UISkinManager: %u base skin mappings, %u user skins loaded from \"%sui/skins\"\n",
+                         static_cast<unsigned>(m_skins->GetBaseMappings().Count()),
+                         static_cast<unsigned>(m_skins->GetLoadedUserSkinCount()), m_skins->GetUserFolder().CStr());
+    }
+    m_input = std::make_unique<UIInputConnection>(manager, CInputManager::Get());
+    m_hook = std::make_unique<UIProgramCursorHook>(m_input->Router());
+    GetDeviceNeighbours().uiInputHook = m_hook.get();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UIElementManager: pointer and UI actions are routed into the element tree\n");
+
+    m_preferences = std::make_unique<UIPreferenceRegistry>();
+    ClientPreferenceContext context;
+    context.registry = m_preferences.get();
+    ClientPreferenceItems::SetContext(context);
+    ClientPreferenceItems::Register();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIPreferences: %u options registered for the options window\n",
+                     static_cast<unsigned>(GetUIPreferenceCount()));
+
+    RestoreUIElementStates(m_placements);
+
+    m_notices = std::make_unique<UIProgramScreenNotices>();
+    m_screens = std::make_unique<UIScreenManager>();
+    m_screens->SetNotices(m_notices.get());
+    RegisterUIScreenFactory(UIScreenManager::kFirstScreen, &MakeFirstScreen);
+    RequestUIScreen(UIScreenManager::kFirstScreen);
+}
+
+void ProgramUserInterface::Stop()
+{
+    if (m_input == nullptr && m_skins == nullptr) return;
+    if (SaveUIElementStates(m_placements)) {
+        unsigned windows = 0;
+        for (auto it = m_placements.GetLayouts().Begin(); it != m_placements.GetLayouts().End(); ++it)
+            windows += it.GetNode()->value.Count();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIElementManager: saved the placements of %u windows\n",
+                         windows);
+    }
+    m_screens.reset();
+    m_notices.reset();
+    ClearUIScreenFactories();
+    ClientPreferenceItems::Unregister();
+    ClientPreferenceItems::SetContext(ClientPreferenceContext());
+    m_preferences.reset();
+    if (GetDeviceNeighbours().uiInputHook == m_hook.get()) GetDeviceNeighbours().uiInputHook = nullptr;
+    m_hook.reset();
+    m_input.reset();
+    if (m_manager != nullptr && m_manager->GetSkinHooks() == m_skins.get()) m_manager->SetSkinHooks(nullptr);
+    m_skins.reset();
+}

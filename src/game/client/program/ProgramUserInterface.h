@@ -1,0 +1,44 @@
+// The program's user interface around the element manager: the routing of input into the
+// element tree and its window-message hook, the options window's preference items, the screen
+// manager with the first screen, and the window placements kept from one session of the UI to
+// its release.
+#pragma once
+
+#include <memory>
+
+#include "engine/shared/position/UISaveLocations.h"
+
+class UIElementManager;
+class UIInputConnection;
+class UIScreenManager;
+class UIPreferenceRegistry;
+class UIProgramCursorHook;
+class UIProgramScreenNotices;
+class UISkinManager;
+
+class ProgramUserInterface {
+public:
+    ProgramUserInterface();
+    ~ProgramUserInterface();
+    ProgramUserInterface(const ProgramUserInterface&) = delete;
+    ProgramUserInterface& operator=(const ProgramUserInterface&) = delete;
+
+    // Before the element manager starts: the skins it loads as it starts.
+    void Prepare(UIElementManager& manager);
+    // Once the element manager has started.
+    void Start(UIElementManager& manager);
+    // Before the element manager shuts down.
+    void Stop();
+
+    const UISaveLocations& GetPlacements() const { return m_placements; }
+
+private:
+    std::unique_ptr<UISkinManager> m_skins;
+    UIElementManager* m_manager = nullptr;
+    std::unique_ptr<UIInputConnection> m_input;
+    std::unique_ptr<UIProgramCursorHook> m_hook;
+    std::unique_ptr<UIPreferenceRegistry> m_preferences;
+    std::unique_ptr<UIProgramScreenNotices> m_notices;
+    std::unique_ptr<UIScreenManager> m_screens;
+    UISaveLocations m_placements;
+};

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "UITestWorld.h"
+#include "engine/client/render/ui/image/UIImage.h"
+
+using namespace uitest;
+
+namespace uielementvisibility_test {
+
+// Keeps the types of the messages an element sends.
+class MessageLog : public UIElementObserver {
+public:
+    int HandleMessage(UIMessage& message) override
+    {
+        types.push_back(message.type);
+        return kUINotHandled;
+    }
+    int Count(std::uint32_t type) const
+    {
+        int n = 0;
+        for (std::uint32_t t : types)
+            n += t == type ? 1 : 0;
+        return n;
+    }
+    std::vector<std::uint32_t> types;
+};
+
+// Counts the kind-3 notices (visibility or placement changed).
+class PlacementListener : public UIElementObserver {
+public:
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t) override { notices += kind == 3 ? 1 : 0; }
+    int notices = 0;
+};
+
+class Visibility : public ::testing::Test {
+protected:
+    // A surface element that fades over the duration.
+    UIElement* Fading(UIElementID id, float duration)
+    {
+        UIElement* e = world.Build(MakeDesc(id, 14, 0, 0, 40, 40));
+        e->SetEnumProperty(uiprop::kObjectMode, 3);
+        e->SetFloatProperty(uiprop::kFadeDuration, duration);
+        e->SetFloatProperty(uiprop::kOpacity, 1.0f);
+        e->AddObserver(&log);
+        return e;
+    }
+    float Opacity(UIElement* e)
+    {
+        float opacity = -1.0f;
+        e->GetFloatProperty(uiprop::kOpacity, opacity);
+        return opacity;
+    }
+    void Frame(double now)
+    {
+        FakeActionEnvironment::now = now;
+        world.Manager().Update();
+    }
+
+    UIWorld world;
+    FakeActionEnvironment clock;
+    MessageLog log;
+};
+
+TEST_F(Visibility, aHideFadeKeepsTheElementVisibleUntilItEndsAndTheOpacityStaysAtZero)
+{
+    FakeActionEnvironment::now = 10.0;
+    UIElement* e = Fading(0xB1, 2.0f);
+    e->SetVisible(false);
+    EXPECT_TRUE(e->IsVisible());
+    EXPECT_TRUE(e->IsFadingOut());
+    EXPECT_EQ(log.Count(uimsg::kFadeStarted), 1);
+    Frame(10.0); // the first tick takes the start time
+    EXPECT_FLOAT_EQ(Opacity(e), 1.0f);
+    Frame(11.0);
+    EXPECT_FLOAT_EQ(Opacity(e), 0.5f);
+    EXPECT_TRUE(e->IsVisible());
+    Frame(12.5);
+    EXPECT_FLOAT_EQ(Opacity(e), 0.0f);
+    EXPECT_FALSE(e->IsVisible());
+    EXPECT_FALSE(e->IsFadingOut());
+    EXPECT_EQ(log.Count(uimsg::kFadeEnded), 1);
+    EXPECT_EQ(log.Count(uimsg::kVisibility), 1);
+
+    // A later show fade starts from 0.
+    e->SetVisible(true);
+    EXPECT_TRUE(e->IsVisible());
+    Frame(20.0);
+    Frame(21.0);
+    EXPECT_FLOAT_EQ(Opacity(e), 0.5f);
+    Frame(22.0);
+    EXPECT_FLOAT_EQ(Opacity(e), 1.0f);
+    EXPECT_EQ(e->GetFadeDirection(), UIElement::kFadeNone);
+}
+
+TEST_F(Visibility, aSecondHideDuringTheFadeHidesAtOnceAndAZeroDurationEndsOnTheFirstTick)
+{
+    UIElement* e = Fading(0xB2, 5.0f);
+    e->SetVisible(false);
+    e->SetVisible(false);
+    EXPECT_FALSE(e->IsVisible());
+
+    UIElement* quick = Fading(0xB3, 0.0f);
+    quick->SetVisible(false);
+    EXPECT_TRUE(quick->IsVisible());
+    Frame(1.0);
+    EXPECT_FALSE(quick->IsVisible());
+    EXPECT_FLOAT_EQ(Opacity(quick), 0.0f);
+}
+
+TEST_F(Visibility, showingDuringAHideFadeTurnsItAroundFromTheCurrentOpacity)
+{
+    UIElement* e = Fading(0xB4, 2.0f);
+    e->SetVisible(false);
+    Frame(0.0);
+    Frame(1.5);
+    EXPECT_FLOAT_EQ(Opacity(e), 0.25f);
+    e->SetVisible(true);
+    EXPECT_EQ(e->GetFadeDirection(), UIElement::kFadeShow);
+    EXPECT_EQ(log.Count(uimsg::kFadeEnded), 1);
+    Frame(3.0);
+    Frame(4.0);
+    EXPECT_FLOAT_EQ(Opacity(e), 0.625f);
+}
+
+TEST_F(Visibility, withoutAFadeDurationOrSurfaceTheElementHidesAtOnce)
+{
+    UIElement* plain = world.Build(MakeDesc(0xB5, 14, 0, 0, 10, 10));
+    plain->SetFloatProperty(uiprop::kFadeDuration, 1.0f); // no surface mode
+    plain->SetVisible(false);
+    EXPECT_FALSE(plain->IsVisible());
+}
+
+TEST_F(Visibility, hidingAChildOfAHiddenParentChangesItsBitButNotItsScreenState)
+{
+    UIElement* parent = world.Build(MakeDesc(0xB6, 14, 0, 0, 50, 50));
+    UIElement* child = world.Build(MakeDesc(0xB7, 14, 0, 0, 10, 10), parent);
+    child->SetBoolProperty(uiprop::kSaveVisibility, true);
+    child->AddObserver(&log);
+    PlacementListener listener;
+    world.Manager().AddUpdateRequest(&listener, 3);
+    parent->SetVisible(false);
+    const int noticesAfterParent = listener.notices;
+    log.types.clear();
+    child->SetVisible(false);
+    EXPECT_EQ(log.Count(uimsg::kVisibility), 1);
+    EXPECT_EQ(listener.notices, noticesAfterParent);
+    EXPECT_FALSE(child->IsVisibleOnScreen());
+    world.Manager().RemoveUpdateRequest(&listener, 3);
+}
+
+TEST(DrawModes, theLayoutValuesConvertByTheFixedTable)
+{
+    const std::uint32_t expected[] = {0, 3, 0, 4, 2, 1, 6, 5, 7, 0};
+    for (std::uint32_t value = 0; value < 10; ++value)
+        EXPECT_EQ(ConvertLayoutDrawMode(value), expected[value]) << value;
+}
+
+// Maps one art id to another, or to a file.
+class FakeSkins : public UISkinHooks {
+public:
+    bool ResolveArt(std::uint32_t art, std::uint32_t& id, RefString& path) override
+    {
+        ++asked;
+        if (!active || art != 0x06000010) return false;
+        id = toId;
+        path = toPath;
+        return true;
+    }
+    bool active = true;
+    int asked = 0;
+    std::uint32_t toId = 0x06000020;
+    RefString toPath;
+};
+
+class Images : public Visibility {};
+
+TEST_F(Images, layoutModesSetTheImageAndModeEightLeavesNone)
+{
+    UIElement* e = world.Build(MakeDesc(0xC1, 14, 0, 0, 10, 10));
+    e->SetImageWithMode(0x06000001, 4);
+    ASSERT_NE(e->GetMainImage(), nullptr);
+    EXPECT_EQ(e->GetImageDrawMode(), 2u);
+    std::uint32_t w = 0, h = 0;
+    EXPECT_TRUE(e->GetImageSize(w, h));
+    e->SetImageWithMode(0x06000001, 8);
+    EXPECT_EQ(e->GetMainImage(), nullptr);
+    EXPECT_FALSE(e->GetImageSize(w, h));
+    e->SetOverlayImage(0x06000002, 0xFFFFFFFF, 1);
+    EXPECT_NE(e->GetOverlayImage(), nullptr);
+    e->SetOverlayImage(0x06000002, 0xFFFFFFFF, 8);
+    EXPECT_EQ(e->GetOverlayImage(), nullptr);
+}
+
+TEST_F(Images, theImageSourceReplacesTheRunnersListAndShowsAtOnce)
+{
+    UIElement* e = world.Build(MakeDesc(0xC2, 14, 0, 0, 10, 10));
+    e->SetImageSource(0x06000003, 2);
+    e->SetImageSource(0x06000004, 2);
+    EXPECT_EQ(e->GetActionRunner().Count(), 1u);
+    ASSERT_NE(e->GetMainImage(), nullptr);
+    EXPECT_EQ(e->GetMainImage()->GetImageId(), 0x06000004u);
+    EXPECT_EQ(e->GetImageDrawMode(), 0u);
+
+    e->SetMovieSource(InvalidDID, false, false, RefString());
+    EXPECT_EQ(e->GetActionRunner().Count(), 0u);
+}
+
+TEST_F(Images, theEndOfTheListSendsMessage27EachTimeWhenAsked)
+{
+    UIElement* e = world.Build(MakeDesc(0xC3, 14, 0, 0, 10, 10));
+    e->SetBoolProperty(uiprop::kActionsDoneMessage, true);
+    e->AddObserver(&log);
+    e->SetImageSource(0x06000003, 2);
+    EXPECT_EQ(log.Count(uimsg::kActionsDone), 1);
+    e->SetImageSource(0x06000005, 2);
+    EXPECT_EQ(log.Count(uimsg::kActionsDone), 2);
+}
+
+TEST_F(Images, aSkinnedImageKeepsTheRequestedIdAndRefreshResolvesItAgain)
+{
+    FakeSkins skins;
+    UISkinHooks* before = world.Manager().GetSkinHooks();
+    world.Manager().SetSkinHooks(&skins);
+    UIElement* e = world.Build(MakeDesc(0xC4, 14, 0, 0, 10, 10));
+    e->SetImageWithMode(0x06000010, 2);
+    ASSERT_NE(e->GetMainImage(), nullptr);
+    EXPECT_EQ(e->GetMainImage()->GetImageId(), 0x06000010u);
+    EXPECT_EQ(skins.asked, 1);
+    skins.active = false;
+    e->Refresh(8);
+    EXPECT_EQ(skins.asked, 2);
+    ASSERT_NE(e->GetMainImage(), nullptr);
+    EXPECT_EQ(e->GetMainImage()->GetImageId(), 0x06000010u);
+    world.Manager().SetSkinHooks(before);
+}
+
+} // namespace uielementvisibility_test
