@@ -1,5 +1,7 @@
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
+#include <utility>
+
 #include "core/serialize/Archive.h"
 #include "core/serialize/VarUInt.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -48,6 +50,21 @@ void ScriptTreeNode::Clear() noexcept
     delete m_definition;
     m_definition = nullptr;
     m_portSlotCount = 1;
+}
+
+void ScriptTreeNode::SetDefinition(ScriptNodeDefinition* definition) noexcept
+{
+    if (definition == m_definition) return;
+    delete m_definition;
+    m_definition = definition;
+}
+
+bool ScriptTreeNode::AddChildPort(std::uint32_t kind, ScriptPort* port, std::vector<ScriptTreeNode*> children)
+{
+    if (port == nullptr) return false;
+    m_childPorts.push_back(ChildPort{kind, port, std::move(children)});
+    if (port->order != ScriptPort::kUnordered && port->order + 1 > m_portSlotCount) m_portSlotCount = port->order + 1;
+    return true;
 }
 
 void ScriptTreeNode::SetSourceTable(DID table) noexcept

@@ -33,6 +33,11 @@ public:
 
     ScriptNodeDefinition* GetDefinition() const noexcept { return m_definition; }
     const std::vector<ChildPort>& GetChildPorts() const noexcept { return m_childPorts; }
+    // Takes ownership of the definition (the one held before is deleted).
+    void SetDefinition(ScriptNodeDefinition* definition) noexcept;
+    // Appends a port record; the record takes the caller's reference to the port and to each
+    // child. False (nothing taken) for a null port.
+    bool AddChildPort(std::uint32_t kind, ScriptPort* port, std::vector<ScriptTreeNode*> children);
     // The table the node was read from (set by the table after its read).
     void SetSourceTable(DID table) noexcept;
     DID GetSourceTable() const noexcept { return m_sourceTable; }
