@@ -4,12 +4,22 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/VarUInt.h"
+#include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
 namespace {
 std::int32_t g_liveTreeNodes = 0;
+
+// The port of a record of the kind: one the definition makes (null when it makes none of that
+// kind), or a plain port when the kind makes plain ports.
+ScriptPort* MakePortFor(const ScriptNodeDefinition* definition, std::uint32_t kind)
+{
+    ScriptPort* port = nullptr;
+    if (definition != nullptr && definition->CreateTransitionPort(kind, port)) return port;
+    return CreatePlainScriptPort(kind);
+}
 
 bool SerializeByte(Archive& archive, std::uint32_t& value)
 {
@@ -47,16 +57,18 @@ void ScriptTreeNode::Clear() noexcept
             if (child != nullptr) child->Release();
     }
     m_childPorts.clear();
-    delete m_definition;
-    m_definition = nullptr;
+    m_definition.reset();
+    if (m_origin != nullptr) m_origin->Release();
+    m_origin = nullptr;
+    m_completes = -1;
     m_portSlotCount = 1;
 }
 
 void ScriptTreeNode::SetDefinition(ScriptNodeDefinition* definition) noexcept
 {
-    if (definition == m_definition) return;
-    delete m_definition;
-    m_definition = definition;
+    if (definition == m_definition.get()) return;
+    m_definition.reset(definition);
+    m_completes = -1;
 }
 
 bool ScriptTreeNode::AddChildPort(std::uint32_t kind, ScriptPort* port, std::vector<ScriptTreeNode*> children)
@@ -87,10 +99,13 @@ void ScriptTreeNode::Serialize(Archive& archive, std::uint32_t depth)
 
     std::uint32_t type = m_definition != nullptr ? m_definition->GetTypeId() : 0;
     if (!SerializeByte(archive, type)) return;
-    if (reading && (!CreateScriptNode(type, m_definition) || m_definition == nullptr)) {
-        m_definition = nullptr;
-        archive.SetError(E_FAIL);
-        return;
+    if (reading) {
+        ScriptNodeDefinition* created = nullptr;
+        if (!CreateScriptNode(type, created) || created == nullptr) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        m_definition.reset(created);
     }
     if (m_definition == nullptr) {
         archive.SetError(E_FAIL);
@@ -112,9 +127,7 @@ void ScriptTreeNode::Serialize(Archive& archive, std::uint32_t depth)
         ChildPort& record = m_childPorts[i];
         if (!SerializeByte(archive, record.kind)) return;
         if (reading) {
-            ScriptPort* port = nullptr;
-            if (!m_definition->CreateTransitionPort(record.kind, port) && port == nullptr)
-                port = new ScriptPort(record.kind);
+            ScriptPort* port = MakePortFor(m_definition.get(), record.kind);
             if (port == nullptr) {
                 archive.SetError(E_FAIL);
                 return;
@@ -144,4 +157,104 @@ void ScriptTreeNode::Serialize(Archive& archive, std::uint32_t depth)
     std::uint32_t targetPortCount = 0;
     archive.SerializeUInt32(targetPortCount);
     if (reading && targetPortCount != 0) archive.SetError(E_FAIL);
+}
+
+namespace {
+
+// A new definition of the source's type with its fields, and the fields that are not part
+// of the archive form.
+ScriptNodeDefinition* CopyDefinition(ScriptNodeDefinition& source)
+{
+    ScriptNodeDefinition* copy = nullptr;
+    if (!CloneScriptNode(source, copy) || copy == nullptr) return nullptr;
+    auto* node = dynamic_cast<ScriptNode*>(&source);
+    auto* copied = dynamic_cast<ScriptNode*>(copy);
+    if (node != nullptr && copied != nullptr) {
+        copied->SetScriptId(node->GetScriptId());
+        copied->SetSourceLine(node->GetSourceLine());
+    }
+    return copy;
+}
+
+} // namespace
+
+bool ScriptTreeNode::CopyInto(ScriptTreeNode& target, std::uint32_t mode, std::uint32_t depth) const
+{
+    if (&target == this || depth >= kMaxScriptTreeDepth) return false;
+    target.Clear();
+    if (m_definition) {
+        if (mode == kCopyAll) {
+            ScriptNodeDefinition* copy = CopyDefinition(*m_definition);
+            if (copy == nullptr) return false;
+            target.m_definition.reset(copy);
+        } else {
+            target.m_definition = m_definition;
+        }
+    }
+    target.m_sourceTable = m_sourceTable;
+    for (const ChildPort& record : m_childPorts) {
+        if (record.port == nullptr) continue;
+        ScriptPort* port = MakePortFor(target.GetDefinition(), record.kind);
+        if (port == nullptr) continue;
+        record.port->CopyTo(*port);
+        port->order = record.port->order;
+        ChildPort copy{record.kind, port, {}};
+        copy.children.reserve(record.children.size());
+        bool copied = true;
+        for (ScriptTreeNode* child : record.children) {
+            if (child == nullptr) continue;
+            if (mode == kShareAll) {
+                child->AddRef();
+                copy.children.push_back(child);
+                continue;
+            }
+            auto* fresh = new ScriptTreeNode();
+            copy.children.push_back(fresh);
+            if (!child->CopyInto(*fresh, mode, depth + 1)) {
+                copied = false;
+                break;
+            }
+        }
+        target.m_childPorts.push_back(std::move(copy));
+        if (port->order != ScriptPort::kUnordered && port->order + 1 > target.m_portSlotCount)
+            target.m_portSlotCount = port->order + 1;
+        if (!copied) return false;
+    }
+    return true;
+}
+
+ScriptTreeNode* ScriptTreeNode::CopyWithFreshDefinition() const
+{
+    if (!m_definition) return nullptr;
+    ScriptNodeDefinition* definition = CopyDefinition(*m_definition);
+    if (definition == nullptr) return nullptr;
+    auto* copy = new ScriptTreeNode();
+    CopyInto(*copy, kShareAll);
+    copy->m_definition.reset(definition);
+    auto* origin = const_cast<ScriptTreeNode*>(this);
+    origin->AddRef();
+    copy->m_origin = origin;
+    return copy;
+}
+
+bool ScriptTreeNode::CompletesByItself(std::uint32_t depth)
+{
+    if (m_completes >= 0) return m_completes == 1;
+    const auto* node = dynamic_cast<const ScriptNode*>(m_definition.get());
+    const std::int32_t mode = node != nullptr ? node->GetRunMode() : ScriptNode::kRunUntilStopped;
+    bool completes = mode != ScriptNode::kRunUntilStopped;
+    if (mode != ScriptNode::kRunUntilStopped && mode != ScriptNode::kRunCompletesItself) {
+        // Too deep a tree is not known to complete.
+        if (depth >= kMaxScriptTreeDepth) return false;
+        for (const ChildPort& record : m_childPorts) {
+            for (ScriptTreeNode* child : record.children)
+                if (child != nullptr && !child->CompletesByItself(depth + 1)) {
+                    completes = false;
+                    break;
+                }
+            if (!completes) break;
+        }
+    }
+    m_completes = completes ? 1 : 0;
+    return completes;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/object/RefCounted.h"
@@ -31,7 +32,32 @@ public:
     // Reads or writes the node, its ports and everything below it.
     void Serialize(Archive& archive, std::uint32_t depth = 0);
 
-    ScriptNodeDefinition* GetDefinition() const noexcept { return m_definition; }
+    // How CopyInto treats what hangs below: share the definition and the children (0), share
+    // the definition and copy the children (1), or copy both, giving a tree whose definitions
+    // change without touching the source (2).
+    enum CopyMode : std::uint32_t { kShareAll = 0, kCopyChildren = 1, kCopyAll = 2 };
+
+    // Replaces the target's definition and ports by this node's, as the mode says; false
+    // (the target partly filled) when a definition cannot be made or a child copy fails.
+    bool CopyInto(ScriptTreeNode& target, std::uint32_t mode, std::uint32_t depth = 0) const;
+    // A new tree node (one reference) sharing this node's children but holding a definition
+    // of its own with the same fields, for a node whose driven fields are about to be set;
+    // its origin is this node. Null when the registry cannot make the type.
+    ScriptTreeNode* CopyWithFreshDefinition() const;
+    // Whether the subtree completes by itself: by the definition's run mode (0 never, 1
+    // always, otherwise when every child does); cached after the first answer.
+    bool CompletesByItself(std::uint32_t depth = 0);
+    // Appends this node and every node below it (depth first, ports in order) whose
+    // definition the visitor accepts; each appended node gets a reference for the list.
+    template <class Visitor> void CollectMatching(Visitor&& accepts, std::vector<ScriptTreeNode*>& out)
+    {
+        CollectMatchingAt(accepts, out, 0);
+    }
+
+    ScriptNodeDefinition* GetDefinition() const noexcept { return m_definition.get(); }
+    const std::shared_ptr<ScriptNodeDefinition>& GetSharedDefinition() const noexcept { return m_definition; }
+    // The node this one was copied from (null for loaded nodes).
+    ScriptTreeNode* GetOrigin() const noexcept { return m_origin; }
     const std::vector<ChildPort>& GetChildPorts() const noexcept { return m_childPorts; }
     // Takes ownership of the definition (the one held before is deleted).
     void SetDefinition(ScriptNodeDefinition* definition) noexcept;
@@ -50,8 +76,22 @@ protected:
 
 private:
     void Clear() noexcept;
+    template <class Visitor>
+    void CollectMatchingAt(Visitor& accepts, std::vector<ScriptTreeNode*>& out, std::uint32_t depth)
+    {
+        if (depth >= kMaxScriptTreeDepth) return;
+        if (m_definition && accepts(*m_definition)) {
+            AddRef();
+            out.push_back(this);
+        }
+        for (const ChildPort& record : m_childPorts)
+            for (ScriptTreeNode* child : record.children)
+                if (child != nullptr) child->CollectMatchingAt(accepts, out, depth + 1);
+    }
 
-    ScriptNodeDefinition* m_definition = nullptr;
+    std::shared_ptr<ScriptNodeDefinition> m_definition;
+    ScriptTreeNode* m_origin = nullptr;
+    std::int8_t m_completes = -1;
     std::vector<ChildPort> m_childPorts;
     DID m_sourceTable = InvalidDID;
     std::uint32_t m_portSlotCount = 1;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 
 namespace nodetest {
@@ -45,6 +47,7 @@ public:
     std::uint32_t GetTypeId() const override { return kTestNodeType; }
     bool IsPersistent() const override { return persistent; }
     bool RunsLocally() const override { return local; }
+    std::int32_t GetRunMode() const override { return runMode; }
 
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override
@@ -62,10 +65,24 @@ public:
     std::uint32_t file = 0;
     bool persistent = false;
     bool local = true;
+    std::int32_t runMode = kRunUntilStopped;
     int activations = 0;
     float seenIntensity = -1.0f;
     void (*onActivate)(HRESULT&, ScriptRunContext::Holder&, const ScriptNodeContext&, ScriptNodeInstance*&) = nullptr;
 };
+
+// Puts the test type into the node registry (creation by type number); false when it is
+// there already.
+inline bool RegisterTestNodeType()
+{
+    static const ScriptNodeTypeRow row{kTestNodeType,
+                                       "TestScriptNode",
+                                       ScriptInstanceKind::Plain,
+                                       0,
+                                       0,
+                                       &CreateDescribed<TestNode, ScriptNodeDefinition>};
+    return GetScriptNodeTypeRegistry().Register(kTestNodeType, std::make_unique<ScriptNodeFactory>(row));
+}
 
 // The base's properties as the archives define them.
 class NodeWorld : public testing::Test {
