@@ -312,6 +312,14 @@ void ScriptNode::AddDataIdFields(DataIDSet& out, std::uint32_t flags) const
     }
 }
 
+void ScriptNode::CopyIdentityTo(ScriptNodeDefinition& target) const
+{
+    if (auto* node = dynamic_cast<ScriptNode*>(&target)) {
+        node->m_scriptId = m_scriptId;
+        node->m_sourceLine = m_sourceLine;
+    }
+}
+
 bool ScriptNode::CanRunOnSharedObject(const ScriptTreeNode& treeNode) const
 {
     return treeNode.GetChildPorts().empty();

@@ -54,11 +54,6 @@ public:
     static constexpr PropertyID kProbabilityProperty = 627;
     static constexpr PropertyID kCommentProperty = 237;
 
-    // GetRunMode: keeps running until stopped, completes by itself, completes with its children.
-    static constexpr std::int32_t kRunUntilStopped = 0;
-    static constexpr std::int32_t kRunCompletesItself = 1;
-    static constexpr std::int32_t kRunCompletesWithChildren = 2;
-
     using PropertyMap = HashTable<HashMapNode<std::uint32_t, std::uint32_t>>;
 
     ScriptNode();
@@ -85,7 +80,6 @@ public:
     // first whether the node runs at all and with what intensity.
     virtual void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                           ScriptNodeInstance*& instance) = 0;
-    virtual bool IsAutonomous() const { return false; }
     // The node type's name.
     virtual void GetDisplayText(RefString& out) const { out = GetTypeName(); }
     virtual DataID GetReferencedDataId() const { return DataID(); }
@@ -101,13 +95,6 @@ public:
     // no flag and only without a context.
     virtual void CollectDataIds(DataIDSet& out) const;
     virtual void CollectDataIdsUnscoped(const void* context, DataIDSet& out) const;
-    virtual std::int32_t GetRunMode() const { return kRunUntilStopped; }
-    // False for nodes whose decisions come from the authority a follower run follows.
-    virtual bool RunsLocally() const { return true; }
-    // Which of the two start-up phases starts the node as a root: false for the structural
-    // and presentation types (the first phase), true for the rest.
-    virtual bool IsKindThreeNode() const { return true; }
-    virtual bool RecordsChildStarts() const { return !RunsLocally(); }
     // A root may run for a shared object only when its tree node has no child ports.
     virtual bool CanRunOnSharedObject(const ScriptTreeNode& treeNode) const;
     // The driving object properties (the values of DrivenProperties).
@@ -146,6 +133,7 @@ public:
     void SetScriptId(DID id) { m_scriptId = id; }
     std::int32_t GetSourceLine() const { return m_sourceLine; }
     void SetSourceLine(std::int32_t line) { m_sourceLine = line; }
+    void CopyIdentityTo(ScriptNodeDefinition& target) const override;
 
 private:
     void BindSelf();

@@ -4,7 +4,6 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/VarUInt.h"
-#include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -167,12 +166,7 @@ ScriptNodeDefinition* CopyDefinition(ScriptNodeDefinition& source)
 {
     ScriptNodeDefinition* copy = nullptr;
     if (!CloneScriptNode(source, copy) || copy == nullptr) return nullptr;
-    auto* node = dynamic_cast<ScriptNode*>(&source);
-    auto* copied = dynamic_cast<ScriptNode*>(copy);
-    if (node != nullptr && copied != nullptr) {
-        copied->SetScriptId(node->GetScriptId());
-        copied->SetSourceLine(node->GetSourceLine());
-    }
+    source.CopyIdentityTo(*copy);
     return copy;
 }
 
@@ -240,10 +234,9 @@ ScriptTreeNode* ScriptTreeNode::CopyWithFreshDefinition() const
 bool ScriptTreeNode::CompletesByItself(std::uint32_t depth)
 {
     if (m_completes >= 0) return m_completes == 1;
-    const auto* node = dynamic_cast<const ScriptNode*>(m_definition.get());
-    const std::int32_t mode = node != nullptr ? node->GetRunMode() : ScriptNode::kRunUntilStopped;
-    bool completes = mode != ScriptNode::kRunUntilStopped;
-    if (mode != ScriptNode::kRunUntilStopped && mode != ScriptNode::kRunCompletesItself) {
+    const std::int32_t mode = m_definition ? m_definition->GetRunMode() : ScriptNodeDefinition::kRunUntilStopped;
+    bool completes = mode != ScriptNodeDefinition::kRunUntilStopped;
+    if (mode != ScriptNodeDefinition::kRunUntilStopped && mode != ScriptNodeDefinition::kRunCompletesItself) {
         // Too deep a tree is not known to complete.
         if (depth >= kMaxScriptTreeDepth) return false;
         for (const ChildPort& record : m_childPorts) {
