@@ -1,6 +1,7 @@
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "core/reflect/ReflectBinding.h"
@@ -9,6 +10,7 @@
 #include "engine/shared/random/Random.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
 namespace {
@@ -325,4 +327,40 @@ void SequenceInstance::Step(ScriptNodeInstance* finished, std::uint32_t reason)
     }
     m_stepping = false;
     if (finish && !IsStopped()) Finish();
+}
+
+// ---- registration
+
+namespace {
+
+const ScriptNodeTypeRow kFlowNodeRows[] = {
+    {CollectionScriptNode::kTypeId, "CollectionScriptNode", ScriptInstanceKind::Plain, 7, 6,
+     &CreateDescribed<CollectionScriptNode, ScriptNodeDefinition>},
+    {SequenceScriptNode::kTypeId, "SequenceScriptNode", ScriptInstanceKind::Pooled, 7, 6,
+     &CreateDescribed<SequenceScriptNode, ScriptNodeDefinition>},
+    {RandomScriptNode::kTypeId, "RandomScriptNode", ScriptInstanceKind::Plain, 7, 6,
+     &CreateDescribed<RandomScriptNode, ScriptNodeDefinition>},
+};
+
+} // namespace
+
+std::uint32_t RegisterScriptFlowNodeTypes()
+{
+    std::uint32_t added = 0;
+    for (const ScriptNodeTypeRow& row : kFlowNodeRows) {
+        if (GetScriptNodeTypeRegistry().Find(row.id) != nullptr) continue;
+        auto factory = std::unique_ptr<ScriptNodeFactory>(new (std::nothrow) ScriptNodeFactory(row));
+        if (factory != nullptr && GetScriptNodeTypeRegistry().Register(row.id, std::move(factory))) ++added;
+    }
+    return added;
+}
+
+std::uint32_t CountBuiltScriptNodeTypes()
+{
+    std::uint32_t built = 0;
+    for (std::uint32_t i = 0; i < GetScriptNodeTypeRowCount(); ++i) {
+        const ScriptNodeFactory* factory = GetScriptNodeTypeRegistry().Find(GetScriptNodeTypeRow(i).id);
+        if (factory != nullptr && factory->GetRow().create != nullptr) ++built;
+    }
+    return built;
 }

@@ -109,3 +109,10 @@ private:
     std::uint32_t m_timer = kInvalidScriptTimerSlot;
     bool m_stepping = false;
 };
+
+// Puts the node types built here into the node registry ahead of the type table, whose rows
+// for these numbers would otherwise make definitions without behaviour. A second call adds
+// nothing. The number of types registered by this call.
+std::uint32_t RegisterScriptFlowNodeTypes();
+// How many registered node types make definitions of their own class (the rest are pending).
+std::uint32_t CountBuiltScriptNodeTypes();
