@@ -7,35 +7,35 @@
 #include <ctime>
 #include <new>
 
-#include "core/console/Console.h"
 #include "core/container/BitSet.h"
 #include "core/log/EnumNameLookup.h"
 #include "core/log/LogSystem.h"
 #include "core/log/WLogSystem.h"
 #include "core/memory/Allocator.h"
-#include "core/perf/ProfileTimer.h"
 #include "core/version/VersionInfo.h"
-#include "engine/client/entity/ClientEntityComponents.h"
-#include "engine/client/render/scenerender/RenderMemoryGovernor.h"
-#include "engine/shared/database/DBTypeCache.h"
-#include "engine/shared/entity/access/ScriptKeyHandling.h"
-#include "engine/shared/script/node/ScriptFlowNodes.h"
-#include "engine/shared/script/registry/ScriptTypeRegistry.h"
-#include "engine/shared/script/runtime/ScriptRequestObjects.h"
-#include "engine/shared/script/runtime/ScriptStateObjects.h"
-#include "engine/shared/script/table/DBScriptTable.h"
-#include "net/message/MessageFactory.h"
 #include "platform/kernel/Clock.h"
 #include "shell/client/ClientClock.h"
-#include "shell/client/ClientLocale.h"
 #include "shell/client/ClientServices.h"
+#include "shell/client/ClientLocale.h"
+#include "core/perf/ProfileTimer.h"
 #include "shell/client/TriggerScheduler.h"
+#include "core/console/Console.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
 #include "shell/prefs/Preferences.h"
 #include "shell/report/ClientLogon.h"
 #include "shell/steam/SteamIntegration.h"
 #include "shell/web/HttpTransferManager.h"
+#include "engine/client/entity/ClientEntityComponents.h"
+#include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/entity/access/ScriptKeyHandling.h"
+#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/table/DBScriptTable.h"
+#include "engine/shared/script/runtime/ScriptRequestObjects.h"
+#include "engine/shared/script/runtime/ScriptStateObjects.h"
+#include "net/message/MessageFactory.h"
+#include "engine/client/render/scenerender/RenderMemoryGovernor.h"
 
 namespace clientlife_detail {
 
@@ -110,10 +110,12 @@ int RunFrame()
 
 std::uint32_t Client::GetLanguage() const
 {
-    if (m_languageName.IsEmpty()) return static_cast<std::uint32_t>(m_defaultLanguage);
+    if (m_languageName.IsEmpty())
+        return static_cast<std::uint32_t>(m_defaultLanguage);
     std::uint32_t value = 0;
     const EnumNameLookup* lookup = GetEnumNameLookup();
-    if (lookup != nullptr && lookup->ValueFromName(kEnumIdLanguages, m_languageName, value)) return value;
+    if (lookup != nullptr && lookup->ValueFromName(kEnumIdLanguages, m_languageName, value))
+        return value;
     return static_cast<std::uint32_t>(m_defaultLanguage);
 }
 
@@ -122,7 +124,8 @@ void Client::GetLocaleName(RefString& out) const
     out = "en-US";
     const std::uint32_t language = GetLanguage();
     RefString text;
-    if (language != 0 && m_services->GetLanguageDisplayText(language, text)) out = text;
+    if (language != 0 && m_services->GetLanguageDisplayText(language, text))
+        out = text;
 }
 
 // ---------------------------------------------------------------- start-up
@@ -138,7 +141,8 @@ bool Client::Initialize()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script types: %u node types, %u target types\n",
                      GetScriptNodeTypeRegistry().Count(), GetScriptTargetTypeRegistry().Count());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Script nodes: %u node types built (collection, random, sequence)\n", CountBuiltScriptNodeTypes());
+                     "Script nodes: %u node types built (collection, random, sequence)\n",
+                     CountBuiltScriptNodeTypes());
     // Script objects arriving by class id in messages and saved state are made only from these.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script state classes: %u allow-listed, message 0x46 %s\n",
                      CountScriptStateClasses(),
@@ -178,7 +182,8 @@ bool Client::InitServices()
     }
     Info("Creating trigger schedulers...\n");
     TriggerScheduler::Create();
-    if (m_voiceEnabled) m_hasVoice = m_services->CreateVoice();
+    if (m_voiceEnabled)
+        m_hasVoice = m_services->CreateVoice();
     HttpTransferManager::Startup();
     if (!m_ticketData.IsEmpty() && !m_authServerAddress.IsEmpty())
         m_hasTicketHandler = m_services->CreateTicketHandler();
@@ -197,9 +202,12 @@ bool Client::AttachMembers()
     m_services->StartTextDataService();
     RegisterNetworkOptions();
     m_networkOptionsRegistered = true;
-    if (m_hasObjectMaintenance) m_services->StartObjectMaintenance();
-    if (!InitNetwork()) return false;
-    if (!InitCache()) return false;
+    if (m_hasObjectMaintenance)
+        m_services->StartObjectMaintenance();
+    if (!InitNetwork())
+        return false;
+    if (!InitCache())
+        return false;
 
     BitSet fileTypes;
     WLogSystem::ParseLogType(WeenieFileLogTypes, ",", fileTypes);
@@ -208,15 +216,18 @@ bool Client::AttachMembers()
     WLogSystem::ParseLogType(WeeniePrintLogTypes, ",", printTypes);
     WLogSystem::SetPrintLogTypes(printTypes);
 
-    if (!m_services->LoadTextDataRoot()) return false;
+    if (!m_services->LoadTextDataRoot())
+        return false;
     RefWString title;
     GetAppName(title);
-    if (!InitDisplay(title)) return false;
+    if (!InitDisplay(title))
+        return false;
     m_services->StartPhysicsService();
     m_services->RegisterWithObjectMaintenance();
     m_hasObjectMaintenance = true;
 
-    if (m_voiceEnabled && m_hasVoice) m_services->InitVoice(m_voiceThreaded, m_voiceNetworkDelay);
+    if (m_voiceEnabled && m_hasVoice)
+        m_services->InitVoice(m_voiceThreaded, m_voiceNetworkDelay);
 
     Console::RegisterCommand(&CrashClientCommand, kCrashCommandName, kCrashCommandDescription,
                              "CrashClient <Optional|CrashType>");
@@ -232,7 +243,8 @@ bool Client::AttachMembers()
         return false;
     }
     m_services->SetUpTabooTable();
-    if (RemoteMouse) m_services->ApplyRemoteMouse();
+    if (RemoteMouse)
+        m_services->ApplyRemoteMouse();
     Info("Client ready\n");
     return true;
 }
@@ -252,14 +264,20 @@ bool Client::InitCache()
     const DataFileCacheResult result = m_services->InitDataFileCache(m_dataFileSettings, GetLanguage());
     m_cacheState = result;
     switch (result) {
-    case DataFileCacheResult::Ready: AddCacheListener(m_cacheRegistration); return true;
-    case DataFileCacheResult::Absent: return true;
-    case DataFileCacheResult::ClassMissing: return false;
+    case DataFileCacheResult::Ready:
+        AddCacheListener(m_cacheRegistration);
+        return true;
+    case DataFileCacheResult::Absent:
+        return true;
+    case DataFileCacheResult::ClassMissing:
+        return false;
     case DataFileCacheResult::OpenFailed:
         Info("Failed to open the dat files!\n");
         ShowCoreMessage(201);
         return false;
-    case DataFileCacheResult::LanguageFailed: Info("Failed to set local language for CLCache!\n"); return false;
+    case DataFileCacheResult::LanguageFailed:
+        Info("Failed to set local language for CLCache!\n");
+        return false;
     }
     return false;
 }
@@ -271,14 +289,17 @@ bool Client::InitDisplay(const RefWString& title)
     m_services->PrepareRenderDevice(m_headless);
     Device_WIN32::SetPumpFrameCallback(&RunFrame);
     Device_WIN32::SetEnforceMinimumClientSize(true);
-    if (!Device_WIN32::Init(m_windowed != 0, title, 1024, 768, true, false, RefString(), false)) return false;
+    if (!Device_WIN32::Init(m_windowed != 0, title, 1024, 768, true, false, RefString(), false))
+        return false;
     m_displayStarted = true;
     CreateSoundManager();
     Info("Initializing the world manager...\n");
-    if (!m_services->InitWorldManager()) return false;
+    if (!m_services->InitWorldManager())
+        return false;
     Info("Initializing the user interface...\n");
     m_services->InitUserInterface();
-    if (!m_services->CreateUserInterfaceService()) return false;
+    if (!m_services->CreateUserInterfaceService())
+        return false;
     m_services->CreateWebViewsAndPeripherals();
     return true;
 }
@@ -309,17 +330,20 @@ int Client::UseTime()
     ProfileTimer* frameTimer = GetProfileTimer("Client__UseTime");
     frameTimer->Start();
     SteamIntegration::RunCallbacks();
-    if (HttpTransferManager::Get() != nullptr) HttpTransferManager::Pump();
+    if (HttpTransferManager::Get() != nullptr)
+        HttpTransferManager::Pump();
     UpdateFrameClock();
 
     // A quit asked from outside (a signal, the frame limit) takes the window layer's own path.
-    if (ClientQuitRequested() || (m_frameLimit != 0 && m_framesRun >= m_frameLimit)) Device_WIN32::RequestQuit();
+    if (ClientQuitRequested() || (m_frameLimit != 0 && m_framesRun >= m_frameLimit))
+        Device_WIN32::RequestQuit();
     const int pumped = Device_WIN32::PumpMessages();
     if (pumped != 1) {
         frameTimer->Stop();
         return pumped;
     }
-    if (IsLogonBegun() || IsConnecting()) m_services->PumpNetwork(kNetworkPumpBudgetMs);
+    if (IsLogonBegun() || IsConnecting())
+        m_services->PumpNetwork(kNetworkPumpBudgetMs);
     m_services->DataFileCacheFrameStep();
     if (TriggerScheduler* scheduler = TriggerScheduler::Get())
         scheduler->RunDue(FrameTimeSeconds.load(std::memory_order_relaxed));
@@ -327,11 +351,15 @@ int Client::UseTime()
     // The world's services (landblocks, entity blends, physics) are ticked by the world
     // renderer inside the world update.
     m_services->UpdateWorld();
-    if (m_hasGameSession) m_services->GameSessionFrameStep();
-    if (m_hasVoice) m_services->VoiceFrameStep();
+    if (m_hasGameSession)
+        m_services->GameSessionFrameStep();
+    if (m_hasVoice)
+        m_services->VoiceFrameStep();
     m_services->ChatFrameStep();
-    if (HttpTransferManager::Get() != nullptr) HttpTransferManager::Pump();
-    if (m_hasTicketHandler) m_services->TicketHandlerFrameStep();
+    if (HttpTransferManager::Get() != nullptr)
+        HttpTransferManager::Pump();
+    if (m_hasTicketHandler)
+        m_services->TicketHandlerFrameStep();
 
     ProfileTimer* graphicsTimer = GetProfileTimer("Graphics");
     graphicsTimer->Start();
@@ -356,21 +384,24 @@ void Client::Shutdown()
         Console::UnregisterCommand(kCrashCommandName);
         m_crashCommandRegistered = false;
     }
-    if (m_initializeStarted) m_services->UnsubscribeSessionNotices();
+    if (m_initializeStarted)
+        m_services->UnsubscribeSessionNotices();
     UnsubscribeSessionListener();
     DetachPerformanceReporter();
     if (m_hasVoice) {
         m_services->DeleteVoice();
         m_hasVoice = false;
     }
-    if (m_hasGameSession) m_services->CloseChatConnection();
+    if (m_hasGameSession)
+        m_services->CloseChatConnection();
     if (m_initializeStarted) {
         m_services->ReleaseClientCells();
         m_services->ReleaseTextDataAndTaboo();
     }
     TriggerScheduler::Destroy();
     CleanupDisplay();
-    if (m_initializeStarted) m_services->StopPhysicsService();
+    if (m_initializeStarted)
+        m_services->StopPhysicsService();
     UnregisterConsoleVariables();
     if (m_hasObjectMaintenance) {
         m_services->StopObjectMaintenance();
@@ -386,7 +417,8 @@ void Client::Shutdown()
     }
     ReleaseCache();
     HttpTransferManager::Shutdown();
-    if (m_initializeStarted) m_services->ShutdownPhysicsMemory();
+    if (m_initializeStarted)
+        m_services->ShutdownPhysicsMemory();
     ReturnToMediaCenter();
     m_hasGameSession = false;
     m_initializeStarted = false;
@@ -394,9 +426,11 @@ void Client::Shutdown()
 
 bool Client::Disconnect()
 {
-    if (m_hasGameSession) m_services->CloseChatConnection();
+    if (m_hasGameSession)
+        m_services->CloseChatConnection();
     if (IsLogonBegun()) {
-        if (m_hasNetworkManager) m_services->DisconnectNetwork();
+        if (m_hasNetworkManager)
+            m_services->DisconnectNetwork();
         Console::UnregisterCommand("rcmd");
         m_logonBegun = false;
         m_logon->ClearLogonBegun();
@@ -406,7 +440,8 @@ bool Client::Disconnect()
 
 void Client::CleanupDisplay()
 {
-    if (!m_initializeStarted) return;
+    if (!m_initializeStarted)
+        return;
     m_services->ReleaseUserInterface();
     m_services->ShutdownWorldManager();
     m_services->ShutdownSoundManager();
@@ -435,7 +470,8 @@ void Client::WaitForNetworkIdle()
 
 void Client::UnregisterConsoleVariables()
 {
-    if (!m_networkOptionsRegistered) return;
+    if (!m_networkOptionsRegistered)
+        return;
     UnregisterNetworkOptions();
     Console::UnregisterVariable("International.UseIME");
     SavePreferences();
@@ -456,17 +492,17 @@ void Client::ReleaseCache()
 
 bool Client::AddCacheListener(CacheListenerRegistration& registration)
 {
-    CacheListenerArray* array =
-        m_cacheState == DataFileCacheResult::Ready ? m_services->GetCacheListenerArray() : nullptr;
-    if (array == nullptr) return false;
+    CacheListenerArray* array = m_cacheState == DataFileCacheResult::Ready ? m_services->GetCacheListenerArray() : nullptr;
+    if (array == nullptr)
+        return false;
     return AddCacheListenerTo(*array, registration);
 }
 
 bool Client::RemoveCacheListener(CacheListenerRegistration& registration)
 {
-    CacheListenerArray* array =
-        m_cacheState == DataFileCacheResult::Ready ? m_services->GetCacheListenerArray() : nullptr;
-    if (array == nullptr) return false;
+    CacheListenerArray* array = m_cacheState == DataFileCacheResult::Ready ? m_services->GetCacheListenerArray() : nullptr;
+    if (array == nullptr)
+        return false;
     return RemoveCacheListenerFrom(*array, registration);
 }
 
@@ -480,7 +516,8 @@ void Client::SubscribeSessionListener()
 
 void Client::UnsubscribeSessionListener()
 {
-    if (!m_sessionListenerSubscribed) return;
+    if (!m_sessionListenerSubscribed)
+        return;
     for (const NoticeTableEntry* entry = ECM_Session::kTable; entry->id != 0; ++entry)
         ECM_Session::Unsubscribe(entry->id, &m_sessionListener);
     m_sessionListenerSubscribed = false;
