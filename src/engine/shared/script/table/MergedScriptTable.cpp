@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
@@ -196,4 +197,67 @@ void MergedScriptTable::Reset()
         ReleaseAll(entry.roots);
     m_own.clear();
     ClearRecords();
+}
+
+std::vector<ScriptTableChange>& PendingScriptTableChanges()
+{
+    static std::vector<ScriptTableChange> changes;
+    return changes;
+}
+
+namespace {
+
+constexpr PropertyID kDeliveredListMember = 126;
+constexpr PropertyID kDeliveredScriptIdMember = 603;
+constexpr PropertyID kDeliveredRootsMember = 683;
+constexpr PropertyID kDeliveredPropertiesMember = 2807;
+
+const PropertyCollection* StructMembers(const PropertyValue& value)
+{
+    if (value.GetType() != PropertyType::Struct || value.GetPayload() == nullptr) return nullptr;
+    return value.GetPayload()->GetMap();
+}
+
+bool IsIdValue(const PropertyValue& value)
+{
+    return value.GetType() == PropertyType::Enum || value.GetType() == PropertyType::PropertyName ||
+           value.GetType() == PropertyType::Int;
+}
+
+} // namespace
+
+HRESULT MergedScriptTable::ApplyScriptsProperty(const PropertyValue& value)
+{
+    const PropertyCollection* members = StructMembers(value);
+    const PropertyValue* list = members != nullptr ? members->Find(kDeliveredListMember) : nullptr;
+    if (list == nullptr || list->GetType() != PropertyType::Array) return E_FAIL;
+    if (m_isPrivate) PendingScriptTableChanges().push_back({ScriptTableChange::kScriptsDelivered, this});
+    std::uint32_t count = 0;
+    list->GetArraySize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue element;
+        const PropertyCollection* script = list->GetArrayElement(i, element) ? StructMembers(element) : nullptr;
+        const PropertyValue* id = script != nullptr ? script->Find(kDeliveredScriptIdMember) : nullptr;
+        if (id == nullptr || !IsIdValue(*id)) continue;
+        std::vector<ScriptTreeNode*> roots;
+        if (const PropertyValue* rootList = script->Find(kDeliveredRootsMember);
+            rootList != nullptr && rootList->GetType() == PropertyType::Array) {
+            std::uint32_t rootCount = 0;
+            rootList->GetArraySize(rootCount);
+            for (std::uint32_t r = 0; r < rootCount; ++r) {
+                PropertyValue rootValue;
+                ScriptTreeNode* root = nullptr;
+                if (rootList->GetArrayElement(r, rootValue) &&
+                    SUCCEEDED(ScriptTreeNode::BuildFromProperty(rootValue, root)))
+                    roots.push_back(root);
+            }
+        }
+        PropertyCollection properties;
+        if (const PropertyValue* props = script->Find(kDeliveredPropertiesMember))
+            if (const PropertyCollection* values = StructMembers(*props)) properties = *values;
+        const std::uint32_t scriptId = id->GetWord32();
+        RemoveScript(scriptId);
+        SetOwnScript(scriptId, std::move(roots), properties);
+    }
+    return S_OK;
 }

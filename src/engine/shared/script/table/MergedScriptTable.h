@@ -15,7 +15,20 @@
 #include "platform/base/Result.h"
 
 class DBScriptTable;
+class MergedScriptTable;
+class PropertyValue;
 class ScriptTreeNode;
+
+// The object property that carries scripts delivered at run time.
+inline constexpr std::uint32_t kPropertyDeliveredScripts = 1072;
+
+// A change made to a private merged table, noted for whoever tracks table changes.
+struct ScriptTableChange {
+    static constexpr std::uint32_t kScriptsDelivered = 2;
+    std::uint32_t kind = 0;
+    const MergedScriptTable* table = nullptr;
+};
+std::vector<ScriptTableChange>& PendingScriptTableChanges();
 
 inline constexpr std::uint32_t kPropertyScriptStopsMerge = 1012;
 inline constexpr std::uint32_t kPropertyScriptRecordsState = 1642;
@@ -49,6 +62,11 @@ public:
     // The table's own scripts (delivered at run time); the table takes the roots' references.
     void SetOwnScript(std::uint32_t scriptId, std::vector<ScriptTreeNode*> roots, const PropertyCollection& props);
     HRESULT RemoveScript(std::uint32_t scriptId);
+    // Takes in the scripts of a value of property 1072: a structure whose member 126 lists
+    // {603 script id, 683 roots in the property form, 2807 properties}. Each listed script
+    // replaces the table's own script of that id; roots that cannot be built are left out.
+    // E_FAIL for a value of another shape.
+    HRESULT ApplyScriptsProperty(const PropertyValue& value);
     void Reset();
 
     const std::vector<DID>& GetSourceIds() const noexcept { return m_sourceIds; }

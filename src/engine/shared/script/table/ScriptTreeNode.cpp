@@ -4,6 +4,9 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/VarUInt.h"
+#include "engine/shared/entity/desc/PropertyValidator.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -250,4 +253,117 @@ bool ScriptTreeNode::CompletesByItself(std::uint32_t depth)
     }
     m_completes = completes ? 1 : 0;
     return completes;
+}
+
+namespace {
+
+constexpr PropertyID kNodeTypeMember = 1386;
+constexpr PropertyID kNodePropertiesMember = 1079;
+constexpr PropertyID kChildPortsMember = 1465;
+constexpr PropertyID kTargetPortsMember = 1464;
+constexpr PropertyID kPortKindMember = 682;
+constexpr PropertyID kPortPropertiesMember = 768;
+constexpr PropertyID kPortChildMember = 854;
+constexpr PropertyID kPortChildrenMember = 1463;
+
+const PropertyCollection* MembersOf(const PropertyValue& value)
+{
+    if (value.GetType() != PropertyType::Struct || value.GetPayload() == nullptr) return nullptr;
+    return value.GetPayload()->GetMap();
+}
+
+// An id member (enumeration or property name); false when absent or of another type.
+bool IdMember(const PropertyCollection& members, PropertyID id, std::uint32_t& out)
+{
+    const PropertyValue* value = members.Find(id);
+    if (value == nullptr || (value->GetType() != PropertyType::Enum && value->GetType() != PropertyType::PropertyName))
+        return false;
+    out = value->GetWord32();
+    return true;
+}
+
+// Calls each(element) for every structure element of an array member; false when a call does.
+template <class Each> bool ForEachStructElement(const PropertyCollection& members, PropertyID id, Each&& each)
+{
+    const PropertyValue* array = members.Find(id);
+    if (array == nullptr || array->GetType() != PropertyType::Array) return true;
+    std::uint32_t count = 0;
+    array->GetArraySize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue element;
+        if (!array->GetArrayElement(i, element) || MembersOf(element) == nullptr) continue;
+        if (!each(element)) return false;
+    }
+    return true;
+}
+
+bool ApplyPortProperties(ScriptPort& port, const PropertyCollection& members)
+{
+    const PropertyValue* properties = members.Find(kPortPropertiesMember);
+    const PropertyCollection* values = properties != nullptr ? MembersOf(*properties) : nullptr;
+    if (values == nullptr) return true;
+    for (auto it = values->GetMap().Begin(); it != values->GetMap().End(); ++it)
+        if (!port.SetPropertyValue(it->key, it->value)) return false;
+    return true;
+}
+
+} // namespace
+
+HRESULT ScriptTreeNode::BuildFromProperty(const PropertyValue& value, ScriptTreeNode*& out, std::uint32_t depth)
+{
+    out = nullptr;
+    const PropertyCollection* members = MembersOf(value);
+    if (members == nullptr) return E_INVALIDARG;
+    std::uint32_t type = 0;
+    const PropertyValue* properties = members->Find(kNodePropertiesMember);
+    if (!IdMember(*members, kNodeTypeMember, type) || properties == nullptr) return E_INVALIDARG;
+    const PropertyCollection* nodeProperties = MembersOf(*properties);
+    if (nodeProperties == nullptr) return E_INVALIDARG;
+    if (depth >= kMaxScriptTreeDepth) return E_FAIL;
+    // Targets hang below target ports; trees carrying them are not taken in yet.
+    const PropertyValue* targets = members->Find(kTargetPortsMember);
+    std::uint32_t targetCount = 0;
+    if (targets != nullptr && targets->GetArraySize(targetCount) && targetCount != 0) return E_FAIL;
+
+    ScriptNodeDefinition* created = nullptr;
+    if (!CreateScriptNode(type, created) || created == nullptr) return E_FAIL;
+    auto* node = new ScriptTreeNode();
+    node->m_definition.reset(created);
+    auto* validator = dynamic_cast<PropertyValidator*>(created);
+    if (nodeProperties->Count() != 0 && (validator == nullptr || !validator->ApplyProperties(*nodeProperties))) {
+        node->Release();
+        return E_FAIL;
+    }
+    HRESULT result = S_OK;
+    const bool built = ForEachStructElement(*members, kChildPortsMember, [&](const PropertyValue& element) {
+        const PropertyCollection& port = *MembersOf(element);
+        std::uint32_t kind = 0;
+        IdMember(port, kPortKindMember, kind);
+        ScriptPort* made = MakePortFor(created, kind);
+        if (made == nullptr) return true;
+        ChildPort record{kind, made, {}};
+        const auto addChild = [&](const PropertyValue& child) {
+            ScriptTreeNode* built = nullptr;
+            result = BuildFromProperty(child, built, depth + 1);
+            if (FAILED(result)) return false;
+            record.children.push_back(built);
+            return true;
+        };
+        bool ok = ApplyPortProperties(*made, port);
+        if (!ok) result = E_FAIL;
+        if (ok)
+            if (const PropertyValue* single = port.Find(kPortChildMember); single != nullptr && MembersOf(*single))
+                ok = addChild(*single);
+        if (ok) ok = ForEachStructElement(port, kPortChildrenMember, addChild);
+        node->m_childPorts.push_back(std::move(record));
+        if (made->order != ScriptPort::kUnordered && made->order + 1 > node->m_portSlotCount)
+            node->m_portSlotCount = made->order + 1;
+        return ok;
+    });
+    if (!built) {
+        node->Release();
+        return FAILED(result) ? result : E_FAIL;
+    }
+    out = node;
+    return S_OK;
 }

@@ -11,8 +11,10 @@
 
 #include "core/object/RefCounted.h"
 #include "engine/shared/database/DataID.h"
+#include "platform/base/Result.h"
 
 class Archive;
+class PropertyValue;
 class ScriptNodeDefinition;
 class ScriptPort;
 
@@ -53,6 +55,13 @@ public:
     {
         CollectMatchingAt(accepts, out, 0);
     }
+
+    // The property form of scripts delivered at run time: a structure naming the node type
+    // (1386), the node's properties (1079) and its child ports (1465: port kind 682, port
+    // properties 768, one child 854 and further children 1463). E_INVALIDARG for a value of
+    // another shape, E_FAIL for an unknown type, refused properties, target ports (1464) or
+    // nesting past the limit; out is null then.
+    static HRESULT BuildFromProperty(const PropertyValue& value, ScriptTreeNode*& out, std::uint32_t depth = 0);
 
     ScriptNodeDefinition* GetDefinition() const noexcept { return m_definition.get(); }
     const std::shared_ptr<ScriptNodeDefinition>& GetSharedDefinition() const noexcept { return m_definition; }
