@@ -12,6 +12,7 @@
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/desc/ScriptListFieldText.h"
+#include "engine/shared/script/node/ScriptPropertyMaps.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
 namespace {
@@ -24,6 +25,34 @@ constexpr auto kTextType = static_cast<std::uint32_t>(PropertyType::String);
 
 // DataIDSet's mark for ids worth loading ahead of use.
 constexpr std::uint32_t kLoadAhead = 8;
+
+// The driven-property maps are checked against the master table as they are read or written;
+// the object a field routine gets is the node part the fields are bound to.
+std::uint32_t NodeTypeOf(void* object)
+{
+    return object != nullptr ? static_cast<ScriptNode*>(object)->GetTypeId() : 0;
+}
+
+bool ReadDrivenMap(void* object, void* value, PFileNode* node, void* context, const std::uint8_t* data)
+{
+    if (!ReadPropertyIdMap(object, value, node, context, data)) return false;
+    ValidateDrivenProperties(NodeTypeOf(object), *static_cast<ScriptNode::PropertyMap*>(value), node, false);
+    return true;
+}
+
+bool WriteDrivenMap(void* object, const void* value, PFileNode* node)
+{
+    auto& map = *const_cast<ScriptNode::PropertyMap*>(static_cast<const ScriptNode::PropertyMap*>(value));
+    ValidateDrivenProperties(NodeTypeOf(object), map, node, false);
+    return WritePropertyIdMap(object, value, node);
+}
+
+void SetDrivenMapFieldAccessors(ReflectedField& field, const char* name)
+{
+    field.SetAccessors(&ReflectTransferField<ScriptNode::PropertyMap>, &SerializeElementPropertyIdMap);
+    field.SetNamedAccessors(RefString(name), &ReflectSetField<ScriptNode::PropertyMap>,
+                            &ReflectGetField<ScriptNode::PropertyMap>, &ReadDrivenMap, &WriteDrivenMap);
+}
 
 bool ReadParameterList(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
 {
@@ -86,13 +115,13 @@ struct ScriptNodeFields {
     {
         if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
             BindMemberAddress(*f, &ScriptNode::m_drivenProperties);
-            SetPropertyIdMapFieldAccessors(*f, "DrivenProperties");
+            SetDrivenMapFieldAccessors(*f, "DrivenProperties");
             builder.AddOptions(DescribedClassBuilder::kOptionOptional);
             builder.EndField();
         }
         if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
             BindMemberAddress(*f, &ScriptNode::m_scriptletDrivenProperties);
-            SetPropertyIdMapFieldAccessors(*f, "ScriptletDrivenProperties");
+            SetDrivenMapFieldAccessors(*f, "ScriptletDrivenProperties");
             builder.AddOptions(DescribedClassBuilder::kOptionOptional);
             builder.EndField();
         }
