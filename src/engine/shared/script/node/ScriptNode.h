@@ -80,8 +80,6 @@ public:
     // first whether the node runs at all and with what intensity.
     virtual void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                           ScriptNodeInstance*& instance) = 0;
-    // The node type's name.
-    virtual void GetDisplayText(RefString& out) const { out = GetTypeName(); }
     virtual DataID GetReferencedDataId() const { return DataID(); }
     virtual bool LoadReferences() { return true; }
     virtual bool ReleaseReferences() { return true; }

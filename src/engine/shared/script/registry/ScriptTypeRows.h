@@ -50,6 +50,8 @@ public:
     virtual bool IsKindThreeNode() const { return true; }
     virtual bool IsAutonomous() const { return false; }
     virtual bool RecordsChildStarts() const { return !RunsLocally(); }
+    // The one-line text naming the node: the type name unless the type says more.
+    virtual void GetDisplayText(RefString& out) const { out = GetTypeName(); }
     // Copies what a copy of the fields leaves out (which script holds the node, its line).
     virtual void CopyIdentityTo(ScriptNodeDefinition& target) const { (void)target; }
 

@@ -10,6 +10,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
 ScriptRootList::~ScriptRootList()
@@ -246,4 +247,32 @@ bool ScriptTableHandlesKey(DID table, std::uint32_t key)
     const bool found = object->FindOwner(key, owner);
     object->Release();
     return found;
+}
+
+RefString ScriptPathOf(const RefString& top, std::uint32_t scriptId)
+{
+    RefString name;
+    if (!EnumMapper::LookupName(kScriptIdEnum, scriptId, name) || name.IsEmpty())
+        name = RefString::FromFormat("0x%08x", scriptId);
+    return RefString::FromFormat("%s > %s", top.CStr(), name.CStr());
+}
+
+bool CollectScriptErrors(const std::vector<ScriptTreeNode*>& roots, Buffer<RefString>& out, const RefString& path)
+{
+    Buffer<RefString> texts;
+    for (const ScriptTreeNode* root : roots)
+        if (root != nullptr) root->CollectErrors(texts, path);
+    if (texts.Count() == 0) return false;
+    out.Add(RefString::FromFormat("  ...Script Error(s) From: %s", path.CStr()));
+    for (const RefString& text : texts)
+        out.Add(text);
+    return true;
+}
+
+bool DBScriptTable::CollectErrors(Buffer<RefString>& out, const RefString& top) const
+{
+    bool any = false;
+    for (auto it = data.Begin(); it != data.End(); ++it)
+        if (CollectScriptErrors(it->value.roots, out, ScriptPathOf(top, it->key))) any = true;
+    return any;
 }

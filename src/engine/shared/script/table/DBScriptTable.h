@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/container/Buffer.h"
 #include "core/container/HashMap.h"
+#include "core/string/RefString.h"
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/script/runtime/ScriptNodeLookup.h"
@@ -49,6 +51,10 @@ public:
     bool HasScript(std::uint32_t scriptId) const { return data.Contains(scriptId); }
     // Whether this table or an included one supplies roots of the given kinds for the script.
     bool SuppliesScript(std::uint32_t scriptId, std::uint32_t kinds) const;
+    // The check of this table's scripts (not the included tables'): per script id the path
+    // is the top and the script's name (enumeration 31, or "0x%08x" of the id) joined by
+    // " > ", each root reports below it. True when any text came.
+    bool CollectErrors(Buffer<RefString>& out, const RefString& top) const;
     // Every root of every script of the inclusion tree, each table once.
     template <class Visit> void ForEachRoot(Visit&& visit) const
     {
@@ -85,6 +91,12 @@ private:
     // Whether target is this table or one its resolved includes lead to.
     bool Reaches(const DBScriptTable* target) const;
 };
+
+// The enumeration of script ids, and the path text of a script below a check's top.
+inline constexpr std::uint32_t kScriptIdEnum = 31;
+RefString ScriptPathOf(const RefString& top, std::uint32_t scriptId);
+// The roots' reports below the script's path, after a header naming the path; true when any.
+bool CollectScriptErrors(const std::vector<ScriptTreeNode*>& roots, Buffer<RefString>& out, const RefString& path);
 
 // Registers the type cache of data type 42; false when refused.
 bool RegisterScriptTableType();

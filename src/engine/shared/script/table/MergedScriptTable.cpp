@@ -261,3 +261,15 @@ HRESULT MergedScriptTable::ApplyScriptsProperty(const PropertyValue& value)
     }
     return S_OK;
 }
+
+bool MergedScriptTable::CheckErrors(Buffer<RefString>& out) const
+{
+    bool any = false;
+    const RefString local("<local>");
+    for (const auto& [scriptId, entry] : m_own)
+        if (CollectScriptErrors(entry.roots, out, ScriptPathOf(local, scriptId))) any = true;
+    for (const DBScriptTable* source : m_sources)
+        if (source != nullptr && source->CollectErrors(out, RefString::FromFormat("0x%08x", source->GetDID())))
+            any = true;
+    return any;
+}

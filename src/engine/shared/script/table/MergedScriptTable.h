@@ -9,7 +9,9 @@
 #include <set>
 #include <vector>
 
+#include "core/container/Buffer.h"
 #include "core/object/RefCounted.h"
+#include "core/string/RefString.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "platform/base/Result.h"
@@ -67,6 +69,9 @@ public:
     // replaces the table's own script of that id; roots that cannot be built are left out.
     // E_FAIL for a value of another shape.
     HRESULT ApplyScriptsProperty(const PropertyValue& value);
+    // The check of every script: the table's own below "<local>", then each source table's
+    // below its id; true when any text came.
+    bool CheckErrors(Buffer<RefString>& out) const;
     void Reset();
 
     const std::vector<DID>& GetSourceIds() const noexcept { return m_sourceIds; }

@@ -1,5 +1,6 @@
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
+#include <string>
 #include <utility>
 
 #include "core/serialize/Archive.h"
@@ -366,4 +367,33 @@ HRESULT ScriptTreeNode::BuildFromProperty(const PropertyValue& value, ScriptTree
     }
     out = node;
     return S_OK;
+}
+
+bool ScriptTreeNode::CollectErrors(Buffer<RefString>& out, const RefString& parentPath, std::uint32_t depth) const
+{
+    if (depth >= kMaxScriptTreeDepth) return false;
+    RefString display;
+    if (m_definition) m_definition->GetDisplayText(display);
+    const RefString path = RefString::FromFormat("%s > %s", parentPath.CStr(), display.CStr());
+    Buffer<RefString> own;
+    if (m_definition) m_definition->Validate(own);
+    for (const ChildPort& record : m_childPorts) {
+        if (record.port != nullptr) record.port->Validate(own);
+        if (record.children.empty()) {
+            const std::string name = record.port != nullptr
+                                         ? LookUpScriptPortName(kPortTypeNamesKey, record.port->GetType())
+                                         : LookUpScriptPortName(kPortTypeNamesKey, record.kind);
+            own.Add(RefString::FromFormat("   ...port [%s] contains no targets!", name.c_str()));
+        }
+    }
+    bool any = own.Count() != 0;
+    if (any) {
+        out.Add(RefString::FromFormat("  ...Script Error(s) From: %s", path.CStr()));
+        for (const RefString& text : own)
+            out.Add(text);
+    }
+    for (const ChildPort& record : m_childPorts)
+        for (const ScriptTreeNode* child : record.children)
+            if (child != nullptr && child->CollectErrors(out, path, depth + 1)) any = true;
+    return any;
 }

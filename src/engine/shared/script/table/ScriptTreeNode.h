@@ -15,6 +15,8 @@
 
 class Archive;
 class PropertyValue;
+class RefString;
+template <class T> class Buffer;
 class ScriptNodeDefinition;
 class ScriptPort;
 
@@ -62,6 +64,12 @@ public:
     // another shape, E_FAIL for an unknown type, refused properties, target ports (1464) or
     // nesting past the limit; out is null then.
     static HRESULT BuildFromProperty(const PropertyValue& value, ScriptTreeNode*& out, std::uint32_t depth = 0);
+
+    // The check of a script: the node's path is the parent's path and the node's display text
+    // joined by " > "; the definition's own texts and its ports' (a port without children
+    // adds "   ...port [%s] contains no targets!") follow a header "  ...Script Error(s)
+    // From: <path>", then the children report below the path. True when any text came.
+    bool CollectErrors(Buffer<RefString>& out, const RefString& parentPath, std::uint32_t depth = 0) const;
 
     ScriptNodeDefinition* GetDefinition() const noexcept { return m_definition.get(); }
     const std::shared_ptr<ScriptNodeDefinition>& GetSharedDefinition() const noexcept { return m_definition; }

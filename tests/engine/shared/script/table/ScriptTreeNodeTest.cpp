@@ -7,6 +7,7 @@
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/table/MergedScriptTable.h"
 
 namespace {
 
@@ -183,6 +184,42 @@ TEST_F(ScriptTreeCopy, copiesLeaveNoTreeNodeBehind)
         Held fresh(source->CopyWithFreshDefinition());
     }
     EXPECT_EQ(before, ScriptTreeNode::LiveCount());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptTreeCopy, theCheckNamesEveryNodeOnThePathOfAPortWithoutChildren)
+{
+    ScriptTreeNode* inner = Leaf();
+    inner->AddChildPort(kScriptPortFlow, CreatePlainScriptPort(kScriptPortFlow), {});
+    Held root(Parent({Leaf(), inner}));
+    Buffer<RefString> out;
+    EXPECT_TRUE(root->CollectErrors(out, RefString("Check > Door")));
+    ASSERT_EQ(2u, out.Count());
+    EXPECT_STREQ("  ...Script Error(s) From: Check > Door > TestScriptNode > TestScriptNode", out[0].CStr());
+    EXPECT_STREQ("   ...port [] contains no targets!", out[1].CStr());
+
+    Buffer<RefString> clean;
+    Held fine(Parent({Leaf()}));
+    EXPECT_FALSE(fine->CollectErrors(clean, RefString("Check")));
+    EXPECT_EQ(0u, clean.Count());
+}
+
+TEST_F(ScriptTreeCopy, aMergedTableChecksItsOwnScriptsBelowLocal)
+{
+    ScriptTreeNode* bad = Leaf();
+    bad->AddChildPort(kScriptPortFlow, CreatePlainScriptPort(kScriptPortFlow), {});
+    auto* table = new MergedScriptTable();
+    table->SetOwnScript(5, {bad}, {});
+    table->SetOwnScript(6, {Leaf()}, {});
+    Buffer<RefString> out;
+    EXPECT_TRUE(table->CheckErrors(out));
+    ASSERT_EQ(3u, out.Count());
+    EXPECT_STREQ("  ...Script Error(s) From: <local> > 0x00000005", out[0].CStr());
+    EXPECT_STREQ("  ...Script Error(s) From: <local> > 0x00000005 > TestScriptNode", out[1].CStr());
+    table->Release();
 }
 
 } // namespace
