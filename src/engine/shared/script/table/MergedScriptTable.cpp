@@ -79,8 +79,23 @@ ScriptRecord::~ScriptRecord()
     ReleaseAll(kind4);
 }
 
+namespace {
+
+// Tables built from exactly one stored table, by its id; each entry is held by the objects
+// that use it, not by the cache (a table leaves when it is destroyed).
+std::map<DID, MergedScriptTable*>& SharedTables()
+{
+    static std::map<DID, MergedScriptTable*> tables;
+    return tables;
+}
+
+} // namespace
+
 MergedScriptTable::~MergedScriptTable()
 {
+    if (!m_isPrivate && m_sourceIds.size() == 1)
+        if (const auto it = SharedTables().find(m_sourceIds[0]); it != SharedTables().end() && it->second == this)
+            SharedTables().erase(it);
     ReleaseSources();
     Reset();
 }
@@ -118,6 +133,49 @@ HRESULT MergedScriptTable::Build(const std::vector<DID>& ids)
     }
     m_isPrivate = false;
     return result;
+}
+
+MergedScriptTable* MergedScriptTable::GetShared(DID id)
+{
+    if (const auto it = SharedTables().find(id); it != SharedTables().end()) {
+        it->second->AddRef();
+        return it->second;
+    }
+    auto* table = new MergedScriptTable();
+    if (FAILED(table->Build({id}))) {
+        table->m_isPrivate = true;
+        table->Release();
+        return nullptr;
+    }
+    SharedTables()[id] = table;
+    return table;
+}
+
+MergedScriptTable* MergedScriptTable::ForTables(const std::vector<DID>& ids)
+{
+    if (ids.size() == 1) return GetShared(ids[0]);
+    auto* table = new MergedScriptTable();
+    if (FAILED(table->Build(ids))) {
+        table->Release();
+        return nullptr;
+    }
+    return table;
+}
+
+MergedScriptTable* MergedScriptTable::CloneForChange() const
+{
+    auto* clone = new MergedScriptTable();
+    clone->m_sourceIds = m_sourceIds;
+    for (DBScriptTable* source : m_sources) {
+        if (source != nullptr) source->AddRef();
+        clone->m_sources.push_back(source);
+    }
+    for (const auto& [scriptId, entry] : m_own) {
+        OwnScript& copy = clone->m_own[scriptId];
+        Append(copy.roots, entry.roots);
+        copy.properties = entry.properties;
+    }
+    return clone;
 }
 
 ScriptRecord* MergedScriptTable::GetScript(std::uint32_t scriptId)

@@ -57,6 +57,16 @@ public:
     // Loads the tables of the ids (invalid ids and repeats dropped); E_FAIL when one cannot
     // be loaded.
     HRESULT Build(const std::vector<DID>& ids);
+    // The table of one stored table, shared by every object that uses only that table (a
+    // reference for the caller); null when it cannot be built. An owner replaces a shared
+    // table by CloneForChange before it changes it.
+    static MergedScriptTable* GetShared(DID id);
+    // The table for a list of ids: the shared one for exactly one id, else a private build;
+    // null when a table cannot be loaded.
+    static MergedScriptTable* ForTables(const std::vector<DID>& ids);
+    // A private copy (a reference for the caller) with the same sources and the own scripts,
+    // each root held once more.
+    MergedScriptTable* CloneForChange() const;
     // The record of the script (a reference for the caller), or null for a script none of the
     // tables holds, an empty one, or one asked for again while it is being built.
     ScriptRecord* GetScript(std::uint32_t scriptId);

@@ -262,3 +262,41 @@ TEST_F(ScriptTableTest, anOwnScriptWithTheStopPropertyHidesTheSources)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptTableTest, oneTableIsSharedUntilAnOwnerClonesItForAChange)
+{
+    Put(Id(1), Table(Id(1), 7, {}, {5}));
+    Put(Id(2), Table(Id(2), 7, {}, {6}));
+    MergedScriptTable* shared = MergedScriptTable::ForTables({Id(1)});
+    ASSERT_NE(nullptr, shared);
+    EXPECT_FALSE(shared->IsPrivate());
+    MergedScriptTable* again = MergedScriptTable::GetShared(Id(1));
+    EXPECT_EQ(shared, again);
+    again->Release();
+
+    MergedScriptTable* clone = shared->CloneForChange();
+    EXPECT_TRUE(clone->IsPrivate());
+    EXPECT_EQ(shared->GetSourceIds(), clone->GetSourceIds());
+    clone->SetOwnScript(9, {new ScriptTreeNode()}, {});
+    EXPECT_TRUE(clone->HasScript(9, 2));
+    EXPECT_FALSE(shared->HasScript(9, 2));
+    EXPECT_TRUE(clone->HasScript(5, 7));
+    clone->Release();
+    shared->Release();
+
+    MergedScriptTable* fresh = MergedScriptTable::GetShared(Id(1));
+    ASSERT_NE(nullptr, fresh);
+    EXPECT_FALSE(fresh->HasScript(9, 2)) << "the last release took the shared table out of the cache";
+    fresh->Release();
+
+    MergedScriptTable* both = MergedScriptTable::ForTables({Id(1), Id(2)});
+    ASSERT_NE(nullptr, both);
+    EXPECT_EQ(2u, both->GetSourceIds().size());
+    EXPECT_TRUE(both->HasScript(6, 7));
+    both->Release();
+    EXPECT_EQ(nullptr, MergedScriptTable::GetShared(Id(40)));
+}
+
+} // namespace
