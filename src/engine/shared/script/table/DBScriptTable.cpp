@@ -98,6 +98,12 @@ void DBScriptTable::Serialize(Archive& archive)
             includedTables.clear();
             return;
         }
+        // Tables that supply only kind-4 roots carry the server's part of a script: the client
+        // reads them past and keeps none of their scripts (their includes stay).
+        if (rootKinds == kServerRootsOnly) {
+            ClearScripts();
+            return;
+        }
         for (auto it = data.Begin(); it != data.End(); ++it)
             for (ScriptTreeNode* root : it->value.roots)
                 root->SetSourceTable(GetDID());
@@ -254,7 +260,7 @@ RefString ScriptPathOf(const RefString& top, std::uint32_t scriptId)
     RefString name;
     if (!EnumMapper::LookupName(kScriptIdEnum, scriptId, name) || name.IsEmpty())
         name = RefString::FromFormat("0x%08x", scriptId);
-    return RefString::FromFormat("%s > %s", top.CStr(), name.CStr());
+    return top.IsEmpty() ? name : RefString::FromFormat("%s > %s", top.CStr(), name.CStr());
 }
 
 bool CollectScriptErrors(const std::vector<ScriptTreeNode*>& roots, Buffer<RefString>& out, const RefString& path)
@@ -274,5 +280,22 @@ bool DBScriptTable::CollectErrors(Buffer<RefString>& out, const RefString& top) 
     bool any = false;
     for (auto it = data.Begin(); it != data.End(); ++it)
         if (CollectScriptErrors(it->value.roots, out, ScriptPathOf(top, it->key))) any = true;
+    return any;
+}
+
+bool DBScriptTable::CheckScripts(Buffer<RefString>& out) const
+{
+    std::vector<const DBScriptTable*> path;
+    return CheckScriptsOnPath(out, path);
+}
+
+bool DBScriptTable::CheckScriptsOnPath(Buffer<RefString>& out, std::vector<const DBScriptTable*>& path) const
+{
+    if (OnPathCycle(path)) return false;
+    bool any = CollectErrors(out, RefString());
+    path.push_back(this);
+    for (const DBScriptTable* included : resolvedTables)
+        if (included != nullptr && included->CheckScriptsOnPath(out, path)) any = true;
+    path.pop_back();
     return any;
 }
