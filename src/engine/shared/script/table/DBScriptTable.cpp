@@ -64,9 +64,13 @@ void DBScriptTable::Serialize(Archive& archive)
         return;
     }
 
+    // A table of server roots is written without its scripts (and read without them, below).
+    ScriptMap noScripts{23};
+    PropertyMap noProperties{23};
+    const bool dropScripts = !reading && rootKinds == kServerRootsOnly;
     // A script takes at least its one-byte root count.
     SerializeHashMapPrimeIndexed(
-        archive, data,
+        archive, dropScripts ? noScripts : data,
         [](Archive& a, ScriptMap::NodeType& node) {
             std::uint32_t roots = static_cast<std::uint32_t>(node.value.roots.size());
             WriteVarUInt(roots, a);
@@ -85,7 +89,7 @@ void DBScriptTable::Serialize(Archive& archive)
         1);
     if (!archive.IsInError())
         SerializeHashMapPrimeIndexed(
-            archive, properties,
+            archive, dropScripts ? noProperties : properties,
             [](Archive& a, PropertyMap::NodeType& node) {
                 node.value.Serialize(a);
                 return !a.IsInError();

@@ -345,3 +345,37 @@ TEST_F(ScriptTableTest, checkingATableChecksItsIncludesWithPathsFromTheScriptNam
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptTableTest, aTableOfServerRootsIsWrittenWithoutItsScripts)
+{
+    Put(Id(1), Table(Id(1), 3, {Id(2)}, {7}));
+    Put(Id(2), Table(Id(2), 2, {}, {}));
+    DBScriptTable* table = GetDBObjectAs<DBScriptTable>(Id(1));
+    ASSERT_NE(nullptr, table);
+    ASSERT_TRUE(table->HasScript(7));
+    const auto written = [&] {
+        MemoryArchive out;
+        out.InitForWrite();
+        table->Serialize(out);
+        EXPECT_FALSE(out.IsInError());
+        const BufferSlice slice = out.GetWrittenSlice();
+        return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
+    };
+    const Bytes kept = written();
+    table->rootKinds = DBScriptTable::kServerRootsOnly;
+    const Bytes dropped = written();
+    EXPECT_LT(dropped.size(), kept.size());
+    table->rootKinds = 3;
+    auto* back = new DBScriptTable();
+    MemoryArchive in(BufferSlice(dropped.data(), static_cast<std::uint32_t>(dropped.size())));
+    back->Serialize(in);
+    EXPECT_FALSE(in.IsInError());
+    EXPECT_EQ(0u, back->data.Count());
+    EXPECT_EQ(1u, back->includedTables.size()) << "the includes are kept";
+    back->Release();
+    table->Release();
+}
+
+} // namespace
