@@ -54,6 +54,7 @@
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/SavedState.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "fuzz/deliveredscripts/DeliveredScriptsWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/StringTable.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
@@ -1346,6 +1347,48 @@ void WriteScriptState()
     Save("scriptstate", "game-callback-value-port", WithByte(14, Written(valueArchive)));
 }
 
+// A delivery of one script whose root is a collection holding a sequence and a random node.
+void WriteDeliveredScripts()
+{
+    proptest::PropertyTestWorld world;
+    deliveredscripts::DefineProperties();
+    const auto id = [](PropertyID property, std::uint32_t word) {
+        PropertyValue value(property);
+        value.SetInlineWord(word);
+        return value;
+    };
+    const auto structure = [](PropertyID property, std::initializer_list<PropertyValue> members) {
+        PropertyValue value(property);
+        if (PropertyPayload* payload = value.MakePayloadUnique())
+            for (const PropertyValue& member : members) payload->SetMember(member.GetPropertyID(), member);
+        return value;
+    };
+    const auto array = [](PropertyID property, std::initializer_list<PropertyValue> elements) {
+        PropertyValue value(property);
+        for (const PropertyValue& element : elements) value.Append(element);
+        return value;
+    };
+    PropertyValue probability(627);
+    probability.SetFloat(0.5f);
+    const PropertyValue sequence =
+        structure(deliveredscripts::kElement, {id(1386, SequenceScriptNode::kTypeId), structure(1079, {})});
+    const PropertyValue random =
+        structure(deliveredscripts::kElement, {id(1386, RandomScriptNode::kTypeId), structure(1079, {})});
+    const PropertyValue root = structure(
+        deliveredscripts::kElement,
+        {id(1386, CollectionScriptNode::kTypeId), structure(1079, {probability}),
+         array(1465, {structure(deliveredscripts::kElement, {id(682, 6), array(1463, {sequence, random})})})});
+    const PropertyValue delivery = structure(
+        1072, {array(126, {structure(deliveredscripts::kElement, {id(603, 5), array(683, {root}), structure(2807, {})})})});
+    PropertyCollection values;
+    values.Set(delivery);
+    MemoryArchive out;
+    out.InitForWrite();
+    values.Serialize(out);
+    if (!out.IsInError()) Save("deliveredscripts", "delivery", Written(out));
+    ResetScriptTypeRegistries();
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1378,5 +1421,6 @@ int main(int argc, char** argv)
     WriteVoicePackets();
     WriteScriptDescriptions();
     WriteScriptState();
+    WriteDeliveredScripts();
     return 0;
 }

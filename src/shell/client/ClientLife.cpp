@@ -29,6 +29,7 @@
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/entity/access/ScriptKeyHandling.h"
+#include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
@@ -139,6 +140,9 @@ bool Client::Initialize()
     // The start-up list filled these; a script naming a type outside them cannot load.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script types: %u node types, %u target types\n",
                      GetScriptNodeTypeRegistry().Count(), GetScriptTargetTypeRegistry().Count());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script nodes: %u node types built (collection, random, sequence)\n",
+                     CountBuiltScriptNodeTypes());
     // Script objects arriving by class id in messages and saved state are made only from these.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script state classes: %u allow-listed, message 0x46 %s\n",
                      CountScriptStateClasses(),

@@ -74,6 +74,7 @@
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
+#include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
@@ -239,7 +240,9 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // script key, answered from them.
     RegisterScriptTableType();
     SetScriptGraphKeyQuery(&ScriptTableHandlesKey);
-    // Stored scripts create their nodes and targets only through these two tables.
+    // Stored scripts create their nodes and targets only through these two tables; the node
+    // types already built come first, the table's rows fill the rest.
+    RegisterScriptFlowNodeTypes();
     RegisterScriptNodeTypes();
     RegisterScriptTargetTypes();
     // Timer nodes, delays and scheduled script starts share this queue; the world update

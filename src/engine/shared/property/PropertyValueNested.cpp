@@ -60,14 +60,6 @@ bool IsInstanceIDEqual(const PropertyValue& element, std::uint64_t id)
     return element.GetInstanceID(held) && held == id;
 }
 
-const PropertyValue* ArrayElementAt(const PropertyValue& array, std::uint32_t index)
-{
-    if (array.GetType() != PropertyType::Array) return nullptr;
-    PropertyPayload* payload = array.GetPayload();
-    if (payload == nullptr || index >= payload->Count()) return nullptr;
-    return payload->ElementAt(index);
-}
-
 } // namespace
 
 #define QORIN_NESTED_GETTER(Name, Type, Getter)                                                                 \
@@ -133,7 +125,7 @@ std::int32_t PropertyValueNested::FindArrayUInt(const PropertyValue& array, std:
 
 bool PropertyValueNested::GetArrayUInt(const PropertyValue& array, std::uint32_t index, std::uint32_t& out)
 {
-    const PropertyValue* element = ArrayElementAt(array, index);
+    const PropertyValue* element = PropertyValueNested::GetArrayElement(array, index);
     return element != nullptr && element->GetUInt(out);
 }
 
@@ -154,6 +146,21 @@ std::int32_t PropertyValueNested::FindArrayInstanceID(const PropertyValue& array
 
 bool PropertyValueNested::GetArrayInstanceID(const PropertyValue& array, std::uint32_t index, std::uint64_t& out)
 {
-    const PropertyValue* element = ArrayElementAt(array, index);
+    const PropertyValue* element = PropertyValueNested::GetArrayElement(array, index);
     return element != nullptr && element->GetInstanceID(out);
+}
+
+const PropertyValue* PropertyValueNested::GetArrayElement(const PropertyValue& array, std::uint32_t index)
+{
+    if (array.GetType() != PropertyType::Array) return nullptr;
+    PropertyPayload* payload = array.GetPayload();
+    if (payload == nullptr || index >= payload->Count()) return nullptr;
+    return payload->ElementAt(index);
+}
+
+PropertyValue* PropertyValueNested::GetArrayElementForWrite(PropertyValue& array, std::uint32_t index)
+{
+    if (GetArrayElement(array, index) == nullptr) return nullptr;
+    PropertyPayload* payload = array.MakePayloadUnique();
+    return payload != nullptr ? payload->ElementAt(index) : nullptr;
 }

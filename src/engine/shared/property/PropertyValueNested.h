@@ -61,4 +61,9 @@ std::uint32_t CountArrayInstanceID(const PropertyValue& array, std::uint64_t id)
 std::int32_t FindArrayInstanceID(const PropertyValue& array, std::uint64_t id);
 bool GetArrayInstanceID(const PropertyValue& array, std::uint32_t index, std::uint64_t& out);
 
+// The element in place; null for a value that is not an Array or an index past its end. The
+// write form first gives the value a private copy of an array it shares (copy on write).
+const PropertyValue* GetArrayElement(const PropertyValue& array, std::uint32_t index);
+PropertyValue* GetArrayElementForWrite(PropertyValue& array, std::uint32_t index);
+
 } // namespace PropertyValueNested

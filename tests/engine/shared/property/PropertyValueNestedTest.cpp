@@ -130,3 +130,27 @@ TEST_F(NestedPropertyAccess, arrayLookupsCountFindAndReadElementsOfTheirKind)
 }
 
 } // namespace
+
+namespace {
+
+using namespace proptest;
+
+TEST_F(NestedPropertyAccess, arrayElementsInPlaceAreCopiedOnWriteOnly)
+{
+    using PropertyValueNested::GetArrayElement;
+    EXPECT_EQ(nullptr, GetArrayElement(IntValue(kCount, 3), 0));
+    PropertyValue list(kList);
+    ASSERT_TRUE(list.Append(IntValue(kCount, 1)));
+    EXPECT_EQ(nullptr, GetArrayElement(list, 1));
+    PropertyValue shared = list;
+    PropertyValue* element = PropertyValueNested::GetArrayElementForWrite(shared, 0);
+    ASSERT_NE(nullptr, element);
+    ASSERT_TRUE(element->SetInt(5));
+    std::int32_t value = 0;
+    ASSERT_TRUE(GetArrayElement(shared, 0)->GetInt(value));
+    EXPECT_EQ(5, value);
+    ASSERT_TRUE(GetArrayElement(list, 0)->GetInt(value));
+    EXPECT_EQ(1, value) << "the other value keeps the shared array";
+}
+
+} // namespace

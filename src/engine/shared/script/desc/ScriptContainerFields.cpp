@@ -59,6 +59,37 @@ void SetPropertyIdMapFieldAccessors(ReflectedField& field, const char* name)
 }
 
 namespace {
+
+void SerializeElementPropertyValue(void*, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    auto& held = *static_cast<PropertyValue*>(value);
+    const bool read = held.Serialize(archive);
+    if (archive.IsReading() && (!read || archive.IsInError())) held = PropertyValue();
+}
+
+bool ReadPropertyValueText(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
+{
+    auto& held = *static_cast<PropertyValue*>(value);
+    PropertyPayload* payload = held.GetPayload() != nullptr ? held.MakePayloadUnique() : nullptr;
+    return payload != nullptr && payload->ReadFromNode(node);
+}
+
+bool WritePropertyValueText(void*, const void* value, PFileNode* node)
+{
+    const PropertyPayload* payload = static_cast<const PropertyValue*>(value)->GetPayload();
+    return payload != nullptr && payload->WriteToNode(node);
+}
+
+} // namespace
+
+void SetPropertyValueFieldAccessors(ReflectedField& field, const char* name)
+{
+    field.SetAccessors(&ReflectTransferField<PropertyValue>, &SerializeElementPropertyValue);
+    field.SetNamedAccessors(RefString(name), &ReflectSetField<PropertyValue>, &ReflectGetField<PropertyValue>,
+                            &ReadPropertyValueText, &WritePropertyValueText);
+}
+
+namespace {
 ScriptPropertyDefaultsSource g_defaultsSource = nullptr;
 
 bool WriteNoCollectionText(void*, const void*, PFileNode*)

@@ -173,6 +173,13 @@ bool ReadPropertyIdMap(void*, void* value, PFileNode* node, void*, const std::ui
 bool WritePropertyIdMap(void*, const void* value, PFileNode* node);
 void SetPropertyIdMapFieldAccessors(ReflectedField& field, const char* name);
 
+// ---- Property values ------------------------------------------------------------------------
+
+// A PropertyValue member: its own archive form (a value read with a failure, an error or a
+// value the archive skipped, is not kept) and its payload's text form (values without one,
+// the inline words, have none).
+void SetPropertyValueFieldAccessors(ReflectedField& field, const char* name);
+
 // ---- Property collections relative to the defaults -------------------------------------------
 
 // The program's property defaults (the defaults object of the database); null when none is

@@ -36,6 +36,25 @@ public:
     // The context of the validation lines is the type name.
     bool Validate(Buffer<RefString>& messages) override;
 
+    // GetRunMode: keeps running until stopped, completes by itself, completes with its children.
+    static constexpr std::int32_t kRunUntilStopped = 0;
+    static constexpr std::int32_t kRunCompletesItself = 1;
+    static constexpr std::int32_t kRunCompletesWithChildren = 2;
+
+    // How a node runs, as the script trees and the activation ask it.
+    virtual std::int32_t GetRunMode() const { return kRunUntilStopped; }
+    // False for nodes whose decisions come from the authority a follower run follows.
+    virtual bool RunsLocally() const { return true; }
+    // Which of the two start-up phases starts the node as a root: false for the structural
+    // and presentation types (the first phase), true for the rest.
+    virtual bool IsKindThreeNode() const { return true; }
+    virtual bool IsAutonomous() const { return false; }
+    virtual bool RecordsChildStarts() const { return !RunsLocally(); }
+    // The one-line text naming the node: the type name unless the type says more.
+    virtual void GetDisplayText(RefString& out) const { out = GetTypeName(); }
+    // Copies what a copy of the fields leaves out (which script holds the node, its line).
+    virtual void CopyIdentityTo(ScriptNodeDefinition& target) const { (void)target; }
+
     // What the node run-time asks of a description; node kinds answer their own.
     // The tree question: 0 no, 1 yes, 2 as the children answer.
     virtual std::int32_t AskTree() const { return 2; }

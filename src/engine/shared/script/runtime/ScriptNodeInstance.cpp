@@ -24,7 +24,8 @@ ScriptNodeContext::ScriptNodeContext(ScriptStopListener* stopListener, std::uint
 }
 
 ScriptNodeContext::ScriptNodeContext(const ScriptNodeContext& other)
-    : listener(other.listener), word(other.word), graphNode(other.graphNode), flag(other.flag)
+    : listener(other.listener), word(other.word), graphNode(other.graphNode), flag(other.flag),
+      treeNode(other.treeNode), definition(other.definition)
 {
     SetHost(other.host);
 }
@@ -36,6 +37,8 @@ ScriptNodeContext& ScriptNodeContext::operator=(const ScriptNodeContext& other)
     graphNode = other.graphNode;
     SetHost(other.host);
     flag = other.flag;
+    treeNode = other.treeNode;
+    definition = other.definition;
     return *this;
 }
 

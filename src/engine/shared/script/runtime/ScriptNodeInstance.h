@@ -45,7 +45,8 @@ public:
 };
 
 // The graph-side context an instance is made in. Copies take the listener, the word, the
-// graph node, the host and the flag; the two words after the word are the copy's own.
+// graph node, the host, the flag and the tree node; the two words after the word are the
+// copy's own.
 class ScriptNodeContext {
 public:
     static constexpr std::uint32_t kInvalidDataId = 0;
@@ -64,8 +65,12 @@ public:
     ScriptRef<ScriptGraphNode> graphNode;
     ScriptNodeHost* host = nullptr;
     std::uint8_t flag = 0;
+    // A node started from a script tree: the tree node (held; the script layer knows its
+    // type) and its definition, which the tree node keeps alive.
+    ScriptRef<SimpleRefCounted> treeNode;
+    ScriptNodeDefinition* definition = nullptr;
 
-    ScriptNodeDefinition* GetDescription() const { return graphNode ? graphNode->GetDescription() : nullptr; }
+    ScriptNodeDefinition* GetDescription() const { return graphNode ? graphNode->GetDescription() : definition; }
 
 private:
     void SetHost(ScriptNodeHost* newHost);

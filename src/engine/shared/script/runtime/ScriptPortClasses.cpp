@@ -13,6 +13,7 @@
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
+#include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/desc/ScriptListFieldText.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -82,28 +83,6 @@ template <class Port> ReflectedClass* BuildParameterTargetDescription(ReflectedC
 
 // ---- the returned value of the value ports
 
-// A value read with a failure (an error, or a value the archive skipped) is not kept.
-void SerializeElementReturnValue(void*, void* value, Archive& archive, void*, const std::uint8_t*)
-{
-    auto& returned = *static_cast<PropertyValue*>(value);
-    const bool read = returned.Serialize(archive);
-    if (archive.IsReading() && (!read || archive.IsInError())) returned = PropertyValue();
-}
-
-// The text form is the value's own node form; values without one (inline words) have none.
-bool ReadReturnValue(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
-{
-    auto& returned = *static_cast<PropertyValue*>(value);
-    PropertyPayload* payload = returned.GetPayload() != nullptr ? returned.MakePayloadUnique() : nullptr;
-    return payload != nullptr && payload->ReadFromNode(node);
-}
-
-bool WriteReturnValue(void*, const void* value, PFileNode* node)
-{
-    const PropertyPayload* payload = static_cast<const PropertyValue*>(value)->GetPayload();
-    return payload != nullptr && payload->WriteToNode(node);
-}
-
 template <class Port> ReflectedClass* BuildValuePortDescription(ReflectedClass& description, const char* name)
 {
     if (!description.IsFinalized()) {
@@ -111,9 +90,7 @@ template <class Port> ReflectedClass* BuildValuePortDescription(ReflectedClass& 
         AddScriptPortBase<Port>(builder);
         if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
             BindMemberAddress(*f, &ValueScriptPort::value);
-            f->SetAccessors(&ReflectTransferField<PropertyValue>, &SerializeElementReturnValue);
-            f->SetNamedAccessors(RefString("Value"), &ReflectSetField<PropertyValue>, &ReflectGetField<PropertyValue>,
-                                 &ReadReturnValue, &WriteReturnValue);
+            SetPropertyValueFieldAccessors(*f, "Value");
             builder.EndField();
         }
         builder.Finish();

@@ -13,9 +13,16 @@ class ScriptRunContext : public SimpleRefCounted {
 public:
     ScriptRunContext(InstanceID entity, const ScriptRunParams& params) : m_entity(entity), m_params(params) {}
     ScriptRunContext(const ScriptRunContext& other)
-        : SimpleRefCounted(), m_entity(other.m_entity), m_params(other.m_params)
+        : SimpleRefCounted(), m_entity(other.m_entity), m_params(other.m_params), m_runKind(other.m_runKind),
+          m_phase(other.m_phase), m_follower(other.m_follower)
     {
     }
+
+    // Run kinds: 1 runs every root; a start-up run of kind 2 starts the roots of the first
+    // phase, a later one of kind 3 on the same running script the others.
+    static constexpr std::uint32_t kRunAll = 1;
+    static constexpr std::uint32_t kRunFirstPhase = 2;
+    static constexpr std::uint32_t kRunSecondPhase = 3;
 
     using Holder = ScriptRef<ScriptRunContext>;
 
@@ -30,10 +37,21 @@ public:
     ScriptRunParams& GetParams() { return m_params; }
     float GetIntensity() const { return m_params.intensity; }
     void SetIntensity(float value) { m_params.intensity = value; }
+    std::uint32_t GetRunKind() const { return m_runKind; }
+    void SetRunKind(std::uint32_t kind) { m_runKind = kind; }
+    // The root kind being started (1, 2 or 4), 0 outside root starts.
+    std::uint32_t GetPhase() const { return m_phase; }
+    void SetPhase(std::uint32_t phase) { m_phase = phase; }
+    // Set when the run follows another authority's decisions.
+    bool IsFollower() const { return m_follower; }
+    void SetFollower(bool follower) { m_follower = follower; }
 
 private:
     InstanceID m_entity;
     ScriptRunParams m_params;
+    std::uint32_t m_runKind = kRunAll;
+    std::uint32_t m_phase = 0;
+    bool m_follower = false;
 };
 
 // A process-wide stack of spare 12-byte records the run-time reuses instead of allocating.

@@ -1,45 +1,45 @@
 #include "engine/shared/script/runtime/ScriptTreeWalks.h"
 
-void ScriptTreeNode::SetSubjectWord(std::uint32_t value)
+void ScriptSubjectTreeNode::SetSubjectWord(std::uint32_t value)
 {
     if (subject != nullptr) subject->SetWord(value);
-    for (ScriptTreeNode* child : children)
+    for (ScriptSubjectTreeNode* child : children)
         if (child != nullptr) child->SetSubjectWord(value);
 }
 
-void ScriptTreeNode::VisitAll(void* visitor)
+void ScriptSubjectTreeNode::VisitAll(void* visitor)
 {
     if (subject == nullptr) return;
     subject->Visit(visitor);
-    for (ScriptTreeNode* child : children)
+    for (ScriptSubjectTreeNode* child : children)
         if (child != nullptr) child->VisitAll(visitor);
 }
 
-void ScriptTreeNode::VisitAllWith(void* context, void* visitor)
+void ScriptSubjectTreeNode::VisitAllWith(void* context, void* visitor)
 {
     if (subject == nullptr) return;
     subject->VisitWith(context, visitor);
-    for (ScriptTreeNode* child : children)
+    for (ScriptSubjectTreeNode* child : children)
         if (child != nullptr) child->VisitAllWith(context, visitor);
 }
 
 namespace {
-template <class Check> bool AllOf(ScriptTreeNode& node, Check check)
+template <class Check> bool AllOf(ScriptSubjectTreeNode& node, Check check)
 {
     if (node.subject == nullptr) return false;
     bool all = check(*node.subject);
-    for (ScriptTreeNode* child : node.children)
+    for (ScriptSubjectTreeNode* child : node.children)
         if (child != nullptr && child->subject != nullptr) all = AllOf(*child, check) && all;
     return all;
 }
 } // namespace
 
-bool ScriptTreeNode::AllFirstCheck()
+bool ScriptSubjectTreeNode::AllFirstCheck()
 {
     return AllOf(*this, [](ScriptTreeSubject& s) { return s.FirstCheck(); });
 }
 
-bool ScriptTreeNode::AllSecondCheck()
+bool ScriptSubjectTreeNode::AllSecondCheck()
 {
     return AllOf(*this, [](ScriptTreeSubject& s) { return s.SecondCheck(); });
 }

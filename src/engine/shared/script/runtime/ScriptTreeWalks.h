@@ -20,11 +20,13 @@ public:
     virtual bool SecondCheck() = 0;
 };
 
-class ScriptTreeNode {
+// Named apart from the script tree node of the script tables (table/ScriptTreeNode.h): both
+// end up in one program, and one class name for two layouts breaks the program silently.
+class ScriptSubjectTreeNode {
 public:
     // Neither is owned: the description owns its subjects.
     ScriptTreeSubject* subject = nullptr;
-    std::vector<ScriptTreeNode*> children;
+    std::vector<ScriptSubjectTreeNode*> children;
 
     // The subject is always present for this walk.
     void SetSubjectWord(std::uint32_t value);

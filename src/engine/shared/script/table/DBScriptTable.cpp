@@ -10,6 +10,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
 ScriptRootList::~ScriptRootList()
@@ -63,9 +64,13 @@ void DBScriptTable::Serialize(Archive& archive)
         return;
     }
 
+    // A table of server roots is written without its scripts (and read without them, below).
+    ScriptMap noScripts{23};
+    PropertyMap noProperties{23};
+    const bool dropScripts = !reading && rootKinds == kServerRootsOnly;
     // A script takes at least its one-byte root count.
     SerializeHashMapPrimeIndexed(
-        archive, data,
+        archive, dropScripts ? noScripts : data,
         [](Archive& a, ScriptMap::NodeType& node) {
             std::uint32_t roots = static_cast<std::uint32_t>(node.value.roots.size());
             WriteVarUInt(roots, a);
@@ -84,7 +89,7 @@ void DBScriptTable::Serialize(Archive& archive)
         1);
     if (!archive.IsInError())
         SerializeHashMapPrimeIndexed(
-            archive, properties,
+            archive, dropScripts ? noProperties : properties,
             [](Archive& a, PropertyMap::NodeType& node) {
                 node.value.Serialize(a);
                 return !a.IsInError();
@@ -95,6 +100,12 @@ void DBScriptTable::Serialize(Archive& archive)
         if (archive.IsInError()) {
             ClearScripts();
             includedTables.clear();
+            return;
+        }
+        // Tables that supply only kind-4 roots carry the server's part of a script: the client
+        // reads them past and keeps none of their scripts (their includes stay).
+        if (rootKinds == kServerRootsOnly) {
+            ClearScripts();
             return;
         }
         for (auto it = data.Begin(); it != data.End(); ++it)
@@ -246,4 +257,49 @@ bool ScriptTableHandlesKey(DID table, std::uint32_t key)
     const bool found = object->FindOwner(key, owner);
     object->Release();
     return found;
+}
+
+RefString ScriptPathOf(const RefString& top, std::uint32_t scriptId)
+{
+    RefString name;
+    if (!EnumMapper::LookupName(kScriptIdEnum, scriptId, name) || name.IsEmpty())
+        name = RefString::FromFormat("0x%08x", scriptId);
+    return top.IsEmpty() ? name : RefString::FromFormat("%s > %s", top.CStr(), name.CStr());
+}
+
+bool CollectScriptErrors(const std::vector<ScriptTreeNode*>& roots, Buffer<RefString>& out, const RefString& path)
+{
+    Buffer<RefString> texts;
+    for (const ScriptTreeNode* root : roots)
+        if (root != nullptr) root->CollectErrors(texts, path);
+    if (texts.Count() == 0) return false;
+    out.Add(RefString::FromFormat("  ...Script Error(s) From: %s", path.CStr()));
+    for (const RefString& text : texts)
+        out.Add(text);
+    return true;
+}
+
+bool DBScriptTable::CollectErrors(Buffer<RefString>& out, const RefString& top) const
+{
+    bool any = false;
+    for (auto it = data.Begin(); it != data.End(); ++it)
+        if (CollectScriptErrors(it->value.roots, out, ScriptPathOf(top, it->key))) any = true;
+    return any;
+}
+
+bool DBScriptTable::CheckScripts(Buffer<RefString>& out) const
+{
+    std::vector<const DBScriptTable*> path;
+    return CheckScriptsOnPath(out, path);
+}
+
+bool DBScriptTable::CheckScriptsOnPath(Buffer<RefString>& out, std::vector<const DBScriptTable*>& path) const
+{
+    if (OnPathCycle(path)) return false;
+    bool any = CollectErrors(out, RefString());
+    path.push_back(this);
+    for (const DBScriptTable* included : resolvedTables)
+        if (included != nullptr && included->CheckScriptsOnPath(out, path)) any = true;
+    path.pop_back();
+    return any;
 }

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/container/Buffer.h"
 #include "core/container/HashMap.h"
+#include "core/string/RefString.h"
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/script/runtime/ScriptNodeLookup.h"
@@ -27,6 +29,8 @@ struct ScriptRootList {
 class DBScriptTable : public DBObject {
 public:
     static constexpr std::uint32_t kDataType = kScriptTableDataType;
+    // The root-kind word of a table whose scripts this program does not keep.
+    static constexpr std::uint32_t kServerRootsOnly = 4;
     using RootList = ScriptRootList;
     using ScriptMap = HashTable<HashMapNode<std::uint32_t, RootList>>;
     using PropertyMap = HashTable<HashMapNode<std::uint32_t, PropertyCollection>>;
@@ -49,6 +53,14 @@ public:
     bool HasScript(std::uint32_t scriptId) const { return data.Contains(scriptId); }
     // Whether this table or an included one supplies roots of the given kinds for the script.
     bool SuppliesScript(std::uint32_t scriptId, std::uint32_t kinds) const;
+    // The check of this table's scripts and then each included table's, depth first (a table
+    // met again on its own path is skipped), every path starting at the script's name; true
+    // when any text came.
+    bool CheckScripts(Buffer<RefString>& out) const;
+    // The check of this table's scripts (not the included tables'): per script id the path
+    // is the top and the script's name (enumeration 31, or "0x%08x" of the id) joined by
+    // " > ", each root reports below it. True when any text came.
+    bool CollectErrors(Buffer<RefString>& out, const RefString& top) const;
     // Every root of every script of the inclusion tree, each table once.
     template <class Visit> void ForEachRoot(Visit&& visit) const
     {
@@ -67,6 +79,7 @@ protected:
 
 private:
     bool FindOwnerOnPath(std::uint32_t scriptId, DID& out, std::vector<const DBScriptTable*>& path) const;
+    bool CheckScriptsOnPath(Buffer<RefString>& out, std::vector<const DBScriptTable*>& path) const;
     bool SuppliesOnPath(std::uint32_t scriptId, std::uint32_t kinds, std::vector<const DBScriptTable*>& path) const;
     template <class Visit> void ForEachRootOnPath(std::vector<const DBScriptTable*>& path, Visit& visit) const
     {
@@ -85,6 +98,12 @@ private:
     // Whether target is this table or one its resolved includes lead to.
     bool Reaches(const DBScriptTable* target) const;
 };
+
+// The enumeration of script ids, and the path text of a script below a check's top.
+inline constexpr std::uint32_t kScriptIdEnum = 31;
+RefString ScriptPathOf(const RefString& top, std::uint32_t scriptId);
+// The roots' reports below the script's path, after a header naming the path; true when any.
+bool CollectScriptErrors(const std::vector<ScriptTreeNode*>& roots, Buffer<RefString>& out, const RefString& path);
 
 // Registers the type cache of data type 42; false when refused.
 bool RegisterScriptTableType();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
@@ -78,8 +79,23 @@ ScriptRecord::~ScriptRecord()
     ReleaseAll(kind4);
 }
 
+namespace {
+
+// Tables built from exactly one stored table, by its id; each entry is held by the objects
+// that use it, not by the cache (a table leaves when it is destroyed).
+std::map<DID, MergedScriptTable*>& SharedTables()
+{
+    static std::map<DID, MergedScriptTable*> tables;
+    return tables;
+}
+
+} // namespace
+
 MergedScriptTable::~MergedScriptTable()
 {
+    if (!m_isPrivate && m_sourceIds.size() == 1)
+        if (const auto it = SharedTables().find(m_sourceIds[0]); it != SharedTables().end() && it->second == this)
+            SharedTables().erase(it);
     ReleaseSources();
     Reset();
 }
@@ -117,6 +133,49 @@ HRESULT MergedScriptTable::Build(const std::vector<DID>& ids)
     }
     m_isPrivate = false;
     return result;
+}
+
+MergedScriptTable* MergedScriptTable::GetShared(DID id)
+{
+    if (const auto it = SharedTables().find(id); it != SharedTables().end()) {
+        it->second->AddRef();
+        return it->second;
+    }
+    auto* table = new MergedScriptTable();
+    if (FAILED(table->Build({id}))) {
+        table->m_isPrivate = true;
+        table->Release();
+        return nullptr;
+    }
+    SharedTables()[id] = table;
+    return table;
+}
+
+MergedScriptTable* MergedScriptTable::ForTables(const std::vector<DID>& ids)
+{
+    if (ids.size() == 1) return GetShared(ids[0]);
+    auto* table = new MergedScriptTable();
+    if (FAILED(table->Build(ids))) {
+        table->Release();
+        return nullptr;
+    }
+    return table;
+}
+
+MergedScriptTable* MergedScriptTable::CloneForChange() const
+{
+    auto* clone = new MergedScriptTable();
+    clone->m_sourceIds = m_sourceIds;
+    for (DBScriptTable* source : m_sources) {
+        if (source != nullptr) source->AddRef();
+        clone->m_sources.push_back(source);
+    }
+    for (const auto& [scriptId, entry] : m_own) {
+        OwnScript& copy = clone->m_own[scriptId];
+        Append(copy.roots, entry.roots);
+        copy.properties = entry.properties;
+    }
+    return clone;
 }
 
 ScriptRecord* MergedScriptTable::GetScript(std::uint32_t scriptId)
@@ -196,4 +255,79 @@ void MergedScriptTable::Reset()
         ReleaseAll(entry.roots);
     m_own.clear();
     ClearRecords();
+}
+
+std::vector<ScriptTableChange>& PendingScriptTableChanges()
+{
+    static std::vector<ScriptTableChange> changes;
+    return changes;
+}
+
+namespace {
+
+constexpr PropertyID kDeliveredListMember = 126;
+constexpr PropertyID kDeliveredScriptIdMember = 603;
+constexpr PropertyID kDeliveredRootsMember = 683;
+constexpr PropertyID kDeliveredPropertiesMember = 2807;
+
+const PropertyCollection* StructMembers(const PropertyValue& value)
+{
+    if (value.GetType() != PropertyType::Struct || value.GetPayload() == nullptr) return nullptr;
+    return value.GetPayload()->GetMap();
+}
+
+bool IsIdValue(const PropertyValue& value)
+{
+    return value.GetType() == PropertyType::Enum || value.GetType() == PropertyType::PropertyName ||
+           value.GetType() == PropertyType::Int;
+}
+
+} // namespace
+
+HRESULT MergedScriptTable::ApplyScriptsProperty(const PropertyValue& value)
+{
+    const PropertyCollection* members = StructMembers(value);
+    const PropertyValue* list = members != nullptr ? members->Find(kDeliveredListMember) : nullptr;
+    if (list == nullptr || list->GetType() != PropertyType::Array) return E_FAIL;
+    if (m_isPrivate) PendingScriptTableChanges().push_back({ScriptTableChange::kScriptsDelivered, this});
+    std::uint32_t count = 0;
+    list->GetArraySize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue element;
+        const PropertyCollection* script = list->GetArrayElement(i, element) ? StructMembers(element) : nullptr;
+        const PropertyValue* id = script != nullptr ? script->Find(kDeliveredScriptIdMember) : nullptr;
+        if (id == nullptr || !IsIdValue(*id)) continue;
+        std::vector<ScriptTreeNode*> roots;
+        if (const PropertyValue* rootList = script->Find(kDeliveredRootsMember);
+            rootList != nullptr && rootList->GetType() == PropertyType::Array) {
+            std::uint32_t rootCount = 0;
+            rootList->GetArraySize(rootCount);
+            for (std::uint32_t r = 0; r < rootCount; ++r) {
+                PropertyValue rootValue;
+                ScriptTreeNode* root = nullptr;
+                if (rootList->GetArrayElement(r, rootValue) &&
+                    SUCCEEDED(ScriptTreeNode::BuildFromProperty(rootValue, root)))
+                    roots.push_back(root);
+            }
+        }
+        PropertyCollection properties;
+        if (const PropertyValue* props = script->Find(kDeliveredPropertiesMember))
+            if (const PropertyCollection* values = StructMembers(*props)) properties = *values;
+        const std::uint32_t scriptId = id->GetWord32();
+        RemoveScript(scriptId);
+        SetOwnScript(scriptId, std::move(roots), properties);
+    }
+    return S_OK;
+}
+
+bool MergedScriptTable::CheckErrors(Buffer<RefString>& out) const
+{
+    bool any = false;
+    const RefString local("<local>");
+    for (const auto& [scriptId, entry] : m_own)
+        if (CollectScriptErrors(entry.roots, out, ScriptPathOf(local, scriptId))) any = true;
+    for (const DBScriptTable* source : m_sources)
+        if (source != nullptr && source->CollectErrors(out, RefString::FromFormat("0x%08x", source->GetDID())))
+            any = true;
+    return any;
 }

@@ -9,13 +9,28 @@
 #include <set>
 #include <vector>
 
+#include "core/container/Buffer.h"
 #include "core/object/RefCounted.h"
+#include "core/string/RefString.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "platform/base/Result.h"
 
 class DBScriptTable;
+class MergedScriptTable;
+class PropertyValue;
 class ScriptTreeNode;
+
+// The object property that carries scripts delivered at run time.
+inline constexpr std::uint32_t kPropertyDeliveredScripts = 1072;
+
+// A change made to a private merged table, noted for whoever tracks table changes.
+struct ScriptTableChange {
+    static constexpr std::uint32_t kScriptsDelivered = 2;
+    std::uint32_t kind = 0;
+    const MergedScriptTable* table = nullptr;
+};
+std::vector<ScriptTableChange>& PendingScriptTableChanges();
 
 inline constexpr std::uint32_t kPropertyScriptStopsMerge = 1012;
 inline constexpr std::uint32_t kPropertyScriptRecordsState = 1642;
@@ -42,6 +57,16 @@ public:
     // Loads the tables of the ids (invalid ids and repeats dropped); E_FAIL when one cannot
     // be loaded.
     HRESULT Build(const std::vector<DID>& ids);
+    // The table of one stored table, shared by every object that uses only that table (a
+    // reference for the caller); null when it cannot be built. An owner replaces a shared
+    // table by CloneForChange before it changes it.
+    static MergedScriptTable* GetShared(DID id);
+    // The table for a list of ids: the shared one for exactly one id, else a private build;
+    // null when a table cannot be loaded.
+    static MergedScriptTable* ForTables(const std::vector<DID>& ids);
+    // A private copy (a reference for the caller) with the same sources and the own scripts,
+    // each root held once more.
+    MergedScriptTable* CloneForChange() const;
     // The record of the script (a reference for the caller), or null for a script none of the
     // tables holds, an empty one, or one asked for again while it is being built.
     ScriptRecord* GetScript(std::uint32_t scriptId);
@@ -49,6 +74,14 @@ public:
     // The table's own scripts (delivered at run time); the table takes the roots' references.
     void SetOwnScript(std::uint32_t scriptId, std::vector<ScriptTreeNode*> roots, const PropertyCollection& props);
     HRESULT RemoveScript(std::uint32_t scriptId);
+    // Takes in the scripts of a value of property 1072: a structure whose member 126 lists
+    // {603 script id, 683 roots in the property form, 2807 properties}. Each listed script
+    // replaces the table's own script of that id; roots that cannot be built are left out.
+    // E_FAIL for a value of another shape.
+    HRESULT ApplyScriptsProperty(const PropertyValue& value);
+    // The check of every script: the table's own below "<local>", then each source table's
+    // below its id; true when any text came.
+    bool CheckErrors(Buffer<RefString>& out) const;
     void Reset();
 
     const std::vector<DID>& GetSourceIds() const noexcept { return m_sourceIds; }

@@ -1,13 +1,28 @@
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
+#include <string>
+#include <utility>
+
 #include "core/serialize/Archive.h"
 #include "core/serialize/VarUInt.h"
+#include "engine/shared/entity/desc/PropertyValidator.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
 namespace {
 std::int32_t g_liveTreeNodes = 0;
+
+// The port of a record of the kind: one the definition makes (null when it makes none of that
+// kind), or a plain port when the kind makes plain ports.
+ScriptPort* MakePortFor(const ScriptNodeDefinition* definition, std::uint32_t kind)
+{
+    ScriptPort* port = nullptr;
+    if (definition != nullptr && definition->CreateTransitionPort(kind, port)) return port;
+    return CreatePlainScriptPort(kind);
+}
 
 bool SerializeByte(Archive& archive, std::uint32_t& value)
 {
@@ -45,9 +60,26 @@ void ScriptTreeNode::Clear() noexcept
             if (child != nullptr) child->Release();
     }
     m_childPorts.clear();
-    delete m_definition;
-    m_definition = nullptr;
+    m_definition.reset();
+    if (m_origin != nullptr) m_origin->Release();
+    m_origin = nullptr;
+    m_completes = -1;
     m_portSlotCount = 1;
+}
+
+void ScriptTreeNode::SetDefinition(ScriptNodeDefinition* definition) noexcept
+{
+    if (definition == m_definition.get()) return;
+    m_definition.reset(definition);
+    m_completes = -1;
+}
+
+bool ScriptTreeNode::AddChildPort(std::uint32_t kind, ScriptPort* port, std::vector<ScriptTreeNode*> children)
+{
+    if (port == nullptr) return false;
+    m_childPorts.push_back(ChildPort{kind, port, std::move(children)});
+    if (port->order != ScriptPort::kUnordered && port->order + 1 > m_portSlotCount) m_portSlotCount = port->order + 1;
+    return true;
 }
 
 void ScriptTreeNode::SetSourceTable(DID table) noexcept
@@ -70,10 +102,13 @@ void ScriptTreeNode::Serialize(Archive& archive, std::uint32_t depth)
 
     std::uint32_t type = m_definition != nullptr ? m_definition->GetTypeId() : 0;
     if (!SerializeByte(archive, type)) return;
-    if (reading && (!CreateScriptNode(type, m_definition) || m_definition == nullptr)) {
-        m_definition = nullptr;
-        archive.SetError(E_FAIL);
-        return;
+    if (reading) {
+        ScriptNodeDefinition* created = nullptr;
+        if (!CreateScriptNode(type, created) || created == nullptr) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        m_definition.reset(created);
     }
     if (m_definition == nullptr) {
         archive.SetError(E_FAIL);
@@ -95,9 +130,7 @@ void ScriptTreeNode::Serialize(Archive& archive, std::uint32_t depth)
         ChildPort& record = m_childPorts[i];
         if (!SerializeByte(archive, record.kind)) return;
         if (reading) {
-            ScriptPort* port = nullptr;
-            if (!m_definition->CreateTransitionPort(record.kind, port) && port == nullptr)
-                port = new ScriptPort(record.kind);
+            ScriptPort* port = MakePortFor(m_definition.get(), record.kind);
             if (port == nullptr) {
                 archive.SetError(E_FAIL);
                 return;
@@ -127,4 +160,240 @@ void ScriptTreeNode::Serialize(Archive& archive, std::uint32_t depth)
     std::uint32_t targetPortCount = 0;
     archive.SerializeUInt32(targetPortCount);
     if (reading && targetPortCount != 0) archive.SetError(E_FAIL);
+}
+
+namespace {
+
+// A new definition of the source's type with its fields, and the fields that are not part
+// of the archive form.
+ScriptNodeDefinition* CopyDefinition(ScriptNodeDefinition& source)
+{
+    ScriptNodeDefinition* copy = nullptr;
+    if (!CloneScriptNode(source, copy) || copy == nullptr) return nullptr;
+    source.CopyIdentityTo(*copy);
+    return copy;
+}
+
+} // namespace
+
+bool ScriptTreeNode::CopyInto(ScriptTreeNode& target, std::uint32_t mode, std::uint32_t depth) const
+{
+    if (&target == this || depth >= kMaxScriptTreeDepth) return false;
+    target.Clear();
+    if (m_definition) {
+        if (mode == kCopyAll) {
+            ScriptNodeDefinition* copy = CopyDefinition(*m_definition);
+            if (copy == nullptr) return false;
+            target.m_definition.reset(copy);
+        } else {
+            target.m_definition = m_definition;
+        }
+    }
+    target.m_sourceTable = m_sourceTable;
+    for (const ChildPort& record : m_childPorts) {
+        if (record.port == nullptr) continue;
+        ScriptPort* port = MakePortFor(target.GetDefinition(), record.kind);
+        if (port == nullptr) continue;
+        record.port->CopyTo(*port);
+        port->order = record.port->order;
+        ChildPort copy{record.kind, port, {}};
+        copy.children.reserve(record.children.size());
+        bool copied = true;
+        for (ScriptTreeNode* child : record.children) {
+            if (child == nullptr) continue;
+            if (mode == kShareAll) {
+                child->AddRef();
+                copy.children.push_back(child);
+                continue;
+            }
+            auto* fresh = new ScriptTreeNode();
+            copy.children.push_back(fresh);
+            if (!child->CopyInto(*fresh, mode, depth + 1)) {
+                copied = false;
+                break;
+            }
+        }
+        target.m_childPorts.push_back(std::move(copy));
+        if (port->order != ScriptPort::kUnordered && port->order + 1 > target.m_portSlotCount)
+            target.m_portSlotCount = port->order + 1;
+        if (!copied) return false;
+    }
+    return true;
+}
+
+ScriptTreeNode* ScriptTreeNode::CopyWithFreshDefinition() const
+{
+    if (!m_definition) return nullptr;
+    ScriptNodeDefinition* definition = CopyDefinition(*m_definition);
+    if (definition == nullptr) return nullptr;
+    auto* copy = new ScriptTreeNode();
+    CopyInto(*copy, kShareAll);
+    copy->m_definition.reset(definition);
+    auto* origin = const_cast<ScriptTreeNode*>(this);
+    origin->AddRef();
+    copy->m_origin = origin;
+    return copy;
+}
+
+bool ScriptTreeNode::CompletesByItself(std::uint32_t depth)
+{
+    if (m_completes >= 0) return m_completes == 1;
+    const std::int32_t mode = m_definition ? m_definition->GetRunMode() : ScriptNodeDefinition::kRunUntilStopped;
+    bool completes = mode != ScriptNodeDefinition::kRunUntilStopped;
+    if (mode != ScriptNodeDefinition::kRunUntilStopped && mode != ScriptNodeDefinition::kRunCompletesItself) {
+        // Too deep a tree is not known to complete.
+        if (depth >= kMaxScriptTreeDepth) return false;
+        for (const ChildPort& record : m_childPorts) {
+            for (ScriptTreeNode* child : record.children)
+                if (child != nullptr && !child->CompletesByItself(depth + 1)) {
+                    completes = false;
+                    break;
+                }
+            if (!completes) break;
+        }
+    }
+    m_completes = completes ? 1 : 0;
+    return completes;
+}
+
+namespace {
+
+constexpr PropertyID kNodeTypeMember = 1386;
+constexpr PropertyID kNodePropertiesMember = 1079;
+constexpr PropertyID kChildPortsMember = 1465;
+constexpr PropertyID kTargetPortsMember = 1464;
+constexpr PropertyID kPortKindMember = 682;
+constexpr PropertyID kPortPropertiesMember = 768;
+constexpr PropertyID kPortChildMember = 854;
+constexpr PropertyID kPortChildrenMember = 1463;
+
+const PropertyCollection* MembersOf(const PropertyValue& value)
+{
+    if (value.GetType() != PropertyType::Struct || value.GetPayload() == nullptr) return nullptr;
+    return value.GetPayload()->GetMap();
+}
+
+// An id member (enumeration or property name); false when absent or of another type.
+bool IdMember(const PropertyCollection& members, PropertyID id, std::uint32_t& out)
+{
+    const PropertyValue* value = members.Find(id);
+    if (value == nullptr || (value->GetType() != PropertyType::Enum && value->GetType() != PropertyType::PropertyName))
+        return false;
+    out = value->GetWord32();
+    return true;
+}
+
+// Calls each(element) for every structure element of an array member; false when a call does.
+template <class Each> bool ForEachStructElement(const PropertyCollection& members, PropertyID id, Each&& each)
+{
+    const PropertyValue* array = members.Find(id);
+    if (array == nullptr || array->GetType() != PropertyType::Array) return true;
+    std::uint32_t count = 0;
+    array->GetArraySize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue element;
+        if (!array->GetArrayElement(i, element) || MembersOf(element) == nullptr) continue;
+        if (!each(element)) return false;
+    }
+    return true;
+}
+
+bool ApplyPortProperties(ScriptPort& port, const PropertyCollection& members)
+{
+    const PropertyValue* properties = members.Find(kPortPropertiesMember);
+    const PropertyCollection* values = properties != nullptr ? MembersOf(*properties) : nullptr;
+    if (values == nullptr) return true;
+    for (auto it = values->GetMap().Begin(); it != values->GetMap().End(); ++it)
+        if (!port.SetPropertyValue(it->key, it->value)) return false;
+    return true;
+}
+
+} // namespace
+
+HRESULT ScriptTreeNode::BuildFromProperty(const PropertyValue& value, ScriptTreeNode*& out, std::uint32_t depth)
+{
+    out = nullptr;
+    const PropertyCollection* members = MembersOf(value);
+    if (members == nullptr) return E_INVALIDARG;
+    std::uint32_t type = 0;
+    const PropertyValue* properties = members->Find(kNodePropertiesMember);
+    if (!IdMember(*members, kNodeTypeMember, type) || properties == nullptr) return E_INVALIDARG;
+    const PropertyCollection* nodeProperties = MembersOf(*properties);
+    if (nodeProperties == nullptr) return E_INVALIDARG;
+    if (depth >= kMaxScriptTreeDepth) return E_FAIL;
+    // Targets hang below target ports; trees carrying them are not taken in yet.
+    const PropertyValue* targets = members->Find(kTargetPortsMember);
+    std::uint32_t targetCount = 0;
+    if (targets != nullptr && targets->GetArraySize(targetCount) && targetCount != 0) return E_FAIL;
+
+    ScriptNodeDefinition* created = nullptr;
+    if (!CreateScriptNode(type, created) || created == nullptr) return E_FAIL;
+    auto* node = new ScriptTreeNode();
+    node->m_definition.reset(created);
+    auto* validator = dynamic_cast<PropertyValidator*>(created);
+    if (nodeProperties->Count() != 0 && (validator == nullptr || !validator->ApplyProperties(*nodeProperties))) {
+        node->Release();
+        return E_FAIL;
+    }
+    HRESULT result = S_OK;
+    const bool built = ForEachStructElement(*members, kChildPortsMember, [&](const PropertyValue& element) {
+        const PropertyCollection& port = *MembersOf(element);
+        std::uint32_t kind = 0;
+        IdMember(port, kPortKindMember, kind);
+        ScriptPort* made = MakePortFor(created, kind);
+        if (made == nullptr) return true;
+        ChildPort record{kind, made, {}};
+        const auto addChild = [&](const PropertyValue& child) {
+            ScriptTreeNode* built = nullptr;
+            result = BuildFromProperty(child, built, depth + 1);
+            if (FAILED(result)) return false;
+            record.children.push_back(built);
+            return true;
+        };
+        bool ok = ApplyPortProperties(*made, port);
+        if (!ok) result = E_FAIL;
+        if (ok)
+            if (const PropertyValue* single = port.Find(kPortChildMember); single != nullptr && MembersOf(*single))
+                ok = addChild(*single);
+        if (ok) ok = ForEachStructElement(port, kPortChildrenMember, addChild);
+        node->m_childPorts.push_back(std::move(record));
+        if (made->order != ScriptPort::kUnordered && made->order + 1 > node->m_portSlotCount)
+            node->m_portSlotCount = made->order + 1;
+        return ok;
+    });
+    if (!built) {
+        node->Release();
+        return FAILED(result) ? result : E_FAIL;
+    }
+    out = node;
+    return S_OK;
+}
+
+bool ScriptTreeNode::CollectErrors(Buffer<RefString>& out, const RefString& parentPath, std::uint32_t depth) const
+{
+    if (depth >= kMaxScriptTreeDepth) return false;
+    RefString display;
+    if (m_definition) m_definition->GetDisplayText(display);
+    const RefString path = RefString::FromFormat("%s > %s", parentPath.CStr(), display.CStr());
+    Buffer<RefString> own;
+    if (m_definition) m_definition->Validate(own);
+    for (const ChildPort& record : m_childPorts) {
+        if (record.port != nullptr) record.port->Validate(own);
+        if (record.children.empty()) {
+            const std::string name = record.port != nullptr
+                                         ? LookUpScriptPortName(kPortTypeNamesKey, record.port->GetType())
+                                         : LookUpScriptPortName(kPortTypeNamesKey, record.kind);
+            own.Add(RefString::FromFormat("   ...port [%s] contains no targets!", name.c_str()));
+        }
+    }
+    bool any = own.Count() != 0;
+    if (any) {
+        out.Add(RefString::FromFormat("  ...Script Error(s) From: %s", path.CStr()));
+        for (const RefString& text : own)
+            out.Add(text);
+    }
+    for (const ChildPort& record : m_childPorts)
+        for (const ScriptTreeNode* child : record.children)
+            if (child != nullptr && child->CollectErrors(out, path, depth + 1)) any = true;
+    return any;
 }

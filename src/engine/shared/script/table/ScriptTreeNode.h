@@ -6,12 +6,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/object/RefCounted.h"
 #include "engine/shared/database/DataID.h"
+#include "platform/base/Result.h"
 
 class Archive;
+class PropertyValue;
+class RefString;
+template <class T> class Buffer;
 class ScriptNodeDefinition;
 class ScriptPort;
 
@@ -31,8 +36,51 @@ public:
     // Reads or writes the node, its ports and everything below it.
     void Serialize(Archive& archive, std::uint32_t depth = 0);
 
-    ScriptNodeDefinition* GetDefinition() const noexcept { return m_definition; }
+    // How CopyInto treats what hangs below: share the definition and the children (0), share
+    // the definition and copy the children (1), or copy both, giving a tree whose definitions
+    // change without touching the source (2).
+    enum CopyMode : std::uint32_t { kShareAll = 0, kCopyChildren = 1, kCopyAll = 2 };
+
+    // Replaces the target's definition and ports by this node's, as the mode says; false
+    // (the target partly filled) when a definition cannot be made or a child copy fails.
+    bool CopyInto(ScriptTreeNode& target, std::uint32_t mode, std::uint32_t depth = 0) const;
+    // A new tree node (one reference) sharing this node's children but holding a definition
+    // of its own with the same fields, for a node whose driven fields are about to be set;
+    // its origin is this node. Null when the registry cannot make the type.
+    ScriptTreeNode* CopyWithFreshDefinition() const;
+    // Whether the subtree completes by itself: by the definition's run mode (0 never, 1
+    // always, otherwise when every child does); cached after the first answer.
+    bool CompletesByItself(std::uint32_t depth = 0);
+    // Appends this node and every node below it (depth first, ports in order) whose
+    // definition the visitor accepts; each appended node gets a reference for the list.
+    template <class Visitor> void CollectMatching(Visitor&& accepts, std::vector<ScriptTreeNode*>& out)
+    {
+        CollectMatchingAt(accepts, out, 0);
+    }
+
+    // The property form of scripts delivered at run time: a structure naming the node type
+    // (1386), the node's properties (1079) and its child ports (1465: port kind 682, port
+    // properties 768, one child 854 and further children 1463). E_INVALIDARG for a value of
+    // another shape, E_FAIL for an unknown type, refused properties, target ports (1464) or
+    // nesting past the limit; out is null then.
+    static HRESULT BuildFromProperty(const PropertyValue& value, ScriptTreeNode*& out, std::uint32_t depth = 0);
+
+    // The check of a script: the node's path is the parent's path and the node's display text
+    // joined by " > "; the definition's own texts and its ports' (a port without children
+    // adds "   ...port [%s] contains no targets!") follow a header "  ...Script Error(s)
+    // From: <path>", then the children report below the path. True when any text came.
+    bool CollectErrors(Buffer<RefString>& out, const RefString& parentPath, std::uint32_t depth = 0) const;
+
+    ScriptNodeDefinition* GetDefinition() const noexcept { return m_definition.get(); }
+    const std::shared_ptr<ScriptNodeDefinition>& GetSharedDefinition() const noexcept { return m_definition; }
+    // The node this one was copied from (null for loaded nodes).
+    ScriptTreeNode* GetOrigin() const noexcept { return m_origin; }
     const std::vector<ChildPort>& GetChildPorts() const noexcept { return m_childPorts; }
+    // Takes ownership of the definition (the one held before is deleted).
+    void SetDefinition(ScriptNodeDefinition* definition) noexcept;
+    // Appends a port record; the record takes the caller's reference to the port and to each
+    // child. False (nothing taken) for a null port.
+    bool AddChildPort(std::uint32_t kind, ScriptPort* port, std::vector<ScriptTreeNode*> children);
     // The table the node was read from (set by the table after its read).
     void SetSourceTable(DID table) noexcept;
     DID GetSourceTable() const noexcept { return m_sourceTable; }
@@ -45,8 +93,22 @@ protected:
 
 private:
     void Clear() noexcept;
+    template <class Visitor>
+    void CollectMatchingAt(Visitor& accepts, std::vector<ScriptTreeNode*>& out, std::uint32_t depth)
+    {
+        if (depth >= kMaxScriptTreeDepth) return;
+        if (m_definition && accepts(*m_definition)) {
+            AddRef();
+            out.push_back(this);
+        }
+        for (const ChildPort& record : m_childPorts)
+            for (ScriptTreeNode* child : record.children)
+                if (child != nullptr) child->CollectMatchingAt(accepts, out, depth + 1);
+    }
 
-    ScriptNodeDefinition* m_definition = nullptr;
+    std::shared_ptr<ScriptNodeDefinition> m_definition;
+    ScriptTreeNode* m_origin = nullptr;
+    std::int8_t m_completes = -1;
     std::vector<ChildPort> m_childPorts;
     DID m_sourceTable = InvalidDID;
     std::uint32_t m_portSlotCount = 1;

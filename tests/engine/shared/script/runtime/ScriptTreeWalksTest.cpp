@@ -27,7 +27,7 @@ struct Subject : ScriptTreeSubject {
 struct Tree : ::testing::Test {
     std::vector<std::string> log;
     Subject a{"a", &log}, b{"b", &log}, c{"c", &log}, d{"d", &log};
-    ScriptTreeNode root, left, right, leaf, bare;
+    ScriptSubjectTreeNode root, left, right, leaf, bare;
     void SetUp() override
     {
         root.subject = &a;

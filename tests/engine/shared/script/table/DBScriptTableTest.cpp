@@ -154,7 +154,7 @@ TEST_F(ScriptTableTest, ownerIsFoundDepthFirstThroughIncludes)
 {
     Put(Id(1), Table(Id(1), 2, {Id(2)}, {}));
     Put(Id(2), Table(Id(2), 2, {Id(3)}, {7}));
-    Put(Id(3), Table(Id(3), 4, {}, {7, 8}));
+    Put(Id(3), Table(Id(3), 1, {}, {7, 8}));
     DBScriptTable* a = GetDBObjectAs<DBScriptTable>(Id(1));
     ASSERT_NE(nullptr, a);
     DID owner = InvalidDID;
@@ -164,7 +164,7 @@ TEST_F(ScriptTableTest, ownerIsFoundDepthFirstThroughIncludes)
     EXPECT_EQ(Id(2), owner);
     EXPECT_FALSE(a->FindOwner(9, owner));
     EXPECT_EQ(InvalidDID, owner);
-    EXPECT_TRUE(a->SuppliesScript(8, 4));
+    EXPECT_TRUE(a->SuppliesScript(8, 1));
     EXPECT_FALSE(a->SuppliesScript(8, 2));
     EXPECT_TRUE(ScriptTableHandlesKey(Id(1), 8));
     EXPECT_FALSE(ScriptTableHandlesKey(Id(1), 9));
@@ -259,6 +259,123 @@ TEST_F(ScriptTableTest, anOwnScriptWithTheStopPropertyHidesTheSources)
     EXPECT_NE(nullptr, record->kind2[0]->GetDefinition());
     record->Release();
     merged->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptTableTest, oneTableIsSharedUntilAnOwnerClonesItForAChange)
+{
+    Put(Id(1), Table(Id(1), 7, {}, {5}));
+    Put(Id(2), Table(Id(2), 7, {}, {6}));
+    MergedScriptTable* shared = MergedScriptTable::ForTables({Id(1)});
+    ASSERT_NE(nullptr, shared);
+    EXPECT_FALSE(shared->IsPrivate());
+    MergedScriptTable* again = MergedScriptTable::GetShared(Id(1));
+    EXPECT_EQ(shared, again);
+    again->Release();
+
+    MergedScriptTable* clone = shared->CloneForChange();
+    EXPECT_TRUE(clone->IsPrivate());
+    EXPECT_EQ(shared->GetSourceIds(), clone->GetSourceIds());
+    clone->SetOwnScript(9, {new ScriptTreeNode()}, {});
+    EXPECT_TRUE(clone->HasScript(9, 2));
+    EXPECT_FALSE(shared->HasScript(9, 2));
+    EXPECT_TRUE(clone->HasScript(5, 7));
+    clone->Release();
+    shared->Release();
+
+    MergedScriptTable* fresh = MergedScriptTable::GetShared(Id(1));
+    ASSERT_NE(nullptr, fresh);
+    EXPECT_FALSE(fresh->HasScript(9, 2)) << "the last release took the shared table out of the cache";
+    fresh->Release();
+
+    MergedScriptTable* both = MergedScriptTable::ForTables({Id(1), Id(2)});
+    ASSERT_NE(nullptr, both);
+    EXPECT_EQ(2u, both->GetSourceIds().size());
+    EXPECT_TRUE(both->HasScript(6, 7));
+    both->Release();
+    EXPECT_EQ(nullptr, MergedScriptTable::GetShared(Id(40)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptTableTest, aTableOfServerRootsKeepsNoScriptsButItsIncludes)
+{
+    Put(Id(1), Table(Id(1), DBScriptTable::kServerRootsOnly, {Id(2)}, {7}));
+    Put(Id(2), Table(Id(2), 2, {}, {8}));
+    const std::int32_t live = ScriptTreeNode::LiveCount();
+    DBScriptTable* table = GetDBObjectAs<DBScriptTable>(Id(1));
+    ASSERT_NE(nullptr, table);
+    EXPECT_FALSE(table->HasScript(7));
+    EXPECT_EQ(0u, table->data.Count());
+    ASSERT_EQ(1u, table->resolvedTables.size());
+    ASSERT_NE(nullptr, table->resolvedTables[0]);
+    DID owner = InvalidDID;
+    EXPECT_TRUE(table->FindOwner(8, owner));
+    EXPECT_EQ(Id(2), owner);
+    table->Release();
+    (void)live;
+}
+
+TEST_F(ScriptTableTest, checkingATableChecksItsIncludesWithPathsFromTheScriptName)
+{
+    Put(Id(1), Table(Id(1), 2, {Id(2)}, {7}, 0));
+    // Script 8 of the included table: a collection whose one port holds nothing.
+    Bytes included;
+    U32(included, Id(2));
+    U32(included, 2);
+    included.insert(included.end(), {0x00, 0x01, 0x01, 0x08, 0x00, 0x00, 0x00, 0x01, kCollectionNode});
+    U32(included, 1);
+    included.insert(included.end(), {0x01, 0x00});
+    U32(included, 0);
+    included.insert(included.end(), {0x01, 0x00});
+    Put(Id(2), included);
+    DBScriptTable* table = GetDBObjectAs<DBScriptTable>(Id(1));
+    ASSERT_NE(nullptr, table);
+    Buffer<RefString> out;
+    EXPECT_TRUE(table->CheckScripts(out));
+    ASSERT_EQ(3u, out.Count());
+    EXPECT_STREQ("  ...Script Error(s) From: 0x00000008", out[0].CStr());
+    EXPECT_STREQ("   ...port [] contains no targets!", out[2].CStr());
+    table->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptTableTest, aTableOfServerRootsIsWrittenWithoutItsScripts)
+{
+    Put(Id(1), Table(Id(1), 3, {Id(2)}, {7}));
+    Put(Id(2), Table(Id(2), 2, {}, {}));
+    DBScriptTable* table = GetDBObjectAs<DBScriptTable>(Id(1));
+    ASSERT_NE(nullptr, table);
+    ASSERT_TRUE(table->HasScript(7));
+    const auto written = [&] {
+        MemoryArchive out;
+        out.InitForWrite();
+        table->Serialize(out);
+        EXPECT_FALSE(out.IsInError());
+        const BufferSlice slice = out.GetWrittenSlice();
+        return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
+    };
+    const Bytes kept = written();
+    table->rootKinds = DBScriptTable::kServerRootsOnly;
+    const Bytes dropped = written();
+    EXPECT_LT(dropped.size(), kept.size());
+    table->rootKinds = 3;
+    auto* back = new DBScriptTable();
+    MemoryArchive in(BufferSlice(dropped.data(), static_cast<std::uint32_t>(dropped.size())));
+    back->Serialize(in);
+    EXPECT_FALSE(in.IsInError());
+    EXPECT_EQ(0u, back->data.Count());
+    EXPECT_EQ(1u, back->includedTables.size()) << "the includes are kept";
+    back->Release();
+    table->Release();
 }
 
 } // namespace

@@ -1,0 +1,366 @@
+#include "engine/shared/script/node/ScriptFlowNodes.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "core/reflect/ReflectBinding.h"
+#include "core/reflect/ReflectStorageKind.h"
+#include "core/reflect/ReflectedClass.h"
+#include "engine/shared/random/Random.h"
+#include "engine/shared/script/desc/DescribedClassBuilder.h"
+#include "engine/shared/script/desc/ScriptFieldAccessors.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
+
+namespace {
+
+constexpr auto kFlowBoolType = static_cast<std::uint32_t>(PropertyType::Bool);
+constexpr auto kFlowIntType = static_cast<std::uint32_t>(PropertyType::Int);
+// Runs with this flag leave persistent subtrees out; a looping sequence is one.
+constexpr std::uint32_t kRunFlagNoPersistentSubtrees = 0x40;
+// How far the timer service may run ahead of the instance's clock before a deferred pass
+// is timed by the service instead (ten ticks of 1/9 s).
+constexpr double kServiceLead = 10.0 / 9.0;
+
+template <class Node> void AddNodeBase(DescribedClassBuilder& builder)
+{
+    builder.AddBase(&ScriptNode::GetScriptNodeDescription, ReflectBaseOffset<Node, ScriptNode>());
+}
+
+template <class Node, class Member>
+void AddField(DescribedClassBuilder& builder, std::uint32_t kind, Member Node::*member,
+              void (*install)(ReflectedField&, const char*), const char* name, PropertyID property, std::uint32_t type)
+{
+    ReflectedField* f = builder.BeginField(kind);
+    if (f == nullptr) return;
+    BindMemberAddress(*f, member);
+    install(*f, name);
+    builder.BindProperty(property, type);
+    builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+    builder.EndField();
+}
+
+// Port kind 6, any number, with the given flag bytes.
+Buffer<ScriptPortSlot> FlowSlots(std::uint8_t first, std::uint8_t third)
+{
+    Buffer<ScriptPortSlot> slots;
+    ScriptPortSlot slot;
+    slot.kind = ScriptPortSlot::kTransition;
+    slot.type = kScriptPortFlow;
+    slot.maximum = -1;
+    slot.flags[0] = first;
+    slot.flags[2] = third;
+    slots.Add(slot);
+    return slots;
+}
+
+// Kind 6 makes the node's own port class; the node makes no port of any other kind.
+template <class Port> bool MakeFlowPort(std::uint32_t type, ScriptPort*& out)
+{
+    out = type == kScriptPortFlow ? new (std::nothrow) Port() : nullptr;
+    return true;
+}
+
+std::uint32_t WeightOf(const ScriptTreeNode::ChildPort& record)
+{
+    const auto* port = dynamic_cast<const RandomScriptPort*>(record.port);
+    return port != nullptr ? port->weight : 0u;
+}
+
+} // namespace
+
+// ---- collection
+
+ReflectedClass* CollectionScriptNode::GetDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "CollectionScriptNode");
+        AddNodeBase<CollectionScriptNode>(builder);
+        builder.Finish();
+    }
+    return &description;
+}
+
+const Buffer<ScriptPortSlot>* CollectionScriptNode::GetPortSlots() const
+{
+    static const Buffer<ScriptPortSlot> slots = FlowSlots(1, 1);
+    return &slots;
+}
+
+bool CollectionScriptNode::CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const
+{
+    return MakeFlowPort<SequenceScriptPort>(type, out);
+}
+
+// ---- random
+
+ReflectedClass* RandomScriptNode::GetDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "RandomScriptNode");
+        AddNodeBase<RandomScriptNode>(builder);
+        AddField(builder, ReflectStorageKind::kBool, &RandomScriptNode::noRepeats, &SetBoolFieldAccessors, "NoRepeats",
+                 kNoRepeatsProperty, kFlowBoolType);
+        AddField(builder, ReflectStorageKind::kBool, &RandomScriptNode::autonomous, &SetBoolFieldAccessors,
+                 "Autonomous", kAutonomousProperty, kFlowBoolType);
+        builder.Finish();
+    }
+    return &description;
+}
+
+const Buffer<ScriptPortSlot>* RandomScriptNode::GetPortSlots() const
+{
+    static const Buffer<ScriptPortSlot> slots = FlowSlots(0, 0);
+    return &slots;
+}
+
+bool RandomScriptNode::CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const
+{
+    return MakeFlowPort<RandomScriptPort>(type, out);
+}
+
+const ScriptTreeNode::ChildPort* RandomScriptNode::ChoosePort(const ScriptTreeNode& node)
+{
+    const std::vector<ScriptTreeNode::ChildPort>& ports = node.GetChildPorts();
+    if (ports.size() == 1) return &ports[0];
+    const auto excluded = [&](std::size_t i) { return noRepeats && static_cast<std::int32_t>(i) == lastChosen; };
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        if (!excluded(i)) sum += WeightOf(ports[i]);
+    if (sum == 0) {
+        lastChosen = -1;
+        return nullptr;
+    }
+    // Weights are unsigned words; a sum past the draw's range is drawn within that range.
+    const auto top = static_cast<std::int32_t>(std::min<std::uint64_t>(sum, 0x7FFFFFFF) - 1);
+    const auto drawn = static_cast<std::uint64_t>(RandomIntInRange(0, top));
+    std::uint64_t running = 0;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        if (excluded(i)) continue;
+        running += WeightOf(ports[i]);
+        if (drawn < running) {
+            lastChosen = static_cast<std::int32_t>(i);
+            return &ports[i];
+        }
+    }
+    return nullptr;
+}
+
+void RandomScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                                ScriptNodeInstance*& instance)
+{
+    instance = nullptr;
+    const ScriptTreeNode* treeNode = GetContextTreeNode(context);
+    if (context.host == nullptr || treeNode == nullptr) {
+        result = E_INVALIDARG;
+        return;
+    }
+    result = S_OK;
+    const ScriptTreeNode::ChildPort* chosen = ChoosePort(*treeNode);
+    if (chosen == nullptr) return;
+    auto* parent = new (std::nothrow) ScriptParentInstance(run, context);
+    if (parent == nullptr) {
+        result = E_OUTOFMEMORY;
+        return;
+    }
+    HRESULT portResult = S_OK;
+    StartPortChildren(*chosen, portResult, run, *parent, nullptr, false);
+    FinishParentActivation(parent, instance);
+}
+
+// ---- sequence
+
+ReflectedClass* SequenceScriptNode::GetDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "SequenceScriptNode");
+        AddNodeBase<SequenceScriptNode>(builder);
+        AddField(builder, ReflectStorageKind::kBool, &SequenceScriptNode::loopForever, &SetBoolFieldAccessors,
+                 "LoopForever", kLoopForeverProperty, kFlowBoolType);
+        AddField(builder, ReflectStorageKind::kInt, &SequenceScriptNode::loopCount, &SetSignedIntFieldAccessors,
+                 "LoopCount", kLoopCountProperty, kFlowIntType);
+        builder.Finish();
+    }
+    return &description;
+}
+
+void SequenceScriptNode::GetDisplayText(RefString& out) const
+{
+    if (loopForever)
+        out = RefString("[P] Sequence");
+    else if (loopCount == 1)
+        out = RefString("[L] Sequence");
+    else
+        out = RefString::FromFormat("[L] Sequence (%dx)", loopCount);
+}
+
+const Buffer<ScriptPortSlot>* SequenceScriptNode::GetPortSlots() const
+{
+    static const Buffer<ScriptPortSlot> slots = FlowSlots(1, 0);
+    return &slots;
+}
+
+bool SequenceScriptNode::CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const
+{
+    return MakeFlowPort<SequenceScriptPort>(type, out);
+}
+
+void SequenceScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                                  ScriptNodeInstance*& instance)
+{
+    instance = nullptr;
+    if (context.host == nullptr || GetContextTreeNode(context) == nullptr || !run) {
+        result = E_INVALIDARG;
+        return;
+    }
+    ScriptRunContext::Holder own = run;
+    if (loopForever && (run->GetParams().flags & kRunFlagNoPersistentSubtrees) != 0) {
+        ScriptRunContext::MakeUnique(own);
+        if (!own) {
+            result = E_OUTOFMEMORY;
+            return;
+        }
+        own->GetParams().flags &= ~kRunFlagNoPersistentSubtrees;
+    }
+    auto* sequence = new (std::nothrow) SequenceInstance(own, context, *this);
+    if (sequence == nullptr) {
+        result = E_OUTOFMEMORY;
+        return;
+    }
+    sequence->Step(nullptr, 0);
+    instance = sequence;
+    result = S_OK;
+}
+
+SequenceInstance::SequenceInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node,
+                                   const SequenceScriptNode& owner)
+    : ScriptParentInstance(run, node), m_loopForever(owner.loopForever), m_loopCount(owner.loopCount)
+{
+    if (const ScriptTreeNode* tree = GetContextTreeNode(GetNodeContext())) m_ports = SortedFlowPorts(*tree);
+}
+
+SequenceInstance::~SequenceInstance()
+{
+    if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->Release(m_timer);
+}
+
+void SequenceInstance::OnStop(std::int32_t& result, std::uint32_t reason)
+{
+    if (m_timer != kInvalidScriptTimerSlot)
+        if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->Release(m_timer);
+    m_timer = kInvalidScriptTimerSlot;
+    m_current.clear();
+    ScriptParentInstance::OnStop(result, reason);
+}
+
+void SequenceInstance::OnScriptTimer(const ScriptTimerInfo&)
+{
+    if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->Release(m_timer);
+    m_timer = kInvalidScriptTimerSlot;
+    Step(nullptr, 0);
+}
+
+void SequenceInstance::ScheduleNextPass(double due)
+{
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    if (queue == nullptr) return;
+    const double service = queue->CurrentTime();
+    if (service > due && service - GetTime() > kServiceLead) due = service;
+    if (m_timer == kInvalidScriptTimerSlot)
+        queue->AddTimer(m_timer, this, due, 0);
+    else
+        queue->Reschedule(m_timer, this, due, 0);
+}
+
+void SequenceInstance::Finish()
+{
+    m_current.clear();
+    MarkActivationFinished(true);
+}
+
+void SequenceInstance::Step(ScriptNodeInstance* finished, std::uint32_t reason)
+{
+    if (reason == ScriptNodeInstance::kReasonKeepChanges) return;
+    if (finished != nullptr)
+        m_current.erase(
+            std::remove_if(m_current.begin(), m_current.end(),
+                           [&](const ScriptRef<ScriptNodeInstance>& held) { return held.Get() == finished; }),
+            m_current.end());
+    // A child ending while a step is starting others is seen by that step.
+    if (!m_current.empty() || IsStopped() || m_stepping || m_timer != kInvalidScriptTimerSlot) return;
+    if (m_ports.empty()) {
+        if (!m_loopForever) Finish();
+        return;
+    }
+    ScriptRef<ScriptNodeInstance> hold(this);
+    const auto count = static_cast<std::uint32_t>(m_ports.size());
+    const std::uint64_t total = m_loopCount > 0 ? std::uint64_t{count} * static_cast<std::uint64_t>(m_loopCount) : 0;
+    std::uint32_t port = m_steps % count;
+    bool finish = false;
+    m_stepping = true;
+    for (;;) {
+        if (!m_loopForever && m_steps >= total) {
+            finish = true;
+            break;
+        }
+        if (port == 0) {
+            const double now = GetTime();
+            if (m_passStart >= 0.0 && now < m_passStart + SequenceScriptNode::kPassInterval) {
+                ScheduleNextPass(m_passStart + SequenceScriptNode::kPassInterval);
+                break;
+            }
+            m_passStart = now;
+        }
+        ScriptChangeCounter counter;
+        HRESULT result = S_OK;
+        StartPortChildren(*m_ports[port], result, GetRunContext(), *this, &counter, false);
+        ++m_steps;
+        if (IsStopped()) break;
+        for (const ScriptRef<ScriptNodeInstance>& started : counter.started)
+            if (!started->IsStopped()) m_current.push_back(started);
+        if (!m_current.empty()) break;
+        port = (port + 1) % count;
+    }
+    m_stepping = false;
+    if (finish && !IsStopped()) Finish();
+}
+
+// ---- registration
+
+namespace {
+
+const ScriptNodeTypeRow kFlowNodeRows[] = {
+    {CollectionScriptNode::kTypeId, "CollectionScriptNode", ScriptInstanceKind::Plain, 7, 6,
+     &CreateDescribed<CollectionScriptNode, ScriptNodeDefinition>},
+    {SequenceScriptNode::kTypeId, "SequenceScriptNode", ScriptInstanceKind::Pooled, 7, 6,
+     &CreateDescribed<SequenceScriptNode, ScriptNodeDefinition>},
+    {RandomScriptNode::kTypeId, "RandomScriptNode", ScriptInstanceKind::Plain, 7, 6,
+     &CreateDescribed<RandomScriptNode, ScriptNodeDefinition>},
+};
+
+} // namespace
+
+std::uint32_t RegisterScriptFlowNodeTypes()
+{
+    std::uint32_t added = 0;
+    for (const ScriptNodeTypeRow& row : kFlowNodeRows) {
+        if (GetScriptNodeTypeRegistry().Find(row.id) != nullptr) continue;
+        auto factory = std::unique_ptr<ScriptNodeFactory>(new (std::nothrow) ScriptNodeFactory(row));
+        if (factory != nullptr && GetScriptNodeTypeRegistry().Register(row.id, std::move(factory))) ++added;
+    }
+    return added;
+}
+
+std::uint32_t CountBuiltScriptNodeTypes()
+{
+    std::uint32_t built = 0;
+    for (std::uint32_t i = 0; i < GetScriptNodeTypeRowCount(); ++i) {
+        const ScriptNodeFactory* factory = GetScriptNodeTypeRegistry().Find(GetScriptNodeTypeRow(i).id);
+        if (factory != nullptr && factory->GetRow().create != nullptr) ++built;
+    }
+    return built;
+}

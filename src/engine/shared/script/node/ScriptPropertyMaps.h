@@ -1,0 +1,35 @@
+// Small tables of script nodes keyed by properties: the parameter mapping that gives a named
+// property a value for a called script, the text reader of a map of parameter values keyed by
+// property, and the check of a node's driven-property maps against the master property table.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/node/ScriptNode.h"
+
+class Archive;
+class PFileNode;
+class ReflectedClass;
+
+struct ParameterMapping {
+    PropertyID name = 0;
+    PropertyValue value;
+
+    // "ParameterMapping": two optional fields bound to no property, "Name" (a property name in
+    // the text form) and "Value".
+    static ReflectedClass* GetClassDescription();
+    void Serialize(Archive& archive);
+};
+
+// Only an empty map has a text form: the first entry is reported ("Unable to parse key." or
+// "Unable to parse data.") and ends the read false.
+bool ReadPropertyValueMap(void* object, void* value, PFileNode* node, void* context, const std::uint8_t* data);
+
+// Reports every entry {driven -> driver} whose properties are missing from the master table or
+// whose value types differ (node type 20 also takes an integer with a float); with remove set,
+// the entries whose types differ are erased (missing ones always stay). Reports name the text
+// node's file and line; nothing happens without a master table or a text node.
+void ValidateDrivenProperties(std::uint32_t nodeType, ScriptNode::PropertyMap& map, const PFileNode* node, bool remove);
+// The node type that may drive a float by an integer and the reverse.
+inline constexpr std::uint32_t kMathNodeType = 20;

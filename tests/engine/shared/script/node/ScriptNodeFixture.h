@@ -1,0 +1,152 @@
+// A node type over the node base for the tests, and a world whose master table defines the
+// base's properties.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/reflect/ReflectBinding.h"
+#include "core/reflect/ReflectStorageKind.h"
+#include "core/reflect/ReflectedClass.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/desc/DescribedClassBuilder.h"
+#include "engine/shared/script/desc/ScriptFieldAccessors.h"
+#include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptNodeInstance.h"
+
+namespace nodetest {
+
+inline constexpr std::uint32_t kTestNodeType = 99;
+
+class TestNode final : public ScriptNode {
+public:
+    static ReflectedClass* Description()
+    {
+        static ReflectedClass description;
+        if (!description.IsFinalized()) {
+            DescribedClassBuilder builder(description, "TestScriptNode");
+            if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kDataId)) {
+                BindMemberAddress(*f, &TestNode::file);
+                SetNoTextFieldAccessors(*f, "File");
+                builder.BindProperty(proptest::kFile, 20);
+                builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+                builder.EndField();
+            }
+            builder.AddBase(&ScriptNode::GetScriptNodeDescription, ReflectBaseOffset<TestNode, ScriptNode>());
+            builder.Finish();
+        }
+        return &description;
+    }
+    const ReflectedClass* GetClassDescription() const override { return Description(); }
+    std::uint32_t GetTypeId() const override { return kTestNodeType; }
+    bool IsPersistent() const override { return persistent; }
+    bool RunsLocally() const override { return local; }
+    std::int32_t GetRunMode() const override { return runMode; }
+
+    void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                  ScriptNodeInstance*& instance) override
+    {
+        ++activations;
+        seenIntensity = run->GetIntensity();
+        if (onActivate) {
+            onActivate(result, run, context, instance);
+            return;
+        }
+        instance = new ScriptNodeInstance(run, context);
+        result = S_OK;
+    }
+
+    std::uint32_t file = 0;
+    bool persistent = false;
+    bool local = true;
+    std::int32_t runMode = kRunUntilStopped;
+    int activations = 0;
+    float seenIntensity = -1.0f;
+    void (*onActivate)(HRESULT&, ScriptRunContext::Holder&, const ScriptNodeContext&, ScriptNodeInstance*&) = nullptr;
+};
+
+// Puts the test type into the node registry (creation by type number); false when it is
+// there already.
+inline bool RegisterTestNodeType()
+{
+    static const ScriptNodeTypeRow row{kTestNodeType,
+                                       "TestScriptNode",
+                                       ScriptInstanceKind::Plain,
+                                       0,
+                                       0,
+                                       &CreateDescribed<TestNode, ScriptNodeDefinition>};
+    return GetScriptNodeTypeRegistry().Register(kTestNodeType, std::make_unique<ScriptNodeFactory>(row));
+}
+
+// The base's properties as the archives define them.
+class NodeWorld : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        MasterProperty* table = MasterProperty::Get();
+        ASSERT_NE(nullptr, table);
+        Define(ScriptNode::kDrivenPropertiesProperty, PropertyType::Array, "DrivenProperties");
+        Define(ScriptNode::kScriptletDrivenProperty, PropertyType::Array, "ScriptletDrivenProperties");
+        Define(ScriptNode::kDrivenElementProperty, PropertyType::Struct, "DrivenProperty");
+        Define(ScriptNode::kDrivingMemberProperty, PropertyType::PropertyName, "DrivingProperty");
+        Define(ScriptNode::kDrivenMemberProperty, PropertyType::PropertyName, "DrivenNodeProperty");
+        Define(ScriptNode::kScriptletParameterProperty, PropertyType::PropertyName, "ScriptletParameter");
+        Define(ScriptNode::kUseParentIntensityProperty, PropertyType::Bool, "UseParentIntensity");
+        Define(ScriptNode::kIntensityMultiplierProperty, PropertyType::Float, "IntensityMultiplier");
+        Define(ScriptNode::kIntensityVarianceProperty, PropertyType::Float, "IntensityMultiplierVariance");
+        Define(ScriptNode::kProbabilityProperty, PropertyType::Float, "Probability");
+        Define(ScriptNode::kCommentProperty, PropertyType::String, "Comment");
+        SetScriptNodeReportHook(&Collect);
+        Reports().clear();
+    }
+    void TearDown() override { SetScriptNodeReportHook(nullptr); }
+
+    static void Define(PropertyID id, PropertyType type, const char* name)
+    {
+        MasterProperty* table = MasterProperty::Get();
+        table->AddDefinition(proptest::MakeDefinition(id, type));
+        table->Names().SetName(id, RefString(name));
+    }
+    static std::vector<std::string>& Reports()
+    {
+        static std::vector<std::string> reports;
+        return reports;
+    }
+    static void Collect(const char* text) { Reports().emplace_back(text); }
+
+    // One driven-property element; a member id of 0 leaves the member out.
+    static PropertyValue Element(std::uint32_t driving, std::uint32_t driven)
+    {
+        PropertyValue element(ScriptNode::kDrivenElementProperty);
+        PropertyPayload* payload = element.MakePayloadUnique();
+        EXPECT_NE(nullptr, payload);
+        if (driving != 0)
+            payload->SetMember(ScriptNode::kDrivingMemberProperty, Id(ScriptNode::kDrivingMemberProperty, driving));
+        if (driven != 0)
+            payload->SetMember(ScriptNode::kDrivenMemberProperty, Id(ScriptNode::kDrivenMemberProperty, driven));
+        return element;
+    }
+    static PropertyValue Id(PropertyID id, std::uint32_t word)
+    {
+        PropertyValue value(id);
+        value.SetInlineWord(word);
+        return value;
+    }
+    static PropertyValue Array(PropertyID id, const std::vector<PropertyValue>& elements)
+    {
+        PropertyValue array(id);
+        for (const PropertyValue& element : elements)
+            EXPECT_TRUE(array.Append(element));
+        return array;
+    }
+
+    proptest::PropertyTestWorld world;
+};
+
+} // namespace nodetest

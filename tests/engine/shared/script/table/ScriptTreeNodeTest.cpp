@@ -1,0 +1,225 @@
+#include "engine/shared/script/table/ScriptTreeNode.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/shared/script/node/ScriptNodeFixture.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/table/MergedScriptTable.h"
+
+namespace {
+
+using nodetest::TestNode;
+
+// Holds one reference to a tree node.
+struct Held {
+    explicit Held(ScriptTreeNode* node = new ScriptTreeNode()) : node(node) {}
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held()
+    {
+        if (node != nullptr) node->Release();
+    }
+    ScriptTreeNode* operator->() const { return node; }
+    ScriptTreeNode* node;
+};
+
+TestNode* Definition(const ScriptTreeNode* node)
+{
+    return dynamic_cast<TestNode*>(node->GetDefinition());
+}
+
+ScriptTreeNode* Leaf(std::int32_t runMode = ScriptNode::kRunCompletesItself)
+{
+    auto* leaf = new ScriptTreeNode();
+    auto* definition = new TestNode();
+    definition->runMode = runMode;
+    leaf->SetDefinition(definition);
+    return leaf;
+}
+
+// A root of run mode 2 with one port holding the children.
+ScriptTreeNode* Parent(std::vector<ScriptTreeNode*> children,
+                       std::int32_t runMode = ScriptNode::kRunCompletesWithChildren)
+{
+    ScriptTreeNode* parent = Leaf(runMode);
+    ScriptPort* port = CreatePlainScriptPort(kScriptPortFlow);
+    port->order = 2;
+    EXPECT_TRUE(parent->AddChildPort(kScriptPortFlow, port, std::move(children)));
+    return parent;
+}
+
+class ScriptTreeCopy : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(nodetest::RegisterTestNodeType()); }
+    void TearDown() override { ResetScriptTypeRegistries(); }
+};
+
+TEST_F(ScriptTreeCopy, modeZeroSharesTheDefinitionAndTheChildren)
+{
+    Held source(Parent({Leaf(), Leaf()}));
+    Held copy;
+    ASSERT_TRUE(source->CopyInto(*copy.node, ScriptTreeNode::kShareAll));
+    EXPECT_EQ(source->GetDefinition(), copy->GetDefinition());
+    ASSERT_EQ(1u, copy->GetChildPorts().size());
+    const auto& record = copy->GetChildPorts()[0];
+    EXPECT_NE(source->GetChildPorts()[0].port, record.port) << "ports are always made anew";
+    EXPECT_EQ(2u, record.port->order);
+    EXPECT_EQ(3u, copy->GetPortSlotCount());
+    ASSERT_EQ(2u, record.children.size());
+    EXPECT_EQ(source->GetChildPorts()[0].children[0], record.children[0]);
+}
+
+TEST_F(ScriptTreeCopy, modeOneCopiesTheChildrenButSharesTheirDefinitions)
+{
+    Held source(Parent({Leaf()}));
+    Held copy;
+    ASSERT_TRUE(source->CopyInto(*copy.node, ScriptTreeNode::kCopyChildren));
+    const ScriptTreeNode* original = source->GetChildPorts()[0].children[0];
+    const ScriptTreeNode* child = copy->GetChildPorts()[0].children[0];
+    EXPECT_NE(original, child);
+    EXPECT_EQ(original->GetDefinition(), child->GetDefinition());
+    EXPECT_EQ(source->GetDefinition(), copy->GetDefinition());
+}
+
+TEST_F(ScriptTreeCopy, modeTwoGivesDefinitionsThatChangeWithoutTouchingTheSource)
+{
+    Held source(Parent({Leaf()}));
+    Definition(source.node)->SetScriptId(0x42000007);
+    Definition(source.node)->SetSourceLine(31);
+    Definition(source.node)->SetProbability(0.5f);
+    Held copy;
+    ASSERT_TRUE(source->CopyInto(*copy.node, ScriptTreeNode::kCopyAll));
+    TestNode* root = Definition(copy.node);
+    ASSERT_NE(nullptr, root);
+    EXPECT_NE(Definition(source.node), root);
+    EXPECT_EQ(0x42000007u, root->GetScriptId());
+    EXPECT_EQ(31, root->GetSourceLine());
+    EXPECT_FLOAT_EQ(0.5f, root->GetProbability());
+    root->SetProbability(0.25f);
+    Definition(copy->GetChildPorts()[0].children[0])->SetProbability(0.125f);
+    EXPECT_FLOAT_EQ(0.5f, Definition(source.node)->GetProbability());
+    EXPECT_FLOAT_EQ(1.0f, Definition(source->GetChildPorts()[0].children[0])->GetProbability());
+}
+
+TEST_F(ScriptTreeCopy, aTypeTheRegistryCannotMakeFailsTheFullCopy)
+{
+    Held source(Parent({Leaf()}));
+    ResetScriptTypeRegistries();
+    Held copy;
+    EXPECT_FALSE(source->CopyInto(*copy.node, ScriptTreeNode::kCopyAll));
+    EXPECT_EQ(nullptr, source->CopyWithFreshDefinition());
+    Held shared;
+    EXPECT_TRUE(source->CopyInto(*shared.node, ScriptTreeNode::kCopyChildren));
+}
+
+TEST_F(ScriptTreeCopy, aFreshDefinitionKeepsTheChildrenAndNamesItsOrigin)
+{
+    Held source(Parent({Leaf()}));
+    TestNode* original = Definition(source.node);
+    original->DrivenProperties().Insert(931u, 0x10000003u);
+    original->SetIntensityMultiplier(0.75f);
+    original->SetScriptId(0x42000002);
+    original->SetSourceLine(9);
+    Held fresh(source->CopyWithFreshDefinition());
+    ASSERT_NE(nullptr, fresh.node);
+    EXPECT_EQ(source.node, fresh->GetOrigin());
+    TestNode* copy = Definition(fresh.node);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(original, copy);
+    EXPECT_FLOAT_EQ(0.75f, copy->GetIntensityMultiplier());
+    EXPECT_EQ(1u, copy->DrivenProperties().Count());
+    EXPECT_EQ(0x42000002u, copy->GetScriptId());
+    EXPECT_EQ(9, copy->GetSourceLine());
+    EXPECT_EQ(source->GetChildPorts()[0].children[0], fresh->GetChildPorts()[0].children[0]);
+}
+
+TEST_F(ScriptTreeCopy, theCompletionTestFollowsTheRunModes)
+{
+    Held untilStopped(Leaf(ScriptNode::kRunUntilStopped));
+    EXPECT_FALSE(untilStopped->CompletesByItself());
+    Held byItself(Parent({Leaf(ScriptNode::kRunUntilStopped)}, ScriptNode::kRunCompletesItself));
+    EXPECT_TRUE(byItself->CompletesByItself());
+    Held allComplete(Parent({Leaf(), Parent({Leaf()})}));
+    EXPECT_TRUE(allComplete->CompletesByItself());
+    Held oneRunsOn(Parent({Leaf(), Parent({Leaf(ScriptNode::kRunUntilStopped)})}));
+    EXPECT_FALSE(oneRunsOn->CompletesByItself());
+    // Cached: a later change of the run mode is not seen.
+    Definition(untilStopped.node)->runMode = ScriptNode::kRunCompletesItself;
+    EXPECT_FALSE(untilStopped->CompletesByItself());
+    Held noDefinition;
+    EXPECT_FALSE(noDefinition->CompletesByItself());
+}
+
+TEST_F(ScriptTreeCopy, matchingNodesAreCollectedDepthFirst)
+{
+    ScriptTreeNode* first = Leaf();
+    ScriptTreeNode* deep = Leaf();
+    Definition(first)->SetSourceLine(1);
+    Definition(deep)->SetSourceLine(2);
+    Held root(Parent({first, Parent({deep})}));
+    std::vector<ScriptTreeNode*> found;
+    root->CollectMatching(
+        [](const ScriptNodeDefinition& definition) {
+            const auto* node = dynamic_cast<const ScriptNode*>(&definition);
+            return node != nullptr && node->GetSourceLine() > 0;
+        },
+        found);
+    ASSERT_EQ(2u, found.size());
+    EXPECT_EQ(first, found[0]);
+    EXPECT_EQ(deep, found[1]);
+    for (ScriptTreeNode* node : found)
+        node->Release();
+}
+
+TEST_F(ScriptTreeCopy, copiesLeaveNoTreeNodeBehind)
+{
+    const std::int32_t before = ScriptTreeNode::LiveCount();
+    {
+        Held source(Parent({Leaf(), Parent({Leaf()})}));
+        Held copy;
+        ASSERT_TRUE(source->CopyInto(*copy.node, ScriptTreeNode::kCopyAll));
+        Held fresh(source->CopyWithFreshDefinition());
+    }
+    EXPECT_EQ(before, ScriptTreeNode::LiveCount());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptTreeCopy, theCheckNamesEveryNodeOnThePathOfAPortWithoutChildren)
+{
+    ScriptTreeNode* inner = Leaf();
+    inner->AddChildPort(kScriptPortFlow, CreatePlainScriptPort(kScriptPortFlow), {});
+    Held root(Parent({Leaf(), inner}));
+    Buffer<RefString> out;
+    EXPECT_TRUE(root->CollectErrors(out, RefString("Check > Door")));
+    ASSERT_EQ(2u, out.Count());
+    EXPECT_STREQ("  ...Script Error(s) From: Check > Door > TestScriptNode > TestScriptNode", out[0].CStr());
+    EXPECT_STREQ("   ...port [] contains no targets!", out[1].CStr());
+
+    Buffer<RefString> clean;
+    Held fine(Parent({Leaf()}));
+    EXPECT_FALSE(fine->CollectErrors(clean, RefString("Check")));
+    EXPECT_EQ(0u, clean.Count());
+}
+
+TEST_F(ScriptTreeCopy, aMergedTableChecksItsOwnScriptsBelowLocal)
+{
+    ScriptTreeNode* bad = Leaf();
+    bad->AddChildPort(kScriptPortFlow, CreatePlainScriptPort(kScriptPortFlow), {});
+    auto* table = new MergedScriptTable();
+    table->SetOwnScript(5, {bad}, {});
+    table->SetOwnScript(6, {Leaf()}, {});
+    Buffer<RefString> out;
+    EXPECT_TRUE(table->CheckErrors(out));
+    ASSERT_EQ(3u, out.Count());
+    EXPECT_STREQ("  ...Script Error(s) From: <local> > 0x00000005", out[0].CStr());
+    EXPECT_STREQ("  ...Script Error(s) From: <local> > 0x00000005 > TestScriptNode", out[1].CStr());
+    table->Release();
+}
+
+} // namespace
