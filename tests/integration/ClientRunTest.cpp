@@ -442,6 +442,17 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     const auto line = log.substr(world, log.find('\n', world) - world);
     EXPECT_EQ(line.find("(bodies: 0)"), std::string::npos) << line;
     EXPECT_NE(line.find("placement on its ground answers 0"), std::string::npos) << line;
+    // The static object streamer read the objects of the centre (and of its neighbour, the
+    // other block of the data set) before the loader called the centre loaded: the loader waits
+    // for the placed objects around the camera. It leaves with the world manager.
+    const auto streamed = log.find("StaticObjectStreamer: " + centre + " loaded (objects: ");
+    ASSERT_NE(streamed, std::string::npos) << log;
+    EXPECT_LT(streamed, loaded);
+    const std::string neighbour = integrationtest::Block(4, 4).ToString().CStr();
+    EXPECT_NE(log.find("StaticObjectStreamer: " + neighbour + " loaded (objects: "), std::string::npos) << log;
+    const auto streamerStopped = log.find("StaticObjectStreamer: stopped after loading 2 landblocks");
+    EXPECT_NE(streamerStopped, std::string::npos) << log;
+    EXPECT_LT(worldStopped, streamerStopped);
 }
 
 TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndBeReleasedAtShutdown)
