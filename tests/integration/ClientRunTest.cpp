@@ -448,6 +448,10 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     const auto streamed = log.find("StaticObjectStreamer: " + centre + " loaded (objects: ");
     ASSERT_NE(streamed, std::string::npos) << log;
     EXPECT_LT(streamed, loaded);
+    // The data set's blocks have ground but no object list, so nothing is placed on them.
+    const auto streamedLine = log.substr(streamed, log.find('\n', streamed) - streamed);
+    EXPECT_NE(streamedLine.find("(objects: 0 normal, 0 far, 0 near; no object list)"), std::string::npos)
+        << streamedLine;
     const std::string neighbour = integrationtest::Block(4, 4).ToString().CStr();
     EXPECT_NE(log.find("StaticObjectStreamer: " + neighbour + " loaded (objects: "), std::string::npos) << log;
     const auto streamerStopped = log.find("StaticObjectStreamer: stopped after loading 2 landblocks");
