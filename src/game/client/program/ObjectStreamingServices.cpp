@@ -1,6 +1,7 @@
 #include "game/client/program/ObjectStreamingServices.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,13 @@
 #include "engine/shared/region/LBI.h"
 #include "engine/shared/region/Region.h"
 
+// What a creation's answer reaches. The factory may answer after the streaming is gone; the
+// answer then finds no streamer and changes nothing.
+struct StreamerCreationTarget {
+    StaticObjectStreamer* streamer = nullptr;
+    std::uint32_t created = 0;
+};
+
 namespace {
 
 constexpr PropertyID kRangeProperty = 828;
@@ -46,20 +54,17 @@ const char* OptionName(const ValueNameList& names, std::uint32_t value)
 // Hands the factory's answer of one creation to the streamer.
 class StreamerCreation final : public CountedCreationCallback {
 public:
-    explicit StreamerCreation(StaticObjectStreamer*& streamer, std::uint32_t& created)
-        : m_streamer(streamer), m_created(created)
-    {
-    }
+    explicit StreamerCreation(std::shared_ptr<StreamerCreationTarget> target) : m_target(std::move(target)) {}
     void OnEntityCreated(WorldEntity* entity, std::uint32_t requestNumber, HRESULT) override
     {
-        if (entity != nullptr) ++m_created;
-        if (m_streamer != nullptr) m_streamer->OnEntityCreated(entity, requestNumber);
+        if (m_target->streamer == nullptr) return;
+        if (entity != nullptr) ++m_target->created;
+        m_target->streamer->OnEntityCreated(entity, requestNumber);
     }
 
 private:
     ~StreamerCreation() = default;
-    StaticObjectStreamer*& m_streamer;
-    std::uint32_t& m_created;
+    std::shared_ptr<StreamerCreationTarget> m_target;
 };
 
 } // namespace
@@ -68,11 +73,16 @@ class ObjectStreamingServices::World final : public StreamerWorld, public LoadGr
 public:
     ~World() override
     {
+        m_creations->streamer = nullptr;
         CancelAll();
         ReleaseHeld();
     }
 
-    void Bind(StaticObjectStreamer* streamer) { m_streamer = streamer; }
+    void Bind(StaticObjectStreamer* streamer)
+    {
+        m_streamer = streamer;
+        m_creations->streamer = streamer;
+    }
 
     // Hands the completed prefetches to the streamer, in the order they completed.
     void DeliverArrivals()
@@ -106,7 +116,7 @@ public:
     }
 
     std::uint32_t loadedLandblocks = 0;
-    std::uint32_t createdEntities = 0;
+    std::uint32_t CreatedEntities() const { return m_creations->created; }
 
     // --- Landblock data -------------------------------------------------------------------
     bool MakeCellDataID(std::uint32_t dataType, const CellLocation& block, std::uint32_t& out) override
@@ -184,7 +194,7 @@ public:
         info->dataID = entry.description;
         info->instanceID = entry.id;
         info->templateInstanceID = entry.linkedId;
-        auto* callback = new StreamerCreation(m_streamer, createdEntities);
+        auto* callback = new StreamerCreation(m_creations);
         const std::uint32_t key = factory->CreateFromCreationInfoAsync(info, callback, 0);
         callback->Release();
         info->Release();
@@ -302,6 +312,7 @@ private:
     }
 
     StaticObjectStreamer* m_streamer = nullptr;
+    std::shared_ptr<StreamerCreationTarget> m_creations = std::make_shared<StreamerCreationTarget>();
     LandblockPrefetchRequest* m_submitting = nullptr;
     bool m_submittedDone = false;
     bool m_listRead = false;
@@ -397,7 +408,7 @@ void ObjectStreamingServices::Stop()
     m_world->ReleaseHeld();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "StaticObjectStreamer: stopped after loading %u landblocks (entities created: %u)\n",
-                     m_world->loadedLandblocks, m_world->createdEntities);
+                     m_world->loadedLandblocks, m_world->CreatedEntities());
 }
 
 std::uint32_t ObjectStreamingServices::GetLoadedLandblockCount() const
@@ -407,5 +418,5 @@ std::uint32_t ObjectStreamingServices::GetLoadedLandblockCount() const
 
 std::uint32_t ObjectStreamingServices::GetCreatedEntityCount() const
 {
-    return m_world->createdEntities;
+    return m_world->CreatedEntities();
 }
