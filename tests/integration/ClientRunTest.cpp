@@ -500,6 +500,21 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     const unsigned long frames = std::strtoul(log.c_str() + down + std::strlen("WorldRender::Shutdown: "), nullptr, 10);
     EXPECT_GT(frames, 0u) << log.substr(down, 80);
     EXPECT_EQ(log.find("(screen cleared: yes", worldStopped), std::string::npos) << log.substr(worldStopped, 120);
+    // The static object streamer read the objects of the centre (and of its neighbour, the
+    // other block of the data set) before the loader called the centre loaded: the loader waits
+    // for the placed objects around the camera. It leaves with the world manager.
+    const auto streamed = log.find("StaticObjectStreamer: " + centre + " loaded (objects: ");
+    ASSERT_NE(streamed, std::string::npos) << log;
+    EXPECT_LT(streamed, loaded);
+    // The data set's blocks have ground but no object list, so nothing is placed on them.
+    const auto streamedLine = log.substr(streamed, log.find('\n', streamed) - streamed);
+    EXPECT_NE(streamedLine.find("(objects: 0 normal, 0 far, 0 near; no object list)"), std::string::npos)
+        << streamedLine;
+    const std::string neighbour = integrationtest::Block(4, 4).ToString().CStr();
+    EXPECT_NE(log.find("StaticObjectStreamer: " + neighbour + " loaded (objects: "), std::string::npos) << log;
+    const auto streamerStopped = log.find("StaticObjectStreamer: stopped after loading 2 landblocks");
+    EXPECT_NE(streamerStopped, std::string::npos) << log;
+    EXPECT_LT(worldStopped, streamerStopped);
 }
 
 TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndBeReleasedAtShutdown)

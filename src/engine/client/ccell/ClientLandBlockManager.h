@@ -67,6 +67,19 @@ public:
     void RegisterCell(const Position& position, EnvCell* cell) override;
     void UnregisterCell(const Position& position, EnvCell* cell) override;
     EnvCell* FindCell(const CellLocation& location) const;
+    // Calls fn(location) for every registered cell.
+    template <class Fn> void ForEachCell(Fn&& fn) const
+    {
+        for (const auto& [key, cell] : m_cells) {
+            CellLocation location;
+            location.region = std::get<0>(key);
+            location.blockX = std::get<1>(key);
+            location.blockY = std::get<2>(key);
+            location.cell = std::get<3>(key);
+            location.instance = std::get<4>(key);
+            fn(location);
+        }
+    }
 
 protected:
     LandBlock* CreateLandBlock() override { return new ClientLandBlock(); }

@@ -4,19 +4,10 @@
 
 #include "engine/client/debugrender/DebugRenderObjects.h"
 #include "engine/client/debugrender/DebugShapes.h"
-#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/client/objmaint/EntityOperations.h"
 #include "engine/shared/position/Position.h"
-#include "engine/shared/stringtable/StringInfo.h"
 
 namespace {
-
-// Notice 5 with the words (4, 0) is how the client shows a system text.
-void ShowSystemText(const char* text)
-{
-    StringInfo info;
-    info.SetRawLiteral(RefWString::FromAnsi(text));
-    ECM_Text::SendNotice_00000005(4, 0, &info);
-}
 
 DebugColour UnpackMarkerColour(std::uint32_t argb)
 {

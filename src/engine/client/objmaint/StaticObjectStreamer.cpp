@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "core/object/ServiceRegistry.h"
 #include "engine/shared/entity/WorldEntity.h"
 
 namespace {
@@ -480,4 +481,62 @@ void StaticObjectStreamer::UpdateWatchedObjects(const Position& pos)
             ScheduleRemoval(id, false);
         }
     }
+}
+
+// --- Service registration ---------------------------------------------------------------------
+
+HRESULT StaticObjectStreamerService::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == IID_Base) {
+        *out = static_cast<IUnknown*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+std::uint32_t StaticObjectStreamerService::Release()
+{
+    const std::uint32_t left = --m_refCount;
+    if (left == 0) delete this;
+    return left;
+}
+
+namespace {
+
+StaticObjectStreamerService* RegisteredService()
+{
+    IUnknown* object = GetRegisteredService(StaticObjectStreamer::ClassId);
+    if (object == nullptr) return nullptr;
+    auto* service = dynamic_cast<StaticObjectStreamerService*>(object);
+    object->Release();
+    return service;
+}
+
+} // namespace
+
+bool RegisterStaticObjectStreamer(StaticObjectStreamer* streamer)
+{
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    if (registry == nullptr || streamer == nullptr) return false;
+    auto* service = new StaticObjectStreamerService(*streamer);
+    const HRESULT result = registry->Register(StaticObjectStreamer::ClassId, service);
+    service->Release();
+    return result >= 0;
+}
+
+void UnregisterStaticObjectStreamer(StaticObjectStreamer* streamer)
+{
+    StaticObjectStreamerService* service = RegisteredService();
+    if (service == nullptr || service->GetStreamer() != streamer) return;
+    service->Detach();
+    if (ServiceRegistry* registry = ServiceRegistry::Get()) registry->Unregister(StaticObjectStreamer::ClassId);
+}
+
+StaticObjectStreamer* GetStaticObjectStreamer()
+{
+    StaticObjectStreamerService* service = RegisteredService();
+    return service != nullptr ? service->GetStreamer() : nullptr;
 }

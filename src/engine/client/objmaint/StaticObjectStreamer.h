@@ -138,3 +138,26 @@ private:
     bool m_inCreate = false;
     std::vector<std::pair<WorldEntity*, std::uint32_t>> m_earlyAnswers;
 };
+
+// The streamer as the service registry holds it under StaticObjectStreamer::ClassId (its
+// owner keeps it; the registry holds only this face).
+class StaticObjectStreamerService final : public IUnknown {
+public:
+    explicit StaticObjectStreamerService(StaticObjectStreamer& streamer) : m_streamer(&streamer) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++m_refCount; }
+    std::uint32_t Release() override;
+    StaticObjectStreamer* GetStreamer() const { return m_streamer; }
+    void Detach() { m_streamer = nullptr; }
+
+private:
+    ~StaticObjectStreamerService() = default;
+    StaticObjectStreamer* m_streamer;
+    std::uint32_t m_refCount = 1;
+};
+
+// Registers the streamer's face (false without a registry); Unregister removes it only while
+// it is this streamer's. Get answers the registered streamer, or null.
+bool RegisterStaticObjectStreamer(StaticObjectStreamer* streamer);
+void UnregisterStaticObjectStreamer(StaticObjectStreamer* streamer);
+StaticObjectStreamer* GetStaticObjectStreamer();

@@ -2,37 +2,12 @@
 
 #include <bit>
 
-#include "core/console/Console.h"
-#include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/client/objmaint/EntityOperations.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
-#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "game/client/eventmsg/MessageRecords.h"
 
-namespace {
-
-// Holds the entity's physics component for the length of one call.
-class HeldPhysics {
-public:
-    explicit HeldPhysics(WorldEntity* entity) : m_component(GetPhysicsComponent(entity))
-    {
-        if (m_component != nullptr) m_component->AddRef();
-    }
-    ~HeldPhysics()
-    {
-        if (m_component != nullptr) m_component->Release();
-    }
-    HeldPhysics(const HeldPhysics&) = delete;
-    HeldPhysics& operator=(const HeldPhysics&) = delete;
-    PhysicsComponent* operator->() const { return m_component; }
-    explicit operator bool() const { return m_component != nullptr; }
-
-private:
-    PhysicsComponent* m_component;
-};
-
-} // namespace
 
 std::int32_t GetEntityGameValue(InstanceID id)
 {
@@ -62,20 +37,16 @@ void EntityMessageServices::Uninstall()
 
 void EntityMessageServices::PrintOnConsole(const RefString& text)
 {
-    Console::Print(text);
+    PrintToConsole(text);
 }
 
 void EntityMessageServices::On0072(WorldEntity*, std::uint32_t targetLow, std::uint32_t targetHigh,
                                    std::uint32_t (&quad)[4], double time)
 {
     const InstanceID target = (static_cast<InstanceID>(targetHigh) << 32) | targetLow;
-    WorldEntity* entity = GetEntityByInstanceID(target);
-    auto* interpolation =
-        entity != nullptr ? dynamic_cast<CInterpolationComponent*>(entity->GetComponent(22)) : nullptr;
-    if (interpolation == nullptr) return;
     const Quaternion rotation{std::bit_cast<float>(quad[0]), std::bit_cast<float>(quad[1]),
                               std::bit_cast<float>(quad[2]), std::bit_cast<float>(quad[3])};
-    interpolation->SetOrientationOverride(rotation, time);
+    Component22RelativeOp(target, rotation, time);
 }
 
 void EntityMessageServices::On015B(WorldEntity*)
@@ -96,20 +67,55 @@ void EntityMessageServices::On0158(WorldEntity*, Position& location, std::vector
 
 void EntityMessageServices::On0073(WorldEntity* entity, CellLocationVector& cells)
 {
-    if (HeldPhysics physics{entity}) physics->SetAllowedCells(cells);
+    PhysicsOp28(entity, cells);
 }
 
 void EntityMessageServices::On00C7(WorldEntity* entity)
 {
-    if (HeldPhysics physics{entity}) physics->ClearAllowedCells();
+    PhysicsOp29(entity);
 }
 
 void EntityMessageServices::On0152(WorldEntity* entity, CellLocationVector& cells)
 {
-    if (HeldPhysics physics{entity}) physics->SetForbiddenCells(cells);
+    PhysicsOp31(entity, cells);
 }
 
 void EntityMessageServices::On0153(WorldEntity* entity)
 {
-    if (HeldPhysics physics{entity}) physics->ClearForbiddenCells();
+    PhysicsOp32(entity);
+}
+
+bool EntityMessageServices::HasPropertySourceComponent(WorldEntity* entity)
+{
+    return ::HasPropertySourceComponent(entity);
+}
+
+void EntityMessageServices::On00E7(WorldEntity* entity, PropertyID id)
+{
+    ApplyPropertyIdToEntity(entity, id);
+}
+
+void EntityMessageServices::On000E(WorldEntity* entity, PropertyID id)
+{
+    ApplyPropertyIdToEntity(entity, id);
+}
+
+void EntityMessageServices::On0088(WorldEntity* entity, PropertyValue& value)
+{
+    ApplyPropertyToEntity(entity, value);
+}
+
+void EntityMessageServices::On0092(WorldEntity* entity, PropertyValue& value)
+{
+    ApplyPropertyToEntity(entity, value);
+}
+
+void EntityMessageServices::On0052(WorldEntity* entity, PropertyCollection& properties)
+{
+    PropertyComponentOp39(entity, properties);
+}
+
+void EntityMessageServices::On00A7(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time)
+{
+    RunScriptOp2(entity, dataId, value, time);
 }

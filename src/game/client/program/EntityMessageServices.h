@@ -1,10 +1,11 @@
 // The program's handling of the server's entity-addressed messages (the operations the
-// message classes reach through EntityMessageOps): console texts and the map visualisation
-// markers, the physics component's allowed and forbidden cells, and the interpolation
-// component's orientation override. The entity components the other operations forward to
-// (the property source, the script components, and the records the target movement and move
-// prediction take from 0x1B, 0xED, 0xBD and 0xCC) are not reached yet; until they are, their
-// messages arrive, are decoded and change nothing. Main thread only.
+// message classes reach through EntityMessageOps), over the entity operations: console texts
+// and the map visualisation markers, the physics component's allowed and forbidden cells, the
+// interpolation component's orientation override, the property source's values and the stop
+// of a running script. The records the path following and move prediction would take from
+// 0x1B, 0xED, 0xBD and 0xCC have no operation on those components, and the script runs with
+// parameters need a parameter record the scripts can read; those messages arrive, are
+// decoded and change nothing. Main thread only.
 #pragma once
 
 #include "engine/client/debugrender/MapVisualization.h"
@@ -24,7 +25,7 @@ public:
 
     const MapVisualization& GetMapVisualization() const { return m_map; }
 
-    bool HasPropertySourceComponent(WorldEntity*) override { return false; }
+    bool HasPropertySourceComponent(WorldEntity* entity) override;
     void SettlePendingChange(WorldEntity*, PropertyID, std::uint32_t) override {}
     bool FindClientKeptProperties(WorldEntity*, std::uint32_t, const std::vector<PropertyID>*&,
                                   const std::vector<PropertyID>*&) override
@@ -39,6 +40,15 @@ public:
     void On00C7(WorldEntity* entity) override;
     void On0152(WorldEntity* entity, CellLocationVector& cells) override;
     void On0153(WorldEntity* entity) override;
+
+    // The property source takes the value or collection, or removes the id.
+    void On00E7(WorldEntity* entity, PropertyID id) override;
+    void On000E(WorldEntity* entity, PropertyID id) override;
+    void On0088(WorldEntity* entity, PropertyValue& value) override;
+    void On0092(WorldEntity* entity, PropertyValue& value) override;
+    void On0052(WorldEntity* entity, PropertyCollection& properties) override;
+    // The running script of the data id and value stops at the time.
+    void On00A7(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time) override;
 
     // The orientation override of the interpolation component of the entity the target id names
     // (the quad is the rotation, scalar part first); nothing without that entity or component.

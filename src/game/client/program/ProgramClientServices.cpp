@@ -48,6 +48,7 @@
 #include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/program/ObjectMaintServices.h"
+#include "game/client/program/ObjectStreamingServices.h"
 #include "game/client/program/ProgramTicketHandler.h"
 #include "game/client/voice/GameVoiceEnvironment.h"
 #include "game/client/voice/MorvaneVoice.h"
@@ -384,14 +385,18 @@ private:
     bool m_reportPhysics;
 };
 
-// The world renderer's reach into the program: the engine's services, and the object
-// maintenance it updates ahead of them.
+// The world renderer's reach into the program: the engine's services, the object maintenance
+// it updates ahead of them and the static object streaming it hands the load position.
 class ProgramWorldRenderHost final : public WorldRenderHost {
 public:
     explicit ProgramWorldRenderHost(ProgramClientServices& services) : m_services(services) {}
     void UpdateObjectMaintenance() override
     {
         if (ObjectMaintServices* maint = m_services.GetObjectMaintenance()) maint->Update();
+    }
+    void SetStreamingPosition(const Position& load) override
+    {
+        if (ObjectStreamingServices* streaming = m_services.GetObjectStreaming()) streaming->Update(load);
     }
     // The frills are the world effects'; they follow the camera themselves each frame.
     void RestartFrills() override { RestartWorldFrills(); }
@@ -420,6 +425,8 @@ bool ProgramClientServices::InitWorldManager()
     m_loadingLog = std::make_unique<BlockLoadingLog>(viewFrom);
     m_worldRenderHost = std::make_unique<ProgramWorldRenderHost>(*this);
     SetWorldRenderHost(m_worldRenderHost.get());
+    m_objectStreaming = std::make_unique<ObjectStreamingServices>();
+    m_objectStreaming->Start();
     world->SetServices(m_worldServices.get());
     SetWorldDataCache(m_worldDataCache.get());
     if (!world->Init()) {
@@ -427,9 +434,17 @@ bool ProgramClientServices::InitWorldManager()
         return false;
     }
     world->GetBlockLoader().AddListener(m_loadingLog.get());
+<<<<<<< HEAD
     // The player's movement keys and the camera's turning meet in the movement input.
     m_playerMovement = StartProgramPlayerMovement();
     InstallProgramEntityRequests();
+=======
+    // A batch of blocks counts as loaded once the placed objects around the load position
+    // are in the world too.
+    world->GetBlockLoader().SetWorldViewReadiness([this] {
+        return m_objectStreaming == nullptr || m_objectStreaming->IsAreaReady(m_objectStreaming->GetLoadPosition());
+    });
+>>>>>>> p91b
     // A developer's run without a server chooses where to look at the world from.
     if (viewFrom) {
         Position view;
@@ -450,14 +465,21 @@ void ProgramClientServices::ShutdownWorldManager()
 {
     if (RezirUza* world = RezirUza::Get()) {
         world->GetBlockLoader().RemoveListener(m_loadingLog.get());
+        world->GetBlockLoader().SetWorldViewReadiness(nullptr);
         // What the frames did with the world: without a server no player exists, so the world
         // stays loading and the screen cleared.
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "RezirUza: world manager stopped after %u updates (screen cleared: %s, world loading: %u)\n",
                          m_worldUpdates, world->IsScreenCleared() ? "yes" : "no", GetWorldLoadingFlag());
     }
+<<<<<<< HEAD
     m_playerMovement.reset();
     RemoveProgramEntityRequests();
+=======
+    // The streamed objects leave the world before the world manager goes.
+    if (m_objectStreaming != nullptr) m_objectStreaming->Stop();
+    m_objectStreaming.reset();
+>>>>>>> p91b
     RezirUza::Destroy();
     SetWorldRenderHost(nullptr);
     m_worldRenderHost.reset();

@@ -44,6 +44,7 @@ class MorvaneVoice;
 class CLCache;
 class GlobalEventHandler;
 class ObjectMaintServices;
+class ObjectStreamingServices;
 class WorldDataCache;
 class WorldManagerServices;
 class CameraTargetResolver;
@@ -94,6 +95,8 @@ public:
     void StartObjectMaintenance() override;
     void StopObjectMaintenance() override;
     ObjectMaintServices* GetObjectMaintenance() const { return m_objectMaint.get(); }
+    // The static object streaming of the running world manager (null outside it).
+    ObjectStreamingServices* GetObjectStreaming() const { return m_objectStreaming.get(); }
 
     // The game's chat client: made and started at game initialisation (published for the
     // script natives), its logon started by the game logon with the game connection's
@@ -164,6 +167,7 @@ private:
     std::unique_ptr<BlockLoadingListener> m_loadingLog;
     std::uint32_t m_worldUpdates = 0;
     std::unique_ptr<WorldRenderHost> m_worldRenderHost;
+    std::unique_ptr<ObjectStreamingServices> m_objectStreaming;
     class ChatStatus;
     std::unique_ptr<ChatStatus> m_chatStatus;
     std::unique_ptr<ChatClient> m_chatClient;

@@ -3,8 +3,11 @@
 #include <bit>
 
 #include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/client/objmaint/EntityOperations.h"
+#include "engine/shared/entity/property/EntityPropertySource.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/program/EntityMessageServices.h"
 
 namespace {
@@ -75,4 +78,51 @@ TEST(EntityMessageServices, messageSeventyTwoOverridesTheNamedEntitysInterpolate
     EXPECT_EQ(component->GetOverrideRotation().z, 1.0f);
     services.On0072(addressed, 0x99, 0, quad, 9.0); // nobody: nothing happens
     EXPECT_EQ(component->GetOverrideTime(), 4.5);
+}
+
+TEST(EntityMessageServices, thePropertyMessagesReachThePropertySourceAndNothingWithoutOne)
+{
+    PhysicsTestWorld world;
+    constexpr PropertyID kCount = 628;  // an int of the test world's table
+    constexpr PropertyID kWeight = 1796; // a float
+    WorldEntity* entity = world.Make(0x10);
+    WorldEntity* bare = world.Make(0x11);
+    ASSERT_NE(entity, nullptr);
+    auto* source = new EntityPropertySource();
+    ASSERT_TRUE(entity->AttachComponent(source));
+    source->Release();
+    EntityMessageServices services;
+    EXPECT_TRUE(services.HasPropertySourceComponent(entity));
+    EXPECT_FALSE(services.HasPropertySourceComponent(bare));
+    EXPECT_FALSE(services.HasPropertySourceComponent(nullptr));
+
+    const auto read = [source](PropertyID id) {
+        PropertyValue value;
+        std::int32_t word = -1;
+        return source->Inq(id, value) && value.GetInt(word) ? word : -1;
+    };
+    PropertyValue count = proptest::IntValue(kCount, 7);
+    services.On0088(entity, count);
+    EXPECT_EQ(read(kCount), 7);
+    PropertyCollection both;
+    both.Set(proptest::IntValue(kCount, 8));
+    PropertyValue weight;
+    weight.InitForProperty(kWeight);
+    weight.SetFloat(2.5f);
+    both.Set(weight);
+    services.On0052(entity, both);
+    EXPECT_EQ(read(kCount), 8);
+    EXPECT_TRUE(source->Has(kWeight));
+    services.On00E7(entity, kCount);
+    EXPECT_EQ(read(kCount), -1);
+    services.On000E(entity, kWeight);
+    EXPECT_FALSE(source->Has(kWeight));
+
+    // Without the component nothing is stored and nothing fails.
+    services.On0092(bare, count);
+    services.On0052(nullptr, both);
+    EXPECT_FALSE(ApplyPropertyToEntity(bare, count));
+    EXPECT_FALSE(ApplyPropertyIdToEntity(nullptr, kCount));
+    EXPECT_FALSE(PropertyComponentOp39(bare, both));
+    EXPECT_EQ(RunScriptOp2(bare, 0x33000001, 2, 1.0), E_FAIL);
 }

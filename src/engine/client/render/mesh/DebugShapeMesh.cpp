@@ -1,5 +1,6 @@
 #include "engine/client/render/mesh/DebugShapeMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +18,7 @@ constexpr float kShapeTolerance = 0.0002f;
 constexpr std::uint32_t kDebugMaterialKey = 134;
 constexpr std::uint32_t kDebugMaterialSelector = 15;
 constexpr std::uint32_t kDebugVertexFormat = 0x142; // position, diffuse, one coordinate set
+constexpr std::uint32_t kPositionFormat = 0x002;
 constexpr std::size_t kTerrainRow = 64;
 
 DebugMaterialSource g_debugMaterialSource = nullptr;
@@ -341,6 +343,37 @@ RenderMesh* BuildColouredTriangleMesh(const std::vector<ColouredTriangle>& trian
     for (std::size_t i = 1; i < meshes.size(); ++i)
         meshes[i]->Release();
     return meshes.front();
+}
+
+RenderMesh* BuildScreenQuadMesh(bool colouredAndTextured)
+{
+    static constexpr float kCorners[4][3] = {{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}};
+    static constexpr float kTexture[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    static constexpr std::uint16_t kIndices[6] = {0, 3, 2, 0, 1, 3};
+    MaterialInstance* material = LoadDebugMaterial();
+    if (material == nullptr) return nullptr;
+    MeshVertexBuffer* vertices = nullptr;
+    MeshIndexBuffer* indices = nullptr;
+    const std::uint32_t format = colouredAndTextured ? kDebugVertexFormat : kPositionFormat;
+    RenderMesh* mesh = RenderMesh::CreateSingleBatch(material, 4, format, 6, &vertices, &indices);
+    material->Release();
+    if (mesh == nullptr) return nullptr;
+    std::uint8_t* out = vertices->Lock(0, 4);
+    const std::uint32_t colour = PackDebugColour(Color{0.0f, 1.0f, 0.0f, 0.0f});
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        std::memcpy(out, kCorners[i], sizeof kCorners[i]);
+        out += sizeof kCorners[i];
+        if (!colouredAndTextured) continue;
+        std::memcpy(out, &colour, sizeof colour);
+        out += sizeof colour;
+        std::memcpy(out, kTexture[i], sizeof kTexture[i]);
+        out += sizeof kTexture[i];
+    }
+    vertices->Unlock();
+    std::copy(std::begin(kIndices), std::end(kIndices), indices->Lock());
+    indices->Unlock();
+    mesh->RefreshDerivedState();
+    return mesh;
 }
 
 RenderMesh* BuildSlopeMesh(const std::vector<Polygon>& polygons, const std::array<Color, 5>& colours)

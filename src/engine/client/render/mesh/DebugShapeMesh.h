@@ -57,6 +57,9 @@ bool IsTrapTriangle(const std::vector<Polygon>& polygons, std::size_t a);
 
 bool BuildTriangleMeshes(const std::vector<ColouredTriangle>& triangles, std::vector<RenderMesh*>& out);
 RenderMesh* BuildColouredTriangleMesh(const std::vector<ColouredTriangle>& triangles);
+// A quad over the whole screen ((-1, -1) to (1, 1) at depth 0, two triangles), positions only
+// or with a colour and texture corners per vertex; null without the debug material.
+RenderMesh* BuildScreenQuadMesh(bool colouredAndTextured);
 RenderMesh* BuildSlopeMesh(const std::vector<Polygon>& polygons, const std::array<Color, 5>& colours);
 RenderMesh* BuildTerrainSlopeMesh(const std::vector<Polygon>& polygons, const std::array<Color, 6>& colours);
 RenderMesh* BuildShapeMesh(const std::vector<Polygon>& polygons, const std::vector<DebugSphere>& spheres,

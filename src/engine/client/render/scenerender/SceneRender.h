@@ -241,6 +241,8 @@ ShadowVolumeSinkPort& SceneFrameShadowVolumeSink();
 VertexBuffer* GetSceneDebugVertexBuffer();
 RenderMesh* GetSceneUnitCylinderMesh();
 RenderMesh* GetSceneUnitSphereMesh();
+// The two screen quads: 0 positions only, 1 with colour and texture corners.
+RenderMesh* GetSceneScreenQuadMesh(std::uint32_t index);
 
 // The process-wide after-effect list (null before start-up).
 AfterEffectList* GetSceneAfterEffectList();

@@ -64,6 +64,7 @@ KeyLight g_keyLights[3];
 VertexBuffer* g_debugVertexBuffer = nullptr;
 RenderMesh* g_unitCylinderMesh = nullptr;
 RenderMesh* g_unitSphereMesh = nullptr;
+RenderMesh* g_screenQuadMeshes[2] = {nullptr, nullptr};
 AfterEffectList* g_afterEffects = nullptr;
 bool g_initialised = false;
 
@@ -153,6 +154,10 @@ void ReleaseSharedSceneResources()
     g_unitCylinderMesh = nullptr;
     if (g_unitSphereMesh != nullptr) g_unitSphereMesh->Release();
     g_unitSphereMesh = nullptr;
+    for (RenderMesh*& quad : g_screenQuadMeshes) {
+        if (quad != nullptr) quad->Release();
+        quad = nullptr;
+    }
     delete g_debugVertexBuffer;
     g_debugVertexBuffer = nullptr;
     ComposedImageCache::Shutdown();
@@ -175,6 +180,11 @@ RenderMesh* GetSceneUnitCylinderMesh()
 RenderMesh* GetSceneUnitSphereMesh()
 {
     return g_unitSphereMesh;
+}
+
+RenderMesh* GetSceneScreenQuadMesh(std::uint32_t index)
+{
+    return index < 2 ? g_screenQuadMeshes[index] : nullptr;
 }
 
 SceneObject* GetKeyLightObject(std::uint32_t index)
@@ -316,6 +326,8 @@ bool SceneRender::Startup()
     RegisterOptions();
     if (g_unitCylinderMesh == nullptr) g_unitCylinderMesh = BuildUnitShapeMesh(UnitCylinderTriangles());
     if (g_unitSphereMesh == nullptr) g_unitSphereMesh = BuildUnitShapeMesh(UnitSphereTriangles());
+    for (std::uint32_t i = 0; i < 2; ++i)
+        if (g_screenQuadMeshes[i] == nullptr) g_screenQuadMeshes[i] = BuildScreenQuadMesh(i == 1);
     if (g_debugVertexBuffer == nullptr) {
         RenderDevice* device = GetCurrentRenderDevice();
         g_debugVertexBuffer = device != nullptr ? device->CreateVertexBuffer() : new VertexBuffer();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/DebugShapeMesh.h"
 #include "engine/client/render/mesh/RenderMesh.h"
@@ -150,4 +152,38 @@ TEST(DebugShapeMeshTest, twoSteepFacesMeetingInAWalkableCreaseShouldBeATrap)
     }
     EXPECT_FALSE(IsTrapTriangle(step, 0));
     EXPECT_FALSE(IsTrapTriangle(valley, 5)) << "outside the list";
+}
+
+TEST(DebugShapeMeshTest, theScreenQuadsShouldCoverTheScreenWithTwoTriangles)
+{
+    SetDebugMaterialSource(&NewDebugShapeMaterial);
+    for (const bool coloured : {false, true}) {
+        RenderMesh* quad = BuildScreenQuadMesh(coloured);
+        ASSERT_NE(quad, nullptr) << coloured;
+        MeshVertexBuffer* vertices = quad->VertexBufferAt(0);
+        ASSERT_EQ(vertices->GetCount(), 4u);
+        const std::vector<std::uint16_t>& indices = quad->IndexBufferAt(0)->indices;
+        EXPECT_EQ(indices, (std::vector<std::uint16_t>{0, 3, 2, 0, 1, 3}));
+        // Position, then (coloured) a colour word and the texture corner.
+        const std::size_t stride = coloured ? 24 : 12;
+        const std::uint8_t* bytes = vertices->Lock(0, 4);
+        const float corners[4][4] = {{-1, -1, 0, 1}, {1, -1, 1, 1}, {-1, 1, 0, 0}, {1, 1, 1, 0}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            float v[3];
+            std::memcpy(v, bytes + i * stride, sizeof v);
+            EXPECT_EQ(v[0], corners[i][0]) << i;
+            EXPECT_EQ(v[1], corners[i][1]) << i;
+            EXPECT_EQ(v[2], 0.0f) << i;
+            if (!coloured) continue;
+            float uv[2];
+            std::memcpy(uv, bytes + i * stride + 16, sizeof uv);
+            EXPECT_EQ(uv[0], corners[i][2]) << i;
+            EXPECT_EQ(uv[1], corners[i][3]) << i;
+        }
+        vertices->Unlock();
+        quad->Release();
+    }
+    SetDebugMaterialSource([]() -> MaterialInstance* { return nullptr; });
+    EXPECT_EQ(BuildScreenQuadMesh(false), nullptr);
+    SetDebugMaterialSource(nullptr);
 }

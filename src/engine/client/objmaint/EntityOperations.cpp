@@ -1,0 +1,129 @@
+#include "engine/client/objmaint/EntityOperations.h"
+
+#include "core/console/Console.h"
+#include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/entity/property/EntityPropertySource.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/stringtable/StringInfo.h"
+
+namespace {
+
+constexpr std::uint32_t kComponentPropertySource = 24;
+
+// Holds one component of the entity for the length of one call.
+template <class T> class Held {
+public:
+    explicit Held(T* component) : m_component(component)
+    {
+        if (m_component != nullptr) m_component->AddRef();
+    }
+    ~Held()
+    {
+        if (m_component != nullptr) m_component->Release();
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    T* operator->() const { return m_component; }
+    explicit operator bool() const { return m_component != nullptr; }
+
+private:
+    T* m_component;
+};
+
+template <class T> T* ComponentOf(WorldEntity* entity, std::uint32_t type)
+{
+    return entity != nullptr ? dynamic_cast<T*>(entity->GetComponent(type)) : nullptr;
+}
+
+Held<PhysicsComponent> PhysicsOf(WorldEntity* entity)
+{
+    return Held<PhysicsComponent>(GetPhysicsComponent(entity));
+}
+
+Held<EntityPropertySource> PropertySourceOf(WorldEntity* entity)
+{
+    return Held<EntityPropertySource>(ComponentOf<EntityPropertySource>(entity, kComponentPropertySource));
+}
+
+} // namespace
+
+void PhysicsOp28(WorldEntity* entity, const std::vector<CellLocation>& cells)
+{
+    if (auto physics = PhysicsOf(entity)) physics->SetAllowedCells(cells);
+}
+
+void PhysicsOp29(WorldEntity* entity)
+{
+    if (auto physics = PhysicsOf(entity)) physics->ClearAllowedCells();
+}
+
+void PhysicsOp31(WorldEntity* entity, const std::vector<CellLocation>& cells)
+{
+    if (auto physics = PhysicsOf(entity)) physics->SetForbiddenCells(cells);
+}
+
+void PhysicsOp32(WorldEntity* entity)
+{
+    if (auto physics = PhysicsOf(entity)) physics->ClearForbiddenCells();
+}
+
+void Component22Op(WorldEntity* entity, const Quaternion& rotation, double time)
+{
+    Held<CInterpolationComponent> interpolation(
+        ComponentOf<CInterpolationComponent>(entity, CInterpolationComponent::kComponentType));
+    if (interpolation) interpolation->SetOrientationOverride(rotation, time);
+}
+
+void Component22RelativeOp(InstanceID target, const Quaternion& rotation, double time)
+{
+    Component22Op(GetEntityByInstanceID(target), rotation, time);
+}
+
+bool HasPropertySourceComponent(WorldEntity* entity)
+{
+    return static_cast<bool>(PropertySourceOf(entity));
+}
+
+bool ApplyPropertyToEntity(WorldEntity* entity, const PropertyValue& value)
+{
+    auto source = PropertySourceOf(entity);
+    return source && source->Set(value);
+}
+
+bool ApplyPropertyIdToEntity(WorldEntity* entity, PropertyID id)
+{
+    auto source = PropertySourceOf(entity);
+    return source && source->Remove(id);
+}
+
+bool PropertyComponentOp39(WorldEntity* entity, const PropertyCollection& values)
+{
+    auto source = PropertySourceOf(entity);
+    return source && source->SetAll(values);
+}
+
+HRESULT RunScriptOp2(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time)
+{
+    return StopEntityScriptAtTime(entity, dataId, static_cast<std::int32_t>(value), time);
+}
+
+void PrintToConsole(const RefString& text)
+{
+    Console::Print(text);
+}
+
+void PrintLineToConsole(const RefString& text)
+{
+    Console::PrintLine(text);
+}
+
+void ShowSystemText(const char* text)
+{
+    StringInfo info;
+    info.SetRawLiteral(RefWString::FromAnsi(text));
+    ECM_Text::SendNotice_00000005(4, 0, &info);
+}

@@ -1,0 +1,48 @@
+// The small world operations that the handlers of the server's entity messages and the game
+// layer call instead of reaching into entity components: each finds one component of the
+// entity, holds a reference to it for the call and forwards. A null entity or a missing
+// component does nothing and answers the stated default (false, E_FAIL).
+//
+// The physics slots are the cell lists the entity's moves may end in (28 set, 29 clear) and
+// may not end in (31 set, 32 clear). Component 22 is the interpolation component, component 24
+// the property source. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/math/Quaternion.h"
+#include "core/string/RefString.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
+
+class WorldEntity;
+
+void PhysicsOp28(WorldEntity* entity, const std::vector<CellLocation>& cells);
+void PhysicsOp29(WorldEntity* entity);
+void PhysicsOp31(WorldEntity* entity, const std::vector<CellLocation>& cells);
+void PhysicsOp32(WorldEntity* entity);
+
+// The orientation override of the entity's interpolation component; the relative form first
+// finds the entity the id names.
+void Component22Op(WorldEntity* entity, const Quaternion& rotation, double time);
+void Component22RelativeOp(InstanceID target, const Quaternion& rotation, double time);
+
+// The property source: whether the entity has one; a value stored, an id removed, a
+// collection stored value by value. False without the component or when it refuses.
+bool HasPropertySourceComponent(WorldEntity* entity);
+bool ApplyPropertyToEntity(WorldEntity* entity, const PropertyValue& value);
+bool ApplyPropertyIdToEntity(WorldEntity* entity, PropertyID id);
+bool PropertyComponentOp39(WorldEntity* entity, const PropertyCollection& values);
+
+// The running script the data id and value key stops at the time; E_FAIL without a script
+// component.
+HRESULT RunScriptOp2(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time);
+
+// The console, as is and with a line end added.
+void PrintToConsole(const RefString& text);
+void PrintLineToConsole(const RefString& text);
+// The client's system-text notice with the text as a literal.
+void ShowSystemText(const char* text);
