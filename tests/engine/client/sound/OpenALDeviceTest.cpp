@@ -1,0 +1,140 @@
+#include "engine/client/sound/OpenALDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "support/sound/SoundFiles.h"
+
+using namespace sound;
+
+namespace {
+
+const bool kDeviceNullDriver = testsupport::UseNullSoundDriver();
+
+struct CountingListener : SoundFinishedListener {
+    OpenALDevice* device = nullptr;
+    int calls = 0;
+    bool unsubscribeSelf = false;
+    void OnSoundFinished(std::uint32_t handle) override
+    {
+        ++calls;
+        if (unsubscribeSelf) device->UnsubscribeAll(this);
+        (void)handle;
+    }
+};
+
+} // namespace
+
+TEST(OpenALDeviceTest, OpensTheNullDeviceAndCapsTheVoices)
+{
+    ASSERT_TRUE(kDeviceNullDriver);
+    OpenALDevice device({1, 2, 5});
+    ASSERT_TRUE(device.Open(true, 0, 0));
+    EXPECT_TRUE(device.IsOpen());
+    EXPECT_TRUE(device.IsEnabled());
+    EXPECT_FALSE(device.GetOpenedName().empty());
+    // The null back end offers 256 sources; the device keeps at most 64.
+    EXPECT_EQ(device.GetVoiceCapacity(), OpenALDevice::kMaxVoices);
+    EXPECT_TRUE(device.HasEfx());
+    EXPECT_FALSE(device.HasEaxRam());
+    EXPECT_FALSE(device.IsRealtek());
+    const std::vector<std::string> names = device.GetDeviceNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names[0], device.GetOpenedName());
+    ASSERT_NE(device.GetCategory(5), nullptr);
+    EXPECT_EQ(device.GetCategory(3), nullptr);
+    const float velocity[3] = {1.0f, 0.0f, 0.0f};
+    EXPECT_TRUE(device.SetListener(velocity));
+    ASSERT_NE(device.GetStartThread(), nullptr);
+    device.Close();
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_EQ(device.GetCategory(5), nullptr);
+}
+
+TEST(OpenALDeviceTest, IndexPastTheListFailsAndDisables)
+{
+    OpenALDevice device;
+    EXPECT_FALSE(device.Open(true, 99, 0));
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_FALSE(device.IsEnabled());
+    // Selecting a device that exists again opens it once enabled.
+    device.SetEnabled(true);
+    EXPECT_TRUE(device.SelectDevice(0));
+    EXPECT_TRUE(device.IsOpen());
+}
+
+TEST(OpenALDeviceTest, DeviceNamesAndTheRealtekRule)
+{
+    const char list[] = "Speakers (Realtek High Definition Audio)\0OpenAL Soft\0\0";
+    const std::vector<std::string> names = OpenALDevice::SplitDeviceList(list);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(OpenALDevice::IsRealtekName(names[0]));
+    EXPECT_TRUE(OpenALDevice::IsRealtekName("rEaLtEk"));
+    EXPECT_FALSE(OpenALDevice::IsRealtekName(names[1]));
+    EXPECT_TRUE(OpenALDevice::SplitDeviceList(nullptr).empty());
+}
+
+TEST(OpenALDeviceTest, CategoryVolumeAndFlags)
+{
+    SoundCategory category(4);
+    category.SetVolume(1.0001f);
+    EXPECT_EQ(category.GetVolume(), 1.0f);
+    category.SetVolume(0.5f);
+    EXPECT_EQ(category.GetVolume(), 0.5f);
+    EXPECT_EQ(category.SetFlags(SoundCategory::kDeferredStart | SoundCategory::kMuted, true), 0u);
+    EXPECT_EQ(category.SetFlags(SoundCategory::kMuted, false), SoundCategory::kDeferredStart | SoundCategory::kMuted);
+    EXPECT_EQ(category.GetFlags(), SoundCategory::kDeferredStart);
+}
+
+TEST(OpenALDeviceTest, FinishedListenersMayLeaveWhileBeingTold)
+{
+    OpenALDevice device;
+    CountingListener self, other;
+    self.device = &device;
+    self.unsubscribeSelf = true;
+    device.SubscribeFinished(7, &self);
+    device.SubscribeFinished(7, &other);
+    device.SubscribeFinished(8, &self);
+    device.SubscribeFinished(7, nullptr);
+    device.NotifyFinished(7);
+    EXPECT_EQ(self.calls, 1);
+    EXPECT_EQ(other.calls, 1);
+    device.NotifyFinished(8);
+    EXPECT_EQ(self.calls, 1);
+    // Handle 8 lost its only pair; 7 keeps the other listener.
+    EXPECT_EQ(device.GetSubscriptionEntryCount(), 1u);
+
+    // Counts: two subscriptions need two unsubscriptions.
+    device.SubscribeFinished(9, &other);
+    device.SubscribeFinished(9, &other);
+    device.UnsubscribeFinished(9, &other);
+    device.NotifyFinished(9);
+    EXPECT_EQ(other.calls, 2);
+    device.UnsubscribeFinished(9, &other);
+    device.NotifyFinished(9);
+    EXPECT_EQ(other.calls, 2);
+    device.UnsubscribeAll(&other);
+    EXPECT_EQ(device.GetSubscriptionEntryCount(), 0u);
+}
+
+// A voice that releases its source takes the id out of the start queue, so a re-issued id
+// of another voice is not started by the old request.
+TEST(OpenALDeviceTest, StartQueueDropsReleasedSources)
+{
+    OpenALDevice device;
+    ASSERT_TRUE(device.Open(true, 0, 0));
+    SoundStartThread* starter = device.GetStartThread();
+    ASSERT_NE(starter, nullptr);
+    starter->Queue(4);
+    starter->Queue(5);
+    starter->Remove(4);
+    EXPECT_LE(starter->QueuedCount(), 1u);
+    // The batch runs within 200 ms and empties the queue.
+    for (int i = 0; i < 100 && starter->QueuedCount() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(starter->QueuedCount(), 0u);
+    device.Close();
+}
