@@ -82,7 +82,8 @@ Bytes BuildPcm(std::uint32_t rate, std::uint32_t bits, std::uint32_t channels, c
                std::int64_t claimedCount)
 {
     Bytes out;
-    Put32(out, claimedCount >= 0 ? static_cast<std::uint32_t>(claimedCount) : static_cast<std::uint32_t>(samples.size()));
+    Put32(out,
+          claimedCount >= 0 ? static_cast<std::uint32_t>(claimedCount) : static_cast<std::uint32_t>(samples.size()));
     Put32(out, rate);
     Put32(out, bits);
     Put32(out, channels);

@@ -27,7 +27,10 @@ void SoundCategory::SetVolume(float volume)
 
 // --- SoundStartThread ----------------------------------------------------------------------
 
-SoundStartThread::SoundStartThread() : Thread(128 * 1024) { SetName("SoundStart"); }
+SoundStartThread::SoundStartThread() : Thread(128 * 1024)
+{
+    SetName("SoundStart");
+}
 
 void SoundStartThread::Queue(std::uint32_t source)
 {
@@ -63,7 +66,10 @@ std::uint32_t SoundStartThread::Run()
 
 OpenALDevice::OpenALDevice(std::vector<std::uint32_t> categoryIds) : m_categoryIds(std::move(categoryIds)) {}
 
-OpenALDevice::~OpenALDevice() { Close(); }
+OpenALDevice::~OpenALDevice()
+{
+    Close();
+}
 
 bool OpenALDevice::IsRealtekName(const std::string& name)
 {
@@ -124,8 +130,8 @@ bool OpenALDevice::OpenOutput()
                          alGetProcAddress("alGenAuxiliaryEffectSlots") != nullptr &&
                          alGetProcAddress("alAuxiliaryEffectSloti") != nullptr &&
                          alGetProcAddress("alEffecti") != nullptr && alGetProcAddress("alEffectf") != nullptr;
-        m_eaxRamAvailable = alIsExtensionPresent("EAX-RAM") == AL_TRUE &&
-                            alGetProcAddress("EAXSetBufferMode") != nullptr;
+        m_eaxRamAvailable =
+            alIsExtensionPresent("EAX-RAM") == AL_TRUE && alGetProcAddress("EAXSetBufferMode") != nullptr;
     }
     m_startThread = std::make_unique<SoundStartThread>();
     m_startThread->Start();

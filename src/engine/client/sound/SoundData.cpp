@@ -59,7 +59,10 @@ private:
     std::uint32_t m_position = 0;
 };
 
-bool IsTag(const char (&tag)[4], const char* name) { return std::memcmp(tag, name, 4) == 0; }
+bool IsTag(const char (&tag)[4], const char* name)
+{
+    return std::memcmp(tag, name, 4) == 0;
+}
 
 std::uint32_t SampleKindOf(std::uint32_t formatTag)
 {
@@ -272,7 +275,10 @@ void SoundData::Serialize(Archive& archive)
     }
 }
 
-void SoundData::CollectDependencies(DataIDSet& set) { set.AddSet(m_dependencies); }
+void SoundData::CollectDependencies(DataIDSet& set)
+{
+    set.AddSet(m_dependencies);
+}
 
 void SoundData::Reset()
 {
@@ -283,7 +289,10 @@ void SoundData::Reset()
     m_decodeFailed = false;
 }
 
-bool SoundData::IsUsable() { return !m_decodeFailed; }
+bool SoundData::IsUsable()
+{
+    return !m_decodeFailed;
+}
 
 SoundUpload SoundData::PrepareUpload() const
 {

@@ -13,13 +13,16 @@ namespace {
 
 SoundManager* g_manager = nullptr;
 
-const char* const kNamedOptions[] = {"Sound.MasterVolume",    "Sound.SoundFeatures", "Sound.SoundProvider",
-                                     "Sound.MaxPlayingSounds", "Sound.EAXEnabled",    "Sound.SoundDisabled",
+const char* const kNamedOptions[] = {"Sound.MasterVolume",     "Sound.SoundFeatures",   "Sound.SoundProvider",
+                                     "Sound.MaxPlayingSounds", "Sound.EAXEnabled",      "Sound.SoundDisabled",
                                      "Sound.MusicDisabled",    "Sound.PersistentSound", "Sound.FocusBehavior"};
 
 } // namespace
 
-float MillibelsToGain(float millibels) { return std::pow(10.0f, millibels / 2000.0f); }
+float MillibelsToGain(float millibels)
+{
+    return std::pow(10.0f, millibels / 2000.0f);
+}
 
 bool LoadSoundCategories(std::vector<std::uint32_t>& values, std::vector<RefString>& names)
 {
@@ -51,7 +54,10 @@ SoundManager::~SoundManager()
     if (g_manager == this) g_manager = nullptr;
 }
 
-SoundManager* SoundManager::Get() { return g_manager; }
+SoundManager* SoundManager::Get()
+{
+    return g_manager;
+}
 
 bool SoundManager::CreateDevice(std::unique_ptr<SoundDevice> device, ConsoleChangeCallback onChange)
 {
@@ -103,8 +109,7 @@ void SoundManager::RegisterOptions(ConsoleChangeCallback onChange)
     Console::RegisterPreference(&musicDisabled, "Sound.MusicDisabled", "Music Disabled", onChange);
     Console::RegisterPreference(&persistentSound, "Sound.PersistentSound", "Persistent Sound Option", onChange);
     focusBehavior = persistentSound ? 2 : 0;
-    static const RefString kFocus[] = {RefString("Disable Sound"), RefString("Mute Sound"),
-                                       RefString("Persist Sound")};
+    static const RefString kFocus[] = {RefString("Disable Sound"), RefString("Mute Sound"), RefString("Persist Sound")};
     Console::RegisterPreference(&focusBehavior, "Sound.FocusBehavior", "Focus Behavior", onChange, 3, kFocus);
     m_optionsRegistered = true;
 }
@@ -191,7 +196,10 @@ void SoundManager::ApplyOption(const RefString& name)
     }
 }
 
-void SoundManager::ForgetDescription(DID description) { m_descriptions.erase(description); }
+void SoundManager::ForgetDescription(DID description)
+{
+    m_descriptions.erase(description);
+}
 
 void SoundManager::StopByKind(std::uint32_t) {}
 

@@ -44,13 +44,19 @@ int SeekBytes(void* source, ogg_int64_t offset, int whence)
     return 0;
 }
 
-long TellBytes(void* source) { return static_cast<long>(static_cast<VorbisStream::State*>(source)->position); }
+long TellBytes(void* source)
+{
+    return static_cast<long>(static_cast<VorbisStream::State*>(source)->position);
+}
 
 } // namespace
 
 VorbisStream::VorbisStream() = default;
 
-VorbisStream::~VorbisStream() { Close(); }
+VorbisStream::~VorbisStream()
+{
+    Close();
+}
 
 bool VorbisStream::Open(const std::uint8_t* bytes, std::uint32_t size)
 {
@@ -111,8 +117,8 @@ std::int64_t VorbisStream::Read(std::uint8_t* out, std::uint32_t bytes)
     std::uint32_t done = 0;
     while (done < bytes) {
         int section = 0;
-        const long n = ov_read(&m_state->file, reinterpret_cast<char*>(out + done), static_cast<int>(bytes - done),
-                               0, 2, 1, &section);
+        const long n = ov_read(&m_state->file, reinterpret_cast<char*>(out + done), static_cast<int>(bytes - done), 0,
+                               2, 1, &section);
         if (n == OV_HOLE) continue;
         if (n < 0) return -1;
         if (n == 0) break;
@@ -121,8 +127,14 @@ std::int64_t VorbisStream::Read(std::uint8_t* out, std::uint32_t bytes)
     return done;
 }
 
-bool VorbisStream::SeekPcm(std::int64_t sample) { return m_open && ov_pcm_seek(&m_state->file, sample) == 0; }
+bool VorbisStream::SeekPcm(std::int64_t sample)
+{
+    return m_open && ov_pcm_seek(&m_state->file, sample) == 0;
+}
 
-bool VorbisStream::SeekTime(double seconds) { return m_open && ov_time_seek(&m_state->file, seconds) == 0; }
+bool VorbisStream::SeekTime(double seconds)
+{
+    return m_open && ov_time_seek(&m_state->file, seconds) == 0;
+}
 
 } // namespace sound

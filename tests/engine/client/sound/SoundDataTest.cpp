@@ -12,9 +12,15 @@ using testsupport::WaveChunk;
 
 namespace {
 
-int Parse(const Bytes& bytes, WaveInfo& info) { return ParseWave(bytes.data(), static_cast<std::uint32_t>(bytes.size()), info); }
+int Parse(const Bytes& bytes, WaveInfo& info)
+{
+    return ParseWave(bytes.data(), static_cast<std::uint32_t>(bytes.size()), info);
+}
 
-Bytes Format16Mono() { return testsupport::WaveFormatChunk(1, 1, 22050, 16); }
+Bytes Format16Mono()
+{
+    return testsupport::WaveFormatChunk(1, 1, 22050, 16);
+}
 
 // Writes a SoundData through its own serialiser and reads it back from those bytes.
 struct RoundTrip {
@@ -68,7 +74,8 @@ TEST(ParseWaveTest, ResultCodesAndValidity)
     Bytes truncated = testsupport::BuildWave(1, 22050, 16, samples);
     truncated.resize(truncated.size() - 3);
     Bytes formOnly;
-    for (char c : std::string("RIFF")) formOnly.push_back(static_cast<std::uint8_t>(c));
+    for (char c : std::string("RIFF"))
+        formOnly.push_back(static_cast<std::uint8_t>(c));
     formOnly.insert(formOnly.end(), {4, 0, 0, 0, 'W', 'A', 'V', 'E'});
     const Case cases[] = {
         {"pcm wave", testsupport::BuildWave(1, 22050, 16, samples), 0, true},
@@ -98,8 +105,7 @@ TEST(ParseWaveTest, ResultCodesAndValidity)
 TEST(ParseWaveTest, OddChunkIsPaddedAndDataIsAView)
 {
     const Bytes samples = {9, 8, 7, 6};
-    const Bytes wave =
-        testsupport::BuildRiff({{"LIST", Bytes{1, 2, 3}}, {"fmt ", Format16Mono()}, {"data", samples}});
+    const Bytes wave = testsupport::BuildRiff({{"LIST", Bytes{1, 2, 3}}, {"fmt ", Format16Mono()}, {"data", samples}});
     WaveInfo info;
     ASSERT_EQ(Parse(wave, info), 0);
     EXPECT_TRUE(info.valid);
@@ -119,8 +125,8 @@ TEST(ParseWaveTest, SampleKindsAndUploadFormats)
         std::uint32_t kind, alFormat;
         bool uploads;
     } cases[] = {
-        {1, 1, 8, 1, 0x1100, true},   {1, 2, 8, 1, 0x1102, true},  {1, 1, 16, 1, 0x1101, true},
-        {1, 2, 16, 1, 0x1103, true},  {1, 1, 24, 1, 0, false},     {85, 2, 16, 2, 0x1103, false},
+        {1, 1, 8, 1, 0x1100, true},       {1, 2, 8, 1, 0x1102, true},       {1, 1, 16, 1, 0x1101, true},
+        {1, 2, 16, 1, 0x1103, true},      {1, 1, 24, 1, 0, false},          {85, 2, 16, 2, 0x1103, false},
         {26463, 1, 16, 3, 0x1101, false}, {26479, 1, 16, 3, 0x1101, false}, {3, 1, 32, 0, 0, false},
     };
     for (const auto& c : cases) {
@@ -152,7 +158,8 @@ TEST(PcmUploadTest, CountMustFitTheObject)
 
     const Bytes overclaim = testsupport::BuildPcm(22050, 16, 2, samples, 0x7FFFFFFF);
     EXPECT_FALSE(PreparePcmUpload(overclaim.data(), static_cast<std::uint32_t>(overclaim.size())).ok);
-    const Bytes oneTooMany = testsupport::BuildPcm(22050, 16, 2, samples, static_cast<std::int64_t>(samples.size()) + 1);
+    const Bytes oneTooMany =
+        testsupport::BuildPcm(22050, 16, 2, samples, static_cast<std::int64_t>(samples.size()) + 1);
     EXPECT_FALSE(PreparePcmUpload(oneTooMany.data(), static_cast<std::uint32_t>(oneTooMany.size())).ok);
     EXPECT_FALSE(PreparePcmUpload(good.data(), 15).ok);
     const Bytes noFormat = testsupport::BuildPcm(22050, 24, 2, samples);

@@ -44,9 +44,8 @@ TEST_F(SoundManagerTest, OpenWritesTheCapacityAndRegistersTheOptions)
     EXPECT_EQ(manager.maxPlayingSounds, 64u);
     ConsoleEntry* entry = nullptr;
     for (const char* name : {"Sound.MasterVolume", "Sound.SoundFeatures", "Sound.SoundProvider",
-                             "Sound.MaxPlayingSounds", "Sound.EAXEnabled", "Sound.SoundDisabled",
-                             "Sound.MusicDisabled", "Sound.PersistentSound", "Sound.FocusBehavior",
-                             "Sound.MusicVolume"}) {
+                             "Sound.MaxPlayingSounds", "Sound.EAXEnabled", "Sound.SoundDisabled", "Sound.MusicDisabled",
+                             "Sound.PersistentSound", "Sound.FocusBehavior", "Sound.MusicVolume"}) {
         EXPECT_TRUE(Console::FindVariable(name, entry) && entry != nullptr) << name;
     }
     std::vector<RefString> providers;
