@@ -7,8 +7,46 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <type_traits>
 
 namespace sound {
+
+// The EFX entry points, fetched by name at open; EFX counts only when every one is there.
+struct OpenALDevice::Efx {
+    LPALGENEFFECTS alGenEffects;
+    LPALDELETEEFFECTS alDeleteEffects;
+    LPALISEFFECT alIsEffect;
+    LPALEFFECTI alEffecti;
+    LPALEFFECTIV alEffectiv;
+    LPALEFFECTF alEffectf;
+    LPALEFFECTFV alEffectfv;
+    LPALGETEFFECTI alGetEffecti;
+    LPALGETEFFECTIV alGetEffectiv;
+    LPALGETEFFECTF alGetEffectf;
+    LPALGETEFFECTFV alGetEffectfv;
+    LPALGENFILTERS alGenFilters;
+    LPALDELETEFILTERS alDeleteFilters;
+    LPALISFILTER alIsFilter;
+    LPALFILTERI alFilteri;
+    LPALFILTERIV alFilteriv;
+    LPALFILTERF alFilterf;
+    LPALFILTERFV alFilterfv;
+    LPALGETFILTERI alGetFilteri;
+    LPALGETFILTERIV alGetFilteriv;
+    LPALGETFILTERF alGetFilterf;
+    LPALGETFILTERFV alGetFilterfv;
+    LPALGENAUXILIARYEFFECTSLOTS alGenAuxiliaryEffectSlots;
+    LPALDELETEAUXILIARYEFFECTSLOTS alDeleteAuxiliaryEffectSlots;
+    LPALISAUXILIARYEFFECTSLOT alIsAuxiliaryEffectSlot;
+    LPALAUXILIARYEFFECTSLOTI alAuxiliaryEffectSloti;
+    LPALAUXILIARYEFFECTSLOTIV alAuxiliaryEffectSlotiv;
+    LPALAUXILIARYEFFECTSLOTF alAuxiliaryEffectSlotf;
+    LPALAUXILIARYEFFECTSLOTFV alAuxiliaryEffectSlotfv;
+    LPALGETAUXILIARYEFFECTSLOTI alGetAuxiliaryEffectSloti;
+    LPALGETAUXILIARYEFFECTSLOTIV alGetAuxiliaryEffectSlotiv;
+    LPALGETAUXILIARYEFFECTSLOTF alGetAuxiliaryEffectSlotf;
+    LPALGETAUXILIARYEFFECTSLOTFV alGetAuxiliaryEffectSlotfv;
+};
 
 // --- SoundCategory -------------------------------------------------------------------------
 
@@ -125,17 +163,159 @@ bool OpenALDevice::OpenOutput()
     m_efxAvailable = false;
     m_eaxRamAvailable = false;
     if (!m_realtek) {
-        m_efxAvailable = alcIsExtensionPresent(device, "ALC_EXT_EFX") == ALC_TRUE &&
-                         alGetProcAddress("alGenEffects") != nullptr &&
-                         alGetProcAddress("alGenAuxiliaryEffectSlots") != nullptr &&
-                         alGetProcAddress("alAuxiliaryEffectSloti") != nullptr &&
-                         alGetProcAddress("alEffecti") != nullptr && alGetProcAddress("alEffectf") != nullptr;
+        m_efxAvailable = LoadEfx();
+        if (m_efxAvailable) CreateReverb();
+        // OpenAL Soft has no EAX-RAM; the check stays for drivers that do.
         m_eaxRamAvailable =
-            alIsExtensionPresent("EAX-RAM") == AL_TRUE && alGetProcAddress("EAXSetBufferMode") != nullptr;
+            alIsExtensionPresent("EAX-RAM") == AL_TRUE && alGetProcAddress("EAXSetBufferMode") != nullptr &&
+            alGetProcAddress("EAXGetBufferMode") != nullptr && alGetEnumValue("AL_STORAGE_AUTOMATIC") != 0 &&
+            alGetEnumValue("AL_STORAGE_HARDWARE") != 0 && alGetEnumValue("AL_STORAGE_ACCESSIBLE") != 0;
     }
     m_startThread = std::make_unique<SoundStartThread>();
     m_startThread->Start();
     return true;
+}
+
+bool OpenALDevice::LoadEfx()
+{
+    m_efx.reset();
+    if (alcIsExtensionPresent(static_cast<ALCdevice*>(m_device), "ALC_EXT_EFX") != ALC_TRUE) return false;
+    auto efx = std::make_unique<Efx>();
+    bool all = true;
+    auto load = [&all](auto& entry, const char* name) {
+        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(alGetProcAddress(name));
+        if (entry == nullptr) all = false;
+    };
+#define QORIN_EFX_ENTRY(name) load(efx->name, #name)
+    QORIN_EFX_ENTRY(alGenEffects);
+    QORIN_EFX_ENTRY(alDeleteEffects);
+    QORIN_EFX_ENTRY(alIsEffect);
+    QORIN_EFX_ENTRY(alEffecti);
+    QORIN_EFX_ENTRY(alEffectiv);
+    QORIN_EFX_ENTRY(alEffectf);
+    QORIN_EFX_ENTRY(alEffectfv);
+    QORIN_EFX_ENTRY(alGetEffecti);
+    QORIN_EFX_ENTRY(alGetEffectiv);
+    QORIN_EFX_ENTRY(alGetEffectf);
+    QORIN_EFX_ENTRY(alGetEffectfv);
+    QORIN_EFX_ENTRY(alGenFilters);
+    QORIN_EFX_ENTRY(alDeleteFilters);
+    QORIN_EFX_ENTRY(alIsFilter);
+    QORIN_EFX_ENTRY(alFilteri);
+    QORIN_EFX_ENTRY(alFilteriv);
+    QORIN_EFX_ENTRY(alFilterf);
+    QORIN_EFX_ENTRY(alFilterfv);
+    QORIN_EFX_ENTRY(alGetFilteri);
+    QORIN_EFX_ENTRY(alGetFilteriv);
+    QORIN_EFX_ENTRY(alGetFilterf);
+    QORIN_EFX_ENTRY(alGetFilterfv);
+    QORIN_EFX_ENTRY(alGenAuxiliaryEffectSlots);
+    QORIN_EFX_ENTRY(alDeleteAuxiliaryEffectSlots);
+    QORIN_EFX_ENTRY(alIsAuxiliaryEffectSlot);
+    QORIN_EFX_ENTRY(alAuxiliaryEffectSloti);
+    QORIN_EFX_ENTRY(alAuxiliaryEffectSlotiv);
+    QORIN_EFX_ENTRY(alAuxiliaryEffectSlotf);
+    QORIN_EFX_ENTRY(alAuxiliaryEffectSlotfv);
+    QORIN_EFX_ENTRY(alGetAuxiliaryEffectSloti);
+    QORIN_EFX_ENTRY(alGetAuxiliaryEffectSlotiv);
+    QORIN_EFX_ENTRY(alGetAuxiliaryEffectSlotf);
+    QORIN_EFX_ENTRY(alGetAuxiliaryEffectSlotfv);
+#undef QORIN_EFX_ENTRY
+    if (!all) return false;
+    m_efx = std::move(efx);
+    return true;
+}
+
+void OpenALDevice::CreateReverb()
+{
+    m_reverbSlotReady = false;
+    alGetError();
+    ALuint slot = 0;
+    m_efx->alGenAuxiliaryEffectSlots(1, &slot);
+    if (alGetError() != AL_NO_ERROR) return;
+    ALuint effect = 0;
+    m_efx->alGenEffects(1, &effect);
+    if (alGetError() != AL_NO_ERROR) {
+        m_efx->alDeleteAuxiliaryEffectSlots(1, &slot);
+        return;
+    }
+    m_efx->alEffecti(effect, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB);
+    if (alGetError() != AL_NO_ERROR) {
+        m_efx->alDeleteEffects(1, &effect);
+        m_efx->alDeleteAuxiliaryEffectSlots(1, &slot);
+        return;
+    }
+    m_effectSlot = slot;
+    m_effect = effect;
+    m_reverbSlotReady = true;
+}
+
+void OpenALDevice::RemoveReverb()
+{
+    if (m_efx && m_reverbSlotReady) {
+        // Freed whether or not an environment was ever applied: the slot made at open must not
+        // outlive its context.
+        if (m_reverbApplied) m_efx->alAuxiliaryEffectSloti(m_effectSlot, AL_EFFECTSLOT_EFFECT, AL_EFFECT_NULL);
+        ALuint effect = m_effect, slot = m_effectSlot;
+        m_efx->alDeleteEffects(1, &effect);
+        m_efx->alDeleteAuxiliaryEffectSlots(1, &slot);
+    }
+    m_reverbSlotReady = false;
+    m_reverbApplied = false;
+    m_effect = 0;
+    m_effectSlot = 0;
+}
+
+bool OpenALDevice::SetEnvironment(const SoundEnvironment& environment)
+{
+    if (!m_eaxEnabled || !m_efxAvailable || !m_reverbSlotReady || !m_efx) return false;
+    EfxReverbProperties p = EnvironmentPreset(environment.preset);
+    p.gain = environment.gain;
+    const Efx& e = *m_efx;
+    const ALuint id = m_effect;
+    alGetError();
+    e.alEffectf(id, AL_EAXREVERB_DENSITY, p.density);
+    e.alEffectf(id, AL_EAXREVERB_DIFFUSION, p.diffusion);
+    e.alEffectf(id, AL_EAXREVERB_GAIN, p.gain);
+    e.alEffectf(id, AL_EAXREVERB_GAINHF, p.gainHF);
+    e.alEffectf(id, AL_EAXREVERB_GAINLF, p.gainLF);
+    e.alEffectf(id, AL_EAXREVERB_DECAY_TIME, p.decayTime);
+    e.alEffectf(id, AL_EAXREVERB_DECAY_HFRATIO, p.decayHFRatio);
+    e.alEffectf(id, AL_EAXREVERB_DECAY_LFRATIO, p.decayLFRatio);
+    e.alEffectf(id, AL_EAXREVERB_REFLECTIONS_GAIN, p.reflectionsGain);
+    e.alEffectf(id, AL_EAXREVERB_REFLECTIONS_DELAY, p.reflectionsDelay);
+    e.alEffectfv(id, AL_EAXREVERB_REFLECTIONS_PAN, p.reflectionsPan);
+    e.alEffectf(id, AL_EAXREVERB_LATE_REVERB_GAIN, p.lateReverbGain);
+    e.alEffectf(id, AL_EAXREVERB_LATE_REVERB_DELAY, p.lateReverbDelay);
+    e.alEffectfv(id, AL_EAXREVERB_LATE_REVERB_PAN, p.lateReverbPan);
+    e.alEffectf(id, AL_EAXREVERB_ECHO_TIME, p.echoTime);
+    e.alEffectf(id, AL_EAXREVERB_ECHO_DEPTH, p.echoDepth);
+    e.alEffectf(id, AL_EAXREVERB_MODULATION_TIME, p.modulationTime);
+    e.alEffectf(id, AL_EAXREVERB_MODULATION_DEPTH, p.modulationDepth);
+    e.alEffectf(id, AL_EAXREVERB_AIR_ABSORPTION_GAINHF, p.airAbsorptionGainHF);
+    e.alEffectf(id, AL_EAXREVERB_HFREFERENCE, p.hfReference);
+    e.alEffectf(id, AL_EAXREVERB_LFREFERENCE, p.lfReference);
+    e.alEffectf(id, AL_EAXREVERB_ROOM_ROLLOFF_FACTOR, p.roomRolloffFactor);
+    e.alEffecti(id, AL_EAXREVERB_DECAY_HFLIMIT, p.decayHFLimit);
+    if (alGetError() != AL_NO_ERROR) return false;
+    e.alAuxiliaryEffectSloti(m_effectSlot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(id));
+    m_reverbApplied = true;
+    return true;
+}
+
+EfxReverbProperties OpenALDevice::ReadReverb() const
+{
+    EfxReverbProperties p{};
+    if (!m_efx || !m_reverbSlotReady) return p;
+    const Efx& e = *m_efx;
+    e.alGetEffectf(m_effect, AL_EAXREVERB_DENSITY, &p.density);
+    e.alGetEffectf(m_effect, AL_EAXREVERB_DIFFUSION, &p.diffusion);
+    e.alGetEffectf(m_effect, AL_EAXREVERB_GAIN, &p.gain);
+    e.alGetEffectf(m_effect, AL_EAXREVERB_GAINHF, &p.gainHF);
+    e.alGetEffectf(m_effect, AL_EAXREVERB_DECAY_TIME, &p.decayTime);
+    e.alGetEffectf(m_effect, AL_EAXREVERB_LATE_REVERB_GAIN, &p.lateReverbGain);
+    e.alGetEffecti(m_effect, AL_EAXREVERB_DECAY_HFLIMIT, &p.decayHFLimit);
+    return p;
 }
 
 void OpenALDevice::CloseOutput()
@@ -145,6 +325,7 @@ void OpenALDevice::CloseOutput()
         m_startThread->Join();
         m_startThread.reset();
     }
+    RemoveReverb();
     ALCcontext* context = alcGetCurrentContext();
     if (context != nullptr) {
         ALCdevice* device = alcGetContextsDevice(context);

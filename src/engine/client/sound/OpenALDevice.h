@@ -15,6 +15,7 @@
 
 #include "core/thread/SyncEvent.h"
 #include "core/thread/Thread.h"
+#include "engine/client/sound/Reverb.h"
 
 namespace sound {
 
@@ -63,6 +64,7 @@ public:
     virtual bool SetEAXEnabled(bool on) = 0;
     virtual void SetMuted(bool on) { m_muted = on; }
     virtual bool SelectDevice(std::uint32_t index) = 0;
+    virtual bool SetEnvironment(const SoundEnvironment& environment) = 0;
     virtual bool SetListener(const float velocity[3]) = 0;
     virtual void Update() = 0;
     virtual bool RefreshGains() = 0;
@@ -114,6 +116,8 @@ public:
     bool SetEAXEnabled(bool on) override;
     void SetMuted(bool on) override;
     bool SelectDevice(std::uint32_t index) override;
+    // Needs the EAX flag, EFX and a ready reverb slot.
+    bool SetEnvironment(const SoundEnvironment& environment) override;
     bool SetListener(const float velocity[3]) override;
     void Update() override {}
     bool RefreshGains() override { return true; }
@@ -134,6 +138,10 @@ public:
     bool IsRealtek() const noexcept { return m_realtek; }
     bool HasEfx() const noexcept { return m_efxAvailable; }
     bool HasEaxRam() const noexcept { return m_eaxRamAvailable; }
+    bool IsReverbSlotReady() const noexcept { return m_reverbSlotReady; }
+    bool IsReverbApplied() const noexcept { return m_reverbApplied; }
+    // The effect's current parameters (zeros without a reverb effect).
+    EfxReverbProperties ReadReverb() const;
     std::uint32_t GetDeviceIndex() const noexcept { return m_deviceIndex; }
     const std::string& GetOpenedName() const noexcept { return m_openedName; }
     SoundStartThread* GetStartThread() noexcept { return m_startThread.get(); }
@@ -147,6 +155,9 @@ public:
 private:
     bool OpenOutput();
     void CloseOutput();
+    bool LoadEfx();
+    void CreateReverb();
+    void RemoveReverb();
     void Compact();
 
     struct Subscriber {
@@ -162,6 +173,12 @@ private:
     bool m_efxAvailable = false;
     bool m_eaxRamAvailable = false;
     bool m_realtek = false;
+    bool m_reverbSlotReady = false;
+    bool m_reverbApplied = false;
+    std::uint32_t m_effectSlot = 0;
+    std::uint32_t m_effect = 0;
+    struct Efx;
+    std::unique_ptr<Efx> m_efx;
     std::unordered_map<std::uint32_t, std::unique_ptr<SoundCategory>> m_categories;
     std::unordered_map<std::uint32_t, std::vector<Subscriber>> m_finished;
     std::vector<std::uint32_t> m_cleanup;

@@ -19,11 +19,6 @@ const char* const kNamedOptions[] = {"Sound.MasterVolume",     "Sound.SoundFeatu
 
 } // namespace
 
-float MillibelsToGain(float millibels)
-{
-    return std::pow(10.0f, millibels / 2000.0f);
-}
-
 bool LoadSoundCategories(std::vector<std::uint32_t>& values, std::vector<RefString>& names)
 {
     values.clear();
@@ -192,8 +187,31 @@ void SoundManager::ApplyOption(const RefString& name)
     } else if (name.Equals("Sound.MusicDisabled", false)) {
         if (musicDisabled) StopByKind(3);
     } else if (name.Equals("Sound.EAXEnabled", false)) {
-        m_device->SetEAXEnabled(eaxEnabled);
+        if (eaxEnabled) {
+            m_device->SetEAXEnabled(true);
+            ApplyEnvironment();
+        } else {
+            ClearEnvironment();
+            m_device->SetEAXEnabled(false);
+        }
     }
+}
+
+void SoundManager::SetEnvironment(const SoundEnvironment& environment)
+{
+    m_environment = environment;
+    ApplyEnvironment();
+}
+
+bool SoundManager::ApplyEnvironment()
+{
+    return m_device && m_device->SetEnvironment(m_environment);
+}
+
+bool SoundManager::ClearEnvironment()
+{
+    m_environment = SoundEnvironment{};
+    return m_device && m_device->SetEnvironment(m_environment);
 }
 
 void SoundManager::ForgetDescription(DID description)

@@ -10,14 +10,12 @@
 
 #include "core/console/ConsoleEntry.h"
 #include "core/string/RefString.h"
+#include "engine/client/sound/Reverb.h"
 #include "engine/shared/database/DataID.h"
 
 namespace sound {
 
 class SoundDevice;
-
-// Gain of a level in millibels (hundredths of decibels).
-float MillibelsToGain(float millibels);
 
 // The sound-category enumeration (GetMappedDBObject 186, 7, 77): values and names in the
 // enumeration's order; false when it cannot be loaded.
@@ -60,6 +58,11 @@ public:
     void ForgetDescription(DID description);
     bool IsDescriptionKnown(DID description) const { return m_descriptions.count(description) != 0; }
     void NoteDescription(DID description) { m_descriptions.insert(description); }
+    // The active reverb environment (none: preset 0 at gain 0, attached but silent).
+    void SetEnvironment(const SoundEnvironment& environment);
+    const SoundEnvironment& GetEnvironment() const noexcept { return m_environment; }
+    bool ApplyEnvironment();
+    bool ClearEnvironment();
     // Stops the sounds of the kinds in the mask (1 playing, 2 pending).
     void StopByKind(std::uint32_t mask);
 
@@ -88,6 +91,7 @@ private:
     const CategoryVolume* FindCategory(std::uint32_t category) const;
 
     std::unique_ptr<SoundDevice> m_device;
+    SoundEnvironment m_environment;
     std::vector<CategoryVolume> m_categories;
     std::vector<RefString> m_featureNames;
     std::unordered_set<DID> m_descriptions;

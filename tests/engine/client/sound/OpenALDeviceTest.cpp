@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -137,4 +139,66 @@ TEST(OpenALDeviceTest, StartQueueDropsReleasedSources)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(starter->QueuedCount(), 0u);
     device.Close();
+}
+
+TEST(ReverbTest, MillibelsAndTheGenericConversion)
+{
+    EXPECT_EQ(MillibelsToGain(-10000.0f), 0.0f);
+    EXPECT_NEAR(MillibelsToGain(-2000.0f), 0.1f, 1e-6f);
+    EXPECT_EQ(MillibelsToGain(0.0f), 1.0f);
+    EXPECT_NEAR(MillibelsToGain(-9999.0f), 1.00115e-5f, 1e-9f);
+
+    // The published generic preset converts to the EFX table's generic row.
+    const EfxReverbProperties converted = EaxReverbToEfx(GenericEaxPreset());
+    const EfxReverbProperties& table = EnvironmentPreset(0);
+    EXPECT_EQ(converted.density, 1.0f); // 7.5^3 / 16 capped
+    const float pairs[][2] = {{converted.diffusion, table.diffusion},
+                              {converted.gain, table.gain},
+                              {converted.gainHF, table.gainHF},
+                              {converted.gainLF, table.gainLF},
+                              {converted.decayTime, table.decayTime},
+                              {converted.decayHFRatio, table.decayHFRatio},
+                              {converted.reflectionsGain, table.reflectionsGain},
+                              {converted.reflectionsDelay, table.reflectionsDelay},
+                              {converted.lateReverbGain, table.lateReverbGain},
+                              {converted.lateReverbDelay, table.lateReverbDelay},
+                              {converted.echoTime, table.echoTime},
+                              {converted.modulationTime, table.modulationTime},
+                              {converted.airAbsorptionGainHF, table.airAbsorptionGainHF},
+                              {converted.hfReference, table.hfReference},
+                              {converted.lfReference, table.lfReference}};
+    for (const auto& pair : pairs)
+        EXPECT_NEAR(pair[0], pair[1], 1e-3f * std::max(1.0f, std::fabs(pair[1])));
+    EXPECT_EQ(converted.decayHFLimit, table.decayHFLimit);
+    // Numbers past the 26 presets mean the generic one.
+    EXPECT_EQ(&EnvironmentPreset(30), &EnvironmentPreset(0));
+    EXPECT_NE(&EnvironmentPreset(25), &EnvironmentPreset(0));
+}
+
+TEST(ReverbTest, EnvironmentNeedsTheEaxFlagAndReplacesTheGain)
+{
+    OpenALDevice device;
+    ASSERT_TRUE(device.Open(true, 0, 0));
+    ASSERT_TRUE(device.HasEfx());
+    ASSERT_TRUE(device.IsReverbSlotReady());
+    SoundEnvironment cave;
+    cave.preset = 8;
+    cave.gain = 0.5f;
+    EXPECT_FALSE(device.SetEnvironment(cave));
+    EXPECT_FALSE(device.IsReverbApplied());
+    device.SetEAXEnabled(true);
+    ASSERT_TRUE(device.SetEnvironment(cave));
+    EXPECT_TRUE(device.IsReverbApplied());
+    EfxReverbProperties applied = device.ReadReverb();
+    EXPECT_FLOAT_EQ(applied.gain, 0.5f);
+    EXPECT_NEAR(applied.decayTime, EnvironmentPreset(8).decayTime, 1e-4f);
+    SoundEnvironment far;
+    far.preset = 30;
+    ASSERT_TRUE(device.SetEnvironment(far));
+    applied = device.ReadReverb();
+    EXPECT_EQ(applied.gain, 0.0f);
+    EXPECT_NEAR(applied.decayTime, EnvironmentPreset(0).decayTime, 1e-4f);
+    device.Close();
+    EXPECT_FALSE(device.IsReverbSlotReady());
+    EXPECT_FALSE(device.IsReverbApplied());
 }

@@ -30,14 +30,6 @@ protected:
     SoundManager manager;
 };
 
-TEST(MillibelsTest, Values)
-{
-    EXPECT_FLOAT_EQ(MillibelsToGain(0.0f), 1.0f);
-    EXPECT_NEAR(MillibelsToGain(-2000.0f), 0.1f, 1e-6f);
-    EXPECT_NEAR(MillibelsToGain(-10000.0f), 1e-5f, 1e-9f);
-    EXPECT_NEAR(MillibelsToGain(-600.0f), std::pow(10.0f, -0.3f), 1e-6f);
-}
-
 TEST_F(SoundManagerTest, OpenWritesTheCapacityAndRegistersTheOptions)
 {
     EXPECT_EQ(SoundManager::Get(), &manager);
@@ -98,6 +90,19 @@ TEST_F(SoundManagerTest, SwitchesAndUpdate)
     manager.eaxEnabled = true;
     manager.ApplyOption("Sound.EAXEnabled");
     EXPECT_TRUE(device->IsEAXEnabled());
+    // Without an environment, preset 0 at gain 0: attached but silent.
+    EXPECT_TRUE(device->IsReverbApplied());
+    EXPECT_EQ(device->ReadReverb().gain, 0.0f);
+    SoundEnvironment hall;
+    hall.preset = 7;
+    hall.gain = 0.8f;
+    manager.SetEnvironment(hall);
+    EXPECT_FLOAT_EQ(device->ReadReverb().gain, 0.8f);
+    manager.eaxEnabled = false;
+    manager.ApplyOption("Sound.EAXEnabled");
+    EXPECT_FALSE(device->IsEAXEnabled());
+    EXPECT_EQ(device->ReadReverb().gain, 0.0f);
+    EXPECT_EQ(manager.GetEnvironment().preset, 0u);
 
     manager.NoteDescription(0x12000001);
     EXPECT_TRUE(manager.IsDescriptionKnown(0x12000001));
