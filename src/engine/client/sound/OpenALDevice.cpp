@@ -1,5 +1,7 @@
 #include "engine/client/sound/OpenALDevice.h"
 
+#include "engine/client/sound/SoundBuffer.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/efx.h>
@@ -325,6 +327,8 @@ void OpenALDevice::CloseOutput()
         m_startThread->Join();
         m_startThread.reset();
     }
+    for (SoundBuffer* buffer : m_buffers)
+        buffer->DeleteAlBuffer();
     RemoveReverb();
     ALCcontext* context = alcGetCurrentContext();
     if (context != nullptr) {
@@ -370,8 +374,35 @@ void OpenALDevice::Close()
 
 bool OpenALDevice::SetEnabled(bool on)
 {
+    if (on == m_enabled) return true;
     m_enabled = on;
+    // Switched off, the audio memory goes; switched on, every buffer uploads again.
+    for (SoundBuffer* buffer : m_buffers)
+        if (on)
+            buffer->Upload();
+        else if (!buffer->IsStreamed())
+            buffer->DeleteAlBuffer();
     return true;
+}
+
+std::unique_ptr<SoundBuffer> OpenALDevice::CreateBuffer(SoundData* data)
+{
+    auto buffer = std::make_unique<SoundBuffer>(*this, data);
+    if (data == nullptr || (!buffer->IsStreamed() && !buffer->Upload())) return nullptr;
+    return buffer;
+}
+
+void OpenALDevice::RegisterBuffer(SoundBuffer* buffer)
+{
+    if (std::find(m_buffers.begin(), m_buffers.end(), buffer) == m_buffers.end()) m_buffers.push_back(buffer);
+}
+
+void OpenALDevice::UnregisterBuffer(SoundBuffer* buffer)
+{
+    auto it = std::find(m_buffers.begin(), m_buffers.end(), buffer);
+    if (it == m_buffers.end()) return;
+    *it = m_buffers.back();
+    m_buffers.pop_back();
 }
 
 bool OpenALDevice::SetEAXEnabled(bool on)

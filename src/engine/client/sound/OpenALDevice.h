@@ -19,6 +19,9 @@
 
 namespace sound {
 
+class SoundBuffer;
+class SoundData;
+
 class SoundFinishedListener {
 public:
     virtual void OnSoundFinished(std::uint32_t handle) = 0;
@@ -129,6 +132,12 @@ public:
     void UnsubscribeAll(SoundFinishedListener* listener) override;
     void UnsubscribeFinished(std::uint32_t handle, SoundFinishedListener* listener) override;
 
+    // A buffer of the data on this device, uploaded; null when the data cannot be uploaded.
+    std::unique_ptr<SoundBuffer> CreateBuffer(SoundData* data);
+    void RegisterBuffer(SoundBuffer* buffer);
+    void UnregisterBuffer(SoundBuffer* buffer);
+    std::size_t GetBufferCount() const noexcept { return m_buffers.size(); }
+
     // The input manager's device-change notice: reopen with the same index.
     void OnDeviceChange();
 
@@ -166,6 +175,7 @@ private:
     };
 
     std::vector<std::uint32_t> m_categoryIds;
+    std::vector<SoundBuffer*> m_buffers;
     std::uint32_t m_voiceCapacity = 32;
     std::uint32_t m_deviceIndex = 0;
     bool m_enabled = true;

@@ -1,13 +1,18 @@
 #include "engine/client/sound/OpenALDevice.h"
 
+#include <AL/al.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
+#include "engine/client/sound/SoundBuffer.h"
+#include "engine/client/sound/SoundData.h"
 #include "support/sound/SoundFiles.h"
 
 using namespace sound;
@@ -201,4 +206,82 @@ TEST(ReverbTest, EnvironmentNeedsTheEaxFlagAndReplacesTheGain)
     device.Close();
     EXPECT_FALSE(device.IsReverbSlotReady());
     EXPECT_FALSE(device.IsReverbApplied());
+}
+
+namespace {
+
+sound::SoundData* MakeData(const testsupport::Bytes& payload, std::uint32_t format)
+{
+    auto* data = new SoundData();
+    BufferSlice bytes;
+    bytes.Reset();
+    bytes.Reserve(static_cast<std::uint32_t>(payload.size()), BufferSlice::kReserveExactLength);
+    std::memcpy(bytes.GetData(), payload.data(), payload.size());
+    data->SetBytes(bytes);
+    data->SetFormat(format);
+    return data;
+}
+
+ALint AlBufferSize(std::uint32_t buffer)
+{
+    ALint size = -1;
+    alGetBufferi(buffer, AL_SIZE, &size);
+    return size;
+}
+
+} // namespace
+
+// Only data that passes its layout's checks reaches OpenAL, with its own byte count.
+TEST(SoundBufferTest, UploadsWhatPassesTheChecks)
+{
+    OpenALDevice device;
+    ASSERT_TRUE(device.Open(true, 0, 0));
+    const testsupport::Bytes tone = testsupport::ToneSamples(500, 2, 22050);
+    const struct {
+        const char* name;
+        testsupport::Bytes bytes;
+        std::uint32_t format;
+        bool made;
+        ALint size;
+    } cases[] = {
+        {"wave", testsupport::BuildWave(2, 22050, 16, tone), 0, true, 2000},
+        {"pcm", testsupport::BuildPcm(22050, 16, 2, tone), kFormatPcm, true, 2000},
+        {"pcm claiming more", testsupport::BuildPcm(22050, 16, 2, tone, 4000), kFormatPcm, false, 0},
+        {"24-bit wave", testsupport::BuildWave(1, 22050, 24, testsupport::Bytes(30, 0)), 0, false, 0},
+        {"streamed ogg", testsupport::BuildOgg(2000, 1, 22050), kFormatOggStream, true, -1},
+    };
+    for (const auto& c : cases) {
+        SoundData* data = MakeData(c.bytes, c.format);
+        std::unique_ptr<SoundBuffer> buffer = device.CreateBuffer(data);
+        data->Release();
+        EXPECT_EQ(buffer != nullptr, c.made) << c.name;
+        if (buffer == nullptr) continue;
+        if (c.size >= 0) {
+            ASSERT_TRUE(buffer->IsUploaded()) << c.name;
+            EXPECT_EQ(AlBufferSize(buffer->GetAlBuffer()), c.size) << c.name;
+        } else {
+            EXPECT_TRUE(buffer->IsStreamed());
+            EXPECT_EQ(buffer->GetAlBuffer(), 0u);
+        }
+    }
+    EXPECT_EQ(device.GetBufferCount(), 0u);
+}
+
+TEST(SoundBufferTest, SwitchingOffFreesAndOnUploadsAgain)
+{
+    OpenALDevice device;
+    ASSERT_TRUE(device.Open(true, 0, 0));
+    SoundData* data = MakeData(testsupport::BuildWave(1, 11025, 8, testsupport::Bytes(100, 0x80)), 0);
+    std::unique_ptr<SoundBuffer> buffer = device.CreateBuffer(data);
+    data->Release();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(device.GetBufferCount(), 1u);
+    device.SetEnabled(false);
+    EXPECT_FALSE(buffer->IsUploaded());
+    EXPECT_EQ(buffer->GetAlBuffer(), 0u);
+    device.SetEnabled(true);
+    ASSERT_TRUE(buffer->IsUploaded());
+    EXPECT_EQ(AlBufferSize(buffer->GetAlBuffer()), 100);
+    buffer.reset();
+    EXPECT_EQ(device.GetBufferCount(), 0u);
 }
