@@ -12,6 +12,8 @@
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "core/serialize/Archive.h"
+#include "engine/client/sound/SoundData.h"
+#include "support/sound/SoundFiles.h"
 #include "platform/voicekit/VoiceKit.h"
 #include "core/serialize/ArchiveContext.h"
 #include "core/serialize/ScriptImage.h"
@@ -1062,6 +1064,40 @@ void WriteUILayouts()
 }
 
 // Voice packets: a speaker byte, the frame stamp, then Speex frames (whole, cut short, none).
+void WriteSoundData()
+{
+    using namespace testsupport;
+    const Bytes tone = ToneSamples(64, 2, 11025);
+    Save("sounddata", "wave-16-stereo", WithByte(0, BuildWave(2, 11025, 16, tone)));
+    Save("sounddata", "wave-8-mono-odd", WithByte(0, BuildRiff({{"LIST", Bytes{1, 2, 3}},
+                                                              {"fmt ", WaveFormatChunk(1, 1, 8000, 8)},
+                                                              {"data", Bytes{0x80, 0x90, 0x70}}})));
+    Save("sounddata", "wave-adpcm", WithByte(0, BuildRiff({{"fmt ", WaveFormatChunk(85, 1, 8000, 16)},
+                                                          {"data", Bytes(16, 0)}})));
+    Save("sounddata", "pcm-16-stereo", WithByte(1, BuildPcm(11025, 16, 2, tone)));
+    const Bytes ogg = BuildOgg(2048, 1, 11025);
+    Save("sounddata", "ogg-mono", WithByte(2, ogg));
+    // Whole objects written by the object's own serialiser: a WAV and an Ogg to decode at load.
+    auto object = [](const Bytes& payload, std::uint32_t format) {
+        auto* data = new sound::SoundData();
+        data->SetDID(0x0A000001);
+        BufferSlice bytes;
+        bytes.Reset();
+        bytes.Reserve(static_cast<std::uint32_t>(payload.size()), BufferSlice::kReserveExactLength);
+        std::memcpy(bytes.GetData(), payload.data(), payload.size());
+        data->SetBytes(bytes);
+        data->SetFormat(format);
+        MemoryArchive archive;
+        archive.InitForWrite();
+        data->Serialize(archive);
+        data->Release();
+        return Written(archive);
+    };
+    Save("sounddata", "object-wave", WithByte(3, object(BuildWave(1, 8000, 16, ToneSamples(32, 1, 8000)), 0)));
+    Save("sounddata", "object-ogg-decoded", WithByte(3, object(ogg, 0)));
+    Save("sounddata", "object-ogg-streamed", WithByte(3, object(ogg, sound::kFormatOggStream)));
+}
+
 void WriteVoicePackets()
 {
     platform::voicekit::SpeexEncoder encoder;
@@ -1419,6 +1455,7 @@ int main(int argc, char** argv)
     WriteChatMessages();
     WriteChatInput();
     WriteVoicePackets();
+    WriteSoundData();
     WriteScriptDescriptions();
     WriteScriptState();
     WriteDeliveredScripts();

@@ -300,6 +300,14 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
                  "world gain settings watched; device changes watched");
     ASSERT_NE(voiceDevices, std::string::npos) << log;
     EXPECT_LT(voiceUp, voiceDevices);
+    // The sound manager opens the null driver's one output device with the display (at most
+    // 64 voices of its 256 sources), steps with the frames and closes at shutdown.
+    const auto soundUp = log.find(": SoundManager: opened \"No Output\" (64 voices, ");
+    const auto soundGone = log.find(": SoundManager shut down (device closed, ");
+    ASSERT_NE(soundUp, std::string::npos) << log;
+    ASSERT_NE(soundGone, std::string::npos) << log;
+    EXPECT_LT(soundUp, soundGone);
+    EXPECT_EQ(log.find("SoundManager: no sound device opened"), std::string::npos) << log;
     EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);
     // The global event handler and the account property provider are made before the network.
     const auto handler = log.find(": Initializing the global event handler...");

@@ -351,6 +351,7 @@ int Client::UseTime()
     // The world's services (landblocks, entity blends, physics) are ticked by the world
     // renderer inside the world update.
     m_services->UpdateWorld();
+    m_services->SoundFrameStep(FrameTimeSeconds.load(std::memory_order_relaxed));
     if (m_hasGameSession)
         m_services->GameSessionFrameStep();
     if (m_hasVoice)

@@ -226,6 +226,8 @@ public:
     virtual void DataFileCacheFrameStep() {}
     virtual void UpdateUserInterface() {}
     virtual void UpdateWorld() {}
+    // The sound manager's frame (listener, voices, the once-a-second re-evaluation).
+    virtual void SoundFrameStep(double now) { (void)now; }
     virtual void GameSessionFrameStep() {}
     virtual void VoiceFrameStep() {}
     // The chat client's frame: its service's tick, the logon retry and the talk notices.

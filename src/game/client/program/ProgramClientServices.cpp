@@ -53,6 +53,7 @@
 #include "game/client/voice/GameVoiceEnvironment.h"
 #include "game/client/voice/MorvaneVoice.h"
 #include "shell/device/ClientPreferenceItems.h"
+#include "game/client/program/SoundServices.h"
 #include "platform/voicekit/VoiceKit.h"
 #include "shell/client/Client.h"
 #include "shell/client/WorldEffects.h"
@@ -137,6 +138,7 @@ ProgramClientServices::ProgramClientServices()
 ProgramClientServices::~ProgramClientServices()
 {
     DeleteVoice();
+    ShutdownSoundManager();
     CloseChatConnection();
     m_chatClient.reset();
     if (chat::ChatCommandRegistry::Exists()) {
@@ -485,6 +487,22 @@ void ProgramClientServices::ShutdownWorldManager()
     SetCameraPlayer(nullptr);
     m_cameraPlayer.reset();
     m_loadingLog.reset();
+}
+
+void ProgramClientServices::CreateSoundManager()
+{
+    if (!m_sound) m_sound = std::make_unique<SoundServices>();
+    m_sound->Create();
+}
+
+void ProgramClientServices::SoundFrameStep(double now)
+{
+    if (m_sound) m_sound->FrameStep(now);
+}
+
+void ProgramClientServices::ShutdownSoundManager()
+{
+    if (m_sound) m_sound->Shutdown();
 }
 
 void ProgramClientServices::UpdateWorld()

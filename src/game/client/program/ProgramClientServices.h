@@ -37,6 +37,7 @@
 
 class ChatClient;
 class ProgramUserInterface;
+class SoundServices;
 namespace voice {
 class GameVoiceEnvironment;
 class MorvaneVoice;
@@ -119,6 +120,12 @@ public:
     void SetUpPhysicsMemory() override;
     void StartPhysicsService() override;
     void UpdateWorld() override;
+    // The process's sound manager and its OpenAL device: made right after the display device,
+    // stepped beside the world update, closed after the world manager at shutdown.
+    void CreateSoundManager() override;
+    void SoundFrameStep(double now) override;
+    void ShutdownSoundManager() override;
+    SoundServices* GetSoundServices() const { return m_sound.get(); }
     // The world manager: created and initialised after the display (with the program's
     // services and data cache), stepped each world frame, destroyed before the display goes.
     bool InitWorldManager() override;
@@ -158,6 +165,7 @@ private:
     std::uint32_t m_userInterfaceFrames = 0;
     // Input routing, preferences, screens and placements around the element manager.
     std::unique_ptr<ProgramUserInterface> m_userInterface;
+    std::unique_ptr<SoundServices> m_sound;
     std::unique_ptr<ObjectMaintServices> m_objectMaint;
     std::unique_ptr<WorldManagerServices> m_worldServices;
     std::unique_ptr<CameraTargetResolver> m_cameraTargets;

@@ -87,7 +87,8 @@ void ProgramUserInterface::Start(UIElementManager& manager)
                      "UIElementManager: pointer and UI actions are routed into the element tree\n");
 
     m_preferences = std::make_unique<UIPreferenceRegistry>();
-    ClientPreferenceContext context;
+    // The sound manager, made with the display, has already put its ports in.
+    ClientPreferenceContext context = ClientPreferenceItems::GetContext();
     context.registry = m_preferences.get();
     ClientPreferenceItems::SetContext(context);
     ClientPreferenceItems::Register();

@@ -1,0 +1,202 @@
+// The sound device: the layer between the SoundManager and OpenAL. OpenALDevice opens the
+// output device chosen by index, measures how many voices it can play, owns the sound
+// categories, starts deferred sources in batches from a thread of its own and tells
+// subscribers when the voice of a play handle has finished.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/thread/SyncEvent.h"
+#include "core/thread/Thread.h"
+#include "engine/client/sound/Reverb.h"
+
+namespace sound {
+
+class SoundBuffer;
+class SoundData;
+
+class SoundFinishedListener {
+public:
+    virtual void OnSoundFinished(std::uint32_t handle) = 0;
+
+protected:
+    ~SoundFinishedListener() = default;
+};
+
+class SoundCategory {
+public:
+    static constexpr std::uint32_t kMuted = 0x1;
+    static constexpr std::uint32_t kDeferredStart = 0x2;
+    static constexpr std::uint32_t kPausable = 0x4;
+    static constexpr std::uint32_t kVirtualiseOnDeviceLoss = 0x8;
+    static constexpr std::uint32_t kOneAtATime = 0x10;
+
+    explicit SoundCategory(std::uint32_t id) : m_id(id) {}
+
+    std::uint32_t GetId() const noexcept { return m_id; }
+    float GetVolume() const noexcept { return m_volume; }
+    std::uint32_t GetFlags() const noexcept { return m_flags; }
+    // The old flags.
+    std::uint32_t SetFlags(std::uint32_t mask, bool on);
+    // Changes smaller than 0.0002 are ignored.
+    void SetVolume(float volume);
+    std::unordered_set<std::uint32_t>& Handles() noexcept { return m_handles; }
+    std::uint32_t GetVoiceCount() const noexcept { return static_cast<std::uint32_t>(m_handles.size()); }
+
+private:
+    std::unordered_set<std::uint32_t> m_handles;
+    std::uint32_t m_id;
+    float m_volume = 1.0f;
+    std::uint32_t m_flags = 0;
+};
+
+class SoundDevice {
+public:
+    virtual ~SoundDevice() = default;
+    virtual bool Open(bool enabled, std::uint32_t deviceIndex, std::uint32_t voiceLimit) = 0;
+    virtual bool IsUsable() { return true; }
+    virtual void Close() = 0;
+    virtual bool SetEnabled(bool on) = 0;
+    virtual bool SetEAXEnabled(bool on) = 0;
+    virtual void SetMuted(bool on) { m_muted = on; }
+    virtual bool SelectDevice(std::uint32_t index) = 0;
+    virtual bool SetEnvironment(const SoundEnvironment& environment) = 0;
+    virtual bool SetListener(const float velocity[3]) = 0;
+    virtual void Update() = 0;
+    virtual bool RefreshGains() = 0;
+    virtual SoundCategory* GetCategory(std::uint32_t id) = 0;
+    virtual std::uint32_t GetVoiceCapacity() const = 0;
+    // Empty when the device cannot list output devices.
+    virtual std::vector<std::string> GetDeviceNames() const = 0;
+    virtual void NotifyFinished(std::uint32_t handle) = 0;
+    virtual void SubscribeFinished(std::uint32_t handle, SoundFinishedListener* listener) = 0;
+    virtual void UnsubscribeAll(SoundFinishedListener* listener) = 0;
+    virtual void UnsubscribeFinished(std::uint32_t handle, SoundFinishedListener* listener) = 0;
+
+    bool IsMuted() const noexcept { return m_muted; }
+
+protected:
+    bool m_muted = false;
+};
+
+// Plays queued sources together, at most one batch every 200 ms.
+class SoundStartThread final : public Thread {
+public:
+    SoundStartThread();
+    void Queue(std::uint32_t source);
+    // A source released by its voice must not be started later under a re-issued id.
+    void Remove(std::uint32_t source);
+    std::size_t QueuedCount();
+
+protected:
+    std::uint32_t Run() override;
+    void Wake() override { m_wake.Set(); }
+
+private:
+    SyncEvent m_wake;
+    std::mutex m_lock;
+    std::vector<std::uint32_t> m_queue;
+};
+
+class OpenALDevice final : public SoundDevice {
+public:
+    static constexpr std::uint32_t kMaxVoices = 64;
+
+    // The category ids the device creates at Open (the sound-category enumeration's values).
+    explicit OpenALDevice(std::vector<std::uint32_t> categoryIds = {});
+    ~OpenALDevice() override;
+
+    bool Open(bool enabled, std::uint32_t deviceIndex, std::uint32_t voiceLimit) override;
+    void Close() override;
+    bool SetEnabled(bool on) override;
+    bool SetEAXEnabled(bool on) override;
+    void SetMuted(bool on) override;
+    bool SelectDevice(std::uint32_t index) override;
+    // Needs the EAX flag, EFX and a ready reverb slot.
+    bool SetEnvironment(const SoundEnvironment& environment) override;
+    bool SetListener(const float velocity[3]) override;
+    void Update() override {}
+    bool RefreshGains() override { return true; }
+    SoundCategory* GetCategory(std::uint32_t id) override;
+    std::uint32_t GetVoiceCapacity() const override { return m_voiceCapacity; }
+    std::vector<std::string> GetDeviceNames() const override;
+    void NotifyFinished(std::uint32_t handle) override;
+    void SubscribeFinished(std::uint32_t handle, SoundFinishedListener* listener) override;
+    void UnsubscribeAll(SoundFinishedListener* listener) override;
+    void UnsubscribeFinished(std::uint32_t handle, SoundFinishedListener* listener) override;
+
+    // A buffer of the data on this device, uploaded; null when the data cannot be uploaded.
+    std::unique_ptr<SoundBuffer> CreateBuffer(SoundData* data);
+    void RegisterBuffer(SoundBuffer* buffer);
+    void UnregisterBuffer(SoundBuffer* buffer);
+    std::size_t GetBufferCount() const noexcept { return m_buffers.size(); }
+
+    // The input manager's device-change notice: reopen with the same index.
+    void OnDeviceChange();
+
+    bool IsEnabled() const noexcept { return m_enabled; }
+    bool IsEAXEnabled() const noexcept { return m_eaxEnabled; }
+    bool IsOpen() const noexcept { return m_device != nullptr; }
+    bool IsRealtek() const noexcept { return m_realtek; }
+    bool HasEfx() const noexcept { return m_efxAvailable; }
+    bool HasEaxRam() const noexcept { return m_eaxRamAvailable; }
+    bool IsReverbSlotReady() const noexcept { return m_reverbSlotReady; }
+    bool IsReverbApplied() const noexcept { return m_reverbApplied; }
+    // The effect's current parameters (zeros without a reverb effect).
+    EfxReverbProperties ReadReverb() const;
+    std::uint32_t GetDeviceIndex() const noexcept { return m_deviceIndex; }
+    const std::string& GetOpenedName() const noexcept { return m_openedName; }
+    SoundStartThread* GetStartThread() noexcept { return m_startThread.get(); }
+    std::size_t GetSubscriptionEntryCount() const noexcept { return m_finished.size(); }
+
+    // The REALTEK rule on a device name (any letter case).
+    static bool IsRealtekName(const std::string& name);
+    // The names of a zero-separated list ended by an empty name.
+    static std::vector<std::string> SplitDeviceList(const char* list);
+
+private:
+    bool OpenOutput();
+    void CloseOutput();
+    bool LoadEfx();
+    void CreateReverb();
+    void RemoveReverb();
+    void Compact();
+
+    struct Subscriber {
+        SoundFinishedListener* listener;
+        std::uint32_t count;
+    };
+
+    std::vector<std::uint32_t> m_categoryIds;
+    std::vector<SoundBuffer*> m_buffers;
+    std::uint32_t m_voiceCapacity = 32;
+    std::uint32_t m_deviceIndex = 0;
+    bool m_enabled = true;
+    bool m_eaxEnabled = false;
+    bool m_efxAvailable = false;
+    bool m_eaxRamAvailable = false;
+    bool m_realtek = false;
+    bool m_reverbSlotReady = false;
+    bool m_reverbApplied = false;
+    std::uint32_t m_effectSlot = 0;
+    std::uint32_t m_effect = 0;
+    struct Efx;
+    std::unique_ptr<Efx> m_efx;
+    std::unordered_map<std::uint32_t, std::unique_ptr<SoundCategory>> m_categories;
+    std::unordered_map<std::uint32_t, std::vector<Subscriber>> m_finished;
+    std::vector<std::uint32_t> m_cleanup;
+    std::uint32_t m_notifyDepth = 0;
+    void* m_context = nullptr;
+    void* m_device = nullptr;
+    std::string m_openedName;
+    std::unique_ptr<SoundStartThread> m_startThread;
+};
+
+} // namespace sound

@@ -1,0 +1,57 @@
+#include "engine/client/sound/SoundBuffer.h"
+
+#include <AL/al.h>
+
+#include "engine/client/sound/OpenALDevice.h"
+#include "engine/client/sound/SoundData.h"
+
+namespace sound {
+
+SoundBuffer::SoundBuffer(OpenALDevice& device, SoundData* data) : m_device(device), m_data(data)
+{
+    if (m_data != nullptr) m_data->AddRef();
+    m_device.RegisterBuffer(this);
+}
+
+SoundBuffer::~SoundBuffer()
+{
+    m_device.UnregisterBuffer(this);
+    DeleteAlBuffer();
+    if (m_data != nullptr) m_data->Release();
+}
+
+bool SoundBuffer::IsStreamed() const
+{
+    return m_data != nullptr && m_data->GetFormat() == kFormatOggStream;
+}
+
+bool SoundBuffer::Upload()
+{
+    m_uploaded = false;
+    if (m_data == nullptr || IsStreamed() || !m_device.IsOpen()) return false;
+    const SoundUpload upload = m_data->PrepareUpload();
+    if (!upload.ok) return false;
+    alGetError();
+    if (m_buffer == 0) {
+        ALuint id = 0;
+        alGenBuffers(1, &id);
+        if (alGetError() != AL_NO_ERROR) return false;
+        m_buffer = id;
+    }
+    alBufferData(m_buffer, static_cast<ALenum>(upload.alFormat), upload.samples, static_cast<ALsizei>(upload.bytes),
+                 static_cast<ALsizei>(upload.sampleRate));
+    m_uploaded = alGetError() == AL_NO_ERROR;
+    return m_uploaded;
+}
+
+void SoundBuffer::DeleteAlBuffer()
+{
+    if (m_buffer != 0 && m_device.IsOpen()) {
+        ALuint id = m_buffer;
+        alDeleteBuffers(1, &id);
+    }
+    m_buffer = 0;
+    m_uploaded = false;
+}
+
+} // namespace sound
