@@ -10,6 +10,7 @@
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uipreference/UIPreference.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
+#include "game/client/program/UIScriptHost.h"
 #include "shell/device/DeviceNeighbours.h"
 #include "shell/device/UIPreferenceRegistry.h"
 #include "shell/prefs/Preferences.h"
@@ -95,6 +96,7 @@ void ProgramUserInterface::Start(UIElementManager& manager)
                      static_cast<unsigned>(GetUIPreferenceCount()));
 
     RestoreUIElementStates(m_placements);
+    m_scriptHost = std::make_unique<UIScriptHost>();
 
     m_notices = std::make_unique<UIProgramScreenNotices>();
     m_screens = std::make_unique<UIScreenManager>();
@@ -115,6 +117,7 @@ void ProgramUserInterface::Stop()
     }
     m_screens.reset();
     m_notices.reset();
+    m_scriptHost.reset();
     ClearUIScreenFactories();
     ClientPreferenceItems::Unregister();
     ClientPreferenceItems::SetContext(ClientPreferenceContext());

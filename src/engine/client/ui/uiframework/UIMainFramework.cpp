@@ -214,6 +214,12 @@ void SetUIVisible(bool visible)
     if (UIElementManager* manager = GetUIElementManager()) manager->GetWindowing().SetUIVisible(visible);
 }
 
+void HideTooltipOf(const UIElement* element)
+{
+    UIElementManager* manager = GetUIElementManager();
+    if (manager != nullptr && element != nullptr) manager->GetWindowing().HideTooltipOf(*element);
+}
+
 bool SaveUIElementStates(UISaveLocations& store)
 {
     UIElementManager* manager = GetUIElementManager();

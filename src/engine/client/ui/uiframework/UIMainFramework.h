@@ -132,6 +132,8 @@ public:
 UIElement* CreateUIElementFromMappedLayout(UIElement* parent, std::uint32_t layoutKey, UIElementID id);
 // The element manager shows or hides the whole UI (the tooltip and the context menu follow).
 void SetUIVisible(bool visible);
+// The element manager's tooltip goes when the element owns it.
+void HideTooltipOf(const UIElement* element);
 // The placements of the windows that keep them, saved to and restored from the store.
 bool SaveUIElementStates(UISaveLocations& store);
 bool RestoreUIElementStates(const UISaveLocations& store);

@@ -139,6 +139,10 @@ public:
     void TooltipStep() override;
     // The element's own tooltip: its text, its tooltip id and its tooltip layout (else its own).
     void ShowTooltip(UIElement& element) override;
+    void HideTooltipOf(const UIElement& element) override
+    {
+        if (&element == m_tooltipOwner) HideTooltip();
+    }
     void OnShownOnScreenChanged(UIElement& element, bool shown) override
     {
         m_windows.OnShownOnScreenChanged(element, shown);

@@ -18,6 +18,8 @@ public:
     // The element was shown or hidden on screen (focus on show, activation).
     virtual void OnShownOnScreenChanged(UIElement&, bool) {}
     virtual void ShowTooltip(UIElement&) {}
+    // The tooltip goes when the element owns it.
+    virtual void HideTooltipOf(const UIElement&) {}
     // The element's text changed: a tooltip it owns that is open is built again.
     virtual void OnTooltipTextChanged(UIElement&) {}
     virtual bool TooltipsEnabled() const { return true; }
