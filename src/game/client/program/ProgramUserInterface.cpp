@@ -8,6 +8,7 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "engine/client/ui/uiinput/UIWindowStack.h"
 #include "engine/client/ui/uipreference/UIPreference.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
 #include "game/client/program/UIScriptHost.h"
@@ -97,6 +98,13 @@ void ProgramUserInterface::Start(UIElementManager& manager)
 
     RestoreUIElementStates(m_placements);
     m_scriptHost = std::make_unique<UIScriptHost>();
+    RefWString sample(u"main%r");
+    if (ExpandLayoutFileName(sample)) {
+        RefString narrow;
+        RefString::ConvertFromWide(sample.CStr(), narrow, 65001);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "UIElementManager: script layout names complete as \"%s\" for \"main%%r\"\n", narrow.CStr());
+    }
 
     m_notices = std::make_unique<UIProgramScreenNotices>();
     m_screens = std::make_unique<UIScreenManager>();

@@ -2,6 +2,7 @@
 
 #include "core/file/FileSystem.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiinput/UIWindowStack.h"
 
 UIScriptHost::UIScriptHost()
@@ -16,9 +17,9 @@ UIScriptHost::~UIScriptHost()
     SetUILayoutBasePath(RefWString());
 }
 
-bool UIScriptHost::ShowContextMenu(const ContextMenu&)
+bool UIScriptHost::ShowContextMenu(const ContextMenu& menu)
 {
-    return false;
+    return ::ShowContextMenu(menu);
 }
 
 int UIScriptHost::GetScreenWidth() const

@@ -1,6 +1,6 @@
-// What the script natives reach of the user interface while it runs: layout file names completed
-// as the UI completes them (below the program's folder, with the screen size) and the screen
-// size. Context menus have no element class in the UI yet, so opening one fails.
+// What the script natives reach of the user interface while it runs: the element manager's
+// context menu, layout file names completed as the UI completes them (below the program's
+// folder, with the screen size) and the screen size.
 #pragma once
 
 #include "engine/shared/interp/natives/service/ContextMenuHost.h"

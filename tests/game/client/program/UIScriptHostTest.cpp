@@ -15,7 +15,7 @@ TEST(UIScriptHost, layoutNamesCompleteBelowTheProgramFolderWhileItIsInstalled)
         UIScriptHost host;
         ASSERT_EQ(GetContextMenuHost(), &host);
         EXPECT_EQ(host.GetScreenWidth(), static_cast<int>(world.Manager().GetScreenWidth()));
-        EXPECT_FALSE(host.ShowContextMenu(ContextMenu())) << "no context menus yet";
+        EXPECT_FALSE(host.ShowContextMenu(ContextMenu())) << "no context-menu windows are made yet";
 
         std::string folder(GetModulePath().CStr());
         folder.erase(folder.find_last_of('/') + 1);
