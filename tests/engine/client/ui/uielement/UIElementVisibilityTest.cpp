@@ -270,6 +270,9 @@ TEST_F(Images, aLayeredImageReplacesTheMainImageAndTheStateActions)
     EXPECT_EQ(w, 6u);
     EXPECT_EQ(h, 5u);
     EXPECT_EQ(Pixel32(*e->GetMainImage()->GetSurface(), 1, 1), 0xFF00FF00u) << "layer mode 8 copies";
+    UIImage* layered = e->GetMainImage();
+    e->Refresh(8);
+    EXPECT_EQ(e->GetMainImage(), layered) << "a layered image asked for no DataID to resolve again";
 
     e->SetLayeredImage({{kBase, 2}}, 1);
     EXPECT_EQ(e->GetImageDrawMode(), 3u);
