@@ -561,19 +561,25 @@ TEST_F(ClientRun, theUserInterfaceShouldShowItsFirstScreenOfferItsOptionsAndSave
     const std::string log = Log();
     const auto routed = log.find("UIElementManager: pointer and UI actions are routed into the element tree");
     const auto options = log.find(" options registered for the options window");
+    // Script layout names go below the program's folder with the screen size.
+    const auto layouts = log.find("UIElementManager: script layout names complete as \"/");
     // The request made at start-up is served at the screen manager's first frame update.
     const auto screen = log.find("UIScreenManager: screen 0x1000000E is shown (previous 0x00000000)");
     const auto saved = log.find("UIElementManager: saved the placements of 0 windows");
     const auto released = log.find("UIElementManager: the user interface was released");
     ASSERT_NE(routed, std::string::npos) << log;
     ASSERT_NE(options, std::string::npos) << log;
+    ASSERT_NE(layouts, std::string::npos) << log;
+    EXPECT_NE(log.find("/ui/layouts/main", layouts), std::string::npos) << log;
+    EXPECT_NE(log.find(".layout\" for \"main%r\"", layouts), std::string::npos) << log;
     // The items whose console variables exist by then (the sound and display options among them).
     EXPECT_EQ(log.find("UIPreferences: 0 options"), std::string::npos) << log;
     ASSERT_NE(screen, std::string::npos) << log;
     ASSERT_NE(saved, std::string::npos) << log;
     ASSERT_NE(released, std::string::npos) << log;
     EXPECT_LT(routed, options);
-    EXPECT_LT(options, screen);
+    EXPECT_LT(options, layouts);
+    EXPECT_LT(layouts, screen);
     EXPECT_LT(screen, saved);
     EXPECT_LT(saved, released);
     EXPECT_EQ(log.find("UIScreenManager: screen ", screen + 1), std::string::npos) << "one screen, shown once";

@@ -8,8 +8,10 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "engine/client/ui/uiinput/UIWindowStack.h"
 #include "engine/client/ui/uipreference/UIPreference.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
+#include "game/client/program/UIScriptHost.h"
 #include "shell/device/DeviceNeighbours.h"
 #include "shell/device/UIPreferenceRegistry.h"
 #include "shell/prefs/Preferences.h"
@@ -96,6 +98,14 @@ void ProgramUserInterface::Start(UIElementManager& manager)
                      static_cast<unsigned>(GetUIPreferenceCount()));
 
     RestoreUIElementStates(m_placements);
+    m_scriptHost = std::make_unique<UIScriptHost>();
+    RefWString sample(u"main%r");
+    if (ExpandLayoutFileName(sample)) {
+        RefString narrow;
+        RefString::ConvertFromWide(sample.CStr(), narrow, 65001);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "UIElementManager: script layout names complete as \"%s\" for \"main%%r\"\n", narrow.CStr());
+    }
 
     m_notices = std::make_unique<UIProgramScreenNotices>();
     m_screens = std::make_unique<UIScreenManager>();
@@ -116,6 +126,7 @@ void ProgramUserInterface::Stop()
     }
     m_screens.reset();
     m_notices.reset();
+    m_scriptHost.reset();
     ClearUIScreenFactories();
     ClientPreferenceItems::Unregister();
     ClientPreferenceItems::SetContext(ClientPreferenceContext());

@@ -1,7 +1,7 @@
 // The program's user interface around the element manager: the routing of input into the
 // element tree and its window-message hook, the options window's preference items, the screen
-// manager with the first screen, and the window placements kept from one session of the UI to
-// its release.
+// manager with the first screen, the script natives' view of the UI, and the window placements
+// kept from one session of the UI to its release.
 #pragma once
 
 #include <memory>
@@ -15,6 +15,7 @@ class UIPreferenceRegistry;
 class UIProgramCursorHook;
 class UIProgramScreenNotices;
 class UISkinManager;
+class UIScriptHost;
 
 class ProgramUserInterface {
 public:
@@ -40,5 +41,6 @@ private:
     std::unique_ptr<UIPreferenceRegistry> m_preferences;
     std::unique_ptr<UIProgramScreenNotices> m_notices;
     std::unique_ptr<UIScreenManager> m_screens;
+    std::unique_ptr<UIScriptHost> m_scriptHost;
     UISaveLocations m_placements;
 };

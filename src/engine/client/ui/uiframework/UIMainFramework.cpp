@@ -214,6 +214,30 @@ void SetUIVisible(bool visible)
     if (UIElementManager* manager = GetUIElementManager()) manager->GetWindowing().SetUIVisible(visible);
 }
 
+bool ShowContextMenu(const ContextMenu& description)
+{
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr && manager->GetWindowing().ShowContextMenu(description);
+}
+
+bool HideContextMenu()
+{
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr && manager->GetWindowing().HideContextMenu();
+}
+
+bool HasContextMenu()
+{
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr && manager->GetWindowing().HasContextMenu();
+}
+
+void HideTooltipOf(const UIElement* element)
+{
+    UIElementManager* manager = GetUIElementManager();
+    if (manager != nullptr && element != nullptr) manager->GetWindowing().HideTooltipOf(*element);
+}
+
 bool SaveUIElementStates(UISaveLocations& store)
 {
     UIElementManager* manager = GetUIElementManager();

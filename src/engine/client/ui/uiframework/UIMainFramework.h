@@ -12,6 +12,7 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
 
+class ContextMenu;
 class UIElement;
 class UISaveLocations;
 
@@ -132,6 +133,12 @@ public:
 UIElement* CreateUIElementFromMappedLayout(UIElement* parent, std::uint32_t layoutKey, UIElementID id);
 // The element manager shows or hides the whole UI (the tooltip and the context menu follow).
 void SetUIVisible(bool visible);
+// The element manager's one context menu (false without a manager).
+bool ShowContextMenu(const ContextMenu& description);
+bool HideContextMenu();
+bool HasContextMenu();
+// The element manager's tooltip goes when the element owns it.
+void HideTooltipOf(const UIElement* element);
 // The placements of the windows that keep them, saved to and restored from the store.
 bool SaveUIElementStates(UISaveLocations& store);
 bool RestoreUIElementStates(const UISaveLocations& store);

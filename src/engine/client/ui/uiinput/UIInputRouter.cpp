@@ -345,10 +345,12 @@ void UIInputRouter::SetUIVisible(bool visible)
     if (visible) return;
     m_tooltipOwner = nullptr;
     HideTooltip();
+    m_windows.HideContextMenu();
 }
 
 void UIInputRouter::OnManagerShutdown()
 {
+    m_windows.DeleteContextMenu();
     EndDrag();
     HideTooltip();
     m_hit = m_hovered = m_capture = m_focus = m_activeWindow = nullptr;

@@ -139,6 +139,13 @@ public:
     void TooltipStep() override;
     // The element's own tooltip: its text, its tooltip id and its tooltip layout (else its own).
     void ShowTooltip(UIElement& element) override;
+    bool ShowContextMenu(const ContextMenu& description) override { return m_windows.ShowContextMenu(description); }
+    bool HideContextMenu() override { return m_windows.HideContextMenu(); }
+    bool HasContextMenu() const override { return m_windows.HasContextMenu(); }
+    void HideTooltipOf(const UIElement& element) override
+    {
+        if (&element == m_tooltipOwner) HideTooltip();
+    }
     void OnShownOnScreenChanged(UIElement& element, bool shown) override
     {
         m_windows.OnShownOnScreenChanged(element, shown);

@@ -462,6 +462,36 @@ void UIWindowStack::UpdateCursor()
         SetCursorImage(m_default, m_defaultHotX, m_defaultHotY, true);
 }
 
+// ---------------------------------------------------------------- context menu
+
+namespace {
+
+UIContextMenuFactory g_contextMenuFactory = nullptr;
+
+} // namespace
+
+void SetUIContextMenuFactory(UIContextMenuFactory factory)
+{
+    g_contextMenuFactory = factory;
+}
+
+bool UIWindowStack::ShowContextMenu(const ContextMenu& description)
+{
+    m_contextMenu.reset();
+    if (g_contextMenuFactory != nullptr) m_contextMenu = g_contextMenuFactory(description);
+    if (m_contextMenu == nullptr) return false;
+    std::int32_t x = 0, y = 0;
+    m_input.GetCursor(x, y);
+    const bool created = m_contextMenu->Create(nullptr, y);
+    const bool shown = m_contextMenu->Show();
+    return created && shown;
+}
+
+bool UIWindowStack::HideContextMenu()
+{
+    return m_contextMenu != nullptr && m_contextMenu->Hide();
+}
+
 // ---------------------------------------------------------------- layout file names
 
 namespace {

@@ -11,16 +11,33 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/string/RefWString.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/position/UISaveLocations.h"
 
+class ContextMenu;
 class UIElement;
 class UIElementManager;
 class UIInputRouter;
 class UIRouterInput;
+
+// The live copy of a context menu that the manager keeps open: it builds its window (no parent,
+// at the pointer's height), shows and hides it.
+class UIContextMenuWindow {
+public:
+    virtual ~UIContextMenuWindow() = default;
+    virtual bool Create(UIElement* parent, std::int32_t cursorY) = 0;
+    virtual bool Show() = 0;
+    virtual bool Hide() = 0;
+};
+
+// Makes the live copy of a menu description; null when it cannot.
+using UIContextMenuFactory = std::unique_ptr<UIContextMenuWindow> (*)(const ContextMenu& description);
+// No factory until the context-menu element class is installed: then no menu opens.
+void SetUIContextMenuFactory(UIContextMenuFactory factory);
 
 class UIWindowStack {
 public:
@@ -84,6 +101,14 @@ public:
     DID GetCurrentCursor() const { return m_current; }
     std::uint32_t GetCursorLoads() const { return m_cursorLoads; }
 
+    // --- Context menu ------------------------------------------------------------------------------
+    // The current menu is replaced by a copy of the description, created and shown (both are
+    // always called); true only when both succeed.
+    bool ShowContextMenu(const ContextMenu& description);
+    bool HideContextMenu();
+    bool HasContextMenu() const { return m_contextMenu != nullptr; }
+    void DeleteContextMenu() { m_contextMenu.reset(); }
+
 private:
     UIElementManager& m_manager;
     UIInputRouter& m_router;
@@ -95,6 +120,7 @@ private:
     DID m_current = InvalidDID;
     std::int32_t m_currentHotX = 0, m_currentHotY = 0;
     std::uint32_t m_cursorLoads = 0;
+    std::unique_ptr<UIContextMenuWindow> m_contextMenu;
 };
 
 // The path the layout file names are expanded from (the console's base path, whose folder is

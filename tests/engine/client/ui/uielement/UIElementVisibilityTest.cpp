@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "UITestWorld.h"
+#include "engine/client/render/UIDataDouble.h"
+#include "engine/client/render/core/texture/SurfaceTestSupport.h"
 #include "engine/client/render/ui/image/UIImage.h"
 
 using namespace uitest;
@@ -234,6 +236,47 @@ TEST_F(Images, aSkinnedImageKeepsTheRequestedIdAndRefreshResolvesItAgain)
     ASSERT_NE(e->GetMainImage(), nullptr);
     EXPECT_EQ(e->GetMainImage()->GetImageId(), 0x06000010u);
     world.Manager().SetSkinHooks(before);
+}
+
+TEST_F(Images, aLayeredImageReplacesTheMainImageAndTheStateActions)
+{
+    constexpr DID kBase = 0x41000030, kLayer = 0x41000031;
+    InstallEngineTypesOnce();
+    rendertest::ObjectTableCache cache;
+    Surface* base = new Surface();
+    ASSERT_TRUE(base->Init(6, 5, 21, 0));
+    cache.Put(kBase, base);
+    Surface* layer = new Surface();
+    ASSERT_TRUE(layer->Init(2, 2, 21, 0));
+    SetPixel32(*layer, 1, 1, 0xFF00FF00u);
+    cache.Put(kLayer, layer);
+
+    UIElement* e = world.Build(MakeDesc(0xC5, 14, 0, 0, 10, 10));
+    e->SetImageSource(0x06000003, 2);
+    ASSERT_EQ(e->GetActionRunner().Count(), 1u);
+    UIImage* before = e->GetMainImage();
+    ASSERT_NE(before, nullptr);
+
+    e->SetLayeredImage({{0x41000039, 2}, {kLayer, 8}}, 1);
+    EXPECT_EQ(e->GetMainImage(), before) << "a missing first layer changes nothing";
+    EXPECT_EQ(e->GetActionRunner().Count(), 1u);
+
+    e->SetLayeredImage({{kBase, 2}, {kLayer, 8}});
+    ASSERT_NE(e->GetMainImage(), nullptr);
+    EXPECT_EQ(e->GetActionRunner().Count(), 0u);
+    EXPECT_EQ(e->GetImageDrawMode(), 2u) << "the one-argument form draws with layout mode 4";
+    std::uint32_t w = 0, h = 0;
+    ASSERT_TRUE(e->GetImageSize(w, h));
+    EXPECT_EQ(w, 6u);
+    EXPECT_EQ(h, 5u);
+    EXPECT_EQ(Pixel32(*e->GetMainImage()->GetSurface(), 1, 1), 0xFF00FF00u) << "layer mode 8 copies";
+    UIImage* layered = e->GetMainImage();
+    e->Refresh(8);
+    EXPECT_EQ(e->GetMainImage(), layered) << "a layered image asked for no DataID to resolve again";
+
+    e->SetLayeredImage({{kBase, 2}}, 1);
+    EXPECT_EQ(e->GetImageDrawMode(), 3u);
+    e->ClearImage();
 }
 
 } // namespace uielementvisibility_test

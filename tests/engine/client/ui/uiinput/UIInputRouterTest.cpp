@@ -358,6 +358,21 @@ TEST_F(TooltipRouting, restingBuildsTheTooltipFromTheLayoutBelowTheCursor)
     EXPECT_TRUE(world.Manager().IsDestroyPending(tip));
 }
 
+TEST_F(TooltipRouting, hidingTheTooltipOfAnElementTouchesOnlyTheOwnersTooltip)
+{
+    UIElement* owner = Owner();
+    UIElement* other = world.Build(MakeDesc(0x1A1, 14, 60, 0, 50, 50));
+    owner->OnPointerRest(20, 30);
+    UIElement* tip = router.GetTooltip();
+    ASSERT_NE(tip, nullptr);
+    world.Manager().GetWindowing().HideTooltipOf(*other);
+    EXPECT_EQ(router.GetTooltip(), tip);
+    world.Manager().GetWindowing().HideTooltipOf(*owner);
+    EXPECT_EQ(router.GetTooltip(), nullptr);
+    EXPECT_EQ(router.GetTooltipOwner(), nullptr);
+    EXPECT_TRUE(world.Manager().IsDestroyPending(tip));
+}
+
 TEST_F(TooltipRouting, withTooltipsOffRestingShowsNothingButStillRests)
 {
     UIElement* owner = Owner();

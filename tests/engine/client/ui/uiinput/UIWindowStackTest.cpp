@@ -7,6 +7,7 @@
 
 #include "../uielement/UITestWorld.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "engine/shared/interp/values/ContextMenu.h"
 
 using namespace uitest;
 
@@ -18,8 +19,9 @@ public:
     void GetCursor(std::int32_t& x, std::int32_t& y) const override
     {
         x = 0;
-        y = 0;
+        y = cursorY;
     }
+    std::int32_t cursorY = 0;
     bool IsMouseLook() const override { return false; }
     std::uint32_t ToggleType(std::uint32_t) const override { return 1; }
     bool HasActionTable() const override { return true; }
@@ -278,6 +280,60 @@ TEST_F(Windows, layoutFileNamesGoBelowTheBaseFolderWithTheScreenSize)
     RefString::ConvertFromWide(drive.CStr(), narrow, 65001);
     EXPECT_STREQ(narrow.CStr(), "C:/ui/x.lay%q");
     SetUILayoutBasePath(RefWString());
+}
+
+// A context-menu window that records what the stack asks of it.
+struct MenuRecord {
+    int created = 0, shown = 0, hidden = 0, deleted = 0;
+    std::int32_t y = -1;
+    bool createAnswer = true;
+};
+MenuRecord g_menus;
+
+class RecordingMenu final : public UIContextMenuWindow {
+public:
+    ~RecordingMenu() override { ++g_menus.deleted; }
+    bool Create(UIElement* parent, std::int32_t cursorY) override
+    {
+        ++g_menus.created;
+        g_menus.y = parent == nullptr ? cursorY : -2;
+        return g_menus.createAnswer;
+    }
+    bool Show() override { return ++g_menus.shown > 0; }
+    bool Hide() override { return ++g_menus.hidden > 0; }
+};
+
+std::unique_ptr<UIContextMenuWindow> MakeRecordingMenu(const ContextMenu&)
+{
+    return std::make_unique<RecordingMenu>();
+}
+
+TEST_F(Windows, aContextMenuReplacesTheOpenOneAndHidesWithTheUserInterface)
+{
+    ContextMenu menu;
+    EXPECT_FALSE(stack().ShowContextMenu(menu)) << "no menu window can be made yet";
+    EXPECT_FALSE(stack().HasContextMenu());
+    EXPECT_FALSE(stack().HideContextMenu());
+
+    g_menus = {};
+    SetUIContextMenuFactory(&MakeRecordingMenu);
+    input.cursorY = 140;
+    EXPECT_TRUE(stack().ShowContextMenu(menu));
+    EXPECT_EQ(g_menus.y, 140);
+    EXPECT_TRUE(stack().ShowContextMenu(menu));
+    EXPECT_TRUE(stack().HasContextMenu());
+    EXPECT_EQ(g_menus.deleted, 1) << "the first menu went";
+
+    g_menus.createAnswer = false;
+    EXPECT_FALSE(stack().ShowContextMenu(menu));
+    EXPECT_EQ(g_menus.shown, 3) << "shown even when creating failed";
+
+    router.SetUIVisible(false);
+    EXPECT_EQ(g_menus.hidden, 1);
+    router.OnManagerShutdown();
+    EXPECT_FALSE(stack().HasContextMenu());
+    EXPECT_EQ(g_menus.deleted, 3);
+    SetUIContextMenuFactory(nullptr);
 }
 
 } // namespace uiwindowstack_test

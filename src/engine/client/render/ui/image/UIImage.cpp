@@ -225,6 +225,38 @@ bool UIImage::MakeTintedCopy(const UIImageDesc& desc, const Surface& sizeTemplat
     return true;
 }
 
+bool UIImage::MakeLayered(const std::vector<UIImageLayer>& layers)
+{
+    if (m_surface != nullptr) {
+        m_surface->Release();
+        m_surface = nullptr;
+    }
+    m_imageId = InvalidDID;
+    if (layers.empty()) return false;
+    Surface* base = GetDBObjectAs<Surface>(layers.front().pictureId);
+    if (base == nullptr) return false;
+    Surface* copy = GetSurfaceDevice().CreatePlainSurface();
+    bool ok = copy != nullptr && copy->Init(base->GetWidth(), base->GetHeight(), base->GetFormat(), 0) &&
+              SurfaceRegion::CopyRegion(copy->GetWholeRegion(), base->GetWholeRegion());
+    base->Release();
+    for (std::size_t i = 1; ok && i < layers.size(); ++i) {
+        Surface* layer = GetDBObjectAs<Surface>(layers[i].pictureId);
+        if (layer == nullptr) continue;
+        ImageBlitParams source;
+        source.region = &layer->GetWholeRegion();
+        source.mode = layers[i].blendOperation;
+        source.opacity = 1.0f;
+        ok = SurfaceRegion::CompositeSource(copy->GetWholeRegion(), source);
+        layer->Release();
+    }
+    if (!ok) {
+        if (copy != nullptr) copy->Release();
+        return false;
+    }
+    m_surface = copy;
+    return true;
+}
+
 void UIImage::BlitRegion(bool tinted, std::uint32_t blendMode, float alpha, const PixelRect& source,
                          const PixelRect& dest, UIImage* destination) const
 {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/client/render/core/texture/SurfaceRegion.h"
 #include "engine/shared/database/DataID.h"
@@ -38,6 +39,12 @@ struct UIImageDesc {
     std::uint32_t blendMode = 0;
 };
 
+// One layer of a layered picture: a picture and the blend operation that adds it.
+struct UIImageLayer {
+    DID pictureId = InvalidDID;
+    std::uint32_t blendOperation = 0;
+};
+
 class UIImage {
 public:
     static constexpr std::uint32_t kPlaceholderSize = 32;
@@ -60,6 +67,11 @@ public:
 
     bool CopyImageFrom(const UIImage& other, std::uint32_t blendMode);
     bool MakeTintedCopy(const UIImageDesc& desc, const Surface& sizeTemplate);
+    // A private picture of the first layer's size: the first layer's picture (its operation is
+    // not used), then every further layer composited over it with its own operation. A missing
+    // further picture is left out; a missing first one fails and leaves no surface. The cached
+    // pictures are never drawn into.
+    bool MakeLayered(const std::vector<UIImageLayer>& layers);
     void BlitRegion(bool tinted, std::uint32_t blendMode, float alpha, const PixelRect& source, const PixelRect& dest,
                     UIImage* destination) const;
     void TiledBlit(bool tinted, std::uint32_t blendMode, float alpha, const PixelRect& area, const PixelRect& clip,

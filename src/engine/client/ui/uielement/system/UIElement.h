@@ -65,6 +65,12 @@ private:
     bool m_running = false;
 };
 
+// One layer of a layered main image: the picture and the layout's draw mode that adds it.
+struct UILayeredImageLayer {
+    DID image = InvalidDID;
+    std::uint32_t layoutDrawMode = 4;
+};
+
 // Allows an element to accept a dragged object.
 using UIDropPredicate = bool (*)(const void* object, const UIElement& element);
 
@@ -334,6 +340,12 @@ public:
     void SetImageSource(DID image, std::uint32_t layoutMode);
     void SetMovieSource(DID movie, bool fit, bool loop, const RefString& path);
     void SetStateImage(DID image, std::uint32_t layoutMode, StateID state);
+    // Deletes every state action (nothing is sent for the empty list).
+    void ClearStateActions();
+    // One main image built from several layers (each with its own layout draw mode), drawn with
+    // the layout mode; the state actions go, so no pending action replaces it. A first layer that
+    // cannot be loaded changes nothing.
+    void SetLayeredImage(const std::vector<UILayeredImageLayer>& layers, std::uint32_t layoutMode = 4);
     UIImage* GetMainImage() const { return m_mainImage.get(); }
     UIImage* GetOverlayImage() const { return m_overlayImage.get(); }
     UIImage* GetHitMask() const { return m_hitMask.get(); }

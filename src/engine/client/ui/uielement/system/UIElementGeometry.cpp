@@ -592,7 +592,9 @@ void UIElement::InvalidateRelative(const IntRect& rect)
 
 void UIElement::Refresh(std::uint32_t flags)
 {
-    if ((flags & 8) != 0 && m_mainImage != nullptr) SetImage(m_mainImage->GetImageId(), m_imageDrawMode);
+    // An image made from a file or from layers asked for no DataID: there is nothing to resolve again.
+    if ((flags & 8) != 0 && m_mainImage != nullptr && m_mainImage->GetImageId() != InvalidDID)
+        SetImage(m_mainImage->GetImageId(), m_imageDrawMode);
     if ((flags & 2) != 0 && m_surface != nullptr) m_surface->AddDirtyArea(GetRect());
     if ((flags & 1) != 0) Invalidate();
     if ((flags & 4) != 0)

@@ -19,7 +19,10 @@ double FadeClock()
 } // namespace
 
 // The layout's draw modes are the UI's blend modes: the image drawer's table serves both.
-std::uint32_t ConvertLayoutDrawMode(std::uint32_t layoutMode) { return UIImage::ImageBlendOperation(layoutMode); }
+std::uint32_t ConvertLayoutDrawMode(std::uint32_t layoutMode)
+{
+    return UIImage::ImageBlendOperation(layoutMode);
+}
 
 // ---------------------------------------------------------------- visibility
 
@@ -247,7 +250,26 @@ void UIElement::ClearImage()
     Invalidate();
 }
 
+void UIElement::SetLayeredImage(const std::vector<UILayeredImageLayer>& layers, std::uint32_t layoutMode)
+{
+    std::vector<UIImageLayer> converted;
+    converted.reserve(layers.size());
+    for (const UILayeredImageLayer& layer : layers)
+        converted.push_back({layer.image, ConvertLayoutDrawMode(layer.layoutDrawMode)});
+    auto image = std::make_unique<UIImage>();
+    if (!image->MakeLayered(converted)) return;
+    m_mainImage.reset();
+    ClearStateActions();
+    SetImageDrawMode(ConvertLayoutDrawMode(layoutMode));
+    SetMainImageObject(image.release());
+}
+
 // ---------------------------------------------------------------- state actions
+
+void UIElement::ClearStateActions()
+{
+    m_runner.SetOwnedActions({});
+}
 
 void UIElement::SetImageSource(DID image, std::uint32_t layoutMode)
 {

@@ -8,6 +8,7 @@
 
 #include "core/string/RefString.h"
 
+class ContextMenu;
 class UIElement;
 class ElementDesc;
 class UISaveLocations;
@@ -18,6 +19,8 @@ public:
     // The element was shown or hidden on screen (focus on show, activation).
     virtual void OnShownOnScreenChanged(UIElement&, bool) {}
     virtual void ShowTooltip(UIElement&) {}
+    // The tooltip goes when the element owns it.
+    virtual void HideTooltipOf(const UIElement&) {}
     // The element's text changed: a tooltip it owns that is open is built again.
     virtual void OnTooltipTextChanged(UIElement&) {}
     virtual bool TooltipsEnabled() const { return true; }
@@ -38,6 +41,10 @@ public:
     virtual void ClearHover() {}
     // The manager shuts down: the context menu goes, a drag ends, the tooltip hides.
     virtual void OnManagerShutdown() {}
+    // The one open context menu, a live copy of the description.
+    virtual bool ShowContextMenu(const ContextMenu&) { return false; }
+    virtual bool HideContextMenu() { return false; }
+    virtual bool HasContextMenu() const { return false; }
     // The whole user interface is shown or hidden.
     virtual void SetUIVisible(bool) {}
     // The placements of the windows that keep them.

@@ -1,6 +1,6 @@
 // What the context-menu natives need of the UI: opening a menu at the pointer (the UI element
-// manager takes its own copy) and the render target's size for layout names. No host is
-// installed until the UI element manager exists: opening then fails and the size is 0 x 0.
+// manager takes its own copy) and layout file names completed as the UI completes them. No host
+// is installed until the UI element manager exists: opening and completing names then fail.
 #pragma once
 
 #include "core/string/RefString.h"
@@ -15,6 +15,9 @@ public:
     // The render target's width and height; 0 when there is none.
     virtual int GetScreenWidth() const = 0;
     virtual int GetScreenHeight() const = 0;
+    // Completes a layout file name in place; false leaves it as it was. By default it is
+    // resolved below the layout base directory with the screen size.
+    virtual bool ExpandLayoutFileName(RefWString& path);
 };
 
 ContextMenuHost* GetContextMenuHost() noexcept;

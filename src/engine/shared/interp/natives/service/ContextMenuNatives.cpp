@@ -32,6 +32,14 @@ void ClearContextMenuHost(const ContextMenuHost* host) noexcept
     if (g_contextMenuHost == host) g_contextMenuHost = nullptr;
 }
 
+bool ContextMenuHost::ExpandLayoutFileName(RefWString& path)
+{
+    const RefString resolved =
+        ResolveLayoutFileName(RefString::FromWideAnsi(path.CStr()), GetScreenWidth(), GetScreenHeight());
+    path = RefWString::FromAnsi(resolved.CStr());
+    return true;
+}
+
 RefString GetLayoutBaseDirectory()
 {
     if (g_layoutBaseSet) return g_layoutBase;
@@ -170,12 +178,8 @@ NativeStatus ResolveLayoutName(InterpCallContext* c)
 {
     RefWString* text = ResolveStringArg(c, 1);
     if (text == nullptr) return NativeStatus::Error;
-    const ContextMenuHost* host = GetContextMenuHost();
-    const int width = host != nullptr ? host->GetScreenWidth() : 0;
-    const int height = host != nullptr ? host->GetScreenHeight() : 0;
-    const RefString resolved = ResolveLayoutFileName(RefString::FromWideAnsi(text->CStr()), width, height);
-    *text = RefWString::FromAnsi(resolved.CStr());
-    return ReturnBool(c, true);
+    ContextMenuHost* host = GetContextMenuHost();
+    return ReturnBool(c, host != nullptr && host->ExpandLayoutFileName(*text));
 }
 
 const NativeRow kMenuRows[] = {

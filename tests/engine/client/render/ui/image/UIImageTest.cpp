@@ -198,6 +198,34 @@ TEST_F(UIImageTest, aTintedCopyIsAPrivateSurfaceOfTheTemplatesSize)
     EXPECT_EQ(cache.objects[kPicture]->GetRefCount(), 1) << "the picture is released";
 }
 
+TEST_F(UIImageTest, aLayeredPictureCompositesItsLayersIntoAPrivateSurface)
+{
+    constexpr DID kSquare = 0x41000022;
+    Surface* square = new Surface();
+    ASSERT_TRUE(square->Init(4, 4, 21, 0));
+    for (std::uint32_t y = 0; y < 4; ++y)
+        for (std::uint32_t x = 0; x < 4; ++x)
+            SetPixel32(*square, x, y, 0xFF123456u);
+    cache.Put(kSquare, square);
+
+    UIImage image;
+    ASSERT_TRUE(image.MakeLayered({{kPicture, 0}, {kOtherPicture, kCopy}, {kSquare, kCopy}}));
+    Surface& s = *image.GetSurface();
+    EXPECT_NE(&s, cache.objects[kPicture]);
+    EXPECT_EQ(s.GetWidth(), 10u) << "the first layer gives the size";
+    EXPECT_EQ(Pixel32(s, 3, 3), 0xFF123456u) << "a later layer goes over the first";
+    EXPECT_EQ(Pixel32(s, 4, 4), Source(4, 4));
+    EXPECT_EQ(Pixel32(*static_cast<Surface*>(cache.objects[kPicture]), 3, 3), Source(3, 3))
+        << "the cached picture is untouched";
+    EXPECT_EQ(cache.objects[kPicture]->GetRefCount(), 1);
+    EXPECT_EQ(cache.objects[kSquare]->GetRefCount(), 1);
+    EXPECT_EQ(image.GetImageId(), InvalidDID);
+
+    EXPECT_FALSE(image.MakeLayered({{kOtherPicture, 0}, {kPicture, kCopy}})) << "no first picture";
+    EXPECT_EQ(image.GetSurface(), nullptr);
+    EXPECT_FALSE(image.MakeLayered({}));
+}
+
 TEST_F(UIImageTest, aFailedTintedCopyLeavesNoSurface)
 {
     SurfacePtr sizeTemplate = MakeSurface(10, 10, 21);

@@ -160,7 +160,8 @@ TEST_F(ContextMenuNatives, layoutNamesResolveUnderTheBaseDirectoryWithTheResolut
     ClearContextMenuHost(&host);
     const ScriptHandle s = NewString(u"a%r");
     Done(0x000A0006, {Handle(s)});
-    EXPECT_EQ(u"/opt/qorin/ui/layouts/a0_0.layout", TextOf(s));
+    EXPECT_FALSE(BoolResult()) << "without a user interface nothing is completed";
+    EXPECT_EQ(u"a%r", TextOf(s));
 }
 
 TEST(ContextMenu, savedMenusRoundTripAndBadCountsOrDepthsAreRefused)
