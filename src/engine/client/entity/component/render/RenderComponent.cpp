@@ -50,12 +50,6 @@ bool Finite(const Vec3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-float Clamp01(float v)
-{
-    if (!(v > 0.0f)) return 0.0f; // NaN counts as not above 0
-    return v > 1.0f ? 1.0f : v;
-}
-
 bool ReadFloat(WorldEntity* entity, PropertyID id, float& out)
 {
     PropertyValue value;
@@ -382,8 +376,16 @@ void RenderComponent::OnMoved(double now)
 
 void RenderComponent::UpdateRenderFrame()
 {
+    if (m_modifiers.Count() != 0) {
+        // The drawn colour: the tint and opacity as the modifiers leave them this frame.
+        float colour[4] = {m_tint[0], m_tint[1], m_tint[2], m_opacity * m_cameraFade};
+        for (int i = 0; i < 4; ++i) m_litAdded[i] = i == 3 ? 1.0f : 0.0f;
+        ApplyVisualModifiers(colour, m_litAdded);
+        for (int i = 0; i < 3; ++i) m_description.colour[i] = colour[i];
+        m_description.opacity = colour[3];
+    }
     if (TestRenderFlag(kFlagFrozen)) return;
-    if (!m_positionDirty && !m_interpolating && m_rotationModifierCount == 0 && !m_tilted) return;
+    if (!m_positionDirty && !m_interpolating && m_modifiers.RotationCount() == 0 && !m_modifiers.TakeRotationChanged() && !m_tilted) return;
     WorldEntity* entity = GetEntity();
     auto* physics =
         entity != nullptr ? dynamic_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics)) : nullptr;
@@ -407,6 +409,8 @@ void RenderComponent::UpdateRenderFrame()
         frame.frame.origin = frame.frame.origin + m_offset;
         frame.frame.rotation = frame.frame.rotation * m_offsetRotation;
     }
+    if (m_modifiers.RotationCount() != 0)
+        frame.frame.rotation = m_modifiers.Rotate(frame.frame.rotation, Now(), GetModifierTime(), ++m_frameStamp);
     PushRenderPosition(frame);
     m_positionDirty = false;
 }
@@ -504,7 +508,7 @@ void RenderComponent::SetVisualOffset(bool on, const Vec3& offset, const Quatern
 
 void RenderComponent::SetCameraFade(float fade)
 {
-    m_cameraFade = Clamp01(fade);
+    m_cameraFade = ClampToUnit(fade);
     m_description.opacity = m_opacity * m_cameraFade;
 }
 
@@ -529,6 +533,25 @@ void RenderComponent::SetDistanceKey(std::uint32_t key, bool force)
     table->Release();
 }
 
+HRESULT RenderComponent::AddVisualModifier(std::unique_ptr<VisualModifier> modifier, std::uint32_t* idOut)
+{
+    return m_modifiers.Add(std::move(modifier), idOut);
+}
+
+void RenderComponent::SetModifierTimeOffset(float spread)
+{
+    m_phaseTime = m_creationTime;
+    if (std::fabs(spread) > kTiltThreshold) {
+        static std::minstd_rand random(12345u);
+        m_phaseTime += std::uniform_real_distribution<double>(0.0, 1.0)(random) * spread;
+    }
+}
+
+void RenderComponent::ApplyVisualModifiers(float (&colour)[4], float (&second)[4])
+{
+    m_modifiers.Apply(Now(), GetModifierTime(), colour, second);
+}
+
 double RenderComponent::GetModifierTime() const
 {
     const double now = Now();
@@ -537,9 +560,8 @@ double RenderComponent::GetModifierTime() const
 
 EntityRenderDescription* RenderComponent::QueryDescription()
 {
+    // Colour and opacity are kept as they change (properties, camera fade, modifiers).
     m_description.flags = m_renderFlags;
-    m_description.opacity = m_opacity * m_cameraFade;
-    for (int i = 0; i < 4; ++i) m_description.colour[i] = m_tint[i];
     m_description.scale = m_finalScale;
     if (auto* model = dynamic_cast<CModelComponent*>(GetEntity() != nullptr
                                                          ? GetEntity()->GetComponent(kModelComponentType)
@@ -611,10 +633,11 @@ void RenderComponent::OnPropertyChanged(void*, const PropertyValue& oldValue, co
     case 579: {
         Vec3 colour;
         if (!newValue.GetVector3(colour)) break;
-        m_tint[0] = Clamp01(colour.x);
-        m_tint[1] = Clamp01(colour.y);
-        m_tint[2] = Clamp01(colour.z);
+        m_tint[0] = ClampToUnit(colour.x);
+        m_tint[1] = ClampToUnit(colour.y);
+        m_tint[2] = ClampToUnit(colour.z);
         m_tint[3] = 1.0f;
+        for (int i = 0; i < 4; ++i) m_description.colour[i] = m_tint[i];
         break;
     }
     case kVisibleA:
@@ -624,12 +647,7 @@ void RenderComponent::OnPropertyChanged(void*, const PropertyValue& oldValue, co
     case kTiltRoll: OnTiltPropertiesChanged(); break;
     case 1050: {
         float range = 0.0f;
-        if (!newValue.GetFloat(range)) break;
-        m_phaseTime = m_creationTime;
-        if (std::fabs(range) > kTiltThreshold) {
-            static std::minstd_rand random(12345u);
-            m_phaseTime += std::uniform_real_distribution<double>(0.0, 1.0)(random) * range;
-        }
+        if (newValue.GetFloat(range)) SetModifierTimeOffset(range);
         break;
     }
     case 1598: {
@@ -639,7 +657,7 @@ void RenderComponent::OnPropertyChanged(void*, const PropertyValue& oldValue, co
     }
     case 1599: {
         float value = 1.0f;
-        if (newValue.GetFloat(value)) m_opacity = Clamp01(value);
+        if (newValue.GetFloat(value)) m_opacity = ClampToUnit(value);
         m_description.opacity = m_opacity * m_cameraFade;
         break;
     }

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/object/Interface.h"
+#include "engine/client/entity/component/render/VisualModifiers.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/HierarchyComponent.h"
@@ -128,8 +129,17 @@ public:
     std::uint32_t GetDistanceKey() const noexcept { return m_distanceKey; }
     void SetDistanceKey(std::uint32_t key, bool force);
 
-    // --- rotation modifiers (counted here; the modifiers themselves come with their unit) ---------
-    std::uint32_t GetRotationModifierCount() const noexcept { return m_rotationModifierCount; }
+    // --- visual modifiers ------------------------------------------------------------------------
+    HRESULT AddVisualModifier(std::unique_ptr<VisualModifier> modifier, std::uint32_t* idOut);
+    HRESULT StopVisualModifier(std::uint32_t id) { return m_modifiers.Stop(id); }
+    HRESULT SetVisualModifierScale(std::uint32_t id, float scale) { return m_modifiers.SetScale(id, scale); }
+    // The phase of the modifiers: the creation time plus a random part of the spread.
+    void SetModifierTimeOffset(float spread);
+    // Applies the modifiers to a colour (red, green, blue, opacity) and the added colour.
+    void ApplyVisualModifiers(float (&colour)[4], float (&second)[4]);
+    const VisualModifierList& Modifiers() const noexcept { return m_modifiers; }
+    std::uint32_t GetRotationModifierCount() const noexcept { return m_modifiers.RotationCount(); }
+    // The render time, or the time since the phase while the phase flag is set.
     double GetModifierTime() const;
 
     // --- EntityRenderComponentPort -----------------------------------------------------------
@@ -139,6 +149,8 @@ public:
     std::uint64_t OwnerInstanceID() const override;
     std::uint32_t CreationClass() const override;
     void SetAttached(bool attached) override { m_sceneAttached = attached; }
+    // The colour offset the modifiers add (red, green, blue, fourth channel).
+    const float (&GetAddedColour() const noexcept)[4] { return m_litAdded; }
 
     // --- notices (tests drive them directly) --------------------------------------------------
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
@@ -194,7 +206,9 @@ private:
     float m_tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float m_cameraFade = 1.0f;
     float m_opacity = 1.0f;
-    std::uint32_t m_rotationModifierCount = 0;
+    VisualModifierList m_modifiers;
+    std::uint32_t m_frameStamp = 0;
+    float m_litAdded[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float m_property1598 = 1.0f;
     std::uint32_t m_property1678 = 1;
     double m_creationTime = 0.0;

@@ -1,6 +1,7 @@
 // The render component: its tables, creation, property notices, scale rule, attach and detach
 // against a recording scene object, the frame update and the world scene's entity object.
 #include "engine/client/entity/component/render/RenderComponent.h"
+#include "engine/client/entity/component/render/VisualModifiers.h"
 
 #include <cmath>
 #include <limits>
@@ -321,6 +322,121 @@ TEST_F(RenderComponentTest, modifierTimeRunsOnPhaseTimeWhileItsFlagIsSet)
     EXPECT_LE(render->GetPhaseTime(), 104.0);
 }
 
+
+// Visual modifiers: a persistent one at full strength unless a strength is given.
+VisualModifierDescription Persistent(std::uint32_t priority = 5, float strength = 1.0f)
+{
+    VisualModifierDescription description;
+    description.untilStopped = true;
+    description.priority = priority;
+    description.strength = Waveform::WaveformConstant(strength);
+    return description;
+}
+std::unique_ptr<TintModifier> Tint(std::uint32_t priority, std::uint32_t operation, float value, float strength = 1.0f)
+{
+    const float scales[3] = {1.0f, 1.0f, 1.0f};
+    const Waveform curves[3] = {Waveform::WaveformConstant(value), Waveform::WaveformConstant(value),
+                                Waveform::WaveformConstant(value)};
+    return std::make_unique<TintModifier>(Persistent(priority, strength), operation, scales, curves);
+}
+
+TEST(VisualModifiers, higherPrioritiesListFirstAndApplyLast)
+{
+    VisualModifierList list;
+    std::uint32_t low = 0, high = 0;
+    ASSERT_EQ(S_OK, list.Add(Tint(5, 2, 0.2f), &low));
+    ASSERT_EQ(S_OK, list.Add(Tint(7, 2, 0.8f), &high));
+    EXPECT_EQ(high, list.At(0).id);
+    EXPECT_EQ(low, list.At(1).id);
+    EXPECT_GT(high, low);
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f}, added[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    list.Apply(1.0, 1.0, colour, added);
+    EXPECT_FLOAT_EQ(0.8f, colour[0]); // the 7 has the last word
+    EXPECT_EQ(E_FAIL, list.Add(nullptr, nullptr));
+}
+
+TEST(VisualModifiers, aTintMovesTowardsItsValueByItsStrength)
+{
+    VisualModifierList list;
+    list.Add(Tint(5, 2, 0.0f, 0.5f), nullptr);
+    float colour[4] = {1.0f, 0.6f, 0.2f, 1.0f}, added[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    list.Apply(1.0, 1.0, colour, added);
+    EXPECT_FLOAT_EQ(0.5f, colour[0]);
+    EXPECT_FLOAT_EQ(0.3f, colour[1]);
+    EXPECT_FLOAT_EQ(0.1f, colour[2]);
+    EXPECT_FLOAT_EQ(1.0f, colour[3]);
+}
+
+TEST(VisualModifiers, combineOperationsAndOpacityAndOffsets)
+{
+    struct Case {
+        std::uint32_t operation;
+        float result;
+    };
+    const Case cases[] = {{1, 0.25f}, {2, 0.25f}, {3, 0.5f}, {4, 1.0f}, {5, 0.1875f}, {6, -0.5f}, {7, 0.75f},
+                          {0, 0.75f}, {8, 0.75f}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(c.result, CombineModifierValues(c.operation, 0.75f, 0.25f)) << c.operation;
+
+    VisualModifierList list;
+    list.Add(std::make_unique<OpacityModifier>(Persistent(), 5, Waveform::WaveformConstant(0.5f)), nullptr);
+    const float offsets[4] = {0.5f, 2.0f, -1.0f, 9.0f};
+    list.Add(std::make_unique<ColourOffsetModifier>(Persistent(5, 0.5f), offsets), nullptr);
+    float colour[4] = {1.0f, 1.0f, 1.0f, 0.8f}, added[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    list.Apply(1.0, 1.0, colour, added);
+    EXPECT_FLOAT_EQ(0.4f, colour[3]);
+    EXPECT_FLOAT_EQ(0.45f, added[0]); // halfway to 0.7
+    EXPECT_FLOAT_EQ(0.6f, added[1]);  // halfway to 1 (clamped)
+    EXPECT_FLOAT_EQ(0.1f, added[2]);  // halfway to 0 (clamped)
+    EXPECT_FLOAT_EQ(1.0f, added[3]);
+}
+
+TEST(VisualModifiers, aStoppedModifierFadesOutAndGoesAndUnknownIdsFail)
+{
+    VisualModifierList list;
+    VisualModifierDescription fading = Persistent();
+    fading.fadeOut = 1.0f;
+    std::uint32_t id = 0;
+    list.Add(std::make_unique<OpacityModifier>(fading, 2, Waveform::WaveformConstant(0.0f)), &id);
+    EXPECT_EQ(E_FAIL, list.Stop(id + 100));
+    EXPECT_EQ(E_FAIL, list.SetScale(id + 100, 2.0f));
+    EXPECT_EQ(S_OK, list.Stop(id));
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f}, added[4] = {};
+    list.Apply(0.0, 0.0, colour, added);
+    list.Apply(0.5, 0.5, colour, added);
+    EXPECT_EQ(1u, list.Count());
+    for (double t = 1.0; t < 3.0; t += 0.5) list.Apply(t, t, colour, added);
+    EXPECT_EQ(0u, list.Count());
+}
+
+TEST(VisualModifiers, kinds2And4AreCountedButLeaveTheColours)
+{
+    VisualModifierList list;
+    list.Add(std::make_unique<HeldModifier>(Persistent(), 2), nullptr);
+    std::uint32_t id4 = 0;
+    list.Add(std::make_unique<HeldModifier>(Persistent(), 4), &id4);
+    EXPECT_EQ(1u, list.Kind4Count());
+    float colour[4] = {0.3f, 0.4f, 0.5f, 0.6f}, added[4] = {0.1f, 0.1f, 0.1f, 1.0f};
+    list.Apply(1.0, 1.0, colour, added);
+    EXPECT_FLOAT_EQ(0.3f, colour[0]);
+    EXPECT_FLOAT_EQ(0.6f, colour[3]);
+    EXPECT_FLOAT_EQ(0.1f, added[0]);
+}
+
+TEST(VisualModifiers, aRotationTurnsAboutItsAxisInTheOrderOfItsMode)
+{
+    const float ninety = 90.0f;
+    RotationModifier aboutZ(Persistent(), 5, Vec3{}, Waveform::WaveformConstant(ninety),
+                            Waveform::WaveformConstant(0.0f), 0.0);
+    const Quaternion turned = aboutZ.Apply(Quaternion::Identity(), 1.0, 1.0, 1);
+    Quaternion expected;
+    expected.SetFromAxisAngle(Vec3{0.0f, 0.0f, 1.0f}, 3.14159265f / 2.0f);
+    EXPECT_TRUE(Quaternion::ApproxEqual(expected, turned));
+    // No strength: unchanged.
+    RotationModifier weak(Persistent(5, 0.0f), 5, Vec3{}, Waveform::WaveformConstant(ninety),
+                          Waveform::WaveformConstant(0.0f), 0.0);
+    EXPECT_TRUE(Quaternion::ApproxEqual(Quaternion::Identity(), weak.Apply(Quaternion::Identity(), 1.0, 1.0, 1)));
+}
+
 // An entity with a physics, model and render component.
 class RenderEntityTest : public RenderComponentTest {
 protected:
@@ -380,6 +496,33 @@ TEST_F(RenderEntityTest, theFrameUpdateRunsOnlyAfterAMoveAndPushesOnlyChanges)
     render->SetVisualOffset(true, Vec3{0.0f, 0.0f, 1.0f}, Quaternion::Identity());
     render->UpdateRenderFrame();
     EXPECT_FLOAT_EQ(8.0f, render->GetPosition().frame.origin.z);
+
+    // A rotation modifier keeps the frame update running and turns the drawn frame.
+    VisualModifierDescription description;
+    description.untilStopped = true;
+    ASSERT_EQ(S_OK, render->AddVisualModifier(std::make_unique<RotationModifier>(
+                                                  description, 5, Vec3{}, Waveform::WaveformConstant(90.0f),
+                                                  Waveform::WaveformConstant(0.0f), g_now),
+                                              nullptr));
+    EXPECT_EQ(1u, render->GetRotationModifierCount());
+    render->UpdateRenderFrame();
+    EXPECT_FALSE(Quaternion::ApproxEqual(Quaternion::Identity(), render->GetPosition().frame.rotation));
+}
+
+TEST_F(RenderComponentTest, modifiersColourTheDescriptionTheSceneDraws)
+{
+    const float scales[3] = {1.0f, 1.0f, 1.0f};
+    const Waveform curves[3] = {Waveform::WaveformConstant(0.0f), Waveform::WaveformConstant(0.0f),
+                                Waveform::WaveformConstant(0.0f)};
+    VisualModifierDescription description;
+    description.untilStopped = true;
+    std::uint32_t id = 0;
+    ASSERT_EQ(S_OK, render->AddVisualModifier(std::make_unique<TintModifier>(description, 2, scales, curves), &id));
+    render->UpdateRenderFrame();
+    EXPECT_FLOAT_EQ(0.0f, render->QueryDescription()->colour[0]);
+    EXPECT_FLOAT_EQ(1.0f, render->QueryDescription()->opacity);
+    EXPECT_EQ(E_FAIL, render->StopVisualModifier(id + 1));
+    EXPECT_EQ(S_OK, render->SetVisualModifierScale(id, 0.5f));
 }
 
 TEST_F(RenderEntityTest, theWorldSceneMakesTheEntitysObjectAndItsUpdateDrivesThePosition)
