@@ -14,6 +14,7 @@
 #include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -385,7 +386,8 @@ void RenderComponent::UpdateRenderFrame()
         m_description.opacity = colour[3];
     }
     if (TestRenderFlag(kFlagFrozen)) return;
-    if (!m_positionDirty && !m_interpolating && m_modifiers.RotationCount() == 0 && !m_modifiers.TakeRotationChanged() && !m_tilted) return;
+    if (!m_positionDirty && !m_interpolating && m_modifiers.RotationCount() == 0 && !m_modifiers.TakeRotationChanged() && m_groundTilt == nullptr)
+        return;
     WorldEntity* entity = GetEntity();
     auto* physics =
         entity != nullptr ? dynamic_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics)) : nullptr;
@@ -411,6 +413,13 @@ void RenderComponent::UpdateRenderFrame()
     }
     if (m_modifiers.RotationCount() != 0)
         frame.frame.rotation = m_modifiers.Rotate(frame.frame.rotation, Now(), GetModifierTime(), ++m_frameStamp);
+    float pitch = 0.0f, roll = 0.0f;
+    if (m_groundTilt != nullptr) {
+        ReadFloat(entity, kTiltPitch, pitch);
+        ReadFloat(entity, kTiltRoll, roll);
+    }
+    ApplyGroundTilt(entity, m_groundTilt.get(), frame, Now(), SceneGlobalFrameId(), pitch, roll,
+                    physics->GetMobilityClass());
     PushRenderPosition(frame);
     m_positionDirty = false;
 }
@@ -430,7 +439,7 @@ std::uint32_t RenderComponent::SetRenderFlag(std::uint32_t bits, bool on)
 {
     m_renderFlags = on ? (m_renderFlags | bits) : (m_renderFlags & ~bits);
     m_description.flags = m_renderFlags;
-    return m_renderFlags;
+    return on ? bits : 0;
 }
 
 void RenderComponent::ChangeFlagAndTell(std::uint32_t bit, bool on, std::uint32_t objectFlag, bool invalidate,
@@ -493,15 +502,21 @@ void RenderComponent::ApplyScaleTree()
     }
 }
 
-void RenderComponent::SetVisualOffset(bool on, const Vec3& offset, const Quaternion& rotation)
+void RenderComponent::SetVisualOffset(const Vec3& offset, const Quaternion& rotation)
 {
-    if (on == m_hasOffset && offset.x == m_offset.x && offset.y == m_offset.y && offset.z == m_offset.z &&
-        rotation.w == m_offsetRotation.w && rotation.x == m_offsetRotation.x && rotation.y == m_offsetRotation.y &&
-        rotation.z == m_offsetRotation.z)
+    const auto near = [](float a, float b) { return std::fabs(a - b) <= kScaleFloor; };
+    if (near(offset.x, m_offset.x) && near(offset.y, m_offset.y) && near(offset.z, m_offset.z) &&
+        near(rotation.w, m_offsetRotation.w) && near(rotation.x, m_offsetRotation.x) &&
+        near(rotation.y, m_offsetRotation.y) && near(rotation.z, m_offsetRotation.z))
         return;
-    m_hasOffset = on;
     m_offset = offset;
     m_offsetRotation = rotation;
+    m_hasOffset = !(offset.x == 0.0f && offset.y == 0.0f && offset.z == 0.0f && Quaternion::IsIdentity(rotation));
+    MarkTransformChanged();
+}
+
+void RenderComponent::MarkTransformChanged()
+{
     m_offsetChangeTime = Now();
     m_positionDirty = true;
 }
@@ -602,7 +617,14 @@ void RenderComponent::OnTiltPropertiesChanged()
     float pitch = 0.0f, roll = 0.0f;
     ReadFloat(GetEntity(), kTiltPitch, pitch);
     ReadFloat(GetEntity(), kTiltRoll, roll);
-    m_tilted = pitch > kTiltThreshold || roll > kTiltThreshold;
+    if (pitch > kTiltThreshold || roll > kTiltThreshold) {
+        if (m_groundTilt == nullptr) {
+            m_groundTilt = std::make_unique<GroundTilt>(Now());
+            m_groundTilt->Bind(GetEntity());
+        }
+    } else {
+        m_groundTilt.reset();
+    }
 }
 
 void RenderComponent::OnPropertyChanged(void*, const PropertyValue& oldValue, const PropertyValue& newValue)

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/object/Interface.h"
+#include "engine/client/entity/component/render/GroundTilt.h"
 #include "engine/client/entity/component/render/VisualModifiers.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/shared/entity/EntityComponent.h"
@@ -96,7 +97,7 @@ public:
     bool PushRenderPosition(const Position& position);
 
     // --- flags, scale, state ------------------------------------------------------------------
-    // The bits set when on, cleared otherwise; the flag word afterwards.
+    // The bits set when on, cleared otherwise; the bits when set, 0 when cleared.
     std::uint32_t SetRenderFlag(std::uint32_t bits, bool on);
     bool TestRenderFlag(std::uint32_t bits) const noexcept { return (m_renderFlags & bits) != 0; }
     std::uint32_t GetRenderFlags() const noexcept { return m_renderFlags; }
@@ -108,8 +109,11 @@ public:
                              Vec3& final);
     const Vec3& GetOwnScale() const noexcept { return m_ownScale; }
     const Vec3& GetFinalScale() const noexcept { return m_finalScale; }
-    // Sets the offset and offset rotation; the stored values again change nothing.
-    void SetVisualOffset(bool on, const Vec3& offset, const Quaternion& rotation);
+    // Sets the offset and offset rotation (in use unless zero and the identity); values within
+    // 0.0002 of the stored ones change nothing.
+    void SetVisualOffset(const Vec3& offset, const Quaternion& rotation);
+    // The drawn transform must be recomputed (the time is kept).
+    void MarkTransformChanged();
     double GetOffsetChangeTime() const noexcept { return m_offsetChangeTime; }
     const float (&GetTint() const noexcept)[4] { return m_tint; }
     float GetOpacity() const noexcept { return m_opacity; }
@@ -119,6 +123,7 @@ public:
     bool HasNonDefault433() const noexcept { return m_nonDefaultLatch; }
     double GetPhaseTime() const noexcept { return m_phaseTime; }
     double GetCreationTime() const noexcept { return m_creationTime; }
+    GroundTilt* GetGroundTilt() const noexcept { return m_groundTilt.get(); }
     // The movement listener's operation: the entity moved at the given time.
     void OnMoved(double now);
 
@@ -188,7 +193,7 @@ private:
     bool m_positionPushed = false;
     bool m_positionDirty = true;
     bool m_interpolating = false;
-    bool m_tilted = false;
+    std::unique_ptr<GroundTilt> m_groundTilt;
     double m_lastMoveTime = -1000.0;
     bool m_hasOffset = false;
     double m_offsetChangeTime = -1.0;

@@ -197,8 +197,9 @@ TEST_F(RenderComponentTest, everyFlagRowSetsItsBitWithInvertedRowsStoringTheNega
 TEST_F(RenderComponentTest, setRenderFlagAnswersTheWordAndOpacityAndTintAreClamped)
 {
     EXPECT_EQ(0x40u, render->SetRenderFlag(0x40, true));
-    EXPECT_EQ(0x4040u, render->SetRenderFlag(0x4000, true));
-    EXPECT_EQ(0x4000u, render->SetRenderFlag(0x40, false));
+    EXPECT_EQ(0x4000u, render->SetRenderFlag(0x4000, true));
+    EXPECT_EQ(0u, render->SetRenderFlag(0x40, false));
+    EXPECT_EQ(0x4000u, render->GetRenderFlags());
     Notice(FloatValue(1599, 3.0f));
     EXPECT_FLOAT_EQ(1.0f, render->GetOpacity());
     Notice(FloatValue(1599, std::numeric_limits<float>::quiet_NaN()));
@@ -301,11 +302,14 @@ TEST_F(RenderComponentTest, theVisualOffsetIgnoresItsStoredValues)
 {
     const Vec3 offset{0.0f, 0.0f, 1.0f};
     g_now = 5.0;
-    render->SetVisualOffset(true, offset, Quaternion::Identity());
+    render->SetVisualOffset(offset, Quaternion::Identity());
     EXPECT_DOUBLE_EQ(5.0, render->GetOffsetChangeTime());
     g_now = 9.0;
-    render->SetVisualOffset(true, offset, Quaternion::Identity());
+    render->SetVisualOffset(offset, Quaternion::Identity());
+    render->SetVisualOffset(Vec3{0.0f, 0.0f, 1.0001f}, Quaternion::Identity());
     EXPECT_DOUBLE_EQ(5.0, render->GetOffsetChangeTime());
+    render->SetVisualOffset(Vec3{0.0f, 0.0f, 1.5f}, Quaternion::Identity());
+    EXPECT_DOUBLE_EQ(9.0, render->GetOffsetChangeTime());
 }
 
 TEST_F(RenderComponentTest, modifierTimeRunsOnPhaseTimeWhileItsFlagIsSet)
@@ -493,7 +497,7 @@ TEST_F(RenderEntityTest, theFrameUpdateRunsOnlyAfterAMoveAndPushesOnlyChanges)
     EXPECT_FLOAT_EQ(5.0f, render->GetPosition().frame.origin.x);
 
     // The offset is added to the drawn origin.
-    render->SetVisualOffset(true, Vec3{0.0f, 0.0f, 1.0f}, Quaternion::Identity());
+    render->SetVisualOffset(Vec3{0.0f, 0.0f, 1.0f}, Quaternion::Identity());
     render->UpdateRenderFrame();
     EXPECT_FLOAT_EQ(8.0f, render->GetPosition().frame.origin.z);
 
