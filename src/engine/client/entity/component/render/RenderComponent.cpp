@@ -6,6 +6,7 @@
 
 #include "core/object/ClassFactory.h"
 #include "core/time/Clock.h"
+#include "engine/client/entity/AppearanceEntryList.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/entity/component/render/RenderDistanceTable.h"
@@ -245,6 +246,7 @@ void RenderComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity,
     EntityProperties::RegisterComponent(entity, kComponentType);
     EntityProperties::AddListener(entity, kAppearanceParts, this, false);
     EntityProperties::AddListener(entity, kMoreAppearanceParts, this, false);
+    RebuildVisualParts(nullptr);
     result = S_OK;
 }
 
@@ -696,8 +698,82 @@ void RenderComponent::OnPropertyChanged(void*, const PropertyValue& oldValue, co
             m_renderObject->Delist();
         break;
     }
-    default: break;
+    case kAppearanceParts:
+    case kMoreAppearanceParts: RebuildVisualParts(nullptr); break;
+    default:
+        if (m_visualPartProperties.count(id) != 0) RebuildVisualParts(nullptr);
+        break;
     }
+}
+
+HRESULT RenderComponent::CollectVisualParts(const PropertyValue* first, const PropertyValue* second,
+                                            const std::function<bool(PropertyID)>& conditionTrue,
+                                            std::vector<AppearanceChange>& parts, std::set<PropertyID>& conditions)
+{
+    if (first == nullptr && second == nullptr) return S_OK;
+    const bool both = first != nullptr && second != nullptr;
+    if (both && (first->GetType() != PropertyType::Array || second->GetType() != PropertyType::Array)) return E_FAIL;
+    const PropertyValue* lists[2] = {first != nullptr ? first : second, both ? second : nullptr};
+    if (lists[0]->GetType() != PropertyType::Array) return E_FAIL;
+    for (const PropertyValue* list : lists) {
+        std::uint32_t count = 0;
+        if (list == nullptr) continue;
+        if (!list->GetArraySize(count)) return E_FAIL;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue element;
+            AppearanceElement members;
+            if (!list->GetArrayElement(i, element) || !ReadAppearanceElement(element, members)) continue;
+            if (!members.hasDataID || members.dataID == 0 || !members.hasValue || members.value == 0) continue;
+            if (!members.hasWeight) continue;
+            std::uint32_t partId = members.dataID;
+            if (members.hasSecondExtra && members.secondExtra != 0 && members.hasFirstExtra && members.firstExtra != 0) {
+                conditions.insert(members.secondExtra);
+                if (conditionTrue && conditionTrue(members.secondExtra)) partId = members.firstExtra;
+            }
+            parts.push_back({partId, members.value, members.weight});
+        }
+    }
+    return S_OK;
+}
+
+HRESULT RenderComponent::RebuildVisualParts(bool* changed)
+{
+    WorldEntity* entity = GetEntity();
+    auto* model = entity != nullptr ? dynamic_cast<CModelComponent*>(entity->GetComponent(kModelComponentType)) : nullptr;
+    if (!m_visualParts.empty()) {
+        if (model != nullptr) {
+            model->RemoveAppearanceChanges(m_visualParts, nullptr);
+            if (changed != nullptr) *changed = true;
+        }
+        m_visualParts.clear();
+    }
+    PropertyValue first, second;
+    const bool hasFirst = entity != nullptr && EntityProperties::Inq(entity, kAppearanceParts, first);
+    const bool hasSecond = entity != nullptr && EntityProperties::Inq(entity, kMoreAppearanceParts, second);
+    if (!hasFirst && !hasSecond) return S_OK;
+    if (model == nullptr) return E_FAIL;
+    std::set<PropertyID> seen;
+    const HRESULT result = CollectVisualParts(
+        hasFirst ? &first : nullptr, hasSecond ? &second : nullptr,
+        [entity](PropertyID id) {
+            bool on = false;
+            return ReadBool(entity, id, on) && on;
+        },
+        m_visualParts, seen);
+    if (FAILED(result)) {
+        m_visualParts.clear();
+        return result;
+    }
+    for (PropertyID id : seen)
+        if (!EntityProperties::IsListening(entity, this, id)) EntityProperties::AddListener(entity, id, this, false);
+    if (!m_visualParts.empty()) {
+        model->AddAppearanceChanges(m_visualParts, nullptr);
+        if (changed != nullptr) *changed = true;
+    }
+    for (PropertyID id : m_visualPartProperties)
+        if (seen.count(id) == 0) EntityProperties::RemoveListener(entity, id, this);
+    m_visualPartProperties = std::move(seen);
+    return S_OK;
 }
 
 RenderComponentCounts GetRenderComponentCounts() noexcept

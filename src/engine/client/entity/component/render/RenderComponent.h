@@ -11,9 +11,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "core/object/Interface.h"
+#include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/entity/component/render/GroundTilt.h"
 #include "engine/client/entity/component/render/VisualModifiers.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
@@ -22,7 +26,6 @@
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyValue.h"
 
-class CModelComponent;
 class PropertyIDSet;
 class Scene;
 class SceneObject;
@@ -134,6 +137,19 @@ public:
     std::uint32_t GetDistanceKey() const noexcept { return m_distanceKey; }
     void SetDistanceKey(std::uint32_t key, bool force);
 
+    // --- visual parts from the appearance properties 1731 and 1359 ---------------------------------
+    // The parts of the two lists (1731's first): elements with a part id (164), a data id (10)
+    // and a weight (649); a part naming a condition property (2841) and an alternative id (2840)
+    // uses the alternative while conditionTrue answers true for it, and the condition joins
+    // conditions. E_FAIL when both lists are present and either is no array.
+    static HRESULT CollectVisualParts(const PropertyValue* first, const PropertyValue* second,
+                                      const std::function<bool(PropertyID)>& conditionTrue,
+                                      std::vector<AppearanceChange>& parts, std::set<PropertyID>& conditions);
+    // Replaces the parts on the model with those of the properties and watches their conditions.
+    HRESULT RebuildVisualParts(bool* changed);
+    const std::vector<AppearanceChange>& GetVisualParts() const noexcept { return m_visualParts; }
+    const std::set<PropertyID>& GetVisualPartProperties() const noexcept { return m_visualPartProperties; }
+
     // --- visual modifiers ------------------------------------------------------------------------
     HRESULT AddVisualModifier(std::unique_ptr<VisualModifier> modifier, std::uint32_t* idOut);
     HRESULT StopVisualModifier(std::uint32_t id) { return m_modifiers.Stop(id); }
@@ -211,6 +227,8 @@ private:
     float m_tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float m_cameraFade = 1.0f;
     float m_opacity = 1.0f;
+    std::vector<AppearanceChange> m_visualParts;
+    std::set<PropertyID> m_visualPartProperties;
     VisualModifierList m_modifiers;
     std::uint32_t m_frameStamp = 0;
     float m_litAdded[4] = {0.0f, 0.0f, 0.0f, 1.0f};
