@@ -8,9 +8,9 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
-#include "engine/shared/physics/world/ObjectFilter.h"
 #include "engine/shared/physics/query/PhysicsQuery.h"
 #include "engine/shared/physics/query/PhysicsQueryService.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 
 namespace {
 
@@ -178,7 +178,8 @@ void GroundTilt::Probe(WorldEntity* entity, const Position& position, std::uint3
 Vec3 GroundTilt::AverageNormal() const
 {
     Vec3 sum{};
-    for (const GroundHit& hit : m_hits) sum = sum + hit.normal;
+    for (const GroundHit& hit : m_hits)
+        sum = sum + hit.normal;
     return UnitOrUp(sum);
 }
 
@@ -186,7 +187,8 @@ float GroundTilt::AverageHitDistance() const
 {
     if (m_hits.empty()) return 0.0f;
     float sum = 0.0f;
-    for (const GroundHit& hit : m_hits) sum += hit.distance;
+    for (const GroundHit& hit : m_hits)
+        sum += hit.distance;
     return sum / static_cast<float>(m_hits.size());
 }
 

@@ -8,11 +8,11 @@
 #include "core/time/Clock.h"
 #include "engine/client/entity/AppearanceEntryList.h"
 #include "engine/client/entity/ClientEntityComponents.h"
+#include "engine/client/entity/LightSource.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/entity/component/render/RenderDistanceTable.h"
-#include "engine/client/entity/LightSource.h"
-#include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
@@ -79,7 +79,10 @@ RenderComponent* RenderComponentOf(WorldEntity* entity)
 // The scene object of an entity's render component.
 class SceneObjectLink final : public RenderObjectLink {
 public:
-    SceneObjectLink(Scene& scene, SceneObject& object) : m_scene(&scene), m_object(&object), m_serial(object.serialNumber) {}
+    SceneObjectLink(Scene& scene, SceneObject& object)
+        : m_scene(&scene), m_object(&object), m_serial(object.serialNumber)
+    {
+    }
 
     void MarkTransformDirty() override
     {
@@ -219,7 +222,8 @@ HRESULT RenderComponent::QueryInterface(REFIID iid, void** out)
 
 void RenderComponent::DeclareProperties(PropertyIDSet& set)
 {
-    for (PropertyID id : kRenderDeclaredPropertyIds) set.Add(id);
+    for (PropertyID id : kRenderDeclaredPropertyIds)
+        set.Add(id);
 }
 
 bool RenderComponent::CollectPropertyIDs(PropertyIDSet& set)
@@ -280,8 +284,8 @@ void RenderComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t)
 bool RenderComponent::CreateRenderObject(Scene& scene)
 {
     if (m_renderObject != nullptr) return true;
-    SceneObject* object = scene.CreateObject(static_cast<EntityRenderComponentPort*>(this), SceneObject::KindEntity, 0,
-                                             0, 0, 0, true);
+    SceneObject* object =
+        scene.CreateObject(static_cast<EntityRenderComponentPort*>(this), SceneObject::KindEntity, 0, 0, 0, 0, true);
     if (object == nullptr) return false;
     ++g_counts.sceneObjects;
     AttachRenderObject(new SceneObjectLink(scene, *object), true);
@@ -340,7 +344,8 @@ void RenderComponent::ForEachChild(void (RenderComponent::*step)(WorldEntity*))
     if (entity == nullptr) return;
     auto* hierarchy = dynamic_cast<HierarchyComponent*>(entity->GetComponent(kComponentHierarchy));
     if (hierarchy == nullptr) return;
-    for (std::uint32_t i = hierarchy->GetAttachedCount(); i-- > 0;) (this->*step)(hierarchy->GetAttached(i));
+    for (std::uint32_t i = hierarchy->GetAttachedCount(); i-- > 0;)
+        (this->*step)(hierarchy->GetAttached(i));
 }
 
 void RenderComponent::OnChildAttached(WorldEntity* child)
@@ -382,13 +387,16 @@ void RenderComponent::UpdateRenderFrame()
     if (m_modifiers.Count() != 0) {
         // The drawn colour: the tint and opacity as the modifiers leave them this frame.
         float colour[4] = {m_tint[0], m_tint[1], m_tint[2], m_opacity * m_cameraFade};
-        for (int i = 0; i < 4; ++i) m_litAdded[i] = i == 3 ? 1.0f : 0.0f;
+        for (int i = 0; i < 4; ++i)
+            m_litAdded[i] = i == 3 ? 1.0f : 0.0f;
         ApplyVisualModifiers(colour, m_litAdded);
-        for (int i = 0; i < 3; ++i) m_description.colour[i] = colour[i];
+        for (int i = 0; i < 3; ++i)
+            m_description.colour[i] = colour[i];
         m_description.opacity = colour[3];
     }
     if (TestRenderFlag(kFlagFrozen)) return;
-    if (!m_positionDirty && !m_interpolating && m_modifiers.RotationCount() == 0 && !m_modifiers.TakeRotationChanged() && m_groundTilt == nullptr)
+    if (!m_positionDirty && !m_interpolating && m_modifiers.RotationCount() == 0 &&
+        !m_modifiers.TakeRotationChanged() && m_groundTilt == nullptr)
         return;
     WorldEntity* entity = GetEntity();
     auto* physics =
@@ -403,8 +411,8 @@ void RenderComponent::UpdateRenderFrame()
         const float t = clock != nullptr ? clock->GetFraction(entity->instanceID) : 1.0f;
         frame = physics->currentPosition;
         frame.Interpolate(physics->lastPlacedPosition, physics->currentPosition, t);
-        frame.frame.rotation = Quaternion::Slerp(physics->lastPlacedPosition.frame.rotation,
-                                                 physics->currentPosition.frame.rotation, t);
+        frame.frame.rotation =
+            Quaternion::Slerp(physics->lastPlacedPosition.frame.rotation, physics->currentPosition.frame.rotation, t);
     } else {
         frame = physics->currentPosition;
     }
@@ -534,7 +542,8 @@ std::array<float, 8> RenderComponent::GetRenderDistances() const
     std::array<float, 8> used = m_keptDistances;
     WorldEntity* entity = GetEntity();
     if (entity != nullptr && IsLocalPlayer(GetRootEntity(entity))) {
-        for (int i = 0; i < 6; ++i) used[static_cast<std::size_t>(i)] *= 3.0f;
+        for (int i = 0; i < 6; ++i)
+            used[static_cast<std::size_t>(i)] *= 3.0f;
     }
     return used;
 }
@@ -580,9 +589,8 @@ EntityRenderDescription* RenderComponent::QueryDescription()
     // Colour and opacity are kept as they change (properties, camera fade, modifiers).
     m_description.flags = m_renderFlags;
     m_description.scale = m_finalScale;
-    if (auto* model = dynamic_cast<CModelComponent*>(GetEntity() != nullptr
-                                                         ? GetEntity()->GetComponent(kModelComponentType)
-                                                         : nullptr)) {
+    if (auto* model = dynamic_cast<CModelComponent*>(
+            GetEntity() != nullptr ? GetEntity()->GetComponent(kModelComponentType) : nullptr)) {
         const BoundingBox& bounds = model->GetVisibleBounds();
         if (bounds.min.x <= bounds.max.x) m_description.bounds = bounds;
     }
@@ -661,7 +669,8 @@ void RenderComponent::OnPropertyChanged(void*, const PropertyValue& oldValue, co
         m_tint[1] = ClampToUnit(colour.y);
         m_tint[2] = ClampToUnit(colour.z);
         m_tint[3] = 1.0f;
-        for (int i = 0; i < 4; ++i) m_description.colour[i] = m_tint[i];
+        for (int i = 0; i < 4; ++i)
+            m_description.colour[i] = m_tint[i];
         break;
     }
     case kVisibleA:
@@ -726,7 +735,8 @@ HRESULT RenderComponent::CollectVisualParts(const PropertyValue* first, const Pr
             if (!members.hasDataID || members.dataID == 0 || !members.hasValue || members.value == 0) continue;
             if (!members.hasWeight) continue;
             std::uint32_t partId = members.dataID;
-            if (members.hasSecondExtra && members.secondExtra != 0 && members.hasFirstExtra && members.firstExtra != 0) {
+            if (members.hasSecondExtra && members.secondExtra != 0 && members.hasFirstExtra &&
+                members.firstExtra != 0) {
                 conditions.insert(members.secondExtra);
                 if (conditionTrue && conditionTrue(members.secondExtra)) partId = members.firstExtra;
             }
@@ -739,7 +749,8 @@ HRESULT RenderComponent::CollectVisualParts(const PropertyValue* first, const Pr
 HRESULT RenderComponent::RebuildVisualParts(bool* changed)
 {
     WorldEntity* entity = GetEntity();
-    auto* model = entity != nullptr ? dynamic_cast<CModelComponent*>(entity->GetComponent(kModelComponentType)) : nullptr;
+    auto* model =
+        entity != nullptr ? dynamic_cast<CModelComponent*>(entity->GetComponent(kModelComponentType)) : nullptr;
     if (!m_visualParts.empty()) {
         if (model != nullptr) {
             model->RemoveAppearanceChanges(m_visualParts, nullptr);

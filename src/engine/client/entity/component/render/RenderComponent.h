@@ -68,8 +68,8 @@ public:
     static constexpr std::uint32_t kModifierKindRotation = 1;
     static constexpr std::uint32_t kModifierKind4 = 4;
 
-    static constexpr std::array<float, 8> kDefaultDistances = {200.0f, 60.0f, 16.0f, 80.0f,
-                                                                1000.0f, 1000.0f, 1100.0f, -1.0f};
+    static constexpr std::array<float, 8> kDefaultDistances = {200.0f,  60.0f,   16.0f,   80.0f,
+                                                               1000.0f, 1000.0f, 1100.0f, -1.0f};
 
     RenderComponent();
 
@@ -175,8 +175,14 @@ public:
 
     // --- notices (tests drive them directly) --------------------------------------------------
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
-    void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPropertyChanged(owner, PropertyValue(), value); }
-    void OnPropertyRemoved(void* owner, const PropertyValue& value) override { OnPropertyChanged(owner, value, PropertyValue()); }
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override
+    {
+        OnPropertyChanged(owner, PropertyValue(), value);
+    }
+    void OnPropertyRemoved(void* owner, const PropertyValue& value) override
+    {
+        OnPropertyChanged(owner, value, PropertyValue());
+    }
     PropertyObserver& PropertyListener() noexcept { return *this; }
     void OnChildAttached(WorldEntity* child);
     void OnChildDetached(WorldEntity* child);

@@ -87,7 +87,8 @@ TintModifier::TintModifier(const VisualModifierDescription& description, std::ui
 ColourOffsetModifier::ColourOffsetModifier(const VisualModifierDescription& description, const float (&offsets)[4])
     : VisualModifier(description)
 {
-    for (int i = 0; i < 4; ++i) offset[i] = offsets[i];
+    for (int i = 0; i < 4; ++i)
+        offset[i] = offsets[i];
 }
 
 void VisualModifierList::Counted(const VisualModifier& modifier, int delta)
@@ -159,8 +160,8 @@ void VisualModifierList::Apply(double renderTime, double modifierTime, float (&c
         case 5: {
             auto& tint = static_cast<TintModifier&>(modifier);
             for (int c = 0; c < 3; ++c) {
-                const float target = ClampToUnit(
-                    CombineModifierValues(tint.operation, colour[c], tint.channelScale[c] * tint.channel[c].ValueAt(at)));
+                const float target = ClampToUnit(CombineModifierValues(
+                    tint.operation, colour[c], tint.channelScale[c] * tint.channel[c].ValueAt(at)));
                 colour[c] += (target - colour[c]) * g;
             }
             break;
@@ -176,8 +177,7 @@ void VisualModifierList::Apply(double renderTime, double modifierTime, float (&c
         default: break;
         }
     }
-    if (removed)
-        m_list.erase(std::remove(m_list.begin(), m_list.end(), nullptr), m_list.end());
+    if (removed) m_list.erase(std::remove(m_list.begin(), m_list.end(), nullptr), m_list.end());
 }
 
 Quaternion VisualModifierList::Rotate(const Quaternion& input, double renderTime, double modifierTime,

@@ -51,9 +51,9 @@ TEST(GroundTiltOffsets, ringSizesOneToThree)
         std::uint32_t ring, slot;
         float x, y;
     };
-    const Case cases[] = {{1, 0, 0.0f, 0.0f},  {1, 5, 0.0f, 0.0f},   {2, 0, -0.7f, 0.0f}, {2, 1, 0.7f, 0.0f},
-                          {2, 4, -0.7f, 0.0f}, {3, 0, 0.0f, 0.7f},   {3, 1, -0.4f, -0.7f}, {3, 2, 0.4f, -0.7f},
-                          {3, 5, 0.4f, -0.7f}};
+    const Case cases[] = {{1, 0, 0.0f, 0.0f},   {1, 5, 0.0f, 0.0f},  {2, 0, -0.7f, 0.0f},
+                          {2, 1, 0.7f, 0.0f},   {2, 4, -0.7f, 0.0f}, {3, 0, 0.0f, 0.7f},
+                          {3, 1, -0.4f, -0.7f}, {3, 2, 0.4f, -0.7f}, {3, 5, 0.4f, -0.7f}};
     for (const Case& c : cases) {
         const Vec3 offset = GroundTilt::ProbeOffset(c.ring, c.slot);
         EXPECT_FLOAT_EQ(c.x, offset.x) << c.ring << "/" << c.slot;
@@ -84,7 +84,8 @@ TEST_F(GroundTiltTest, smallMovesProbeEverySixthFrameAndLargerOnesEverySecond)
     caster.origins.clear();
     Position step = here;
     step.frame.origin.x += 0.1f; // d² 0.01
-    for (std::uint32_t frame = 7; frame <= 12; ++frame) tilt.ProbeGround(nullptr, step, frame);
+    for (std::uint32_t frame = 7; frame <= 12; ++frame)
+        tilt.ProbeGround(nullptr, step, frame);
     EXPECT_EQ(1u, caster.origins.size());
     caster.origins.clear();
     Position further = step;

@@ -326,7 +326,6 @@ TEST_F(RenderComponentTest, modifierTimeRunsOnPhaseTimeWhileItsFlagIsSet)
     EXPECT_LE(render->GetPhaseTime(), 104.0);
 }
 
-
 // Visual modifiers: a persistent one at full strength unless a strength is given.
 VisualModifierDescription Persistent(std::uint32_t priority = 5, float strength = 1.0f)
 {
@@ -377,9 +376,10 @@ TEST(VisualModifiers, combineOperationsAndOpacityAndOffsets)
         std::uint32_t operation;
         float result;
     };
-    const Case cases[] = {{1, 0.25f}, {2, 0.25f}, {3, 0.5f}, {4, 1.0f}, {5, 0.1875f}, {6, -0.5f}, {7, 0.75f},
-                          {0, 0.75f}, {8, 0.75f}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(c.result, CombineModifierValues(c.operation, 0.75f, 0.25f)) << c.operation;
+    const Case cases[] = {{1, 0.25f}, {2, 0.25f}, {3, 0.5f},  {4, 1.0f}, {5, 0.1875f},
+                          {6, -0.5f}, {7, 0.75f}, {0, 0.75f}, {8, 0.75f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(c.result, CombineModifierValues(c.operation, 0.75f, 0.25f)) << c.operation;
 
     VisualModifierList list;
     list.Add(std::make_unique<OpacityModifier>(Persistent(), 5, Waveform::WaveformConstant(0.5f)), nullptr);
@@ -408,7 +408,8 @@ TEST(VisualModifiers, aStoppedModifierFadesOutAndGoesAndUnknownIdsFail)
     list.Apply(0.0, 0.0, colour, added);
     list.Apply(0.5, 0.5, colour, added);
     EXPECT_EQ(1u, list.Count());
-    for (double t = 1.0; t < 3.0; t += 0.5) list.Apply(t, t, colour, added);
+    for (double t = 1.0; t < 3.0; t += 0.5)
+        list.Apply(t, t, colour, added);
     EXPECT_EQ(0u, list.Count());
 }
 
@@ -504,10 +505,10 @@ TEST_F(RenderEntityTest, theFrameUpdateRunsOnlyAfterAMoveAndPushesOnlyChanges)
     // A rotation modifier keeps the frame update running and turns the drawn frame.
     VisualModifierDescription description;
     description.untilStopped = true;
-    ASSERT_EQ(S_OK, render->AddVisualModifier(std::make_unique<RotationModifier>(
-                                                  description, 5, Vec3{}, Waveform::WaveformConstant(90.0f),
-                                                  Waveform::WaveformConstant(0.0f), g_now),
-                                              nullptr));
+    ASSERT_EQ(S_OK, render->AddVisualModifier(
+                        std::make_unique<RotationModifier>(description, 5, Vec3{}, Waveform::WaveformConstant(90.0f),
+                                                           Waveform::WaveformConstant(0.0f), g_now),
+                        nullptr));
     EXPECT_EQ(1u, render->GetRotationModifierCount());
     render->UpdateRenderFrame();
     EXPECT_FALSE(Quaternion::ApproxEqual(Quaternion::Identity(), render->GetPosition().frame.rotation));

@@ -29,7 +29,8 @@ protected:
         MasterProperty* table = MasterProperty::Get();
         ASSERT_NE(table, nullptr);
         PropertyDefinition* element = proptest::MakeDefinition(kElement, PropertyType::Struct);
-        for (PropertyID id : {kPart, kData, kWeight, kAlternative, kCondition}) element->memberList.Add(id);
+        for (PropertyID id : {kPart, kData, kWeight, kAlternative, kCondition})
+            element->memberList.Add(id);
         table->AddDefinition(element);
         table->AddDefinition(proptest::MakeDefinition(kPart, PropertyType::UInt32));
         table->AddDefinition(proptest::MakeDefinition(kData, PropertyType::Enum));
@@ -87,8 +88,8 @@ TEST_F(VisualPartsTest, theFirstListsPartsComeFirstAndIncompleteElementsAreSkipp
 
 TEST_F(VisualPartsTest, aTrueConditionChoosesTheAlternativeAndIsWatched)
 {
-    const PropertyValue first = List(kParts, {{0x78000001u, 2u, 0.5f, 0x78000010u, 2222u},
-                                              {0x78000002u, 2u, 0.5f, 0u, 3333u}});
+    const PropertyValue first =
+        List(kParts, {{0x78000001u, 2u, 0.5f, 0x78000010u, 2222u}, {0x78000002u, 2u, 0.5f, 0u, 3333u}});
     std::vector<AppearanceChange> parts;
     std::set<PropertyID> conditions;
     bool on = true;
