@@ -10,6 +10,7 @@
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/LightSource.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
+#include "engine/client/entity/component/render/AttachmentFrames.h"
 #include "engine/client/entity/component/render/RenderDistanceTable.h"
 #include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/decal/DecalVolume.h"
@@ -615,11 +616,7 @@ std::uint32_t RenderComponent::CreationClass() const
 
 void RenderComponent::OnVisibilityPropertiesChanged()
 {
-    bool visible = true;
-    WorldEntity* entity = GetEntity();
-    ReadBool(entity, kVisibleA, visible);
-    ReadBool(entity, kVisibleB, visible);
-    ChangeFlagAndTell(kFlagHidden, !visible, 0x1000u, false, false);
+    ChangeFlagAndTell(kFlagHidden, !IsEntityShown(GetEntity()), 0x1000u, false, false);
 }
 
 void RenderComponent::OnTiltPropertiesChanged()
