@@ -11,6 +11,7 @@
 #include "core/util/ProcessMode.h"
 #include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/datfile/CLCacheTypes.h"
+#include "engine/client/entity/component/render/RenderDistanceTable.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/ShaderDataBlock.h"
@@ -248,6 +249,7 @@ const Reader kReaders[] = {
     &ReadSectionedObject<InputCommandTable>,
     &ReadObject<DBCameraState>,
     &ReadObject<DBScriptTable>,
+    &ReadObject<RenderDistanceTable>,
 };
 
 } // namespace

@@ -254,7 +254,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_EQ("_1", chatLine.substr(chatLine.size() - 2)) << chatLine;
     // Every entity the run builds gets the client's components from the creation sequence; the
     // shutdown says how many were built (none without a server).
-    const auto components = log.find(": Entity components: 23 creation steps, 19 component types with a creator");
+    const auto components = log.find(": Entity components: 23 creation steps, 20 component types with a creator");
     const auto entities = log.find(": Client entities: 0 built with 0 components, 0 component sequences failed");
     ASSERT_NE(components, std::string::npos) << log;
     ASSERT_NE(entities, std::string::npos) << log;
@@ -262,6 +262,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     // built, so none is made.
     EXPECT_NE(log.find(": Entity models: 0 model components with 0 part meshes, 0 animation components"),
               std::string::npos)
+        << log;
+    // The render component (type 7) joins the sequence; no entity, so no scene object.
+    EXPECT_NE(log.find(": Entity render: 0 render components, 0 scene objects, 0 frame updates"), std::string::npos)
         << log;
     EXPECT_LT(components, ready);
     EXPECT_LT(cleanup, entities);

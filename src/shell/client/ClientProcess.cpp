@@ -23,6 +23,7 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
+#include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/entity/component/animation/CAnimationComponent.h"
 #include "engine/client/movement/CInputMovementMode.h"
 #include "engine/client/movement/CMovePredictionComponent.h"
@@ -292,6 +293,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterClientEntityComponentCreator();
     // The model (type 8) and animation (type 2) components join the sequence's table.
     RegisterClientModelAndAnimationComponents();
+    // The render component (type 7) puts entities into the world scene, with its hooks.
+    RegisterClientRenderComponent();
     // Entity physics: filters and shape descriptions by class id, the placement system, the
     // block state service, the physics and listener components, the float blender and its
     // per-frame update service, the script-run callbacks.
@@ -436,6 +439,11 @@ void ClientProcessShutdown()
                      static_cast<unsigned>(models.made), static_cast<unsigned>(models.partsLoaded),
                      static_cast<unsigned>(animations.made), static_cast<unsigned>(animations.started),
                      static_cast<unsigned>(animations.ticks));
+    const RenderComponentCounts renders = GetRenderComponentCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity render: %u render components, %u scene objects, %u frame updates, %u positions pushed\n",
+                     static_cast<unsigned>(renders.made), static_cast<unsigned>(renders.sceneObjects),
+                     static_cast<unsigned>(renders.framesUpdated), static_cast<unsigned>(renders.positionsPushed));
     DestroyAllClientEntities();
     // The input method gives the window its default context back.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "IME: shut down (%s input method, %u compositions)\n",

@@ -288,7 +288,9 @@ const Position* EntitySceneObject::GetPositionPointer() const
 
 void EntitySceneObject::UpdateTransform(const CellLocation& renderOrigin)
 {
-    if (!transformDirty || component == nullptr) return;
+    if (component == nullptr) return;
+    component->UpdateRenderFrame();
+    if (!transformDirty) return;
     previousMatrix = drawMatrix;
     const Position& position = component->GetPosition();
     ApplyTransform(position.frame.ToMatrix(), renderOrigin.BlockDisplacement(position));

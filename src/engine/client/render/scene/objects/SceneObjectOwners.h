@@ -225,6 +225,8 @@ public:
     virtual void* QueryThird() { return this; }
     virtual std::uint32_t Key() const { return 0; }
     virtual const Position& GetPosition() const = 0;
+    // The per-frame update of where the entity is drawn, before its transform is taken.
+    virtual void UpdateRenderFrame() {}
     virtual bool HasSecondPointer() const { return false; }
     virtual std::uint8_t EntityFlagByte() const { return 0; }
     virtual bool HasHeightFieldShape() const { return false; }

@@ -1,0 +1,279 @@
+// RenderComponent: the client's render component (component type 7), the bridge between a
+// world entity and the scene object that draws it. It owns where the entity is drawn (the
+// physics position smoothed across the physics step, offset, turned by rotation modifiers),
+// its own and inherited scale, a word of render flags that about thirty entity properties
+// drive, and the link to its scene object, under which the children's objects hang.
+//
+// The scene object is reached through RenderObjectLink so that the component's bookkeeping
+// (pushes, flag changes, enlisting) is the same against the scene and against a recorder.
+// Main thread only: notices, the frame update and the scene's calls all run on it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "core/object/Interface.h"
+#include "engine/client/entity/component/model/CModelComponent.h"
+#include "engine/client/entity/component/render/GroundTilt.h"
+#include "engine/client/entity/component/render/VisualModifiers.h"
+#include "engine/client/render/scene/objects/SceneObjectOwners.h"
+#include "engine/shared/entity/EntityComponent.h"
+#include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/property/PropertyValue.h"
+
+class PropertyIDSet;
+class Scene;
+class SceneObject;
+
+// What the component does to its scene object.
+class RenderObjectLink {
+public:
+    virtual ~RenderObjectLink() = default;
+    // The object and its children need a new transform.
+    virtual void MarkTransformDirty() = 0;
+    virtual void SetFlag(std::uint32_t bit, bool on) = 0;
+    virtual void Rebuild() = 0;
+    virtual void Invalidate(std::uint32_t what) = 0;
+    virtual void Enlist() = 0;
+    virtual void Delist() = 0;
+    // A render object for a child entity's component under this one; null when none is made.
+    virtual RenderObjectLink* CreateChild(class RenderComponent& child, std::uint32_t childFlags, bool attachFlag) = 0;
+    // Takes the object out of its scene; the link is gone afterwards.
+    virtual void Remove() = 0;
+    virtual std::uint32_t Flags() const = 0;
+};
+
+class RenderComponent final : public EntityComponentBase,
+                              public EntityRenderComponentPort,
+                              private PropertyObserver,
+                              private HierarchyListener {
+public:
+    // {0451BB14-F471-45D0-8AD5-09FC1BCEBE7F}
+    static constexpr CLSID ClassId = MakeGuid(0x0451BB14, 0xF471, 0x45D0, 0x8AD5, 0x09FC1BCEBE7Full);
+    // {63A3BDCD-A55E-4914-A80E-F51014DE3DC4}
+    static constexpr IID InterfaceId = MakeGuid(0x63A3BDCD, 0xA55E, 0x4914, 0xA80E, 0xF51014DE3DC4ull);
+    static constexpr std::uint32_t kComponentType = 7;
+
+    // Flag bits other code sets through SetRenderFlag.
+    static constexpr std::uint32_t kFlagHidden = 0x1;
+    static constexpr std::uint32_t kFlagFrozen = 0x40;
+    static constexpr std::uint32_t kFlagParentScaleProperty = 0x4000;
+    static constexpr std::uint32_t kFlagPhaseTime = 0x400000;
+    static constexpr std::uint32_t kFlagIgnoreParentScale = 0x40000000;
+    static constexpr std::uint32_t kModifierKindRotation = 1;
+    static constexpr std::uint32_t kModifierKind4 = 4;
+
+    static constexpr std::array<float, 8> kDefaultDistances = {200.0f,  60.0f,   16.0f,   80.0f,
+                                                               1000.0f, 1000.0f, 1100.0f, -1.0f};
+
+    RenderComponent();
+
+    // --- EntityComponent ------------------------------------------------------------------
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return EntityComponentBase::AddRef(); }
+    std::uint32_t Release() override { return EntityComponentBase::Release(); }
+    const GUID* GetClassID() override { return &ClassId; }
+    void Serialize(Archive&) override {}
+    std::uint32_t GetComponentType() override { return kComponentType; }
+    void OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest& request) override;
+    bool OnConstructionComplete() override;
+    void OnEntityDestruction(WorldEntity* entity, std::int32_t reason) override;
+    // The watched ids with their defaults reach OnPropertyChanged through the routing table.
+    bool CollectPropertyIDs(PropertyIDSet& set) override;
+    // The ids DeclareProperties gives, in order.
+    static void DeclareProperties(PropertyIDSet& set);
+
+    // --- the scene object -------------------------------------------------------------------
+    // Makes the entity's object in the scene and attaches it; false when the scene made none.
+    bool CreateRenderObject(Scene& scene);
+    void AttachRenderObject(RenderObjectLink* link, bool attachFlag);
+    void DetachRenderObject();
+    RenderObjectLink* GetRenderObject() const noexcept { return m_renderObject; }
+    // The per-frame update the scene object calls.
+    void UpdateRenderFrame() override;
+    // True when the position was stored.
+    bool PushRenderPosition(const Position& position);
+
+    // --- flags, scale, state ------------------------------------------------------------------
+    // The bits set when on, cleared otherwise; the bits when set, 0 when cleared.
+    std::uint32_t SetRenderFlag(std::uint32_t bits, bool on);
+    bool TestRenderFlag(std::uint32_t bits) const noexcept { return (m_renderFlags & bits) != 0; }
+    std::uint32_t GetRenderFlags() const noexcept { return m_renderFlags; }
+    void ApplyScale();
+    void ApplyScaleTree();
+    // own = a × s × b × c; final = own × the parent's final scale, or (1, 1, 1) when a part is
+    // not finite or below 0.0002.
+    static void ComputeScale(const Vec3& a, const Vec3& b, const Vec3& c, float s, const Vec3& parentFinal, Vec3& own,
+                             Vec3& final);
+    const Vec3& GetOwnScale() const noexcept { return m_ownScale; }
+    const Vec3& GetFinalScale() const noexcept { return m_finalScale; }
+    // Sets the offset and offset rotation (in use unless zero and the identity); values within
+    // 0.0002 of the stored ones change nothing.
+    void SetVisualOffset(const Vec3& offset, const Quaternion& rotation);
+    // The drawn transform must be recomputed (the time is kept).
+    void MarkTransformChanged();
+    double GetOffsetChangeTime() const noexcept { return m_offsetChangeTime; }
+    const float (&GetTint() const noexcept)[4] { return m_tint; }
+    float GetOpacity() const noexcept { return m_opacity; }
+    void SetCameraFade(float fade);
+    bool IsPositionDirty() const noexcept { return m_positionDirty; }
+    bool IsInterpolating() const noexcept { return m_interpolating; }
+    bool HasNonDefault433() const noexcept { return m_nonDefaultLatch; }
+    double GetPhaseTime() const noexcept { return m_phaseTime; }
+    double GetCreationTime() const noexcept { return m_creationTime; }
+    GroundTilt* GetGroundTilt() const noexcept { return m_groundTilt.get(); }
+    // The movement listener's operation: the entity moved at the given time.
+    void OnMoved(double now);
+
+    // --- distances ------------------------------------------------------------------------------
+    // The used distances: the kept ones, d0 to d5 tripled in the local player's tree.
+    std::array<float, 8> GetRenderDistances() const;
+    const std::array<float, 8>& GetKeptDistances() const noexcept { return m_keptDistances; }
+    std::uint32_t GetDistanceKey() const noexcept { return m_distanceKey; }
+    void SetDistanceKey(std::uint32_t key, bool force);
+
+    // --- visual parts from the appearance properties 1731 and 1359 ---------------------------------
+    // The parts of the two lists (1731's first): elements with a part id (164), a data id (10)
+    // and a weight (649); a part naming a condition property (2841) and an alternative id (2840)
+    // uses the alternative while conditionTrue answers true for it, and the condition joins
+    // conditions. E_FAIL when both lists are present and either is no array.
+    static HRESULT CollectVisualParts(const PropertyValue* first, const PropertyValue* second,
+                                      const std::function<bool(PropertyID)>& conditionTrue,
+                                      std::vector<AppearanceChange>& parts, std::set<PropertyID>& conditions);
+    // Replaces the parts on the model with those of the properties and watches their conditions.
+    HRESULT RebuildVisualParts(bool* changed);
+    const std::vector<AppearanceChange>& GetVisualParts() const noexcept { return m_visualParts; }
+    const std::set<PropertyID>& GetVisualPartProperties() const noexcept { return m_visualPartProperties; }
+
+    // --- visual modifiers ------------------------------------------------------------------------
+    HRESULT AddVisualModifier(std::unique_ptr<VisualModifier> modifier, std::uint32_t* idOut);
+    HRESULT StopVisualModifier(std::uint32_t id) { return m_modifiers.Stop(id); }
+    HRESULT SetVisualModifierScale(std::uint32_t id, float scale) { return m_modifiers.SetScale(id, scale); }
+    // The phase of the modifiers: the creation time plus a random part of the spread.
+    void SetModifierTimeOffset(float spread);
+    // Applies the modifiers to a colour (red, green, blue, opacity) and the added colour.
+    void ApplyVisualModifiers(float (&colour)[4], float (&second)[4]);
+    const VisualModifierList& Modifiers() const noexcept { return m_modifiers; }
+    std::uint32_t GetRotationModifierCount() const noexcept { return m_modifiers.RotationCount(); }
+    // The render time, or the time since the phase while the phase flag is set.
+    double GetModifierTime() const;
+
+    // --- EntityRenderComponentPort -----------------------------------------------------------
+    EntityRenderDescription* QueryDescription() override;
+    EntityModelPort* QueryModel() override;
+    const Position& GetPosition() const override { return m_renderPosition; }
+    std::uint64_t OwnerInstanceID() const override;
+    std::uint32_t CreationClass() const override;
+    void SetAttached(bool attached) override { m_sceneAttached = attached; }
+    // The colour offset the modifiers add (red, green, blue, fourth channel).
+    const float (&GetAddedColour() const noexcept)[4] { return m_litAdded; }
+
+    // --- notices (tests drive them directly) --------------------------------------------------
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override
+    {
+        OnPropertyChanged(owner, PropertyValue(), value);
+    }
+    void OnPropertyRemoved(void* owner, const PropertyValue& value) override
+    {
+        OnPropertyChanged(owner, value, PropertyValue());
+    }
+    PropertyObserver& PropertyListener() noexcept { return *this; }
+    void OnChildAttached(WorldEntity* child);
+    void OnChildDetached(WorldEntity* child);
+
+    // The game-time source (render time by default); tests set a fake.
+    static void SetClockForTesting(double (*clock)());
+    static double Now();
+
+protected:
+    ~RenderComponent() override;
+    const IID& GetOwnInterfaceId() const override { return InterfaceId; }
+
+private:
+    // HierarchyListener
+    void OnAttached(WorldEntity*, WorldEntity*) override {}
+    void OnDetached(WorldEntity*, WorldEntity*) override {}
+    void OnChildAdded(WorldEntity*, WorldEntity* child, std::int32_t) override { OnChildAttached(child); }
+    void OnChildRemoved(WorldEntity*, WorldEntity* child) override { OnChildDetached(child); }
+    void OnKindChanged(WorldEntity*, WorldEntity*, std::int32_t, std::int32_t) override {}
+    std::int32_t GetPriority() override { return 0; }
+
+    void OnVisibilityPropertiesChanged();
+    void OnTiltPropertiesChanged();
+    void ChangeFlagAndTell(std::uint32_t bit, bool on, std::uint32_t objectFlag, bool invalidate, bool rebuild);
+    void ForEachChild(void (RenderComponent::*step)(WorldEntity*));
+    void TellModelCombining();
+    class MovementListener;
+
+    Position m_renderPosition;
+    bool m_positionPushed = false;
+    bool m_positionDirty = true;
+    bool m_interpolating = false;
+    std::unique_ptr<GroundTilt> m_groundTilt;
+    double m_lastMoveTime = -1000.0;
+    bool m_hasOffset = false;
+    double m_offsetChangeTime = -1.0;
+    bool m_scaleChanged = true;
+    bool m_nonDefaultLatch = false;
+    bool m_property2758 = true;
+    Vec3 m_ownScale{1.0f, 1.0f, 1.0f};
+    Vec3 m_finalScale{1.0f, 1.0f, 1.0f};
+    Vec3 m_offset{0.0f, 0.0f, 0.0f};
+    Quaternion m_offsetRotation;
+    std::uint32_t m_renderFlags = 0;
+    RenderObjectLink* m_renderObject = nullptr;
+    std::uint32_t m_distanceKey = 0;
+    std::array<float, 8> m_keptDistances = kDefaultDistances;
+    float m_tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float m_cameraFade = 1.0f;
+    float m_opacity = 1.0f;
+    std::vector<AppearanceChange> m_visualParts;
+    std::set<PropertyID> m_visualPartProperties;
+    VisualModifierList m_modifiers;
+    std::uint32_t m_frameStamp = 0;
+    float m_litAdded[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float m_property1598 = 1.0f;
+    std::uint32_t m_property1678 = 1;
+    double m_creationTime = 0.0;
+    double m_phaseTime = 0.0;
+    std::uint32_t m_property2034 = 0;
+    std::uint32_t m_property2691 = 0;
+    bool m_sceneAttached = false;
+    MovementListener* m_movementListener = nullptr; // one reference
+    EntityRenderDescription m_description;
+};
+
+// What the render components of this process have done.
+struct RenderComponentCounts {
+    std::uint64_t made = 0;
+    std::uint64_t sceneObjects = 0;
+    std::uint64_t framesUpdated = 0;
+    std::uint64_t positionsPushed = 0;
+};
+RenderComponentCounts GetRenderComponentCounts() noexcept;
+
+// The property tables: the ids routed to type 7 and the flag rows of the notices.
+struct RenderFlagRow {
+    PropertyID id;
+    std::uint32_t bit;
+    bool inverted;
+};
+extern const std::array<PropertyID, 47> kRenderRoutedPropertyIds;
+extern const std::array<PropertyID, 46> kRenderDeclaredPropertyIds;
+extern const std::array<RenderFlagRow, 27> kRenderFlagRows;
+
+// The component type 7 creator of the client's component sequence (E_OUTOFMEMORY when it
+// cannot allocate).
+HRESULT CreateClientRenderComponent(EntityConstructionRequest& request, EntityComponent** out);
+// Files the factory under {0451BB14-...}, the property hooks of type 7 and the creator in the
+// client's component table (start-up list).
+void RegisterClientRenderComponent();
+// The scene the components put their objects in (null: none, as before the render engine
+// starts); the program installs the culling scene.
+void SetRenderComponentScene(Scene* (*scene)());

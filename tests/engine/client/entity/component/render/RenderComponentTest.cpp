@@ -1,0 +1,560 @@
+// The render component: its tables, creation, property notices, scale rule, attach and detach
+// against a recording scene object, the frame update and the world scene's entity object.
+#include "engine/client/entity/component/render/RenderComponent.h"
+#include "engine/client/entity/component/render/VisualModifiers.h"
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/object/ClassFactory.h"
+#include "core/object/ServiceRegistry.h"
+#include "engine/client/entity/ClientEntityComponents.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/objects/EntitySceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectKinds.h"
+#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/property/PropertyDefinition.h"
+#include "engine/shared/property/PropertyType.h"
+
+namespace {
+
+double g_now = 100.0;
+double FakeClock()
+{
+    return g_now;
+}
+
+PropertyValue Bound(PropertyID id, PropertyType type)
+{
+    auto* definition = new PropertyDefinition();
+    definition->propertyID = id;
+    definition->type = type;
+    PropertyValue value;
+    value.SetDefinition(definition);
+    definition->Release();
+    return value;
+}
+PropertyValue BoolValue(PropertyID id, bool on)
+{
+    PropertyValue value = Bound(id, PropertyType::Bool);
+    value.SetBool(on);
+    return value;
+}
+PropertyValue IntValue(PropertyID id, std::int32_t v)
+{
+    PropertyValue value = Bound(id, PropertyType::Int);
+    value.SetInt(v);
+    return value;
+}
+PropertyValue FloatValue(PropertyID id, float v)
+{
+    PropertyValue value = Bound(id, PropertyType::Float);
+    value.SetFloat(v);
+    return value;
+}
+
+// Records what the component does to its scene object.
+class RecordingLink final : public RenderObjectLink {
+public:
+    explicit RecordingLink(std::vector<std::string>& log) : m_log(log) {}
+    void MarkTransformDirty() override { m_log.push_back("dirty"); }
+    void SetFlag(std::uint32_t bit, bool on) override
+    {
+        m_log.push_back("flag " + std::to_string(bit) + (on ? " on" : " off"));
+    }
+    void Rebuild() override { m_log.push_back("rebuild"); }
+    void Invalidate(std::uint32_t what) override { m_log.push_back("invalidate " + std::to_string(what)); }
+    void Enlist() override { m_log.push_back("enlist"); }
+    void Delist() override { m_log.push_back("delist"); }
+    RenderObjectLink* CreateChild(RenderComponent&, std::uint32_t flags, bool) override
+    {
+        m_log.push_back("child " + std::to_string(flags));
+        return new RecordingLink(m_log);
+    }
+    void Remove() override
+    {
+        m_log.push_back("remove");
+        delete this;
+    }
+    std::uint32_t Flags() const override { return 0x16; }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+// An entity's model as the scene sees it.
+class FakeModel final : public EntityComponentBase, public EntityModelPort {
+public:
+    std::uint32_t GetComponentType() override { return 8; }
+    const GUID* GetClassID() override { return &m_id; }
+    void Serialize(Archive&) override {}
+    const Buffer<EntityMeshSetPart>& Parts() const override { return m_parts; }
+
+private:
+    GUID m_id{};
+    Buffer<EntityMeshSetPart> m_parts;
+};
+
+class RenderComponentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_now = 100.0;
+        RenderComponent::SetClockForTesting(&FakeClock);
+        EntityComponent* made = nullptr;
+        EntityConstructionRequest request;
+        ASSERT_EQ(S_OK, CreateClientRenderComponent(request, &made));
+        render = static_cast<RenderComponent*>(made);
+    }
+    void TearDown() override
+    {
+        if (render != nullptr) render->Release();
+        RenderComponent::SetClockForTesting(nullptr);
+    }
+    void Notice(const PropertyValue& value) { render->PropertyListener().OnPropertyAdded(nullptr, value); }
+    void Change(const PropertyValue& before, const PropertyValue& after)
+    {
+        render->PropertyListener().OnPropertyChanged(nullptr, before, after);
+    }
+
+    RenderComponent* render = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST(RenderComponentTables, lengthsOrderAndEveryFlagRowIsRoutedOrDeclared)
+{
+    EXPECT_EQ(827u, kRenderRoutedPropertyIds.front());
+    EXPECT_EQ(1958u, kRenderRoutedPropertyIds.back());
+    EXPECT_EQ(827u, kRenderDeclaredPropertyIds.front());
+    EXPECT_EQ(1359u, kRenderDeclaredPropertyIds.back());
+    EXPECT_EQ(47u, std::set<PropertyID>(kRenderRoutedPropertyIds.begin(), kRenderRoutedPropertyIds.end()).size());
+    EXPECT_EQ(46u, std::set<PropertyID>(kRenderDeclaredPropertyIds.begin(), kRenderDeclaredPropertyIds.end()).size());
+    const std::set<PropertyID> routed(kRenderRoutedPropertyIds.begin(), kRenderRoutedPropertyIds.end());
+    const std::set<PropertyID> declared(kRenderDeclaredPropertyIds.begin(), kRenderDeclaredPropertyIds.end());
+    std::set<std::uint32_t> bits;
+    for (const RenderFlagRow& row : kRenderFlagRows) {
+        EXPECT_TRUE(routed.count(row.id) != 0 || declared.count(row.id) != 0) << row.id;
+        EXPECT_TRUE(bits.insert(row.bit).second) << row.id;
+    }
+    PropertyIDSet set;
+    RenderComponent::DeclareProperties(set);
+    EXPECT_EQ(46u, set.Count());
+}
+
+TEST_F(RenderComponentTest, answersItsInterfacesAndTheFactoryRefusesAggregationAndNull)
+{
+    EXPECT_EQ(7u, render->GetComponentType());
+    EXPECT_EQ(RenderComponent::ClassId, *render->GetClassID());
+    const GUID ids[] = {RenderComponent::InterfaceId, EntityComponent::InterfaceId, SerializableObject::InterfaceId,
+                        IID_Base};
+    for (const GUID& id : ids) {
+        void* out = nullptr;
+        ASSERT_EQ(S_OK, render->QueryInterface(id, &out));
+        EXPECT_EQ(static_cast<EntityComponent*>(render), out);
+        render->Release();
+    }
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(E_NOINTERFACE, render->QueryInterface(PhysicsComponent::ClassId, &out));
+    EXPECT_EQ(nullptr, out);
+
+    ServiceRegistry::ResetForTesting();
+    RegisterClassFactoryOnce<RenderComponent>(RenderComponent::ClassId);
+    void* found = nullptr;
+    ASSERT_EQ(S_OK, ServiceRegistry::Get()->LookupInterface(RenderComponent::ClassId, IID_ClassFactory, &found));
+    auto* factory = static_cast<IClassFactory*>(found);
+    void* aggregated = reinterpret_cast<void*>(1);
+    EXPECT_EQ(CLASS_E_NOAGGREGATION, factory->CreateInstance(factory, EntityComponent::InterfaceId, &aggregated));
+    EXPECT_EQ(E_POINTER, factory->CreateInstance(nullptr, EntityComponent::InterfaceId, nullptr));
+    void* made = nullptr;
+    ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, RenderComponent::InterfaceId, &made));
+    EXPECT_EQ(7u, static_cast<EntityComponent*>(made)->GetComponentType());
+    factory->Release();
+    static_cast<EntityComponent*>(made)->Release();
+}
+
+TEST_F(RenderComponentTest, everyFlagRowSetsItsBitWithInvertedRowsStoringTheNegation)
+{
+    for (const RenderFlagRow& row : kRenderFlagRows) {
+        Notice(BoolValue(row.id, true));
+        EXPECT_EQ(!row.inverted, render->TestRenderFlag(row.bit)) << row.id;
+        Notice(BoolValue(row.id, false));
+        EXPECT_EQ(row.inverted, render->TestRenderFlag(row.bit)) << row.id;
+        // Another value type changes nothing.
+        const bool before = render->TestRenderFlag(row.bit);
+        Notice(IntValue(row.id, 1));
+        EXPECT_EQ(before, render->TestRenderFlag(row.bit)) << row.id;
+    }
+}
+
+TEST_F(RenderComponentTest, setRenderFlagAnswersTheWordAndOpacityAndTintAreClamped)
+{
+    EXPECT_EQ(0x40u, render->SetRenderFlag(0x40, true));
+    EXPECT_EQ(0x4000u, render->SetRenderFlag(0x4000, true));
+    EXPECT_EQ(0u, render->SetRenderFlag(0x40, false));
+    EXPECT_EQ(0x4000u, render->GetRenderFlags());
+    Notice(FloatValue(1599, 3.0f));
+    EXPECT_FLOAT_EQ(1.0f, render->GetOpacity());
+    Notice(FloatValue(1599, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_FLOAT_EQ(0.0f, render->GetOpacity());
+    Notice(FloatValue(1599, 0.25f));
+    render->SetCameraFade(2.0f);
+    EXPECT_FLOAT_EQ(0.25f, render->QueryDescription()->opacity);
+}
+
+TEST(RenderComponentScale, badPartsGiveTheUnitScaleAndChildrenInheritTheParents)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        Vec3 a;
+        float s;
+        Vec3 parent;
+        Vec3 final;
+    };
+    const Case cases[] = {
+        {{2.0f, 2.0f, 0.0f}, 1.0f, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
+        {{nan, 1.0f, 1.0f}, 1.0f, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
+        {{1.0f, inf, 1.0f}, 1.0f, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
+        {{1.0f, 1.0f, -2.0f}, 1.0f, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
+        {{2.0f, 3.0f, 4.0f}, 1.0f, {1.0f, 1.0f, 1.0f}, {2.0f, 3.0f, 4.0f}},
+        // A child that ignores the parent's model scale under a parent drawn at twice its size.
+        {{1.0f, 1.0f, 1.0f}, 1.0f, {2.0f, 2.0f, 2.0f}, {2.0f, 2.0f, 2.0f}},
+        {{1.0f, 1.0f, 1.0f}, 0.5f, {2.0f, 2.0f, 2.0f}, {1.0f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        Vec3 own, final;
+        RenderComponent::ComputeScale(c.a, Vec3{1.0f, 1.0f, 1.0f}, Vec3{1.0f, 1.0f, 1.0f}, c.s, c.parent, own, final);
+        EXPECT_FLOAT_EQ(c.final.x, final.x);
+        EXPECT_FLOAT_EQ(c.final.y, final.y);
+        EXPECT_FLOAT_EQ(c.final.z, final.z);
+    }
+}
+
+TEST_F(RenderComponentTest, attachPushesOnceAndDetachRemovesTheObjectAndResetsThePosition)
+{
+    render->AttachRenderObject(new RecordingLink(log), true);
+    EXPECT_EQ(std::vector<std::string>{}, log); // no entity: nothing to place
+    Position placed;
+    placed.SetOutside(1, 10, 20, 0);
+    EXPECT_TRUE(render->PushRenderPosition(placed));
+    EXPECT_FALSE(render->PushRenderPosition(placed));
+    EXPECT_EQ(std::vector<std::string>{"dirty"}, log);
+    // A second attach while one is held is ignored.
+    std::vector<std::string> other;
+    auto* ignored = new RecordingLink(other);
+    render->AttachRenderObject(ignored, true);
+    EXPECT_TRUE(other.empty());
+    delete ignored;
+
+    log.clear();
+    render->DetachRenderObject();
+    EXPECT_EQ((std::vector<std::string>{"remove"}), log);
+    EXPECT_EQ(nullptr, render->GetRenderObject());
+    EXPECT_TRUE(render->GetPosition() == Position());
+    // After a detach the next push stores even an equal position.
+    EXPECT_TRUE(render->PushRenderPosition(Position()));
+}
+
+TEST_F(RenderComponentTest, aFrozenComponentKeepsItsPositionThroughDetach)
+{
+    Position placed;
+    placed.SetOutside(1, 10, 20, 0);
+    render->PushRenderPosition(placed);
+    render->SetRenderFlag(RenderComponent::kFlagFrozen, true);
+    render->AttachRenderObject(new RecordingLink(log), true);
+    render->DetachRenderObject();
+    EXPECT_TRUE(render->GetPosition() == placed);
+}
+
+TEST_F(RenderComponentTest, listCountEnlistsFromZeroAndDelistsToZeroOnly)
+{
+    render->AttachRenderObject(new RecordingLink(log), true);
+    Change(IntValue(1958, 0), IntValue(1958, 2));
+    Change(IntValue(1958, 2), IntValue(1958, 3));
+    Change(IntValue(1958, 3), IntValue(1958, 0));
+    // Another type counts as 0.
+    Change(FloatValue(1958, 5.0f), IntValue(1958, 1));
+    EXPECT_EQ((std::vector<std::string>{"enlist", "delist", "enlist"}), log);
+}
+
+TEST_F(RenderComponentTest, flagsWithAnObjectSideTellTheObjectOnlyWhenTheBitChanges)
+{
+    render->AttachRenderObject(new RecordingLink(log), true);
+    Notice(BoolValue(1051, true));
+    Notice(BoolValue(1051, true));
+    Notice(BoolValue(1370, true));
+    Notice(BoolValue(2118, true));
+    Notice(BoolValue(2118, false));
+    EXPECT_EQ((std::vector<std::string>{"flag 2048 on", "rebuild", "invalidate 1", "flag 131072 on", "invalidate 1",
+                                        "flag 131072 off", "invalidate 1"}),
+              log);
+}
+
+TEST_F(RenderComponentTest, theVisualOffsetIgnoresItsStoredValues)
+{
+    const Vec3 offset{0.0f, 0.0f, 1.0f};
+    g_now = 5.0;
+    render->SetVisualOffset(offset, Quaternion::Identity());
+    EXPECT_DOUBLE_EQ(5.0, render->GetOffsetChangeTime());
+    g_now = 9.0;
+    render->SetVisualOffset(offset, Quaternion::Identity());
+    render->SetVisualOffset(Vec3{0.0f, 0.0f, 1.0001f}, Quaternion::Identity());
+    EXPECT_DOUBLE_EQ(5.0, render->GetOffsetChangeTime());
+    render->SetVisualOffset(Vec3{0.0f, 0.0f, 1.5f}, Quaternion::Identity());
+    EXPECT_DOUBLE_EQ(9.0, render->GetOffsetChangeTime());
+}
+
+TEST_F(RenderComponentTest, modifierTimeRunsOnPhaseTimeWhileItsFlagIsSet)
+{
+    g_now = 130.0;
+    EXPECT_DOUBLE_EQ(130.0, render->GetModifierTime());
+    Notice(BoolValue(961, true));
+    EXPECT_DOUBLE_EQ(30.0, render->GetModifierTime());
+    // A phase of zero width keeps the creation time.
+    Notice(FloatValue(1050, 0.0f));
+    EXPECT_DOUBLE_EQ(100.0, render->GetPhaseTime());
+    Notice(FloatValue(1050, 4.0f));
+    EXPECT_GE(render->GetPhaseTime(), 100.0);
+    EXPECT_LE(render->GetPhaseTime(), 104.0);
+}
+
+// Visual modifiers: a persistent one at full strength unless a strength is given.
+VisualModifierDescription Persistent(std::uint32_t priority = 5, float strength = 1.0f)
+{
+    VisualModifierDescription description;
+    description.untilStopped = true;
+    description.priority = priority;
+    description.strength = Waveform::WaveformConstant(strength);
+    return description;
+}
+std::unique_ptr<TintModifier> Tint(std::uint32_t priority, std::uint32_t operation, float value, float strength = 1.0f)
+{
+    const float scales[3] = {1.0f, 1.0f, 1.0f};
+    const Waveform curves[3] = {Waveform::WaveformConstant(value), Waveform::WaveformConstant(value),
+                                Waveform::WaveformConstant(value)};
+    return std::make_unique<TintModifier>(Persistent(priority, strength), operation, scales, curves);
+}
+
+TEST(VisualModifiers, higherPrioritiesListFirstAndApplyLast)
+{
+    VisualModifierList list;
+    std::uint32_t low = 0, high = 0;
+    ASSERT_EQ(S_OK, list.Add(Tint(5, 2, 0.2f), &low));
+    ASSERT_EQ(S_OK, list.Add(Tint(7, 2, 0.8f), &high));
+    EXPECT_EQ(high, list.At(0).id);
+    EXPECT_EQ(low, list.At(1).id);
+    EXPECT_GT(high, low);
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f}, added[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    list.Apply(1.0, 1.0, colour, added);
+    EXPECT_FLOAT_EQ(0.8f, colour[0]); // the 7 has the last word
+    EXPECT_EQ(E_FAIL, list.Add(nullptr, nullptr));
+}
+
+TEST(VisualModifiers, aTintMovesTowardsItsValueByItsStrength)
+{
+    VisualModifierList list;
+    list.Add(Tint(5, 2, 0.0f, 0.5f), nullptr);
+    float colour[4] = {1.0f, 0.6f, 0.2f, 1.0f}, added[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    list.Apply(1.0, 1.0, colour, added);
+    EXPECT_FLOAT_EQ(0.5f, colour[0]);
+    EXPECT_FLOAT_EQ(0.3f, colour[1]);
+    EXPECT_FLOAT_EQ(0.1f, colour[2]);
+    EXPECT_FLOAT_EQ(1.0f, colour[3]);
+}
+
+TEST(VisualModifiers, combineOperationsAndOpacityAndOffsets)
+{
+    struct Case {
+        std::uint32_t operation;
+        float result;
+    };
+    const Case cases[] = {{1, 0.25f}, {2, 0.25f}, {3, 0.5f},  {4, 1.0f}, {5, 0.1875f},
+                          {6, -0.5f}, {7, 0.75f}, {0, 0.75f}, {8, 0.75f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(c.result, CombineModifierValues(c.operation, 0.75f, 0.25f)) << c.operation;
+
+    VisualModifierList list;
+    list.Add(std::make_unique<OpacityModifier>(Persistent(), 5, Waveform::WaveformConstant(0.5f)), nullptr);
+    const float offsets[4] = {0.5f, 2.0f, -1.0f, 9.0f};
+    list.Add(std::make_unique<ColourOffsetModifier>(Persistent(5, 0.5f), offsets), nullptr);
+    float colour[4] = {1.0f, 1.0f, 1.0f, 0.8f}, added[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    list.Apply(1.0, 1.0, colour, added);
+    EXPECT_FLOAT_EQ(0.4f, colour[3]);
+    EXPECT_FLOAT_EQ(0.45f, added[0]); // halfway to 0.7
+    EXPECT_FLOAT_EQ(0.6f, added[1]);  // halfway to 1 (clamped)
+    EXPECT_FLOAT_EQ(0.1f, added[2]);  // halfway to 0 (clamped)
+    EXPECT_FLOAT_EQ(1.0f, added[3]);
+}
+
+TEST(VisualModifiers, aStoppedModifierFadesOutAndGoesAndUnknownIdsFail)
+{
+    VisualModifierList list;
+    VisualModifierDescription fading = Persistent();
+    fading.fadeOut = 1.0f;
+    std::uint32_t id = 0;
+    list.Add(std::make_unique<OpacityModifier>(fading, 2, Waveform::WaveformConstant(0.0f)), &id);
+    EXPECT_EQ(E_FAIL, list.Stop(id + 100));
+    EXPECT_EQ(E_FAIL, list.SetScale(id + 100, 2.0f));
+    EXPECT_EQ(S_OK, list.Stop(id));
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f}, added[4] = {};
+    list.Apply(0.0, 0.0, colour, added);
+    list.Apply(0.5, 0.5, colour, added);
+    EXPECT_EQ(1u, list.Count());
+    for (double t = 1.0; t < 3.0; t += 0.5)
+        list.Apply(t, t, colour, added);
+    EXPECT_EQ(0u, list.Count());
+}
+
+TEST(VisualModifiers, kinds2And4AreCountedButLeaveTheColours)
+{
+    VisualModifierList list;
+    list.Add(std::make_unique<HeldModifier>(Persistent(), 2), nullptr);
+    std::uint32_t id4 = 0;
+    list.Add(std::make_unique<HeldModifier>(Persistent(), 4), &id4);
+    EXPECT_EQ(1u, list.Kind4Count());
+    float colour[4] = {0.3f, 0.4f, 0.5f, 0.6f}, added[4] = {0.1f, 0.1f, 0.1f, 1.0f};
+    list.Apply(1.0, 1.0, colour, added);
+    EXPECT_FLOAT_EQ(0.3f, colour[0]);
+    EXPECT_FLOAT_EQ(0.6f, colour[3]);
+    EXPECT_FLOAT_EQ(0.1f, added[0]);
+}
+
+TEST(VisualModifiers, aRotationTurnsAboutItsAxisInTheOrderOfItsMode)
+{
+    const float ninety = 90.0f;
+    RotationModifier aboutZ(Persistent(), 5, Vec3{}, Waveform::WaveformConstant(ninety),
+                            Waveform::WaveformConstant(0.0f), 0.0);
+    const Quaternion turned = aboutZ.Apply(Quaternion::Identity(), 1.0, 1.0, 1);
+    Quaternion expected;
+    expected.SetFromAxisAngle(Vec3{0.0f, 0.0f, 1.0f}, 3.14159265f / 2.0f);
+    EXPECT_TRUE(Quaternion::ApproxEqual(expected, turned));
+    // No strength: unchanged.
+    RotationModifier weak(Persistent(5, 0.0f), 5, Vec3{}, Waveform::WaveformConstant(ninety),
+                          Waveform::WaveformConstant(0.0f), 0.0);
+    EXPECT_TRUE(Quaternion::ApproxEqual(Quaternion::Identity(), weak.Apply(Quaternion::Identity(), 1.0, 1.0, 1)));
+}
+
+// An entity with a physics, model and render component.
+class RenderEntityTest : public RenderComponentTest {
+protected:
+    void SetUp() override
+    {
+        RenderComponentTest::SetUp();
+        physics = new PhysicsComponent();
+        model = new FakeModel();
+        entity.instanceID = 0x0300000000000001ull;
+        entity.AttachComponent(physics);
+        entity.AttachComponent(model);
+        entity.AttachComponent(render);
+        HRESULT result = E_FAIL;
+        render->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+        EXPECT_EQ(S_OK, result);
+        physics->currentPosition.SetOutside(1, 10, 20, 0);
+        physics->lastPlacedPosition = physics->currentPosition;
+    }
+    void TearDown() override
+    {
+        render->OnEntityDestruction(&entity, 0);
+        entity.DetachAllComponents();
+        physics->Release();
+        model->Release();
+        RenderComponentTest::TearDown();
+    }
+
+    WorldEntity entity;
+    PhysicsComponent* physics = nullptr;
+    FakeModel* model = nullptr;
+};
+
+TEST_F(RenderEntityTest, theFrameUpdateRunsOnlyAfterAMoveAndPushesOnlyChanges)
+{
+    render->AttachRenderObject(new RecordingLink(log), true);
+    EXPECT_EQ(std::vector<std::string>{"dirty"}, log);
+    EXPECT_TRUE(render->GetPosition() == physics->currentPosition);
+
+    // Dirty since construction: the update copies the same position and pushes nothing.
+    log.clear();
+    render->UpdateRenderFrame();
+    EXPECT_FALSE(render->IsPositionDirty());
+    EXPECT_TRUE(log.empty());
+    // Nothing moved: nothing happens.
+    render->UpdateRenderFrame();
+    EXPECT_TRUE(log.empty());
+
+    physics->currentPosition.frame.origin = Vec3{5.0f, 6.0f, 7.0f};
+    g_now = 200.0; // well beyond twice the smoothing window: no interpolation
+    render->OnMoved(g_now);
+    render->UpdateRenderFrame();
+    EXPECT_FALSE(render->IsInterpolating());
+    EXPECT_EQ(std::vector<std::string>{"dirty"}, log);
+    EXPECT_FLOAT_EQ(5.0f, render->GetPosition().frame.origin.x);
+
+    // The offset is added to the drawn origin.
+    render->SetVisualOffset(Vec3{0.0f, 0.0f, 1.0f}, Quaternion::Identity());
+    render->UpdateRenderFrame();
+    EXPECT_FLOAT_EQ(8.0f, render->GetPosition().frame.origin.z);
+
+    // A rotation modifier keeps the frame update running and turns the drawn frame.
+    VisualModifierDescription description;
+    description.untilStopped = true;
+    ASSERT_EQ(S_OK, render->AddVisualModifier(
+                        std::make_unique<RotationModifier>(description, 5, Vec3{}, Waveform::WaveformConstant(90.0f),
+                                                           Waveform::WaveformConstant(0.0f), g_now),
+                        nullptr));
+    EXPECT_EQ(1u, render->GetRotationModifierCount());
+    render->UpdateRenderFrame();
+    EXPECT_FALSE(Quaternion::ApproxEqual(Quaternion::Identity(), render->GetPosition().frame.rotation));
+}
+
+TEST_F(RenderComponentTest, modifiersColourTheDescriptionTheSceneDraws)
+{
+    const float scales[3] = {1.0f, 1.0f, 1.0f};
+    const Waveform curves[3] = {Waveform::WaveformConstant(0.0f), Waveform::WaveformConstant(0.0f),
+                                Waveform::WaveformConstant(0.0f)};
+    VisualModifierDescription description;
+    description.untilStopped = true;
+    std::uint32_t id = 0;
+    ASSERT_EQ(S_OK, render->AddVisualModifier(std::make_unique<TintModifier>(description, 2, scales, curves), &id));
+    render->UpdateRenderFrame();
+    EXPECT_FLOAT_EQ(0.0f, render->QueryDescription()->colour[0]);
+    EXPECT_FLOAT_EQ(1.0f, render->QueryDescription()->opacity);
+    EXPECT_EQ(E_FAIL, render->StopVisualModifier(id + 1));
+    EXPECT_EQ(S_OK, render->SetVisualModifierScale(id, 0.5f));
+}
+
+TEST_F(RenderEntityTest, theWorldSceneMakesTheEntitysObjectAndItsUpdateDrivesThePosition)
+{
+    RegisterSceneObjectKinds();
+    Scene* scene = nullptr;
+    ASSERT_GE(Scene::Create(scene), 0);
+    ASSERT_TRUE(render->CreateRenderObject(*scene));
+    ASSERT_NE(nullptr, render->GetRenderObject());
+    EXPECT_EQ(1u, scene->ObjectCount());
+    scene->RefreshLists();
+    SceneObject* object = scene->allObjects.IsEmpty() ? nullptr : scene->allObjects[0];
+    ASSERT_NE(nullptr, object);
+    ASSERT_EQ(SceneObject::KindEntity, object->kind);
+    auto* entityObject = static_cast<EntitySceneObject*>(object);
+    EXPECT_EQ(static_cast<EntityModelPort*>(model), entityObject->model);
+
+    physics->currentPosition.frame.origin = Vec3{1.0f, 2.0f, 3.0f};
+    render->OnMoved(g_now + 10.0);
+    g_now += 20.0;
+    object->UpdateTransform(physics->currentPosition);
+    EXPECT_FLOAT_EQ(1.0f, render->GetPosition().frame.origin.x);
+    EXPECT_FALSE(object->transformDirty);
+
+    render->DetachRenderObject();
+    EXPECT_EQ(0u, scene->ObjectCount());
+    scene->Release();
+}
+
+} // namespace
