@@ -181,6 +181,7 @@ bool SceneLandscapeBuilder::BuildNearBlock(const CellLocation& block, float buil
     Scene* scene = m_scene != nullptr ? m_scene() : nullptr;
     for (auto& mesh : meshes)
         mesh->EnterScene(scene);
+    m_blockBuilds += meshes.size();
     m_blocks[key] = std::move(meshes);
     return true;
 }
