@@ -492,12 +492,14 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     const unsigned long frames = std::strtoul(log.c_str() + down + std::strlen("WorldRender::Shutdown: "), &rest, 10);
     EXPECT_GT(frames, 0u) << log.substr(down, 80);
     // The region's terrain table and layer material give both blocks of the data set their
-    // ground meshes in the world scene.
+    // ground meshes in the world scene, and the frames draw them: the user sees the ground.
     ASSERT_EQ(std::strncmp(rest, " frames drawn, ", std::strlen(" frames drawn, ")), 0) << log.substr(down, 80);
     const unsigned long blockMeshes = std::strtoul(rest + std::strlen(" frames drawn, "), &rest, 10);
     EXPECT_EQ(blockMeshes, 2u) << log.substr(down, 80);
-    EXPECT_EQ(std::strncmp(rest, " block meshes built, ", std::strlen(" block meshes built, ")), 0)
+    ASSERT_EQ(std::strncmp(rest, " block meshes built, ", std::strlen(" block meshes built, ")), 0)
         << log.substr(down, 80);
+    const unsigned long blockDraws = std::strtoul(rest + std::strlen(" block meshes built, "), nullptr, 10);
+    EXPECT_GT(blockDraws, 0u) << log.substr(down, 80);
     EXPECT_EQ(log.find("(screen cleared: yes", worldStopped), std::string::npos) << log.substr(worldStopped, 120);
 }
 
