@@ -88,8 +88,8 @@ public:
         (void)lightingCode, (void)pass;
         LandscapeDrawArgs args;
         args.colour = kWhite;
-        m_object.Draw(args);
-        ++m_draws;
+        // Only a draw the mesh carried out counts: a pass switch or a missing material draws nothing.
+        if (m_object.Draw(args)) ++m_draws;
     }
 
 private:
