@@ -460,6 +460,7 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     clcachetest::ClientSetLayout layout = clcachetest::ClientStartupLayout();
     for (const CellLocation& block : {integrationtest::Block(3, 4), integrationtest::Block(4, 4)})
         layout.cellFiles.push_back(integrationtest::FlatBlock(block));
+    integrationtest::AddRegionTerrain(layout);
     ASSERT_TRUE(clcachetest::BuildClientSet(folder, layout));
     const pid_t pid = Start({"-cwd", folder, "-account", "a", "-host", "h", "-viewfrom", "1,3,4"});
     // The run ends once the world is ready around the camera and a world frame was drawn.
@@ -508,8 +509,18 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     EXPECT_LT(loaded, firstFrame);
     EXPECT_LT(firstFrame, down);
     EXPECT_LT(worldStopped, down);
-    const unsigned long frames = std::strtoul(log.c_str() + down + std::strlen("WorldRender::Shutdown: "), nullptr, 10);
+    char* rest = nullptr;
+    const unsigned long frames = std::strtoul(log.c_str() + down + std::strlen("WorldRender::Shutdown: "), &rest, 10);
     EXPECT_GT(frames, 0u) << log.substr(down, 80);
+    // The region's terrain table and layer material give both blocks of the data set their
+    // ground meshes in the world scene, and the frames draw them: the user sees the ground.
+    ASSERT_EQ(std::strncmp(rest, " frames drawn, ", std::strlen(" frames drawn, ")), 0) << log.substr(down, 80);
+    const unsigned long blockMeshes = std::strtoul(rest + std::strlen(" frames drawn, "), &rest, 10);
+    EXPECT_EQ(blockMeshes, 2u) << log.substr(down, 80);
+    ASSERT_EQ(std::strncmp(rest, " block meshes built, ", std::strlen(" block meshes built, ")), 0)
+        << log.substr(down, 80);
+    const unsigned long blockDraws = std::strtoul(rest + std::strlen(" block meshes built, "), nullptr, 10);
+    EXPECT_GT(blockDraws, 0u) << log.substr(down, 80);
     EXPECT_EQ(log.find("(screen cleared: yes", worldStopped), std::string::npos) << log.substr(worldStopped, 120);
     // The static object streamer read the objects of the centre (and of its neighbour, the
     // other block of the data set) before the loader called the centre loaded: the loader waits

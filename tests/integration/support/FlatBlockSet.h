@@ -11,10 +11,12 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/render/material/Material.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
+#include "engine/shared/terrain/TerrainTypeTable.h"
 #include "support/TempHome.h"
 
 namespace integrationtest {
@@ -42,6 +44,68 @@ inline datfiletest::BuildFile FlatBlock(const CellLocation& where)
     file.bytes = dbtest::WriteObject(*data, file.version);
     data->Release();
     return file;
+}
+
+// The region's landscape as a real data set holds it: the region description (DID map 17)
+// naming its terrain type table, one grass terrain type over every block, and under DID map
+// 15 the landscape layer material a device with shaders draws the grass with.
+namespace regionterrain {
+inline constexpr DID kRegionMap = 0x28000017;
+inline constexpr DID kLandscapeMap = 0x28000015;
+inline constexpr DID kRegion = 0x0F000001;
+inline constexpr DID kTerrainTable = 0x19000001;
+inline constexpr DID kLayerMaterial = 0x2B000051;
+inline constexpr std::uint32_t kGrass = 1;
+// The landscape's layer material keys of a single opaque layer projected from above, with
+// and without a light map.
+inline constexpr std::uint32_t kLayerKeys[] = {81, 273};
+} // namespace regionterrain
+
+inline void AddRegionTerrain(clcachetest::ClientSetLayout& set)
+{
+    using namespace regionterrain;
+    constexpr std::uint32_t kDataVersion = 38;
+    const auto file = [&](DBObject& object) {
+        datfiletest::BuildFile out;
+        out.id = object.GetDID();
+        out.version = kDataVersion;
+        out.bytes = dbtest::WriteObject(object, kDataVersion);
+        EXPECT_FALSE(out.bytes.empty()) << std::hex << out.id;
+        return out;
+    };
+    set.masterEntries.push_back({Region::kMapSelector, kRegionMap});
+    set.masterEntries.push_back({15, kLandscapeMap});
+    set.generalFiles.push_back(clcachetest::DIDMapFile(kRegionMap, {{1, kRegion}}));
+    std::vector<std::pair<std::uint32_t, DID>> layers;
+    for (std::uint32_t key : kLayerKeys)
+        layers.push_back({key, kLayerMaterial});
+    set.generalFiles.push_back(clcachetest::DIDMapFile(kLandscapeMap, layers));
+
+    auto* region = new Region();
+    region->SetDID(kRegion);
+    region->name = RefString("Flatlands");
+    region->cellAttributeTable = kTerrainTable;
+    set.generalFiles.push_back(file(*region));
+    region->Release();
+
+    TerrainTypeTable* table = TerrainTypeTable::Create();
+    table->SetDID(kTerrainTable);
+    auto* grass = new LandscapeTerrainTypeDesc();
+    grass->m_name = RefString("Grass");
+    grass->m_depthIndex = 0;
+    grass->m_textureProjectionAxis = 1;
+    grass->m_diffuseColorScale = Color{0.3f, 0.6f, 0.2f, 1.0f};
+    table->Insert(kGrass, grass);
+    set.generalFiles.push_back(file(*table));
+    table->Release();
+
+    auto* material = new Material();
+    material->SetDID(kLayerMaterial);
+    auto pass = std::make_unique<MaterialPass>();
+    pass->stages.push_back(std::make_unique<LayerStage>());
+    material->passes.push_back(std::move(pass));
+    set.generalFiles.push_back(file(*material));
+    material->Release();
 }
 
 // Resets the services, writes the data set under home's "data" and opens the cache over it in

@@ -340,6 +340,9 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
             g_switches.culling && (object->flags & SceneObject::FlagCullExempt) == 0 && !object->hidden;
         bool culled = false;
         if (culling) {
+            // Without its cells the object's proxies stand in no cell the culling camera
+            // visits, and the library never reports the object visible.
+            object->UpdateVisibilityCells(originCell);
             if (g_switches.staticCellCulling && inVisibleCell && !inVisibleCell(*object)) {
                 culled = true;
             } else if (object->proxyMatrixDirty) {

@@ -183,6 +183,10 @@ void SceneRender::SetupFrame(Scene& scene, const SceneCamera& camera, std::uint3
     frame.cullingActive = params.cullingEnabled && options.UseCullingSystem &&
                           (!camera.orthographic || (camera.boxWidth > 0.0f && camera.boxHeight > 0.0f));
     frame.staticPVSActive = frame.cullingActive && options.UseStaticPVSCulling && params.staticPVSWord != 0;
+    // The scene's selection reads the frame's switches: without them no object finds its
+    // cells and the library never sees it.
+    GetSceneCullSwitches().culling = frame.cullingActive;
+    GetSceneCullSwitches().staticCellCulling = frame.staticPVSActive;
 
     SceneViewSlot& slot = scene.viewSlots[viewIndex];
     frame.cameraJumped = params.cameraCut[0] || params.cameraCut[1] ||

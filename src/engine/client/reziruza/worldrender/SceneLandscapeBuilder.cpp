@@ -88,8 +88,8 @@ public:
         (void)lightingCode, (void)pass;
         LandscapeDrawArgs args;
         args.colour = kWhite;
-        m_object.Draw(args);
-        ++m_draws;
+        // Only a draw the mesh carried out counts: a pass switch or a missing material draws nothing.
+        if (m_object.Draw(args)) ++m_draws;
     }
 
 private:
@@ -181,6 +181,7 @@ bool SceneLandscapeBuilder::BuildNearBlock(const CellLocation& block, float buil
     Scene* scene = m_scene != nullptr ? m_scene() : nullptr;
     for (auto& mesh : meshes)
         mesh->EnterScene(scene);
+    m_blockBuilds += meshes.size();
     m_blocks[key] = std::move(meshes);
     return true;
 }

@@ -49,6 +49,7 @@ public:
     void ShowDistantSector(std::uint16_t key, bool terrain, bool secondSurface, bool inUse) override;
     double GetFrameTime() override { return m_clock != nullptr ? m_clock() : 0.0; }
     std::uint64_t CountBlockDraws() const override { return m_blockDraws; }
+    std::uint64_t CountBlockBuilds() const override { return m_blockBuilds; }
 
     // Removes every block from its scene and deletes it.
     void ReleaseAll();
@@ -80,6 +81,7 @@ private:
     std::map<std::uint64_t, std::vector<std::unique_ptr<NearMesh>>> m_blocks;
     std::map<std::uint16_t, std::unique_ptr<DistantSectorMeshes>> m_distant;
     std::uint64_t m_blockDraws = 0;
+    std::uint64_t m_blockBuilds = 0;
 };
 
 // The process-wide builder over the world scene and the world renderer's frame clock.

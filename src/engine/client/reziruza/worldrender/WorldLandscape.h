@@ -56,6 +56,8 @@ public:
     virtual double GetFrameTime() = 0;
     // How many near block meshes were drawn so far (what a run reports of its landscape).
     virtual std::uint64_t CountBlockDraws() const { return 0; }
+    // How many near block meshes were built with their layer materials so far.
+    virtual std::uint64_t CountBlockBuilds() const { return 0; }
 };
 
 class WorldLandscape {

@@ -412,7 +412,9 @@ void WorldRenderer::Shutdown()
     if (m_initialised) {
         const WorldLandscapeBuilder* builder = GetWorldRenderHost().GetLandscapeBuilder();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                         "WorldRender::Shutdown: %u frames drawn, %llu block meshes drawn\n", m_framesDrawn,
+                         "WorldRender::Shutdown: %u frames drawn, %llu block meshes built, %llu block meshes drawn\n",
+                         m_framesDrawn,
+                         static_cast<unsigned long long>(builder != nullptr ? builder->CountBlockBuilds() : 0),
                          static_cast<unsigned long long>(builder != nullptr ? builder->CountBlockDraws() : 0));
     }
     m_initialised = false;

@@ -210,6 +210,28 @@ TEST_F(CullCellLinks, anOutdoorObjectWithoutCellNeighboursLiesInTheDefaultCell)
     EXPECT_TRUE(object.proxyMatrixDirty);
 }
 
+// The selection of a culled frame is where an object finds its cells: without them the
+// library never visits its proxy.
+TEST_F(CullCellLinks, theSelectionOfACulledFrameGivesAnObjectItsCells)
+{
+    SceneTestObject object;
+    object.scene = scene;
+    const float bounds[6] = {-1, -1, -1, 1, 1, 1};
+    CullProxy* proxy = nullptr;
+    ASSERT_EQ(CullProxy::CreateBox(bounds, &object, proxy), S_OK);
+    object.firstProxy = proxy;
+    object.touchesCell = true;
+    Buffer<SceneObject*> candidates;
+    candidates.Add(&object);
+    Buffer<SceneObject*> out;
+    scene->SelectVisible(candidates, out);
+    EXPECT_FALSE(proxy->IsInCell(*scene, 0)) << "no culling, no cells";
+    GetSceneCullSwitches().culling = true;
+    scene->SelectVisible(candidates, out);
+    EXPECT_TRUE(proxy->IsInCell(*scene, 0));
+    EXPECT_FALSE(object.touchesCell);
+}
+
 struct NearCase {
     std::uint32_t kind;
     std::uint8_t blocksAway;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/landscape/DistantLandscapeChunk.h"
+#include "engine/client/reziruza/worldrender/DistantSpriteSets.h"
 
 namespace {
 
@@ -209,6 +211,58 @@ TEST(DistantSpritePainter, withoutTheLimitALargeSetIsSplitSoIndicesNeverWrap)
     EXPECT_EQ(resources.instances, 1);
     EXPECT_TRUE(painter.IsReady());
     EXPECT_EQ(painter.GetIndexBuffer()->GetCapacity(), 16384u * 6);
+}
+
+ChunkSpriteRecord Placement(Vec3 offset, float scale, std::uint32_t value, std::uint8_t heading, std::uint16_t type)
+{
+    ChunkSpriteRecord r;
+    r.position = offset;
+    std::memcpy(&r.valueA, &scale, sizeof scale);
+    r.valueB = value;
+    r.byteValue = heading;
+    r.shortValue = type;
+    return r;
+}
+
+// A sector's placements become one set: unknown types are skipped, near sprites keep the
+// placement's value, far ones carry their screen size, and the heading decides the mirror.
+TEST(DistantSpriteSets, aSectorsPlacementsBecomeOneSpriteSet)
+{
+    SectorSpriteData data;
+    data.first.id = 0x05000010;
+    data.cellWidth = 0.25f;
+    data.cellHeight = 0.5f;
+    data.types[7] = DistantSpriteType{2, 1, 4.0f, 6.0f};
+    const std::vector<ChunkSpriteRecord> placements = {
+        Placement(Vec3(10.0f, 5.0f, 20.0f), 2.0f, 0xAABBCCDDu, 0, 7),
+        Placement(Vec3(0.0f, 0.0f, 0.0f), 1.0f, 1u, 0, 9),
+        Placement(Vec3(400.0f, 0.0f, 20.0f), 0.5f, 2u, 64, 7),
+    };
+    DistantSpriteView view;
+    view.screenHeight = 744.0f;
+    view.fieldOfView = 1.5f; // a pixel scale of 2
+    view.drawDistanceScale = 0.5f;
+    const DistantSpriteSet set = BuildSectorSpriteSet(Vec3(0.0f, 0.0f, 0.0f), placements, data, view);
+    EXPECT_EQ(set.first, &data.first);
+    EXPECT_EQ(set.second, nullptr);
+    EXPECT_FLOAT_EQ(set.gapX, 0.25f / 31.0f);
+    EXPECT_FLOAT_EQ(set.gapY, 0.5f / 31.0f);
+    EXPECT_TRUE(set.allowPointSprites);
+    ASSERT_EQ(set.sprites.size(), 2u);
+    const DistantSprite& near = set.sprites[0];
+    EXPECT_FLOAT_EQ(near.position[0], 10.0f);
+    EXPECT_EQ(near.column, 2);
+    EXPECT_EQ(near.row, 1);
+    EXPECT_FLOAT_EQ(near.size, 8.0f);
+    EXPECT_FLOAT_EQ(near.baseHeight, 12.0f);
+    EXPECT_EQ(near.colour, 0xAABBCCDDu);
+    EXPECT_EQ(near.mirror, 0);
+    const DistantSprite& far = set.sprites[1];
+    EXPECT_FLOAT_EQ(far.size, 2.0f);
+    float screenSize = 0.0f;
+    std::memcpy(&screenSize, &far.colour, sizeof screenSize);
+    EXPECT_FLOAT_EQ(screenSize, 8.0f);
+    EXPECT_EQ(far.mirror, 1);
 }
 
 } // namespace
