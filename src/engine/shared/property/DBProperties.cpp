@@ -255,11 +255,6 @@ bool InqDBProperty(DID did, PropertyID id, PropertyValue& out)
     return stored != nullptr;
 }
 
-bool InqDBObjectProperty(DID did, PropertyID id, PropertyValue& out)
-{
-    return InqDBProperty(did, id, out);
-}
-
 bool InqDBPropertyUInt(DID did, PropertyID id, std::uint32_t& out)
 {
     return InqDBTyped(did, id, out, &PropertyValue::GetUInt);

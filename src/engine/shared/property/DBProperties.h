@@ -136,7 +136,6 @@ DID MapToPropertyObjectDID(DID did);
 // any other type (a type-50 collection included) answers false: one-off inquiries name their
 // objects by their type-69 ids; holders reach collections directly.
 bool InqDBProperty(DID did, PropertyID id, PropertyValue& out);
-bool InqDBObjectProperty(DID did, PropertyID id, PropertyValue& out);
 bool InqDBPropertyUInt(DID did, PropertyID id, std::uint32_t& out);
 bool InqDBPropertyEnum(DID did, PropertyID id, std::uint32_t& out);
 bool InqDBPropertyStringInfo(DID did, PropertyID id, StringInfo& out);

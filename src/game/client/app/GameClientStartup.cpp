@@ -18,6 +18,8 @@
 #include "game/client/scriptglue/GameModuleFactory.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
 #include "game/client/state/GameDataCache.h"
+#include "game/client/state/GameSettings.h"
+#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/state/MovementSendFilter.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
@@ -55,6 +57,8 @@ void RegisterGameScriptNatives()
 {
     // The values the call stubs answer for a call that gives none, before any script runs.
     GameDefaults::Set(kInvalidEntityInstanceID, InvalidDID, MailMessage().flags);
+    // The script natives read the game's integer settings through the settings objects.
+    game_record_natives::SetGameSettingIntReader(&ReadGameSettingInt);
     RegisterGameNoticeNatives();
     RegisterGameConventionNatives();
     RegisterGameServiceNatives();

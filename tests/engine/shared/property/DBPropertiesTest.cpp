@@ -205,7 +205,6 @@ TEST_F(DBPropertiesInquiries, typeSixtyNineIdsMapToTheirCollectionAndOneOffInqui
     std::int32_t count = 0;
     EXPECT_TRUE(value.GetInt(count));
     EXPECT_EQ(count, 34);
-    EXPECT_TRUE(InqDBObjectProperty(kPropertyObject, kCount, value));
     EXPECT_FALSE(InqDBProperty(kCollection, kCount, value)) << "a collection's own id is not for one-off inquiries";
     EXPECT_FALSE(InqDBProperty(kPropertyObject, kHealth, value));
     std::uint32_t word = 7;
