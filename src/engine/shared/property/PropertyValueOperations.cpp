@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/shared/gametime/Waveform.h"
+#include "engine/shared/property/PropertyPayload.h"
 
 namespace {
 
@@ -156,4 +157,64 @@ bool ArrayContains(const PropertyValue& array, const PropertyValue& value)
         if (array.GetArrayElement(i, element) && element.EqualsValue(value)) return true;
     }
     return false;
+}
+
+namespace {
+
+const Buffer<PropertyValue>* ElementsOf(const PropertyValue& v)
+{
+    if (v.GetType() != PropertyType::Array) return nullptr;
+    const PropertyPayload* payload = v.GetPayload();
+    return payload != nullptr ? payload->GetElements() : nullptr;
+}
+
+// The target's own elements, unshared first; null when it is no array.
+Buffer<PropertyValue>* WritableElementsOf(PropertyValue& v)
+{
+    if (v.GetType() != PropertyType::Array) return nullptr;
+    PropertyPayload* payload = v.MakePayloadUnique();
+    return payload != nullptr ? payload->GetElements() : nullptr;
+}
+
+} // namespace
+
+void AppendArrayElements(const PropertyValue& source, PropertyValue& target)
+{
+    const Buffer<PropertyValue>* elements = ElementsOf(source);
+    if (elements == nullptr || target.GetType() != PropertyType::Array) return;
+    const Buffer<PropertyValue> copy = *elements; // source and target may be one value
+    for (const PropertyValue& e : copy) target.Append(e);
+}
+
+bool CopyArrayElementsInto(const PropertyValue& source, PropertyValue& target)
+{
+    const Buffer<PropertyValue>* elements = ElementsOf(source);
+    if (elements == nullptr) return false;
+    const Buffer<PropertyValue> copy = *elements;
+    Buffer<PropertyValue>* into = WritableElementsOf(target);
+    if (into == nullptr) return false;
+    for (std::uint32_t i = 0; i < copy.Count(); ++i) {
+        if (i < into->Count())
+            (*into)[i] = copy[i];
+        else if (!into->Add(copy[i]))
+            return false;
+    }
+    return true;
+}
+
+void RemoveMatchingElements(const PropertyValue& source, PropertyValue& target)
+{
+    const Buffer<PropertyValue>* elements = ElementsOf(source);
+    if (elements == nullptr) return;
+    const Buffer<PropertyValue> copy = *elements;
+    Buffer<PropertyValue>* from = WritableElementsOf(target);
+    if (from == nullptr) return;
+    for (const PropertyValue& e : copy) {
+        for (std::uint32_t i = 0; i < from->Count(); ++i) {
+            if ((*from)[i].EqualsValue(e)) {
+                from->RemoveAt(i);
+                break;
+            }
+        }
+    }
 }

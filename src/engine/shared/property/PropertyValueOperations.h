@@ -39,3 +39,10 @@ PropertyValue& MakeConstantWaveformValue(PropertyValue& out, PropertyID id, floa
 std::uint32_t GetArrayCount(const PropertyValue& v);
 // Whether some element equals value (same type and payload).
 bool ArrayContains(const PropertyValue& array, const PropertyValue& value);
+// Appends every element of source to an array target (source and target may be one value).
+void AppendArrayElements(const PropertyValue& source, PropertyValue& target);
+// Sets target element i to source element i for every element of source, appending past the
+// target's end; target elements beyond the source stay. False when either is not an array.
+bool CopyArrayElementsInto(const PropertyValue& source, PropertyValue& target);
+// For each source element in order, removes the first equal element of target.
+void RemoveMatchingElements(const PropertyValue& source, PropertyValue& target);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "support/PropertyTestWorld.h"
 
@@ -147,6 +148,56 @@ TEST_F(PropertyValueOperations, arraysCountAndFindTheirElements)
     PropertyValue wave;
     MakeConstantWaveformValue(wave, kWave, 2.0f);
     EXPECT_EQ(wave.GetType(), PropertyType::Waveform);
+}
+
+PropertyValue IntArray(std::initializer_list<std::int32_t> items)
+{
+    PropertyValue list(kList);
+    for (std::int32_t i : items) list.Append(IntValue(kCount, i));
+    return list;
+}
+
+std::vector<std::int32_t> IntsOf(const PropertyValue& list)
+{
+    std::vector<std::int32_t> out;
+    for (std::uint32_t i = 0; i < GetArrayCount(list); ++i) {
+        PropertyValue e;
+        std::int32_t n = 0;
+        if (list.GetArrayElement(i, e) && e.GetInt(n)) out.push_back(n);
+    }
+    return out;
+}
+
+TEST_F(PropertyValueOperations, arrayCopiesOverwriteInPlaceAndAppendPastTheEnd)
+{
+    PropertyValue five = IntArray({10, 20, 30, 40, 50});
+    EXPECT_TRUE(CopyArrayElementsInto(IntArray({1, 2}), five));
+    EXPECT_EQ(IntsOf(five), (std::vector<std::int32_t>{1, 2, 30, 40, 50}));
+    PropertyValue empty(kList);
+    EXPECT_TRUE(CopyArrayElementsInto(IntArray({1, 2}), empty));
+    EXPECT_EQ(IntsOf(empty), (std::vector<std::int32_t>{1, 2}));
+    PropertyValue notArray = IntValue(kCount, 3);
+    EXPECT_FALSE(CopyArrayElementsInto(IntArray({1}), notArray));
+    EXPECT_FALSE(CopyArrayElementsInto(notArray, five));
+
+    // A shared payload is made private before it changes.
+    PropertyValue original = IntArray({7});
+    PropertyValue shared = original;
+    AppendArrayElements(IntArray({8}), shared);
+    EXPECT_EQ(IntsOf(shared), (std::vector<std::int32_t>{7, 8}));
+    EXPECT_EQ(IntsOf(original), (std::vector<std::int32_t>{7}));
+    AppendArrayElements(shared, shared);
+    EXPECT_EQ(IntsOf(shared), (std::vector<std::int32_t>{7, 8, 7, 8}));
+}
+
+TEST_F(PropertyValueOperations, removingMatchesTakesOneTargetElementPerSourceElement)
+{
+    PropertyValue target = IntArray({1, 2, 1});
+    RemoveMatchingElements(IntArray({1, 1}), target);
+    EXPECT_EQ(IntsOf(target), (std::vector<std::int32_t>{2}));
+    PropertyValue untouched = IntArray({3, 4});
+    RemoveMatchingElements(IntArray({5}), untouched);
+    EXPECT_EQ(IntsOf(untouched), (std::vector<std::int32_t>{3, 4}));
 }
 
 } // namespace

@@ -282,21 +282,6 @@ NativeStatus SetMemberText(InterpCallContext* c)
 
 // --- Arrays ------------------------------------------------------------------------------------
 
-const Buffer<PropertyValue>* ElementsOf(const PropertyValue& v)
-{
-    if (v.GetType() != PropertyType::Array) return nullptr;
-    const PropertyPayload* payload = v.GetPayload();
-    return payload != nullptr ? payload->GetElements() : nullptr;
-}
-
-// B's own elements, unshared first; null when B is no array.
-Buffer<PropertyValue>* WritableElementsOf(PropertyValue& v)
-{
-    if (v.GetType() != PropertyType::Array) return nullptr;
-    PropertyPayload* payload = v.MakePayloadUnique();
-    return payload != nullptr ? payload->GetElements() : nullptr;
-}
-
 struct ArrayPair {
     PropertyValue* a = nullptr;
     PropertyValue* b = nullptr;
@@ -313,29 +298,14 @@ NativeStatus CopyElementsOver(InterpCallContext* c)
 {
     ArrayPair p;
     if (!ReadArrayPair(c, p)) return NativeStatus::Error;
-    const Buffer<PropertyValue>* source = ElementsOf(*p.a);
-    if (source == nullptr) return ReturnBool(c, false);
-    const Buffer<PropertyValue> copy = *source; // A and B may be one value
-    Buffer<PropertyValue>* target = WritableElementsOf(*p.b);
-    if (target == nullptr) return ReturnBool(c, false);
-    for (std::uint32_t i = 0; i < copy.Count(); ++i) {
-        if (i < target->Count())
-            (*target)[i] = copy[i];
-        else if (!target->Add(copy[i]))
-            return ReturnBool(c, false);
-    }
-    return ReturnBool(c, true);
+    return ReturnBool(c, CopyArrayElementsInto(*p.a, *p.b));
 }
 
 NativeStatus AppendElements(InterpCallContext* c)
 {
     ArrayPair p;
     if (!ReadArrayPair(c, p)) return NativeStatus::Error;
-    const Buffer<PropertyValue>* source = ElementsOf(*p.a);
-    if (source != nullptr && p.b->GetType() == PropertyType::Array) {
-        const Buffer<PropertyValue> copy = *source;
-        for (const PropertyValue& e : copy) p.b->Append(e);
-    }
+    AppendArrayElements(*p.a, *p.b);
     return ReturnFromNative(c);
 }
 
@@ -343,19 +313,7 @@ NativeStatus RemoveElements(InterpCallContext* c)
 {
     ArrayPair p;
     if (!ReadArrayPair(c, p)) return NativeStatus::Error;
-    const Buffer<PropertyValue>* source = ElementsOf(*p.a);
-    if (source == nullptr) return ReturnFromNative(c);
-    const Buffer<PropertyValue> copy = *source;
-    Buffer<PropertyValue>* target = WritableElementsOf(*p.b);
-    if (target == nullptr) return ReturnFromNative(c);
-    for (const PropertyValue& e : copy) {
-        for (std::uint32_t i = 0; i < target->Count(); ++i) {
-            if ((*target)[i].ValueEquals(e)) {
-                target->RemoveAt(i);
-                break;
-            }
-        }
-    }
+    RemoveMatchingElements(*p.a, *p.b);
     return ReturnFromNative(c);
 }
 
