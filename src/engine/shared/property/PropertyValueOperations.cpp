@@ -136,6 +136,34 @@ bool SetPropertyValueFromFloat(float x, PropertyValue& v)
     }
 }
 
+bool IsDefaultPropertyValue(const PropertyValue& v)
+{
+    if (!v.IsBound()) return false;
+    PropertyValue fresh;
+    if (!fresh.InitForProperty(v.GetPropertyID())) return false;
+    return v.ValueEquals(fresh);
+}
+
+bool IsKnownProperty(PropertyID id)
+{
+    PropertyValue scratch;
+    return scratch.InitForProperty(id);
+}
+
+bool IsArchivedProperty(PropertyID id)
+{
+    PropertyValue scratch;
+    return scratch.InitForProperty(id) && scratch.HasFlag8();
+}
+
+bool ResetPropertyValue(PropertyID id, PropertyValue& v)
+{
+    PropertyValue bound;
+    if (!bound.InitForProperty(id)) return false;
+    v = bound;
+    return true;
+}
+
 PropertyValue& MakeConstantWaveformValue(PropertyValue& out, PropertyID id, float x)
 {
     out.InitForProperty(id);

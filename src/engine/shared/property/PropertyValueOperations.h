@@ -32,6 +32,17 @@ bool PropertyValueToFloat(const PropertyValue& v, float& out);
 // Stores x into a float, integer or 64-bit integer value (truncated); other types fail.
 bool SetPropertyValueFromFloat(float x, PropertyValue& v);
 
+// Whether v equals its property's default (the stored default, else the type's); false for an
+// unbound value.
+bool IsDefaultPropertyValue(const PropertyValue& v);
+// Whether the property catalogue defines id (a value binds to it with its default).
+bool IsKnownProperty(PropertyID id);
+// Whether the catalogue defines id with the persistence mark (the properties an entity keeps
+// when it is written to an archive).
+bool IsArchivedProperty(PropertyID id);
+// v bound to id with its default; false (v unchanged) when the catalogue lacks id.
+bool ResetPropertyValue(PropertyID id, PropertyValue& v);
+
 // v bound to id (its default); a waveform property gets the constant waveform of x.
 PropertyValue& MakeConstantWaveformValue(PropertyValue& out, PropertyID id, float x);
 

@@ -150,6 +150,24 @@ TEST_F(PropertyValueOperations, arraysCountAndFindTheirElements)
     EXPECT_EQ(wave.GetType(), PropertyType::Waveform);
 }
 
+TEST_F(PropertyValueOperations, theCatalogueAnswersKnownArchivedAndDefaultValues)
+{
+    EXPECT_TRUE(IsKnownProperty(kCount));
+    EXPECT_FALSE(IsKnownProperty(0x1FFFFFFF));
+    PropertyValue v = IntValue(kCount, 9);
+    EXPECT_FALSE(ResetPropertyValue(0x1FFFFFFF, v));
+    EXPECT_EQ(v.GetPropertyID(), kCount) << "unchanged";
+    EXPECT_FALSE(IsDefaultPropertyValue(v));
+    EXPECT_TRUE(ResetPropertyValue(kHealth, v));
+    EXPECT_EQ(v.GetPropertyID(), kHealth);
+    std::int32_t health = 0;
+    EXPECT_TRUE(v.GetInt(health));
+    EXPECT_EQ(health, 100) << "the stored default";
+    EXPECT_TRUE(IsDefaultPropertyValue(v));
+    EXPECT_FALSE(IsDefaultPropertyValue(PropertyValue()));
+    EXPECT_FALSE(IsArchivedProperty(0x1FFFFFFF));
+}
+
 PropertyValue IntArray(std::initializer_list<std::int32_t> items)
 {
     PropertyValue list(kList);
