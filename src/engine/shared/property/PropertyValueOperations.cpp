@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/shared/gametime/Waveform.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 
 namespace {
@@ -245,4 +246,32 @@ void RemoveMatchingElements(const PropertyValue& source, PropertyValue& target)
             }
         }
     }
+}
+
+bool ForEachMember(const PropertyValue& object, PropertyCollection& target, PropertyMemberVisitor visitor)
+{
+    if (!object.IsBound() || object.GetPropertyID() == 0) return false;
+    const PropertyCollection* members = object.GetSubCollection();
+    Buffer<std::uint32_t> ids;
+    if (members == nullptr || !object.GetMemberIDs(ids)) return false;
+    bool all = true;
+    for (std::uint32_t id : ids) {
+        PropertyValue member;
+        if (!members->Get(id, member)) continue;
+        all = visitor(target, member) && all;
+    }
+    return all;
+}
+
+bool AddMissingMembersTo(const PropertyValue& object, PropertyCollection& target)
+{
+    return ForEachMember(object, target, [](PropertyCollection& into, const PropertyValue& member) {
+        return into.Insert(member.GetPropertyID(), member);
+    });
+}
+
+bool CopyMembersTo(const PropertyValue& object, PropertyCollection& target)
+{
+    return ForEachMember(object, target,
+                         [](PropertyCollection& into, const PropertyValue& member) { return into.Set(member); });
 }

@@ -13,6 +13,8 @@
 
 #include "engine/shared/property/PropertyValue.h"
 
+class PropertyCollection;
+
 // -1, 0 or 1: 0 when either value is unbound or their types differ; bools order false below
 // true; every other type by the value's own ordering (0 for types that are never ordered).
 std::int32_t ComparePropertyValues(const PropertyValue& a, const PropertyValue& b);
@@ -57,3 +59,12 @@ void AppendArrayElements(const PropertyValue& source, PropertyValue& target);
 bool CopyArrayElementsInto(const PropertyValue& source, PropertyValue& target);
 // For each source element in order, removes the first equal element of target.
 void RemoveMatchingElements(const PropertyValue& source, PropertyValue& target);
+
+// Calls visitor(target, member) for each member of an object value in member order; false when
+// the value is unbound or has no member list, else whether every call answered true.
+using PropertyMemberVisitor = bool (*)(PropertyCollection& target, const PropertyValue& member);
+bool ForEachMember(const PropertyValue& object, PropertyCollection& target, PropertyMemberVisitor visitor);
+// Adds the members the collection lacks; a member already present makes the answer false.
+bool AddMissingMembersTo(const PropertyValue& object, PropertyCollection& target);
+// Adds or replaces every member.
+bool CopyMembersTo(const PropertyValue& object, PropertyCollection& target);

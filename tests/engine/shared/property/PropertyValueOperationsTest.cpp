@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValueNested.h"
 #include "support/PropertyTestWorld.h"
 
 namespace {
@@ -216,6 +218,27 @@ TEST_F(PropertyValueOperations, removingMatchesTakesOneTargetElementPerSourceEle
     PropertyValue untouched = IntArray({3, 4});
     RemoveMatchingElements(IntArray({5}), untouched);
     EXPECT_EQ(IntsOf(untouched), (std::vector<std::int32_t>{3, 4}));
+}
+
+TEST_F(PropertyValueOperations, membersAreAddedWhereMissingOrCopiedOver)
+{
+    PropertyValue record(kRecord);
+    ASSERT_TRUE(PropertyValueNested::SetObjectInt(record, kCount, 41));
+    ASSERT_TRUE(PropertyValueNested::SetObjectText(record, kName, RefWString(u"Ada")));
+
+    PropertyCollection target;
+    target.Set(IntValue(kCount, 1));
+    EXPECT_FALSE(AddMissingMembersTo(record, target)) << "the count is there already";
+    std::int32_t count = 0;
+    EXPECT_TRUE(target.GetInt(kCount, count));
+    EXPECT_EQ(count, 1) << "kept";
+    EXPECT_TRUE(target.Contains(kName)) << "the missing member still went in";
+
+    EXPECT_TRUE(CopyMembersTo(record, target));
+    EXPECT_TRUE(target.GetInt(kCount, count));
+    EXPECT_EQ(count, 41);
+    EXPECT_FALSE(CopyMembersTo(PropertyValue(), target));
+    EXPECT_FALSE(CopyMembersTo(IntValue(kCount, 3), target)) << "no member list";
 }
 
 } // namespace

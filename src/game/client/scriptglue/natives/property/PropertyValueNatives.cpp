@@ -81,11 +81,7 @@ NativeStatus CopyMembersInto(InterpCallContext* c)
     const PropertyValue* v = PropertyValueArg(c, 1);
     PropertyCollection* target = v != nullptr ? ReferencedObject<PropertyCollection>(c, 2, kPropertyCollectionType) : nullptr;
     if (target == nullptr) return NativeStatus::Error;
-    const PropertyCollection* members = v->GetSubCollection();
-    if (members == nullptr) return ReturnBool(c, false);
-    bool all = true;
-    for (const auto& node : members->GetMap()) all = target->Insert(node.key, node.value) && all;
-    return ReturnBool(c, all);
+    return ReturnBool(c, AddMissingMembersTo(*v, *target));
 }
 
 NativeStatus MakePropertyValue(InterpCallContext* c)
