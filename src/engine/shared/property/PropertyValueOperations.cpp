@@ -212,7 +212,8 @@ void AppendArrayElements(const PropertyValue& source, PropertyValue& target)
     const Buffer<PropertyValue>* elements = ElementsOf(source);
     if (elements == nullptr || target.GetType() != PropertyType::Array) return;
     const Buffer<PropertyValue> copy = *elements; // source and target may be one value
-    for (const PropertyValue& e : copy) target.Append(e);
+    for (const PropertyValue& e : copy)
+        target.Append(e);
 }
 
 bool CopyArrayElementsInto(const PropertyValue& source, PropertyValue& target)

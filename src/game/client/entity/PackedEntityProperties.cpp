@@ -52,8 +52,8 @@ bool ReadPackedBytes(WorldEntity* entity, PropertyID id, std::uint32_t& byte3, s
     return true;
 }
 
-bool WritePackedBytes(WorldEntity* entity, PropertyID id, std::uint32_t byte3, std::uint32_t byte2,
-                      std::uint32_t byte1, std::uint32_t byte0)
+bool WritePackedBytes(WorldEntity* entity, PropertyID id, std::uint32_t byte3, std::uint32_t byte2, std::uint32_t byte1,
+                      std::uint32_t byte0)
 {
     return WritePacked(entity, id, PackBytes(byte3, byte2, byte1, byte0));
 }

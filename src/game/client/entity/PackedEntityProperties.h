@@ -25,5 +25,5 @@ bool ReadPackedHalves(WorldEntity* entity, PropertyID id, std::uint32_t& high, s
 bool WritePackedHalves(WorldEntity* entity, PropertyID id, std::uint32_t high, std::uint32_t low);
 bool ReadPackedBytes(WorldEntity* entity, PropertyID id, std::uint32_t& byte3, std::uint32_t& byte2,
                      std::uint32_t& byte1, std::uint32_t& byte0);
-bool WritePackedBytes(WorldEntity* entity, PropertyID id, std::uint32_t byte3, std::uint32_t byte2,
-                      std::uint32_t byte1, std::uint32_t byte0);
+bool WritePackedBytes(WorldEntity* entity, PropertyID id, std::uint32_t byte3, std::uint32_t byte2, std::uint32_t byte1,
+                      std::uint32_t byte0);

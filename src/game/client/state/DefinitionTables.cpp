@@ -17,7 +17,10 @@ bool Accepts(const PropertyValue& v, Accept kind)
     return false;
 }
 
-bool IsList(const PropertyValue& v) { return v.GetType() == PropertyType::Array; }
+bool IsList(const PropertyValue& v)
+{
+    return v.GetType() == PropertyType::Array;
+}
 
 template <class Value>
 bool ListToTable(const PropertyValue& list, PropertyID keyId, Accept keyKind, PropertyID valueId, Accept valueKind,
@@ -71,7 +74,10 @@ bool ListToTableUIntInt(const PropertyValue& list, PropertyID keyId, PropertyID 
     return ListToTable(list, keyId, Accept::UInt, valueId, Accept::Int, out);
 }
 
-bool ListToEnumBuffer(const PropertyValue& list, Buffer<std::uint32_t>& out)
+namespace {
+
+// One slot per element: what read takes from it, or the empty value when it takes nothing.
+template <class T, class Read> bool ListToBuffer(const PropertyValue& list, Buffer<T>& out, const T& empty, Read read)
 {
     if (!IsList(list)) return false;
     out.Clear();
@@ -80,26 +86,27 @@ bool ListToEnumBuffer(const PropertyValue& list, Buffer<std::uint32_t>& out)
     bool all = true;
     for (std::uint32_t i = 0; i < count; ++i) {
         PropertyValue element;
-        const bool ok = list.GetArrayElement(i, element) && Accepts(element, Accept::Enum);
+        T value = empty;
+        const bool ok = list.GetArrayElement(i, element) && read(element, value);
         all = ok && all;
-        out.Add(ok ? element.GetWord32() : 0u);
+        out.Add(ok ? value : empty);
     }
     return all;
 }
 
+} // namespace
+
+bool ListToEnumBuffer(const PropertyValue& list, Buffer<std::uint32_t>& out)
+{
+    return ListToBuffer(list, out, 0u, [](const PropertyValue& element, std::uint32_t& value) {
+        if (!Accepts(element, Accept::Enum)) return false;
+        value = element.GetWord32();
+        return true;
+    });
+}
+
 bool ListToVectorBuffer(const PropertyValue& list, Buffer<Vec3>& out)
 {
-    if (!IsList(list)) return false;
-    out.Clear();
-    std::uint32_t count = 0;
-    list.GetArraySize(count);
-    bool all = true;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        PropertyValue element;
-        Vec3 v(0.0f, 0.0f, 0.0f);
-        const bool ok = list.GetArrayElement(i, element) && element.GetVector3(v);
-        all = ok && all;
-        out.Add(ok ? v : Vec3(0.0f, 0.0f, 0.0f));
-    }
-    return all;
+    return ListToBuffer(list, out, Vec3(0.0f, 0.0f, 0.0f),
+                        [](const PropertyValue& element, Vec3& value) { return element.GetVector3(value); });
 }

@@ -22,8 +22,7 @@
 class WorldEntity;
 
 // {2DFD9C66-C7C8-4814-8803-5D0CF8872817}
-inline constexpr CLSID CLSID_ManagedGameComponent =
-    MakeGuid(0x2DFD9C66, 0xC7C8, 0x4814, 0x8803, 0x5D0CF8872817ull);
+inline constexpr CLSID CLSID_ManagedGameComponent = MakeGuid(0x2DFD9C66, 0xC7C8, 0x4814, 0x8803, 0x5D0CF8872817ull);
 
 class gmComponentManager {
 public:

@@ -173,7 +173,8 @@ TEST_F(PropertyValueOperations, theCatalogueAnswersKnownArchivedAndDefaultValues
 PropertyValue IntArray(std::initializer_list<std::int32_t> items)
 {
     PropertyValue list(kList);
-    for (std::int32_t i : items) list.Append(IntValue(kCount, i));
+    for (std::int32_t i : items)
+        list.Append(IntValue(kCount, i));
     return list;
 }
 

@@ -32,7 +32,7 @@ TEST_F(DefinitionTables, theFirstRowOfAKeyWinsAndWrongRowsAreSkipped)
     PropertyValue list(kList);
     list.Append(Row(1, 10));
     list.Append(Row(2, 20));
-    list.Append(Row(1, 99)); // a later duplicate
+    list.Append(Row(1, 99));          // a later duplicate
     list.Append(IntValue(kCount, 5)); // not a row
     PropertyValue wrongValue(kRecord);
     PropertyValueNested::SetObjectText(wrongValue, kCount, RefWString(u"x"));

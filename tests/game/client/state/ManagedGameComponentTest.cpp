@@ -55,7 +55,10 @@ private:
 HRESULT RecordingSubComponent::s_constructionResult = S_OK;
 RecordingSubComponent* RecordingSubComponent::s_last = nullptr;
 
-EntityComponent* MakeRecording() { return new RecordingSubComponent(); }
+EntityComponent* MakeRecording()
+{
+    return new RecordingSubComponent();
+}
 
 class ManagedGameComponentTest : public ::testing::Test {
 protected:
@@ -80,6 +83,17 @@ protected:
                                                    &made) < 0)
             return nullptr;
         return static_cast<EntityComponent*>(made);
+    }
+    // A game component made by class id and attached to an entity whose creation record carries
+    // the flags (the entity holds the only reference).
+    static EntityComponent* AttachGameComponent(WorldEntity& entity, std::uint32_t flags)
+    {
+        GiveCreationFlags(entity, flags);
+        EntityComponent* component = CreateGameComponent();
+        if (component == nullptr) return nullptr;
+        entity.AttachComponent(component);
+        component->Release();
+        return component;
     }
     // An entity whose creation record carries the flags.
     static void GiveCreationFlags(WorldEntity& entity, std::uint32_t flags)
@@ -163,11 +177,8 @@ TEST_F(ManagedGameComponentTest, theSubComponentHearsEveryLifeCallBeforeItsHost)
     SetGameSubComponentMaker(GameSubComponentKind::PlayerPhysicsState, &MakeRecording);
     ASSERT_TRUE(ReregisterManagedGameComponentAsGameComponent());
     WorldEntity entity;
-    GiveCreationFlags(entity, kPlayerPhysicsDescFlag);
-    EntityComponent* component = CreateGameComponent();
+    EntityComponent* component = AttachGameComponent(entity, kPlayerPhysicsDescFlag);
     ASSERT_NE(component, nullptr);
-    entity.AttachComponent(component);
-    component->Release();
     ASSERT_NE(RecordingSubComponent::s_last, nullptr);
     EXPECT_EQ(GetSubComponent(&entity, 0), RecordingSubComponent::s_last);
     EXPECT_EQ(RecordingSubComponent::s_last->GetEntity(), &entity) << "bound as soon as it is made";
@@ -187,11 +198,8 @@ TEST_F(ManagedGameComponentTest, aFailingSubComponentIsKeptInTheManagersResultBu
     RecordingSubComponent::s_constructionResult = E_FAIL;
     ASSERT_TRUE(ReregisterManagedGameComponentAsGameComponent());
     WorldEntity entity;
-    GiveCreationFlags(entity, kPlayerPhysicsDescFlag);
-    EntityComponent* component = CreateGameComponent();
+    EntityComponent* component = AttachGameComponent(entity, kPlayerPhysicsDescFlag);
     ASSERT_NE(component, nullptr);
-    entity.AttachComponent(component);
-    component->Release();
 
     EntityConstructionRequest request;
     HRESULT managed = E_UNEXPECTED;
@@ -231,10 +239,7 @@ TEST_F(ManagedGameComponentTest, anEntityWithoutAManagedGameComponentHasNoManage
     // A managed one without a maker for its entity's kind works with an empty slot.
     ASSERT_TRUE(ReregisterManagedGameComponentAsGameComponent());
     WorldEntity player;
-    GiveCreationFlags(player, kPlayerPhysicsDescFlag);
-    component = CreateGameComponent();
-    player.AttachComponent(component);
-    component->Release();
+    ASSERT_NE(AttachGameComponent(player, kPlayerPhysicsDescFlag), nullptr);
     EXPECT_NE(GetComponentManager(&player), nullptr);
     EXPECT_EQ(GetSubComponent(&player, 0), nullptr);
     player.DetachAllComponents();

@@ -15,7 +15,7 @@ TEST(MovementDirections, theGridRunsInSeventhsSidewaysAndEighthsForwardToTwoDeci
         float side;
         float forward;
     } cases[] = {
-        {0, 0.0f, 0.0f},     {1, -1.0f, -1.0f},  {2, -0.86f, -1.0f}, {4, -0.57f, -1.0f},  {8, 0.0f, -1.0f},
+        {0, 0.0f, 0.0f},     {1, -1.0f, -1.0f},   {2, -0.86f, -1.0f},  {4, -0.57f, -1.0f},   {8, 0.0f, -1.0f},
         {15, 1.0f, -1.0f},   {16, -1.0f, -0.88f}, {46, -1.0f, -0.63f}, {106, -1.0f, -0.13f}, {128, 0.0f, 0.0f},
         {136, -1.0f, 0.13f}, {241, -1.0f, 1.0f},  {255, 1.0f, 1.0f},
     };
@@ -34,7 +34,10 @@ TEST(MovementDirections, anIndexPastTheTableFromTheServerReadsNoDirection)
 }
 
 double g_now = 100.0;
-double Now() { return g_now; }
+double Now()
+{
+    return g_now;
+}
 
 class SendFilter : public ::testing::Test {
 protected:
