@@ -211,6 +211,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     const auto first = log.find("Initializing client - build version is [");
     const auto cache = log.find(": Initializing the cache...");
     const auto open = log.find(": The data files are open from '");
+    const auto gameRegistry = log.find(": GameDataCache: the game's data-type registry is installed");
+    const auto managed = log.find(": ManagedGameComponent: game components are made as managed game components");
     const auto ready = log.find(": Client ready");
     const auto gameReady = log.find(": gmClient::AttachMembers Client ready");
     const auto cleanup = log.find("Device_WIN32::Cleanup: called.");
@@ -222,7 +224,12 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(gameReady, std::string::npos) << log;
     ASSERT_NE(cleanup, std::string::npos) << log;
     ASSERT_NE(closed, std::string::npos) << log;
+    ASSERT_NE(gameRegistry, std::string::npos) << log;
+    ASSERT_NE(managed, std::string::npos) << log;
     EXPECT_LT(first, cache);
+    EXPECT_LT(cache, gameRegistry);
+    EXPECT_LT(gameRegistry, open);
+    EXPECT_LT(managed, ready);
     EXPECT_LT(cache, open);
     EXPECT_LT(open, ready);
     EXPECT_LT(ready, gameReady);

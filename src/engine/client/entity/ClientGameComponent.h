@@ -14,7 +14,7 @@
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 
-class ClientGameComponent final : public GameComponent, public ScriptTimerOwner {
+class ClientGameComponent : public GameComponent, public ScriptTimerOwner {
 public:
     // {DE8EFE7F-7A31-4BE3-9F87-BF8505B913F5}
     static constexpr IID InterfaceId = MakeGuid(0xDE8EFE7F, 0x7A31, 0x4BE3, 0x9F87, 0xBF8505B913F5ull);
@@ -34,8 +34,10 @@ public:
     using CallRunner = void (*)(ClientGameComponent* component, std::uint32_t eventId, InterpDataPackage* data);
     static void SetCallRunner(CallRunner runner) noexcept;
 
-private:
+protected:
     ~ClientGameComponent() override;
+
+private:
     struct DelayedScriptCall {
         std::uint32_t eventId = 0;
         InterpDataPackage* data = nullptr;

@@ -53,16 +53,27 @@ protected:
     ~DBPropertiesAlt() override = default;
 };
 
-// Holds one referenced DBProperties object (one reference) or nothing.
+// Holds one referenced DBProperties object (one reference) or nothing, and the DID it was
+// given (a type-69 DID stays as given; the object is its mapped collection).
+//
+// The holder keeps its object loaded, so repeated inquiries cost one look-up each. Every
+// inquiry answers false and leaves its output as it was when nothing is loaded, the property is
+// missing or the value is of another type (InqString alone writes the empty text for a value of
+// another type). Classes built on the holder add their own fields and keep these operations.
 class DBPropertiesRef {
 public:
     DBPropertiesRef() noexcept = default;
-    DBPropertiesRef(const DBPropertiesRef& other) noexcept : m_object(other.m_object)
+    // SetDataID(did).
+    explicit DBPropertiesRef(DID did) { SetDataID(did); }
+    // SetFromMappedDID(key, selector).
+    DBPropertiesRef(std::uint32_t key, std::uint32_t selector) { SetFromMappedDID(key, selector); }
+    DBPropertiesRef(const DBPropertiesRef& other) noexcept : m_did(other.m_did), m_object(other.m_object)
     {
         if (m_object != nullptr) m_object->AddRef();
     }
     DBPropertiesRef& operator=(const DBPropertiesRef& other) noexcept
     {
+        m_did = other.m_did;
         Reset(other.m_object);
         return *this;
     }
@@ -84,9 +95,50 @@ public:
         m_object = object;
     }
 
+    // The DID as given to SetDataID (InvalidDID before).
+    DID GetDataID() const noexcept { return m_did; }
+    // Keeps did and loads its collection: a type-69 DID loads its mapped collection (itself as
+    // a type-50 DID when the mapping gives the invalid DID), any other DID loads as type 50. The
+    // new object is held before the old one is released. True when an object is held.
+    bool SetDataID(DID did);
+    // The DID of the key in the mapped-DID table of the selector, then SetDataID.
+    bool SetFromMappedDID(std::uint32_t key, std::uint32_t selector);
+    // Drops the object; the DID stays.
+    void Release() noexcept { Reset(nullptr); }
+
+    bool Has(PropertyID id) const;
+    // The stored value shared into out.
+    bool Inq(PropertyID id, PropertyValue& out) const;
+    bool InqBool(PropertyID id, bool& out) const;
+    bool InqUInt(PropertyID id, std::uint32_t& out) const;
+    // Enumerations of both kinds.
+    bool InqEnum(PropertyID id, std::uint32_t& out) const;
+    bool InqInt(PropertyID id, std::int32_t& out) const;
+    bool InqFloat(PropertyID id, float& out) const;
+    bool InqVector(PropertyID id, Vec3& out) const;
+    // Whenever the property is found, out is written: its text, or the empty text when the
+    // value is not a text. True only for a text.
+    bool InqString(PropertyID id, RefWString& out) const;
+    std::int32_t InqIntOr(PropertyID id, const std::int32_t& fallback) const;
+    std::uint32_t InqUIntOr(PropertyID id, const std::uint32_t& fallback) const;
+    std::uint32_t InqEnumOr(PropertyID id, const std::uint32_t& fallback) const;
+
 private:
+    DID m_did = InvalidDID;
     DBProperties* m_object = nullptr;
 };
+
+// The collection DID of a type-69 property object DID (ResolvePropertyObjectDID); InvalidDID for
+// a DID of another type.
+DID MapToPropertyObjectDID(DID did);
+
+// One inquiry on the collection of a type-69 DID, loaded and released within the call. A DID of
+// any other type (a type-50 collection included) answers false: one-off inquiries name their
+// objects by their type-69 ids; holders reach collections directly.
+bool InqDBProperty(DID did, PropertyID id, PropertyValue& out);
+bool InqDBPropertyUInt(DID did, PropertyID id, std::uint32_t& out);
+bool InqDBPropertyEnum(DID did, PropertyID id, std::uint32_t& out);
+bool InqDBPropertyStringInfo(DID did, PropertyID id, StringInfo& out);
 
 // The resolver of type-69 property objects to their type-50 collection (the script
 // interpreter's); null restores the documented default mapping.

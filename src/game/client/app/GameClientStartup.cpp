@@ -17,6 +17,11 @@
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameModuleFactory.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
+#include "game/client/state/GameDataCache.h"
+#include "game/client/state/GameSettings.h"
+#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
+#include "game/client/state/ManagedGameComponent.h"
+#include "game/client/state/MovementSendFilter.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
 #include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
 #include "game/client/scriptglue/natives/record/GameRecordNatives.h"
@@ -52,6 +57,8 @@ void RegisterGameScriptNatives()
 {
     // The values the call stubs answer for a call that gives none, before any script runs.
     GameDefaults::Set(kInvalidEntityInstanceID, InvalidDID, MailMessage().flags);
+    // The script natives read the game's integer settings through the settings objects.
+    game_record_natives::SetGameSettingIntReader(&ReadGameSettingInt);
     RegisterGameNoticeNatives();
     RegisterGameConventionNatives();
     RegisterGameServiceNatives();
@@ -63,6 +70,13 @@ void RegisterGameScriptNatives()
 void RegisterGameApplication()
 {
     RegisterClientClassFactory();
+    // The service the movement controller asks before it sends a movement state.
+    RegisterMovementSendFilterService();
+    // The data-file cache the program opens is the game's (the program's own registration of
+    // the engine's cache then finds this one).
+    RegisterGameDataCacheClassFactory();
+    // The game's game component; the game's initialisation files it under the engine's class id.
+    RegisterManagedGameComponentFactory();
     // The engine's target movement asks the server to stop a move through the game's sender.
     SetTargetStopRequestSender(
         [](std::uint32_t last, std::uint32_t stop) { return SendMsg_0095(last, stop) >= 0; });

@@ -17,7 +17,9 @@ void RegisterGameServicesAndMessages();
 void RegisterGameScriptValueTypes();
 // The game's native tables, then the private encounter rules.
 void RegisterGameScriptNatives();
-// The application object's class factory, then the interpreter's native registry factory.
+// The application object's class factory, the movement send filter, the factories of the
+// data-file cache (the game's) and of the managed game component, then the interpreter's native
+// registry factory.
 void RegisterGameApplication();
 
 // Every hook filled with the functions above.

@@ -9,6 +9,7 @@
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "game/client/program/PlayerMovementServices.h"
 #include "game/client/program/WorldManagerServices.h"
+#include "game/client/state/ManagedGameComponent.h"
 
 #include <cstdlib>
 #include <utility>
@@ -210,6 +211,13 @@ void ProgramClientServices::ReleaseAccountPropertyProvider()
     ::ReleaseAccountPropertyProvider();
 }
 
+void ProgramClientServices::RegisterGameComponentFactory()
+{
+    if (ReregisterManagedGameComponentAsGameComponent())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ManagedGameComponent: game components are made as managed game components\n");
+}
+
 DataFileCacheResult ProgramClientServices::InitDataFileCache(DataFileSettings& settings, std::uint32_t language)
 {
     using namespace programservices_detail;
@@ -220,7 +228,9 @@ DataFileCacheResult ProgramClientServices::InitDataFileCache(DataFileSettings& s
         return DataFileCacheResult::ClassMissing;
     CLCache* cache = static_cast<CLCache*>(object);
     const CLCacheInitParams params = ParamsFromSettings(settings, language, m_searchPath);
-    if (!cache->Init(params)) {
+    // The game's cache installs the game's data-type registry before the cache opens its files.
+    auto* gameCache = dynamic_cast<GameDataCache*>(cache);
+    if (gameCache != nullptr ? !gameCache->InitForGame(params) : !cache->Init(params)) {
         LogSearchedFolders(m_searchPath);
         cache->Release();
         return DataFileCacheResult::OpenFailed;

@@ -13,8 +13,10 @@
 // is registered). The account property provider is registered as a service from InitServices
 // to shutdown.
 //
-// Start-up creates the cache through the ServiceRegistry from its class id (the factory is
-// registered by RegisterDataFileCacheClassFactory) and initialises it: the data files are
+// Start-up creates the cache through the ServiceRegistry from its class id (the game's
+// GameDataCache, registered by the start-up list, else the engine's cache registered by
+// RegisterDataFileCacheClassFactory) and initialises it: the game's cache through its own
+// initialisation, which installs the game's data-type registry first. The data files are
 // searched in the working folder, then in the folder that PROJECT_DAT names (a
 // "gamedata.ini" in either may redirect them). When they cannot be opened the log names the
 // folders that were searched. The cache's notices reach every registration of its listener
@@ -34,6 +36,7 @@
 
 #include "core/object/Interface.h"
 #include "game/client/net/NetworkClientServices.h"
+#include "game/client/state/GameDataCache.h"
 
 class ChatClient;
 class ProgramUserInterface;
@@ -54,9 +57,6 @@ class PlayerMovementServices;
 class BlockLoadingListener;
 class WorldRenderHost;
 
-// {37EE8AF1-86AB-4E1D-BBD4-FB41A4BB22BB}: the client data-file cache class.
-inline constexpr CLSID CLSID_CLCache = MakeGuid(0x37EE8AF1, 0x86AB, 0x4E1D, 0xBBD4, 0xFB41A4BB22BBull);
-
 // Registers the class factory of the data-file cache under CLSID_CLCache; nothing when one is
 // registered already.
 void RegisterDataFileCacheClassFactory();
@@ -72,6 +72,10 @@ public:
     void ReleaseAccountPropertyProvider() override;
     // The handler made by CreateGlobalEventHandler (null before and after).
     GlobalEventHandler* GetGlobalEventHandler() const { return m_globalEventHandler; }
+
+    // The game's initialisation: the managed game component becomes the class of every game
+    // component made from then on.
+    void RegisterGameComponentFactory() override;
 
     DataFileCacheResult InitDataFileCache(DataFileSettings& settings, std::uint32_t language) override;
     CacheListenerArray* GetCacheListenerArray() override;

@@ -33,6 +33,26 @@ TEST(VersionContext, buildsTheNewestValueOfEachTag)
     EXPECT_EQ(GetVersionContext(1000)->Get(Tag("Core")), 0u);
 }
 
+TEST(VersionContext, indexSixteenDeclaresElevenTagsAndEightDeclaresWhatSevenDoes)
+{
+    ResetVersionContextCacheForTesting();
+    auto v16 = GetVersionContext(16);
+    const struct {
+        char tag[5];
+        std::uint32_t version;
+    } expected[] = {{"STOD", 3}, {"FLVT", 2}, {"LBDA", 6}, {"VMVT", 2}, {"DLSV", 7}, {"TLVT", 2},
+                    {"MTRV", 2}, {"MDDI", 2}, {"LDVT", 2}, {"REDE", 4}, {"Core", 2}};
+    for (const auto& e : expected) EXPECT_EQ(v16->Get(MakeVersionTag(e.tag)), e.version) << e.tag;
+    EXPECT_EQ(v16->PairCount(), 11u + 2u) << "the eleven, DObj and BlPk";
+    EXPECT_EQ(v16->Get(Tag("ANAS")), 0u);
+    auto v7 = GetVersionContext(7);
+    auto v8 = GetVersionContext(8);
+    EXPECT_EQ(v8->PairCount(), v7->PairCount());
+    const char tags[][5] = {"Core", "DLSV", "VMVT", "LBDA", "REDE", "LDVT"};
+    for (const auto& tag : tags)
+        EXPECT_EQ(v8->Get(MakeVersionTag(tag)), v7->Get(MakeVersionTag(tag))) << tag;
+}
+
 TEST(VersionContext, setKeepsTheFirstValue)
 {
     auto* context = new VersionContext();

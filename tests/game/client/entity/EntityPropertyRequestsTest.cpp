@@ -1,6 +1,7 @@
 // Property reads with the class default behind them, and change requests that reach the
 // entity's script host as "set the value" or "drop the override".
 #include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/entity/PackedEntityProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,37 @@ TEST_F(EntityPropertyRequests, withoutAClassDefaultOnlyContainersAreAsked)
     const std::uint32_t callsBefore = recorder.calls;
     EXPECT_FALSE(RequestEntityPropertyChange(&bare, IntValue(kCount, 8)));
     EXPECT_EQ(callsBefore, recorder.calls);
+}
+
+static_assert(PackHalves(1, 0x12345) == 0x00012345u, "only the low half of low");
+static_assert(PackBytes(0x1, 0x2FF, 0x3, 0x104) == 0x01FF0304u);
+
+TEST_F(EntityPropertyRequests, packedCountersRoundTripThroughOneIntegerProperty)
+{
+    ASSERT_TRUE(WritePackedHalves(Entity(), kCount, 3, 0x12345));
+    std::uint32_t high = 0, low = 0;
+    ASSERT_TRUE(ReadPackedHalves(Entity(), kCount, high, low));
+    EXPECT_EQ(high, 3u);
+    EXPECT_EQ(low, 0x2345u) << "only the low 16 bits were written";
+
+    ASSERT_TRUE(WritePackedBytes(Entity(), kCount, 0xAB, 2, 3, 4));
+    std::uint32_t b3 = 0, b2 = 0, b1 = 0, b0 = 0;
+    ASSERT_TRUE(ReadPackedBytes(Entity(), kCount, b3, b2, b1, b0));
+    EXPECT_EQ(b3, 0xABu);
+    EXPECT_EQ(b2, 2u);
+    EXPECT_EQ(b1, 3u);
+    EXPECT_EQ(b0, 4u);
+
+    // A missing property or one of another type leaves the outputs alone.
+    PropertyValue visible;
+    visible.InitForProperty(kVisible);
+    visible.SetBool(true);
+    source->own.Set(visible);
+    high = 77;
+    EXPECT_FALSE(ReadPackedHalves(Entity(), kVisible, high, low));
+    EXPECT_FALSE(ReadPackedHalves(Entity(), kAlways, high, low));
+    EXPECT_FALSE(ReadPackedHalves(nullptr, kCount, high, low));
+    EXPECT_EQ(high, 77u);
 }
 
 } // namespace

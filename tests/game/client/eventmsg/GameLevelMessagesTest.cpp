@@ -148,6 +148,13 @@ const GameSendCase kGameSends[] = {
      "  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 c0"},
     {"30000038", [] { return SendMsg_30000038(9, RefWString(u"x")); }, 0x30000038, "00  09 00 00 00  01 78 00"},
     {"30000042", [] { return SendMsg_30000042(RefWString(u"yz")); }, 0x30000042, "00  02 79 00 7a 00"},
+    // An unbound property value is its property id 0 alone.
+    {"3000001B", [] { return SendMsg_3000001B(PropertyValue()); }, 0x3000001B, "00  00 00 00 00"},
+    {"30000028", [] { return SendMsg_30000028(PropertyValue()); }, 0x30000028, "00  00 00 00 00"},
+    {"3000001E", [] { return SendMsg_3000001E(7, PropertyValue()); }, 0x3000001E, "00  00 00 00 00  07 00 00 00"},
+    {"3000001F", [] { return SendMsg_3000001F(0x11223344u, 0x55667788u, StringInfo(), 9); }, 0x3000001F,
+     // The empty StringInfo's own form first, then the InstanceID low half first, then the word.
+     "00  00 00 00 00 00 00 00 00 00 01 00 00 00 01 00  44 33 22 11 88 77 66 55  09 00 00 00"},
 };
 
 class GameLevelSends : public ::testing::TestWithParam<GameSendCase> {};

@@ -26,6 +26,7 @@
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/program/EntityMessageServices.h"
 #include "game/client/program/ObjectMaintServices.h"
+#include "game/client/state/ManagedGameComponent.h"
 #include "shell/client/Client.h"
 #include "shell/client/ClientFakes.h"
 #include "support/TempHome.h"
@@ -145,6 +146,51 @@ TEST_F(ProgramServicesTest, theGeneratedDataSetShouldOpenAndCloseCleanly)
     EXPECT_EQ(registration.GetOwner(), nullptr);
     EXPECT_FALSE(IsCLCacheReady());
     EXPECT_NE(m_sink->All().find("The data files are closed"), std::string::npos);
+}
+
+TEST_F(ProgramServicesTest, theGamesCacheShouldOpenTheDataSetWithTheGamesDataTypeRegistry)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(m_data, clcachetest::ClientStartupLayout()));
+    ResetDataTypeRegistryForTesting();
+    RegisterGameDataCacheClassFactory();
+    RegisterDataFileCacheClassFactory(); // the program's own registration finds the game's
+    ASSERT_EQ(Init(m_data), DataFileCacheResult::Ready) << m_sink->All();
+    EXPECT_NE(dynamic_cast<GameDataCache*>(m_services->GetDataFileCache()), nullptr);
+    EXPECT_NE(dynamic_cast<GameDataTypeRegistry*>(GetInstalledDataTypeRegistry()), nullptr);
+    const std::string log = m_sink->All();
+    const auto installed = log.find("the game's data-type registry is installed");
+    ASSERT_NE(installed, std::string::npos) << log;
+    EXPECT_LT(installed, log.find("The data files are open")) << log;
+    m_services->ShutdownDataFileCache();
+    ResetDataTypeRegistryForTesting();
+    CLCache::Versions() = CLCache::SupportedVersions{};
+}
+
+TEST_F(ProgramServicesTest, theGamesCacheShouldStayClosedWhenAnotherRegistryIsInstalled)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(m_data, clcachetest::ClientStartupLayout()));
+    ResetDataTypeRegistryForTesting();
+    ASSERT_TRUE(InstallDataTypeRegistry(new EngineDataTypeRegistry()));
+    RegisterGameDataCacheClassFactory();
+    EXPECT_EQ(Init(m_data), DataFileCacheResult::OpenFailed);
+    EXPECT_EQ(m_services->GetDataFileCache(), nullptr);
+    EXPECT_NE(m_sink->All().find("the game's data-type registry could not be installed"), std::string::npos);
+    ResetDataTypeRegistryForTesting();
+}
+
+TEST_F(ProgramServicesTest, afterGameInitialisationAGameComponentMadeByClassIdShouldBeManaged)
+{
+    RegisterClientGameComponentFactory();
+    RegisterManagedGameComponentFactory();
+    m_services->RegisterGameComponentFactory();
+    void* made = nullptr;
+    ASSERT_EQ(ServiceRegistry::Get()->CreateInstance(CLSID_GameComponent, ClientGameComponent::InterfaceId, nullptr,
+                                                     &made),
+              S_OK);
+    auto* component = static_cast<EntityComponent*>(made);
+    EXPECT_NE(dynamic_cast<ManagedGameComponent*>(component), nullptr);
+    component->Release();
+    EXPECT_NE(m_sink->All().find("game components are made as managed game components"), std::string::npos);
 }
 
 TEST_F(ProgramServicesTest, aDataSetWithoutTheLanguageFileShouldFailToOpen)

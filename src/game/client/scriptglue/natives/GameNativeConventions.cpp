@@ -11,6 +11,7 @@
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyAccessors.h"
+#include "engine/shared/property/PropertyValueOperations.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/containers/MapRecords.h"
@@ -22,6 +23,7 @@
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
+#include "engine/shared/property/PropertyValueOperations.h"
 #include "platform/crt/Utf16.h"
 
 namespace {
@@ -190,14 +192,6 @@ std::uint32_t MapDifficultyEnum(std::uint32_t value)
     }
 }
 
-bool PropertyIsAtDefault(const PropertyValue& value)
-{
-    if (!value.IsBound()) return false;
-    PropertyValue fallback;
-    if (!fallback.InitForProperty(value.GetPropertyID())) return false;
-    return value.ValueEquals(fallback);
-}
-
 // --- The natives ----------------------------------------------------------------------------
 
 namespace game_utility_natives {
@@ -221,28 +215,23 @@ NativeStatus Bits64(InterpCallContext* c)
 
 NativeStatus CanBind(InterpCallContext* c)
 {
-    PropertyValue scratch;
-    return ReturnBool(c, scratch.InitForProperty(InterpArgWord(c, 1)));
+    return ReturnBool(c, IsKnownProperty(InterpArgWord(c, 1)));
 }
 NativeStatus HasDefinitionFlag8(InterpCallContext* c)
 {
-    PropertyValue scratch;
-    return ReturnBool(c, scratch.InitForProperty(InterpArgWord(c, 1)) && scratch.HasFlag8());
+    return ReturnBool(c, IsArchivedProperty(InterpArgWord(c, 1)));
 }
 NativeStatus BindValue(InterpCallContext* c)
 {
     PropertyValue* value = ResolvePropertyValueArg(c, 2);
     if (value == nullptr) return NativeStatus::Error;
-    PropertyValue bound;
-    const bool defined = bound.InitForProperty(InterpArgWord(c, 1));
-    if (defined) *value = bound;
-    return ReturnBool(c, defined);
+    return ReturnBool(c, ResetPropertyValue(InterpArgWord(c, 1), *value));
 }
 NativeStatus IsAtDefault(InterpCallContext* c)
 {
     const PropertyValue* value = ResolvePropertyValueArg(c, 1);
     if (value == nullptr) return NativeStatus::Error;
-    return ReturnBool(c, PropertyIsAtDefault(*value));
+    return ReturnBool(c, IsDefaultPropertyValue(*value));
 }
 
 template <std::uint32_t Mask> NativeStatus IdFlags(InterpCallContext* c)

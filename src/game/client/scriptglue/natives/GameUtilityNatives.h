@@ -30,8 +30,6 @@ std::uint32_t MapDifficultyEnum(std::uint32_t value);
 // collection, any other id stands for the game layer's default data id; 0x100000EE when
 // nothing loads.
 std::uint32_t MapDataEnum(std::uint32_t did);
-// Whether a bound value equals its property's default (the stored default, else the type's).
-bool PropertyIsAtDefault(const PropertyValue& value);
 // Copies property id of the property collection of the data id (type 50, or 69 mapped onto
 // 50) into out; false when the collection or the property is missing.
 bool InqDBObjectProperty(std::uint32_t did, PropertyID id, PropertyValue& out);

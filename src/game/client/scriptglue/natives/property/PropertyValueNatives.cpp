@@ -16,6 +16,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/PropertyValueNested.h"
+#include "engine/shared/property/PropertyValueOperations.h"
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
@@ -36,107 +37,6 @@ using game_record_natives::ReferencedObject;
 
 // --- Conversions ---------------------------------------------------------------------------
 
-PropertyValue FirstElement(const PropertyValue& array, bool& found)
-{
-    PropertyValue first;
-    std::uint32_t size = 0;
-    found = array.GetArraySize(size) && size > 0 && array.GetArrayElement(0, first);
-    return first;
-}
-
-// A float truncated toward zero; false for a value no integer of the range holds.
-template <class Int> bool Truncate(double x, Int& out)
-{
-    if (!(x > static_cast<double>(std::numeric_limits<Int>::min()) - 1.0 &&
-          x < static_cast<double>(std::numeric_limits<Int>::max()) + 1.0))
-        return false;
-    out = static_cast<Int>(x);
-    return true;
-}
-
-bool ToInt(const PropertyValue& v, std::int32_t& out, std::uint32_t depth = 0)
-{
-    switch (v.GetType()) {
-    case PropertyType::Enum:
-    case PropertyType::UInt32: out = static_cast<std::int32_t>(v.GetWord32()); return true;
-    case PropertyType::Int: return v.GetInt(out);
-    case PropertyType::Float: {
-        float f = 0.0f;
-        return v.GetFloat(f) && Truncate(f, out);
-    }
-    case PropertyType::Int64: {
-        std::int64_t wide = 0;
-        if (!v.GetInt64(wide)) return false;
-        out = static_cast<std::int32_t>(static_cast<std::uint32_t>(wide));
-        return true;
-    }
-    case PropertyType::Array: {
-        bool found = false;
-        const PropertyValue first = FirstElement(v, found);
-        // An array of arrays goes down one element at a time; data cannot make that endless.
-        return found && depth < 8 && ToInt(first, out, depth + 1);
-    }
-    default: return false;
-    }
-}
-
-bool ToFloat(const PropertyValue& v, float& out, std::uint32_t depth = 0)
-{
-    switch (v.GetType()) {
-    case PropertyType::Enum:
-    case PropertyType::UInt32: out = static_cast<float>(v.GetWord32()); return true;
-    case PropertyType::Float: return v.GetFloat(out);
-    case PropertyType::Int: {
-        std::int32_t i = 0;
-        if (!v.GetInt(i)) return false;
-        out = static_cast<float>(i);
-        return true;
-    }
-    case PropertyType::Int64: {
-        std::int64_t wide = 0;
-        if (!v.GetInt64(wide)) return false;
-        out = static_cast<float>(wide);
-        return true;
-    }
-    case PropertyType::Array: {
-        bool found = false;
-        const PropertyValue first = FirstElement(v, found);
-        return found && depth < 8 && ToFloat(first, out, depth + 1);
-    }
-    default: return false;
-    }
-}
-
-// A float into an int or 64-bit int value truncates; one out of their range is refused.
-bool FromFloat(float x, PropertyValue& target)
-{
-    switch (target.GetType()) {
-    case PropertyType::Float: return target.SetFloat(x);
-    case PropertyType::Int: {
-        std::int32_t i = 0;
-        return Truncate(x, i) && target.SetInt(i);
-    }
-    case PropertyType::Int64: {
-        std::int64_t i = 0;
-        return Truncate(x, i) && target.SetInt64(i);
-    }
-    default: return false;
-    }
-}
-
-std::int32_t Compare(const PropertyValue& a, const PropertyValue& b)
-{
-    if (!a.IsBound() || !b.IsBound() || a.GetType() != b.GetType()) return 0;
-    if (a.GetType() == PropertyType::Bool) {
-        bool x = false, y = false;
-        a.GetBool(x);
-        b.GetBool(y);
-        return x == y ? 0 : (x ? 1 : -1);
-    }
-    if (a.IsGreater(b)) return 1;
-    if (a.IsLess(b)) return -1;
-    return 0;
-}
 
 NativeStatus ToFloatNative(InterpCallContext* c)
 {
@@ -144,7 +44,7 @@ NativeStatus ToFloatNative(InterpCallContext* c)
     InterpValue* variable = v != nullptr ? ResolveArgumentReference(c, 2) : nullptr;
     if (variable == nullptr) return NativeStatus::Error;
     float f = variable->AsFloat();
-    const bool ok = ToFloat(*v, f);
+    const bool ok = PropertyValueToFloat(*v, f);
     *variable = InterpValue::MakeFloat(f);
     return ReturnBool(c, ok);
 }
@@ -155,7 +55,7 @@ NativeStatus ToIntNative(InterpCallContext* c)
     InterpValue* variable = v != nullptr ? ResolveArgumentReference(c, 2) : nullptr;
     if (variable == nullptr) return NativeStatus::Error;
     std::int32_t i = 0;
-    const bool ok = ToInt(*v, i);
+    const bool ok = PropertyValueToInt32(*v, i);
     if (ok) *variable = InterpValue::MakeInt(i);
     return ReturnBool(c, ok);
 }
@@ -164,7 +64,7 @@ NativeStatus FromFloatNative(InterpCallContext* c)
 {
     PropertyValue* target = ReferencedObject<PropertyValue>(c, 2, kPropertyValueType);
     if (target == nullptr) return NativeStatus::Error;
-    return ReturnBool(c, FromFloat(InterpArgFloat(c, 1), *target));
+    return ReturnBool(c, SetPropertyValueFromFloat(InterpArgFloat(c, 1), *target));
 }
 
 NativeStatus CompareNative(InterpCallContext* c)
@@ -172,7 +72,7 @@ NativeStatus CompareNative(InterpCallContext* c)
     const PropertyValue* a = PropertyValueArg(c, 1);
     const PropertyValue* b = a != nullptr ? PropertyValueArg(c, 2) : nullptr;
     if (b == nullptr) return NativeStatus::Error;
-    return ReturnInt(c, Compare(*a, *b));
+    return ReturnInt(c, ComparePropertyValues(*a, *b));
 }
 
 // Every member of the nested value inserted into the collection under its own id.
@@ -181,17 +81,13 @@ NativeStatus CopyMembersInto(InterpCallContext* c)
     const PropertyValue* v = PropertyValueArg(c, 1);
     PropertyCollection* target = v != nullptr ? ReferencedObject<PropertyCollection>(c, 2, kPropertyCollectionType) : nullptr;
     if (target == nullptr) return NativeStatus::Error;
-    const PropertyCollection* members = v->GetSubCollection();
-    if (members == nullptr) return ReturnBool(c, false);
-    bool all = true;
-    for (const auto& node : members->GetMap()) all = target->Insert(node.key, node.value) && all;
-    return ReturnBool(c, all);
+    return ReturnBool(c, AddMissingMembersTo(*v, *target));
 }
 
 NativeStatus MakePropertyValue(InterpCallContext* c)
 {
-    PropertyValue value(InterpArgWord(c, 1));
-    if (value.GetType() == PropertyType::Waveform) value.SetWaveform(Waveform::WaveformConstant(InterpArgFloat(c, 2)));
+    PropertyValue value;
+    MakeConstantWaveformValue(value, InterpArgWord(c, 1), InterpArgFloat(c, 2));
     return interp_natives::ReturnNewValue(c, kPropertyValueType, &value);
 }
 
@@ -382,21 +278,6 @@ NativeStatus SetMemberText(InterpCallContext* c)
 
 // --- Arrays ------------------------------------------------------------------------------------
 
-const Buffer<PropertyValue>* ElementsOf(const PropertyValue& v)
-{
-    if (v.GetType() != PropertyType::Array) return nullptr;
-    const PropertyPayload* payload = v.GetPayload();
-    return payload != nullptr ? payload->GetElements() : nullptr;
-}
-
-// B's own elements, unshared first; null when B is no array.
-Buffer<PropertyValue>* WritableElementsOf(PropertyValue& v)
-{
-    if (v.GetType() != PropertyType::Array) return nullptr;
-    PropertyPayload* payload = v.MakePayloadUnique();
-    return payload != nullptr ? payload->GetElements() : nullptr;
-}
-
 struct ArrayPair {
     PropertyValue* a = nullptr;
     PropertyValue* b = nullptr;
@@ -413,29 +294,14 @@ NativeStatus CopyElementsOver(InterpCallContext* c)
 {
     ArrayPair p;
     if (!ReadArrayPair(c, p)) return NativeStatus::Error;
-    const Buffer<PropertyValue>* source = ElementsOf(*p.a);
-    if (source == nullptr) return ReturnBool(c, false);
-    const Buffer<PropertyValue> copy = *source; // A and B may be one value
-    Buffer<PropertyValue>* target = WritableElementsOf(*p.b);
-    if (target == nullptr) return ReturnBool(c, false);
-    for (std::uint32_t i = 0; i < copy.Count(); ++i) {
-        if (i < target->Count())
-            (*target)[i] = copy[i];
-        else if (!target->Add(copy[i]))
-            return ReturnBool(c, false);
-    }
-    return ReturnBool(c, true);
+    return ReturnBool(c, CopyArrayElementsInto(*p.a, *p.b));
 }
 
 NativeStatus AppendElements(InterpCallContext* c)
 {
     ArrayPair p;
     if (!ReadArrayPair(c, p)) return NativeStatus::Error;
-    const Buffer<PropertyValue>* source = ElementsOf(*p.a);
-    if (source != nullptr && p.b->GetType() == PropertyType::Array) {
-        const Buffer<PropertyValue> copy = *source;
-        for (const PropertyValue& e : copy) p.b->Append(e);
-    }
+    AppendArrayElements(*p.a, *p.b);
     return ReturnFromNative(c);
 }
 
@@ -443,19 +309,7 @@ NativeStatus RemoveElements(InterpCallContext* c)
 {
     ArrayPair p;
     if (!ReadArrayPair(c, p)) return NativeStatus::Error;
-    const Buffer<PropertyValue>* source = ElementsOf(*p.a);
-    if (source == nullptr) return ReturnFromNative(c);
-    const Buffer<PropertyValue> copy = *source;
-    Buffer<PropertyValue>* target = WritableElementsOf(*p.b);
-    if (target == nullptr) return ReturnFromNative(c);
-    for (const PropertyValue& e : copy) {
-        for (std::uint32_t i = 0; i < target->Count(); ++i) {
-            if ((*target)[i].ValueEquals(e)) {
-                target->RemoveAt(i);
-                break;
-            }
-        }
-    }
+    RemoveMatchingElements(*p.a, *p.b);
     return ReturnFromNative(c);
 }
 

@@ -140,7 +140,9 @@ TEST_F(PropertyValueNatives, conversionsFollowTheValueType)
         std::int32_t expected;
     } ints[] = {
         {ArrayOf({FloatOf(2.9f)}), true, 2}, {ArrayOf({}), false, -5}, {FloatOf(-2.9f), true, -2},
-        {IntOf(11), true, 11},               {BoolOf(true), false, -5}, {FloatOf(3.0e9f), false, -5},
+        {IntOf(11), true, 11},               {BoolOf(true), false, -5},
+        // A float no int holds converts to the integer indefinite value.
+        {FloatOf(3.0e9f), true, static_cast<std::int32_t>(0x80000000u)},
     };
     for (const auto& k : ints) {
         Local(0) = Int(-5);
@@ -155,16 +157,16 @@ TEST_F(PropertyValueNatives, conversionsFollowTheValueType)
     EXPECT_EQ(1, RunInt(0x0C680001, Slots{Handle(Value(IntOf(-4)))} + Ref(1)));
     EXPECT_EQ(-4.0f, Local(1).AsFloat());
 
-    // FromFloat truncates into an int and refuses what no int holds.
+    // FromFloat truncates into an int; what no int holds becomes the integer indefinite value.
     const ScriptHandle target = Value(IntOf(1));
     Local(2) = Handle(target);
     EXPECT_EQ(1, RunInt(0x0C680020, Slots{Float(-7.9f)} + Ref(2)));
     std::int32_t got = 0;
     Payload<PropertyValue>(target).GetInt(got);
     EXPECT_EQ(-7, got);
-    EXPECT_EQ(0, RunInt(0x0C680020, Slots{Float(1.0e20f)} + Ref(2)));
+    EXPECT_EQ(1, RunInt(0x0C680020, Slots{Float(1.0e20f)} + Ref(2)));
     Payload<PropertyValue>(target).GetInt(got);
-    EXPECT_EQ(-7, got);
+    EXPECT_EQ(static_cast<std::int32_t>(0x80000000u), got);
 }
 
 TEST_F(PropertyValueNatives, nestedMembersAreTypedBothWays)

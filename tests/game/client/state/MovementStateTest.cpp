@@ -1,0 +1,117 @@
+// The movement directions of movement records and the filter that decides which movement
+// states are sent.
+#include <gtest/gtest.h>
+
+#include "core/object/ServiceRegistry.h"
+#include "game/client/state/MovementDirections.h"
+#include "game/client/state/MovementSendFilter.h"
+
+namespace {
+
+TEST(MovementDirections, theGridRunsInSeventhsSidewaysAndEighthsForwardToTwoDecimals)
+{
+    const struct {
+        std::uint32_t index;
+        float side;
+        float forward;
+    } cases[] = {
+        {0, 0.0f, 0.0f},     {1, -1.0f, -1.0f},   {2, -0.86f, -1.0f},  {4, -0.57f, -1.0f},   {8, 0.0f, -1.0f},
+        {15, 1.0f, -1.0f},   {16, -1.0f, -0.88f}, {46, -1.0f, -0.63f}, {106, -1.0f, -0.13f}, {128, 0.0f, 0.0f},
+        {136, -1.0f, 0.13f}, {241, -1.0f, 1.0f},  {255, 1.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(GetMovementDirection(c.index).side, c.side) << c.index;
+        EXPECT_FLOAT_EQ(GetMovementDirection(c.index).forward, c.forward) << c.index;
+    }
+}
+
+TEST(MovementDirections, anIndexPastTheTableFromTheServerReadsNoDirection)
+{
+    for (std::uint32_t index : {256u, 257u, 0x80000000u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(GetMovementDirection(index).side, 0.0f) << index;
+        EXPECT_EQ(GetMovementDirection(index).forward, 0.0f) << index;
+    }
+}
+
+double g_now = 100.0;
+double Now()
+{
+    return g_now;
+}
+
+class SendFilter : public ::testing::Test {
+protected:
+    SendFilter() { g_now = 100.0; }
+    ~SendFilter() override { filter->Release(); }
+    static MovementSendState State(std::uint32_t sequence)
+    {
+        MovementSendState state;
+        state.sequence = sequence;
+        return state;
+    }
+    MovementSendFilter* filter = new MovementSendFilter(&Now);
+};
+
+TEST_F(SendFilter, aStateTwoSequencesOnIsSentAndOneOnIsNot)
+{
+    EXPECT_TRUE(filter->ShouldSend(State(2)));
+    EXPECT_EQ(filter->GetLastSequence(), 2u);
+    EXPECT_FALSE(filter->ShouldSend(State(3)));
+    EXPECT_EQ(filter->GetLastSequence(), 2u) << "a state not sent is not kept";
+    EXPECT_TRUE(filter->ShouldSend(State(4)));
+    EXPECT_TRUE(filter->ShouldSend(State(0xFFFFFFFFu)));
+    EXPECT_FALSE(filter->ShouldSend(State(0xFFFFFFFFu))) << "the last sequence plus two does not wrap";
+}
+
+TEST_F(SendFilter, keysOtherThanNoneAndReleaseOrASecondWordAreSent)
+{
+    ASSERT_TRUE(filter->ShouldSend(State(10)));
+    const struct {
+        std::uint32_t key;
+        std::uint32_t second;
+        bool sent;
+    } cases[] = {{0, 0, false}, {128, 0, false}, {5, 0, true}, {0, 1, true}, {128, 3, true}};
+    for (const auto& c : cases) {
+        MovementSendState state = State(10);
+        state.inputs[2].key = c.key;
+        state.inputs[2].second = c.second;
+        EXPECT_EQ(filter->ShouldSend(state), c.sent) << c.key << " " << c.second;
+    }
+}
+
+TEST_F(SendFilter, anActiveInputKeepsStatesFlowingForHalfASecond)
+{
+    ASSERT_TRUE(filter->ShouldSend(State(10)));
+    g_now = 200.0;
+    MovementSendState active = State(10);
+    active.inputs[0].active = 1;
+    EXPECT_TRUE(filter->ShouldSend(active));
+    g_now = 200.49;
+    EXPECT_TRUE(filter->ShouldSend(State(10))) << "no new sequence, but within half a second";
+    g_now = 200.5;
+    EXPECT_FALSE(filter->ShouldSend(State(10)));
+    filter->Reset();
+    EXPECT_EQ(filter->GetLastSequence(), 0u);
+    EXPECT_TRUE(filter->ShouldSend(State(2)));
+}
+
+TEST(SendFilterService, isFiledOnceAndAnswersItsInterface)
+{
+    ServiceRegistry::ResetForTesting();
+    RegisterMovementSendFilterService();
+    IUnknown* first = nullptr;
+    ASSERT_EQ(ServiceRegistry::Get()->Lookup(CLSID_MovementSendFilter, &first), S_OK);
+    RegisterMovementSendFilterService();
+    IUnknown* second = nullptr;
+    ASSERT_EQ(ServiceRegistry::Get()->Lookup(CLSID_MovementSendFilter, &second), S_OK);
+    EXPECT_EQ(first, second);
+    void* filter = nullptr;
+    EXPECT_EQ(first->QueryInterface(MovementSendFilter::InterfaceId, &filter), S_OK);
+    static_cast<MovementSendFilter*>(static_cast<IUnknown*>(filter))->Release();
+    EXPECT_EQ(first->QueryInterface(IID_ClassFactory, &filter), E_NOINTERFACE);
+    first->Release();
+    second->Release();
+    ServiceRegistry::ResetForTesting();
+}
+
+} // namespace
