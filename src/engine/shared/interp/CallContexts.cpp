@@ -204,14 +204,17 @@ void DestroyCall(InterpCallContext* context)
             }
         }
     }
+    // Only a record's own context owns its block and is registered; a working copy frees
+    // nothing. The call leaves the registry before its observer hears of it.
+    OpenCallRecord* const record = context->ownsBlock ? RecordOf(block) : nullptr;
+    if (record != nullptr) {
+        calls.open.UnlinkNode(&record->node);
+    }
     if (block->observer != nullptr) {
         block->observer->Release();
         block->observer = nullptr;
     }
-    // Only a record's own context owns its block; a working copy frees nothing.
-    if (context->ownsBlock) {
-        OpenCallRecord* record = RecordOf(block);
-        calls.open.UnlinkNode(&record->node);
+    if (record != nullptr) {
         record->~OpenCallRecord();
         calls.blocks.Release(record);
     }
