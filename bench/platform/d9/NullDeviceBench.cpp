@@ -1,6 +1,6 @@
 // The null device's per-call costs that headless frames pay: a recorded SetRenderState
-// against an empty virtual call, and a DISCARD lock of a dynamic vertex buffer against a
-// plain memcpy of the same bytes.
+// against an empty virtual call, a DISCARD lock of a dynamic vertex buffer against a plain
+// memcpy of the same bytes, and a frame's depth clear against a memset of the depth bytes.
 #include <cstring>
 #include <vector>
 
@@ -13,14 +13,16 @@ namespace {
 using namespace platform::d9;
 
 struct DeviceFixture {
-    DeviceFixture()
+    explicit DeviceFixture(UINT width = 64, UINT height = 64, bool depth = false)
     {
         ResetNullRuntime();
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
         D3DPRESENT_PARAMETERS pp;
-        pp.BackBufferWidth = 64;
-        pp.BackBufferHeight = 64;
+        pp.BackBufferWidth = width;
+        pp.BackBufferHeight = height;
         pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.EnableAutoDepthStencil = depth ? TRUE : FALSE;
+        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
         d3d->CreateDevice(0, D3DDEVTYPE_HAL, 1, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
     }
     ~DeviceFixture()
@@ -111,5 +113,59 @@ void BM_MemcpyVertexBytes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kVertexBytes);
 }
 BENCHMARK(BM_MemcpyVertexBytes);
+
+constexpr UINT kDepthWidth = 1024;
+constexpr UINT kDepthHeight = 768;
+constexpr std::size_t kDepthBytes = std::size_t{kDepthWidth} * kDepthHeight * 4;
+
+// Depth and stencil of the whole D24S8 buffer, as a frame starts. `held`: the buffer keeps
+// its pixels (one partial clear made them), so every pixel is written; otherwise the clear
+// is noted as the buffer's one value.
+void ClearDepth(benchmark::State& state, bool held)
+{
+    DeviceFixture f(kDepthWidth, kDepthHeight, true);
+    GetNullConfig().recordCalls = false;
+    if (held) {
+        const D3DRECT corner{0, 0, 16, 16};
+        f.device->Clear(1, &corner, D3DCLEAR_ZBUFFER, 0, 0.5f, 0);
+    }
+    IDirect3DSurface9* depth = nullptr;
+    f.device->GetDepthStencilSurface(&depth);
+    if ((GetNullSurfaceStorageBytes(depth) != 0) != held)
+        state.SkipWithError("the depth buffer's storage is not as set up");
+    float z = 1.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, z, 0));
+        z = z == 1.0f ? 0.75f : 1.0f;
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kDepthBytes));
+    depth->Release();
+}
+
+void BM_NullDepthClearHeldPixels(benchmark::State& state)
+{
+    ClearDepth(state, true);
+}
+BENCHMARK(BM_NullDepthClearHeldPixels);
+
+void BM_NullDepthClearNoStorage(benchmark::State& state)
+{
+    ClearDepth(state, false);
+}
+BENCHMARK(BM_NullDepthClearNoStorage);
+
+void BM_MemsetDepthBytes(benchmark::State& state)
+{
+    std::vector<std::uint8_t> pixels(kDepthBytes);
+    int value = 0xFF;
+    for (auto _ : state) {
+        std::memset(pixels.data(), value, kDepthBytes);
+        value ^= 0x3F;
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kDepthBytes));
+}
+BENCHMARK(BM_MemsetDepthBytes);
 
 } // namespace

@@ -344,6 +344,18 @@ public:
         return nullptr;
     }
 
+    // Unlinks this very node (not merely one with its key); false when it is not linked
+    // here. One bucket walk: for callers that keep their nodes inside other objects.
+    bool UnlinkNode(Node* node) noexcept
+    {
+        if (m_count == 0 || node == nullptr) {
+            return false;
+        }
+        const std::uint32_t before = m_count;
+        Unlink(nullptr, node);
+        return m_count != before;
+    }
+
     // --- Owning operations on nodes allocated with new -------------------------------
 
     // Deletes every node; the bucket array stays allocated.

@@ -232,12 +232,19 @@ void Allocator::FreeSlow(ThreadState& ts, void* p) noexcept
         return;
     }
     if (slotNumber == ts.slotNumber && ts.slot != nullptr) {
-        // Only reached when the fast test was bypassed; same as a local free.
+        // A local free the fast half handed over (a drain due, a full cache) or bypassed:
+        // drain when due, then cache the block while there is room, as the fast half does.
         AllocatorSlot& slot = *ts.slot;
         if ((++slot.operationCount & (kDrainPeriod - 1)) == 0) {
             DrainSlot(slot, ts);
         }
-        FreeIntoSlot(slot, p, cls, (headerWord >> 16) & 0xFF);
+        const std::uint32_t index = (headerWord >> 16) & 0xFF;
+        SizeClassBin& bin = slot.bins[cls];
+        if (index < kBlocksPerChunk && bin.cacheCount < bin.cacheLimit) {
+            CacheBlock(bin, p, headerWord);
+            return;
+        }
+        FreeIntoSlot(slot, p, cls, index);
         return;
     }
     // Another thread's block: queue it to the owning slot.

@@ -308,6 +308,8 @@ private:
     void* AllocateFromBin(AllocatorSlot& slot, std::uint32_t cls) noexcept;
     void* AllocatePrefixed(std::size_t n, std::size_t alignment, std::uint32_t headerWord, bool fill) noexcept;
     static void FreeIntoSlot(AllocatorSlot& slot, void* p, std::uint32_t cls, std::uint32_t index) noexcept;
+    // Puts a block freed by its own thread at the head of its bin's cache (`word`: its header).
+    static void CacheBlock(SizeClassBin& bin, void* p, std::uint32_t word) noexcept;
     static void OnChunkBecameUsable(SizeClassBin& bin, BlockChunk& chunk) noexcept;
     void OnChunkBecameFree(AllocatorSlot& slot, SizeClassBin& bin, BlockChunk& chunk) noexcept;
     void DrainSlot(AllocatorSlot& slot, ThreadState& holder) noexcept;
@@ -431,22 +433,27 @@ private:
         index >= allocator_detail::kBlocksPerChunk) [[unlikely]] {
         return false;
     }
+    // A drain due or a full cache is the slow half's: the fast half then makes no call and
+    // needs no stack frame.
     AllocatorSlot& slot = *ts.slot;
-    if ((++slot.operationCount & (allocator_detail::kDrainPeriod - 1)) == 0) [[unlikely]] {
-        slot.allocator->DrainSlot(slot, ts);
-    }
+    const std::uint32_t count = slot.operationCount + 1;
     SizeClassBin& bin = slot.bins[cls];
-    if (bin.cacheCount < bin.cacheLimit) {
-        auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(p));
-        std::memcpy(user, &bin.cacheHead, sizeof(void*));
-        std::memcpy(user + sizeof(void*), &word, 4);
-        allocator_detail::StoreHeaderWord(user, 0);
-        bin.cacheHead = user;
-        ++bin.cacheCount;
-        return true;
+    if ((count & (allocator_detail::kDrainPeriod - 1)) == 0 || bin.cacheCount >= bin.cacheLimit) [[unlikely]] {
+        return false;
     }
-    FreeIntoSlot(slot, p, cls, index);
+    slot.operationCount = count;
+    CacheBlock(bin, p, word);
     return true;
+}
+
+[[gnu::always_inline]] inline void Allocator::CacheBlock(SizeClassBin& bin, void* p, std::uint32_t word) noexcept
+{
+    auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(p));
+    std::memcpy(user, &bin.cacheHead, sizeof(void*));
+    std::memcpy(user + sizeof(void*), &word, 4);
+    allocator_detail::StoreHeaderWord(user, 0);
+    bin.cacheHead = user;
+    ++bin.cacheCount;
 }
 
 [[gnu::always_inline]] inline void Allocator::FreeIntoSlot(AllocatorSlot& slot, void* p, std::uint32_t cls, std::uint32_t index) noexcept

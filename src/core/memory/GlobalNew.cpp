@@ -65,12 +65,23 @@ GlobalNewExitNotice::~GlobalNewExitNotice()
     }
 }
 
+// The slow halves out of line: the fast ones then need no stack frame of their own.
+[[gnu::noinline]] void* NewSlow(std::size_t n) noexcept
+{
+    return GlobalAllocator().AllocateSlow(tGlobalNewState, n);
+}
+
+[[gnu::noinline]] void DeleteSlow(void* p) noexcept
+{
+    GlobalAllocator().FreeSlow(tGlobalNewState, p);
+}
+
 // The fast halves need no instance, so the common case never looks at GlobalAllocator.
 inline void* NewOrNull(std::size_t n) noexcept
 {
     void* p = Allocator::AllocateFast(tGlobalNewState, n);
     if (p == nullptr) [[unlikely]] {
-        p = GlobalAllocator().AllocateSlow(tGlobalNewState, n);
+        p = NewSlow(n);
     }
     return p;
 }
@@ -96,7 +107,7 @@ inline void* NewAlignedOrReport(std::size_t n, std::align_val_t alignment)
 inline void DeleteAny(void* p) noexcept
 {
     if (!Allocator::FreeFast(tGlobalNewState, p)) [[unlikely]] {
-        GlobalAllocator().FreeSlow(tGlobalNewState, p);
+        DeleteSlow(p);
     }
 }
 

@@ -378,8 +378,7 @@ bool BufferSlice::GrowDoubling(std::uint32_t length)
     return true;
 }
 
-bool BufferSliceWriter::WriteGrowing(BufferSlice& slice, Pointers& pointers, const void* bytes,
-                                     std::uint32_t n) noexcept
+bool BufferSliceWriter::Grow(BufferSlice& slice, Pointers& pointers, std::uint32_t n) noexcept
 {
     const std::uint32_t length =
         pointers.base != nullptr ? static_cast<std::uint32_t>(pointers.cursor - pointers.base) : slice.m_length;
@@ -397,8 +396,6 @@ bool BufferSliceWriter::WriteGrowing(BufferSlice& slice, Pointers& pointers, con
     pointers.base = block->GetData() + slice.m_offset;
     pointers.cursor = pointers.base + length;
     pointers.end = block->GetData() + block->GetSize();
-    if (n != 0) std::memcpy(pointers.cursor, bytes, n);
-    pointers.cursor += n;
     slice.m_length = length;
     return true;
 }

@@ -177,7 +177,9 @@ private:
 //
 // Everything but growth is inline and growth works on a copy of the pointers: the writer's own
 // address never leaves the caller, so the compiler may keep its pointers in registers. Once it
-// escaped, every byte store (which may alias anything) reloaded the cursor from memory.
+// escaped, every byte store (which may alias anything) reloaded the cursor from memory. Growth
+// never sees the bytes either (they are copied inline after it), so a local the caller writes
+// need not live in memory.
 class BufferSliceWriter {
 public:
     explicit BufferSliceWriter(BufferSlice& slice) noexcept : m_slice(slice)
@@ -197,11 +199,11 @@ public:
     {
         if (static_cast<std::size_t>(m_end - m_cursor) < n) {
             Pointers pointers{m_base, m_cursor, m_end};
-            const bool written = WriteGrowing(m_slice, pointers, bytes, n);
+            const bool grown = Grow(m_slice, pointers, n);
             m_base = pointers.base;
             m_cursor = pointers.cursor;
             m_end = pointers.end;
-            return written;
+            if (!grown) return false;
         }
         std::memcpy(m_cursor, bytes, n);
         m_cursor += n;
@@ -221,7 +223,9 @@ private:
         std::uint8_t* cursor;
         std::uint8_t* end;
     };
-    static bool WriteGrowing(BufferSlice& slice, Pointers& pointers, const void* bytes, std::uint32_t n) noexcept;
+    // Grows the block to take n more bytes after the cursor; false (pointers unchanged) when it
+    // cannot.
+    static bool Grow(BufferSlice& slice, Pointers& pointers, std::uint32_t n) noexcept;
 
     BufferSlice& m_slice;
     std::uint8_t* m_base = nullptr;

@@ -274,6 +274,41 @@ void FillDepth(const FormatInfo& format, bool clearDepth, float depth, bool clea
     const std::uint32_t keep = ~((clearDepth ? depthMask : 0) | (clearStencil ? stencilMask : 0));
     const std::uint32_t set = (clearDepth ? depthBits : 0) | (clearStencil ? stencilBits : 0);
     const std::uint32_t bytes = format.bitsPerPixel / 8;
+    if (count == 0) return;
+    const std::uint32_t pixelMask = bytes >= 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1;
+    if ((keep & pixelMask) == 0) {
+        // Nothing of the old pixels survives: one pixel, then copies of what is already
+        // written in doubling runs (a frame's depth clear is mostly this case).
+        WritePixel(out, bytes, set);
+        const std::size_t total = std::size_t{count} * bytes;
+        for (std::size_t done = bytes; done < total;) {
+            const std::size_t run = std::min(done, total - done);
+            std::memcpy(out + done, out, run);
+            done += run;
+        }
+        return;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        // Pixels are stored little-endian: whole words instead of byte by byte.
+        if (bytes == 4) {
+            for (std::uint32_t i = 0; i < count; ++i, out += 4) {
+                std::uint32_t v;
+                std::memcpy(&v, out, 4);
+                v = (v & keep) | set;
+                std::memcpy(out, &v, 4);
+            }
+            return;
+        }
+        if (bytes == 2) {
+            for (std::uint32_t i = 0; i < count; ++i, out += 2) {
+                std::uint16_t v;
+                std::memcpy(&v, out, 2);
+                v = static_cast<std::uint16_t>((v & keep) | set);
+                std::memcpy(out, &v, 2);
+            }
+            return;
+        }
+    }
     for (std::uint32_t i = 0; i < count; ++i, out += bytes)
         WritePixel(out, bytes, (ReadPixel(out, bytes) & keep) | set);
 }

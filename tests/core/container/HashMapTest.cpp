@@ -315,6 +315,25 @@ TEST(HashMap, theCoreLeavesItsNodesToTheOwner)
     EXPECT_EQ(a.key, 1u);
 }
 
+// Two nodes with one key (InsertNodeMulti): unlinking by node takes that node, not the first
+// with its key, and a node that is not linked leaves the map alone.
+TEST(HashMap, unlinkNodeTakesThatVeryNode)
+{
+    IntNode older(5, 1), newer(5, 2), absent(16, 3);
+    HashMap<IntNode> core(11);
+    core.InsertNodeMulti(&older);
+    core.InsertNodeMulti(&newer);
+    EXPECT_FALSE(core.UnlinkNode(&absent));
+    EXPECT_TRUE(core.UnlinkNode(&older));
+    EXPECT_FALSE(core.UnlinkNode(&older));
+    EXPECT_EQ(core.Count(), 1u);
+    ASSERT_NE(core.FindNode(5u), nullptr);
+    EXPECT_EQ(core.FindNode(5u)->value, 2u);
+    EXPECT_TRUE(core.UnlinkNode(&newer));
+    EXPECT_TRUE(core.IsEmpty());
+    EXPECT_FALSE(core.UnlinkNode(&newer));
+}
+
 // Long chains: keys k * 11 all share one bucket of an 11-bucket map that never grows. Every
 // way of linking and unlinking is mixed at random and checked against a plain multiset.
 TEST(HashMap, lookupsStayExactInChainsLongerThanTheTagsReach)

@@ -303,6 +303,34 @@ TEST_F(AllocatorFixture, drainsQueuedFreesOnALocalFreeThatIsThe128thOperation)
     }
 }
 
+// With the thread cache on, the local free that is the 128th operation both drains and parks
+// its block in the cache, as any other local free with room does.
+TEST_F(AllocatorFixture, theDrainingLocalFreeStillParksItsBlockInTheCache)
+{
+    AllocatorOptions options;
+    options.threadCache = true;
+    allocator = Make(options);
+    void* p = allocator->Allocate(a, 64);
+    allocator->Free(b, p);
+    std::vector<void*> taken;
+    while ((allocator->Slot(1).operationCount + 2) % kDrainPeriod != 0) {
+        taken.push_back(allocator->Allocate(a, 100));
+    }
+    void* q = allocator->Allocate(a, 100);
+    const SizeClassBin& bin = allocator->Slot(1).bins[SizeClassOf(100)];
+    const std::uint32_t cachedBefore = bin.cacheCount;
+    const std::uint32_t freeBefore = bin.freeCount;
+    allocator->Free(a, q); // the 128th operation
+    EXPECT_EQ(LoadHeaderWord(p), 0u) << "the queued free was drained";
+    EXPECT_EQ(bin.cacheCount, cachedBefore + 1);
+    EXPECT_EQ(bin.freeCount, freeBefore);
+    EXPECT_EQ(allocator->Allocate(a, 100), q) << "the parked block comes back first";
+    allocator->Free(a, q);
+    for (void* t : taken) {
+        allocator->Free(a, t);
+    }
+}
+
 TEST_F(AllocatorFixture, letsANewThreadAdoptTheSlotOfAnEndedThreadAndFreeItsBlocksLocally)
 {
     void* p = allocator->Allocate(a, 200);

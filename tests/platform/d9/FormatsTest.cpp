@@ -1,5 +1,8 @@
 #include "platform/d9/Formats.h"
 
+#include <cstdint>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,5 +74,55 @@ TEST(D3D9Formats, depthAndBumpFormatsDoNotConvert)
     EXPECT_FALSE(CanConvertPixels(D3DFMT_DXT1));
     EXPECT_FALSE(CanConvertPixels(D3DFMT_INDEX16));
 }
+
+struct DepthFillCase {
+    D3DFORMAT format;
+    bool clearDepth;
+    float depth;
+    bool clearStencil;
+    std::uint32_t before; // every pixel's little-endian value before the fill
+    std::uint32_t after;
+};
+
+class DepthFill : public ::testing::TestWithParam<DepthFillCase> {};
+
+// A run of 37 pixels at an odd address inside a guarded buffer: each pixel ends as the single
+// value, whichever way the run is filled, and the bytes around the run stay as they were.
+TEST_P(DepthFill, setsEveryPixelOfTheRunAndNothingElse)
+{
+    const DepthFillCase c = GetParam();
+    const FormatInfo* info = FindFormat(c.format);
+    ASSERT_NE(info, nullptr);
+    const std::uint32_t bytes = info->bitsPerPixel / 8;
+    constexpr std::uint32_t kPixels = 37;
+    constexpr std::uint32_t kGuard = 5;
+    std::vector<std::uint8_t> buffer(kGuard + kPixels * bytes + kGuard, 0xA5);
+    for (std::uint32_t i = 0; i < kPixels; ++i)
+        for (std::uint32_t b = 0; b < bytes; ++b)
+            buffer[kGuard + i * bytes + b] = static_cast<std::uint8_t>(c.before >> (8 * b));
+    FillDepth(*info, c.clearDepth, c.depth, c.clearStencil, 0x5A, buffer.data() + kGuard, kPixels);
+    for (std::uint32_t i = 0; i < kPixels; ++i) {
+        std::uint32_t v = 0;
+        for (std::uint32_t b = 0; b < bytes; ++b)
+            v |= std::uint32_t{buffer[kGuard + i * bytes + b]} << (8 * b);
+        ASSERT_EQ(v, c.after) << "pixel " << i;
+    }
+    for (std::uint32_t g = 0; g < kGuard; ++g) {
+        EXPECT_EQ(buffer[g], 0xA5);
+        EXPECT_EQ(buffer[buffer.size() - 1 - g], 0xA5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DepthFill,
+                         ::testing::Values(DepthFillCase{D3DFMT_D24S8, true, 1.0f, true, 0x12345678u, 0xFFFFFF5Au},
+                                           DepthFillCase{D3DFMT_D24S8, true, 0.0f, false, 0x12345678u, 0x00000078u},
+                                           DepthFillCase{D3DFMT_D24S8, false, 1.0f, true, 0x12345678u, 0x1234565Au},
+                                           DepthFillCase{D3DFMT_D24X8, true, 1.0f, false, 0x12345678u, 0xFFFFFF78u},
+                                           DepthFillCase{D3DFMT_D24X4S4, true, 0.5f, true, 0x12345678u, 0x8000007Au},
+                                           DepthFillCase{D3DFMT_D32, true, 1.0f, false, 0x12345678u, 0xFFFFFFFFu},
+                                           DepthFillCase{D3DFMT_D16, true, 1.0f, false, 0x1234u, 0xFFFFu},
+                                           DepthFillCase{D3DFMT_D15S1, true, 0.0f, false, 0x1235u, 0x0001u},
+                                           DepthFillCase{D3DFMT_D15S1, true, 1.0f, true, 0x1235u, 0xFFFEu},
+                                           DepthFillCase{D3DFMT_D16, false, 1.0f, true, 0x1234u, 0x1234u}));
 
 } // namespace

@@ -1,6 +1,8 @@
 // Call contexts: the stack-block pool, the map of open calls, the running stack, opening,
 // closing, running, suspending and resuming calls.
+#include <bit>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "core/container/HashMap.h"
@@ -72,12 +74,29 @@ struct CallIdKeyTraits {
     static bool Equal(const InterpCallId& a, const InterpCallId& b) noexcept { return a == b; }
 };
 
-using OpenCallMap = HashTable<HashMapNode<InterpCallId, InterpCallContext*>, CallIdKeyTraits>;
+using OpenCallNode = HashMapNode<InterpCallId, InterpCallContext*>;
+using OpenCallMap = HashMap<OpenCallNode, CallIdKeyTraits>;
+
+// One pool item per open call: its block, the context that owns the block and the registry's
+// node, so opening a call takes one item from the pool and nothing from the heap. The block
+// comes first: a context's `base` is its record.
+struct OpenCallRecord {
+    InterpStackBlock block;
+    InterpCallContext context;
+    OpenCallNode node;
+};
+static_assert(std::is_standard_layout_v<OpenCallRecord>);
+
+OpenCallRecord* RecordOf(InterpStackBlock* block) noexcept
+{
+    return reinterpret_cast<OpenCallRecord*>(block);
+}
 
 struct CallState {
-    // Blocks are never returned to the heap while the process runs.
-    FixedSizePool blocks{sizeof(InterpStackBlock), kBlocksPerChunk};
-    // The registry of open calls: the first prime bucket count, no bucket array until used.
+    // Records are never returned to the heap while the process runs.
+    FixedSizePool blocks{sizeof(OpenCallRecord), kBlocksPerChunk};
+    // The registry of open calls, linking the records' nodes: the first prime bucket count, no
+    // bucket array until used.
     OpenCallMap open{PrimeTable[0]};
     GuidSequence callIds; // seeded once from the system's random source
     std::vector<InterpCallContext*> running; // working copies, innermost last
@@ -108,8 +127,9 @@ InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runti
 {
     CallState& calls = Calls();
     void* memory = calls.blocks.Allocate();
-    auto* block = new (memory) InterpStackBlock; // default-initialised: the stack slots stay unwritten
-    auto* context = new InterpCallContext();
+    auto* record = new (memory) OpenCallRecord; // default-initialised: the stack slots stay unwritten
+    InterpStackBlock* block = &record->block;
+    InterpCallContext* context = &record->context;
     context->base = block;
     context->ownsBlock = true;
     context->sp = block->values;
@@ -119,23 +139,40 @@ InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runti
     block->records[0] = {nullptr, block->values, 0};
     block->runtime = runtime;
     block->startTime = -1.0;
-    for (int i = 0; i < 4; ++i) {
-        StoreWord(block->callId.bytes.data() + 4 * i, runtimeId[static_cast<std::size_t>(i)]);
-    }
     // The GUID part makes the id unique in the process and hard to guess; the map refuses a
     // duplicate below all the same.
     const GUID guid = calls.callIds.Next();
-    std::uint8_t* g = block->callId.bytes.data() + 16;
-    StoreWord(g, guid.Data1);
-    g[4] = static_cast<std::uint8_t>(guid.Data2);
-    g[5] = static_cast<std::uint8_t>(guid.Data2 >> 8);
-    g[6] = static_cast<std::uint8_t>(guid.Data3);
-    g[7] = static_cast<std::uint8_t>(guid.Data3 >> 8);
-    std::memcpy(g + 8, guid.Data4, 8);
-    while (!calls.open.Insert(block->callId, context)) {
+    std::uint8_t* const g = block->callId.bytes.data() + 16;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The id in two wide stores: the hash reads it back by words at once, and byte
+        // stores would stall those loads.
+        std::uint32_t words[4];
+        for (std::size_t i = 0; i < 4; ++i) {
+            words[i] = runtimeId[i];
+        }
+        std::uint8_t id[32];
+        std::memcpy(id, words, 16);
+        static_assert(sizeof guid == 16);
+        std::memcpy(id + 16, &guid, 16);
+        std::memcpy(block->callId.bytes.data(), id, sizeof id);
+    } else {
+        for (std::size_t i = 0; i < 4; ++i) {
+            StoreWord(block->callId.bytes.data() + 4 * i, runtimeId[i]);
+        }
+        StoreWord(g, guid.Data1);
+        g[4] = static_cast<std::uint8_t>(guid.Data2);
+        g[5] = static_cast<std::uint8_t>(guid.Data2 >> 8);
+        g[6] = static_cast<std::uint8_t>(guid.Data3);
+        g[7] = static_cast<std::uint8_t>(guid.Data3 >> 8);
+        std::memcpy(g + 8, guid.Data4, 8);
+    }
+    while (calls.open.FindNode(block->callId) != nullptr) {
         // Same id twice (no randomness at all): count the last word up until it is free.
         StoreWord(g + 12, LoadWord(g + 12) + 1);
     }
+    record->node.key = block->callId;
+    record->node.value = context;
+    calls.open.InsertNode(&record->node);
     if (runtime != nullptr) {
         InterpRuntimeAccess::Calls(runtime).push_back(context);
     }
@@ -167,19 +204,20 @@ void DestroyCall(InterpCallContext* context)
             }
         }
     }
-    InterpCallContext** entry = calls.open.FindValue(block->callId);
-    if (entry != nullptr && *entry == context) {
-        calls.open.RemoveAndDelete(block->callId);
+    // Only a record's own context owns its block and is registered; a working copy frees
+    // nothing. The call leaves the registry before its observer hears of it.
+    OpenCallRecord* const record = context->ownsBlock ? RecordOf(block) : nullptr;
+    if (record != nullptr) {
+        calls.open.UnlinkNode(&record->node);
     }
     if (block->observer != nullptr) {
         block->observer->Release();
         block->observer = nullptr;
     }
-    if (context->ownsBlock) {
-        block->~InterpStackBlock();
-        calls.blocks.Release(block);
+    if (record != nullptr) {
+        record->~OpenCallRecord();
+        calls.blocks.Release(record);
     }
-    delete context;
 }
 
 } // namespace
