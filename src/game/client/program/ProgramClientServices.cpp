@@ -434,17 +434,14 @@ bool ProgramClientServices::InitWorldManager()
         return false;
     }
     world->GetBlockLoader().AddListener(m_loadingLog.get());
-<<<<<<< HEAD
     // The player's movement keys and the camera's turning meet in the movement input.
     m_playerMovement = StartProgramPlayerMovement();
     InstallProgramEntityRequests();
-=======
     // A batch of blocks counts as loaded once the placed objects around the load position
     // are in the world too.
     world->GetBlockLoader().SetWorldViewReadiness([this] {
         return m_objectStreaming == nullptr || m_objectStreaming->IsAreaReady(m_objectStreaming->GetLoadPosition());
     });
->>>>>>> p91b
     // A developer's run without a server chooses where to look at the world from.
     if (viewFrom) {
         Position view;
@@ -472,14 +469,11 @@ void ProgramClientServices::ShutdownWorldManager()
                          "RezirUza: world manager stopped after %u updates (screen cleared: %s, world loading: %u)\n",
                          m_worldUpdates, world->IsScreenCleared() ? "yes" : "no", GetWorldLoadingFlag());
     }
-<<<<<<< HEAD
     m_playerMovement.reset();
     RemoveProgramEntityRequests();
-=======
     // The streamed objects leave the world before the world manager goes.
     if (m_objectStreaming != nullptr) m_objectStreaming->Stop();
     m_objectStreaming.reset();
->>>>>>> p91b
     RezirUza::Destroy();
     SetWorldRenderHost(nullptr);
     m_worldRenderHost.reset();
