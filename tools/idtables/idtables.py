@@ -367,6 +367,8 @@ STUB_CLASS_HEADERS = {
     "TwoStringInfoRecord": "game/client/records/text/TwoStringInfoRecord.h",
     "TimedProgress": "game/client/records/plain/SmallValueRecords.h",
     "DualIdSetRecord": "game/client/records/plain/ScriptDataRecords.h",
+    "ScriptRecord290": "game/client/records/plain/ScriptDataRecords.h",
+    "ScriptRecord2283": "game/client/records/plain/ScriptDataRecords.h",
 }
 # Container kinds: native C++ type, script container class, value type, fill and copy-back functions.
 STUB_CONTAINERS = {
