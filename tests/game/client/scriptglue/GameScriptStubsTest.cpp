@@ -270,6 +270,39 @@ TEST_F(GameStubObjects, aHandleArrayVariableTakesBackOnlyLiveObjectsOfItsType)
     EXPECT_TRUE(second[0] == b);
 }
 
+TEST_F(GameStubObjects, aHandleMapVariableKeepsItsKeysAndTakesBackOnlyObjectsOfItsType)
+{
+    StringInfo a;
+    a.SetRawLiteral(RefWString(u"a"));
+    StringInfo b;
+    b.SetRawLiteral(RefWString(u"b"));
+    HashTable<HashMapNode<std::uint64_t, StringInfo>> texts;
+    texts.Insert(7, a);
+    const Position notText;
+    InterpHashMap117 answer;
+    answer.InsertUnique(0x0200000000000005ull, ReferenceTable::Instance().Add(InterpCreateObject(199, &b)));
+    answer.InsertUnique(9, ReferenceTable::Instance().Add(InterpCreateObject(160, &notText)));
+    const ScriptHandle answerHandle = ReferenceTable::Instance().Add(InterpCreateObject(117, &answer));
+    recorder.variableSlots = 1;
+    std::uint32_t seenCount = 0;
+    recorder.editVariables = [&](InterpValue* variables) {
+        const ScriptObject* o = ReferenceTable::Instance().Lookup(static_cast<ScriptHandle>(variables[0].value));
+        if (o != nullptr && o->typeId == 117) seenCount = static_cast<const InterpHashMap117*>(o->payload)->Count();
+        variables[0] = InterpValue::MakeHandle(answerHandle);
+    };
+    EXPECT_EQ(RunStatus::Finished, InvokeEntityScript_0A43_0006(hosted->entity.get(), 1, texts));
+    EXPECT_EQ(1u, seenCount);
+    ASSERT_EQ(1u, texts.Count());
+    StringInfo back;
+    ASSERT_TRUE(texts.Get(0x0200000000000005ull, back));
+    EXPECT_TRUE(back == b);
+
+    // A failed run leaves the map as the script got it back the last time.
+    recorder.status = RunStatus::Failed;
+    EXPECT_EQ(RunStatus::Failed, InvokeEntityScript_0A43_0006(hosted->entity.get(), 1, texts));
+    EXPECT_EQ(1u, texts.Count());
+}
+
 TEST_F(GameStubObjects, aSavedStateBlobGoesToTheScriptItselfAndNoneAsTheNullHandle)
 {
     auto* blob = new ScriptStateBlob();
