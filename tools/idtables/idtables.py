@@ -369,6 +369,9 @@ STUB_CLASS_HEADERS = {
     "DualIdSetRecord": "game/client/records/plain/ScriptDataRecords.h",
     "ScriptRecord290": "game/client/records/plain/ScriptDataRecords.h",
     "BitSet": "core/container/BitSet.h",
+    "MonitorRequestRecord": "engine/shared/entity/EntityValueRecords.h",
+    "UISaveLocations": "engine/shared/position/UISaveLocations.h",
+    "Vec3": "core/math/Vec3.h",
     "ScriptRecord2283": "game/client/records/plain/ScriptDataRecords.h",
 }
 # Container kinds: native C++ type, script container class, value type, fill and copy-back functions.
