@@ -2,8 +2,9 @@
 // the result slots (any value, any tag) and the by-reference variables (any value, or the
 // handle of a live object of some type). A stand-in interpreter plays the script; the objects
 // live in a started interpreter's reference table.
-// The input is a sequence of calls: 1 byte choosing the stub, 1 byte for the status (1, 2 or
-// 3), 1 byte n (0..7) for the result slots, then n slots and eight variable slots of 5 bytes
+// The input is a sequence of calls: 1 byte choosing the stub (the byte modulo kStubs) and how
+// many variable slots the script leaves (the byte divided by kStubs, modulo 9), 1 byte for the
+// status (1, 2 or 3), 1 byte n (0..7) for the result slots, then n slots and eight variable slots of 5 bytes
 // each (a tag byte and a little-endian word; tag byte 0xFF makes the word choose one of the
 // live objects instead).
 #include <cstdint>
@@ -21,7 +22,10 @@
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/MinimalScriptImage.h"
 #include "fuzz/support/ScriptHost.h"
+#include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
+#include "game/client/records/plain/SmallValueRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -29,6 +33,7 @@ namespace {
 
 constexpr std::uint32_t kMaxCalls = 32;
 constexpr std::uint32_t kVariables = 8;
+constexpr std::uint32_t kStubs = 25;
 
 InterpValue Slot(fuzzsupport::FuzzInput& input, const std::vector<ScriptHandle>& objects)
 {
@@ -41,7 +46,7 @@ InterpValue Slot(fuzzsupport::FuzzInput& input, const std::vector<ScriptHandle>&
 // One stub of each result and by-reference kind, containers included.
 void CallStub(std::uint8_t which, const WorldEntity* entity)
 {
-    switch (which % 14) {
+    switch (which % kStubs) {
     case 0: (void)InvokeScript_0194_0005(1); break;
     case 1: (void)InvokeScript_09E7_0061(); break;
     case 2: (void)InvokeScript_00F8_002E(1); break;
@@ -95,6 +100,51 @@ void CallStub(std::uint8_t which, const WorldEntity* entity)
         (void)InvokeScript_00F5_0007(entity, RefWString(u"q"), text);
         break;
     }
+    case 14: {
+        double d = 1.5;
+        float f = 2.5f;
+        (void)InvokeScript_0106_0001(1, d, f);
+        break;
+    }
+    case 15: {
+        bool b = true;
+        (void)InvokeScript_017A_013F(1, b);
+        break;
+    }
+    case 16: InvokeScript_011D_0001(); break;
+    case 17: (void)InvokeScript_07A6_0057(); break;
+    case 18: {
+        List<DualTextRecord> texts;
+        texts.PushBack(DualTextRecord());
+        (void)InvokeScript_010B_0002(1, texts);
+        break;
+    }
+    case 19: {
+        RefWString text(u"t");
+        (void)InvokeScript_0102_0070(1, text);
+        break;
+    }
+    case 20: (void)InvokeScript_0769_0009(); break; // a word buffer copied out of the returned handle
+    case 21: {
+        std::int32_t listId = 3;
+        Buffer<ScriptRecord2283> records;
+        records.PushBack(ScriptRecord2283());
+        (void)InvokeScript_0107_001D(1, listId, records);
+        break;
+    }
+    case 22: {
+        std::int32_t listId = 3;
+        Buffer<ScriptRecord290> records;
+        (void)InvokeScript_0107_0005(1, listId, records);
+        break;
+    }
+    case 23: {
+        Buffer<PlayerPropertyRecord> records;
+        records.PushBack(PlayerPropertyRecord());
+        (void)InvokeEntityScript_0102_0010(entity, 1, records);
+        break;
+    }
+    case 24: (void)InvokeScript_0179_0005(Shortcut()); break; // a status-2 run keeps its call
     default: {
         StringInfo out;
         (void)InvokeScript_0199_0003(entity, out);
@@ -152,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         };
         // The variables a stub pushes are at most eight slots; the count comes from the input
         // too, so a script that leaves fewer or more slots than expected is played as well.
-        recorder.variableSlots = which / 12 % (kVariables + 1);
+        recorder.variableSlots = which / kStubs % (kVariables + 1);
         CallStub(which, hosted.entity.get());
     }
     for (ScriptHandle h : objects)

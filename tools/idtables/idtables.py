@@ -367,6 +367,12 @@ STUB_CLASS_HEADERS = {
     "TwoStringInfoRecord": "game/client/records/text/TwoStringInfoRecord.h",
     "TimedProgress": "game/client/records/plain/SmallValueRecords.h",
     "DualIdSetRecord": "game/client/records/plain/ScriptDataRecords.h",
+    "ScriptRecord290": "game/client/records/plain/ScriptDataRecords.h",
+    "BitSet": "core/container/BitSet.h",
+    "MonitorRequestRecord": "engine/shared/entity/EntityValueRecords.h",
+    "UISaveLocations": "engine/shared/position/UISaveLocations.h",
+    "Vec3": "core/math/Vec3.h",
+    "ScriptRecord2283": "game/client/records/plain/ScriptDataRecords.h",
 }
 # Container kinds: native C++ type, script container class, value type, fill and copy-back functions.
 STUB_CONTAINERS = {
@@ -377,6 +383,8 @@ STUB_CONTAINERS = {
     "texts176": ("Buffer<RefWString>", "HandleBuffer", 176, "TextsToScript", "TextsFromScript"),
     "wordmap11": ("WordMap", "InterpHashMap11", 11, "WordMapToScript", "WordMapFromScript"),
     "keyset18": ("WordKeySet", "InterpHashSet18", 18, "KeySetToScript", "KeySetFromScript"),
+    "longwordlist111": ("List<std::uint64_t>", "InterpLongWordList", 111, "LongWordListToScript", "LongWordListFromScript"),
+    "idmap23": ("WordKeyIdMap", "InterpHashMap23", 23, "IdMapToScript", "IdMapFromScript"),
 }
 STUB_CONTAINER_HEADER = "game/client/scriptglue/GameContainerTransfer.h"
 # Result kinds: C++ type and its value when the call did not finish.
@@ -399,15 +407,20 @@ def parse_stub_kind(where, text, includes):
         if text.startswith("records379"):
             includes.add(STUB_CLASS_HEADERS["ScriptRecord379"])
         return text, STUB_CONTAINERS[text][0], STUB_CONTAINERS[text][2]
-    handles = re.fullmatch(r"handles(176|182):(\w+)@(\d+)", text)
+    handles = re.fullmatch(r"handles(176|182|35|117):(\w+)@(\d+)", text)
     if handles:
-        # An array or list of objects of one value type, converted element by element.
+        # An array, list or map of objects of one value type, converted element by element
+        # (a map keeps its 32- or 64-bit keys).
         script_type, cls, num = int(handles.group(1)), handles.group(2), handles.group(3)
         if cls not in STUB_CLASS_HEADERS:
             raise TableError(f"{where}: unknown element class in '{text}'")
         includes.update({STUB_CONTAINER_HEADER, STUB_CLASS_HEADERS[cls]})
-        native = f"Buffer<{cls}>" if script_type == 176 else f"List<{cls}>"
-        script = "HandleBuffer" if script_type == 176 else "InterpHandleList"
+        native, script = {
+            176: (f"Buffer<{cls}>", "HandleBuffer"),
+            182: (f"List<{cls}>", "InterpHandleList"),
+            35: (f"HashTable<HashMapNode<std::uint32_t, {cls}>>", "InterpHashMap35"),
+            117: (f"HashTable<HashMapNode<std::uint64_t, {cls}>>", "InterpHashMap117"),
+        }[script_type]
         STUB_CONTAINERS[text] = (native, script, script_type, f"HandlesToScript<{num}, {native}, {script}>",
                                  f"HandlesFromScript<{cls}, {num}, {script}, {native}>")
         return text, native, script_type
@@ -430,6 +443,11 @@ def stub_signature(where, rec, includes):
             if kind != "object":
                 raise TableError(f"{where}: only an object can be passed itself")
             params.append({"kind": "wrapped", "cpp": cpp, "type": vtype, "name": f"a{n}", "inout": False})
+            continue
+        if token == "s142":
+            # A saved-state blob passed itself, or -1 for none.
+            includes.add("engine/shared/interp/SavedState.h")
+            params.append({"kind": "shared", "cpp": "ScriptStateBlob*", "type": 142, "name": f"a{n}", "inout": False})
             continue
         inout = token.startswith("&")
         token = token[1:] if inout else token
@@ -493,6 +511,8 @@ def stub_cpp_param(p):
         return f"const WorldEntity* {p['name']}"
     if p["inout"] or p["kind"] == "wrapped":
         return f"{p['cpp']}& {p['name']}"
+    if p["kind"] == "shared":
+        return f"{p['cpp']} {p['name']}"
     if p["kind"] in STUB_SCALARS:
         return f"{p['cpp']} {p['name']}"
     return f"const {p['cpp']}& {p['name']}"
@@ -515,6 +535,8 @@ def stub_push(p):
         return f"call.PushReference(ref_{v});"
     if p["kind"] == "wrapped":
         return f"call.PushWrapped({p['type']}, &{v}, &{v});"
+    if p["kind"] == "shared":
+        return f"call.PushShared({v});"
     if p["kind"] in STUB_SCALARS:
         return STUB_SCALARS[p["kind"]][1].format(v=v) + ";"
     if p["kind"] == "string":
@@ -665,6 +687,8 @@ def stub_sample(p):
         return f"0x{0xA0000000 + n:08X}{0x100 + n:08X}ull"
     if kind == "string":
         return f'RefWString(u"text {n}")'
+    if kind == "shared":
+        return "nullptr"
     return f"{p['cpp']}()"
 
 

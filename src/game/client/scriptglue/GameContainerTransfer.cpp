@@ -63,6 +63,26 @@ bool WordMapFromScript(const InterpHashMap11& source, WordMap& target)
     return MarshalCopy(source, target);
 }
 
+bool LongWordListToScript(const List<std::uint64_t>& source, InterpLongWordList& target)
+{
+    return MarshalCopy(source, target);
+}
+
+bool LongWordListFromScript(const InterpLongWordList& source, List<std::uint64_t>& target)
+{
+    return MarshalCopy(source, target);
+}
+
+bool IdMapToScript(const WordKeyIdMap& source, InterpHashMap23& target)
+{
+    return MarshalCopy(source, target);
+}
+
+bool IdMapFromScript(const InterpHashMap23& source, WordKeyIdMap& target)
+{
+    return MarshalCopy(source, target);
+}
+
 bool KeySetToScript(const WordKeySet& source, InterpHashSet18& target)
 {
     return MarshalCopy(source, target);

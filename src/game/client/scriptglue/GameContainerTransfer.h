@@ -34,6 +34,10 @@ bool TextsFromScript(const HandleBuffer& source, Buffer<RefWString>& target);
 // Value type 11: a map of words to words; value type 18: a set of words.
 bool WordMapToScript(const WordMap& source, InterpHashMap11& target);
 bool WordMapFromScript(const InterpHashMap11& source, WordMap& target);
+bool LongWordListToScript(const List<std::uint64_t>& source, InterpLongWordList& target);
+bool LongWordListFromScript(const InterpLongWordList& source, List<std::uint64_t>& target);
+bool IdMapToScript(const WordKeyIdMap& source, InterpHashMap23& target);
+bool IdMapFromScript(const InterpHashMap23& source, WordKeyIdMap& target);
 bool KeySetToScript(const WordKeySet& source, InterpHashSet18& target);
 bool KeySetFromScript(const InterpHashSet18& source, WordKeySet& target);
 // Value types 176 (array) and 182 (list) holding objects of one value type: each element

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/interp/SavedState.h"
 #include "engine/shared/interp/containers/InterpContainerTypes.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/values/EngineValueGraphFixture.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
+#include "game/client/records/ClientRequestMessage.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
@@ -23,7 +25,6 @@
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "support/script/ScriptStubProbe.h"
-#include "game/client/records/ClientRequestMessage.h"
 
 namespace {
 
@@ -269,6 +270,64 @@ TEST_F(GameStubObjects, aHandleArrayVariableTakesBackOnlyLiveObjectsOfItsType)
     EXPECT_TRUE(second[0] == b);
 }
 
+TEST_F(GameStubObjects, aHandleMapVariableKeepsItsKeysAndTakesBackOnlyObjectsOfItsType)
+{
+    StringInfo a;
+    a.SetRawLiteral(RefWString(u"a"));
+    StringInfo b;
+    b.SetRawLiteral(RefWString(u"b"));
+    HashTable<HashMapNode<std::uint64_t, StringInfo>> texts;
+    texts.Insert(7, a);
+    const Position notText;
+    InterpHashMap117 answer;
+    answer.InsertUnique(0x0200000000000005ull, ReferenceTable::Instance().Add(InterpCreateObject(199, &b)));
+    answer.InsertUnique(9, ReferenceTable::Instance().Add(InterpCreateObject(160, &notText)));
+    const ScriptHandle answerHandle = ReferenceTable::Instance().Add(InterpCreateObject(117, &answer));
+    recorder.variableSlots = 1;
+    std::uint32_t seenCount = 0;
+    recorder.editVariables = [&](InterpValue* variables) {
+        const ScriptObject* o = ReferenceTable::Instance().Lookup(static_cast<ScriptHandle>(variables[0].value));
+        if (o != nullptr && o->typeId == 117) seenCount = static_cast<const InterpHashMap117*>(o->payload)->Count();
+        variables[0] = InterpValue::MakeHandle(answerHandle);
+    };
+    EXPECT_EQ(RunStatus::Finished, InvokeEntityScript_0A43_0006(hosted->entity.get(), 1, texts));
+    EXPECT_EQ(1u, seenCount);
+    ASSERT_EQ(1u, texts.Count());
+    StringInfo back;
+    ASSERT_TRUE(texts.Get(0x0200000000000005ull, back));
+    EXPECT_TRUE(back == b);
+
+    // A failed run leaves the map as the script got it back the last time.
+    recorder.status = RunStatus::Failed;
+    EXPECT_EQ(RunStatus::Failed, InvokeEntityScript_0A43_0006(hosted->entity.get(), 1, texts));
+    EXPECT_EQ(1u, texts.Count());
+}
+
+TEST_F(GameStubObjects, aSavedStateBlobGoesToTheScriptItselfAndNoneAsTheNullHandle)
+{
+    auto* blob = new ScriptStateBlob();
+    const void* seen = nullptr;
+    std::uint32_t seenType = 0;
+    InterpValue first{};
+    recorder.duringCall = [&] {
+        ASSERT_FALSE(recorder.pushed.empty());
+        first = recorder.pushed[0]; // pushed last declared first
+        const ScriptObject* o = ReferenceTable::Instance().Lookup(static_cast<ScriptHandle>(first.value));
+        if (o != nullptr) {
+            seen = o->payload;
+            seenType = o->typeId;
+        }
+    };
+    EXPECT_EQ(RunStatus::Finished, InvokeEntityScript_01B6_0002(hosted->entity.get(), 4, blob));
+    EXPECT_EQ(blob, seen) << "the script works on the blob, not a copy";
+    EXPECT_EQ(142u, seenType);
+    blob->Release(); // the script's value keeps the blob until the table lets it go
+
+    EXPECT_EQ(RunStatus::Finished, InvokeEntityScript_01B6_0002(hosted->entity.get(), 4, nullptr));
+    EXPECT_EQ(static_cast<std::uint32_t>(InterpTag::Handle), first.tag);
+    EXPECT_EQ(static_cast<std::uint32_t>(kNullScriptHandle), first.value);
+}
+
 TEST_F(GameStubObjects, aWordMapVariableIsFilledForTheEntityScriptAndCopiedBack)
 {
     WordMap limits;
@@ -384,8 +443,11 @@ TEST(GameStubFuzzSeeds, writesFuzzSeedsWhenAsked)
 {
     const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
     if (folder == nullptr) GTEST_SKIP() << "QORIN_WRITE_FUZZ_SEEDS not set";
-    // A call: stub byte (stub + 12 x variable slots), status, result count, then 5-byte slots
+    // A call: stub byte (stub + 25 x variable slots), status, result count, then 5-byte slots
     // (tag, little-endian word; tag 0xFF picks a live object) for the results and eight variables.
+    const auto pick = [](std::uint8_t stub, std::uint8_t slots) {
+        return static_cast<std::uint8_t>(stub + 25 * slots);
+    };
     struct Slot {
         std::uint8_t tag;
         std::uint32_t word;
@@ -416,15 +478,29 @@ TEST(GameStubFuzzSeeds, writesFuzzSeedsWhenAsked)
     call(objects, 2, 1, {{1, 0xFFFFFFFFu}}, {}); // a Position result of the null handle
     write("object_results", objects);
     std::vector<std::uint8_t> inouts;
-    call(inouts, 4 + 12 * 5, 1, {{2, 1}}, {{2, 9}, {2, 8}, {0xFF, 0}, {2, 7}, {2, 6}});
-    call(inouts, 6 + 12 * 1, 1, {{2, 1}}, {{0xFF, 4}}); // a word array comes back
-    call(inouts, 7 + 12 * 1, 1, {{2, 1}}, {{0xFF, 1}}); // a text where a list belongs
+    call(inouts, pick(4, 5), 1, {{2, 1}}, {{2, 9}, {2, 8}, {0xFF, 0}, {2, 7}, {2, 6}});
+    call(inouts, pick(6, 1), 1, {{2, 1}}, {{0xFF, 4}}); // a word array comes back
+    call(inouts, pick(7, 1), 1, {{2, 1}}, {{0xFF, 1}}); // a text where a list belongs
     write("inout_values", inouts);
     std::vector<std::uint8_t> statuses;
-    call(statuses, 5 + 12 * 8, 2, {}, {});
-    call(statuses, 10 + 12 * 1, 3, {}, {});
+    call(statuses, pick(5, 8), 2, {}, {});
+    call(statuses, pick(10, 1), 3, {}, {});
     call(statuses, 11, 1, {}, {}); // a finished call that left nothing
     write("statuses", statuses);
+    // Live objects: 0 a StringInfo, 2 a Position, 3 a PropertyValue, 4 a word buffer, 6 a handle buffer.
+    std::vector<std::uint8_t> kinds;
+    call(kinds, pick(14, 3), 1, {{2, 1}}, {{131, 0}, {131, 0x3FF80000u}, {3, 0x40200000u}}); // a double, low word first
+    call(kinds, pick(15, 1), 1, {{2, 1}}, {{2, 7}}); // any non-zero word is true
+    call(kinds, pick(16, 0), 3, {}, {});             // nothing to read after a failed run
+    call(kinds, pick(17, 0), 1, {{131, 0}, {131, 0x40000000u}}, {});
+    call(kinds, pick(18, 1), 1, {{2, 1}}, {{0xFF, 3}}); // a handle list of the wrong elements
+    call(kinds, pick(19, 1), 1, {{2, 1}}, {{0xFF, 0}}); // a text variable given a StringInfo
+    call(kinds, pick(20, 0), 1, {{0xFF, 4}}, {});       // a word buffer result
+    call(kinds, pick(21, 2), 1, {{2, 1}}, {{2, 5}, {0xFF, 2}});
+    call(kinds, pick(22, 2), 2, {}, {{2, 5}, {0xFF, 6}});
+    call(kinds, pick(23, 0), 1, {{2, 1}}, {});
+    call(kinds, pick(24, 0), 2, {}, {}); // kept, not closed as done
+    write("scalar_and_handle_kinds", kinds);
 }
 
 } // namespace

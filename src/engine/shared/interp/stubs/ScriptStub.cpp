@@ -3,12 +3,14 @@
 #include <bit>
 
 #include "engine/shared/interp/ReferenceTable.h"
+#include "engine/shared/interp/SavedState.h"
 #include "engine/shared/interp/stubs/ScriptCallHost.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 
 namespace {
 
 constexpr std::uint32_t kStringType = 225;
+constexpr std::uint32_t kScriptStateBlobType = 142;
 
 } // namespace
 
@@ -73,6 +75,20 @@ void ScriptStub::PushWrapped(std::uint32_t typeId, void* payload, RefCounted* ow
         ScriptObject* wrapped = InterpWrapObject(typeId, payload);
         if (wrapped == nullptr)
             owner->Release();
+        else
+            handle = ReferenceTable::Instance().Add(wrapped); // a refused value is destroyed, releasing it
+    }
+    m_call->PushHandle(handle);
+}
+
+void ScriptStub::PushShared(ScriptStateBlob* blob)
+{
+    ScriptHandle handle = kNullScriptHandle;
+    if (IsOpen() && blob != nullptr) {
+        blob->AddRef();
+        ScriptObject* wrapped = InterpWrapObject(kScriptStateBlobType, blob);
+        if (wrapped == nullptr)
+            blob->Release();
         else
             handle = ReferenceTable::Instance().Add(wrapped); // a refused value is destroyed, releasing it
     }

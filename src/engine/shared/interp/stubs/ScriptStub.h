@@ -26,6 +26,7 @@
 
 class WorldEntity;
 class ScriptCallHost;
+class ScriptStateBlob;
 
 class ScriptStub {
 public:
@@ -53,6 +54,9 @@ public:
     // is `payload` (the object as its value type knows it) and holds a reference of its own on
     // `owner`, dropped when the value goes. -1 when no value can be made.
     void PushWrapped(std::uint32_t typeId, void* payload, RefCounted* owner);
+    // A saved-state blob itself (value type 142): the script value takes a reference of its
+    // own. -1 for a null blob or when no value can be made.
+    void PushShared(ScriptStateBlob* blob);
 
     // A container argument: a new empty script container of the value type, registered, its
     // handle pushed, then filled from the native container.
