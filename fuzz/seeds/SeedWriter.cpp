@@ -297,7 +297,10 @@ void WriteInputAndCameraTables()
         0x00, 0x00, 0x00, 0x00,                               // no target ports
         0x09, 0x00, 0x00, 0x00, 0x01,                         // script 9, one root
         0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, //   a leaf
-        0x01, 0x00};                                          // no properties
+        0x01, 0x00,                                           // no properties
+        0x01, 0x01,                                           // word lists: bucket index, count
+        0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,       //   script 5, one word
+        0x07, 0x00, 0x00, 0x00};
     auto* scripts = new DBScriptTable();
     MemoryArchive tableIn(BufferSlice(storedTable, sizeof storedTable));
     scripts->Serialize(tableIn);

@@ -34,6 +34,7 @@ public:
     using RootList = ScriptRootList;
     using ScriptMap = HashTable<HashMapNode<std::uint32_t, RootList>>;
     using PropertyMap = HashTable<HashMapNode<std::uint32_t, PropertyCollection>>;
+    using WordListMap = HashTable<HashMapNode<std::uint32_t, Buffer<std::uint32_t>>>;
 
     explicit DBScriptTable(DID did = InvalidDID) noexcept : DBObject(did) {}
     static DBObject* Create() { return new DBScriptTable(); }
@@ -73,6 +74,9 @@ public:
     std::vector<DBScriptTable*> resolvedTables;
     ScriptMap data{23};
     PropertyMap properties{23};
+    // Lists of 32-bit words by script id. Stored tables carry them after the properties; the
+    // client keeps them (also for a table of server roots) but does not read them itself.
+    WordListMap wordLists{23};
 
 protected:
     ~DBScriptTable() override;
