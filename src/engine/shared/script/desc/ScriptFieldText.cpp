@@ -340,8 +340,9 @@ bool WriteBoolTriple(void*, const void* value, PFileNode* node)
 
 bool ReadEnumColorMap(EnumColorMap& map, PFileNode* node, std::uint32_t enumKey)
 {
-    return ReadEnumKeyedMap(map, node, enumKey,
-                            [](PFileNode* entry, Color& color) { return ReadColor(nullptr, &color, entry, nullptr, nullptr); });
+    return ReadEnumKeyedMap(map, node, enumKey, [](PFileNode* entry, Color& color) {
+        return ReadColor(nullptr, &color, entry, nullptr, nullptr);
+    });
 }
 
 bool WriteEnumColorMap(const EnumColorMap& map, PFileNode* node, std::uint32_t enumKey)

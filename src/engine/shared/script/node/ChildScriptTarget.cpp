@@ -1,8 +1,5 @@
 #include "engine/shared/script/node/ChildScriptTarget.h"
 
-#include <memory>
-#include <new>
-
 #include "core/reflect/ReflectBinding.h"
 #include "core/reflect/ReflectStorageKind.h"
 #include "core/reflect/ReflectedClass.h"
@@ -38,21 +35,10 @@ const ScriptTargetTypeRow kBuiltTargetRows[] = {
 
 std::uint32_t RegisterBuiltScriptTargetTypes()
 {
-    std::uint32_t added = 0;
-    for (const ScriptTargetTypeRow& row : kBuiltTargetRows) {
-        if (GetScriptTargetTypeRegistry().Find(row.id) != nullptr) continue;
-        auto factory = std::unique_ptr<ScriptTargetFactory>(new (std::nothrow) ScriptTargetFactory(row));
-        if (factory != nullptr && GetScriptTargetTypeRegistry().Register(row.id, std::move(factory))) ++added;
-    }
-    return added;
+    return GetScriptTargetTypeRegistry().RegisterBuilt(kBuiltTargetRows);
 }
 
 std::uint32_t CountBuiltScriptTargetTypes()
 {
-    std::uint32_t built = 0;
-    for (std::uint32_t i = 0; i < GetScriptTargetTypeRowCount(); ++i) {
-        const ScriptTargetFactory* factory = GetScriptTargetTypeRegistry().Find(GetScriptTargetTypeRow(i).id);
-        if (factory != nullptr && factory->GetRow().create != nullptr) ++built;
-    }
-    return built;
+    return GetScriptTargetTypeRegistry().CountBuilt(GetScriptTargetTypeRowCount(), &GetScriptTargetTypeRow);
 }

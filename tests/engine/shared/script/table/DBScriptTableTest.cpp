@@ -424,3 +424,29 @@ TEST_F(ScriptTableTest, wordListsFollowThePropertiesAndStayInATableOfServerRoots
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptTableTest, aScriptsEntriesAreThisTablesOnlyWhileTheBroadcastReachesEveryTable)
+{
+    Put(Id(1), Table(Id(1), 2, {Id(2)}, {5}, 2));
+    Put(Id(2), Table(Id(2), 2, {}, {7}, 1));
+    DBScriptTable* a = GetDBObjectAs<DBScriptTable>(Id(1));
+    ASSERT_NE(nullptr, a);
+    const auto any = [](const ScriptNodeDefinition&) { return true; };
+    std::vector<ScriptTreeNode*> found;
+    a->CollectMatchingInScript(7, any, found);
+    EXPECT_TRUE(found.empty()) << "script 7 is the included table's";
+    a->CollectMatchingInScript(5, any, found);
+    EXPECT_EQ(3u, found.size());
+    for (ScriptTreeNode* node : found)
+        node->Release();
+    found.clear();
+    a->CollectMatchingEverywhere(any, found);
+    EXPECT_EQ(5u, found.size()) << "both tables";
+    for (ScriptTreeNode* node : found)
+        node->Release();
+    a->Release();
+}
+
+} // namespace
