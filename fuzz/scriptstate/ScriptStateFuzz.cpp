@@ -1,8 +1,10 @@
 // Archived script state from outside data: the first byte picks what is read (a port of each
 // kind, a node group, a list of word pairs, an interface holder of script state objects,
 // which creates only allow-listed classes, a list of property values, or a value port). What
-// was read is written again and read back, and must come back the same. Property values bind
-// through the synthetic master table of the property tests.
+// was read is written again and read back, and must come back the same. 15 reads a
+// reference list, 16 a script tree in the reference form (resolved afterwards by a lookup
+// that knows no node). Property values bind through the synthetic master table of the
+// property tests.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -12,15 +14,19 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/runtime/ScriptReferenceList.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
 
 namespace {
 
 bool Setup()
 {
     RegisterScriptStateClasses();
+    RegisterScriptFlowNodeTypes();
     static proptest::PropertyTestWorld* world = new proptest::PropertyTestWorld();
     (void)world;
     MasterProperty::Get();
@@ -63,6 +69,52 @@ void RoundTripList(const BufferSlice& input, Serialize serialize, bool failedRea
     MemoryArchive again(writer.GetWrittenSlice());
     serialize(again, back);
     if (again.IsInError() || back.Count() != list.Count()) std::abort();
+}
+
+class NoNodes final : public ScriptTreeReferenceResolver {
+public:
+    ScriptTreeNode* ResolveTreeReference(const ScriptTreeReference&) override { return nullptr; }
+};
+
+void ReadReferenceList(const BufferSlice& input)
+{
+    ScriptReferenceList list;
+    MemoryArchive reader(input);
+    list.Serialize(reader);
+    if (reader.IsInError()) {
+        if (list.HasPendingIds()) std::abort();
+        return;
+    }
+    MemoryArchive writer;
+    writer.InitForWrite();
+    list.Serialize(writer);
+    ScriptReferenceList back;
+    MemoryArchive again(writer.GetWrittenSlice());
+    back.Serialize(again);
+    if (again.IsInError() || back.closed != list.closed || back.byte != list.byte || back.word != list.word)
+        std::abort();
+}
+
+void ReadReferenceTree(const BufferSlice& input)
+{
+    ScriptRef<ScriptTreeNode> tree;
+    tree.Adopt(new ScriptTreeNode());
+    MemoryArchive reader(input);
+    reader.SetFlags(kArchiveTreeReferences);
+    tree->Serialize(reader);
+    if (reader.IsInError()) return;
+    MemoryArchive writer;
+    writer.InitForWrite();
+    writer.SetFlags(kArchiveTreeReferences);
+    tree->Serialize(writer);
+    ScriptRef<ScriptTreeNode> back;
+    back.Adopt(new ScriptTreeNode());
+    MemoryArchive again(writer.GetWrittenSlice());
+    again.SetFlags(kArchiveTreeReferences);
+    back->Serialize(again);
+    if (again.IsInError() || back->GetChildPorts().size() != tree->GetChildPorts().size()) std::abort();
+    NoNodes resolver;
+    tree->ResolveReferences(resolver);
 }
 
 } // namespace
@@ -123,6 +175,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         MemoryArchive again(writer.GetWrittenSlice());
         copy->Serialize(again);
         if (again.IsInError() || copy->value.GetPropertyID() != port->value.GetPropertyID()) std::abort();
+        return 0;
+    }
+    if (what == 15) {
+        ReadReferenceList(input);
+        return 0;
+    }
+    if (what == 16) {
+        ReadReferenceTree(input);
         return 0;
     }
     if (what != 12) return 0;

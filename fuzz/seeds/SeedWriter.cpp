@@ -97,7 +97,9 @@
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "core/object/serialize/SerializeInterface.h"
@@ -299,7 +301,10 @@ void WriteInputAndCameraTables()
         0x00, 0x00, 0x00, 0x00,                               // no target ports
         0x09, 0x00, 0x00, 0x00, 0x01,                         // script 9, one root
         0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, //   a leaf
-        0x01, 0x00};                                          // no properties
+        0x01, 0x00,                                           // no properties
+        0x01, 0x01,                                           // word lists: bucket index, count
+        0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,       //   script 5, one word
+        0x07, 0x00, 0x00, 0x00};
     auto* scripts = new DBScriptTable();
     MemoryArchive tableIn(BufferSlice(storedTable, sizeof storedTable));
     scripts->Serialize(tableIn);
@@ -1321,6 +1326,31 @@ void WriteScriptState()
     SerializeWordPairs(pairArchive, pairs);
     Save("scriptstate", "word-pairs", WithByte(11, Written(pairArchive)));
     Save("scriptstate", "word-pairs-count-too-large", Bytes{11, 0xFF, 0xFF, 0, 0, 1, 2});
+
+    // A reference list of two saved ids: closed flag, byte, word, presence, count, ids.
+    Save("scriptstate", "reference-list",
+         Bytes{15, 0, 1, 4, 0, 0, 0, 1, 2, 0, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1, 9, 0, 0, 0, 0, 0, 0, 0});
+    // A collection whose one port holds a child by reference and a full child with its origin.
+    RegisterScriptFlowNodeTypes();
+    {
+        const auto collection = [] {
+            auto* node = new ScriptTreeNode();
+            node->SetDefinition(new CollectionScriptNode());
+            return node;
+        };
+        ScriptTreeNode* referenced = collection();
+        referenced->SetReference({0x2A000001, 3});
+        ScriptTreeNode* full = collection();
+        full->SetOriginReference({0x2A000002, 5});
+        ScriptTreeNode* root = collection();
+        root->AddChildPort(kScriptPortFlow, CreatePlainScriptPort(kScriptPortFlow), {referenced, full});
+        MemoryArchive treeArchive;
+        treeArchive.InitForWrite();
+        treeArchive.SetFlags(kArchiveTreeReferences);
+        root->Serialize(treeArchive);
+        if (!treeArchive.IsInError()) Save("scriptstate", "reference-tree", WithByte(16, Written(treeArchive)));
+        root->Release();
+    }
 
     auto* link = new ScriptEntityLink;
     link->first = 0x1122334455667788ull;

@@ -29,6 +29,7 @@
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/entity/access/ScriptKeyHandling.h"
+#include "engine/shared/script/node/ChildScriptTarget.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/table/DBScriptTable.h"
@@ -143,6 +144,8 @@ bool Client::Initialize()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script nodes: %u node types built (collection, random, sequence)\n",
                      CountBuiltScriptNodeTypes());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script targets: %u target types built (child)\n",
+                     CountBuiltScriptTargetTypes());
     // Script objects arriving by class id in messages and saved state are made only from these.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script state classes: %u allow-listed, message 0x46 %s\n",
                      CountScriptStateClasses(),

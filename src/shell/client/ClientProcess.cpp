@@ -75,6 +75,7 @@
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
+#include "engine/shared/script/node/ChildScriptTarget.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
@@ -245,6 +246,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // types already built come first, the table's rows fill the rest.
     RegisterScriptFlowNodeTypes();
     RegisterScriptNodeTypes();
+    RegisterBuiltScriptTargetTypes();
     RegisterScriptTargetTypes();
     // Timer nodes, delays and scheduled script starts share this queue; the world update
     // advances it every frame.

@@ -340,26 +340,9 @@ bool WriteBoolTriple(void*, const void* value, PFileNode* node)
 
 bool ReadEnumColorMap(EnumColorMap& map, PFileNode* node, std::uint32_t enumKey)
 {
-    if (node == nullptr) return false;
-    for (std::uint32_t i = 0; i < node->GetChildCount(); ++i) {
-        PFileNode* entry = node->GetChild(i);
-        if (entry == nullptr) continue;
-        std::uint32_t key = 0;
-        if (!ReadEnumValueText(enumKey, entry, key)) {
-            entry->ReportError(RefString("Unable to parse key."));
-            return false;
-        }
-        Color color;
-        if (!ReadColor(nullptr, &color, entry, nullptr, nullptr)) {
-            entry->ReportError(RefString("Unable to parse data."));
-            return false;
-        }
-        if (!map.Insert(key, color)) {
-            node->ReportError(RefString("Unable to add key to map."));
-            return false;
-        }
-    }
-    return true;
+    return ReadEnumKeyedMap(map, node, enumKey, [](PFileNode* entry, Color& color) {
+        return ReadColor(nullptr, &color, entry, nullptr, nullptr);
+    });
 }
 
 bool WriteEnumColorMap(const EnumColorMap& map, PFileNode* node, std::uint32_t enumKey)

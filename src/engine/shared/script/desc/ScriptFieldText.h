@@ -20,6 +20,8 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "core/container/Buffer.h"
 #include "core/container/HashMap.h"
@@ -112,6 +114,13 @@ bool WriteBoolTriple(void*, const void* value, PFileNode* node);
 
 using EnumColorMap = HashTable<HashMapNode<std::uint32_t, Color>>;
 
+// A map keyed by enumeration names: each child of the field's node is an entry whose own text
+// is the key and whose contents the value reader reads (entry node, value). "Unable to parse
+// key." or "Unable to parse data." on the entry, "Unable to add key to map." on the field's
+// node for a key met again; false at the first failure, the entries read before it stay.
+template <class Map, class ValueReader>
+bool ReadEnumKeyedMap(Map& map, PFileNode* node, std::uint32_t enumKey, ValueReader&& readValue);
+
 // Entries keyed by enumeration 188 names: "Unable to parse key." / "Unable to parse data." on
 // the entry, "Unable to add key to map." on the field node; not emptied first.
 bool ReadEnumColorMap(EnumColorMap& map, PFileNode* node, std::uint32_t enumKey = 188);
@@ -119,6 +128,32 @@ bool ReadEnumColorMap(EnumColorMap& map, PFileNode* node, std::uint32_t enumKey 
 bool WriteEnumColorMap(const EnumColorMap& map, PFileNode* node, std::uint32_t enumKey = 188);
 // Property-to-value maps have no value text form: the first key's child is added and the
 // write fails; an empty map succeeds.
+template <class Map, class ValueReader>
+bool ReadEnumKeyedMap(Map& map, PFileNode* node, std::uint32_t enumKey, ValueReader&& readValue)
+{
+    using Value = std::remove_cvref_t<decltype(std::declval<typename Map::NodeType&>().value)>;
+    if (node == nullptr) return false;
+    for (std::uint32_t i = 0; i < node->GetChildCount(); ++i) {
+        PFileNode* entry = node->GetChild(i);
+        if (entry == nullptr) continue;
+        std::uint32_t key = 0;
+        if (!ReadEnumValueText(enumKey, entry, key)) {
+            entry->ReportError(RefString("Unable to parse key."));
+            return false;
+        }
+        Value value{};
+        if (!readValue(entry, value)) {
+            entry->ReportError(RefString("Unable to parse data."));
+            return false;
+        }
+        if (!map.Insert(key, std::move(value))) {
+            node->ReportError(RefString("Unable to add key to map."));
+            return false;
+        }
+    }
+    return true;
+}
+
 template <class Map> bool WritePropertyValueMap(const Map& map, PFileNode* node);
 
 // "Expected sub-node." without a child; bit sets have no conversion, so false either way.

@@ -346,21 +346,10 @@ const ScriptNodeTypeRow kFlowNodeRows[] = {
 
 std::uint32_t RegisterScriptFlowNodeTypes()
 {
-    std::uint32_t added = 0;
-    for (const ScriptNodeTypeRow& row : kFlowNodeRows) {
-        if (GetScriptNodeTypeRegistry().Find(row.id) != nullptr) continue;
-        auto factory = std::unique_ptr<ScriptNodeFactory>(new (std::nothrow) ScriptNodeFactory(row));
-        if (factory != nullptr && GetScriptNodeTypeRegistry().Register(row.id, std::move(factory))) ++added;
-    }
-    return added;
+    return GetScriptNodeTypeRegistry().RegisterBuilt(kFlowNodeRows);
 }
 
 std::uint32_t CountBuiltScriptNodeTypes()
 {
-    std::uint32_t built = 0;
-    for (std::uint32_t i = 0; i < GetScriptNodeTypeRowCount(); ++i) {
-        const ScriptNodeFactory* factory = GetScriptNodeTypeRegistry().Find(GetScriptNodeTypeRow(i).id);
-        if (factory != nullptr && factory->GetRow().create != nullptr) ++built;
-    }
-    return built;
+    return GetScriptNodeTypeRegistry().CountBuilt(GetScriptNodeTypeRowCount(), &GetScriptNodeTypeRow);
 }

@@ -367,3 +367,34 @@ const Buffer<std::uint32_t>* ScriptNode::GetWatchedProperties() const
         if (it->value != 0) m_watched.Add(it->value);
     return m_watched.Count() != 0 ? &m_watched : nullptr;
 }
+
+bool ConvertDrivingValue(PropertyID nodeProperty, const PropertyValue& value, PropertyValue& out)
+{
+    out = PropertyValue(nodeProperty);
+    if (!out.IsBound()) return false;
+    if (out.GetType() == value.GetType()) {
+        const PropertyValue copy = value;
+        out.SharePayload(copy);
+        return true;
+    }
+    switch (out.GetType()) {
+    case PropertyType::Float: return out.SetFloat(value.GetNumber());
+    case PropertyType::Int: return out.SetInt(static_cast<std::int32_t>(value.GetNumber()));
+    case PropertyType::Bool: return out.SetBool(value.GetNumber() != 0.0f);
+    default: return false;
+    }
+}
+
+bool ScriptNode::ApplyDrivingChange(std::uint32_t objectProperty, const PropertyValue& value, bool& intensityChanged)
+{
+    intensityChanged = false;
+    bool applied = false;
+    for (auto it = m_drivenProperties.Begin(); it != m_drivenProperties.End(); ++it) {
+        if (it->value != objectProperty || it->key == 0) continue;
+        PropertyValue converted;
+        if (!ConvertDrivingValue(it->key, value, converted) || !ApplyProperty(converted)) continue;
+        applied = true;
+        if (it->key == kIntensityMultiplierProperty) intensityChanged = true;
+    }
+    return applied;
+}

@@ -38,6 +38,10 @@ using ScriptNodeReportHook = void (*)(const char* text);
 void SetScriptNodeReportHook(ScriptNodeReportHook hook);
 void ReportScriptNodeProblem(const char* text);
 
+// A value of the node property holding what the driving value says (numbers convert between
+// float, integer and bool); false when the property is unknown or the kinds do not convert.
+bool ConvertDrivingValue(PropertyID nodeProperty, const PropertyValue& value, PropertyValue& out);
+
 class ScriptNode : public ScriptNodeDefinition, public PropertyValidator {
 public:
     // The node's own properties and the members of their elements.
@@ -104,6 +108,7 @@ public:
     float GetIntensityVariance() const override { return m_intensityVariance; }
     // The driving object properties an instance subscribes to; null when none drive the node.
     const Buffer<std::uint32_t>* GetWatchedProperties() const override;
+    bool ApplyDrivingChange(std::uint32_t objectProperty, const PropertyValue& value, bool& intensityChanged) override;
 
     // ---- the fields
     bool GetUseParentIntensity() const { return m_useParentIntensity; }

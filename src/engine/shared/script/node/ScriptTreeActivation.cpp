@@ -26,24 +26,6 @@ private:
     ScriptRef<ScriptNodeInstance> m_parent;
 };
 
-// A value of the node property K holding what the driving value V says.
-bool ConvertDrivingValue(PropertyID nodeProperty, const PropertyValue& value, PropertyValue& out)
-{
-    out = PropertyValue(nodeProperty);
-    if (!out.IsBound()) return false;
-    if (out.GetType() == value.GetType()) {
-        const PropertyValue copy = value;
-        out.SharePayload(copy);
-        return true;
-    }
-    switch (out.GetType()) {
-    case PropertyType::Float: return out.SetFloat(value.GetNumber());
-    case PropertyType::Int: return out.SetInt(static_cast<std::int32_t>(value.GetNumber()));
-    case PropertyType::Bool: return out.SetBool(value.GetNumber() != 0.0f);
-    default: return false;
-    }
-}
-
 // The tree node an activation uses: a driven definition runs from a fresh copy with the
 // current driving values, which the context then holds.
 ScriptTreeNode* PrepareTreeNode(ScriptTreeNode& node, const ScriptRunContext& run)
@@ -158,6 +140,8 @@ HRESULT ActivateChild(ScriptTreeNode& child, HRESULT& result, ScriptRunContext::
     ScriptNodeInstance* instance = nullptr;
     ActivateTree(prepared, result, run, parent.GetNodeContext().host, listener.Get(), instance, force);
     if (instance == nullptr) return result;
+    // A later change of the child's intensity multiplier scales the parent's intensity again.
+    instance->SetParentIntensity(run->GetIntensity());
     if (!parent.IsStopped()) {
         if (counter != nullptr && counter->value != mark) {
             StopAndReleaseInstance(instance);

@@ -12,8 +12,11 @@
 // read (their fields arrive when the class lands and the row is flipped to bound).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 
 #include "core/container/HashMap.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
@@ -85,6 +88,28 @@ public:
         return m_map.Get(id, factory) ? factory : nullptr;
     }
     std::uint32_t Count() const { return m_map.Count(); }
+    // A factory for each built row whose id is free, so that the types built come ahead of
+    // the type table's pending rows; the number added.
+    template <class Row, std::size_t N> std::uint32_t RegisterBuilt(const Row (&rows)[N])
+    {
+        std::uint32_t added = 0;
+        for (const Row& row : rows) {
+            if (Find(row.id) != nullptr) continue;
+            std::unique_ptr<Factory> factory(new (std::nothrow) Factory(row));
+            if (factory != nullptr && Register(row.id, std::move(factory))) ++added;
+        }
+        return added;
+    }
+    // How many of the type table's rows have a factory that makes a real class.
+    template <class Row> std::uint32_t CountBuilt(std::uint32_t rowCount, const Row& (*rowAt)(std::uint32_t)) const
+    {
+        std::uint32_t built = 0;
+        for (std::uint32_t i = 0; i < rowCount; ++i) {
+            const Factory* factory = Find(rowAt(i).id);
+            if (factory != nullptr && factory->GetRow().create != nullptr) ++built;
+        }
+        return built;
+    }
     void Clear()
     {
         for (auto it = m_map.Begin(); !it.IsEnd(); it.Next()) delete it->value;

@@ -9,6 +9,7 @@
 
 #include "engine/shared/script/desc/DescribedObject.h"
 
+class PropertyValue;
 class ScriptPort;
 
 // A port type a node description accepts and how many of it.
@@ -66,6 +67,16 @@ public:
     virtual float GetIntensityVariance() const { return 0.0f; }
     // The properties an instance subscribes to on the run's entity; null for none.
     virtual const Buffer<std::uint32_t>* GetWatchedProperties() const { return nullptr; }
+    // A driving object property of a running instance changed: the new value goes to every
+    // node property it drives. True when any was applied; intensityChanged tells whether the
+    // intensity multiplier was among them.
+    virtual bool ApplyDrivingChange(std::uint32_t objectProperty, const PropertyValue& value, bool& intensityChanged)
+    {
+        (void)objectProperty;
+        (void)value;
+        intensityChanged = false;
+        return false;
+    }
     // The property-check family's Persistent byte (checks repeat) and the position nodes'
     // Synchronized byte (positions are asked at the instance's time).
     virtual bool IsPersistent() const { return false; }

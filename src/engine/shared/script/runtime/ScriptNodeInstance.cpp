@@ -237,6 +237,7 @@ std::unique_ptr<ScriptRestoreCommand> ScriptNodeInstance::CreateRestoreCommand(I
 
 bool ScriptNodeInstance::SetIntensity(float parentIntensity)
 {
+    m_parentIntensity = parentIntensity;
     const ScriptNodeDefinition* description = GetDescription();
     if (IsStopped() || description == nullptr || !description->UsesParentIntensity() || !m_run) return true;
     float own = description->GetIntensity();
@@ -375,9 +376,73 @@ bool ScriptNodeInstance::RemoveRestoreId(InstanceID id)
     return false;
 }
 
-void ScriptNodeInstance::OnPropertyAdded(void*, const PropertyValue&) {}
-void ScriptNodeInstance::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) {}
-void ScriptNodeInstance::OnPropertyRemoved(void*, const PropertyValue&) {}
+void ScriptNodeInstance::OnWatchedPropertyAdded(void*, const PropertyValue&) {}
+void ScriptNodeInstance::OnWatchedPropertyChanged(void*, const PropertyValue&, const PropertyValue&) {}
+void ScriptNodeInstance::OnWatchedPropertyRemoved(void*, const PropertyValue&) {}
+
+bool ScriptNodeInstance::BeginPropertyNotice(std::uint32_t property)
+{
+    std::uint32_t depth = 0;
+    for (const std::uint32_t handled : m_handlingProperties)
+        if (handled == property) ++depth;
+    return depth < 2 && m_handlingProperties.Add(property);
+}
+
+void ScriptNodeInstance::EndPropertyNotice(std::uint32_t property)
+{
+    for (std::uint32_t i = m_handlingProperties.Count(); i-- > 0;)
+        if (m_handlingProperties[i] == property) {
+            m_handlingProperties.RemoveAt(i);
+            return;
+        }
+}
+
+void ScriptNodeInstance::ApplyDrivingChange(void* owner, const PropertyValue& value)
+{
+    ScriptNodeDefinition* description = GetDescription();
+    if (description == nullptr || owner == nullptr || !m_run) return;
+    if (owner != static_cast<void*>(GetEntityByInstanceID(m_run->GetEntity()))) return;
+    bool intensityChanged = false;
+    if (!description->ApplyDrivingChange(value.GetPropertyID(), value, intensityChanged)) return;
+    OnDefinitionChanged();
+    if (!intensityChanged || IsStopped()) return;
+    const float base = description->UsesParentIntensity() && m_parentIntensity >= 0.0f ? m_parentIntensity : 1.0f;
+    float own = description->GetIntensity();
+    const float variance = description->GetIntensityVariance();
+    if (variance != 0.0f) own = std::clamp(own + RandomFloatInRange(-variance, variance), 0.0f, 1.0f);
+    const float intensity = base * own;
+    const float old = m_run->GetIntensity();
+    if (intensity == old) return;
+    const ScriptActivityFrame frame(m_run.Get(), &m_node, old, intensity);
+    ScriptRunContext::MakeUnique(m_run);
+    m_run->SetIntensity(intensity);
+    PropagateIntensity();
+}
+
+void ScriptNodeInstance::OnPropertyAdded(void* owner, const PropertyValue& value)
+{
+    const std::uint32_t property = value.GetPropertyID();
+    if (!BeginPropertyNotice(property)) return;
+    ScriptRef<ScriptNodeInstance> self(this);
+    ApplyDrivingChange(owner, value);
+    OnWatchedPropertyAdded(owner, value);
+    EndPropertyNotice(property);
+}
+
+void ScriptNodeInstance::OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue)
+{
+    const std::uint32_t property = newValue.GetPropertyID();
+    if (!BeginPropertyNotice(property)) return;
+    ScriptRef<ScriptNodeInstance> self(this);
+    ApplyDrivingChange(owner, newValue);
+    OnWatchedPropertyChanged(owner, oldValue, newValue);
+    EndPropertyNotice(property);
+}
+
+void ScriptNodeInstance::OnPropertyRemoved(void* owner, const PropertyValue& value)
+{
+    OnWatchedPropertyRemoved(owner, value);
+}
 
 // ---------------------------------------------------------------- group
 

@@ -168,6 +168,12 @@ public:
     // New commands bound to this instance (null when memory runs out).
     virtual std::unique_ptr<ScriptPropertyCommand> CreatePropertyCommand();
     virtual std::unique_ptr<ScriptRestoreCommand> CreateRestoreCommand(InstanceID entity);
+    // The kinds' own answers to property notices, and to a change of the definition that a
+    // driving property made.
+    virtual void OnWatchedPropertyAdded(void* owner, const PropertyValue& value);
+    virtual void OnWatchedPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue);
+    virtual void OnWatchedPropertyRemoved(void* owner, const PropertyValue& value);
+    virtual void OnDefinitionChanged() {}
 
     // The script's intensity below the parent's: false when propagation failed.
     bool SetIntensity(float parentIntensity);
@@ -212,10 +218,15 @@ public:
     std::uint32_t ChildCount() const { return m_children.Count(); }
     ScriptNodeInstance* ChildAt(std::uint32_t i) const { return m_children[i]; }
 
-    // Property notices of the watched entity; the kinds that watch answer them.
-    void OnPropertyAdded(void* owner, const PropertyValue& value) override;
-    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
-    void OnPropertyRemoved(void* owner, const PropertyValue& value) override;
+    // Property notices of the watched entity. A new value of a property that drives the
+    // node goes to the definition first (and may change the intensity); then the kind's own
+    // handler answers. A property may re-enter its own handling once: a third level is cut.
+    void OnPropertyAdded(void* owner, const PropertyValue& value) final;
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) final;
+    void OnPropertyRemoved(void* owner, const PropertyValue& value) final;
+
+    // The intensity of the parent the instance started under; a root has none (1 is used).
+    void SetParentIntensity(float intensity) { m_parentIntensity = intensity; }
 
     std::uint32_t id = 0xFFFFFFFFu;
     std::uint32_t idWord = 0;
@@ -229,6 +240,11 @@ protected:
 
 private:
     void WatchProperties();
+    // False when the property is already being handled twice; else it is marked until
+    // EndPropertyNotice.
+    bool BeginPropertyNotice(std::uint32_t property);
+    void EndPropertyNotice(std::uint32_t property);
+    void ApplyDrivingChange(void* owner, const PropertyValue& value);
 
     ScriptRunContext::Holder m_run;
     ScriptNodeContext m_node;
@@ -238,6 +254,8 @@ private:
     // Held through the graph node.
     Buffer<ScriptPort*> m_flowPorts;
     InstanceID m_cachedTarget = kInvalidEntityInstanceID;
+    Buffer<std::uint32_t> m_handlingProperties;
+    float m_parentIntensity = -1.0f;
 };
 
 // The when-node's compare target: the entity of the first id its port of type 7 gives, or null.

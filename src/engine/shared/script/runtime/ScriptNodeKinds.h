@@ -275,8 +275,8 @@ public:
     void OnStop(std::int32_t& result, std::uint32_t reason) override;
     std::int32_t PropagateIntensity() override;
 
-    void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPropertyNotice(owner, value); }
-    void OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& newValue) override
+    void OnWatchedPropertyAdded(void* owner, const PropertyValue& value) override { OnPropertyNotice(owner, value); }
+    void OnWatchedPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& newValue) override
     {
         OnPropertyNotice(owner, newValue);
     }

@@ -35,6 +35,7 @@ void DBScriptTable::Reset()
 {
     Deactivate();
     ClearScripts();
+    wordLists.Clear();
     rootKinds = 0;
     includedTables.clear();
 }
@@ -95,10 +96,27 @@ void DBScriptTable::Serialize(Archive& archive)
                 return !a.IsInError();
             },
             1);
+    // Each list: a 4-byte count, then the words.
+    if (!archive.IsInError())
+        SerializeHashMapPrimeIndexed(
+            archive, wordLists,
+            [](Archive& a, WordListMap::NodeType& node) {
+                std::uint32_t count = node.value.Count();
+                a.SerializeUInt32(count);
+                if (a.IsInError()) return false;
+                if (a.IsReading()) {
+                    if (count > a.GetBytesLeft() / 4 || !node.value.SetCount(count)) return false;
+                }
+                for (std::uint32_t i = 0; i < count; ++i)
+                    a.SerializeUInt32(node.value[i]);
+                return !a.IsInError();
+            },
+            4);
 
     if (reading) {
         if (archive.IsInError()) {
             ClearScripts();
+            wordLists.Clear();
             includedTables.clear();
             return;
         }

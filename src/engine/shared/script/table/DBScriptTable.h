@@ -13,10 +13,9 @@
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/script/runtime/ScriptNodeLookup.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
 
 class Archive;
-class ScriptTreeNode;
-
 // The roots of one script; the list holds one reference to each.
 struct ScriptRootList {
     ScriptRootList() = default;
@@ -34,6 +33,7 @@ public:
     using RootList = ScriptRootList;
     using ScriptMap = HashTable<HashMapNode<std::uint32_t, RootList>>;
     using PropertyMap = HashTable<HashMapNode<std::uint32_t, PropertyCollection>>;
+    using WordListMap = HashTable<HashMapNode<std::uint32_t, Buffer<std::uint32_t>>>;
 
     explicit DBScriptTable(DID did = InvalidDID) noexcept : DBObject(did) {}
     static DBObject* Create() { return new DBScriptTable(); }
@@ -61,6 +61,21 @@ public:
     // is the top and the script's name (enumeration 31, or "0x%08x" of the id) joined by
     // " > ", each root reports below it. True when any text came.
     bool CollectErrors(Buffer<RefString>& out, const RefString& top) const;
+    // The nodes the visitor accepts below the roots of one script of this table (the
+    // included tables are not asked), each with a reference for the list.
+    template <class Visitor>
+    void CollectMatchingInScript(std::uint32_t scriptId, Visitor&& accepts, std::vector<ScriptTreeNode*>& out) const
+    {
+        const auto entry = data.Find(scriptId);
+        if (entry == data.End()) return;
+        for (ScriptTreeNode* root : entry->value.roots)
+            if (root != nullptr) root->CollectMatching(accepts, out);
+    }
+    // The same below every root of the inclusion tree, script by script, this table first.
+    template <class Visitor> void CollectMatchingEverywhere(Visitor&& accepts, std::vector<ScriptTreeNode*>& out) const
+    {
+        ForEachRoot([&](std::uint32_t, ScriptTreeNode& root) { root.CollectMatching(accepts, out); });
+    }
     // Every root of every script of the inclusion tree, each table once.
     template <class Visit> void ForEachRoot(Visit&& visit) const
     {
@@ -73,6 +88,9 @@ public:
     std::vector<DBScriptTable*> resolvedTables;
     ScriptMap data{23};
     PropertyMap properties{23};
+    // Lists of 32-bit words by script id. Stored tables carry them after the properties; the
+    // client keeps them (also for a table of server roots) but does not read them itself.
+    WordListMap wordLists{23};
 
 protected:
     ~DBScriptTable() override;

@@ -65,6 +65,7 @@ void ScriptTreeNode::Clear() noexcept
     m_origin = nullptr;
     m_completes = -1;
     m_portSlotCount = 1;
+    m_reference = ScriptTreeReference();
 }
 
 void ScriptTreeNode::SetDefinition(ScriptNodeDefinition* definition) noexcept
@@ -90,6 +91,44 @@ void ScriptTreeNode::SetSourceTable(DID table) noexcept
             if (child != nullptr) child->SetSourceTable(table);
 }
 
+namespace {
+
+void SerializeTreeReference(Archive& archive, ScriptTreeReference& reference)
+{
+    std::uint32_t index = static_cast<std::uint32_t>(reference.index);
+    archive.SerializeUInt32(reference.holder);
+    archive.SerializeUInt32(index);
+    reference.index = static_cast<std::int32_t>(index);
+}
+
+} // namespace
+
+std::uint32_t ScriptTreeNode::ResolveReferences(ScriptTreeReferenceResolver& resolver, std::uint32_t depth)
+{
+    if (depth >= kMaxScriptTreeDepth) return 0;
+    std::uint32_t dropped = 0;
+    for (ChildPort& record : m_childPorts) {
+        for (std::size_t i = 0; i < record.children.size();) {
+            ScriptTreeNode*& child = record.children[i];
+            if (child != nullptr && child->m_definition == nullptr && child->m_reference.IsSet()) {
+                ScriptTreeNode* resolved = resolver.ResolveTreeReference(child->m_reference);
+                child->Release();
+                child = resolved;
+                m_completes = -1;
+                if (resolved == nullptr) {
+                    record.children.erase(record.children.begin() + static_cast<std::ptrdiff_t>(i));
+                    ++dropped;
+                    continue;
+                }
+            } else if (child != nullptr) {
+                dropped += child->ResolveReferences(resolver, depth + 1);
+            }
+            ++i;
+        }
+    }
+    return dropped;
+}
+
 void ScriptTreeNode::Serialize(Archive& archive, std::uint32_t depth)
 {
     if (archive.IsInError()) return;
@@ -98,6 +137,7 @@ void ScriptTreeNode::Serialize(Archive& archive, std::uint32_t depth)
         return;
     }
     const bool reading = archive.IsReading();
+    const bool references = (archive.GetFlags() & kArchiveTreeReferences) != 0;
     if (reading) Clear();
 
     std::uint32_t type = m_definition != nullptr ? m_definition->GetTypeId() : 0;
@@ -143,7 +183,10 @@ void ScriptTreeNode::Serialize(Archive& archive, std::uint32_t depth)
             m_portSlotCount = record.port->order + 1;
 
         std::uint32_t childCount = static_cast<std::uint32_t>(record.children.size());
-        WriteVarUInt(childCount, archive);
+        if (references)
+            archive.SerializeUInt32(childCount);
+        else
+            WriteVarUInt(childCount, archive);
         if (archive.IsInError()) return;
         if (reading && childCount > archive.GetBytesLeft()) {
             archive.SetError(E_FAIL);
@@ -151,7 +194,20 @@ void ScriptTreeNode::Serialize(Archive& archive, std::uint32_t depth)
         }
         for (std::uint32_t c = 0; c < childCount && !archive.IsInError(); ++c) {
             if (reading) record.children.push_back(new ScriptTreeNode());
-            record.children[c]->Serialize(archive, depth + 1);
+            ScriptTreeNode& child = *record.children[c];
+            if (!references) {
+                child.Serialize(archive, depth + 1);
+                continue;
+            }
+            bool isReference = !reading && child.m_reference.IsSet();
+            archive.SerializeBool(isReference);
+            if (archive.IsInError()) return;
+            if (isReference) {
+                SerializeTreeReference(archive, child.m_reference);
+                continue;
+            }
+            child.Serialize(archive, depth + 1);
+            SerializeTreeReference(archive, child.m_originReference);
         }
     }
     if (archive.IsInError()) return;

@@ -23,6 +23,32 @@ class ScriptPort;
 // Deeper trees are refused: the readers and walks recurse once per level.
 inline constexpr std::uint32_t kMaxScriptTreeDepth = 256;
 
+// The archive option of the reference form: a child may be written as the reference id of
+// a node held elsewhere instead of in full (full children carry their origin id).
+inline constexpr std::uint32_t kArchiveTreeReferences = 0x1000;
+
+// A tree node of another holder: its DataID (a stored table, a scriptlet description, or
+// invalid for the running script's own list) and its position there.
+struct ScriptTreeReference {
+    DID holder = InvalidDID;
+    std::int32_t index = -1;
+    bool IsSet() const noexcept { return holder != InvalidDID || index != -1; }
+    bool operator==(const ScriptTreeReference&) const = default;
+};
+
+class ScriptTreeNode;
+
+// Gives the node a reference names (one reference for the caller), or null when it names
+// nothing. The holders that number their tree nodes come with the running scripts and the
+// instance state archive.
+class ScriptTreeReferenceResolver {
+public:
+    virtual ScriptTreeNode* ResolveTreeReference(const ScriptTreeReference& reference) = 0;
+
+protected:
+    ~ScriptTreeReferenceResolver() = default;
+};
+
 class ScriptTreeNode : public SimpleRefCounted {
 public:
     struct ChildPort {
@@ -81,6 +107,17 @@ public:
     // Appends a port record; the record takes the caller's reference to the port and to each
     // child. False (nothing taken) for a null port.
     bool AddChildPort(std::uint32_t kind, ScriptPort* port, std::vector<ScriptTreeNode*> children);
+    // Set on a node that stands for a node of another holder; a reference-form read leaves
+    // such a child without a definition until ResolveReferences.
+    const ScriptTreeReference& GetReference() const noexcept { return m_reference; }
+    void SetReference(const ScriptTreeReference& reference) noexcept { m_reference = reference; }
+    // Where a full child of a reference-form archive came from.
+    const ScriptTreeReference& GetOriginReference() const noexcept { return m_originReference; }
+    void SetOriginReference(const ScriptTreeReference& reference) noexcept { m_originReference = reference; }
+    // Puts the resolver's node in place of every child read as a reference, below this node;
+    // a reference that names nothing drops its child. The number of children dropped.
+    std::uint32_t ResolveReferences(ScriptTreeReferenceResolver& resolver, std::uint32_t depth = 0);
+
     // The table the node was read from (set by the table after its read).
     void SetSourceTable(DID table) noexcept;
     DID GetSourceTable() const noexcept { return m_sourceTable; }
@@ -112,4 +149,6 @@ private:
     std::vector<ChildPort> m_childPorts;
     DID m_sourceTable = InvalidDID;
     std::uint32_t m_portSlotCount = 1;
+    ScriptTreeReference m_reference;
+    ScriptTreeReference m_originReference;
 };

@@ -328,3 +328,29 @@ TEST_F(ScriptNodeProperties, allPropertiesOfACollectionAreTriedEvenAfterARefusal
 }
 
 } // namespace
+
+namespace {
+
+using nodetest::TestNode;
+
+TEST_F(ScriptNodeProperties, aDrivingChangeGoesToEveryNodePropertyItDrives)
+{
+    TestNode node;
+    node.DrivenProperties().Insert(ScriptNode::kIntensityMultiplierProperty, proptest::kCount);
+    node.DrivenProperties().Insert(ScriptNode::kProbabilityProperty, proptest::kCount);
+    node.DrivenProperties().Insert(ScriptNode::kIntensityVarianceProperty, proptest::kSpeed);
+    PropertyValue count(proptest::kCount);
+    ASSERT_TRUE(count.SetInt(0));
+    bool intensity = false;
+    EXPECT_TRUE(node.ApplyDrivingChange(proptest::kCount, count, intensity));
+    EXPECT_TRUE(intensity);
+    EXPECT_FLOAT_EQ(0.0f, node.GetIntensityMultiplier()) << "the integer converts to the float";
+    EXPECT_FLOAT_EQ(0.0f, node.GetProbability());
+    EXPECT_FLOAT_EQ(0.0f, node.GetIntensityMultiplierVariance()) << "driven by another property";
+
+    PropertyValue file(proptest::kFile);
+    EXPECT_FALSE(node.ApplyDrivingChange(proptest::kFile, file, intensity));
+    EXPECT_FALSE(intensity);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "ScriptRuntimeFakes.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 
 namespace {
@@ -139,6 +140,93 @@ TEST_F(EntityKinds, aPersistentPropertyCheckListensAndPassesItsChangesOn)
             EXPECT_EQ(std::vector<std::string>{"stop 0"}, calls);
         check->Release();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A definition driven by kSpeed: each change sets the multiplier it was told to.
+struct DrivenDescription : TestDescription {
+    int applied = 0;
+    float nextMultiplier = 0.5f;
+    bool ApplyDrivingChange(std::uint32_t property, const PropertyValue&, bool& intensityChanged) override
+    {
+        intensityChanged = false;
+        if (property != proptest::kSpeed) return false;
+        ++applied;
+        intensity = nextMultiplier;
+        intensityChanged = true;
+        return true;
+    }
+};
+
+class NoticeInstance final : public ScriptNodeInstance {
+public:
+    using ScriptNodeInstance::ScriptNodeInstance;
+    void OnWatchedPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override
+    {
+        ++handled;
+        if (reenter) OnPropertyChanged(owner, oldValue, newValue);
+    }
+    void OnDefinitionChanged() override { ++redefined; }
+    int handled = 0;
+    int redefined = 0;
+    bool reenter = false;
+};
+
+TEST_F(EntityKinds, aDrivingChangeReachesTheDefinitionBeforeTheKindAndRescalesTheIntensity)
+{
+    DrivenDescription description;
+    description.parentIntensity = true;
+    ScriptNodeContext context;
+    context.definition = &description;
+    auto* instance = new NoticeInstance(run, context);
+    instance->SetParentIntensity(0.8f);
+    PropertyValue speed(proptest::kSpeed);
+    ASSERT_TRUE(speed.SetFloat(2.0f));
+
+    instance->OnPropertyChanged(entity, speed, speed);
+    EXPECT_EQ(1, description.applied);
+    EXPECT_EQ(1, instance->redefined);
+    EXPECT_EQ(1, instance->handled);
+    EXPECT_FLOAT_EQ(0.4f, instance->GetRunContext()->GetIntensity()) << "the parent's 0.8 times the new 0.5";
+    EXPECT_FLOAT_EQ(1.0f, run->GetIntensity()) << "the run context is copied, not changed";
+
+    // Another entity's property only reaches the kind; a property that drives nothing is
+    // applied nowhere.
+    int otherEntity = 0;
+    instance->OnPropertyChanged(&otherEntity, speed, speed);
+    PropertyValue count(proptest::kCount);
+    instance->OnPropertyChanged(entity, count, count);
+    EXPECT_EQ(1, description.applied);
+    EXPECT_EQ(3, instance->handled);
+
+    // Without the parent's intensity the base is 1.
+    description.parentIntensity = false;
+    description.nextMultiplier = 0.25f;
+    instance->OnPropertyChanged(entity, speed, speed);
+    EXPECT_FLOAT_EQ(0.25f, instance->GetRunContext()->GetIntensity());
+    instance->Release();
+}
+
+TEST_F(EntityKinds, aPropertyThatReentersItsHandlingIsCutAtTheThirdLevel)
+{
+    DrivenDescription description;
+    ScriptNodeContext context;
+    context.definition = &description;
+    auto* instance = new NoticeInstance(run, context);
+    instance->reenter = true;
+    PropertyValue speed(proptest::kSpeed);
+    ASSERT_TRUE(speed.SetFloat(2.0f));
+    instance->OnPropertyChanged(entity, speed, speed);
+    EXPECT_EQ(2, instance->handled);
+    EXPECT_EQ(2, description.applied);
+    // The marks are gone afterwards: the next change is handled again.
+    instance->reenter = false;
+    instance->OnPropertyChanged(entity, speed, speed);
+    EXPECT_EQ(3, instance->handled);
+    instance->Release();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/serialize/Archive.h"
@@ -58,6 +59,8 @@ Bytes Table(DID did, std::uint32_t kinds, const std::vector<DID>& includes, cons
     }
     out.push_back(1);
     out.push_back(0); // no properties
+    out.push_back(1);
+    out.push_back(0); // no word lists
     return out;
 }
 
@@ -332,7 +335,7 @@ TEST_F(ScriptTableTest, checkingATableChecksItsIncludesWithPathsFromTheScriptNam
     U32(included, 1);
     included.insert(included.end(), {0x01, 0x00});
     U32(included, 0);
-    included.insert(included.end(), {0x01, 0x00});
+    included.insert(included.end(), {0x01, 0x00, 0x01, 0x00});
     Put(Id(2), included);
     DBScriptTable* table = GetDBObjectAs<DBScriptTable>(Id(1));
     ASSERT_NE(nullptr, table);
@@ -376,6 +379,74 @@ TEST_F(ScriptTableTest, aTableOfServerRootsIsWrittenWithoutItsScripts)
     EXPECT_EQ(1u, back->includedTables.size()) << "the includes are kept";
     back->Release();
     table->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptTableTest, wordListsFollowThePropertiesAndStayInATableOfServerRoots)
+{
+    Bytes bytes = Table(Id(1), DBScriptTable::kServerRootsOnly, {}, {7});
+    bytes.resize(bytes.size() - 2); // replace the empty word-list map
+    bytes.insert(bytes.end(), {1, 1});
+    U32(bytes, 7);
+    U32(bytes, 2);
+    U32(bytes, 0x11);
+    U32(bytes, 0x22);
+    auto* table = new DBScriptTable();
+    MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    table->Serialize(in);
+    ASSERT_FALSE(in.IsInError());
+    EXPECT_EQ(0u, table->data.Count()) << "server roots are not kept";
+    ASSERT_TRUE(table->wordLists.Contains(7));
+    const Buffer<std::uint32_t>& words = table->wordLists.Find(7)->value;
+    ASSERT_EQ(2u, words.Count());
+    EXPECT_EQ(0x22u, words[1]);
+
+    MemoryArchive out;
+    out.InitForWrite();
+    table->Serialize(out);
+    const BufferSlice slice = out.GetWrittenSlice();
+    const Bytes written(slice.GetData(), slice.GetData() + slice.GetLength());
+    EXPECT_TRUE(std::equal(bytes.end() - 14, bytes.end(), written.end() - 14)) << "the lists are written unchanged";
+    table->Release();
+
+    // A list longer than the bytes left fails the read and keeps nothing.
+    Bytes damaged = bytes;
+    damaged[damaged.size() - 12] = 0xFF;
+    auto* back = new DBScriptTable();
+    MemoryArchive bad(BufferSlice(damaged.data(), static_cast<std::uint32_t>(damaged.size())));
+    back->Serialize(bad);
+    EXPECT_TRUE(bad.IsInError());
+    EXPECT_EQ(0u, back->wordLists.Count());
+    back->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptTableTest, aScriptsEntriesAreThisTablesOnlyWhileTheBroadcastReachesEveryTable)
+{
+    Put(Id(1), Table(Id(1), 2, {Id(2)}, {5}, 2));
+    Put(Id(2), Table(Id(2), 2, {}, {7}, 1));
+    DBScriptTable* a = GetDBObjectAs<DBScriptTable>(Id(1));
+    ASSERT_NE(nullptr, a);
+    const auto any = [](const ScriptNodeDefinition&) { return true; };
+    std::vector<ScriptTreeNode*> found;
+    a->CollectMatchingInScript(7, any, found);
+    EXPECT_TRUE(found.empty()) << "script 7 is the included table's";
+    a->CollectMatchingInScript(5, any, found);
+    EXPECT_EQ(3u, found.size());
+    for (ScriptTreeNode* node : found)
+        node->Release();
+    found.clear();
+    a->CollectMatchingEverywhere(any, found);
+    EXPECT_EQ(5u, found.size()) << "both tables";
+    for (ScriptTreeNode* node : found)
+        node->Release();
+    a->Release();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/serialize/Archive.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -220,6 +221,79 @@ TEST_F(ScriptTreeCopy, aMergedTableChecksItsOwnScriptsBelowLocal)
     EXPECT_STREQ("  ...Script Error(s) From: <local> > 0x00000005", out[0].CStr());
     EXPECT_STREQ("  ...Script Error(s) From: <local> > 0x00000005 > TestScriptNode", out[1].CStr());
     table->Release();
+}
+
+} // namespace
+
+namespace {
+
+// Answers the references it was given nodes for, and nothing else.
+class Resolver final : public ScriptTreeReferenceResolver {
+public:
+    ScriptTreeNode* ResolveTreeReference(const ScriptTreeReference& reference) override
+    {
+        asked.push_back(reference);
+        for (auto& [name, node] : nodes)
+            if (name == reference) {
+                node->AddRef();
+                return node;
+            }
+        return nullptr;
+    }
+    std::vector<std::pair<ScriptTreeReference, ScriptTreeNode*>> nodes;
+    std::vector<ScriptTreeReference> asked;
+};
+
+TEST_F(ScriptTreeCopy, theReferenceFormWritesReferencedChildrenByIdAndResolvesThemAfterTheRead)
+{
+    const ScriptTreeReference kNamed{0x2A000001, 3}, kOther{0x2A000001, 4}, kOrigin{0x2A000002, 5};
+    ScriptTreeNode* named = Leaf();
+    named->SetReference(kNamed);
+    ScriptTreeNode* other = Leaf();
+    other->SetReference(kOther);
+    ScriptTreeNode* full = Parent({Leaf()});
+    full->SetOriginReference(kOrigin);
+    Held source(Parent({named, full, other}));
+
+    MemoryArchive out;
+    out.InitForWrite();
+    out.SetFlags(kArchiveTreeReferences);
+    source->Serialize(out);
+    ASSERT_FALSE(out.IsInError());
+    const BufferSlice written = out.GetWrittenSlice();
+    const std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
+
+    MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    in.SetFlags(kArchiveTreeReferences);
+    Held back;
+    back->Serialize(in);
+    ASSERT_FALSE(in.IsInError());
+    ASSERT_EQ(1u, back->GetChildPorts().size());
+    const auto& children = back->GetChildPorts()[0].children;
+    ASSERT_EQ(3u, children.size());
+    EXPECT_EQ(nullptr, children[0]->GetDefinition()) << "a reference waits for its resolution";
+    EXPECT_EQ(kNamed, children[0]->GetReference());
+    ASSERT_NE(nullptr, children[1]->GetDefinition());
+    EXPECT_EQ(kOrigin, children[1]->GetOriginReference());
+    EXPECT_FALSE(children[1]->GetReference().IsSet());
+    EXPECT_EQ(1u, children[1]->GetChildPorts()[0].children.size());
+
+    // The named node takes the reference's place; a reference naming nothing is dropped.
+    Held target(Leaf());
+    Resolver resolver;
+    resolver.nodes.emplace_back(kNamed, target.node);
+    EXPECT_EQ(1u, back->ResolveReferences(resolver));
+    ASSERT_EQ(2u, back->GetChildPorts()[0].children.size());
+    EXPECT_EQ(target.node, back->GetChildPorts()[0].children[0]);
+    EXPECT_EQ(2u, resolver.asked.size());
+    EXPECT_EQ(0u, back->ResolveReferences(resolver)) << "resolved children are full nodes";
+    EXPECT_EQ(2u, resolver.asked.size());
+
+    // The normal form does not read what the reference form wrote.
+    MemoryArchive plain(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    Held misread;
+    misread->Serialize(plain);
+    EXPECT_TRUE(plain.IsInError() || plain.GetBytesLeft() != 0);
 }
 
 } // namespace

@@ -1,0 +1,166 @@
+#include "engine/shared/script/node/ScriptGraphWalks.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "ScriptNodeFixture.h"
+#include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/script/runtime/ScriptGraph.h"
+
+namespace {
+
+using nodetest::TestNode;
+
+constexpr std::uint32_t kScriptType = 21;
+
+class IncludeNode final : public ScriptNode {
+public:
+    const ReflectedClass* GetClassDescription() const override { return GetScriptNodeDescription(); }
+    std::uint32_t GetTypeId() const override { return kIncludeScriptNodeType; }
+    DataID GetReferencedDataId() const override { return DataID::Raw(script, kScriptType); }
+    void Activate(HRESULT& result, ScriptRunContext::Holder&, const ScriptNodeContext&, ScriptNodeInstance*&) override
+    {
+        result = E_FAIL;
+    }
+    DID script = InvalidDID;
+};
+
+// Loaded scripts by DID, and how often each was asked for.
+class Scripts final : public ScriptIncludeSource {
+public:
+    bool LoadScript(DataID script, ScriptGraphRoots& roots, std::vector<DataID>& ownIds) override
+    {
+        ++loads[script.did];
+        auto it = byId.find(script.did);
+        if (it == byId.end()) return false;
+        roots = it->second;
+        ownIds.clear();
+        return true;
+    }
+    std::map<DID, ScriptGraphRoots> byId;
+    std::map<DID, int> loads;
+};
+
+struct AcceptsTestNodes final : ScriptGraphTest {
+    bool Accepts(const ScriptNodeDefinition& description) const override
+    {
+        return description.GetTypeId() == nodetest::kTestNodeType;
+    }
+};
+
+ScriptRef<ScriptGraphNode> GraphNode(ScriptNodeDefinition* description)
+{
+    ScriptRef<ScriptGraphNode> node;
+    node.Adopt(new ScriptGraphNode(description));
+    return node;
+}
+
+void LinkGraph(ScriptGraphNode& parent, std::initializer_list<ScriptGraphNode*> children, std::uint32_t type = 1)
+{
+    ScriptRef<ScriptGraphPort> port;
+    port.Adopt(new ScriptGraphPort(type));
+    for (ScriptGraphNode* child : children)
+        port->children.emplace_back(child);
+    parent.AddPort(port.Get());
+}
+
+class ScriptGraphWalks : public nodetest::NodeWorld {
+protected:
+    void SetUp() override
+    {
+        NodeWorld::SetUp();
+        SetScriptIncludeSource(&scripts);
+    }
+    void TearDown() override
+    {
+        SetScriptIncludeSource(nullptr);
+        NodeWorld::TearDown();
+    }
+    Scripts scripts;
+};
+
+TEST_F(ScriptGraphWalks, collectFollowsIncludesOncePerIncludingNode)
+{
+    // Script 0x500: one test node. The main graph includes it from two places, and it is
+    // collected once per include; without following includes only the graph's own nodes.
+    TestNode included, top, leaf;
+    scripts.byId[0x500] = {GraphNode(&included)};
+    IncludeNode first, second;
+    first.script = second.script = 0x500;
+    ScriptRef<ScriptGraphNode> root = GraphNode(&top), a = GraphNode(&first), b = GraphNode(&second),
+                               c = GraphNode(&leaf);
+    LinkGraph(*root, {a.Get(), b.Get()});
+    LinkGraph(*b, {c.Get()});
+
+    ScriptGraphRoots out;
+    CollectScriptGraph(*root, AcceptsTestNodes{}, true, out);
+    ASSERT_EQ(4u, out.size());
+    EXPECT_EQ(root.Get(), out[0].Get());
+    EXPECT_EQ(&included, out[1]->GetDescription());
+    EXPECT_EQ(&included, out[2]->GetDescription());
+    EXPECT_EQ(c.Get(), out[3].Get());
+    EXPECT_EQ(2, scripts.loads[0x500]);
+
+    out.clear();
+    CollectScriptGraph(*root, AcceptsTestNodes{}, false, out);
+    EXPECT_EQ(2u, out.size());
+}
+
+TEST_F(ScriptGraphWalks, aScriptThatIncludesItselfIsWalkedOnce)
+{
+    // 0x600 includes 0x601, which includes 0x600 again; a missing script leads nowhere.
+    TestNode a, b;
+    IncludeNode toB, backToA, missing;
+    toB.script = 0x601;
+    backToA.script = 0x600;
+    missing.script = 0x7FF;
+    ScriptRef<ScriptGraphNode> scriptA = GraphNode(&toB), scriptB = GraphNode(&backToA);
+    LinkGraph(*scriptA, {GraphNode(&a).Get(), GraphNode(&missing).Get()});
+    LinkGraph(*scriptB, {GraphNode(&b).Get()});
+    scripts.byId[0x600] = {scriptA};
+    scripts.byId[0x601] = {scriptB};
+
+    IncludeNode start;
+    start.script = 0x600;
+    ScriptRef<ScriptGraphNode> root = GraphNode(&start);
+    ScriptGraphRoots out;
+    CollectScriptGraph(*root, AcceptsTestNodes{}, true, out);
+    ASSERT_EQ(2u, out.size());
+    EXPECT_EQ(&b, out[0]->GetDescription());
+    EXPECT_EQ(&a, out[1]->GetDescription());
+    EXPECT_EQ(1, scripts.loads[0x600]);
+    EXPECT_EQ(1, scripts.loads[0x7FF]);
+}
+
+TEST_F(ScriptGraphWalks, scriptletParametersAreGatheredOnceInTheOrderMet)
+{
+    TestNode top, child, bare;
+    top.ScriptletDrivenProperties().Insert(931u, 0x10000003u);
+    top.ScriptletParameters().Add(0x10000004u);
+    child.ScriptletParameters().Add(0x10000003u);
+    child.ScriptletParameters().Add(0x10000005u);
+    ScriptRef<ScriptGraphNode> root = GraphNode(&top), second = GraphNode(&child), empty = GraphNode(nullptr);
+    LinkGraph(*root, {empty.Get(), second.Get()});
+    Buffer<std::uint32_t> ids;
+    CollectScriptletParameterIds(ScriptGraphRoots{root, GraphNode(&bare)}, ids);
+    ASSERT_EQ(3u, ids.Count());
+    EXPECT_EQ(0x10000003u, ids[0]);
+    EXPECT_EQ(0x10000004u, ids[1]);
+    EXPECT_EQ(0x10000005u, ids[2]);
+}
+
+TEST_F(ScriptGraphWalks, dataIdsOfEveryDescriptionAreVisited)
+{
+    TestNode top, child;
+    top.file = 0x0A000001;
+    child.file = 0x0A000002;
+    ScriptRef<ScriptGraphNode> root = GraphNode(&top), second = GraphNode(&child);
+    LinkGraph(*root, {second.Get()});
+    DataIDSet set;
+    VisitScriptRootsDataIds(ScriptGraphRoots{root, nullptr}, set);
+    EXPECT_EQ(2u, set.Count());
+    EXPECT_TRUE(set.Contains(DataID(0x0A000002, 0)));
+}
+
+} // namespace
