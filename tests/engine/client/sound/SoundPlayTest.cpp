@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 
 #include "core/console/Console.h"
 #include "engine/client/sound/OpenALDevice.h"
@@ -10,64 +9,16 @@
 #include "engine/client/sound/SoundManager.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "support/sound/SoundFiles.h"
+#include "support/sound/SoundObjects.h"
 
 using namespace sound;
-
-// Descriptions and data the play path finds, as the database cache would hand them out.
-class PlayObjects : public SoundObjectSource {
-public:
-    ~PlayObjects()
-    {
-        for (auto& [id, d] : descriptions)
-            d->Release();
-        for (auto& [id, d] : data)
-            d->Release();
-    }
-    SoundDescription* FindDescription(DID id) override
-    {
-        auto it = descriptions.find(id);
-        if (it == descriptions.end()) return nullptr;
-        it->second->AddRef();
-        return it->second;
-    }
-    SoundData* FindData(DID id) override
-    {
-        auto it = data.find(id);
-        if (it == data.end()) return nullptr;
-        it->second->AddRef();
-        return it->second;
-    }
-    DID Add(std::uint32_t flags, std::uint32_t frames = 22050 * 5)
-    {
-        const DID id = DataTypeRegistry::GetBaseDID(kSoundDescriptionType) + next;
-        const DID dataId = 0x0A000000u + next++;
-        auto* description = new SoundDescription();
-        description->flags = flags;
-        description->soundData = dataId;
-        descriptions[id] = description;
-        const testsupport::Bytes wave =
-            testsupport::BuildWave(1, 22050, 16, testsupport::ToneSamples(frames, 1, 22050));
-        auto* bytes = new SoundData();
-        BufferSlice slice;
-        slice.Reset();
-        slice.Reserve(static_cast<std::uint32_t>(wave.size()), BufferSlice::kReserveExactLength);
-        std::memcpy(slice.GetData(), wave.data(), wave.size());
-        bytes->SetBytes(slice);
-        data[dataId] = bytes;
-        return id;
-    }
-
-    std::map<DID, SoundDescription*> descriptions;
-    std::map<DID, SoundData*> data;
-    std::uint32_t next = 1;
-};
 
 class SoundPlayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(testsupport::UseNullSoundDriver());
-        if (GetInstalledDataTypeRegistry() == nullptr) InstallDataTypeRegistry(new EngineDataTypeRegistry());
+        testsupport::UseEngineDataTypes();
         Console::ResetForTesting();
         ASSERT_TRUE(manager.CreateDevice(std::make_unique<OpenALDevice>(std::vector<std::uint32_t>{3, 8}), nullptr));
         manager.SetDefaultCategory(8);
@@ -89,7 +40,7 @@ protected:
     }
     OpenALDevice& Device() { return *static_cast<OpenALDevice*>(manager.GetDevice()); }
 
-    PlayObjects objects;
+    testsupport::SoundObjectStore objects;
     SoundManager manager;
 };
 
