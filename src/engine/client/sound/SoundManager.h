@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -198,7 +199,8 @@ private:
     bool m_holdNewSounds = false;
     bool m_soloActive = false;
     SoundEnvironment m_environment;
-    std::vector<CategoryVolume> m_categories;
+    // A deque: the console keeps the address of every volume it is bound to.
+    std::deque<CategoryVolume> m_categories;
     std::vector<RefString> m_featureNames;
     std::unordered_set<DID> m_descriptions;
     ConsoleChangeCallback m_onChange = nullptr;
