@@ -318,6 +318,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(soundUp, std::string::npos) << log;
     ASSERT_NE(soundGone, std::string::npos) << log;
     EXPECT_LT(soundUp, soundGone);
+    // The UI's play-sound action reaches the manager's play path; the line counts the plays.
+    const std::string soundLine = log.substr(soundGone, log.find('\n', soundGone) - soundGone);
+    EXPECT_NE(soundLine.find(" UI sounds played)"), std::string::npos) << soundLine;
     EXPECT_EQ(log.find("SoundManager: no sound device opened"), std::string::npos) << log;
     EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);
     // The global event handler and the account property provider are made before the network.

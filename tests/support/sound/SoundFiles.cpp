@@ -172,3 +172,14 @@ bool UseNullSoundDriver()
 }
 
 } // namespace testsupport
+
+#if defined(__SANITIZE_THREAD__)
+// OpenAL Soft is not instrumented: its mixer thread and the callers' threads meet through its
+// own atomics, which ThreadSanitizer cannot see. Races with OpenAL on the stack are its own;
+// races in our code stay reported.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libopenal.so.1\n"
+           "race:libopenal.so.1\n";
+}
+#endif

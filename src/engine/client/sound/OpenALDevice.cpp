@@ -1,6 +1,7 @@
 #include "engine/client/sound/OpenALDevice.h"
 
 #include "engine/client/sound/SoundBuffer.h"
+#include "engine/client/sound/SoundVoice.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -322,6 +323,10 @@ EfxReverbProperties OpenALDevice::ReadReverb() const
 
 void OpenALDevice::CloseOutput()
 {
+    // Sources and stream threads go before the context they belong to.
+    if (m_enabled && m_device != nullptr)
+        for (SoundVoice* voice : std::vector<SoundVoice*>(m_voices))
+            voice->OnDeviceEnabled(false);
     if (m_startThread) {
         m_startThread->RequestStop(true);
         m_startThread->Join();
@@ -376,18 +381,66 @@ bool OpenALDevice::SetEnabled(bool on)
 {
     if (on == m_enabled) return true;
     m_enabled = on;
-    // Switched off, the audio memory goes; switched on, every buffer uploads again.
+    // Switched off, the sources and then the audio memory go; switched on, every buffer
+    // uploads again before its voices start.
+    const std::vector<SoundVoice*> voices(m_voices);
+    if (!on)
+        for (SoundVoice* voice : voices)
+            voice->OnDeviceEnabled(false);
     for (SoundBuffer* buffer : m_buffers)
         if (on)
             buffer->Upload();
         else if (!buffer->IsStreamed())
             buffer->DeleteAlBuffer();
+    if (on)
+        for (SoundVoice* voice : voices)
+            voice->OnDeviceEnabled(true);
     return true;
 }
 
-std::unique_ptr<SoundBuffer> OpenALDevice::CreateBuffer(SoundData* data)
+void OpenALDevice::RegisterVoice(SoundVoice* voice)
 {
-    auto buffer = std::make_unique<SoundBuffer>(*this, data);
+    if (std::find(m_voices.begin(), m_voices.end(), voice) != m_voices.end()) return;
+    m_voices.push_back(voice);
+    if (SoundCategory* category = GetCategory(voice->GetCategory())) category->Handles().insert(voice->GetHandle());
+}
+
+void OpenALDevice::UnregisterVoice(SoundVoice* voice)
+{
+    auto it = std::find(m_voices.begin(), m_voices.end(), voice);
+    if (it == m_voices.end()) return;
+    m_voices.erase(it);
+    if (SoundCategory* category = GetCategory(voice->GetCategory())) category->Handles().erase(voice->GetHandle());
+}
+
+void OpenALDevice::Update()
+{
+    if (m_device == nullptr) return;
+    // A check may finish a voice whose listener releases other voices: work on a copy and
+    // skip what has left the list meanwhile.
+    const std::vector<SoundVoice*> voices(m_voices);
+    for (SoundVoice* voice : voices)
+        if (std::find(m_voices.begin(), m_voices.end(), voice) != m_voices.end()) voice->FrameCheck();
+}
+
+bool OpenALDevice::RefreshGains()
+{
+    bool ok = true;
+    for (SoundVoice* voice : std::vector<SoundVoice*>(m_voices))
+        ok = voice->Refresh() && ok;
+    return ok;
+}
+
+void OpenALDevice::SetMasterVolume(float volume)
+{
+    if (std::fabs(volume - m_masterVolume) < 0.0002f) return;
+    m_masterVolume = volume;
+    RefreshGains();
+}
+
+SoundBufferRef OpenALDevice::CreateBuffer(SoundData* data)
+{
+    SoundBufferRef buffer(new SoundBuffer(*this, data));
     if (data == nullptr || (!buffer->IsStreamed() && !buffer->Upload())) return nullptr;
     return buffer;
 }

@@ -16,11 +16,12 @@
 #include "core/thread/SyncEvent.h"
 #include "core/thread/Thread.h"
 #include "engine/client/sound/Reverb.h"
+#include "engine/client/sound/SoundBuffer.h"
 
 namespace sound {
 
-class SoundBuffer;
 class SoundData;
+class SoundVoice;
 
 class SoundFinishedListener {
 public:
@@ -66,6 +67,8 @@ public:
     virtual bool SetEnabled(bool on) = 0;
     virtual bool SetEAXEnabled(bool on) = 0;
     virtual void SetMuted(bool on) { m_muted = on; }
+    virtual void SetMasterVolume(float volume) { m_masterVolume = volume; }
+    float GetMasterVolume() const noexcept { return m_masterVolume; }
     virtual bool SelectDevice(std::uint32_t index) = 0;
     virtual bool SetEnvironment(const SoundEnvironment& environment) = 0;
     virtual bool SetListener(const float velocity[3]) = 0;
@@ -84,6 +87,7 @@ public:
 
 protected:
     bool m_muted = false;
+    float m_masterVolume = 1.0f;
 };
 
 // Plays queued sources together, at most one batch every 200 ms.
@@ -122,8 +126,9 @@ public:
     // Needs the EAX flag, EFX and a ready reverb slot.
     bool SetEnvironment(const SoundEnvironment& environment) override;
     bool SetListener(const float velocity[3]) override;
-    void Update() override {}
-    bool RefreshGains() override { return true; }
+    // The voices' per-frame check.
+    void Update() override;
+    bool RefreshGains() override;
     SoundCategory* GetCategory(std::uint32_t id) override;
     std::uint32_t GetVoiceCapacity() const override { return m_voiceCapacity; }
     std::vector<std::string> GetDeviceNames() const override;
@@ -133,10 +138,17 @@ public:
     void UnsubscribeFinished(std::uint32_t handle, SoundFinishedListener* listener) override;
 
     // A buffer of the data on this device, uploaded; null when the data cannot be uploaded.
-    std::unique_ptr<SoundBuffer> CreateBuffer(SoundData* data);
+    SoundBufferRef CreateBuffer(SoundData* data);
     void RegisterBuffer(SoundBuffer* buffer);
     void UnregisterBuffer(SoundBuffer* buffer);
     std::size_t GetBufferCount() const noexcept { return m_buffers.size(); }
+    void RegisterVoice(SoundVoice* voice);
+    void UnregisterVoice(SoundVoice* voice);
+    std::size_t GetVoiceCount() const noexcept { return m_voices.size(); }
+    const std::vector<SoundVoice*>& GetVoices() const noexcept { return m_voices; }
+    // The master volume every voice's gain is scaled by.
+    void SetMasterVolume(float volume) override;
+    std::uint32_t GetEffectSlot() const noexcept { return m_effectSlot; }
 
     // The input manager's device-change notice: reopen with the same index.
     void OnDeviceChange();
@@ -176,6 +188,7 @@ private:
 
     std::vector<std::uint32_t> m_categoryIds;
     std::vector<SoundBuffer*> m_buffers;
+    std::vector<SoundVoice*> m_voices;
     std::uint32_t m_voiceCapacity = 32;
     std::uint32_t m_deviceIndex = 0;
     bool m_enabled = true;

@@ -4,6 +4,8 @@
 
 #include "engine/client/sound/OpenALDevice.h"
 #include "engine/client/sound/SoundData.h"
+#include "engine/client/sound/SoundManager.h"
+#include "engine/client/sound/SoundVoice.h"
 
 namespace sound {
 
@@ -15,9 +17,37 @@ SoundBuffer::SoundBuffer(OpenALDevice& device, SoundData* data) : m_device(devic
 
 SoundBuffer::~SoundBuffer()
 {
+    if (SoundManager* manager = SoundManager::Get()) manager->ForgetBuffer(this);
     m_device.UnregisterBuffer(this);
     DeleteAlBuffer();
     if (m_data != nullptr) m_data->Release();
+    if (m_description != nullptr) m_description->Release();
+}
+
+void SoundBuffer::Release() noexcept
+{
+    if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+void SoundBuffer::SetDescription(SoundDescription* description)
+{
+    if (description != nullptr) description->AddRef();
+    if (m_description != nullptr) m_description->Release();
+    m_description = description;
+}
+
+SoundVoice* SoundBuffer::CreateVoice(const VoiceRequest& request, std::uint32_t handle)
+{
+    SoundDescription defaults;
+    const SoundDescription& d = m_description != nullptr ? *m_description : defaults;
+    const VoiceParams params =
+        MakeVoiceParams(request, handle, d.flags, d.priority, d.minimumDistance, d.maximumDistance);
+    auto* voice = new SoundVoice();
+    if (!voice->Init(this, params)) {
+        voice->Release();
+        return nullptr;
+    }
+    return voice;
 }
 
 bool SoundBuffer::IsStreamed() const

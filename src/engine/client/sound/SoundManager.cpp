@@ -4,7 +4,11 @@
 
 #include "core/console/Console.h"
 #include "engine/client/sound/OpenALDevice.h"
+#include "engine/client/sound/SoundBuffer.h"
+#include "engine/client/sound/SoundData.h"
+#include "engine/client/sound/SoundEmitter.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 
 namespace sound {
@@ -69,6 +73,9 @@ bool SoundManager::CreateDevice(std::unique_ptr<SoundDevice> device, ConsoleChan
 void SoundManager::Shutdown()
 {
     UnregisterOptions();
+    Reap(true);
+    m_pending = {};
+    m_buffers.clear();
     if (m_device) {
         m_device->Close();
         m_device.reset();
@@ -175,6 +182,7 @@ void SoundManager::ApplyOption(const RefString& name)
             return;
         }
     if (name.Equals("Sound.MasterVolume", false)) {
+        m_device->SetMasterVolume(masterVolume);
         m_device->RefreshGains();
     } else if (name.Equals("Sound.SoundFeatures", false)) {
         m_device->SelectDevice(deviceIndex);
@@ -217,18 +225,375 @@ bool SoundManager::ClearEnvironment()
 void SoundManager::ForgetDescription(DID description)
 {
     m_descriptions.erase(description);
+    auto cached = m_buffers.find(description);
+    if (cached != m_buffers.end()) {
+        SoundBuffer* buffer = cached->second;
+        for (SoundVoice* voice : std::vector<SoundVoice*>(m_active)) {
+            if (voice->GetBuffer() != buffer) continue;
+            RemoveVoice(voice);
+            voice->Stop(0.0f);
+            voice->Release();
+        }
+        m_buffers.erase(description);
+    }
+    for (std::uint32_t h : std::vector<std::uint32_t>(m_pending.order))
+        if (m_pending.items.at(h).description == description) m_pending.erase(h);
 }
 
-void SoundManager::StopByKind(std::uint32_t) {}
+void SoundManager::ForgetBuffer(SoundBuffer* buffer)
+{
+    for (auto it = m_buffers.begin(); it != m_buffers.end(); ++it)
+        if (it->second == buffer) {
+            m_buffers.erase(it);
+            return;
+        }
+}
+
+SoundBuffer* SoundManager::GetCachedBuffer(DID description) const
+{
+    auto it = m_buffers.find(description);
+    return it != m_buffers.end() ? it->second : nullptr;
+}
+
+SoundDescription* SoundManager::TakeDescription(DID id) const
+{
+    if (m_objects != nullptr) return m_objects->FindDescription(id);
+    return dynamic_cast<SoundDescription*>(GetDBObject(id, kSoundDescriptionType));
+}
+
+namespace {
+
+struct ObjectRef {
+    DBObject* object = nullptr;
+    ~ObjectRef()
+    {
+        if (object != nullptr) object->Release();
+    }
+};
+
+} // namespace
+
+bool SoundManager::HasBudgetFor(const SoundPlayRequest& request, const SoundDescription& description) const
+{
+    if (description.IsLooping()) return true;
+    const std::uint32_t mode = request.voice.playMode;
+    const bool counts = mode == 0 || mode == kPlayModeNormal || mode == kPlayModeExclusiveBudget;
+    return !counts || m_budgetCount < maxPlayingSounds;
+}
+
+bool SoundManager::IsAudibleFrom(const SoundPlayRequest& request, const SoundDescription& description) const
+{
+    if (std::fabs(request.voice.volume) <= 0.0002f) return false;
+    SoundEmitter* emitter = request.voice.emitter;
+    if (emitter == nullptr) return true;
+    if ((description.flags & (SoundDescription::kFlag3D | SoundDescription::kFlagDistanceOnly)) == 0) return true;
+    Position at;
+    bool ok = false;
+    emitter->GetPosition(at, ok);
+    if (!ok) return false;
+    if (at.IsValid()) {
+        if (m_cells.count(ActiveCellKey(at)) == 0) return false;
+    } else if (m_listener.IsValid()) {
+        return false;
+    }
+    const float d2 = m_listener.VectorTo(at).LengthSquared();
+    return d2 <= description.maximumDistance * description.maximumDistance;
+}
+
+std::uint32_t SoundManager::CheckAudible(const SoundPlayRequest& request, const SoundDescription& description) const
+{
+    if (soundDisabled || focusSilenced) return 1;
+    if (SoundCategory* category = m_device ? m_device->GetCategory(request.voice.category) : nullptr) {
+        if (std::fabs(category->GetVolume()) <= 0.0002f) return 2;
+        if ((category->GetFlags() & SoundCategory::kOneAtATime) != 0 &&
+            (!request.queued || category->GetVoiceCount() > 0))
+            return 3;
+    }
+    if (m_playFilter != nullptr)
+        if (const std::uint32_t reason = m_playFilter(request)) return reason;
+    if (m_haveWorld && !IsAudibleFrom(request, description)) return 4;
+    return 0;
+}
+
+bool SoundManager::PlaySound(const SoundPlayRequest& in, std::uint32_t& handle)
+{
+    constexpr std::size_t kMaxVoices = 250;
+    if (!m_device || m_active.size() > kMaxVoices) return false;
+    if (m_exclusive.count(in.description) != 0) return true;
+    const DID first = DataTypeRegistry::GetBaseDID(kSoundDescriptionType);
+    const DID last = DataTypeRegistry::GetLastDID(kSoundDescriptionType);
+    if (in.description < first || in.description > last || in.description == InvalidDID) return false;
+    auto* device = dynamic_cast<OpenALDevice*>(m_device.get());
+    if (device == nullptr) return false;
+
+    SoundPlayRequest request = in;
+    if (request.handle == 0) request.handle = m_nextHandle++;
+    if (request.voice.category == 0) request.voice.category = m_defaultCategory;
+
+    SoundBuffer* cached = nullptr;
+    ObjectRef description;
+    auto entry = m_buffers.find(request.description);
+    if (entry != m_buffers.end()) {
+        if (entry->second == nullptr) return false;
+        if (!entry->second->IsStreamed()) {
+            cached = entry->second;
+            if (cached->GetDescription() == nullptr || cached->GetData() == nullptr) return false;
+            description.object = cached->GetDescription();
+            description.object->AddRef();
+        }
+    }
+    if (description.object == nullptr) description.object = TakeDescription(request.description);
+    // Loads are not waited for: a description or data that is not there refuses the sound.
+    if (description.object == nullptr) return false;
+    auto& desc = static_cast<SoundDescription&>(*description.object);
+    if (!HasBudgetFor(request, desc)) return false;
+    const std::uint32_t reason = CheckAudible(request, desc);
+    if (reason != 0) {
+        if (!desc.IsLooping() && reason != 3) return false;
+        if (reason == 3) request.queued = true;
+        m_pending.insert(request.handle, request);
+        handle = request.handle;
+        return true;
+    }
+
+    SoundVoice* voice = nullptr;
+    if (cached != nullptr) {
+        voice = cached->CreateVoice(request.voice, request.handle);
+    } else {
+        ObjectRef data;
+        data.object = m_objects != nullptr ? m_objects->FindData(desc.soundData)
+                                           : dynamic_cast<SoundData*>(GetDBObject(desc.soundData, kSoundDataType));
+        if (data.object == nullptr) return false;
+        SoundBufferRef buffer = device->CreateBuffer(static_cast<SoundData*>(data.object));
+        if (buffer) {
+            buffer->SetDescription(&desc);
+            if (m_buffers.count(request.description) == 0) m_buffers[request.description] = buffer.get();
+            voice = buffer->CreateVoice(request.voice, request.handle);
+        }
+    }
+    if (voice != nullptr) {
+        m_active.push_back(voice);
+        m_playing.insert(request.handle, Playing{voice, request, m_lastReevaluation});
+        if (m_haveWorld) voice->UpdateFromListener(m_listener, m_cells);
+        if (voice->IsExclusive()) m_exclusive.insert(request.description);
+    }
+    handle = request.handle;
+    return true;
+}
+
+SoundVoice* SoundManager::GetVoice(std::uint32_t handle) const
+{
+    auto it = m_playing.items.find(handle);
+    return it != m_playing.items.end() ? it->second.voice : nullptr;
+}
+
+bool SoundManager::IsDone(std::uint32_t handle) const
+{
+    return handle == 0 || (m_playing.count(handle) == 0 && m_pending.count(handle) == 0);
+}
+
+bool SoundManager::Stop(std::uint32_t handle, float fade)
+{
+    if (SoundVoice* voice = GetVoice(handle)) {
+        voice->Stop(fade);
+        return true;
+    }
+    m_pending.erase(handle);
+    return true;
+}
+
+void SoundManager::RemoveVoice(SoundVoice* voice)
+{
+    auto it = std::find(m_active.begin(), m_active.end(), voice);
+    if (it != m_active.end()) {
+        *it = m_active.back();
+        m_active.pop_back();
+    }
+    auto playing = m_playing.items.find(voice->GetHandle());
+    if (playing != m_playing.items.end()) {
+        if (voice->IsExclusive()) m_exclusive.erase(playing->second.request.description);
+        m_playing.erase(voice->GetHandle());
+    }
+}
+
+void SoundManager::Reap(bool all)
+{
+    for (SoundVoice* voice : std::vector<SoundVoice*>(m_active)) {
+        if (!all && !voice->IsStopped()) continue;
+        auto playing = m_playing.items.find(voice->GetHandle());
+        SoundPlayRequest request;
+        const bool known = playing != m_playing.items.end();
+        if (known) request = playing->second.request;
+        if (all) voice->Stop(0.0f);
+        const bool repend = !all && voice->IsVirtualised() && known;
+        RemoveVoice(voice);
+        voice->Release();
+        if (repend) m_pending.insert(request.handle, request);
+    }
+}
+
+bool SoundManager::MatchesKind(const SoundDescription* description, std::uint32_t mask) const
+{
+    const bool positional =
+        description != nullptr &&
+        (description->flags & (SoundDescription::kFlag3D | SoundDescription::kFlagDistanceOnly)) != 0;
+    if ((mask & 0xC) != 0) return positional ? (mask & 0x8) != 0 : (mask & 0x4) != 0;
+    return positional ? (mask & 0x2) != 0 : (mask & 0x1) != 0;
+}
+
+std::uint32_t SoundManager::StopByKind(std::uint32_t mask)
+{
+    std::uint32_t count = 0;
+    for (SoundVoice* voice : std::vector<SoundVoice*>(m_active)) {
+        if (!MatchesKind(voice->GetBuffer() ? voice->GetBuffer()->GetDescription() : nullptr, mask)) continue;
+        voice->Stop(0.0f);
+        ++count;
+    }
+    for (std::uint32_t h : std::vector<std::uint32_t>(m_pending.order)) {
+        ObjectRef description;
+        description.object = TakeDescription(m_pending.items.at(h).description);
+        if (!MatchesKind(static_cast<SoundDescription*>(description.object), mask)) continue;
+        m_pending.erase(h);
+        ++count;
+    }
+    return count;
+}
 
 void SoundManager::Update(double now)
 {
-    if (!m_device) return;
-    m_device->Update();
-    if (m_lastReevaluation < 0.0 || now - m_lastReevaluation >= 1.0) {
-        m_lastReevaluation = now;
-        ++m_reevaluations;
+    const float still[3] = {0.0f, 0.0f, 0.0f};
+    Step(now, Position(), ActiveCellSet(), still, false);
+}
+
+void SoundManager::Update(double now, const Position& listener, const ActiveCellSet& cells, const float velocity[3])
+{
+    Step(now, listener, cells, velocity, true);
+}
+
+void SoundManager::Reevaluate(double now)
+{
+    m_lastReevaluation = now;
+    ++m_reevaluations;
+    std::vector<SoundPlayRequest> retry;
+    bool queuedTaken = false;
+    for (std::uint32_t h : std::vector<std::uint32_t>(m_pending.order)) {
+        const SoundPlayRequest& request = m_pending.items.at(h);
+        if (request.queued && queuedTaken) continue;
+        ObjectRef description;
+        description.object = TakeDescription(request.description);
+        if (description.object == nullptr) continue;
+        if (CheckAudible(request, static_cast<SoundDescription&>(*description.object)) != 0) continue;
+        if (request.queued) queuedTaken = true;
+        retry.push_back(request);
+        m_pending.erase(h);
     }
+    for (const SoundPlayRequest& request : retry) {
+        std::uint32_t ignored = 0;
+        PlaySound(request, ignored);
+    }
+    for (std::uint32_t h : std::vector<std::uint32_t>(m_playing.order)) {
+        auto it = m_playing.items.find(h);
+        if (it == m_playing.items.end()) continue;
+        Playing& playing = it->second;
+        SoundVoice* voice = playing.voice;
+        bool available = true;
+        std::uint64_t emitterId = 0;
+        if (SoundEmitter* emitter = voice->GetEmitter()) {
+            Position at;
+            emitter->GetPosition(at, available);
+            emitterId = emitter->GetInstanceID();
+        }
+        if (available) {
+            SoundCategory* category = m_device->GetCategory(voice->GetCategory());
+            const bool silent = soundDisabled || focusSilenced || voice->GetGain() <= 0.0002f ||
+                                (category != nullptr && category->GetVolume() <= 0.0002f);
+            if (!silent || playing.lastAudible < 0.0) {
+                playing.lastAudible = now;
+            } else if (now - playing.lastAudible > 10.0) {
+                if (voice->IsLooping())
+                    voice->Virtualise();
+                else
+                    voice->Stop(0.0f);
+            }
+        } else if (voice->IsLooping() && (emitterId >> 56) != 2) {
+            voice->Virtualise();
+        } else if (!playing.request.voice.keepWhenEmitterLost) {
+            voice->Stop(0.0f);
+        }
+    }
+}
+
+void SoundManager::EnforceBudget(bool startPass)
+{
+    std::uint32_t admitted = 0;
+    std::uint32_t oneShots = 0;
+    for (SoundVoice* voice : m_active) {
+        const bool counts = voice->CountsInBudget();
+        const bool admit = voice->GetSortKey() < 250.0f && (!counts || admitted < maxPlayingSounds);
+        if (admit) {
+            if (startPass) {
+                if (!m_holdNewSounds || voice->IsActive()) {
+                    if (!voice->IsActive()) voice->Start();
+                    voice->SetAudible(true);
+                } else {
+                    SoundCategory* category = m_device->GetCategory(voice->GetCategory());
+                    if (voice->IsLooping() ||
+                        (category != nullptr && (category->GetFlags() & SoundCategory::kPausable) != 0))
+                        voice->SetAudible(false);
+                    else
+                        voice->Stop(0.0f);
+                }
+            }
+            if (counts) {
+                ++admitted;
+                if (!voice->IsLooping()) ++oneShots;
+            }
+        } else if (!startPass) {
+            if (voice->IsLooping())
+                voice->SetAudible(false);
+            else
+                voice->Stop(0.0f);
+        }
+    }
+    m_budgetCount = oneShots;
+}
+
+void SoundManager::Step(double now, const Position& listener, const ActiveCellSet& cells, const float velocity[3],
+                        bool haveWorld)
+{
+    if (!m_device) return;
+    m_haveWorld = haveWorld;
+    Reap(false);
+    if (soundDisabled || focusSilenced) return;
+    m_device->Update();
+    m_device->SetListener(velocity);
+    m_cells = cells;
+    const bool moved =
+        std::fabs(velocity[0]) > 0.0002f || std::fabs(velocity[1]) > 0.0002f || std::fabs(velocity[2]) > 0.0002f;
+    const bool validityChanged = listener.IsValid() != m_listener.IsValid();
+    for (SoundVoice* voice : m_active)
+        voice->UpdateFromListener(listener, cells);
+    if (validityChanged || moved || m_lastReevaluation < 0.0 || now - m_lastReevaluation > 1.0) {
+        m_listener = listener;
+        Reevaluate(now);
+    }
+    if (m_active.empty()) {
+        m_budgetCount = 0;
+        return;
+    }
+    std::stable_sort(m_active.begin(), m_active.end(),
+                     [](const SoundVoice* a, const SoundVoice* b) { return a->GetSortKey() < b->GetSortKey(); });
+    if (m_active.front()->IsSolo()) {
+        for (std::size_t i = 1; i < m_active.size(); ++i)
+            m_active[i]->SetAudible(false);
+        m_soloActive = true;
+        if (!m_active.front()->IsActive()) m_active.front()->Start();
+        m_active.front()->SetAudible(true);
+        return;
+    }
+    m_soloActive = false;
+    EnforceBudget(false);
+    EnforceBudget(true);
 }
 
 } // namespace sound

@@ -2,20 +2,51 @@
 // bound to its fields) and the category volumes, and runs the per-frame sound update.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "core/console/ConsoleEntry.h"
 #include "core/string/RefString.h"
 #include "engine/client/sound/Reverb.h"
+#include "engine/client/sound/SoundVoice.h"
 #include "engine/shared/database/DataID.h"
+#include "engine/shared/position/Position.h"
 
 namespace sound {
 
+class SoundBuffer;
+class SoundData;
+class SoundDescription;
 class SoundDevice;
+
+// What a caller asks to play. The handle is given by the manager when it is 0; a retried
+// request keeps its first handle.
+struct SoundPlayRequest {
+    DID description = InvalidDID;
+    VoiceRequest voice;
+    std::uint32_t handle = 0;
+    bool queued = false;
+};
+
+// Where the manager takes sound descriptions and sound data from (the database cache in the
+// program). Objects come back with one reference for the caller; null when not there.
+class SoundObjectSource {
+public:
+    virtual SoundDescription* FindDescription(DID id) = 0;
+    virtual SoundData* FindData(DID id) = 0;
+
+protected:
+    ~SoundObjectSource() = default;
+};
+
+// A game-layer veto: 0 allows the sound, anything else is the refusal reason.
+using SoundPlayFilter = std::uint32_t (*)(const SoundPlayRequest& request);
 
 // The sound-category enumeration (GetMappedDBObject 186, 7, 77): values and names in the
 // enumeration's order; false when it cannot be loaded.
@@ -40,8 +71,36 @@ public:
     // Closes the device and unregisters the options.
     void Shutdown();
 
-    // The per-frame step; re-evaluates once a second.
+    // The per-frame step without a world: no listener position, no active cells.
     void Update(double now);
+    // The per-frame step: reaps finished voices, steps the device, re-evaluates pending and
+    // playing sounds once a second (or when the listener changes), then sorts the voices and
+    // keeps the audible ones within the budget.
+    void Update(double now, const Position& listener, const ActiveCellSet& cells, const float velocity[3]);
+
+    // The play path; false when the request is refused. An exclusive description already
+    // playing gives true without a handle.
+    bool PlaySound(const SoundPlayRequest& request, std::uint32_t& handle);
+    SoundVoice* GetVoice(std::uint32_t handle) const;
+    bool IsDone(std::uint32_t handle) const;
+    bool IsPending(std::uint32_t handle) const { return m_pending.count(handle) != 0; }
+    bool Stop(std::uint32_t handle, float fade);
+    std::size_t GetActiveVoiceCount() const noexcept { return m_active.size(); }
+    std::size_t GetPendingCount() const noexcept { return m_pending.size(); }
+    std::uint32_t GetBudgetCount() const noexcept { return m_budgetCount; }
+    bool IsExclusivePlaying(DID description) const { return m_exclusive.count(description) != 0; }
+    bool IsSoloActive() const noexcept { return m_soloActive; }
+    void SetHoldNewSounds(bool on) noexcept { m_holdNewSounds = on; }
+    void SetPlayFilter(SoundPlayFilter filter) noexcept { m_playFilter = filter; }
+    void SetObjectSource(SoundObjectSource* source) noexcept { m_objects = source; }
+    void SetDefaultCategory(std::uint32_t category) noexcept { m_defaultCategory = category; }
+    std::uint32_t GetDefaultCategory() const noexcept { return m_defaultCategory; }
+    // The audibility reason code of a request (0 audible).
+    std::uint32_t CheckAudible(const SoundPlayRequest& request, const SoundDescription& description) const;
+    // The buffer cached for a description, or null.
+    SoundBuffer* GetCachedBuffer(DID description) const;
+    // A buffer is going: its cache entry goes with it.
+    void ForgetBuffer(SoundBuffer* buffer);
     std::uint64_t GetReevaluationCount() const noexcept { return m_reevaluations; }
 
     // A sound variable changed (by name, any letter case).
@@ -63,8 +122,9 @@ public:
     const SoundEnvironment& GetEnvironment() const noexcept { return m_environment; }
     bool ApplyEnvironment();
     bool ClearEnvironment();
-    // Stops the sounds of the kinds in the mask (1 playing, 2 pending).
-    void StopByKind(std::uint32_t mask);
+    // Stops the playing sounds and drops the pending ones whose descriptions match the mask;
+    // how many.
+    std::uint32_t StopByKind(std::uint32_t mask);
 
     // Option fields (bound to the "Sound.*" variables).
     float masterVolume = 1.0f;
@@ -90,9 +150,57 @@ private:
     CategoryVolume* FindCategory(std::uint32_t category);
     const CategoryVolume* FindCategory(std::uint32_t category) const;
 
+    struct Playing {
+        SoundVoice* voice;
+        SoundPlayRequest request;
+        double lastAudible;
+    };
+    // An insertion-ordered map of handles.
+    template <class T> struct OrderedMap {
+        std::vector<std::uint32_t> order;
+        std::unordered_map<std::uint32_t, T> items;
+        std::size_t count(std::uint32_t h) const { return items.count(h); }
+        void insert(std::uint32_t h, T value)
+        {
+            if (items.emplace(h, std::move(value)).second) order.push_back(h);
+        }
+        void erase(std::uint32_t h)
+        {
+            if (items.erase(h) != 0) order.erase(std::find(order.begin(), order.end(), h));
+        }
+        std::size_t size() const { return items.size(); }
+    };
+
+    bool HasBudgetFor(const SoundPlayRequest& request, const SoundDescription& description) const;
+    bool IsAudibleFrom(const SoundPlayRequest& request, const SoundDescription& description) const;
+    SoundDescription* TakeDescription(DID id) const;
+    void Reap(bool all);
+    void Step(double now, const Position& listener, const ActiveCellSet& cells, const float velocity[3],
+              bool haveWorld);
+    void Reevaluate(double now);
+    void EnforceBudget(bool startPass);
+    void RemoveVoice(SoundVoice* voice);
+    bool MatchesKind(const SoundDescription* description, std::uint32_t mask) const;
+
     std::unique_ptr<SoundDevice> m_device;
+    SoundObjectSource* m_objects = nullptr;
+    SoundPlayFilter m_playFilter = nullptr;
+    std::unordered_map<DID, SoundBuffer*> m_buffers;
+    OrderedMap<Playing> m_playing;
+    OrderedMap<SoundPlayRequest> m_pending;
+    std::unordered_set<DID> m_exclusive;
+    std::vector<SoundVoice*> m_active;
+    Position m_listener;
+    ActiveCellSet m_cells;
+    bool m_haveWorld = false;
+    std::uint32_t m_defaultCategory = 0;
+    std::uint32_t m_nextHandle = 1;
+    std::uint32_t m_budgetCount = 0;
+    bool m_holdNewSounds = false;
+    bool m_soloActive = false;
     SoundEnvironment m_environment;
-    std::vector<CategoryVolume> m_categories;
+    // A deque: the console keeps the address of every volume it is bound to.
+    std::deque<CategoryVolume> m_categories;
     std::vector<RefString> m_featureNames;
     std::unordered_set<DID> m_descriptions;
     ConsoleChangeCallback m_onChange = nullptr;

@@ -252,7 +252,7 @@ TEST(SoundBufferTest, UploadsWhatPassesTheChecks)
     };
     for (const auto& c : cases) {
         SoundData* data = MakeData(c.bytes, c.format);
-        std::unique_ptr<SoundBuffer> buffer = device.CreateBuffer(data);
+        SoundBufferRef buffer = device.CreateBuffer(data);
         data->Release();
         EXPECT_EQ(buffer != nullptr, c.made) << c.name;
         if (buffer == nullptr) continue;
@@ -272,7 +272,7 @@ TEST(SoundBufferTest, SwitchingOffFreesAndOnUploadsAgain)
     OpenALDevice device;
     ASSERT_TRUE(device.Open(true, 0, 0));
     SoundData* data = MakeData(testsupport::BuildWave(1, 11025, 8, testsupport::Bytes(100, 0x80)), 0);
-    std::unique_ptr<SoundBuffer> buffer = device.CreateBuffer(data);
+    SoundBufferRef buffer = device.CreateBuffer(data);
     data->Release();
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(device.GetBufferCount(), 1u);

@@ -111,7 +111,8 @@ TEST_F(SoundManagerTest, SwitchesAndUpdate)
 
     manager.Update(10.0);
     manager.Update(10.5);
-    manager.Update(11.0);
+    manager.Update(11.0); // exactly a second later: not yet
+    manager.Update(11.25);
     EXPECT_EQ(manager.GetReevaluationCount(), 2u);
 }
 

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/console/Console.h"
+#include "engine/client/sound/OpenALDevice.h"
+#include "engine/client/sound/SoundBuffer.h"
+#include "engine/client/sound/SoundData.h"
+#include "engine/client/sound/SoundManager.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "support/sound/SoundFiles.h"
+#include "support/sound/SoundObjects.h"
+
+using namespace sound;
+
+class SoundPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::UseNullSoundDriver());
+        testsupport::UseEngineDataTypes();
+        Console::ResetForTesting();
+        ASSERT_TRUE(manager.CreateDevice(std::make_unique<OpenALDevice>(std::vector<std::uint32_t>{3, 8}), nullptr));
+        manager.SetDefaultCategory(8);
+        manager.SetObjectSource(&objects);
+    }
+    void TearDown() override
+    {
+        manager.Shutdown();
+        Console::ResetForTesting();
+    }
+    std::uint32_t Play(DID description, std::uint32_t playMode = 0, std::uint32_t category = 0)
+    {
+        SoundPlayRequest request;
+        request.description = description;
+        request.voice.playMode = playMode;
+        request.voice.category = category;
+        std::uint32_t handle = 0;
+        return manager.PlaySound(request, handle) ? handle : 0xFFFFFFFFu;
+    }
+    OpenALDevice& Device() { return *static_cast<OpenALDevice*>(manager.GetDevice()); }
+
+    testsupport::SoundObjectStore objects;
+    SoundManager manager;
+};
+
+TEST_F(SoundPlayTest, PlaysFromTheCacheAndStartsInTheBudgetPass)
+{
+    const DID id = objects.Add(0);
+    const std::uint32_t first = Play(id);
+    ASSERT_EQ(first, 1u);
+    SoundVoice* voice = manager.GetVoice(first);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->GetCategory(), 8u); // the default category
+    EXPECT_NE(manager.GetCachedBuffer(id), nullptr);
+    EXPECT_FALSE(manager.IsDone(first));
+    manager.Update(0.0);
+    EXPECT_EQ(voice->GetState(), SoundVoice::kPlaying);
+    EXPECT_EQ(manager.GetBudgetCount(), 1u);
+    // The second play reuses the cached buffer.
+    const std::uint32_t second = Play(id);
+    EXPECT_EQ(second, 2u);
+    EXPECT_EQ(manager.GetVoice(second)->GetBuffer(), voice->GetBuffer());
+    EXPECT_TRUE(manager.Stop(first, 0.0f));
+    manager.Update(0.1);
+    EXPECT_TRUE(manager.IsDone(first));
+    EXPECT_EQ(manager.GetActiveVoiceCount(), 1u);
+    EXPECT_TRUE(manager.IsDone(0));
+}
+
+TEST_F(SoundPlayTest, RefusesWhatCannotPlay)
+{
+    SoundPlayRequest request;
+    std::uint32_t handle = 0;
+    request.description = 0x0A000001; // outside the description range
+    EXPECT_FALSE(manager.PlaySound(request, handle));
+    request.description = DataTypeRegistry::GetBaseDID(kSoundDescriptionType) + 999; // not there
+    EXPECT_FALSE(manager.PlaySound(request, handle));
+    EXPECT_EQ(handle, 0u);
+    // The refusal outside the range comes before a handle is spent.
+    EXPECT_EQ(Play(objects.Add(0)), 2u);
+}
+
+TEST_F(SoundPlayTest, TwoHundredFiftyVoicesProceedTheTwoHundredFirstIsRefused)
+{
+    const DID id = objects.Add(0, 100);
+    for (int i = 0; i < 251; ++i)
+        ASSERT_NE(Play(id, 1), 0xFFFFFFFFu) << i;
+    EXPECT_EQ(manager.GetActiveVoiceCount(), 251u);
+    EXPECT_EQ(Play(id, 1), 0xFFFFFFFFu);
+    manager.Stop(251, 0.0f);
+    manager.Update(0.0);
+    EXPECT_EQ(manager.GetActiveVoiceCount(), 250u);
+    EXPECT_NE(Play(id, 1), 0xFFFFFFFFu);
+}
+
+TEST_F(SoundPlayTest, AnExclusiveDescriptionPlaysOnceUntilItsVoiceIsReaped)
+{
+    const DID id = objects.Add(SoundDescription::kFlagExclusive);
+    const std::uint32_t first = Play(id);
+    ASSERT_NE(first, 0xFFFFFFFFu);
+    EXPECT_TRUE(manager.IsExclusivePlaying(id));
+    SoundPlayRequest again;
+    again.description = id;
+    std::uint32_t handle = 77;
+    EXPECT_TRUE(manager.PlaySound(again, handle));
+    EXPECT_EQ(handle, 77u); // untouched
+    EXPECT_EQ(manager.GetActiveVoiceCount(), 1u);
+    manager.Stop(first, 0.0f);
+    manager.Update(0.0);
+    EXPECT_FALSE(manager.IsExclusivePlaying(id));
+    EXPECT_NE(Play(id), 0xFFFFFFFFu);
+}
+
+TEST_F(SoundPlayTest, ASilentCategoryRefusesOneShotsAndPendsLoopsUntilRaised)
+{
+    const DID oneShot = objects.Add(0);
+    const DID loop = objects.Add(SoundDescription::kFlagLooping);
+    Device().GetCategory(3)->SetVolume(0.0f);
+    EXPECT_EQ(Play(oneShot, 0, 3), 0xFFFFFFFFu);
+    const std::uint32_t pending = Play(loop, 0, 3);
+    ASSERT_NE(pending, 0xFFFFFFFFu);
+    EXPECT_TRUE(manager.IsPending(pending));
+    EXPECT_EQ(manager.GetVoice(pending), nullptr);
+    manager.Update(0.0);
+    EXPECT_TRUE(manager.IsPending(pending));
+    Device().GetCategory(3)->SetVolume(1.0f);
+    manager.Update(1.5);
+    ASSERT_NE(manager.GetVoice(pending), nullptr);
+    EXPECT_FALSE(manager.IsPending(pending));
+}
+
+TEST_F(SoundPlayTest, OneAtATimeQueuesAndStartsOneWhileTheCategoryIsEmpty)
+{
+    Device().GetCategory(3)->SetFlags(SoundCategory::kOneAtATime, true);
+    const DID id = objects.Add(0);
+    const std::uint32_t a = Play(id, 0, 3);
+    const std::uint32_t b = Play(id, 0, 3);
+    EXPECT_TRUE(manager.IsPending(a));
+    EXPECT_TRUE(manager.IsPending(b));
+    manager.Update(0.0);
+    EXPECT_NE(manager.GetVoice(a), nullptr);
+    EXPECT_TRUE(manager.IsPending(b));
+    manager.Update(1.5);
+    EXPECT_TRUE(manager.IsPending(b)); // the category still has a's voice
+}
+
+// A voice silent (gain at most 0.0002) for more than ten seconds goes at the next
+// re-evaluation: a one-shot is stopped, a loop virtualised and pended again.
+TEST_F(SoundPlayTest, SilenceOfTenAndAHalfSecondsEndsAVoiceNineAndAHalfDoNot)
+{
+    const DID oneShot = objects.Add(0);
+    const DID loop = objects.Add(SoundDescription::kFlagLooping);
+    Device().GetCategory(3)->SetFlags(SoundCategory::kMuted, true);
+    const std::uint32_t a = Play(oneShot, 0, 3);
+    const std::uint32_t b = Play(loop, 0, 3);
+    manager.Update(100.0);
+    ASSERT_NE(manager.GetVoice(a), nullptr);
+    EXPECT_EQ(manager.GetVoice(a)->GetGain(), 0.0f);
+    manager.Update(109.5);
+    EXPECT_NE(manager.GetVoice(a), nullptr);
+    EXPECT_NE(manager.GetVoice(b), nullptr);
+    // Exactly a second after the last re-evaluation only a moving listener brings the next.
+    const float moving[3] = {1.0f, 0.0f, 0.0f};
+    manager.Update(110.5, Position(), ActiveCellSet(), moving);
+    manager.Update(110.6); // the reap
+    EXPECT_EQ(manager.GetVoice(a), nullptr);
+    EXPECT_TRUE(manager.IsDone(a));
+    EXPECT_EQ(manager.GetVoice(b), nullptr);
+    EXPECT_TRUE(manager.IsPending(b));
+}
+
+TEST_F(SoundPlayTest, TheBudgetKeepsTheFirstVoicesAndASoloSilencesTheRest)
+{
+    manager.maxPlayingSounds = 16;
+    const DID id = objects.Add(SoundDescription::kFlag3D);
+    for (int i = 0; i < 20; ++i)
+        Play(id);
+    manager.Update(0.0);
+    manager.Update(0.1); // the reap of the stopped ones
+    EXPECT_EQ(manager.GetActiveVoiceCount(), 16u);
+    EXPECT_EQ(manager.GetBudgetCount(), 16u);
+    EXPECT_EQ(Play(id), 0xFFFFFFFFu); // budget full
+
+    const std::uint32_t solo = Play(objects.Add(0), kPlayModeSolo);
+    manager.Update(0.2);
+    EXPECT_TRUE(manager.IsSoloActive());
+    EXPECT_TRUE(manager.GetVoice(solo)->IsAudible());
+    EXPECT_FALSE(manager.GetVoice(1)->IsAudible());
+}
+
+TEST_F(SoundPlayTest, StopByKindAndForgetDescriptionEndEveryMatch)
+{
+    const DID flat = objects.Add(0);
+    const DID positional = objects.Add(SoundDescription::kFlag3D | SoundDescription::kFlagLooping);
+    Play(flat);
+    Play(positional);
+    EXPECT_EQ(manager.StopByKind(0x4), 1u);
+    manager.Update(0.0);
+    EXPECT_EQ(manager.GetActiveVoiceCount(), 1u);
+    manager.ForgetDescription(positional);
+    EXPECT_EQ(manager.GetActiveVoiceCount(), 0u);
+    EXPECT_EQ(manager.GetCachedBuffer(positional), nullptr);
+}
