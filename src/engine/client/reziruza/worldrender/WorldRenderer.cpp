@@ -232,29 +232,57 @@ void ReleaseSurface(SurfacePort*& surface)
     if (surface != nullptr) surface->Release();
     surface = nullptr;
 }
-} // namespace
 
-bool WorldRenderHost::BindReflectionTarget()
+// Binds a colour texture and depth surface for an extra view, keeping what was bound.
+bool BindExtraViewTarget(RenderDevice* device, TexturePort* colour, Surface* depth)
 {
-    RenderDevice* device = GetDevice();
-    if (device == nullptr || !EnsureHalfScreenTarget() || !EnsureHalfScreenDepth()) return false;
+    if (device == nullptr || colour == nullptr) return false;
     for (std::uint32_t i = 0; i < 3; ++i) {
         ReleaseSurface(g_beforeReflection[i]);
         g_beforeReflection[i] = device->GetBoundTarget(i);
         if (g_beforeReflection[i] != nullptr) g_beforeReflection[i]->AddRef();
     }
-    if (device->BindRenderTargetTextures(GetHalfScreenTarget(), nullptr, GetHalfScreenDepth())) return true;
+    if (device->BindRenderTargetTextures(colour, nullptr, depth)) return true;
     for (SurfacePort*& target : g_beforeReflection)
         ReleaseSurface(target);
     return false;
 }
 
-void WorldRenderHost::UnbindReflectionTarget()
+void RestoreExtraViewTarget(RenderDevice* device)
 {
-    if (RenderDevice* device = GetDevice())
+    if (device != nullptr)
         device->BindRenderTargets(g_beforeReflection[0], g_beforeReflection[1], g_beforeReflection[2]);
     for (SurfacePort*& target : g_beforeReflection)
         ReleaseSurface(target);
+}
+} // namespace
+
+bool WorldRenderHost::BindReflectionTarget()
+{
+    if (!EnsureHalfScreenTarget() || !EnsureHalfScreenDepth()) return false;
+    return BindExtraViewTarget(GetDevice(), GetHalfScreenTarget(), GetHalfScreenDepth());
+}
+
+void WorldRenderHost::UnbindReflectionTarget()
+{
+    RestoreExtraViewTarget(GetDevice());
+}
+
+bool WorldRenderHost::CanDrawStaticShadows()
+{
+    return GetDevice() != nullptr && EnsureStaticShadowMap() && EnsureStaticShadowDepth();
+}
+
+bool WorldRenderHost::BindStaticShadowTarget()
+{
+    if (!EnsureStaticShadowMap() || !EnsureStaticShadowDepth()) return false;
+    return BindExtraViewTarget(GetDevice(), GetStaticShadowMap(), GetStaticShadowDepth());
+}
+
+void WorldRenderHost::UnbindStaticShadowTarget()
+{
+    RestoreExtraViewTarget(GetDevice());
+    MarkStaticShadowMapRendered();
 }
 
 SkyLightWorld& WorldRenderHost::GetSkyLightWorld()
@@ -951,7 +979,7 @@ void WorldRenderer::PreRender(const WorldSceneView& view, const WorldFrameDescri
     const RenderOptionValues& render = RenderOptions();
     const SceneRenderDevice& sceneDevice = GetSceneRenderDevice();
     const bool shadowsPossible = StaticShadowsPossible(render.LandscapeStaticObjectShadows, sceneDevice.HardwareClass(),
-                                                       sceneDevice.SupportsShadowMaps());
+                                                       GetWorldRenderHost().CanDrawStaticShadows());
     const bool landscape = m_landscapeVisible && m_landscape.GetCentre().IsLocationValid();
     if (shadowsPossible && landscape) {
         m_shadowCamera = StaticShadowCamera(m_landscape.GetCentre());
@@ -1024,8 +1052,10 @@ void WorldRenderer::RenderShadowView()
     // The shadow needs a sun that stands above the horizon and a directional sky light.
     if (m_currentLight == nullptr || !m_currentLight->IsDirectional()) return;
     if (GetSunDirection().z > -0.01f) return;
-    Scene* scene = GetWorldRenderHost().GetScene();
-    if (scene != nullptr && SceneRender::IsInitialised()) {
+    WorldRenderHost& host = GetWorldRenderHost();
+    Scene* scene = host.GetScene();
+    if (scene == nullptr || !SceneRender::IsInitialised() || !host.BindStaticShadowTarget()) return;
+    {
         static SceneRenderParams description;
         description = SceneRenderParams();
         // Only the static shadow casters go into the shadow map.
@@ -1038,6 +1068,7 @@ void WorldRenderer::RenderShadowView()
         description.hasTint = true;
         SceneRender::Render(*scene, 0, 3, m_shadowCamera, m_shadowCamera, description, nullptr);
     }
+    host.UnbindStaticShadowTarget();
     ++m_shadowViewsDrawn;
 }
 

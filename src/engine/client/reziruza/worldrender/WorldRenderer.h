@@ -142,6 +142,11 @@ public:
     // bound, the frame goes without a reflection).
     virtual bool BindReflectionTarget();
     virtual void UnbindReflectionTarget();
+    // The landscape's static shadow map and its depth surface, likewise, for the static shadow
+    // view; whether the device can make them at all.
+    virtual bool CanDrawStaticShadows();
+    virtual bool BindStaticShadowTarget();
+    virtual void UnbindStaticShadowTarget();
 };
 void SetWorldRenderHost(WorldRenderHost* host);
 WorldRenderHost& GetWorldRenderHost();
@@ -194,7 +199,7 @@ struct ReflectionViewInputs {
 void FillReflectionDescription(const ReflectionViewInputs& in, const WorldRenderOptionValues& options,
                                const EnvironmentState& environment, SceneRenderParams& d);
 // Whether the landscape's static object shadows may be drawn at all: the option on and a device
-// above class 2 that supports them.
+// above class 2 that can make their shadow map.
 bool StaticShadowsPossible(std::uint32_t option, std::uint32_t hardwareClass, bool supported);
 // The static shadow view: an orthographic box of 80 by 80 units and depth 1,000 at the
 // landscape's centre with the identity orientation.
