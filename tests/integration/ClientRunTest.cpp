@@ -532,6 +532,12 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
         << log.substr(down, 80);
     const unsigned long blockDraws = std::strtoul(rest + std::strlen(" block meshes built, "), nullptr, 10);
     EXPECT_GT(blockDraws, 0u) << log.substr(down, 80);
+    // The landscape's static shadow view is drawn into its shadow map before the main view (the
+    // data set has no water, so no reflection view).
+    const std::string views = "WorldRender::Shutdown: 0 reflection views drawn, ";
+    const auto extraViews = log.find(views, down);
+    ASSERT_NE(extraViews, std::string::npos) << log.substr(down, 200);
+    EXPECT_GT(std::strtoul(log.c_str() + extraViews + views.size(), nullptr, 10), 0u) << log.substr(extraViews, 100);
     EXPECT_EQ(log.find("(screen cleared: yes", worldStopped), std::string::npos) << log.substr(worldStopped, 120);
     // The static object streamer read the objects of the centre (and of its neighbour, the
     // other block of the data set) before the loader called the centre loaded: the loader waits

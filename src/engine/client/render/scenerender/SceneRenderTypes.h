@@ -62,6 +62,13 @@ struct SceneRenderParams {
     bool cameraCut[2] = {false, false};
     bool distanceSort = false;
     bool reflectionView = false;
+    // A reflection view's level ("Render.SurfaceReflections", possibly lowered) and its two
+    // parameters: the first scales the reflection's detail, the second its strength.
+    std::uint32_t reflectionLevel = 0;
+    float reflectionParams[2] = {1.0f, 1.0f};
+    bool lowDetail = false;
+    bool showSky = true;
+    bool showCeiling = true, showFloor = true, showWater = true;
     bool specialView = false;
     bool drawInvisibleObjects = false;
     bool useSecondaryList = false;

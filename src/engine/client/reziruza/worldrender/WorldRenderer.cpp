@@ -19,6 +19,7 @@
 #include "engine/client/entity/LightSource.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
@@ -26,6 +27,8 @@
 #include "engine/client/render/scene/manager/ImposterGroupSceneObject.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/SceneRenderDevice.h"
+#include "engine/client/render/scenerender/SharedRenderTargets.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -220,6 +223,68 @@ void WorldRenderHost::SetWorldDataIDProperty(std::uint32_t id, DID value)
     }
 }
 
+namespace {
+// What was bound before the reflection view took the shared half-screen target.
+std::array<SurfacePort*, 3> g_beforeReflection{};
+
+void ReleaseSurface(SurfacePort*& surface)
+{
+    if (surface != nullptr) surface->Release();
+    surface = nullptr;
+}
+
+// Binds a colour texture and depth surface for an extra view, keeping what was bound.
+bool BindExtraViewTarget(RenderDevice* device, TexturePort* colour, Surface* depth)
+{
+    if (device == nullptr || colour == nullptr) return false;
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        ReleaseSurface(g_beforeReflection[i]);
+        g_beforeReflection[i] = device->GetBoundTarget(i);
+        if (g_beforeReflection[i] != nullptr) g_beforeReflection[i]->AddRef();
+    }
+    if (device->BindRenderTargetTextures(colour, nullptr, depth)) return true;
+    for (SurfacePort*& target : g_beforeReflection)
+        ReleaseSurface(target);
+    return false;
+}
+
+void RestoreExtraViewTarget(RenderDevice* device)
+{
+    if (device != nullptr)
+        device->BindRenderTargets(g_beforeReflection[0], g_beforeReflection[1], g_beforeReflection[2]);
+    for (SurfacePort*& target : g_beforeReflection)
+        ReleaseSurface(target);
+}
+} // namespace
+
+bool WorldRenderHost::BindReflectionTarget()
+{
+    if (!EnsureHalfScreenTarget() || !EnsureHalfScreenDepth()) return false;
+    return BindExtraViewTarget(GetDevice(), GetHalfScreenTarget(), GetHalfScreenDepth());
+}
+
+void WorldRenderHost::UnbindReflectionTarget()
+{
+    RestoreExtraViewTarget(GetDevice());
+}
+
+bool WorldRenderHost::CanDrawStaticShadows()
+{
+    return GetDevice() != nullptr && EnsureStaticShadowMap() && EnsureStaticShadowDepth();
+}
+
+bool WorldRenderHost::BindStaticShadowTarget()
+{
+    if (!EnsureStaticShadowMap() || !EnsureStaticShadowDepth()) return false;
+    return BindExtraViewTarget(GetDevice(), GetStaticShadowMap(), GetStaticShadowDepth());
+}
+
+void WorldRenderHost::UnbindStaticShadowTarget()
+{
+    RestoreExtraViewTarget(GetDevice());
+    MarkStaticShadowMapRendered();
+}
+
 SkyLightWorld& WorldRenderHost::GetSkyLightWorld()
 {
     static EngineSkyLightWorld world;
@@ -283,6 +348,82 @@ bool ReflectionPossible(bool underwater, bool videoPostEffects, std::uint32_t su
                         bool postEffectsReflect, std::uint32_t hardwareClass)
 {
     return !underwater && videoPostEffects && surfaceReflections != 0 && postEffectsReflect && hardwareClass > 2;
+}
+
+ReflectionPlaneChoice ChooseReflectionPlane(const std::vector<ReflectionPlaneCandidate>& planes, const Vec3& camera,
+                                            bool outdoors)
+{
+    ReflectionPlaneChoice choice;
+    float nearest = 0.0f;
+    std::size_t found = 0;
+    bool plainKind = false;
+    for (const ReflectionPlaneCandidate& plane : planes) {
+        if (plane.kind == 128) plainKind = true;
+        const float side =
+            plane.normal.x * camera.x + plane.normal.y * camera.y + plane.normal.z * camera.z + plane.distance;
+        if (side < -0.0002f || !plane.inFrustum) continue;
+        const Vec3 to{plane.boundsCentre.x - camera.x, plane.boundsCentre.y - camera.y,
+                      plane.boundsCentre.z - camera.z};
+        const float distance = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
+        ++found;
+        if (!choice.found || distance < nearest) {
+            choice.found = true;
+            choice.normal = plane.normal;
+            choice.distance = plane.distance;
+            nearest = distance;
+        }
+    }
+    choice.withoutReflectionPass = !plainKind && !(found > 1 && outdoors);
+    return choice;
+}
+
+void FillReflectionDescription(const ReflectionViewInputs& in, const WorldRenderOptionValues& options,
+                               const EnvironmentState& e, SceneRenderParams& d)
+{
+    d.reflectionView = true;
+    d.showSky = in.cameraAllowsSky && options.DrawSky && in.skyVisible;
+    bool landscape = in.landscape;
+    // The cheapest reflection shows the sky alone where there is sky to show.
+    if (in.surfaceReflections == 1 && d.showSky && in.landscape) landscape = false;
+    d.landscapePresent = landscape && options.DrawLandscape;
+    d.showLandscape = d.landscapePresent;
+    d.showCeiling = landscape && options.DrawCeiling;
+    d.showFloor = landscape && options.DrawFloor;
+    d.showWater = landscape && options.DrawLandscapeWater;
+    d.showClass1Entities = options.DrawDynamicEntities;
+    d.showOtherEntities = options.DrawStaticEntities;
+    d.showCells = options.DrawCellMeshes;
+    d.lowDetail = in.materialDetail == 1 && in.surfaceReflections >= 4;
+    d.reflectionLevel = ReflectionLevel(in.surfaceReflections, in.dialBack);
+    if (d.reflectionLevel == 1 || d.reflectionLevel == 2) {
+        d.reflectionParams[0] *= 0.25f;
+        d.reflectionParams[1] = 0.4f;
+    } else if (d.reflectionLevel == 3) {
+        d.reflectionParams[0] *= 0.5f;
+        d.reflectionParams[1] = 0.6f;
+    } else {
+        d.reflectionParams[1] = 1.0f;
+    }
+    d.fogEnabled = e.fogOn;
+    d.fogColour = e.fogColour;
+    d.fogStart = e.fogNear;
+    d.fogEnd = e.fogFar;
+    d.denseFog = e.skyFogOn;
+    d.fogDensity = e.skyFogAmount;
+}
+
+bool StaticShadowsPossible(std::uint32_t option, std::uint32_t hardwareClass, bool supported)
+{
+    return option != 0 && hardwareClass > 2 && supported;
+}
+
+SceneCamera StaticShadowCamera(const CellLocation& centre)
+{
+    SceneCamera camera;
+    camera.SetOrthographicBox(centre.GetOffset(), {-40.0f, 0.0f, -40.0f}, {40.0f, 1000.0f, 40.0f}, Matrix4::Identity(),
+                              Matrix4::Identity(), centre);
+    camera.worldPosition.AssignLocation(centre);
+    return camera;
 }
 
 void CollectPickedInstances(const Buffer<SceneObject*>& hits, std::vector<InstanceID>& out)
@@ -416,6 +557,9 @@ void WorldRenderer::Shutdown()
                          m_framesDrawn,
                          static_cast<unsigned long long>(builder != nullptr ? builder->CountBlockBuilds() : 0),
                          static_cast<unsigned long long>(builder != nullptr ? builder->CountBlockDraws() : 0));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Shutdown: %u reflection views drawn, %u static shadow views drawn\n",
+                         m_reflectionViewsDrawn, m_shadowViewsDrawn);
     }
     m_initialised = false;
     m_pickRequests.clear();
@@ -823,11 +967,109 @@ void WorldRenderer::UseFullViewport()
         m_viewport = {0, 0, device->GetScreenWidth(), device->GetScreenHeight()};
 }
 
-void WorldRenderer::PreRender(const WorldSceneView&, const WorldFrameDescription&)
+void WorldRenderer::PreRender(const WorldSceneView& view, const WorldFrameDescription&)
 {
     RenderDevice* device = GetWorldRenderHost().GetDevice();
     if (device != nullptr && (device->GetScreenWidth() != m_deviceWidth || device->GetScreenHeight() != m_deviceHeight))
         RecomputeViewport(*device);
+    m_reflectionActive = false;
+    m_shadowViewActive = false;
+    if (device == nullptr) return;
+    m_reflectionActive = FindReflectionPlane(view, *device);
+    const RenderOptionValues& render = RenderOptions();
+    const SceneRenderDevice& sceneDevice = GetSceneRenderDevice();
+    const bool shadowsPossible = StaticShadowsPossible(render.LandscapeStaticObjectShadows, sceneDevice.HardwareClass(),
+                                                       GetWorldRenderHost().CanDrawStaticShadows());
+    const bool landscape = m_landscapeVisible && m_landscape.GetCentre().IsLocationValid();
+    if (shadowsPossible && landscape) {
+        m_shadowCamera = StaticShadowCamera(m_landscape.GetCentre());
+        m_shadowViewActive = true;
+    }
+    if (m_reflectionActive) RenderReflectionView(view);
+    if (m_shadowViewActive) RenderShadowView();
+}
+
+bool WorldRenderer::FindReflectionPlane(const WorldSceneView& view, RenderDevice&)
+{
+    const RenderOptionValues& render = RenderOptions();
+    if (!ReflectionPossible(m_underwater, render.VideoPostEffects, render.SurfaceReflections, IsVideoPostAvailable(),
+                            GetSceneRenderDevice().HardwareClass()))
+        return false;
+    std::vector<ReflectionPlaneCandidate> planes;
+    // The landscape's water below the camera reflects, beside whatever the scene offers.
+    Vec3 normal;
+    float distance = 0.0f;
+    const Vec3& eye = view.camera.GetOffset();
+    if (m_landscapeVisible && m_landscape.FindWaterBelow(eye.z, normal, distance)) {
+        ReflectionPlaneCandidate water;
+        water.normal = normal;
+        water.distance = distance;
+        const float side = normal.x * eye.x + normal.y * eye.y + normal.z * eye.z + distance;
+        water.boundsCentre = {eye.x - normal.x * side, eye.y - normal.y * side, eye.z - normal.z * side};
+        planes.push_back(water);
+    }
+    GetWorldRenderHost().CollectReflectionPlanes(view, planes);
+    const ReflectionPlaneChoice choice =
+        ChooseReflectionPlane(planes, view.camera.GetOffset(), view.camera.IsOutside());
+    if (!choice.found) return false;
+    SceneCamera camera;
+    camera.SetTransform(view.camera, Matrix4::Identity());
+    m_reflectionMatrix = camera.transform * ReflectionMatrix(choice.normal, choice.distance);
+    m_reflectionWithoutPass = choice.withoutReflectionPass;
+    return true;
+}
+
+void WorldRenderer::RenderReflectionView(const WorldSceneView& view)
+{
+    WorldRenderHost& host = GetWorldRenderHost();
+    // Without a target to draw into the frame goes without its reflection.
+    if (!host.BindReflectionTarget()) return;
+    const RenderOptionValues& render = RenderOptions();
+    static SceneRenderParams description;
+    description = SceneRenderParams();
+    ReflectionViewInputs in;
+    in.skyVisible = m_skyVisible;
+    in.landscape = m_landscapeVisible && m_landscape.GetCentre().IsLocationValid();
+    in.surfaceReflections = render.SurfaceReflections;
+    in.dialBack = render.DialBackGraphics;
+    in.materialDetail = render.MaterialDetail;
+    FillReflectionDescription(in, m_options, m_environment, description);
+    Scene* scene = host.GetScene();
+    if (scene != nullptr && SceneRender::IsInitialised()) {
+        SceneCamera camera;
+        camera.SetTransform(view.camera, m_reflectionMatrix);
+        camera.worldPosition = view.camera;
+        if (view.farClip > camera.nearDistance) camera.farDistance = view.farClip;
+        if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
+        SceneRender::Render(*scene, 0, 1, camera, camera, description, nullptr);
+    }
+    ++m_reflectionViewsDrawn;
+    host.UnbindReflectionTarget();
+}
+
+void WorldRenderer::RenderShadowView()
+{
+    // The shadow needs a sun that stands above the horizon and a directional sky light.
+    if (m_currentLight == nullptr || !m_currentLight->IsDirectional()) return;
+    if (GetSunDirection().z > -0.01f) return;
+    WorldRenderHost& host = GetWorldRenderHost();
+    Scene* scene = host.GetScene();
+    if (scene == nullptr || !SceneRender::IsInitialised() || !host.BindStaticShadowTarget()) return;
+    {
+        static SceneRenderParams description;
+        description = SceneRenderParams();
+        // Only the static shadow casters go into the shadow map.
+        description.showParticles = description.showImposterGroups = description.showDecals = false;
+        description.showLandscape = description.showKind80 = description.showSky = false;
+        description.showClass1Entities = description.showCells = false;
+        description.showCeiling = description.showFloor = description.showWater = false;
+        description.showOtherEntities = true;
+        description.tint = m_slotAState.skyTint;
+        description.hasTint = true;
+        SceneRender::Render(*scene, 0, 3, m_shadowCamera, m_shadowCamera, description, nullptr);
+    }
+    host.UnbindStaticShadowTarget();
+    ++m_shadowViewsDrawn;
 }
 
 EnvColour WorldRenderer::GetSkyColour() const
@@ -851,6 +1093,11 @@ void WorldRenderer::FillDescription(const WorldFrameDescription& frame, SceneRen
     const bool landscape = worldFrame && m_landscapeVisible && m_landscape.GetCentre().IsLocationValid();
     d.landscapePresent = landscape && m_options.DrawLandscape;
     d.showLandscape = landscape && m_options.DrawLandscape;
+    d.showCeiling = landscape && m_options.DrawCeiling;
+    d.showFloor = landscape && m_options.DrawFloor;
+    d.showWater = landscape && m_options.DrawLandscapeWater;
+    d.showSky = m_options.DrawSky && (m_skyVisible || !worldFrame);
+    d.lowDetail = render.MaterialDetail == 1;
     if (worldFrame) {
         d.particlesEnabled = m_options.DrawParticles;
         d.showParticles = m_options.DrawParticles;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/object/Interface.h"
+#include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scenerender/SceneRenderTypes.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
@@ -40,6 +41,8 @@ extern const std::array<CLSID, kStreamingServiceCount> kStreamingServices;
 
 // What the renderer reaches of the rest of the client. The default (EngineWorldRenderHost)
 // ticks the engine's own services; the program adds its object maintenance.
+struct ReflectionPlaneCandidate;
+
 class WorldRenderHost {
 public:
     virtual ~WorldRenderHost() = default;
@@ -128,6 +131,22 @@ public:
     virtual RenderDevice* GetDevice();
     // The scene the main view draws (the culling system's scene).
     virtual Scene* GetScene();
+    // The reflective surfaces the scene offers the view (none: no reflection view).
+    virtual void CollectReflectionPlanes(const WorldSceneView& view, std::vector<ReflectionPlaneCandidate>& out)
+    {
+        (void)view;
+        (void)out;
+    }
+    // The reflection render target (the shared half-screen target and its depth): bound for
+    // the reflection view, the earlier targets bound again after it (false: none could be
+    // bound, the frame goes without a reflection).
+    virtual bool BindReflectionTarget();
+    virtual void UnbindReflectionTarget();
+    // The landscape's static shadow map and its depth surface, likewise, for the static shadow
+    // view; whether the device can make them at all.
+    virtual bool CanDrawStaticShadows();
+    virtual bool BindStaticShadowTarget();
+    virtual void UnbindStaticShadowTarget();
 };
 void SetWorldRenderHost(WorldRenderHost* host);
 WorldRenderHost& GetWorldRenderHost();
@@ -148,6 +167,43 @@ Matrix4 ReflectionMatrix(const Vec3& n, float d);
 // above 2.
 bool ReflectionPossible(bool underwater, bool videoPostEffects, std::uint32_t surfaceReflections,
                         bool postEffectsReflect, std::uint32_t hardwareClass);
+// A reflective surface the scene offers for the reflection view: its plane (unit normal n,
+// distance d: n · p + d = 0), the centre of its bounds in the view's frame, whether those
+// bounds are inside the view frustum, and its kind (128 is the plain kind).
+struct ReflectionPlaneCandidate {
+    Vec3 normal{0.0f, 0.0f, 1.0f};
+    float distance = 0.0f;
+    Vec3 boundsCentre;
+    bool inFrustum = true;
+    std::uint32_t kind = 0;
+};
+// The nearest usable plane, and whether the reflection may be drawn without the device's
+// reflection-pass flag (no plane of kind 128, and not several planes outdoors).
+struct ReflectionPlaneChoice {
+    bool found = false;
+    Vec3 normal{0.0f, 0.0f, 1.0f};
+    float distance = 0.0f;
+    bool withoutReflectionPass = true;
+};
+ReflectionPlaneChoice ChooseReflectionPlane(const std::vector<ReflectionPlaneCandidate>& planes, const Vec3& camera,
+                                            bool outdoors);
+// What the reflection view's description is made from.
+struct ReflectionViewInputs {
+    bool cameraAllowsSky = true;
+    bool skyVisible = false;
+    bool landscape = false; // visible, with a valid centre
+    std::uint32_t surfaceReflections = 0;
+    bool dialBack = false;
+    std::uint32_t materialDetail = 0;
+};
+void FillReflectionDescription(const ReflectionViewInputs& in, const WorldRenderOptionValues& options,
+                               const EnvironmentState& environment, SceneRenderParams& d);
+// Whether the landscape's static object shadows may be drawn at all: the option on and a device
+// above class 2 that can make their shadow map.
+bool StaticShadowsPossible(std::uint32_t option, std::uint32_t hardwareClass, bool supported);
+// The static shadow view: an orthographic box of 80 by 80 units and depth 1,000 at the
+// landscape's centre with the identity orientation.
+SceneCamera StaticShadowCamera(const CellLocation& centre);
 // The picked entities of a pick's hits, in order, up to the first cell or landscape hit: an
 // entity contributes its owner's InstanceID, an imposter group its own entity's.
 void CollectPickedInstances(const Buffer<SceneObject*>& hits, std::vector<InstanceID>& out);
@@ -271,6 +327,13 @@ public:
     double GetLastPurge() const { return m_lastPurge; }
     const std::array<std::uint32_t, 4>& GetViewport() const { return m_viewport; }
     std::uint32_t GetViewportRecomputes() const { return m_viewportRecomputes; }
+    // The frame's extra views as PreRender left them, and how often each was drawn.
+    bool IsReflectionActive() const { return m_reflectionActive; }
+    bool IsShadowViewActive() const { return m_shadowViewActive; }
+    const Matrix4& GetReflectionMatrix() const { return m_reflectionMatrix; }
+    const SceneCamera& GetShadowCamera() const { return m_shadowCamera; }
+    std::uint32_t GetReflectionViewsDrawn() const { return m_reflectionViewsDrawn; }
+    std::uint32_t GetShadowViewsDrawn() const { return m_shadowViewsDrawn; }
 
     WeatherEffects& Weather() { return m_weather; }
     // The rain and snow fields (null before Initialize).
@@ -300,6 +363,9 @@ private:
     void PublishWeather(float rain, float snow);
     void Pick();
     void DrawSkyBodies(const WorldSceneView& view, bool worldFrame);
+    bool FindReflectionPlane(const WorldSceneView& view, RenderDevice& device);
+    void RenderReflectionView(const WorldSceneView& view);
+    void RenderShadowView();
 
     std::atomic<std::uint32_t> m_references{1};
     WorldRenderOptionValues m_options;
@@ -315,6 +381,14 @@ private:
     bool m_environmentJumped = false;
     bool m_soundEnvironmentChanged = false;
     bool m_visibilityComputed = false;
+    // the extra views of the frame
+    bool m_reflectionActive = false;
+    bool m_reflectionWithoutPass = true;
+    Matrix4 m_reflectionMatrix;
+    bool m_shadowViewActive = false;
+    SceneCamera m_shadowCamera;
+    std::uint32_t m_reflectionViewsDrawn = 0;
+    std::uint32_t m_shadowViewsDrawn = 0;
     Position m_visibilityView;
     std::vector<std::uint32_t> m_soundEnvironment;
     Position m_effectReference;

@@ -594,3 +594,109 @@ TEST(WorldRendererFirstPerson, firstPersonFramesRefreshThePlayerAndEverythingAtt
 }
 
 } // namespace
+
+namespace {
+
+TEST(WorldRendererReflection, theNearestPlaneInFrontOfTheCameraAndInsideTheFrustumWins)
+{
+    const Vec3 camera{0.0f, 0.0f, 10.0f};
+    ReflectionPlaneCandidate pond; // z = 2, 8 units below
+    pond.distance = -2.0f;
+    pond.boundsCentre = {0.0f, 0.0f, 2.0f};
+    ReflectionPlaneCandidate lake = pond; // z = 0, farther
+    lake.distance = 0.0f;
+    lake.boundsCentre = {0.0f, 0.0f, 0.0f};
+    ReflectionPlaneCandidate above = pond; // z = 12: the camera is on its back side
+    above.distance = -12.0f;
+    above.boundsCentre = {0.0f, 0.0f, 12.0f};
+    ReflectionPlaneCandidate hidden = pond; // nearest, but outside the frustum
+    hidden.distance = -9.0f;
+    hidden.boundsCentre = {0.0f, 0.0f, 9.0f};
+    hidden.inFrustum = false;
+
+    ReflectionPlaneChoice c = ChooseReflectionPlane({lake, above, hidden, pond}, camera, false);
+    ASSERT_TRUE(c.found);
+    EXPECT_FLOAT_EQ(c.distance, -2.0f);
+    EXPECT_TRUE(c.withoutReflectionPass);
+    // Several planes outdoors, or one of the plain kind, need the reflection pass.
+    EXPECT_FALSE(ChooseReflectionPlane({lake, pond}, camera, true).withoutReflectionPass);
+    EXPECT_TRUE(ChooseReflectionPlane({lake}, camera, true).withoutReflectionPass);
+    ReflectionPlaneCandidate plain = lake;
+    plain.kind = 128;
+    EXPECT_FALSE(ChooseReflectionPlane({plain}, camera, false).withoutReflectionPass);
+    // A camera just below the plane, within the tolerance, still sees it.
+    ReflectionPlaneCandidate level = lake;
+    level.distance = -10.0001f;
+    EXPECT_TRUE(ChooseReflectionPlane({level}, camera, false).found);
+    EXPECT_FALSE(ChooseReflectionPlane({above, hidden}, camera, false).found);
+    EXPECT_FALSE(ChooseReflectionPlane({}, camera, false).found);
+}
+
+TEST(WorldRendererReflection, theReflectionDescriptionFollowsItsLevel)
+{
+    struct Case {
+        std::uint32_t reflections;
+        bool dialBack;
+        std::uint32_t level;
+        float first, second;
+    };
+    const Case cases[] = {{1, false, 1, 0.25f, 0.4f}, {2, false, 2, 0.25f, 0.4f}, {3, false, 3, 0.5f, 0.6f},
+                          {4, false, 4, 1.0f, 1.0f},  {5, true, 3, 0.5f, 0.6f},   {4, true, 2, 0.25f, 0.4f}};
+    WorldRenderOptionValues options;
+    EnvironmentState environment;
+    environment.fogOn = true;
+    environment.fogFar = 321.0f;
+    for (const Case& c : cases) {
+        ReflectionViewInputs in;
+        in.skyVisible = true;
+        in.landscape = true;
+        in.surfaceReflections = c.reflections;
+        in.dialBack = c.dialBack;
+        SceneRenderParams d;
+        FillReflectionDescription(in, options, environment, d);
+        EXPECT_TRUE(d.reflectionView);
+        EXPECT_EQ(d.reflectionLevel, c.level) << c.reflections;
+        EXPECT_FLOAT_EQ(d.reflectionParams[0], c.first) << c.reflections;
+        EXPECT_FLOAT_EQ(d.reflectionParams[1], c.second) << c.reflections;
+        EXPECT_TRUE(d.fogEnabled);
+        EXPECT_EQ(d.fogEnd, 321.0f);
+        // The cheapest level reflects the sky alone when both sky and landscape are in view.
+        EXPECT_EQ(d.showLandscape, c.reflections != 1);
+        EXPECT_EQ(d.showWater, c.reflections != 1);
+        EXPECT_TRUE(d.showSky);
+    }
+    ReflectionViewInputs noSky;
+    noSky.landscape = true;
+    noSky.surfaceReflections = 1;
+    noSky.materialDetail = 1;
+    SceneRenderParams d;
+    options.DrawCeiling = false;
+    FillReflectionDescription(noSky, options, environment, d);
+    EXPECT_FALSE(d.showSky);
+    EXPECT_TRUE(d.showLandscape);
+    EXPECT_FALSE(d.showCeiling);
+    EXPECT_FALSE(d.lowDetail);
+    noSky.surfaceReflections = 4;
+    FillReflectionDescription(noSky, options, environment, d);
+    EXPECT_TRUE(d.lowDetail);
+}
+
+TEST(WorldRendererShadowView, theStaticShadowCameraIsAnOrthographicBoxAtTheLandscapeCentre)
+{
+    EXPECT_TRUE(StaticShadowsPossible(2, 3, true));
+    EXPECT_FALSE(StaticShadowsPossible(0, 3, true));
+    EXPECT_FALSE(StaticShadowsPossible(2, 2, true));
+    EXPECT_FALSE(StaticShadowsPossible(2, 3, false));
+    const Position centre = Outside(96.0f, 24.0f);
+    const SceneCamera camera = StaticShadowCamera(centre);
+    EXPECT_TRUE(camera.orthographic);
+    EXPECT_FLOAT_EQ(camera.boxWidth, 80.0f);
+    EXPECT_FLOAT_EQ(camera.boxHeight, 80.0f);
+    EXPECT_FLOAT_EQ(camera.farDistance - camera.nearDistance, 1000.0f);
+    EXPECT_FLOAT_EQ(camera.position.x, 96.0f);
+    EXPECT_FLOAT_EQ(camera.position.y, 24.0f);
+    EXPECT_FLOAT_EQ(camera.forward.y, 1.0f);
+    EXPECT_TRUE(camera.cellLocation.IsOutside());
+}
+
+} // namespace
