@@ -270,7 +270,9 @@ void CEntityPropertySource::ApplyReceivedProperties(const PropertyCollection& va
         const PropertyValue& value = it.GetNode()->value;
         if (value.IsTrait3ZeroOrTwo() && !values.Contains(value.GetPropertyID())) gone.push_back(value.GetPropertyID());
     }
-    for (PropertyID id : gone) EntityPropertySource::Remove(id);
+    for (PropertyID id : gone)
+        EntityPropertySource::Remove(id);
     const auto& map = values.GetMap();
-    for (auto it = map.Begin(); it != map.End(); ++it) EntityPropertySource::Set(it.GetNode()->value);
+    for (auto it = map.Begin(); it != map.End(); ++it)
+        EntityPropertySource::Set(it.GetNode()->value);
 }

@@ -36,7 +36,8 @@ void ClientDataListDesc::Serialize(Archive& archive)
 void ClientDataListDesc::CollectDependencies(DataIDSet& set)
 {
     SkeletonDesc::CollectDependencies(set);
-    for (const Entry& entry : m_dataList) set.Add(entry.dataId, kDependencyFlag);
+    for (const Entry& entry : m_dataList)
+        set.Add(entry.dataId, kDependencyFlag);
 }
 
 bool ClientDataListDesc::CopyTo(DBObject& target) const

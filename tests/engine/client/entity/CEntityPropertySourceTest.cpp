@@ -22,8 +22,8 @@ namespace centity_property_source_test {
 using namespace entitytest;
 
 constexpr DID kDesc = 0x47000001;
-constexpr PropertyID kStored = proptest::kCount;  // class store holds 10
-constexpr PropertyID kFresh = proptest::kSmall;   // no stored value
+constexpr PropertyID kStored = proptest::kCount; // class store holds 10
+constexpr PropertyID kFresh = proptest::kSmall;  // no stored value
 constexpr InstanceID kPlayer = 0x0300000000000001ull;
 constexpr InstanceID kOther = 0x0300000000000002ull;
 
@@ -110,7 +110,10 @@ protected:
         ResetComponentPropertyHooksForTesting();
         ResetEntityGlobals();
     }
-    static void SetReplication(PropertyID id, std::uint32_t c) { MasterProperty::Get()->FindDefinition(id)->trait3 = c; }
+    static void SetReplication(PropertyID id, std::uint32_t c)
+    {
+        MasterProperty::Get()->FindDefinition(id)->trait3 = c;
+    }
     WorldEntity* Make(InstanceID id, bool networked)
     {
         WorldEntity* entity = nullptr;
