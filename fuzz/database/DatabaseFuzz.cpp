@@ -11,6 +11,7 @@
 #include "core/util/ProcessMode.h"
 #include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/datfile/CLCacheTypes.h"
+#include "engine/client/entity/ClientDataListDesc.h"
 #include "engine/client/entity/component/render/RenderDistanceTable.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
@@ -250,6 +251,7 @@ const Reader kReaders[] = {
     &ReadObject<DBCameraState>,
     &ReadObject<DBScriptTable>,
     &ReadObject<RenderDistanceTable>,
+    &ReadVersionedObject<ClientDataListDesc>,
 };
 
 } // namespace

@@ -274,6 +274,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     // The render component (type 7) joins the sequence; no entity, so no scene object.
     EXPECT_NE(log.find(": Entity render: 0 render components, 0 scene objects, 0 frame updates"), std::string::npos)
         << log;
+    // The client's entity property source is the type-24 class; no entity, so none is made.
+    EXPECT_NE(log.find(": Entity properties: 0 client sources, 0 predictions sent, 0 confirmed, 0 refused"),
+              std::string::npos)
+        << log;
     EXPECT_LT(components, ready);
     EXPECT_LT(cleanup, entities);
     // The chat client starts at game initialisation, the game logon schedules its logon (no

@@ -20,6 +20,8 @@
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/CLCacheMessages.h"
+#include "engine/client/entity/CEntityPropertySource.h"
+#include "engine/client/entity/ClientDataListDesc.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
@@ -277,6 +279,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterHierarchyComponentClass();
     RegisterEntityPropertyRouting();
     RegisterEntityPropertySourceClass();
+    // The client's entity source (network rules and predictions) replaces the shared factory.
+    RegisterClientEntityPropertySourceClass();
     RegisterBlockPropertyClasses();
     RegisterEntityRequestMessages();
     RegisterPropertyWatchMessages();
@@ -286,6 +290,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // line of its own, so each is followed by an empty line.
     RegisterWorldPropertyCommands(&Console::RegisterCommand, &Console::PrintLine);
     RegisterEntityDescType();
+    // The client's class of the model's setup (with its data list) is the one created.
+    RegisterClientDataListDescType();
     RegisterSkeletonDescType();
     RegisterAnimationMotionDataType();
     RegisterVisualDescType();
@@ -446,6 +452,13 @@ void ClientProcessShutdown()
                      "Entity render: %u render components, %u scene objects, %u frame updates, %u positions pushed\n",
                      static_cast<unsigned>(renders.made), static_cast<unsigned>(renders.sceneObjects),
                      static_cast<unsigned>(renders.framesUpdated), static_cast<unsigned>(renders.positionsPushed));
+    const ClientPropertySourceCounts sources = GetClientPropertySourceCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity properties: %u client sources, %u predictions sent, %u confirmed, %u refused, "
+                     "prediction notices %s\n",
+                     static_cast<unsigned>(sources.made), static_cast<unsigned>(sources.predictions),
+                     static_cast<unsigned>(sources.confirmed), static_cast<unsigned>(sources.refused),
+                     sources.senderInstalled ? "to the server" : "not sent");
     DestroyAllClientEntities();
     // The input method gives the window its default context back.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "IME: shut down (%s input method, %u compositions)\n",

@@ -4,6 +4,7 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "core/util/ProcessMode.h"
+#include "engine/client/entity/CEntityPropertySource.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/entity/ClientGameComponent.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
@@ -54,7 +55,7 @@ template <class T> HRESULT CreateByClassId(REFCLSID classId, EntityComponent** o
 
 HRESULT CreatePropertySourceComponent(EntityConstructionRequest& request, EntityComponent** out)
 {
-    auto* source = new (std::nothrow) EntityPropertySource();
+    auto* source = new (std::nothrow) CEntityPropertySource();
     if (source == nullptr) return E_OUTOFMEMORY;
     if (!source->InitStores(request)) {
         source->Release();

@@ -2,11 +2,22 @@
 
 #include <bit>
 
+#include "engine/client/entity/CEntityPropertySource.h"
 #include "engine/client/objmaint/EntityOperations.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
+#include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/MessageRecords.h"
+
+namespace {
+
+void SendPredictionNotice(InstanceID recipient, PropertyID id, std::uint32_t count, double timeout)
+{
+    SendMsg_008E(recipient, id, count, static_cast<float>(timeout));
+}
+
+} // namespace
 
 
 std::int32_t GetEntityGameValue(InstanceID id)
@@ -25,6 +36,8 @@ EntityMessageServices::~EntityMessageServices()
 void EntityMessageServices::Install()
 {
     SetEntityMessageOps(this);
+    SetPredictionNoticeSender(&SendPredictionNotice);
+    SetClientKeptPropertyTest(&ClientKeepsProperty);
     m_installed = true;
 }
 
@@ -32,7 +45,10 @@ void EntityMessageServices::Uninstall()
 {
     if (!m_installed) return;
     m_installed = false;
-    if (GetEntityMessageOps() == this) SetEntityMessageOps(nullptr);
+    if (GetEntityMessageOps() != this) return;
+    SetEntityMessageOps(nullptr);
+    SetPredictionNoticeSender(nullptr);
+    SetClientKeptPropertyTest(nullptr);
 }
 
 void EntityMessageServices::PrintOnConsole(const RefString& text)
@@ -90,29 +106,43 @@ bool EntityMessageServices::HasPropertySourceComponent(WorldEntity* entity)
     return ::HasPropertySourceComponent(entity);
 }
 
+void EntityMessageServices::SettlePendingChange(WorldEntity* entity, PropertyID propertyId, std::uint32_t requestId)
+{
+    if (CEntityPropertySource* source = GetClientPropertySource(entity)) source->ConfirmPrediction(propertyId, requestId);
+}
+
 void EntityMessageServices::On00E7(WorldEntity* entity, PropertyID id)
 {
-    ApplyPropertyIdToEntity(entity, id);
+    On000E(entity, id);
 }
 
 void EntityMessageServices::On000E(WorldEntity* entity, PropertyID id)
 {
-    ApplyPropertyIdToEntity(entity, id);
+    if (CEntityPropertySource* source = GetClientPropertySource(entity))
+        source->ApplyServerRemoval(id);
+    else
+        ApplyPropertyIdToEntity(entity, id);
 }
 
 void EntityMessageServices::On0088(WorldEntity* entity, PropertyValue& value)
 {
-    ApplyPropertyToEntity(entity, value);
+    On0092(entity, value);
 }
 
 void EntityMessageServices::On0092(WorldEntity* entity, PropertyValue& value)
 {
-    ApplyPropertyToEntity(entity, value);
+    if (CEntityPropertySource* source = GetClientPropertySource(entity))
+        source->ApplyServerProperty(value);
+    else
+        ApplyPropertyToEntity(entity, value);
 }
 
 void EntityMessageServices::On0052(WorldEntity* entity, PropertyCollection& properties)
 {
-    PropertyComponentOp39(entity, properties);
+    if (CEntityPropertySource* source = GetClientPropertySource(entity))
+        source->ApplyReceivedProperties(properties);
+    else
+        PropertyComponentOp39(entity, properties);
 }
 
 void EntityMessageServices::On00A7(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time)

@@ -19,14 +19,16 @@ class EntityMessageServices final : public EntityMessageOps {
 public:
     ~EntityMessageServices() override;
 
-    // Makes this the process's operations; Uninstall leaves another installation alone.
+    // Makes this the process's operations, with the property source's prediction notices sent
+    // as 0x8E and its client-kept test; Uninstall leaves another installation alone.
     void Install();
     void Uninstall();
 
     const MapVisualization& GetMapVisualization() const { return m_map; }
 
     bool HasPropertySourceComponent(WorldEntity* entity) override;
-    void SettlePendingChange(WorldEntity*, PropertyID, std::uint32_t) override {}
+    // The server's acknowledgement of the client's prediction with that count.
+    void SettlePendingChange(WorldEntity* entity, PropertyID propertyId, std::uint32_t requestId) override;
     bool FindClientKeptProperties(WorldEntity*, std::uint32_t, const std::vector<PropertyID>*&,
                                   const std::vector<PropertyID>*&) override
     {
@@ -41,7 +43,8 @@ public:
     void On0152(WorldEntity* entity, CellLocationVector& cells) override;
     void On0153(WorldEntity* entity) override;
 
-    // The property source takes the value or collection, or removes the id.
+    // The property source takes the value or collection, or removes the id, as the server's
+    // own write (past the client's rules for networked entities).
     void On00E7(WorldEntity* entity, PropertyID id) override;
     void On000E(WorldEntity* entity, PropertyID id) override;
     void On0088(WorldEntity* entity, PropertyValue& value) override;

@@ -541,7 +541,7 @@ void ProgramClientServices::StopPhysicsService()
 {
     // Resident blocks own physics worlds registered with the service: they go first.
     ReleaseResidentLandblocks();
-    if (ServiceRegistry* registry = ServiceRegistry::Get()) registry->Unregister(PhysicsClock::ClassId);
+    UnregisterPhysicsClockService();
     UnregisterMonitorSystemService();
     UnregisterPhysicsSystemService();
 }

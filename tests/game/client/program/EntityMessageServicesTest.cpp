@@ -2,10 +2,13 @@
 
 #include <bit>
 
+#include "engine/client/entity/CEntityPropertySource.h"
 #include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/client/objmaint/EntityOperations.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/program/EntityMessageServices.h"
@@ -125,4 +128,52 @@ TEST(EntityMessageServices, thePropertyMessagesReachThePropertySourceAndNothingW
     EXPECT_FALSE(ApplyPropertyIdToEntity(nullptr, kCount));
     EXPECT_FALSE(PropertyComponentOp39(bare, both));
     EXPECT_EQ(RunScriptOp2(bare, 0x33000001, 2, 1.0), E_FAIL);
+}
+
+TEST(EntityMessageServices, serverWritesPassTheClientRulesAndTheAcknowledgementSettlesThePrediction)
+{
+    PhysicsTestWorld world;
+    constexpr PropertyID kCount = 628;   // an int of the test world's table
+    constexpr PropertyID kServer = 1796; // a float
+    PropertyDefinition* count = MasterProperty::Get()->FindDefinition(kCount);
+    PropertyDefinition* server = MasterProperty::Get()->FindDefinition(kServer);
+    ASSERT_NE(count, nullptr);
+    ASSERT_NE(server, nullptr);
+    const std::uint32_t countClass = count->trait3;
+    const std::uint32_t serverClass = server->trait3;
+    count->trait3 = CEntityPropertySource::kPredictedVisible;
+    server->trait3 = CEntityPropertySource::kServerVisible;
+
+    WorldEntity* entity = world.Make(0x12);
+    ASSERT_NE(entity, nullptr);
+    entity->stateFlags |= kEntityLiveOnlyInArea;
+    auto* source = new CEntityPropertySource();
+    ASSERT_TRUE(entity->AttachComponent(source));
+    source->Release();
+    {
+        EntityMessageServices services;
+        services.Install();
+        EXPECT_TRUE(GetClientPropertySourceCounts().senderInstalled);
+
+        PropertyValue weight;
+        weight.InitForProperty(kServer);
+        weight.SetFloat(2.5f);
+        EXPECT_FALSE(source->Set(weight)); // the client may not write it
+        services.On0088(entity, weight);   // the server may
+        EXPECT_TRUE(source->Has(kServer));
+        services.On000E(entity, kServer);
+        EXPECT_FALSE(source->Has(kServer));
+
+        ASSERT_TRUE(source->Set(proptest::IntValue(kCount, 5)));
+        ASSERT_TRUE(source->FindPrediction(kCount)->active);
+        services.SettlePendingChange(entity, kCount, 1); // not the current count
+        EXPECT_TRUE(source->FindPrediction(kCount)->active);
+        services.SettlePendingChange(entity, kCount, 0);
+        EXPECT_FALSE(source->FindPrediction(kCount)->active);
+        services.SettlePendingChange(nullptr, kCount, 0);
+        services.Uninstall();
+        EXPECT_FALSE(GetClientPropertySourceCounts().senderInstalled);
+    }
+    count->trait3 = countClass;
+    server->trait3 = serverClass;
 }

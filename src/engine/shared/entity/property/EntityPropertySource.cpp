@@ -271,6 +271,11 @@ void EntityPropertySource::OnInstancePropertyRemoved(const PropertyValue& value)
             m_observers.NotifyChanged(GetEntity(), value, inherited);
         return;
     }
+    TellRemoved(value);
+}
+
+void EntityPropertySource::TellRemoved(const PropertyValue& value)
+{
     if (RunComponentPropertyHooks(GetEntity(), m_hookMask, HookEvent::Removed, value))
         m_observers.NotifyRemoved(GetEntity(), value);
 }

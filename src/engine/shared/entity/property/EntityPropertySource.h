@@ -123,6 +123,8 @@ public:
 
 protected:
     ~EntityPropertySource() override;
+    // Hooks and observers hear of a removal, with no inherited value looked for.
+    void TellRemoved(const PropertyValue& value);
 
 private:
     void OnPropertyAdded(void*, const PropertyValue&) override {}

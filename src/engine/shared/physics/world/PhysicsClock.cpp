@@ -213,9 +213,41 @@ void PhysicsClock::OnPropertyChanged(void*, std::uint32_t propertyId, double val
     }
 }
 
+namespace {
+
+// The frame's lookup: the frame time, the registry and the registration it was made under.
+struct FrameClockCache {
+    double frameTime = -1.0;
+    const ServiceRegistry* registry = nullptr;
+    std::uint32_t registration = 0;
+    PhysicsClock* clock = nullptr;
+};
+FrameClockCache g_frameClock;
+std::uint32_t g_clockRegistration = 1;
+
+} // namespace
+
 void RegisterPhysicsClockService(PhysicsClock* clock)
 {
+    ++g_clockRegistration;
     if (ServiceRegistry* registry = ServiceRegistry::Get()) registry->Register(PhysicsClock::ClassId, clock);
+}
+
+void UnregisterPhysicsClockService()
+{
+    ++g_clockRegistration;
+    if (ServiceRegistry* registry = ServiceRegistry::Get()) registry->Unregister(PhysicsClock::ClassId);
+}
+
+PhysicsClock* GetPhysicsClockServiceForFrame()
+{
+    const double now = FrameTimeSeconds.load(std::memory_order_relaxed);
+    const ServiceRegistry* registry = ServiceRegistry::Get();
+    if (g_frameClock.frameTime != now || g_frameClock.registry != registry ||
+        g_frameClock.registration != g_clockRegistration) {
+        g_frameClock = {now, registry, g_clockRegistration, GetPhysicsClockService()};
+    }
+    return g_frameClock.clock;
 }
 
 PhysicsClock* GetPhysicsClockService()

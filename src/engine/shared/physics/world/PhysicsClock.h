@@ -146,4 +146,8 @@ private:
 
 // Registers a clock under PhysicsClock::ClassId (the registry takes a reference).
 void RegisterPhysicsClockService(PhysicsClock* clock);
+void UnregisterPhysicsClockService();
 PhysicsClock* GetPhysicsClockService();
+// The same, looked up once a frame (per frame time) for callers that ask per entity; a
+// registration through the two calls above is seen at once. Main thread only.
+PhysicsClock* GetPhysicsClockServiceForFrame();

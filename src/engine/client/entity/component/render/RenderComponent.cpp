@@ -405,7 +405,7 @@ void RenderComponent::UpdateRenderFrame()
     if (physics == nullptr) return;
     ++g_counts.framesUpdated;
     static Position frame;
-    const PhysicsClock* clock = GetPhysicsClockService();
+    const PhysicsClock* clock = GetPhysicsClockServiceForFrame();
     const float window = clock != nullptr ? clock->GetStepLength(entity->instanceID) : 0.0f;
     const bool interpolate = 2.0 * window > Now() - m_lastMoveTime;
     if (interpolate && physics->lastPlacedPosition.IsValid() && physics->currentPosition.IsValid()) {
