@@ -30,7 +30,7 @@ public:
         if (RezirUza::Get() == nullptr) return false;
         WorldEntity* player = GetLocalPlayerEntity();
         if (player == nullptr) return false;
-        out = GetEntityPosition(player);
+        out = ::GetEntityPosition(player);
         return true;
     }
     bool GetEntityPosition(std::uint64_t id, Position& out, bool& usable) override
