@@ -325,6 +325,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     // The UI's play-sound action reaches the manager's play path; the line counts the plays.
     const std::string soundLine = log.substr(soundGone, log.find('\n', soundGone) - soundGone);
     EXPECT_NE(soundLine.find(" UI sounds played)"), std::string::npos) << soundLine;
+    // The world manager's update hands the manager its listener every frame.
+    EXPECT_NE(soundLine.find(" frames with the world's listener, "), std::string::npos) << soundLine;
+    EXPECT_EQ(soundLine.find(" 0 frames with the world's listener"), std::string::npos) << soundLine;
     EXPECT_EQ(log.find("SoundManager: no sound device opened"), std::string::npos) << log;
     EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);
     // The global event handler and the account property provider are made before the network.

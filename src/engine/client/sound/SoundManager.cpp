@@ -67,6 +67,9 @@ bool SoundManager::CreateDevice(std::unique_ptr<SoundDevice> device, ConsoleChan
         opened = true;
     }
     RegisterOptions(onChange);
+    // The device starts at full volume; a saved or preset master volume must reach it now,
+    // as its change callback only fires on later changes.
+    if (m_device) m_device->SetMasterVolume(masterVolume);
     return opened;
 }
 
@@ -457,6 +460,68 @@ std::uint32_t SoundManager::StopByKind(std::uint32_t mask)
         ++count;
     }
     return count;
+}
+
+std::uint32_t SoundManager::StopEntitySounds(std::uint64_t entity)
+{
+    const auto isEntity = [entity](const SoundPlayRequest& request) {
+        return request.voice.emitter != nullptr && request.voice.emitter->GetInstanceID() == entity;
+    };
+    std::uint32_t count = 0;
+    for (std::uint32_t h : std::vector<std::uint32_t>(m_playing.order)) {
+        const Playing& playing = m_playing.items.at(h);
+        if (!isEntity(playing.request)) continue;
+        ++count;
+        if (playing.voice->IsLooping()) playing.voice->Stop(0.0f);
+    }
+    for (std::uint32_t h : std::vector<std::uint32_t>(m_pending.order))
+        if (isEntity(m_pending.items.at(h))) m_pending.erase(h);
+    return count;
+}
+
+void SoundManager::SetMuted(bool on)
+{
+    if (m_device) m_device->SetMuted(on);
+}
+
+void SoundManager::SubscribeFinished(std::uint32_t handle, SoundFinishedListener* listener)
+{
+    if (m_device) m_device->SubscribeFinished(handle, listener);
+}
+
+void SoundManager::UnsubscribeFinished(std::uint32_t handle, SoundFinishedListener* listener)
+{
+    if (m_device) m_device->UnsubscribeFinished(handle, listener);
+}
+
+bool SoundManager::HasDevice() const
+{
+    return m_device && m_device->IsUsable();
+}
+
+int SoundManager::GetDeviceCount() const
+{
+    const std::size_t count = m_device ? m_device->GetDeviceNames().size() : 0;
+    return count == 0 ? 1 : static_cast<int>(count);
+}
+
+bool StopSound(std::uint32_t handle, float fade)
+{
+    SoundManager* manager = SoundManager::Get();
+    return manager != nullptr && manager->Stop(handle, fade);
+}
+
+bool SetSoundVolume(std::uint32_t handle, float volume)
+{
+    SoundManager* manager = SoundManager::Get();
+    SoundVoice* voice = manager != nullptr ? manager->GetVoice(handle) : nullptr;
+    return voice != nullptr && voice->SetVolume(volume);
+}
+
+bool IsSoundDone(std::uint32_t handle)
+{
+    SoundManager* manager = SoundManager::Get();
+    return manager == nullptr || manager->IsDone(handle);
 }
 
 void SoundManager::Update(double now)

@@ -24,6 +24,7 @@ class SoundBuffer;
 class SoundData;
 class SoundDescription;
 class SoundDevice;
+class SoundFinishedListener;
 
 // What a caller asks to play. The handle is given by the manager when it is 0; a retried
 // request keeps its first handle.
@@ -51,6 +52,14 @@ using SoundPlayFilter = std::uint32_t (*)(const SoundPlayRequest& request);
 // The sound-category enumeration (GetMappedDBObject 186, 7, 77): values and names in the
 // enumeration's order; false when it cannot be loaded.
 bool LoadSoundCategories(std::vector<std::uint32_t>& values, std::vector<RefString>& names);
+
+// The calls through the process's manager that every user may make, with or without one.
+// False only without a manager.
+bool StopSound(std::uint32_t handle, float fade);
+// The voice's volume when the handle is playing.
+bool SetSoundVolume(std::uint32_t handle, float volume);
+// True without a manager.
+bool IsSoundDone(std::uint32_t handle);
 
 class SoundManager {
 public:
@@ -125,6 +134,18 @@ public:
     // Stops the playing sounds and drops the pending ones whose descriptions match the mask;
     // how many.
     std::uint32_t StopByKind(std::uint32_t mask);
+    // The entity's sounds: its playing voices are counted and the looping ones stopped (its
+    // one-shots play to their end); its pending requests are dropped. How many were counted.
+    std::uint32_t StopEntitySounds(std::uint64_t entity);
+
+    // Forwarders to the device; without one nothing happens.
+    void SetMuted(bool on);
+    void SubscribeFinished(std::uint32_t handle, SoundFinishedListener* listener);
+    void UnsubscribeFinished(std::uint32_t handle, SoundFinishedListener* listener);
+    // A device exists and reports itself usable.
+    bool HasDevice() const;
+    // The output devices the device lists; 1 when it lists none or there is no device.
+    int GetDeviceCount() const;
 
     // Option fields (bound to the "Sound.*" variables).
     float masterVolume = 1.0f;

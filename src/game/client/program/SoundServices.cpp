@@ -4,9 +4,14 @@
 
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
+#include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/sound/OpenALDevice.h"
+#include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/SoundManager.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 
 namespace {
 
@@ -14,6 +19,38 @@ namespace {
 constexpr std::uint32_t kUISoundCategory = 3;
 
 unsigned long long g_uiSoundsPlayed = 0;
+SoundServices* g_current = nullptr;
+
+// What emitters see of the world: the local player while the world manager exists, and the
+// entities by id.
+class ProgramSoundEmitterWorld final : public sound::SoundEmitterWorld {
+public:
+    bool GetPlayerPosition(Position& out) override
+    {
+        if (RezirUza::Get() == nullptr) return false;
+        WorldEntity* player = GetLocalPlayerEntity();
+        if (player == nullptr) return false;
+        out = ::GetEntityPosition(player);
+        return true;
+    }
+    bool GetEntityPosition(std::uint64_t id, Position& out, bool& usable) override
+    {
+        WorldEntity* entity = GetEntityByInstanceID(id);
+        if (entity == nullptr) return false;
+        usable = !entity->IsEntityUnavailable();
+        out = ::GetEntityPosition(entity);
+        return true;
+    }
+    bool GetEntityVelocity(std::uint64_t id, Vec3& out) override
+    {
+        WorldEntity* entity = GetEntityByInstanceID(id);
+        if (entity == nullptr) return false;
+        out = GetEntityPhysicsVector(entity);
+        return true;
+    }
+};
+
+ProgramSoundEmitterWorld g_emitterWorld;
 
 // The UI's play-sound state action.
 void PlayUISound(DID description)
@@ -78,6 +115,8 @@ void SoundServices::Create()
         StateActionEnvironment actions = GetStateActionEnvironment();
         actions.playSound = &PlayUISound;
         SetStateActionEnvironment(actions);
+        sound::SoundEmitterWorld::Set(&g_emitterWorld);
+        g_current = this;
     } else {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SoundManager: no sound device opened; running silent\n");
     }
@@ -89,12 +128,59 @@ void SoundServices::Create()
 
 void SoundServices::FrameStep(double now)
 {
-    if (m_manager) m_manager->Update(now);
+    if (!m_manager) return;
+    if (!m_hasListener) {
+        m_manager->Update(now);
+        return;
+    }
+    // The listener itself does not move sound: the world gives it no velocity.
+    const float velocity[3] = {0.0f, 0.0f, 0.0f};
+    m_manager->Update(now, m_listener, m_cells, velocity);
+    m_hasListener = false;
+    ++m_worldFrames;
+}
+
+void SoundServices::SetWorldListener(const Position& listener)
+{
+    m_listener = listener;
+    m_hasListener = true;
+    const RezirUza* world = RezirUza::Get();
+    CollectActiveSoundCells(listener, world != nullptr ? world->GetNearBlockRadius() : 0, m_cells);
+}
+
+void UpdateSoundListenerFromWorld(const Position& listener, const void* environment)
+{
+    (void)environment;
+    if (g_current != nullptr) g_current->SetWorldListener(listener);
+}
+
+void CollectActiveSoundCells(const Position& listener, std::int32_t nearBlockRadius, sound::ActiveCellSet& out)
+{
+    out.clear();
+    if (!listener.IsValid()) return;
+    out.insert(sound::ActiveCellKey(listener));
+    const std::int32_t radius = nearBlockRadius < 0 ? 0 : nearBlockRadius;
+    for (std::int32_t dx = -radius; dx <= radius; ++dx)
+        for (std::int32_t dy = -radius; dy <= radius; ++dy) {
+            const std::int32_t x = listener.blockX + dx;
+            const std::int32_t y = listener.blockY + dy;
+            if (x < 0 || y < 0 || x >= kNoBlock || y >= kNoBlock) continue;
+            CellLocation outdoors;
+            outdoors.blockX = static_cast<std::uint8_t>(x);
+            outdoors.blockY = static_cast<std::uint8_t>(y);
+            outdoors.cell = CellOutside;
+            out.insert(sound::ActiveCellKey(outdoors));
+        }
 }
 
 void SoundServices::Shutdown()
 {
     if (!m_manager) return;
+    if (g_current == this) {
+        g_current = nullptr;
+        if (sound::SoundEmitterWorld::Get() == &g_emitterWorld) sound::SoundEmitterWorld::Set(nullptr);
+    }
+    m_hasListener = false;
     ClientPreferenceContext preferences = ClientPreferenceItems::GetContext();
     if (preferences.soundManager == this) preferences.soundManager = nullptr;
     if (preferences.soundCategories == this) preferences.soundCategories = nullptr;
@@ -109,8 +195,9 @@ void SoundServices::Shutdown()
     m_manager->Shutdown();
     m_manager.reset();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "SoundManager shut down (%s, %llu re-evaluations, %llu UI sounds played)\n",
-                     hadDevice ? "device closed" : "no device", updates, g_uiSoundsPlayed);
+                     "SoundManager shut down (%s, %llu re-evaluations, %llu frames with the world's listener, "
+                     "%llu UI sounds played)\n",
+                     hadDevice ? "device closed" : "no device", updates, m_worldFrames, g_uiSoundsPlayed);
 }
 
 void SoundServices::ApplyOption(const RefString& name)

@@ -2,8 +2,11 @@
 // category enumeration, the frame step and the shutdown.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
+#include "engine/client/sound/SoundVoice.h"
+#include "engine/shared/position/Position.h"
 #include "shell/device/ClientPreferenceItems.h"
 
 namespace sound {
@@ -18,7 +21,11 @@ public:
     // Creates the manager with its OpenAL device and hands it to the preference items. A
     // device that fails to open leaves the client silent.
     void Create();
+    // The frame's manager step: with the listener the world manager gave this frame, else
+    // without a world.
     void FrameStep(double now);
+    // The world manager's listener for this frame (its load position).
+    void SetWorldListener(const Position& listener);
     // Stops the device's threads and closes it.
     void Shutdown();
     sound::SoundManager* GetManager() const noexcept { return m_manager.get(); }
@@ -32,4 +39,16 @@ public:
 
 private:
     std::unique_ptr<sound::SoundManager> m_manager;
+    Position m_listener;
+    bool m_hasListener = false;
+    unsigned long long m_worldFrames = 0;
+    sound::ActiveCellSet m_cells;
 };
+
+// The world manager's sound listener update, forwarded to the process's sound services (none
+// before Create or after Shutdown).
+void UpdateSoundListenerFromWorld(const Position& listener, const void* environment);
+
+// The cells sound may come from around a listener: the outdoors of every block within the near
+// block radius of the listener's block, and the listener's own cell.
+void CollectActiveSoundCells(const Position& listener, std::int32_t nearBlockRadius, sound::ActiveCellSet& out);

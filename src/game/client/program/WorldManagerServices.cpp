@@ -31,6 +31,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
+#include "game/client/program/SoundServices.h"
 
 namespace {
 
@@ -74,7 +75,10 @@ public:
         PropertyValue value(kPickedObjectProperty);
         if (value.SetInstanceID(picked)) WorldProperties::Set(value);
     }
-    void UpdateSoundListener(const Position&, const void*) override {}
+    void UpdateSoundListener(const Position& listener, const void* environment) override
+    {
+        UpdateSoundListenerFromWorld(listener, environment);
+    }
     void ClearScreen(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t stencil,
                      bool a, bool b) override
     {

@@ -116,6 +116,18 @@ TEST_F(SoundManagerTest, SwitchesAndUpdate)
     EXPECT_EQ(manager.GetReevaluationCount(), 2u);
 }
 
+TEST(SoundManagerMasterVolumeTest, TheStartingMasterVolumeReachesTheDevice)
+{
+    ASSERT_TRUE(testsupport::UseNullSoundDriver());
+    Console::ResetForTesting();
+    SoundManager manager;
+    manager.masterVolume = 0.25f;
+    ASSERT_TRUE(manager.CreateDevice(std::make_unique<OpenALDevice>(), nullptr));
+    EXPECT_FLOAT_EQ(manager.GetDevice()->GetMasterVolume(), 0.25f);
+    manager.Shutdown();
+    Console::ResetForTesting();
+}
+
 TEST(SoundManagerWithoutDeviceTest, FailedOpenRunsSilent)
 {
     ASSERT_TRUE(testsupport::UseNullSoundDriver());

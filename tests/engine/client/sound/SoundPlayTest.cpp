@@ -6,6 +6,7 @@
 #include "engine/client/sound/OpenALDevice.h"
 #include "engine/client/sound/SoundBuffer.h"
 #include "engine/client/sound/SoundData.h"
+#include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/SoundManager.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "support/sound/SoundFiles.h"
@@ -201,4 +202,96 @@ TEST_F(SoundPlayTest, StopByKindAndForgetDescriptionEndEveryMatch)
     manager.ForgetDescription(positional);
     EXPECT_EQ(manager.GetActiveVoiceCount(), 0u);
     EXPECT_EQ(manager.GetCachedBuffer(positional), nullptr);
+}
+
+// An entity's loops stop at once and its pending requests go; its one-shots play to their end
+// and other entities keep theirs.
+TEST_F(SoundPlayTest, StopEntitySoundsCountsPlayingVoicesAndStopsOnlyTheLoops)
+{
+    struct Entities : SoundEmitterWorld {
+        bool GetPlayerPosition(Position&) override { return false; }
+        bool GetEntityPosition(std::uint64_t, Position& out, bool& usable) override
+        {
+            out = Position();
+            usable = true;
+            return true;
+        }
+        bool GetEntityVelocity(std::uint64_t, Vec3& out) override
+        {
+            out = Vec3{0, 0, 0};
+            return true;
+        }
+    } world;
+    SoundEmitterWorld::Set(&world);
+    const DID oneShot = objects.Add(0);
+    const DID loop = objects.Add(SoundDescription::kFlagLooping);
+    auto* mine = new SoundEmitter(42, false, false, Vec3{0, 0, 0});
+    auto* other = new SoundEmitter(43, false, false, Vec3{0, 0, 0});
+    const auto play = [&](DID description, SoundEmitter* emitter, std::uint32_t category) {
+        SoundPlayRequest request;
+        request.description = description;
+        request.voice.emitter = emitter;
+        request.voice.category = category;
+        std::uint32_t handle = 0;
+        EXPECT_TRUE(manager.PlaySound(request, handle));
+        return handle;
+    };
+    const std::uint32_t shot = play(oneShot, mine, 8);
+    const std::uint32_t looping = play(loop, mine, 8);
+    const std::uint32_t othersLoop = play(loop, other, 8);
+    Device().GetCategory(3)->SetVolume(0.0f);
+    const std::uint32_t pending = play(loop, mine, 3);
+    ASSERT_TRUE(manager.IsPending(pending));
+    manager.Update(0.0);
+
+    EXPECT_EQ(manager.StopEntitySounds(42), 2u);
+    EXPECT_FALSE(manager.IsPending(pending));
+    manager.Update(0.1);
+    EXPECT_FALSE(manager.IsDone(shot));
+    EXPECT_TRUE(manager.IsDone(looping));
+    EXPECT_FALSE(manager.IsDone(othersLoop));
+    EXPECT_EQ(manager.StopEntitySounds(7), 0u);
+    manager.Shutdown();
+    mine->Release();
+    other->Release();
+    SoundEmitterWorld::Set(nullptr);
+}
+
+// The calls every user may make go through the process's manager to its device.
+TEST_F(SoundPlayTest, TheNullSafeCallsAndTheDeviceForwardersReachTheDevice)
+{
+    struct Finished : SoundFinishedListener {
+        std::vector<std::uint32_t> handles;
+        void OnSoundFinished(std::uint32_t h) override { handles.push_back(h); }
+    } finished;
+    const std::uint32_t handle = Play(objects.Add(SoundDescription::kFlagLooping));
+    manager.Update(0.0);
+    manager.SubscribeFinished(handle, &finished);
+    EXPECT_TRUE(SetSoundVolume(handle, 0.5f));
+    EXPECT_FALSE(SetSoundVolume(999, 0.5f));
+    EXPECT_FALSE(IsSoundDone(handle));
+    manager.SetMuted(true);
+    EXPECT_TRUE(Device().IsMuted());
+    manager.SetMuted(false);
+    EXPECT_FALSE(Device().IsMuted());
+    EXPECT_TRUE(manager.HasDevice());
+    EXPECT_EQ(manager.GetDeviceCount(), static_cast<int>(std::max<std::size_t>(1, Device().GetDeviceNames().size())));
+    EXPECT_TRUE(StopSound(handle, 0.0f));
+    manager.Update(0.1);
+    EXPECT_TRUE(IsSoundDone(handle));
+    EXPECT_EQ(finished.handles, std::vector<std::uint32_t>{handle});
+    manager.UnsubscribeFinished(handle, &finished);
+}
+
+TEST(SoundWithoutManagerTest, TheNullSafeCallsAnswerWithoutAManager)
+{
+    ASSERT_EQ(SoundManager::Get(), nullptr);
+    EXPECT_FALSE(StopSound(1, 0.0f));
+    EXPECT_FALSE(SetSoundVolume(1, 0.5f));
+    EXPECT_TRUE(IsSoundDone(1));
+    SoundManager manager; // without a device
+    EXPECT_FALSE(manager.HasDevice());
+    EXPECT_EQ(manager.GetDeviceCount(), 1);
+    manager.SetMuted(true);
+    EXPECT_TRUE(StopSound(1, 0.0f));
 }

@@ -1,0 +1,82 @@
+#include "game/client/program/SoundServices.h"
+
+#include <gtest/gtest.h>
+
+#include "core/console/Console.h"
+#include "engine/client/sound/SoundEmitter.h"
+#include "engine/client/sound/SoundManager.h"
+#include "support/sound/SoundFiles.h"
+
+namespace {
+
+std::uint32_t OutdoorKey(std::int32_t x, std::int32_t y)
+{
+    CellLocation at;
+    at.blockX = static_cast<std::uint8_t>(x);
+    at.blockY = static_cast<std::uint8_t>(y);
+    at.cell = CellOutside;
+    return sound::ActiveCellKey(at);
+}
+
+} // namespace
+
+TEST(SoundServicesCells, TheListenersNearBlocksAndItsOwnCellAreActive)
+{
+    sound::ActiveCellSet cells{123};
+    CollectActiveSoundCells(Position(), 2, cells);
+    EXPECT_TRUE(cells.empty()) << "an invalid listener hears nothing positional";
+
+    Position listener;
+    ASSERT_TRUE(listener.SetOutside(1, 3, 4, 0));
+    CollectActiveSoundCells(listener, 1, cells);
+    EXPECT_EQ(cells.size(), 9u);
+    for (int x = 2; x <= 4; ++x)
+        for (int y = 3; y <= 5; ++y)
+            EXPECT_EQ(cells.count(OutdoorKey(x, y)), 1u) << x << "," << y;
+    EXPECT_EQ(cells.count(OutdoorKey(5, 4)), 0u);
+
+    // At the map's corner the blocks off the map are left out; indoors the listener's own cell
+    // joins the outdoors around it.
+    Position corner;
+    ASSERT_TRUE(corner.SetOutside(1, 0, 0, 0));
+    corner.cell = 0x105;
+    CollectActiveSoundCells(corner, 1, cells);
+    EXPECT_EQ(cells.size(), 5u);
+    EXPECT_EQ(cells.count(sound::ActiveCellKey(corner)), 1u);
+    EXPECT_EQ(cells.count(OutdoorKey(1, 1)), 1u);
+}
+
+TEST(SoundServicesWorld, TheWorldsListenerDrivesTheManagersFrameStep)
+{
+    ASSERT_TRUE(testsupport::UseNullSoundDriver());
+    Console::ResetForTesting();
+    {
+        SoundServices services;
+        UpdateSoundListenerFromWorld(Position(), nullptr); // before Create: nobody listens
+        services.Create();
+        ASSERT_NE(services.GetManager(), nullptr);
+        ASSERT_NE(services.GetManager()->GetDevice(), nullptr);
+        ASSERT_NE(sound::SoundEmitterWorld::Get(), nullptr);
+        // Without a world manager the player is not there for emitters at the listener.
+        Position out;
+        EXPECT_FALSE(sound::SoundEmitterWorld::Get()->GetPlayerPosition(out));
+        bool usable = false;
+        EXPECT_FALSE(sound::SoundEmitterWorld::Get()->GetEntityPosition(77, out, usable));
+
+        services.FrameStep(1.0);
+        EXPECT_EQ(services.GetManager()->GetReevaluationCount(), 1u);
+        // A listener that becomes valid re-evaluates at once, not a second later.
+        Position listener;
+        ASSERT_TRUE(listener.SetOutside(1, 3, 4, 0));
+        UpdateSoundListenerFromWorld(listener, nullptr);
+        services.FrameStep(1.1);
+        EXPECT_EQ(services.GetManager()->GetReevaluationCount(), 2u);
+        // The listener is the frame's only: the next frame without one is a step without a world.
+        services.FrameStep(1.2);
+        EXPECT_EQ(services.GetManager()->GetReevaluationCount(), 3u);
+        services.Shutdown();
+        EXPECT_EQ(sound::SoundEmitterWorld::Get(), nullptr);
+        UpdateSoundListenerFromWorld(listener, nullptr); // after Shutdown: nobody listens
+    }
+    Console::ResetForTesting();
+}
