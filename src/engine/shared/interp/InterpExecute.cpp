@@ -7,10 +7,10 @@
 // jump targets and switch tables, and the division traps; each failure ends the run with
 // status 3 and ip on the failing instruction. Building with QORIN_INTERP_UNCHECKED drops the
 // checks that the unchecked loop never made (stack, slots, references, jumps), which is only
-// for measuring what they cost. The instruction budget (InterpSetInstructionBudget) is counted
-// in both builds.
+// for measuring what they cost: it keeps the same plan and forms, so the two builds differ in
+// the checks alone. The instruction budget (InterpSetInstructionBudget) is counted in both.
 //
-// The checked build plans the program once (InterpLoopPlan.h): straight runs of instructions
+// The loop plans the program once (InterpLoopPlan.h): straight runs of instructions
 // are checked when they start, for all their instructions at once, and then execute in forms
 // without checks of their own (InterpStraightOps.inc holds both forms). A run that would fail
 // executes in the checked forms, so every failure still stops on its own instruction and every
@@ -306,12 +306,23 @@ RunStatus RunLoop(InterpCallContext* work)
         FETCH_PAID();                                                                                                  \
         goto* kDispatch[word & 0xFFu];                                                                                 \
     } while (0)
-#ifdef QORIN_INTERP_UNCHECKED
-#define PLANNED_NEXT() CHECKED_NEXT()
-#else
     // Straight runs of the program are entered through the plan: a run is entered at its start
     // only, so an ip inside a run (or outside the code) continues in the checked forms.
+#ifdef QORIN_INTERP_LOOP_NAME
+    // A second build keeps a plan of its own, so the two builds can take turns on one program
+    // (and one may run under the other) without either seeing the other's labels.
+    static InterpLoopPlan alternatePlan;
+    static const std::uint32_t* alternateCode = nullptr;
+    static const std::uint32_t* alternateEnd = nullptr;
+    InterpLoopPlan& plan = alternatePlan;
+    if (alternateCode != codeBegin || alternateEnd != codeEnd) {
+        alternatePlan.Clear();
+        alternateCode = codeBegin;
+        alternateEnd = codeEnd;
+    }
+#else
     InterpLoopPlan& plan = program->LoopPlan();
+#endif
     if (!plan.IsBuiltFor(kDispatch)) {
         // Every opcode InterpStraightOps.inc holds (a missing or extra one does not compile).
 #define STRAIGHT_OPS(X)                                                                                                \
@@ -359,7 +370,6 @@ RunStatus RunLoop(InterpCallContext* work)
         }                                                                                                              \
         goto* STEP_AT(insn).label;                                                                                     \
     } while (0)
-#endif
 #define NEXT() CHECKED_NEXT()
 #define imm (word >> 16)
 #define simm static_cast<std::int32_t>(static_cast<std::int16_t>(word >> 16))
@@ -763,7 +773,6 @@ RunStatus RunLoop(InterpCallContext* work)
 #include "engine/shared/interp/InterpStraightOps.inc"
 #undef L
 
-#ifndef QORIN_INTERP_UNCHECKED
         // Inside a run: the next instruction's step decides where it goes (the next member, the
         // start of another run, or a checked form), and the budget is paid for the whole run. A
         // branch taken gives back what the run paid for the members it skips.
@@ -788,10 +797,14 @@ RunStatus RunLoop(InterpCallContext* work)
 // needs, its slots inside the stack and budget for the rest of it plus the instruction after it,
 // the run goes on in the forms without checks; otherwise in the checked forms, which stop where
 // the run would fail. Every opcode has its own start, so each start's exits are predicted apart.
+#ifdef QORIN_INTERP_UNCHECKED
+#define RUN_FITS() (allowance > STEP_AT(insn).rest)
+#else
 #define RUN_FITS()                                                                                                     \
     (allowance > STEP_AT(insn).rest && sp - stackBase >= STEP_AT(insn).below &&                                        \
      stackEnd - sp >= STEP_AT(insn).above && fp + STEP_AT(insn).lowSlot >= stackBase &&                                \
      fp + STEP_AT(insn).highSlot <= stackEnd)
+#endif
 #define START_RUN(n)                                                                                                   \
     do {                                                                                                               \
         if (!RUN_FITS()) goto op_##n;                                                                                  \
@@ -830,7 +843,6 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef STORE_NEXT
 #undef START_RUN
 #undef RUN_FITS
-#endif
     }
     NEXT();
 
