@@ -8,9 +8,9 @@ CameraController* GameCameraControllerFactory::Create(std::uint32_t type)
 {
     switch (type) {
     case 1:
-        return new (std::nothrow) gmCameraControllerType1();
+        return new (std::nothrow) gmThirdPersonCameraController();
     case 2:
-        return new (std::nothrow) gmCameraControllerType2();
+        return new (std::nothrow) PlayerFirstPersonCameraController();
     default:
         return CameraControllerFactory::Create(type);
     }

@@ -7,22 +7,9 @@
 #include <cstdint>
 
 #include "engine/client/entity/CameraControllerFactory.h"
-#include "engine/client/reziruza/camera/FirstPersonCameraControllers.h"
-#include "engine/client/reziruza/camera/ThirdPersonCameraController.h"
+#include "game/client/scriptglue/GameCameraControllers.h"
 
 inline constexpr std::uint32_t kGameCameraStateKey = 0x10000041;
-
-// The game's controllers of types 1 and 2. Their members and behaviour belong to the game's
-// camera code; they orbit and look as the engine's third- and first-person controllers do.
-class gmCameraControllerType1 final : public ThirdPersonCameraController {
-public:
-    CameraController* Clone() const override { return new gmCameraControllerType1(*this); }
-};
-
-class gmCameraControllerType2 final : public FirstPersonCameraController {
-public:
-    CameraController* Clone() const override { return new gmCameraControllerType2(*this); }
-};
 
 class GameCameraControllerFactory final : public CameraControllerFactory {
 public:

@@ -57,8 +57,8 @@ TEST_F(GameCameraControllerFactoryTest, typesOneAndTwoAreTheGamesOwnControllers)
 {
     auto one = Create(1);
     auto two = Create(2);
-    EXPECT_NE(nullptr, dynamic_cast<gmCameraControllerType1*>(one.get()));
-    EXPECT_NE(nullptr, dynamic_cast<gmCameraControllerType2*>(two.get()));
+    EXPECT_NE(nullptr, dynamic_cast<gmThirdPersonCameraController*>(one.get()));
+    EXPECT_NE(nullptr, dynamic_cast<PlayerFirstPersonCameraController*>(two.get()));
 }
 
 TEST_F(GameCameraControllerFactoryTest, otherTypesGetTheEnginesControllersOrNothing)

@@ -1,0 +1,77 @@
+// The game's third- and first-person camera controllers (types 1 and 2 of the game's factory).
+//
+// The third-person controller adds to the engine's: zoom limits that double while the local
+// player is in a special movement state (bits 0x38 of 0x10002A90), with a pull-back of a zoom
+// past the cap; a rotation half-life that follows the player's travel flag; and the camera-lock
+// key action with its target lock weighting. Both controllers refuse to activate in a special
+// movement state.
+//
+// The local player's state is read through GameCameraPlayerHooks, which the game's player code
+// installs; until then there is no local player: no special state, no travel, and the lock key
+// stores nothing. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/reziruza/camera/FirstPersonCameraControllers.h"
+#include "engine/client/reziruza/camera/ThirdPersonCameraController.h"
+
+struct GameCameraPlayerHooks {
+    // Bitfield 0x10002A90 of the local player; false without one.
+    bool (*readMovementBits)(std::uint32_t& bits) = nullptr;
+    // Bool 0x100009E8 of the local player (travelling); false without one.
+    bool (*readTraveling)() = nullptr;
+    // Stores bool 0x10004E84 (lock wanted) on the local player.
+    void (*storeLockWanted)(bool wanted) = nullptr;
+    // Script function 0x01260001 with one argument (the once-per-run hint).
+    void (*callHint)(std::uint32_t argument) = nullptr;
+};
+void SetGameCameraPlayerHooks(const GameCameraPlayerHooks& hooks);
+// The hint is shown once per run; tests start a new run with this.
+void ResetGameCameraHintForTesting();
+
+inline constexpr std::uint32_t kSpecialMovementBits = 0x38;
+inline constexpr std::uint32_t kCameraLockAction = 0x1000022C;
+inline constexpr std::uint32_t kCameraLockHintArgument = 241;
+
+// False in a special movement state of the local player; true otherwise and without one.
+bool CanActivateGameCamera();
+
+class gmThirdPersonCameraController final : public ThirdPersonCameraController {
+public:
+    static constexpr float kDefaultAngleHalfLife = 0.1f;
+
+    CameraController* Clone() const override { return new gmThirdPersonCameraController(*this); }
+    // Clamps to the cap (doubled in a special state) or to the minimum distance, which asks
+    // for the switch to the first-person controller (type 2).
+    void OnZoom(float amount, float wheelSteps, bool& switchRequest) override;
+    void Update(const CameraStateParams& params, const Position& camera, float dt, bool live) override;
+
+    bool CanActivate() const { return CanActivateGameCamera(); }
+    float ZoomCap() const;
+    // Aims the zoom back at the cap when it lies past it; true when it did.
+    bool ClampZoom();
+    void UpdateTravelHalfLife();
+    // The key-map action: only the camera-lock action is handled. True when handled.
+    bool OnAction(std::uint32_t action);
+    // The yaw half-life while locked: 1.1 next to the target, 0.1 at 20 units or more.
+    static float LockYawHalfLife(float distanceSquared);
+
+    bool IsLockWanted() const noexcept { return m_lockWanted; }
+    bool IsTraveling() const noexcept { return m_traveling; }
+
+    // Reflected settings of the game's controller.
+    float angleHalfLifeResting = kDefaultAngleHalfLife;
+    float angleHalfLifeWhileTraveling = kDefaultAngleHalfLife;
+
+private:
+    bool m_lockActive = false;
+    bool m_lockWanted = false;
+    bool m_traveling = false;
+};
+
+class PlayerFirstPersonCameraController final : public FirstPersonCameraController {
+public:
+    CameraController* Clone() const override { return new PlayerFirstPersonCameraController(*this); }
+    bool CanActivate() const { return CanActivateGameCamera(); }
+};
