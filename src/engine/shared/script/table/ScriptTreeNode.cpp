@@ -94,9 +94,15 @@ std::vector<DID>& TablesBeingRead()
 
 } // namespace
 
-ScriptTableReadScope::ScriptTableReadScope(DID table) { TablesBeingRead().push_back(table); }
+ScriptTableReadScope::ScriptTableReadScope(DID table)
+{
+    TablesBeingRead().push_back(table);
+}
 
-ScriptTableReadScope::~ScriptTableReadScope() { TablesBeingRead().pop_back(); }
+ScriptTableReadScope::~ScriptTableReadScope()
+{
+    TablesBeingRead().pop_back();
+}
 
 DID CurrentScriptTableRead() noexcept
 {
