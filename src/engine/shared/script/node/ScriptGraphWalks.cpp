@@ -5,6 +5,7 @@
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/runtime/ScriptGraph.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
 
 namespace {
 
@@ -45,6 +46,41 @@ void Collect(ScriptGraphNode& node, const ScriptGraphTest& test, bool followIncl
     ForEachChild(node, [&](ScriptGraphNode& child) { Collect(child, test, followIncludes, out, includePath); });
 }
 
+void VisitWith(const ScriptGraphNode& node, const void* context, DataIDSet& out, std::vector<DID>& includePath);
+
+void VisitRootsWith(const ScriptGraphRoots& roots, const std::vector<DataID>& ownIds, const void* context,
+                    DataIDSet& out, std::vector<DID>& includePath)
+{
+    for (const DataID& id : ownIds)
+        out.Add(id, 0);
+    for (const ScriptRef<ScriptGraphNode>& root : roots)
+        if (root) VisitWith(*root, context, out, includePath);
+}
+
+void VisitWith(const ScriptGraphNode& node, const void* context, DataIDSet& out, std::vector<DID>& includePath)
+{
+    if (const ScriptNode* description = AsScriptNode(node.GetDescription())) {
+        description->CollectDataIdsUnscoped(context, out);
+        // The include node's own answer: with a context, the script it names.
+        if (context != nullptr && description->GetTypeId() == kIncludeScriptNodeType && g_includeSource != nullptr) {
+            const DataID script = description->GetReferencedDataId();
+            const bool onPath = std::find(includePath.begin(), includePath.end(), script.did) != includePath.end();
+            ScriptGraphRoots roots;
+            std::vector<DataID> ownIds;
+            if (script.IsValid() && !onPath && g_includeSource->LoadScript(script, roots, ownIds)) {
+                includePath.push_back(script.did);
+                VisitRootsWith(roots, ownIds, context, out, includePath);
+                includePath.pop_back();
+            }
+        }
+    }
+    for (const ScriptRef<ScriptGraphPort>& record : node.Transitions()) {
+        if (!record || (record->GetPort() != nullptr && !record->GetPort()->IsTraversed())) continue;
+        for (const ScriptRef<ScriptGraphNode>& child : record->children)
+            if (child) VisitWith(*child, context, out, includePath);
+    }
+}
+
 } // namespace
 
 void SetScriptIncludeSource(ScriptIncludeSource* source)
@@ -68,6 +104,19 @@ void VisitScriptRootsDataIds(const ScriptGraphRoots& roots, DataIDSet& out)
 {
     for (const ScriptRef<ScriptGraphNode>& root : roots)
         if (root) VisitScriptGraphDataIds(*root, out);
+}
+
+void VisitScriptGraphWith(const ScriptGraphNode& node, const void* context, DataIDSet& out)
+{
+    std::vector<DID> includePath;
+    VisitWith(node, context, out, includePath);
+}
+
+void VisitScriptRootsWith(const ScriptGraphRoots& roots, const std::vector<DataID>& ownIds, const void* context,
+                          DataIDSet& out)
+{
+    std::vector<DID> includePath;
+    VisitRootsWith(roots, ownIds, context, out, includePath);
 }
 
 void CollectScriptletParameterIds(const ScriptGraphNode& node, Buffer<std::uint32_t>& out)

@@ -52,6 +52,13 @@ void CollectScriptGraph(ScriptGraphNode& node, const ScriptGraphTest& test, bool
 // The data ids the descriptions of the graph load ahead.
 void VisitScriptGraphDataIds(const ScriptGraphNode& node, DataIDSet& out);
 void VisitScriptRootsDataIds(const ScriptGraphRoots& roots, DataIDSet& out);
+// The visit with a context: each description adds the data ids it needs for the context (its
+// unscoped collection), through the transitions whose ports take part in walks. An include
+// node, given a context, visits the script it names, that script's own data ids first (with
+// no flag).
+void VisitScriptGraphWith(const ScriptGraphNode& node, const void* context, DataIDSet& out);
+void VisitScriptRootsWith(const ScriptGraphRoots& roots, const std::vector<DataID>& ownIds, const void* context,
+                          DataIDSet& out);
 // The ids of the properties a scriptlet passes into the graph (the driver of every
 // scriptlet-driven entry and every scriptlet parameter), each once, in the order met.
 void CollectScriptletParameterIds(const ScriptGraphNode& node, Buffer<std::uint32_t>& out);

@@ -86,7 +86,7 @@ public:
                           ScriptNodeInstance*& instance) = 0;
     virtual DataID GetReferencedDataId() const { return DataID(); }
     virtual bool LoadReferences() { return true; }
-    virtual bool ReleaseReferences() { return true; }
+    bool ReleaseReferences() override { return true; }
     virtual void* ResolveLinks(void* first, void* second)
     {
         (void)first;
@@ -100,7 +100,7 @@ public:
     // A root may run for a shared object only when its tree node has no child ports.
     virtual bool CanRunOnSharedObject(const ScriptTreeNode& treeNode) const;
     // The driving object properties (the values of DrivenProperties).
-    virtual void CollectPropertyIds(PropertyIDSet& out) const;
+    void CollectPropertyIds(PropertyIDSet& out) const override;
 
     // ---- what the node instances read
     bool UsesParentIntensity() const override { return m_useParentIntensity; }

@@ -9,6 +9,7 @@
 
 #include "engine/shared/script/desc/DescribedObject.h"
 
+class PropertyIDSet;
 class PropertyValue;
 class ScriptPort;
 
@@ -67,6 +68,10 @@ public:
     virtual float GetIntensityVariance() const { return 0.0f; }
     // The properties an instance subscribes to on the run's entity; null for none.
     virtual const Buffer<std::uint32_t>* GetWatchedProperties() const { return nullptr; }
+    // Drops what the node holds of other data (the table releasing its trees); true when done.
+    virtual bool ReleaseReferences() { return true; }
+    // The object property ids the node refers to.
+    virtual void CollectPropertyIds(PropertyIDSet& out) const { (void)out; }
     // A driving object property of a running instance changed: the new value goes to every
     // node property it drives. True when any was applied; intensityChanged tells whether the
     // intensity multiplier was among them.

@@ -66,6 +66,10 @@ public:
     virtual bool HasSequenceNumber() const { return true; }
     virtual std::uint32_t GetSequenceNumber() const { return 0; }
     virtual void SetSequenceNumber(std::uint32_t) {}
+    // Whether the transition holding the port is written with the graph, and whether the
+    // walks over a graph descend into it.
+    virtual bool IsWrittenWithGraph() const { return true; }
+    virtual bool IsTraversed() const { return true; }
 
     // Exposed properties (the PropertyValidator face of a port).
     virtual bool GetPropertyValue(std::uint32_t id, PropertyValue& out) const;

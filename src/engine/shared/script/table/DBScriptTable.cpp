@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "core/log/Diagnostic.h"
 #include "core/serialize/Archive.h"
@@ -11,6 +12,7 @@
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/property/PropertyType.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
 ScriptRootList::~ScriptRootList()
@@ -46,6 +48,8 @@ void DBScriptTable::Serialize(Archive& archive)
     if (reading) Reset();
     SerializeHeader(archive);
     if (archive.IsInError()) return;
+    std::optional<ScriptTableReadScope> beingRead;
+    if (reading) beingRead.emplace(GetDID());
     archive.SerializeUInt32(rootKinds);
 
     std::uint32_t count = static_cast<std::uint32_t>(includedTables.size());
@@ -207,6 +211,15 @@ bool DBScriptTable::Deactivate()
         included = nullptr;
     }
     resolvedTables.clear();
+    for (auto it = data.Begin(); it != data.End(); ++it)
+        for (ScriptTreeNode* root : it->value.roots)
+            if (root != nullptr) root->ReleaseReferences();
+    return true;
+}
+
+bool DBScriptTable::CollectPropertyIds(PropertyIDSet& out) const
+{
+    ForEachRoot([&](std::uint32_t, ScriptTreeNode& root) { root.CollectPropertyIds(out); });
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
 class Archive;
+class PropertyIDSet;
 // The roots of one script; the list holds one reference to each.
 struct ScriptRootList {
     ScriptRootList() = default;
@@ -42,12 +43,16 @@ public:
     void CollectDependencies(DataIDSet& set) override;
     // Looks the included tables up (once); false when one is missing or forms a cycle.
     bool Activate() override;
-    // Drops the included tables, so the next activation looks them up again.
+    // Drops the included tables, so the next activation looks them up again, and lets every
+    // tree of this table drop what it holds of other data.
     bool Deactivate() override;
     void Reset() override;
     std::uint32_t GetDataType() const override { return kDataType; }
     DBObject* CreateNew() const override { return new DBScriptTable(); }
 
+    // The object property ids the trees of the inclusion tree refer to, this table first
+    // (each table once).
+    bool CollectPropertyIds(PropertyIDSet& out) const;
     // The table of the inclusion tree that holds the script, this one first.
     bool FindOwner(std::uint32_t scriptId, DID& out) const;
     bool HasScript(std::uint32_t scriptId) const { return data.Contains(scriptId); }

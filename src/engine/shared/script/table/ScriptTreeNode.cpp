@@ -7,6 +7,7 @@
 #include "core/serialize/VarUInt.h"
 #include "engine/shared/entity/desc/PropertyValidator.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyType.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
@@ -83,6 +84,51 @@ bool ScriptTreeNode::AddChildPort(std::uint32_t kind, ScriptPort* port, std::vec
     return true;
 }
 
+namespace {
+
+std::vector<DID>& TablesBeingRead()
+{
+    static std::vector<DID> stack;
+    return stack;
+}
+
+} // namespace
+
+ScriptTableReadScope::ScriptTableReadScope(DID table)
+{
+    TablesBeingRead().push_back(table);
+}
+
+ScriptTableReadScope::~ScriptTableReadScope()
+{
+    TablesBeingRead().pop_back();
+}
+
+DID CurrentScriptTableRead() noexcept
+{
+    const std::vector<DID>& stack = TablesBeingRead();
+    return stack.empty() ? InvalidDID : stack.back();
+}
+
+bool ScriptTreeNode::ReleaseReferences(std::uint32_t depth)
+{
+    if (depth >= kMaxScriptTreeDepth) return false;
+    bool ok = m_definition == nullptr || m_definition->ReleaseReferences();
+    for (ChildPort& record : m_childPorts)
+        for (ScriptTreeNode* child : record.children)
+            if (child != nullptr && child->m_definition != nullptr && !child->ReleaseReferences(depth + 1)) ok = false;
+    return ok;
+}
+
+void ScriptTreeNode::CollectPropertyIds(PropertyIDSet& out, std::uint32_t depth) const
+{
+    if (depth >= kMaxScriptTreeDepth) return;
+    if (m_definition != nullptr) m_definition->CollectPropertyIds(out);
+    for (const ChildPort& record : m_childPorts)
+        for (const ScriptTreeNode* child : record.children)
+            if (child != nullptr) child->CollectPropertyIds(out, depth + 1);
+}
+
 void ScriptTreeNode::SetSourceTable(DID table) noexcept
 {
     m_sourceTable = table;
@@ -138,7 +184,10 @@ void ScriptTreeNode::Serialize(Archive& archive, std::uint32_t depth)
     }
     const bool reading = archive.IsReading();
     const bool references = (archive.GetFlags() & kArchiveTreeReferences) != 0;
-    if (reading) Clear();
+    if (reading) {
+        Clear();
+        if (const DID table = CurrentScriptTableRead(); table != InvalidDID) m_sourceTable = table;
+    }
 
     std::uint32_t type = m_definition != nullptr ? m_definition->GetTypeId() : 0;
     if (!SerializeByte(archive, type)) return;

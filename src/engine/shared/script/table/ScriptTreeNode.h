@@ -49,6 +49,20 @@ protected:
     ~ScriptTreeReferenceResolver() = default;
 };
 
+class PropertyIDSet;
+
+// The tables being read, innermost last. A tree node read meanwhile records the innermost as
+// the table it came from, so nodes know their table while the table is still being read.
+class ScriptTableReadScope {
+public:
+    explicit ScriptTableReadScope(DID table);
+    ~ScriptTableReadScope();
+    ScriptTableReadScope(const ScriptTableReadScope&) = delete;
+    ScriptTableReadScope& operator=(const ScriptTableReadScope&) = delete;
+};
+// The innermost table being read; InvalidDID when none is.
+DID CurrentScriptTableRead() noexcept;
+
 class ScriptTreeNode : public SimpleRefCounted {
 public:
     struct ChildPort {
@@ -96,6 +110,12 @@ public:
     // adds "   ...port [%s] contains no targets!") follow a header "  ...Script Error(s)
     // From: <path>", then the children report below the path. True when any text came.
     bool CollectErrors(Buffer<RefString>& out, const RefString& parentPath, std::uint32_t depth = 0) const;
+
+    // Every definition of the tree drops what it holds of other data; true only when every
+    // one did (all are asked).
+    bool ReleaseReferences(std::uint32_t depth = 0);
+    // The object property ids the definitions of the tree refer to.
+    void CollectPropertyIds(PropertyIDSet& out, std::uint32_t depth = 0) const;
 
     ScriptNodeDefinition* GetDefinition() const noexcept { return m_definition.get(); }
     const std::shared_ptr<ScriptNodeDefinition>& GetSharedDefinition() const noexcept { return m_definition; }

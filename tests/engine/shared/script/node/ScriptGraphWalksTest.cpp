@@ -7,6 +7,7 @@
 #include "ScriptNodeFixture.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/script/runtime/ScriptGraph.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
 
 namespace {
 
@@ -35,10 +36,11 @@ public:
         auto it = byId.find(script.did);
         if (it == byId.end()) return false;
         roots = it->second;
-        ownIds.clear();
+        ownIds = own[script.did];
         return true;
     }
     std::map<DID, ScriptGraphRoots> byId;
+    std::map<DID, std::vector<DataID>> own;
     std::map<DID, int> loads;
 };
 
@@ -161,6 +163,58 @@ TEST_F(ScriptGraphWalks, dataIdsOfEveryDescriptionAreVisited)
     VisitScriptRootsDataIds(ScriptGraphRoots{root, nullptr}, set);
     EXPECT_EQ(2u, set.Count());
     EXPECT_TRUE(set.Contains(DataID(0x0A000002, 0)));
+}
+
+// A port whose transition the walks over a graph leave aside.
+class UntraversedPort final : public ScriptPort {
+public:
+    UntraversedPort() : ScriptPort(1) {}
+    bool IsTraversed() const override { return false; }
+};
+
+TEST_F(ScriptGraphWalks, theVisitWithAContextSkipsUntraversedPortsButTheDataIdVisitDoesNot)
+{
+    TestNode top, passed, skipped;
+    top.file = 0x0A000001;
+    passed.file = 0x0A000002;
+    skipped.file = 0x0A000003;
+    ScriptRef<ScriptGraphNode> root = GraphNode(&top), second = GraphNode(&passed), third = GraphNode(&skipped);
+    LinkGraph(*root, {second.Get()});
+    ScriptRef<ScriptGraphPort> aside;
+    aside.Adopt(new ScriptGraphPort(new UntraversedPort()));
+    aside->children.emplace_back(third.Get());
+    root->AddPort(aside.Get());
+
+    DataIDSet visited;
+    VisitScriptRootsWith(ScriptGraphRoots{root}, {DataID(0x0A000009, 0)}, nullptr, visited);
+    EXPECT_EQ(3u, visited.Count());
+    EXPECT_TRUE(visited.Contains(DataID(0x0A000009, 0))) << "the script's own data ids come first";
+    EXPECT_TRUE(visited.Contains(DataID(0x0A000002, 0)));
+    EXPECT_FALSE(visited.Contains(DataID(0x0A000003, 0)));
+
+    DataIDSet all;
+    VisitScriptGraphDataIds(*root, all);
+    EXPECT_TRUE(all.Contains(DataID(0x0A000003, 0)));
+}
+
+TEST_F(ScriptGraphWalks, withAContextAnIncludeVisitsItsScriptOnceOnItsPath)
+{
+    constexpr DID kSelf = 0x15000001;
+    const int context = 0;
+    IncludeNode include;
+    include.script = kSelf;
+    ScriptRef<ScriptGraphNode> root = GraphNode(&include);
+    scripts.byId[kSelf] = ScriptGraphRoots{root};
+    scripts.own[kSelf] = {DataID(0x0A000007, 0)};
+
+    DataIDSet visited;
+    VisitScriptGraphWith(*root, &context, visited);
+    EXPECT_EQ(1, scripts.loads[kSelf]) << "the script met again on its own path is skipped";
+    EXPECT_TRUE(visited.Contains(DataID(0x0A000007, 0)));
+
+    DataIDSet without;
+    VisitScriptGraphWith(*root, nullptr, without);
+    EXPECT_EQ(1, scripts.loads[kSelf]) << "without a context the include names nothing to visit";
 }
 
 } // namespace

@@ -48,6 +48,11 @@ public:
     bool IsPersistent() const override { return persistent; }
     bool RunsLocally() const override { return local; }
     std::int32_t GetRunMode() const override { return runMode; }
+    bool ReleaseReferences() override
+    {
+        ++releases;
+        return releaseResult;
+    }
 
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override
@@ -67,6 +72,8 @@ public:
     bool local = true;
     std::int32_t runMode = kRunUntilStopped;
     int activations = 0;
+    int releases = 0;
+    bool releaseResult = true;
     float seenIntensity = -1.0f;
     void (*onActivate)(HRESULT&, ScriptRunContext::Holder&, const ScriptNodeContext&, ScriptNodeInstance*&) = nullptr;
 };

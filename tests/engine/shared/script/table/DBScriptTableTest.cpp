@@ -9,7 +9,9 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyType.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
@@ -446,6 +448,51 @@ TEST_F(ScriptTableTest, aScriptsEntriesAreThisTablesOnlyWhileTheBroadcastReaches
     EXPECT_EQ(5u, found.size()) << "both tables";
     for (ScriptTreeNode* node : found)
         node->Release();
+    a->Release();
+}
+
+// A script of one test node driven by the given object property.
+nodetest::TestNode* AddDrivenScript(DBScriptTable& table, std::uint32_t scriptId, std::uint32_t drivingProperty)
+{
+    auto* node = new nodetest::TestNode();
+    node->DrivenProperties().Insert(ScriptNode::kIntensityMultiplierProperty, drivingProperty);
+    auto* root = new ScriptTreeNode();
+    root->SetDefinition(node);
+    ScriptRootList* roots = table.data.FindOrInsert(scriptId);
+    EXPECT_NE(nullptr, roots);
+    if (roots != nullptr) roots->roots.push_back(root);
+    return node;
+}
+
+TEST_F(ScriptTableTest, theTableRecordsItsSizeAndItsTreesCollectAndReleaseAcrossIncludes)
+{
+    ASSERT_TRUE(nodetest::RegisterTestNodeType());
+    const Bytes bytes = Table(Id(1), 2, {Id(2)}, {5});
+    Put(Id(1), bytes);
+    Put(Id(2), Table(Id(2), 2, {}, {7}));
+    DBScriptTable* a = GetDBObjectAs<DBScriptTable>(Id(1));
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(bytes.size(), a->GetSize());
+    EXPECT_EQ(InvalidDID, CurrentScriptTableRead()) << "the table left the stack of tables being read";
+    ASSERT_EQ(1u, a->resolvedTables.size());
+    DBScriptTable* b = a->resolvedTables[0];
+    ASSERT_NE(nullptr, b);
+    b->AddRef(); // kept past the release below
+
+    nodetest::TestNode* own = AddDrivenScript(*a, 9, 0x300);
+    nodetest::TestNode* included = AddDrivenScript(*b, 9, 0x400);
+    PropertyIDSet ids;
+    EXPECT_TRUE(a->CollectPropertyIds(ids));
+    EXPECT_EQ(2u, ids.Count());
+    EXPECT_TRUE(ids.Contains(0x300));
+    EXPECT_TRUE(ids.Contains(0x400)) << "the included table's trees too";
+
+    // Release drops the includes and lets this table's trees release theirs.
+    EXPECT_TRUE(a->Deactivate());
+    EXPECT_EQ(1, own->releases);
+    EXPECT_EQ(0, included->releases);
+    EXPECT_TRUE(a->resolvedTables.empty());
+    b->Release();
     a->Release();
 }
 

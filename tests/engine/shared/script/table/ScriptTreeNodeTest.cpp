@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "engine/shared/property/PropertyType.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -294,6 +295,63 @@ TEST_F(ScriptTreeCopy, theReferenceFormWritesReferencedChildrenByIdAndResolvesTh
     Held misread;
     misread->Serialize(plain);
     EXPECT_TRUE(plain.IsInError() || plain.GetBytesLeft() != 0);
+}
+
+TEST_F(ScriptTreeCopy, releasingAsksEveryDefinitionAndCollectingGathersEveryDrivingProperty)
+{
+    ScriptTreeNode* refusing = Leaf();
+    Definition(refusing)->releaseResult = false;
+    Definition(refusing)->DrivenProperties().Insert(ScriptNode::kIntensityMultiplierProperty, 0x100);
+    ScriptTreeNode* last = Leaf();
+    Definition(last)->DrivenProperties().Insert(ScriptNode::kIntensityMultiplierProperty, 0x200);
+    Held root(Parent({refusing, last}));
+
+    EXPECT_FALSE(root->ReleaseReferences()) << "one refusal fails the tree";
+    EXPECT_EQ(1, Definition(root.node)->releases);
+    EXPECT_EQ(1, Definition(refusing)->releases);
+    EXPECT_EQ(1, Definition(last)->releases) << "the nodes after a refusal are still asked";
+    Definition(refusing)->releaseResult = true;
+    EXPECT_TRUE(root->ReleaseReferences());
+
+    PropertyIDSet ids;
+    root->CollectPropertyIds(ids);
+    EXPECT_EQ(2u, ids.Count());
+    EXPECT_TRUE(ids.Contains(0x100));
+    EXPECT_TRUE(ids.Contains(0x200));
+}
+
+TEST_F(ScriptTreeCopy, nodesReadWhileATableIsReadRecordTheInnermostTable)
+{
+    Held source(Parent({Leaf()}));
+    MemoryArchive out;
+    out.InitForWrite();
+    source->Serialize(out);
+    ASSERT_FALSE(out.IsInError());
+    const BufferSlice written = out.GetWrittenSlice();
+    const std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
+    const auto read = [&bytes](Held& into) {
+        MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+        into->Serialize(in);
+        ASSERT_FALSE(in.IsInError());
+    };
+
+    EXPECT_EQ(InvalidDID, CurrentScriptTableRead());
+    Held back;
+    {
+        ScriptTableReadScope outer(0x2A000001);
+        {
+            ScriptTableReadScope inner(0x2A000002);
+            read(back);
+        }
+        EXPECT_EQ(0x2A000001u, CurrentScriptTableRead());
+    }
+    EXPECT_EQ(InvalidDID, CurrentScriptTableRead());
+    EXPECT_EQ(0x2A000002u, back->GetSourceTable());
+    EXPECT_EQ(0x2A000002u, back->GetChildPorts()[0].children[0]->GetSourceTable());
+
+    Held alone;
+    read(alone);
+    EXPECT_EQ(InvalidDID, alone->GetSourceTable()) << "outside a table a node names none";
 }
 
 } // namespace
