@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "../uielement/UITestWorld.h"
 #include "engine/client/render/ui/image/UIImage.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
@@ -229,7 +231,9 @@ TEST_F(Skins, theUserSkinsFileWinsOverTheGameSkinAndUnmappedArtIsNeverReplaced)
     EXPECT_EQ(id, 0x06000099u);
     EXPECT_FALSE(skins.ResolveArt(0x06000002, id, path));
 
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "uiskin_resolve";
+    // One folder per process: the plain and the sanitizer build may run this test at once.
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("uiskin_resolve_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "ui/skins/blue/deep");
     std::filesystem::create_directories(folder / "ui/skins/red");
