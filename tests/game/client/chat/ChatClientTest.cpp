@@ -212,7 +212,7 @@ protected:
         ASSERT_EQ(companion.connection.opens, 1);
         DeliverLogonResult(*client->GetService(), S_OK);
         ASSERT_TRUE(client->HasConnection());
-        companion.connection.sent.clear();
+        companion.connection.Clear();
     }
     std::vector<std::u16string> SentTexts()
     {
@@ -428,7 +428,7 @@ TEST_F(ChatClientTest, scriptOperationsBuildTheirAddressesAndRequests)
         {[] { return chat::ChatRequest0189ByAnyName(); }, 0x189},
     };
     for (const auto& r : requests) {
-        sent.sent.clear();
+        sent.Clear();
         EXPECT_EQ(r.call(), 0) << std::hex << r.type;
         EXPECT_EQ(sent.Types(), std::vector<std::uint32_t>{r.type});
     }

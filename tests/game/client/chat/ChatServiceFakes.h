@@ -41,10 +41,13 @@ public:
     }
     void AttachSink(MessageDispatcher* dispatcher) override { sink = dispatcher; }
     void DetachSink() override { sink = nullptr; }
-    ~FakeChatConnection() override
+    ~FakeChatConnection() override { Clear(); }
+    // Forgets what was sent, dropping the reference Send took on each message.
+    void Clear()
     {
         for (NetMessage* m : sent)
             m->Release();
+        sent.clear();
     }
     std::vector<std::uint32_t> Types() const
     {

@@ -30,6 +30,7 @@ struct Activation {
         if (instance != nullptr) {
             std::int32_t stopped = 0;
             instance->Stop(&stopped, 0);
+            instance->Release(); // the activation handed out one reference
         }
     }
 };
