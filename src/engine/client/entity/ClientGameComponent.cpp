@@ -3,7 +3,6 @@
 #include <new>
 
 #include "core/object/ClassFactory.h"
-#include "engine/client/movement/MovementEntityServices.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/InterpDataPackage.h"
 
@@ -35,11 +34,6 @@ HRESULT ClientGameComponent::QueryInterface(REFIID iid, void** out)
         return S_OK;
     }
     return GameComponent::QueryInterface(iid, out);
-}
-
-double GetEntityTimeBase(WorldEntity* entity)
-{
-    return GetInterpolationDelay(entity);
 }
 
 void ClientGameComponent::MakeCall(std::uint32_t eventId, InterpDataPackage* data)

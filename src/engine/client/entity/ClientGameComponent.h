@@ -48,11 +48,6 @@ private:
     std::unique_ptr<std::unordered_map<std::uint32_t, DelayedScriptCall>> m_delayed;
 };
 
-// The time base of an entity's delays, its interpolation delay: for an entity of InstanceID kind
-// 2 the local player's float property 896 (its own without a local player), else 2.5 movement
-// steps.
-double GetEntityTimeBase(WorldEntity* entity);
-
 // A client game component whose runtime is made for the request (one reference for the caller).
 HRESULT CreateClientGameComponentFor(const EntityConstructionRequest& request, GameComponent** out);
 // Files the class factory under the engine's game component id.

@@ -1,5 +1,6 @@
 // Delayed script calls of the client's game component.
 #include "engine/client/entity/ClientGameComponent.h"
+#include "engine/client/movement/MovementEntityServices.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST_F(DelayedCalls, twoParkedCallsDueTogetherBothRunOnceAndTheTableGoes)
 
 TEST_F(DelayedCalls, aDelayCountsFromNowWhateverTheEntitysTimeBase)
 {
-    EXPECT_FLOAT_EQ(static_cast<float>(GetEntityTimeBase(nullptr)), 2.5f / 9.0f);
+    EXPECT_FLOAT_EQ(GetInterpolationDelay(nullptr), 2.5f / 9.0f); // the entity's time base
     component->ScheduleScriptEvent(3, nullptr, 0.1);
     EXPECT_TRUE(g_calls.empty()) << "a delay shorter than the time base still waits";
     component->ScheduleScriptEvent(4, nullptr, -1.0);
