@@ -137,3 +137,146 @@ void CollectScriptletParameterIds(const ScriptGraphRoots& roots, Buffer<std::uin
     for (const ScriptRef<ScriptGraphNode>& root : roots)
         if (root) CollectScriptletParameterIds(*root, out);
 }
+
+namespace {
+
+// Children through the transitions whose ports take part in walks.
+template <class Visit> void ForEachTraversedChild(const ScriptGraphNode& node, Visit&& visit)
+{
+    for (const ScriptRef<ScriptGraphPort>& record : node.Transitions()) {
+        if (!record || (record->GetPort() != nullptr && !record->GetPort()->IsTraversed())) continue;
+        for (const ScriptRef<ScriptGraphNode>& child : record->children)
+            if (child) visit(*child);
+    }
+}
+
+} // namespace
+
+bool AllScriptGraphFirstCheck(ScriptGraphNode& node)
+{
+    ScriptNodeDefinition* description = node.GetDescription();
+    if (description == nullptr) return false;
+    bool all = description->LoadReferences();
+    ForEachTraversedChild(node, [&](ScriptGraphNode& child) { all = AllScriptGraphFirstCheck(child) && all; });
+    return all;
+}
+
+bool AllScriptGraphSecondCheck(const ScriptGraphNode& node)
+{
+    const ScriptNodeDefinition* description = node.GetDescription();
+    if (description == nullptr) return false;
+    bool all = description->HasReferences();
+    ForEachTraversedChild(node, [&](const ScriptGraphNode& child) {
+        if (child.GetDescription() != nullptr) all = AllScriptGraphSecondCheck(child) && all;
+    });
+    return all;
+}
+
+bool AllScriptRootsFirstCheck(const ScriptGraphRoots& roots)
+{
+    bool all = true;
+    for (const ScriptRef<ScriptGraphNode>& root : roots)
+        if (root) all = AllScriptGraphFirstCheck(*root) && all;
+    return all;
+}
+
+bool AllScriptRootsSecondCheck(const ScriptGraphRoots& roots)
+{
+    bool all = true;
+    for (const ScriptRef<ScriptGraphNode>& root : roots)
+        if (root) all = AllScriptGraphSecondCheck(*root) && all;
+    return all;
+}
+
+void SetScriptGraphDescriptionWord(ScriptGraphNode& node, std::uint32_t word)
+{
+    ScriptNodeDefinition* description = node.GetDescription();
+    if (description == nullptr) return;
+    description->SetDescriptionWord(word);
+    ForEachChild(node, [&](ScriptGraphNode& child) { SetScriptGraphDescriptionWord(child, word); });
+}
+
+void SetScriptRootsDescriptionWord(const ScriptGraphRoots& roots, std::uint32_t word)
+{
+    for (const ScriptRef<ScriptGraphNode>& root : roots)
+        if (root) SetScriptGraphDescriptionWord(*root, word);
+}
+
+void ScriptGraphTable::Add(std::uint32_t key, ScriptGraphNode* node)
+{
+    if (Entry* entry = m_entries.FindOrInsert(key)) {
+        if (node != nullptr) entry->nodes.emplace_back(node);
+        // A new graph may answer what the others did not.
+        if (entry->anyInTree == 0) entry->anyInTree = -1;
+    }
+}
+
+void ScriptGraphTable::Include(const ScriptGraphTable* table)
+{
+    if (table != nullptr && table != this) m_included.push_back(table);
+}
+
+bool ScriptGraphTable::Lookup(std::uint32_t key, DataID& out) const
+{
+    std::vector<const ScriptGraphTable*> path;
+    return LookupOnPath(key, out, path);
+}
+
+bool ScriptGraphTable::LookupOnPath(std::uint32_t key, DataID& out, std::vector<const ScriptGraphTable*>& path) const
+{
+    if (std::find(path.begin(), path.end(), this) != path.end()) return false;
+    if (m_entries.Contains(key)) {
+        out = DataID();
+        return true;
+    }
+    path.push_back(this);
+    bool found = false;
+    for (const ScriptGraphTable* included : m_included)
+        if (included->LookupOnPath(key, out, path)) {
+            found = true;
+            break;
+        }
+    path.pop_back();
+    return found;
+}
+
+bool ScriptGraphTable::AnyInTree(std::uint32_t key)
+{
+    Entry* entry = m_entries.FindValue(key);
+    if (entry == nullptr) return false;
+    if (entry->anyInTree >= 0) return entry->anyInTree == 1;
+    for (const ScriptRef<ScriptGraphNode>& node : entry->nodes)
+        if (node && node->AnyInTree()) {
+            entry->anyInTree = 1;
+            return true;
+        }
+    entry->anyInTree = 0;
+    return false;
+}
+
+std::int8_t ScriptGraphTable::CachedAnyInTree(std::uint32_t key) const
+{
+    const Entry* entry = m_entries.FindValue(key);
+    return entry != nullptr ? entry->anyInTree : -1;
+}
+
+void ScriptGraphTable::VisitDataIds(DataIDSet& out) const
+{
+    for (auto it = m_entries.Begin(); it != m_entries.End(); ++it)
+        VisitScriptRootsDataIds(it->value.nodes, out);
+}
+
+bool ScriptGraphTable::AllFirstCheck()
+{
+    bool all = true;
+    for (auto it = m_entries.Begin(); it != m_entries.End(); ++it)
+        for (const ScriptRef<ScriptGraphNode>& node : it->value.nodes)
+            all = (node && AllScriptGraphFirstCheck(*node)) && all;
+    return all;
+}
+
+void ScriptGraphTable::PushDescriptionWord()
+{
+    for (auto it = m_entries.Begin(); it != m_entries.End(); ++it)
+        SetScriptRootsDescriptionWord(it->value.nodes, m_typeWord);
+}

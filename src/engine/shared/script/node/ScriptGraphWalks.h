@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/container/Buffer.h"
+#include "core/container/HashMap.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/script/runtime/ScriptRef.h"
 
@@ -63,3 +64,53 @@ void VisitScriptRootsWith(const ScriptGraphRoots& roots, const std::vector<DataI
 // scriptlet-driven entry and every scriptlet parameter), each once, in the order met.
 void CollectScriptletParameterIds(const ScriptGraphNode& node, Buffer<std::uint32_t>& out);
 void CollectScriptletParameterIds(const ScriptGraphRoots& roots, Buffer<std::uint32_t>& out);
+
+// The two checks over a graph, through the transitions whose ports take part in walks: every
+// description is asked, also after a false, and the answer is the AND of all. The first lets
+// each description load the data it refers to, the second asks whether that data is at hand.
+// A node without a description answers false and goes no further; the second check skips
+// children without one.
+bool AllScriptGraphFirstCheck(ScriptGraphNode& node);
+bool AllScriptGraphSecondCheck(const ScriptGraphNode& node);
+// The AND over the roots that are there, every root asked.
+bool AllScriptRootsFirstCheck(const ScriptGraphRoots& roots);
+bool AllScriptRootsSecondCheck(const ScriptGraphRoots& roots);
+// Stores the word in every description of the graph, through every transition.
+void SetScriptGraphDescriptionWord(ScriptGraphNode& node, std::uint32_t word);
+void SetScriptRootsDescriptionWord(const ScriptGraphRoots& roots, std::uint32_t word);
+
+// A table of graphs by key that may include further tables, asked after its own entries in
+// order. Each entry caches whether any node of its graphs is in the tree (tri-state), so the
+// question is answered once per key. Included tables are not owned; the table's owner gives
+// the type word pushed into every description.
+class ScriptGraphTable {
+public:
+    explicit ScriptGraphTable(std::uint32_t typeWord = 0) : m_typeWord(typeWord) {}
+
+    void Add(std::uint32_t key, ScriptGraphNode* node);
+    void Include(const ScriptGraphTable* table);
+
+    // True when this table or an included one has the key; out is the invalid data id for
+    // this table's own entries (an included table answers with its own).
+    bool Lookup(std::uint32_t key, DataID& out) const;
+    // Whether any graph filed under the key is in the tree; asked once and cached as yes,
+    // and as no once every graph was asked.
+    bool AnyInTree(std::uint32_t key);
+    std::int8_t CachedAnyInTree(std::uint32_t key) const;
+
+    void VisitDataIds(DataIDSet& out) const;
+    // True for an empty table.
+    bool AllFirstCheck();
+    void PushDescriptionWord();
+
+private:
+    struct Entry {
+        ScriptGraphRoots nodes;
+        std::int8_t anyInTree = -1;
+    };
+    bool LookupOnPath(std::uint32_t key, DataID& out, std::vector<const ScriptGraphTable*>& path) const;
+
+    HashTable<HashMapNode<std::uint32_t, Entry>> m_entries{23};
+    std::vector<const ScriptGraphTable*> m_included;
+    std::uint32_t m_typeWord = 0;
+};

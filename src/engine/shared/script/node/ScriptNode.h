@@ -85,7 +85,6 @@ public:
     virtual void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                           ScriptNodeInstance*& instance) = 0;
     virtual DataID GetReferencedDataId() const { return DataID(); }
-    virtual bool LoadReferences() { return true; }
     bool ReleaseReferences() override { return true; }
     virtual void* ResolveLinks(void* first, void* second)
     {
@@ -95,7 +94,7 @@ public:
     }
     // Every valid data id field, flagged to load ahead (8); the unscoped form adds them with
     // no flag and only without a context.
-    virtual void CollectDataIds(DataIDSet& out) const;
+    void CollectDataIds(DataIDSet& out) const override;
     virtual void CollectDataIdsUnscoped(const void* context, DataIDSet& out) const;
     // A root may run for a shared object only when its tree node has no child ports.
     virtual bool CanRunOnSharedObject(const ScriptTreeNode& treeNode) const;

@@ -9,6 +9,7 @@
 
 #include "engine/shared/script/desc/DescribedObject.h"
 
+class DataIDSet;
 class PropertyIDSet;
 class PropertyValue;
 class ScriptPort;
@@ -68,10 +69,21 @@ public:
     virtual float GetIntensityVariance() const { return 0.0f; }
     // The properties an instance subscribes to on the run's entity; null for none.
     virtual const Buffer<std::uint32_t>* GetWatchedProperties() const { return nullptr; }
+    // Loads the data the node refers to (a scriptlet's description, say) and holds it; false
+    // when a valid id does not load. The second asks whether what it needs is at hand
+    // without loading anything.
+    virtual bool LoadReferences() { return true; }
+    virtual bool HasReferences() const { return true; }
     // Drops what the node holds of other data (the table releasing its trees); true when done.
     virtual bool ReleaseReferences() { return true; }
     // The object property ids the node refers to.
     virtual void CollectPropertyIds(PropertyIDSet& out) const { (void)out; }
+    // The data the node loads ahead (its data-id fields); none by default.
+    virtual void CollectDataIds(DataIDSet& out) const { (void)out; }
+    // The word the walks over a loaded graph push into each of its descriptions: the owning
+    // table's type word, which the instances of the node's kind read back.
+    std::uint32_t GetDescriptionWord() const { return m_descriptionWord; }
+    void SetDescriptionWord(std::uint32_t value) { m_descriptionWord = value; }
     // A driving object property of a running instance changed: the new value goes to every
     // node property it drives. True when any was applied; intensityChanged tells whether the
     // intensity multiplier was among them.
@@ -125,6 +137,7 @@ public:
 
 private:
     Buffer<ScriptPort*> m_valuePorts;
+    std::uint32_t m_descriptionWord = 0;
 };
 
 // A target definition, likewise.

@@ -15,22 +15,10 @@
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
-ScriptRootList::~ScriptRootList()
-{
-    for (ScriptTreeNode* root : roots)
-        if (root != nullptr) root->Release();
-}
-
 DBScriptTable::~DBScriptTable()
 {
     Deactivate();
     ClearScripts();
-}
-
-void DBScriptTable::ClearScripts() noexcept
-{
-    data.Clear();
-    properties.Clear();
 }
 
 void DBScriptTable::Reset()
@@ -49,7 +37,10 @@ void DBScriptTable::Serialize(Archive& archive)
     SerializeHeader(archive);
     if (archive.IsInError()) return;
     std::optional<ScriptTableReadScope> beingRead;
-    if (reading) beingRead.emplace(GetDID());
+    if (reading) {
+        tableId = GetDID();
+        beingRead.emplace(GetDID());
+    }
     archive.SerializeUInt32(rootKinds);
 
     std::uint32_t count = static_cast<std::uint32_t>(includedTables.size());
@@ -141,6 +132,7 @@ void DBScriptTable::CollectDependencies(DataIDSet& set)
     const std::uint32_t flags = resolvedTables.size() == includedTables.size() ? 0 : 0x10;
     for (DID id : includedTables)
         set.Add(id, flags);
+    CollectTreeDependencies(set);
 }
 
 bool DBScriptTable::OnPathCycle(std::vector<const DBScriptTable*>& path) const
@@ -169,6 +161,7 @@ bool DBScriptTable::Activate()
     }
     for (DBScriptTable* included : resolvedTables)
         if (included != nullptr && !included->Activate()) ok = false;
+    if (!ResolveReferences()) ok = false;
 
     // Tables are data and may include each other in a circle. The circle is reported once,
     // and the include that closes it is not held: tables holding each other would never be
@@ -288,34 +281,6 @@ bool ScriptTableHandlesKey(DID table, std::uint32_t key)
     const bool found = object->FindOwner(key, owner);
     object->Release();
     return found;
-}
-
-RefString ScriptPathOf(const RefString& top, std::uint32_t scriptId)
-{
-    RefString name;
-    if (!EnumMapper::LookupName(kScriptIdEnum, scriptId, name) || name.IsEmpty())
-        name = RefString::FromFormat("0x%08x", scriptId);
-    return top.IsEmpty() ? name : RefString::FromFormat("%s > %s", top.CStr(), name.CStr());
-}
-
-bool CollectScriptErrors(const std::vector<ScriptTreeNode*>& roots, Buffer<RefString>& out, const RefString& path)
-{
-    Buffer<RefString> texts;
-    for (const ScriptTreeNode* root : roots)
-        if (root != nullptr) root->CollectErrors(texts, path);
-    if (texts.Count() == 0) return false;
-    out.Add(RefString::FromFormat("  ...Script Error(s) From: %s", path.CStr()));
-    for (const RefString& text : texts)
-        out.Add(text);
-    return true;
-}
-
-bool DBScriptTable::CollectErrors(Buffer<RefString>& out, const RefString& top) const
-{
-    bool any = false;
-    for (auto it = data.Begin(); it != data.End(); ++it)
-        if (CollectScriptErrors(it->value.roots, out, ScriptPathOf(top, it->key))) any = true;
-    return any;
 }
 
 bool DBScriptTable::CheckScripts(Buffer<RefString>& out) const

@@ -13,35 +13,24 @@
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/script/runtime/ScriptNodeLookup.h"
+#include "engine/shared/script/table/ScriptTableBase.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
 class Archive;
 class PropertyIDSet;
-// The roots of one script; the list holds one reference to each.
-struct ScriptRootList {
-    ScriptRootList() = default;
-    ScriptRootList(const ScriptRootList&) = delete;
-    ScriptRootList& operator=(const ScriptRootList&) = delete;
-    ~ScriptRootList();
-    std::vector<ScriptTreeNode*> roots;
-};
-
-class DBScriptTable : public DBObject {
+class DBScriptTable : public DBObject, public ScriptTableBase {
 public:
     static constexpr std::uint32_t kDataType = kScriptTableDataType;
     // The root-kind word of a table whose scripts this program does not keep.
     static constexpr std::uint32_t kServerRootsOnly = 4;
-    using RootList = ScriptRootList;
-    using ScriptMap = HashTable<HashMapNode<std::uint32_t, RootList>>;
-    using PropertyMap = HashTable<HashMapNode<std::uint32_t, PropertyCollection>>;
-    using WordListMap = HashTable<HashMapNode<std::uint32_t, Buffer<std::uint32_t>>>;
 
     explicit DBScriptTable(DID did = InvalidDID) noexcept : DBObject(did) {}
     static DBObject* Create() { return new DBScriptTable(); }
 
     void Serialize(Archive& archive) override;
     void CollectDependencies(DataIDSet& set) override;
-    // Looks the included tables up (once); false when one is missing or forms a cycle.
+    // Looks the included tables up (once) and lets every tree load the data it refers to;
+    // false when an include is missing or forms a cycle, or a tree cannot load its data.
     bool Activate() override;
     // Drops the included tables, so the next activation looks them up again, and lets every
     // tree of this table drop what it holds of other data.
@@ -52,7 +41,7 @@ public:
 
     // The object property ids the trees of the inclusion tree refer to, this table first
     // (each table once).
-    bool CollectPropertyIds(PropertyIDSet& out) const;
+    bool CollectPropertyIds(PropertyIDSet& out) const override;
     // The table of the inclusion tree that holds the script, this one first.
     bool FindOwner(std::uint32_t scriptId, DID& out) const;
     bool HasScript(std::uint32_t scriptId) const { return data.Contains(scriptId); }
@@ -62,10 +51,8 @@ public:
     // met again on its own path is skipped), every path starting at the script's name; true
     // when any text came.
     bool CheckScripts(Buffer<RefString>& out) const;
-    // The check of this table's scripts (not the included tables'): per script id the path
-    // is the top and the script's name (enumeration 31, or "0x%08x" of the id) joined by
-    // " > ", each root reports below it. True when any text came.
-    bool CollectErrors(Buffer<RefString>& out, const RefString& top) const;
+    // CollectErrors (from the table base) checks this table's scripts only, not the
+    // included tables'.
     // The nodes the visitor accepts below the roots of one script of this table (the
     // included tables are not asked), each with a reference for the list.
     template <class Visitor>
@@ -91,11 +78,6 @@ public:
     std::uint32_t rootKinds = 0;
     std::vector<DID> includedTables;
     std::vector<DBScriptTable*> resolvedTables;
-    ScriptMap data{23};
-    PropertyMap properties{23};
-    // Lists of 32-bit words by script id. Stored tables carry them after the properties; the
-    // client keeps them (also for a table of server roots) but does not read them itself.
-    WordListMap wordLists{23};
 
 protected:
     ~DBScriptTable() override;
@@ -109,24 +91,15 @@ private:
         for (const DBScriptTable* t : path)
             if (t == this) return;
         path.push_back(this);
-        for (auto it = data.Begin(); it != data.End(); ++it)
-            for (ScriptTreeNode* root : it->value.roots)
-                if (root != nullptr) visit(it->key, *root);
+        ForEachOwnRoot(visit);
         for (const DBScriptTable* included : resolvedTables)
             if (included != nullptr) included->ForEachRootOnPath(path, visit);
         path.pop_back();
     }
-    void ClearScripts() noexcept;
     bool OnPathCycle(std::vector<const DBScriptTable*>& path) const;
     // Whether target is this table or one its resolved includes lead to.
     bool Reaches(const DBScriptTable* target) const;
 };
-
-// The enumeration of script ids, and the path text of a script below a check's top.
-inline constexpr std::uint32_t kScriptIdEnum = 31;
-RefString ScriptPathOf(const RefString& top, std::uint32_t scriptId);
-// The roots' reports below the script's path, after a header naming the path; true when any.
-bool CollectScriptErrors(const std::vector<ScriptTreeNode*>& roots, Buffer<RefString>& out, const RefString& path);
 
 // Registers the type cache of data type 42; false when refused.
 bool RegisterScriptTableType();

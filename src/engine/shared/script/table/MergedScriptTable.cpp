@@ -170,11 +170,11 @@ MergedScriptTable* MergedScriptTable::CloneForChange() const
         if (source != nullptr) source->AddRef();
         clone->m_sources.push_back(source);
     }
-    for (const auto& [scriptId, entry] : m_own) {
-        OwnScript& copy = clone->m_own[scriptId];
-        Append(copy.roots, entry.roots);
-        copy.properties = entry.properties;
-    }
+    for (auto it = data.Begin(); it != data.End(); ++it)
+        if (ScriptRootList* copy = clone->data.FindOrInsert(it->key)) Append(copy->roots, it->value.roots);
+    for (auto it = properties.Begin(); it != properties.End(); ++it)
+        clone->properties.Set(it->key, it->value);
+    clone->RebuildDependencies();
     return clone;
 }
 
@@ -188,10 +188,13 @@ ScriptRecord* MergedScriptTable::GetScript(std::uint32_t scriptId)
     }
     m_building.insert(scriptId);
     auto* record = new ScriptRecord();
+    const bool caching = IsScriptRecordCachingEnabled();
+    if (caching) m_records[scriptId] = record;
     bool consultSources = true;
-    if (const auto own = m_own.find(scriptId); own != m_own.end()) {
-        record->properties = own->second.properties;
-        Append(record->kind2, own->second.roots);
+    if (const auto own = data.Find(scriptId); own != data.End()) {
+        if (const auto props = properties.Find(scriptId); props != properties.End())
+            record->properties = props->value;
+        Append(record->kind2, own->value.roots);
         consultSources = !StopsMerge(record->properties);
     }
     if (consultSources)
@@ -205,10 +208,14 @@ ScriptRecord* MergedScriptTable::GetScript(std::uint32_t scriptId)
     bool state = true;
     record->properties.GetBool(kPropertyScriptRecordsState, state);
     record->recordsState = !record->kind2.empty() && state;
+    record->tableRecordsState = consultSources && IsStoredScript(scriptId);
     m_building.erase(scriptId);
-    m_records[scriptId] = record;
-    if (record->IsEmpty()) return nullptr;
-    record->AddRef();
+    // A cached empty record stays and keeps answering null.
+    if (record->IsEmpty()) {
+        if (!caching) record->Release();
+        return nullptr;
+    }
+    if (caching) record->AddRef();
     return record;
 }
 
@@ -220,7 +227,7 @@ bool MergedScriptTable::HasScript(std::uint32_t scriptId, std::uint32_t kinds)
         record->Release();
         return true;
     }
-    if ((kinds & 2) != 0 && m_own.count(scriptId) != 0) return true;
+    if ((kinds & 2) != 0 && data.Contains(scriptId)) return true;
     for (const DBScriptTable* table : m_sources)
         if (table->SuppliesScript(scriptId, kinds)) return true;
     return false;
@@ -230,17 +237,19 @@ void MergedScriptTable::SetOwnScript(std::uint32_t scriptId, std::vector<ScriptT
                                      const PropertyCollection& props)
 {
     RemoveScript(scriptId);
-    OwnScript& entry = m_own[scriptId];
-    entry.roots = std::move(roots);
-    entry.properties = props;
+    if (ScriptRootList* entry = data.FindOrInsert(scriptId)) {
+        entry->roots = std::move(roots);
+    } else {
+        for (ScriptTreeNode* root : roots)
+            if (root != nullptr) root->Release();
+    }
+    properties.Set(scriptId, props);
 }
 
 HRESULT MergedScriptTable::RemoveScript(std::uint32_t scriptId)
 {
-    const auto own = m_own.find(scriptId);
-    if (own == m_own.end()) return E_INVALIDARG;
-    ReleaseAll(own->second.roots);
-    m_own.erase(own);
+    if (!data.RemoveAndDelete(scriptId)) return E_INVALIDARG;
+    properties.RemoveAndDelete(scriptId);
     // A record merged with the removed roots would keep answering with them.
     if (const auto cached = m_records.find(scriptId); cached != m_records.end()) {
         cached->second->Release();
@@ -251,10 +260,32 @@ HRESULT MergedScriptTable::RemoveScript(std::uint32_t scriptId)
 
 void MergedScriptTable::Reset()
 {
-    for (auto& [id, entry] : m_own)
-        ReleaseAll(entry.roots);
-    m_own.clear();
+    ClearScripts();
     ClearRecords();
+}
+
+bool MergedScriptTable::IsStoredScript(std::uint32_t scriptId) const
+{
+    DID owner = InvalidDID;
+    for (const DBScriptTable* source : m_sources)
+        if (source != nullptr && source->FindOwner(scriptId, owner)) return true;
+    return false;
+}
+
+namespace {
+
+bool g_recordCaching = true;
+
+} // namespace
+
+void SetScriptRecordCaching(bool enabled) noexcept
+{
+    g_recordCaching = enabled;
+}
+
+bool IsScriptRecordCachingEnabled() noexcept
+{
+    return g_recordCaching;
 }
 
 std::vector<ScriptTableChange>& PendingScriptTableChanges()
@@ -323,9 +354,7 @@ HRESULT MergedScriptTable::ApplyScriptsProperty(const PropertyValue& value)
 bool MergedScriptTable::CheckErrors(Buffer<RefString>& out) const
 {
     bool any = false;
-    const RefString local("<local>");
-    for (const auto& [scriptId, entry] : m_own)
-        if (CollectScriptErrors(entry.roots, out, ScriptPathOf(local, scriptId))) any = true;
+    if (CollectErrors(out, RefString("<local>"))) any = true;
     for (const DBScriptTable* source : m_sources)
         if (source != nullptr && source->CollectErrors(out, RefString::FromFormat("0x%08x", source->GetDID())))
             any = true;

@@ -14,6 +14,7 @@
 #include "core/string/RefString.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/script/table/ScriptTableBase.h"
 #include "platform/base/Result.h"
 
 class DBScriptTable;
@@ -35,11 +36,15 @@ std::vector<ScriptTableChange>& PendingScriptTableChanges();
 inline constexpr std::uint32_t kPropertyScriptStopsMerge = 1012;
 inline constexpr std::uint32_t kPropertyScriptRecordsState = 1642;
 
-// One script as merged; the lists hold one reference to each root.
+// One script as merged; the lists hold one reference to each root. A running script records
+// the state changes of its nodes only when both state bytes are set.
 class ScriptRecord : public SimpleRefCounted {
 public:
     ScriptRecord() = default;
+    // The script has kind-2 roots and its property 1642 does not say otherwise.
     bool recordsState = false;
+    // A stored table supplies the script, so its nodes can be named by their place there.
+    bool tableRecordsState = false;
     std::vector<ScriptTreeNode*> kind1;
     std::vector<ScriptTreeNode*> kind2;
     std::vector<ScriptTreeNode*> kind4;
@@ -50,7 +55,13 @@ protected:
     ~ScriptRecord() override;
 };
 
-class MergedScriptTable : public SimpleRefCounted {
+// Whether merged tables keep the records they build (on unless switched off); without, every
+// request builds its record anew.
+void SetScriptRecordCaching(bool enabled) noexcept;
+bool IsScriptRecordCachingEnabled() noexcept;
+
+// The table's own scripts (data, properties) are those delivered at run time.
+class MergedScriptTable : public SimpleRefCounted, public ScriptTableBase {
 public:
     MergedScriptTable() = default;
 
@@ -65,7 +76,7 @@ public:
     // null when a table cannot be loaded.
     static MergedScriptTable* ForTables(const std::vector<DID>& ids);
     // A private copy (a reference for the caller) with the same sources and the own scripts,
-    // each root held once more.
+    // each root held once more, and its dependency list rebuilt.
     MergedScriptTable* CloneForChange() const;
     // The record of the script (a reference for the caller), or null for a script none of the
     // tables holds, an empty one, or one asked for again while it is being built.
@@ -82,6 +93,9 @@ public:
     // The check of every script: the table's own below "<local>", then each source table's
     // below its id; true when any text came.
     bool CheckErrors(Buffer<RefString>& out) const;
+    // Whether a source table (or one it includes) holds the script.
+    bool IsStoredScript(std::uint32_t scriptId) const;
+    // Releases the own scripts and the records built so far.
     void Reset();
 
     const std::vector<DID>& GetSourceIds() const noexcept { return m_sourceIds; }
@@ -91,10 +105,6 @@ protected:
     ~MergedScriptTable() override;
 
 private:
-    struct OwnScript {
-        std::vector<ScriptTreeNode*> roots;
-        PropertyCollection properties;
-    };
     void ReleaseSources() noexcept;
     void ClearRecords() noexcept;
 
@@ -103,5 +113,4 @@ private:
     bool m_isPrivate = true;
     std::set<std::uint32_t> m_building;
     std::map<std::uint32_t, ScriptRecord*> m_records;
-    std::map<std::uint32_t, OwnScript> m_own;
 };

@@ -120,6 +120,30 @@ bool ScriptTreeNode::ReleaseReferences(std::uint32_t depth)
     return ok;
 }
 
+bool ScriptTreeNode::LoadReferences(std::uint32_t depth)
+{
+    if (depth >= kMaxScriptTreeDepth || m_definition == nullptr) return false;
+    bool ok = m_definition->LoadReferences();
+    for (ChildPort& record : m_childPorts) {
+        if (record.port != nullptr && !record.port->IsTraversed()) continue;
+        for (ScriptTreeNode* child : record.children)
+            if (child != nullptr && child->m_definition != nullptr && !child->LoadReferences(depth + 1)) ok = false;
+    }
+    return ok;
+}
+
+bool ScriptTreeNode::HasReferences(std::uint32_t depth) const
+{
+    if (depth >= kMaxScriptTreeDepth || m_definition == nullptr) return false;
+    bool ok = m_definition->HasReferences();
+    for (const ChildPort& record : m_childPorts) {
+        if (record.port != nullptr && !record.port->IsTraversed()) continue;
+        for (const ScriptTreeNode* child : record.children)
+            if (child != nullptr && child->m_definition != nullptr && !child->HasReferences(depth + 1)) ok = false;
+    }
+    return ok;
+}
+
 void ScriptTreeNode::CollectPropertyIds(PropertyIDSet& out, std::uint32_t depth) const
 {
     if (depth >= kMaxScriptTreeDepth) return;
@@ -127,6 +151,15 @@ void ScriptTreeNode::CollectPropertyIds(PropertyIDSet& out, std::uint32_t depth)
     for (const ChildPort& record : m_childPorts)
         for (const ScriptTreeNode* child : record.children)
             if (child != nullptr) child->CollectPropertyIds(out, depth + 1);
+}
+
+void ScriptTreeNode::CollectDataIds(DataIDSet& out, std::uint32_t depth) const
+{
+    if (depth >= kMaxScriptTreeDepth) return;
+    if (m_definition != nullptr) m_definition->CollectDataIds(out);
+    for (const ChildPort& record : m_childPorts)
+        for (const ScriptTreeNode* child : record.children)
+            if (child != nullptr) child->CollectDataIds(out, depth + 1);
 }
 
 void ScriptTreeNode::SetSourceTable(DID table) noexcept
@@ -206,7 +239,12 @@ void ScriptTreeNode::Serialize(Archive& archive, std::uint32_t depth)
     m_definition->Serialize(archive);
     if (archive.IsInError()) return;
 
-    std::uint32_t portCount = static_cast<std::uint32_t>(m_childPorts.size());
+    // Ports that live only while the script runs are not part of the stored form.
+    std::vector<ChildPort*> written;
+    if (!reading)
+        for (ChildPort& record : m_childPorts)
+            if (record.port != nullptr && record.port->IsWrittenWithGraph()) written.push_back(&record);
+    std::uint32_t portCount = static_cast<std::uint32_t>(written.size());
     archive.SerializeUInt32(portCount);
     if (archive.IsInError()) return;
     // Each record takes at least its kind byte and a one-byte child count.
@@ -216,7 +254,7 @@ void ScriptTreeNode::Serialize(Archive& archive, std::uint32_t depth)
     }
     for (std::uint32_t i = 0; i < portCount && !archive.IsInError(); ++i) {
         if (reading) m_childPorts.emplace_back();
-        ChildPort& record = m_childPorts[i];
+        ChildPort& record = reading ? m_childPorts[i] : *written[i];
         if (!SerializeByte(archive, record.kind)) return;
         if (reading) {
             ScriptPort* port = MakePortFor(m_definition.get(), record.kind);
@@ -296,7 +334,7 @@ bool ScriptTreeNode::CopyInto(ScriptTreeNode& target, std::uint32_t mode, std::u
     }
     target.m_sourceTable = m_sourceTable;
     for (const ChildPort& record : m_childPorts) {
-        if (record.port == nullptr) continue;
+        if (record.port == nullptr || !record.port->IsWrittenWithGraph()) continue;
         ScriptPort* port = MakePortFor(target.GetDefinition(), record.kind);
         if (port == nullptr) continue;
         record.port->CopyTo(*port);

@@ -49,6 +49,7 @@ protected:
     ~ScriptTreeReferenceResolver() = default;
 };
 
+class DataIDSet;
 class PropertyIDSet;
 
 // The tables being read, innermost last. A tree node read meanwhile records the innermost as
@@ -114,8 +115,16 @@ public:
     // Every definition of the tree drops what it holds of other data; true only when every
     // one did (all are asked).
     bool ReleaseReferences(std::uint32_t depth = 0);
+    // Every definition of the tree loads what it refers to, through the ports walks take part
+    // in; true only when every one did (all are asked, also after a failure; a node without
+    // a definition answers false, a child without one is skipped). The second form only asks
+    // whether it is at hand.
+    bool LoadReferences(std::uint32_t depth = 0);
+    bool HasReferences(std::uint32_t depth = 0) const;
     // The object property ids the definitions of the tree refer to.
     void CollectPropertyIds(PropertyIDSet& out, std::uint32_t depth = 0) const;
+    // The data the definitions of the tree load ahead.
+    void CollectDataIds(DataIDSet& out, std::uint32_t depth = 0) const;
 
     ScriptNodeDefinition* GetDefinition() const noexcept { return m_definition.get(); }
     const std::shared_ptr<ScriptNodeDefinition>& GetSharedDefinition() const noexcept { return m_definition; }

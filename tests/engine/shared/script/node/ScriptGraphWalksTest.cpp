@@ -218,3 +218,101 @@ TEST_F(ScriptGraphWalks, withAContextAnIncludeVisitsItsScriptOnceOnItsPath)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptGraphWalks, theChecksAskEveryDescriptionThroughTraversedPortsAndTheWordReachesAll)
+{
+    // root -> {failing, passing}; root -(untraversed)-> aside. The checks ask root, failing
+    // and passing (all of them, although failing answers false first), never aside.
+    TestNode top, failing, passing, skipped;
+    failing.referencesLoad = false;
+    ScriptRef<ScriptGraphNode> root = GraphNode(&top), a = GraphNode(&failing), b = GraphNode(&passing),
+                               c = GraphNode(&skipped);
+    LinkGraph(*root, {a.Get(), b.Get()});
+    ScriptRef<ScriptGraphPort> aside;
+    aside.Adopt(new ScriptGraphPort(new UntraversedPort()));
+    aside->children.emplace_back(c.Get());
+    root->AddPort(aside.Get());
+
+    EXPECT_FALSE(AllScriptRootsFirstCheck(ScriptGraphRoots{root, nullptr}));
+    EXPECT_EQ(1, top.loads);
+    EXPECT_EQ(1, failing.loads);
+    EXPECT_EQ(1, passing.loads) << "asked after the false answer";
+    EXPECT_EQ(0, skipped.loads);
+    EXPECT_FALSE(AllScriptGraphSecondCheck(*root));
+    EXPECT_EQ(1, passing.referenceQuestions);
+    EXPECT_EQ(0, skipped.referenceQuestions);
+    failing.referencesLoad = true;
+    EXPECT_TRUE(AllScriptGraphFirstCheck(*root));
+
+    // A node without a description answers false to the first check; the second skips it
+    // below the root.
+    ScriptRef<ScriptGraphNode> bare = GraphNode(nullptr);
+    LinkGraph(*b, {bare.Get()});
+    EXPECT_FALSE(AllScriptGraphFirstCheck(*root));
+    EXPECT_TRUE(AllScriptGraphSecondCheck(*root));
+    EXPECT_TRUE(AllScriptRootsFirstCheck({}));
+
+    SetScriptRootsDescriptionWord(ScriptGraphRoots{root}, 0x2A);
+    for (const TestNode* node : {&top, &failing, &passing, &skipped})
+        EXPECT_EQ(0x2Au, node->GetDescriptionWord()) << "the word goes through every transition";
+}
+
+// Answers the any-in-tree question as told, counting how often it was asked.
+class TreeNode final : public ScriptNode {
+public:
+    const ReflectedClass* GetClassDescription() const override { return GetScriptNodeDescription(); }
+    std::uint32_t GetTypeId() const override { return nodetest::kTestNodeType; }
+    bool AnyInTree() const override
+    {
+        ++asked;
+        return answer;
+    }
+    void Activate(HRESULT& result, ScriptRunContext::Holder&, const ScriptNodeContext&, ScriptNodeInstance*&) override
+    {
+        result = E_FAIL;
+    }
+    bool answer = false;
+    mutable int asked = 0;
+};
+
+TEST_F(ScriptGraphWalks, aGraphTableAnswersKeysThroughItsIncludesAndCachesTheTreeAnswerPerKey)
+{
+    TreeNode no, yes, later;
+    yes.answer = true;
+    ScriptRef<ScriptGraphNode> n = GraphNode(&no), y = GraphNode(&yes), l = GraphNode(&later);
+    ScriptGraphTable own(0x77), included;
+    own.Add(5, n.Get());
+    own.Add(5, y.Get());
+    own.Add(6, n.Get());
+    included.Add(9, l.Get());
+    own.Include(&included);
+    included.Include(&own);
+
+    DataID found(0x0A000001, 0);
+    EXPECT_TRUE(own.Lookup(5, found));
+    EXPECT_FALSE(found.IsValid()) << "an own entry answers with the invalid data id";
+    EXPECT_TRUE(own.Lookup(9, found));
+    EXPECT_FALSE(own.Lookup(10, found)) << "tables that include each other end the search";
+
+    EXPECT_EQ(-1, own.CachedAnyInTree(5));
+    EXPECT_TRUE(own.AnyInTree(5));
+    EXPECT_TRUE(own.AnyInTree(5));
+    EXPECT_EQ(1, yes.asked) << "the second answer comes from the cache";
+    EXPECT_EQ(1, own.CachedAnyInTree(5));
+    EXPECT_FALSE(own.AnyInTree(6));
+    EXPECT_EQ(0, own.CachedAnyInTree(6));
+    EXPECT_FALSE(own.AnyInTree(6));
+    EXPECT_EQ(2, no.asked);
+    own.Add(6, y.Get());
+    EXPECT_TRUE(own.AnyInTree(6)) << "a graph filed later is asked";
+
+    own.PushDescriptionWord();
+    EXPECT_EQ(0x77u, no.GetDescriptionWord());
+    EXPECT_EQ(0u, later.GetDescriptionWord()) << "the included table has its own owner";
+    EXPECT_TRUE(own.AllFirstCheck());
+    EXPECT_TRUE(ScriptGraphTable().AllFirstCheck());
+}
+
+} // namespace

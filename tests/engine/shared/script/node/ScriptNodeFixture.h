@@ -53,6 +53,16 @@ public:
         ++releases;
         return releaseResult;
     }
+    bool LoadReferences() override
+    {
+        ++loads;
+        return referencesLoad;
+    }
+    bool HasReferences() const override
+    {
+        ++referenceQuestions;
+        return referencesLoad;
+    }
 
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override
@@ -74,6 +84,9 @@ public:
     int activations = 0;
     int releases = 0;
     bool releaseResult = true;
+    int loads = 0;
+    mutable int referenceQuestions = 0;
+    bool referencesLoad = true;
     float seenIntensity = -1.0f;
     void (*onActivate)(HRESULT&, ScriptRunContext::Holder&, const ScriptNodeContext&, ScriptNodeInstance*&) = nullptr;
 };

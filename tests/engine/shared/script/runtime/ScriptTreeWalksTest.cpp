@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/shared/property/PropertyType.h"
+
 namespace {
 
 struct Subject : ScriptTreeSubject {
@@ -83,6 +85,49 @@ TEST(ScriptNoticeLists, broadcastGoesInKeyThenArrayOrder)
     lists.Add(2, &two);
     lists.Broadcast(1, 0, 2);
     EXPECT_EQ((std::vector<int>{103, 203, 303}), log);
+}
+
+} // namespace
+
+
+
+namespace {
+
+struct HubListener : ScriptNoticeListener {
+    std::vector<int>* log;
+    int id;
+    HubListener(std::vector<int>* l, int i) : log(l), id(i) {}
+    void OnNotice(std::uint32_t a, std::uint32_t, std::uint32_t) override { log->push_back(id * 10 + int(a)); }
+};
+
+TEST(ScriptCompositeNoticeHub, noticesReachTheOwnListenersFirstThenEachChildHubOnce)
+{
+    std::vector<int> log;
+    HubListener top(&log, 1), below(&log, 2), other(&log, 3);
+    ScriptCompositeNoticeHub root, child;
+    root.Listeners().Add(4, &top);
+    child.Listeners().Add(4, &below);
+    child.Listeners().Add(8, &other);
+    root.AddChild(&child);
+    child.AddChild(&root);
+    root.AddChild(&child);
+
+    root.Broadcast(1, 0, 0);
+    EXPECT_EQ((std::vector<int>{11, 21, 31}), log) << "each hub once, although reached three times";
+
+    log.clear();
+    root.Notify(4, ScriptCompositeNoticeHub::kNotifyListeners, 2, 0, 0);
+    EXPECT_EQ((std::vector<int>{12, 22}), log) << "only the listeners of the notice's key";
+    log.clear();
+    root.Notify(4, 0, 2, 0, 0);
+    EXPECT_TRUE(log.empty()) << "without the flag no listener is told";
+
+    root.AddListenedProperty(100);
+    child.AddListenedProperty(200);
+    PropertyIDSet listened;
+    EXPECT_TRUE(root.Check(listened));
+    EXPECT_TRUE(listened.Contains(100));
+    EXPECT_TRUE(listened.Contains(200));
 }
 
 } // namespace
