@@ -497,3 +497,103 @@ TEST_F(ScriptTableTest, theTableRecordsItsSizeAndItsTreesCollectAndReleaseAcross
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptTableTest, recordsSayWhetherAStoredTableSuppliesTheScriptAndCachingCanBeSwitchedOff)
+{
+    Put(Id(1), Table(Id(1), 2, {}, {5}));
+    auto* merged = new MergedScriptTable();
+    ASSERT_EQ(S_OK, merged->Build({Id(1)}));
+    merged->SetOwnScript(8, {new ScriptTreeNode()}, {});
+
+    ScriptRecord* stored = merged->GetScript(5);
+    ScriptRecord* delivered = merged->GetScript(8);
+    ASSERT_NE(nullptr, stored);
+    ASSERT_NE(nullptr, delivered);
+    EXPECT_TRUE(stored->recordsState);
+    EXPECT_TRUE(stored->tableRecordsState);
+    EXPECT_TRUE(delivered->recordsState);
+    EXPECT_FALSE(delivered->tableRecordsState) << "only delivered at run time";
+    stored->Release();
+    delivered->Release();
+
+    SetScriptRecordCaching(false);
+    auto* uncached = new MergedScriptTable();
+    ASSERT_EQ(S_OK, uncached->Build({Id(1)}));
+    ScriptRecord* first = uncached->GetScript(5);
+    ScriptRecord* second = uncached->GetScript(5);
+    SetScriptRecordCaching(true);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(first, second) << "each request builds its own record";
+    EXPECT_EQ(first->kind2.size(), second->kind2.size());
+    EXPECT_EQ(nullptr, uncached->GetScript(7));
+    first->Release();
+    second->Release();
+    uncached->Release();
+    merged->Release();
+}
+
+TEST_F(ScriptTableTest, theTableBaseKeepsAvailablePropertiesAndGathersWhatTheTreesUse)
+{
+    ASSERT_TRUE(nodetest::RegisterTestNodeType());
+    Put(Id(1), Table(Id(1), 2, {}, {5}));
+    DBScriptTable* table = GetDBObjectAs<DBScriptTable>(Id(1));
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(Id(1), table->tableId);
+    nodetest::TestNode* node = AddDrivenScript(*table, 9, 0x300);
+    node->file = 0x0A000001;
+
+    ScriptTableBase& base = *table;
+    PropertyCollection available;
+    available.Insert(0x300, proptest::IntValue(0x300, 4));
+    base.ReplaceAvailableProperties(available);
+    available.Clear();
+    EXPECT_TRUE(table->AvailableProperties.Contains(0x300)) << "the table keeps its own copy";
+    base.ReplaceAvailableProperties(available);
+    EXPECT_FALSE(table->AvailableProperties.Contains(0x300));
+
+    std::vector<ScriptTreeNode*> found;
+    base.CollectMatchingRoots([](const ScriptNodeDefinition& d) { return d.GetTypeId() == nodetest::kTestNodeType; },
+                              found);
+    ASSERT_EQ(1u, found.size());
+    found[0]->Release();
+
+    DataIDSet set;
+    table->CollectDependencies(set);
+    EXPECT_TRUE(set.Contains(DataID(0x0A000001, 0)));
+    EXPECT_EQ(0u, table->dependencies.Count());
+    table->RebuildDependencies();
+    EXPECT_TRUE(table->dependencies.Contains(DataID(0x0A000001, 0)));
+
+    // A merged table's clone rebuilds the list from the scripts it took over.
+    auto* merged = new MergedScriptTable();
+    ScriptTreeNode* root = table->data.Find(9)->value.roots[0];
+    root->AddRef();
+    merged->SetOwnScript(9, {root}, {});
+    PropertyIDSet ids;
+    EXPECT_FALSE(static_cast<ScriptTableBase*>(merged)->CollectPropertyIds(ids)) << "only stored tables list them";
+    MergedScriptTable* clone = merged->CloneForChange();
+    EXPECT_TRUE(clone->dependencies.Contains(DataID(0x0A000001, 0)));
+    clone->Release();
+    merged->Release();
+    table->Release();
+}
+
+TEST_F(ScriptTableTest, resolvingFailsWhenATreeCannotLoadWhatItRefersToButAsksEveryTree)
+{
+    ASSERT_TRUE(nodetest::RegisterTestNodeType());
+    auto* table = new DBScriptTable(Id(3));
+    nodetest::TestNode* failing = AddDrivenScript(*table, 5, 0x300);
+    nodetest::TestNode* passing = AddDrivenScript(*table, 6, 0x301);
+    failing->referencesLoad = false;
+    EXPECT_FALSE(table->Activate());
+    EXPECT_EQ(1, failing->loads);
+    EXPECT_EQ(1, passing->loads);
+    failing->referencesLoad = true;
+    EXPECT_TRUE(table->Activate());
+    table->Release();
+}
+
+} // namespace

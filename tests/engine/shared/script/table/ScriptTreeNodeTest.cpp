@@ -355,3 +355,38 @@ TEST_F(ScriptTreeCopy, nodesReadWhileATableIsReadRecordTheInnermostTable)
 }
 
 } // namespace
+
+namespace {
+
+// A port that lives only while its script runs.
+class RunTimePort final : public ScriptPort {
+public:
+    RunTimePort() : ScriptPort(kScriptPortFlow) {}
+    bool IsWrittenWithGraph() const override { return false; }
+};
+
+std::vector<std::uint8_t> Written(ScriptTreeNode& node)
+{
+    MemoryArchive out;
+    out.InitForWrite();
+    node.Serialize(out);
+    EXPECT_FALSE(out.IsInError());
+    const BufferSlice written = out.GetWrittenSlice();
+    return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
+}
+
+TEST_F(ScriptTreeCopy, portsKeptOutOfTheStoredFormAreNeitherWrittenNorCopied)
+{
+    Held stored(Parent({Leaf()}));
+    Held both(Parent({Leaf()}));
+    ASSERT_TRUE(both->AddChildPort(kScriptPortFlow, new RunTimePort(), {Leaf(), Leaf()}));
+    ASSERT_EQ(2u, both->GetChildPorts().size());
+    EXPECT_EQ(Written(*stored.node), Written(*both.node)) << "the port count and records leave the run-time port out";
+
+    Held copy;
+    ASSERT_TRUE(both->CopyInto(*copy.node, ScriptTreeNode::kCopyChildren));
+    ASSERT_EQ(1u, copy->GetChildPorts().size());
+    EXPECT_EQ(1u, copy->GetChildPorts()[0].children.size());
+}
+
+} // namespace
