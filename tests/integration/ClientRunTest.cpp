@@ -241,7 +241,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
         << log;
     EXPECT_NE(log.find(": Script targets: 1 target types built (child)"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script state classes: 10 allow-listed, message 0x46 registered"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script tables: data type 42 registered, script-key query installed"), std::string::npos)
+    EXPECT_NE(log.find(": Script tables: data type 42 registered, script-key query installed, record caching on"), std::string::npos)
         << log;
     // The process-wide script timer queue is advanced by the world update of every frame and
     // shut down at exit.

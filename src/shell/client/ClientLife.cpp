@@ -33,6 +33,7 @@
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/table/DBScriptTable.h"
+#include "engine/shared/script/table/MergedScriptTable.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "net/message/MessageFactory.h"
@@ -152,10 +153,11 @@ bool Client::Initialize()
                      MessageFactory::Instance().IsRegistered(ScriptSubmitMessage::kTypeId) ? "registered" : "missing");
     // Object types reach their scripts through the stored tables; the entity layer asks them
     // whether a graph handles a script key.
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script tables: data type %u %s, script-key query %s\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script tables: data type %u %s, script-key query %s, record caching %s\n",
                      DBScriptTable::kDataType,
                      GetTypeCacheOf(DBScriptTable::kDataType) != nullptr ? "registered" : "missing",
-                     HasScriptGraphKeyQuery() ? "installed" : "missing");
+                     HasScriptGraphKeyQuery() ? "installed" : "missing", IsScriptRecordCachingEnabled() ? "on" : "off");
     // Component classes of other units join the creation sequence as they install creators.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity components: %u creation steps, %u component types with a creator\n",

@@ -18,6 +18,7 @@
 #include "core/util/ProcessMode.h"
 #include "engine/shared/entity/access/ScriptKeyHandling.h"
 #include "engine/shared/script/table/DBScriptTable.h"
+#include "engine/shared/script/table/MergedScriptTable.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/entity/CEntityPropertySource.h"
@@ -244,6 +245,9 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // script key, answered from them.
     RegisterScriptTableType();
     SetScriptGraphKeyQuery(&ScriptTableHandlesKey);
+    // An object's merged table keeps the script records it builds: every start of a script
+    // asks for its record, and the tables do not change while they are shared.
+    SetScriptRecordCaching(true);
     // Stored scripts create their nodes and targets only through these two tables; the node
     // types already built come first, the table's rows fill the rest.
     RegisterScriptFlowNodeTypes();

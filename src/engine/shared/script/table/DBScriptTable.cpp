@@ -30,6 +30,39 @@ void DBScriptTable::Reset()
     includedTables.clear();
 }
 
+bool DBScriptTable::CopyTo(DBObject& target) const
+{
+    auto* table = dynamic_cast<DBScriptTable*>(&target);
+    if (table == nullptr || table == this) return false;
+    table->Reset();
+    // Trees made meanwhile know the table they are made for.
+    ScriptTableReadScope beingMade(table->GetDID());
+    table->tableId = table->GetDID();
+    table->rootKinds = rootKinds;
+    table->includedTables = includedTables;
+    bool copied = true;
+    for (auto it = data.Begin(); it != data.End() && copied; ++it) {
+        ScriptRootList* roots = table->data.FindOrInsert(it->key);
+        if (roots == nullptr) return false;
+        for (const ScriptTreeNode* root : it->value.roots) {
+            if (root == nullptr) continue;
+            auto* copy = new ScriptTreeNode();
+            roots->roots.push_back(copy);
+            if (!root->CopyInto(*copy, ScriptTreeNode::kCopyChildren)) {
+                copied = false;
+                break;
+            }
+            copy->SetSourceTable(table->GetDID());
+        }
+    }
+    for (auto it = properties.Begin(); it != properties.End(); ++it)
+        table->properties.Set(it->key, it->value);
+    for (auto it = wordLists.Begin(); it != wordLists.End(); ++it)
+        table->wordLists.Set(it->key, it->value);
+    table->AvailableProperties = AvailableProperties;
+    return copied;
+}
+
 void DBScriptTable::Serialize(Archive& archive)
 {
     const bool reading = archive.IsReading();

@@ -36,6 +36,11 @@ public:
     // tree of this table drop what it holds of other data.
     bool Deactivate() override;
     void Reset() override;
+    // Makes the target (a table of this type) a copy: the kind word, the includes, the
+    // scripts with their properties and word lists. The target gets trees of its own, which
+    // record it as their table, sharing the definitions; false (the target partly filled)
+    // for a target of another type or a tree that cannot be copied.
+    bool CopyTo(DBObject& target) const override;
     std::uint32_t GetDataType() const override { return kDataType; }
     DBObject* CreateNew() const override { return new DBScriptTable(); }
 

@@ -597,3 +597,48 @@ TEST_F(ScriptTableTest, resolvingFailsWhenATreeCannotLoadWhatItRefersToButAsksEv
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptTableTest, aCopyCarriesTheKindWordAndGivesTheTargetTreesOfItsOwn)
+{
+    const Bytes bytes = Table(Id(1), 3, {Id(2)}, {5, 9}, 2);
+    auto* source = new DBScriptTable();
+    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    source->Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    source->wordLists.FindOrInsert(5)->Add(0x11);
+
+    auto* copy = new DBScriptTable(Id(4));
+    ASSERT_TRUE(source->CopyTo(*copy));
+    EXPECT_EQ(3u, copy->rootKinds);
+    EXPECT_EQ(source->includedTables, copy->includedTables);
+    ASSERT_TRUE(copy->HasScript(9));
+    EXPECT_EQ(1u, copy->wordLists.FindValue(5)->Count());
+    const ScriptTreeNode* original = source->data.Find(9)->value.roots[0];
+    const ScriptTreeNode* copied = copy->data.Find(9)->value.roots[0];
+    EXPECT_NE(original, copied);
+    EXPECT_EQ(original->GetDefinition(), copied->GetDefinition()) << "definitions are shared";
+    EXPECT_EQ(Id(4), copied->GetChildPorts()[0].children[1]->GetSourceTable());
+    EXPECT_EQ(Id(1), original->GetChildPorts()[0].children[1]->GetSourceTable()) << "the source keeps its own";
+
+    MemoryArchive writer;
+    writer.InitForWrite(BufferSlice());
+    copy->SetDID(Id(1));
+    copy->Serialize(writer);
+    const BufferSlice written = writer.GetWrittenSlice();
+    Bytes expected = bytes;
+    expected.pop_back(); // the word list now holds one list
+    expected.pop_back();
+    expected.insert(expected.end(), {1, 1, 5, 0, 0, 0, 1, 0, 0, 0, 0x11, 0, 0, 0});
+    EXPECT_EQ(expected, Bytes(written.GetData(), written.GetData() + written.GetLength()));
+
+    struct Other final : DBObject {
+        void Serialize(Archive&) override {}
+    } other;
+    EXPECT_FALSE(source->CopyTo(other));
+    copy->Release();
+    source->Release();
+}
+
+} // namespace
