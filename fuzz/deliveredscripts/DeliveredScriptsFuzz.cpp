@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (SUCCEEDED(ScriptTreeNode::BuildFromProperty(it->value, tree))) tree->Release();
     }
     for (std::uint32_t id = 0; id < 8; ++id)
-        if (ScriptRecord* record = table->GetScript(id)) record->Release();
+        if (MergedScriptRecord* record = table->GetScript(id)) record->Release();
     table->Release();
     PendingScriptTableChanges().clear();
     return 0;

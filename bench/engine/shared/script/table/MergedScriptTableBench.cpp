@@ -17,7 +17,7 @@ void BM_MergedScriptTableGetScript(benchmark::State& state)
         table->SetOwnScript(id, {new ScriptTreeNode()}, {});
     std::uint32_t id = 0;
     for (auto _ : state) {
-        ScriptRecord* record = table->GetScript(id);
+        MergedScriptRecord* record = table->GetScript(id);
         benchmark::DoNotOptimize(record);
         record->Release();
         id = (id + 97) % kScripts;

@@ -72,7 +72,7 @@ void ReleaseAll(std::vector<ScriptTreeNode*>& roots) noexcept
 
 } // namespace
 
-ScriptRecord::~ScriptRecord()
+MergedScriptRecord::~MergedScriptRecord()
 {
     ReleaseAll(kind1);
     ReleaseAll(kind2);
@@ -178,7 +178,7 @@ MergedScriptTable* MergedScriptTable::CloneForChange() const
     return clone;
 }
 
-ScriptRecord* MergedScriptTable::GetScript(std::uint32_t scriptId)
+MergedScriptRecord* MergedScriptTable::GetScript(std::uint32_t scriptId)
 {
     if (m_building.count(scriptId) != 0) return nullptr;
     if (const auto cached = m_records.find(scriptId); cached != m_records.end()) {
@@ -187,7 +187,7 @@ ScriptRecord* MergedScriptTable::GetScript(std::uint32_t scriptId)
         return cached->second;
     }
     m_building.insert(scriptId);
-    auto* record = new ScriptRecord();
+    auto* record = new MergedScriptRecord();
     const bool caching = IsScriptRecordCachingEnabled();
     if (caching) m_records[scriptId] = record;
     bool consultSources = true;
@@ -222,7 +222,7 @@ ScriptRecord* MergedScriptTable::GetScript(std::uint32_t scriptId)
 bool MergedScriptTable::HasScript(std::uint32_t scriptId, std::uint32_t kinds)
 {
     if (kinds == 7) {
-        ScriptRecord* record = GetScript(scriptId);
+        MergedScriptRecord* record = GetScript(scriptId);
         if (record == nullptr) return false;
         record->Release();
         return true;

@@ -36,11 +36,12 @@ std::vector<ScriptTableChange>& PendingScriptTableChanges();
 inline constexpr std::uint32_t kPropertyScriptStopsMerge = 1012;
 inline constexpr std::uint32_t kPropertyScriptRecordsState = 1642;
 
-// One script as merged; the lists hold one reference to each root. A running script records
+// One script as merged (named apart from the interpreter image's record, which shares the
+// program); the lists hold one reference to each root. A running script records
 // the state changes of its nodes only when both state bytes are set.
-class ScriptRecord : public SimpleRefCounted {
+class MergedScriptRecord : public SimpleRefCounted {
 public:
-    ScriptRecord() = default;
+    MergedScriptRecord() = default;
     // The script has kind-2 roots and its property 1642 does not say otherwise.
     bool recordsState = false;
     // A stored table supplies the script, so its nodes can be named by their place there.
@@ -52,7 +53,7 @@ public:
     bool IsEmpty() const noexcept { return kind1.empty() && kind2.empty() && kind4.empty(); }
 
 protected:
-    ~ScriptRecord() override;
+    ~MergedScriptRecord() override;
 };
 
 // Whether merged tables keep the records they build (on unless switched off); without, every
@@ -80,7 +81,7 @@ public:
     MergedScriptTable* CloneForChange() const;
     // The record of the script (a reference for the caller), or null for a script none of the
     // tables holds, an empty one, or one asked for again while it is being built.
-    ScriptRecord* GetScript(std::uint32_t scriptId);
+    MergedScriptRecord* GetScript(std::uint32_t scriptId);
     bool HasScript(std::uint32_t scriptId, std::uint32_t kinds);
     // The table's own scripts (delivered at run time); the table takes the roots' references.
     void SetOwnScript(std::uint32_t scriptId, std::vector<ScriptTreeNode*> roots, const PropertyCollection& props);
@@ -112,5 +113,5 @@ private:
     std::vector<DID> m_sourceIds;
     bool m_isPrivate = true;
     std::set<std::uint32_t> m_building;
-    std::map<std::uint32_t, ScriptRecord*> m_records;
+    std::map<std::uint32_t, MergedScriptRecord*> m_records;
 };

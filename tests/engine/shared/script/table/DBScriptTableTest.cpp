@@ -220,12 +220,12 @@ TEST_F(ScriptTableTest, aMergedTableKeepsEachSourceOnceAndMergesRootsInOrder)
     EXPECT_EQ((std::vector<DID>{Id(1), Id(2)}), merged->GetSourceIds());
     EXPECT_FALSE(merged->IsPrivate());
 
-    ScriptRecord* five = merged->GetScript(5);
+    MergedScriptRecord* five = merged->GetScript(5);
     ASSERT_NE(nullptr, five);
     EXPECT_EQ(2u, five->kind2.size());
     EXPECT_EQ(1u, five->kind4.size());
     EXPECT_TRUE(five->recordsState);
-    ScriptRecord* again = merged->GetScript(5);
+    MergedScriptRecord* again = merged->GetScript(5);
     EXPECT_EQ(five, again);
     again->Release();
     five->Release();
@@ -251,7 +251,7 @@ TEST_F(ScriptTableTest, anOwnScriptWithTheStopPropertyHidesTheSources)
     PropertyCollection stop;
     stop.Insert(kPropertyScriptStopsMerge, proptest::IntValue(kPropertyScriptStopsMerge, 1));
     merged->SetOwnScript(5, {new ScriptTreeNode()}, stop);
-    ScriptRecord* record = merged->GetScript(5);
+    MergedScriptRecord* record = merged->GetScript(5);
     ASSERT_NE(nullptr, record);
     EXPECT_EQ(1u, record->kind2.size());
     EXPECT_EQ(nullptr, record->kind2[0]->GetDefinition());
@@ -507,8 +507,8 @@ TEST_F(ScriptTableTest, recordsSayWhetherAStoredTableSuppliesTheScriptAndCaching
     ASSERT_EQ(S_OK, merged->Build({Id(1)}));
     merged->SetOwnScript(8, {new ScriptTreeNode()}, {});
 
-    ScriptRecord* stored = merged->GetScript(5);
-    ScriptRecord* delivered = merged->GetScript(8);
+    MergedScriptRecord* stored = merged->GetScript(5);
+    MergedScriptRecord* delivered = merged->GetScript(8);
     ASSERT_NE(nullptr, stored);
     ASSERT_NE(nullptr, delivered);
     EXPECT_TRUE(stored->recordsState);
@@ -521,8 +521,8 @@ TEST_F(ScriptTableTest, recordsSayWhetherAStoredTableSuppliesTheScriptAndCaching
     SetScriptRecordCaching(false);
     auto* uncached = new MergedScriptTable();
     ASSERT_EQ(S_OK, uncached->Build({Id(1)}));
-    ScriptRecord* first = uncached->GetScript(5);
-    ScriptRecord* second = uncached->GetScript(5);
+    MergedScriptRecord* first = uncached->GetScript(5);
+    MergedScriptRecord* second = uncached->GetScript(5);
     SetScriptRecordCaching(true);
     ASSERT_NE(nullptr, first);
     ASSERT_NE(nullptr, second);

@@ -136,7 +136,7 @@ TEST_F(PropertyForm, deliveredScriptsReplaceTheTablesOwnScript)
     ASSERT_EQ(S_OK, table->ApplyScriptsProperty(delivery(0.5f)));
     ASSERT_EQ(1u, PendingScriptTableChanges().size());
     EXPECT_EQ(ScriptTableChange::kScriptsDelivered, PendingScriptTableChanges()[0].kind);
-    ScriptRecord* record = table->GetScript(5);
+    MergedScriptRecord* record = table->GetScript(5);
     ASSERT_NE(nullptr, record);
     ASSERT_EQ(1u, record->kind2.size()) << "the root that cannot be built is left out";
     EXPECT_FLOAT_EQ(0.5f, dynamic_cast<TestNode*>(record->kind2[0]->GetDefinition())->GetProbability());
