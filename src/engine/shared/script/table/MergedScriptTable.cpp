@@ -192,8 +192,7 @@ MergedScriptRecord* MergedScriptTable::GetScript(std::uint32_t scriptId)
     if (caching) m_records[scriptId] = record;
     bool consultSources = true;
     if (const auto own = data.Find(scriptId); own != data.End()) {
-        if (const auto props = properties.Find(scriptId); props != properties.End())
-            record->properties = props->value;
+        if (const auto props = properties.Find(scriptId); props != properties.End()) record->properties = props->value;
         Append(record->kind2, own->value.roots);
         consultSources = !StopsMerge(record->properties);
     }

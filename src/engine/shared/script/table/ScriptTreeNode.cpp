@@ -120,28 +120,29 @@ bool ScriptTreeNode::ReleaseReferences(std::uint32_t depth)
     return ok;
 }
 
+template <class Node, class Ask> bool ScriptTreeNode::AllDefinitions(Node& node, Ask& ask, std::uint32_t depth)
+{
+    if (depth >= kMaxScriptTreeDepth || node.m_definition == nullptr) return false;
+    bool all = ask(*node.m_definition);
+    for (auto& record : node.m_childPorts) {
+        if (record.port != nullptr && !record.port->IsTraversed()) continue;
+        for (auto* child : record.children)
+            if (child != nullptr && child->m_definition != nullptr && !AllDefinitions(*child, ask, depth + 1))
+                all = false;
+    }
+    return all;
+}
+
 bool ScriptTreeNode::LoadReferences(std::uint32_t depth)
 {
-    if (depth >= kMaxScriptTreeDepth || m_definition == nullptr) return false;
-    bool ok = m_definition->LoadReferences();
-    for (ChildPort& record : m_childPorts) {
-        if (record.port != nullptr && !record.port->IsTraversed()) continue;
-        for (ScriptTreeNode* child : record.children)
-            if (child != nullptr && child->m_definition != nullptr && !child->LoadReferences(depth + 1)) ok = false;
-    }
-    return ok;
+    auto load = [](ScriptNodeDefinition& definition) { return definition.LoadReferences(); };
+    return AllDefinitions(*this, load, depth);
 }
 
 bool ScriptTreeNode::HasReferences(std::uint32_t depth) const
 {
-    if (depth >= kMaxScriptTreeDepth || m_definition == nullptr) return false;
-    bool ok = m_definition->HasReferences();
-    for (const ChildPort& record : m_childPorts) {
-        if (record.port != nullptr && !record.port->IsTraversed()) continue;
-        for (const ScriptTreeNode* child : record.children)
-            if (child != nullptr && child->m_definition != nullptr && !child->HasReferences(depth + 1)) ok = false;
-    }
-    return ok;
+    auto has = [](const ScriptNodeDefinition& definition) { return definition.HasReferences(); };
+    return AllDefinitions(*this, has, depth);
 }
 
 void ScriptTreeNode::CollectPropertyIds(PropertyIDSet& out, std::uint32_t depth) const

@@ -159,6 +159,8 @@ protected:
 
 private:
     void Clear() noexcept;
+    // The AND of ask over the definitions (all asked), through the ports walks take part in.
+    template <class Node, class Ask> static bool AllDefinitions(Node& node, Ask& ask, std::uint32_t depth);
     template <class Visitor>
     void CollectMatchingAt(Visitor& accepts, std::vector<ScriptTreeNode*>& out, std::uint32_t depth)
     {

@@ -59,8 +59,11 @@ TEST_F(ScriptNodeTexts, conditionPortsAndPropertyNodesNameWhatIsMissing)
     const struct {
         std::uint32_t comparison;
         const char* text;
-    } cases[] = {{2, "ItemCount >= 5"}, {1, "ItemCount <= 5"}, {6, "ItemCount > 5"},
-                 {0, "ItemCount ?? 5"}, {7, "ItemCount ?? 5"}};
+    } cases[] = {{2, "ItemCount >= 5"},
+                 {1, "ItemCount <= 5"},
+                 {6, "ItemCount > 5"},
+                 {0, "ItemCount ?? 5"},
+                 {7, "ItemCount ?? 5"}};
     for (const auto& c : cases)
         EXPECT_EQ(c.text, Text(ConditionPortText(five, 0, c.comparison))) << c.comparison;
     EXPECT_EQ("== [Level]", Text(ConditionPortText(proptest::IntValue(kQuest, 1), kLevel, 5)));

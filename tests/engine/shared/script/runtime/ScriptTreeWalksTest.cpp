@@ -89,8 +89,6 @@ TEST(ScriptNoticeLists, broadcastGoesInKeyThenArrayOrder)
 
 } // namespace
 
-
-
 namespace {
 
 struct HubListener : ScriptNoticeListener {

@@ -66,6 +66,23 @@ Bytes Table(DID did, std::uint32_t kinds, const std::vector<DID>& includes, cons
     return out;
 }
 
+// Reads the table from the bytes; false when the archive recorded an error.
+bool ReadTable(DBScriptTable& table, const Bytes& bytes)
+{
+    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    table.Serialize(reader);
+    return !reader.IsInError();
+}
+
+Bytes WrittenTable(DBScriptTable& table)
+{
+    MemoryArchive writer;
+    writer.InitForWrite(BufferSlice());
+    table.Serialize(writer);
+    const BufferSlice written = writer.GetWrittenSlice();
+    return Bytes(written.GetData(), written.GetData() + written.GetLength());
+}
+
 class ScriptTableTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -86,9 +103,7 @@ TEST_F(ScriptTableTest, readsTreesAndWritesTheSameBytes)
 {
     const Bytes bytes = Table(Id(1), 2, {Id(2)}, {5, 9}, 3);
     DBScriptTable* table = new DBScriptTable();
-    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-    table->Serialize(reader);
-    ASSERT_FALSE(reader.IsInError());
+    ASSERT_TRUE(ReadTable(*table, bytes));
     EXPECT_EQ(Id(1), table->GetDID());
     EXPECT_EQ(2u, table->rootKinds);
     ASSERT_EQ(1u, table->includedTables.size());
@@ -98,11 +113,7 @@ TEST_F(ScriptTableTest, readsTreesAndWritesTheSameBytes)
     EXPECT_EQ(3u, root->GetChildPorts()[0].children.size());
     EXPECT_EQ(Id(1), root->GetChildPorts()[0].children[2]->GetSourceTable());
 
-    MemoryArchive writer;
-    writer.InitForWrite(BufferSlice());
-    table->Serialize(writer);
-    const BufferSlice written = writer.GetWrittenSlice();
-    EXPECT_EQ(bytes, Bytes(written.GetData(), written.GetData() + written.GetLength()));
+    EXPECT_EQ(bytes, WrittenTable(*table));
     table->Release();
 }
 
@@ -604,9 +615,7 @@ TEST_F(ScriptTableTest, aCopyCarriesTheKindWordAndGivesTheTargetTreesOfItsOwn)
 {
     const Bytes bytes = Table(Id(1), 3, {Id(2)}, {5, 9}, 2);
     auto* source = new DBScriptTable();
-    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-    source->Serialize(reader);
-    ASSERT_FALSE(reader.IsInError());
+    ASSERT_TRUE(ReadTable(*source, bytes));
     source->wordLists.FindOrInsert(5)->Add(0x11);
 
     auto* copy = new DBScriptTable(Id(4));
@@ -622,16 +631,12 @@ TEST_F(ScriptTableTest, aCopyCarriesTheKindWordAndGivesTheTargetTreesOfItsOwn)
     EXPECT_EQ(Id(4), copied->GetChildPorts()[0].children[1]->GetSourceTable());
     EXPECT_EQ(Id(1), original->GetChildPorts()[0].children[1]->GetSourceTable()) << "the source keeps its own";
 
-    MemoryArchive writer;
-    writer.InitForWrite(BufferSlice());
     copy->SetDID(Id(1));
-    copy->Serialize(writer);
-    const BufferSlice written = writer.GetWrittenSlice();
     Bytes expected = bytes;
     expected.pop_back(); // the word list now holds one list
     expected.pop_back();
     expected.insert(expected.end(), {1, 1, 5, 0, 0, 0, 1, 0, 0, 0, 0x11, 0, 0, 0});
-    EXPECT_EQ(expected, Bytes(written.GetData(), written.GetData() + written.GetLength()));
+    EXPECT_EQ(expected, WrittenTable(*copy));
 
     struct Other final : DBObject {
         void Serialize(Archive&) override {}

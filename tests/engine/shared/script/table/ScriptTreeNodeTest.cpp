@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "core/serialize/StreamBytes.h"
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -371,8 +372,7 @@ std::vector<std::uint8_t> Written(ScriptTreeNode& node)
     out.InitForWrite();
     node.Serialize(out);
     EXPECT_FALSE(out.IsInError());
-    const BufferSlice written = out.GetWrittenSlice();
-    return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
+    return serialize_test::WrittenBytes(out);
 }
 
 TEST_F(ScriptTreeCopy, portsKeptOutOfTheStoredFormAreNeitherWrittenNorCopied)
