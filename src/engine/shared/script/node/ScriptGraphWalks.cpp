@@ -202,6 +202,32 @@ void SetScriptRootsDescriptionWord(const ScriptGraphRoots& roots, std::uint32_t 
         if (root) SetScriptGraphDescriptionWord(*root, word);
 }
 
+bool ScriptRoots::AskTree()
+{
+    if (m_askTree < 0) {
+        m_askTree = 1;
+        for (const ScriptRef<ScriptGraphNode>& root : roots)
+            if (root && !root->AskTree()) {
+                m_askTree = 0;
+                break;
+            }
+    }
+    return m_askTree == 1;
+}
+
+bool ScriptRoots::AnyInTree()
+{
+    if (m_anyInTree < 0) {
+        m_anyInTree = 0;
+        for (const ScriptRef<ScriptGraphNode>& root : roots)
+            if (root && root->AnyInTree()) {
+                m_anyInTree = 1;
+                break;
+            }
+    }
+    return m_anyInTree == 1;
+}
+
 void ScriptGraphTable::Add(std::uint32_t key, ScriptGraphNode* node)
 {
     if (Entry* entry = m_entries.FindOrInsert(key)) {

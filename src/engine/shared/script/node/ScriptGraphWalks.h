@@ -79,6 +79,32 @@ bool AllScriptRootsSecondCheck(const ScriptGraphRoots& roots);
 void SetScriptGraphDescriptionWord(ScriptGraphNode& node, std::uint32_t word);
 void SetScriptRootsDescriptionWord(const ScriptGraphRoots& roots, std::uint32_t word);
 
+// The root list of a loaded script: its root graph nodes, the data ids the script itself
+// depends on, and the word pushed into its descriptions. The two graph questions are cached
+// here once asked (until the roots change, which the owner says by Invalidate).
+class ScriptRoots {
+public:
+    ScriptGraphRoots roots;
+    std::vector<DataID> ownIds;
+    std::uint32_t word = 0;
+
+    void VisitDataIds(DataIDSet& out) const { VisitScriptRootsDataIds(roots, out); }
+    void VisitWith(const void* context, DataIDSet& out) const { VisitScriptRootsWith(roots, ownIds, context, out); }
+    bool AllFirstCheck() const { return AllScriptRootsFirstCheck(roots); }
+    bool AllSecondCheck() const { return AllScriptRootsSecondCheck(roots); }
+    void PushDescriptionWord() const { SetScriptRootsDescriptionWord(roots, word); }
+    void CollectScriptletParameterIds(Buffer<std::uint32_t>& out) const { ::CollectScriptletParameterIds(roots, out); }
+    // True when every root answers yes (the first no ends the asking); cached.
+    bool AskTree();
+    // True when any root answers yes; an empty list answers no; cached.
+    bool AnyInTree();
+    void Invalidate() noexcept { m_askTree = m_anyInTree = -1; }
+
+private:
+    std::int8_t m_askTree = -1;
+    std::int8_t m_anyInTree = -1;
+};
+
 // A table of graphs by key that may include further tables, asked after its own entries in
 // order. Each entry caches whether any node of its graphs is in the tree (tri-state), so the
 // question is answered once per key. Included tables are not owned; the table's owner gives

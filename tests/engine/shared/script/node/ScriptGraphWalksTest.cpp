@@ -316,3 +316,49 @@ TEST_F(ScriptGraphWalks, aGraphTableAnswersKeysThroughItsIncludesAndCachesTheTre
 }
 
 } // namespace
+
+namespace {
+
+// Answers the tree question as told, counting how often it was asked.
+class AskingNode final : public ScriptNode {
+public:
+    const ReflectedClass* GetClassDescription() const override { return GetScriptNodeDescription(); }
+    std::uint32_t GetTypeId() const override { return nodetest::kTestNodeType; }
+    std::int32_t AskTree() const override
+    {
+        ++asked;
+        return answer;
+    }
+    void Activate(HRESULT& result, ScriptRunContext::Holder&, const ScriptNodeContext&, ScriptNodeInstance*&) override
+    {
+        result = E_FAIL;
+    }
+    std::int32_t answer = 1;
+    mutable int asked = 0;
+};
+
+TEST_F(ScriptGraphWalks, aRootListCachesBothGraphQuestionsAndPushesItsWord)
+{
+    AskingNode yes, no, after;
+    no.answer = 0;
+    ScriptRoots list;
+    list.roots = {GraphNode(&yes), nullptr, GraphNode(&no), GraphNode(&after)};
+    list.word = 0x31;
+    EXPECT_FALSE(list.AskTree());
+    EXPECT_EQ(0, after.asked) << "the first no ends the asking";
+    EXPECT_FALSE(list.AskTree());
+    EXPECT_EQ(1, no.asked);
+    EXPECT_FALSE(list.AnyInTree());
+
+    ScriptRoots empty;
+    EXPECT_TRUE(empty.AskTree());
+    EXPECT_FALSE(empty.AnyInTree());
+
+    list.PushDescriptionWord();
+    EXPECT_EQ(0x31u, after.GetDescriptionWord());
+    list.roots.erase(list.roots.begin() + 2);
+    list.Invalidate();
+    EXPECT_TRUE(list.AskTree());
+}
+
+} // namespace
