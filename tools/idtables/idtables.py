@@ -373,6 +373,10 @@ STUB_CLASS_HEADERS = {
     "UISaveLocations": "engine/shared/position/UISaveLocations.h",
     "Vec3": "core/math/Vec3.h",
     "ScriptRecord2283": "game/client/records/plain/ScriptDataRecords.h",
+    "TextPairRecord": "game/client/records/plain/ScriptDataRecords.h",
+    "ContextMenu": "engine/shared/interp/values/ContextMenu.h",
+    "DamageReport": "engine/shared/entity/component/damage/DamageReport.h",
+    "VolumeMonitorRecord": "engine/shared/interp/natives/entity/VolumeMonitorRecord.h",
 }
 # Container kinds: native C++ type, script container class, value type, fill and copy-back functions.
 STUB_CONTAINERS = {
@@ -385,6 +389,7 @@ STUB_CONTAINERS = {
     "keyset18": ("WordKeySet", "InterpHashSet18", 18, "KeySetToScript", "KeySetFromScript"),
     "longwordlist111": ("List<std::uint64_t>", "InterpLongWordList", 111, "LongWordListToScript", "LongWordListFromScript"),
     "idmap23": ("WordKeyIdMap", "InterpHashMap23", 23, "IdMapToScript", "IdMapFromScript"),
+    "positionmap3261": ("PositionHashMap<float>", "InterpHashMap3261", 3261, "PositionMapToScript", "PositionMapFromScript"),
 }
 STUB_CONTAINER_HEADER = "game/client/scriptglue/GameContainerTransfer.h"
 # Result kinds: C++ type and its value when the call did not finish.

@@ -303,6 +303,53 @@ TEST_F(GameStubObjects, aHandleMapVariableKeepsItsKeysAndTakesBackOnlyObjectsOfI
     EXPECT_EQ(1u, texts.Count());
 }
 
+TEST_F(GameStubObjects, aPositionMapVariableCrossesWithPositionKeysAndFloatValues)
+{
+    Position place;
+    place.region = 1;
+    place.blockX = 2;
+    place.blockY = 3;
+    place.cell = 1;
+    PositionHashMap<float> places;
+    places.Insert(place, 0.5f);
+    Position other = place;
+    other.blockX = 9;
+    InterpHashMap3261 answer;
+    answer.InsertUnique(InterpHandleKey(ReferenceTable::Instance().Add(InterpCreateObject(160, &other))),
+                        std::bit_cast<std::uint32_t>(4.25f));
+    const ScriptHandle answerHandle = ReferenceTable::Instance().Add(InterpCreateObject(3261, &answer));
+    recorder.variableSlots = 1;
+    recorder.results = {InterpValue::MakeInt(1)};
+    float seenValue = 0.0f;
+    std::uint8_t seenBlock = 0;
+    recorder.editVariables = [&](InterpValue* variables) {
+        const ScriptObject* o = ReferenceTable::Instance().Lookup(static_cast<ScriptHandle>(variables[0].value));
+        if (o != nullptr && o->typeId == 3261) {
+            const auto* map = static_cast<const InterpHashMap3261*>(o->payload);
+            if (map->Count() == 1) {
+                const auto it = map->Core().Begin();
+                seenValue = std::bit_cast<float>(it->value);
+                const ScriptObject* key = ReferenceTable::Instance().Lookup(it->key.handle);
+                if (key != nullptr && key->typeId == 160)
+                    seenBlock = static_cast<const Position*>(key->payload)->blockX;
+            }
+        }
+        variables[0] = InterpValue::MakeHandle(answerHandle);
+    };
+    EXPECT_TRUE(InvokeScript_011F_007D(6, places));
+    EXPECT_EQ(0.5f, seenValue);
+    EXPECT_EQ(2u, seenBlock);
+    ASSERT_EQ(1u, places.Count());
+    ASSERT_NE(nullptr, places.FindValue(other));
+    EXPECT_EQ(4.25f, *places.FindValue(other));
+
+    // A suspended run leaves the map as it was.
+    recorder.status = RunStatus::Suspended;
+    EXPECT_FALSE(InvokeScript_011F_007D(6, places));
+    ASSERT_EQ(1u, places.Count());
+    EXPECT_NE(nullptr, places.FindValue(other));
+}
+
 TEST_F(GameStubObjects, aSavedStateBlobGoesToTheScriptItselfAndNoneAsTheNullHandle)
 {
     auto* blob = new ScriptStateBlob();
