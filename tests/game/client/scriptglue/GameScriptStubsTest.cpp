@@ -202,6 +202,28 @@ TEST_F(GameStubObjects, aKeySetResultIsCopiedOutAndEmptyOnFailure)
     EXPECT_TRUE(InvokeScript_0BE4_0005().IsEmpty());
 }
 
+TEST_F(GameStubObjects, aMapOfBitSetsResultKeepsItsKeysAndCopiesOnlyBitSets)
+{
+    BitSet bits(40);
+    ASSERT_TRUE(bits.SetBit(33, true));
+    const Position notBits;
+    InterpHashMap35 answer;
+    answer.InsertUnique(7, ReferenceTable::Instance().Add(InterpCreateObject(57, &bits)));
+    answer.InsertUnique(8, ReferenceTable::Instance().Add(InterpCreateObject(160, &notBits)));
+    answer.InsertUnique(9, kNullScriptHandle);
+    ScriptReturns(35, answer);
+    const auto groups = InvokeScript_0D8E_001E();
+    ASSERT_EQ(1u, groups.Count());
+    const BitSet* copied = groups.FindValue(7);
+    ASSERT_NE(nullptr, copied);
+    EXPECT_EQ(40u, copied->BitCount());
+    EXPECT_TRUE(copied->Test(33));
+    EXPECT_FALSE(copied->Test(32));
+    recorder.status = RunStatus::Failed;
+    ScriptReturns(35, answer);
+    EXPECT_TRUE(InvokeScript_0D8E_001E().IsEmpty());
+}
+
 TEST_F(GameStubObjects, aWordBufferResultIsCopiedOutAndEmptyOnFailure)
 {
     WordBuffer answer;
@@ -490,10 +512,10 @@ TEST(GameStubFuzzSeeds, writesFuzzSeedsWhenAsked)
 {
     const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
     if (folder == nullptr) GTEST_SKIP() << "QORIN_WRITE_FUZZ_SEEDS not set";
-    // A call: stub byte (stub + 25 x variable slots), status, result count, then 5-byte slots
+    // A call: stub byte (stub + 27 x variable slots), status, result count, then 5-byte slots
     // (tag, little-endian word; tag 0xFF picks a live object) for the results and eight variables.
     const auto pick = [](std::uint8_t stub, std::uint8_t slots) {
-        return static_cast<std::uint8_t>(stub + 25 * slots);
+        return static_cast<std::uint8_t>(stub + 27 * slots);
     };
     struct Slot {
         std::uint8_t tag;
@@ -548,6 +570,14 @@ TEST(GameStubFuzzSeeds, writesFuzzSeedsWhenAsked)
     call(kinds, pick(23, 0), 1, {{2, 1}}, {});
     call(kinds, pick(24, 0), 2, {}, {}); // kept, not closed as done
     write("scalar_and_handle_kinds", kinds);
+    // Live objects: 11 a position-keyed map, 12 a handle map, 13 a bit set.
+    std::vector<std::uint8_t> maps;
+    call(maps, pick(25, 1), 1, {{2, 1}}, {{0xFF, 11}}); // a position map comes back
+    call(maps, pick(25, 1), 1, {{2, 1}}, {{0xFF, 12}}); // a map of another type where it belongs
+    call(maps, pick(25, 1), 2, {}, {{0xFF, 11}});       // suspended: the map stays
+    call(maps, pick(26, 0), 1, {{0xFF, 12}}, {});       // a handle map of bit sets
+    call(maps, pick(26, 0), 1, {{0xFF, 13}}, {});       // a bit set where the map belongs
+    write("position_and_bitset_maps", maps);
 }
 
 } // namespace
