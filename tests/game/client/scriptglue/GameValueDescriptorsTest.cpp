@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -499,6 +500,45 @@ TEST_F(GameValueDescriptors, handWrittenBadFormsAreRefusedWithEFail)
     std::uint32_t count = 0;
     EXPECT_FALSE(counts->Find(5, count));
     FindGameValueDescriptor(403)->Destroy(counts);
+}
+
+TEST_F(GameValueDescriptors, registeredCopiesOfNestedMapsKeepBucketCountsAndShareNothing)
+{
+    RegisterGameValueDescriptors();
+    const ValueTypeDescriptor* medals = FindGameValueDescriptor(3785);
+    ASSERT_NE(nullptr, medals);
+    auto* source = static_cast<BigBattleMedalRecord*>(medals->Create());
+    ASSERT_TRUE(source->medalsByQuest.Rehash(89));
+    WordHashTable counts(47);
+    counts.Set(1, 10);
+    source->AddMedalCounts(4, counts);
+    auto* copy = static_cast<BigBattleMedalRecord*>(medals->Clone(source));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(89u, copy->medalsByQuest.BucketCount());
+    ASSERT_NE(nullptr, copy->GetMedalCounts(4));
+    EXPECT_EQ(source->GetMedalCounts(4)->BucketCount(), copy->GetMedalCounts(4)->BucketCount());
+    copy->GetMedalCounts(4)->Set(1, 99);
+    EXPECT_EQ(10u, *source->GetMedalCounts(4)->FindValue(1));
+    medals->Destroy(copy);
+    medals->Destroy(source);
+
+    const ValueTypeDescriptor* filters = FindGameValueDescriptor(2715);
+    ASSERT_NE(nullptr, filters);
+    auto* filter = static_cast<EncounterFilter*>(filters->Create());
+    KeySetTable* values = filter->attributeValues.FindOrInsert(2);
+    ASSERT_NE(nullptr, values);
+    WordKeyHashSet* keys = values->FindOrInsert(3);
+    ASSERT_NE(nullptr, keys);
+    keys->InsertKey(5);
+    alignas(16) std::uint8_t cell[256];
+    ASSERT_LE(static_cast<std::size_t>(filters->size), sizeof cell);
+    filters->CopyConstructAt(filter, cell);
+    auto* placed = std::launder(reinterpret_cast<EncounterFilter*>(cell));
+    placed->attributeValues.FindValue(2)->FindValue(3)->InsertKey(6);
+    EXPECT_EQ(1u, keys->Count());
+    EXPECT_EQ(2u, placed->attributeValues.FindValue(2)->FindValue(3)->Count());
+    filters->DestructAt(placed);
+    filters->Destroy(filter);
 }
 
 TEST_F(GameValueDescriptors, aBoolStoredAsTwoIsRefused)
