@@ -312,7 +312,7 @@ TEST_F(GameStubObjects, aHandleMapVariableKeepsItsKeysAndTakesBackOnlyObjectsOfI
         if (o != nullptr && o->typeId == 117) seenCount = static_cast<const InterpHashMap117*>(o->payload)->Count();
         variables[0] = InterpValue::MakeHandle(answerHandle);
     };
-    EXPECT_EQ(RunStatus::Finished, InvokeEntityScript_0A43_0006(hosted->entity.get(), 1, texts));
+    EXPECT_EQ(RunStatus::Finished, InvokeScript_0A43_0006(1, texts));
     EXPECT_EQ(1u, seenCount);
     ASSERT_EQ(1u, texts.Count());
     StringInfo back;
@@ -321,7 +321,7 @@ TEST_F(GameStubObjects, aHandleMapVariableKeepsItsKeysAndTakesBackOnlyObjectsOfI
 
     // A failed run leaves the map as the script got it back the last time.
     recorder.status = RunStatus::Failed;
-    EXPECT_EQ(RunStatus::Failed, InvokeEntityScript_0A43_0006(hosted->entity.get(), 1, texts));
+    EXPECT_EQ(RunStatus::Failed, InvokeScript_0A43_0006(1, texts));
     EXPECT_EQ(1u, texts.Count());
 }
 
