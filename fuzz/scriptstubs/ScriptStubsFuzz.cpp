@@ -23,6 +23,7 @@
 #include "fuzz/support/MinimalScriptImage.h"
 #include "fuzz/support/ScriptHost.h"
 #include "game/client/records/GameplayOptionsProfile.h"
+#include "game/client/records/containers/GameRecordContainers.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
@@ -33,7 +34,7 @@ namespace {
 
 constexpr std::uint32_t kMaxCalls = 32;
 constexpr std::uint32_t kVariables = 8;
-constexpr std::uint32_t kStubs = 25;
+constexpr std::uint32_t kStubs = 27;
 
 InterpValue Slot(fuzzsupport::FuzzInput& input, const std::vector<ScriptHandle>& objects)
 {
@@ -145,6 +146,13 @@ void CallStub(std::uint8_t which, const WorldEntity* entity)
         break;
     }
     case 24: (void)InvokeScript_0179_0005(Shortcut()); break; // a status-2 run keeps its call
+    case 25: {
+        PositionHashMap<float> places;
+        places.Insert(Position(), 1.0f);
+        (void)InvokeScript_011F_007D(1, places); // position objects as the map's keys
+        break;
+    }
+    case 26: (void)InvokeScript_0D8E_001E(); break; // a map of bit sets copied out
     default: {
         StringInfo out;
         (void)InvokeScript_0199_0003(entity, out);
@@ -171,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Live objects of the types the stubs read back, and of types they must refuse.
     std::vector<ScriptHandle> objects;
-    for (const std::uint32_t type : {199u, 225u, 160u, 39u, 17u, 25u, 176u, 104u, 211u, 11u, 18u}) {
+    for (const std::uint32_t type : {199u, 225u, 160u, 39u, 17u, 25u, 176u, 104u, 211u, 11u, 18u, 3261u, 35u, 57u}) {
         ScriptObject* object = InterpCreateEmptyObject(type);
         if (object == nullptr) continue;
         const ScriptHandle handle = ReferenceTable::Instance().Add(object);

@@ -14,7 +14,9 @@ source, reviewed as data, and this program emits the code that registers them:
               for tests: every bound stub called with sample arguments, its outcome reported.
   scriptstubs one readable call stub per bound row of a script-call table: its parameters in
               declared order, the pushes (by-reference values first, then the parameters last
-              first), the call, the result and the by-reference read-back.
+              first), the call, the result and the by-reference read-back. One header; the
+              stubs are written into five sources by what they pass (scalars, containers of
+              plain values, objects, containers of objects, game records), compiled apart.
   notices     per family: the listener interface with one `RecvNotice_` handler per notice in
               table order, the (id, flags) table, the subscription wrappers the client calls
               and one `SendNotice_`/`SendNoticeToSource_` fire function per raised notice; the
@@ -373,6 +375,10 @@ STUB_CLASS_HEADERS = {
     "UISaveLocations": "engine/shared/position/UISaveLocations.h",
     "Vec3": "core/math/Vec3.h",
     "ScriptRecord2283": "game/client/records/plain/ScriptDataRecords.h",
+    "TextPairRecord": "game/client/records/plain/ScriptDataRecords.h",
+    "ContextMenu": "engine/shared/interp/values/ContextMenu.h",
+    "DamageReport": "engine/shared/entity/component/damage/DamageReport.h",
+    "VolumeMonitorRecord": "engine/shared/interp/natives/entity/VolumeMonitorRecord.h",
 }
 # Container kinds: native C++ type, script container class, value type, fill and copy-back functions.
 STUB_CONTAINERS = {
@@ -385,6 +391,7 @@ STUB_CONTAINERS = {
     "keyset18": ("WordKeySet", "InterpHashSet18", 18, "KeySetToScript", "KeySetFromScript"),
     "longwordlist111": ("List<std::uint64_t>", "InterpLongWordList", 111, "LongWordListToScript", "LongWordListFromScript"),
     "idmap23": ("WordKeyIdMap", "InterpHashMap23", 23, "IdMapToScript", "IdMapFromScript"),
+    "positionmap3261": ("PositionHashMap<float>", "InterpHashMap3261", 3261, "PositionMapToScript", "PositionMapFromScript"),
 }
 STUB_CONTAINER_HEADER = "game/client/scriptglue/GameContainerTransfer.h"
 # Result kinds: C++ type and its value when the call did not finish.
@@ -634,6 +641,29 @@ def stub_body(prefix, rec, params, res, out, default):
     return lines
 
 
+# The sources the stubs are written into, and which stubs each takes (the first that fits).
+STUB_UNITS = ("Scalar", "Container", "Object", "ObjectContainer", "Record")
+STUB_HANDLE_CONTAINERS = {"HandleBuffer", "InterpHandleList", "InterpHashMap35", "InterpHashMap117", "InterpHashMap3261"}
+
+
+def stub_unit(params, res, out):
+    kinds = [(p["kind"], p.get("cpp")) for p in params] + [(res["kind"], res.get("cpp"))]
+    if res["kind"] == "container":
+        kinds.append((res["container"], res["cpp"]))
+    if out is not None:
+        kinds.append((out["kind"], out.get("cpp")))
+    if any(k in STUB_CONTAINERS and STUB_CONTAINERS[k][1] in STUB_HANDLE_CONTAINERS for k, _ in kinds):
+        return "ObjectContainer"
+    if any(k in ("object", "wrapped") and STUB_CLASS_HEADERS.get(c, "").startswith("game/client/records/")
+           for k, c in kinds):
+        return "Record"
+    if any(k in STUB_CONTAINERS for k, _ in kinds):
+        return "Container"
+    if any(k in ("object", "wrapped", "shared") for k, _ in kinds):
+        return "Object"
+    return "Scalar"
+
+
 def generate_script_stubs(args):
     rows = [r for r in load_script_calls(args.table) if r["state"] == "bound"]
     prefix = args.prefix
@@ -654,19 +684,21 @@ def generate_script_stubs(args):
     for rec, params, res, out, default in stubs:
         hdr.append(stub_describe(rec) + "\n")
         hdr.append(stub_declaration(rec, params, res, out) + ";\n")
-    src = [generated_banner(args.table), f'#include "{args.include_dir}/{prefix}ScriptStubs.h"\n\n',
-           "#include <bit>\n\n", '#include "engine/shared/interp/stubs/ScriptStub.h"\n']
-    if any(i.endswith("GameDefaults.h") for i in includes):
-        src.append('#include "game/client/scriptglue/GameDefaults.h"\n')
-    src.append(f'#include "{args.ids_include}"\n\n')
-    for rec, params, res, out, default in stubs:
-        src.append(stub_describe(rec) + "\n")
-        src.append(stub_declaration(rec, params, res, out) + "\n{\n")
-        for line in stub_body(prefix, rec, params, res, out, default):
-            src.append("    " + line.replace("\n", "\n") + "\n")
-        src.append("}\n\n")
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ScriptStubs.h"), "".join(hdr))
-    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ScriptStubs.cpp"), "".join(src))
+    for unit in STUB_UNITS:
+        mine = [s for s in stubs if stub_unit(s[1], s[2], s[3]) == unit]
+        src = [generated_banner(args.table), f'#include "{args.include_dir}/{prefix}ScriptStubs.h"\n\n',
+               "#include <bit>\n\n", '#include "engine/shared/interp/stubs/ScriptStub.h"\n']
+        if any(default for *_, default in mine):
+            src.append('#include "game/client/scriptglue/GameDefaults.h"\n')
+        src.append(f'#include "{args.ids_include}"\n\n')
+        for rec, params, res, out, default in mine:
+            src.append(stub_describe(rec) + "\n")
+            src.append(stub_declaration(rec, params, res, out) + "\n{\n")
+            for line in stub_body(prefix, rec, params, res, out, default):
+                src.append("    " + line + "\n")
+            src.append("}\n\n")
+        write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ScriptStubs{unit}.cpp"), "".join(src))
 
 
 def stub_sample(p):

@@ -19,11 +19,14 @@
 //     reference table, whose handle is appended (map values become handles, keys are kept);
 //   - MarshalFromHandles<Element, TypeId>: each handle that names a live object of TypeId
 //     has a copy of its payload appended; any other handle is skipped.
+// A script map keyed by handles (3261, with float values as words) crosses the other way
+// round: the native keys become the objects, and back, the key objects' payloads the keys.
 // A map target keeps the first value of a key. All of them answer true: an element that
 // cannot be stored is skipped and the rest are still tried. The named converters below are
 // instances of these.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <new>
 #include <type_traits>
@@ -157,6 +160,10 @@ template <class K, class V, bool H> struct Shape<InterpHashContainer<K, V, H>> {
     }
 };
 
+// Script maps whose keys are handles (value type 3261): the objects are the keys.
+template <class C> inline constexpr bool kHandleKeyed = false;
+template <class V, bool H> inline constexpr bool kHandleKeyed<InterpHashContainer<InterpHandleKey, V, H>> = true;
+
 // A new object of the type copied from an element, entered in the reference table.
 template <class T> ScriptHandle EnterCopy(std::uint32_t typeId, const T& element)
 {
@@ -207,7 +214,12 @@ template <std::uint32_t TypeId, class Source, class Target> bool MarshalToHandle
     using T = marshal_detail::Shape<Target>;
     T::Reset(target, S::Count(source));
     S::ForEach(source, [&target](const auto& first, const auto&... value) {
-        if constexpr (sizeof...(value) == 0) {
+        if constexpr (marshal_detail::kHandleKeyed<Target>) {
+            // The key becomes the object; the float value travels as its bits.
+            const ScriptHandle handle = marshal_detail::EnterCopy(TypeId, first);
+            if (handle != kNullScriptHandle)
+                T::Append(target, InterpHandleKey(handle), std::bit_cast<std::uint32_t>(value)...);
+        } else if constexpr (sizeof...(value) == 0) {
             const ScriptHandle handle = marshal_detail::EnterCopy(TypeId, first);
             if (handle != kNullScriptHandle) T::Append(target, handle);
         } else {
@@ -225,7 +237,11 @@ bool MarshalFromHandles(const Source& source, Target& target)
     using T = marshal_detail::Shape<Target>;
     T::Reset(target, S::Count(source));
     S::ForEach(source, [&target](const auto& first, const auto&... handle) {
-        if constexpr (sizeof...(handle) == 0) {
+        if constexpr (marshal_detail::kHandleKeyed<Source>) {
+            // Keys name the objects; a key equal to one already taken keeps the first value.
+            if (const Element* element = ScriptMapElement<Element>(first.handle, TypeId))
+                T::Append(target, *element, std::bit_cast<float>(handle)...);
+        } else if constexpr (sizeof...(handle) == 0) {
             if (const Element* element = ScriptMapElement<Element>(first, TypeId)) T::Append(target, *element);
         } else {
             if (const Element* element = ScriptMapElement<Element>(handle..., TypeId))

@@ -92,3 +92,13 @@ bool KeySetFromScript(const InterpHashSet18& source, WordKeySet& target)
 {
     return MarshalCopy(source, target);
 }
+
+bool PositionMapToScript(const PositionHashMap<float>& source, InterpHashMap3261& target)
+{
+    return MarshalToHandles<160>(source, target);
+}
+
+bool PositionMapFromScript(const InterpHashMap3261& source, PositionHashMap<float>& target)
+{
+    return MarshalFromHandles<Position, 160>(source, target);
+}

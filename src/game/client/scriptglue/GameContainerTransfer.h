@@ -13,6 +13,7 @@
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
+#include "game/client/records/containers/GameRecordContainers.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 
 class ScriptRecord379;
@@ -40,6 +41,10 @@ bool IdMapToScript(const WordKeyIdMap& source, InterpHashMap23& target);
 bool IdMapFromScript(const InterpHashMap23& source, WordKeyIdMap& target);
 bool KeySetToScript(const WordKeySet& source, InterpHashSet18& target);
 bool KeySetFromScript(const InterpHashSet18& source, WordKeySet& target);
+// Value type 3261: a map from position objects (type 160) to floats. Back from the script,
+// key objects holding equal positions give one entry, the first met.
+bool PositionMapToScript(const PositionHashMap<float>& source, InterpHashMap3261& target);
+bool PositionMapFromScript(const InterpHashMap3261& source, PositionHashMap<float>& target);
 // Value types 176 (array) and 182 (list) holding objects of one value type: each element
 // becomes a new object of ElementType; on the way back only handles naming a live object of
 // that type are copied.

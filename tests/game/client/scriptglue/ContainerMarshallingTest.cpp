@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <map>
 #include <string>
 
 #include "engine/shared/interp/containers/ContainerTestSupport.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/records/containers/GameRecordContainers.h"
 #include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
@@ -221,6 +223,53 @@ TEST_F(ContainerMarshalling, mapsCrossBothWaysSizedByCountAndSkipHandlesOfAnothe
     ASSERT_TRUE((MarshalFromHandles<Vec3, 211>(mixed, read)));
     ASSERT_EQ(1u, read.Count());
     EXPECT_EQ(1.0f, read.FindNode(1)->value.x);
+}
+
+TEST_F(ContainerMarshalling, positionMapsCrossWithThePositionsAsKeyObjects)
+{
+    Position here;
+    here.region = 1;
+    here.blockX = 3;
+    here.blockY = 4;
+    here.cell = 1;
+    Position there = here;
+    there.blockY = 5;
+    PositionHashMap<float> places;
+    places.Insert(here, 1.5f);
+    places.Insert(there, -2.25f);
+    InterpHashMap3261 script;
+    ASSERT_TRUE(MarshalToHandles<160>(places, script));
+    ASSERT_EQ(2u, script.Count());
+    std::map<int, float> seen; // block y -> value
+    for (auto it = script.Core().Begin(); it != script.Core().End(); ++it) {
+        const ScriptObject* key = ReferenceTable::Instance().Lookup(it->key.handle);
+        ASSERT_NE(nullptr, key);
+        EXPECT_EQ(160u, key->typeId);
+        seen[static_cast<const Position*>(key->payload)->blockY] = std::bit_cast<float>(it->value);
+    }
+    EXPECT_EQ((std::map<int, float>{{4, 1.5f}, {5, -2.25f}}), seen);
+
+    // Back: keys of another type are skipped, keys with equal positions (frames within
+    // 0.0002) give the entry met first, and the earlier contents are replaced.
+    Position nearHere = here;
+    nearHere.frame.origin.x += 0.0001f;
+    const InterpString text{RefWString(u"not a place")};
+    InterpHashMap3261 answer;
+    answer.InsertUnique(InterpHandleKey(Enter(160, &here)), std::bit_cast<std::uint32_t>(7.0f));
+    answer.InsertUnique(InterpHandleKey(Enter(160, &nearHere)), std::bit_cast<std::uint32_t>(8.0f));
+    answer.InsertUnique(InterpHandleKey(Enter(225, &text)), std::bit_cast<std::uint32_t>(9.0f));
+    float first = 0.0f;
+    for (auto it = answer.Core().Begin(); it != answer.Core().End(); ++it) {
+        if (ReferenceTable::Instance().Lookup(it->key.handle)->typeId == 160) {
+            first = std::bit_cast<float>(it->value);
+            break;
+        }
+    }
+    ASSERT_TRUE((MarshalFromHandles<Position, 160>(answer, places)));
+    ASSERT_EQ(1u, places.Count());
+    ASSERT_NE(nullptr, places.FindValue(nearHere));
+    EXPECT_EQ(first, *places.FindValue(here));
+    EXPECT_EQ(nullptr, places.FindValue(there));
 }
 
 TEST_F(ContainerMarshalling, textMapsCrossAsPairsOfNewTextObjects)

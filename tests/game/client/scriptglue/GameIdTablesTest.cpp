@@ -130,10 +130,10 @@ TEST(GameValueTypeTable, theRegistryHoldsExactlyTheContributedTypesOfBothTables)
     EngineValueTypeContributions().ResetForTesting();
 }
 
-TEST(ScriptCallTables, hold56EngineAnd1185GameCallIdsAllDistinct)
+TEST(ScriptCallTables, hold56EngineAnd1191GameCallIdsAllDistinct)
 {
     EXPECT_EQ(56u, kEngineScriptCallCount);
-    EXPECT_EQ(1185u, kGameScriptCallCount);
+    EXPECT_EQ(1191u, kGameScriptCallCount);
     std::set<std::uint32_t> ids;
     for (std::uint32_t id : engine_script_calls::kAll) {
         EXPECT_TRUE(ids.insert(id).second) << std::hex << id;

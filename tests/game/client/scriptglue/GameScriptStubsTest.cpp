@@ -202,6 +202,28 @@ TEST_F(GameStubObjects, aKeySetResultIsCopiedOutAndEmptyOnFailure)
     EXPECT_TRUE(InvokeScript_0BE4_0005().IsEmpty());
 }
 
+TEST_F(GameStubObjects, aMapOfBitSetsResultKeepsItsKeysAndCopiesOnlyBitSets)
+{
+    BitSet bits(40);
+    ASSERT_TRUE(bits.SetBit(33, true));
+    const Position notBits;
+    InterpHashMap35 answer;
+    answer.InsertUnique(7, ReferenceTable::Instance().Add(InterpCreateObject(57, &bits)));
+    answer.InsertUnique(8, ReferenceTable::Instance().Add(InterpCreateObject(160, &notBits)));
+    answer.InsertUnique(9, kNullScriptHandle);
+    ScriptReturns(35, answer);
+    const auto groups = InvokeScript_0D8E_001E();
+    ASSERT_EQ(1u, groups.Count());
+    const BitSet* copied = groups.FindValue(7);
+    ASSERT_NE(nullptr, copied);
+    EXPECT_EQ(40u, copied->BitCount());
+    EXPECT_TRUE(copied->Test(33));
+    EXPECT_FALSE(copied->Test(32));
+    recorder.status = RunStatus::Failed;
+    ScriptReturns(35, answer);
+    EXPECT_TRUE(InvokeScript_0D8E_001E().IsEmpty());
+}
+
 TEST_F(GameStubObjects, aWordBufferResultIsCopiedOutAndEmptyOnFailure)
 {
     WordBuffer answer;
@@ -290,7 +312,7 @@ TEST_F(GameStubObjects, aHandleMapVariableKeepsItsKeysAndTakesBackOnlyObjectsOfI
         if (o != nullptr && o->typeId == 117) seenCount = static_cast<const InterpHashMap117*>(o->payload)->Count();
         variables[0] = InterpValue::MakeHandle(answerHandle);
     };
-    EXPECT_EQ(RunStatus::Finished, InvokeEntityScript_0A43_0006(hosted->entity.get(), 1, texts));
+    EXPECT_EQ(RunStatus::Finished, InvokeScript_0A43_0006(1, texts));
     EXPECT_EQ(1u, seenCount);
     ASSERT_EQ(1u, texts.Count());
     StringInfo back;
@@ -299,8 +321,55 @@ TEST_F(GameStubObjects, aHandleMapVariableKeepsItsKeysAndTakesBackOnlyObjectsOfI
 
     // A failed run leaves the map as the script got it back the last time.
     recorder.status = RunStatus::Failed;
-    EXPECT_EQ(RunStatus::Failed, InvokeEntityScript_0A43_0006(hosted->entity.get(), 1, texts));
+    EXPECT_EQ(RunStatus::Failed, InvokeScript_0A43_0006(1, texts));
     EXPECT_EQ(1u, texts.Count());
+}
+
+TEST_F(GameStubObjects, aPositionMapVariableCrossesWithPositionKeysAndFloatValues)
+{
+    Position place;
+    place.region = 1;
+    place.blockX = 2;
+    place.blockY = 3;
+    place.cell = 1;
+    PositionHashMap<float> places;
+    places.Insert(place, 0.5f);
+    Position other = place;
+    other.blockX = 9;
+    InterpHashMap3261 answer;
+    answer.InsertUnique(InterpHandleKey(ReferenceTable::Instance().Add(InterpCreateObject(160, &other))),
+                        std::bit_cast<std::uint32_t>(4.25f));
+    const ScriptHandle answerHandle = ReferenceTable::Instance().Add(InterpCreateObject(3261, &answer));
+    recorder.variableSlots = 1;
+    recorder.results = {InterpValue::MakeInt(1)};
+    float seenValue = 0.0f;
+    std::uint8_t seenBlock = 0;
+    recorder.editVariables = [&](InterpValue* variables) {
+        const ScriptObject* o = ReferenceTable::Instance().Lookup(static_cast<ScriptHandle>(variables[0].value));
+        if (o != nullptr && o->typeId == 3261) {
+            const auto* map = static_cast<const InterpHashMap3261*>(o->payload);
+            if (map->Count() == 1) {
+                const auto it = map->Core().Begin();
+                seenValue = std::bit_cast<float>(it->value);
+                const ScriptObject* key = ReferenceTable::Instance().Lookup(it->key.handle);
+                if (key != nullptr && key->typeId == 160)
+                    seenBlock = static_cast<const Position*>(key->payload)->blockX;
+            }
+        }
+        variables[0] = InterpValue::MakeHandle(answerHandle);
+    };
+    EXPECT_TRUE(InvokeScript_011F_007D(6, places));
+    EXPECT_EQ(0.5f, seenValue);
+    EXPECT_EQ(2u, seenBlock);
+    ASSERT_EQ(1u, places.Count());
+    ASSERT_NE(nullptr, places.FindValue(other));
+    EXPECT_EQ(4.25f, *places.FindValue(other));
+
+    // A suspended run leaves the map as it was.
+    recorder.status = RunStatus::Suspended;
+    EXPECT_FALSE(InvokeScript_011F_007D(6, places));
+    ASSERT_EQ(1u, places.Count());
+    EXPECT_NE(nullptr, places.FindValue(other));
 }
 
 TEST_F(GameStubObjects, aSavedStateBlobGoesToTheScriptItselfAndNoneAsTheNullHandle)
@@ -443,10 +512,10 @@ TEST(GameStubFuzzSeeds, writesFuzzSeedsWhenAsked)
 {
     const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
     if (folder == nullptr) GTEST_SKIP() << "QORIN_WRITE_FUZZ_SEEDS not set";
-    // A call: stub byte (stub + 25 x variable slots), status, result count, then 5-byte slots
+    // A call: stub byte (stub + 27 x variable slots), status, result count, then 5-byte slots
     // (tag, little-endian word; tag 0xFF picks a live object) for the results and eight variables.
     const auto pick = [](std::uint8_t stub, std::uint8_t slots) {
-        return static_cast<std::uint8_t>(stub + 25 * slots);
+        return static_cast<std::uint8_t>(stub + 27 * slots);
     };
     struct Slot {
         std::uint8_t tag;
@@ -501,6 +570,14 @@ TEST(GameStubFuzzSeeds, writesFuzzSeedsWhenAsked)
     call(kinds, pick(23, 0), 1, {{2, 1}}, {});
     call(kinds, pick(24, 0), 2, {}, {}); // kept, not closed as done
     write("scalar_and_handle_kinds", kinds);
+    // Live objects: 11 a position-keyed map, 12 a handle map, 13 a bit set.
+    std::vector<std::uint8_t> maps;
+    call(maps, pick(25, 1), 1, {{2, 1}}, {{0xFF, 11}}); // a position map comes back
+    call(maps, pick(25, 1), 1, {{2, 1}}, {{0xFF, 12}}); // a map of another type where it belongs
+    call(maps, pick(25, 1), 2, {}, {{0xFF, 11}});       // suspended: the map stays
+    call(maps, pick(26, 0), 1, {{0xFF, 12}}, {});       // a handle map of bit sets
+    call(maps, pick(26, 0), 1, {{0xFF, 13}}, {});       // a bit set where the map belongs
+    write("position_and_bitset_maps", maps);
 }
 
 } // namespace

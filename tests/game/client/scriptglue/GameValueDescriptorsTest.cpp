@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,140 @@ TEST_F(GameValueDescriptors, everyRecordRoundTripsByteForByteThroughItsDescripto
         d->Destroy(original);
     }
     SetScriptRecordNoneIds(0, 0);
+}
+
+// Stored forms written out by hand that a reader must refuse: a bucket-count index past the
+// 23 primes (a key set's header counts such an index as the last prime instead), a count
+// larger than the bytes left, a presence byte of 2. With the one bad byte
+// mended (badAt, good) each form reads, so the refusal is that byte's.
+struct RefusedForm {
+    const char* what;
+    std::uint32_t typeId;
+    std::vector<std::uint8_t> bytes;
+    std::size_t badAt;
+    std::uint8_t good;
+};
+
+std::vector<std::uint8_t> Zeros(std::size_t n, std::vector<std::uint8_t> head = {})
+{
+    head.resize(head.size() + n, 0);
+    return head;
+}
+
+TEST_F(GameValueDescriptors, handWrittenBadFormsAreRefusedWithEFail)
+{
+    std::vector<std::uint8_t> summary = Zeros(53); // an id, a word, then an encounter as above
+    summary[18] = 2;
+    const std::vector<RefusedForm> forms = {
+        {"map bucket index 23", 403, {23, 0}, 0, 0},
+        {"wide-text map bucket index 23", 3103, {23, 0}, 0, 0},
+        {"property map of 100 entries in no bytes", 3621, {0, 100}, 1, 0},
+        {"nested map bucket index 23", 3785, {0, 1, 7, 0, 0, 0, 23, 0}, 6, 0},
+        {"permission map bucket index 23", 1980, Zeros(4, {23, 0}), 0, 0},
+        {"filter map bucket index 23", 2715, Zeros(6, {23, 0}), 0, 0},
+        {"filter key set of 5 keys in two bytes", 2715, {0, 0, 5, 0, 0, 0, 0, 0}, 2, 0},
+        {"registry map bucket index 23", 2479, Zeros(8, {23, 0}), 0, 0},
+        {"options section 1 with bucket index 23", 415, {1, 0, 0, 0, 0, 0, 0, 0, 23, 0}, 8, 0},
+        {"entry list of 256 in two bytes", 428, {0, 1, 0, 0, 0, 0}, 1, 0},
+        {"queue ring of 232 words in 10 bytes", 3903, Zeros(10, {0, 0, 0, 0, 0xE8, 0, 0, 0}), 4, 0},
+        {"id list of 16 in six bytes", 1981, Zeros(6, {16, 0, 0, 0}), 0, 0},
+        {"encounter presence byte 2", 2628, Zeros(22, {0, 0, 0, 0, 0, 0, 2}), 6, 1},
+        {"summary's encounter presence byte 2", 2617, summary, 18, 1},
+        {"selection map bucket index 23", 2745, Zeros(11, {0, 0, 0, 0, 0, 0, 0, 0, 23, 0}), 8, 0},
+    };
+    RegisterGameValueDescriptors();
+    const auto read = [](const ValueTypeDescriptor* d, const std::vector<std::uint8_t>& bytes, HRESULT& error) {
+        void* payload = d->Create();
+        MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone());
+        const bool ok = d->Serialize(&payload, reader);
+        error = reader.GetError();
+        d->Destroy(payload);
+        return ok;
+    };
+    for (const RefusedForm& form : forms) {
+        const ValueTypeDescriptor* d = FindGameValueDescriptor(form.typeId);
+        ASSERT_NE(nullptr, d) << form.what;
+        HRESULT error = S_OK;
+        EXPECT_FALSE(read(d, form.bytes, error)) << form.what;
+        EXPECT_EQ(E_FAIL, error) << form.what;
+        std::vector<std::uint8_t> mended = form.bytes;
+        mended.at(form.badAt) = form.good;
+        EXPECT_TRUE(read(d, mended, error)) << form.what << " (mended)";
+    }
+
+    // A map read that fails leaves it empty, not half filled.
+    auto* counts = static_cast<CounterTable*>(FindGameValueDescriptor(403)->Create());
+    ASSERT_TRUE(counts->Add(5, 1));
+    const std::uint8_t cut[] = {0, 2, 5, 0, 0, 0, 1, 0, 0, 0}; // two entries, one stored
+    MemoryArchive reader(BufferSlice(cut, sizeof cut).Clone());
+    void* payload = counts;
+    EXPECT_FALSE(FindGameValueDescriptor(403)->Serialize(&payload, reader));
+    std::uint32_t count = 0;
+    EXPECT_FALSE(counts->Find(5, count));
+    FindGameValueDescriptor(403)->Destroy(counts);
+}
+
+TEST_F(GameValueDescriptors, registeredCopiesOfNestedMapsKeepBucketCountsAndShareNothing)
+{
+    RegisterGameValueDescriptors();
+    const ValueTypeDescriptor* medals = FindGameValueDescriptor(3785);
+    ASSERT_NE(nullptr, medals);
+    auto* source = static_cast<BigBattleMedalRecord*>(medals->Create());
+    ASSERT_TRUE(source->medalsByQuest.Rehash(89));
+    WordHashTable counts(47);
+    counts.Set(1, 10);
+    source->AddMedalCounts(4, counts);
+    auto* copy = static_cast<BigBattleMedalRecord*>(medals->Clone(source));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(89u, copy->medalsByQuest.BucketCount());
+    ASSERT_NE(nullptr, copy->GetMedalCounts(4));
+    EXPECT_EQ(source->GetMedalCounts(4)->BucketCount(), copy->GetMedalCounts(4)->BucketCount());
+    copy->GetMedalCounts(4)->Set(1, 99);
+    EXPECT_EQ(10u, *source->GetMedalCounts(4)->FindValue(1));
+    medals->Destroy(copy);
+    medals->Destroy(source);
+
+    const ValueTypeDescriptor* filters = FindGameValueDescriptor(2715);
+    ASSERT_NE(nullptr, filters);
+    auto* filter = static_cast<EncounterFilter*>(filters->Create());
+    KeySetTable* values = filter->attributeValues.FindOrInsert(2);
+    ASSERT_NE(nullptr, values);
+    WordKeyHashSet* keys = values->FindOrInsert(3);
+    ASSERT_NE(nullptr, keys);
+    keys->InsertKey(5);
+    alignas(16) std::uint8_t cell[256];
+    ASSERT_LE(static_cast<std::size_t>(filters->size), sizeof cell);
+    filters->CopyConstructAt(filter, cell);
+    auto* placed = std::launder(reinterpret_cast<EncounterFilter*>(cell));
+    placed->attributeValues.FindValue(2)->FindValue(3)->InsertKey(6);
+    EXPECT_EQ(1u, keys->Count());
+    EXPECT_EQ(2u, placed->attributeValues.FindValue(2)->FindValue(3)->Count());
+    filters->DestructAt(placed);
+    filters->Destroy(filter);
+}
+
+TEST_F(GameValueDescriptors, aBoolStoredAsTwoIsRefused)
+{
+    // The written form of a default record with its last byte, a bool, replaced by 2.
+    RegisterGameValueDescriptors();
+    for (const std::uint32_t typeId : {3845u, 457u}) {
+        const ValueTypeDescriptor* d = FindGameValueDescriptor(typeId);
+        ASSERT_NE(nullptr, d);
+        void* original = d->Create();
+        MemoryArchive writer;
+        writer.InitForWrite();
+        ASSERT_TRUE(d->Serialize(&original, writer)) << typeId;
+        const BufferSlice written = writer.GetWrittenSlice();
+        std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
+        ASSERT_EQ(0u, bytes.back()) << typeId;
+        bytes.back() = 2;
+        void* read = d->Create();
+        MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone());
+        EXPECT_FALSE(d->Serialize(&read, reader)) << typeId;
+        EXPECT_EQ(E_FAIL, reader.GetError()) << typeId;
+        d->Destroy(read);
+        d->Destroy(original);
+    }
 }
 
 TEST_F(GameValueDescriptors, interfaceHandlesStartEmptyAndHeapRecordsAreCounted)
