@@ -37,6 +37,7 @@ constexpr PropertyID kScaleProperty = 827, kSecondScaleProperty = 963, kParentSc
 constexpr PropertyID kVisibleA = 580, kVisibleB = 1679;
 constexpr PropertyID kTiltPitch = 892, kTiltRoll = 1218;
 constexpr PropertyID kListCount = 1958;
+constexpr PropertyID kAppearanceRecordKey = 1602, kMeshCombiningAllowed = 1597;
 constexpr PropertyID kAppearanceParts = 1731, kMoreAppearanceParts = 1359;
 constexpr std::uint32_t kModelComponentType = 8;
 
@@ -73,8 +74,7 @@ std::int32_t IntOrZero(const PropertyValue& value)
 
 RenderComponent* RenderComponentOf(WorldEntity* entity)
 {
-    return entity != nullptr ? dynamic_cast<RenderComponent*>(entity->GetComponent(RenderComponent::kComponentType))
-                             : nullptr;
+    return GetRenderComponent(entity);
 }
 
 // The scene object of an entity's render component.
@@ -374,7 +374,7 @@ void RenderComponent::TellModelCombining()
     WorldEntity* entity = GetEntity();
     if (entity == nullptr) return;
     if (auto* model = dynamic_cast<CModelComponent*>(entity->GetComponent(kModelComponentType)))
-        model->AllowMeshCombining(m_renderObject != nullptr);
+        model->AllowMeshCombining(m_renderObject != nullptr && m_combiningAllowed);
 }
 
 void RenderComponent::OnMoved(double now)
@@ -481,14 +481,68 @@ void RenderComponent::ApplyScale()
         }
         Vec3 inherited{1.0f, 1.0f, 1.0f};
         if (RenderComponent* parentRender = RenderComponentOf(parent)) inherited = parentRender->m_finalScale;
-        ComputeScale(Vec3{a[0], a[1], a[2]}, Vec3{b[0], b[1], b[2]}, Vec3{1.0f, 1.0f, 1.0f}, s, inherited, m_ownScale,
-                     m_finalScale);
+        const Vec3 c = m_appearanceRecord != nullptr ? m_appearanceRecord->scale : Vec3{1.0f, 1.0f, 1.0f};
+        ComputeScale(Vec3{a[0], a[1], a[2]}, Vec3{b[0], b[1], b[2]}, c, s, inherited, m_ownScale, m_finalScale);
     }
     m_description.scale = m_finalScale;
     if (m_renderObject != nullptr) {
         m_scaleChanged = true;
         m_renderObject->MarkTransformDirty();
     }
+}
+
+RenderComponent* GetRenderComponent(WorldEntity* entity)
+{
+    return entity != nullptr ? dynamic_cast<RenderComponent*>(entity->GetComponent(RenderComponent::kComponentType))
+                             : nullptr;
+}
+
+const Position& GetEntityRenderPosition(WorldEntity* entity)
+{
+    static const Position nowhere;
+    RenderComponent* render = GetRenderComponent(entity);
+    return render != nullptr ? render->GetPosition() : nowhere;
+}
+
+Vec3 GetEntityFinalScale(WorldEntity* entity)
+{
+    RenderComponent* render = GetRenderComponent(entity);
+    return render != nullptr ? render->GetFinalScale() : Vec3{1.0f, 1.0f, 1.0f};
+}
+
+Vec3 GetEntityScaleProperty(WorldEntity* entity)
+{
+    float scale[3] = {1.0f, 1.0f, 1.0f};
+    if (entity != nullptr) EntityProperties::InqVector(entity, kScaleProperty, scale);
+    return Vec3{scale[0], scale[1], scale[2]};
+}
+
+bool PushEntityRenderPosition(WorldEntity* entity, const Position& position)
+{
+    RenderComponent* render = GetRenderComponent(entity);
+    return render != nullptr && render->PushRenderPosition(position);
+}
+
+std::uint32_t SetEntityRenderFlag(WorldEntity* entity, std::uint32_t bits, bool on)
+{
+    RenderComponent* render = GetRenderComponent(entity);
+    return render != nullptr ? render->SetRenderFlag(bits, on) : 0;
+}
+
+bool TestEntityRenderFlag(WorldEntity* entity, std::uint32_t bits)
+{
+    RenderComponent* render = GetRenderComponent(entity);
+    return render != nullptr && render->TestRenderFlag(bits);
+}
+
+void RenderComponent::LoadAppearanceRecord(std::uint32_t key)
+{
+    m_appearanceRecord.reset();
+    ModelComponentRef model(GetEntity());
+    const SkeletonDesc* setup = model ? model->GetPhysicsData() : nullptr;
+    SkeletonTransform entry;
+    if (setup != nullptr && setup->GetTransformB(key, entry)) m_appearanceRecord = std::make_unique<SkeletonTransform>(entry);
+    ApplyScaleTree();
 }
 
 void RenderComponent::ComputeScale(const Vec3& a, const Vec3& b, const Vec3& c, float s, const Vec3& parentFinal,
@@ -695,6 +749,18 @@ void RenderComponent::OnPropertyChanged(void*, const PropertyValue& oldValue, co
     case 2034: newValue.GetEnum(m_property2034); break;
     case 2691: newValue.GetEnum(m_property2691); break;
     case 2758: newValue.GetBool(m_property2758); break;
+    case kAppearanceRecordKey: {
+        std::uint32_t key = 0;
+        if (newValue.GetEnum(key)) LoadAppearanceRecord(key);
+        break;
+    }
+    case kMeshCombiningAllowed: {
+        bool on = false;
+        if (!newValue.GetBool(on)) break;
+        m_combiningAllowed = on;
+        TellModelCombining();
+        break;
+    }
     case kListCount: {
         const std::int32_t before = IntOrZero(oldValue), after = IntOrZero(newValue);
         if (m_renderObject == nullptr) break;

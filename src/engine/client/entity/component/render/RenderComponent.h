@@ -106,6 +106,12 @@ public:
     std::uint32_t GetRenderFlags() const noexcept { return m_renderFlags; }
     void ApplyScale();
     void ApplyScaleTree();
+    // Keeps a copy of the model setup's appearance entry for the key (none when the model, its
+    // setup or the entry is missing), whose scale joins the own scale, then rescales the tree.
+    void LoadAppearanceRecord(std::uint32_t key);
+    const SkeletonTransform* GetAppearanceRecord() const noexcept { return m_appearanceRecord.get(); }
+    // Whether the entity's model may be combined into one mesh while drawn (property 1597).
+    bool IsMeshCombiningAllowed() const noexcept { return m_combiningAllowed; }
     // own = a × s × b × c; final = own × the parent's final scale, or (1, 1, 1) when a part is
     // not finite or below 0.0002.
     static void ComputeScale(const Vec3& a, const Vec3& b, const Vec3& c, float s, const Vec3& parentFinal, Vec3& own,
@@ -230,6 +236,8 @@ private:
     RenderObjectLink* m_renderObject = nullptr;
     std::uint32_t m_distanceKey = 0;
     std::array<float, 8> m_keptDistances = kDefaultDistances;
+    std::unique_ptr<SkeletonTransform> m_appearanceRecord;
+    bool m_combiningAllowed = true;
     float m_tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float m_cameraFade = 1.0f;
     float m_opacity = 1.0f;
@@ -248,6 +256,17 @@ private:
     MovementListener* m_movementListener = nullptr; // one reference
     EntityRenderDescription m_description;
 };
+
+// The entity-level accessors: the entity's render component and what others read or set through
+// it. Without a component: the default position, scale (1, 1, 1), nothing set, false.
+RenderComponent* GetRenderComponent(WorldEntity* entity);
+const Position& GetEntityRenderPosition(WorldEntity* entity);
+Vec3 GetEntityFinalScale(WorldEntity* entity);
+// Property 827 as a vector, (1, 1, 1) when the entity has none.
+Vec3 GetEntityScaleProperty(WorldEntity* entity);
+bool PushEntityRenderPosition(WorldEntity* entity, const Position& position);
+std::uint32_t SetEntityRenderFlag(WorldEntity* entity, std::uint32_t bits, bool on);
+bool TestEntityRenderFlag(WorldEntity* entity, std::uint32_t bits);
 
 // What the render components of this process have done.
 struct RenderComponentCounts {

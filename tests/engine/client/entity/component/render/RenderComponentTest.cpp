@@ -23,42 +23,16 @@
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/property/PropertyType.h"
+#include "RenderTestValues.h"
 
 namespace {
+
+using namespace rendertest;
 
 double g_now = 100.0;
 double FakeClock()
 {
     return g_now;
-}
-
-PropertyValue Bound(PropertyID id, PropertyType type)
-{
-    auto* definition = new PropertyDefinition();
-    definition->propertyID = id;
-    definition->type = type;
-    PropertyValue value;
-    value.SetDefinition(definition);
-    definition->Release();
-    return value;
-}
-PropertyValue BoolValue(PropertyID id, bool on)
-{
-    PropertyValue value = Bound(id, PropertyType::Bool);
-    value.SetBool(on);
-    return value;
-}
-PropertyValue IntValue(PropertyID id, std::int32_t v)
-{
-    PropertyValue value = Bound(id, PropertyType::Int);
-    value.SetInt(v);
-    return value;
-}
-PropertyValue FloatValue(PropertyID id, float v)
-{
-    PropertyValue value = Bound(id, PropertyType::Float);
-    value.SetFloat(v);
-    return value;
 }
 
 // Records what the component does to its scene object.
