@@ -17,15 +17,7 @@ ClientVolumeSourceCounts g_volumeCounts;
 
 ClientVolumeSourceCounts GetClientVolumeSourceCounts() noexcept
 {
-    ClientVolumeSourceCounts counts = g_volumeCounts;
-    ServiceRegistry* registry = ServiceRegistry::Get();
-    IUnknown* factory = nullptr;
-    if (registry != nullptr && SUCCEEDED(registry->Lookup(VolumePropertySource::ClassId, &factory)) &&
-        factory != nullptr) {
-        counts.classFiled = dynamic_cast<ClassFactoryFor<CVolumePropertySource>*>(factory) != nullptr;
-        factory->Release();
-    }
-    return counts;
+    return g_volumeCounts;
 }
 
 CVolumePropertySource::CVolumePropertySource()
@@ -57,7 +49,7 @@ void RegisterClientVolumePropertySourceClass()
     ServiceRegistry* registry = ServiceRegistry::Get();
     if (registry == nullptr) return;
     auto* factory = new ClassFactoryFor<CVolumePropertySource>();
-    registry->Register(VolumePropertySource::ClassId, factory);
+    g_volumeCounts.classFiled = SUCCEEDED(registry->Register(VolumePropertySource::ClassId, factory));
     factory->Release();
     EntityComponentClasses::Register(VolumePropertySource::ClassId);
 }

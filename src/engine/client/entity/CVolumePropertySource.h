@@ -34,7 +34,7 @@ void RegisterClientVolumePropertySourceClass();
 struct ClientVolumeSourceCounts {
     std::uint32_t made = 0;
     std::uint32_t landblockDependencies = 0;
-    // The registry makes the client class under the shared class id.
+    // The client class was filed under the shared class id.
     bool classFiled = false;
 };
 ClientVolumeSourceCounts GetClientVolumeSourceCounts() noexcept;
