@@ -40,6 +40,7 @@ constexpr PropertyID kListCount = 1958;
 constexpr PropertyID kAppearanceRecordKey = 1602, kMeshCombiningAllowed = 1597;
 constexpr PropertyID kAppearanceParts = 1731, kMoreAppearanceParts = 1359;
 constexpr std::uint32_t kModelComponentType = 8;
+constexpr std::uint32_t kEffectsComponentType = 4;
 
 double RenderTime()
 {
@@ -248,6 +249,9 @@ void RenderComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity,
         if (m_movementListener == nullptr) m_movementListener = new (std::nothrow) MovementListener(*this);
         if (m_movementListener != nullptr) physics->AddAttachment(m_movementListener, nullptr);
     }
+    // Without a model the entity has no model listener; nothing to undo.
+    if (auto* model = dynamic_cast<ModelComponent*>(entity->GetComponent(kModelComponentType)))
+        model->AddVisualObserver(this);
     EntityProperties::RegisterComponent(entity, kComponentType);
     EntityProperties::AddListener(entity, kAppearanceParts, this, false);
     EntityProperties::AddListener(entity, kMoreAppearanceParts, this, false);
@@ -278,8 +282,56 @@ void RenderComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t)
         m_movementListener->Release();
         m_movementListener = nullptr;
     }
+    if (auto* model = dynamic_cast<ModelComponent*>(entity->GetComponent(kModelComponentType)))
+        model->RemoveVisualObserver(this);
     EntityProperties::UnregisterComponent(entity, kComponentType);
     EntityProperties::RemoveAllListeners(entity, this);
+}
+
+void RenderComponent::OnModelChanged()
+{
+    ApplyScaleTree();
+    if (m_renderObject == nullptr) return;
+    WorldEntity* entity = GetEntity();
+    auto* model =
+        entity != nullptr ? dynamic_cast<CModelComponent*>(entity->GetComponent(kModelComponentType)) : nullptr;
+    if (model != nullptr && model->UpdateMaterials(false)) m_renderObject->Rebuild();
+}
+
+void RenderComponent::AddAttachListener(std::uint32_t id, RenderAttachListener* listener)
+{
+    if (listener == nullptr) return;
+    m_attachListeners[id] = listener;
+}
+
+RenderEffectsPort* RenderComponent::EffectsOf() const
+{
+    WorldEntity* entity = GetEntity();
+    return entity != nullptr ? dynamic_cast<RenderEffectsPort*>(entity->GetComponent(kEffectsComponentType)) : nullptr;
+}
+
+EffectsComponentRef::EffectsComponentRef(const WorldEntity* entity)
+{
+    EntityComponent* component = entity != nullptr ? entity->GetComponent(kEffectsComponentType) : nullptr;
+    auto* port = dynamic_cast<RenderEffectsPort*>(component);
+    if (port == nullptr) return;
+    component->AddRef();
+    m_component = component;
+    m_port = port;
+}
+
+EffectsComponentRef::~EffectsComponentRef()
+{
+    if (m_component != nullptr) m_component->Release();
+}
+
+bool UpdateEntityEffects(const RenderComponent& owner)
+{
+    EffectsComponentRef effects(owner.GetEntity());
+    if (!effects) return false;
+    effects->UpdateTransforms(owner);
+    effects->Submit(owner);
+    return true;
 }
 
 bool RenderComponent::CreateRenderObject(Scene& scene)
@@ -307,6 +359,8 @@ void RenderComponent::AttachRenderObject(RenderObjectLink* link, bool attachFlag
                                      : nullptr)
             PushRenderPosition(physics->currentPosition);
     }
+    if (RenderEffectsPort* effects = EffectsOf())
+        effects->OnRenderObjectAttached(*m_renderObject, attachFlag, m_renderPosition, m_finalScale);
     if (entity != nullptr) {
         if (auto* hierarchy = dynamic_cast<HierarchyComponent*>(entity->GetComponent(kComponentHierarchy))) {
             for (std::uint32_t i = hierarchy->GetAttachedCount(); i-- > 0;) {
@@ -323,11 +377,16 @@ void RenderComponent::AttachRenderObject(RenderObjectLink* link, bool attachFlag
         if (EntityProperties::Inq(entity, kListCount, count) && IntOrZero(count) > 0) m_renderObject->Enlist();
     }
     TellModelCombining();
+    for (auto& [id, listener] : m_attachListeners)
+        listener->OnRenderObjectAttached(*m_renderObject);
 }
 
 void RenderComponent::DetachRenderObject()
 {
     if (m_renderObject == nullptr) return;
+    for (auto& [id, listener] : m_attachListeners)
+        listener->OnRenderObjectDetached();
+    if (RenderEffectsPort* effects = EffectsOf()) effects->OnRenderObjectDetached();
     ForEachChild(&RenderComponent::OnChildDetached);
     RenderObjectLink* link = m_renderObject;
     m_renderObject = nullptr;
@@ -541,7 +600,8 @@ void RenderComponent::LoadAppearanceRecord(std::uint32_t key)
     ModelComponentRef model(GetEntity());
     const SkeletonDesc* setup = model ? model->GetPhysicsData() : nullptr;
     SkeletonTransform entry;
-    if (setup != nullptr && setup->GetTransformB(key, entry)) m_appearanceRecord = std::make_unique<SkeletonTransform>(entry);
+    if (setup != nullptr && setup->GetTransformB(key, entry))
+        m_appearanceRecord = std::make_unique<SkeletonTransform>(entry);
     ApplyScaleTree();
 }
 
@@ -617,6 +677,50 @@ void RenderComponent::SetDistanceKey(std::uint32_t key, bool force)
 HRESULT RenderComponent::AddVisualModifier(std::unique_ptr<VisualModifier> modifier, std::uint32_t* idOut)
 {
     return m_modifiers.Add(std::move(modifier), idOut);
+}
+
+HRESULT RenderComponent::AddRotationModifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut)
+{
+    return AddVisualModifier(
+        std::make_unique<RotationModifier>(node.common, node.axisMode, node.axis, node.angle, node.spinRate, Now()),
+        idOut);
+}
+
+HRESULT RenderComponent::AddHeldModifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut)
+{
+    return AddVisualModifier(std::make_unique<HeldModifier>(node.common, 2), idOut);
+}
+
+HRESULT RenderComponent::AddOpacityModifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut)
+{
+    return AddVisualModifier(std::make_unique<OpacityModifier>(node.common, node.operation, node.value), idOut);
+}
+
+HRESULT RenderComponent::AddKind4Modifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut)
+{
+    return AddVisualModifier(std::make_unique<HeldModifier>(node.common, kModifierKind4), idOut);
+}
+
+HRESULT RenderComponent::AddTintModifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut)
+{
+    return AddVisualModifier(
+        std::make_unique<TintModifier>(node.common, node.operation, node.channelScale, node.channel), idOut);
+}
+
+HRESULT RenderComponent::AddColourOffsetModifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut)
+{
+    return AddVisualModifier(std::make_unique<ColourOffsetModifier>(node.common, node.offset), idOut);
+}
+
+HRESULT RenderComponent::AddModifierForNode(const VisualModifierNodeDescription& node, std::uint32_t* idOut)
+{
+    using Creator = HRESULT (RenderComponent::*)(const VisualModifierNodeDescription&, std::uint32_t*);
+    static constexpr Creator kCreators[6] = {
+        &RenderComponent::AddRotationModifier, &RenderComponent::AddHeldModifier,
+        &RenderComponent::AddOpacityModifier,  &RenderComponent::AddKind4Modifier,
+        &RenderComponent::AddTintModifier,     &RenderComponent::AddColourOffsetModifier};
+    if (node.kind < 1 || node.kind > 6) return E_FAIL;
+    return (this->*kCreators[node.kind - 1])(node, idOut);
 }
 
 void RenderComponent::SetModifierTimeOffset(float spread)

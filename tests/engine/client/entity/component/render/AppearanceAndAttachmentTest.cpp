@@ -3,13 +3,17 @@
 // centre) in model space and in the world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "../ComponentWorld.h"
+#include "RenderTestSupport.h"
 #include "engine/client/entity/component/render/AttachmentFrames.h"
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "RenderTestValues.h"
 
 namespace appearance_attachment_test {
 
@@ -141,6 +145,83 @@ TEST_F(SetupWorld, entityLevelAccessorsActOnTheRenderComponent)
     EXPECT_FALSE(GetEntityRenderPosition(nullptr).IsValid());
     EXPECT_EQ(1.0f, GetEntityScaleProperty(&entity).x);
     EXPECT_EQ(1.0f, GetEntityFinalScale(nullptr).z);
+}
+
+// An effects component that records what the render component tells it.
+class RecordingEffects final : public EntityComponentBase, public RenderEffectsPort {
+public:
+    explicit RecordingEffects(std::vector<std::string>& log) : m_log(log) {}
+    std::uint32_t GetComponentType() override { return 4; }
+    const GUID* GetClassID() override { return &m_id; }
+    void Serialize(Archive&) override {}
+    void OnRenderObjectAttached(RenderObjectLink&, bool flag, const Position&, const Vec3& scale) override
+    {
+        m_log.push_back("effects attached " + std::to_string(flag) + " scale " + std::to_string(int(scale.x)));
+    }
+    void OnRenderObjectDetached() override { m_log.push_back("effects detached"); }
+    void UpdateTransforms(const RenderComponent&) override { m_log.push_back("effects update"); }
+    void Submit(const RenderComponent&) override { m_log.push_back("effects submit"); }
+
+private:
+    GUID m_id{};
+    std::vector<std::string>& m_log;
+};
+
+class RecordingAttachListener final : public RenderAttachListener {
+public:
+    explicit RecordingAttachListener(std::vector<std::string>& log) : m_log(log) {}
+    void OnRenderObjectAttached(RenderObjectLink&) override { m_log.push_back("listener attached"); }
+    void OnRenderObjectDetached() override { m_log.push_back("listener detached"); }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+TEST_F(SetupWorld, attachAndDetachTellTheEffectsAndTheAttachListeners)
+{
+    std::vector<std::string> log;
+    auto* effects = new RecordingEffects(log);
+    entity.AttachComponent(effects);
+    RecordingAttachListener listener(log);
+    render->AddAttachListener(3, &listener);
+    render->AddAttachListener(4, nullptr);
+    EXPECT_EQ(1u, render->AttachListenerCount());
+    render->OnPropertyChanged(nullptr, PropertyValue(), EnumValue(1602, kAppearanceKey));
+
+    render->AttachRenderObject(new RecordingLink(log), true);
+    EXPECT_NE(std::find(log.begin(), log.end(), "effects attached 1 scale 2"), log.end());
+    EXPECT_EQ("listener attached", log.back());
+    log.clear();
+    EXPECT_TRUE(UpdateEntityEffects(*render));
+    EXPECT_EQ((std::vector<std::string>{"effects update", "effects submit"}), log);
+    log.clear();
+    render->DetachRenderObject();
+    EXPECT_EQ((std::vector<std::string>{"listener detached", "effects detached", "remove"}), log);
+
+    render->RemoveAttachListener(3);
+    entity.DetachComponent(4);
+    effects->Release();
+    EXPECT_FALSE(UpdateEntityEffects(*render));
+    EXPECT_FALSE(EffectsComponentRef(nullptr));
+}
+
+TEST_F(SetupWorld, aModelChangeRescalesTheTreeAndRebuildsTheDrawnObjectOnlyWhenTheMeshesChanged)
+{
+    HRESULT result = E_FAIL;
+    render->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+    render->LoadAppearanceRecord(kAppearanceKey);
+    std::vector<std::string> log;
+    render->AttachRenderObject(new RecordingLink(log), true);
+    log.clear();
+    // The model tells its listeners when its visual changes.
+    model->SetDirty();
+    render->OnModelChanged();
+    EXPECT_EQ(2.0f, render->GetFinalScale().x);
+    EXPECT_EQ(1, std::count(log.begin(), log.end(), "rebuild"));
+    log.clear();
+    render->OnModelChanged();
+    EXPECT_EQ(0, std::count(log.begin(), log.end(), "rebuild")) << "nothing to bring up to date";
+    render->OnEntityDestruction(&entity, 0);
 }
 
 TEST_F(SetupWorld, aChildIsPlacedByItsBindingOnTheParent)
