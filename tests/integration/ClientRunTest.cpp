@@ -378,6 +378,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     const auto effectsStopped = log.find("RENDER|  World effects stopped");
     ASSERT_NE(decals, std::string::npos) << log;
     ASSERT_NE(frills, std::string::npos) << log;
+    // Frill source entities show the first part of their model.
+    EXPECT_NE(log.find("radius levels, source meshes from the entities' models"), std::string::npos) << log;
     ASSERT_NE(water, std::string::npos) << log;
     ASSERT_NE(effectsStopped, std::string::npos) << log;
     // The scene frame draws the manager's decals from the moment it exists.
