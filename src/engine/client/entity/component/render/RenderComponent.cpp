@@ -130,6 +130,11 @@ public:
         const SceneObject* object = Live();
         return object != nullptr ? object->flags : 0;
     }
+    bool WasDrawn() const override
+    {
+        const SceneObject* object = Live();
+        return object != nullptr && object->NeedsDrawing();
+    }
 
 private:
     // Null once the scene went or dropped the object (its teardown removes every object).
@@ -586,6 +591,12 @@ std::uint32_t SetEntityRenderFlag(WorldEntity* entity, std::uint32_t bits, bool 
 {
     RenderComponent* render = GetRenderComponent(entity);
     return render != nullptr ? render->SetRenderFlag(bits, on) : 0;
+}
+
+bool WasEntityDrawnLastFrame(WorldEntity* entity)
+{
+    RenderComponent* render = GetRenderComponent(entity);
+    return render != nullptr && render->GetRenderObject() != nullptr && render->GetRenderObject()->WasDrawn();
 }
 
 bool TestEntityRenderFlag(WorldEntity* entity, std::uint32_t bits)

@@ -47,6 +47,8 @@ public:
     // Takes the object out of its scene; the link is gone afterwards.
     virtual void Remove() = 0;
     virtual std::uint32_t Flags() const = 0;
+    // Whether the scene drew the object in its last frame (not hidden, culled or out of view).
+    virtual bool WasDrawn() const { return false; }
 };
 
 // What the entity's effects component (type 4) hears from the render component and does each
@@ -317,6 +319,8 @@ Vec3 GetEntityScaleProperty(WorldEntity* entity);
 bool PushEntityRenderPosition(WorldEntity* entity, const Position& position);
 std::uint32_t SetEntityRenderFlag(WorldEntity* entity, std::uint32_t bits, bool on);
 bool TestEntityRenderFlag(WorldEntity* entity, std::uint32_t bits);
+// Whether the entity's render object was drawn in the last frame; false without one.
+bool WasEntityDrawnLastFrame(WorldEntity* entity);
 
 // The entity's effects component through its render interface, held with a reference; empty for
 // a null entity or an entity whose type-4 component has no such interface.

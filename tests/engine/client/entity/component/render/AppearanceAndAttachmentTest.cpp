@@ -145,6 +145,8 @@ TEST_F(SetupWorld, entityLevelAccessorsActOnTheRenderComponent)
     EXPECT_FALSE(GetEntityRenderPosition(nullptr).IsValid());
     EXPECT_EQ(1.0f, GetEntityScaleProperty(&entity).x);
     EXPECT_EQ(1.0f, GetEntityFinalScale(nullptr).z);
+    EXPECT_FALSE(WasEntityDrawnLastFrame(&entity)) << "no render object";
+    EXPECT_FALSE(WasEntityDrawnLastFrame(nullptr));
 }
 
 // An effects component that records what the render component tells it.

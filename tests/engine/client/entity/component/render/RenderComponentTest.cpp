@@ -527,6 +527,7 @@ TEST_F(RenderEntityTest, theWorldSceneMakesTheEntitysObjectAndItsUpdateDrivesThe
     object->UpdateTransform(physics->currentPosition);
     EXPECT_FLOAT_EQ(1.0f, render->GetPosition().frame.origin.x);
     EXPECT_FALSE(object->transformDirty);
+    EXPECT_EQ(object->NeedsDrawing(), WasEntityDrawnLastFrame(&entity));
 
     render->DetachRenderObject();
     EXPECT_EQ(0u, scene->ObjectCount());
