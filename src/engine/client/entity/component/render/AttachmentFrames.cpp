@@ -165,13 +165,8 @@ bool AttachToParent(RenderComponent& child, const AttachmentBinding& binding, Ma
 
 CellLocation GetCellLocationOfEntity(WorldEntity* entity)
 {
-    const Position& position = GetEntityPosition(entity);
     CellLocation location;
-    location.region = position.region;
-    location.blockX = position.blockX;
-    location.blockY = position.blockY;
-    location.cell = position.cell;
-    location.instance = position.instance;
+    location.CopyLocation(GetEntityPosition(entity));
     return location;
 }
 

@@ -147,6 +147,7 @@ TEST_F(SetupWorld, entityLevelAccessorsActOnTheRenderComponent)
     EXPECT_EQ(1.0f, GetEntityFinalScale(nullptr).z);
     EXPECT_FALSE(WasEntityDrawnLastFrame(&entity)) << "no render object";
     EXPECT_FALSE(WasEntityDrawnLastFrame(nullptr));
+    EXPECT_FALSE(GetCellLocationOfEntity(nullptr).IsLocationValid());
 }
 
 // An effects component that records what the render component tells it.
