@@ -32,6 +32,8 @@
 #include "engine/client/reziruza/camera/CameraControllers.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"
 #include "engine/client/reziruza/camera/ThirdPersonCameraController.h"
+#include "engine/client/entity/ClientDataListDesc.h"
+#include "engine/client/entity/component/render/RenderDistanceTable.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
@@ -719,6 +721,33 @@ void WriteRenderRecords()
     Save("database", "compositor", WithByte(kFirstRenderReader + 2, Written(out)));
     compositor->Release();
     Save("database", "movie", WithByte(kFirstRenderReader + 3, RoundTrip<MovieData>(HexBytes("01000008 03 AABBCC"))));
+}
+
+// The render distances by key and the model setup with its data list; the last two readers of
+// the database target.
+void WriteEntityRenderRecords()
+{
+    constexpr std::uint8_t kDistanceReader = 52, kDataListReader = 53;
+    auto* distances = new RenderDistanceTable();
+    distances->SetDID(0x3B000001);
+    distances->records[1] = RenderDistances();
+    RenderDistances near;
+    near.d = {50.0f, 20.0f, 5.0f, 30.0f, 300.0f, 300.0f, 400.0f, 2.0f};
+    distances->records[7] = near;
+    MemoryArchive out;
+    out.InitForWrite();
+    distances->Serialize(out);
+    if (out.IsInError()) std::printf("render distance seed did not write\n");
+    Save("database", "render-distances", WithByte(kDistanceReader, Written(out)));
+    distances->Release();
+
+    auto* setup = new ClientDataListDesc();
+    setup->SetDID(0x02000001);
+    setup->Resize(2);
+    setup->GetEntry(0)->dataId = 0x41000001;
+    setup->GetEntry(1)->dataId = 0x05000002;
+    Save("database", "client-data-list", WithByte(kDataListReader, VersionedBytes(*setup)));
+    setup->Release();
 }
 
 void WriteFonts()
@@ -1470,6 +1499,7 @@ int main(int argc, char** argv)
     WriteWorldData();
     WriteLandBlockLoads();
     WriteRenderRecords();
+    WriteEntityRenderRecords();
     WriteFonts();
     WriteMaterialsAndMeshes();
     WriteScripts();

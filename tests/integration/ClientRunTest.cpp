@@ -278,6 +278,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find(": Entity properties: 0 client sources, 0 predictions sent, 0 confirmed, 0 refused"),
               std::string::npos)
         << log;
+    // The volume source (type 26) is the client's class too.
+    EXPECT_NE(log.find("; 0 client volume sources (client class filed), 0 landblocks asked for"), std::string::npos)
+        << log;
     EXPECT_LT(components, ready);
     EXPECT_LT(cleanup, entities);
     // The chat client starts at game initialisation, the game logon schedules its logon (no
@@ -375,6 +378,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     const auto effectsStopped = log.find("RENDER|  World effects stopped");
     ASSERT_NE(decals, std::string::npos) << log;
     ASSERT_NE(frills, std::string::npos) << log;
+    // Frill source entities show the first part of their model.
+    EXPECT_NE(log.find("radius levels, source meshes from the entities' models"), std::string::npos) << log;
     ASSERT_NE(water, std::string::npos) << log;
     ASSERT_NE(effectsStopped, std::string::npos) << log;
     // The scene frame draws the manager's decals from the moment it exists.

@@ -22,6 +22,7 @@
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/entity/CEntityPropertySource.h"
+#include "engine/client/entity/CVolumePropertySource.h"
 #include "engine/client/entity/ClientDataListDesc.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/entity/ClientEntityComponents.h"
@@ -326,6 +327,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterMonitorCallbackClasses();
     RegisterMonitorListenerClasses();
     RegisterVolumePropertySource();
+    // The client's volume source (with the landblock it needs loaded) replaces the shared one.
+    RegisterClientVolumePropertySourceClass();
     RegisterSurfacePropertyProvider();
     RegisterFloatPropertyBlenderClass();
     RegisterAIMovementComponentClass();
@@ -457,12 +460,14 @@ void ClientProcessShutdown()
                      static_cast<unsigned>(renders.made), static_cast<unsigned>(renders.sceneObjects),
                      static_cast<unsigned>(renders.framesUpdated), static_cast<unsigned>(renders.positionsPushed));
     const ClientPropertySourceCounts sources = GetClientPropertySourceCounts();
+    const ClientVolumeSourceCounts volumes = GetClientVolumeSourceCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity properties: %u client sources, %u predictions sent, %u confirmed, %u refused, "
-                     "prediction notices %s\n",
+                     "prediction notices %s; %u client volume sources (%s class filed), %u landblocks asked for\n",
                      static_cast<unsigned>(sources.made), static_cast<unsigned>(sources.predictions),
                      static_cast<unsigned>(sources.confirmed), static_cast<unsigned>(sources.refused),
-                     sources.senderInstalled ? "to the server" : "not sent");
+                     sources.senderInstalled ? "to the server" : "not sent", static_cast<unsigned>(volumes.made),
+                     volumes.classFiled ? "client" : "shared", static_cast<unsigned>(volumes.landblockDependencies));
     DestroyAllClientEntities();
     // The input method gives the window its default context back.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "IME: shut down (%s input method, %u compositions)\n",

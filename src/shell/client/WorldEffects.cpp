@@ -7,6 +7,7 @@
 #include "core/console/Console.h"
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
+#include "engine/client/entity/component/render/FrillMeshSource.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/decal/DecalManager.h"
@@ -63,7 +64,7 @@ struct WorldEffects {
     // The entities outlive the builder, the builder the engine: sectors give their sources
     // back when destroyed, and sources their entities.
     WorldFrillPlacement frillPlacement;
-    WorldFrillEntities frillEntities;
+    WorldFrillEntities frillEntities{&FrillMeshOfEntity};
     std::unique_ptr<FrillSectorBuilder> frillBuilder;
     std::unique_ptr<FrillEngine> frills;
     std::unique_ptr<WorldGroundCover> groundCover;
@@ -199,8 +200,9 @@ bool StartWorldEffects()
     RegisterEffectOptions(FrillOptions(*w.frills));
     Console::RegisterSimpleCommand(&DumpFrillSourceEntityMemoryUsage, "DumpFrillSourceEntityMemoryUsage",
                                    "Prints out the memory usage of each source entity being used by the frill system.");
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Frill engine started: %d radius levels\n",
-                     w.frills->radiusLevels);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "RENDER|  Frill engine started: %d radius levels, source meshes %s\n", w.frills->radiusLevels,
+                     w.frillEntities.HasMeshSource() ? "from the entities' models" : "missing");
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Ground cover installed: %u of 8 frill effects\n",
                      w.groundCover->device.LoadedEffects());
 

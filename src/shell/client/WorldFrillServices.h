@@ -61,6 +61,7 @@ public:
     // Called by the creation callback.
     void Complete(class WorldFrillCreation& creation, WorldEntity* entity, std::int32_t status);
     std::size_t HeldEntities() const { return m_held.size(); }
+    bool HasMeshSource() const { return m_meshes != nullptr; }
 
 private:
     FrillEntityMeshSource m_meshes;

@@ -5,6 +5,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/util/ProcessMode.h"
 #include "engine/client/entity/CEntityPropertySource.h"
+#include "engine/client/entity/CVolumePropertySource.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/entity/ClientGameComponent.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
@@ -71,7 +72,7 @@ HRESULT CreateSurfaceProperties(EntityConstructionRequest&, EntityComponent** ou
 }
 HRESULT CreateVolumeProperties(EntityConstructionRequest&, EntityComponent** out)
 {
-    return CreateByClassId<VolumePropertySource>(VolumePropertySource::ClassId, out);
+    return CreateClientVolumePropertySource(out);
 }
 HRESULT CreateLinkedDescsComponent(EntityConstructionRequest&, EntityComponent** out)
 {

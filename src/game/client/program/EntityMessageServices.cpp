@@ -7,6 +7,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/physics/movement/MovementStateRecords.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/MessageRecords.h"
 
@@ -18,7 +19,6 @@ void SendPredictionNotice(InstanceID recipient, PropertyID id, std::uint32_t cou
 }
 
 } // namespace
-
 
 std::int32_t GetEntityGameValue(InstanceID id)
 {
@@ -51,6 +51,17 @@ void EntityMessageServices::Uninstall()
     SetClientKeptPropertyTest(nullptr);
 }
 
+bool EntityMessageServices::FindClientKeptProperties(WorldEntity* entity, std::uint32_t selector,
+                                                     const std::vector<PropertyID>*& boolIds,
+                                                     const std::vector<PropertyID>*& enumIds)
+{
+    const ControllerTypeEntry* entry = LookUpControllerTypeProperties(selector, entity);
+    if (entry == nullptr) return false;
+    boolIds = &entry->boolIds;
+    enumIds = &entry->enumIds;
+    return true;
+}
+
 void EntityMessageServices::PrintOnConsole(const RefString& text)
 {
     PrintToConsole(text);
@@ -75,7 +86,8 @@ void EntityMessageServices::On0158(WorldEntity*, Position& location, std::vector
 {
     std::vector<MapVisualization::Line> lines;
     lines.reserve(markers.size());
-    for (const MapPolyline& marker : markers) lines.push_back({marker.points, marker.colour});
+    for (const MapPolyline& marker : markers)
+        lines.push_back({marker.points, marker.colour});
     InstanceID player = kInvalidEntityInstanceID;
     GetLocalPlayerID(player);
     m_map.AddPart(location, lines, player, part, partCount);
@@ -108,7 +120,8 @@ bool EntityMessageServices::HasPropertySourceComponent(WorldEntity* entity)
 
 void EntityMessageServices::SettlePendingChange(WorldEntity* entity, PropertyID propertyId, std::uint32_t requestId)
 {
-    if (CEntityPropertySource* source = GetClientPropertySource(entity)) source->ConfirmPrediction(propertyId, requestId);
+    if (CEntityPropertySource* source = GetClientPropertySource(entity))
+        source->ConfirmPrediction(propertyId, requestId);
 }
 
 void EntityMessageServices::On00E7(WorldEntity* entity, PropertyID id)

@@ -29,11 +29,9 @@ public:
     bool HasPropertySourceComponent(WorldEntity* entity) override;
     // The server's acknowledgement of the client's prediction with that count.
     void SettlePendingChange(WorldEntity* entity, PropertyID propertyId, std::uint32_t requestId) override;
-    bool FindClientKeptProperties(WorldEntity*, std::uint32_t, const std::vector<PropertyID>*&,
-                                  const std::vector<PropertyID>*&) override
-    {
-        return false;
-    }
+    // The lists of the controller type the selector names (its movement description).
+    bool FindClientKeptProperties(WorldEntity* entity, std::uint32_t selector, const std::vector<PropertyID>*& boolIds,
+                                  const std::vector<PropertyID>*& enumIds) override;
     void PrintOnConsole(const RefString& text) override;
 
     // The cells the entity's physics may end its moves in, and those it may not; each pair's

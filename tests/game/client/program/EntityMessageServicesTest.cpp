@@ -11,6 +11,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/physics/movement/MovementStateRecords.h"
 #include "game/client/program/EntityMessageServices.h"
 
 namespace {
@@ -176,4 +178,49 @@ TEST(EntityMessageServices, serverWritesPassTheClientRulesAndTheAcknowledgementS
     }
     count->trait3 = countClass;
     server->trait3 = serverClass;
+}
+
+TEST(EntityMessageServices, theLocalPlayerStoresTheBoolsItsMovementDescriptionListsAndPredictsTheRest)
+{
+    PhysicsTestWorld world;
+    constexpr PropertyID kListed = 0x70001234, kUnlisted = 0x70001235;
+    constexpr InstanceID kPlayer = 0x0300000000000031ull;
+    for (PropertyID id : {kListed, kUnlisted}) {
+        PropertyDefinition* definition = proptest::MakeDefinition(id, PropertyType::Bool);
+        definition->trait3 = CEntityPropertySource::kPredictedVisible;
+        MasterProperty::Get()->AddDefinition(definition);
+    }
+    // The default movement description (controller type 12) lists one of the two.
+    ResetControllerTypeRegistryForTesting();
+    AddControllerTypeProperties(ControllerTypeEntry{12, {kListed}, {}});
+    WorldEntity* player = world.Make(kPlayer);
+    ASSERT_NE(player, nullptr);
+    player->stateFlags |= kEntityLiveOnlyInArea;
+    SetLocalPlayerID(kPlayer);
+    auto* source = new CEntityPropertySource();
+    ASSERT_TRUE(player->AttachComponent(source));
+    source->Release();
+    {
+        EntityMessageServices services;
+        services.Install();
+        const std::vector<PropertyID>* bools = nullptr;
+        const std::vector<PropertyID>* enums = nullptr;
+        ASSERT_TRUE(services.FindClientKeptProperties(player, 12, bools, enums));
+        EXPECT_EQ(*bools, std::vector<PropertyID>{kListed});
+        EXPECT_FALSE(services.FindClientKeptProperties(player, 13, bools, enums));
+
+        PropertyValue listed, unlisted;
+        listed.InitForProperty(kListed);
+        listed.SetBool(true);
+        unlisted.InitForProperty(kUnlisted);
+        unlisted.SetBool(true);
+        ASSERT_TRUE(source->Set(listed));
+        ASSERT_TRUE(source->Set(unlisted));
+        EXPECT_EQ(source->FindPrediction(kListed), nullptr) << "kept by the client: stored directly";
+        ASSERT_NE(source->FindPrediction(kUnlisted), nullptr);
+        EXPECT_TRUE(source->FindPrediction(kUnlisted)->active);
+        services.Uninstall();
+    }
+    SetLocalPlayerID(kInvalidEntityInstanceID);
+    ResetControllerTypeRegistryForTesting();
 }

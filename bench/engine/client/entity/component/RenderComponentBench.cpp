@@ -1,6 +1,7 @@
 // The render component's per-frame work over 10,000 entities, idle and moving, against a loop
 // that only copies each entity's physics position; eight visual modifiers on a colour against
-// a plain colour copy; 1,000 flag notices against storing the bits directly.
+// a plain colour copy; 1,000 flag notices against storing the bits directly; the visual parts
+// of an appearance list of 1,000 elements against copying the 1,000 parts.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,7 +12,10 @@
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyDefinition.h"
+#include "engine/shared/property/PropertyValueNested.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 
 namespace {
 
@@ -189,5 +193,56 @@ void ThousandFlagBitsDirect(benchmark::State& state)
     }
 }
 BENCHMARK(ThousandFlagBitsDirect)->Unit(benchmark::kMicrosecond);
+
+// The appearance list property and the members of its elements.
+constexpr PropertyID kElement = 0x70000002, kPart = 164, kData = 10, kWeight = 649, kAppearanceList = 1731;
+
+void ThousandVisualPartIds(benchmark::State& state)
+{
+    proptest::PropertyTestWorld world;
+    MasterProperty* table = MasterProperty::Get();
+    PropertyDefinition* element = proptest::MakeDefinition(kElement, PropertyType::Struct);
+    for (PropertyID id : {kPart, kData, kWeight})
+        element->memberList.Add(id);
+    table->AddDefinition(element);
+    table->AddDefinition(proptest::MakeDefinition(kPart, PropertyType::UInt32));
+    table->AddDefinition(proptest::MakeDefinition(kData, PropertyType::Enum));
+    table->AddDefinition(proptest::MakeDefinition(kWeight, PropertyType::Float));
+    table->AddDefinition(proptest::MakeDefinition(kAppearanceList, PropertyType::Array));
+    PropertyValue list(kAppearanceList);
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        PropertyValue part(kElement);
+        PropertyValueNested::SetObjectUInt(part, kPart, 0x78000001u + i);
+        PropertyValueNested::SetObjectEnum(part, kData, 1 + i % 7);
+        PropertyValueNested::SetObjectFloat(part, kWeight, 0.5f);
+        list.Append(part);
+    }
+    std::vector<AppearanceChange> parts;
+    std::set<PropertyID> conditions;
+    for (auto _ : state) {
+        parts.clear();
+        RenderComponent::CollectVisualParts(&list, nullptr, {}, parts, conditions);
+        benchmark::DoNotOptimize(parts.data());
+    }
+    if (parts.size() != 1000) state.SkipWithError("the list did not give 1,000 parts");
+}
+BENCHMARK(ThousandVisualPartIds)->Unit(benchmark::kMicrosecond);
+
+void ThousandVisualPartsCopied(benchmark::State& state)
+{
+    std::vector<AppearanceChange> source(1000);
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        source[i].appearance = 0x78000001u + i;
+        source[i].key = 1 + i % 7;
+        source[i].value = 0.5f;
+    }
+    std::vector<AppearanceChange> parts;
+    for (auto _ : state) {
+        parts.clear();
+        parts.insert(parts.end(), source.begin(), source.end());
+        benchmark::DoNotOptimize(parts.data());
+    }
+}
+BENCHMARK(ThousandVisualPartsCopied)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/access/EntityHierarchyAccess.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/property/PropertyValue.h"
 
 namespace {
@@ -53,7 +55,120 @@ Matrix4 BindingMatrix(CModelComponent& model, WorldEntity* carrierEntity, const 
     }
 }
 
+BoundingBox Scaled(const BoundingBox& box, const Vec3& scale)
+{
+    return BoundingBox(Vec3{box.min.x * scale.x, box.min.y * scale.y, box.min.z * scale.z},
+                       Vec3{box.max.x * scale.x, box.max.y * scale.y, box.max.z * scale.z});
+}
+
+void ScaleRows(Matrix4& matrix, const Vec3& scale)
+{
+    const float axes[3] = {scale.x, scale.y, scale.z};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            matrix.m[row][column] *= axes[row];
+}
+
 } // namespace
+
+Matrix4 GetRenderMatrix(const RenderComponent& render, bool withScale)
+{
+    Matrix4 matrix = render.GetPosition().frame.ToMatrix();
+    if (withScale) ScaleRows(matrix, render.GetFinalScale());
+    return matrix;
+}
+
+bool GetModelBox(const RenderComponent& render, BoundingBox& out)
+{
+    ModelComponentRef model(render.GetEntity());
+    if (!model) return false;
+    model->RefreshBounds();
+    out = Scaled(model->GetVisibleBounds(), render.GetFinalScale());
+    return true;
+}
+
+bool GetModelBoxDirect(const RenderComponent& render, BoundingBox& out)
+{
+    ModelComponentRef model(render.GetEntity());
+    if (!model) return false;
+    out = Scaled(model->GetStaticBounds(), render.GetFinalScale());
+    return true;
+}
+
+const BoundingBox* GetModelBoxStored(const RenderComponent& render)
+{
+    ModelComponentRef model(render.GetEntity());
+    return model ? &model->GetStaticBounds() : nullptr;
+}
+
+bool ComputeAttachmentMatrix(const RenderComponent& render, const AttachmentPoint& point, Matrix4& out)
+{
+    WorldEntity* entity = render.GetEntity();
+    ModelComponentRef model(entity);
+    const SkeletonDesc* setup = model ? model->GetPhysicsData() : nullptr;
+    if (setup == nullptr) return false;
+    Matrix4 matrix;
+    matrix.SetRow(3, point.offset, 1.0f);
+    std::int32_t bone = -1;
+    if (point.boneType.has_value()) {
+        std::uint32_t index = 0;
+        if (!setup->FindBoneIndex(*point.boneType, index)) return false;
+        bone = static_cast<std::int32_t>(index);
+    } else if (point.holdingLocation.has_value()) {
+        const SkeletonTransformA* location = setup->FindTransformA(*point.holdingLocation);
+        if (location == nullptr) return false;
+        matrix = TransformMatrix(location->transform);
+        matrix.SetRow(3, point.offset + location->transform.translation, 1.0f);
+        bone = location->last;
+    } else if (point.useBoxCentre) {
+        BoundingBox box;
+        if (GetModelBoxDirect(render, box)) matrix.SetRow(3, point.offset + (box.min + box.max) * 0.5f, 1.0f);
+    }
+    out = matrix;
+    AnimationComponentRef animation(entity);
+    if (bone >= 0 && animation && animation->GetBoneCount() != 0) {
+        const BoneMatrix* bones = animation->GetModelMatrices();
+        if (bones != nullptr && static_cast<std::uint32_t>(bone) < animation->GetBoneCount()) {
+            Matrix4 boneMatrix;
+            std::memcpy(boneMatrix.m, bones[bone].m, sizeof boneMatrix.m);
+            out = matrix * boneMatrix;
+        }
+    }
+    if (point.translationOnly) {
+        const Vec3 translation = out.Row(3);
+        out = Matrix4();
+        out.SetRow(3, translation, 1.0f);
+    }
+    return true;
+}
+
+bool ComputeAttachmentPosition(const RenderComponent& render, const AttachmentPoint& point, Position& out)
+{
+    Matrix4 local;
+    if (!ComputeAttachmentMatrix(render, point, local)) return false;
+    const Matrix4 world = local * GetRenderMatrix(render, true);
+    out = render.GetPosition();
+    out.frame.SetFromMatrix(world);
+    return true;
+}
+
+bool AttachToParent(RenderComponent& child, const AttachmentBinding& binding, Matrix4* scaleOut)
+{
+    RenderComponent* carrier = GetRenderComponent(GetParentEntity(child.GetEntity()));
+    if (carrier == nullptr) return false;
+    Position placed;
+    if (!ComputeBindingPosition(*carrier, carrier->GetPosition(), &child, binding, nullptr, scaleOut, placed))
+        return false;
+    child.PushRenderPosition(placed);
+    return true;
+}
+
+CellLocation GetCellLocationOfEntity(WorldEntity* entity)
+{
+    CellLocation location;
+    location.CopyLocation(GetEntityPosition(entity));
+    return location;
+}
 
 bool ComputeBindingPosition(const RenderComponent& carrier, const Position& carrierPosition,
                             const RenderComponent* attached, const AttachmentBinding& binding,
@@ -69,11 +184,7 @@ bool ComputeBindingPosition(const RenderComponent& carrier, const Position& carr
     composed.Compose(bound, binding.offset, Vec3{1.0f, 1.0f, 1.0f});
     if (scaleOut != nullptr) {
         *scaleOut = composed.ToMatrix();
-        const Vec3 scale = attached != nullptr ? attached->GetFinalScale() : Vec3{1.0f, 1.0f, 1.0f};
-        const float axes[3] = {scale.x, scale.y, scale.z};
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 4; ++column)
-                scaleOut->m[row][column] *= axes[row];
+        ScaleRows(*scaleOut, attached != nullptr ? attached->GetFinalScale() : Vec3{1.0f, 1.0f, 1.0f});
     }
     out = carrierPosition;
     out.frame.Compose(carrierPosition.frame, composed, carrier.GetFinalScale());

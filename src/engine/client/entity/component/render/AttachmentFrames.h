@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/client/entity/component/animation/CAnimationComponent.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
@@ -71,6 +72,37 @@ struct AttachmentBinding {
 bool ComputeBindingPosition(const RenderComponent& carrier, const Position& carrierPosition,
                             const RenderComponent* attached, const AttachmentBinding& binding,
                             const Matrix4* overrideMatrix, Matrix4* scaleOut, Position& out);
+
+// The drawn frame of the component as a matrix, its rows scaled by the final scale when asked.
+Matrix4 GetRenderMatrix(const RenderComponent& render, bool withScale);
+// The model's current box (its visible bounds, refreshed first) and its stored box, each corner
+// scaled per axis by the final scale; false without a model.
+bool GetModelBox(const RenderComponent& render, BoundingBox& out);
+bool GetModelBoxDirect(const RenderComponent& render, BoundingBox& out);
+// The model's stored box, unscaled; null without a model.
+const BoundingBox* GetModelBoxStored(const RenderComponent& render);
+
+// Where something hangs on the model in model space: at a bone of the type, else at a holding
+// location (its frame, the offset added to its translation), else at the offset (moved by the
+// box centre when asked); then by the bone's model-space matrix when the animation has bones.
+// False without a model or its setup, or when the bone type or holding location is missing.
+struct AttachmentPoint {
+    std::optional<std::uint32_t> boneType;
+    std::optional<std::uint32_t> holdingLocation;
+    Vec3 offset{0.0f, 0.0f, 0.0f};
+    bool translationOnly = false;
+    bool useBoxCentre = false;
+};
+bool ComputeAttachmentMatrix(const RenderComponent& render, const AttachmentPoint& point, Matrix4& out);
+// The same point in the world: through the scaled render matrix, in the render cell.
+bool ComputeAttachmentPosition(const RenderComponent& render, const AttachmentPoint& point, Position& out);
+
+// Places a child's render component by its binding on the carrier (its parent entity's render
+// component, at the carrier's render position); false without a carrier or its model.
+bool AttachToParent(RenderComponent& child, const AttachmentBinding& binding, Matrix4* scaleOut);
+
+// The location part of the entity's position (region, block, cell, instance), without the frame.
+CellLocation GetCellLocationOfEntity(WorldEntity* entity);
 
 // Bool property 580, then 1679, each overriding the previous when present; true without both.
 bool IsEntityShown(WorldEntity* entity);

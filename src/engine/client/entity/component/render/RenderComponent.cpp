@@ -37,8 +37,10 @@ constexpr PropertyID kScaleProperty = 827, kSecondScaleProperty = 963, kParentSc
 constexpr PropertyID kVisibleA = 580, kVisibleB = 1679;
 constexpr PropertyID kTiltPitch = 892, kTiltRoll = 1218;
 constexpr PropertyID kListCount = 1958;
+constexpr PropertyID kAppearanceRecordKey = 1602, kMeshCombiningAllowed = 1597;
 constexpr PropertyID kAppearanceParts = 1731, kMoreAppearanceParts = 1359;
 constexpr std::uint32_t kModelComponentType = 8;
+constexpr std::uint32_t kEffectsComponentType = 4;
 
 double RenderTime()
 {
@@ -73,8 +75,7 @@ std::int32_t IntOrZero(const PropertyValue& value)
 
 RenderComponent* RenderComponentOf(WorldEntity* entity)
 {
-    return entity != nullptr ? dynamic_cast<RenderComponent*>(entity->GetComponent(RenderComponent::kComponentType))
-                             : nullptr;
+    return GetRenderComponent(entity);
 }
 
 // The scene object of an entity's render component.
@@ -128,6 +129,11 @@ public:
     {
         const SceneObject* object = Live();
         return object != nullptr ? object->flags : 0;
+    }
+    bool WasDrawn() const override
+    {
+        const SceneObject* object = Live();
+        return object != nullptr && object->NeedsDrawing();
     }
 
 private:
@@ -248,6 +254,9 @@ void RenderComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity,
         if (m_movementListener == nullptr) m_movementListener = new (std::nothrow) MovementListener(*this);
         if (m_movementListener != nullptr) physics->AddAttachment(m_movementListener, nullptr);
     }
+    // Without a model the entity has no model listener; nothing to undo.
+    if (auto* model = dynamic_cast<ModelComponent*>(entity->GetComponent(kModelComponentType)))
+        model->AddVisualObserver(this);
     EntityProperties::RegisterComponent(entity, kComponentType);
     EntityProperties::AddListener(entity, kAppearanceParts, this, false);
     EntityProperties::AddListener(entity, kMoreAppearanceParts, this, false);
@@ -278,8 +287,56 @@ void RenderComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t)
         m_movementListener->Release();
         m_movementListener = nullptr;
     }
+    if (auto* model = dynamic_cast<ModelComponent*>(entity->GetComponent(kModelComponentType)))
+        model->RemoveVisualObserver(this);
     EntityProperties::UnregisterComponent(entity, kComponentType);
     EntityProperties::RemoveAllListeners(entity, this);
+}
+
+void RenderComponent::OnModelChanged()
+{
+    ApplyScaleTree();
+    if (m_renderObject == nullptr) return;
+    WorldEntity* entity = GetEntity();
+    auto* model =
+        entity != nullptr ? dynamic_cast<CModelComponent*>(entity->GetComponent(kModelComponentType)) : nullptr;
+    if (model != nullptr && model->UpdateMaterials(false)) m_renderObject->Rebuild();
+}
+
+void RenderComponent::AddAttachListener(std::uint32_t id, RenderAttachListener* listener)
+{
+    if (listener == nullptr) return;
+    m_attachListeners[id] = listener;
+}
+
+RenderEffectsPort* RenderComponent::EffectsOf() const
+{
+    WorldEntity* entity = GetEntity();
+    return entity != nullptr ? dynamic_cast<RenderEffectsPort*>(entity->GetComponent(kEffectsComponentType)) : nullptr;
+}
+
+EffectsComponentRef::EffectsComponentRef(const WorldEntity* entity)
+{
+    EntityComponent* component = entity != nullptr ? entity->GetComponent(kEffectsComponentType) : nullptr;
+    auto* port = dynamic_cast<RenderEffectsPort*>(component);
+    if (port == nullptr) return;
+    component->AddRef();
+    m_component = component;
+    m_port = port;
+}
+
+EffectsComponentRef::~EffectsComponentRef()
+{
+    if (m_component != nullptr) m_component->Release();
+}
+
+bool UpdateEntityEffects(const RenderComponent& owner)
+{
+    EffectsComponentRef effects(owner.GetEntity());
+    if (!effects) return false;
+    effects->UpdateTransforms(owner);
+    effects->Submit(owner);
+    return true;
 }
 
 bool RenderComponent::CreateRenderObject(Scene& scene)
@@ -307,6 +364,8 @@ void RenderComponent::AttachRenderObject(RenderObjectLink* link, bool attachFlag
                                      : nullptr)
             PushRenderPosition(physics->currentPosition);
     }
+    if (RenderEffectsPort* effects = EffectsOf())
+        effects->OnRenderObjectAttached(*m_renderObject, attachFlag, m_renderPosition, m_finalScale);
     if (entity != nullptr) {
         if (auto* hierarchy = dynamic_cast<HierarchyComponent*>(entity->GetComponent(kComponentHierarchy))) {
             for (std::uint32_t i = hierarchy->GetAttachedCount(); i-- > 0;) {
@@ -323,11 +382,16 @@ void RenderComponent::AttachRenderObject(RenderObjectLink* link, bool attachFlag
         if (EntityProperties::Inq(entity, kListCount, count) && IntOrZero(count) > 0) m_renderObject->Enlist();
     }
     TellModelCombining();
+    for (auto& [id, listener] : m_attachListeners)
+        listener->OnRenderObjectAttached(*m_renderObject);
 }
 
 void RenderComponent::DetachRenderObject()
 {
     if (m_renderObject == nullptr) return;
+    for (auto& [id, listener] : m_attachListeners)
+        listener->OnRenderObjectDetached();
+    if (RenderEffectsPort* effects = EffectsOf()) effects->OnRenderObjectDetached();
     ForEachChild(&RenderComponent::OnChildDetached);
     RenderObjectLink* link = m_renderObject;
     m_renderObject = nullptr;
@@ -374,7 +438,7 @@ void RenderComponent::TellModelCombining()
     WorldEntity* entity = GetEntity();
     if (entity == nullptr) return;
     if (auto* model = dynamic_cast<CModelComponent*>(entity->GetComponent(kModelComponentType)))
-        model->AllowMeshCombining(m_renderObject != nullptr);
+        model->AllowMeshCombining(m_renderObject != nullptr && m_combiningAllowed);
 }
 
 void RenderComponent::OnMoved(double now)
@@ -481,14 +545,75 @@ void RenderComponent::ApplyScale()
         }
         Vec3 inherited{1.0f, 1.0f, 1.0f};
         if (RenderComponent* parentRender = RenderComponentOf(parent)) inherited = parentRender->m_finalScale;
-        ComputeScale(Vec3{a[0], a[1], a[2]}, Vec3{b[0], b[1], b[2]}, Vec3{1.0f, 1.0f, 1.0f}, s, inherited, m_ownScale,
-                     m_finalScale);
+        const Vec3 c = m_appearanceRecord != nullptr ? m_appearanceRecord->scale : Vec3{1.0f, 1.0f, 1.0f};
+        ComputeScale(Vec3{a[0], a[1], a[2]}, Vec3{b[0], b[1], b[2]}, c, s, inherited, m_ownScale, m_finalScale);
     }
     m_description.scale = m_finalScale;
     if (m_renderObject != nullptr) {
         m_scaleChanged = true;
         m_renderObject->MarkTransformDirty();
     }
+}
+
+RenderComponent* GetRenderComponent(WorldEntity* entity)
+{
+    return entity != nullptr ? dynamic_cast<RenderComponent*>(entity->GetComponent(RenderComponent::kComponentType))
+                             : nullptr;
+}
+
+const Position& GetEntityRenderPosition(WorldEntity* entity)
+{
+    static const Position nowhere;
+    RenderComponent* render = GetRenderComponent(entity);
+    return render != nullptr ? render->GetPosition() : nowhere;
+}
+
+Vec3 GetEntityFinalScale(WorldEntity* entity)
+{
+    RenderComponent* render = GetRenderComponent(entity);
+    return render != nullptr ? render->GetFinalScale() : Vec3{1.0f, 1.0f, 1.0f};
+}
+
+Vec3 GetEntityScaleProperty(WorldEntity* entity)
+{
+    float scale[3] = {1.0f, 1.0f, 1.0f};
+    if (entity != nullptr) EntityProperties::InqVector(entity, kScaleProperty, scale);
+    return Vec3{scale[0], scale[1], scale[2]};
+}
+
+bool PushEntityRenderPosition(WorldEntity* entity, const Position& position)
+{
+    RenderComponent* render = GetRenderComponent(entity);
+    return render != nullptr && render->PushRenderPosition(position);
+}
+
+std::uint32_t SetEntityRenderFlag(WorldEntity* entity, std::uint32_t bits, bool on)
+{
+    RenderComponent* render = GetRenderComponent(entity);
+    return render != nullptr ? render->SetRenderFlag(bits, on) : 0;
+}
+
+bool WasEntityDrawnLastFrame(WorldEntity* entity)
+{
+    RenderComponent* render = GetRenderComponent(entity);
+    return render != nullptr && render->GetRenderObject() != nullptr && render->GetRenderObject()->WasDrawn();
+}
+
+bool TestEntityRenderFlag(WorldEntity* entity, std::uint32_t bits)
+{
+    RenderComponent* render = GetRenderComponent(entity);
+    return render != nullptr && render->TestRenderFlag(bits);
+}
+
+void RenderComponent::LoadAppearanceRecord(std::uint32_t key)
+{
+    m_appearanceRecord.reset();
+    ModelComponentRef model(GetEntity());
+    const SkeletonDesc* setup = model ? model->GetPhysicsData() : nullptr;
+    SkeletonTransform entry;
+    if (setup != nullptr && setup->GetTransformB(key, entry))
+        m_appearanceRecord = std::make_unique<SkeletonTransform>(entry);
+    ApplyScaleTree();
 }
 
 void RenderComponent::ComputeScale(const Vec3& a, const Vec3& b, const Vec3& c, float s, const Vec3& parentFinal,
@@ -563,6 +688,50 @@ void RenderComponent::SetDistanceKey(std::uint32_t key, bool force)
 HRESULT RenderComponent::AddVisualModifier(std::unique_ptr<VisualModifier> modifier, std::uint32_t* idOut)
 {
     return m_modifiers.Add(std::move(modifier), idOut);
+}
+
+HRESULT RenderComponent::AddRotationModifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut)
+{
+    return AddVisualModifier(
+        std::make_unique<RotationModifier>(node.common, node.axisMode, node.axis, node.angle, node.spinRate, Now()),
+        idOut);
+}
+
+HRESULT RenderComponent::AddHeldModifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut)
+{
+    return AddVisualModifier(std::make_unique<HeldModifier>(node.common, 2), idOut);
+}
+
+HRESULT RenderComponent::AddOpacityModifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut)
+{
+    return AddVisualModifier(std::make_unique<OpacityModifier>(node.common, node.operation, node.value), idOut);
+}
+
+HRESULT RenderComponent::AddKind4Modifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut)
+{
+    return AddVisualModifier(std::make_unique<HeldModifier>(node.common, kModifierKind4), idOut);
+}
+
+HRESULT RenderComponent::AddTintModifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut)
+{
+    return AddVisualModifier(
+        std::make_unique<TintModifier>(node.common, node.operation, node.channelScale, node.channel), idOut);
+}
+
+HRESULT RenderComponent::AddColourOffsetModifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut)
+{
+    return AddVisualModifier(std::make_unique<ColourOffsetModifier>(node.common, node.offset), idOut);
+}
+
+HRESULT RenderComponent::AddModifierForNode(const VisualModifierNodeDescription& node, std::uint32_t* idOut)
+{
+    using Creator = HRESULT (RenderComponent::*)(const VisualModifierNodeDescription&, std::uint32_t*);
+    static constexpr Creator kCreators[6] = {
+        &RenderComponent::AddRotationModifier, &RenderComponent::AddHeldModifier,
+        &RenderComponent::AddOpacityModifier,  &RenderComponent::AddKind4Modifier,
+        &RenderComponent::AddTintModifier,     &RenderComponent::AddColourOffsetModifier};
+    if (node.kind < 1 || node.kind > 6) return E_FAIL;
+    return (this->*kCreators[node.kind - 1])(node, idOut);
 }
 
 void RenderComponent::SetModifierTimeOffset(float spread)
@@ -695,6 +864,18 @@ void RenderComponent::OnPropertyChanged(void*, const PropertyValue& oldValue, co
     case 2034: newValue.GetEnum(m_property2034); break;
     case 2691: newValue.GetEnum(m_property2691); break;
     case 2758: newValue.GetBool(m_property2758); break;
+    case kAppearanceRecordKey: {
+        std::uint32_t key = 0;
+        if (newValue.GetEnum(key)) LoadAppearanceRecord(key);
+        break;
+    }
+    case kMeshCombiningAllowed: {
+        bool on = false;
+        if (!newValue.GetBool(on)) break;
+        m_combiningAllowed = on;
+        TellModelCombining();
+        break;
+    }
     case kListCount: {
         const std::int32_t before = IntOrZero(oldValue), after = IntOrZero(newValue);
         if (m_renderObject == nullptr) break;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "core/object/Interface.h"
@@ -46,12 +47,41 @@ public:
     // Takes the object out of its scene; the link is gone afterwards.
     virtual void Remove() = 0;
     virtual std::uint32_t Flags() const = 0;
+    // Whether the scene drew the object in its last frame (not hidden, culled or out of view).
+    virtual bool WasDrawn() const { return false; }
+};
+
+// What the entity's effects component (type 4) hears from the render component and does each
+// frame; the effects component implements it beside its component interface.
+class RenderEffectsPort {
+public:
+    // A render object was attached (with the caller's flag), drawn at the position and scale.
+    virtual void OnRenderObjectAttached(RenderObjectLink& object, bool attachFlag, const Position& position,
+                                        const Vec3& finalScale) = 0;
+    virtual void OnRenderObjectDetached() = 0;
+    // The per-frame transform update and the scene submission, with the owner's render data.
+    virtual void UpdateTransforms(const class RenderComponent& owner) = 0;
+    virtual void Submit(const class RenderComponent& owner) = 0;
+
+protected:
+    ~RenderEffectsPort() = default;
+};
+
+// An object told when the component's render object is attached and detached.
+class RenderAttachListener {
+public:
+    virtual void OnRenderObjectAttached(RenderObjectLink& object) = 0;
+    virtual void OnRenderObjectDetached() = 0;
+
+protected:
+    ~RenderAttachListener() = default;
 };
 
 class RenderComponent final : public EntityComponentBase,
                               public EntityRenderComponentPort,
                               private PropertyObserver,
-                              private HierarchyListener {
+                              private HierarchyListener,
+                              private VisualDescObserver {
 public:
     // {0451BB14-F471-45D0-8AD5-09FC1BCEBE7F}
     static constexpr CLSID ClassId = MakeGuid(0x0451BB14, 0xF471, 0x45D0, 0x8AD5, 0x09FC1BCEBE7Full);
@@ -106,6 +136,12 @@ public:
     std::uint32_t GetRenderFlags() const noexcept { return m_renderFlags; }
     void ApplyScale();
     void ApplyScaleTree();
+    // Keeps a copy of the model setup's appearance entry for the key (none when the model, its
+    // setup or the entry is missing), whose scale joins the own scale, then rescales the tree.
+    void LoadAppearanceRecord(std::uint32_t key);
+    const SkeletonTransform* GetAppearanceRecord() const noexcept { return m_appearanceRecord.get(); }
+    // Whether the entity's model may be combined into one mesh while drawn (property 1597).
+    bool IsMeshCombiningAllowed() const noexcept { return m_combiningAllowed; }
     // own = a × s × b × c; final = own × the parent's final scale, or (1, 1, 1) when a part is
     // not finite or below 0.0002.
     static void ComputeScale(const Vec3& a, const Vec3& b, const Vec3& c, float s, const Vec3& parentFinal, Vec3& own,
@@ -152,6 +188,15 @@ public:
 
     // --- visual modifiers ------------------------------------------------------------------------
     HRESULT AddVisualModifier(std::unique_ptr<VisualModifier> modifier, std::uint32_t* idOut);
+    // The script node's entry points, one per modifier class, and the choice among them by the
+    // node's kind (E_FAIL for a kind outside 1 to 6).
+    HRESULT AddRotationModifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut);
+    HRESULT AddHeldModifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut);
+    HRESULT AddOpacityModifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut);
+    HRESULT AddKind4Modifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut);
+    HRESULT AddTintModifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut);
+    HRESULT AddColourOffsetModifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut);
+    HRESULT AddModifierForNode(const VisualModifierNodeDescription& node, std::uint32_t* idOut);
     HRESULT StopVisualModifier(std::uint32_t id) { return m_modifiers.Stop(id); }
     HRESULT SetVisualModifierScale(std::uint32_t id, float scale) { return m_modifiers.SetScale(id, scale); }
     // The phase of the modifiers: the creation time plus a random part of the spread.
@@ -186,6 +231,15 @@ public:
     PropertyObserver& PropertyListener() noexcept { return *this; }
     void OnChildAttached(WorldEntity* child);
     void OnChildDetached(WorldEntity* child);
+    // The model listener's operation: rescale the tree and, while drawn, bring the model's meshes
+    // up to date (rebuilding the render object when they changed).
+    void OnModelChanged();
+
+    // --- attach listeners ------------------------------------------------------------------------
+    // Listeners are not owned; one per id (a second under the same id replaces the first).
+    void AddAttachListener(std::uint32_t id, RenderAttachListener* listener);
+    void RemoveAttachListener(std::uint32_t id) { m_attachListeners.erase(id); }
+    std::size_t AttachListenerCount() const noexcept { return m_attachListeners.size(); }
 
     // The game-time source (render time by default); tests set a fake.
     static void SetClockForTesting(double (*clock)());
@@ -203,6 +257,9 @@ private:
     void OnChildRemoved(WorldEntity*, WorldEntity* child) override { OnChildDetached(child); }
     void OnKindChanged(WorldEntity*, WorldEntity*, std::int32_t, std::int32_t) override {}
     std::int32_t GetPriority() override { return 0; }
+    // VisualDescObserver (the model listener)
+    void OnVisualDescChanged(const VisualDesc&) override { OnModelChanged(); }
+    RenderEffectsPort* EffectsOf() const;
 
     void OnVisibilityPropertiesChanged();
     void OnTiltPropertiesChanged();
@@ -230,6 +287,9 @@ private:
     RenderObjectLink* m_renderObject = nullptr;
     std::uint32_t m_distanceKey = 0;
     std::array<float, 8> m_keptDistances = kDefaultDistances;
+    std::unique_ptr<SkeletonTransform> m_appearanceRecord;
+    bool m_combiningAllowed = true;
+    std::unordered_map<std::uint32_t, RenderAttachListener*> m_attachListeners{23};
     float m_tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float m_cameraFade = 1.0f;
     float m_opacity = 1.0f;
@@ -248,6 +308,38 @@ private:
     MovementListener* m_movementListener = nullptr; // one reference
     EntityRenderDescription m_description;
 };
+
+// The entity-level accessors: the entity's render component and what others read or set through
+// it. Without a component: the default position, scale (1, 1, 1), nothing set, false.
+RenderComponent* GetRenderComponent(WorldEntity* entity);
+const Position& GetEntityRenderPosition(WorldEntity* entity);
+Vec3 GetEntityFinalScale(WorldEntity* entity);
+// Property 827 as a vector, (1, 1, 1) when the entity has none.
+Vec3 GetEntityScaleProperty(WorldEntity* entity);
+bool PushEntityRenderPosition(WorldEntity* entity, const Position& position);
+std::uint32_t SetEntityRenderFlag(WorldEntity* entity, std::uint32_t bits, bool on);
+bool TestEntityRenderFlag(WorldEntity* entity, std::uint32_t bits);
+// Whether the entity's render object was drawn in the last frame; false without one.
+bool WasEntityDrawnLastFrame(WorldEntity* entity);
+
+// The entity's effects component through its render interface, held with a reference; empty for
+// a null entity or an entity whose type-4 component has no such interface.
+class EffectsComponentRef {
+public:
+    explicit EffectsComponentRef(const WorldEntity* entity);
+    ~EffectsComponentRef();
+    EffectsComponentRef(const EffectsComponentRef&) = delete;
+    EffectsComponentRef& operator=(const EffectsComponentRef&) = delete;
+    RenderEffectsPort* Get() const noexcept { return m_port; }
+    RenderEffectsPort* operator->() const noexcept { return m_port; }
+    explicit operator bool() const noexcept { return m_port != nullptr; }
+
+private:
+    EntityComponent* m_component = nullptr;
+    RenderEffectsPort* m_port = nullptr;
+};
+// The owner's effects: their transform update, then their submission; false without effects.
+bool UpdateEntityEffects(const RenderComponent& owner);
 
 // What the render components of this process have done.
 struct RenderComponentCounts {

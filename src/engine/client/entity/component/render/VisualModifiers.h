@@ -113,6 +113,21 @@ private:
     std::uint32_t m_kind;
 };
 
+// What the render-modifier script node hands over: its kind (1 rotation, 2 and 4 held, 3
+// opacity, 5 tint, 6 colour offset), the shared part and the fields of each kind.
+struct VisualModifierNodeDescription {
+    std::uint32_t kind = 0;
+    VisualModifierDescription common;
+    std::uint32_t axisMode = 1;
+    Vec3 axis{0.0f, 0.0f, 1.0f};
+    Waveform angle, spinRate;
+    std::uint32_t operation = 2;
+    Waveform value;
+    float channelScale[3] = {1.0f, 1.0f, 1.0f};
+    Waveform channel[3];
+    float offset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
 class VisualModifierList {
 public:
     // S_OK and the new id; E_FAIL for a null modifier.

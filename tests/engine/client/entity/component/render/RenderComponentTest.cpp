@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RenderTestSupport.h"
 #include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/entity/ClientEntityComponents.h"
@@ -26,69 +27,13 @@
 
 namespace {
 
+using namespace rendertest;
+
 double g_now = 100.0;
 double FakeClock()
 {
     return g_now;
 }
-
-PropertyValue Bound(PropertyID id, PropertyType type)
-{
-    auto* definition = new PropertyDefinition();
-    definition->propertyID = id;
-    definition->type = type;
-    PropertyValue value;
-    value.SetDefinition(definition);
-    definition->Release();
-    return value;
-}
-PropertyValue BoolValue(PropertyID id, bool on)
-{
-    PropertyValue value = Bound(id, PropertyType::Bool);
-    value.SetBool(on);
-    return value;
-}
-PropertyValue IntValue(PropertyID id, std::int32_t v)
-{
-    PropertyValue value = Bound(id, PropertyType::Int);
-    value.SetInt(v);
-    return value;
-}
-PropertyValue FloatValue(PropertyID id, float v)
-{
-    PropertyValue value = Bound(id, PropertyType::Float);
-    value.SetFloat(v);
-    return value;
-}
-
-// Records what the component does to its scene object.
-class RecordingLink final : public RenderObjectLink {
-public:
-    explicit RecordingLink(std::vector<std::string>& log) : m_log(log) {}
-    void MarkTransformDirty() override { m_log.push_back("dirty"); }
-    void SetFlag(std::uint32_t bit, bool on) override
-    {
-        m_log.push_back("flag " + std::to_string(bit) + (on ? " on" : " off"));
-    }
-    void Rebuild() override { m_log.push_back("rebuild"); }
-    void Invalidate(std::uint32_t what) override { m_log.push_back("invalidate " + std::to_string(what)); }
-    void Enlist() override { m_log.push_back("enlist"); }
-    void Delist() override { m_log.push_back("delist"); }
-    RenderObjectLink* CreateChild(RenderComponent&, std::uint32_t flags, bool) override
-    {
-        m_log.push_back("child " + std::to_string(flags));
-        return new RecordingLink(m_log);
-    }
-    void Remove() override
-    {
-        m_log.push_back("remove");
-        delete this;
-    }
-    std::uint32_t Flags() const override { return 0x16; }
-
-private:
-    std::vector<std::string>& m_log;
-};
 
 // An entity's model as the scene sees it.
 class FakeModel final : public EntityComponentBase, public EntityModelPort {
@@ -442,6 +387,37 @@ TEST(VisualModifiers, aRotationTurnsAboutItsAxisInTheOrderOfItsMode)
     EXPECT_TRUE(Quaternion::ApproxEqual(Quaternion::Identity(), weak.Apply(Quaternion::Identity(), 1.0, 1.0, 1)));
 }
 
+TEST_F(RenderComponentTest, theScriptNodesKindChoosesTheModifierClassAndOtherKindsFail)
+{
+    VisualModifierNodeDescription node;
+    node.common.untilStopped = true;
+    const std::uint32_t expectedKinds[6] = {1, 2, 3, 4, 5, 6};
+    std::set<std::uint32_t> ids;
+    for (std::uint32_t kind = 1; kind <= 6; ++kind) {
+        node.kind = kind;
+        std::uint32_t id = 0;
+        ASSERT_EQ(S_OK, render->AddModifierForNode(node, &id)) << kind;
+        EXPECT_TRUE(ids.insert(id).second) << "every modifier gets a new id";
+        bool found = false;
+        for (std::size_t i = 0; i < render->Modifiers().Count(); ++i)
+            if (render->Modifiers().At(i).id == id)
+                found = render->Modifiers().At(i).GetKind() == expectedKinds[kind - 1];
+        EXPECT_TRUE(found) << kind;
+    }
+    EXPECT_EQ(1u, render->GetRotationModifierCount());
+    EXPECT_EQ(1u, render->Modifiers().Kind4Count());
+    for (std::uint32_t kind : {0u, 7u}) {
+        node.kind = kind;
+        std::uint32_t id = 99;
+        EXPECT_EQ(E_FAIL, render->AddModifierForNode(node, &id));
+        EXPECT_EQ(99u, id);
+    }
+    EXPECT_EQ(6u, render->Modifiers().Count());
+    // The rate the nodes set is the modifier's scale.
+    EXPECT_EQ(S_OK, render->SetVisualModifierScale(*ids.begin(), 0.5f));
+    EXPECT_EQ(E_FAIL, render->SetVisualModifierScale(*ids.rbegin() + 1, 0.5f));
+}
+
 // An entity with a physics, model and render component.
 class RenderEntityTest : public RenderComponentTest {
 protected:
@@ -551,6 +527,7 @@ TEST_F(RenderEntityTest, theWorldSceneMakesTheEntitysObjectAndItsUpdateDrivesThe
     object->UpdateTransform(physics->currentPosition);
     EXPECT_FLOAT_EQ(1.0f, render->GetPosition().frame.origin.x);
     EXPECT_FALSE(object->transformDirty);
+    EXPECT_EQ(object->NeedsDrawing(), WasEntityDrawnLastFrame(&entity));
 
     render->DetachRenderObject();
     EXPECT_EQ(0u, scene->ObjectCount());
