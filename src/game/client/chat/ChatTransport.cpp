@@ -29,8 +29,11 @@ public:
 class ChatTransport::Events final : public NetEventListener {
 public:
     explicit Events(ChatTransport& owner) : m_owner(owner) {}
+    // A closed connection's events still queued in its component reach nobody.
+    void Retire() { m_retired = true; }
     bool OnNetRecord(const NetRecord& record) override
     {
+        if (m_retired) return false;
         const ServiceNetErrorId error{record.reason[0] != 0 ? record.reason[0] : kNetNotConnected, 0};
         if (record.kind == kNetRecordFailed) m_owner.OnFailed(error);
         if (record.kind == kNetRecordServerLost) m_owner.OnLost(error);
@@ -39,6 +42,7 @@ public:
 
 private:
     ChatTransport& m_owner;
+    bool m_retired = false;
 };
 
 ChatTransport::ChatTransport(ChatConnectionBase& owner, bool withThread) : m_owner(owner), m_withThread(withThread) {}
@@ -92,6 +96,12 @@ void ChatTransport::Disconnect()
 void ChatTransport::Close()
 {
     if (m_component != nullptr) m_component->Stop();
+    if (m_pumping && m_component != nullptr) {
+        // A failure or loss reported from inside Pump closes the connection while its
+        // component is still draining events: it is freed once Pump returns.
+        m_events->Retire();
+        m_retired.push_back(Retired{std::move(m_router), std::move(m_events), std::move(m_component)});
+    }
     m_component.reset();
     m_events.reset();
     m_router.reset();
@@ -116,8 +126,12 @@ HRESULT ChatTransport::Send(NetMessage* message, const MessageSendOptions& optio
 
 bool ChatTransport::Pump(std::uint32_t budgetMs)
 {
-    if (m_component == nullptr) return false;
-    return m_component->Pump(budgetMs);
+    if (m_component == nullptr || m_pumping) return false;
+    m_pumping = true;
+    const bool drained = m_component->Pump(budgetMs);
+    m_pumping = false;
+    m_retired.clear();
+    return drained;
 }
 
 void ChatTransport::AttachSink(MessageDispatcher* sink)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/serialize/SharedBuffer.h"
 #include "game/client/chat/ChatConnectionBase.h"
@@ -55,6 +56,15 @@ private:
     std::unique_ptr<ClientMessageRouter> m_router;
     std::unique_ptr<ClientNetComponent> m_component;
     std::unique_ptr<Events> m_events;
+    // Connections closed while their component was pumping, freed when the pump returns.
+    struct Retired {
+        // Declared so that the component goes first, before the listener and router it uses.
+        std::unique_ptr<ClientMessageRouter> router;
+        std::unique_ptr<Events> events;
+        std::unique_ptr<ClientNetComponent> component;
+    };
+    std::vector<Retired> m_retired;
+    bool m_pumping = false;
     MessageDispatcher* m_sink = nullptr;
     bool m_open = false;
     bool m_established = false;

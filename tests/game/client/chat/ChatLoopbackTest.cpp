@@ -155,3 +155,37 @@ TEST_F(ChatLoopbackTest, aSessionShouldLogOnPairARequestKeepAliveAndDrop)
         Frames(1, 0.5);
     EXPECT_FALSE(service->IsConnected());
 }
+
+// The server refuses the logon: the failure reaches the service from inside the transport's
+// pump, and the service closes the connection there. The component being pumped must outlive
+// its own pump (it read its freed listener list and crashed the client after ~40 s).
+TEST_F(ChatLoopbackTest, aRefusedLogonShouldFailTheConnectAndCloseTheTransportSafelyInsideItsPump)
+{
+    ASSERT_EQ(service->Initialize(&sinks, &sinks, path.c_str(), u"chatclient"), S_OK);
+    ASSERT_EQ(service->SetCredentials(u"account", RefString("secret-ticket")), S_OK);
+    Frames(1);
+    const std::string address = server.peer.GetAddressText();
+    const auto colon = address.rfind(':');
+    ASSERT_EQ(service->Connect(RefString(address.substr(0, colon).c_str()),
+                               static_cast<std::uint32_t>(std::stoul(address.substr(colon + 1)))),
+              CHAT_S_REQUEST_STARTED);
+    ClientNetComponent* component = Component();
+    ASSERT_NE(component, nullptr);
+    component->Pump(0);
+    component->Pump(0);
+    server.peer.ReceiveAll();
+    ASSERT_EQ(server.peer.CountReceivedWith(kHeaderConnectRequest), 1u);
+
+    auto* refusal = new WordPairHeader(kHeaderWordPair100000, 0x12, 0x34);
+    ASSERT_TRUE(refusal->Encode());
+    ASSERT_TRUE(server.peer.SendHeader(refusal, true));
+    refusal->Release();
+    for (int i = 0; i < 20 && Component() != nullptr; ++i)
+        Frames(1);
+
+    EXPECT_EQ(Component(), nullptr);
+    EXPECT_FALSE(service->IsConnected());
+    // The next pumps find no connection and do nothing.
+    Frames(3);
+    EXPECT_FALSE(service->IsConnected());
+}

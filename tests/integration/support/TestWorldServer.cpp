@@ -1,0 +1,131 @@
+#include "integration/support/TestWorldServer.h"
+
+#include "core/serialize/SharedBuffer.h"
+#include "net/message/NetMessage.h"
+#include "net/packet/StandardHeaders.h"
+#include "net/support/LoopbackTestPeer.h"
+
+namespace testsupport {
+
+namespace {
+
+// What the server answers a logon with; the client takes whatever the server gives.
+constexpr std::uint16_t kRecipient = 5;
+constexpr std::uint16_t kInstance = 3;
+constexpr std::uint32_t kSeedA = 0x11223344;
+constexpr std::uint32_t kSeedB = 0x55667788;
+constexpr std::uint64_t kCookie = 0x0102030405060708ull;
+
+constexpr auto kTick = std::chrono::milliseconds(5);
+
+} // namespace
+
+TestWorldServer::TestWorldServer() : m_peer(std::make_unique<LoopbackTestPeer>()) {}
+
+TestWorldServer::~TestWorldServer()
+{
+    Stop();
+}
+
+bool TestWorldServer::IsOpen() const
+{
+    return m_peer != nullptr && m_peer->IsOpen();
+}
+
+std::uint16_t TestWorldServer::GetPort() const
+{
+    return m_peer != nullptr ? platform::NetworkToHost16(m_peer->GetAddress().port) : 0;
+}
+
+void TestWorldServer::Send(NetMessage* message)
+{
+    BufferSlice packed;
+    // Kind-1 fragments carry a message in its packed (alternate) form.
+    if (message->GetPackedData(packed, true))
+        SendPacked(message->GetTypeId(), std::vector<std::uint8_t>(packed.GetData(), packed.GetData() + packed.GetLength()));
+    message->Release();
+}
+
+void TestWorldServer::SendPacked(std::uint32_t typeId, std::vector<std::uint8_t> packed)
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    m_queue.push_back(Queued{typeId, std::move(packed)});
+}
+
+void TestWorldServer::Start()
+{
+    if (!m_thread.joinable() && IsOpen())
+        m_thread = std::thread([this] { Run(); });
+}
+
+void TestWorldServer::Stop()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    // The socket closes with the peer: the client hears nothing more.
+    m_peer.reset();
+}
+
+bool TestWorldServer::WaitForLogon(std::chrono::milliseconds limit) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!m_loggedOn && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kTick);
+    return m_loggedOn;
+}
+
+void TestWorldServer::Run()
+{
+    while (!m_stop) {
+        Serve();
+        std::this_thread::sleep_for(kTick);
+    }
+}
+
+void TestWorldServer::Serve()
+{
+    LoopbackTestPeer& peer = *m_peer;
+    peer.ReceiveAll();
+    std::vector<LoopbackTestPeer::Received>& received = peer.GetReceived();
+    bool acknowledge = false;
+    for (const LoopbackTestPeer::Received& datagram : received) {
+        if (!datagram.valid)
+            continue;
+        if ((datagram.header.flags & kHeaderConnectRequest) != 0) {
+            // A client that lost our answer asks again: answer every request.
+            ++m_connectRequests;
+            peer.SetConnection(kRecipient, kInstance, kSeedA, kSeedB, kCookie);
+            peer.SendConnectResponse();
+        } else if ((datagram.header.flags & kHeaderAnnounceAnswer) != 0) {
+            if (!m_loggedOn) {
+                peer.SendAckZero();
+                m_loggedOn = true;
+            }
+        } else if ((datagram.header.flags & kPacketFlagSequenced) != 0) {
+            acknowledge = true;
+        }
+    }
+    received.clear();
+    if (acknowledge)
+        peer.SendAck(peer.GetHighestReceived());
+    peer.AnswerRetransmitRequests();
+
+    std::vector<LoopbackTestPeer::Message>& messages = peer.GetMessages();
+    m_clientMessages += static_cast<std::uint32_t>(messages.size());
+    messages.clear();
+
+    if (!m_loggedOn)
+        return;
+    std::vector<Queued> due;
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        due.swap(m_queue);
+    }
+    for (const Queued& message : due) {
+        peer.SendMessage(message.typeId, message.packed);
+        ++m_sent;
+    }
+}
+
+} // namespace testsupport
