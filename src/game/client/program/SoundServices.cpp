@@ -12,6 +12,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "shell/device/Device_WIN32.h"
 
 namespace {
 
@@ -81,6 +82,11 @@ void ConfigureCategories(sound::SoundDevice& device)
         if (sound::SoundCategory* category = device.GetCategory(row.category)) category->SetFlags(row.flags, true);
 }
 
+bool IsWindowInFocus()
+{
+    return Device_WIN32::IsActive() && !Device_WIN32::IsMinimized();
+}
+
 // The game client's change callback for every sound variable.
 void OnSoundVariableChanged(const RefString& name)
 {
@@ -111,6 +117,7 @@ void SoundServices::Create()
                          opened->GetOpenedName().c_str(), static_cast<unsigned>(opened->GetVoiceCapacity()),
                          static_cast<unsigned>(categories.size()), opened->HasEfx() ? "present" : "absent");
         m_manager->SetDefaultCategory(8);
+        m_manager->SetFocusQuery(&IsWindowInFocus);
         ConfigureCategories(*opened);
         StateActionEnvironment actions = GetStateActionEnvironment();
         actions.playSound = &PlayUISound;
@@ -140,18 +147,38 @@ void SoundServices::FrameStep(double now)
     ++m_worldFrames;
 }
 
-void SoundServices::SetWorldListener(const Position& listener)
+void SoundServices::SetWorldListener(const Position& listener, const std::vector<std::uint32_t>* environment)
 {
     m_listener = listener;
     m_hasListener = true;
     const RezirUza* world = RezirUza::Get();
     CollectActiveSoundCells(listener, world != nullptr ? world->GetNearBlockRadius() : 0, m_cells);
+    if (environment != nullptr) AddSoundEnvironmentCells(listener, *environment, m_cells);
 }
 
 void UpdateSoundListenerFromWorld(const Position& listener, const void* environment)
 {
-    (void)environment;
-    if (g_current != nullptr) g_current->SetWorldListener(listener);
+    // The world renderer's record: the cell ids the camera's cell reaches.
+    if (g_current != nullptr)
+        g_current->SetWorldListener(listener, static_cast<const std::vector<std::uint32_t>*>(environment));
+}
+
+void AddSoundEnvironmentCells(const CellLocation& listener, const std::vector<std::uint32_t>& environment,
+                              sound::ActiveCellSet& out)
+{
+    if (!listener.IsLocationValid()) return;
+    for (const std::uint32_t entry : environment) {
+        CellLocation cell = listener;
+        if ((entry & 0xFFFFu) == 0xFFFFu) {
+            // A landblock seen from here: its outdoors.
+            cell.blockX = static_cast<std::uint8_t>(entry >> 24);
+            cell.blockY = static_cast<std::uint8_t>(entry >> 16);
+            cell.cell = CellOutside;
+        } else {
+            cell.cell = static_cast<std::uint16_t>(entry);
+        }
+        out.insert(sound::ActiveCellKey(cell));
+    }
 }
 
 void CollectActiveSoundCells(const Position& listener, std::int32_t nearBlockRadius, sound::ActiveCellSet& out)

@@ -96,11 +96,17 @@ TEST_F(SoundManagerTest, SwitchesAndUpdate)
     SoundEnvironment hall;
     hall.preset = 7;
     hall.gain = 0.8f;
-    manager.SetEnvironment(hall);
+    const std::uint32_t hallId = manager.AddEnvironment(hall);
     EXPECT_FLOAT_EQ(device->ReadReverb().gain, 0.8f);
     manager.eaxEnabled = false;
     manager.ApplyOption("Sound.EAXEnabled");
     EXPECT_FALSE(device->IsEAXEnabled());
+    EXPECT_EQ(device->ReadReverb().gain, 0.0f);
+    // The choice waits for reverb to come back.
+    manager.eaxEnabled = true;
+    manager.ApplyOption("Sound.EAXEnabled");
+    EXPECT_FLOAT_EQ(device->ReadReverb().gain, 0.8f);
+    EXPECT_TRUE(manager.RemoveEnvironment(hallId));
     EXPECT_EQ(device->ReadReverb().gain, 0.0f);
     EXPECT_EQ(manager.GetEnvironment().preset, 0u);
 

@@ -5,6 +5,7 @@
 #include "core/console/Console.h"
 #include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/SoundManager.h"
+#include "shell/device/Device_WIN32.h"
 #include "support/sound/SoundFiles.h"
 
 namespace {
@@ -46,6 +47,26 @@ TEST(SoundServicesCells, TheListenersNearBlocksAndItsOwnCellAreActive)
     EXPECT_EQ(cells.count(OutdoorKey(1, 1)), 1u);
 }
 
+// The world renderer's record adds the cells the listener's cell reaches: cells of its own
+// block by number, and landblocks whose outdoors it sees.
+TEST(SoundServicesCells, TheSoundEnvironmentRecordAddsTheCellsTheListenerReaches)
+{
+    Position indoors;
+    ASSERT_TRUE(indoors.SetOutside(1, 3, 4, 0));
+    indoors.cell = 0x105;
+    sound::ActiveCellSet cells;
+    AddSoundEnvironmentCells(indoors, {0x105, 0x107, (3u << 24) | (4u << 16) | 0xFFFFu}, cells);
+    CellLocation other = indoors;
+    other.cell = 0x107;
+    EXPECT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells.count(sound::ActiveCellKey(indoors)), 1u);
+    EXPECT_EQ(cells.count(sound::ActiveCellKey(other)), 1u);
+    EXPECT_EQ(cells.count(OutdoorKey(3, 4)), 1u);
+    sound::ActiveCellSet none;
+    AddSoundEnvironmentCells(Position(), {0x105}, none);
+    EXPECT_TRUE(none.empty());
+}
+
 TEST(SoundServicesWorld, TheWorldsListenerDrivesTheManagersFrameStep)
 {
     ASSERT_TRUE(testsupport::UseNullSoundDriver());
@@ -63,7 +84,17 @@ TEST(SoundServicesWorld, TheWorldsListenerDrivesTheManagersFrameStep)
         bool usable = false;
         EXPECT_FALSE(sound::SoundEmitterWorld::Get()->GetEntityPosition(77, out, usable));
 
+        // The window's focus decides: behaviour 0 switches the device off while it is away.
+        sound::SoundManager& manager = *services.GetManager();
+        manager.focusBehavior = 0;
+        Device_WIN32::OnDeactivate();
+        services.FrameStep(0.5);
+        EXPECT_TRUE(manager.focusSilenced);
+        EXPECT_EQ(manager.GetReevaluationCount(), 0u);
+        Device_WIN32::OnActivate();
+
         services.FrameStep(1.0);
+        EXPECT_FALSE(manager.focusSilenced);
         EXPECT_EQ(services.GetManager()->GetReevaluationCount(), 1u);
         // A listener that becomes valid re-evaluates at once, not a second later.
         Position listener;
