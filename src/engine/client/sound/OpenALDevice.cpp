@@ -519,6 +519,7 @@ bool OpenALDevice::SelectDevice(std::uint32_t index)
 void OpenALDevice::OnDeviceChange()
 {
     if (!m_enabled) return;
+    ++m_reopenCount;
     SetEnabled(false);
     CloseOutput();
     if (OpenOutput()) SetEnabled(true);

@@ -158,6 +158,7 @@ public:
 
     // The input manager's device-change notice: reopen with the same index.
     void OnDeviceChange();
+    std::uint32_t GetDeviceChangeCount() const noexcept { return m_reopenCount; }
 
     bool IsEnabled() const noexcept { return m_enabled; }
     bool IsEAXEnabled() const noexcept { return m_eaxEnabled; }
@@ -198,6 +199,7 @@ private:
     std::uint32_t m_voiceCapacity = 32;
     std::uint32_t m_deviceIndex = 0;
     std::uint32_t m_loopbackFrequency = 0;
+    std::uint32_t m_reopenCount = 0;
     bool m_enabled = true;
     bool m_eaxEnabled = false;
     bool m_efxAvailable = false;

@@ -4,6 +4,7 @@
 
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/sound/OpenALDevice.h"
 #include "engine/client/sound/SoundEmitter.h"
@@ -82,6 +83,20 @@ void ConfigureCategories(sound::SoundDevice& device)
         if (sound::SoundCategory* category = device.GetCategory(row.category)) category->SetFlags(row.flags, true);
 }
 
+// The input manager's device changes reopen the sound device with the same index.
+class SoundDeviceChanges final : public InputListener {
+public:
+    void OnDevicesChanged() override
+    {
+        sound::SoundManager* manager = sound::SoundManager::Get();
+        if (auto* device = manager != nullptr ? dynamic_cast<sound::OpenALDevice*>(manager->GetDevice()) : nullptr)
+            device->OnDeviceChange();
+    }
+};
+
+SoundDeviceChanges g_deviceChanges;
+bool g_hearingDeviceChanges = false;
+
 bool IsWindowInFocus()
 {
     return Device_WIN32::IsActive() && !Device_WIN32::IsMinimized();
@@ -123,6 +138,8 @@ void SoundServices::Create()
         actions.playSound = &PlayUISound;
         SetStateActionEnvironment(actions);
         sound::SoundEmitterWorld::Set(&g_emitterWorld);
+        if (!g_hearingDeviceChanges)
+            g_hearingDeviceChanges = CInputManager::Get().AddListener(&g_deviceChanges, kInputKindDevices);
         g_current = this;
     } else {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SoundManager: no sound device opened; running silent\n");
@@ -206,6 +223,8 @@ void SoundServices::Shutdown()
     if (g_current == this) {
         g_current = nullptr;
         if (sound::SoundEmitterWorld::Get() == &g_emitterWorld) sound::SoundEmitterWorld::Set(nullptr);
+        if (g_hearingDeviceChanges) CInputManager::Get().RemoveListener(&g_deviceChanges, kInputKindDevices);
+        g_hearingDeviceChanges = false;
     }
     m_hasListener = false;
     ClientPreferenceContext preferences = ClientPreferenceItems::GetContext();

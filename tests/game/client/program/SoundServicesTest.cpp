@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/console/Console.h"
+#include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/sound/OpenALDevice.h"
 #include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/SoundManager.h"
 #include "shell/device/Device_WIN32.h"
@@ -105,8 +107,20 @@ TEST(SoundServicesWorld, TheWorldsListenerDrivesTheManagersFrameStep)
         // The listener is the frame's only: the next frame without one is a step without a world.
         services.FrameStep(1.2);
         EXPECT_EQ(services.GetManager()->GetReevaluationCount(), 3u);
+        // The system's devices changed: the sound device reopens with the same index.
+        auto* device = static_cast<sound::OpenALDevice*>(manager.GetDevice());
+        platform::WindowMessage change{};
+        change.message = platform::WM_DEVICECHANGE;
+        change.wParam = platform::DBT_DEVNODES_CHANGED;
+        bool handled = false;
+        CInputManager::Get().HandleWindowMessage(change, handled);
+        EXPECT_EQ(device->GetDeviceChangeCount(), 1u);
+        EXPECT_TRUE(device->IsOpen());
+        EXPECT_TRUE(device->IsEnabled());
         services.Shutdown();
         EXPECT_EQ(sound::SoundEmitterWorld::Get(), nullptr);
+        // After shutdown nobody reopens anything.
+        CInputManager::Get().HandleWindowMessage(change, handled);
         UpdateSoundListenerFromWorld(listener, nullptr); // after Shutdown: nobody listens
     }
     Console::ResetForTesting();
