@@ -120,6 +120,7 @@ SoundServices::~SoundServices()
 void SoundServices::Create()
 {
     if (m_manager) return;
+    sound::RegisterSoundTypes();
     m_manager = std::make_unique<sound::SoundManager>();
     std::vector<std::uint32_t> categories;
     std::vector<RefString> names;
