@@ -100,15 +100,22 @@ SoundManager* SoundManager::Get()
 bool SoundManager::CreateDevice(std::unique_ptr<SoundDevice> device, ConsoleChangeCallback onChange)
 {
     bool opened = false;
-    if (device && device->Open(!soundDisabled, deviceIndex, maxPlayingSounds)) {
+    if (device && device->Open(!soundDisabled && !focusSilenced, deviceIndex, maxPlayingSounds)) {
         maxPlayingSounds = device->GetVoiceCapacity();
         m_device = std::move(device);
         opened = true;
     }
+    const std::uint32_t openedIndex = deviceIndex;
     RegisterOptions(onChange);
-    // The device starts at full volume; a saved or preset master volume must reach it now,
-    // as its change callback only fires on later changes.
-    if (m_device) m_device->SetMasterVolume(masterVolume);
+    // Saved values are taken over when their variables register, without a change call: the
+    // device learns the starting ones now (category volumes as they register).
+    if (m_device) {
+        m_device->SetMasterVolume(masterVolume);
+        ApplyOption("Sound.MaxPlayingSounds");
+        if (soundDisabled) ApplyOption("Sound.SoundDisabled");
+        if (eaxEnabled) ApplyOption("Sound.EAXEnabled");
+        if (deviceIndex != openedIndex) ApplyOption("Sound.SoundFeatures");
+    }
     return opened;
 }
 
@@ -177,6 +184,8 @@ void SoundManager::RegisterCategoryVolume(std::uint32_t category, const RefStrin
     if (FindCategory(category) != nullptr) return;
     m_categories.push_back({category, 1.0f, name});
     Console::RegisterPreference(&m_categories.back().volume, name, name, m_onChange);
+    if (m_device)
+        if (SoundCategory* entry = m_device->GetCategory(category)) entry->SetVolume(m_categories.back().volume);
 }
 
 SoundManager::CategoryVolume* SoundManager::FindCategory(std::uint32_t category)

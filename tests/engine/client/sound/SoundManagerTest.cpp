@@ -134,6 +134,33 @@ TEST(SoundManagerMasterVolumeTest, TheStartingMasterVolumeReachesTheDevice)
     Console::ResetForTesting();
 }
 
+// Saved values are taken over at registration without a change call; they must still reach
+// the device.
+TEST(SoundManagerMasterVolumeTest, SavedOptionsReachTheDeviceAtStart)
+{
+    ASSERT_TRUE(testsupport::UseNullSoundDriver());
+    Console::ResetForTesting();
+    Console::ApplyPreference("Sound.EAXEnabled", "1");
+    Console::ApplyPreference("Sound.SoundDisabled", "1");
+    Console::ApplyPreference("Sound.MaxPlayingSounds", "200");
+    Console::ApplyPreference("Sound.MusicVolume", "0.5");
+    {
+        SoundManager manager;
+        ASSERT_TRUE(manager.CreateDevice(std::make_unique<OpenALDevice>(std::vector<std::uint32_t>{5}), nullptr));
+        manager.RegisterCategoryVolume(5, "Sound.MusicVolume");
+        auto* device = static_cast<OpenALDevice*>(manager.GetDevice());
+        EXPECT_TRUE(manager.eaxEnabled);
+        EXPECT_EQ(device->IsEAXEnabled(), device->HasEfx());
+        EXPECT_TRUE(manager.soundDisabled);
+        EXPECT_FALSE(device->IsEnabled());
+        EXPECT_EQ(manager.maxPlayingSounds, 64u);
+        EXPECT_FLOAT_EQ(manager.GetCategoryVolume(5), 0.5f);
+        EXPECT_FLOAT_EQ(device->GetCategory(5)->GetVolume(), 0.5f);
+        manager.Shutdown();
+    }
+    Console::ResetForTesting();
+}
+
 TEST(SoundManagerWithoutDeviceTest, FailedOpenRunsSilent)
 {
     ASSERT_TRUE(testsupport::UseNullSoundDriver());
