@@ -401,13 +401,15 @@ bool SoundManager::PlaySound(const SoundPlayRequest& in, std::uint32_t& handle)
             request.dataObject = SoundObjectRef(cached->GetData());
         }
     }
+    // What the cache does not hold yet is asked for; the request goes on when it arrives.
+    const auto waitFor = [&](const DataID& id) {
+        StartLoad({id}, request);
+        handle = request.handle;
+        return true;
+    };
     if (!request.descriptionObject) {
         request.descriptionObject = SoundObjectRef(m_objects->FindDescription(request.description));
-        if (!request.descriptionObject) {
-            StartLoad({DataID(request.description, kSoundDescriptionType)}, request);
-            handle = request.handle;
-            return true;
-        }
+        if (!request.descriptionObject) return waitFor(DataID(request.description, kSoundDescriptionType));
     }
     const SoundDescription& desc = *request.GetDescription();
     if (!HasBudgetFor(request, desc)) return false;
@@ -422,11 +424,7 @@ bool SoundManager::PlaySound(const SoundPlayRequest& in, std::uint32_t& handle)
     }
     if (!request.dataObject) {
         request.dataObject = SoundObjectRef(m_objects->FindData(desc.soundData));
-        if (!request.dataObject) {
-            StartLoad({DataID(desc.soundData, kSoundDataType)}, request);
-            handle = request.handle;
-            return true;
-        }
+        if (!request.dataObject) return waitFor(DataID(desc.soundData, kSoundDataType));
     }
     CreateVoiceFor(request, cached);
     handle = request.handle;
