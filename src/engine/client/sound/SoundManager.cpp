@@ -384,6 +384,10 @@ bool SoundManager::PlaySound(const SoundPlayRequest& in, std::uint32_t& handle)
     if (in.description < first || in.description > last || in.description == InvalidDID) return false;
 
     SoundPlayRequest request = in;
+    if (request.voice.emitter != request.emitterHold.Get()) {
+        if (request.voice.emitter != nullptr) request.voice.emitter->AddRef();
+        request.emitterHold = CountedRef<SoundEmitter>(request.voice.emitter);
+    }
     if (request.handle == 0) request.handle = m_nextHandle++;
     if (request.voice.category == 0) request.voice.category = m_defaultCategory;
 

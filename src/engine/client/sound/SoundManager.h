@@ -15,6 +15,7 @@
 #include "core/string/RefString.h"
 #include "engine/client/sound/Reverb.h"
 #include "engine/client/sound/SoundData.h"
+#include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/SoundVoice.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DataID.h"
@@ -26,37 +27,39 @@ class SoundBuffer;
 class SoundDevice;
 class SoundFinishedListener;
 
-// One reference on a database object, copied (and counted) with whatever holds it.
-class SoundObjectRef {
+// One reference on a counted object, copied (and counted) with whatever holds it.
+template <class T> class CountedRef {
 public:
-    SoundObjectRef() = default;
+    CountedRef() = default;
     // Takes over the caller's reference.
-    explicit SoundObjectRef(DBObject* adopted) noexcept : m_object(adopted) {}
-    SoundObjectRef(const SoundObjectRef& other) noexcept : m_object(other.m_object)
+    explicit CountedRef(T* adopted) noexcept : m_object(adopted) {}
+    CountedRef(const CountedRef& other) noexcept : m_object(other.m_object)
     {
         if (m_object != nullptr) m_object->AddRef();
     }
-    SoundObjectRef(SoundObjectRef&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
-    SoundObjectRef& operator=(SoundObjectRef other) noexcept
+    CountedRef(CountedRef&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
+    CountedRef& operator=(CountedRef other) noexcept
     {
         std::swap(m_object, other.m_object);
         return *this;
     }
-    ~SoundObjectRef()
+    ~CountedRef()
     {
         if (m_object != nullptr) m_object->Release();
     }
-    DBObject* Get() const noexcept { return m_object; }
+    T* Get() const noexcept { return m_object; }
     explicit operator bool() const noexcept { return m_object != nullptr; }
-    void Reset() noexcept { SoundObjectRef().Swap(*this); }
-    void Swap(SoundObjectRef& other) noexcept { std::swap(m_object, other.m_object); }
+    void Reset() noexcept { CountedRef().Swap(*this); }
+    void Swap(CountedRef& other) noexcept { std::swap(m_object, other.m_object); }
 
 private:
-    DBObject* m_object = nullptr;
+    T* m_object = nullptr;
 };
+using SoundObjectRef = CountedRef<DBObject>;
 
 // What a caller asks to play. The handle is given by the manager when it is 0; a retried
-// request keeps its first handle. The manager fills the two objects as it finds them.
+// request keeps its first handle. The manager fills the two objects as it finds them, and
+// every copy it keeps holds the emitter.
 struct SoundPlayRequest {
     DID description = InvalidDID;
     VoiceRequest voice;
@@ -64,6 +67,7 @@ struct SoundPlayRequest {
     bool queued = false;
     SoundObjectRef descriptionObject;
     SoundObjectRef dataObject;
+    CountedRef<SoundEmitter> emitterHold;
 
     SoundDescription* GetDescription() const noexcept
     {

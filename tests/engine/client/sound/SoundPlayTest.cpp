@@ -377,6 +377,9 @@ TEST_F(SoundPlayTest, StopEntitySoundsCountsAndCancelsTheEntitysLoads)
     request.voice.emitter = mine;
     std::uint32_t loading = 0;
     ASSERT_TRUE(manager.PlaySound(request, loading));
+    // The waiting request holds the emitter; the caller keeps nothing.
+    request.voice.emitter = nullptr;
+    mine->Release();
     const std::uint32_t unrelated = Play(description);
     EXPECT_EQ(manager.StopEntitySounds(42), 1u);
     EXPECT_TRUE(manager.IsDone(loading));
@@ -387,7 +390,6 @@ TEST_F(SoundPlayTest, StopEntitySoundsCountsAndCancelsTheEntitysLoads)
     EXPECT_EQ(manager.GetVoice(loading), nullptr);
     EXPECT_NE(manager.GetVoice(unrelated), nullptr);
     manager.Shutdown();
-    mine->Release();
 }
 
 namespace {
