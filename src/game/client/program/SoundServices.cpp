@@ -6,6 +6,7 @@
 #include "core/string/NameHash.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/reziruza/RezirUza.h"
+#include "engine/client/reziruza/worldrender/WeatherEffects.h"
 #include "engine/client/sound/OpenALDevice.h"
 #include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/SoundManager.h"
@@ -53,6 +54,30 @@ public:
 };
 
 ProgramSoundEmitterWorld g_emitterWorld;
+
+class ProgramWeatherSounds final : public WeatherSounds {
+public:
+    bool HasSoundManager() override { return sound::SoundManager::Get() != nullptr; }
+    void PlayOnce(DID sound, float volume) override { Play(sound, volume, false); }
+    std::uint32_t StartLoop(DID sound, float volume) override { return Play(sound, volume, true); }
+    void SetVolume(std::uint32_t handle, float volume) override { sound::SetSoundVolume(handle, volume); }
+    void Stop(std::uint32_t handle) override { sound::StopSound(handle, 0.0f); }
+
+private:
+    static std::uint32_t Play(DID sound, float volume, bool loop)
+    {
+        sound::SoundManager* manager = sound::SoundManager::Get();
+        if (manager == nullptr) return 0;
+        sound::SoundPlayRequest request;
+        request.description = sound;
+        request.voice.volume = volume;
+        if (loop) request.voice.looping = 2;
+        std::uint32_t handle = 0;
+        return manager->PlaySound(request, handle) ? handle : 0;
+    }
+};
+
+ProgramWeatherSounds g_weatherSounds;
 
 // The UI's play-sound state action.
 void PlayUISound(DID description)
@@ -172,6 +197,11 @@ void SoundServices::SetWorldListener(const Position& listener, const std::vector
     const RezirUza* world = RezirUza::Get();
     CollectActiveSoundCells(listener, world != nullptr ? world->GetNearBlockRadius() : 0, m_cells);
     if (environment != nullptr) AddSoundEnvironmentCells(listener, *environment, m_cells);
+}
+
+WeatherSounds& GetProgramWeatherSounds()
+{
+    return g_weatherSounds;
 }
 
 void UpdateSoundListenerFromWorld(const Position& listener, const void* environment)

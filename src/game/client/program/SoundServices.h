@@ -13,6 +13,7 @@
 namespace sound {
 class SoundManager;
 }
+class WeatherSounds;
 
 class SoundServices final : public SoundManagerPort, public SoundCategoryEnumerationPort {
 public:
@@ -46,6 +47,10 @@ private:
     unsigned long long m_worldFrames = 0;
     sound::ActiveCellSet m_cells;
 };
+
+// The weather's sounds (rain loop, thunder) through the process's sound manager, in its
+// default category; without a manager they are skipped.
+WeatherSounds& GetProgramWeatherSounds();
 
 // The world manager's sound listener update, forwarded to the process's sound services (none
 // before Create or after Shutdown).

@@ -4,11 +4,13 @@
 
 #include "core/console/Console.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/reziruza/worldrender/WeatherEffects.h"
 #include "engine/client/sound/OpenALDevice.h"
 #include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/SoundManager.h"
 #include "shell/device/Device_WIN32.h"
 #include "support/sound/SoundFiles.h"
+#include "support/sound/SoundObjects.h"
 
 namespace {
 
@@ -107,6 +109,24 @@ TEST(SoundServicesWorld, TheWorldsListenerDrivesTheManagersFrameStep)
         // The listener is the frame's only: the next frame without one is a step without a world.
         services.FrameStep(1.2);
         EXPECT_EQ(services.GetManager()->GetReevaluationCount(), 3u);
+        // The weather's rain loop and thunder play through the manager.
+        testsupport::SoundObjectStore objects;
+        testsupport::UseEngineDataTypes();
+        manager.SetObjectSource(&objects);
+        WeatherSounds& weather = GetProgramWeatherSounds();
+        EXPECT_TRUE(weather.HasSoundManager());
+        const std::uint32_t rain = weather.StartLoop(objects.Add(0), 0.75f);
+        ASSERT_NE(rain, 0u);
+        ASSERT_NE(manager.GetVoice(rain), nullptr);
+        EXPECT_TRUE(manager.GetVoice(rain)->IsLooping());
+        weather.PlayOnce(objects.Add(0), 0.5f);
+        EXPECT_EQ(manager.GetActiveVoiceCount(), 2u);
+        weather.SetVolume(rain, 0.5f);
+        weather.Stop(rain);
+        services.FrameStep(1.3);
+        EXPECT_TRUE(manager.IsDone(rain));
+        manager.SetObjectSource(nullptr);
+
         // The system's devices changed: the sound device reopens with the same index.
         auto* device = static_cast<sound::OpenALDevice*>(manager.GetDevice());
         platform::WindowMessage change{};
@@ -122,6 +142,7 @@ TEST(SoundServicesWorld, TheWorldsListenerDrivesTheManagersFrameStep)
         // After shutdown nobody reopens anything.
         CInputManager::Get().HandleWindowMessage(change, handled);
         UpdateSoundListenerFromWorld(listener, nullptr); // after Shutdown: nobody listens
+        EXPECT_FALSE(GetProgramWeatherSounds().HasSoundManager());
     }
     Console::ResetForTesting();
 }
