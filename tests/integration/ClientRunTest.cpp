@@ -331,6 +331,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     // The world manager's update hands the manager its listener every frame.
     EXPECT_NE(soundLine.find(" frames with the world's listener, "), std::string::npos) << soundLine;
     EXPECT_EQ(soundLine.find(" 0 frames with the world's listener"), std::string::npos) << soundLine;
+    // The window has the focus, so the frame steps re-evaluate (the first one at once).
+    EXPECT_EQ(soundLine.find("(device closed, 0 re-evaluations"), std::string::npos) << soundLine;
     EXPECT_EQ(log.find("SoundManager: no sound device opened"), std::string::npos) << log;
     EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);
     // The global event handler and the account property provider are made before the network.

@@ -17,6 +17,7 @@ SoundObjectStore::~SoundObjectStore()
 
 sound::SoundDescription* SoundObjectStore::FindDescription(DID id)
 {
+    if (m_unloaded.count(id) != 0) return nullptr;
     auto it = m_descriptions.find(id);
     if (it == m_descriptions.end()) return nullptr;
     it->second->AddRef();
@@ -25,6 +26,7 @@ sound::SoundDescription* SoundObjectStore::FindDescription(DID id)
 
 sound::SoundData* SoundObjectStore::FindData(DID id)
 {
+    if (m_unloaded.count(id) != 0) return nullptr;
     auto it = m_data.find(id);
     if (it == m_data.end()) return nullptr;
     it->second->AddRef();
@@ -36,6 +38,7 @@ DID SoundObjectStore::Add(std::uint32_t flags, std::uint32_t frames, float prior
     const DID id = DataTypeRegistry::GetBaseDID(sound::kSoundDescriptionType) + m_next;
     const DID dataId = 0x0A000000u + m_next++;
     auto* description = new sound::SoundDescription();
+    description->SetDID(id);
     description->flags = flags;
     description->priority = priority;
     description->soundData = dataId;
@@ -49,6 +52,44 @@ DID SoundObjectStore::Add(std::uint32_t flags, std::uint32_t frames, float prior
     data->SetBytes(slice);
     m_data[dataId] = data;
     return id;
+}
+
+std::uint32_t SoundObjectStore::RequestLoad(const std::vector<DataID>& ids, LoadGroupListener* listener,
+                                            std::uintptr_t waitingLoads)
+{
+    const std::uint32_t id = m_nextLoad++;
+    loads[id] = Load{ids, listener, waitingLoads};
+    return id;
+}
+
+void SoundObjectStore::ReleaseLoad(std::uint32_t loadId)
+{
+    released.push_back(loadId);
+    loads.erase(loadId);
+}
+
+void SoundObjectStore::Unload(DID id)
+{
+    m_unloaded.insert(id);
+}
+
+DID SoundObjectStore::DataOf(DID description) const
+{
+    auto it = m_descriptions.find(description);
+    return it != m_descriptions.end() ? it->second->soundData : InvalidDID;
+}
+
+void SoundObjectStore::CompleteLoad(std::uint32_t loadId, std::uint32_t status)
+{
+    auto it = loads.find(loadId);
+    if (it == loads.end()) return;
+    const Load load = it->second;
+    if (status == 1)
+        for (const DataID& id : load.ids) {
+            m_unloaded.erase(id.did);
+            m_unloaded.erase(DataOf(id.did));
+        }
+    load.listener->OnDone(loadId, status, load.waitingLoads);
 }
 
 void UseEngineDataTypes()

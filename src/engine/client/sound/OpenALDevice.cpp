@@ -5,6 +5,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <AL/efx.h>
 
 #include <algorithm>
@@ -137,11 +138,44 @@ std::vector<std::string> OpenALDevice::GetDeviceNames() const
     return SplitDeviceList(alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER));
 }
 
+bool OpenALDevice::UseLoopback(std::uint32_t frequency)
+{
+    if (IsOpen() || frequency == 0) return false;
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) return false;
+    m_loopbackFrequency = frequency;
+    return true;
+}
+
+bool OpenALDevice::RenderLoopback(float* out, std::uint32_t frames)
+{
+    if (m_loopbackFrequency == 0 || m_device == nullptr || out == nullptr) return false;
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(static_cast<ALCdevice*>(m_device), "alcRenderSamplesSOFT"));
+    if (render == nullptr) return false;
+    render(static_cast<ALCdevice*>(m_device), out, static_cast<ALCsizei>(frames));
+    return true;
+}
+
 bool OpenALDevice::OpenOutput()
 {
     m_realtek = false;
     ALCdevice* device = nullptr;
-    if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE) {
+    // Mono float samples at the asked rate, handed out only when rendered.
+    const ALCint loopbackAttributes[] = {ALC_FREQUENCY,
+                                         static_cast<ALCint>(m_loopbackFrequency),
+                                         ALC_FORMAT_CHANNELS_SOFT,
+                                         ALC_MONO_SOFT,
+                                         ALC_FORMAT_TYPE_SOFT,
+                                         ALC_FLOAT_SOFT,
+                                         0};
+    const ALCint* attributes = nullptr;
+    if (m_loopbackFrequency != 0) {
+        auto open =
+            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        if (open == nullptr) return false;
+        device = open(nullptr);
+        attributes = loopbackAttributes;
+    } else if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE) {
         const std::vector<std::string> names = SplitDeviceList(alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER));
         if (m_deviceIndex >= names.size()) return false;
         const std::string& name = names[m_deviceIndex];
@@ -151,7 +185,7 @@ bool OpenALDevice::OpenOutput()
         device = alcOpenDevice(nullptr);
     }
     if (device == nullptr) return false;
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
         if (context != nullptr) alcDestroyContext(context);
         alcCloseDevice(device);
@@ -485,6 +519,7 @@ bool OpenALDevice::SelectDevice(std::uint32_t index)
 void OpenALDevice::OnDeviceChange()
 {
     if (!m_enabled) return;
+    ++m_reopenCount;
     SetEnabled(false);
     CloseOutput();
     if (OpenOutput()) SetEnabled(true);

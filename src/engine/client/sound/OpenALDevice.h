@@ -150,8 +150,15 @@ public:
     void SetMasterVolume(float volume) override;
     std::uint32_t GetEffectSlot() const noexcept { return m_effectSlot; }
 
+    // Before Open: the device renders only when asked, through OpenAL Soft's loopback
+    // device, as mono float samples at this rate (false without the extension).
+    bool UseLoopback(std::uint32_t frequency);
+    // The next frames of a loopback device's output.
+    bool RenderLoopback(float* out, std::uint32_t frames);
+
     // The input manager's device-change notice: reopen with the same index.
     void OnDeviceChange();
+    std::uint32_t GetDeviceChangeCount() const noexcept { return m_reopenCount; }
 
     bool IsEnabled() const noexcept { return m_enabled; }
     bool IsEAXEnabled() const noexcept { return m_eaxEnabled; }
@@ -191,6 +198,8 @@ private:
     std::vector<SoundVoice*> m_voices;
     std::uint32_t m_voiceCapacity = 32;
     std::uint32_t m_deviceIndex = 0;
+    std::uint32_t m_loopbackFrequency = 0;
+    std::uint32_t m_reopenCount = 0;
     bool m_enabled = true;
     bool m_eaxEnabled = false;
     bool m_efxAvailable = false;

@@ -10,7 +10,7 @@ namespace sound {
 // its priority and the linear reverb gain (0 silences the reverb).
 struct SoundEnvironment {
     std::uint32_t preset = 0;
-    float priority = 0.0f;
+    std::int32_t priority = 0;
     float gain = 0.0f;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/client/sound/SoundData.h"
 #include "engine/client/sound/SoundManager.h"
 #include "engine/client/sound/SoundVoice.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 
 namespace sound {
 
@@ -47,6 +48,8 @@ SoundVoice* SoundBuffer::CreateVoice(const VoiceRequest& request, std::uint32_t 
         voice->Release();
         return nullptr;
     }
+    // Listeners of the global notice learn which description just got a voice.
+    ECM_Client::SendNotice_000000D0(d.GetDID());
     return voice;
 }
 

@@ -6,6 +6,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/client/sound/SoundManager.h"
 #include "engine/client/sound/VorbisStream.h"
+#include "engine/shared/database/DBTypeCache.h"
 
 namespace sound {
 
@@ -235,6 +236,12 @@ void SoundDescription::Reset()
     minimumDistance = 1.0f;
     maximumDistance = 50.0f;
     soundData = InvalidDID;
+}
+
+bool RegisterSoundTypes()
+{
+    const bool descriptions = RegisterDefaultTypeCache<SoundDescription>();
+    return RegisterDefaultTypeCache<SoundData>() && descriptions;
 }
 
 bool SoundDescription::OnForget(std::uint32_t)

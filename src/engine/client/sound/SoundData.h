@@ -65,8 +65,13 @@ bool DecodeOggToPcm(const std::uint8_t* bytes, std::uint32_t size, BufferSlice& 
 
 class SoundManager;
 
+// Files the database type caches of sound descriptions and sound data (a type already filed
+// keeps its cache); false when one cannot be filed.
+bool RegisterSoundTypes();
+
 class SoundDescription final : public DBObject {
 public:
+    static constexpr std::uint32_t kDataType = kSoundDescriptionType;
     static constexpr std::uint32_t kFlagLooping = 0x1;
     static constexpr std::uint32_t kFlagExclusive = 0x2;
     static constexpr std::uint32_t kFlag3D = 0x4;
@@ -97,6 +102,7 @@ public:
 
 class SoundData final : public DBObject {
 public:
+    static constexpr std::uint32_t kDataType = kSoundDataType;
     SoundData() = default;
 
     void Serialize(Archive& archive) override;

@@ -29,6 +29,18 @@ void SoundEmitter::Release() noexcept
     if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
+HRESULT SoundEmitter::QueryInterface(REFIID iid, void** out) noexcept
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid != IID_SoundEmitterUnknown && iid != IID_SoundEmitter) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    *out = this;
+    return S_OK;
+}
+
 void SoundEmitter::CurrentPosition(Position& out, bool& ok) const
 {
     ok = true;

@@ -8,8 +8,14 @@
 
 #include "core/math/Vec3.h"
 #include "engine/shared/position/Position.h"
+#include "platform/base/Guid.h"
+#include "platform/base/Result.h"
 
 namespace sound {
+
+// The two ids an emitter answers, both with itself.
+inline constexpr IID IID_SoundEmitterUnknown = MakeGuid(0x00000000, 0x0000, 0x0000, 0xC000, 0x000000000046ull);
+inline constexpr IID IID_SoundEmitter = MakeGuid(0x5B0E6F3A, 0x8C21, 0x4D7E, 0x9A43, 0x2F61C0D8E7B5ull);
 
 // The world the emitters look into (the world manager and the entity lookup in the program).
 class SoundEmitterWorld {
@@ -38,6 +44,8 @@ public:
 
     void AddRef() noexcept { m_refs.fetch_add(1, std::memory_order_relaxed); }
     void Release() noexcept;
+    // S_OK with a reference added for the two emitter ids; E_NOINTERFACE (out null) otherwise.
+    HRESULT QueryInterface(REFIID iid, void** out) noexcept;
 
     std::uint64_t GetInstanceID() const noexcept { return m_entity; }
     // The position with the offset applied; ok false when the entity is gone or unusable.

@@ -21,7 +21,46 @@ const char* const kNamedOptions[] = {"Sound.MasterVolume",     "Sound.SoundFeatu
                                      "Sound.MaxPlayingSounds", "Sound.EAXEnabled",      "Sound.SoundDisabled",
                                      "Sound.MusicDisabled",    "Sound.PersistentSound", "Sound.FocusBehavior"};
 
+// The database cache: what is loaded comes from its type caches, the rest through its load
+// groups (a description in full mode brings its sound data along as a dependency).
+class DatabaseSoundObjects final : public SoundObjectSource {
+public:
+    SoundDescription* FindDescription(DID id) override
+    {
+        return Typed<SoundDescription>(FindCachedObject(id, kSoundDescriptionType));
+    }
+    SoundData* FindData(DID id) override { return Typed<SoundData>(FindCachedObject(id, kSoundDataType)); }
+    std::uint32_t RequestLoad(const std::vector<DataID>& ids, LoadGroupListener* listener,
+                              std::uintptr_t waitingLoads) override
+    {
+        DBCacheInterface* cache = GetDBCache();
+        if (cache == nullptr || ids.empty()) return NullGroupHandle;
+        DataIDSet set;
+        for (const DataID& id : ids)
+            set.Add(id, SoundDescription::kDependencyFlag);
+        return cache->RequestSet(kLoadModeFull, set, listener, waitingLoads);
+    }
+    void ReleaseLoad(std::uint32_t loadId) override
+    {
+        if (DBCacheInterface* cache = GetDBCache()) cache->ReleaseGroup(loadId);
+    }
+
+private:
+    template <class T> static T* Typed(DBObject* object)
+    {
+        auto* typed = dynamic_cast<T*>(object);
+        if (typed == nullptr && object != nullptr) object->Release();
+        return typed;
+    }
+};
+
 } // namespace
+
+SoundObjectSource& SoundObjectSource::Database()
+{
+    static DatabaseSoundObjects database;
+    return database;
+}
 
 bool LoadSoundCategories(std::vector<std::uint32_t>& values, std::vector<RefString>& names)
 {
@@ -61,15 +100,22 @@ SoundManager* SoundManager::Get()
 bool SoundManager::CreateDevice(std::unique_ptr<SoundDevice> device, ConsoleChangeCallback onChange)
 {
     bool opened = false;
-    if (device && device->Open(!soundDisabled, deviceIndex, maxPlayingSounds)) {
+    if (device && device->Open(!soundDisabled && !focusSilenced, deviceIndex, maxPlayingSounds)) {
         maxPlayingSounds = device->GetVoiceCapacity();
         m_device = std::move(device);
         opened = true;
     }
+    const std::uint32_t openedIndex = deviceIndex;
     RegisterOptions(onChange);
-    // The device starts at full volume; a saved or preset master volume must reach it now,
-    // as its change callback only fires on later changes.
-    if (m_device) m_device->SetMasterVolume(masterVolume);
+    // Saved values are taken over when their variables register, without a change call: the
+    // device learns the starting ones now (category volumes as they register).
+    if (m_device) {
+        m_device->SetMasterVolume(masterVolume);
+        ApplyOption("Sound.MaxPlayingSounds");
+        if (soundDisabled) ApplyOption("Sound.SoundDisabled");
+        if (eaxEnabled) ApplyOption("Sound.EAXEnabled");
+        if (deviceIndex != openedIndex) ApplyOption("Sound.SoundFeatures");
+    }
     return opened;
 }
 
@@ -79,6 +125,9 @@ void SoundManager::Shutdown()
     Reap(true);
     m_pending = {};
     m_buffers.clear();
+    for (const auto& [id, load] : m_loads)
+        m_objects->ReleaseLoad(id);
+    m_loads.clear();
     if (m_device) {
         m_device->Close();
         m_device.reset();
@@ -113,6 +162,7 @@ void SoundManager::RegisterOptions(ConsoleChangeCallback onChange)
     Console::RegisterPreference(&soundDisabled, "Sound.SoundDisabled", "Sound Disabled", onChange);
     Console::RegisterPreference(&musicDisabled, "Sound.MusicDisabled", "Music Disabled", onChange);
     Console::RegisterPreference(&persistentSound, "Sound.PersistentSound", "Persistent Sound Option", onChange);
+    // The older flag decides until a saved behaviour overrides it.
     focusBehavior = persistentSound ? 2 : 0;
     static const RefString kFocus[] = {RefString("Disable Sound"), RefString("Mute Sound"), RefString("Persist Sound")};
     Console::RegisterPreference(&focusBehavior, "Sound.FocusBehavior", "Focus Behavior", onChange, 3, kFocus);
@@ -134,6 +184,8 @@ void SoundManager::RegisterCategoryVolume(std::uint32_t category, const RefStrin
     if (FindCategory(category) != nullptr) return;
     m_categories.push_back({category, 1.0f, name});
     Console::RegisterPreference(&m_categories.back().volume, name, name, m_onChange);
+    if (m_device)
+        if (SoundCategory* entry = m_device->GetCategory(category)) entry->SetVolume(m_categories.back().volume);
 }
 
 SoundManager::CategoryVolume* SoundManager::FindCategory(std::uint32_t category)
@@ -208,10 +260,32 @@ void SoundManager::ApplyOption(const RefString& name)
     }
 }
 
-void SoundManager::SetEnvironment(const SoundEnvironment& environment)
+std::uint32_t SoundManager::AddEnvironment(const SoundEnvironment& environment)
 {
-    m_environment = environment;
-    ApplyEnvironment();
+    const std::uint32_t id = m_nextEnvironment++;
+    m_environments[id] = environment;
+    ReapplyEnvironment();
+    return id;
+}
+
+bool SoundManager::RemoveEnvironment(std::uint32_t id)
+{
+    const bool existed = m_environments.erase(id) != 0;
+    ReapplyEnvironment();
+    return existed;
+}
+
+void SoundManager::ReapplyEnvironment()
+{
+    SoundEnvironment chosen;
+    std::uint32_t chosenId = 0;
+    for (const auto& [id, environment] : m_environments)
+        if (environment.priority > chosen.priority || (environment.priority == chosen.priority && id > chosenId)) {
+            chosen = environment;
+            chosenId = id;
+        }
+    m_environment = chosen;
+    if (eaxEnabled) ApplyEnvironment();
 }
 
 bool SoundManager::ApplyEnvironment()
@@ -219,10 +293,10 @@ bool SoundManager::ApplyEnvironment()
     return m_device && m_device->SetEnvironment(m_environment);
 }
 
-bool SoundManager::ClearEnvironment()
+void SoundManager::ClearEnvironment()
 {
-    m_environment = SoundEnvironment{};
-    return m_device && m_device->SetEnvironment(m_environment);
+    // The choice stays for when reverb comes back; the device falls silent.
+    if (m_device) m_device->SetEnvironment(SoundEnvironment{});
 }
 
 void SoundManager::ForgetDescription(DID description)
@@ -257,24 +331,6 @@ SoundBuffer* SoundManager::GetCachedBuffer(DID description) const
     auto it = m_buffers.find(description);
     return it != m_buffers.end() ? it->second : nullptr;
 }
-
-SoundDescription* SoundManager::TakeDescription(DID id) const
-{
-    if (m_objects != nullptr) return m_objects->FindDescription(id);
-    return dynamic_cast<SoundDescription*>(GetDBObject(id, kSoundDescriptionType));
-}
-
-namespace {
-
-struct ObjectRef {
-    DBObject* object = nullptr;
-    ~ObjectRef()
-    {
-        if (object != nullptr) object->Release();
-    }
-};
-
-} // namespace
 
 bool SoundManager::HasBudgetFor(const SoundPlayRequest& request, const SoundDescription& description) const
 {
@@ -326,62 +382,125 @@ bool SoundManager::PlaySound(const SoundPlayRequest& in, std::uint32_t& handle)
     const DID first = DataTypeRegistry::GetBaseDID(kSoundDescriptionType);
     const DID last = DataTypeRegistry::GetLastDID(kSoundDescriptionType);
     if (in.description < first || in.description > last || in.description == InvalidDID) return false;
-    auto* device = dynamic_cast<OpenALDevice*>(m_device.get());
-    if (device == nullptr) return false;
 
     SoundPlayRequest request = in;
+    if (request.voice.emitter != request.emitterHold.Get()) {
+        if (request.voice.emitter != nullptr) request.voice.emitter->AddRef();
+        request.emitterHold = CountedRef<SoundEmitter>(request.voice.emitter);
+    }
     if (request.handle == 0) request.handle = m_nextHandle++;
     if (request.voice.category == 0) request.voice.category = m_defaultCategory;
 
     SoundBuffer* cached = nullptr;
-    ObjectRef description;
     auto entry = m_buffers.find(request.description);
     if (entry != m_buffers.end()) {
         if (entry->second == nullptr) return false;
+        // A streamed buffer belongs to its one voice.
         if (!entry->second->IsStreamed()) {
             cached = entry->second;
             if (cached->GetDescription() == nullptr || cached->GetData() == nullptr) return false;
-            description.object = cached->GetDescription();
-            description.object->AddRef();
+            cached->GetDescription()->AddRef();
+            request.descriptionObject = SoundObjectRef(cached->GetDescription());
+            cached->GetData()->AddRef();
+            request.dataObject = SoundObjectRef(cached->GetData());
         }
     }
-    if (description.object == nullptr) description.object = TakeDescription(request.description);
-    // Loads are not waited for: a description or data that is not there refuses the sound.
-    if (description.object == nullptr) return false;
-    auto& desc = static_cast<SoundDescription&>(*description.object);
+    // What the cache does not hold yet is asked for; the request goes on when it arrives.
+    const auto waitFor = [&](const DataID& id) {
+        StartLoad({id}, request);
+        handle = request.handle;
+        return true;
+    };
+    if (!request.descriptionObject) {
+        request.descriptionObject = SoundObjectRef(m_objects->FindDescription(request.description));
+        if (!request.descriptionObject) return waitFor(DataID(request.description, kSoundDescriptionType));
+    }
+    const SoundDescription& desc = *request.GetDescription();
     if (!HasBudgetFor(request, desc)) return false;
     const std::uint32_t reason = CheckAudible(request, desc);
     if (reason != 0) {
         if (!desc.IsLooping() && reason != 3) return false;
+        request.dataObject.Reset();
         if (reason == 3) request.queued = true;
         m_pending.insert(request.handle, request);
         handle = request.handle;
         return true;
     }
+    if (!request.dataObject) {
+        request.dataObject = SoundObjectRef(m_objects->FindData(desc.soundData));
+        if (!request.dataObject) return waitFor(DataID(desc.soundData, kSoundDataType));
+    }
+    CreateVoiceFor(request, cached);
+    handle = request.handle;
+    return true;
+}
 
+void SoundManager::CreateVoiceFor(SoundPlayRequest& request, SoundBuffer* cached)
+{
+    auto* device = dynamic_cast<OpenALDevice*>(m_device.get());
     SoundVoice* voice = nullptr;
     if (cached != nullptr) {
         voice = cached->CreateVoice(request.voice, request.handle);
-    } else {
-        ObjectRef data;
-        data.object = m_objects != nullptr ? m_objects->FindData(desc.soundData)
-                                           : dynamic_cast<SoundData*>(GetDBObject(desc.soundData, kSoundDataType));
-        if (data.object == nullptr) return false;
-        SoundBufferRef buffer = device->CreateBuffer(static_cast<SoundData*>(data.object));
+    } else if (device != nullptr) {
+        SoundBufferRef buffer = device->CreateBuffer(request.GetData());
         if (buffer) {
-            buffer->SetDescription(&desc);
+            buffer->SetDescription(request.GetDescription());
             if (m_buffers.count(request.description) == 0) m_buffers[request.description] = buffer.get();
             voice = buffer->CreateVoice(request.voice, request.handle);
         }
     }
-    if (voice != nullptr) {
-        m_active.push_back(voice);
-        m_playing.insert(request.handle, Playing{voice, request, m_lastReevaluation});
-        if (m_haveWorld) voice->UpdateFromListener(m_listener, m_cells);
-        if (voice->IsExclusive()) m_exclusive.insert(request.description);
+    // A voice that cannot be made still leaves the handle, which reports done at once.
+    if (voice == nullptr) return;
+    m_active.push_back(voice);
+    m_playing.insert(request.handle, Playing{voice, request, m_lastReevaluation});
+    if (m_haveWorld) voice->UpdateFromListener(m_listener, m_cells);
+    if (voice->IsExclusive()) m_exclusive.insert(request.description);
+}
+
+void SoundManager::StartLoad(std::vector<DataID> ids, const SoundPlayRequest& request)
+{
+    const std::uint32_t id = m_objects->RequestLoad(ids, this, m_loads.size());
+    // Nothing can be loaded: the handle reports done at once.
+    if (id == 0) return;
+    m_loads.emplace(id, SoundLoadRequest{std::move(ids), request, false});
+}
+
+void SoundManager::OnDone(GroupHandle handle, std::uint32_t combinedState, std::uintptr_t)
+{
+    OnLoadComplete(handle, combinedState);
+}
+
+void SoundManager::OnLoadComplete(std::uint32_t loadId, std::uint32_t status)
+{
+    auto it = m_loads.find(loadId);
+    if (it == m_loads.end()) return;
+    SoundLoadRequest load = std::move(it->second);
+    m_loads.erase(it);
+    if (status == LoadRequest::kLoaded && !load.cancelled) {
+        for (const DataID& id : load.ids) {
+            if (id.dataType == kSoundDescriptionType)
+                load.request.descriptionObject = SoundObjectRef(m_objects->FindDescription(id.did));
+            else if (id.dataType == kSoundDataType)
+                load.request.dataObject = SoundObjectRef(m_objects->FindData(id.did));
+        }
+        std::uint32_t ignored = 0;
+        if (load.request.descriptionObject) PlaySound(load.request, ignored);
     }
-    handle = request.handle;
+    m_objects->ReleaseLoad(loadId);
+}
+
+bool SoundManager::CancelLoad(std::uint32_t handle)
+{
+    for (auto& [id, load] : m_loads)
+        if (load.request.handle == handle) load.cancelled = true;
     return true;
+}
+
+bool SoundManager::IsLoading(std::uint32_t handle) const
+{
+    for (const auto& [id, load] : m_loads)
+        if (load.request.handle == handle && !load.cancelled) return true;
+    return false;
 }
 
 SoundVoice* SoundManager::GetVoice(std::uint32_t handle) const
@@ -392,7 +511,7 @@ SoundVoice* SoundManager::GetVoice(std::uint32_t handle) const
 
 bool SoundManager::IsDone(std::uint32_t handle) const
 {
-    return handle == 0 || (m_playing.count(handle) == 0 && m_pending.count(handle) == 0);
+    return handle == 0 || (m_playing.count(handle) == 0 && m_pending.count(handle) == 0 && !IsLoading(handle));
 }
 
 bool SoundManager::Stop(std::uint32_t handle, float fade)
@@ -401,8 +520,11 @@ bool SoundManager::Stop(std::uint32_t handle, float fade)
         voice->Stop(fade);
         return true;
     }
-    m_pending.erase(handle);
-    return true;
+    if (m_pending.count(handle) != 0) {
+        m_pending.erase(handle);
+        return true;
+    }
+    return CancelLoad(handle);
 }
 
 void SoundManager::RemoveVoice(SoundVoice* voice)
@@ -426,7 +548,10 @@ void SoundManager::Reap(bool all)
         auto playing = m_playing.items.find(voice->GetHandle());
         SoundPlayRequest request;
         const bool known = playing != m_playing.items.end();
-        if (known) request = playing->second.request;
+        if (known) {
+            request = playing->second.request;
+            request.dataObject.Reset();
+        }
         if (all) voice->Stop(0.0f);
         const bool repend = !all && voice->IsVirtualised() && known;
         RemoveVoice(voice);
@@ -453,9 +578,7 @@ std::uint32_t SoundManager::StopByKind(std::uint32_t mask)
         ++count;
     }
     for (std::uint32_t h : std::vector<std::uint32_t>(m_pending.order)) {
-        ObjectRef description;
-        description.object = TakeDescription(m_pending.items.at(h).description);
-        if (!MatchesKind(static_cast<SoundDescription*>(description.object), mask)) continue;
+        if (!MatchesKind(m_pending.items.at(h).GetDescription(), mask)) continue;
         m_pending.erase(h);
         ++count;
     }
@@ -476,6 +599,11 @@ std::uint32_t SoundManager::StopEntitySounds(std::uint64_t entity)
     }
     for (std::uint32_t h : std::vector<std::uint32_t>(m_pending.order))
         if (isEntity(m_pending.items.at(h))) m_pending.erase(h);
+    for (auto& [id, load] : m_loads)
+        if (!load.cancelled && isEntity(load.request)) {
+            load.cancelled = true;
+            ++count;
+        }
     return count;
 }
 
@@ -535,6 +663,32 @@ void SoundManager::Update(double now, const Position& listener, const ActiveCell
     Step(now, listener, cells, velocity, true);
 }
 
+void SoundManager::StepFocus()
+{
+    const bool inFocus = m_focusQuery == nullptr || m_focusQuery();
+    if (focusBehavior == 0) {
+        if (!inFocus && !focusSilenced) {
+            m_device->SetEnabled(false);
+            focusSilenced = true;
+        } else if (inFocus && focusSilenced) {
+            focusSilenced = false;
+            if (!soundDisabled) m_device->SetEnabled(true);
+        }
+        return;
+    }
+    // Another behaviour chosen while out of focus must not leave the device switched off.
+    if (focusSilenced) {
+        focusSilenced = false;
+        if (!soundDisabled) m_device->SetEnabled(true);
+    }
+    if (focusBehavior == 1) {
+        if (!inFocus && !m_device->IsMuted())
+            m_device->SetMuted(true);
+        else if (inFocus && m_device->IsMuted())
+            m_device->SetMuted(false);
+    }
+}
+
 void SoundManager::Reevaluate(double now)
 {
     m_lastReevaluation = now;
@@ -544,10 +698,8 @@ void SoundManager::Reevaluate(double now)
     for (std::uint32_t h : std::vector<std::uint32_t>(m_pending.order)) {
         const SoundPlayRequest& request = m_pending.items.at(h);
         if (request.queued && queuedTaken) continue;
-        ObjectRef description;
-        description.object = TakeDescription(request.description);
-        if (description.object == nullptr) continue;
-        if (CheckAudible(request, static_cast<SoundDescription&>(*description.object)) != 0) continue;
+        const SoundDescription* description = request.GetDescription();
+        if (description == nullptr || CheckAudible(request, *description) != 0) continue;
         if (request.queued) queuedTaken = true;
         retry.push_back(request);
         m_pending.erase(h);
@@ -628,6 +780,7 @@ void SoundManager::Step(double now, const Position& listener, const ActiveCellSe
 {
     if (!m_device) return;
     m_haveWorld = haveWorld;
+    StepFocus();
     Reap(false);
     if (soundDisabled || focusSilenced) return;
     m_device->Update();

@@ -9,42 +9,103 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/console/ConsoleEntry.h"
 #include "core/string/RefString.h"
 #include "engine/client/sound/Reverb.h"
+#include "engine/client/sound/SoundData.h"
+#include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/SoundVoice.h"
+#include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/position/Position.h"
 
 namespace sound {
 
 class SoundBuffer;
-class SoundData;
-class SoundDescription;
 class SoundDevice;
 class SoundFinishedListener;
 
+// One reference on a counted object, copied (and counted) with whatever holds it.
+template <class T> class CountedRef {
+public:
+    CountedRef() = default;
+    // Takes over the caller's reference.
+    explicit CountedRef(T* adopted) noexcept : m_object(adopted) {}
+    CountedRef(const CountedRef& other) noexcept : m_object(other.m_object)
+    {
+        if (m_object != nullptr) m_object->AddRef();
+    }
+    CountedRef(CountedRef&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
+    CountedRef& operator=(CountedRef other) noexcept
+    {
+        std::swap(m_object, other.m_object);
+        return *this;
+    }
+    ~CountedRef()
+    {
+        if (m_object != nullptr) m_object->Release();
+    }
+    T* Get() const noexcept { return m_object; }
+    explicit operator bool() const noexcept { return m_object != nullptr; }
+    void Reset() noexcept { CountedRef().Swap(*this); }
+    void Swap(CountedRef& other) noexcept { std::swap(m_object, other.m_object); }
+
+private:
+    T* m_object = nullptr;
+};
+using SoundObjectRef = CountedRef<DBObject>;
+
 // What a caller asks to play. The handle is given by the manager when it is 0; a retried
-// request keeps its first handle.
+// request keeps its first handle. The manager fills the two objects as it finds them, and
+// every copy it keeps holds the emitter.
 struct SoundPlayRequest {
     DID description = InvalidDID;
     VoiceRequest voice;
     std::uint32_t handle = 0;
     bool queued = false;
+    SoundObjectRef descriptionObject;
+    SoundObjectRef dataObject;
+    CountedRef<SoundEmitter> emitterHold;
+
+    SoundDescription* GetDescription() const noexcept
+    {
+        return static_cast<SoundDescription*>(descriptionObject.Get());
+    }
+    SoundData* GetData() const noexcept { return static_cast<SoundData*>(dataObject.Get()); }
+};
+
+// A play request waiting for its database objects.
+struct SoundLoadRequest {
+    std::vector<DataID> ids;
+    SoundPlayRequest request;
+    bool cancelled = false;
 };
 
 // Where the manager takes sound descriptions and sound data from (the database cache in the
-// program). Objects come back with one reference for the caller; null when not there.
+// program): objects already loaded come back at once with one reference for the caller, null
+// when not there; the others are asked for and arrive later, through the listener's OnDone
+// under the load id RequestLoad returned (never from within RequestLoad).
 class SoundObjectSource {
 public:
     virtual SoundDescription* FindDescription(DID id) = 0;
     virtual SoundData* FindData(DID id) = 0;
+    // 0 when nothing can be loaded.
+    virtual std::uint32_t RequestLoad(const std::vector<DataID>& ids, LoadGroupListener* listener,
+                                      std::uintptr_t waitingLoads) = 0;
+    virtual void ReleaseLoad(std::uint32_t loadId) = 0;
+
+    // The database cache's objects and loads.
+    static SoundObjectSource& Database();
 
 protected:
     ~SoundObjectSource() = default;
 };
+
+// Whether the client's window has the focus (active and not minimised).
+using SoundFocusQuery = bool (*)();
 
 // A game-layer veto: 0 allows the sound, anything else is the refusal reason.
 using SoundPlayFilter = std::uint32_t (*)(const SoundPlayRequest& request);
@@ -61,12 +122,13 @@ bool SetSoundVolume(std::uint32_t handle, float volume);
 // True without a manager.
 bool IsSoundDone(std::uint32_t handle);
 
-class SoundManager {
+// Database loads come back through the load listener's OnDone.
+class SoundManager final : public LoadGroupListener {
 public:
     static constexpr std::uint32_t kMinPlayingSounds = 16;
 
     SoundManager();
-    ~SoundManager();
+    ~SoundManager() override;
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
@@ -93,7 +155,16 @@ public:
     SoundVoice* GetVoice(std::uint32_t handle) const;
     bool IsDone(std::uint32_t handle) const;
     bool IsPending(std::uint32_t handle) const { return m_pending.count(handle) != 0; }
+    // Waiting for its objects (and not cancelled).
+    bool IsLoading(std::uint32_t handle) const;
+    std::size_t GetLoadCount() const noexcept { return m_loads.size(); }
     bool Stop(std::uint32_t handle, float fade);
+    // Marks the load that waits for this handle as cancelled: its request will not play.
+    bool CancelLoad(std::uint32_t handle);
+    // A database load finished: its request plays now unless the load failed or was
+    // cancelled. The load goes either way.
+    void OnLoadComplete(std::uint32_t loadId, std::uint32_t status);
+    void OnDone(GroupHandle handle, std::uint32_t combinedState, std::uintptr_t cookie) override;
     std::size_t GetActiveVoiceCount() const noexcept { return m_active.size(); }
     std::size_t GetPendingCount() const noexcept { return m_pending.size(); }
     std::uint32_t GetBudgetCount() const noexcept { return m_budgetCount; }
@@ -101,7 +172,13 @@ public:
     bool IsSoloActive() const noexcept { return m_soloActive; }
     void SetHoldNewSounds(bool on) noexcept { m_holdNewSounds = on; }
     void SetPlayFilter(SoundPlayFilter filter) noexcept { m_playFilter = filter; }
-    void SetObjectSource(SoundObjectSource* source) noexcept { m_objects = source; }
+    // Null goes back to the database cache.
+    void SetObjectSource(SoundObjectSource* source) noexcept
+    {
+        m_objects = source != nullptr ? source : &SoundObjectSource::Database();
+    }
+    // Without a query the window counts as in focus.
+    void SetFocusQuery(SoundFocusQuery query) noexcept { m_focusQuery = query; }
     void SetDefaultCategory(std::uint32_t category) noexcept { m_defaultCategory = category; }
     std::uint32_t GetDefaultCategory() const noexcept { return m_defaultCategory; }
     // The audibility reason code of a request (0 audible).
@@ -126,11 +203,13 @@ public:
     void ForgetDescription(DID description);
     bool IsDescriptionKnown(DID description) const { return m_descriptions.count(description) != 0; }
     void NoteDescription(DID description) { m_descriptions.insert(description); }
-    // The active reverb environment (none: preset 0 at gain 0, attached but silent).
-    void SetEnvironment(const SoundEnvironment& environment);
+    // Reverb environments: the one of highest priority applies (ties to the newest); with
+    // none, preset 0 at gain 0 (attached but silent).
+    std::uint32_t AddEnvironment(const SoundEnvironment& environment);
+    // True when it existed.
+    bool RemoveEnvironment(std::uint32_t id);
     const SoundEnvironment& GetEnvironment() const noexcept { return m_environment; }
-    bool ApplyEnvironment();
-    bool ClearEnvironment();
+    std::size_t GetEnvironmentCount() const noexcept { return m_environments.size(); }
     // Stops the playing sounds and drops the pending ones whose descriptions match the mask;
     // how many.
     std::uint32_t StopByKind(std::uint32_t mask);
@@ -156,7 +235,7 @@ public:
     bool soundDisabled = false;
     bool musicDisabled = false;
     bool persistentSound = false;
-    std::uint32_t focusBehavior = 0;
+    std::uint32_t focusBehavior = 2;
     bool focusSilenced = false;
 
 private:
@@ -194,7 +273,12 @@ private:
 
     bool HasBudgetFor(const SoundPlayRequest& request, const SoundDescription& description) const;
     bool IsAudibleFrom(const SoundPlayRequest& request, const SoundDescription& description) const;
-    SoundDescription* TakeDescription(DID id) const;
+    void ReapplyEnvironment();
+    bool ApplyEnvironment();
+    void ClearEnvironment();
+    void StepFocus();
+    void StartLoad(std::vector<DataID> ids, const SoundPlayRequest& request);
+    void CreateVoiceFor(SoundPlayRequest& request, SoundBuffer* cached);
     void Reap(bool all);
     void Step(double now, const Position& listener, const ActiveCellSet& cells, const float velocity[3],
               bool haveWorld);
@@ -204,7 +288,9 @@ private:
     bool MatchesKind(const SoundDescription* description, std::uint32_t mask) const;
 
     std::unique_ptr<SoundDevice> m_device;
-    SoundObjectSource* m_objects = nullptr;
+    SoundObjectSource* m_objects = &SoundObjectSource::Database();
+    SoundFocusQuery m_focusQuery = nullptr;
+    std::unordered_map<std::uint32_t, SoundLoadRequest> m_loads;
     SoundPlayFilter m_playFilter = nullptr;
     std::unordered_map<DID, SoundBuffer*> m_buffers;
     OrderedMap<Playing> m_playing;
@@ -220,6 +306,8 @@ private:
     bool m_holdNewSounds = false;
     bool m_soloActive = false;
     SoundEnvironment m_environment;
+    std::unordered_map<std::uint32_t, SoundEnvironment> m_environments;
+    std::uint32_t m_nextEnvironment = 1;
     // A deque: the console keeps the address of every volume it is bound to.
     std::deque<CategoryVolume> m_categories;
     std::vector<RefString> m_featureNames;

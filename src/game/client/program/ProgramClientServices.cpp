@@ -413,6 +413,7 @@ public:
     // The frills are the world effects'; they follow the camera themselves each frame.
     void RestartFrills() override { RestartWorldFrills(); }
     void RelightFrills() override { InvalidateWorldFrillLighting(); }
+    WeatherSounds* GetWeatherSounds() override { return &GetProgramWeatherSounds(); }
 
 private:
     ProgramClientServices& m_services;

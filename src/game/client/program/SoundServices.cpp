@@ -4,7 +4,9 @@
 
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/reziruza/RezirUza.h"
+#include "engine/client/reziruza/worldrender/WeatherEffects.h"
 #include "engine/client/sound/OpenALDevice.h"
 #include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/SoundManager.h"
@@ -12,6 +14,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "shell/device/Device_WIN32.h"
 
 namespace {
 
@@ -52,6 +55,30 @@ public:
 
 ProgramSoundEmitterWorld g_emitterWorld;
 
+class ProgramWeatherSounds final : public WeatherSounds {
+public:
+    bool HasSoundManager() override { return sound::SoundManager::Get() != nullptr; }
+    void PlayOnce(DID sound, float volume) override { Play(sound, volume, false); }
+    std::uint32_t StartLoop(DID sound, float volume) override { return Play(sound, volume, true); }
+    void SetVolume(std::uint32_t handle, float volume) override { sound::SetSoundVolume(handle, volume); }
+    void Stop(std::uint32_t handle) override { sound::StopSound(handle, 0.0f); }
+
+private:
+    static std::uint32_t Play(DID sound, float volume, bool loop)
+    {
+        sound::SoundManager* manager = sound::SoundManager::Get();
+        if (manager == nullptr) return 0;
+        sound::SoundPlayRequest request;
+        request.description = sound;
+        request.voice.volume = volume;
+        if (loop) request.voice.looping = 2;
+        std::uint32_t handle = 0;
+        return manager->PlaySound(request, handle) ? handle : 0;
+    }
+};
+
+ProgramWeatherSounds g_weatherSounds;
+
 // The UI's play-sound state action.
 void PlayUISound(DID description)
 {
@@ -81,6 +108,25 @@ void ConfigureCategories(sound::SoundDevice& device)
         if (sound::SoundCategory* category = device.GetCategory(row.category)) category->SetFlags(row.flags, true);
 }
 
+// The input manager's device changes reopen the sound device with the same index.
+class SoundDeviceChanges final : public InputListener {
+public:
+    void OnDevicesChanged() override
+    {
+        sound::SoundManager* manager = sound::SoundManager::Get();
+        if (auto* device = manager != nullptr ? dynamic_cast<sound::OpenALDevice*>(manager->GetDevice()) : nullptr)
+            device->OnDeviceChange();
+    }
+};
+
+SoundDeviceChanges g_deviceChanges;
+bool g_hearingDeviceChanges = false;
+
+bool IsWindowInFocus()
+{
+    return Device_WIN32::IsActive() && !Device_WIN32::IsMinimized();
+}
+
 // The game client's change callback for every sound variable.
 void OnSoundVariableChanged(const RefString& name)
 {
@@ -99,6 +145,7 @@ SoundServices::~SoundServices()
 void SoundServices::Create()
 {
     if (m_manager) return;
+    sound::RegisterSoundTypes();
     m_manager = std::make_unique<sound::SoundManager>();
     std::vector<std::uint32_t> categories;
     std::vector<RefString> names;
@@ -111,11 +158,14 @@ void SoundServices::Create()
                          opened->GetOpenedName().c_str(), static_cast<unsigned>(opened->GetVoiceCapacity()),
                          static_cast<unsigned>(categories.size()), opened->HasEfx() ? "present" : "absent");
         m_manager->SetDefaultCategory(8);
+        m_manager->SetFocusQuery(&IsWindowInFocus);
         ConfigureCategories(*opened);
         StateActionEnvironment actions = GetStateActionEnvironment();
         actions.playSound = &PlayUISound;
         SetStateActionEnvironment(actions);
         sound::SoundEmitterWorld::Set(&g_emitterWorld);
+        if (!g_hearingDeviceChanges)
+            g_hearingDeviceChanges = CInputManager::Get().AddListener(&g_deviceChanges, kInputKindDevices);
         g_current = this;
     } else {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SoundManager: no sound device opened; running silent\n");
@@ -140,18 +190,43 @@ void SoundServices::FrameStep(double now)
     ++m_worldFrames;
 }
 
-void SoundServices::SetWorldListener(const Position& listener)
+void SoundServices::SetWorldListener(const Position& listener, const std::vector<std::uint32_t>* environment)
 {
     m_listener = listener;
     m_hasListener = true;
     const RezirUza* world = RezirUza::Get();
     CollectActiveSoundCells(listener, world != nullptr ? world->GetNearBlockRadius() : 0, m_cells);
+    if (environment != nullptr) AddSoundEnvironmentCells(listener, *environment, m_cells);
+}
+
+WeatherSounds& GetProgramWeatherSounds()
+{
+    return g_weatherSounds;
 }
 
 void UpdateSoundListenerFromWorld(const Position& listener, const void* environment)
 {
-    (void)environment;
-    if (g_current != nullptr) g_current->SetWorldListener(listener);
+    // The world renderer's record: the cell ids the camera's cell reaches.
+    if (g_current != nullptr)
+        g_current->SetWorldListener(listener, static_cast<const std::vector<std::uint32_t>*>(environment));
+}
+
+void AddSoundEnvironmentCells(const CellLocation& listener, const std::vector<std::uint32_t>& environment,
+                              sound::ActiveCellSet& out)
+{
+    if (!listener.IsLocationValid()) return;
+    for (const std::uint32_t entry : environment) {
+        CellLocation cell = listener;
+        if ((entry & 0xFFFFu) == 0xFFFFu) {
+            // A landblock seen from here: its outdoors.
+            cell.blockX = static_cast<std::uint8_t>(entry >> 24);
+            cell.blockY = static_cast<std::uint8_t>(entry >> 16);
+            cell.cell = CellOutside;
+        } else {
+            cell.cell = static_cast<std::uint16_t>(entry);
+        }
+        out.insert(sound::ActiveCellKey(cell));
+    }
 }
 
 void CollectActiveSoundCells(const Position& listener, std::int32_t nearBlockRadius, sound::ActiveCellSet& out)
@@ -179,6 +254,8 @@ void SoundServices::Shutdown()
     if (g_current == this) {
         g_current = nullptr;
         if (sound::SoundEmitterWorld::Get() == &g_emitterWorld) sound::SoundEmitterWorld::Set(nullptr);
+        if (g_hearingDeviceChanges) CInputManager::Get().RemoveListener(&g_deviceChanges, kInputKindDevices);
+        g_hearingDeviceChanges = false;
     }
     m_hasListener = false;
     ClientPreferenceContext preferences = ClientPreferenceItems::GetContext();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/client/sound/SoundVoice.h"
 #include "engine/shared/position/Position.h"
@@ -12,6 +13,7 @@
 namespace sound {
 class SoundManager;
 }
+class WeatherSounds;
 
 class SoundServices final : public SoundManagerPort, public SoundCategoryEnumerationPort {
 public:
@@ -24,8 +26,9 @@ public:
     // The frame's manager step: with the listener the world manager gave this frame, else
     // without a world.
     void FrameStep(double now);
-    // The world manager's listener for this frame (its load position).
-    void SetWorldListener(const Position& listener);
+    // The world manager's listener for this frame (its load position) and the world
+    // renderer's sound environment record (null without one).
+    void SetWorldListener(const Position& listener, const std::vector<std::uint32_t>* environment = nullptr);
     // Stops the device's threads and closes it.
     void Shutdown();
     sound::SoundManager* GetManager() const noexcept { return m_manager.get(); }
@@ -45,6 +48,10 @@ private:
     sound::ActiveCellSet m_cells;
 };
 
+// The weather's sounds (rain loop, thunder) through the process's sound manager, in its
+// default category; without a manager they are skipped.
+WeatherSounds& GetProgramWeatherSounds();
+
 // The world manager's sound listener update, forwarded to the process's sound services (none
 // before Create or after Shutdown).
 void UpdateSoundListenerFromWorld(const Position& listener, const void* environment);
@@ -52,3 +59,8 @@ void UpdateSoundListenerFromWorld(const Position& listener, const void* environm
 // The cells sound may come from around a listener: the outdoors of every block within the near
 // block radius of the listener's block, and the listener's own cell.
 void CollectActiveSoundCells(const Position& listener, std::int32_t nearBlockRadius, sound::ActiveCellSet& out);
+
+// Adds the cells of the world renderer's sound environment record: cell ids of the listener's
+// block, and landblocks (low half 0xFFFF) whose outdoors the listener sees.
+void AddSoundEnvironmentCells(const CellLocation& listener, const std::vector<std::uint32_t>& environment,
+                              sound::ActiveCellSet& out);

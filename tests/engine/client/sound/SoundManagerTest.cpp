@@ -96,11 +96,17 @@ TEST_F(SoundManagerTest, SwitchesAndUpdate)
     SoundEnvironment hall;
     hall.preset = 7;
     hall.gain = 0.8f;
-    manager.SetEnvironment(hall);
+    const std::uint32_t hallId = manager.AddEnvironment(hall);
     EXPECT_FLOAT_EQ(device->ReadReverb().gain, 0.8f);
     manager.eaxEnabled = false;
     manager.ApplyOption("Sound.EAXEnabled");
     EXPECT_FALSE(device->IsEAXEnabled());
+    EXPECT_EQ(device->ReadReverb().gain, 0.0f);
+    // The choice waits for reverb to come back.
+    manager.eaxEnabled = true;
+    manager.ApplyOption("Sound.EAXEnabled");
+    EXPECT_FLOAT_EQ(device->ReadReverb().gain, 0.8f);
+    EXPECT_TRUE(manager.RemoveEnvironment(hallId));
     EXPECT_EQ(device->ReadReverb().gain, 0.0f);
     EXPECT_EQ(manager.GetEnvironment().preset, 0u);
 
@@ -125,6 +131,33 @@ TEST(SoundManagerMasterVolumeTest, TheStartingMasterVolumeReachesTheDevice)
     ASSERT_TRUE(manager.CreateDevice(std::make_unique<OpenALDevice>(), nullptr));
     EXPECT_FLOAT_EQ(manager.GetDevice()->GetMasterVolume(), 0.25f);
     manager.Shutdown();
+    Console::ResetForTesting();
+}
+
+// Saved values are taken over at registration without a change call; they must still reach
+// the device.
+TEST(SoundManagerMasterVolumeTest, SavedOptionsReachTheDeviceAtStart)
+{
+    ASSERT_TRUE(testsupport::UseNullSoundDriver());
+    Console::ResetForTesting();
+    Console::ApplyPreference("Sound.EAXEnabled", "1");
+    Console::ApplyPreference("Sound.SoundDisabled", "1");
+    Console::ApplyPreference("Sound.MaxPlayingSounds", "200");
+    Console::ApplyPreference("Sound.MusicVolume", "0.5");
+    {
+        SoundManager manager;
+        ASSERT_TRUE(manager.CreateDevice(std::make_unique<OpenALDevice>(std::vector<std::uint32_t>{5}), nullptr));
+        manager.RegisterCategoryVolume(5, "Sound.MusicVolume");
+        auto* device = static_cast<OpenALDevice*>(manager.GetDevice());
+        EXPECT_TRUE(manager.eaxEnabled);
+        EXPECT_EQ(device->IsEAXEnabled(), device->HasEfx());
+        EXPECT_TRUE(manager.soundDisabled);
+        EXPECT_FALSE(device->IsEnabled());
+        EXPECT_EQ(manager.maxPlayingSounds, 64u);
+        EXPECT_FLOAT_EQ(manager.GetCategoryVolume(5), 0.5f);
+        EXPECT_FLOAT_EQ(device->GetCategory(5)->GetVolume(), 0.5f);
+        manager.Shutdown();
+    }
     Console::ResetForTesting();
 }
 

@@ -9,6 +9,8 @@
 #include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/SoundManager.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "support/sound/SoundFiles.h"
 #include "support/sound/SoundObjects.h"
 
@@ -75,11 +77,19 @@ TEST_F(SoundPlayTest, RefusesWhatCannotPlay)
     std::uint32_t handle = 0;
     request.description = 0x0A000001; // outside the description range
     EXPECT_FALSE(manager.PlaySound(request, handle));
-    request.description = DataTypeRegistry::GetBaseDID(kSoundDescriptionType) + 999; // not there
-    EXPECT_FALSE(manager.PlaySound(request, handle));
     EXPECT_EQ(handle, 0u);
     // The refusal outside the range comes before a handle is spent.
-    EXPECT_EQ(Play(objects.Add(0)), 2u);
+    EXPECT_EQ(Play(objects.Add(0)), 1u);
+    // A description the database cannot give is asked for; a failed load drops the request.
+    request.description = DataTypeRegistry::GetBaseDID(kSoundDescriptionType) + 999;
+    ASSERT_TRUE(manager.PlaySound(request, handle));
+    EXPECT_EQ(handle, 2u);
+    EXPECT_FALSE(manager.IsDone(handle));
+    ASSERT_EQ(objects.loads.size(), 1u);
+    objects.CompleteLoad(objects.loads.begin()->first, LoadRequest::kFailed);
+    EXPECT_TRUE(manager.IsDone(handle));
+    EXPECT_EQ(manager.GetLoadCount(), 0u);
+    EXPECT_EQ(objects.released.size(), 1u);
 }
 
 TEST_F(SoundPlayTest, TwoHundredFiftyVoicesProceedTheTwoHundredFirstIsRefused)
@@ -294,4 +304,221 @@ TEST(SoundWithoutManagerTest, TheNullSafeCallsAnswerWithoutAManager)
     EXPECT_EQ(manager.GetDeviceCount(), 1);
     manager.SetMuted(true);
     EXPECT_TRUE(StopSound(1, 0.0f));
+}
+
+// What the database cache does not hold yet is loaded, and the request plays when it arrives.
+TEST_F(SoundPlayTest, AMissingDescriptionOrItsDataIsLoadedAndPlaysWhenItArrives)
+{
+    const DID description = objects.Add(0);
+    objects.Unload(description);
+    const std::uint32_t first = Play(description);
+    ASSERT_EQ(first, 1u);
+    EXPECT_EQ(manager.GetVoice(first), nullptr);
+    EXPECT_TRUE(manager.IsLoading(first));
+    EXPECT_FALSE(manager.IsDone(first));
+    ASSERT_EQ(objects.loads.size(), 1u);
+    const auto& [loadId, load] = *objects.loads.begin();
+    EXPECT_EQ(load.ids, std::vector<DataID>{DataID(description, kSoundDescriptionType)});
+    EXPECT_EQ(load.waitingLoads, 0u);
+    const std::uint32_t firstLoad = loadId;
+    objects.CompleteLoad(firstLoad);
+    ASSERT_NE(manager.GetVoice(first), nullptr);
+    EXPECT_EQ(manager.GetVoice(first)->GetHandle(), first); // the first handle is kept
+    EXPECT_EQ(objects.released, std::vector<std::uint32_t>{firstLoad});
+    EXPECT_EQ(manager.GetLoadCount(), 0u);
+
+    // A description at hand whose data is not: only the data is asked for.
+    const DID second = objects.Add(SoundDescription::kFlagLooping);
+    objects.Unload(objects.DataOf(second));
+    const std::uint32_t handle = Play(second);
+    ASSERT_EQ(objects.loads.size(), 1u);
+    EXPECT_EQ(objects.loads.begin()->second.ids, std::vector<DataID>{DataID(objects.DataOf(second), kSoundDataType)});
+    objects.CompleteLoad(objects.loads.begin()->first);
+    EXPECT_NE(manager.GetVoice(handle), nullptr);
+}
+
+TEST_F(SoundPlayTest, ACancelledOrFailedLoadDropsItsRequestAndShutdownReleasesTheRest)
+{
+    const DID description = objects.Add(0);
+    objects.Unload(description);
+    const std::uint32_t stopped = Play(description);
+    const std::uint32_t failed = Play(description);
+    const std::uint32_t waiting = Play(description);
+    ASSERT_EQ(objects.loads.size(), 3u);
+    std::vector<std::uint32_t> ids;
+    for (const auto& [id, load] : objects.loads)
+        ids.push_back(id);
+    EXPECT_EQ(objects.loads.at(ids[2]).waitingLoads, 2u); // the loads waiting before it
+
+    EXPECT_TRUE(manager.Stop(stopped, 0.0f)); // cancels the load
+    EXPECT_TRUE(manager.IsDone(stopped));
+    EXPECT_FALSE(manager.IsLoading(stopped));
+    EXPECT_TRUE(manager.CancelLoad(12345)); // nothing waits for it: still true
+    objects.CompleteLoad(ids[0]);
+    EXPECT_EQ(manager.GetVoice(stopped), nullptr);
+    objects.CompleteLoad(ids[1], LoadRequest::kDependencyFailed);
+    EXPECT_EQ(manager.GetVoice(failed), nullptr);
+    EXPECT_TRUE(manager.IsDone(failed));
+    EXPECT_EQ(objects.released, (std::vector<std::uint32_t>{ids[0], ids[1]}));
+
+    EXPECT_FALSE(manager.IsDone(waiting));
+    manager.Shutdown();
+    EXPECT_EQ(objects.released.size(), 3u);
+    EXPECT_EQ(manager.GetLoadCount(), 0u);
+}
+
+TEST_F(SoundPlayTest, StopEntitySoundsCountsAndCancelsTheEntitysLoads)
+{
+    const DID description = objects.Add(0);
+    objects.Unload(description);
+    SoundEmitter* mine = new SoundEmitter(42, true, false, Vec3{0, 0, 0});
+    SoundPlayRequest request;
+    request.description = description;
+    request.voice.emitter = mine;
+    std::uint32_t loading = 0;
+    ASSERT_TRUE(manager.PlaySound(request, loading));
+    // The waiting request holds the emitter; the caller keeps nothing.
+    request.voice.emitter = nullptr;
+    mine->Release();
+    const std::uint32_t unrelated = Play(description);
+    EXPECT_EQ(manager.StopEntitySounds(42), 1u);
+    EXPECT_TRUE(manager.IsDone(loading));
+    EXPECT_FALSE(manager.IsDone(unrelated));
+    EXPECT_EQ(manager.StopEntitySounds(42), 0u); // a cancelled load is not counted again
+    for (const auto& [id, load] : std::map<std::uint32_t, testsupport::SoundObjectStore::Load>(objects.loads))
+        objects.CompleteLoad(id);
+    EXPECT_EQ(manager.GetVoice(loading), nullptr);
+    EXPECT_NE(manager.GetVoice(unrelated), nullptr);
+    manager.Shutdown();
+}
+
+namespace {
+bool g_inFocus = true;
+bool WindowInFocus()
+{
+    return g_inFocus;
+}
+} // namespace
+
+// Out of focus, behaviour 0 switches the device off (and sounds are refused as inaudible),
+// behaviour 1 mutes it and behaviour 2 lets it play on.
+TEST_F(SoundPlayTest, FocusBehavioursDisableMuteOrPersist)
+{
+    g_inFocus = true;
+    manager.SetFocusQuery(&WindowInFocus);
+    const DID loop = objects.Add(SoundDescription::kFlagLooping);
+    const std::uint32_t handle = Play(loop);
+
+    manager.focusBehavior = 0;
+    g_inFocus = false;
+    manager.Update(0.0);
+    EXPECT_TRUE(manager.focusSilenced);
+    EXPECT_FALSE(Device().IsEnabled());
+    SoundPlayRequest request;
+    request.description = loop;
+    request.descriptionObject = SoundObjectRef(objects.FindDescription(loop));
+    ASSERT_NE(request.GetDescription(), nullptr);
+    EXPECT_EQ(manager.CheckAudible(request, *request.GetDescription()), 1u);
+    g_inFocus = true;
+    manager.Update(0.1);
+    EXPECT_FALSE(manager.focusSilenced);
+    EXPECT_TRUE(Device().IsEnabled());
+    // Sound switched off by the user stays off when the focus comes back.
+    manager.soundDisabled = true;
+    g_inFocus = false;
+    manager.Update(0.2);
+    g_inFocus = true;
+    manager.Update(0.3);
+    EXPECT_FALSE(Device().IsEnabled());
+    manager.soundDisabled = false;
+    manager.ApplyOption("Sound.SoundDisabled");
+    EXPECT_TRUE(Device().IsEnabled());
+
+    manager.focusBehavior = 1;
+    g_inFocus = false;
+    manager.Update(0.4);
+    EXPECT_TRUE(Device().IsMuted());
+    EXPECT_TRUE(Device().IsEnabled());
+    g_inFocus = true;
+    manager.Update(0.5);
+    EXPECT_FALSE(Device().IsMuted());
+
+    // Leaving behaviour 0 while out of focus brings the device back.
+    manager.focusBehavior = 0;
+    g_inFocus = false;
+    manager.Update(0.6);
+    ASSERT_FALSE(Device().IsEnabled());
+    manager.focusBehavior = 2;
+    manager.Update(0.7);
+    EXPECT_TRUE(Device().IsEnabled());
+    EXPECT_FALSE(Device().IsMuted());
+    // The loop lived through it all (kept pending while the device was off).
+    EXPECT_FALSE(manager.IsDone(handle));
+    manager.SetFocusQuery(nullptr);
+}
+
+TEST_F(SoundPlayTest, TheEnvironmentOfHighestPriorityAppliesTiesGoToTheNewest)
+{
+    manager.eaxEnabled = true;
+    manager.ApplyOption("Sound.EAXEnabled");
+    const auto add = [&](std::uint32_t preset, std::int32_t priority, float gain) {
+        SoundEnvironment environment;
+        environment.preset = preset;
+        environment.priority = priority;
+        environment.gain = gain;
+        return manager.AddEnvironment(environment);
+    };
+    const std::uint32_t low = add(3, 1, 0.3f);
+    const std::uint32_t high = add(5, 4, 0.5f);
+    const std::uint32_t tie = add(6, 4, 0.6f);
+    EXPECT_EQ(manager.GetEnvironment().preset, 6u);
+    EXPECT_FLOAT_EQ(Device().ReadReverb().gain, 0.6f);
+    EXPECT_TRUE(manager.RemoveEnvironment(tie));
+    EXPECT_EQ(manager.GetEnvironment().preset, 5u);
+    EXPECT_FALSE(manager.RemoveEnvironment(tie));
+    EXPECT_TRUE(manager.RemoveEnvironment(high));
+    EXPECT_EQ(manager.GetEnvironment().preset, 3u);
+    // Below the starting priority 0 nothing is chosen.
+    const std::uint32_t negative = add(9, -1, 0.9f);
+    EXPECT_EQ(manager.GetEnvironment().preset, 3u);
+    EXPECT_TRUE(manager.RemoveEnvironment(low));
+    EXPECT_TRUE(manager.RemoveEnvironment(negative));
+    EXPECT_EQ(manager.GetEnvironment().preset, 0u);
+    EXPECT_EQ(Device().ReadReverb().gain, 0.0f);
+    EXPECT_EQ(manager.GetEnvironmentCount(), 0u);
+}
+
+TEST(SoundEmitterInterfaceTest, AnswersItsTwoIdsWithItself)
+{
+    auto* emitter = new SoundEmitter(1, false, false, Vec3{0, 0, 0});
+    void* out = nullptr;
+    for (const IID& id : {IID_SoundEmitterUnknown, IID_SoundEmitter}) {
+        ASSERT_EQ(emitter->QueryInterface(id, &out), S_OK);
+        EXPECT_EQ(out, emitter);
+        emitter->Release(); // the reference the query added
+    }
+    out = emitter;
+    EXPECT_EQ(emitter->QueryInterface(MakeGuid(1, 2, 3, 4, 5), &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(emitter->QueryInterface(IID_SoundEmitter, nullptr), E_POINTER);
+    emitter->Release();
+}
+
+// Each voice made tells the global notice 208 its description.
+TEST_F(SoundPlayTest, EveryVoiceMadeSendsNotice208WithItsDescription)
+{
+    struct Source final : GlobalNoticeSource {
+    } source;
+    struct Heard final : ECM_Client {
+        std::vector<std::uint32_t> ids;
+        void RecvNotice_000000D0(std::uint32_t id) override { ids.push_back(id); }
+    } heard;
+    ASSERT_TRUE(ECM_Client::Subscribe(0xD0, &heard));
+    const DID id = objects.Add(0);
+    Play(id);
+    Play(id); // the cached buffer's voice too
+    Device().GetCategory(3)->SetVolume(0.0f);
+    Play(id, 0, 3); // refused: no voice, no notice
+    EXPECT_EQ(heard.ids, (std::vector<std::uint32_t>{id, id}));
+    ECM_Client::Unsubscribe(0xD0, &heard);
 }

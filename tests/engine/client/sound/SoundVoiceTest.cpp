@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -431,4 +433,109 @@ TEST(SoundEmitterTest, SnapshotFollowAndOffset)
     fixed->Release();
     follow->Release();
     SoundEmitterWorld::Set(nullptr);
+}
+
+// The same voices rendered through OpenAL Soft's loopback device, sample by sample.
+class LoopbackVoiceTest : public VoiceTest {
+protected:
+    static constexpr std::uint32_t kRate = 22050;
+    void SetUp() override
+    {
+        ASSERT_TRUE(kVoiceNullDriver);
+        if (!device.UseLoopback(kRate)) GTEST_SKIP() << "OpenAL Soft without ALC_SOFT_loopback";
+        ASSERT_TRUE(device.Open(true, 0, 0));
+    }
+    std::vector<float> Render(std::uint32_t frames)
+    {
+        std::vector<float> out(frames);
+        EXPECT_TRUE(device.RenderLoopback(out.data(), frames));
+        return out;
+    }
+    static std::vector<float> ToneFloats(std::uint32_t frames)
+    {
+        const testsupport::Bytes bytes = testsupport::ToneSamples(frames, 1, kRate);
+        std::vector<float> out(frames);
+        for (std::uint32_t i = 0; i < frames; ++i)
+            out[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)) / 32768.0f;
+        return out;
+    }
+    // The longest run of samples at most `floor` in size.
+    static std::size_t LongestQuietRun(const std::vector<float>& samples, float floor)
+    {
+        std::size_t longest = 0, run = 0;
+        for (float s : samples) {
+            run = std::fabs(s) <= floor ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    }
+};
+
+// A one-shot comes out as its own samples scaled by the voice's gain, from the first rendered
+// sample on, and silence after its end; half the volume halves every sample.
+TEST_F(LoopbackVoiceTest, AOneShotRendersItsOwnSamplesScaledByItsGain)
+{
+    constexpr std::uint32_t kFrames = 2205;
+    const std::vector<float> tone = ToneFloats(kFrames);
+    float scale[2] = {0.0f, 0.0f};
+    const float volumes[2] = {1.0f, 0.5f};
+    for (int run = 0; run < 2; ++run) {
+        VoiceRequest r;
+        r.volume = volumes[run];
+        SoundVoice* v = Voice(Tone(0, kFrames), r);
+        ASSERT_NE(v, nullptr);
+        ASSERT_TRUE(v->Start());
+        const std::vector<float> out = Render(kFrames + 512);
+        // The ratio of the first clearly non-zero sample holds for every other one.
+        std::size_t first = 0;
+        while (std::fabs(tone[first]) < 0.05f)
+            ++first;
+        scale[run] = out[first] / tone[first];
+        ASSERT_GT(scale[run], 0.0f);
+        for (std::uint32_t i = 0; i < kFrames; ++i)
+            ASSERT_NEAR(out[i], tone[i] * scale[run], 1e-4f) << "run " << run << " sample " << i;
+        for (std::uint32_t i = kFrames; i < out.size(); ++i)
+            ASSERT_EQ(out[i], 0.0f) << "after the end, sample " << i;
+        device.Update();
+        EXPECT_TRUE(v->IsStopped());
+    }
+    EXPECT_NEAR(scale[1], scale[0] * 0.5f, 1e-4f);
+}
+
+// A looping stream of one and a half areas: rendered past two loops, the tone never breaks off,
+// neither where the areas meet nor where the stream starts again.
+TEST_F(LoopbackVoiceTest, ALoopingStreamOfOneAndAHalfAreasRendersWithoutAGap)
+{
+    const std::uint32_t frames = kStreamAreaBytes * 3 / 4; // 16-bit mono
+    SoundBuffer* buffer = Buffer(testsupport::BuildOgg(frames, 1, kRate), kFormatOggStream);
+    ASSERT_NE(buffer, nullptr);
+    VoiceRequest r;
+    r.looping = 2;
+    SoundVoice* v = Voice(buffer, r);
+    ASSERT_TRUE(v->Start());
+    ASSERT_NE(v->GetStreamThread(), nullptr);
+    std::vector<float> all;
+    constexpr std::uint32_t kChunk = 2048;
+    while (all.size() < std::size_t{frames} * 5 / 2) {
+        // Rendering runs ahead of real time, so it waits for the stream thread to refill what
+        // was played; a gap could then only come from the stream itself.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            ALint processed = 0, queued = 0, state = 0;
+            alGetSourcei(v->GetSource(), AL_BUFFERS_PROCESSED, &processed);
+            alGetSourcei(v->GetSource(), AL_BUFFERS_QUEUED, &queued);
+            alGetSourcei(v->GetSource(), AL_SOURCE_STATE, &state);
+            const bool ready = state == AL_PLAYING && queued == 2 && processed == 0;
+            if (ready || std::chrono::steady_clock::now() > until) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        const std::vector<float> out = Render(kChunk);
+        all.insert(all.end(), out.begin(), out.end());
+    }
+    EXPECT_GE(v->GetStreamThread()->GetRefillCount(), 3u);
+    // The decoder's first samples rise from silence; after them no eight samples in a row
+    // are quiet (a 440 Hz tone of this size passes zero in one or two).
+    const std::vector<float> steady(all.begin() + 512, all.end());
+    EXPECT_LT(LongestQuietRun(steady, 0.01f), 8u);
+    v->Stop(0.0f);
 }

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "core/console/Console.h"
+#include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/reziruza/worldrender/WeatherEffects.h"
+#include "engine/client/sound/OpenALDevice.h"
 #include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/SoundManager.h"
+#include "shell/device/Device_WIN32.h"
 #include "support/sound/SoundFiles.h"
+#include "support/sound/SoundObjects.h"
 
 namespace {
 
@@ -46,6 +51,26 @@ TEST(SoundServicesCells, TheListenersNearBlocksAndItsOwnCellAreActive)
     EXPECT_EQ(cells.count(OutdoorKey(1, 1)), 1u);
 }
 
+// The world renderer's record adds the cells the listener's cell reaches: cells of its own
+// block by number, and landblocks whose outdoors it sees.
+TEST(SoundServicesCells, TheSoundEnvironmentRecordAddsTheCellsTheListenerReaches)
+{
+    Position indoors;
+    ASSERT_TRUE(indoors.SetOutside(1, 3, 4, 0));
+    indoors.cell = 0x105;
+    sound::ActiveCellSet cells;
+    AddSoundEnvironmentCells(indoors, {0x105, 0x107, (3u << 24) | (4u << 16) | 0xFFFFu}, cells);
+    CellLocation other = indoors;
+    other.cell = 0x107;
+    EXPECT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells.count(sound::ActiveCellKey(indoors)), 1u);
+    EXPECT_EQ(cells.count(sound::ActiveCellKey(other)), 1u);
+    EXPECT_EQ(cells.count(OutdoorKey(3, 4)), 1u);
+    sound::ActiveCellSet none;
+    AddSoundEnvironmentCells(Position(), {0x105}, none);
+    EXPECT_TRUE(none.empty());
+}
+
 TEST(SoundServicesWorld, TheWorldsListenerDrivesTheManagersFrameStep)
 {
     ASSERT_TRUE(testsupport::UseNullSoundDriver());
@@ -63,7 +88,17 @@ TEST(SoundServicesWorld, TheWorldsListenerDrivesTheManagersFrameStep)
         bool usable = false;
         EXPECT_FALSE(sound::SoundEmitterWorld::Get()->GetEntityPosition(77, out, usable));
 
+        // The window's focus decides: behaviour 0 switches the device off while it is away.
+        sound::SoundManager& manager = *services.GetManager();
+        manager.focusBehavior = 0;
+        Device_WIN32::OnDeactivate();
+        services.FrameStep(0.5);
+        EXPECT_TRUE(manager.focusSilenced);
+        EXPECT_EQ(manager.GetReevaluationCount(), 0u);
+        Device_WIN32::OnActivate();
+
         services.FrameStep(1.0);
+        EXPECT_FALSE(manager.focusSilenced);
         EXPECT_EQ(services.GetManager()->GetReevaluationCount(), 1u);
         // A listener that becomes valid re-evaluates at once, not a second later.
         Position listener;
@@ -74,9 +109,40 @@ TEST(SoundServicesWorld, TheWorldsListenerDrivesTheManagersFrameStep)
         // The listener is the frame's only: the next frame without one is a step without a world.
         services.FrameStep(1.2);
         EXPECT_EQ(services.GetManager()->GetReevaluationCount(), 3u);
+        // The weather's rain loop and thunder play through the manager.
+        testsupport::SoundObjectStore objects;
+        testsupport::UseEngineDataTypes();
+        manager.SetObjectSource(&objects);
+        WeatherSounds& weather = GetProgramWeatherSounds();
+        EXPECT_TRUE(weather.HasSoundManager());
+        const std::uint32_t rain = weather.StartLoop(objects.Add(0), 0.75f);
+        ASSERT_NE(rain, 0u);
+        ASSERT_NE(manager.GetVoice(rain), nullptr);
+        EXPECT_TRUE(manager.GetVoice(rain)->IsLooping());
+        weather.PlayOnce(objects.Add(0), 0.5f);
+        EXPECT_EQ(manager.GetActiveVoiceCount(), 2u);
+        weather.SetVolume(rain, 0.5f);
+        weather.Stop(rain);
+        services.FrameStep(1.3);
+        EXPECT_TRUE(manager.IsDone(rain));
+        manager.SetObjectSource(nullptr);
+
+        // The system's devices changed: the sound device reopens with the same index.
+        auto* device = static_cast<sound::OpenALDevice*>(manager.GetDevice());
+        platform::WindowMessage change{};
+        change.message = platform::WM_DEVICECHANGE;
+        change.wParam = platform::DBT_DEVNODES_CHANGED;
+        bool handled = false;
+        CInputManager::Get().HandleWindowMessage(change, handled);
+        EXPECT_EQ(device->GetDeviceChangeCount(), 1u);
+        EXPECT_TRUE(device->IsOpen());
+        EXPECT_TRUE(device->IsEnabled());
         services.Shutdown();
         EXPECT_EQ(sound::SoundEmitterWorld::Get(), nullptr);
+        // After shutdown nobody reopens anything.
+        CInputManager::Get().HandleWindowMessage(change, handled);
         UpdateSoundListenerFromWorld(listener, nullptr); // after Shutdown: nobody listens
+        EXPECT_FALSE(GetProgramWeatherSounds().HasSoundManager());
     }
     Console::ResetForTesting();
 }
