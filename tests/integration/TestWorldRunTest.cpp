@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "core/serialize/SharedBuffer.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldServer.h"
@@ -74,10 +76,7 @@ protected:
     testsupport::ClientProcess m_client;
 };
 
-// The server's client-wide event messages (the character set, the world's name) are queued for
-// the session, but the program registers no message target that answers them yet: these runs
-// check the logon itself, the client's life while connected and a server that vanishes.
-TEST_F(TestWorldRun, theClientShouldLogOnToTheTestWorldAndEndCleanlyWhileConnected)
+TEST_F(TestWorldRun, theClientShouldLogOnHearItsCharactersAndTheWorldsNameAndEndCleanly)
 {
     ASSERT_TRUE(m_server.IsOpen());
     m_server.Send(MakeCharacterSet(u"Tester"));
@@ -88,11 +87,10 @@ TEST_F(TestWorldRun, theClientShouldLogOnToTheTestWorldAndEndCleanlyWhileConnect
     ASSERT_TRUE(m_server.WaitForLogon(kStepLimit)) << Everything();
     EXPECT_EQ(m_server.GetConnectRequests(), 1u);
     EXPECT_TRUE(WaitForLog("Client::Connect() async logon begun.")) << Everything();
-    // The session's messages went out once the logon was answered.
-    for (int i = 0; i < 200 && m_server.GetMessagesSent() < 2; ++i)
-        std::this_thread::sleep_for(10ms);
+    // The server's messages to the client as a whole reach its global event handler.
+    EXPECT_TRUE(WaitForLog("GlobalEventHandler::RecvEvt_CharSet: called.")) << Everything();
+    EXPECT_TRUE(WaitForLog("GlobalEventHandler::RecvEvt_WorldName: Test World")) << Everything();
     EXPECT_EQ(m_server.GetMessagesSent(), 2u);
-    std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
 
     m_client.Terminate();
@@ -108,6 +106,30 @@ TEST_F(TestWorldRun, aServerThatVanishesShouldLeaveTheClientRunningAndAbleToQuit
 
     m_server.Stop();
     std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+}
+
+// A truncated character set and a message type nobody knows come first: the client drops both
+// and still takes the good message after them.
+TEST_F(TestWorldRun, damagedAndUnknownServerMessagesShouldBeDroppedAndTheSessionGoOn)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    Evt_CharSet* characters = MakeCharacterSet(u"Tester");
+    BufferSlice packed;
+    ASSERT_TRUE(characters->GetPackedData(packed, true));
+    std::vector<std::uint8_t> cut(packed.GetData(), packed.GetData() + packed.GetLength() / 2);
+    characters->Release();
+    m_server.SendPacked(Evt_CharSet::kTypeId, std::move(cut));
+    m_server.SendPacked(0x7FFF0001, {1, 2, 3, 4});
+    m_server.Send(MakeWorldName(u"Test World"));
+    m_server.Start();
+    ASSERT_TRUE(StartClient());
+
+    EXPECT_TRUE(WaitForLog("GlobalEventHandler::RecvEvt_WorldName: Test World")) << Everything();
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    EXPECT_EQ(log.find("RecvEvt_CharSet"), std::string::npos) << log;
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();

@@ -37,19 +37,20 @@ std::uint16_t TestWorldServer::GetPort() const
     return m_peer != nullptr ? platform::NetworkToHost16(m_peer->GetAddress().port) : 0;
 }
 
-void TestWorldServer::Send(NetMessage* message)
+void TestWorldServer::Send(NetMessage* message, std::uint64_t destination)
 {
     BufferSlice packed;
     // Kind-1 fragments carry a message in its packed (alternate) form.
     if (message->GetPackedData(packed, true))
-        SendPacked(message->GetTypeId(), std::vector<std::uint8_t>(packed.GetData(), packed.GetData() + packed.GetLength()));
+        SendPacked(message->GetTypeId(), std::vector<std::uint8_t>(packed.GetData(), packed.GetData() + packed.GetLength()),
+                   destination);
     message->Release();
 }
 
-void TestWorldServer::SendPacked(std::uint32_t typeId, std::vector<std::uint8_t> packed)
+void TestWorldServer::SendPacked(std::uint32_t typeId, std::vector<std::uint8_t> packed, std::uint64_t destination)
 {
     std::lock_guard<std::mutex> lock(m_queueLock);
-    m_queue.push_back(Queued{typeId, std::move(packed)});
+    m_queue.push_back(Queued{destination, typeId, std::move(packed)});
 }
 
 void TestWorldServer::Start()
@@ -123,7 +124,7 @@ void TestWorldServer::Serve()
         due.swap(m_queue);
     }
     for (const Queued& message : due) {
-        peer.SendMessage(message.typeId, message.packed);
+        peer.SendMessageTo(message.destination, message.typeId, message.packed);
         ++m_sent;
     }
 }

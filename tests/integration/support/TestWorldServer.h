@@ -29,11 +29,14 @@ public:
     bool IsOpen() const;
     std::uint16_t GetPort() const;
 
+    // The client as a whole: its local address, where its global event handler listens.
+    static constexpr std::uint64_t kClientAddress = (std::uint64_t{0x06000000} << 32) | 2;
+
     // Queues a message for the session: sent once the client has logged on (at once when it
     // already has). The message is packed now and released.
-    void Send(NetMessage* message);
+    void Send(NetMessage* message, std::uint64_t destination = kClientAddress);
     // Queues bytes as they are: a damaged or unknown message.
-    void SendPacked(std::uint32_t typeId, std::vector<std::uint8_t> packed);
+    void SendPacked(std::uint32_t typeId, std::vector<std::uint8_t> packed, std::uint64_t destination = kClientAddress);
 
     void Start();
     void Stop();
@@ -46,6 +49,7 @@ public:
 
 private:
     struct Queued {
+        std::uint64_t destination;
         std::uint32_t typeId;
         std::vector<std::uint8_t> packed;
     };

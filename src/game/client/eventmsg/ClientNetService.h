@@ -35,6 +35,9 @@ public:
     // Makes the endpoint and keeps it; whether it exists.
     bool CreateConnection();
     bool CreateEndpoint() override { return CreateConnection(); }
+    // A message to the client's local address goes to the message sink like any other, whose
+    // local target (the global event handler's) takes it.
+    bool HandleLocalMessage(WireMessage* message) override { return DeliverMessage(message); }
     // The endpoint, or null until CreateConnection ran (and after Stop).
     EngineClientNet* GetConnection() const;
 

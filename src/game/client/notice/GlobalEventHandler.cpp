@@ -158,6 +158,32 @@ GlobalEventHandler* GetGlobalEventHandler() noexcept
     return dynamic_cast<GlobalEventHandler*>(GetGlobalNoticeSource());
 }
 
+namespace {
+
+class GlobalEventTarget final : public MessageTarget, public IUnknown {
+public:
+    explicit GlobalEventTarget(MessageAddressValue address) : MessageTarget(address) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        GlobalEventHandler* handler = GetGlobalEventHandler();
+        return handler != nullptr ? handler->QueryInterface(iid, out) : E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(MessageTarget::AddRef()); }
+    std::uint32_t Release() override { return static_cast<std::uint32_t>(MessageTarget::Release()); }
+
+private:
+    ~GlobalEventTarget() override = default;
+};
+
+} // namespace
+
+MessageTarget* CreateGlobalEventTarget(MessageAddressValue address)
+{
+    return new (std::nothrow) GlobalEventTarget(address);
+}
+
 void RegisterGlobalEventHandlerFactory()
 {
     RegisterClassFactoryOnce<gmGlobalEventHandler>(CLSID_GlobalEventHandler);

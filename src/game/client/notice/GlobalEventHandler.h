@@ -23,6 +23,7 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/eventmsg/GameEventSink.h"
 #include "game/client/eventmsg/GlobalEventSink.h"
+#include "net/message/MessageDispatcher.h"
 
 // The class ids of the handler and of the common service base it answers.
 inline constexpr CLSID CLSID_GlobalEventHandler = MakeGuid(0x8BBAEB6C, 0x067E, 0x4C13, 0x90D5, 0x82DE5533F6E0ull);
@@ -89,6 +90,11 @@ GlobalEventHandler* GetGlobalEventHandler() noexcept;
 // Registers the factory of gmGlobalEventHandler under CLSID_GlobalEventHandler (nothing when
 // something is registered there already).
 void RegisterGlobalEventHandlerFactory();
+
+// The message target through which the server's client-wide event messages reach the current
+// handler: it answers every interface id as the handler does, so a message finds the handler
+// that exists when it runs (none: E_NOINTERFACE, nothing changes). One reference for the caller.
+MessageTarget* CreateGlobalEventTarget(MessageAddressValue address);
 
 // Start-up: the handler made through the registry for IID_ServiceBase, else the engine
 // class; the caller owns the one reference. Null only when memory runs out.

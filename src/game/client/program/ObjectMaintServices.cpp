@@ -13,7 +13,9 @@
 #include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/EntityMessages.h"
+#include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/program/EntityMessageServices.h"
+#include "net/client/ClientNetComponent.h"
 
 namespace {
 
@@ -226,6 +228,12 @@ void ObjectMaintServices::Start()
     m_started = true;
     m_events->Install();
     m_maint->Attach();
+    // The server's messages to the client as a whole travel to the client's local address;
+    // the sink hands them to the global event handler.
+    if (MessageTarget* target = CreateGlobalEventTarget(ClientNetComponent::kLocalAddress)) {
+        m_maint->SetLocalTarget(target, ClientNetComponent::kLocalAddress);
+        target->Release();
+    }
     ECM_Physics::Subscribe(ECM_Physics::kId_SetPlayerID, m_playerListener.get());
     m_entityMessages->Install();
 }
