@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     store.Layout(width, false, 0.25f, false);
     store.Insert(store.Count(), chars);
     store.Layout(width, false, 0.25f, false);
-    for (std::uint32_t line = 0; line < store.LineCount(); ++line) store.CharAtX(line, width / 2, true);
+    for (std::uint32_t line = 0; line < store.LineCount(); ++line)
+        store.CharAtX(line, width / 2, true);
     const RefWString raw = store.GetTextRange(0, store.Count(), TextStore::kRaw, nullptr);
     (void)raw;
     for (std::uint32_t i = 0; i < store.Count(); ++i) {

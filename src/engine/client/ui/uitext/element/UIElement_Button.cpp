@@ -49,8 +49,11 @@ void UIElement_Button::UpdateState()
         state = hot ? (checked ? kCheckedHighlighted : kHighlighted) : (checked ? kChecked : kNormal);
         if (m_armed && hovered) state = checked ? kCheckedPushed : kPushed;
     } else {
-        if (showsChecked) state = hot ? (checked ? kDisabledChecked : kDisabledHighlighted) : (checked ? kDisabledChecked : kDisabled);
-        else state = hot ? kDisabledHighlighted : kDisabled;
+        if (showsChecked)
+            state =
+                hot ? (checked ? kDisabledChecked : kDisabledHighlighted) : (checked ? kDisabledChecked : kDisabled);
+        else
+            state = hot ? kDisabledHighlighted : kDisabled;
         if (m_armed && hovered) state = kDisabledPushed;
     }
     if (HasState(state)) SetState(state);
@@ -92,7 +95,8 @@ bool UIElement_Button::ComputeMouseEnabled() const
 bool UIElement_Button::OnInputDown(std::int32_t x, std::int32_t y, std::uint32_t action)
 {
     const bool result = UIElement_Text::OnInputDown(x, y, action);
-    const bool press = action == uiaction::kSelect || (action == uitextconst::kSecondaryPress && (GetFlags1() & kF1ClickAlt) == 0);
+    const bool press =
+        action == uiaction::kSelect || (action == uitextconst::kSecondaryPress && (GetFlags1() & kF1ClickAlt) == 0);
     if (!press || (GetFlags1() & (kF1Moving | kF1Resizing)) != 0) return result;
     m_armed = true;
     UpdateState();

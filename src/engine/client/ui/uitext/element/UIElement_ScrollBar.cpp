@@ -12,7 +12,10 @@ constexpr float kEpsilon = 0.0002f;
 
 enum TrackPart : UIElementID { kTrackBefore = 29, kTrackAfter = 32, kTrackAbove = 3, kTrackBelow = 9 };
 
-bool HeldAction(std::uintptr_t action) { return action == uiaction::kSelect || action == uitextconst::kSecondaryPress; }
+bool HeldAction(std::uintptr_t action)
+{
+    return action == uiaction::kSelect || action == uitextconst::kSecondaryPress;
+}
 
 } // namespace
 
@@ -92,8 +95,10 @@ void UIElement_ScrollBar::SelectStep(std::int32_t i, bool)
 void UIElement_ScrollBar::StepBy(std::int32_t delta)
 {
     std::int32_t step = 0;
-    if (GetIntProperty(barprop::kStep, step)) SelectStep(step + delta, true);
-    else SendMessage(delta < 1 ? scrollmsg::kLineBack : scrollmsg::kLineForward, 0, 0);
+    if (GetIntProperty(barprop::kStep, step))
+        SelectStep(step + delta, true);
+    else
+        SendMessage(delta < 1 ? scrollmsg::kLineBack : scrollmsg::kLineForward, 0, 0);
 }
 
 bool UIElement_ScrollBar::Wheel(std::uint32_t action)
@@ -123,26 +128,29 @@ UIElement_Button* UIElement_ScrollBar::FindArrow(PropertyID which) const
 void UIElement_ScrollBar::Layout()
 {
     if ((m_bits & kSuspendedBit) != 0) return;
-    if (!m_thumbSearched) {
-        m_thumb = FindChild(kThumbId);
-        m_thumbSearched = true;
-    }
+    // Until it is found: properties may lay the bar out before its children are built.
+    if (m_thumb == nullptr) m_thumb = FindChild(kThumbId);
     const float value = GetValue();
     std::int32_t step = 0;
     if ((m_bits & kSteppedBit) != 0 && !GetIntProperty(barprop::kStep, step)) {
-        SetValue(value, ValueToStep(value));
+        // The step is stored first: the value's own application lays the bar out again.
         SetIntProperty(barprop::kStep, ValueToStep(value));
+        SetValue(value, ValueToStep(value));
         return;
     }
     const bool horizontal = IsHorizontal();
     m_track = SurfaceRect{0, 0, GetWidth(), GetHeight()};
     if (UIElement_Button* back = FindArrow(barprop::kBackArrow)) {
-        if (horizontal) m_track.left = back->GetWidth();
-        else m_track.top = back->GetHeight();
+        if (horizontal)
+            m_track.left = back->GetWidth();
+        else
+            m_track.top = back->GetHeight();
     }
     if (UIElement_Button* forward = FindArrow(barprop::kForwardArrow)) {
-        if (horizontal) m_track.right = GetWidth() - forward->GetWidth();
-        else m_track.bottom = GetHeight() - forward->GetHeight();
+        if (horizontal)
+            m_track.right = GetWidth() - forward->GetWidth();
+        else
+            m_track.bottom = GetHeight() - forward->GetHeight();
     }
     const std::int32_t start = horizontal ? m_track.left : m_track.top;
     const std::int32_t length = horizontal ? m_track.right - m_track.left : m_track.bottom - m_track.top;
@@ -155,8 +163,10 @@ void UIElement_ScrollBar::Layout()
             std::int32_t minimum = 0;
             GetIntProperty(barprop::kMinThumb, minimum);
             thumbLength = std::max(static_cast<std::int32_t>(static_cast<float>(length) * fraction + 0.5f), minimum);
-            if (horizontal) m_thumb->SetSize(thumbLength, m_thumb->GetHeight());
-            else m_thumb->SetSize(m_thumb->GetWidth(), thumbLength);
+            if (horizontal)
+                m_thumb->SetSize(thumbLength, m_thumb->GetHeight());
+            else
+                m_thumb->SetSize(m_thumb->GetWidth(), thumbLength);
         }
         std::int32_t position = 0;
         if (IsPropertyTrue(barprop::kCentredSteps))
@@ -164,8 +174,10 @@ void UIElement_ScrollBar::Layout()
         else
             position = start + static_cast<std::int32_t>(value * static_cast<float>(length - thumbLength));
         const IntRect rect = m_thumb->GetLayoutRect();
-        if (horizontal) m_thumb->SetPosition(position, rect.top);
-        else m_thumb->SetPosition(rect.left, position);
+        if (horizontal)
+            m_thumb->SetPosition(position, rect.top);
+        else
+            m_thumb->SetPosition(rect.left, position);
         centre = position + thumbLength / 2;
         m_thumb->SetVisible((m_bits & kFitsBit) == 0);
     }
@@ -234,7 +246,8 @@ float UIElement_ScrollBar::ValueAtPointer(std::int32_t screenX, std::int32_t scr
 
 bool UIElement_ScrollBar::OnThumbOrSlider(const UIMessage& message) const
 {
-    if ((m_bits & kSliderBit) != 0) return message.target == this || (message.target != nullptr && message.target == m_thumb);
+    if ((m_bits & kSliderBit) != 0)
+        return message.target == this || (message.target != nullptr && message.target == m_thumb);
     return m_thumb != nullptr && message.target == m_thumb;
 }
 
@@ -243,13 +256,16 @@ int UIElement_ScrollBar::HandleMessage(UIMessage& message)
     switch (message.type) {
     case uimsg::kHovered:
         if (message.target == this) {
-            if (message.param1 != 0) GetUITextHost().ActivateInputMap(uitextconst::kHoverInputMap, this, 0);
-            else GetUITextHost().DeactivateInputMap(uitextconst::kHoverInputMap, this);
+            if (message.param1 != 0)
+                GetUITextHost().ActivateInputMap(uitextconst::kHoverInputMap, this, 0);
+            else
+                GetUITextHost().DeactivateInputMap(uitextconst::kHoverInputMap, this);
         }
         break;
     case uimsg::kInputDown:
         if (OnThumbOrSlider(message) && HeldAction(message.param1)) {
-            if ((m_bits & kSliderBit) != 0) SetFloatProperty(barprop::kValue, ValueAtPointer(message.screenX, message.screenY));
+            if ((m_bits & kSliderBit) != 0)
+                SetFloatProperty(barprop::kValue, ValueAtPointer(message.screenX, message.screenY));
             m_dragX = message.screenX;
             m_dragY = message.screenY;
             m_dragValue = GetValue();
@@ -269,13 +285,16 @@ int UIElement_ScrollBar::HandleMessage(UIMessage& message)
                 if ((m_bits & kSliderBit) != 0) {
                     value = ValueAtPointer(message.screenX, message.screenY);
                 } else {
-                    const std::int32_t length = horizontal ? m_track.right - m_track.left : m_track.bottom - m_track.top;
+                    const std::int32_t length =
+                        horizontal ? m_track.right - m_track.left : m_track.bottom - m_track.top;
                     const std::int32_t moved = horizontal ? message.screenX - m_dragX : message.screenY - m_dragY;
                     value = m_dragValue + (length > 0 ? static_cast<float>(moved) / static_cast<float>(length) : 0.0f);
                 }
                 value = std::clamp(value, 0.0f, 1.0f);
-                if ((m_bits & kSteppedBit) != 0) SelectStep(ValueToStep(value), true);
-                else SetValue(value, -1);
+                if ((m_bits & kSteppedBit) != 0)
+                    SelectStep(ValueToStep(value), true);
+                else
+                    SetValue(value, -1);
             } else if (GetValue() != m_dragValue) {
                 SetValue(m_dragValue, (m_bits & kSteppedBit) != 0 ? ValueToStep(m_dragValue) : -1);
             }
@@ -301,8 +320,10 @@ int UIElement_ScrollBar::HandleMessage(UIMessage& message)
             const std::int32_t at = IsHorizontal() ? lx : ly;
             const std::int32_t from = IsHorizontal() ? thumb.left : thumb.top;
             const std::int32_t to = IsHorizontal() ? thumb.right : thumb.bottom;
-            if (at > to) SendMessage(scrollmsg::kPageForward, 0, 0);
-            else if (at < from) SendMessage(scrollmsg::kPageBack, 0, 0);
+            if (at > to)
+                SendMessage(scrollmsg::kPageForward, 0, 0);
+            else if (at < from)
+                SendMessage(scrollmsg::kPageBack, 0, 0);
         }
         break;
     case uimsg::kPointerAction:
@@ -366,8 +387,10 @@ void UIElement_ScrollBar::ApplyProperty(const PropertyValue& value)
             float snapped = real;
             if ((m_bits & kSteppedBit) != 0) snapped = StepToValue(ValueToStep(real));
             snapped = std::clamp(snapped, 0.0f, 1.0f);
-            if (std::fabs(snapped - real) > kEpsilon) SetFloatProperty(barprop::kValue, snapped);
-            else Layout();
+            if (std::fabs(snapped - real) > kEpsilon)
+                SetFloatProperty(barprop::kValue, snapped);
+            else
+                Layout();
         }
         break;
     case barprop::kTarget:

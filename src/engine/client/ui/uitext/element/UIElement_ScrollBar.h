@@ -92,7 +92,6 @@ private:
     bool OnThumbOrSlider(const UIMessage& message) const;
 
     UIElement* m_thumb = nullptr;
-    bool m_thumbSearched = false;
     double m_animationStart = 0.0, m_animationEnd = -1.0;
     float m_animationFrom = 0.0f, m_animationTo = 0.0f;
     std::int32_t m_dragX = 0, m_dragY = 0;

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"
 #include "engine/client/ui/uitext/element/UITextHost.h"
-#include "engine/client/ui/uielement/types/BasicElementClasses.h"
 
 UIElement_Scrollable::~UIElement_Scrollable()
 {
-    for (UIElement_ScrollBar*& bar : m_observed) ForgetBar(bar);
+    for (UIElement_ScrollBar*& bar : m_observed)
+        ForgetBar(bar);
 }
 
 UIElement* UIElement_Scrollable::IsA(std::uint32_t classNumber)
@@ -126,8 +127,8 @@ void UIElement_Scrollable::SyncScrollBar(bool horizontal)
     if (bar == nullptr) return;
     const std::int32_t range = horizontal ? m_contentWidth - GetWidth() : m_contentHeight - GetHeight();
     const std::int32_t offset = horizontal ? m_scrollX : m_scrollY;
-    const float value = std::fabs(static_cast<float>(range)) <= 0.0002f ? 0.0f
-                                                                          : static_cast<float>(offset) / static_cast<float>(range);
+    const float value =
+        std::fabs(static_cast<float>(range)) <= 0.0002f ? 0.0f : static_cast<float>(offset) / static_cast<float>(range);
     bar->SetBoolProperty(barprop::kSuspend, true);
     bar->SetFloatProperty(barprop::kValue, value);
     bar->SetBoolProperty(barprop::kHorizontal, horizontal);
@@ -164,14 +165,16 @@ int UIElement_Scrollable::HandleMessage(UIMessage& message)
     if (message.type == uimsg::kPointerAction &&
         (message.param1 == uiaction::kWheelA || message.param1 == uiaction::kWheelB)) {
         UIElement_ScrollBar* bar = GetScrollBar(false);
-        if (bar != nullptr && bar->IsVisible() && bar->GetState() != 18 &&
-            (bar->GetFlags2() & kF2PointerInside) == 0 && bar->Wheel(static_cast<std::uint32_t>(message.param1)))
+        if (bar != nullptr && bar->IsVisible() && bar->GetState() != 18 && (bar->GetFlags2() & kF2PointerInside) == 0 &&
+            bar->Wheel(static_cast<std::uint32_t>(message.param1)))
             return kUIHandledStop;
     }
     if (message.type == uimsg::kHovered && message.target != nullptr &&
         (message.target == this || message.target->IsDescendantOf(this))) {
-        if (message.param1 != 0) GetUITextHost().ActivateInputMap(uitextconst::kHoverInputMap, message.target, 0);
-        else GetUITextHost().DeactivateInputMap(uitextconst::kHoverInputMap, message.target);
+        if (message.param1 != 0)
+            GetUITextHost().ActivateInputMap(uitextconst::kHoverInputMap, message.target, 0);
+        else
+            GetUITextHost().DeactivateInputMap(uitextconst::kHoverInputMap, message.target);
     }
     return UIElement::HandleMessage(message);
 }
@@ -191,8 +194,10 @@ void UIElement_Scrollable::ApplyProperty(const PropertyValue& value)
     if (id == kHorizontalBar || id == kVerticalBar) {
         std::int32_t number = 0;
         std::uint32_t word = 0;
-        if (value.GetEnum(word) || value.GetUInt(word)) number = static_cast<std::int32_t>(word);
-        else value.GetInt(number);
+        if (value.GetEnum(word) || value.GetUInt(word))
+            number = static_cast<std::int32_t>(word);
+        else
+            value.GetInt(number);
         m_barIds[id == kHorizontalBar ? 0 : 1] = static_cast<UIElementID>(number);
         ObserveBars();
         UpdateScrollBar(id == kHorizontalBar);

@@ -12,9 +12,9 @@ class UIElement_ScrollBar;
 
 // Numbers the text element classes share.
 namespace uitextconst {
-inline constexpr std::uint32_t kFrameUpdate = 7;    // the per-frame update request
+inline constexpr std::uint32_t kFrameUpdate = 7;     // the per-frame update request
 inline constexpr std::uint32_t kSecondaryPress = 51; // the second pointer action that presses
-inline constexpr std::uint32_t kHoverInputMap = 2;  // the input map of the hovered element
+inline constexpr std::uint32_t kHoverInputMap = 2;   // the input map of the hovered element
 } // namespace uitextconst
 
 namespace scrollmsg {

@@ -26,10 +26,19 @@ constexpr char kTruncatedTooltip[] = "ID_Truncated_Tooltip";
 PendingTextLoadCheck g_loadCheck = nullptr;
 std::uint64_t g_drawnGlyphs = 0;
 
-FloatColour ToFloat(const Color& c) { return FloatColour{c.r, c.g, c.b, c.a}; }
+FloatColour ToFloat(const Color& c)
+{
+    return FloatColour{c.r, c.g, c.b, c.a};
+}
 
-std::int32_t Width(const IntRect& r) { return r.right - r.left + 1; }
-std::int32_t Height(const IntRect& r) { return r.bottom - r.top + 1; }
+std::int32_t Width(const IntRect& r)
+{
+    return r.right - r.left + 1;
+}
+std::int32_t Height(const IntRect& r)
+{
+    return r.bottom - r.top + 1;
+}
 
 // An int or enum property as a number.
 bool ReadNumber(const PropertyValue& value, std::int32_t& out)
@@ -41,11 +50,17 @@ bool ReadNumber(const PropertyValue& value, std::int32_t& out)
     return true;
 }
 
-std::uint32_t VariableHash(const char* name) { return RefString(name).GetHash(); }
+std::uint32_t VariableHash(const char* name)
+{
+    return RefString(name).GetHash();
+}
 
 } // namespace
 
-void SetPendingTextLoadCheck(PendingTextLoadCheck check) { g_loadCheck = check; }
+void SetPendingTextLoadCheck(PendingTextLoadCheck check)
+{
+    g_loadCheck = check;
+}
 
 // ---------------------------------------------------------------- construction
 
@@ -53,10 +68,12 @@ UIElement_Text::UIElement_Text(LayoutDesc* layout, const ElementDesc& desc) : UI
 {
     std::uint32_t font = 0;
     if (LanguageGrammar::GetDefaultFont(font) && font != 0)
-        for (TextFormat& format : m_formats) format.style.font = FontRef(FontMapper::GetFont(font));
+        for (TextFormat& format : m_formats)
+            format.style.font = FontRef(FontMapper::GetFont(font));
     float spacing = 0.0f;
     if (LanguageGrammar::GetTextElementValue(spacing)) m_baseSpacing = spacing;
-    for (TextFormat& format : m_formats) format.style.SetColour(format.colour);
+    for (TextFormat& format : m_formats)
+        format.style.SetColour(format.colour);
 }
 
 UIElement_Text::~UIElement_Text()
@@ -115,7 +132,10 @@ void UIElement_Text::SetLiteralText(const RefWString& literal)
     SetTextContent(text);
 }
 
-void UIElement_Text::AppendText(const StringInfo& text) { Queue(text, kAppend | kKeepSelection); }
+void UIElement_Text::AppendText(const StringInfo& text)
+{
+    Queue(text, kAppend | kKeepSelection);
+}
 
 void UIElement_Text::AppendLiteralText(const RefWString& literal)
 {
@@ -124,7 +144,10 @@ void UIElement_Text::AppendLiteralText(const RefWString& literal)
     AppendText(text);
 }
 
-void UIElement_Text::InsertText(const StringInfo& text) { Queue(text, 0); }
+void UIElement_Text::InsertText(const StringInfo& text)
+{
+    Queue(text, 0);
+}
 
 void UIElement_Text::InsertLiteralText(const RefWString& literal)
 {
@@ -169,7 +192,10 @@ void UIElement_Text::ResetContent()
     MarkLayoutPending();
 }
 
-RefWString UIElement_Text::GetText() const { return m_store.GetTextRange(0, m_store.Count(), 0, nullptr); }
+RefWString UIElement_Text::GetText() const
+{
+    return m_store.GetTextRange(0, m_store.Count(), 0, nullptr);
+}
 
 RefWString UIElement_Text::GetMarkupText() const
 {
@@ -196,23 +222,23 @@ void UIElement_Text::Reformat()
 MarkupOptions UIElement_Text::Markup() const
 {
     MarkupOptions options;
-    bool markup = true;
-    GetBoolProperty(textprop::kMarkup, markup);
-    options.markup = markup;
+    options.markup = IsPropertyTrue(textprop::kMarkup);
     std::int32_t indent = 0;
     GetIntProperty(textprop::kListIndent, indent);
     options.listIndent = indent + (m_bullet != nullptr ? static_cast<std::int32_t>(m_bullet->GetWidth()) : 0);
     return options;
 }
 
-void UIElement_Text::InsertFormattedText(const RefWString& input, const TextFormat& format0,
-                                         const TextFormat& format1, std::uint32_t flags)
+void UIElement_Text::InsertFormattedText(const RefWString& input, const TextFormat& format0, const TextFormat& format1,
+                                         std::uint32_t flags)
 {
     if (input.IsEmpty()) return;
     RefWString text = input;
     if (IsPropertyTrue(textprop::kTrimEnds)) text.Trim(RefWString(u" \n\r\t\f"), true, true);
-    if (IsEditable()) DeleteSelection();
-    else if ((flags & kKeepSelection) == 0) LeaveSelectionMode();
+    if (IsEditable())
+        DeleteSelection();
+    else if ((flags & kKeepSelection) == 0)
+        LeaveSelectionMode();
     std::vector<TextChar> chars;
     bool hasLinks = false;
     ParseMarkup(std::u16string_view(text.CStr(), text.Length()), format0.style, format1.style, Markup(), chars,
@@ -225,8 +251,10 @@ void UIElement_Text::InsertFormattedText(const RefWString& input, const TextForm
     const std::uint32_t at = (flags & kAppend) != 0 ? m_store.Count() : ClampIndex(m_caret);
     const std::uint32_t inserted = m_store.Insert(at, chars);
     if ((flags & kComposition) == 0) {
-        if (IsPropertyTrue(textprop::kCaretToStart)) m_caret = 0;
-        else m_caret = (flags & kAppend) != 0 ? m_store.Count() : std::min(at + inserted, m_store.Count());
+        if (IsPropertyTrue(textprop::kCaretToStart))
+            m_caret = 0;
+        else
+            m_caret = (flags & kAppend) != 0 ? m_store.Count() : std::min(at + inserted, m_store.Count());
         NoteCaretMoved();
     }
     if (m_autoSize != 0) AutoSize();
@@ -306,8 +334,10 @@ bool UIElement_Text::SelectFontByIndex(int which, std::uint32_t index, bool rech
 {
     TextFormat& format = m_formats[which];
     if (rechoose) {
-        if (format.fontMode == 0) index = format.fontChoice;
-        else if (format.fontMode != 3) return false;
+        if (format.fontMode == 0)
+            index = format.fontChoice;
+        else if (format.fontMode != 3)
+            return false;
     }
     PropertyValue list, element;
     std::uint32_t size = 0;
@@ -323,8 +353,10 @@ bool UIElement_Text::SelectFontByKey(int which, std::uint32_t key, bool rechoose
 {
     TextFormat& format = m_formats[which];
     if (rechoose) {
-        if (format.fontMode == 1) key = format.fontChoice;
-        else if (format.fontMode != 3) return false;
+        if (format.fontMode == 1)
+            key = format.fontChoice;
+        else if (format.fontMode != 3)
+            return false;
     }
     PropertyValue map, element;
     PropertyCollection* collection = nullptr;
@@ -343,8 +375,10 @@ bool UIElement_Text::SelectColourByIndex(int which, std::uint32_t index, bool re
 {
     TextFormat& format = m_formats[which];
     if (rechoose) {
-        if (format.colourMode == 0) index = format.colourChoice;
-        else if (format.colourMode != 3) return false;
+        if (format.colourMode == 0)
+            index = format.colourChoice;
+        else if (format.colourMode != 3)
+            return false;
     }
     PropertyValue list, element;
     std::uint32_t size = 0;
@@ -360,8 +394,10 @@ bool UIElement_Text::SelectColourByKey(int which, std::uint32_t key, bool rechoo
 {
     TextFormat& format = m_formats[which];
     if (rechoose) {
-        if (format.colourMode == 1) key = format.colourChoice;
-        else if (format.colourMode != 3) return false;
+        if (format.colourMode == 1)
+            key = format.colourChoice;
+        else if (format.colourMode != 3)
+            return false;
     }
     PropertyValue map, element;
     PropertyCollection* collection = nullptr;
@@ -392,20 +428,24 @@ bool UIElement_Text::SetColour(const FloatColour& colour, bool reformat)
 
 bool UIElement_Text::SetFontKey(std::uint32_t key, bool reformat)
 {
-    for (TextFormat& f : m_formats) f.fontReformat = 0;
+    for (TextFormat& f : m_formats)
+        f.fontReformat = 0;
     SetEnumProperty(textprop::kFontKey0, key);
     SetEnumProperty(textprop::kFontKey1, key);
-    for (TextFormat& f : m_formats) f.fontReformat = 255;
+    for (TextFormat& f : m_formats)
+        f.fontReformat = 255;
     if (reformat) Reformat();
     return true;
 }
 
 bool UIElement_Text::SetColourKey(std::uint32_t key, bool reformat)
 {
-    for (TextFormat& f : m_formats) f.colourReformat = 0;
+    for (TextFormat& f : m_formats)
+        f.colourReformat = 0;
     SetEnumProperty(textprop::kColourKey0, key);
     SetEnumProperty(textprop::kColourKey1, key);
-    for (TextFormat& f : m_formats) f.colourReformat = 255;
+    for (TextFormat& f : m_formats)
+        f.colourReformat = 255;
     if (reformat) Reformat();
     return true;
 }
@@ -416,9 +456,7 @@ bool UIElement_Text::ApplyFormatProperty(const PropertyValue& value, bool& refor
     std::uint32_t word = 0;
     switch (id) {
     case textprop::kFontList0:
-    case textprop::kFontList1:
-        reformat |= SelectFontByIndex(0, 0, true) | SelectFontByIndex(1, 0, true);
-        return true;
+    case textprop::kFontList1: reformat |= SelectFontByIndex(0, 0, true) | SelectFontByIndex(1, 0, true); return true;
     case textprop::kFontMap0:
     case textprop::kFontMap1:
         reformat |= SelectFontByKey(0, textprop::kFont0, true) | SelectFontByKey(1, textprop::kFont0, true);
@@ -494,8 +532,10 @@ void UIElement_Text::ApplyProperty(const PropertyValue& value)
     case textprop::kText: {
         StringInfo text;
         value.GetStringInfo(text);
-        if (text.IsLiteral() || text.GetToken() != 0 || text.GetTable() != kInvalidDID) SetTextContent(text);
-        else ResetContent();
+        if (text.IsLiteral() || text.GetToken() != 0 || text.GetTable() != kInvalidDID)
+            SetTextContent(text);
+        else
+            ResetContent();
         break;
     }
     case textprop::kSuffix: {
@@ -521,15 +561,30 @@ void UIElement_Text::ApplyProperty(const PropertyValue& value)
         value.GetBool(on);
         m_store.SetTrimOldest(on);
         break;
-    case textprop::kEditable: value.GetBool(on); SetEditable(on); break;
-    case textprop::kSingleLine: value.GetBool(on); SetSingleLine(on); break;
-    case textprop::kSelectable: value.GetBool(on); SetSelectable(on); break;
+    case textprop::kEditable:
+        value.GetBool(on);
+        SetEditable(on);
+        break;
+    case textprop::kSingleLine:
+        value.GetBool(on);
+        SetSingleLine(on);
+        break;
+    case textprop::kSelectable:
+        value.GetBool(on);
+        SetSelectable(on);
+        break;
     case textprop::kNoComposition: flag(kNoCompositionBit); break;
-    case textprop::kOutline: flag(kOutlineBit); Invalidate(); break;
+    case textprop::kOutline:
+        flag(kOutlineBit);
+        Invalidate();
+        break;
     case textprop::kReleaseOn145: flag(kRelease145Bit); break;
     case textprop::kReleaseOn162: flag(kRelease162Bit); break;
     case textprop::kNotifyInserted: flag(kNotifyInsertedBit); break;
-    case textprop::kKeepTrailing: flag(kKeepTrailingBit); MarkLayoutPending(); break;
+    case textprop::kKeepTrailing:
+        flag(kKeepTrailingBit);
+        MarkLayoutPending();
+        break;
     case textprop::kHAlign:
         if (ReadNumber(value, number)) m_hAlign = static_cast<std::uint32_t>(number);
         MarkLayoutPending();
@@ -565,8 +620,7 @@ void UIElement_Text::ApplyProperty(const PropertyValue& value)
 void UIElement_Text::CopyStateFrom(UIElement& old)
 {
     UIElement_Scrollable::CopyStateFrom(old);
-    if (UIElement* text = old.IsA(kClassNumber))
-        SetLiteralText(static_cast<UIElement_Text*>(text)->GetMarkupText());
+    if (UIElement* text = old.IsA(kClassNumber)) SetLiteralText(static_cast<UIElement_Text*>(text)->GetMarkupText());
 }
 
 void UIElement_Text::SetSize(std::int32_t width, std::int32_t height)
@@ -608,9 +662,15 @@ void UIElement_Text::MarkLayoutPending()
     Invalidate();
 }
 
-void UIElement_Text::OnScrolled() { MarkLayoutPending(); }
+void UIElement_Text::OnScrolled()
+{
+    MarkLayoutPending();
+}
 
-float UIElement_Text::SpacingFactor() const { return std::max(0.0f, m_baseSpacing + m_extraSpacing); }
+float UIElement_Text::SpacingFactor() const
+{
+    return std::max(0.0f, m_baseSpacing + m_extraSpacing);
+}
 
 void UIElement_Text::ClampMargins()
 {
@@ -628,8 +688,8 @@ void UIElement_Text::LayoutLines()
     if ((m_state & kLayoutPendingBit) == 0) return;
     const IntRect rect = GetRect();
     const std::int32_t available = Width(rect) - m_left - m_right;
-    const TextLayoutResult result = m_store.Layout(available, (m_state & kSingleLineBit) != 0, SpacingFactor(),
-                                                   (m_state & kKeepTrailingBit) != 0);
+    const TextLayoutResult result =
+        m_store.Layout(available, (m_state & kSingleLineBit) != 0, SpacingFactor(), (m_state & kKeepTrailingBit) != 0);
     std::int32_t width = result.widest + m_left + m_right, height = result.total + m_top + m_bottom;
     if ((m_state & kTruncationBit) != 0) {
         UpdateTruncation(width, height);
@@ -647,11 +707,11 @@ std::int32_t UIElement_Text::GetLineOffset(std::int32_t extent, bool horizontal)
 {
     const std::int32_t client = horizontal ? GetWidth() : GetHeight();
     const std::int32_t content = horizontal ? GetContentWidth() : GetContentHeight();
-    const std::int32_t available =
-        std::max(client, content) - (horizontal ? m_left + m_right : m_top + m_bottom);
+    const std::int32_t available = std::max(client, content) - (horizontal ? m_left + m_right : m_top + m_bottom);
     const std::uint32_t alignment = horizontal ? m_hAlign : m_vAlign;
     std::int32_t offset = 0;
-    if (alignment == 1 || alignment == 4) offset = available - extent;
+    if (alignment == 1 || alignment == 4)
+        offset = available - extent;
     else if (alignment == 3)
         offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(available) / 2u -
                                            static_cast<std::uint32_t>(extent) / 2u);
@@ -856,7 +916,8 @@ bool UIElement_Text::IsPositionVisible(std::uint32_t index)
     if (!m_store.PositionOfChar(index, x, y)) return false;
     if ((m_state & kSingleLineBit) != 0)
         return x >= GetScrollX() && GetScrollX() + GetWidth() - m_right - m_left >= x + 2;
-    const std::int32_t fontHeight = m_formats[0].style.font ? static_cast<std::int32_t>(m_formats[0].style.font->lineHeight) : 0;
+    const std::int32_t fontHeight =
+        m_formats[0].style.font ? static_cast<std::int32_t>(m_formats[0].style.font->lineHeight) : 0;
     const std::int32_t h = std::min(fontHeight, GetHeight());
     return y >= GetScrollY() && GetScrollY() + GetHeight() >= y + h;
 }
@@ -945,9 +1006,12 @@ int UIElement_Text::HandleMessage(UIMessage& message)
             StringInfo text;
             text.SetLiteral(GetLinkText(link), true);
             const auto argument = static_cast<std::int32_t>(message.param1);
-            if (message.type == kMsgLinkClicked) link->OnClick(argument, text);
-            else if (message.type == kMsgLinkPressed) link->OnPress(argument, text);
-            else if (link->WantsHoverNotices() && (m_state & kLinkNoticesBit) != 0) link->OnHover(argument, text);
+            if (message.type == kMsgLinkClicked)
+                link->OnClick(argument, text);
+            else if (message.type == kMsgLinkPressed)
+                link->OnPress(argument, text);
+            else if (link->WantsHoverNotices() && (m_state & kLinkNoticesBit) != 0)
+                link->OnHover(argument, text);
             break;
         }
         case kMsgInputAction:
@@ -996,7 +1060,10 @@ void UIElement_Text::InvalidateCaret()
     InvalidateRelative(local);
 }
 
-void UIElement_Text::NoteCaretMoved() { m_lastCaretMove = GetUITextHost().Now(); }
+void UIElement_Text::NoteCaretMoved()
+{
+    m_lastCaretMove = GetUITextHost().Now();
+}
 
 void UIElement_Text::OnFocusChanged(bool gained)
 {
@@ -1092,7 +1159,10 @@ bool UIElement_Text::OnInputUp(std::int32_t x, std::int32_t y, std::uint32_t act
 
 // ---------------------------------------------------------------- drawing
 
-std::uint64_t UIElement_Text::GetDrawnGlyphCount() { return g_drawnGlyphs; }
+std::uint64_t UIElement_Text::GetDrawnGlyphCount()
+{
+    return g_drawnGlyphs;
+}
 
 void UIElement_Text::DrawContent(const IntRect& origin, const IntRect& bounds, const std::vector<IntRect>& pieces,
                                  UIDrawContext* context)
@@ -1104,7 +1174,8 @@ void UIElement_Text::DrawContent(const IntRect& origin, const IntRect& bounds, c
     std::unique_ptr<RegionTextTarget> region;
     if (canvas != nullptr) region = std::make_unique<RegionTextTarget>(*canvas);
     TextDrawTarget& target = region != nullptr ? static_cast<TextDrawTarget&>(*region) : counting;
-    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) DrawText(origin, *it, target);
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+        DrawText(origin, *it, target);
 }
 
 void UIElement_Text::DrawText(const IntRect& origin, const IntRect& area, TextDrawTarget& target)
@@ -1126,7 +1197,8 @@ void UIElement_Text::DrawText(const IntRect& origin, const IntRect& area, TextDr
     bool caretNoted = false;
     const std::int32_t fontHeight =
         m_formats[0].style.font ? static_cast<std::int32_t>(m_formats[0].style.font->lineHeight) : 0;
-    const std::int32_t blockTop = GetLineOffset(std::max(GetContentHeight() - m_top - m_bottom, fontHeight), false) + y0;
+    const std::int32_t blockTop =
+        GetLineOffset(std::max(GetContentHeight() - m_top - m_bottom, fontHeight), false) + y0;
     auto lineOffset = [&](std::uint32_t line) {
         const std::int32_t width =
             static_cast<std::int32_t>(line) == m_truncatedLine && truncated ? m_truncatedWidth : lines[line].width;
@@ -1217,9 +1289,10 @@ void UIElement_Text::DrawText(const IntRect& origin, const IntRect& area, TextDr
     if (m_focused && IsEditable() && (m_state & kCaretShownBit) != 0) {
         if (caretHeight == 0) caretHeight = fontHeight;
         target.Fill(SurfaceRect{caretX, caretTop, caretX + 1, caretTop + caretHeight}, m_formats[0].style.topColour);
-        m_caretRect = IntRect{caretX + area.left - origin.left + GetScreenX(), caretTop + area.top - origin.top + GetScreenY(),
-                              caretX + area.left - origin.left + GetScreenX(),
-                              caretTop + area.top - origin.top + GetScreenY() + caretHeight - 1};
+        m_caretRect =
+            IntRect{caretX + area.left - origin.left + GetScreenX(), caretTop + area.top - origin.top + GetScreenY(),
+                    caretX + area.left - origin.left + GetScreenX(),
+                    caretTop + area.top - origin.top + GetScreenY() + caretHeight - 1};
         GetUITextHost().MoveImeWindow(*this, m_caretRect.left, m_caretRect.top);
     }
     target.End();

@@ -35,8 +35,7 @@ enum EditAction : std::uint32_t {
 
 bool UIElement_Text::SetCaret(std::uint32_t position, std::uint32_t mode)
 {
-    const bool extend =
-        mode == 1 || (mode == 0 && ((m_state & kDraggingBit) != 0 || GetUITextHost().IsShiftDown()));
+    const bool extend = mode == 1 || (mode == 0 && ((m_state & kDraggingBit) != 0 || GetUITextHost().IsShiftDown()));
     if (extend && (m_state & kSelectionBit) == 0 && IsSelectable()) {
         SetStateBit(kSelectionBit, true);
         m_anchor = m_selectionEnd = m_caret;
@@ -117,7 +116,8 @@ bool UIElement_Text::MoveCaret(std::uint32_t code)
     case 1: target = m_store.Count(); break;
     case 2: target = hasLine ? m_store.GetLines()[line].firstIndex : 0; break;
     case 3:
-        target = hasLine && line + 1 < m_store.LineCount() ? m_store.GetLines()[line + 1].firstIndex - 1 : m_store.Count();
+        target =
+            hasLine && line + 1 < m_store.LineCount() ? m_store.GetLines()[line + 1].firstIndex - 1 : m_store.Count();
         break;
     case 4:
     case 5:
@@ -156,19 +156,26 @@ bool UIElement_Text::DeleteRange(std::uint32_t from, std::uint32_t to, bool keep
         }
     }
     const std::uint32_t removed = m_store.Remove(from, to);
-    if (to < m_caret) m_caret -= removed;
-    else if (from < m_caret) m_caret = from;
+    if (to < m_caret)
+        m_caret -= removed;
+    else if (from < m_caret)
+        m_caret = from;
     MarkLayoutPending();
     if (remember) {
         LayoutLines();
         const std::int32_t content = single ? GetContentWidth() : GetContentHeight();
-        if (single) SetScrollPosition(content - distance, GetScrollY());
-        else SetScrollPosition(GetScrollX(), content - distance);
+        if (single)
+            SetScrollPosition(content - distance, GetScrollY());
+        else
+            SetScrollPosition(GetScrollX(), content - distance);
     }
     return true;
 }
 
-bool UIElement_Text::DeleteForward() { return DeleteRange(m_caret, m_caret + 1, false); }
+bool UIElement_Text::DeleteForward()
+{
+    return DeleteRange(m_caret, m_caret + 1, false);
+}
 
 bool UIElement_Text::DeleteSelection()
 {
@@ -210,12 +217,16 @@ bool UIElement_Text::Paste()
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
         unified.push_back(text[i]);
     }
-    for (char16_t c : unified) OnTextCharacter(c);
+    for (char16_t c : unified)
+        OnTextCharacter(c);
     if (!IsPositionVisible(m_caret)) EnsurePositionVisible(m_caret);
     return true;
 }
 
-void UIElement_Text::OnTextCharacter(char16_t character) { TypeCharacter(character); }
+void UIElement_Text::OnTextCharacter(char16_t character)
+{
+    TypeCharacter(character);
+}
 
 bool UIElement_Text::TypeCharacter(char16_t c)
 {
@@ -250,13 +261,16 @@ bool UIElement_Text::HandleEditingAction(std::uint32_t action)
     case kLineStart: MoveCaret(2); return true;
     case kDelete:
         if (!IsEditable()) return false;
-        if (HasSelection()) DeleteSelection();
-        else DeleteForward();
+        if (HasSelection())
+            DeleteSelection();
+        else
+            DeleteForward();
         return true;
     case kTextEnd: MoveCaret(1); return true;
     case kBackspace:
         if (!IsEditable()) return false;
-        if (HasSelection()) DeleteSelection();
+        if (HasSelection())
+            DeleteSelection();
         else if (m_caret != 0) {
             MoveCaret(8);
             DeleteForward();
@@ -351,8 +365,10 @@ bool UIElement_Text::UpdateComposition(const RefWString& text, std::int32_t offs
     // The composition is the player's own text: "<" stays a character.
     std::u16string escaped;
     for (std::uint32_t i = 0; i < text.Length(); ++i) {
-        if (text[i] == u'<') escaped += u"<<>";
-        else escaped.push_back(text[i]);
+        if (text[i] == u'<')
+            escaped += u"<<>";
+        else
+            escaped.push_back(text[i]);
     }
     InsertFormattedText(RefWString::FromChars(escaped.data(), static_cast<std::uint32_t>(escaped.size())), m_formats[0],
                         m_formats[1], kComposition);
@@ -375,7 +391,8 @@ void UIElement_Text::EndComposition(bool commit)
         SetCaret(from, 2);
         SetStateBit(kCompositionBit, false);
         if (commit && !text.IsEmpty() && !GetUITextHost().IsControlDown())
-            for (std::uint32_t i = 0; i < text.Length(); ++i) OnTextCharacter(text[i]);
+            for (std::uint32_t i = 0; i < text.Length(); ++i)
+                OnTextCharacter(text[i]);
         MarkLayoutPending();
     }
     SetStateBit(kCompositionBit, false);

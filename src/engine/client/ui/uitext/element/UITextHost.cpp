@@ -1,7 +1,7 @@
 #include "engine/client/ui/uitext/element/UITextHost.h"
 
-#include <string>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "core/time/Clock.h"
@@ -59,9 +59,15 @@ RefWString Sanitised(const std::u16string& text)
 
 } // namespace
 
-double UITextHost::Now() const { return GetCurrentTimeSeconds(); }
+double UITextHost::Now() const
+{
+    return GetCurrentTimeSeconds();
+}
 
-bool UITextHost::HasInputManager() const { return CInputManager::Get().IsInitialized(); }
+bool UITextHost::HasInputManager() const
+{
+    return CInputManager::Get().IsInitialized();
+}
 
 double UITextHost::CaretBlinkTime() const
 {
@@ -99,9 +105,15 @@ void UITextHost::DeactivateInputMap(std::uint32_t map, const void* owner)
     if (HasInputManager()) CInputManager::Get().DeactivateInputMap(map, owner);
 }
 
-bool UITextHost::IsShiftDown() const { return HasInputManager() && CInputManager::Get().IsLeftShiftDown(); }
+bool UITextHost::IsShiftDown() const
+{
+    return HasInputManager() && CInputManager::Get().IsLeftShiftDown();
+}
 
-bool UITextHost::IsControlDown() const { return HasInputManager() && CInputManager::Get().IsLeftControlDown(); }
+bool UITextHost::IsControlDown() const
+{
+    return HasInputManager() && CInputManager::Get().IsLeftControlDown();
+}
 
 bool UITextHost::FireUIAction(std::uint32_t action)
 {
@@ -138,6 +150,12 @@ bool UITextHost::GetClipboardText(RefWString& text)
     return true;
 }
 
-UITextHost& GetUITextHost() { return g_host != nullptr ? *g_host : g_defaultHost; }
+UITextHost& GetUITextHost()
+{
+    return g_host != nullptr ? *g_host : g_defaultHost;
+}
 
-void SetUITextHost(UITextHost* host) { g_host = host; }
+void SetUITextHost(UITextHost* host)
+{
+    g_host = host;
+}
