@@ -50,9 +50,6 @@ std::u16string Plain(const RefWString& text);
 
 namespace texttest {
 
-// Defines the properties of the text element classes in the installed master table.
-void AddTextProperties();
-
 // A host with a settable clock, modifier keys and clipboard; records input maps, listeners and
 // fired UI actions.
 class FakeTextHost final : public UITextHost {

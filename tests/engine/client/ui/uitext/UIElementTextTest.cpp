@@ -10,12 +10,53 @@
 #include "engine/client/ui/uitext/element/TextDrawTarget.h"
 #include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 
 using texttest::kGlyphWidth;
 using texttest::kLineHeight;
 using texttest::Plain;
 
 namespace {
+
+// The properties of the text element classes, in the installed master table.
+void AddTextProperties()
+{
+    MasterProperty* table = MasterProperty::Get();
+    if (table == nullptr) return;
+    struct Entry {
+        PropertyID id;
+        PropertyType type;
+    };
+    const Entry entries[] = {
+        {112, PropertyType::StringInfo}, {1063, PropertyType::StringInfo}, {199, PropertyType::Int},
+        {758, PropertyType::Int},        {516, PropertyType::Bool},        {759, PropertyType::Bool},
+        {843, PropertyType::Bool},       {1687, PropertyType::Bool},       {1064, PropertyType::Bool},
+        {1689, PropertyType::Bool},      {674, PropertyType::Bool},        {1452, PropertyType::Bool},
+        {757, PropertyType::Bool},       {1884, PropertyType::Bool},       {675, PropertyType::Int},
+        {844, PropertyType::Int},        {1310, PropertyType::Int},        {372, PropertyType::Int},
+        {1144, PropertyType::Int},       {842, PropertyType::Int},         {1882, PropertyType::Float},
+        {1688, PropertyType::Color},     {290, PropertyType::Int},         {443, PropertyType::Bool},
+        {1062, PropertyType::UInt32},    {1769, PropertyType::UInt32},     {1146, PropertyType::UInt32},
+        {1768, PropertyType::Color},     {1145, PropertyType::Color},      {1615, PropertyType::Bool},
+        {1451, PropertyType::Bool},      {1061, PropertyType::Bool},       {1834, PropertyType::Bool},
+        {1311, PropertyType::Bool},      {1066, PropertyType::Bool},       {38, PropertyType::Bool},
+        {760, PropertyType::Bool},       {1960, PropertyType::Bool},       {114, PropertyType::Bool},
+        {2837, PropertyType::Bool},      {113, PropertyType::Bool},        {1454, PropertyType::Float},
+        {200, PropertyType::Float},      {676, PropertyType::Enum},        {107, PropertyType::Bool},
+        {106, PropertyType::Bool},       {1684, PropertyType::Bool},       {438, PropertyType::Bool},
+        {1446, PropertyType::Bool},      {832, PropertyType::Bool},        {970, PropertyType::Bool},
+        {753, PropertyType::Bool},       {1376, PropertyType::Bool},       {1760, PropertyType::Float},
+        {1759, PropertyType::Float},     {752, PropertyType::Int},         {587, PropertyType::Int},
+        {672, PropertyType::Int},        {969, PropertyType::Bool},        {1057, PropertyType::Float},
+        {30, PropertyType::Float},       {1305, PropertyType::Bool},       {286, PropertyType::Enum},
+        {754, PropertyType::Enum},       {1306, PropertyType::Enum},       {439, PropertyType::Enum},
+        {1823, PropertyType::Bool},      {368, PropertyType::Bool},        {1377, PropertyType::Bool},
+    };
+    for (const Entry& e : entries)
+        if (table->FindDefinition(e.id) == nullptr) table->AddDefinition(proptest::MakeDefinition(e.id, e.type));
+}
+
 
 // Records the messages an element sends.
 class MessageLog final : public UIElementObserver {
@@ -44,7 +85,7 @@ class TextElementTest : public ::testing::Test {
 protected:
     TextElementTest() : m_font(texttest::MakeFixedFont())
     {
-        texttest::AddTextProperties();
+        AddTextProperties();
         RegisterTextElementClasses(m_world.Manager());
     }
     ~TextElementTest() override
