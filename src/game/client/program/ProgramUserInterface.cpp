@@ -11,6 +11,10 @@
 #include "engine/client/ui/uiinput/UIWindowStack.h"
 #include "engine/client/ui/uipreference/UIPreference.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
+#include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"
+#include "engine/client/ui/uitext/element/UITextElementClasses.h"
+#include "engine/client/ui/uitext/richtext/TextLink.h"
+#include "engine/shared/database/DBAccess.h"
 #include "game/client/program/UIScriptHost.h"
 #include "shell/device/DeviceNeighbours.h"
 #include "shell/device/UIPreferenceRegistry.h"
@@ -41,10 +45,52 @@ public:
 
 namespace {
 
-// Until the game's screens land, the first screen is an empty framework of its own.
+// The layout the first screen shows: the layout map's entry under this key, when the data has one.
+constexpr std::uint32_t kFirstScreenLayoutKey = 1;
+
+void CountTextClasses(UIElement& element, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
+{
+    ++all;
+    if (element.IsA(UIElement_Text::kClassNumber) != nullptr) ++texts;
+    if (element.IsA(UIElement_Button::kClassNumber) != nullptr) ++buttons;
+    if (element.IsA(UIElement_ScrollBar::kClassNumber) != nullptr) ++bars;
+    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        CountTextClasses(*child, all, texts, buttons, bars);
+}
+
+// Until the game's screens land, the first screen is a framework of its own that builds the
+// top-level elements of its layout.
+class UIProgramFirstScreen final : public UIMainFramework {
+public:
+    UIProgramFirstScreen()
+    {
+        DID did = InvalidDID;
+        LookupMappedDID(did, kFirstScreenLayoutKey, kLayoutMapSelector);
+        LayoutDesc* layout = did != InvalidDID ? LoadLayout(did) : nullptr;
+        if (layout == nullptr) {
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "UIMainFramework: the first screen has no layout (layout 0x%08X of key %u)\n", did,
+                             kFirstScreenLayoutKey);
+            return;
+        }
+        std::vector<UIElementID> ids;
+        for (auto it = layout->elements.Begin(); it != layout->elements.End(); ++it)
+            ids.push_back(it.GetNode()->key);
+        layout->Release();
+        unsigned all = 0, texts = 0, buttons = 0, bars = 0;
+        for (UIElementID id : ids)
+            if (UIElement* element = CreateElementFromLayout(did, id))
+                CountTextClasses(*element, all, texts, buttons, bars);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "UIMainFramework: the first screen built layout 0x%08X: %u elements, %u texts (%u buttons, "
+                         "%u scroll bars)\n",
+                         did, all, texts, buttons, bars);
+    }
+};
+
 UIMainFramework* MakeFirstScreen()
 {
-    return new UIMainFramework();
+    return new UIProgramFirstScreen();
 }
 
 } // namespace
@@ -69,6 +115,9 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
     folder = cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
     m_skins->SetUserFolder(RefString(folder.c_str()));
     manager.SetSkinHooks(m_skins.get());
+    manager.AddElementClassRegistrar(&RegisterTextElementClasses);
+    // Links in texts; the game's own tag handler replaces it when the game layer brings one.
+    RegisterTextTagHandler(&BuiltInTextTagHandler());
 }
 
 void ProgramUserInterface::Start(UIElementManager& manager)
@@ -82,6 +131,12 @@ void ProgramUserInterface::Start(UIElementManager& manager)
                          static_cast<unsigned>(m_skins->GetBaseMappings().Count()),
                          static_cast<unsigned>(m_skins->GetLoadedUserSkinCount()), m_skins->GetUserFolder().CStr());
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UIElementManager: layouts make text elements (class 16: %s), scroll bars (5: %s) and buttons "
+                     "(9: %s)\n",
+                     manager.FindFactory(16) != nullptr ? "yes" : "no",
+                     manager.FindFactory(5) != nullptr ? "yes" : "no",
+                     manager.FindFactory(9) != nullptr ? "yes" : "no");
     m_input = std::make_unique<UIInputConnection>(manager, CInputManager::Get());
     m_hook = std::make_unique<UIProgramCursorHook>(m_input->Router());
     GetDeviceNeighbours().uiInputHook = m_hook.get();
@@ -126,6 +181,10 @@ void ProgramUserInterface::Stop()
     }
     m_screens.reset();
     m_notices.reset();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIElement_Text: text drawn %llu times (%llu glyphs)\n",
+                     static_cast<unsigned long long>(UIElement_Text::GetDrawnTextCount()),
+                     static_cast<unsigned long long>(UIElement_Text::GetDrawnGlyphCount()));
+    UnregisterTextTagHandler(&BuiltInTextTagHandler());
     m_scriptHost.reset();
     ClearUIScreenFactories();
     ClientPreferenceItems::Unregister();

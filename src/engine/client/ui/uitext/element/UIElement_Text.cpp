@@ -25,6 +25,7 @@ constexpr char kTruncatedTooltip[] = "ID_Truncated_Tooltip";
 
 PendingTextLoadCheck g_loadCheck = nullptr;
 std::uint64_t g_drawnGlyphs = 0;
+std::uint64_t g_drawnTexts = 0;
 
 FloatColour ToFloat(const Color& c)
 {
@@ -1164,6 +1165,11 @@ std::uint64_t UIElement_Text::GetDrawnGlyphCount()
     return g_drawnGlyphs;
 }
 
+std::uint64_t UIElement_Text::GetDrawnTextCount()
+{
+    return g_drawnTexts;
+}
+
 void UIElement_Text::DrawContent(const IntRect& origin, const IntRect& bounds, const std::vector<IntRect>& pieces,
                                  UIDrawContext* context)
 {
@@ -1189,6 +1195,7 @@ void UIElement_Text::DrawText(const IntRect& origin, const IntRect& area, TextDr
     std::uint32_t outline = 0xFF000000u;
     if (GetVector4Property(textprop::kOutlineColour, outlineColour)) outline = PackTextColour(ToFloat(outlineColour));
     if (!target.Begin(area.left, area.top, Width(area), Height(area))) return;
+    ++g_drawnTexts;
 
     const std::uint32_t selFrom = HasSelection() ? std::min(m_anchor, m_selectionEnd) : 0;
     const std::uint32_t selTo = HasSelection() ? std::max(m_anchor, m_selectionEnd) : 0;

@@ -219,7 +219,9 @@ public:
     // --- Drawing ------------------------------------------------------------------------------------------------
     // origin: the element in target coordinates; area: the piece to redraw (inclusive).
     void DrawText(const IntRect& origin, const IntRect& area, TextDrawTarget& target);
+    // Over the process: glyphs drawn, and text areas drawn (headless too, where nothing is painted).
     static std::uint64_t GetDrawnGlyphCount();
+    static std::uint64_t GetDrawnTextCount();
 
     // --- Caret, selection, editing ------------------------------------------------------------------------
     // Modes: 0 move (extending while a drag selection runs or Shift is held), 1 extend, 2 move and
