@@ -64,9 +64,11 @@ public:
     bool emitted = false;
     bool lastWasBreak = false;
 
-    void Emit(char16_t code, const RefWString& tag = RefWString())
+    // Built in place: the parser runs over every text the UI shows.
+    void Emit(char16_t code, const RefWString* tag = nullptr)
     {
-        TextStyle style;
+        TextChar& c = out.emplace_back();
+        TextStyle& style = c.style;
         if (link) {
             style.font = format1.font;
             style.flags = format1.flags;
@@ -75,6 +77,7 @@ public:
                 style.SetColour(colour);
             else
                 style.SetColours(format1.topColour, current.bottomColour);
+            c.link = link;
         } else {
             style.font = format0.font;
             style.flags = current.flags;
@@ -85,7 +88,9 @@ public:
             style.flags |= TextStyle::kIndented;
             style.indent = pendingIndent;
         }
-        out.push_back(TextChar::Make(style, code, link.Get(), tag));
+        c.code = code;
+        if (tag != nullptr) c.tag = *tag;
+        c.MeasureGlyph();
         pendingFlags = 0;
         pendingIndented = false;
         pendingIndent = 0;
@@ -106,7 +111,8 @@ public:
         const bool inList = (current.flags & TextStyle::kListItem) != 0;
         bool broke = false;
         if (!(inList && (!emitted || lastWasBreak))) {
-            Emit(u'\n', RefWString::FromChars(tag.data(), static_cast<std::uint32_t>(tag.size())));
+            const RefWString text = RefWString::FromChars(tag.data(), static_cast<std::uint32_t>(tag.size()));
+            Emit(u'\n', &text);
             broke = true;
         }
         pendingFlags |= TextStyle::kParagraph;

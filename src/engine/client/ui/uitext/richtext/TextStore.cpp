@@ -59,18 +59,25 @@ TextChar TextChar::Make(const TextStyle& style, char16_t code, TextLink* link, c
     c.code = code;
     c.link = TextLinkRef(link);
     c.tag = tag;
-    if (Font* font = style.font.Get()) {
-        c.height = ClampByte(static_cast<std::int32_t>(std::min<std::uint32_t>(font->lineHeight, 255)));
-        if (code != 0 && code != u'\n') {
-            if (const GlyphRecord* glyph = font->FindGlyph(code)) {
-                c.advance = glyph->width;
-                c.leftBearing = glyph->leftBearing;
-                c.rightBearing = glyph->rightBearing;
-                c.width = ClampByte(std::int32_t{glyph->width} + glyph->leftBearing + glyph->rightBearing);
-            }
-        }
-    }
+    c.MeasureGlyph();
     return c;
+}
+
+void TextChar::MeasureGlyph()
+{
+    advance = 0;
+    leftBearing = rightBearing = 0;
+    width = height = 0;
+    Font* font = style.font.Get();
+    if (font == nullptr) return;
+    height = ClampByte(static_cast<std::int32_t>(std::min<std::uint32_t>(font->lineHeight, 255)));
+    if (code == 0 || code == u'\n') return;
+    if (const GlyphRecord* glyph = font->FindGlyph(code)) {
+        advance = glyph->width;
+        leftBearing = glyph->leftBearing;
+        rightBearing = glyph->rightBearing;
+        width = ClampByte(std::int32_t{glyph->width} + glyph->leftBearing + glyph->rightBearing);
+    }
 }
 
 std::int32_t TextChar::Ascent() const

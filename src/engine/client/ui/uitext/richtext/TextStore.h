@@ -86,6 +86,8 @@ struct TextChar {
     // Takes a font reference and the glyph's metrics (none for holders and line breaks, which
     // keep the font's height).
     static TextChar Make(const TextStyle& style, char16_t code, TextLink* link, const RefWString& tag);
+    // The metrics of the code in the style's font.
+    void MeasureGlyph();
     std::int32_t Ascent() const;
     bool IsComposition() const { return (style.flags & TextStyle::kComposition) != 0; }
 };
