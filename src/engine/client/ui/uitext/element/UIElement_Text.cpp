@@ -457,11 +457,21 @@ bool UIElement_Text::ApplyFormatProperty(const PropertyValue& value, bool& refor
     std::uint32_t word = 0;
     switch (id) {
     case textprop::kFontList0:
-    case textprop::kFontList1: reformat |= SelectFontByIndex(0, 0, true) | SelectFontByIndex(1, 0, true); return true;
-    case textprop::kFontMap0:
-    case textprop::kFontMap1:
-        reformat |= SelectFontByKey(0, textprop::kFont0, true) | SelectFontByKey(1, textprop::kFont0, true);
+    case textprop::kFontList1: {
+        // Both formats choose again, whatever the first answers.
+        const bool first = SelectFontByIndex(0, 0, true);
+        const bool second = SelectFontByIndex(1, 0, true);
+        reformat |= first || second;
         return true;
+    }
+    case textprop::kFontMap0:
+    case textprop::kFontMap1: {
+        // Both formats choose again, whatever the first answers.
+        const bool first = SelectFontByKey(0, textprop::kFont0, true);
+        const bool second = SelectFontByKey(1, textprop::kFont0, true);
+        reformat |= first || second;
+        return true;
+    }
     case textprop::kFontKey0:
     case textprop::kFontKey1:
         if (value.GetEnum(word)) reformat |= SelectFontByKey(id == textprop::kFontKey0 ? 0 : 1, word, false);
@@ -481,13 +491,21 @@ bool UIElement_Text::ApplyFormatProperty(const PropertyValue& value, bool& refor
         if (value.GetEnum(word)) SetFontKey(word, true);
         return true;
     case textprop::kColourList0:
-    case textprop::kColourList1:
-        reformat |= SelectColourByIndex(0, 0, true) | SelectColourByIndex(1, 0, true);
+    case textprop::kColourList1: {
+        // Both formats choose again, whatever the first answers.
+        const bool first = SelectColourByIndex(0, 0, true);
+        const bool second = SelectColourByIndex(1, 0, true);
+        reformat |= first || second;
         return true;
+    }
     case textprop::kColourMap0:
-    case textprop::kColourMap1:
-        reformat |= SelectColourByKey(0, textprop::kColour0, true) | SelectColourByKey(1, textprop::kColour0, true);
+    case textprop::kColourMap1: {
+        // Both formats choose again, whatever the first answers.
+        const bool first = SelectColourByKey(0, textprop::kColour0, true);
+        const bool second = SelectColourByKey(1, textprop::kColour0, true);
+        reformat |= first || second;
         return true;
+    }
     case textprop::kColourKey0:
     case textprop::kColourKey1:
         if (value.GetEnum(word)) reformat |= SelectColourByKey(id == textprop::kColourKey0 ? 0 : 1, word, false);
