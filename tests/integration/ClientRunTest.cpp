@@ -656,7 +656,9 @@ TEST_F(ClientRun, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText
         "UIMainFramework: the first screen built layout 0x22000001: 3 elements, 2 texts (1 buttons, 0 scroll bars)");
     // The data set carries no font, so the text and the button's label draw no glyph.
     const auto drawn = log.find("UIElement_Text: text drawn 2 times (0 glyphs)");
+    const auto dialogs = log.find("UIDialogs: dialog requests are served (none open, 0 waiting)");
     ASSERT_NE(classes, std::string::npos) << log;
+    ASSERT_NE(dialogs, std::string::npos) << log;
     ASSERT_NE(built, std::string::npos) << log;
     ASSERT_NE(drawn, std::string::npos) << log;
     EXPECT_LT(classes, built);

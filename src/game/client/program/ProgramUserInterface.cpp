@@ -5,6 +5,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
@@ -16,6 +17,7 @@
 #include "engine/client/ui/uitext/richtext/TextLink.h"
 #include "engine/shared/database/DBAccess.h"
 #include "game/client/program/UIScriptHost.h"
+#include "shell/client/UIDialogRangeCheck.h"
 #include "shell/device/DeviceNeighbours.h"
 #include "shell/device/UIPreferenceRegistry.h"
 #include "shell/prefs/Preferences.h"
@@ -41,6 +43,38 @@ public:
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "UIScreenManager: screen 0x%08X is shown (previous 0x%08X)\n", current, previous);
     }
+};
+
+// The dialog queue's ports: the client notices of opened and closed dialogs (logged until the
+// game's notice dispatch takes them), the range check of the trigger scheduler, and the calls
+// the range check makes back into the queue.
+class UIProgramDialogs final : public UIDialogServices, public UIDialogCalls {
+public:
+    UIProgramDialogs()
+    {
+        SetUIDialogServices(this);
+        SetUIDialogCalls(this);
+    }
+    ~UIProgramDialogs() override
+    {
+        CloseAllUIDialogs();
+        SetUIDialogCalls(nullptr);
+        SetUIDialogServices(nullptr);
+    }
+    void DialogOpened(std::uint32_t request) override
+    {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: notice 1, dialog %u opened\n", request);
+    }
+    void DialogClosed(std::uint32_t request, const PropertyCollection&) override
+    {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: notice 21, dialog %u closed\n", request);
+    }
+    void StartRangeCheck(std::uint64_t object, std::uint32_t request, float range) override
+    {
+        StartUIDialogRangeCheck(InstanceID(object), request, range);
+    }
+    bool IsCurrentUIDialog(std::uint32_t request) override { return ::IsCurrentUIDialog(request); }
+    void CloseUIDialog(std::uint32_t request) override { ::CloseUIDialog(request); }
 };
 
 namespace {
@@ -162,6 +196,11 @@ void ProgramUserInterface::Start(UIElementManager& manager)
                          "UIElementManager: script layout names complete as \"%s\" for \"main%%r\"\n", narrow.CStr());
     }
 
+    m_dialogs = std::make_unique<UIProgramDialogs>();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UIDialogs: dialog requests are served (%s open, %u waiting)\n", IsUIDialogOpen() ? "one" : "none",
+                     static_cast<unsigned>(GetWaitingUIDialogCount()));
+
     m_notices = std::make_unique<UIProgramScreenNotices>();
     m_screens = std::make_unique<UIScreenManager>();
     m_screens->SetNotices(m_notices.get());
@@ -179,6 +218,7 @@ void ProgramUserInterface::Stop()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIElementManager: saved the placements of %u windows\n",
                          windows);
     }
+    m_dialogs.reset();
     m_screens.reset();
     m_notices.reset();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIElement_Text: text drawn %llu times (%llu glyphs)\n",
