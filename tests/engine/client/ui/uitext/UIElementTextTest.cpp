@@ -11,6 +11,7 @@
 #include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "platform/window/WindowSystem.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
 using texttest::kGlyphWidth;
@@ -613,6 +614,20 @@ TEST_F(TextElementTest, aTextWithAVerticalBarScrollsAndTheBarFollowsTheContent)
     text->SetBoolProperty(UIElement_Scrollable::kClampScroll, false);
     text->SetScrollPosition(0, 500);
     EXPECT_EQ(text->GetScrollY(), 500);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UITextHost, clipboardTextKeepsPairsAndReplacesUnpairedSurrogates)
+{
+    UITextHost host;
+    const std::u16string stored = u"a\xD800" u"b\xDC00" u"\xD83D\xDE00";
+    ASSERT_TRUE(platform::GetWindowSystem().SetClipboardText(stored));
+    RefWString text;
+    ASSERT_TRUE(host.GetClipboardText(text));
+    EXPECT_EQ(Plain(text), u"a\xFFFD" u"b\xFFFD" u"\xD83D\xDE00");
 }
 
 } // namespace
