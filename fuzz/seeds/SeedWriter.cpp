@@ -1484,6 +1484,25 @@ void WriteDeliveredScripts()
     ResetScriptTypeRegistries();
 }
 
+void WriteRichText()
+{
+    auto utf16 = [](std::uint8_t options, const std::u16string& text) {
+        Bytes bytes{options};
+        for (char16_t c : text) {
+            bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+        return bytes;
+    };
+    Save("richtext", "markup", utf16(1 | 10 << 1, u"<b>bold</b> <i>it</i> <u>under</u><p>para<li>one<li>two</li> "
+                                                 u"<rgb=#FF0000>red</rgb><rgb=255>blue</rgb> <<>b"));
+    Save("richtext", "links", utf16(1 | 6 << 1, u"a <Item:Inst:0x10>x<\\Item> <Item:InstStr:1:Bob>b<\\Item> "
+                                               u"<Item:Data:16>c<\\Item> <Item:InstData:0x1:0x2>d<\\Item> "
+                                               u"<Item:InstEnum:0x1:Red>e<\\Item>"));
+    Save("richtext", "malformed", utf16(0 | 3 << 1, u"<rgb=12ab>x</rgb><blink><Item:Data:16x><Item::1>< <<<>>\n\n"
+                                                   u"\u4E00\u4E01\u3002(\u4E03"));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1496,6 +1515,7 @@ int main(int argc, char** argv)
     WriteDatabaseAndProperties();
     WriteInputAndCameraTables();
     WriteKeyMaps();
+    WriteRichText();
     WriteWorldData();
     WriteLandBlockLoads();
     WriteRenderRecords();

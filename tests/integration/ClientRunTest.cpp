@@ -579,9 +579,10 @@ TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndB
     const auto started = log.find("UIElementManager: the user interface started (root element 0x13 of class 14, ");
     const auto routed = log.find("UIElementManager: pointer and UI actions are routed into the element tree");
     const auto ready = log.find(": Client ready");
-    // The frame loop ran the manager's update in each of the three frames.
+    // The frame loop ran the manager's update in each of the three frames; the root and the first
+    // screen's panel, text and button go.
     const auto released =
-        log.find("UIElementManager: the user interface was released (1 elements destroyed after 3 frames)");
+        log.find("UIElementManager: the user interface was released (4 elements destroyed after 3 frames)");
     const auto cleanup = log.find("Device_WIN32::Cleanup: called.");
     ASSERT_NE(world, std::string::npos) << log;
     ASSERT_NE(ui, std::string::npos) << log;
@@ -650,6 +651,25 @@ TEST_F(ClientRun, theSkinsShouldLoadAsTheUserInterfaceStartsFromThePreferencesFo
     ASSERT_NE(loaded, std::string::npos) << loadedLine << "\n" << log;
     EXPECT_LT(started, none);
     EXPECT_LT(none, loaded);
+}
+
+TEST_F(ClientRun, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText)
+{
+    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    const std::string log = Log();
+    const auto classes = log.find(
+        "UIElementManager: layouts make text elements (class 16: yes), scroll bars (5: yes) and buttons (9: yes)");
+    const auto built = log.find(
+        "UIMainFramework: the first screen built layout 0x22000001: 3 elements, 2 texts (1 buttons, 0 scroll bars)");
+    // The data set carries no font, so the text and the button's label draw no glyph.
+    const auto drawn = log.find("UIElement_Text: text drawn 2 times (0 glyphs)");
+    const auto dialogs = log.find("UIDialogs: dialog requests are served (none open, 0 waiting)");
+    ASSERT_NE(classes, std::string::npos) << log;
+    ASSERT_NE(dialogs, std::string::npos) << log;
+    ASSERT_NE(built, std::string::npos) << log;
+    ASSERT_NE(drawn, std::string::npos) << log;
+    EXPECT_LT(classes, built);
+    EXPECT_LT(built, drawn);
 }
 
 TEST_F(ClientRun, theInputManagerShouldStartWithTheWindowAndStopAtCleanup)

@@ -5,13 +5,19 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uiinput/UIWindowStack.h"
 #include "engine/client/ui/uipreference/UIPreference.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
+#include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"
+#include "engine/client/ui/uitext/element/UITextElementClasses.h"
+#include "engine/client/ui/uitext/richtext/TextLink.h"
+#include "engine/shared/database/DBAccess.h"
 #include "game/client/program/UIScriptHost.h"
+#include "shell/client/UIDialogRangeCheck.h"
 #include "shell/device/DeviceNeighbours.h"
 #include "shell/device/UIPreferenceRegistry.h"
 #include "shell/prefs/Preferences.h"
@@ -39,12 +45,86 @@ public:
     }
 };
 
+// The dialog queue's ports: the client notices of opened and closed dialogs (logged until the
+// game's notice dispatch takes them), the range check of the trigger scheduler, and the calls
+// the range check makes back into the queue.
+class UIProgramDialogs final : public UIDialogServices, public UIDialogCalls {
+public:
+    UIProgramDialogs()
+    {
+        SetUIDialogServices(this);
+        SetUIDialogCalls(this);
+    }
+    ~UIProgramDialogs() override
+    {
+        CloseAllUIDialogs();
+        SetUIDialogCalls(nullptr);
+        SetUIDialogServices(nullptr);
+    }
+    void DialogOpened(std::uint32_t request) override
+    {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: notice 1, dialog %u opened\n", request);
+    }
+    void DialogClosed(std::uint32_t request, const PropertyCollection&) override
+    {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: notice 21, dialog %u closed\n", request);
+    }
+    void StartRangeCheck(std::uint64_t object, std::uint32_t request, float range) override
+    {
+        StartUIDialogRangeCheck(InstanceID(object), request, range);
+    }
+    bool IsCurrentUIDialog(std::uint32_t request) override { return ::IsCurrentUIDialog(request); }
+    void CloseUIDialog(std::uint32_t request) override { ::CloseUIDialog(request); }
+};
+
 namespace {
 
-// Until the game's screens land, the first screen is an empty framework of its own.
+// The layout the first screen shows: the layout map's entry under this key, when the data has one.
+constexpr std::uint32_t kFirstScreenLayoutKey = 1;
+
+void CountTextClasses(UIElement& element, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
+{
+    ++all;
+    if (element.IsA(UIElement_Text::kClassNumber) != nullptr) ++texts;
+    if (element.IsA(UIElement_Button::kClassNumber) != nullptr) ++buttons;
+    if (element.IsA(UIElement_ScrollBar::kClassNumber) != nullptr) ++bars;
+    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        CountTextClasses(*child, all, texts, buttons, bars);
+}
+
+// Until the game's screens land, the first screen is a framework of its own that builds the
+// top-level elements of its layout.
+class UIProgramFirstScreen final : public UIMainFramework {
+public:
+    UIProgramFirstScreen()
+    {
+        DID did = InvalidDID;
+        LookupMappedDID(did, kFirstScreenLayoutKey, kLayoutMapSelector);
+        LayoutDesc* layout = did != InvalidDID ? LoadLayout(did) : nullptr;
+        if (layout == nullptr) {
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "UIMainFramework: the first screen has no layout (layout 0x%08X of key %u)\n", did,
+                             kFirstScreenLayoutKey);
+            return;
+        }
+        std::vector<UIElementID> ids;
+        for (auto it = layout->elements.Begin(); it != layout->elements.End(); ++it)
+            ids.push_back(it.GetNode()->key);
+        layout->Release();
+        unsigned all = 0, texts = 0, buttons = 0, bars = 0;
+        for (UIElementID id : ids)
+            if (UIElement* element = CreateElementFromLayout(did, id))
+                CountTextClasses(*element, all, texts, buttons, bars);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "UIMainFramework: the first screen built layout 0x%08X: %u elements, %u texts (%u buttons, "
+                         "%u scroll bars)\n",
+                         did, all, texts, buttons, bars);
+    }
+};
+
 UIMainFramework* MakeFirstScreen()
 {
-    return new UIMainFramework();
+    return new UIProgramFirstScreen();
 }
 
 } // namespace
@@ -69,6 +149,9 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
     folder = cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
     m_skins->SetUserFolder(RefString(folder.c_str()));
     manager.SetSkinHooks(m_skins.get());
+    manager.AddElementClassRegistrar(&RegisterTextElementClasses);
+    // Links in texts; the game's own tag handler replaces it when the game layer brings one.
+    RegisterTextTagHandler(&BuiltInTextTagHandler());
 }
 
 void ProgramUserInterface::Start(UIElementManager& manager)
@@ -82,6 +165,12 @@ void ProgramUserInterface::Start(UIElementManager& manager)
                          static_cast<unsigned>(m_skins->GetBaseMappings().Count()),
                          static_cast<unsigned>(m_skins->GetLoadedUserSkinCount()), m_skins->GetUserFolder().CStr());
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UIElementManager: layouts make text elements (class 16: %s), scroll bars (5: %s) and buttons "
+                     "(9: %s)\n",
+                     manager.FindFactory(16) != nullptr ? "yes" : "no",
+                     manager.FindFactory(5) != nullptr ? "yes" : "no",
+                     manager.FindFactory(9) != nullptr ? "yes" : "no");
     m_input = std::make_unique<UIInputConnection>(manager, CInputManager::Get());
     m_hook = std::make_unique<UIProgramCursorHook>(m_input->Router());
     GetDeviceNeighbours().uiInputHook = m_hook.get();
@@ -107,6 +196,11 @@ void ProgramUserInterface::Start(UIElementManager& manager)
                          "UIElementManager: script layout names complete as \"%s\" for \"main%%r\"\n", narrow.CStr());
     }
 
+    m_dialogs = std::make_unique<UIProgramDialogs>();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UIDialogs: dialog requests are served (%s open, %u waiting)\n", IsUIDialogOpen() ? "one" : "none",
+                     static_cast<unsigned>(GetWaitingUIDialogCount()));
+
     m_notices = std::make_unique<UIProgramScreenNotices>();
     m_screens = std::make_unique<UIScreenManager>();
     m_screens->SetNotices(m_notices.get());
@@ -124,8 +218,13 @@ void ProgramUserInterface::Stop()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIElementManager: saved the placements of %u windows\n",
                          windows);
     }
+    m_dialogs.reset();
     m_screens.reset();
     m_notices.reset();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIElement_Text: text drawn %llu times (%llu glyphs)\n",
+                     static_cast<unsigned long long>(UIElement_Text::GetDrawnTextCount()),
+                     static_cast<unsigned long long>(UIElement_Text::GetDrawnGlyphCount()));
+    UnregisterTextTagHandler(&BuiltInTextTagHandler());
     m_scriptHost.reset();
     ClearUIScreenFactories();
     ClientPreferenceItems::Unregister();

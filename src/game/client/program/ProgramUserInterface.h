@@ -16,6 +16,7 @@ class UIProgramCursorHook;
 class UIProgramScreenNotices;
 class UISkinManager;
 class UIScriptHost;
+class UIProgramDialogs;
 
 class ProgramUserInterface {
 public:
@@ -42,5 +43,6 @@ private:
     std::unique_ptr<UIProgramScreenNotices> m_notices;
     std::unique_ptr<UIScreenManager> m_screens;
     std::unique_ptr<UIScriptHost> m_scriptHost;
+    std::unique_ptr<UIProgramDialogs> m_dialogs;
     UISaveLocations m_placements;
 };

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/serialize/SharedBuffer.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "net/message/NetMessage.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
@@ -38,6 +39,31 @@ bool Build(const std::string& directory, const std::string& name, std::uint32_t 
     const bool ok = datfiletest::BuildArchive(directory, name, files, options, &code);
     EXPECT_TRUE(ok) << name << " code " << code;
     return ok;
+}
+
+// The first screen's layout: a panel holding a text and a button.
+std::vector<std::uint8_t> FirstScreenLayout(DID did)
+{
+    auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    layout->SetDID(did);
+    auto element = [](UIElementID id, std::uint32_t type, std::int32_t x, std::int32_t y, std::int32_t w,
+                      std::int32_t h) {
+        ElementDesc desc;
+        desc.elementId = id;
+        desc.type = type;
+        desc.x = x;
+        desc.y = y;
+        desc.width = w;
+        desc.height = h;
+        return desc;
+    };
+    ElementDesc panel = element(0x10000001, 14, 0, 0, 200, 60);
+    panel.AddChild(element(0x10000002, 16, 10, 10, 120, 20));
+    panel.AddChild(element(0x10000003, 9, 10, 35, 80, 20));
+    layout->AddElement(panel);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout);
+    layout->Release();
+    return bytes;
 }
 
 } // namespace
@@ -116,8 +142,13 @@ ClientSetLayout ClientStartupLayout()
     ClientSetLayout set;
     set.languages = {kClientDefaultLanguage};
     set.languageNames = {{kClientDefaultLanguage, "English"}};
-    set.masterEntries = {{18, kTextDataMap}};
+    constexpr DID kLayoutMap = 0x28000019;
+    constexpr DID kFirstScreenLayout = 0x22000001;
+    set.masterEntries = {{18, kTextDataMap}, {4, kLayoutMap}};
     set.generalFiles.push_back(DIDMapFile(kTextDataMap, {{11, kGrammar}}));
+    set.generalFiles.push_back(DIDMapFile(kLayoutMap, {{1, kFirstScreenLayout}}));
+    // Layouts are kept in the language file.
+    set.localFiles.push_back(FileOf(kFirstScreenLayout, FirstScreenLayout(kFirstScreenLayout)));
     auto* grammar = static_cast<LanguageGrammarObject*>(LanguageGrammarObject::Create());
     grammar->SetDID(kGrammar);
     grammar->defaultRadix = 10;

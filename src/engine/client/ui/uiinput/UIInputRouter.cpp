@@ -494,7 +494,9 @@ UIElement* UIInputRouter::ShowTooltipFromLayout(const StringInfo& text, UIElemen
             textId = static_cast<UIElementID>(fromProperty);
     }
     UIElement* textElement = textId != 0 ? tooltip->FindDescendant(textId) : nullptr;
-    if (textElement != nullptr && textElement->GetClassNumber() == kTextClass) textElement->SetText(text);
+    // The text element takes its text through its text property (its SetText is its own tooltip's).
+    if (textElement != nullptr && textElement->GetClassNumber() == kTextClass)
+        textElement->SetStringInfoProperty(kTextProperty, text);
     PlaceTooltip(owner, tooltip);
     return tooltip;
 }

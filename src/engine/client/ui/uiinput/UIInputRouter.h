@@ -66,7 +66,7 @@ public:
     static constexpr std::uint32_t kTooltipIdProperty = 371, kTooltipLayoutProperty = 838,
                                    kTooltipTextElementProperty = 1449, kTooltipClosingProperty = 1827;
     static constexpr std::uint32_t kMsgTooltipClosing = 68;
-    static constexpr std::uint32_t kTextClass = 16;
+    static constexpr std::uint32_t kTextClass = 16, kTextProperty = 112;
     // Whether a drag proxy takes its element's object mode (bool, true when unset).
     static constexpr std::uint32_t kProxySameModeProperty = 2131;
 

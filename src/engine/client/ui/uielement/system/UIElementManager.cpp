@@ -157,6 +157,7 @@ bool UIElementManager::Initialize()
     ReadScreenSize(m_screenWidth, m_screenHeight);
 
     RegisterBasicElementClasses(*this);
+    for (auto registrar : m_registrars) registrar(*this);
 
     m_root = CreateDesktopRoot(nullptr);
     if (m_root == nullptr) return false;
@@ -379,6 +380,11 @@ UIElement* UIElementManager::CreateFromDesc(LayoutDesc* layout, const ElementDes
 }
 
 // ---------------------------------------------------------------- registries
+
+void UIElementManager::AddElementClassRegistrar(void (*registrar)(UIElementManager&))
+{
+    if (registrar != nullptr) m_registrars.push_back(registrar);
+}
 
 void UIElementManager::RegisterElementFactory(std::uint32_t classNumber, UIElementFactory factory)
 {

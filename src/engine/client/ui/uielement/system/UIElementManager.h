@@ -80,6 +80,9 @@ public:
 
     // --- Registries ----------------------------------------------------------------------------
     void RegisterElementFactory(std::uint32_t classNumber, UIElementFactory factory);
+    // Element classes of the libraries above this one join the start-up list: Initialize runs
+    // each registrar, in the order added, right after the basic classes.
+    void AddElementClassRegistrar(void (*registrar)(UIElementManager&));
     UIElementFactory FindFactory(std::uint32_t classNumber) const;
     UIElement* FindElementById(UIElementID id) const;
     bool IsElementRegistered(UIElementID id, const UIElement* element) const;
@@ -188,6 +191,7 @@ private:
     bool m_surfaceListDirty = false;
 
     std::unordered_map<std::uint32_t, UIElementFactory> m_factories;
+    std::vector<void (*)(UIElementManager&)> m_registrars;
     std::unordered_map<UIElementID, std::vector<UIElement*>> m_registry;
     std::unordered_map<UIElementID, std::unordered_map<std::uint32_t, EntryList>> m_subscriptions;
     std::unordered_map<std::uint32_t, EntryList> m_requests;

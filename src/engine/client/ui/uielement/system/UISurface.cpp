@@ -47,6 +47,14 @@ public:
     {
         for (const IntRect& area : areas) Clear(area);
     }
+    SurfaceRegion* GetTextRegion() override
+    {
+        UIImage* canvas = m_surface.GetCanvasImage();
+        if (canvas == nullptr || canvas->GetSurface() == nullptr) return nullptr;
+        // Glyphs are drawn straight into the canvas, which is shown anew at the end.
+        m_drawn = true;
+        return &canvas->GetSurface()->GetWholeRegion();
+    }
     void EndSurface() override
     {
         if (!m_drawn) return;

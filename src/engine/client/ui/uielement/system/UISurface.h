@@ -24,6 +24,8 @@ class UIRenderTarget;
 class UISurface;
 
 // What drawing an element asks of its surface's canvas. Areas are in surface coordinates.
+class SurfaceRegion;
+
 class UIDrawContext {
 public:
     virtual ~UIDrawContext() = default;
@@ -36,6 +38,8 @@ public:
     // there is drawn anew) and the result is shown once all elements drew.
     virtual void BeginSurface(const std::vector<IntRect>&) {}
     virtual void EndSurface() {}
+    // The pixels text is drawn into (surface coordinates), or null where there are none.
+    virtual SurfaceRegion* GetTextRegion() { return nullptr; }
 };
 
 class UISurface {

@@ -7,19 +7,6 @@
 
 namespace {
 
-bool DescribeCategory(PropertyCollection& out, std::uint32_t category)
-{
-    MasterProperty* table = MasterProperty::Get();
-    if (table == nullptr) return false;
-    PropertyIDSet ids;
-    if (!table->CollectGroup(category, ids)) return false;
-    for (auto it = ids.Begin(); it != ids.End(); ++it) {
-        PropertyValue value(it.GetNode()->key);
-        if (!value.IsBound() || !out.Set(value)) return false;
-    }
-    return true;
-}
-
 template <class T> UIElement* Make(LayoutDesc* layout, const ElementDesc& desc)
 {
     return new (std::nothrow) T(layout, desc);
@@ -42,6 +29,19 @@ UIWindowing* Windowing()
 
 } // namespace
 
+bool DescribeUIPropertyCategory(PropertyCollection& out, std::uint32_t category)
+{
+    MasterProperty* table = MasterProperty::Get();
+    if (table == nullptr) return false;
+    PropertyIDSet ids;
+    if (!table->CollectGroup(category, ids)) return false;
+    for (auto it = ids.Begin(); it != ids.End(); ++it) {
+        PropertyValue value(it.GetNode()->key);
+        if (!value.IsBound() || !out.Set(value)) return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- 14
 
 UIElement* UIElement_Type14::IsA(std::uint32_t classNumber) { return classNumber == kClassNumber ? this : nullptr; }
@@ -49,7 +49,7 @@ UIElement* UIElement_Type14::IsA(std::uint32_t classNumber) { return classNumber
 bool UIElement_Type14::DescribeProperties(PropertyCollection& out)
 {
     const bool base = UIElement::DescribeProperties(out);
-    return DescribeCategory(out, kPropertyCategory) && base;
+    return DescribeUIPropertyCategory(out, kPropertyCategory) && base;
 }
 
 UIElement* UIElement_Type14::Create(LayoutDesc* layout, const ElementDesc& desc)
@@ -67,7 +67,7 @@ UIElement* UIElement_RadioGroup::IsA(std::uint32_t classNumber)
 bool UIElement_RadioGroup::DescribeProperties(PropertyCollection& out)
 {
     const bool base = UIElement::DescribeProperties(out);
-    return DescribeCategory(out, kPropertyCategory) && base;
+    return DescribeUIPropertyCategory(out, kPropertyCategory) && base;
 }
 
 void UIElement_RadioGroup::UpdateChildren()
@@ -120,7 +120,7 @@ UIElement* UIElement_MoveHandle::IsA(std::uint32_t classNumber)
 bool UIElement_MoveHandle::DescribeProperties(PropertyCollection& out)
 {
     const bool base = UIElement::DescribeProperties(out);
-    return DescribeCategory(out, kPropertyCategory) && base;
+    return DescribeUIPropertyCategory(out, kPropertyCategory) && base;
 }
 
 int UIElement_MoveHandle::HandleMessage(UIMessage& message)
@@ -169,7 +169,7 @@ UIElement* UIElement_ResizeHandle::IsA(std::uint32_t classNumber)
 bool UIElement_ResizeHandle::DescribeProperties(PropertyCollection& out)
 {
     const bool base = UIElement::DescribeProperties(out);
-    return DescribeCategory(out, kPropertyCategory) && base;
+    return DescribeUIPropertyCategory(out, kPropertyCategory) && base;
 }
 
 bool UIElement_ResizeHandle::ComputeMouseEnabled() const

@@ -88,5 +88,9 @@ private:
     bool m_dragging = false;
 };
 
+// Adds every property definition of the category of the master property table (the properties
+// an element class describes beside the UI element's own); false without a table or category.
+bool DescribeUIPropertyCategory(PropertyCollection& out, std::uint32_t category);
+
 // The factories of the basic classes, in the manager's registration order.
 void RegisterBasicElementClasses(UIElementManager& manager);

@@ -1,0 +1,161 @@
+#include "engine/client/ui/uitext/element/UITextHost.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "core/time/Clock.h"
+#include "engine/client/cinputmap/ActionEvent.h"
+#include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/cinputmap/InputCommandTable.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "platform/window/WindowSystem.h"
+
+namespace {
+
+UITextHost g_defaultHost;
+UITextHost* g_host = nullptr;
+
+constexpr std::uint32_t kUiGroupCategory = 4;
+constexpr std::uint32_t kTriggerToggle = 2;
+
+// Hands typed characters of the input manager to the element being edited.
+class CharacterBridge final : public InputListener {
+public:
+    explicit CharacterBridge(UITextCharacterSink& sink) : m_sink(sink) {}
+    void OnCharacter(std::uint32_t code, std::uint32_t) override
+    {
+        if (code <= 0xFFFF) m_sink.OnTextCharacter(static_cast<char16_t>(code));
+    }
+
+private:
+    UITextCharacterSink& m_sink;
+};
+
+std::unordered_map<UITextCharacterSink*, std::unique_ptr<CharacterBridge>>& Bridges()
+{
+    static std::unordered_map<UITextCharacterSink*, std::unique_ptr<CharacterBridge>> bridges;
+    return bridges;
+}
+
+// Unpaired surrogates of outside text become U+FFFD.
+RefWString Sanitised(const std::u16string& text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            out.push_back(c);
+            out.push_back(text[++i]);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            out.push_back(0xFFFD);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return RefWString::FromChars(out.data(), static_cast<std::uint32_t>(out.size()));
+}
+
+} // namespace
+
+double UITextHost::Now() const
+{
+    return GetCurrentTimeSeconds();
+}
+
+bool UITextHost::HasInputManager() const
+{
+    return CInputManager::Get().IsInitialized();
+}
+
+double UITextHost::CaretBlinkTime() const
+{
+    return HasInputManager() ? CInputManager::Get().GetCaretBlinkTime() : 1.0;
+}
+
+void UITextHost::SetTextInputMode(bool on)
+{
+    if (HasInputManager()) CInputManager::Get().SetTextInputMode(on);
+}
+
+void UITextHost::AddCharacterListener(UITextCharacterSink& sink)
+{
+    if (!HasInputManager()) return;
+    auto& bridge = Bridges()[&sink];
+    if (bridge == nullptr) bridge = std::make_unique<CharacterBridge>(sink);
+    CInputManager::Get().AddListener(bridge.get(), kInputKindCharacter);
+}
+
+void UITextHost::RemoveCharacterListener(UITextCharacterSink& sink)
+{
+    auto it = Bridges().find(&sink);
+    if (it == Bridges().end()) return;
+    if (HasInputManager()) CInputManager::Get().RemoveListener(it->second.get(), kInputKindCharacter);
+    Bridges().erase(it);
+}
+
+void UITextHost::ActivateInputMap(std::uint32_t map, const void* owner, std::int32_t priority)
+{
+    if (HasInputManager()) CInputManager::Get().ActivateInputMap(map, owner, priority);
+}
+
+void UITextHost::DeactivateInputMap(std::uint32_t map, const void* owner)
+{
+    if (HasInputManager()) CInputManager::Get().DeactivateInputMap(map, owner);
+}
+
+bool UITextHost::IsShiftDown() const
+{
+    return HasInputManager() && CInputManager::Get().IsLeftShiftDown();
+}
+
+bool UITextHost::IsControlDown() const
+{
+    return HasInputManager() && CInputManager::Get().IsLeftControlDown();
+}
+
+bool UITextHost::FireUIAction(std::uint32_t action)
+{
+    UIElementManager* manager = GetUIElementManager();
+    const InputCommandTable* table = HasInputManager() ? CInputManager::Get().GetActionTable() : nullptr;
+    if (manager == nullptr || table == nullptr || table->GetToggleType(action) != kTriggerToggle) return false;
+    std::uint32_t category = 0, group = 0;
+    float weight = 0.0f;
+    if (!table->GetCommandTriple(action, category, group, weight) || category != kUiGroupCategory) return false;
+    auto* listener = dynamic_cast<InputListener*>(&manager->GetWindowing());
+    if (listener == nullptr) return false;
+    ActionEvent event;
+    event.action = action;
+    event.groupId = action;
+    event.groupCategory = kUiGroupCategory;
+    event.toggleType = kTriggerToggle;
+    event.SetValue(1.0f, 0.0f, 1.0f, 0.0f);
+    event.weight = 1.0f;
+    event.active = true;
+    listener->OnGroupValue(event);
+    return true;
+}
+
+bool UITextHost::SetClipboardText(const RefWString& text)
+{
+    return platform::GetWindowSystem().SetClipboardText(std::u16string(text.CStr(), text.Length()));
+}
+
+bool UITextHost::GetClipboardText(RefWString& text)
+{
+    std::u16string raw;
+    if (!platform::GetWindowSystem().GetClipboardText(raw)) return false;
+    text = Sanitised(raw);
+    return true;
+}
+
+UITextHost& GetUITextHost()
+{
+    return g_host != nullptr ? *g_host : g_defaultHost;
+}
+
+void SetUITextHost(UITextHost* host)
+{
+    g_host = host;
+}

@@ -1,0 +1,633 @@
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+
+#include <gtest/gtest.h>
+
+#include "../../render/core/texture/SurfaceTestSupport.h"
+#include "../uielement/UITestWorld.h"
+#include "TextTestSupport.h"
+#include "core/math/Color.h"
+#include "engine/client/render/font/Font.h"
+#include "engine/client/ui/uitext/element/TextDrawTarget.h"
+#include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"
+#include "engine/client/ui/uitext/element/UITextElementClasses.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "platform/window/WindowSystem.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+
+using texttest::kGlyphWidth;
+using texttest::kLineHeight;
+using texttest::Plain;
+
+namespace {
+
+// The properties of the text element classes, in the installed master table.
+void AddTextProperties()
+{
+    MasterProperty* table = MasterProperty::Get();
+    if (table == nullptr) return;
+    struct Entry {
+        PropertyID id;
+        PropertyType type;
+    };
+    const Entry entries[] = {
+        {112, PropertyType::StringInfo}, {1063, PropertyType::StringInfo}, {199, PropertyType::Int},
+        {758, PropertyType::Int},        {516, PropertyType::Bool},        {759, PropertyType::Bool},
+        {843, PropertyType::Bool},       {1687, PropertyType::Bool},       {1064, PropertyType::Bool},
+        {1689, PropertyType::Bool},      {674, PropertyType::Bool},        {1452, PropertyType::Bool},
+        {757, PropertyType::Bool},       {1884, PropertyType::Bool},       {675, PropertyType::Int},
+        {844, PropertyType::Int},        {1310, PropertyType::Int},        {372, PropertyType::Int},
+        {1144, PropertyType::Int},       {842, PropertyType::Int},         {1882, PropertyType::Float},
+        {1688, PropertyType::Color},     {290, PropertyType::Int},         {443, PropertyType::Bool},
+        {1062, PropertyType::UInt32},    {1769, PropertyType::UInt32},     {1146, PropertyType::UInt32},
+        {1768, PropertyType::Color},     {1145, PropertyType::Color},      {1615, PropertyType::Bool},
+        {1451, PropertyType::Bool},      {1061, PropertyType::Bool},       {1834, PropertyType::Bool},
+        {1311, PropertyType::Bool},      {1066, PropertyType::Bool},       {38, PropertyType::Bool},
+        {760, PropertyType::Bool},       {1960, PropertyType::Bool},       {114, PropertyType::Bool},
+        {2837, PropertyType::Bool},      {113, PropertyType::Bool},        {1454, PropertyType::Float},
+        {200, PropertyType::Float},      {676, PropertyType::Enum},        {107, PropertyType::Bool},
+        {106, PropertyType::Bool},       {1684, PropertyType::Bool},       {438, PropertyType::Bool},
+        {1446, PropertyType::Bool},      {832, PropertyType::Bool},        {970, PropertyType::Bool},
+        {753, PropertyType::Bool},       {1376, PropertyType::Bool},       {1760, PropertyType::Float},
+        {1759, PropertyType::Float},     {752, PropertyType::Int},         {587, PropertyType::Int},
+        {672, PropertyType::Int},        {969, PropertyType::Bool},        {1057, PropertyType::Float},
+        {30, PropertyType::Float},       {1305, PropertyType::Bool},       {286, PropertyType::Enum},
+        {754, PropertyType::Enum},       {1306, PropertyType::Enum},       {439, PropertyType::Enum},
+        {1823, PropertyType::Bool},      {368, PropertyType::Bool},        {1377, PropertyType::Bool},
+    };
+    for (const Entry& e : entries)
+        if (table->FindDefinition(e.id) == nullptr) table->AddDefinition(proptest::MakeDefinition(e.id, e.type));
+}
+
+
+// Records the messages an element sends.
+class MessageLog final : public UIElementObserver {
+public:
+    int HandleMessage(UIMessage& message) override
+    {
+        types.push_back(message.type);
+        params.push_back(message.param1);
+        return kUINotHandled;
+    }
+    std::size_t Count(std::uint32_t type) const
+    {
+        return static_cast<std::size_t>(std::count(types.begin(), types.end(), type));
+    }
+    std::vector<std::uint32_t> types;
+    std::vector<std::uintptr_t> params;
+};
+
+bool g_tablesLoading = false;
+bool StillLoading(const StringInfo&)
+{
+    return g_tablesLoading;
+}
+
+class TextElementTest : public ::testing::Test {
+protected:
+    TextElementTest() : m_font(texttest::MakeFixedFont())
+    {
+        AddTextProperties();
+        RegisterTextElementClasses(m_world.Manager());
+    }
+    ~TextElementTest() override
+    {
+        SetPendingTextLoadCheck(nullptr);
+        m_font->Release();
+    }
+
+    template <class T = UIElement_Text>
+    T* Make(std::uint32_t type, std::int32_t width, std::int32_t height, UIElementID id = 0x100,
+            UIElement* parent = nullptr)
+    {
+        UIElement* element = m_world.Build(uitest::MakeDesc(id, type, 0, 0, width, height), parent);
+        EXPECT_NE(element, nullptr);
+        auto* text = static_cast<T*>(element->IsA(T::kClassNumber));
+        if (text != nullptr) {
+            text->SetFormatFont(0, m_font);
+            text->SetFormatFont(1, m_font);
+            text->SetBoolProperty(textprop::kMarkup, true);
+        }
+        return text;
+    }
+    static StringInfo LiteralOf(const char16_t* text)
+    {
+        StringInfo info;
+        info.SetLiteral(RefWString(text), true);
+        return info;
+    }
+
+    uitest::UIWorld m_world;
+    texttest::FakeTextHost m_host;
+    texttest::LinkScope m_links;
+    Font* m_font;
+};
+
+TEST_F(TextElementTest, factoriesMakeTheTextClassesAndIsAAnswersForTheBases)
+{
+    auto* text = Make(16, 100, 20);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetClassNumber(), 16u);
+    EXPECT_NE(text->IsA(3), nullptr);
+    auto* button = Make<UIElement_Button>(9, 50, 20, 0x101);
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->IsA(16), nullptr);
+    auto* bar = Make<UIElement_ScrollBar>(5, 10, 100, 0x102);
+    ASSERT_NE(bar, nullptr);
+    for (std::uint32_t c : {5u, 9u, 16u, 3u})
+        EXPECT_NE(bar->IsA(c), nullptr) << c;
+}
+
+TEST_F(TextElementTest, literalTextShowsAtOnceAndAnEmptyTextPropertyEmptiesTheElement)
+{
+    auto* text = Make(16, 100, 20);
+    text->SetLiteralText(u"<b>hi</b> there");
+    EXPECT_EQ(Plain(text->GetText()), u"hi there");
+    EXPECT_EQ(Plain(text->GetMarkupText()), u"<b>hi</b> there");
+    text->SetStringInfoProperty(textprop::kText, StringInfo());
+    EXPECT_EQ(text->GetStore().Count(), 0u);
+    EXPECT_TRUE(text->IsEndVisible());
+}
+
+TEST_F(TextElementTest, queuedTextsWaitForTheirTablesAndKeepTheirOrder)
+{
+    auto* text = Make(16, 100, 20);
+    MessageLog log;
+    text->SetBoolProperty(textprop::kNotifyInserted, true);
+    text->AddObserver(&log);
+    SetPendingTextLoadCheck(&StillLoading);
+    g_tablesLoading = true;
+    text->SetTextContent(LiteralOf(u"first "));
+    text->AppendText(LiteralOf(u"second"));
+    EXPECT_EQ(text->GetStore().Count(), 0u);
+    EXPECT_EQ(text->GetPendingCount(), 2u);
+    text->OnUpdateRequest(7, 0);
+    EXPECT_EQ(text->GetPendingCount(), 2u);
+    g_tablesLoading = false;
+    text->OnUpdateRequest(7, 0);
+    EXPECT_EQ(Plain(text->GetText()), u"first second");
+    EXPECT_EQ(text->GetPendingCount(), 0u);
+    EXPECT_EQ(log.Count(UIElement_Text::kMsgInserted), 1u);
+    text->RemoveObserver(&log);
+}
+
+TEST_F(TextElementTest, aSingleLineTooWideEndsWithTheSuffixAndShowsTheWholeTextAsTooltip)
+{
+    auto* text = Make(16, 40, 10);
+    text->SetBoolProperty(textprop::kSingleLine, true);
+    text->SetBoolProperty(textprop::kTruncationTooltip, true);
+    text->SetStringInfoProperty(textprop::kSuffix, LiteralOf(u"..."));
+    text->SetLiteralText(u"abcdefghij");
+    text->LayoutLines();
+    // 40 pixels less the suffix's 18 leave room for three whole letters.
+    EXPECT_EQ(text->GetTruncationIndex(), 3);
+    EXPECT_EQ(text->GetContentWidth(), 3 * kGlyphWidth + 18);
+    EXPECT_NE(text->GetStateFlags() & UIElement_Text::kTruncatedTooltipBit, 0u);
+    RefWString tooltip;
+    text->UIElement::GetText().GetText(tooltip, false);
+    EXPECT_EQ(Plain(tooltip), u"abcdefghij");
+    EXPECT_NE(text->GetFlags2() & UIElement::kF2Tooltip, 0u);
+
+    text->SetLiteralText(u"abcdefg"); // exactly 42 > 40: still cut
+    text->LayoutLines();
+    EXPECT_GE(text->GetTruncationIndex(), 0);
+    auto* exact = Make(16, 42, 10, 0x101);
+    exact->SetBoolProperty(textprop::kSingleLine, true);
+    exact->SetStringInfoProperty(textprop::kSuffix, LiteralOf(u"..."));
+    exact->SetLiteralText(u"abcdefg");
+    exact->LayoutLines();
+    EXPECT_EQ(exact->GetTruncationIndex(), -1);
+}
+
+TEST_F(TextElementTest, centredAlignmentUsesWholeNumberHalves)
+{
+    auto* text = Make(16, 41, 10);
+    text->SetIntProperty(textprop::kHAlign, 3);
+    text->SetLiteralText(u"ab");
+    text->LayoutLines();
+    EXPECT_EQ(text->GetLineOffset(12, true), 41 / 2 - 12 / 2);
+    text->SetIntProperty(textprop::kHAlign, 1);
+    EXPECT_EQ(text->GetLineOffset(12, true), 41 - 12);
+    text->SetIntProperty(textprop::kHAlign, 5);
+    EXPECT_EQ(text->GetLineOffset(12, true), 0);
+}
+
+TEST_F(TextElementTest, paginationSplitsAtTheElementHeight)
+{
+    auto* text = Make(16, 200, 25);
+    std::vector<RefWString> pages;
+    text->Paginate(pages);
+    EXPECT_TRUE(pages.empty());
+    text->SetLiteralText(u"one\ntwo");
+    text->Paginate(pages);
+    ASSERT_EQ(pages.size(), 1u);
+    pages.clear();
+    text->SetLiteralText(u"one\ntwo\nthree\nfour\nfive");
+    text->Paginate(pages);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(Plain(pages[0]), u"one\ntwo\n");
+    EXPECT_EQ(Plain(pages[2]), u"five");
+}
+
+TEST_F(TextElementTest, drawingCountsTheGlyphsOfTheVisibleText)
+{
+    auto* text = Make(16, 200, 40);
+    text->SetLiteralText(u"ab <u>cd</u>\nef");
+    CountingTextTarget target;
+    text->DrawText(IntRect{0, 0, 199, 39}, IntRect{0, 0, 199, 39}, target);
+    EXPECT_EQ(target.glyphs, 7u); // a b space c d e f
+    EXPECT_EQ(target.fills, 2u);  // the underlines of c and d
+    text->SetBoolProperty(textprop::kOutline, true);
+    CountingTextTarget outlined;
+    text->DrawText(IntRect{0, 0, 199, 39}, IntRect{0, 0, 199, 39}, outlined);
+    EXPECT_EQ(outlined.glyphs, 7u * 9u); // eight outline copies without outline glyphs, then the glyph
+}
+
+TEST_F(TextElementTest, aRenderedTextMatchesAHandMadeBitmap)
+{
+    // A font of one glyph 'a': a 2 x 3 block on an A8 page, baseline 3.
+    SurfacePtr page = MakeSurface(2, 3, 28);
+    for (std::uint32_t i = 0; i < 2; ++i)
+        for (std::uint32_t row = 0; row < 3; ++row)
+            page->GetPixels()[row * page->GetPitch() + i] = 0xFF;
+    Font* font = new Font();
+    font->lineHeight = 4;
+    font->baseline = 3;
+    GlyphRecord g;
+    g.width = 2;
+    g.height = 3;
+    g.character = 'a';
+    font->glyphs.push_back(g);
+    g.character = ' ';
+    g.height = 0;
+    font->glyphs.push_back(g);
+    font->BuildGlyphIndex();
+    font->page = page.get();
+    auto* text = Make(16, 8, 4);
+    text->SetFormatFont(0, font);
+    text->SetColour(FloatColour{1.0f, 0.0f, 0.0f, 1.0f}, false);
+    text->SetLiteralText(u"a a");
+    SurfacePtr canvas = MakeSurface(8, 4, 21);
+    RegionTextTarget target(canvas->GetWholeRegion());
+    text->DrawText(IntRect{0, 0, 7, 3}, IntRect{0, 0, 7, 3}, target);
+    const char* expected[] = {"RR..RR..", "RR..RR..", "RR..RR..", "........"};
+    for (std::uint32_t y = 0; y < 4; ++y)
+        for (std::uint32_t x = 0; x < 8; ++x)
+            EXPECT_EQ(Pixel32(*canvas, x, y), expected[y][x] == 'R' ? 0xFFFF0000u : 0u) << x << "," << y;
+    font->page = nullptr;
+    text->SetFormatFont(0, m_font);
+    text->ResetContent();
+    font->Release();
+}
+
+// ---------------------------------------------------------------- editing
+
+class TextEditingTest : public TextElementTest {
+protected:
+    UIElement_Text* Editable(std::int32_t width = 200, std::int32_t height = 40)
+    {
+        auto* text = Make(16, width, height);
+        text->SetBoolProperty(textprop::kEditable, true);
+        text->SetBoolProperty(textprop::kSelectable, true);
+        text->AddObserver(&m_log);
+        m_edited = text;
+        return text;
+    }
+    void Type(UIElement_Text* text, const std::u16string& keys)
+    {
+        for (char16_t c : keys)
+            text->OnTextCharacter(c);
+    }
+    ~TextEditingTest() override
+    {
+        if (m_edited != nullptr) m_edited->RemoveObserver(&m_log);
+    }
+    MessageLog m_log;
+    UIElement_Text* m_edited = nullptr;
+};
+
+TEST_F(TextEditingTest, typedCharactersFollowTheRulesAndAlwaysReportMessage40)
+{
+    auto* text = Editable();
+    Type(text, u"ab\tc\x1B\r");
+    EXPECT_EQ(Plain(text->GetText()), u"abc\n");
+    EXPECT_EQ(m_log.Count(UIElement_Text::kMsgCharacter), 6u);
+    text->SetCharacterFilter([](char16_t c) { return c >= u'0' && c <= u'9'; });
+    Type(text, u"x5");
+    EXPECT_EQ(Plain(text->GetText()), u"abc\n5");
+    EXPECT_EQ(m_log.Count(UIElement_Text::kMsgCharacter), 8u);
+}
+
+struct ActionCase {
+    std::uint32_t action;
+    std::u16string before;
+    std::uint32_t caret;
+    bool editable;
+    bool handled;
+    std::u16string after;
+    std::uint32_t caretAfter;
+};
+
+class TextEditingActionTest : public TextEditingTest, public ::testing::WithParamInterface<ActionCase> {};
+
+TEST_P(TextEditingActionTest, editingActionsChangeTheTextAndCaret)
+{
+    const ActionCase& c = GetParam();
+    auto* text = Editable();
+    text->SetLiteralText(RefWString::FromChars(c.before.data(), static_cast<std::uint32_t>(c.before.size())));
+    text->SetCaret(c.caret, 2);
+    text->SetBoolProperty(textprop::kEditable, c.editable);
+    EXPECT_EQ(text->HandleEditingAction(c.action), c.handled);
+    EXPECT_EQ(Plain(text->GetText()), c.after);
+    EXPECT_EQ(text->GetCaret(), c.caretAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, TextEditingActionTest,
+    ::testing::Values(ActionCase{99, u"abc", 0, true, true, u"abc", 0},   // backspace at 0: handled, nothing
+                      ActionCase{99, u"abc", 2, true, true, u"ac", 1},    // backspace
+                      ActionCase{75, u"abc", 1, true, true, u"ac", 1},    // delete
+                      ActionCase{75, u"abc", 1, false, false, u"abc", 1}, // delete, read-only: not handled
+                      ActionCase{56, u"abc", 2, true, true, u"abc", 0},   // text start
+                      ActionCase{84, u"abc", 0, true, true, u"abc", 3},   // text end
+                      ActionCase{108, u"abc", 3, true, true, u"abc", 3},  // right at the end stays
+                      ActionCase{127, u"abc", 2, true, true, u"abc", 1},  // left
+                      ActionCase{163, u"one two", 6, true, true, u"one two", 4},
+                      ActionCase{37, u"one two", 0, true, true, u"one two", 4},
+                      ActionCase{58, u"ab\ncd", 4, true, true, u"ab\ncd", 3},
+                      ActionCase{57, u"ab\ncd", 0, true, true, u"ab\ncd", 2},
+                      ActionCase{113, u"ab\ncd", 1, true, true, u"ab\ncd", 4},
+                      ActionCase{113, u"ab\ncd", 4, true, true, u"ab\ncd", 4}, // line down on the last line
+                      ActionCase{29, u"ab\ncd", 4, true, true, u"ab\ncd", 1},
+                      ActionCase{145, u"abc", 1, true, false, u"abc", 1},
+                      ActionCase{170, u"abc", 1, true, false, u"abc", 1})); // copy without selection
+
+TEST_F(TextEditingTest, cutCopyAndPasteGoThroughTheClipboard)
+{
+    auto* text = Editable();
+    text->SetLiteralText(u"hello world");
+    text->SetCaret(0, 2);
+    text->SetCaret(5, 1);
+    EXPECT_EQ(Plain(text->GetSelectedText()), u"hello");
+    EXPECT_TRUE(text->HandleEditingAction(170));
+    EXPECT_EQ(m_host.clipboard, u"hello");
+    EXPECT_TRUE(text->HandleEditingAction(8));
+    EXPECT_EQ(Plain(text->GetText()), u" world");
+    text->SetCaret(text->GetStore().Count(), 2);
+    m_host.clipboard = u"!\r\n?";
+    EXPECT_TRUE(text->Paste());
+    EXPECT_EQ(Plain(text->GetText()), u" world!\n?");
+    text->SetBoolProperty(textprop::kSingleLine, true);
+    m_host.clipboard = u"x\r\ny";
+    text->Paste();
+    EXPECT_EQ(Plain(text->GetText()), u" world!\n?xy");
+    text->SetIntProperty(textprop::kMaxLength, 3);
+    text->ResetContent();
+    m_host.clipboard = u"abcdef";
+    text->Paste();
+    EXPECT_EQ(Plain(text->GetText()), u"abc");
+    text->SetBoolProperty(textprop::kEditable, false);
+    EXPECT_FALSE(text->Paste());
+}
+
+TEST_F(TextEditingTest, shiftClickKeepsTheAnchorAndDraggingSelects)
+{
+    auto* text = Editable();
+    text->SetLiteralText(u"abcdefgh");
+    text->OnInputDown(2 * kGlyphWidth + 1, 2, uiaction::kSelect);
+    text->OnInputUp(2 * kGlyphWidth + 1, 2, uiaction::kSelect);
+    EXPECT_EQ(text->GetCaret(), 2u);
+    m_host.shift = true;
+    text->OnInputDown(6 * kGlyphWidth + 1, 2, uiaction::kSelect);
+    text->OnInputUp(6 * kGlyphWidth + 1, 2, uiaction::kSelect);
+    m_host.shift = false;
+    EXPECT_EQ(Plain(text->GetSelectedText()), u"cdef");
+    text->OnInputDown(1, 2, uiaction::kSelect);
+    text->OnPointerMove(3 * kGlyphWidth + 1, 2);
+    text->OnInputUp(3 * kGlyphWidth + 1, 2, uiaction::kSelect);
+    EXPECT_EQ(Plain(text->GetSelectedText()), u"abc");
+}
+
+TEST_F(TextEditingTest, compositionsShowInRedAndCommitAsTypedText)
+{
+    auto* text = Editable();
+    text->SetLiteralText(u"ab");
+    text->SetCaret(2, 2);
+    ASSERT_TRUE(text->UpdateComposition(RefWString(u"xy"), 0, 0));
+    EXPECT_EQ(Plain(text->GetText()), u"ab"); // composition characters are not text yet
+    std::int32_t first = 0;
+    std::uint32_t count = 0;
+    ASSERT_TRUE(text->GetComposition(first, count));
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(count, 2u);
+    const TextChar* x = text->GetStore().CharAt(2);
+    EXPECT_EQ(x->style.bottomColour, 0xFFFF0000u);
+    EXPECT_NE(x->style.flags & TextStyle::kUnderline, 0u);
+    ASSERT_TRUE(text->UpdateComposition(RefWString(u"z"), 1, 1)); // replaces the y
+    EXPECT_EQ(text->GetStore().Count(), 4u);
+    text->EndComposition(true);
+    EXPECT_EQ(Plain(text->GetText()), u"abxz");
+    EXPECT_FALSE(text->GetComposition(first, count));
+    // A composition beyond the maximum is refused.
+    text->SetIntProperty(textprop::kMaxLength, 5);
+    EXPECT_FALSE(text->UpdateComposition(RefWString(u"123"), 0, 0));
+    EXPECT_TRUE(text->UpdateComposition(RefWString(u"1"), 0, 0));
+    text->UpdateComposition(RefWString(), 0, 1);
+    EXPECT_FALSE(text->GetComposition(first, count));
+    EXPECT_EQ(Plain(text->GetText()), u"abxz");
+}
+
+TEST_F(TextEditingTest, focusRegistersTheInputMapsAndTheCharacterListener)
+{
+    auto* text = Editable();
+    text->SendMessage(9, 1, 0);
+    EXPECT_EQ(m_host.listener, text);
+    EXPECT_TRUE(m_host.textInput);
+    EXPECT_EQ(m_host.maps, (std::vector<std::uint32_t>{5, 9, 6, 8}));
+    text->SendMessage(9, 0, 0);
+    EXPECT_EQ(m_host.listener, nullptr);
+    EXPECT_FALSE(m_host.textInput);
+}
+
+TEST_F(TextEditingTest, theCaretIsDrawnAtTheStartOfTheEmptyLastLine)
+{
+    auto* text = Editable();
+    text->SetLiteralText(u"ab\n");
+    text->SendMessage(9, 1, 0);
+    text->SetCaret(3, 2);
+    CountingTextTarget target;
+    text->DrawText(IntRect{0, 0, 199, 39}, IntRect{0, 0, 199, 39}, target);
+    EXPECT_EQ(text->GetCaretRect().left, text->GetScreenX());
+    EXPECT_EQ(text->GetCaretRect().top, text->GetScreenY() + kLineHeight);
+    text->SendMessage(9, 0, 0);
+}
+
+// ---------------------------------------------------------------- buttons
+
+TEST_F(TextElementTest, aToggleButtonClickedTwiceEndsUncheckedAndSendsTwoClicks)
+{
+    auto* button = Make<UIElement_Button>(9, 50, 20);
+    MessageLog log;
+    button->AddObserver(&log);
+    button->SetBoolProperty(buttonprop::kToggle, true);
+    button->SetHovered(true);
+    for (int i = 0; i < 2; ++i) {
+        button->OnInputDown(5, 5, uiaction::kSelect);
+        EXPECT_TRUE(button->IsArmed());
+        button->OnInputUp(5, 5, uiaction::kSelect);
+        EXPECT_EQ(button->IsPropertyTrue(buttonprop::kChecked), i == 0);
+    }
+    EXPECT_EQ(log.Count(UIElement_Button::kMsgClick), 2u);
+    // Disabled: no click unless 2837.
+    button->SetBoolProperty(buttonprop::kDisabled, true);
+    button->OnInputDown(5, 5, uiaction::kSelect);
+    button->OnInputUp(5, 5, uiaction::kSelect);
+    EXPECT_EQ(log.Count(UIElement_Button::kMsgClick), 2u);
+    button->SetBoolProperty(buttonprop::kDisabledClickable, true);
+    button->OnInputDown(5, 5, uiaction::kSelect);
+    button->OnInputUp(5, 5, uiaction::kSelect);
+    EXPECT_EQ(log.Count(UIElement_Button::kMsgClick), 3u);
+    EXPECT_TRUE(button->IsPropertyTrue(buttonprop::kChecked));
+    // Released away from the button: no click.
+    button->SetBoolProperty(buttonprop::kDisabled, false);
+    button->OnInputDown(5, 5, uiaction::kSelect);
+    button->SetHovered(false);
+    button->OnInputUp(5, 5, uiaction::kSelect);
+    EXPECT_EQ(log.Count(UIElement_Button::kMsgClick), 3u);
+    button->RemoveObserver(&log);
+}
+
+TEST_F(TextElementTest, anAutoRepeatButtonRepeatsAfterTheDelayThenEveryInterval)
+{
+    auto* button = Make<UIElement_Button>(9, 50, 20);
+    MessageLog log;
+    button->AddObserver(&log);
+    button->EnableAutoRepeatWithDefaults();
+    button->SetHovered(true);
+    m_host.now = 10.0;
+    button->OnInputDown(5, 5, uiaction::kSelect);
+    EXPECT_EQ(log.Count(UIElement_Button::kMsgRepeat), 1u);
+    for (double t : {10.2, 10.49}) {
+        m_host.now = t;
+        button->OnUpdateRequest(7, 0);
+    }
+    EXPECT_EQ(log.Count(UIElement_Button::kMsgRepeat), 1u);
+    m_host.now = 10.5;
+    button->OnUpdateRequest(7, 0);
+    EXPECT_EQ(log.Count(UIElement_Button::kMsgRepeat), 2u);
+    m_host.now = 10.6;
+    button->OnUpdateRequest(7, 0);
+    EXPECT_EQ(log.Count(UIElement_Button::kMsgRepeat), 2u);
+    m_host.now = 10.625;
+    button->OnUpdateRequest(7, 0);
+    EXPECT_EQ(log.Count(UIElement_Button::kMsgRepeat), 3u);
+    button->OnInputUp(5, 5, uiaction::kSelect);
+    EXPECT_EQ(log.Count(UIElement_Button::kMsgClick), 0u); // a repeating button reports repeats only
+    EXPECT_FALSE(button->IsRepeating());
+    button->RemoveObserver(&log);
+}
+
+TEST_F(TextElementTest, aClickFiresTheButtonsUIAction)
+{
+    auto* button = Make<UIElement_Button>(9, 50, 20);
+    button->SetEnumProperty(buttonprop::kClickAction, 300);
+    m_host.uiAction = 300;
+    button->SetHovered(true);
+    button->OnInputDown(5, 5, uiaction::kSelect);
+    button->OnInputUp(5, 5, uiaction::kSelect);
+    EXPECT_EQ(m_host.fired, (std::vector<std::uint32_t>{300}));
+    button->SetEnumProperty(buttonprop::kClickAction, 70);
+    button->OnInputDown(5, 5, uiaction::kSelect);
+    button->OnInputUp(5, 5, uiaction::kSelect);
+    EXPECT_EQ(m_host.fired.size(), 1u);
+}
+
+// ---------------------------------------------------------------- scroll bars
+
+TEST_F(TextElementTest, stepsSnapTheValue)
+{
+    auto* bar = Make<UIElement_ScrollBar>(5, 10, 100);
+    bar->SetIntProperty(barprop::kSteps, 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(bar->StepToValue(i), 0.25f * static_cast<float>(i));
+    bar->SetFloatProperty(barprop::kValue, 0.6f);
+    EXPECT_FLOAT_EQ(bar->GetValue(), 0.5f);
+    bar->SetBoolProperty(barprop::kCentredSteps, true);
+    const float centred[] = {0.1f, 0.3f, 0.5f, 0.7f, 0.9f};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(bar->StepToValue(i), centred[i]);
+    bar->SetBoolProperty(barprop::kCentredSteps, false);
+    bar->SetIntProperty(barprop::kSteps, 1);
+    EXPECT_FLOAT_EQ(bar->StepToValue(0), 0.5f);
+    bar->SetIntProperty(barprop::kSteps, 0);
+    EXPECT_EQ(bar->StepToValue(0), -1.0f);
+}
+
+TEST_F(TextElementTest, aThumbDragFollowsOnlyWithinTheCorridor)
+{
+    auto* bar = Make<UIElement_ScrollBar>(5, 10, 100);
+    UIElement* thumb = m_world.Build(uitest::MakeDesc(UIElement_ScrollBar::kThumbId, 14, 0, 0, 10, 20), bar);
+    ASSERT_NE(thumb, nullptr);
+    bar->Layout();
+    ASSERT_EQ(bar->GetThumb(), thumb);
+    auto send = [&](std::uint32_t type, std::int32_t x, std::int32_t y) {
+        UIMessage m;
+        m.type = type;
+        m.target = thumb;
+        m.targetId = thumb->GetElementID();
+        m.param1 = uiaction::kSelect;
+        m.screenX = x;
+        m.screenY = y;
+        bar->HandleMessage(m);
+    };
+    send(uimsg::kInputDown, 5, 5);
+    EXPECT_TRUE(bar->IsDragging());
+    send(uimsg::kPointerMove, 5, 45); // 40 pixels of the 100-pixel track
+    EXPECT_NEAR(bar->GetValue(), 0.4f, 0.001f);
+    send(uimsg::kPointerMove, 160, 45); // 150 pixels beside the bar: back to the start
+    EXPECT_NEAR(bar->GetValue(), 0.0f, 0.001f);
+    send(uimsg::kPointerMove, 60, 25); // within 100 pixels again: follows
+    EXPECT_NEAR(bar->GetValue(), 0.2f, 0.001f);
+    send(uimsg::kInputUp, 60, 25);
+    EXPECT_FALSE(bar->IsDragging());
+}
+
+TEST_F(TextElementTest, aTextWithAVerticalBarScrollsAndTheBarFollowsTheContent)
+{
+    auto* text = Make(16, 100, 20);
+    auto* bar = Make<UIElement_ScrollBar>(5, 10, 20, 0x200);
+    bar->SetBoolProperty(barprop::kHideWhenFits, true);
+    text->SetEnumProperty(UIElement_Scrollable::kVerticalBar, 0x200);
+    text->SetLiteralText(u"a");
+    text->LayoutLines();
+    EXPECT_NE(bar->GetBarFlags() & UIElement_ScrollBar::kFitsBit, 0u);
+    EXPECT_FALSE(bar->IsVisible());
+    text->SetLiteralText(u"1\n2\n3\n4\n5\n6");
+    text->LayoutLines();
+    EXPECT_EQ(bar->GetBarFlags() & UIElement_ScrollBar::kFitsBit, 0u);
+    float fraction = 0.0f;
+    bar->GetFloatProperty(barprop::kVisibleFraction, fraction);
+    EXPECT_FLOAT_EQ(fraction, 20.0f / 60.0f);
+    text->SetScrollPosition(0, 20);
+    EXPECT_FLOAT_EQ(bar->GetValue(), 0.5f);
+    bar->SendMessage(scrollmsg::kLineForward, 0, 0);
+    EXPECT_EQ(text->GetScrollY(), 30);
+    text->SetBoolProperty(UIElement_Scrollable::kClampScroll, false);
+    text->SetScrollPosition(0, 500);
+    EXPECT_EQ(text->GetScrollY(), 500);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UITextHost, clipboardTextKeepsPairsAndReplacesUnpairedSurrogates)
+{
+    UITextHost host;
+    const std::u16string stored = u"a\xD800" u"b\xDC00" u"\xD83D\xDE00";
+    ASSERT_TRUE(platform::GetWindowSystem().SetClipboardText(stored));
+    RefWString text;
+    ASSERT_TRUE(host.GetClipboardText(text));
+    EXPECT_EQ(Plain(text), u"a\xFFFD" u"b\xFFFD" u"\xD83D\xDE00");
+}
+
+} // namespace
