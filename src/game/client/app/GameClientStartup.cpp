@@ -22,6 +22,8 @@
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/state/MovementSendFilter.h"
+#include "game/client/state/PlayerPhysicsStateComponent.h"
+#include "game/client/state/SmoothedMovementEntity.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
 #include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
 #include "game/client/scriptglue/natives/record/GameRecordNatives.h"
@@ -77,6 +79,10 @@ void RegisterGameApplication()
     RegisterGameDataCacheClassFactory();
     // The game's game component; the game's initialisation files it under the engine's class id.
     RegisterManagedGameComponentFactory();
+    // Its sub-component for the local player, activated through its game callback.
+    RegisterPlayerPhysicsStateComponent();
+    // The game's controller for entities the server moves, laid over the engine's interpolation.
+    RegisterSmoothedMovementController();
     // The engine's target movement asks the server to stop a move through the game's sender.
     SetTargetStopRequestSender(
         [](std::uint32_t last, std::uint32_t stop) { return SendMsg_0095(last, stop) >= 0; });
