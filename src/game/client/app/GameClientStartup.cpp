@@ -22,6 +22,7 @@
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/state/MovementSendFilter.h"
+#include "game/client/state/PathDisplayLink.h"
 #include "game/client/state/PlayerPhysicsStateComponent.h"
 #include "game/client/state/SmoothedMovementEntity.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
@@ -79,10 +80,14 @@ void RegisterGameApplication()
     RegisterGameDataCacheClassFactory();
     // The game's game component; the game's initialisation files it under the engine's class id.
     RegisterManagedGameComponentFactory();
-    // Its sub-component for the local player, activated through its game callback.
+    // Its sub-components: the local player's physics state and the path display link, each with
+    // its game callback.
     RegisterPlayerPhysicsStateComponent();
+    RegisterPathDisplayLink();
     // The game's controller for entities the server moves, laid over the engine's interpolation.
     RegisterSmoothedMovementController();
+    // The filter the cell object layer asks before it creates an object of a cell.
+    RegisterGameEntityFilter();
     // The engine's target movement asks the server to stop a move through the game's sender.
     SetTargetStopRequestSender(
         [](std::uint32_t last, std::uint32_t stop) { return SendMsg_0095(last, stop) >= 0; });
