@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/reflect/ReflectedClass.h"
+
 namespace {
 
 GameCameraPlayerHooks g_hooks;
@@ -84,11 +86,87 @@ float gmThirdPersonCameraController::LockYawHalfLife(float distanceSquared)
     return 1.0f - d2 / 400.0f + 0.1f;
 }
 
+gmThirdPersonCameraController::LockChange gmThirdPersonCameraController::UpdateLock(bool hasTarget, bool mouseLookHeld)
+{
+    if (m_lockActive && (!m_lockWanted || !hasTarget)) {
+        m_lockActive = false;
+        m_lockYawHalfLife = kDefaultAngleHalfLife;
+        return LockChange::Ended;
+    }
+    if (!m_lockActive && m_lockWanted && hasTarget && !mouseLookHeld) {
+        m_lockActive = true;
+        return LockChange::Started;
+    }
+    return LockChange::None;
+}
+
+void gmThirdPersonCameraController::StepLock()
+{
+    float distanceSquared = 0.0f;
+    float heading = 0.0f;
+    const bool hasTarget =
+        g_hooks.readLockTarget != nullptr && g_hooks.readLockTarget(targetInfo.target, distanceSquared, heading);
+    if (hasTarget && m_lockActive) m_lockYawHalfLife = LockYawHalfLife(distanceSquared);
+    const bool held = IsMouseLookActive();
+    // The end swings the camera back behind the subject (the engine keeps a held mouse-look).
+    if (UpdateLock(hasTarget, held) == LockChange::Ended) ResetYaw();
+    if (m_lockActive && hasTarget && !held) SetYaw(heading);
+}
+
+namespace {
+
+const CameraField kGameThirdPersonFields[] = {
+    {"AngleSpring_HalfLife", CameraFieldKind::Float, false,
+     &CameraMemberAddress<&gmThirdPersonCameraController::angleHalfLifeResting>},
+    {"AngleSpring_HalfLife_WhileTraveling", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&gmThirdPersonCameraController::angleHalfLifeWhileTraveling>},
+};
+
+ReflectedClass* EngineThirdPersonClass()
+{
+    return const_cast<ReflectedClass*>(ThirdPersonCameraController::Class());
+}
+
+} // namespace
+
+std::span<const CameraField> gmThirdPersonCameraController::OwnFields()
+{
+    return kGameThirdPersonFields;
+}
+
+const ReflectedClass* gmThirdPersonCameraController::Class()
+{
+    static const ReflectedClass* description = [] {
+        static ReflectedClass made;
+        DescribeCameraClass(made, "gmThirdPersonCameraController", kGameThirdPersonFields, &EngineThirdPersonClass);
+        return &made;
+    }();
+    return description;
+}
+
+void gmThirdPersonCameraController::Serialize(Archive& archive)
+{
+    ThirdPersonCameraController::Serialize(archive);
+    SerializeCameraFields(archive, this, kGameThirdPersonFields);
+}
+
+bool gmThirdPersonCameraController::ReadText(PFileNode* node)
+{
+    const bool engine = ThirdPersonCameraController::ReadText(node);
+    return ReadCameraFieldsText(this, Class(), node) && engine;
+}
+
+bool gmThirdPersonCameraController::WriteText(PFileNode* node)
+{
+    return ThirdPersonCameraController::WriteText(node) && WriteCameraFieldsText(this, Class(), node);
+}
+
 void gmThirdPersonCameraController::Update(const CameraStateParams& params, const Position& camera, float dt, bool live)
 {
     if (live) {
         ClampZoom();
         UpdateTravelHalfLife();
+        StepLock();
     }
     ThirdPersonCameraController::Update(params, camera, dt, live);
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "engine/client/reziruza/camera/FirstPersonCameraControllers.h"
 #include "engine/client/reziruza/camera/ThirdPersonCameraController.h"
@@ -25,6 +26,10 @@ struct GameCameraPlayerHooks {
     void (*storeLockWanted)(bool wanted) = nullptr;
     // Script function 0x01260001 with one argument (the once-per-run hint).
     void (*callHint)(std::uint32_t argument) = nullptr;
+    // The lock target of the followed subject (0: the local player): the entity its property
+    // 0x34F names, unless that is the local player. Its squared distance to the local player
+    // and the heading from the subject to it (degrees); false without a target.
+    bool (*readLockTarget)(CameraInstanceID subject, float& distanceSquared, float& heading) = nullptr;
 };
 void SetGameCameraPlayerHooks(const GameCameraPlayerHooks& hooks);
 // The hint is shown once per run; tests start a new run with this.
@@ -40,8 +45,16 @@ bool CanActivateGameCamera();
 class gmThirdPersonCameraController final : public ThirdPersonCameraController {
 public:
     static constexpr float kDefaultAngleHalfLife = 0.1f;
+    enum class LockChange : std::uint8_t { None, Started, Ended };
 
     CameraController* Clone() const override { return new gmThirdPersonCameraController(*this); }
+    // The class "gmThirdPersonCameraController": the two half-lives over the engine's class.
+    static std::span<const CameraField> OwnFields();
+    static const ReflectedClass* Class();
+    // The engine's fields first, then the two half-lives.
+    void Serialize(Archive& archive) override;
+    bool ReadText(PFileNode* node) override;
+    bool WriteText(PFileNode* node) override;
     // Clamps to the cap (doubled in a special state) or to the minimum distance, which asks
     // for the switch to the first-person controller (type 2).
     void OnZoom(float amount, float wheelSteps, bool& switchRequest) override;
@@ -57,7 +70,17 @@ public:
     // The yaw half-life while locked: 1.1 next to the target, 0.1 at 20 units or more.
     static float LockYawHalfLife(float distanceSquared);
 
+    // The lock follows the wish while a target exists: it ends without a target or without the
+    // wish, and starts with both unless mouse-look is held.
+    LockChange UpdateLock(bool hasTarget, bool mouseLookHeld);
+    // One frame of the lock: the state, the yaw half-life by the target's distance, and the yaw
+    // aimed at the target (unless mouse-look is held); on its end the camera swings back
+    // behind the subject.
+    void StepLock();
+
     bool IsLockWanted() const noexcept { return m_lockWanted; }
+    bool IsLockActive() const noexcept { return m_lockActive; }
+    float GetLockYawHalfLife() const noexcept { return m_lockYawHalfLife; }
     bool IsTraveling() const noexcept { return m_traveling; }
 
     // Reflected settings of the game's controller.
@@ -68,6 +91,7 @@ private:
     bool m_lockActive = false;
     bool m_lockWanted = false;
     bool m_traveling = false;
+    float m_lockYawHalfLife = kDefaultAngleHalfLife;
 };
 
 class PlayerFirstPersonCameraController final : public FirstPersonCameraController {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/serialize/Archive.h"
@@ -256,6 +259,31 @@ TEST_F(PlayerPhysicsState, theActivationCallbackRefusesWhatIsNotTheLocalPlayersS
     EXPECT_FALSE(GameCallbackRegistry::Call(kPlayerPhysicsStateCallback, &entity, parameters, run, output))
         << "another entity than the local player";
     SetGameSubComponentMaker(GameSubComponentKind::PlayerPhysicsState, nullptr);
+}
+
+TEST_F(PlayerPhysicsState, writesFuzzSeedsWhenAsked)
+{
+    const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
+    if (folder == nullptr) GTEST_SKIP() << "QORIN_WRITE_FUZZ_SEEDS not set";
+    const auto write = [&](const char* name, PlayerPhysicsStateComponent& component) {
+        MemoryArchive archive;
+        archive.InitForWrite();
+        component.Serialize(archive);
+        const BufferSlice slice = archive.GetWrittenSlice();
+        std::FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(slice.GetData(), 1, slice.GetLength(), f);
+        std::fclose(f);
+    };
+    auto* idle = new PlayerPhysicsStateComponent();
+    write("idle", *idle);
+    WorldEntity entity;
+    auto* installed = new PlayerPhysicsStateComponent();
+    installed->SetEntity(&entity);
+    installed->Recompute();
+    write("installed", *installed);
+    idle->Release();
+    installed->Release();
 }
 
 } // namespace
