@@ -14,8 +14,7 @@ bool IsEnumValue(const PropertyValue& v)
 }
 
 // A table's list read from the holder and converted; a missing list leaves the table.
-template <class Convert>
-void BuildFromList(const DBPropertiesRef& holder, PropertyID listId, Convert convert)
+template <class Convert> void BuildFromList(const DBPropertiesRef& holder, PropertyID listId, Convert convert)
 {
     PropertyValue list;
     if (holder.Inq(listId, list)) convert(list);
@@ -69,19 +68,13 @@ bool ListToGroupTable(const PropertyValue& list, PropertyID keyId, PropertyID va
 {
     if (list.GetType() != PropertyType::Array) return false;
     out.Clear();
-    std::uint32_t count = 0;
-    list.GetArraySize(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        PropertyValue row;
-        if (!list.GetArrayElement(i, row) || row.GetType() != PropertyType::Struct) continue;
-        const PropertyCollection* members = row.GetSubCollection();
+    ForEachListRow(list, [&](const PropertyCollection& members) {
         PropertyValue key, value;
-        if (members == nullptr || !members->Get(keyId, key) || !IsEnumValue(key) || !members->Get(valueId, value))
-            continue;
+        if (!members.Get(keyId, key) || !IsEnumValue(key) || !members.Get(valueId, value)) return;
         std::vector<DefinitionListHolder> holders;
-        if (!ListToHolders(value, holders) || out.Contains(key.GetWord32())) continue;
+        if (!ListToHolders(value, holders) || out.Contains(key.GetWord32())) return;
         out.Insert(key.GetWord32(), std::move(holders));
-    }
+    });
     out.Rehash(out.Count());
     return out.Count() > 0;
 }
@@ -112,9 +105,8 @@ void EncounterDefinitions::BuildKindTableB()
 
 void KeyedIntDefinitions::BuildIntByKind()
 {
-    BuildFromList(*this, 0x10004971, [this](const PropertyValue& list) {
-        ListToTableEnumInt(list, 0x100039D3, 0x10005ED3, intByKind);
-    });
+    BuildFromList(*this, 0x10004971,
+                  [this](const PropertyValue& list) { ListToTableEnumInt(list, 0x100039D3, 0x10005ED3, intByKind); });
 }
 
 bool KeyedIntDefinitions::Find(std::uint32_t kind, std::int32_t& out)
@@ -128,9 +120,8 @@ bool KeyedIntDefinitions::Find(std::uint32_t kind, std::int32_t& out)
 
 void DefinitionGroups::BuildGroups()
 {
-    BuildFromList(*this, 0x10005C3F, [this](const PropertyValue& list) {
-        ListToGroupTable(list, 0x10005C42, 0x10005C40, groups);
-    });
+    BuildFromList(*this, 0x10005C3F,
+                  [this](const PropertyValue& list) { ListToGroupTable(list, 0x10005C42, 0x10005C40, groups); });
 }
 
 void DefinitionGroups::BuildReverseIndex()
@@ -161,7 +152,8 @@ const DefinitionValueSet& DefinitionGroups::GetValueSet(std::uint32_t group)
     if (auto* holders = groups.FindValue(group)) {
         for (DefinitionListHolder& holder : *holders) {
             if (holder.Values().IsEmpty()) holder.LoadValues();
-            for (std::uint32_t i = 0; i < holder.Values().Count(); ++i) set.insert(holder.Values().Data()[i]);
+            for (std::uint32_t i = 0; i < holder.Values().Count(); ++i)
+                set.insert(holder.Values().Data()[i]);
         }
     }
     return set;
@@ -268,8 +260,8 @@ DID GetEntryForWorldLevel(const DBPropertiesRef& holder)
     PropertyValue list;
     PropertyValue level;
     std::int32_t number = 0;
-    if (!holder.Inq(0x100063B9, list) || !WorldProperties::Inq(0x100063B7, level) || level.GetType() != PropertyType::Int ||
-        !level.GetInt(number))
+    if (!holder.Inq(0x100063B9, list) || !WorldProperties::Inq(0x100063B7, level) ||
+        level.GetType() != PropertyType::Int || !level.GetInt(number))
         return InvalidDID;
     return EntryForLevel(list, number);
 }

@@ -28,7 +28,7 @@ inline constexpr std::uint32_t kPathProgressCallback = 0x1000000C;
 inline constexpr std::uint32_t kPathRenderLinkType = 256;
 
 struct PathSubRecord {
-    DID did = InvalidDID;      // property 164
+    DID did = InvalidDID;         // property 164
     std::uint32_t values[2] = {}; // properties 10 and 649
 };
 

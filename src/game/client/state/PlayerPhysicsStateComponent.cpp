@@ -103,10 +103,12 @@ void ComposePlayerPhysicsProperties(const PlayerPhysicsInputs& in, const Propert
     const std::uint32_t count = ListPlayerPhysicsLayers(in, layers);
     // The scale goes in after the state layers and before the last one, which may override it.
     const std::uint32_t stateLayers = in.b68A ? count - 1 : count;
-    for (std::uint32_t i = 0; i < stateLayers; ++i) ApplyLayer(table, layers[i], shape, player);
+    for (std::uint32_t i = 0; i < stateLayers; ++i)
+        ApplyLayer(table, layers[i], shape, player);
     shape.SetFloat(kShapeScale, scale);
     player.SetFloat(kPlayerScale, scale);
-    for (std::uint32_t i = stateLayers; i < count; ++i) ApplyLayer(table, layers[i], shape, player);
+    for (std::uint32_t i = stateLayers; i < count; ++i)
+        ApplyLayer(table, layers[i], shape, player);
 }
 
 // ---------------------------------------------------------------- the component
@@ -142,7 +144,8 @@ void PlayerPhysicsStateComponent::Subscribe()
 {
     WorldEntity* entity = GetEntity();
     if (entity == nullptr) return;
-    for (PropertyID id : kWatched) EntityProperties::AddListener(entity, id, this, false);
+    for (PropertyID id : kWatched)
+        EntityProperties::AddListener(entity, id, this, false);
 }
 
 void PlayerPhysicsStateComponent::Recompute()
@@ -196,7 +199,6 @@ void RegisterPlayerPhysicsStateComponent()
     SetGameSubComponentMaker(GameSubComponentKind::PlayerPhysicsState,
                              []() -> EntityComponent* { return new PlayerPhysicsStateComponent(); });
     GameCallbackRegistry::Register(kPlayerPhysicsStateCallback,
-                                   [](WorldEntity* entity, const PropertyCollection&, ScriptRunParams&, PropertyValue&) {
-                                       return ActivatePlayerPhysicsState(entity);
-                                   });
+                                   [](WorldEntity* entity, const PropertyCollection&, ScriptRunParams&,
+                                      PropertyValue&) { return ActivatePlayerPhysicsState(entity); });
 }

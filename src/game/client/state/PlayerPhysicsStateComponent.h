@@ -54,15 +54,15 @@ void SetPlayerMovementShapeHost(PlayerMovementShapeHost* host) noexcept;
 
 // What the recompute reads of the entity.
 struct PlayerPhysicsInputs {
-    bool mounted = false;       // bool 0x10004157
-    std::uint32_t stance = 0;   // enumeration 0x201
-    bool special = false;       // enumeration 0x100000FC is 47
+    bool mounted = false;     // bool 0x10004157
+    std::uint32_t stance = 0; // enumeration 0x201
+    bool special = false;     // enumeration 0x100000FC is 47
     bool b68A = false;
     bool b3EA0 = false;
     bool bAAF = false;
-    bool e687 = false;          // enumeration 0x687 is 1
+    bool e687 = false; // enumeration 0x687 is 1
     bool bED8 = false;
-    bool hasOwnScale = false;   // float 0x10000A02
+    bool hasOwnScale = false; // float 0x10000A02
     float ownScale = 0.0f;
 };
 

@@ -139,7 +139,8 @@ std::uint32_t SmoothedMovementEntity::MovementStyle() const
 {
     PropertyValue value;
     std::uint32_t style = 2;
-    if (m_entity == nullptr || !EntityProperties::Inq(m_entity, kMovementStyle, value) || !value.GetEnum(style)) return 2;
+    if (m_entity == nullptr || !EntityProperties::Inq(m_entity, kMovementStyle, value) || !value.GetEnum(style))
+        return 2;
     return style;
 }
 
@@ -181,7 +182,6 @@ void RegisterSmoothedMovementController()
     ControllerTypeClasses::Register(kSmoothedMovementControllerType, CLSID_SmoothedMovementController);
     SetInterpolationControllerType(kSmoothedMovementControllerType);
     GameCallbackRegistry::Register(kMovementInputCallback,
-                                   [](WorldEntity* entity, const PropertyCollection&, ScriptRunParams&, PropertyValue&) {
-                                       return RefreshSmoothedMovementInput(entity);
-                                   });
+                                   [](WorldEntity* entity, const PropertyCollection&, ScriptRunParams&,
+                                      PropertyValue&) { return RefreshSmoothedMovementInput(entity); });
 }

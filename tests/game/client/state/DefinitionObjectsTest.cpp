@@ -41,7 +41,8 @@ protected:
     void PutHolder(DID did, std::initializer_list<std::uint32_t> values)
     {
         PropertyValue list(kHolderValues);
-        for (std::uint32_t v : values) list.Append(InlineValue(kMode, v));
+        for (std::uint32_t v : values)
+            list.Append(InlineValue(kMode, v));
         PropertyCollection collection;
         collection.Set(list);
         world.store.Put(did, WriteDBProperties(did, collection));
@@ -49,7 +50,8 @@ protected:
     static PropertyValue DidList(std::initializer_list<std::uint32_t> dids)
     {
         PropertyValue list(kDidList);
-        for (std::uint32_t d : dids) list.Append(InlineValue(kDid, d));
+        for (std::uint32_t d : dids)
+            list.Append(InlineValue(kDid, d));
         return list;
     }
     static PropertyValue GroupRow(std::uint32_t key, const PropertyValue& dids)
@@ -79,7 +81,7 @@ TEST_F(DefinitionObjects, groupsKeepTheirFirstRowAndAnswerByTheHoldersValues)
 {
     PropertyValue rows(kList);
     rows.Append(GroupRow(5, DidList({kHolderEmpty, kHolderA, kHolderB})));
-    rows.Append(GroupRow(5, DidList({kHolderB})));         // a later duplicate
+    rows.Append(GroupRow(5, DidList({kHolderB})));             // a later duplicate
     rows.Append(GroupRow(6, DidList({kHolderB, InvalidDID}))); // fails its holders: skipped
     rows.Append(GroupRow(7, DidList({kHolderB})));
 
@@ -110,7 +112,7 @@ TEST(DefinitionGetters, theEffectiveLimitStaysBetweenTheFloorAndTheBase)
         std::int32_t limit;
     };
     const Case cases[] = {
-        {10, false, 99, 0, 10}, {10, true, 5, 0, 10},   {10, true, -4, 0, 6},
+        {10, false, 99, 0, 10}, {10, true, 5, 0, 10},    {10, true, -4, 0, 6},
         {10, true, -40, 2, 2},  {10, true, -40, -1, -1}, {INT_MAX, true, INT_MAX, 0, INT_MAX},
         {-1, true, 0, -1, -1},
     };
@@ -121,7 +123,8 @@ TEST(DefinitionGetters, theEffectiveLimitStaysBetweenTheFloorAndTheBase)
 TEST_F(DefinitionObjects, anEmptyHolderAnswersEveryFallback)
 {
     const DBPropertiesRef holder;
-    for (std::uint32_t type : {0u, 2u, 4u, 7u, 8u}) EXPECT_EQ(GetTypeFactor(holder, type), 1.0f) << type;
+    for (std::uint32_t type : {0u, 2u, 4u, 7u, 8u})
+        EXPECT_EQ(GetTypeFactor(holder, type), 1.0f) << type;
     EXPECT_EQ(GetTypeValueForEntity(holder, nullptr, 5), 1.0f);
     EXPECT_EQ(GetBaseLimit(holder), -1);
     EXPECT_EQ(GetEffectiveLimit(holder, nullptr), -1);
@@ -139,7 +142,8 @@ TEST_F(DefinitionObjects, anEmptyHolderAnswersEveryFallback)
     const PropertyValue entries = DidList({kHolderA, kHolderB});
     EXPECT_EQ(EntryForLevel(entries, 2), kHolderB);
     EXPECT_EQ(EntryForLevel(entries, 1), kHolderA);
-    for (std::int32_t level : {0, -1, 3}) EXPECT_EQ(EntryForLevel(entries, level), InvalidDID) << level;
+    for (std::int32_t level : {0, -1, 3})
+        EXPECT_EQ(EntryForLevel(entries, level), InvalidDID) << level;
 }
 
 } // namespace

@@ -48,10 +48,12 @@ protected:
     {
         MasterProperty* table = MasterProperty::Get();
         ASSERT_NE(table, nullptr);
-        for (PropertyID id : {kPaths, kEvents, kPathPoints}) table->AddDefinition(MakeDefinition(id, PropertyType::Array));
+        for (PropertyID id : {kPaths, kEvents, kPathPoints})
+            table->AddDefinition(MakeDefinition(id, PropertyType::Array));
         for (PropertyID id : {kPathId, kPathKind, kAdvanceCount, kRequestPathId})
             table->AddDefinition(MakeDefinition(id, PropertyType::UInt32));
-        for (PropertyID id : {kPathValue, kRequestProgress}) table->AddDefinition(MakeDefinition(id, PropertyType::Float));
+        for (PropertyID id : {kPathValue, kRequestProgress})
+            table->AddDefinition(MakeDefinition(id, PropertyType::Float));
         table->AddDefinition(MakeDefinition(kRequestMode, PropertyType::Enum));
         table->AddDefinition(MakeDefinition(kBag, PropertyType::Struct));
         table->AddDefinition(MakeDefinition(kPoint, PropertyType::Vector3));
@@ -68,7 +70,8 @@ protected:
     {
         PropertyValue bag(kBag);
         bag.MakePayloadUnique();
-        for (const PropertyValue& member : members) bag.GetSubCollection()->Set(member);
+        for (const PropertyValue& member : members)
+            bag.GetSubCollection()->Set(member);
         return bag;
     }
     static PropertyValue Points(int n)
@@ -88,7 +91,8 @@ protected:
     static PropertyValue List(PropertyID id, std::initializer_list<PropertyValue> elements)
     {
         PropertyValue list(id);
-        for (const PropertyValue& element : elements) list.Append(element);
+        for (const PropertyValue& element : elements)
+            list.Append(element);
         return list;
     }
     static std::uint32_t PointsLeft(const PropertyValue& paths, std::uint32_t index)

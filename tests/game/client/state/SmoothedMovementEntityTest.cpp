@@ -59,8 +59,7 @@ TEST_F(SmoothedMovementInProgram, theInterpolationOfAnEntityGetsTheSmoothedContr
     CLSID classId{};
     ASSERT_TRUE(ControllerTypeClasses::Find(0x10000001, classId));
     EXPECT_EQ(classId, CLSID_SmoothedMovementController);
-    EXPECT_FALSE(ControllerTypeClasses::Register(0x10000001, IID_Base))
-        << "the first filing of a type stays";
+    EXPECT_FALSE(ControllerTypeClasses::Register(0x10000001, IID_Base)) << "the first filing of a type stays";
 
     EntityComponent* made = nullptr;
     ASSERT_EQ(CreateInterpolationComponent(&made), S_OK);
@@ -101,8 +100,9 @@ TEST_F(SmoothedMovementInProgram, theMovementInputCallbackAnswersForTheLocalPlay
     EXPECT_TRUE(GameCallbackRegistry::Call(0x1000000A, &entity, parameters, run, output));
     EXPECT_FALSE(GameCallbackRegistry::Call(0x1000000B, &entity, parameters, run, output)) << "nothing filed";
     EXPECT_FALSE(GameCallbackRegistry::Register(0x1000000A, [](WorldEntity*, const PropertyCollection&,
-                                                               ScriptRunParams&, PropertyValue&) { return false; }))
-        << "the first registration of an id stays";
+                                                               ScriptRunParams&, PropertyValue&) {
+        return false;
+    })) << "the first registration of an id stays";
     EXPECT_TRUE(GameCallbackRegistry::Call(0x1000000A, &entity, parameters, run, output));
 }
 
