@@ -17,6 +17,7 @@
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameModuleFactory.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/GameDataCache.h"
 #include "game/client/state/GameSettings.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
@@ -86,6 +87,10 @@ void RegisterGameApplication()
     RegisterPathDisplayLink();
     // The game's controller for entities the server moves, laid over the engine's interpolation.
     RegisterSmoothedMovementController();
+    SetSmoothedMovementScriptCall([](WorldEntity* entity, std::uint32_t function) {
+        if (function == 0x0D8E001F) InvokeEntityScript_0D8E_001F(entity);
+        if (function == 0x0D8E0014) InvokeEntityScript_0D8E_0014(entity);
+    });
     // The filter the cell object layer asks before it creates an object of a cell.
     RegisterGameEntityFilter();
     // The engine's target movement asks the server to stop a move through the game's sender.

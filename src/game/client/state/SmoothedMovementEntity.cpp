@@ -3,10 +3,14 @@
 #include "core/file/DebugTrace.h"
 #include "core/object/ClassFactory.h"
 #include "core/time/Clock.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/movement/MovementEntityServices.h"
+#include "engine/client/movement/PlayerMovementInputListener.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
@@ -21,6 +25,10 @@ constexpr PropertyID kMovingMark = 2757;
 constexpr PropertyID kMovementStyle = 0x10004120;
 constexpr PropertyID kActionScriptFlag = 0x10004E2F;
 constexpr std::uint32_t kMovementInputCallback = 0x1000000A;
+constexpr std::uint32_t kDoubleTapScript = 0x100022AC;
+constexpr std::uint32_t kDoubleTapRunFlags = 0x16;
+
+SmoothedMovementScriptCall g_scriptCall = nullptr;
 
 PhysicsComponent* PhysicsOf(WorldEntity* entity)
 {
@@ -28,6 +36,48 @@ PhysicsComponent* PhysicsOf(WorldEntity* entity)
 }
 
 } // namespace
+
+void SetSmoothedMovementScriptCall(SmoothedMovementScriptCall call) noexcept
+{
+    g_scriptCall = call;
+}
+
+SmoothedMovementEntity::~SmoothedMovementEntity()
+{
+    Detach();
+}
+
+void SmoothedMovementEntity::Attach(WorldEntity* entity)
+{
+    m_entity = entity;
+    if (!m_listening) m_listening = CInputManager::Get().AddListener(&m_listener, kInputKinds);
+}
+
+void SmoothedMovementEntity::Detach()
+{
+    if (m_listening) CInputManager::Get().RemoveListener(&m_listener, kInputKinds);
+    m_listening = false;
+    m_entity = nullptr;
+}
+
+void SmoothedMovementEntity::ActionListener::OnAction(const ActionEvent& event)
+{
+    const MovementInputEvent input = MovementInputEventOf(event);
+    m_controller.OnInputAction(input.kind, input.actionId, input.value * input.scale);
+}
+
+void SmoothedMovementEntity::RunDoubleTapScript()
+{
+    if (m_entity == nullptr) return;
+    ScriptRunParams params;
+    params.flags = kDoubleTapRunFlags;
+    RunEntityScript(m_entity, kDoubleTapScript, params);
+}
+
+void SmoothedMovementEntity::CallEntityScript(std::uint32_t function)
+{
+    if (m_entity != nullptr && g_scriptCall != nullptr) g_scriptCall(m_entity, function);
+}
 
 HRESULT SmoothedMovementEntity::QueryInterface(REFIID iid, void** out)
 {

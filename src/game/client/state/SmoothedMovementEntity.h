@@ -8,16 +8,23 @@
 // entity's network time minus its interpolation delay as the sample time, the entity's bool and
 // enumeration properties.
 //
-// The engine's interpolation keeps no movement-update history, launch velocity or animation step
-// of its own, so those host steps do nothing here; the input actions reach the controller when
-// the input manager's action listener is wired to it. Main thread only.
+// While attached it listens to the input manager's actions (the movement input's kinds) and
+// hands category-3 actions to the controller. The engine's interpolation keeps no movement-update
+// history, launch velocity or animation step of its own, so those host steps do nothing here.
+// Main thread only.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
+#include "engine/client/cinputmap/ActionEvent.h"
 #include "engine/client/movement/CInterpolationComponent.h"
 #include "game/client/state/SmoothedMovementController.h"
+
+// The entity script functions of package 0x0D8E the controller calls (the game's call stubs,
+// installed at start-up); none installed: the calls do nothing.
+using SmoothedMovementScriptCall = void (*)(WorldEntity* entity, std::uint32_t function);
+void SetSmoothedMovementScriptCall(SmoothedMovementScriptCall call) noexcept;
 
 class SmoothedMovementEntity final : public InterpolationSmoother, public MovementSmoothingHost {
 public:
@@ -31,8 +38,8 @@ public:
     std::uint32_t Release() override;
 
     // --- InterpolationSmoother ------------------------------------------------------------
-    void Attach(WorldEntity* entity) override { m_entity = entity; }
-    void Detach() override { m_entity = nullptr; }
+    void Attach(WorldEntity* entity) override;
+    void Detach() override;
     void OnSnapshot(const MotionSnapshot& snapshot) override;
     bool UpdateFrame(float seconds) override;
 
@@ -58,17 +65,34 @@ public:
     void ApplyPlace(const SmoothedPlace& place, const SmoothedPlace& start) override;
     void AdoptSample(const SmoothedMovementSample& sample) override { SetVelocity(sample.velocity); }
     void AnimationStep(const Vec3&, const SmoothedPlace&, const SmoothedPlace&) override {}
-    void RunDoubleTapScript() override {}
-    void CallEntityScript(std::uint32_t) override {}
+    void RunDoubleTapScript() override;
+    void CallEntityScript(std::uint32_t function) override;
     bool ReadsActionScriptFlag() const override;
     void DebugTrace(const char* text) override;
 
+    // The input manager's kinds it listens to (actions, mode changes, group values).
+    static constexpr std::uint32_t kInputKinds = 73;
+    bool IsListening() const noexcept { return m_listening; }
+    InputListener& GetInputListener() noexcept { return m_listener; }
+
 private:
-    ~SmoothedMovementEntity() override = default;
+    class ActionListener final : public InputListener {
+    public:
+        explicit ActionListener(SmoothedMovementController& controller) : m_controller(controller) {}
+        void OnAction(const ActionEvent& event) override;
+        void OnGroupValue(const ActionEvent& event) override { OnAction(event); }
+
+    private:
+        SmoothedMovementController& m_controller;
+    };
+
+    ~SmoothedMovementEntity() override;
 
     std::atomic<std::uint32_t> m_references{1};
     WorldEntity* m_entity = nullptr;
     SmoothedMovementController m_controller;
+    ActionListener m_listener{m_controller};
+    bool m_listening = false;
 };
 
 // The slot-37 operation and game callback 0x1000000A: false when a local player is known and the

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -104,6 +106,39 @@ TEST_F(SmoothedMovementInProgram, theMovementInputCallbackAnswersForTheLocalPlay
         return false;
     })) << "the first registration of an id stays";
     EXPECT_TRUE(GameCallbackRegistry::Call(0x1000000A, &entity, parameters, run, output));
+}
+
+TEST_F(SmoothedMovementInProgram, theEntitysControllerHearsTheInputManagersActionsWhileAttached)
+{
+    RegisterSmoothedMovementController();
+    std::vector<std::uint32_t> calls;
+    static std::vector<std::uint32_t>* s_calls = nullptr;
+    s_calls = &calls;
+    SetSmoothedMovementScriptCall([](WorldEntity*, std::uint32_t function) { s_calls->push_back(function); });
+    WorldEntity entity;
+    EntityConstructionRequest request;
+    EntityComponent* made = nullptr;
+    ASSERT_EQ(CreateInterpolationComponent(&made), S_OK);
+    auto* component = static_cast<CInterpolationComponent*>(made);
+    HRESULT result = E_FAIL;
+    component->OnEntityConstruction(result, &entity, request);
+    auto* smoothed = dynamic_cast<SmoothedMovementEntity*>(component->GetSmoother());
+    ASSERT_NE(smoothed, nullptr);
+    EXPECT_TRUE(smoothed->IsListening());
+
+    ActionEvent event;
+    event.action = 14;
+    event.active = true;
+    smoothed->GetInputListener().OnAction(event);
+    event.action = 12;
+    smoothed->GetInputListener().OnGroupValue(event);
+    EXPECT_EQ(calls, std::vector<std::uint32_t>{0x0D8E001F}) << "action 14 only, as category 3";
+    smoothed->AddRef();
+    component->OnEntityDestruction(&entity, 0);
+    EXPECT_FALSE(smoothed->IsListening());
+    smoothed->Release();
+    component->Release();
+    SetSmoothedMovementScriptCall(nullptr);
 }
 
 } // namespace
