@@ -45,6 +45,7 @@ void gmThirdPersonCameraController::OnZoom(float amount, float wheelSteps, bool&
     maxDistance = ZoomCap();
     ThirdPersonCameraController::OnZoom(amount, wheelSteps, switchRequest);
     maxDistance = saved;
+    if (IsActivated()) ZoomSpring().halfLife = kZoomHalfLife;
 }
 
 bool gmThirdPersonCameraController::ClampZoom()
@@ -57,6 +58,7 @@ bool gmThirdPersonCameraController::ClampZoom()
     // An amount that lands past the cap is clamped to it by the engine's own zoom.
     ThirdPersonCameraController::OnZoom(0.0f, cap - GetZoomTarget(), ignored);
     maxDistance = savedMax;
+    ZoomSpring().halfLife = kZoomPullBackHalfLife;
     return true;
 }
 
@@ -66,6 +68,7 @@ void gmThirdPersonCameraController::UpdateTravelHalfLife()
     if (traveling == m_traveling) return;
     m_traveling = traveling;
     angleSpringHalfLife = traveling ? angleHalfLifeWhileTraveling : angleHalfLifeResting;
+    RotationSpring().halfLife = angleSpringHalfLife;
 }
 
 bool gmThirdPersonCameraController::OnAction(std::uint32_t action)
@@ -89,15 +92,54 @@ float gmThirdPersonCameraController::LockYawHalfLife(float distanceSquared)
 gmThirdPersonCameraController::LockChange gmThirdPersonCameraController::UpdateLock(bool hasTarget, bool mouseLookHeld)
 {
     if (m_lockActive && (!m_lockWanted || !hasTarget)) {
-        m_lockActive = false;
-        m_lockYawHalfLife = kDefaultAngleHalfLife;
+        EndLock();
         return LockChange::Ended;
     }
     if (!m_lockActive && m_lockWanted && hasTarget && !mouseLookHeld) {
-        m_lockActive = true;
+        StartLock();
         return LockChange::Started;
     }
     return LockChange::None;
+}
+
+void gmThirdPersonCameraController::StartLock()
+{
+    const double now = CameraNow();
+    const float facing = FacingOf(RotationSpring().ValueAt(now));
+    const bool wasWorld = WorldYawMode();
+    m_lockActive = true;
+    if (!wasWorld) YawSpring().SetImmediate(YawSpring().ValueAt(now) + facing, now);
+}
+
+void gmThirdPersonCameraController::EndLock()
+{
+    m_lockActive = false;
+    m_lockYawHalfLife = kDefaultAngleHalfLife;
+    YawSpring().halfLife = kDefaultAngleHalfLife;
+    TakeTargetRotation();
+    if (WorldYawMode()) return; // a held mouse-look keeps the yaw in world terms
+    const double now = CameraNow();
+    const float facing = FacingOf(RotationSpring().ValueAt(now));
+    YawSpring().SetImmediate(YawSpring().ValueAt(now) - facing, now);
+    ResetYaw();
+}
+
+void gmThirdPersonCameraController::BeginMouseLook()
+{
+    if (m_lockActive) {
+        SetMouseLookFlag(true);
+        return;
+    }
+    ThirdPersonCameraController::BeginMouseLook();
+}
+
+void gmThirdPersonCameraController::EndMouseLook()
+{
+    if (m_lockActive) {
+        SetMouseLookFlag(false);
+        return;
+    }
+    ThirdPersonCameraController::EndMouseLook();
 }
 
 void gmThirdPersonCameraController::StepLock()
@@ -106,10 +148,12 @@ void gmThirdPersonCameraController::StepLock()
     float heading = 0.0f;
     const bool hasTarget =
         g_hooks.readLockTarget != nullptr && g_hooks.readLockTarget(targetInfo.target, distanceSquared, heading);
-    if (hasTarget && m_lockActive) m_lockYawHalfLife = LockYawHalfLife(distanceSquared);
+    if (hasTarget && m_lockActive) {
+        m_lockYawHalfLife = LockYawHalfLife(distanceSquared);
+        YawSpring().halfLife = m_lockYawHalfLife;
+    }
     const bool held = IsMouseLookActive();
-    // The end swings the camera back behind the subject (the engine keeps a held mouse-look).
-    if (UpdateLock(hasTarget, held) == LockChange::Ended) ResetYaw();
+    UpdateLock(hasTarget, held);
     if (m_lockActive && hasTarget && !held) SetYaw(heading);
 }
 

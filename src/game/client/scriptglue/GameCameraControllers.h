@@ -45,6 +45,8 @@ bool CanActivateGameCamera();
 class gmThirdPersonCameraController final : public ThirdPersonCameraController {
 public:
     static constexpr float kDefaultAngleHalfLife = 0.1f;
+    static constexpr float kZoomHalfLife = 0.001f;
+    static constexpr float kZoomPullBackHalfLife = 0.4f;
     enum class LockChange : std::uint8_t { None, Started, Ended };
 
     CameraController* Clone() const override { return new gmThirdPersonCameraController(*this); }
@@ -59,6 +61,9 @@ public:
     // for the switch to the first-person controller (type 2).
     void OnZoom(float amount, float wheelSteps, bool& switchRequest) override;
     void Update(const CameraStateParams& params, const Position& camera, float dt, bool live) override;
+    // While the lock holds the yaw, mouse-look only changes its flag.
+    void BeginMouseLook() override;
+    void EndMouseLook() override;
 
     bool CanActivate() const { return CanActivateGameCamera(); }
     float ZoomCap() const;
@@ -81,13 +86,24 @@ public:
     bool IsLockWanted() const noexcept { return m_lockWanted; }
     bool IsLockActive() const noexcept { return m_lockActive; }
     float GetLockYawHalfLife() const noexcept { return m_lockYawHalfLife; }
+    float GetZoomHalfLife() noexcept { return ZoomSpring().halfLife; }
+    float GetYawHalfLife() noexcept { return YawSpring().halfLife; }
+    float GetRotationHalfLife() noexcept { return RotationSpring().halfLife; }
     bool IsTraveling() const noexcept { return m_traveling; }
 
     // Reflected settings of the game's controller.
     float angleHalfLifeResting = kDefaultAngleHalfLife;
     float angleHalfLifeWhileTraveling = kDefaultAngleHalfLife;
 
+protected:
+    bool HoldsWorldYaw() const override { return m_lockActive; }
+
 private:
+    // The camera keeps its heading as the yaw changes into world terms; on the end the yaw goes
+    // back to the subject's terms and swings behind it (unless mouse-look is held).
+    void StartLock();
+    void EndLock();
+
     bool m_lockActive = false;
     bool m_lockWanted = false;
     bool m_traveling = false;

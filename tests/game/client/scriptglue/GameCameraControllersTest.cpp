@@ -100,6 +100,7 @@ TEST_F(GameCameraTest, ZoomClampsToTheMinimumWithASwitchRequestAndToTheCapSilent
     EXPECT_FLOAT_EQ(c.GetZoomTarget(), 2.0f);
     EXPECT_TRUE(request);
     EXPECT_EQ(c.maxDistance, 10.0f);
+    EXPECT_FLOAT_EQ(c.GetZoomHalfLife(), 0.001f);
 }
 
 TEST_F(GameCameraTest, TheSpecialMovementStateDoublesTheCapAndLeavingItPullsTheZoomBack)
@@ -114,6 +115,7 @@ TEST_F(GameCameraTest, TheSpecialMovementStateDoublesTheCapAndLeavingItPullsTheZ
     g_bits = 0x01; // not one of the special bits
     EXPECT_TRUE(c.ClampZoom());
     EXPECT_FLOAT_EQ(c.GetZoomTarget(), 10.0f);
+    EXPECT_FLOAT_EQ(c.GetZoomHalfLife(), 0.4f) << "the pull-back";
     EXPECT_EQ(c.maxDistance, 10.0f);
 }
 
@@ -138,6 +140,7 @@ TEST_F(GameCameraTest, TravellingSwitchesTheAngleHalfLife)
     c.UpdateTravelHalfLife();
     EXPECT_TRUE(c.IsTraveling());
     EXPECT_FLOAT_EQ(c.angleSpringHalfLife, 0.7f);
+    EXPECT_FLOAT_EQ(c.GetRotationHalfLife(), 0.7f) << "at once, not only at the next activation";
     g_traveling = false;
     c.UpdateTravelHalfLife();
     EXPECT_FLOAT_EQ(c.angleSpringHalfLife, 0.3f);
@@ -193,14 +196,21 @@ TEST_F(GameCameraTest, ALockedCameraTurnsToTheTargetWithTheDistanceHalfLife)
     EXPECT_TRUE(c.IsLockActive());
     c.StepLock();
     EXPECT_FLOAT_EQ(c.GetLockYawHalfLife(), 1.1f) << "right on the target";
+    EXPECT_FLOAT_EQ(c.GetYawHalfLife(), 1.1f);
     EXPECT_FLOAT_EQ(Heading(c.GetYawTarget()).GetDegrees(), Heading(-90.0f).GetDegrees());
     g_targetDistanceSquared = 900.0f;
     c.StepLock();
     EXPECT_FLOAT_EQ(c.GetLockYawHalfLife(), 0.1f);
+    // Mouse-look during the lock changes only its flag: the locked yaw stays.
+    const float locked = c.GetYawTarget();
+    c.BeginMouseLook();
+    c.EndMouseLook();
+    EXPECT_FLOAT_EQ(c.GetYawTarget(), locked);
     g_hasTarget = false;
     c.StepLock();
     EXPECT_FALSE(c.IsLockActive());
     EXPECT_FLOAT_EQ(c.GetLockYawHalfLife(), 0.1f);
+    EXPECT_FLOAT_EQ(c.GetYawHalfLife(), 0.1f);
     EXPECT_FLOAT_EQ(c.GetYawTarget(), c.initialYaw) << "swung back behind the subject";
 }
 
