@@ -1,8 +1,14 @@
 #include "game/client/scriptglue/GameCameraControllers.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/reflect/ReflectedClass.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
 
@@ -213,4 +219,82 @@ void gmThirdPersonCameraController::Update(const CameraStateParams& params, cons
         StepLock();
     }
     ThirdPersonCameraController::Update(params, camera, dt, live);
+}
+
+// ---------------------------------------------------------------- the program's hooks
+
+namespace {
+
+constexpr PropertyID kMovementBits = 0x10002A90;
+constexpr PropertyID kTravelFlag = 0x100009E8;
+constexpr PropertyID kLockWantedFlag = 0x10004E84;
+constexpr PropertyID kSelectedTarget = 0x34F;
+constexpr std::uint32_t kPhysicsComponentType = 1;
+
+const Position* PlaceOf(WorldEntity* entity)
+{
+    auto* physics = entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kPhysicsComponentType))
+                                      : nullptr;
+    return physics != nullptr && physics->currentPosition.IsValid() ? &physics->currentPosition : nullptr;
+}
+
+bool ReadPlayerMovementBits(std::uint32_t& bits)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue value;
+    if (player == nullptr) return false;
+    bits = 0;
+    if (EntityProperties::Inq(player, kMovementBits, value)) value.GetBitfield32(bits);
+    return true;
+}
+
+bool ReadPlayerTraveling()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue value;
+    bool traveling = false;
+    return player != nullptr && EntityProperties::Inq(player, kTravelFlag, value) && value.GetBool(traveling) &&
+           traveling;
+}
+
+void StorePlayerLockWanted(bool wanted)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue value(kLockWantedFlag);
+    if (player != nullptr && value.SetBool(wanted)) EntityProperties::Set(player, value);
+}
+
+bool ReadLockTargetOf(CameraInstanceID subjectId, float& distanceSquared, float& heading)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    WorldEntity* subject = subjectId != 0 ? GetEntityByInstanceID(subjectId) : player;
+    PropertyValue selected;
+    std::uint64_t targetId = kInvalidEntityInstanceID;
+    if (subject == nullptr || !EntityProperties::Inq(subject, kSelectedTarget, selected) ||
+        !selected.GetInstanceID(targetId))
+        return false;
+    WorldEntity* target = GetEntityByInstanceID(targetId);
+    if (target == nullptr || target == player) return false;
+    const Position* at = PlaceOf(target);
+    const Position* from = PlaceOf(subject);
+    const Position* own = PlaceOf(player);
+    if (at == nullptr || from == nullptr) return false;
+    const Vec3 toPlayer = own != nullptr ? own->VectorTo(*at) : Vec3{};
+    distanceSquared = toPlayer.x * toPlayer.x + toPlayer.y * toPlayer.y + toPlayer.z * toPlayer.z;
+    const Vec3 d = from->VectorTo(*at);
+    heading = std::atan2(-d.x, d.y) * (180.0f / 3.14159265358979f);
+    return true;
+}
+
+} // namespace
+
+void InstallGameCameraPlayerHooks()
+{
+    GameCameraPlayerHooks hooks;
+    hooks.readMovementBits = &ReadPlayerMovementBits;
+    hooks.readTraveling = &ReadPlayerTraveling;
+    hooks.storeLockWanted = &StorePlayerLockWanted;
+    hooks.callHint = [](std::uint32_t argument) { InvokeScript_0126_0001(static_cast<std::int32_t>(argument)); };
+    hooks.readLockTarget = &ReadLockTargetOf;
+    SetGameCameraPlayerHooks(hooks);
 }

@@ -6,9 +6,9 @@
 // key action with its target lock weighting. Both controllers refuse to activate in a special
 // movement state.
 //
-// The local player's state is read through GameCameraPlayerHooks, which the game's player code
-// installs; until then there is no local player: no special state, no travel, and the lock key
-// stores nothing. Main thread only.
+// The local player's state is read through GameCameraPlayerHooks: the program installs hooks over
+// the entity layer with the controller factory; without hooks there is no local player: no
+// special state, no travel, and the lock key stores nothing. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,9 @@ struct GameCameraPlayerHooks {
     bool (*readLockTarget)(CameraInstanceID subject, float& distanceSquared, float& heading) = nullptr;
 };
 void SetGameCameraPlayerHooks(const GameCameraPlayerHooks& hooks);
+// The program's hooks: the local player's properties, its selected target (0x34F) through the
+// entity look-up, and the hint through the script call stub.
+void InstallGameCameraPlayerHooks();
 // The hint is shown once per run; tests start a new run with this.
 void ResetGameCameraHintForTesting();
 
