@@ -233,8 +233,8 @@ constexpr std::uint32_t kPhysicsComponentType = 1;
 
 const Position* PlaceOf(WorldEntity* entity)
 {
-    auto* physics = entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kPhysicsComponentType))
-                                      : nullptr;
+    auto* physics =
+        entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kPhysicsComponentType)) : nullptr;
     return physics != nullptr && physics->currentPosition.IsValid() ? &physics->currentPosition : nullptr;
 }
 
