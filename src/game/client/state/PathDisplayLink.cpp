@@ -219,8 +219,23 @@ void PathDisplayLink::ClearEntity(WorldEntity* entity)
     EntityComponentBase::ClearEntity(entity);
 }
 
-void PathDisplayLink::OnEntityDestruction(WorldEntity*, std::int32_t)
+void PathDisplayLink::OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest&)
 {
+    result = S_OK;
+    if (entity == nullptr) return;
+    // The notice system names an entity by the address of its WorldEntity.
+    Entity* source = reinterpret_cast<Entity*>(entity);
+    ECM_Game40::SubscribeToSource(source, ECM_Game40::kId_100004A5, this);
+    ECM_Game40::SubscribeToSource(source, ECM_Game40::kId_100004DF, this);
+}
+
+void PathDisplayLink::OnEntityDestruction(WorldEntity* entity, std::int32_t)
+{
+    if (entity != nullptr) {
+        Entity* source = reinterpret_cast<Entity*>(entity);
+        ECM_Game40::UnsubscribeFromSource(source, ECM_Game40::kId_100004A5, this);
+        ECM_Game40::UnsubscribeFromSource(source, ECM_Game40::kId_100004DF, this);
+    }
     m_target = nullptr;
 }
 

@@ -8,8 +8,9 @@
 // up to a progress on request (game callback 0x1000000C). Only events appended beyond the old
 // list's length count, so re-sending a list of the same length moves nothing.
 //
-// The render object is reached through PathRenderTarget: the scene's path render object and
-// the render component's link list are where it gets wired. Main thread only.
+// The entity's notice 0x100004A5 hands the paths again. The render object is reached through
+// PathRenderTarget: the scene's path render object and the render component's link list are
+// where it gets wired. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
 // {2F1E21D1-DD67-4C66-8389-6F008F916E3B}
 inline constexpr CLSID CLSID_PathDisplayLink = MakeGuid(0x2F1E21D1, 0xDD67, 0x4C66, 0x8389, 0x6F008F916E3Bull);
@@ -81,7 +83,7 @@ struct PathProgressRequest {
 // False for a missing or invalid path id, a progress outside [0, 1] or a missing or zero mode.
 bool ReadPathProgressRequest(const PropertyCollection& request, PathProgressRequest& out);
 
-class PathDisplayLink final : public EntityComponentBase, public PropertyObserver {
+class PathDisplayLink final : public EntityComponentBase, public PropertyObserver, public ECM_Game40 {
 public:
     PathDisplayLink() = default;
 
@@ -90,7 +92,11 @@ public:
     std::uint32_t GetComponentType() override { return 0; }
     void SetEntity(WorldEntity* entity) override;
     void ClearEntity(WorldEntity* entity) override;
+    // Subscribes to the entity's notices 0x100004A5 (the paths changed) and 0x100004DF.
+    void OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest&) override;
     void OnEntityDestruction(WorldEntity* entity, std::int32_t reason) override;
+    void RecvNotice_100004A5(Entity* about) override { OnPathsChanged(reinterpret_cast<WorldEntity*>(about)); }
+    void RecvNotice_100004DF(Entity*) override {}
 
     // Ignored unless the object is there and of link type 256.
     void AttachRenderObject(PathRenderTarget* target);

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValueNested.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -205,6 +207,25 @@ TEST_F(PathDisplay, onlyARenderObjectOfLinkType256IsAttached)
     EXPECT_EQ(link->GetRenderObject(), &target);
     link->DetachRenderObject();
     EXPECT_EQ(link->GetRenderObject(), nullptr);
+    link->Release();
+}
+
+TEST_F(PathDisplay, theLinkHearsItsEntitysPathNoticesUntilTheEntityGoes)
+{
+    NoticeTestSources sources;
+    WorldEntity entity;
+    Entity* source = reinterpret_cast<Entity*>(&entity);
+    auto* link = new PathDisplayLink();
+    link->SetEntity(&entity);
+    EntityConstructionRequest request;
+    HRESULT result = E_FAIL;
+    link->OnEntityConstruction(result, &entity, request);
+    EXPECT_EQ(result, S_OK);
+    EXPECT_TRUE(ECM_Game40::SendNoticeToSource_100004A5(source));
+    EXPECT_TRUE(ECM_Game40::SendNoticeToSource_100004DF(source));
+    link->OnEntityDestruction(&entity, 0);
+    EXPECT_FALSE(ECM_Game40::SendNoticeToSource_100004A5(source)) << "nobody listens any more";
+    link->ClearEntity(&entity);
     link->Release();
 }
 
