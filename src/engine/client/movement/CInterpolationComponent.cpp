@@ -5,6 +5,8 @@
 
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/client/movement/MovementEntityServices.h"
+#include "core/object/ServiceRegistry.h"
+#include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/geometry/Frame.h"
@@ -15,8 +17,31 @@ namespace {
 constexpr IID kNoOwnInterface{};
 constexpr float kBlendSeconds = 0.2f;
 constexpr float kHeadingTolerance = 0.1f;
+std::uint32_t g_smoothingControllerType = 0;
 
 } // namespace
+
+void SetInterpolationControllerType(std::uint32_t type) noexcept
+{
+    g_smoothingControllerType = type;
+}
+
+std::uint32_t GetInterpolationControllerType() noexcept
+{
+    return g_smoothingControllerType;
+}
+
+InterpolationSmoother* CreateInterpolationSmoother()
+{
+    CLSID classId{};
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    if (g_smoothingControllerType == 0 || registry == nullptr ||
+        !ControllerTypeClasses::Find(g_smoothingControllerType, classId))
+        return nullptr;
+    void* made = nullptr;
+    if (FAILED(registry->CreateInstance(classId, InterpolationSmoother::InterfaceId, nullptr, &made))) return nullptr;
+    return static_cast<InterpolationSmoother*>(made);
+}
 
 const IID& CInterpolationComponent::GetOwnInterfaceId() const
 {
@@ -25,6 +50,7 @@ const IID& CInterpolationComponent::GetOwnInterfaceId() const
 
 CInterpolationComponent::~CInterpolationComponent()
 {
+    DropSmoother();
     Unschedule();
     ClearSnapshots();
 }
@@ -34,12 +60,25 @@ void CInterpolationComponent::OnEntityConstruction(HRESULT& result, WorldEntity*
 {
     m_entity = entity;
     if (entity != nullptr) EntityProperties::AddListener(entity, kPropertySuspend, this, false);
+    if (m_smoother == nullptr && entity != nullptr) {
+        m_smoother = CreateInterpolationSmoother();
+        if (m_smoother != nullptr) m_smoother->Attach(entity);
+    }
     result = S_OK;
+}
+
+void CInterpolationComponent::DropSmoother()
+{
+    if (m_smoother == nullptr) return;
+    m_smoother->Detach();
+    m_smoother->Release();
+    m_smoother = nullptr;
 }
 
 void CInterpolationComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t)
 {
     if (entity != nullptr) EntityProperties::RemoveAllListeners(entity, this);
+    DropSmoother();
     Unschedule();
 }
 
@@ -81,6 +120,7 @@ void CInterpolationComponent::AddSnapshot(MotionSnapshot* snapshot)
     m_ring[m_tail] = snapshot;
     m_tail = (m_tail + 1) % kRingSize;
     ++m_count;
+    if (m_smoother != nullptr) m_smoother->OnSnapshot(*snapshot);
     if (!m_suspended) Schedule();
 }
 
@@ -185,12 +225,13 @@ const MotionSnapshot* CInterpolationComponent::Interpolate(double renderTime, bo
     return next;
 }
 
-void CInterpolationComponent::Update(float)
+void CInterpolationComponent::Update(float seconds)
 {
     if (m_count == 0) {
         Unschedule();
         return;
     }
+    if (m_smoother != nullptr && m_smoother->UpdateFrame(seconds)) return;
     MovementEntityServices& services = GetMovementEntityServices();
     const double renderTime = services.GetEntityTime(m_entity) - GetInterpolationDelay(m_entity);
     bool extrapolate = false;

@@ -48,6 +48,30 @@ private:
     std::atomic<std::uint32_t> m_refCount{1};
 };
 
+// What a layer above may lay over the interpolation of an entity: it hears every snapshot the
+// ring accepts and may take a frame's placement over. The component makes it at construction
+// from the class the controller type registry files for the interpolation's controller type
+// (none unless a layer above names one).
+class InterpolationSmoother : public IUnknown {
+public:
+    // {5F0C1E0A-47B3-4C5E-9E15-2B7A4C0D004E}: our own id.
+    static constexpr IID InterfaceId = MakeGuid(0x5F0C1E0A, 0x47B3, 0x4C5E, 0x9E15, 0x2B7A4C0D004Eull);
+    virtual void Attach(WorldEntity* entity) = 0;
+    virtual void Detach() = 0;
+    virtual void OnSnapshot(const MotionSnapshot& snapshot) = 0;
+    // True when it placed the entity this frame; the component then leaves the placement alone.
+    virtual bool UpdateFrame(float seconds) = 0;
+
+protected:
+    virtual ~InterpolationSmoother() = default;
+};
+
+// The controller type whose class smooths interpolated entities; 0 (the default) for none.
+void SetInterpolationControllerType(std::uint32_t type) noexcept;
+std::uint32_t GetInterpolationControllerType() noexcept;
+// The smoother of that type made through the ServiceRegistry (one reference), or null.
+InterpolationSmoother* CreateInterpolationSmoother();
+
 class CInterpolationComponent final : public EntityComponentBase, public PropertyObserver, public PhysicsClockClient {
 public:
     // {C927AB85-54B7-4BA6-A59D-77EF0E07B0E8}
@@ -96,6 +120,7 @@ public:
     double GetOverrideTime() const noexcept { return m_overrideTime; }
     const Quaternion& GetOverrideRotation() const noexcept { return m_overrideRotation; }
     bool IsSuspended() const noexcept { return m_suspended; }
+    InterpolationSmoother* GetSmoother() const noexcept { return m_smoother; }
     // Tests: the entity without construction.
     void BindEntity(WorldEntity* entity) noexcept { m_entity = entity; }
 
@@ -108,6 +133,7 @@ private:
                                       double renderTime) const;
     void Schedule();
     void Unschedule();
+    void DropSmoother();
     void ApplySnapshotProperties(const MotionSnapshot& snapshot);
     void PublishMotionDirection(const Vec3& velocity, const Position& now, const Position& old);
 
@@ -120,6 +146,7 @@ private:
     bool m_suspended = false;
     bool m_scheduled = false;
     WorldEntity* m_entity = nullptr;
+    InterpolationSmoother* m_smoother = nullptr;
 };
 
 HRESULT CreateInterpolationComponent(EntityComponent** out);

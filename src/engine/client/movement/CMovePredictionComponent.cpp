@@ -25,6 +25,7 @@ MovementWatchListSource g_watchLists = nullptr;
 // Definitions whose flags byte has its top bit are never watched.
 constexpr std::uint32_t kUnwatchedDefinition = 0x80;
 MoveReportSink* g_reports = nullptr;
+MoveSendFilter g_sendFilter = nullptr;
 
 void SendThroughNotices(std::uint32_t notice)
 {
@@ -150,6 +151,10 @@ void SetMoveReportSink(MoveReportSink* sink) noexcept
 {
     g_reports = sink;
 }
+void SetMoveSendFilter(MoveSendFilter filter) noexcept
+{
+    g_sendFilter = filter;
+}
 void SetPhysicsNoticeSender(PhysicsNoticeSender sender) noexcept
 {
     g_notices = sender != nullptr ? sender : &SendThroughNotices;
@@ -264,7 +269,8 @@ void CMovePredictionComponent::Report(double time)
     }
     PhysicsComponent* physics = PhysicsOf(m_entity);
     const auto physicsMode = static_cast<std::uint8_t>(physics != nullptr ? physics->GetPhysicsKind() : 0);
-    if (g_reports->ShouldSend()) g_reports->Send(moves, time, physicsMode);
+    if (g_reports->ShouldSend() && (g_sendFilter == nullptr || g_sendFilter(moves)))
+        g_reports->Send(moves, time, physicsMode);
 }
 
 void CMovePredictionComponent::ClearPendingMoves(bool keep)

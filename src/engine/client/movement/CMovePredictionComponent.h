@@ -89,6 +89,10 @@ protected:
     ~MoveReportSink() = default;
 };
 void SetMoveReportSink(MoveReportSink* sink) noexcept;
+// Asked with the four newest moves (oldest first) before a report goes out, after the sink
+// agreed; false keeps the report back. None installed: every report the sink wants goes.
+using MoveSendFilter = bool (*)(const std::array<PlayerMove, 4>& moves);
+void SetMoveSendFilter(MoveSendFilter filter) noexcept;
 
 // The physics notices the ring raises (0x28 stopped, 0x29 free again); the notice system's by
 // default.

@@ -78,3 +78,36 @@ protected:
 // has no instance data or no entry for it.
 using TemplatePropertiesLookup = bool (*)(InstanceID templateID, PropertyCollection& out);
 void SetTemplatePropertiesLookup(TemplatePropertiesLookup lookup);
+
+// --- The cell objects' creation filter -------------------------------------------------------
+
+// What the cell object layer knows of an object before it creates it.
+struct CellObjectCandidate {
+    std::uint32_t creationType = 0;
+    std::uint32_t definition = 0; // the definition's DataID
+};
+
+// The service the cell object layer asks, filed under CLSID_CellObjectFilterService, before it
+// creates an object of a cell; the attachments are given by their kinds.
+class CellObjectFilter : public IUnknown {
+public:
+    // {A8E4D531-86C3-49E0-9CCC-F39C7AE97DC0}
+    static constexpr IID InterfaceId = MakeGuid(0xA8E4D531, 0x86C3, 0x49E0, 0x9CCC, 0xF39C7AE97DC0ull);
+    virtual bool Accept(const CellObjectCandidate& object, const std::uint32_t* attachmentKinds,
+                        std::uint32_t attachmentCount) = 0;
+
+protected:
+    ~CellObjectFilter() = default;
+};
+
+// {4DCA1B9A-8B38-40C1-A899-CAA399900851}
+inline constexpr CLSID CLSID_CellObjectFilterService = MakeGuid(0x4DCA1B9A, 0x8B38, 0x40C1, 0xA899, 0xCAA399900851ull);
+inline constexpr std::uint32_t kRefusedAttachmentKind = 8;
+
+// The engine's own rule: accept without attachments, refuse when one is of kind 8.
+inline bool AcceptCellObjectAttachments(const std::uint32_t* kinds, std::uint32_t count) noexcept
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (kinds[i] == kRefusedAttachmentKind) return false;
+    return true;
+}

@@ -145,6 +145,18 @@ bool IsDefaultPropertyValue(const PropertyValue& v)
     return v.ValueEquals(fresh);
 }
 
+bool ParsePropertyValueText(PropertyValue& v, const RefWString& text, RefWString& error)
+{
+    if (v.SetValueFromWideString(text.CStr(), &error)) return true;
+    if (v.GetType() == PropertyType::UInt32) {
+        // The parts joined as they are: the text runs straight into the word after it.
+        error = RefWString(u"Unable to parse ");
+        error.Append(text.CStr());
+        error.Append(u"as either an integer or a filename.");
+    }
+    return false;
+}
+
 bool IsKnownProperty(PropertyID id)
 {
     PropertyValue scratch;

@@ -45,6 +45,11 @@ bool IsArchivedProperty(PropertyID id);
 // v bound to id with its default; false (v unchanged) when the catalogue lacks id.
 bool ResetPropertyValue(PropertyID id, PropertyValue& v);
 
+// The text parsed into v by the value's own text form; the parser's message lands in error. A
+// 32-bit word value (type 20) that does not parse gets the message that the text is neither an
+// integer nor a file name.
+bool ParsePropertyValueText(PropertyValue& v, const RefWString& text, RefWString& error);
+
 // v bound to id (its default); a waveform property gets the constant waveform of x.
 PropertyValue& MakeConstantWaveformValue(PropertyValue& out, PropertyID id, float x);
 

@@ -17,11 +17,15 @@
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameModuleFactory.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/GameDataCache.h"
 #include "game/client/state/GameSettings.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/state/MovementSendFilter.h"
+#include "game/client/state/PathDisplayLink.h"
+#include "game/client/state/PlayerPhysicsStateComponent.h"
+#include "game/client/state/SmoothedMovementEntity.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
 #include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
 #include "game/client/scriptglue/natives/record/GameRecordNatives.h"
@@ -77,6 +81,18 @@ void RegisterGameApplication()
     RegisterGameDataCacheClassFactory();
     // The game's game component; the game's initialisation files it under the engine's class id.
     RegisterManagedGameComponentFactory();
+    // Its sub-components: the local player's physics state and the path display link, each with
+    // its game callback.
+    RegisterPlayerPhysicsStateComponent();
+    RegisterPathDisplayLink();
+    // The game's controller for entities the server moves, laid over the engine's interpolation.
+    RegisterSmoothedMovementController();
+    SetSmoothedMovementScriptCall([](WorldEntity* entity, std::uint32_t function) {
+        if (function == 0x0D8E001F) InvokeEntityScript_0D8E_001F(entity);
+        if (function == 0x0D8E0014) InvokeEntityScript_0D8E_0014(entity);
+    });
+    // The filter the cell object layer asks before it creates an object of a cell.
+    RegisterGameEntityFilter();
     // The engine's target movement asks the server to stop a move through the game's sender.
     SetTargetStopRequestSender(
         [](std::uint32_t last, std::uint32_t stop) { return SendMsg_0095(last, stop) >= 0; });

@@ -10,6 +10,10 @@
 #include "game/client/program/PlayerMovementServices.h"
 #include "game/client/program/WorldManagerServices.h"
 #include "game/client/state/ManagedGameComponent.h"
+#include "game/client/state/SmoothedMovementController.h"
+#include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/shared/physics/movement/ControllerTypeClasses.h"
+#include "engine/shared/script/node/GameCallbackRegistry.h"
 
 #include <cstdlib>
 #include <utility>
@@ -216,6 +220,17 @@ void ProgramClientServices::RegisterGameComponentFactory()
     if (ReregisterManagedGameComponentAsGameComponent())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "ManagedGameComponent: game components are made as managed game components\n");
+    // What the game's start-up filed for script-execute nodes and for the entities the server
+    // moves; a missing filing shows here rather than as entities that never smooth.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameCallbackRegistry: %u game callbacks are filed\n",
+                     static_cast<unsigned>(GameCallbackRegistry::Count()));
+    CLSID smoother{};
+    if (ControllerTypeClasses::Find(GetInterpolationControllerType(), smoother) &&
+        smoother == CLSID_SmoothedMovementController)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "SmoothedMovementController: interpolated entities are smoothed by controller type "
+                         "0x%08X\n",
+                         static_cast<unsigned>(GetInterpolationControllerType()));
 }
 
 DataFileCacheResult ProgramClientServices::InitDataFileCache(DataFileSettings& settings, std::uint32_t language)

@@ -1,4 +1,5 @@
 #include "game/client/scriptglue/GameCameraControllerFactory.h"
+#include "game/client/scriptglue/GameCameraControllers.h"
 
 #include <new>
 
@@ -29,4 +30,5 @@ void InstallGameCameraControllerFactory()
 {
     static GameCameraControllerFactory* const factory = new (std::nothrow) GameCameraControllerFactory();
     SetCameraControllerFactory(factory);
+    InstallGameCameraPlayerHooks();
 }

@@ -28,21 +28,15 @@ bool ListToTable(const PropertyValue& list, PropertyID keyId, Accept keyKind, Pr
 {
     if (!IsList(list)) return false;
     out.Clear();
-    std::uint32_t count = 0;
-    list.GetArraySize(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        PropertyValue row;
-        if (!list.GetArrayElement(i, row) || row.GetType() != PropertyType::Struct) continue;
-        const PropertyCollection* members = row.GetSubCollection();
-        if (members == nullptr) continue;
+    ForEachListRow(list, [&](const PropertyCollection& members) {
         PropertyValue key, value;
-        if (!members->Get(keyId, key) || !Accepts(key, keyKind)) continue;
-        if (!members->Get(valueId, value) || !Accepts(value, valueKind)) continue;
+        if (!members.Get(keyId, key) || !Accepts(key, keyKind)) return;
+        if (!members.Get(valueId, value) || !Accepts(value, valueKind)) return;
         std::int32_t number = 0;
         const Value stored = valueKind == Accept::Int && value.GetInt(number) ? static_cast<Value>(number)
                                                                               : static_cast<Value>(value.GetWord32());
         out.Insert(key.GetWord32(), stored); // a key already there keeps its first row
-    }
+    });
     out.Rehash(out.Count());
     return out.Count() > 0;
 }

@@ -9,7 +9,23 @@
 #include "core/container/Buffer.h"
 #include "core/container/HashMap.h"
 #include "core/math/Vec3.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+
+// Calls visit(members) with the nested collection of every row of a list (elements that are no
+// rows are passed over); false when the value is not a list.
+template <class Visit> bool ForEachListRow(const PropertyValue& list, Visit visit)
+{
+    if (list.GetType() != PropertyType::Array) return false;
+    std::uint32_t count = 0;
+    list.GetArraySize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue row;
+        if (!list.GetArrayElement(i, row) || row.GetType() != PropertyType::Struct) continue;
+        if (const PropertyCollection* members = row.GetSubCollection()) visit(*members);
+    }
+    return true;
+}
 
 using DefinitionWordTable = HashTable<HashMapNode<std::uint32_t, std::uint32_t>>;
 using DefinitionIntTable = HashTable<HashMapNode<std::uint32_t, std::int32_t>>;

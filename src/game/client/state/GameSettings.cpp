@@ -1,5 +1,9 @@
 #include "game/client/state/GameSettings.h"
 
+#include "core/object/InterfaceHolder.h"
+#include "core/object/ServiceRegistry.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 
 namespace GameSetting {
@@ -87,4 +91,49 @@ std::int32_t ReadGameSettingInt(std::uint32_t key)
     std::uint32_t word = 0;
     if (value.GetUInt(word) || value.GetEnum(word)) return static_cast<std::int32_t>(word);
     return 0;
+}
+
+// ---------------------------------------------------------------- the cell object filter
+
+HRESULT GameEntityFilter::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid != CellObjectFilter::InterfaceId && iid != IID_Base) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    *out = static_cast<CellObjectFilter*>(this);
+    return S_OK;
+}
+
+std::uint32_t GameEntityFilter::Release()
+{
+    const std::uint32_t left = --m_references;
+    if (left == 0) delete this;
+    return left;
+}
+
+bool GameEntityFilter::Accept(const CellObjectCandidate& object, const std::uint32_t* attachmentKinds,
+                              std::uint32_t attachmentCount)
+{
+    constexpr std::uint32_t kHiddenObjectKey = 0x10000023;
+    constexpr std::uint32_t kHiddenObjectSelector = 15;
+    if (ClassifyCreationType(object.creationType) != 1) {
+        DID hidden = InvalidDID;
+        LookupMappedDID(hidden, kHiddenObjectKey, kHiddenObjectSelector);
+        if (hidden != InvalidDID && object.definition == hidden) return false;
+    }
+    return AcceptCellObjectAttachments(attachmentKinds, attachmentCount);
+}
+
+void RegisterGameEntityFilter()
+{
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    if (registry == nullptr) return;
+    InterfaceHolder<IUnknown> filed;
+    if (registry->Lookup(CLSID_CellObjectFilterService, filed.Receive()) >= 0 && filed) return;
+    auto* filter = new GameEntityFilter();
+    registry->Register(CLSID_CellObjectFilterService, filter);
+    filter->Release();
 }

@@ -7,6 +7,7 @@
 // Main thread only; holders are loaded and released inside each call unless the caller keeps one.
 #pragma once
 
+#include "engine/shared/entity/EntityCreation.h"
 #include <cstdint>
 
 #include "engine/shared/property/DBProperties.h"
@@ -44,3 +45,23 @@ bool IsGameSettingAtDefault(DID did);
 // The integer reading of a setting by key (an integer or a 32-bit word; 0 for anything else and
 // for a missing setting): the form the game's script natives read settings in.
 std::int32_t ReadGameSettingInt(std::uint32_t key);
+
+// GameEntityFilter: the game's filter of cell objects, filed at start-up under
+// CLSID_CellObjectFilterService. It refuses the object whose definition is the mapped DataID
+// of key 0x10000023 (map selector 15) unless the object's creation class is 1 (types 7 and
+// 8); everything else it answers as the engine's own rule.
+class GameEntityFilter final : public CellObjectFilter {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++m_references; }
+    std::uint32_t Release() override;
+    bool Accept(const CellObjectCandidate& object, const std::uint32_t* attachmentKinds,
+                std::uint32_t attachmentCount) override;
+
+private:
+    ~GameEntityFilter() = default;
+    std::uint32_t m_references = 1;
+};
+
+// Files one filter (nothing when a filter is filed already).
+void RegisterGameEntityFilter();

@@ -56,8 +56,39 @@ void MovementSendFilter::Reset()
     m_lastActiveInput = 0.0;
 }
 
+MovementSendState MovementSendStateFromMoves(const std::array<PlayerMove, 4>& moves)
+{
+    MovementSendState state;
+    state.sequence = moves[3].sequence;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        state.inputs[i].active = (moves[i].flags & MoveInput::kFlagMovingWithoutDirection) != 0 ? 1u : 0u;
+        state.inputs[i].key = moves[i].directionCode;
+        state.inputs[i].second = moves[i].secondAngle;
+    }
+    return state;
+}
+
+namespace {
+
+// The filed filter judges the moves; without one every report goes.
+bool AskFiledSendFilter(const std::array<PlayerMove, 4>& moves)
+{
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    MovementSendFilter* filter = nullptr;
+    if (registry == nullptr || registry->LookupInterface(CLSID_MovementSendFilter, MovementSendFilter::InterfaceId,
+                                                         reinterpret_cast<void**>(&filter)) < 0 ||
+        filter == nullptr)
+        return true;
+    const bool send = filter->ShouldSend(MovementSendStateFromMoves(moves));
+    filter->Release();
+    return send;
+}
+
+} // namespace
+
 void RegisterMovementSendFilterService()
 {
+    SetMoveSendFilter(&AskFiledSendFilter);
     ServiceRegistry* registry = ServiceRegistry::Get();
     if (registry == nullptr) return;
     IUnknown* existing = nullptr;

@@ -8,8 +8,11 @@
 // CLSID_MovementSendFilter at start-up. Main thread only.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+
+#include "engine/client/movement/CMovePredictionComponent.h"
 
 #include "core/object/Interface.h"
 
@@ -57,5 +60,11 @@ private:
     double m_lastActiveInput = 0.0;
 };
 
-// Creates the filter and files it under CLSID_MovementSendFilter (nothing when one is filed).
+// The state the filter judges for the newest four moves of the player's prediction: the newest
+// move's sequence, and per move its moving-without-direction flag, direction code and second
+// angle.
+MovementSendState MovementSendStateFromMoves(const std::array<PlayerMove, 4>& moves);
+
+// Creates the filter and files it under CLSID_MovementSendFilter (nothing when one is filed),
+// and lets the player's move prediction ask the filed filter before it reports moves.
 void RegisterMovementSendFilterService();

@@ -254,3 +254,37 @@ float ComputeCameraFollowTurn(float cameraHeading, float entityHeading, float tu
     const float signedStep = std::copysign(std::fabs(step), diff);
     return signedStep > 0.0f ? std::clamp(diff, 0.0f, signedStep) : std::clamp(diff, signedStep, 0.0f);
 }
+
+void SmoothedMovementController::SetTurnInput(float input)
+{
+    m_turnInput = input;
+    if (m_host.HasPhysics() && !m_host.IsSupported()) return;
+    if (!m_host.HasTurnInputs()) return;
+    if (!m_host.MouseLookWithFollowingCamera() && !m_host.ReadsTurnLock()) {
+        const float d = m_host.MovementInputTurnDirection();
+        if (std::fabs(d) > 0.0002f) {
+            m_turnDirection = d;
+            m_host.SetTurn(d * SignedDegrees(m_host.TurnRate() * input));
+        } else {
+            m_host.SetTurn(0.0f);
+        }
+    }
+    m_host.BlendTurnProperty(m_turnDirection);
+    m_turnDirection = 0.0f;
+}
+
+void SmoothedMovementController::UpdateTurn()
+{
+    if (!m_smoothing) {
+        m_host.BaseUpdateTurn();
+        return;
+    }
+    if (m_host.HasPhysics() && !m_host.IsSupported()) return;
+    if (!m_host.HasMovementInput() || m_host.ReadsTurnLock() || !m_host.MouseLookWithFollowingCamera()) return;
+    const float camera = m_host.CameraHeading();
+    const float entity = m_host.EntityHeading();
+    const float diff = SignedDegrees(camera - entity);
+    if (diff > 0.0002f) m_turnDirection = 1.0f;
+    if (diff < -0.0002f) m_turnDirection = -1.0f;
+    m_host.SetTurn(ComputeCameraFollowTurn(camera, entity, m_host.TurnRate(), m_turnInput));
+}

@@ -89,6 +89,24 @@ public:
     virtual void CallEntityScript(std::uint32_t function) = 0;
     virtual bool ReadsActionScriptFlag() const = 0; // bool 0x10004E2F
     virtual void DebugTrace(const char* text) = 0;
+
+    // --- Turning (none of it without a movement input object) ---------------------------
+    // The movement input object, the input manager and the camera are all there.
+    virtual bool HasTurnInputs() const { return false; }
+    virtual bool HasMovementInput() const { return false; }
+    // The input manager reports mouse-look and the camera follows the entity.
+    virtual bool MouseLookWithFollowingCamera() const { return false; }
+    virtual bool ReadsTurnLock() const { return false; } // bool 888
+    virtual float MovementInputTurnDirection() const { return 0.0f; }
+    // The type value for the movement style times the rates' turn speed.
+    virtual float TurnRate() const { return 0.0f; }
+    virtual float CameraHeading() const { return 0.0f; }
+    virtual float EntityHeading() const { return 0.0f; }
+    // Hands a turn (degrees) to the physics component.
+    virtual void SetTurn(float) {}
+    // Float property 435 blends to the value over the base's blend time.
+    virtual void BlendTurnProperty(float) {}
+    virtual void BaseUpdateTurn() {}
 };
 
 template <class T, std::size_t N> class SmoothingRing {
@@ -153,6 +171,14 @@ public:
     int ReceiveMovementUpdate(const MovementHistoryEntry& entry);
     void PushSample(const SmoothedMovementSample& sample);
     void UpdateFrame(float rate);
+    // Stores the turn input; without mouse-look on a following camera (and bool 888 clear) the
+    // movement input's turn direction turns the entity by the turn rate × input.
+    void SetTurnInput(float input);
+    // Per frame: with smoothing off the base turns; otherwise, with mouse-look on a following
+    // camera, the entity turns towards the camera's heading without passing it.
+    void UpdateTurn();
+    float GetTurnInput() const noexcept { return m_turnInput; }
+
     // Category-3 input action with its effective value (value × scale).
     void OnInputAction(std::uint32_t category, std::uint32_t action, float value);
 
@@ -186,6 +212,8 @@ private:
     bool m_tapPressed = false;
     std::uint32_t m_taps = 0;
     double m_lastTap = -1.0;
+    float m_turnInput = 0.0f;
+    float m_turnDirection = 0.0f;
 };
 
 // The applied turn of the mouse-look step towards the camera: never past the camera heading.

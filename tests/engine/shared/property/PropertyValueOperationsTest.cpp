@@ -242,4 +242,21 @@ TEST_F(PropertyValueOperations, membersAreAddedWhereMissingOrCopiedOver)
     EXPECT_FALSE(CopyMembersTo(IntValue(kCount, 3), target)) << "no member list";
 }
 
+TEST_F(PropertyValueOperations, aWordThatDoesNotParseNamesTheTextAsNeitherIntegerNorFileName)
+{
+    PropertyValue word(kFile);
+    RefWString error;
+    ASSERT_TRUE(ParsePropertyValueText(word, RefWString(u"12"), error));
+    std::uint32_t parsed = 0;
+    EXPECT_TRUE(word.GetUInt(parsed));
+    EXPECT_EQ(parsed, 12u);
+    EXPECT_FALSE(ParsePropertyValueText(word, RefWString(u"abc"), error));
+    EXPECT_EQ(error, RefWString(u"Unable to parse abcas either an integer or a filename."));
+
+    PropertyValue count(kCount);
+    RefWString own;
+    EXPECT_FALSE(ParsePropertyValueText(count, RefWString(u"abc"), own));
+    EXPECT_EQ(own.GetView().find(u"as either an integer"), std::u16string_view::npos) << "the parser's own message";
+}
+
 } // namespace

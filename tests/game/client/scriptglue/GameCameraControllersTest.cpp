@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/reflect/ReflectedClass.h"
+#include "core/serialize/Archive.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
 
 namespace {
@@ -34,6 +36,9 @@ bool g_hasPlayer = true;
 bool g_traveling = false;
 std::vector<bool> g_stored;
 std::vector<std::uint32_t> g_hints;
+bool g_hasTarget = false;
+float g_targetDistanceSquared = 0.0f;
+float g_targetHeading = 0.0f;
 
 struct GameCameraTest : ::testing::Test {
     void SetUp() override
@@ -54,6 +59,12 @@ struct GameCameraTest : ::testing::Test {
         hooks.readTraveling = [] { return g_traveling; };
         hooks.storeLockWanted = [](bool wanted) { g_stored.push_back(wanted); };
         hooks.callHint = [](std::uint32_t argument) { g_hints.push_back(argument); };
+        hooks.readLockTarget = [](CameraInstanceID, float& distanceSquared, float& heading) {
+            distanceSquared = g_targetDistanceSquared;
+            heading = g_targetHeading;
+            return g_hasTarget;
+        };
+        g_hasTarget = false;
         SetGameCameraPlayerHooks(hooks);
         ResetGameCameraHintForTesting();
         c.minDistance = 2.0f;
@@ -89,6 +100,7 @@ TEST_F(GameCameraTest, ZoomClampsToTheMinimumWithASwitchRequestAndToTheCapSilent
     EXPECT_FLOAT_EQ(c.GetZoomTarget(), 2.0f);
     EXPECT_TRUE(request);
     EXPECT_EQ(c.maxDistance, 10.0f);
+    EXPECT_FLOAT_EQ(c.GetZoomHalfLife(), 0.001f);
 }
 
 TEST_F(GameCameraTest, TheSpecialMovementStateDoublesTheCapAndLeavingItPullsTheZoomBack)
@@ -103,6 +115,7 @@ TEST_F(GameCameraTest, TheSpecialMovementStateDoublesTheCapAndLeavingItPullsTheZ
     g_bits = 0x01; // not one of the special bits
     EXPECT_TRUE(c.ClampZoom());
     EXPECT_FLOAT_EQ(c.GetZoomTarget(), 10.0f);
+    EXPECT_FLOAT_EQ(c.GetZoomHalfLife(), 0.4f) << "the pull-back";
     EXPECT_EQ(c.maxDistance, 10.0f);
 }
 
@@ -127,6 +140,7 @@ TEST_F(GameCameraTest, TravellingSwitchesTheAngleHalfLife)
     c.UpdateTravelHalfLife();
     EXPECT_TRUE(c.IsTraveling());
     EXPECT_FLOAT_EQ(c.angleSpringHalfLife, 0.7f);
+    EXPECT_FLOAT_EQ(c.GetRotationHalfLife(), 0.7f) << "at once, not only at the next activation";
     g_traveling = false;
     c.UpdateTravelHalfLife();
     EXPECT_FLOAT_EQ(c.angleSpringHalfLife, 0.3f);
@@ -154,6 +168,85 @@ TEST(GameCameraLock, YawHalfLifeFallsWithTheDistanceToTheTarget)
     EXPECT_FLOAT_EQ(gmThirdPersonCameraController::LockYawHalfLife(200.0f), 0.6f);
     EXPECT_FLOAT_EQ(gmThirdPersonCameraController::LockYawHalfLife(400.0f), 0.1f);
     EXPECT_FLOAT_EQ(gmThirdPersonCameraController::LockYawHalfLife(10000.0f), 0.1f);
+}
+
+TEST_F(GameCameraTest, LosingTheTargetEndsTheWantedLockUntilATargetIsBack)
+{
+    using Change = gmThirdPersonCameraController::LockChange;
+    EXPECT_EQ(c.UpdateLock(true, false), Change::None) << "not wanted";
+    c.OnAction(kCameraLockAction);
+    EXPECT_EQ(c.UpdateLock(true, true), Change::None) << "not while mouse-look is held";
+    EXPECT_EQ(c.UpdateLock(true, false), Change::Started);
+    EXPECT_EQ(c.UpdateLock(true, true), Change::None) << "a held mouse-look keeps a running lock";
+    EXPECT_EQ(c.UpdateLock(false, false), Change::Ended);
+    EXPECT_EQ(c.UpdateLock(false, false), Change::None);
+    EXPECT_EQ(c.UpdateLock(true, false), Change::Started);
+    c.OnAction(kCameraLockAction);
+    EXPECT_EQ(c.UpdateLock(true, false), Change::Ended) << "no longer wanted";
+}
+
+TEST_F(GameCameraTest, ALockedCameraTurnsToTheTargetWithTheDistanceHalfLife)
+{
+    Activate();
+    c.OnAction(kCameraLockAction);
+    g_hasTarget = true;
+    g_targetDistanceSquared = 0.0f;
+    g_targetHeading = 90.0f;
+    c.StepLock();
+    EXPECT_TRUE(c.IsLockActive());
+    c.StepLock();
+    EXPECT_FLOAT_EQ(c.GetLockYawHalfLife(), 1.1f) << "right on the target";
+    EXPECT_FLOAT_EQ(c.GetYawHalfLife(), 1.1f);
+    EXPECT_FLOAT_EQ(Heading(c.GetYawTarget()).GetDegrees(), Heading(-90.0f).GetDegrees());
+    g_targetDistanceSquared = 900.0f;
+    c.StepLock();
+    EXPECT_FLOAT_EQ(c.GetLockYawHalfLife(), 0.1f);
+    // Mouse-look during the lock changes only its flag: the locked yaw stays.
+    const float locked = c.GetYawTarget();
+    c.BeginMouseLook();
+    c.EndMouseLook();
+    EXPECT_FLOAT_EQ(c.GetYawTarget(), locked);
+    g_hasTarget = false;
+    c.StepLock();
+    EXPECT_FALSE(c.IsLockActive());
+    EXPECT_FLOAT_EQ(c.GetLockYawHalfLife(), 0.1f);
+    EXPECT_FLOAT_EQ(c.GetYawHalfLife(), 0.1f);
+    EXPECT_FLOAT_EQ(c.GetYawTarget(), c.initialYaw) << "swung back behind the subject";
+}
+
+TEST(GameCameraReflection, theGameClassAddsTheTwoHalfLivesOverTheEnginesClass)
+{
+    const ReflectedClass* description = gmThirdPersonCameraController::Class();
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->GetName(), RefString("gmThirdPersonCameraController"));
+    ASSERT_EQ(description->GetFieldCount(), 2u);
+    EXPECT_EQ(description->GetField(0)->GetName(), RefString("AngleSpring_HalfLife"));
+    EXPECT_EQ(description->GetField(1)->GetName(), RefString("AngleSpring_HalfLife_WhileTraveling"));
+    EXPECT_EQ(description->GetField(0)->GetFlags() & kCameraFieldOption8, 0u);
+    EXPECT_NE(description->GetField(1)->GetFlags() & kCameraFieldOption8, 0u);
+    ASSERT_EQ(description->GetBaseCount(), 1u);
+    EXPECT_EQ(description->GetBase(0, nullptr), ThirdPersonCameraController::Class());
+
+    gmThirdPersonCameraController saved;
+    saved.angleHalfLifeResting = 0.25f;
+    saved.angleHalfLifeWhileTraveling = 0.75f;
+    saved.maxDistance = 33.0f;
+    MemoryArchive writer;
+    writer.InitForWrite();
+    saved.Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    gmThirdPersonCameraController loaded;
+    MemoryArchive reader(writer.GetWrittenSlice());
+    loaded.Serialize(reader);
+    EXPECT_FALSE(reader.IsInError());
+    EXPECT_EQ(loaded.maxDistance, 33.0f) << "the engine's fields first";
+    EXPECT_EQ(loaded.angleHalfLifeResting, 0.25f);
+    EXPECT_EQ(loaded.angleHalfLifeWhileTraveling, 0.75f);
+
+    MemoryArchive shortForm(BufferSlice(writer.GetWrittenSlice().GetData(), writer.GetWrittenSlice().GetLength() - 2));
+    gmThirdPersonCameraController truncated;
+    truncated.Serialize(shortForm);
+    EXPECT_TRUE(shortForm.IsInError());
 }
 
 } // namespace

@@ -114,4 +114,30 @@ TEST(SendFilterService, isFiledOnceAndAnswersItsInterface)
     ServiceRegistry::ResetForTesting();
 }
 
+TEST(SendFilterService, judgesThePredictionsNewestFourMoves)
+{
+    std::array<PlayerMove, 4> moves{};
+    for (PlayerMove& move : moves) move.directionCode = 128; // no direction
+    moves[3].sequence = 9;
+    MovementSendState state = MovementSendStateFromMoves(moves);
+    EXPECT_EQ(state.sequence, 9u);
+    EXPECT_EQ(state.inputs[0].key, 128u);
+    EXPECT_EQ(state.inputs[0].active, 0u);
+
+    moves[1].flags = MoveInput::kFlagMovingWithoutDirection;
+    moves[2].secondAngle = 45;
+    state = MovementSendStateFromMoves(moves);
+    EXPECT_EQ(state.inputs[1].active, 1u);
+    EXPECT_EQ(state.inputs[2].second, 45u);
+
+    MovementSendFilter* filter = new MovementSendFilter([] { return 100.0; });
+    moves[1].flags = 0;
+    moves[2].secondAngle = 0;
+    moves[3].sequence = 1;
+    EXPECT_FALSE(filter->ShouldSend(MovementSendStateFromMoves(moves))) << "no new sequence, nothing pressed";
+    moves[0].directionCode = 3;
+    EXPECT_TRUE(filter->ShouldSend(MovementSendStateFromMoves(moves))) << "a direction is held";
+    filter->Release();
+}
+
 } // namespace

@@ -295,6 +295,76 @@ MovementRates SampleRates()
     return rates;
 }
 
+class TurnHost final : public RecordingHost {
+public:
+    bool inputs = true;
+    bool mouseLook = false;
+    bool turnLock = false;
+    float direction = 0.0f;
+    float rate = 90.0f;
+    float cameraHeading = 0.0f;
+    float entityHeading = 0.0f;
+    std::vector<float> turns;
+    std::vector<float> blends;
+    int baseTurns = 0;
+
+    bool HasTurnInputs() const override { return inputs; }
+    bool HasMovementInput() const override { return inputs; }
+    bool MouseLookWithFollowingCamera() const override { return mouseLook; }
+    bool ReadsTurnLock() const override { return turnLock; }
+    float MovementInputTurnDirection() const override { return direction; }
+    float TurnRate() const override { return rate; }
+    float CameraHeading() const override { return cameraHeading; }
+    float EntityHeading() const override { return entityHeading; }
+    void SetTurn(float degrees) override { turns.push_back(degrees); }
+    void BlendTurnProperty(float value) override { blends.push_back(value); }
+    void BaseUpdateTurn() override { ++baseTurns; }
+};
+
+TEST(SmoothedTurning, theTurnInputTurnsByTheMovementInputsDirectionUnlessTheCameraSteers)
+{
+    TurnHost host;
+    SmoothedMovementController controller(host);
+    host.direction = 1.0f;
+    controller.SetTurnInput(0.5f);
+    host.direction = 0.0f;
+    controller.SetTurnInput(0.5f);
+    host.mouseLook = true;
+    controller.SetTurnInput(0.5f);
+    EXPECT_EQ(host.turns, (std::vector<float>{45.0f, 0.0f}));
+    EXPECT_EQ(host.blends, (std::vector<float>{1.0f, 0.0f, 0.0f})) << "property 435 blends every time";
+
+    host.inputs = false;
+    controller.SetTurnInput(0.25f);
+    EXPECT_EQ(controller.GetTurnInput(), 0.25f) << "stored even when nothing more happens";
+    EXPECT_EQ(host.blends.size(), 3u);
+    host.inputs = true;
+    host.physics = true; // standing on nothing
+    controller.SetTurnInput(0.5f);
+    EXPECT_EQ(host.blends.size(), 3u);
+}
+
+TEST(SmoothedTurning, theFollowTurnNeverPassesTheCameraAndWaitsForSmoothing)
+{
+    TurnHost host;
+    SmoothedMovementController controller(host);
+    host.mouseLook = true;
+    controller.SetTurnInput(1.0f);
+    controller.UpdateTurn();
+    EXPECT_EQ(host.baseTurns, 1) << "smoothing off: the base turns";
+    EXPECT_TRUE(host.turns.empty());
+
+    controller.SetSmoothing(true);
+    host.cameraHeading = 30.0f;
+    controller.UpdateTurn();
+    host.rate = 10.0f;
+    host.cameraHeading = 300.0f;
+    controller.UpdateTurn();
+    host.turnLock = true;
+    controller.UpdateTurn();
+    EXPECT_EQ(host.turns, (std::vector<float>{30.0f, -10.0f}));
+}
+
 } // namespace
 
 TEST(MovementRates, PropertiesReplaceAndScaleTheControllerParameters)

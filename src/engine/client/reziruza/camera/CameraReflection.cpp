@@ -180,9 +180,11 @@ CameraController* CreateCameraControllerOfKind(std::uint32_t kind)
     return engine.Create(kind);
 }
 
-void DescribeCameraClass(ReflectedClass& description, const char* name, std::span<const CameraField> fields)
+void DescribeCameraClass(ReflectedClass& description, const char* name, std::span<const CameraField> fields,
+                         CameraBaseClassFunction base)
 {
     description.SetName(RefString(name));
+    if (base != nullptr) description.AddBase(base, 0);
     for (const CameraField& row : fields) {
         ReflectedField* field = description.NewField();
         if (field == nullptr) return;

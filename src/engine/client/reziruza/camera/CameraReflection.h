@@ -49,8 +49,10 @@ inline constexpr std::uint32_t kCameraFieldOption8 = 0x100;
 // The enumeration of the controller kind names in text data.
 inline constexpr std::uint32_t kCameraControllerKindEnum = 55;
 
-// A class description made from a table.
-void DescribeCameraClass(ReflectedClass& description, const char* name, std::span<const CameraField> fields);
+// A class description made from a table (with the base's description when one is given).
+using CameraBaseClassFunction = ReflectedClass* (*)();
+void DescribeCameraClass(ReflectedClass& description, const char* name, std::span<const CameraField> fields,
+                         CameraBaseClassFunction base = nullptr);
 // The class description of a table, built on first use and kept until exit (one per table).
 const ReflectedClass* CameraClassOf(std::span<const CameraField> fields, const char* name);
 // The stored form of the table's fields, in order (the controller field is its owner's to

@@ -167,7 +167,24 @@ const ReflectedClass* ThirdPersonCameraController::Class()
 
 bool ThirdPersonCameraController::WorldYawMode() const
 {
-    return detachedMouse || (m_mouseLook && (m_mouseLookHeld || !mouseLookRotationRelativeToTarget));
+    return HoldsWorldYaw() || detachedMouse || (m_mouseLook && (m_mouseLookHeld || !mouseLookRotationRelativeToTarget));
+}
+
+void ThirdPersonCameraController::RebaseYaw(bool wasWorld)
+{
+    const double now = CameraNow();
+    const float t = FacingOf(m_targetRotation.ValueAt(now));
+    const bool world = WorldYawMode();
+    if (world && !wasWorld) m_yaw.SetTarget(m_yaw.ValueAt(now) + t, now);
+    if (!world && wasWorld) m_yaw.SetTarget(m_yaw.ValueAt(now) - t, now);
+}
+
+bool ThirdPersonCameraController::TakeTargetRotation()
+{
+    Position target;
+    if (!Resolve(target)) return false;
+    m_targetRotation.SetImmediate(target.GetRotation(), CameraNow());
+    return true;
 }
 
 float ThirdPersonCameraController::FacingOf(const Quaternion& rotation)
@@ -221,13 +238,9 @@ void ThirdPersonCameraController::BeginMouseLook()
         m_mouseLook = true;
         return;
     }
-    const double now = CameraNow();
     const bool wasWorld = WorldYawMode();
     m_mouseLook = true;
-    const float t = FacingOf(m_targetRotation.ValueAt(now));
-    const bool world = WorldYawMode();
-    if (world && !wasWorld) m_yaw.SetTarget(m_yaw.ValueAt(now) + t, now);
-    if (!world && wasWorld) m_yaw.SetTarget(m_yaw.ValueAt(now) - t, now);
+    RebaseYaw(wasWorld);
 }
 
 void ThirdPersonCameraController::EndMouseLook()

@@ -82,13 +82,27 @@ public:
     float targetFadeOpacity = 1.0f;
     float lookAtOffsetSpringHalfLife = 0.5f;
 
-private:
+protected:
+    // A derived controller that holds the yaw in world terms of its own (a target lock).
+    virtual bool HoldsWorldYaw() const { return false; }
     bool WorldYawMode() const;
+    // After the world-yaw mode may have changed (wasWorld: the mode before), the yaw keeps the
+    // camera's heading: target facing added on entering world terms, taken off on leaving them.
+    void RebaseYaw(bool wasWorld);
+    // The followed target's rotation becomes the rotation spring's value now; false without one.
+    bool TakeTargetRotation();
+    // The mouse-look byte alone, without re-basing the yaw.
+    void SetMouseLookFlag(bool on) noexcept { m_mouseLook = on; }
+    static float FacingOf(const Quaternion& rotation);
+    DampedHeading& YawSpring() noexcept { return m_yaw; }
+    DampedFloat& ZoomSpring() noexcept { return m_zoom; }
+    DampedQuaternion& RotationSpring() noexcept { return m_targetRotation; }
+
+private:
     Quaternion CameraRotation(double now);
     Heading ClampYaw(const Heading& heading) const;
     float ClampPitch(float pitch) const;
     bool Resolve(Position& out);
-    static float FacingOf(const Quaternion& rotation);
 
     bool m_activated = false;
     bool m_wasLive = false;

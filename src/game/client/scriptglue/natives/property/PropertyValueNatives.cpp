@@ -385,7 +385,7 @@ bool ParseListValue(const PropertyValue& input, PropertyID listProperty, Propert
         PropertyValue element;
         element.InitForProperty(elementProperty);
         const RefWString pieceText = RefWString::FromChars(piece.data(), static_cast<std::uint32_t>(piece.size()));
-        if (!element.SetValueFromWideString(pieceText.CStr(), &error)) return false;
+        if (!ParsePropertyValueText(element, pieceText, error)) return false;
         if (list.GetType() == PropertyType::Array) list.Append(element);
         if (space == std::u16string_view::npos) break;
         start = space + 1;
