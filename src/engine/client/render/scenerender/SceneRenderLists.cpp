@@ -120,6 +120,15 @@ void ExcludeHiddenObjectGroups(const Buffer<SceneObject*>& objects)
     }
 }
 
+void ExcludeWaterSurfaces(const Buffer<SceneObject*>& objects)
+{
+    if (ActiveSceneRenderParams().showWater) return;
+    Vec3 normal;
+    float distance = 0.0f;
+    for (SceneObject* object : objects)
+        if (object != nullptr && object->GetReflectionPlane(normal, distance)) object->MarkCulled();
+}
+
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out)
 {
     const SceneRenderParams& params = ActiveSceneRenderParams();

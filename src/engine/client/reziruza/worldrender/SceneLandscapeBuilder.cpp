@@ -44,6 +44,7 @@ public:
         m_scene = nullptr;
     }
     bool InScene() const { return m_sceneObject != nullptr; }
+    SceneObject* GetSceneObject() const { return m_sceneObject; }
 
     const Position& GetPosition() const override { return m_position; }
     Matrix4 GetTransform() const override { return Matrix4::Identity(); }
@@ -109,6 +110,19 @@ public:
         m_bounds = bounds;
     }
     LandscapeRenderObject& Object() { return *m_object; }
+    // A water level mirrors: its surface is level at its height in the sector's frame.
+    void SetWaterHeight(float height)
+    {
+        m_water = true;
+        m_waterHeight = height;
+    }
+    bool GetReflectionPlane(Vec3& normal, float& distance) const override
+    {
+        if (!m_water) return false;
+        normal = Vec3{0.0f, 0.0f, 1.0f};
+        distance = -m_waterHeight;
+        return true;
+    }
     void Draw(std::uint32_t lightingCode, std::uint32_t pass) override
     {
         (void)lightingCode, (void)pass;
@@ -119,6 +133,8 @@ public:
 
 private:
     std::unique_ptr<LandscapeRenderObject> m_object;
+    bool m_water = false;
+    float m_waterHeight = 0.0f;
 };
 
 SceneLandscapeBuilder::DistantSectorMeshes::~DistantSectorMeshes()
@@ -186,6 +202,14 @@ bool SceneLandscapeBuilder::BuildNearBlock(const CellLocation& block, float buil
     return true;
 }
 
+void SceneLandscapeBuilder::CollectBlockObjects(const CellLocation& block, std::vector<SceneObject*>& out)
+{
+    const auto found = m_blocks.find(KeyOf(block));
+    if (found == m_blocks.end()) return;
+    for (const auto& mesh : found->second)
+        if (SceneObject* object = mesh->GetSceneObject()) out.push_back(object);
+}
+
 void SceneLandscapeBuilder::ReleaseNearBlock(const CellLocation& block)
 {
     m_blocks.erase(KeyOf(block));
@@ -227,7 +251,9 @@ bool SceneLandscapeBuilder::BuildDistantSector(std::int32_t region, std::uint16_
         auto water = std::make_unique<DistantLandscapeWaterChunk>();
         if (!water->Build(static_cast<std::uint32_t>(region), *chunk, level)) continue;
         BoundingBox bounds(chunk->primary.boundsMin, chunk->primary.boundsMax);
-        sector->water.push_back(std::make_unique<DistantEntry>(origin, std::move(water), bounds));
+        auto entry = std::make_unique<DistantEntry>(origin, std::move(water), bounds);
+        entry->SetWaterHeight(chunk->waterLevels[level].height);
+        sector->water.push_back(std::move(entry));
     }
     for (std::uint32_t b = 0; b < 9; ++b) {
         edgeHeights[b] = chunk->primary.blocks[b].boundsMin.z;

@@ -48,6 +48,7 @@ public:
     void RebuildDistantIndices(std::uint16_t key, const std::array<DistantLandblockState, 9>& states) override;
     void ShowDistantSector(std::uint16_t key, bool terrain, bool secondSurface, bool inUse) override;
     double GetFrameTime() override { return m_clock != nullptr ? m_clock() : 0.0; }
+    void CollectBlockObjects(const CellLocation& block, std::vector<SceneObject*>& out) override;
     std::uint64_t CountBlockDraws() const override { return m_blockDraws; }
     std::uint64_t CountBlockBuilds() const override { return m_blockBuilds; }
 

@@ -77,6 +77,15 @@ void WorldLandscape::ReleaseNear()
     m_lowestNear = FLT_MAX;
 }
 
+void WorldLandscape::CollectShadowCasters(std::vector<SceneObject*>& meshes, std::vector<Vec3>& offsets) const
+{
+    for (const NearBlock& block : m_near) {
+        const std::size_t before = meshes.size();
+        m_builder.CollectBlockObjects(block.block, meshes);
+        offsets.insert(offsets.end(), meshes.size() - before, block.offset);
+    }
+}
+
 void WorldLandscape::RebuildNear()
 {
     ReleaseNear();

@@ -19,6 +19,8 @@
 
 #include "engine/shared/position/Position.h"
 
+class SceneObject;
+
 // One landblock of a distant sector as the last distant rebuild left it.
 struct DistantLandblockState {
     bool drawn = false;
@@ -54,6 +56,11 @@ public:
         (void)key, (void)terrain, (void)secondSurface, (void)inUse;
     }
     virtual double GetFrameTime() = 0;
+    // The scene objects of a near block's meshes (none while it is in no scene).
+    virtual void CollectBlockObjects(const CellLocation& block, std::vector<SceneObject*>& out)
+    {
+        (void)block, (void)out;
+    }
     // How many near block meshes were drawn so far (what a run reports of its landscape).
     virtual std::uint64_t CountBlockDraws() const { return 0; }
     // How many near block meshes were built with their layer materials so far.
@@ -98,6 +105,10 @@ public:
     {
         if (m_centre.IsLocationValid()) RebuildNear();
     }
+
+    // The static shadow view's casters from the landscape: the near terrain meshes and the
+    // offset of each one's landblock from the centre.
+    void CollectShadowCasters(std::vector<SceneObject*>& meshes, std::vector<Vec3>& offsets) const;
 
     float GetFarDistance() const;
     void GetHorizon(float& distance, float& height) const;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/scenerender/SharedRenderTargets.h"
+
 namespace {
 
 constexpr float kWaterTolerance = 0.0002f;
@@ -72,6 +75,22 @@ bool WorldLandscapeGrid::IsUnderWater() const
     const Vec3& p = m_observer.GetOffset();
     const Vec3& n = m_waterNormal;
     return n.x * p.x + n.y * p.y + n.z * p.z + m_waterDistance < -kWaterTolerance;
+}
+
+bool WorldLandscapeGrid::IsShadowReady()
+{
+    if (!IsStaticShadowMapReady()) m_shadowCaptureRequested = true;
+    bool hasBlocks = false;
+    for (const ClientLandBlock* block : GetGrid())
+        hasBlocks = hasBlocks || block != nullptr;
+    return m_shadowCaptureRequested && hasBlocks && IsOutdoorCell(GetCentre()) && m_landscape != nullptr;
+}
+
+bool WorldLandscapeGrid::ReleaseShadowTargets()
+{
+    const bool held = ReleaseStaticShadowMaps();
+    if (RenderDevice* device = GetCurrentRenderDevice()) device->SetShadowTint(1.0f, 1.0f, 1.0f, 1.0f);
+    return held;
 }
 
 bool WorldLandscapeGrid::FindWaterBelow(float height, Vec3& normal, float& distance)

@@ -59,6 +59,15 @@ public:
     bool IsRefreshRequested() const { return m_refreshRequested; }
     void ClearRefreshRequest() { m_refreshRequested = false; }
     bool IsShadowCaptureRequested() const { return m_shadowCaptureRequested; }
+    // Whether the static shadow view should be drawn: a capture is asked for (also whenever the
+    // static shadow map is not ready), the grid has blocks, the centre is a valid outdoor cell
+    // and a WorldLandscape exists.
+    bool IsShadowReady();
+    // The static shadow view filled the map: no capture is asked for until the next request.
+    void ShadowCaptured() { m_shadowCaptureRequested = false; }
+    // Static shadows went off: the static shadow map and its depth go, and the render device's
+    // shadow colour is white again (its complement black). True when a map was held.
+    bool ReleaseShadowTargets();
 
     // The height of a 16-bit terrain edit value (65535 gives 2000).
     static float HeightOfEdit(std::uint16_t value) { return static_cast<float>(value) * 2000.0f * (1.0f / 65535.0f); }

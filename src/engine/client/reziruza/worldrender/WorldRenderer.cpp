@@ -28,6 +28,7 @@
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderDevice.h"
+#include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scenerender/SharedRenderTargets.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/database/DBAccess.h"
@@ -266,6 +267,11 @@ bool WorldRenderHost::BindReflectionTarget()
 void WorldRenderHost::UnbindReflectionTarget()
 {
     RestoreExtraViewTarget(GetDevice());
+}
+
+TexturePort* WorldRenderHost::GetReflectionTexture()
+{
+    return GetHalfScreenTarget();
 }
 
 bool WorldRenderHost::CanDrawStaticShadows()
@@ -560,6 +566,10 @@ void WorldRenderer::Shutdown()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "WorldRender::Shutdown: %u reflection views drawn, %u static shadow views drawn\n",
                          m_reflectionViewsDrawn, m_shadowViewsDrawn);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Shutdown: %u mirrors in the last search, %u reflection views with the "
+                         "reflection pass, %u casters in the last static shadow view, %u static shadow map releases\n",
+                         m_reflectionCandidates, m_reflectionPassViews, m_lastShadowCasters, m_shadowMapReleases);
     }
     m_initialised = false;
     m_pickRequests.clear();
@@ -694,7 +704,10 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
     const double now = GetWorldRenderHost().GetFrameTime();
     if (!m_visibilityComputed || !(view == m_visibilityView)) ComputeVisibility(view);
     if (m_landscapeVisible && m_landscape.GetCentre().IsLocationValid()) m_landscape.UpdateForPosition(view);
-    const bool underwater = view.IsLocationValid() && m_landscapeVisible && m_landscape.IsUnderWater();
+    bool belowCellWater = false;
+    const bool underwater =
+        view.IsLocationValid() && ((m_landscapeVisible && m_landscape.IsUnderWater()) ||
+                                   (GetWorldRenderHost().IsBelowCellWater(view, belowCellWater) && belowCellWater));
     m_underwaterChanged = underwater != m_underwater;
     m_underwater = underwater;
     // The weather effects follow a reference near the view.
@@ -974,18 +987,22 @@ void WorldRenderer::PreRender(const WorldSceneView& view, const WorldFrameDescri
         RecomputeViewport(*device);
     m_reflectionActive = false;
     m_shadowViewActive = false;
+    SetFrameReflection(nullptr, 0.0f);
     if (device == nullptr) return;
     m_reflectionActive = FindReflectionPlane(view, *device);
     const RenderOptionValues& render = RenderOptions();
     const SceneRenderDevice& sceneDevice = GetSceneRenderDevice();
-    const bool shadowsPossible = StaticShadowsPossible(render.LandscapeStaticObjectShadows, sceneDevice.HardwareClass(),
-                                                       GetWorldRenderHost().CanDrawStaticShadows());
+    // The device question is asked only with the option on: asking makes the maps.
+    const bool shadowsPossible =
+        StaticShadowsPossible(render.LandscapeStaticObjectShadows, sceneDevice.HardwareClass(), true) &&
+        GetWorldRenderHost().CanDrawStaticShadows();
     const bool landscape = m_landscapeVisible && m_landscape.GetCentre().IsLocationValid();
-    if (shadowsPossible && landscape) {
+    if (shadowsPossible && landscape && m_landscape.IsShadowReady()) {
         m_shadowCamera = StaticShadowCamera(m_landscape.GetCentre());
         m_shadowViewActive = true;
     }
     if (m_reflectionActive) RenderReflectionView(view);
+    if (!shadowsPossible && m_landscape.ReleaseShadowTargets()) ++m_shadowMapReleases;
     if (m_shadowViewActive) RenderShadowView();
 }
 
@@ -1008,14 +1025,35 @@ bool WorldRenderer::FindReflectionPlane(const WorldSceneView& view, RenderDevice
         water.boundsCentre = {eye.x - normal.x * side, eye.y - normal.y * side, eye.z - normal.z * side};
         planes.push_back(water);
     }
+    // The scene's mirroring objects (the landscape's distant water among them).
+    if (Scene* scene = GetWorldRenderHost().GetScene()) {
+        SceneCamera camera;
+        camera.SetTransform(view.camera, view.camera.frame.ToMatrix());
+        camera.worldPosition = view.camera;
+        if (view.farClip > camera.nearDistance) camera.farDistance = view.farClip;
+        if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
+        std::vector<SceneReflector> reflectors;
+        SceneRender::CollectReflectors(*scene, camera, reflectors);
+        for (const SceneReflector& r : reflectors) {
+            ReflectionPlaneCandidate candidate;
+            candidate.normal = r.normal;
+            candidate.distance = r.distance;
+            candidate.boundsCentre = r.centre;
+            candidate.inFrustum = r.inFrustum;
+            candidate.kind = r.kind;
+            planes.push_back(candidate);
+        }
+    }
     GetWorldRenderHost().CollectReflectionPlanes(view, planes);
+    m_reflectionCandidates = static_cast<std::uint32_t>(planes.size());
     const ReflectionPlaneChoice choice =
         ChooseReflectionPlane(planes, view.camera.GetOffset(), view.camera.IsOutside());
     if (!choice.found) return false;
     SceneCamera camera;
-    camera.SetTransform(view.camera, Matrix4::Identity());
+    camera.SetTransform(view.camera, view.camera.frame.ToMatrix());
     m_reflectionMatrix = camera.transform * ReflectionMatrix(choice.normal, choice.distance);
     m_reflectionWithoutPass = choice.withoutReflectionPass;
+    m_reflectionPlane = {choice.normal.x, choice.normal.y, choice.normal.z, choice.distance};
     return true;
 }
 
@@ -1035,6 +1073,15 @@ void WorldRenderer::RenderReflectionView(const WorldSceneView& view)
     in.materialDetail = render.MaterialDetail;
     FillReflectionDescription(in, m_options, m_environment, description);
     Scene* scene = host.GetScene();
+    RenderDevice* device = host.GetDevice();
+    // Several mirrors outdoors, or one of the landscape's own, need the device's reflection
+    // pass; the reflection itself is drawn with no reflection available.
+    const bool reflectionPass = !m_reflectionWithoutPass && device != nullptr;
+    if (reflectionPass) device->SetReflectionPass(true, m_reflectionPlane);
+    SceneRenderState& flags = GetSceneRenderState();
+    const bool reflectionAvailable = flags.reflectionAvailable;
+    flags.reflectionAvailable = false;
+    UpdateSceneRenderFlags();
     if (scene != nullptr && SceneRender::IsInitialised()) {
         SceneCamera camera;
         camera.SetTransform(view.camera, m_reflectionMatrix);
@@ -1043,8 +1090,14 @@ void WorldRenderer::RenderReflectionView(const WorldSceneView& view)
         if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
         SceneRender::Render(*scene, 0, 1, camera, camera, description, nullptr);
     }
+    flags.reflectionAvailable = reflectionAvailable;
+    UpdateSceneRenderFlags();
+    if (reflectionPass) device->SetReflectionPass(false, m_reflectionPlane);
+    if (reflectionPass) ++m_reflectionPassViews;
     ++m_reflectionViewsDrawn;
     host.UnbindReflectionTarget();
+    // The post effects take the drawn reflection with its strength.
+    SetFrameReflection(host.GetReflectionTexture(), description.reflectionParams[1]);
 }
 
 void WorldRenderer::RenderShadowView()
@@ -1066,9 +1119,25 @@ void WorldRenderer::RenderShadowView()
         description.showOtherEntities = true;
         description.tint = m_slotAState.skyTint;
         description.hasTint = true;
-        SceneRender::Render(*scene, 0, 3, m_shadowCamera, m_shadowCamera, description, nullptr);
+        // The casters: the landscape's near terrain meshes and the scene's static casters.
+        static Buffer<SceneObject*> casters;
+        casters.Clear();
+        std::vector<SceneObject*> meshes;
+        std::vector<Vec3> offsets;
+        if (const WorldLandscape* landscape = m_landscape.GetWorldLandscape())
+            landscape->CollectShadowCasters(meshes, offsets);
+        for (SceneObject* mesh : meshes)
+            casters.Add(mesh);
+        scene->RefreshLists();
+        for (SceneObject* object : scene->shadowCasters)
+            if (object != nullptr && std::find(meshes.begin(), meshes.end(), object) == meshes.end())
+                casters.Add(object);
+        description.showLandscape = !meshes.empty();
+        m_lastShadowCasters = casters.Count();
+        SceneRender::Render(*scene, 0, 3, m_shadowCamera, m_shadowCamera, description, &casters);
     }
     host.UnbindStaticShadowTarget();
+    m_landscape.ShadowCaptured();
     ++m_shadowViewsDrawn;
 }
 
@@ -1148,6 +1217,11 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     if (device->GetScreenWidth() != m_deviceWidth || device->GetScreenHeight() != m_deviceHeight)
         RecomputeViewport(*device);
     const bool secondary = frame.zero != 0;
+    // The main view may use the reflection only when one was drawn above water.
+    SceneRenderState& renderState = GetSceneRenderState();
+    const bool reflectionAvailable = renderState.reflectionAvailable;
+    renderState.reflectionAvailable = m_reflectionActive && !m_underwater;
+    UpdateSceneRenderFlags();
     if (m_skyVisible || secondary)
         for (Sky* sky : GetSkies())
             if (sky != nullptr) sky->Bodies().FollowCamera(view.camera);
@@ -1170,6 +1244,8 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     host.NotifyFrameDrawn();
     if (!secondary && m_options.DrawParticles) RunWeatherPass(view);
     if (m_skyVisible || secondary) DrawSkyBodies(view, !secondary);
+    renderState.reflectionAvailable = reflectionAvailable;
+    UpdateSceneRenderFlags();
     if (m_framesDrawn++ == 0)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "WorldRender::Render: first world frame drawn (landscape %s, sky %s)\n",

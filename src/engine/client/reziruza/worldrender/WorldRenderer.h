@@ -33,6 +33,7 @@ class WorldEntity;
 class Scene;
 class SceneObject;
 class RenderDevice;
+class TexturePort;
 
 // The services ticked by UpdateStreaming, in this order: the float-property blender, the
 // physics clock, the physics system, the fixed-step ticker and the client landblock manager.
@@ -145,6 +146,16 @@ public:
     // The landscape's static shadow map and its depth surface, likewise, for the static shadow
     // view; whether the device can make them at all.
     virtual bool CanDrawStaticShadows();
+    // The texture the reflection view was drawn into (the shared half-screen target).
+    virtual TexturePort* GetReflectionTexture();
+    // The cell water test: whether the position's cell has water (false: no answer), and
+    // whether the position lies below it. The engine's has no cell water.
+    virtual bool IsBelowCellWater(const Position& position, bool& below)
+    {
+        (void)position;
+        below = false;
+        return false;
+    }
     virtual bool BindStaticShadowTarget();
     virtual void UnbindStaticShadowTarget();
 };
@@ -334,6 +345,13 @@ public:
     const SceneCamera& GetShadowCamera() const { return m_shadowCamera; }
     std::uint32_t GetReflectionViewsDrawn() const { return m_reflectionViewsDrawn; }
     std::uint32_t GetShadowViewsDrawn() const { return m_shadowViewsDrawn; }
+    // The mirrors examined in the last search, the reflection views drawn with the device's
+    // reflection pass, the casters of the last shadow view, and how often the static shadow
+    // maps were released because static shadows went off.
+    std::uint32_t GetReflectionCandidates() const { return m_reflectionCandidates; }
+    std::uint32_t GetReflectionPassViews() const { return m_reflectionPassViews; }
+    std::uint32_t GetLastShadowCasterCount() const { return m_lastShadowCasters; }
+    std::uint32_t GetShadowMapReleases() const { return m_shadowMapReleases; }
 
     WeatherEffects& Weather() { return m_weather; }
     // The rain and snow fields (null before Initialize).
@@ -389,6 +407,11 @@ private:
     SceneCamera m_shadowCamera;
     std::uint32_t m_reflectionViewsDrawn = 0;
     std::uint32_t m_shadowViewsDrawn = 0;
+    std::array<float, 4> m_reflectionPlane{0.0f, 0.0f, 1.0f, 0.0f};
+    std::uint32_t m_reflectionCandidates = 0;
+    std::uint32_t m_reflectionPassViews = 0;
+    std::uint32_t m_lastShadowCasters = 0;
+    std::uint32_t m_shadowMapReleases = 0;
     Position m_visibilityView;
     std::vector<std::uint32_t> m_soundEnvironment;
     Position m_effectReference;

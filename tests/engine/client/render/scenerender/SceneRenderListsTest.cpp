@@ -1,6 +1,12 @@
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/cull/CullSystem.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
 
 namespace {
@@ -131,6 +137,104 @@ TEST_F(SceneRenderListsTest, hiddenGroupsAreMarkedCulled)
     ExcludeHiddenObjectGroups(Visible({&cell, &entity}));
     EXPECT_EQ(cell.culledStamp, 42u);
     EXPECT_NE(entity.culledStamp, 42u);
+}
+
+// A water surface: level at height 2 in render space.
+class Mirror final : public TestSceneObject {
+public:
+    explicit Mirror(std::uint32_t k = KindLandscape) : TestSceneObject(k) {}
+    bool GetReflectionPlane(Vec3& normal, float& distance) const override
+    {
+        normal = Vec3{0.0f, 0.0f, 1.0f};
+        distance = -2.0f;
+        return true;
+    }
+};
+
+TEST_F(SceneRenderListsTest, withoutTheWaterPassEveryMirroringSurfaceIsMarkedCulled)
+{
+    GetSceneCullStamps().visibility = 43;
+    Mirror water;
+    TestSceneObject ground(SceneObject::KindLandscape);
+    ExcludeWaterSurfaces(Visible({&water, &ground}));
+    EXPECT_NE(water.culledStamp, 43u) << "the water pass is on by default";
+    scope.params.showWater = false;
+    ExcludeWaterSurfaces(Visible({&water, &ground}));
+    EXPECT_EQ(water.culledStamp, 43u);
+    EXPECT_NE(ground.culledStamp, 43u);
+}
+
+// A fake occlusion proxy whose last query saw the object at one stamp.
+class StampProxy final : public CullProxyPort {
+public:
+    void AddRef() override {}
+    void Release() override {}
+    void SetProperty(std::uint32_t, std::uint32_t) override {}
+    void SetWorldMatrix(const Matrix4&) override {}
+    std::uint32_t VisibleStamp() const override { return stamp; }
+    std::uint32_t stamp = 0;
+};
+
+TEST_F(SceneRenderListsTest, theScenesMirrorsAreCollectedWithTheirPlanesBoundsAndKinds)
+{
+    Scene* scene = nullptr;
+    ASSERT_EQ(Scene::Create(scene), S_OK);
+    auto* ahead = new Mirror(SceneObject::KindLandscapeOwned);
+    ahead->worldBounds = BoundingBox(Vec3{-5.0f, 10.0f, 2.0f}, Vec3{5.0f, 20.0f, 2.0f});
+    auto* behind = new Mirror();
+    behind->worldBounds = BoundingBox(Vec3{-5.0f, -20.0f, 2.0f}, Vec3{5.0f, -10.0f, 2.0f});
+    auto* plain = new TestSceneObject(SceneObject::KindLandscape);
+    scene->AddObject(ahead, false);
+    scene->AddObject(behind, false);
+    scene->AddObject(plain, false);
+    SceneCamera camera; // at the origin, looking along +y
+    std::vector<SceneReflector> found;
+    SceneRender::CollectReflectors(*scene, camera, found);
+    ASSERT_EQ(found.size(), 2u);
+    const auto of = [&](SceneObject* object) {
+        return *std::find_if(found.begin(), found.end(), [&](const SceneReflector& r) { return r.object == object; });
+    };
+    EXPECT_TRUE(of(ahead).inFrustum);
+    EXPECT_FALSE(of(behind).inFrustum);
+    EXPECT_EQ(of(ahead).kind, std::uint32_t{SceneObject::KindLandscapeOwned});
+    EXPECT_FLOAT_EQ(of(ahead).centre.y, 15.0f);
+    EXPECT_FLOAT_EQ(of(ahead).distance, -2.0f);
+    EXPECT_FLOAT_EQ(of(ahead).normal.z, 1.0f);
+    scene->Release();
+}
+
+TEST_F(SceneRenderListsTest, aMirrorTheLastOcclusionQueryHidIsPassedOverWhileTheTestRuns)
+{
+    StampProxy seen, hidden;
+    CullSystem* cull = nullptr;
+    ASSERT_EQ(CullSystem::Create(cull), S_OK);
+    Scene* scene = nullptr;
+    ASSERT_EQ(Scene::Create(scene), S_OK);
+    GetSceneRenderFrame().cullFrame = 7;
+    seen.stamp = 7;
+    hidden.stamp = 6;
+    auto* open = new Mirror();
+    auto* covered = new Mirror();
+    open->firstProxy = &seen;
+    covered->firstProxy = &hidden;
+    scene->AddObject(open, false);
+    scene->AddObject(covered, false);
+    SceneCamera camera;
+    std::vector<SceneReflector> found;
+    SceneRender::CollectReflectors(*scene, camera, found);
+    EXPECT_EQ(found.size(), 2u) << "without hardware queries every mirror counts";
+    cull->hardwareQueries = true;
+    found.clear();
+    SceneRender::CollectReflectors(*scene, camera, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].object, open);
+    cull->Options().useOcclusionCulling = false;
+    found.clear();
+    SceneRender::CollectReflectors(*scene, camera, found);
+    EXPECT_EQ(found.size(), 2u);
+    open->firstProxy = covered->firstProxy = nullptr;
+    scene->Release();
+    cull->Release();
 }
 
 struct DetailCase {

@@ -10,11 +10,14 @@
 #include "../../render/landscape/LandscapeTestSupport.h"
 #include "core/console/Console.h"
 #include "engine/client/render/GlEngineTestSupport.h"
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/d3d9/D3D9MaterialDevice.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
+#include "engine/client/render/scenerender/SharedRenderTargets.h"
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "platform/d9gl/GlRuntime.h"
@@ -213,6 +216,107 @@ TEST_F(WorldRenderImage, aWorldFrameShowsTheSkyColourAboveAndTheGroundBlockBelow
     SetWorldRenderHost(nullptr);
     host.scene->Release();
     ShutdownSceneRender();
+    Console::ResetForTesting();
+}
+
+// A water surface of the scene level at height -1, below the camera and ahead of it; of the
+// landscape's own kind, so its reflection takes the device's reflection pass.
+class Pond final : public scenerendertest::TestSceneObject {
+public:
+    Pond()
+    {
+        kind = KindLandscapeOwned;
+        worldBounds = BoundingBox(Vec3{-50.0f, 5.0f, -1.0f}, Vec3{50.0f, 100.0f, -1.0f});
+    }
+    bool GetReflectionPlane(Vec3& normal, float& distance) const override
+    {
+        normal = Vec3{0.0f, 0.0f, 1.0f};
+        distance = 1.0f;
+        return true;
+    }
+};
+
+// The reflection view of a frame with a mirror in view: drawn into the half-screen target with
+// the device's reflection pass (clipped at the mirror) and handed to the post effects, the
+// targets of the main view bound again after it, so the main view still shows the sky and the
+// ground; with static shadows switched off the static shadow maps are released and the shadow
+// colour is white again.
+TEST_F(WorldRenderImage, theReflectionViewDrawsIntoItsOwnTargetAndStaticShadowsOffReleaseTheirMaps)
+{
+    // Real device textures: the extra views draw into them.
+    GetRenderResourceFactories().createTexture = nullptr;
+    const RenderOptionValues saved = RenderOptions();
+    RenderOptions().VideoPostEffects = true;
+    RenderOptions().SurfaceReflections = 2;
+    RenderOptions().LandscapeStaticObjectShadows = 1;
+    ResetVideoPostAvailability();
+    if (!IsVideoPostAvailable() || GetSceneRenderDevice().HardwareClass() <= 2) {
+        RenderOptions() = saved;
+        GTEST_SKIP() << "the OpenGL device offers no post effects here";
+    }
+    ASSERT_TRUE(SceneRender::Startup());
+    IdentityTransforms();
+    ImageHost host;
+    ASSERT_EQ(Scene::Create(host.scene), S_OK);
+    host.scene->AddObject(new FlatBlock(), false);
+    host.scene->AddObject(new Pond(), false);
+    SetWorldRenderHost(&host);
+    auto* renderer = new WorldRenderer();
+    ASSERT_TRUE(renderer->Initialize());
+    SkyEnvironmentInput sky;
+    sky.tint = {0.4f, 0.6f, 1.0f, 1.0f};
+    renderer->SetSkyInput(sky);
+    Position view;
+    view.SetOutside(1, 10, 10, 0);
+    view.SetOffset({0.0f, 0.0f, 10.0f});
+    renderer->UpdateFrame(true, view, false, 0);
+    WorldSceneView sceneView;
+    sceneView.camera = view;
+    SurfacePort* backBuffer = device->GetBoundTarget(0);
+    device->BeginFrame();
+    renderer->PreRender(sceneView, WorldFrameDescription());
+    EXPECT_TRUE(renderer->IsReflectionActive());
+    EXPECT_EQ(renderer->GetReflectionCandidates(), 1u);
+    EXPECT_EQ(renderer->GetReflectionViewsDrawn(), 1u);
+    EXPECT_EQ(renderer->GetReflectionPassViews(), 1u);
+    EXPECT_FALSE(device->IsReflectionPass()) << "the pass ends with the reflection";
+    EXPECT_EQ(device->GetBoundTarget(0), backBuffer);
+    ASSERT_NE(GetFrameReflection(), nullptr);
+    EXPECT_EQ(GetFrameReflection(), GetHalfScreenTarget());
+    EXPECT_FLOAT_EQ(GetFrameReflectionStrength(), 0.4f); // level 2
+    // The mirror matrix puts the camera 10 above the plane at -1 to 12 below it.
+    EXPECT_FLOAT_EQ(renderer->GetReflectionMatrix().m[3][2], -12.0f);
+    renderer->Render(sceneView, WorldFrameDescription());
+    device->EndFrame();
+    EXPECT_TRUE(GetSceneRenderState().reflectionAvailable) << "restored after the main view";
+
+    const std::vector<D3DCOLOR> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), std::size_t{kSize} * kSize);
+    EXPECT_TRUE(Near(pixels[2 * kSize + 2], 0x5782D9)) << std::hex << pixels[2 * kSize + 2];
+    EXPECT_TRUE(Near(pixels[(kSize - 8) * kSize + kSize / 2], 0x408020))
+        << std::hex << pixels[(kSize - 8) * kSize + kSize / 2];
+
+    // Static shadows on: the maps are made; off: they go, once.
+    EXPECT_NE(GetStaticShadowMap(), nullptr);
+    device->SetShadowTint(0.5f, 0.5f, 0.5f, 1.0f);
+    RenderOptions().LandscapeStaticObjectShadows = 0;
+    device->BeginFrame();
+    renderer->PreRender(sceneView, WorldFrameDescription());
+    renderer->PreRender(sceneView, WorldFrameDescription());
+    device->EndFrame();
+    EXPECT_EQ(GetStaticShadowMap(), nullptr);
+    EXPECT_EQ(renderer->GetShadowMapReleases(), 1u);
+    EXPECT_FLOAT_EQ(device->SceneParameters().shadowTint[0], 1.0f);
+    EXPECT_FLOAT_EQ(device->SceneParameters().shadowTintComplement[0], 0.0f);
+
+    renderer->Shutdown();
+    renderer->Release();
+    SetWorldRenderHost(nullptr);
+    host.scene->Release();
+    ReleaseSharedRenderTargets();
+    ShutdownSceneRender();
+    RenderOptions() = saved;
+    ResetVideoPostAvailability();
     Console::ResetForTesting();
 }
 
