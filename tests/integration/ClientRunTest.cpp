@@ -553,11 +553,17 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     const auto casterLine = log.find(mirrors, down);
     ASSERT_NE(casterLine, std::string::npos) << log.substr(down, 400);
     const unsigned long casters = std::strtoul(log.c_str() + casterLine + mirrors.size(), &rest, 10);
-    EXPECT_GE(casters, 2u) << log.substr(casterLine, 160);
+    EXPECT_EQ(casters, 2u) << log.substr(casterLine, 160);
     EXPECT_EQ(std::strncmp(rest, " casters in the last static shadow view, 0 static shadow map releases",
                            std::strlen(" casters in the last static shadow view, 0 static shadow map releases")),
               0)
         << log.substr(casterLine, 160);
+    // The landscape asked the null device for its distant sprite painter; the data set has no
+    // distant data and no sprite materials, so none draws.
+    const auto sprites = log.find("WorldRender::Shutdown: distant sprite painter ", down);
+    ASSERT_NE(sprites, std::string::npos) << log.substr(down, 600);
+    const std::string noSprites = "WorldRender::Shutdown: distant sprite painter not drawable here, 0 distant sprites";
+    EXPECT_EQ(log.compare(sprites, noSprites.size(), noSprites), 0) << log.substr(sprites, 100);
     EXPECT_EQ(log.find("(screen cleared: yes", worldStopped), std::string::npos) << log.substr(worldStopped, 120);
     // The static object streamer read the objects of the centre (and of its neighbour, the
     // other block of the data set) before the loader called the centre loaded: the loader waits

@@ -1,6 +1,8 @@
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
 
 #include "core/log/LogSystem.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/landscape/DistantChunkRenderer.h"
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
 #include "engine/client/render/landscape/LandscapeMesh.h"
@@ -8,6 +10,7 @@
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/LandscapeSceneObject.h"
+#include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/region/LandBlockData.h"
@@ -210,6 +213,35 @@ void SceneLandscapeBuilder::CollectBlockObjects(const CellLocation& block, std::
         if (SceneObject* object = mesh->GetSceneObject()) out.push_back(object);
 }
 
+DistantSpriteResources* SceneLandscapeBuilder::GetSpriteResources()
+{
+    return GetCurrentRenderDevice() != nullptr ? &m_spriteResources : nullptr;
+}
+
+bool SceneLandscapeBuilder::GetSectorSprites(std::uint16_t key, const std::vector<ChunkSpriteRecord>*& placements,
+                                             const SectorSpriteData*& data)
+{
+    const auto found = m_distant.find(key);
+    if (found == m_distant.end() || found->second->chunk == nullptr || !found->second->hasSprites) return false;
+    placements = &found->second->chunk->sprites;
+    data = &found->second->sprites;
+    return true;
+}
+
+DistantSpriteView SceneLandscapeBuilder::GetSpriteView()
+{
+    DistantSpriteView view;
+    view.screenHeight = m_spriteResources.GetScreenHeight();
+    view.fieldOfView = m_spriteResources.GetVerticalFieldOfView();
+    view.drawDistanceScale = DetailDistanceScale(1.0f);
+    return view;
+}
+
+bool SceneLandscapeBuilder::DistantSpritesEnabled()
+{
+    return RenderOptions().DistantImposters;
+}
+
 void SceneLandscapeBuilder::ReleaseNearBlock(const CellLocation& block)
 {
     m_blocks.erase(KeyOf(block));
@@ -224,6 +256,7 @@ bool SceneLandscapeBuilder::BuildDistantSector(std::int32_t region, std::uint16_
     if (chunk == nullptr) return false;
     auto sector = std::make_unique<DistantSectorMeshes>();
     sector->chunk = chunk;
+    sector->hasSprites = !chunk->sprites.empty() && m_spriteData != nullptr && m_spriteData(*chunk, sector->sprites);
     if (chunk->primary.vertices.empty()) {
         LogPrintfChannel(kLogLevelRuntime, kLogChannelDefault, "Distant sector [%u, %u] of region %d has no terrain\n",
                          sx, sy, region);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/client/reziruza/worldrender/DistantSpriteSets.h"
 #include "engine/shared/position/Position.h"
 
 class SceneObject;
@@ -61,6 +62,20 @@ public:
     {
         (void)block, (void)out;
     }
+    // The device side of the distant sprite painter (null: the landscape has no painter).
+    virtual DistantSpriteResources* GetSpriteResources() { return nullptr; }
+    // A distant sector's sprite placements and their placement data (false: none).
+    virtual bool GetSectorSprites(std::uint16_t key, const std::vector<ChunkSpriteRecord>*& placements,
+                                  const SectorSpriteData*& data)
+    {
+        (void)key, (void)placements, (void)data;
+        return false;
+    }
+    // What the sprites' sizes are measured against (the screen height, the scene's field of view
+    // and the device's draw-distance scale).
+    virtual DistantSpriteView GetSpriteView() { return {}; }
+    // Whether "Render.DistantImposters" is on.
+    virtual bool DistantSpritesEnabled() { return true; }
     // How many near block meshes were drawn so far (what a run reports of its landscape).
     virtual std::uint64_t CountBlockDraws() const { return 0; }
     // How many near block meshes were built with their layer materials so far.
@@ -110,6 +125,12 @@ public:
     // offset of each one's landblock from the centre.
     void CollectShadowCasters(std::vector<SceneObject*>& meshes, std::vector<Vec3>& offsets) const;
 
+    // The distant sprite painter (null: the device cannot draw it) and the sprites it was last
+    // given; DrawDistantSprites draws them from the camera's cell.
+    DistantSpritePainter* GetSpritePainter() const { return m_painter.get(); }
+    std::size_t GetSpriteCount() const { return m_spriteCount; }
+    void DrawDistantSprites(const CellLocation& camera, DistantSpriteCuller* culler);
+
     float GetFarDistance() const;
     void GetHorizon(float& distance, float& height) const;
     // The horizon skirt's vertical offset and scale for a camera height and the skirt's box.
@@ -133,6 +154,7 @@ private:
     void ReleaseNear();
     void RebuildDistant();
     void DropDistant();
+    void FeedSpritePainter();
 
     WorldLandscapeBuilder& m_builder;
     CellLocation m_centre;
@@ -147,4 +169,6 @@ private:
     float m_lowestDistantEdge = FLT_MAX;
     std::uint32_t m_nearRebuilds = 0;
     std::vector<std::uint8_t> m_coverage;
+    std::unique_ptr<DistantSpritePainter> m_painter;
+    std::size_t m_spriteCount = 0;
 };

@@ -570,6 +570,14 @@ void WorldRenderer::Shutdown()
                          "WorldRender::Shutdown: %u mirrors in the last search, %u reflection views with the "
                          "reflection pass, %u casters in the last static shadow view, %u static shadow map releases\n",
                          m_reflectionCandidates, m_reflectionPassViews, m_lastShadowCasters, m_shadowMapReleases);
+        const WorldLandscape* landscape = m_landscape.GetWorldLandscape();
+        const bool painter = landscape != nullptr && landscape->GetSpritePainter() != nullptr;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Shutdown: distant sprite painter %s, %zu distant sprites\n",
+                         landscape == nullptr ? "without a landscape"
+                         : painter            ? "ready"
+                                              : "not drawable here",
+                         painter ? landscape->GetSpriteCount() : std::size_t{0});
     }
     m_initialised = false;
     m_pickRequests.clear();
@@ -1240,6 +1248,10 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
         if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
         SceneRender::Render(*scene, 0, 0, camera, camera, description, nullptr);
     }
+    // The landscape's distant sprites stand beyond everything the scene drew.
+    if (!secondary && m_landscapeVisible && RenderOptions().DistantImposters)
+        if (WorldLandscape* landscape = m_landscape.GetWorldLandscape())
+            landscape->DrawDistantSprites(view.camera, nullptr);
     if (!m_pickRequests.empty() && !secondary) Pick();
     host.NotifyFrameDrawn();
     if (!secondary && m_options.DrawParticles) RunWeatherPass(view);

@@ -10,7 +10,7 @@
 
 namespace worldrendertest {
 
-class CountingBuilder final : public WorldLandscapeBuilder {
+class CountingBuilder : public WorldLandscapeBuilder {
 public:
     bool BuildNearBlock(const CellLocation&, float x, float, bool, float& lowest, bool& water) override
     {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "CountingLandscapeBuilder.h"
 #include "engine/client/render/core/VertexBuffer.h"
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
 #include "engine/client/reziruza/worldrender/DistantSpriteSets.h"
+#include "engine/client/reziruza/worldrender/WorldLandscape.h"
 
 namespace {
 
@@ -263,6 +265,84 @@ TEST(DistantSpriteSets, aSectorsPlacementsBecomeOneSpriteSet)
     std::memcpy(&screenSize, &far.colour, sizeof screenSize);
     EXPECT_FLOAT_EQ(screenSize, 8.0f);
     EXPECT_EQ(far.mirror, 1);
+}
+
+// A landscape builder whose distant sectors all carry the same two placements, one of a known
+// sprite type, over the fake device side.
+class SpriteBuilder final : public worldrendertest::CountingBuilder {
+public:
+    SpriteBuilder()
+    {
+        data.first.id = 0x05000010;
+        data.cellWidth = 0.25f;
+        data.cellHeight = 0.5f;
+        data.types[7] = DistantSpriteType{2, 1, 4.0f, 6.0f};
+        placements = {Placement(Vec3(10.0f, 5.0f, 20.0f), 2.0f, 1u, 0, 7),
+                      Placement(Vec3(1.0f, 1.0f, 1.0f), 1.0f, 1u, 0, 9)};
+    }
+    DistantSpriteResources* GetSpriteResources() override { return withDevice ? &resources : nullptr; }
+    bool GetSectorSprites(std::uint16_t key, const std::vector<ChunkSpriteRecord>*& p,
+                          const SectorSpriteData*& d) override
+    {
+        asked.push_back(key);
+        p = &placements;
+        d = &data;
+        return true;
+    }
+    DistantSpriteView GetSpriteView() override { return {600.0f, 1.0f, 1.0f}; }
+    bool DistantSpritesEnabled() override { return enabled; }
+
+    FakeResources resources;
+    bool withDevice = true, enabled = true;
+    SectorSpriteData data;
+    std::vector<ChunkSpriteRecord> placements;
+    std::vector<std::uint16_t> asked;
+};
+
+CellLocation Centre(int x, int y)
+{
+    CellLocation c;
+    c.region = 1;
+    c.blockX = static_cast<std::uint8_t>(x);
+    c.blockY = static_cast<std::uint8_t>(y);
+    c.cell = CellOutside;
+    return c;
+}
+
+TEST(WorldLandscapeSprites, theDistantSectorsInUseFeedThePainterWhichDrawsFromTheCamerasBlock)
+{
+    SpriteBuilder builder;
+    WorldLandscape landscape(builder);
+    ASSERT_NE(landscape.GetSpritePainter(), nullptr);
+    landscape.SetCentre(Centre(100, 100), 1, 1); // sectors 32..34 on both axes
+    EXPECT_EQ(builder.asked.size(), 9u);
+    EXPECT_EQ(landscape.GetSpriteCount(), 9u) << "one sprite of a known type per sector";
+    ASSERT_FALSE(landscape.GetSpritePainter()->Batches().empty());
+    landscape.DrawDistantSprites(Centre(101, 100), nullptr);
+    EXPECT_FALSE(builder.resources.draws.empty());
+    EXPECT_FLOAT_EQ(builder.resources.lastOffset.x, -160.0f) << "from the camera's block to the centre";
+    // Sprites switched off: the painter is cleared at the next rebuild and draws nothing.
+    builder.enabled = false;
+    builder.resources.draws.clear();
+    landscape.SetCentre(Centre(103, 100), 1, 1);
+    EXPECT_EQ(landscape.GetSpriteCount(), 0u);
+    EXPECT_TRUE(landscape.GetSpritePainter()->Batches().empty());
+    landscape.DrawDistantSprites(Centre(103, 100), nullptr);
+    EXPECT_TRUE(builder.resources.draws.empty());
+}
+
+TEST(WorldLandscapeSprites, withoutADeviceThatDrawsThemThereIsNoPainter)
+{
+    SpriteBuilder none;
+    none.withDevice = false;
+    EXPECT_EQ(WorldLandscape(none).GetSpritePainter(), nullptr);
+    SpriteBuilder low;
+    low.resources.hardwareClass = 2;
+    EXPECT_EQ(WorldLandscape(low).GetSpritePainter(), nullptr);
+    SpriteBuilder noMaterial;
+    noMaterial.resources.missing = DistantSpriteResources::kQuadMaterial;
+    EXPECT_EQ(WorldLandscape(noMaterial).GetSpritePainter(), nullptr);
+    EXPECT_EQ(noMaterial.resources.live, 0) << "what Init loaded was released";
 }
 
 } // namespace

@@ -1,0 +1,123 @@
+#include "engine/client/reziruza/worldrender/DeviceSpriteResources.h"
+
+#include "engine/client/render/core/DeviceTransforms.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/landscape/LandscapeServices.h"
+#include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/client/render/scenerender/SceneRenderDevice.h"
+
+namespace {
+
+// The stages the atlas textures go on.
+constexpr std::uint32_t kFirstAtlasStage = 3000;
+constexpr std::uint32_t kSecondAtlasStage = 3011;
+constexpr std::uint32_t kPointList = 1;
+constexpr std::uint32_t kTriangleList = 4;
+
+// Both kinds of material the painter holds are database objects: the bases materials, the
+// instances material instances.
+DBObject* AsObject(void* material)
+{
+    return static_cast<DBObject*>(material);
+}
+
+bool SetAtlas(MaterialInstance& instance, std::uint32_t stage, const DistantSpriteTexture* texture)
+{
+    if (texture == nullptr || texture->id == 0) return true;
+    RenderTexture* loaded = GetLandscapeServices().LoadTexture(texture->id);
+    if (loaded == nullptr) return false;
+    const bool set = SUCCEEDED(instance.SetTextureProperty(stage, loaded));
+    loaded->Release();
+    return set;
+}
+
+} // namespace
+
+std::uint32_t DeviceSpriteResources::GetHardwareClass()
+{
+    return GetCurrentRenderDevice() != nullptr ? GetSceneRenderDevice().HardwareClass() : 0;
+}
+
+bool DeviceSpriteResources::SupportsPointSprites()
+{
+    const RenderDevice* device = GetCurrentRenderDevice();
+    return device != nullptr && device->Features().largePointSprites;
+}
+
+void* DeviceSpriteResources::LoadBaseMaterial(std::uint32_t key)
+{
+    Material* material = GetLandscapeServices().LoadMappedMaterial(key);
+    return static_cast<DBObject*>(material);
+}
+
+void DeviceSpriteResources::ReleaseMaterial(void* material)
+{
+    if (material != nullptr) AsObject(material)->Release();
+}
+
+void* DeviceSpriteResources::CreateMaterialInstance(void* base, const DistantSpriteTexture* first,
+                                                    const DistantSpriteTexture* second)
+{
+    auto* material = dynamic_cast<Material*>(AsObject(base));
+    if (material == nullptr) return nullptr;
+    auto* instance = new MaterialInstance();
+    if (!instance->SetMaterial(material) || !SetAtlas(*instance, kFirstAtlasStage, first) ||
+        !SetAtlas(*instance, kSecondAtlasStage, second)) {
+        instance->Release();
+        return nullptr;
+    }
+    return static_cast<DBObject*>(instance);
+}
+
+bool DeviceSpriteResources::IsMaterialReady(void* material)
+{
+    auto* instance = dynamic_cast<MaterialInstance*>(AsObject(material));
+    if (instance == nullptr) return material != nullptr;
+    instance->Rebuild();
+    return instance->runtimeMaterial != nullptr;
+}
+
+float DeviceSpriteResources::GetScreenHeight()
+{
+    const RenderDevice* device = GetCurrentRenderDevice();
+    return device != nullptr ? static_cast<float>(device->GetScreenHeight()) : 0.0f;
+}
+
+float DeviceSpriteResources::GetVerticalFieldOfView()
+{
+    return m_fieldOfView;
+}
+
+void DeviceSpriteResources::SetWorldOffset(const Vec3& offset)
+{
+    m_offset = offset;
+    // The offset is from the render origin (the camera's block) already.
+    RenderMatrix world = IdentityRenderMatrix();
+    world[12] = offset.x;
+    world[13] = offset.y;
+    world[14] = offset.z;
+    SetDeviceWorldMatrix(world);
+}
+
+void DeviceSpriteResources::SetSpriteConstants(float spriteScale, float sizeFactor, float cellWidth, float cellHeight)
+{
+    m_constants = {spriteScale, sizeFactor, cellWidth, cellHeight};
+}
+
+void DeviceSpriteResources::DrawPoints(VertexBuffer& vertices, std::uint32_t count, void* material)
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    if (device == nullptr || material == nullptr || count == 0) return;
+    device->SetPointSprites(true);
+    if (device->DrawPrimitive(kPointList, vertices, 0, count)) ++m_draws;
+    device->SetPointSprites(false);
+}
+
+void DeviceSpriteResources::DrawQuads(VertexBuffer& vertices, IndexBuffer& indices, std::uint32_t count, void* material)
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    if (device == nullptr || material == nullptr || count == 0) return;
+    if (device->DrawIndexedPrimitive(kTriangleList, vertices, 0, count * 4, indices, 0, count * 2)) ++m_draws;
+}
