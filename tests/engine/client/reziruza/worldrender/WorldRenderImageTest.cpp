@@ -2,6 +2,7 @@
 // of its environment and draws a code-built flat ground block through the scene renderer
 // (identity transforms: render space is clip space here).
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/console/Console.h"
 #include "engine/client/render/GlEngineTestSupport.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/core/VertexBuffer.h"
 #include "engine/client/render/d3d9/D3D9MaterialDevice.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/Scene.h"
@@ -18,6 +20,7 @@
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
 #include "engine/client/render/scenerender/SharedRenderTargets.h"
+#include "engine/client/reziruza/worldrender/DeviceSpriteResources.h"
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "platform/d9gl/GlRuntime.h"
@@ -317,6 +320,46 @@ TEST_F(WorldRenderImage, theReflectionViewDrawsIntoItsOwnTargetAndStaticShadowsO
     ShutdownSceneRender();
     RenderOptions() = saved;
     ResetVideoPostAvailability();
+    Console::ResetForTesting();
+}
+
+// The distant sprite painter's device side on the OpenGL device: its quads and points reach
+// the device, placed at the painter's offset from the render origin; a batch without a
+// material draws nothing.
+TEST_F(WorldRenderImage, theSpritePaintersDeviceSideDrawsItsBatchesAtTheirOffset)
+{
+    ASSERT_TRUE(SceneRender::Startup());
+    DeviceSpriteResources resources;
+    EXPECT_EQ(resources.GetHardwareClass(), GetSceneRenderDevice().HardwareClass());
+    EXPECT_FLOAT_EQ(resources.GetScreenHeight(), static_cast<float>(kSize));
+    std::unique_ptr<VertexBuffer> quads(resources.CreateVertexBuffer());
+    std::unique_ptr<VertexBuffer> points(resources.CreateVertexBuffer());
+    std::unique_ptr<IndexBuffer> indices(resources.CreateIndexBuffer());
+    ASSERT_TRUE(quads->Init(8, DistantSpritePainter::kQuadFormat, VertexBuffer::kDynamic));
+    ASSERT_TRUE(points->Init(2, DistantSpritePainter::kPointFormat, VertexBuffer::kDynamic | VertexBuffer::kPoints));
+    ASSERT_TRUE(indices->Init(12, VertexBuffer::kDynamic));
+    void* data = nullptr;
+    ASSERT_GE(indices->Lock(0, 0, kLockWrite, data), 0);
+    const std::uint16_t quad[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    std::memcpy(data, quad, sizeof quad);
+    indices->Unlock();
+    int material = 0;
+    resources.SetWorldOffset({-160.0f, 320.0f, 5.0f});
+    EXPECT_FLOAT_EQ(device->Transforms().World()[12], -160.0f);
+    EXPECT_FLOAT_EQ(device->Transforms().World()[13], 5.0f); // device axes: z up second
+    EXPECT_FLOAT_EQ(device->Transforms().World()[14], 320.0f);
+    const std::uint64_t before = platform::d9gl::GetGlDeviceStats(device->GetDevice())->draws;
+    device->BeginFrame();
+    resources.DrawQuads(*quads, *indices, 2, &material);
+    resources.DrawQuads(*quads, *indices, 2, nullptr);
+    resources.DrawPoints(*points, 2, &material);
+    device->EndFrame();
+    EXPECT_EQ(platform::d9gl::GetGlDeviceStats(device->GetDevice())->draws - before, 2u);
+    EXPECT_EQ(resources.GetDrawCount(), 2u);
+    quads.reset();
+    points.reset();
+    indices.reset();
+    ShutdownSceneRender();
     Console::ResetForTesting();
 }
 
