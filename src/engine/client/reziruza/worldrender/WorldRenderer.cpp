@@ -1147,6 +1147,12 @@ void WorldRenderer::RenderShadowView()
     host.UnbindStaticShadowTarget();
     m_landscape.ShadowCaptured();
     ++m_shadowViewsDrawn;
+    // The frills are lit from the static shadow map: a map drawn about another centre relights them.
+    const CellLocation& centre = m_landscape.GetCentre();
+    if (m_shadowViewsDrawn > 1 && !(centre.region == m_shadowCentre.region && centre.blockX == m_shadowCentre.blockX &&
+                                    centre.blockY == m_shadowCentre.blockY))
+        host.RelightFrills();
+    m_shadowCentre = centre;
 }
 
 EnvColour WorldRenderer::GetSkyColour() const

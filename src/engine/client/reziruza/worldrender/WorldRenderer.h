@@ -412,6 +412,7 @@ private:
     std::uint32_t m_reflectionPassViews = 0;
     std::uint32_t m_lastShadowCasters = 0;
     std::uint32_t m_shadowMapReleases = 0;
+    CellLocation m_shadowCentre;
     Position m_visibilityView;
     std::vector<std::uint32_t> m_soundEnvironment;
     Position m_effectReference;
