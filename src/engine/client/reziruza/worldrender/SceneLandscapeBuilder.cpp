@@ -7,6 +7,7 @@
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
 #include "engine/client/render/landscape/LandscapeMesh.h"
 #include "engine/client/render/landscape/LandscapeServices.h"
+#include "engine/client/render/landscape/LandscapeTextureTable.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/LandscapeSceneObject.h"
@@ -211,6 +212,14 @@ void SceneLandscapeBuilder::CollectBlockObjects(const CellLocation& block, std::
     if (found == m_blocks.end()) return;
     for (const auto& mesh : found->second)
         if (SceneObject* object = mesh->GetSceneObject()) out.push_back(object);
+}
+
+bool SceneLandscapeBuilder::ReadChunkSpriteData(DistantLandscapeChunk& chunk, SectorSpriteData& out)
+{
+    const LandscapeTextureTable* table = chunk.GetTextureTable();
+    if (table == nullptr) return false;
+    ReadSectorSpriteData(*table, out);
+    return true;
 }
 
 DistantSpriteResources* SceneLandscapeBuilder::GetSpriteResources()

@@ -33,8 +33,9 @@ public:
     // The distant landblock data of a sector, with a reference for the caller (null: none).
     using ChunkSource = DistantLandscapeChunk* (*)(std::int32_t region, std::uint32_t sx, std::uint32_t sy);
     // A sector's sprite placement data (the atlas textures, cell size and sprite types) for its
-    // distant landblock data; false: none. The stored distant data carries only the placements.
-    using SpriteDataSource = bool (*)(const DistantLandscapeChunk& chunk, SectorSpriteData& out);
+    // distant landblock data; false: none. By default its texture table's (ReadChunkSpriteData).
+    using SpriteDataSource = bool (*)(DistantLandscapeChunk& chunk, SectorSpriteData& out);
+    static bool ReadChunkSpriteData(DistantLandscapeChunk& chunk, SectorSpriteData& out);
     // DID map 15: the distant terrain's material instance.
     static constexpr std::uint32_t kDistantTerrainMaterialKey = 57;
 
@@ -94,7 +95,7 @@ private:
     SceneSource m_scene;
     ClockSource m_clock;
     ChunkSource m_chunks;
-    SpriteDataSource m_spriteData = nullptr;
+    SpriteDataSource m_spriteData = &ReadChunkSpriteData;
     DeviceSpriteResources m_spriteResources;
     std::map<std::uint64_t, std::vector<std::unique_ptr<NearMesh>>> m_blocks;
     std::map<std::uint16_t, std::unique_ptr<DistantSectorMeshes>> m_distant;

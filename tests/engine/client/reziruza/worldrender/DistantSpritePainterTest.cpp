@@ -7,6 +7,7 @@
 #include "CountingLandscapeBuilder.h"
 #include "engine/client/render/core/VertexBuffer.h"
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
+#include "engine/client/render/landscape/LandscapeTextureTable.h"
 #include "engine/client/reziruza/worldrender/DistantSpriteSets.h"
 #include "engine/client/reziruza/worldrender/WorldLandscape.h"
 
@@ -265,6 +266,33 @@ TEST(DistantSpriteSets, aSectorsPlacementsBecomeOneSpriteSet)
     std::memcpy(&screenSize, &far.colour, sizeof screenSize);
     EXPECT_FLOAT_EQ(screenSize, 8.0f);
     EXPECT_EQ(far.mirror, 1);
+}
+
+TEST(DistantSpriteSets, theTextureTableGivesTheAtlasesTheCellSizeAndTheSpriteTypes)
+{
+    auto* table = new LandscapeTextureTable();
+    table->textureId1 = 0x05000010;
+    table->valueE = 0.25f;
+    table->valueF = 0.5f;
+    float height = 6.0f;
+    std::uint32_t heightBits = 0;
+    std::memcpy(&heightBits, &height, sizeof heightBits);
+    ASSERT_TRUE(table->entries.Insert(7u, LandscapeTextureEntry{2, 1, 4.0f, heightBits}));
+    ASSERT_TRUE(table->entries.Insert(0x10007u, LandscapeTextureEntry{3, 3, 1.0f, 0}));
+    SectorSpriteData data;
+    ReadSectorSpriteData(*table, data);
+    EXPECT_EQ(data.first.id, 0x05000010u);
+    EXPECT_FALSE(data.first.upsideDown) << "not loaded: no flags to read";
+    EXPECT_FALSE(data.hasSecond);
+    EXPECT_FLOAT_EQ(data.cellWidth, 0.25f);
+    EXPECT_FLOAT_EQ(data.cellHeight, 0.5f);
+    ASSERT_EQ(data.types.size(), 1u) << "a key beyond 16 bits names no sprite type";
+    const DistantSpriteType& type = data.types.at(7);
+    EXPECT_EQ(type.column, 2);
+    EXPECT_EQ(type.row, 1);
+    EXPECT_FLOAT_EQ(type.width, 4.0f);
+    EXPECT_FLOAT_EQ(type.height, 6.0f);
+    table->Release();
 }
 
 // A landscape builder whose distant sectors all carry the same two placements, one of a known
