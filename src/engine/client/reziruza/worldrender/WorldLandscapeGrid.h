@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "engine/client/ccell/LandscapeBlockGrid.h"
+#include "engine/client/render/scenerender/SceneRenderTypes.h"
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
 #include "engine/client/reziruza/worldrender/WorldLandscape.h"
 
@@ -28,7 +29,7 @@ public:
     virtual bool HasLandblock(const CellLocation& at) = 0;
 };
 
-class WorldLandscapeGrid : public LandscapeBlockGrid {
+class WorldLandscapeGrid : public LandscapeBlockGrid, public SceneLandscapePort {
 public:
     // The surface formats the light sample reads (A8R8G8B8, X8R8G8B8, A8B8G8R8, X8B8G8R8).
     static constexpr std::array<std::uint32_t, 4> kSampledFormats{21, 22, 32, 33};
@@ -55,6 +56,10 @@ public:
     }
 
     WorldLandscape* GetWorldLandscape() const { return m_landscape.get(); }
+    // The landscape as the scene renderer reaches it: it sees as far as the horizon, and draws
+    // the distant sprites whose batches touch the view's frustum.
+    float GetVisibleDistance() const override;
+    void DrawDistantSprites(const SceneCamera& camera, const FrustumPlanes& frustum) override;
     const Position& GetObserver() const { return m_observer; }
     bool IsRefreshRequested() const { return m_refreshRequested; }
     void ClearRefreshRequest() { m_refreshRequested = false; }

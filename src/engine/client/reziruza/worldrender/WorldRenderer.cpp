@@ -1175,6 +1175,7 @@ void WorldRenderer::FillDescription(const WorldFrameDescription& frame, SceneRen
     m_soundEnvironmentChanged = false;
     const bool landscape = worldFrame && m_landscapeVisible && m_landscape.GetCentre().IsLocationValid();
     d.landscapePresent = landscape && m_options.DrawLandscape;
+    d.landscape = landscape ? &m_landscape : nullptr;
     d.showLandscape = landscape && m_options.DrawLandscape;
     d.showCeiling = landscape && m_options.DrawCeiling;
     d.showFloor = landscape && m_options.DrawFloor;
@@ -1254,10 +1255,6 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
         if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
         SceneRender::Render(*scene, 0, 0, camera, camera, description, nullptr);
     }
-    // The landscape's distant sprites stand beyond everything the scene drew.
-    if (!secondary && m_landscapeVisible && RenderOptions().DistantImposters)
-        if (WorldLandscape* landscape = m_landscape.GetWorldLandscape())
-            landscape->DrawDistantSprites(view.camera, nullptr);
     if (!m_pickRequests.empty() && !secondary) Pick();
     host.NotifyFrameDrawn();
     if (!secondary && m_options.DrawParticles) RunWeatherPass(view);

@@ -8,8 +8,10 @@
 #include "engine/client/render/core/VertexBuffer.h"
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
 #include "engine/client/render/landscape/LandscapeTextureTable.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/reziruza/worldrender/DistantSpriteSets.h"
-#include "engine/client/reziruza/worldrender/WorldLandscape.h"
+#include "engine/client/reziruza/worldrender/WorldLandscapeGrid.h"
 
 namespace {
 
@@ -357,6 +359,30 @@ TEST(WorldLandscapeSprites, theDistantSectorsInUseFeedThePainterWhichDrawsFromTh
     EXPECT_TRUE(landscape.GetSpritePainter()->Batches().empty());
     landscape.DrawDistantSprites(Centre(103, 100), nullptr);
     EXPECT_TRUE(builder.resources.draws.empty());
+}
+
+TEST(WorldLandscapeSprites, theSceneRendererReachesThemThroughTheLandscapeGridCulledByTheFrustum)
+{
+    SpriteBuilder builder;
+    WorldLandscapeGrid grid(&builder, nullptr);
+    EXPECT_FLOAT_EQ(grid.GetVisibleDistance(), 0.0f) << "no landscape yet";
+    grid.SetNearRadius(1);
+    grid.SetFarRadius(0); // a distant radius of 1
+    grid.SetCentre(Centre(100, 100));
+    ASSERT_NE(grid.GetWorldLandscape(), nullptr);
+    // 1.25 x (1 x 3 x 160 + 1 x 160)
+    EXPECT_FLOAT_EQ(grid.GetVisibleDistance(), 800.0f);
+    SceneCamera camera;
+    camera.cellLocation = Centre(100, 100);
+    FrustumPlanes everything;
+    grid.DrawDistantSprites(camera, everything);
+    const std::size_t drawn = builder.resources.draws.size();
+    EXPECT_GT(drawn, 0u);
+    FrustumPlanes sky; // only what lies above 1,000
+    sky.planes[0] = {0.0f, 0.0f, 1.0f, -1000.0f};
+    sky.count = 1;
+    grid.DrawDistantSprites(camera, sky);
+    EXPECT_EQ(builder.resources.draws.size(), drawn);
 }
 
 TEST(WorldLandscapeSprites, withoutADeviceThatDrawsThemThereIsNoPainter)
