@@ -178,7 +178,7 @@ void SceneRender::CollectReflectors(Scene& scene, const SceneCamera& camera, std
         if (occlusion && object->firstProxy != nullptr && object->firstProxy->VisibleStamp() != stamp) continue;
         const Vec3& lo = object->worldBounds.min;
         const Vec3& hi = object->worldBounds.max;
-        reflector.centre = (lo + hi) * 0.5f;
+        reflector.boundsCentre = (lo + hi) * 0.5f;
         // Outside when all eight corners lie behind one plane.
         reflector.inFrustum = true;
         for (const auto& plane : frustum) {

@@ -126,13 +126,14 @@ public:
 SceneRenderServices& GetSceneRenderServices();
 void SetSceneRenderServices(SceneRenderServices* services);
 
-// A mirroring object of the scene as one view sees it: its plane (render space, n · p + d = 0),
-// the centre of its world bounds, whether those bounds touch the view's frustum, and its kind.
+// A mirroring surface as one view sees it: its plane (render space, n · p + d = 0), the centre
+// of its bounds, whether those bounds touch the view's frustum, its kind and, for a scene
+// object, the object.
 struct SceneReflector {
     Vec3 normal{0.0f, 0.0f, 1.0f};
     float distance = 0.0f;
-    Vec3 centre;
-    bool inFrustum = false;
+    Vec3 boundsCentre;
+    bool inFrustum = true;
     std::uint32_t kind = 0;
     SceneObject* object = nullptr;
 };

@@ -418,6 +418,19 @@ void FillReflectionDescription(const ReflectionViewInputs& in, const WorldRender
     d.fogDensity = e.skyFogAmount;
 }
 
+SceneCamera ViewSceneCamera(const WorldSceneView& view, const Matrix4* transform)
+{
+    SceneCamera camera;
+    if (transform != nullptr)
+        camera.SetTransform(view.camera, *transform);
+    else
+        camera.cellLocation = view.camera;
+    camera.worldPosition = view.camera;
+    if (view.farClip > camera.nearDistance) camera.farDistance = view.farClip;
+    if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
+    return camera;
+}
+
 bool StaticShadowsPossible(std::uint32_t option, std::uint32_t hardwareClass, bool supported)
 {
     return option != 0 && hardwareClass > 2 && supported;
@@ -1035,22 +1048,8 @@ bool WorldRenderer::FindReflectionPlane(const WorldSceneView& view, RenderDevice
     }
     // The scene's mirroring objects (the landscape's distant water among them).
     if (Scene* scene = GetWorldRenderHost().GetScene()) {
-        SceneCamera camera;
-        camera.SetTransform(view.camera, view.camera.frame.ToMatrix());
-        camera.worldPosition = view.camera;
-        if (view.farClip > camera.nearDistance) camera.farDistance = view.farClip;
-        if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
-        std::vector<SceneReflector> reflectors;
-        SceneRender::CollectReflectors(*scene, camera, reflectors);
-        for (const SceneReflector& r : reflectors) {
-            ReflectionPlaneCandidate candidate;
-            candidate.normal = r.normal;
-            candidate.distance = r.distance;
-            candidate.boundsCentre = r.centre;
-            candidate.inFrustum = r.inFrustum;
-            candidate.kind = r.kind;
-            planes.push_back(candidate);
-        }
+        const Matrix4 transform = view.camera.frame.ToMatrix();
+        SceneRender::CollectReflectors(*scene, ViewSceneCamera(view, &transform), planes);
     }
     GetWorldRenderHost().CollectReflectionPlanes(view, planes);
     m_reflectionCandidates = static_cast<std::uint32_t>(planes.size());
@@ -1091,11 +1090,7 @@ void WorldRenderer::RenderReflectionView(const WorldSceneView& view)
     flags.reflectionAvailable = false;
     UpdateSceneRenderFlags();
     if (scene != nullptr && SceneRender::IsInitialised()) {
-        SceneCamera camera;
-        camera.SetTransform(view.camera, m_reflectionMatrix);
-        camera.worldPosition = view.camera;
-        if (view.farClip > camera.nearDistance) camera.farDistance = view.farClip;
-        if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
+        const SceneCamera camera = ViewSceneCamera(view, &m_reflectionMatrix);
         SceneRender::Render(*scene, 0, 1, camera, camera, description, nullptr);
     }
     flags.reflectionAvailable = reflectionAvailable;
@@ -1248,11 +1243,7 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     RefreshFirstPersonEntities(frame);
     Scene* scene = host.GetScene();
     if (scene != nullptr && SceneRender::IsInitialised()) {
-        SceneCamera camera;
-        camera.cellLocation = view.camera;
-        camera.worldPosition = view.camera;
-        if (view.farClip > camera.nearDistance) camera.farDistance = view.farClip;
-        if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
+        const SceneCamera camera = ViewSceneCamera(view, nullptr);
         SceneRender::Render(*scene, 0, 0, camera, camera, description, nullptr);
     }
     if (!m_pickRequests.empty() && !secondary) Pick();

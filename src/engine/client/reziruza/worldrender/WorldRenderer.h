@@ -16,6 +16,7 @@
 
 #include "core/object/Interface.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderTypes.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
@@ -42,7 +43,6 @@ extern const std::array<CLSID, kStreamingServiceCount> kStreamingServices;
 
 // What the renderer reaches of the rest of the client. The default (EngineWorldRenderHost)
 // ticks the engine's own services; the program adds its object maintenance.
-struct ReflectionPlaneCandidate;
 
 class WorldRenderHost {
 public:
@@ -132,8 +132,8 @@ public:
     virtual RenderDevice* GetDevice();
     // The scene the main view draws (the culling system's scene).
     virtual Scene* GetScene();
-    // The reflective surfaces the scene offers the view (none: no reflection view).
-    virtual void CollectReflectionPlanes(const WorldSceneView& view, std::vector<ReflectionPlaneCandidate>& out)
+    // Reflective surfaces beyond the scene's mirrors and the landscape's water (none by default).
+    virtual void CollectReflectionPlanes(const WorldSceneView& view, std::vector<SceneReflector>& out)
     {
         (void)view;
         (void)out;
@@ -178,16 +178,12 @@ Matrix4 ReflectionMatrix(const Vec3& n, float d);
 // above 2.
 bool ReflectionPossible(bool underwater, bool videoPostEffects, std::uint32_t surfaceReflections,
                         bool postEffectsReflect, std::uint32_t hardwareClass);
-// A reflective surface the scene offers for the reflection view: its plane (unit normal n,
-// distance d: n · p + d = 0), the centre of its bounds in the view's frame, whether those
-// bounds are inside the view frustum, and its kind (128 is the plain kind).
-struct ReflectionPlaneCandidate {
-    Vec3 normal{0.0f, 0.0f, 1.0f};
-    float distance = 0.0f;
-    Vec3 boundsCentre;
-    bool inFrustum = true;
-    std::uint32_t kind = 0;
-};
+// A reflective surface for the reflection view (the scene's mirrors, the landscape's water
+// below the camera, what the host adds); kind 128 is the landscape's own.
+using ReflectionPlaneCandidate = SceneReflector;
+// The scene camera of a view: with a transform its axes and position come from it, without
+// one only its cell; the view's far clip and field of view where it gives them.
+SceneCamera ViewSceneCamera(const WorldSceneView& view, const Matrix4* transform);
 // The nearest usable plane, and whether the reflection may be drawn without the device's
 // reflection-pass flag (no plane of kind 128, and not several planes outdoors).
 struct ReflectionPlaneChoice {

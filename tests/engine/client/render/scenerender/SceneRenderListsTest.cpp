@@ -197,7 +197,7 @@ TEST_F(SceneRenderListsTest, theScenesMirrorsAreCollectedWithTheirPlanesBoundsAn
     EXPECT_TRUE(of(ahead).inFrustum);
     EXPECT_FALSE(of(behind).inFrustum);
     EXPECT_EQ(of(ahead).kind, std::uint32_t{SceneObject::KindLandscapeOwned});
-    EXPECT_FLOAT_EQ(of(ahead).centre.y, 15.0f);
+    EXPECT_FLOAT_EQ(of(ahead).boundsCentre.y, 15.0f);
     EXPECT_FLOAT_EQ(of(ahead).distance, -2.0f);
     EXPECT_FLOAT_EQ(of(ahead).normal.z, 1.0f);
     scene->Release();
