@@ -363,7 +363,7 @@ void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& ca
     SceneRenderFrame& frame = GetSceneRenderFrame();
     const SceneRenderParams& params = ActiveSceneRenderParams();
     ExcludeHiddenObjectGroups(objects);
-    ExcludeWaterSurfaces(objects);
+    ExcludeLandscapePasses(objects);
     Buffer<SceneObject*>& candidates = RenderList(CandidateList);
     candidates.Clear();
     frame.scene->SelectVisible(objects, candidates);

@@ -217,8 +217,9 @@ bool IsInitialised();
 
 // ---- gathering (the steps between the cull system and the passes)
 void ExcludeHiddenObjectGroups(const Buffer<SceneObject*>& objects);
-// Without the water pass every mirroring surface is culled from the view.
-void ExcludeWaterSurfaces(const Buffer<SceneObject*>& objects);
+// The landscape passes: without the water pass every mirroring surface is culled from the
+// view, without the ceiling the landscape's second surfaces, without the floor its ground.
+void ExcludeLandscapePasses(const Buffer<SceneObject*>& objects);
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out);
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible);
 // The visible objects in the queue's order: by kind, then by serial number (creation order).

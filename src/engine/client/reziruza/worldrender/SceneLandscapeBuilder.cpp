@@ -68,7 +68,8 @@ private:
 // One surface set of a near landblock: the landscape renderer's block object.
 class SceneLandscapeBuilder::NearMesh final : public SceneEntry {
 public:
-    NearMesh(const CellLocation& block, bool secondary, std::uint64_t& draws) : m_object(secondary), m_draws(draws)
+    NearMesh(const CellLocation& block, bool secondary, std::uint64_t& draws)
+        : m_object(secondary), m_draws(draws), m_secondary(secondary)
     {
         m_position.CopyLocation(block);
         m_object.SetLocation(m_position);
@@ -88,6 +89,7 @@ public:
         return mesh.HasBatches();
     }
     bool Prepare() override { return m_object.GetLandscapeMesh()->HasBatches(); }
+    bool IsCeilingSurface() const override { return m_secondary; }
     void Draw(std::uint32_t lightingCode, std::uint32_t pass) override
     {
         (void)lightingCode, (void)pass;
@@ -100,6 +102,7 @@ public:
 private:
     LandscapeBlockObject m_object;
     std::uint64_t& m_draws;
+    bool m_secondary;
 };
 
 // One render object of a distant sector (a surface set's chunk mesh or a water level), placed
@@ -114,6 +117,8 @@ public:
         m_bounds = bounds;
     }
     LandscapeRenderObject& Object() { return *m_object; }
+    void SetCeiling() { m_ceiling = true; }
+    bool IsCeilingSurface() const override { return m_ceiling; }
     // A water level mirrors: its surface is level at its height in the sector's frame.
     void SetWaterHeight(float height)
     {
@@ -138,6 +143,7 @@ public:
 private:
     std::unique_ptr<LandscapeRenderObject> m_object;
     bool m_water = false;
+    bool m_ceiling = false;
     float m_waterHeight = 0.0f;
 };
 
@@ -287,6 +293,7 @@ bool SceneLandscapeBuilder::BuildDistantSector(std::int32_t region, std::uint16_
     };
     sector->primary = makeMesh(false);
     if (chunk->secondaryMask != 0 && !chunk->secondary.vertices.empty()) sector->secondary = makeMesh(true);
+    if (sector->secondary != nullptr) sector->secondary->SetCeiling();
     if (material != nullptr) material->Release();
     if (sector->primary == nullptr) return false;
     for (std::uint32_t level = 0; level < chunk->waterLevels.size(); ++level) {

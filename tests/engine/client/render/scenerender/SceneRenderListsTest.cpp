@@ -151,18 +151,45 @@ public:
     }
 };
 
-TEST_F(SceneRenderListsTest, withoutTheWaterPassEveryMirroringSurfaceIsMarkedCulled)
+class Ceiling final : public TestSceneObject {
+public:
+    Ceiling() : TestSceneObject(KindLandscape) {}
+    bool IsCeilingSurface() const override { return true; }
+};
+
+struct PassCase {
+    bool water, ceiling, floor;
+    bool waterCulled, ceilingCulled, groundCulled;
+};
+class LandscapePasses : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(LandscapePasses, eachPassOffCullsItsOwnSurfacesOnly)
 {
+    SceneRenderTestScope scope;
     GetSceneCullStamps().visibility = 43;
+    scope.params.showWater = GetParam().water;
+    scope.params.showCeiling = GetParam().ceiling;
+    scope.params.showFloor = GetParam().floor;
     Mirror water;
-    TestSceneObject ground(SceneObject::KindLandscape);
-    ExcludeWaterSurfaces(Visible({&water, &ground}));
-    EXPECT_NE(water.culledStamp, 43u) << "the water pass is on by default";
-    scope.params.showWater = false;
-    ExcludeWaterSurfaces(Visible({&water, &ground}));
-    EXPECT_EQ(water.culledStamp, 43u);
-    EXPECT_NE(ground.culledStamp, 43u);
+    Ceiling ceiling;
+    TestSceneObject ground(SceneObject::KindLandscape), entity;
+    Buffer<SceneObject*> list;
+    for (SceneObject* o : {static_cast<SceneObject*>(&water), static_cast<SceneObject*>(&ceiling),
+                           static_cast<SceneObject*>(&ground), static_cast<SceneObject*>(&entity)})
+        list.Add(o);
+    ExcludeLandscapePasses(list);
+    EXPECT_EQ(water.culledStamp == 43u, GetParam().waterCulled);
+    EXPECT_EQ(ceiling.culledStamp == 43u, GetParam().ceilingCulled);
+    EXPECT_EQ(ground.culledStamp == 43u, GetParam().groundCulled);
+    EXPECT_NE(entity.culledStamp, 43u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Passes, LandscapePasses,
+                         ::testing::Values(PassCase{true, true, true, false, false, false},
+                                           PassCase{false, true, true, true, false, false},
+                                           PassCase{true, false, true, false, true, false},
+                                           PassCase{true, true, false, false, false, true},
+                                           PassCase{false, false, false, true, true, true}));
 
 // A fake occlusion proxy whose last query saw the object at one stamp.
 class StampProxy final : public CullProxyPort {

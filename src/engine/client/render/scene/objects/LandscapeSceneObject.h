@@ -83,6 +83,7 @@ public:
     void DrawDebug() override;
     bool CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour) override;
     bool GetReflectionPlane(Vec3& normal, float& distance) const override;
+    bool IsCeilingSurface() const override { return block != nullptr && block->IsCeilingSurface(); }
 
     // The level and draw mode of a block's placed records from the largest of their sizes;
     // only blocks whose owner's creation type classifies as 1 choose (others: level 0, mode 1).
