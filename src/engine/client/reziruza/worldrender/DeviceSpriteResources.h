@@ -29,8 +29,10 @@ public:
     void DrawPoints(VertexBuffer& vertices, std::uint32_t count, void* material) override;
     void DrawQuads(VertexBuffer& vertices, IndexBuffer& indices, std::uint32_t count, void* material) override;
 
-    // The scene's vertical field of view the sprites are sized for, in radians.
-    void SetFieldOfView(float radians) { m_fieldOfView = radians; }
+    void SetVerticalFieldOfView(float radians) override
+    {
+        if (radians > 0.0f) m_fieldOfView = radians;
+    }
     // The constants of the last batch (sprite scale, size factor, cell width and height).
     const std::array<float, 4>& GetSpriteConstants() const { return m_constants; }
     std::uint32_t GetDrawCount() const { return m_draws; }

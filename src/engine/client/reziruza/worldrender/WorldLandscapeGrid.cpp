@@ -102,6 +102,9 @@ void WorldLandscapeGrid::DrawDistantSprites(const SceneCamera& camera, const Fru
     private:
         const FrustumPlanes& m_planes;
     } culler(frustum);
+    if (m_builder != nullptr)
+        if (DistantSpriteResources* resources = m_builder->GetSpriteResources())
+            resources->SetVerticalFieldOfView(camera.fieldOfView * 0.017453292f);
     m_landscape->DrawDistantSprites(camera.cellLocation, &culler);
 }
 

@@ -41,6 +41,7 @@ public:
     float GetVerticalFieldOfView() override { return 1.0f; }
     void SetWorldOffset(const Vec3& offset) override { lastOffset = offset; }
     void SetSpriteConstants(float scale, float, float, float) override { lastScale = scale; }
+    void SetVerticalFieldOfView(float radians) override { fieldOfView = radians; }
     void DrawPoints(VertexBuffer&, std::uint32_t count, void*) override { draws.push_back(-static_cast<int>(count)); }
     void DrawQuads(VertexBuffer&, IndexBuffer&, std::uint32_t count, void*) override
     {
@@ -53,6 +54,7 @@ public:
     int instances = 0, live = 0;
     Vec3 lastOffset;
     float lastScale = 0.0f;
+    float fieldOfView = 0.0f;
     std::vector<int> draws;
 };
 
@@ -374,8 +376,10 @@ TEST(WorldLandscapeSprites, theSceneRendererReachesThemThroughTheLandscapeGridCu
     EXPECT_FLOAT_EQ(grid.GetVisibleDistance(), 800.0f);
     SceneCamera camera;
     camera.cellLocation = Centre(100, 100);
+    camera.fieldOfView = 90.0f;
     FrustumPlanes everything;
     grid.DrawDistantSprites(camera, everything);
+    EXPECT_NEAR(builder.resources.fieldOfView, 1.5707963f, 1e-5f) << "the view's, in radians";
     const std::size_t drawn = builder.resources.draws.size();
     EXPECT_GT(drawn, 0u);
     FrustumPlanes sky; // only what lies above 1,000
