@@ -104,6 +104,10 @@ void DeviceSpriteResources::SetWorldOffset(const Vec3& offset)
 void DeviceSpriteResources::SetSpriteConstants(float spriteScale, float sizeFactor, float cellWidth, float cellHeight)
 {
     m_constants = {spriteScale, sizeFactor, cellWidth, cellHeight};
+    if (RenderDevice* device = GetCurrentRenderDevice())
+        if (float* slot = device->ConstantSlot("c_DistantSpriteConfig"))
+            for (std::size_t i = 0; i < m_constants.size(); ++i)
+                slot[i] = m_constants[i];
 }
 
 void DeviceSpriteResources::DrawPoints(VertexBuffer& vertices, std::uint32_t count, void* material)

@@ -1,8 +1,9 @@
 // DeviceSpriteResources: the distant sprite painter's materials, buffers and draws over the
 // program's render device. The base materials are the landscape's mapped materials (DID map
 // 15, data type 81); an instance is a material instance of its base with the atlas textures on
-// stages 3000 and 3011; batches are drawn from their vertex buffers at the painter's offset
-// from the render origin, as point sprites or as indexed quads.
+// stages 3000 and 3011; the sprite constants go to the device's distant sprite configuration
+// constant; batches are drawn from their vertex buffers at the painter's offset from the
+// render origin, as point sprites or as indexed quads.
 //
 // Guarantees: every material handed out is released through ReleaseMaterial (instances and
 // bases alike); without a current device nothing is drawn and the device answers are those of

@@ -323,9 +323,9 @@ TEST_F(WorldRenderImage, theReflectionViewDrawsIntoItsOwnTargetAndStaticShadowsO
     Console::ResetForTesting();
 }
 
-// The distant sprite painter's device side on the OpenGL device: its quads and points reach
-// the device, placed at the painter's offset from the render origin; a batch without a
-// material draws nothing.
+// The distant sprite painter's device side on the OpenGL device: its constants reach the
+// device's distant sprite configuration, its quads and points reach the device, placed at the
+// painter's offset from the render origin; a batch without a material draws nothing.
 TEST_F(WorldRenderImage, theSpritePaintersDeviceSideDrawsItsBatchesAtTheirOffset)
 {
     ASSERT_TRUE(SceneRender::Startup());
@@ -348,6 +348,13 @@ TEST_F(WorldRenderImage, theSpritePaintersDeviceSideDrawsItsBatchesAtTheirOffset
     EXPECT_FLOAT_EQ(device->Transforms().World()[12], -160.0f);
     EXPECT_FLOAT_EQ(device->Transforms().World()[13], 5.0f); // device axes: z up second
     EXPECT_FLOAT_EQ(device->Transforms().World()[14], 320.0f);
+    resources.SetSpriteConstants(600.0f, 1.5f, 0.25f, 0.5f);
+    const float* config = device->ConstantSlot("c_DistantSpriteConfig");
+    ASSERT_NE(config, nullptr);
+    EXPECT_FLOAT_EQ(config[0], 600.0f);
+    EXPECT_FLOAT_EQ(config[1], 1.5f);
+    EXPECT_FLOAT_EQ(config[2], 0.25f);
+    EXPECT_FLOAT_EQ(config[3], 0.5f);
     const std::uint64_t before = platform::d9gl::GetGlDeviceStats(device->GetDevice())->draws;
     device->BeginFrame();
     resources.DrawQuads(*quads, *indices, 2, &material);
