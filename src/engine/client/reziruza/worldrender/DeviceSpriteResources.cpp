@@ -5,6 +5,7 @@
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/landscape/LandscapeServices.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scenerender/SceneRenderDevice.h"
 
@@ -31,6 +32,32 @@ bool SetAtlas(MaterialInstance& instance, std::uint32_t stage, const DistantSpri
     const bool set = SUCCEEDED(instance.SetTextureProperty(stage, loaded));
     loaded->Release();
     return set;
+}
+
+// Draws once per pass of the instance's material (up to three), each pass applied first; an
+// instance whose material has no passes yet is drawn once as it is. True when any draw went.
+template <class Draw> bool DrawWithPasses(RenderDevice& device, void* material, Draw&& draw)
+{
+    auto* instance = dynamic_cast<MaterialInstance*>(AsObject(material));
+    if (instance == nullptr) return false;
+    instance->Rebuild();
+    const Material* source = instance->material;
+    const Material* runtime = instance->runtimeMaterial;
+    if (source == nullptr || runtime == nullptr || runtime->passes.empty()) return draw();
+    const std::uint32_t mask = runtime->DrawConditionMask();
+    bool drew = false;
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        const std::uint8_t index = source->LookupPass(k, MeshDrawPassKind(), mask);
+        if (index == 0xFF || index >= runtime->passes.size()) break;
+        const MaterialPass* pass = runtime->passes[index].get();
+        if (pass == nullptr) continue;
+        MaterialLayer layer;
+        pass->ToDeviceLayer(layer);
+        if (!device.ApplyMaterialPass(nullptr, layer, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}, false, 0.0))
+            continue;
+        drew = draw() || drew;
+    }
+    return drew;
 }
 
 } // namespace
@@ -115,7 +142,8 @@ void DeviceSpriteResources::DrawPoints(VertexBuffer& vertices, std::uint32_t cou
     RenderDevice* device = GetCurrentRenderDevice();
     if (device == nullptr || material == nullptr || count == 0) return;
     device->SetPointSprites(true);
-    if (device->DrawPrimitive(kPointList, vertices, 0, count)) ++m_draws;
+    if (DrawWithPasses(*device, material, [&] { return device->DrawPrimitive(kPointList, vertices, 0, count); }))
+        ++m_draws;
     device->SetPointSprites(false);
 }
 
@@ -123,5 +151,8 @@ void DeviceSpriteResources::DrawQuads(VertexBuffer& vertices, IndexBuffer& indic
 {
     RenderDevice* device = GetCurrentRenderDevice();
     if (device == nullptr || material == nullptr || count == 0) return;
-    if (device->DrawIndexedPrimitive(kTriangleList, vertices, 0, count * 4, indices, 0, count * 2)) ++m_draws;
+    if (DrawWithPasses(*device, material, [&] {
+            return device->DrawIndexedPrimitive(kTriangleList, vertices, 0, count * 4, indices, 0, count * 2);
+        }))
+        ++m_draws;
 }

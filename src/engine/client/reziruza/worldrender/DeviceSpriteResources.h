@@ -3,7 +3,7 @@
 // 15, data type 81); an instance is a material instance of its base with the atlas textures on
 // stages 3000 and 3011; the sprite constants go to the device's distant sprite configuration
 // constant; batches are drawn from their vertex buffers at the painter's offset from the
-// render origin, as point sprites or as indexed quads.
+// render origin, as point sprites or as indexed quads, once per pass of their material.
 //
 // Guarantees: every material handed out is released through ReleaseMaterial (instances and
 // bases alike); without a current device nothing is drawn and the device answers are those of

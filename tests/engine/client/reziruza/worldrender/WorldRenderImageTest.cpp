@@ -14,6 +14,7 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/VertexBuffer.h"
 #include "engine/client/render/d3d9/D3D9MaterialDevice.h"
+#include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneTransforms.h"
@@ -343,7 +344,9 @@ TEST_F(WorldRenderImage, theSpritePaintersDeviceSideDrawsItsBatchesAtTheirOffset
     const std::uint16_t quad[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
     std::memcpy(data, quad, sizeof quad);
     indices->Unlock();
-    int material = 0;
+    // An instance without a material yet: drawn once as it is.
+    // The painter holds its materials as database objects.
+    void* material = static_cast<DBObject*>(new MaterialInstance());
     resources.SetWorldOffset({-160.0f, 320.0f, 5.0f});
     EXPECT_FLOAT_EQ(device->Transforms().World()[12], -160.0f);
     EXPECT_FLOAT_EQ(device->Transforms().World()[13], 5.0f); // device axes: z up second
@@ -357,12 +360,13 @@ TEST_F(WorldRenderImage, theSpritePaintersDeviceSideDrawsItsBatchesAtTheirOffset
     EXPECT_FLOAT_EQ(config[3], 0.5f);
     const std::uint64_t before = platform::d9gl::GetGlDeviceStats(device->GetDevice())->draws;
     device->BeginFrame();
-    resources.DrawQuads(*quads, *indices, 2, &material);
+    resources.DrawQuads(*quads, *indices, 2, material);
     resources.DrawQuads(*quads, *indices, 2, nullptr);
-    resources.DrawPoints(*points, 2, &material);
+    resources.DrawPoints(*points, 2, material);
     device->EndFrame();
     EXPECT_EQ(platform::d9gl::GetGlDeviceStats(device->GetDevice())->draws - before, 2u);
     EXPECT_EQ(resources.GetDrawCount(), 2u);
+    resources.ReleaseMaterial(material);
     quads.reset();
     points.reset();
     indices.reset();
