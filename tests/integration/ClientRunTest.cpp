@@ -2,9 +2,9 @@
 // bounded waits, in a working folder that holds a data set made by our own archive writers.
 // No server is involved.
 #include <chrono>
-#include <cstring>
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -560,6 +560,25 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     const auto extraViews = log.find(views, down);
     ASSERT_NE(extraViews, std::string::npos) << log.substr(down, 200);
     EXPECT_GT(std::strtoul(log.c_str() + extraViews + views.size(), nullptr, 10), 0u) << log.substr(extraViews, 100);
+    // No mirror in the scene or the landscape, so no reflection pass; the shadow view's casters
+    // are the landscape's near terrain meshes (both blocks), and with static shadows on the
+    // maps were never released.
+    const std::string mirrors = "WorldRender::Shutdown: 0 mirrors in the last search, 0 reflection views with the "
+                                "reflection pass, ";
+    const auto casterLine = log.find(mirrors, down);
+    ASSERT_NE(casterLine, std::string::npos) << log.substr(down, 400);
+    const unsigned long casters = std::strtoul(log.c_str() + casterLine + mirrors.size(), &rest, 10);
+    EXPECT_EQ(casters, 2u) << log.substr(casterLine, 160);
+    EXPECT_EQ(std::strncmp(rest, " casters in the last static shadow view, 0 static shadow map releases",
+                           std::strlen(" casters in the last static shadow view, 0 static shadow map releases")),
+              0)
+        << log.substr(casterLine, 160);
+    // The landscape asked the null device for its distant sprite painter; the data set has no
+    // distant data and no sprite materials, so none draws.
+    const auto sprites = log.find("WorldRender::Shutdown: distant sprite painter ", down);
+    ASSERT_NE(sprites, std::string::npos) << log.substr(down, 600);
+    const std::string noSprites = "WorldRender::Shutdown: distant sprite painter not drawable here, 0 distant sprites";
+    EXPECT_EQ(log.compare(sprites, noSprites.size(), noSprites), 0) << log.substr(sprites, 100);
     EXPECT_EQ(log.find("(screen cleared: yes", worldStopped), std::string::npos) << log.substr(worldStopped, 120);
     // The static object streamer read the objects of the centre (and of its neighbour, the
     // other block of the data set) before the loader called the centre loaded: the loader waits

@@ -566,6 +566,13 @@ void RenderDevice::SetPostSourceRect(std::uint32_t x0, std::uint32_t y0, std::ui
                                         static_cast<float>(x1) / w, static_cast<float>(y1) / h};
 }
 
+void RenderDevice::SetReflectionPass(bool on, const std::array<float, 4>& plane)
+{
+    m_reflectionPass = on;
+    if (on) SetClipPlane(0, plane);
+    SetClipPlaneCount(on ? 1 : 0);
+}
+
 void RenderDevice::SetShadowTint(float r, float g, float b, float a)
 {
     m_sceneParameters.shadowTint = {r, g, b, a};

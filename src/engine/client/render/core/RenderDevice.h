@@ -293,6 +293,10 @@ public:
     // Solid or wireframe fill, all colour channels, no occlusion drawing.
     void ResetMaterialState();
     void SetFlipCulling(bool flip) { m_flipCulling = flip; }
+    // The reflection pass: while on, user clip plane 0 keeps only what lies on the mirror's
+    // side of its plane (render space, kept where n · p + d >= 0); off releases the plane.
+    void SetReflectionPass(bool on, const std::array<float, 4>& plane);
+    bool IsReflectionPass() const { return m_reflectionPass; }
     void SetDepthOnlyPass(bool on) { m_depthOnlyPass = on; }
     void SetBlendOverride(std::uint32_t mode) { m_blendOverride = mode; }
     void SetDepthWriteOverride(std::uint32_t mode) { m_depthWriteOverride = mode; }
@@ -472,6 +476,7 @@ protected:
     bool m_wireframe = false;
     bool m_flipCulling = false;
     bool m_depthOnlyPass = false;
+    bool m_reflectionPass = false;
     bool m_occlusionDraw = false;
     RenderStateRecord m_state;
     MaterialConstantBlock m_material;

@@ -215,6 +215,16 @@ public:
     }
     virtual void DrawSilhouette(const Vec3& viewPoint) { (void)viewPoint; }
     virtual void DrawOwnLightShadowVolumes() {}
+    // A landscape object of the second surface set (the ceiling above the ground, where a block
+    // has one); false for the ground and every other kind.
+    virtual bool IsCeilingSurface() const { return false; }
+    // A mirroring surface (water): its plane in render space, normal · p + distance = 0 with
+    // the normal towards the side it reflects; false for every kind that mirrors nothing.
+    virtual bool GetReflectionPlane(Vec3& normal, float& distance) const
+    {
+        (void)normal, (void)distance;
+        return false;
+    }
     // A static caster's meshes for a cached shadow volume, with its scale and how far its
     // shadow reaches; false for the kinds that keep no cached volume.
     virtual bool GetShadowCasterMeshes(Buffer<const ShadowEdgeMeshView*>& meshes, Vec3& scale, float& reach) const

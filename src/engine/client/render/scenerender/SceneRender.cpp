@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/time/Clock.h"
-#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/cull/CullCamera.h"
 #include "engine/client/render/cull/CullSystem.h"
 #include "engine/client/render/cull/SceneCulling.h"
@@ -31,9 +31,9 @@ float FrameClamp01(float v)
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
-// The five planes (near and the four sides) of the camera's view in render space, each
-// (normal, d) with the inside where normal·p + d >= 0.
-std::array<std::array<float, 4>, 5> BuildFrustum(const SceneCamera& camera)
+} // namespace scenerender_detail
+
+std::array<std::array<float, 4>, 5> SceneRender::BuildViewFrustum(const SceneCamera& camera)
 {
     std::array<std::array<float, 4>, 5> planes{};
     const auto plane = [&camera](const Vec3& normal) -> std::array<float, 4> {
@@ -52,6 +52,8 @@ std::array<std::array<float, 4>, 5> BuildFrustum(const SceneCamera& camera)
     planes[4] = plane(f * tanY - u);  // top
     return planes;
 }
+
+namespace scenerender_detail {
 
 CullCamera* g_cullCameras[2] = {nullptr, nullptr};
 
@@ -143,7 +145,7 @@ void SceneRender::Render(Scene& scene, std::uint32_t worldFrameTag, std::uint32_
     SceneShadowMapRendered() = false;
     SetCurrentSceneRenderParams(&params);
     RefreshSceneRenderFlagInputs();
-    const std::array<std::array<float, 4>, 5> frustum = BuildFrustum(camera);
+    const std::array<std::array<float, 4>, 5> frustum = BuildViewFrustum(camera);
 
     Buffer<SceneObject*>* list = objects;
     if (list == nullptr) {
@@ -160,6 +162,34 @@ void SceneRender::Render(Scene& scene, std::uint32_t worldFrameTag, std::uint32_
     scene.lastRenderFrame = static_cast<std::int32_t>(GetSceneCullStamps().drawFrame);
     if (params.observer != nullptr) params.observer->AfterDrawing(camera.worldPosition);
     SetCurrentSceneRenderParams(nullptr);
+}
+
+void SceneRender::CollectReflectors(Scene& scene, const SceneCamera& camera, std::vector<SceneReflector>& out)
+{
+    const std::array<std::array<float, 4>, 5> frustum = BuildViewFrustum(camera);
+    const CullSystem* cull = CullSystem::Get();
+    const bool occlusion = cull != nullptr && cull->Options().useOcclusionCulling && cull->hardwareQueries;
+    const std::uint32_t stamp = GetSceneRenderFrame().cullFrame;
+    scene.RefreshLists();
+    for (SceneObject* object : scene.allObjects) {
+        if (object == nullptr) continue;
+        SceneReflector reflector;
+        if (!object->GetReflectionPlane(reflector.normal, reflector.distance)) continue;
+        if (occlusion && object->firstProxy != nullptr && object->firstProxy->VisibleStamp() != stamp) continue;
+        const Vec3& lo = object->worldBounds.min;
+        const Vec3& hi = object->worldBounds.max;
+        reflector.boundsCentre = (lo + hi) * 0.5f;
+        // Outside when all eight corners lie behind one plane.
+        reflector.inFrustum = true;
+        for (const auto& plane : frustum) {
+            const Vec3 n{plane[0], plane[1], plane[2]};
+            const Vec3 far{n.x >= 0.0f ? hi.x : lo.x, n.y >= 0.0f ? hi.y : lo.y, n.z >= 0.0f ? hi.z : lo.z};
+            if (n.Dot(far) + plane[3] < 0.0f) reflector.inFrustum = false;
+        }
+        reflector.kind = object->kind;
+        reflector.object = object;
+        out.push_back(reflector);
+    }
 }
 
 void SceneRender::SetupFrame(Scene& scene, const SceneCamera& camera, std::uint32_t viewIndex,
@@ -210,7 +240,11 @@ void SceneRender::SetupFrame(Scene& scene, const SceneCamera& camera, std::uint3
     for (int i = 0; i < 2; ++i) {
         frame.detailDistances[i] = params.baseDetailDistances[i];
         if (detailLevel <= 4) frame.detailDistances[i] *= kDetailFactors[detailLevel];
+        // A low-detail view changes to the coarser models at half the distance.
+        if (params.lowDetail) frame.detailDistances[i] *= 0.5f;
     }
+    // A reflection's first parameter scales how far it keeps detail.
+    if (params.reflectionView) frame.lodDistanceScale *= params.reflectionParams[0];
 
     frame.lightInfluenceActive = options.LightInfluenceMode != 0 && params.debugOverlaysAllowed && !params.specialView;
 
@@ -329,6 +363,7 @@ void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& ca
     SceneRenderFrame& frame = GetSceneRenderFrame();
     const SceneRenderParams& params = ActiveSceneRenderParams();
     ExcludeHiddenObjectGroups(objects);
+    ExcludeLandscapePasses(objects);
     Buffer<SceneObject*>& candidates = RenderList(CandidateList);
     candidates.Clear();
     frame.scene->SelectVisible(objects, candidates);

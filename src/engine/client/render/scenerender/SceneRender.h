@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/client/render/scenerender/SceneRenderDevice.h"
 #include "engine/client/render/scenerender/SceneRenderTypes.h"
@@ -125,7 +126,26 @@ public:
 SceneRenderServices& GetSceneRenderServices();
 void SetSceneRenderServices(SceneRenderServices* services);
 
+// A mirroring surface as one view sees it: its plane (render space, n · p + d = 0), the centre
+// of its bounds, whether those bounds touch the view's frustum, its kind and, for a scene
+// object, the object.
+struct SceneReflector {
+    Vec3 normal{0.0f, 0.0f, 1.0f};
+    float distance = 0.0f;
+    Vec3 boundsCentre;
+    bool inFrustum = true;
+    std::uint32_t kind = 0;
+    SceneObject* object = nullptr;
+};
+
 namespace SceneRender {
+
+// The five planes (near and the four sides) of the camera's view in render space, each
+// (normal, d) with the inside where normal·p + d >= 0.
+std::array<std::array<float, 4>, 5> BuildViewFrustum(const SceneCamera& camera);
+// The scene's mirroring objects for a view; while the occlusion test runs on hardware queries,
+// one the last query reported hidden is passed over.
+void CollectReflectors(Scene& scene, const SceneCamera& camera, std::vector<SceneReflector>& out);
 
 // ---- the frame
 void Render(Scene& scene, std::uint32_t worldFrameTag, std::uint32_t viewIndex, const SceneCamera& camera,
@@ -197,6 +217,9 @@ bool IsInitialised();
 
 // ---- gathering (the steps between the cull system and the passes)
 void ExcludeHiddenObjectGroups(const Buffer<SceneObject*>& objects);
+// The landscape passes: without the water pass every mirroring surface is culled from the
+// view, without the ceiling the landscape's second surfaces, without the floor its ground.
+void ExcludeLandscapePasses(const Buffer<SceneObject*>& objects);
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out);
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible);
 // The visible objects in the queue's order: by kind, then by serial number (creation order).

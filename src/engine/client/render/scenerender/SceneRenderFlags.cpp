@@ -12,7 +12,7 @@ std::uint32_t ComputeSceneRenderFlags(const SceneRenderState& s, const SceneRend
 {
     std::uint32_t flags = 0;
     if (in.materialDetail == 1) flags |= SceneRenderFlag::kMaterialDetail;
-    if (s.sceneDrawnA && s.sceneDrawnB && in.renderToTexture && in.surfaceReflections != 0)
+    if (s.sceneDrawnA && s.sceneDrawnB && s.reflectionAvailable && in.renderToTexture && in.surfaceReflections != 0)
         flags |= SceneRenderFlag::kSurfaceReflections;
     if (s.sceneDrawnA && in.renderToTexture) flags |= SceneRenderFlag::kSceneTextures;
     if (in.highQualityLighting && in.hardwareClass >= 10) flags |= SceneRenderFlag::kHighQualityLighting;

@@ -18,6 +18,9 @@ struct SceneRenderState {
     bool sceneDrawnA = true;
     bool sceneDrawnB = true;
     bool shadowMapRendered = true;
+    // The world renderer's word that a reflection was drawn for the view (off while the
+    // reflection itself is drawn, and under water).
+    bool reflectionAvailable = true;
 };
 
 struct SceneRenderFlagInputs {

@@ -120,6 +120,25 @@ void ExcludeHiddenObjectGroups(const Buffer<SceneObject*>& objects)
     }
 }
 
+void ExcludeLandscapePasses(const Buffer<SceneObject*>& objects)
+{
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    if (params.showWater && params.showCeiling && params.showFloor) return;
+    Vec3 normal;
+    float distance = 0.0f;
+    for (SceneObject* object : objects) {
+        if (object == nullptr) continue;
+        // Every mirror is water; of the landscape's other objects the second surface is the
+        // ceiling and the rest the floor.
+        bool shown = true;
+        if (object->GetReflectionPlane(normal, distance))
+            shown = params.showWater;
+        else if (object->kind == SceneObject::KindLandscape || object->kind == SceneObject::KindLandscapeOwned)
+            shown = object->IsCeilingSurface() ? params.showCeiling : params.showFloor;
+        if (!shown) object->MarkCulled();
+    }
+}
+
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out)
 {
     const SceneRenderParams& params = ActiveSceneRenderParams();

@@ -118,6 +118,14 @@ void DrawTranslucent(const SceneCamera& camera, const std::array<std::array<floa
     SceneRenderDevice& device = GetSceneRenderDevice();
     const Buffer<SceneObject*>& translucent = RenderList(TranslucentList);
     bool drewBefore = false;
+    // The landscape's distant sprites stand behind everything translucent.
+    if (params.landscape != nullptr && !camera.orthographic) {
+        FrustumPlanes planes;
+        planes.planes = frustum;
+        planes.count = static_cast<std::uint32_t>(frustum.size());
+        planes.eye = camera.position;
+        params.landscape->DrawDistantSprites(camera, planes);
+    }
     const bool post = services.VideoPostRendersToTexture() && params.wantPostProcessing;
     if (post) {
         device.SetPostProcessInputFlag(false);

@@ -39,6 +39,11 @@ public:
     virtual void DrawBlockBoundaries() {}
     virtual bool ExtraLayerReady() const { return false; }
     virtual void DrawExtraLayer(const Vec3& cameraPosition, float lodScale) { (void)cameraPosition, (void)lodScale; }
+    // The distant sprites, culled against the view's frustum.
+    virtual void DrawDistantSprites(const SceneCamera& camera, const FrustumPlanes& frustum)
+    {
+        (void)camera, (void)frustum;
+    }
 };
 
 // The three points of a frame the world renderer may watch.

@@ -21,6 +21,8 @@ SharedTarget<TexturePort> g_halfScreen;
 SharedTarget<Surface> g_halfScreenDepth;
 SharedTarget<TexturePort> g_cube;
 bool g_staticShadowMapRendered = false;
+TexturePort* g_frameReflection = nullptr;
+float g_frameReflectionStrength = 0.0f;
 int g_videoPostDevicePart = -1;
 SceneCopyTargets g_sceneCopy;
 constexpr int kDirect3D11Core = 5;
@@ -129,6 +131,33 @@ void MarkStaticShadowMapRendered()
     g_staticShadowMapRendered = g_staticShadowMap.object != nullptr;
 }
 
+bool ReleaseStaticShadowMaps()
+{
+    const bool held = g_staticShadowMap.object != nullptr || g_staticShadowDepth.object != nullptr;
+    ReleaseOffscreen(g_staticShadowMap.object);
+    ReleaseOffscreen(g_staticShadowDepth.object);
+    g_staticShadowMap = {};
+    g_staticShadowDepth = {};
+    g_staticShadowMapRendered = false;
+    return held;
+}
+
+void SetFrameReflection(TexturePort* texture, float strength)
+{
+    g_frameReflection = texture;
+    g_frameReflectionStrength = texture != nullptr ? strength : 0.0f;
+}
+
+TexturePort* GetFrameReflection()
+{
+    return g_frameReflection;
+}
+
+float GetFrameReflectionStrength()
+{
+    return g_frameReflectionStrength;
+}
+
 TexturePort* GetStaticShadowMap()
 {
     return g_staticShadowMap.object;
@@ -181,6 +210,8 @@ void ReleaseSharedRenderTargets()
     g_halfScreenDepth = {};
     g_cube = {};
     g_staticShadowMapRendered = false;
+    g_frameReflection = nullptr;
+    g_frameReflectionStrength = 0.0f;
     g_videoPostDevicePart = -1;
 }
 

@@ -22,6 +22,16 @@ bool IsCubeTargetValid();
 bool IsStaticShadowMapReady();
 void MarkStaticShadowMapRendered();
 
+// Releases the static shadow map and its depth surface (the option went off); true when
+// either was held.
+bool ReleaseStaticShadowMaps();
+
+// The reflection view of the frame as the post effects take it: the texture it was drawn
+// into and its strength; cleared (null) at the start of every frame's extra views.
+void SetFrameReflection(TexturePort* texture, float strength);
+TexturePort* GetFrameReflection();
+float GetFrameReflectionStrength();
+
 TexturePort* GetStaticShadowMap();
 Surface* GetStaticShadowDepth();
 TexturePort* GetHalfScreenTarget();

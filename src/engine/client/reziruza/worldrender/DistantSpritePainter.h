@@ -67,6 +67,8 @@ public:
     virtual IndexBuffer* CreateIndexBuffer();
     virtual float GetScreenHeight() = 0;
     virtual float GetVerticalFieldOfView() = 0; // radians
+    // The field of view of the view about to be drawn (radians); kept by those that size for it.
+    virtual void SetVerticalFieldOfView(float radians) { (void)radians; }
     virtual void SetWorldOffset(const Vec3& offset) = 0;
     virtual void SetSpriteConstants(float spriteScale, float sizeFactor, float cellWidth, float cellHeight) = 0;
     virtual void DrawPoints(VertexBuffer& vertices, std::uint32_t count, void* material) = 0;

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
+#include "engine/client/render/landscape/LandscapeTextureTable.h"
 
 namespace {
 
@@ -72,4 +74,24 @@ DistantSpriteSet BuildSectorSpriteSet(const Vec3& origin, const std::vector<Chun
         set.sprites.push_back(sprite);
     }
     return set;
+}
+
+void ReadSectorSpriteData(const LandscapeTextureTable& table, SectorSpriteData& out)
+{
+    out = SectorSpriteData();
+    const auto atlas = [](DID id, const RenderTexture* loaded, DistantSpriteTexture& texture) {
+        texture.id = id != InvalidDID ? id : 0;
+        texture.upsideDown = loaded != nullptr && (loaded->GetLoadFlags() & 1u) != 0;
+        return texture.id != 0;
+    };
+    atlas(table.textureId1, table.texture1, out.first);
+    out.hasSecond = atlas(table.textureId2, table.texture2, out.second);
+    out.cellWidth = table.valueE;
+    out.cellHeight = table.valueF;
+    for (const auto& node : table.entries) {
+        if (node.key > 0xFFFFu) continue;
+        const LandscapeTextureEntry& entry = node.value;
+        out.types[static_cast<std::uint16_t>(node.key)] =
+            DistantSpriteType{entry.a, entry.b, entry.c, SpriteFloatOf(entry.d)};
+    }
 }

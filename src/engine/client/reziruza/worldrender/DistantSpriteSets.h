@@ -16,6 +16,7 @@
 #include "engine/client/reziruza/worldrender/DistantSpritePainter.h"
 
 struct ChunkSpriteRecord;
+class LandscapeTextureTable;
 
 struct DistantSpriteType {
     std::uint8_t column = 0;
@@ -40,6 +41,12 @@ struct DistantSpriteView {
     float fieldOfView = 0.0f;       // the scene's, in radians
     float drawDistanceScale = 1.0f; // the render device's
 };
+
+// The sprite placement data a distant landblock data object names through its texture table:
+// the two atlas textures (ids 1 and 2; an atlas flagged upside down by bit 0 of its load
+// flags, where it is loaded), the atlas cell width and height (values e and f) and one sprite
+// type per entry whose key fits 16 bits (column a, row b, width c, height the float bits of d).
+void ReadSectorSpriteData(const LandscapeTextureTable& table, SectorSpriteData& out);
 
 // The set of one sector: origin is the sector's origin relative to the landscape centre. The
 // set's texture pointers point into data, which must outlive it.

@@ -1,13 +1,17 @@
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
 
 #include "core/log/LogSystem.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/landscape/DistantChunkRenderer.h"
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
 #include "engine/client/render/landscape/LandscapeMesh.h"
 #include "engine/client/render/landscape/LandscapeServices.h"
+#include "engine/client/render/landscape/LandscapeTextureTable.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/LandscapeSceneObject.h"
+#include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/region/LandBlockData.h"
@@ -44,6 +48,7 @@ public:
         m_scene = nullptr;
     }
     bool InScene() const { return m_sceneObject != nullptr; }
+    SceneObject* GetSceneObject() const { return m_sceneObject; }
 
     const Position& GetPosition() const override { return m_position; }
     Matrix4 GetTransform() const override { return Matrix4::Identity(); }
@@ -63,7 +68,8 @@ private:
 // One surface set of a near landblock: the landscape renderer's block object.
 class SceneLandscapeBuilder::NearMesh final : public SceneEntry {
 public:
-    NearMesh(const CellLocation& block, bool secondary, std::uint64_t& draws) : m_object(secondary), m_draws(draws)
+    NearMesh(const CellLocation& block, bool secondary, std::uint64_t& draws)
+        : m_object(secondary), m_draws(draws), m_secondary(secondary)
     {
         m_position.CopyLocation(block);
         m_object.SetLocation(m_position);
@@ -83,6 +89,7 @@ public:
         return mesh.HasBatches();
     }
     bool Prepare() override { return m_object.GetLandscapeMesh()->HasBatches(); }
+    bool IsCeilingSurface() const override { return m_secondary; }
     void Draw(std::uint32_t lightingCode, std::uint32_t pass) override
     {
         (void)lightingCode, (void)pass;
@@ -95,6 +102,7 @@ public:
 private:
     LandscapeBlockObject m_object;
     std::uint64_t& m_draws;
+    bool m_secondary;
 };
 
 // One render object of a distant sector (a surface set's chunk mesh or a water level), placed
@@ -109,6 +117,21 @@ public:
         m_bounds = bounds;
     }
     LandscapeRenderObject& Object() { return *m_object; }
+    void SetCeiling() { m_ceiling = true; }
+    bool IsCeilingSurface() const override { return m_ceiling; }
+    // A water level mirrors: its surface is level at its height in the sector's frame.
+    void SetWaterHeight(float height)
+    {
+        m_water = true;
+        m_waterHeight = height;
+    }
+    bool GetReflectionPlane(Vec3& normal, float& distance) const override
+    {
+        if (!m_water) return false;
+        normal = Vec3{0.0f, 0.0f, 1.0f};
+        distance = -m_waterHeight;
+        return true;
+    }
     void Draw(std::uint32_t lightingCode, std::uint32_t pass) override
     {
         (void)lightingCode, (void)pass;
@@ -119,6 +142,9 @@ public:
 
 private:
     std::unique_ptr<LandscapeRenderObject> m_object;
+    bool m_water = false;
+    bool m_ceiling = false;
+    float m_waterHeight = 0.0f;
 };
 
 SceneLandscapeBuilder::DistantSectorMeshes::~DistantSectorMeshes()
@@ -186,6 +212,51 @@ bool SceneLandscapeBuilder::BuildNearBlock(const CellLocation& block, float buil
     return true;
 }
 
+void SceneLandscapeBuilder::CollectBlockObjects(const CellLocation& block, std::vector<SceneObject*>& out)
+{
+    const auto found = m_blocks.find(KeyOf(block));
+    if (found == m_blocks.end()) return;
+    for (const auto& mesh : found->second)
+        if (SceneObject* object = mesh->GetSceneObject()) out.push_back(object);
+}
+
+bool SceneLandscapeBuilder::ReadChunkSpriteData(DistantLandscapeChunk& chunk, SectorSpriteData& out)
+{
+    const LandscapeTextureTable* table = chunk.GetTextureTable();
+    if (table == nullptr) return false;
+    ReadSectorSpriteData(*table, out);
+    return true;
+}
+
+DistantSpriteResources* SceneLandscapeBuilder::GetSpriteResources()
+{
+    return GetCurrentRenderDevice() != nullptr ? &m_spriteResources : nullptr;
+}
+
+bool SceneLandscapeBuilder::GetSectorSprites(std::uint16_t key, const std::vector<ChunkSpriteRecord>*& placements,
+                                             const SectorSpriteData*& data)
+{
+    const auto found = m_distant.find(key);
+    if (found == m_distant.end() || found->second->chunk == nullptr || !found->second->hasSprites) return false;
+    placements = &found->second->chunk->sprites;
+    data = &found->second->sprites;
+    return true;
+}
+
+DistantSpriteView SceneLandscapeBuilder::GetSpriteView()
+{
+    DistantSpriteView view;
+    view.screenHeight = m_spriteResources.GetScreenHeight();
+    view.fieldOfView = m_spriteResources.GetVerticalFieldOfView();
+    view.drawDistanceScale = DetailDistanceScale(1.0f);
+    return view;
+}
+
+bool SceneLandscapeBuilder::DistantSpritesEnabled()
+{
+    return RenderOptions().DistantImposters;
+}
+
 void SceneLandscapeBuilder::ReleaseNearBlock(const CellLocation& block)
 {
     m_blocks.erase(KeyOf(block));
@@ -200,6 +271,7 @@ bool SceneLandscapeBuilder::BuildDistantSector(std::int32_t region, std::uint16_
     if (chunk == nullptr) return false;
     auto sector = std::make_unique<DistantSectorMeshes>();
     sector->chunk = chunk;
+    sector->hasSprites = !chunk->sprites.empty() && m_spriteData != nullptr && m_spriteData(*chunk, sector->sprites);
     if (chunk->primary.vertices.empty()) {
         LogPrintfChannel(kLogLevelRuntime, kLogChannelDefault, "Distant sector [%u, %u] of region %d has no terrain\n",
                          sx, sy, region);
@@ -221,13 +293,16 @@ bool SceneLandscapeBuilder::BuildDistantSector(std::int32_t region, std::uint16_
     };
     sector->primary = makeMesh(false);
     if (chunk->secondaryMask != 0 && !chunk->secondary.vertices.empty()) sector->secondary = makeMesh(true);
+    if (sector->secondary != nullptr) sector->secondary->SetCeiling();
     if (material != nullptr) material->Release();
     if (sector->primary == nullptr) return false;
     for (std::uint32_t level = 0; level < chunk->waterLevels.size(); ++level) {
         auto water = std::make_unique<DistantLandscapeWaterChunk>();
         if (!water->Build(static_cast<std::uint32_t>(region), *chunk, level)) continue;
         BoundingBox bounds(chunk->primary.boundsMin, chunk->primary.boundsMax);
-        sector->water.push_back(std::make_unique<DistantEntry>(origin, std::move(water), bounds));
+        auto entry = std::make_unique<DistantEntry>(origin, std::move(water), bounds);
+        entry->SetWaterHeight(chunk->waterLevels[level].height);
+        sector->water.push_back(std::move(entry));
     }
     for (std::uint32_t b = 0; b < 9; ++b) {
         edgeHeights[b] = chunk->primary.blocks[b].boundsMin.z;

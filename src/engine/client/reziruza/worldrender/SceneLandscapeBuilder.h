@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/client/reziruza/worldrender/DeviceSpriteResources.h"
 #include "engine/client/reziruza/worldrender/WorldLandscape.h"
 
 class DistantLandscapeChunk;
@@ -31,6 +32,10 @@ public:
     using ClockSource = double (*)();
     // The distant landblock data of a sector, with a reference for the caller (null: none).
     using ChunkSource = DistantLandscapeChunk* (*)(std::int32_t region, std::uint32_t sx, std::uint32_t sy);
+    // A sector's sprite placement data (the atlas textures, cell size and sprite types) for its
+    // distant landblock data; false: none. By default its texture table's (ReadChunkSpriteData).
+    using SpriteDataSource = bool (*)(DistantLandscapeChunk& chunk, SectorSpriteData& out);
+    static bool ReadChunkSpriteData(DistantLandscapeChunk& chunk, SectorSpriteData& out);
     // DID map 15: the distant terrain's material instance.
     static constexpr std::uint32_t kDistantTerrainMaterialKey = 57;
 
@@ -48,6 +53,15 @@ public:
     void RebuildDistantIndices(std::uint16_t key, const std::array<DistantLandblockState, 9>& states) override;
     void ShowDistantSector(std::uint16_t key, bool terrain, bool secondSurface, bool inUse) override;
     double GetFrameTime() override { return m_clock != nullptr ? m_clock() : 0.0; }
+    void CollectBlockObjects(const CellLocation& block, std::vector<SceneObject*>& out) override;
+    // The painter's device side over the current render device (null without one).
+    DistantSpriteResources* GetSpriteResources() override;
+    bool GetSectorSprites(std::uint16_t key, const std::vector<ChunkSpriteRecord>*& placements,
+                          const SectorSpriteData*& data) override;
+    DistantSpriteView GetSpriteView() override;
+    bool DistantSpritesEnabled() override;
+    void SetSpriteDataSource(SpriteDataSource source) { m_spriteData = source; }
+    DeviceSpriteResources& SpriteResources() { return m_spriteResources; }
     std::uint64_t CountBlockDraws() const override { return m_blockDraws; }
     std::uint64_t CountBlockBuilds() const override { return m_blockBuilds; }
 
@@ -71,6 +85,9 @@ private:
         std::unique_ptr<DistantEntry> primary;
         std::unique_ptr<DistantEntry> secondary;
         std::vector<std::unique_ptr<DistantEntry>> water;
+        // Read once, when the sector is built; the painter's sets point into it.
+        bool hasSprites = false;
+        SectorSpriteData sprites;
     };
 
     static std::uint64_t KeyOf(const CellLocation& block);
@@ -78,6 +95,8 @@ private:
     SceneSource m_scene;
     ClockSource m_clock;
     ChunkSource m_chunks;
+    SpriteDataSource m_spriteData = &ReadChunkSpriteData;
+    DeviceSpriteResources m_spriteResources;
     std::map<std::uint64_t, std::vector<std::unique_ptr<NearMesh>>> m_blocks;
     std::map<std::uint16_t, std::unique_ptr<DistantSectorMeshes>> m_distant;
     std::uint64_t m_blockDraws = 0;

@@ -16,10 +16,19 @@ bool ValidBlock(std::int64_t v)
 
 } // namespace
 
-WorldLandscape::WorldLandscape(WorldLandscapeBuilder& builder) : m_builder(builder) {}
+WorldLandscape::WorldLandscape(WorldLandscapeBuilder& builder) : m_builder(builder)
+{
+    // The painter stays only where the device draws it (class above 2, its materials, room for
+    // 1,500 sprites).
+    if (DistantSpriteResources* resources = m_builder.GetSpriteResources()) {
+        m_painter = std::make_unique<DistantSpritePainter>(*resources);
+        if (!m_painter->Init(true)) m_painter.reset();
+    }
+}
 
 WorldLandscape::~WorldLandscape()
 {
+    m_painter.reset();
     ReleaseNear();
     DropDistant();
 }
@@ -75,6 +84,15 @@ void WorldLandscape::ReleaseNear()
         m_builder.ReleaseNearBlock(block.block);
     m_near.clear();
     m_lowestNear = FLT_MAX;
+}
+
+void WorldLandscape::CollectShadowCasters(std::vector<SceneObject*>& meshes, std::vector<Vec3>& offsets) const
+{
+    for (const NearBlock& block : m_near) {
+        const std::size_t before = meshes.size();
+        m_builder.CollectBlockObjects(block.block, meshes);
+        offsets.insert(offsets.end(), meshes.size() - before, block.offset);
+    }
 }
 
 void WorldLandscape::RebuildNear()
@@ -195,6 +213,39 @@ void WorldLandscape::RebuildDistant()
             }
         m_builder.ShowDistantSector(key, terrain, second, sector.inUse);
     }
+    FeedSpritePainter();
+}
+
+void WorldLandscape::FeedSpritePainter()
+{
+    if (m_painter == nullptr) return;
+    m_spriteCount = 0;
+    if (!m_builder.DistantSpritesEnabled()) {
+        m_painter->Clear();
+        return;
+    }
+    const DistantSpriteView view = m_builder.GetSpriteView();
+    std::vector<DistantSpriteSet> sets;
+    for (const auto& [key, sector] : m_distant) {
+        const std::vector<ChunkSpriteRecord>* placements = nullptr;
+        const SectorSpriteData* data = nullptr;
+        if (!sector.inUse || !m_builder.GetSectorSprites(key, placements, data) || placements == nullptr ||
+            data == nullptr)
+            continue;
+        // The sector's origin relative to the centre block.
+        const Vec3 origin{static_cast<float>(3 * (key & 0xFF) - m_centre.blockX) * kBlockSize,
+                          static_cast<float>(3 * (key >> 8) - m_centre.blockY) * kBlockSize, 0.0f};
+        DistantSpriteSet set = BuildSectorSpriteSet(origin, *placements, *data, view);
+        if (set.sprites.empty()) continue;
+        m_spriteCount += set.sprites.size();
+        sets.push_back(std::move(set));
+    }
+    m_painter->SetSprites(m_centre, sets);
+}
+
+void WorldLandscape::DrawDistantSprites(const CellLocation& camera, DistantSpriteCuller* culler)
+{
+    if (m_painter != nullptr && m_spriteCount != 0) m_painter->DrawAt(camera, culler);
 }
 
 void WorldLandscape::PurgeDistantSectors()

@@ -17,7 +17,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/client/reziruza/worldrender/DistantSpriteSets.h"
 #include "engine/shared/position/Position.h"
+
+class SceneObject;
 
 // One landblock of a distant sector as the last distant rebuild left it.
 struct DistantLandblockState {
@@ -54,6 +57,25 @@ public:
         (void)key, (void)terrain, (void)secondSurface, (void)inUse;
     }
     virtual double GetFrameTime() = 0;
+    // The scene objects of a near block's meshes (none while it is in no scene).
+    virtual void CollectBlockObjects(const CellLocation& block, std::vector<SceneObject*>& out)
+    {
+        (void)block, (void)out;
+    }
+    // The device side of the distant sprite painter (null: the landscape has no painter).
+    virtual DistantSpriteResources* GetSpriteResources() { return nullptr; }
+    // A distant sector's sprite placements and their placement data (false: none).
+    virtual bool GetSectorSprites(std::uint16_t key, const std::vector<ChunkSpriteRecord>*& placements,
+                                  const SectorSpriteData*& data)
+    {
+        (void)key, (void)placements, (void)data;
+        return false;
+    }
+    // What the sprites' sizes are measured against (the screen height, the scene's field of view
+    // and the device's draw-distance scale).
+    virtual DistantSpriteView GetSpriteView() { return {}; }
+    // Whether "Render.DistantImposters" is on.
+    virtual bool DistantSpritesEnabled() { return true; }
     // How many near block meshes were drawn so far (what a run reports of its landscape).
     virtual std::uint64_t CountBlockDraws() const { return 0; }
     // How many near block meshes were built with their layer materials so far.
@@ -99,6 +121,16 @@ public:
         if (m_centre.IsLocationValid()) RebuildNear();
     }
 
+    // The static shadow view's casters from the landscape: the near terrain meshes and the
+    // offset of each one's landblock from the centre.
+    void CollectShadowCasters(std::vector<SceneObject*>& meshes, std::vector<Vec3>& offsets) const;
+
+    // The distant sprite painter (null: the device cannot draw it) and the sprites it was last
+    // given; DrawDistantSprites draws them from the camera's cell.
+    DistantSpritePainter* GetSpritePainter() const { return m_painter.get(); }
+    std::size_t GetSpriteCount() const { return m_spriteCount; }
+    void DrawDistantSprites(const CellLocation& camera, DistantSpriteCuller* culler);
+
     float GetFarDistance() const;
     void GetHorizon(float& distance, float& height) const;
     // The horizon skirt's vertical offset and scale for a camera height and the skirt's box.
@@ -122,6 +154,7 @@ private:
     void ReleaseNear();
     void RebuildDistant();
     void DropDistant();
+    void FeedSpritePainter();
 
     WorldLandscapeBuilder& m_builder;
     CellLocation m_centre;
@@ -136,4 +169,6 @@ private:
     float m_lowestDistantEdge = FLT_MAX;
     std::uint32_t m_nearRebuilds = 0;
     std::vector<std::uint8_t> m_coverage;
+    std::unique_ptr<DistantSpritePainter> m_painter;
+    std::size_t m_spriteCount = 0;
 };

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/client/render/scenerender/SharedRenderTargets.h"
+
 namespace {
 
 constexpr float kWaterTolerance = 0.0002f;
@@ -72,6 +78,50 @@ bool WorldLandscapeGrid::IsUnderWater() const
     const Vec3& p = m_observer.GetOffset();
     const Vec3& n = m_waterNormal;
     return n.x * p.x + n.y * p.y + n.z * p.z + m_waterDistance < -kWaterTolerance;
+}
+
+float WorldLandscapeGrid::GetVisibleDistance() const
+{
+    if (m_landscape == nullptr) return 0.0f;
+    float distance = 0.0f, height = 0.0f;
+    m_landscape->GetHorizon(distance, height);
+    return distance;
+}
+
+void WorldLandscapeGrid::DrawDistantSprites(const SceneCamera& camera, const FrustumPlanes& frustum)
+{
+    if (m_landscape == nullptr || !RenderOptions().DistantImposters) return;
+    class FrustumCuller final : public DistantSpriteCuller {
+    public:
+        explicit FrustumCuller(const FrustumPlanes& planes) : m_planes(planes) {}
+        bool IsVisible(const Vec3& minimum, const Vec3& maximum) override
+        {
+            return m_planes.ClassifyBox(minimum, maximum) != 0;
+        }
+
+    private:
+        const FrustumPlanes& m_planes;
+    } culler(frustum);
+    if (m_builder != nullptr)
+        if (DistantSpriteResources* resources = m_builder->GetSpriteResources())
+            resources->SetVerticalFieldOfView(camera.fieldOfView * 0.017453292f);
+    m_landscape->DrawDistantSprites(camera.cellLocation, &culler);
+}
+
+bool WorldLandscapeGrid::IsShadowReady()
+{
+    if (!IsStaticShadowMapReady()) m_shadowCaptureRequested = true;
+    bool hasBlocks = false;
+    for (const ClientLandBlock* block : GetGrid())
+        hasBlocks = hasBlocks || block != nullptr;
+    return m_shadowCaptureRequested && hasBlocks && IsOutdoorCell(GetCentre()) && m_landscape != nullptr;
+}
+
+bool WorldLandscapeGrid::ReleaseShadowTargets()
+{
+    const bool held = ReleaseStaticShadowMaps();
+    if (RenderDevice* device = GetCurrentRenderDevice()) device->SetShadowTint(1.0f, 1.0f, 1.0f, 1.0f);
+    return held;
 }
 
 bool WorldLandscapeGrid::FindWaterBelow(float height, Vec3& normal, float& distance)

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "engine/client/ccell/LandscapeBlockGrid.h"
+#include "engine/client/render/scenerender/SceneRenderTypes.h"
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
 #include "engine/client/reziruza/worldrender/WorldLandscape.h"
 
@@ -28,7 +29,7 @@ public:
     virtual bool HasLandblock(const CellLocation& at) = 0;
 };
 
-class WorldLandscapeGrid : public LandscapeBlockGrid {
+class WorldLandscapeGrid : public LandscapeBlockGrid, public SceneLandscapePort {
 public:
     // The surface formats the light sample reads (A8R8G8B8, X8R8G8B8, A8B8G8R8, X8B8G8R8).
     static constexpr std::array<std::uint32_t, 4> kSampledFormats{21, 22, 32, 33};
@@ -55,10 +56,23 @@ public:
     }
 
     WorldLandscape* GetWorldLandscape() const { return m_landscape.get(); }
+    // The landscape as the scene renderer reaches it: it sees as far as the horizon, and draws
+    // the distant sprites whose batches touch the view's frustum.
+    float GetVisibleDistance() const override;
+    void DrawDistantSprites(const SceneCamera& camera, const FrustumPlanes& frustum) override;
     const Position& GetObserver() const { return m_observer; }
     bool IsRefreshRequested() const { return m_refreshRequested; }
     void ClearRefreshRequest() { m_refreshRequested = false; }
     bool IsShadowCaptureRequested() const { return m_shadowCaptureRequested; }
+    // Whether the static shadow view should be drawn: a capture is asked for (also whenever the
+    // static shadow map is not ready), the grid has blocks, the centre is a valid outdoor cell
+    // and a WorldLandscape exists.
+    bool IsShadowReady();
+    // The static shadow view filled the map: no capture is asked for until the next request.
+    void ShadowCaptured() { m_shadowCaptureRequested = false; }
+    // Static shadows went off: the static shadow map and its depth go, and the render device's
+    // shadow colour is white again (its complement black). True when a map was held.
+    bool ReleaseShadowTargets();
 
     // The height of a 16-bit terrain edit value (65535 gives 2000).
     static float HeightOfEdit(std::uint16_t value) { return static_cast<float>(value) * 2000.0f * (1.0f / 65535.0f); }

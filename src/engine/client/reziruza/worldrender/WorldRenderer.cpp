@@ -28,6 +28,7 @@
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderDevice.h"
+#include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scenerender/SharedRenderTargets.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/database/DBAccess.h"
@@ -268,6 +269,11 @@ void WorldRenderHost::UnbindReflectionTarget()
     RestoreExtraViewTarget(GetDevice());
 }
 
+TexturePort* WorldRenderHost::GetReflectionTexture()
+{
+    return GetHalfScreenTarget();
+}
+
 bool WorldRenderHost::CanDrawStaticShadows()
 {
     return GetDevice() != nullptr && EnsureStaticShadowMap() && EnsureStaticShadowDepth();
@@ -410,6 +416,19 @@ void FillReflectionDescription(const ReflectionViewInputs& in, const WorldRender
     d.fogEnd = e.fogFar;
     d.denseFog = e.skyFogOn;
     d.fogDensity = e.skyFogAmount;
+}
+
+SceneCamera ViewSceneCamera(const WorldSceneView& view, const Matrix4* transform)
+{
+    SceneCamera camera;
+    if (transform != nullptr)
+        camera.SetTransform(view.camera, *transform);
+    else
+        camera.cellLocation = view.camera;
+    camera.worldPosition = view.camera;
+    if (view.farClip > camera.nearDistance) camera.farDistance = view.farClip;
+    if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
+    return camera;
 }
 
 bool StaticShadowsPossible(std::uint32_t option, std::uint32_t hardwareClass, bool supported)
@@ -560,6 +579,18 @@ void WorldRenderer::Shutdown()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "WorldRender::Shutdown: %u reflection views drawn, %u static shadow views drawn\n",
                          m_reflectionViewsDrawn, m_shadowViewsDrawn);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Shutdown: %u mirrors in the last search, %u reflection views with the "
+                         "reflection pass, %u casters in the last static shadow view, %u static shadow map releases\n",
+                         m_reflectionCandidates, m_reflectionPassViews, m_lastShadowCasters, m_shadowMapReleases);
+        const WorldLandscape* landscape = m_landscape.GetWorldLandscape();
+        const bool painter = landscape != nullptr && landscape->GetSpritePainter() != nullptr;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Shutdown: distant sprite painter %s, %zu distant sprites\n",
+                         landscape == nullptr ? "without a landscape"
+                         : painter            ? "ready"
+                                              : "not drawable here",
+                         painter ? landscape->GetSpriteCount() : std::size_t{0});
     }
     m_initialised = false;
     m_pickRequests.clear();
@@ -694,7 +725,10 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
     const double now = GetWorldRenderHost().GetFrameTime();
     if (!m_visibilityComputed || !(view == m_visibilityView)) ComputeVisibility(view);
     if (m_landscapeVisible && m_landscape.GetCentre().IsLocationValid()) m_landscape.UpdateForPosition(view);
-    const bool underwater = view.IsLocationValid() && m_landscapeVisible && m_landscape.IsUnderWater();
+    bool belowCellWater = false;
+    const bool underwater =
+        view.IsLocationValid() && ((m_landscapeVisible && m_landscape.IsUnderWater()) ||
+                                   (GetWorldRenderHost().IsBelowCellWater(view, belowCellWater) && belowCellWater));
     m_underwaterChanged = underwater != m_underwater;
     m_underwater = underwater;
     // The weather effects follow a reference near the view.
@@ -974,18 +1008,22 @@ void WorldRenderer::PreRender(const WorldSceneView& view, const WorldFrameDescri
         RecomputeViewport(*device);
     m_reflectionActive = false;
     m_shadowViewActive = false;
+    SetFrameReflection(nullptr, 0.0f);
     if (device == nullptr) return;
     m_reflectionActive = FindReflectionPlane(view, *device);
     const RenderOptionValues& render = RenderOptions();
     const SceneRenderDevice& sceneDevice = GetSceneRenderDevice();
-    const bool shadowsPossible = StaticShadowsPossible(render.LandscapeStaticObjectShadows, sceneDevice.HardwareClass(),
-                                                       GetWorldRenderHost().CanDrawStaticShadows());
+    // The device question is asked only with the option on: asking makes the maps.
+    const bool shadowsPossible =
+        StaticShadowsPossible(render.LandscapeStaticObjectShadows, sceneDevice.HardwareClass(), true) &&
+        GetWorldRenderHost().CanDrawStaticShadows();
     const bool landscape = m_landscapeVisible && m_landscape.GetCentre().IsLocationValid();
-    if (shadowsPossible && landscape) {
+    if (shadowsPossible && landscape && m_landscape.IsShadowReady()) {
         m_shadowCamera = StaticShadowCamera(m_landscape.GetCentre());
         m_shadowViewActive = true;
     }
     if (m_reflectionActive) RenderReflectionView(view);
+    if (!shadowsPossible && m_landscape.ReleaseShadowTargets()) ++m_shadowMapReleases;
     if (m_shadowViewActive) RenderShadowView();
 }
 
@@ -1008,14 +1046,21 @@ bool WorldRenderer::FindReflectionPlane(const WorldSceneView& view, RenderDevice
         water.boundsCentre = {eye.x - normal.x * side, eye.y - normal.y * side, eye.z - normal.z * side};
         planes.push_back(water);
     }
+    // The scene's mirroring objects (the landscape's distant water among them).
+    if (Scene* scene = GetWorldRenderHost().GetScene()) {
+        const Matrix4 transform = view.camera.frame.ToMatrix();
+        SceneRender::CollectReflectors(*scene, ViewSceneCamera(view, &transform), planes);
+    }
     GetWorldRenderHost().CollectReflectionPlanes(view, planes);
+    m_reflectionCandidates = static_cast<std::uint32_t>(planes.size());
     const ReflectionPlaneChoice choice =
         ChooseReflectionPlane(planes, view.camera.GetOffset(), view.camera.IsOutside());
     if (!choice.found) return false;
     SceneCamera camera;
-    camera.SetTransform(view.camera, Matrix4::Identity());
+    camera.SetTransform(view.camera, view.camera.frame.ToMatrix());
     m_reflectionMatrix = camera.transform * ReflectionMatrix(choice.normal, choice.distance);
     m_reflectionWithoutPass = choice.withoutReflectionPass;
+    m_reflectionPlane = {choice.normal.x, choice.normal.y, choice.normal.z, choice.distance};
     return true;
 }
 
@@ -1035,16 +1080,27 @@ void WorldRenderer::RenderReflectionView(const WorldSceneView& view)
     in.materialDetail = render.MaterialDetail;
     FillReflectionDescription(in, m_options, m_environment, description);
     Scene* scene = host.GetScene();
+    RenderDevice* device = host.GetDevice();
+    // Several mirrors outdoors, or one of the landscape's own, need the device's reflection
+    // pass; the reflection itself is drawn with no reflection available.
+    const bool reflectionPass = !m_reflectionWithoutPass && device != nullptr;
+    if (reflectionPass) device->SetReflectionPass(true, m_reflectionPlane);
+    SceneRenderState& flags = GetSceneRenderState();
+    const bool reflectionAvailable = flags.reflectionAvailable;
+    flags.reflectionAvailable = false;
+    UpdateSceneRenderFlags();
     if (scene != nullptr && SceneRender::IsInitialised()) {
-        SceneCamera camera;
-        camera.SetTransform(view.camera, m_reflectionMatrix);
-        camera.worldPosition = view.camera;
-        if (view.farClip > camera.nearDistance) camera.farDistance = view.farClip;
-        if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
+        const SceneCamera camera = ViewSceneCamera(view, &m_reflectionMatrix);
         SceneRender::Render(*scene, 0, 1, camera, camera, description, nullptr);
     }
+    flags.reflectionAvailable = reflectionAvailable;
+    UpdateSceneRenderFlags();
+    if (reflectionPass) device->SetReflectionPass(false, m_reflectionPlane);
+    if (reflectionPass) ++m_reflectionPassViews;
     ++m_reflectionViewsDrawn;
     host.UnbindReflectionTarget();
+    // The post effects take the drawn reflection with its strength.
+    SetFrameReflection(host.GetReflectionTexture(), description.reflectionParams[1]);
 }
 
 void WorldRenderer::RenderShadowView()
@@ -1066,10 +1122,32 @@ void WorldRenderer::RenderShadowView()
         description.showOtherEntities = true;
         description.tint = m_slotAState.skyTint;
         description.hasTint = true;
-        SceneRender::Render(*scene, 0, 3, m_shadowCamera, m_shadowCamera, description, nullptr);
+        // The casters: the landscape's near terrain meshes and the scene's static casters.
+        static Buffer<SceneObject*> casters;
+        casters.Clear();
+        std::vector<SceneObject*> meshes;
+        std::vector<Vec3> offsets;
+        if (const WorldLandscape* landscape = m_landscape.GetWorldLandscape())
+            landscape->CollectShadowCasters(meshes, offsets);
+        for (SceneObject* mesh : meshes)
+            casters.Add(mesh);
+        scene->RefreshLists();
+        for (SceneObject* object : scene->shadowCasters)
+            if (object != nullptr && std::find(meshes.begin(), meshes.end(), object) == meshes.end())
+                casters.Add(object);
+        description.showLandscape = !meshes.empty();
+        m_lastShadowCasters = casters.Count();
+        SceneRender::Render(*scene, 0, 3, m_shadowCamera, m_shadowCamera, description, &casters);
     }
     host.UnbindStaticShadowTarget();
+    m_landscape.ShadowCaptured();
     ++m_shadowViewsDrawn;
+    // The frills are lit from the static shadow map: a map drawn about another centre relights them.
+    const CellLocation& centre = m_landscape.GetCentre();
+    if (m_shadowViewsDrawn > 1 && !(centre.region == m_shadowCentre.region && centre.blockX == m_shadowCentre.blockX &&
+                                    centre.blockY == m_shadowCentre.blockY))
+        host.RelightFrills();
+    m_shadowCentre = centre;
 }
 
 EnvColour WorldRenderer::GetSkyColour() const
@@ -1092,6 +1170,7 @@ void WorldRenderer::FillDescription(const WorldFrameDescription& frame, SceneRen
     m_soundEnvironmentChanged = false;
     const bool landscape = worldFrame && m_landscapeVisible && m_landscape.GetCentre().IsLocationValid();
     d.landscapePresent = landscape && m_options.DrawLandscape;
+    d.landscape = landscape ? &m_landscape : nullptr;
     d.showLandscape = landscape && m_options.DrawLandscape;
     d.showCeiling = landscape && m_options.DrawCeiling;
     d.showFloor = landscape && m_options.DrawFloor;
@@ -1148,6 +1227,11 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     if (device->GetScreenWidth() != m_deviceWidth || device->GetScreenHeight() != m_deviceHeight)
         RecomputeViewport(*device);
     const bool secondary = frame.zero != 0;
+    // The main view may use the reflection only when one was drawn above water.
+    SceneRenderState& renderState = GetSceneRenderState();
+    const bool reflectionAvailable = renderState.reflectionAvailable;
+    renderState.reflectionAvailable = m_reflectionActive && !m_underwater;
+    UpdateSceneRenderFlags();
     if (m_skyVisible || secondary)
         for (Sky* sky : GetSkies())
             if (sky != nullptr) sky->Bodies().FollowCamera(view.camera);
@@ -1159,17 +1243,15 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     RefreshFirstPersonEntities(frame);
     Scene* scene = host.GetScene();
     if (scene != nullptr && SceneRender::IsInitialised()) {
-        SceneCamera camera;
-        camera.cellLocation = view.camera;
-        camera.worldPosition = view.camera;
-        if (view.farClip > camera.nearDistance) camera.farDistance = view.farClip;
-        if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
+        const SceneCamera camera = ViewSceneCamera(view, nullptr);
         SceneRender::Render(*scene, 0, 0, camera, camera, description, nullptr);
     }
     if (!m_pickRequests.empty() && !secondary) Pick();
     host.NotifyFrameDrawn();
     if (!secondary && m_options.DrawParticles) RunWeatherPass(view);
     if (m_skyVisible || secondary) DrawSkyBodies(view, !secondary);
+    renderState.reflectionAvailable = reflectionAvailable;
+    UpdateSceneRenderFlags();
     if (m_framesDrawn++ == 0)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "WorldRender::Render: first world frame drawn (landscape %s, sky %s)\n",

@@ -16,6 +16,7 @@
 
 #include "core/object/Interface.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderTypes.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
@@ -33,6 +34,7 @@ class WorldEntity;
 class Scene;
 class SceneObject;
 class RenderDevice;
+class TexturePort;
 
 // The services ticked by UpdateStreaming, in this order: the float-property blender, the
 // physics clock, the physics system, the fixed-step ticker and the client landblock manager.
@@ -41,7 +43,6 @@ extern const std::array<CLSID, kStreamingServiceCount> kStreamingServices;
 
 // What the renderer reaches of the rest of the client. The default (EngineWorldRenderHost)
 // ticks the engine's own services; the program adds its object maintenance.
-struct ReflectionPlaneCandidate;
 
 class WorldRenderHost {
 public:
@@ -131,8 +132,8 @@ public:
     virtual RenderDevice* GetDevice();
     // The scene the main view draws (the culling system's scene).
     virtual Scene* GetScene();
-    // The reflective surfaces the scene offers the view (none: no reflection view).
-    virtual void CollectReflectionPlanes(const WorldSceneView& view, std::vector<ReflectionPlaneCandidate>& out)
+    // Reflective surfaces beyond the scene's mirrors and the landscape's water (none by default).
+    virtual void CollectReflectionPlanes(const WorldSceneView& view, std::vector<SceneReflector>& out)
     {
         (void)view;
         (void)out;
@@ -145,6 +146,16 @@ public:
     // The landscape's static shadow map and its depth surface, likewise, for the static shadow
     // view; whether the device can make them at all.
     virtual bool CanDrawStaticShadows();
+    // The texture the reflection view was drawn into (the shared half-screen target).
+    virtual TexturePort* GetReflectionTexture();
+    // The cell water test: whether the position's cell has water (false: no answer), and
+    // whether the position lies below it. The engine's has no cell water.
+    virtual bool IsBelowCellWater(const Position& position, bool& below)
+    {
+        (void)position;
+        below = false;
+        return false;
+    }
     virtual bool BindStaticShadowTarget();
     virtual void UnbindStaticShadowTarget();
 };
@@ -167,16 +178,12 @@ Matrix4 ReflectionMatrix(const Vec3& n, float d);
 // above 2.
 bool ReflectionPossible(bool underwater, bool videoPostEffects, std::uint32_t surfaceReflections,
                         bool postEffectsReflect, std::uint32_t hardwareClass);
-// A reflective surface the scene offers for the reflection view: its plane (unit normal n,
-// distance d: n · p + d = 0), the centre of its bounds in the view's frame, whether those
-// bounds are inside the view frustum, and its kind (128 is the plain kind).
-struct ReflectionPlaneCandidate {
-    Vec3 normal{0.0f, 0.0f, 1.0f};
-    float distance = 0.0f;
-    Vec3 boundsCentre;
-    bool inFrustum = true;
-    std::uint32_t kind = 0;
-};
+// A reflective surface for the reflection view (the scene's mirrors, the landscape's water
+// below the camera, what the host adds); kind 128 is the landscape's own.
+using ReflectionPlaneCandidate = SceneReflector;
+// The scene camera of a view: with a transform its axes and position come from it, without
+// one only its cell; the view's far clip and field of view where it gives them.
+SceneCamera ViewSceneCamera(const WorldSceneView& view, const Matrix4* transform);
 // The nearest usable plane, and whether the reflection may be drawn without the device's
 // reflection-pass flag (no plane of kind 128, and not several planes outdoors).
 struct ReflectionPlaneChoice {
@@ -334,6 +341,13 @@ public:
     const SceneCamera& GetShadowCamera() const { return m_shadowCamera; }
     std::uint32_t GetReflectionViewsDrawn() const { return m_reflectionViewsDrawn; }
     std::uint32_t GetShadowViewsDrawn() const { return m_shadowViewsDrawn; }
+    // The mirrors examined in the last search, the reflection views drawn with the device's
+    // reflection pass, the casters of the last shadow view, and how often the static shadow
+    // maps were released because static shadows went off.
+    std::uint32_t GetReflectionCandidates() const { return m_reflectionCandidates; }
+    std::uint32_t GetReflectionPassViews() const { return m_reflectionPassViews; }
+    std::uint32_t GetLastShadowCasterCount() const { return m_lastShadowCasters; }
+    std::uint32_t GetShadowMapReleases() const { return m_shadowMapReleases; }
 
     WeatherEffects& Weather() { return m_weather; }
     // The rain and snow fields (null before Initialize).
@@ -389,6 +403,12 @@ private:
     SceneCamera m_shadowCamera;
     std::uint32_t m_reflectionViewsDrawn = 0;
     std::uint32_t m_shadowViewsDrawn = 0;
+    std::array<float, 4> m_reflectionPlane{0.0f, 0.0f, 1.0f, 0.0f};
+    std::uint32_t m_reflectionCandidates = 0;
+    std::uint32_t m_reflectionPassViews = 0;
+    std::uint32_t m_lastShadowCasters = 0;
+    std::uint32_t m_shadowMapReleases = 0;
+    CellLocation m_shadowCentre;
     Position m_visibilityView;
     std::vector<std::uint32_t> m_soundEnvironment;
     Position m_effectReference;

@@ -15,6 +15,12 @@ TEST(SceneRenderFlags, EachBitFollowsItsConditions)
     SceneRenderState s;
     EXPECT_EQ(ComputeSceneRenderFlags(s, in), 0x1u | 0x2u | 0x4u | 0x20u | 0x40u);
 
+    // Without a reflection drawn for the view (or while the reflection itself is drawn) the
+    // surfaces reflect nothing.
+    s.reflectionAvailable = false;
+    EXPECT_EQ(ComputeSceneRenderFlags(s, in), 0x1u | 0x4u | 0x20u | 0x40u);
+    s.reflectionAvailable = true;
+
     s.sceneDrawnB = false;
     EXPECT_EQ(ComputeSceneRenderFlags(s, in), 0x1u | 0x4u | 0x20u | 0x40u);
     s.sceneDrawnA = false;

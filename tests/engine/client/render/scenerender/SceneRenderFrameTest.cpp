@@ -3,12 +3,12 @@
 #include "core/console/Console.h"
 #include "core/time/Clock.h"
 #include "engine/client/render/RenderTestSupport.h"
-#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/VertexBuffer.h"
 #include "engine/client/render/scene/Scene.h"
-#include "engine/client/render/scene/objects/LightSceneObject.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/objects/LightSceneObject.h"
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
 
 namespace {
@@ -115,7 +115,23 @@ TEST_P(SceneRenderQuality, scalesTheShadowAndDetailDistancesByTheQualityLevels)
 
 INSTANTIATE_TEST_SUITE_P(Levels, SceneRenderQuality,
                          ::testing::Values(QualityCase{1, 1, true, 0.6f, 2.0f}, QualityCase{5, 3, true, 0.8f, 0.7f},
-                                           QualityCase{3, 6, false, 1.0f, 1.0f}, QualityCase{0, 6, true, 0.6f, 2.0f}, QualityCase{9, 2, false, 1.0f, 1.0f}));
+                                           QualityCase{3, 6, false, 1.0f, 1.0f}, QualityCase{0, 6, true, 0.6f, 2.0f},
+                                           QualityCase{9, 2, false, 1.0f, 1.0f}));
+
+TEST_F(SceneRenderFrameTest, aLowDetailViewHalvesTheDetailDistancesAndAReflectionScalesItsLodDistance)
+{
+    scope.params.baseDetailDistances[0] = scope.params.baseDetailDistances[1] = 10.0f;
+    const float plainDetail = FrameFor().detailDistances[0];
+    const float plainLod = GetSceneRenderFrame().lodDistanceScale;
+    scope.params.lowDetail = true;
+    EXPECT_FLOAT_EQ(FrameFor().detailDistances[0], plainDetail * 0.5f);
+    EXPECT_FLOAT_EQ(GetSceneRenderFrame().detailDistances[1], plainDetail * 0.5f);
+    scope.params.lowDetail = false;
+    scope.params.reflectionParams[0] = 0.25f;
+    EXPECT_FLOAT_EQ(FrameFor().lodDistanceScale, plainLod) << "only a reflection view reads it";
+    scope.params.reflectionView = true;
+    EXPECT_FLOAT_EQ(FrameFor().lodDistanceScale, plainLod * 0.25f);
+}
 
 TEST_F(SceneRenderFrameTest, theEnvironmentWithoutKeyLightUsesTheDefaultSunAndZeroPointLight)
 {

@@ -1,6 +1,12 @@
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/cull/CullSystem.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
 
 namespace {
@@ -131,6 +137,131 @@ TEST_F(SceneRenderListsTest, hiddenGroupsAreMarkedCulled)
     ExcludeHiddenObjectGroups(Visible({&cell, &entity}));
     EXPECT_EQ(cell.culledStamp, 42u);
     EXPECT_NE(entity.culledStamp, 42u);
+}
+
+// A water surface: level at height 2 in render space.
+class Mirror final : public TestSceneObject {
+public:
+    explicit Mirror(std::uint32_t k = KindLandscape) : TestSceneObject(k) {}
+    bool GetReflectionPlane(Vec3& normal, float& distance) const override
+    {
+        normal = Vec3{0.0f, 0.0f, 1.0f};
+        distance = -2.0f;
+        return true;
+    }
+};
+
+class Ceiling final : public TestSceneObject {
+public:
+    Ceiling() : TestSceneObject(KindLandscape) {}
+    bool IsCeilingSurface() const override { return true; }
+};
+
+struct PassCase {
+    bool water, ceiling, floor;
+    bool waterCulled, ceilingCulled, groundCulled;
+};
+class LandscapePasses : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(LandscapePasses, eachPassOffCullsItsOwnSurfacesOnly)
+{
+    SceneRenderTestScope scope;
+    GetSceneCullStamps().visibility = 43;
+    scope.params.showWater = GetParam().water;
+    scope.params.showCeiling = GetParam().ceiling;
+    scope.params.showFloor = GetParam().floor;
+    Mirror water;
+    Ceiling ceiling;
+    TestSceneObject ground(SceneObject::KindLandscape), entity;
+    Buffer<SceneObject*> list;
+    for (SceneObject* o : {static_cast<SceneObject*>(&water), static_cast<SceneObject*>(&ceiling),
+                           static_cast<SceneObject*>(&ground), static_cast<SceneObject*>(&entity)})
+        list.Add(o);
+    ExcludeLandscapePasses(list);
+    EXPECT_EQ(water.culledStamp == 43u, GetParam().waterCulled);
+    EXPECT_EQ(ceiling.culledStamp == 43u, GetParam().ceilingCulled);
+    EXPECT_EQ(ground.culledStamp == 43u, GetParam().groundCulled);
+    EXPECT_NE(entity.culledStamp, 43u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, LandscapePasses,
+                         ::testing::Values(PassCase{true, true, true, false, false, false},
+                                           PassCase{false, true, true, true, false, false},
+                                           PassCase{true, false, true, false, true, false},
+                                           PassCase{true, true, false, false, false, true},
+                                           PassCase{false, false, false, true, true, true}));
+
+// A fake occlusion proxy whose last query saw the object at one stamp.
+class StampProxy final : public CullProxyPort {
+public:
+    void AddRef() override {}
+    void Release() override {}
+    void SetProperty(std::uint32_t, std::uint32_t) override {}
+    void SetWorldMatrix(const Matrix4&) override {}
+    std::uint32_t VisibleStamp() const override { return stamp; }
+    std::uint32_t stamp = 0;
+};
+
+TEST_F(SceneRenderListsTest, theScenesMirrorsAreCollectedWithTheirPlanesBoundsAndKinds)
+{
+    Scene* scene = nullptr;
+    ASSERT_EQ(Scene::Create(scene), S_OK);
+    auto* ahead = new Mirror(SceneObject::KindLandscapeOwned);
+    ahead->worldBounds = BoundingBox(Vec3{-5.0f, 10.0f, 2.0f}, Vec3{5.0f, 20.0f, 2.0f});
+    auto* behind = new Mirror();
+    behind->worldBounds = BoundingBox(Vec3{-5.0f, -20.0f, 2.0f}, Vec3{5.0f, -10.0f, 2.0f});
+    auto* plain = new TestSceneObject(SceneObject::KindLandscape);
+    scene->AddObject(ahead, false);
+    scene->AddObject(behind, false);
+    scene->AddObject(plain, false);
+    SceneCamera camera; // at the origin, looking along +y
+    std::vector<SceneReflector> found;
+    SceneRender::CollectReflectors(*scene, camera, found);
+    ASSERT_EQ(found.size(), 2u);
+    const auto of = [&](SceneObject* object) {
+        return *std::find_if(found.begin(), found.end(), [&](const SceneReflector& r) { return r.object == object; });
+    };
+    EXPECT_TRUE(of(ahead).inFrustum);
+    EXPECT_FALSE(of(behind).inFrustum);
+    EXPECT_EQ(of(ahead).kind, std::uint32_t{SceneObject::KindLandscapeOwned});
+    EXPECT_FLOAT_EQ(of(ahead).boundsCentre.y, 15.0f);
+    EXPECT_FLOAT_EQ(of(ahead).distance, -2.0f);
+    EXPECT_FLOAT_EQ(of(ahead).normal.z, 1.0f);
+    scene->Release();
+}
+
+TEST_F(SceneRenderListsTest, aMirrorTheLastOcclusionQueryHidIsPassedOverWhileTheTestRuns)
+{
+    StampProxy seen, hidden;
+    CullSystem* cull = nullptr;
+    ASSERT_EQ(CullSystem::Create(cull), S_OK);
+    Scene* scene = nullptr;
+    ASSERT_EQ(Scene::Create(scene), S_OK);
+    GetSceneRenderFrame().cullFrame = 7;
+    seen.stamp = 7;
+    hidden.stamp = 6;
+    auto* open = new Mirror();
+    auto* covered = new Mirror();
+    open->firstProxy = &seen;
+    covered->firstProxy = &hidden;
+    scene->AddObject(open, false);
+    scene->AddObject(covered, false);
+    SceneCamera camera;
+    std::vector<SceneReflector> found;
+    SceneRender::CollectReflectors(*scene, camera, found);
+    EXPECT_EQ(found.size(), 2u) << "without hardware queries every mirror counts";
+    cull->hardwareQueries = true;
+    found.clear();
+    SceneRender::CollectReflectors(*scene, camera, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].object, open);
+    cull->Options().useOcclusionCulling = false;
+    found.clear();
+    SceneRender::CollectReflectors(*scene, camera, found);
+    EXPECT_EQ(found.size(), 2u);
+    open->firstProxy = covered->firstProxy = nullptr;
+    scene->Release();
+    cull->Release();
 }
 
 struct DetailCase {

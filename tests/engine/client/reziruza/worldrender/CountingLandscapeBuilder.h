@@ -2,13 +2,15 @@
 // asked for and counts what it is told.
 #pragma once
 
+#include <cstdint>
 #include <set>
+#include <vector>
 
 #include "engine/client/reziruza/worldrender/WorldLandscape.h"
 
 namespace worldrendertest {
 
-class CountingBuilder final : public WorldLandscapeBuilder {
+class CountingBuilder : public WorldLandscapeBuilder {
 public:
     bool BuildNearBlock(const CellLocation&, float x, float, bool, float& lowest, bool& water) override
     {
@@ -30,6 +32,13 @@ public:
     void ReleaseDistantSector(std::uint16_t key) override { released.insert(key); }
     void RebuildDistantIndices(std::uint16_t, const std::array<DistantLandblockState, 9>&) override { ++indexRebuilds; }
     double GetFrameTime() override { return now; }
+    // Each near block stands for two meshes (two surface sets): tokens made of the block's x,
+    // only compared, never used as objects.
+    void CollectBlockObjects(const CellLocation& block, std::vector<SceneObject*>& out) override
+    {
+        out.push_back(reinterpret_cast<SceneObject*>(static_cast<std::uintptr_t>(block.blockX) << 8 | 1));
+        out.push_back(reinterpret_cast<SceneObject*>(static_cast<std::uintptr_t>(block.blockX) << 8 | 2));
+    }
 
     int nearBuilt = 0, nearReleased = 0, indexRebuilds = 0;
     float lastBuildX = 0.0f;

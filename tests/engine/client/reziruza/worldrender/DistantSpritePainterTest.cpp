@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "CountingLandscapeBuilder.h"
 #include "engine/client/render/core/VertexBuffer.h"
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
+#include "engine/client/render/landscape/LandscapeTextureTable.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/reziruza/worldrender/DistantSpriteSets.h"
+#include "engine/client/reziruza/worldrender/WorldLandscapeGrid.h"
 
 namespace {
 
@@ -36,6 +41,7 @@ public:
     float GetVerticalFieldOfView() override { return 1.0f; }
     void SetWorldOffset(const Vec3& offset) override { lastOffset = offset; }
     void SetSpriteConstants(float scale, float, float, float) override { lastScale = scale; }
+    void SetVerticalFieldOfView(float radians) override { fieldOfView = radians; }
     void DrawPoints(VertexBuffer&, std::uint32_t count, void*) override { draws.push_back(-static_cast<int>(count)); }
     void DrawQuads(VertexBuffer&, IndexBuffer&, std::uint32_t count, void*) override
     {
@@ -48,6 +54,7 @@ public:
     int instances = 0, live = 0;
     Vec3 lastOffset;
     float lastScale = 0.0f;
+    float fieldOfView = 0.0f;
     std::vector<int> draws;
 };
 
@@ -263,6 +270,137 @@ TEST(DistantSpriteSets, aSectorsPlacementsBecomeOneSpriteSet)
     std::memcpy(&screenSize, &far.colour, sizeof screenSize);
     EXPECT_FLOAT_EQ(screenSize, 8.0f);
     EXPECT_EQ(far.mirror, 1);
+}
+
+TEST(DistantSpriteSets, theTextureTableGivesTheAtlasesTheCellSizeAndTheSpriteTypes)
+{
+    auto* table = new LandscapeTextureTable();
+    table->textureId1 = 0x05000010;
+    table->valueE = 0.25f;
+    table->valueF = 0.5f;
+    float height = 6.0f;
+    std::uint32_t heightBits = 0;
+    std::memcpy(&heightBits, &height, sizeof heightBits);
+    ASSERT_TRUE(table->entries.Insert(7u, LandscapeTextureEntry{2, 1, 4.0f, heightBits}));
+    ASSERT_TRUE(table->entries.Insert(0x10007u, LandscapeTextureEntry{3, 3, 1.0f, 0}));
+    SectorSpriteData data;
+    ReadSectorSpriteData(*table, data);
+    EXPECT_EQ(data.first.id, 0x05000010u);
+    EXPECT_FALSE(data.first.upsideDown) << "not loaded: no flags to read";
+    EXPECT_FALSE(data.hasSecond);
+    EXPECT_FLOAT_EQ(data.cellWidth, 0.25f);
+    EXPECT_FLOAT_EQ(data.cellHeight, 0.5f);
+    ASSERT_EQ(data.types.size(), 1u) << "a key beyond 16 bits names no sprite type";
+    const DistantSpriteType& type = data.types.at(7);
+    EXPECT_EQ(type.column, 2);
+    EXPECT_EQ(type.row, 1);
+    EXPECT_FLOAT_EQ(type.width, 4.0f);
+    EXPECT_FLOAT_EQ(type.height, 6.0f);
+    table->Release();
+}
+
+// A landscape builder whose distant sectors all carry the same two placements, one of a known
+// sprite type, over the fake device side.
+class SpriteBuilder final : public worldrendertest::CountingBuilder {
+public:
+    SpriteBuilder()
+    {
+        data.first.id = 0x05000010;
+        data.cellWidth = 0.25f;
+        data.cellHeight = 0.5f;
+        data.types[7] = DistantSpriteType{2, 1, 4.0f, 6.0f};
+        placements = {Placement(Vec3(10.0f, 5.0f, 20.0f), 2.0f, 1u, 0, 7),
+                      Placement(Vec3(1.0f, 1.0f, 1.0f), 1.0f, 1u, 0, 9)};
+    }
+    DistantSpriteResources* GetSpriteResources() override { return withDevice ? &resources : nullptr; }
+    bool GetSectorSprites(std::uint16_t key, const std::vector<ChunkSpriteRecord>*& p,
+                          const SectorSpriteData*& d) override
+    {
+        asked.push_back(key);
+        p = &placements;
+        d = &data;
+        return true;
+    }
+    DistantSpriteView GetSpriteView() override { return {600.0f, 1.0f, 1.0f}; }
+    bool DistantSpritesEnabled() override { return enabled; }
+
+    FakeResources resources;
+    bool withDevice = true, enabled = true;
+    SectorSpriteData data;
+    std::vector<ChunkSpriteRecord> placements;
+    std::vector<std::uint16_t> asked;
+};
+
+CellLocation Centre(int x, int y)
+{
+    CellLocation c;
+    c.region = 1;
+    c.blockX = static_cast<std::uint8_t>(x);
+    c.blockY = static_cast<std::uint8_t>(y);
+    c.cell = CellOutside;
+    return c;
+}
+
+TEST(WorldLandscapeSprites, theDistantSectorsInUseFeedThePainterWhichDrawsFromTheCamerasBlock)
+{
+    SpriteBuilder builder;
+    WorldLandscape landscape(builder);
+    ASSERT_NE(landscape.GetSpritePainter(), nullptr);
+    landscape.SetCentre(Centre(100, 100), 1, 1); // sectors 32..34 on both axes
+    EXPECT_EQ(builder.asked.size(), 9u);
+    EXPECT_EQ(landscape.GetSpriteCount(), 9u) << "one sprite of a known type per sector";
+    ASSERT_FALSE(landscape.GetSpritePainter()->Batches().empty());
+    landscape.DrawDistantSprites(Centre(101, 100), nullptr);
+    EXPECT_FALSE(builder.resources.draws.empty());
+    EXPECT_FLOAT_EQ(builder.resources.lastOffset.x, -160.0f) << "from the camera's block to the centre";
+    // Sprites switched off: the painter is cleared at the next rebuild and draws nothing.
+    builder.enabled = false;
+    builder.resources.draws.clear();
+    landscape.SetCentre(Centre(103, 100), 1, 1);
+    EXPECT_EQ(landscape.GetSpriteCount(), 0u);
+    EXPECT_TRUE(landscape.GetSpritePainter()->Batches().empty());
+    landscape.DrawDistantSprites(Centre(103, 100), nullptr);
+    EXPECT_TRUE(builder.resources.draws.empty());
+}
+
+TEST(WorldLandscapeSprites, theSceneRendererReachesThemThroughTheLandscapeGridCulledByTheFrustum)
+{
+    SpriteBuilder builder;
+    WorldLandscapeGrid grid(&builder, nullptr);
+    EXPECT_FLOAT_EQ(grid.GetVisibleDistance(), 0.0f) << "no landscape yet";
+    grid.SetNearRadius(1);
+    grid.SetFarRadius(0); // a distant radius of 1
+    grid.SetCentre(Centre(100, 100));
+    ASSERT_NE(grid.GetWorldLandscape(), nullptr);
+    // 1.25 x (1 x 3 x 160 + 1 x 160)
+    EXPECT_FLOAT_EQ(grid.GetVisibleDistance(), 800.0f);
+    SceneCamera camera;
+    camera.cellLocation = Centre(100, 100);
+    camera.fieldOfView = 90.0f;
+    FrustumPlanes everything;
+    grid.DrawDistantSprites(camera, everything);
+    EXPECT_NEAR(builder.resources.fieldOfView, 1.5707963f, 1e-5f) << "the view's, in radians";
+    const std::size_t drawn = builder.resources.draws.size();
+    EXPECT_GT(drawn, 0u);
+    FrustumPlanes sky; // only what lies above 1,000
+    sky.planes[0] = {0.0f, 0.0f, 1.0f, -1000.0f};
+    sky.count = 1;
+    grid.DrawDistantSprites(camera, sky);
+    EXPECT_EQ(builder.resources.draws.size(), drawn);
+}
+
+TEST(WorldLandscapeSprites, withoutADeviceThatDrawsThemThereIsNoPainter)
+{
+    SpriteBuilder none;
+    none.withDevice = false;
+    EXPECT_EQ(WorldLandscape(none).GetSpritePainter(), nullptr);
+    SpriteBuilder low;
+    low.resources.hardwareClass = 2;
+    EXPECT_EQ(WorldLandscape(low).GetSpritePainter(), nullptr);
+    SpriteBuilder noMaterial;
+    noMaterial.resources.missing = DistantSpriteResources::kQuadMaterial;
+    EXPECT_EQ(WorldLandscape(noMaterial).GetSpritePainter(), nullptr);
+    EXPECT_EQ(noMaterial.resources.live, 0) << "what Init loaded was released";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "../../render/landscape/LandscapeTestSupport.h"
 #include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/reziruza/worldrender/WorldLandscapeGrid.h"
 
 namespace {
@@ -160,6 +161,52 @@ TEST_F(SceneLandscapeBuilderTest, distantSectorsBuildChunkMeshesAndWaterAndLeave
     }
     EXPECT_EQ(builder.DistantSectorCount(), 0u);
     EXPECT_EQ(scene.ObjectCount(), before);
+}
+
+bool SpriteTypes(DistantLandscapeChunk&, SectorSpriteData& out)
+{
+    out.first.id = 0x05000010;
+    out.types[7] = DistantSpriteType{1, 0, 2.0f, 3.0f};
+    return true;
+}
+
+DistantLandscapeChunk* ChunksWithSprites(std::int32_t region, std::uint32_t sx, std::uint32_t sy)
+{
+    DistantLandscapeChunk* chunk = TestChunks(region, sx, sy);
+    ChunkSpriteRecord sprite;
+    sprite.position = Vec3(10.0f, 20.0f, 0.0f);
+    sprite.shortValue = 7;
+    if (sx != 4) chunk->sprites.push_back(sprite);
+    return chunk;
+}
+
+TEST_F(SceneLandscapeBuilderTest, theDistantWaterMirrorsAndTheSectorsHandTheirSpritesToTheLandscape)
+{
+    Scene& scene = *TestScene();
+    SceneLandscapeBuilder builder([] { return TestScene(); }, &TestClock, &ChunksWithSprites);
+    builder.SetSpriteDataSource(&SpriteTypes);
+    WorldLandscape landscape(builder);
+    landscape.SetCentre(NearAt(10, 10), 1, 1);
+    // The three water levels of column x 3 are level mirrors at their height.
+    scene.RefreshLists();
+    std::size_t mirrors = 0;
+    for (SceneObject* object : scene.allObjects) {
+        Vec3 normal;
+        float distance = 0.0f;
+        if (object == nullptr || !object->GetReflectionPlane(normal, distance)) continue;
+        ++mirrors;
+        EXPECT_FLOAT_EQ(normal.z, 1.0f);
+    }
+    EXPECT_EQ(mirrors, 3u);
+    // Sectors with placements offer them with their placement data; column x 4 has none, and
+    // (2, 2) was never built.
+    const std::vector<ChunkSpriteRecord>* placements = nullptr;
+    const SectorSpriteData* data = nullptr;
+    ASSERT_TRUE(builder.GetSectorSprites(3 << 8 | 3, placements, data));
+    ASSERT_EQ(placements->size(), 1u);
+    EXPECT_EQ(data->types.count(7), 1u);
+    EXPECT_FALSE(builder.GetSectorSprites(3 << 8 | 4, placements, data));
+    EXPECT_FALSE(builder.GetSectorSprites(2 << 8 | 2, placements, data));
 }
 
 } // namespace

@@ -48,6 +48,24 @@ TEST(WorldLandscape, theNearSquareIsBuiltAroundTheCentreWithinTheRegion)
     EXPECT_FLOAT_EQ(height, -20.0f + 15.0f);
 }
 
+TEST(WorldLandscape, theShadowCastersAreTheNearMeshesWithTheirBlocksOffsets)
+{
+    CountingBuilder builder;
+    WorldLandscape landscape(builder);
+    std::vector<SceneObject*> meshes;
+    std::vector<Vec3> offsets;
+    landscape.CollectShadowCasters(meshes, offsets);
+    EXPECT_TRUE(meshes.empty()) << "no centre, no near landscape";
+    landscape.SetCentre(Block(100, 100), 1, 1);
+    landscape.CollectShadowCasters(meshes, offsets);
+    ASSERT_EQ(meshes.size(), 18u); // 9 blocks, two meshes each
+    ASSERT_EQ(offsets.size(), meshes.size());
+    EXPECT_EQ(offsets[0].x, -160.0f);
+    EXPECT_EQ(offsets[1].x, -160.0f);
+    EXPECT_EQ(offsets[17].x, 160.0f);
+    EXPECT_EQ(offsets[17].y, 160.0f);
+}
+
 TEST(WorldLandscape, oneBlockMovesKeepTheDistantSectorsAndATwoBlockJumpDropsThem)
 {
     CountingBuilder builder;

@@ -2,6 +2,7 @@
 // of its environment and draws a code-built flat ground block through the scene renderer
 // (identity transforms: render space is clip space here).
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -10,11 +11,17 @@
 #include "../../render/landscape/LandscapeTestSupport.h"
 #include "core/console/Console.h"
 #include "engine/client/render/GlEngineTestSupport.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/core/VertexBuffer.h"
 #include "engine/client/render/d3d9/D3D9MaterialDevice.h"
+#include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
+#include "engine/client/render/scenerender/SharedRenderTargets.h"
+#include "engine/client/reziruza/worldrender/DeviceSpriteResources.h"
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "platform/d9gl/GlRuntime.h"
@@ -212,6 +219,157 @@ TEST_F(WorldRenderImage, aWorldFrameShowsTheSkyColourAboveAndTheGroundBlockBelow
     renderer->Release();
     SetWorldRenderHost(nullptr);
     host.scene->Release();
+    ShutdownSceneRender();
+    Console::ResetForTesting();
+}
+
+// A water surface of the scene level at height -1, below the camera and ahead of it; of the
+// landscape's own kind, so its reflection takes the device's reflection pass.
+class Pond final : public scenerendertest::TestSceneObject {
+public:
+    Pond()
+    {
+        kind = KindLandscapeOwned;
+        worldBounds = BoundingBox(Vec3{-50.0f, 5.0f, -1.0f}, Vec3{50.0f, 100.0f, -1.0f});
+    }
+    bool GetReflectionPlane(Vec3& normal, float& distance) const override
+    {
+        normal = Vec3{0.0f, 0.0f, 1.0f};
+        distance = 1.0f;
+        return true;
+    }
+};
+
+// The reflection view of a frame with a mirror in view: drawn into the half-screen target with
+// the device's reflection pass (clipped at the mirror) and handed to the post effects, the
+// targets of the main view bound again after it, so the main view still shows the sky and the
+// ground; with static shadows switched off the static shadow maps are released and the shadow
+// colour is white again.
+TEST_F(WorldRenderImage, theReflectionViewDrawsIntoItsOwnTargetAndStaticShadowsOffReleaseTheirMaps)
+{
+    // Real device textures: the extra views draw into them.
+    GetRenderResourceFactories().createTexture = nullptr;
+    const RenderOptionValues saved = RenderOptions();
+    RenderOptions().VideoPostEffects = true;
+    RenderOptions().SurfaceReflections = 2;
+    RenderOptions().LandscapeStaticObjectShadows = 1;
+    ResetVideoPostAvailability();
+    if (!IsVideoPostAvailable() || GetSceneRenderDevice().HardwareClass() <= 2) {
+        RenderOptions() = saved;
+        GTEST_SKIP() << "the OpenGL device offers no post effects here";
+    }
+    ASSERT_TRUE(SceneRender::Startup());
+    IdentityTransforms();
+    ImageHost host;
+    ASSERT_EQ(Scene::Create(host.scene), S_OK);
+    host.scene->AddObject(new FlatBlock(), false);
+    host.scene->AddObject(new Pond(), false);
+    SetWorldRenderHost(&host);
+    auto* renderer = new WorldRenderer();
+    ASSERT_TRUE(renderer->Initialize());
+    SkyEnvironmentInput sky;
+    sky.tint = {0.4f, 0.6f, 1.0f, 1.0f};
+    renderer->SetSkyInput(sky);
+    Position view;
+    view.SetOutside(1, 10, 10, 0);
+    view.SetOffset({0.0f, 0.0f, 10.0f});
+    renderer->UpdateFrame(true, view, false, 0);
+    WorldSceneView sceneView;
+    sceneView.camera = view;
+    SurfacePort* backBuffer = device->GetBoundTarget(0);
+    device->BeginFrame();
+    renderer->PreRender(sceneView, WorldFrameDescription());
+    EXPECT_TRUE(renderer->IsReflectionActive());
+    EXPECT_EQ(renderer->GetReflectionCandidates(), 1u);
+    EXPECT_EQ(renderer->GetReflectionViewsDrawn(), 1u);
+    EXPECT_EQ(renderer->GetReflectionPassViews(), 1u);
+    EXPECT_FALSE(device->IsReflectionPass()) << "the pass ends with the reflection";
+    EXPECT_EQ(device->GetBoundTarget(0), backBuffer);
+    ASSERT_NE(GetFrameReflection(), nullptr);
+    EXPECT_EQ(GetFrameReflection(), GetHalfScreenTarget());
+    EXPECT_FLOAT_EQ(GetFrameReflectionStrength(), 0.4f); // level 2
+    // The mirror matrix puts the camera 10 above the plane at -1 to 12 below it.
+    EXPECT_FLOAT_EQ(renderer->GetReflectionMatrix().m[3][2], -12.0f);
+    renderer->Render(sceneView, WorldFrameDescription());
+    device->EndFrame();
+    EXPECT_TRUE(GetSceneRenderState().reflectionAvailable) << "restored after the main view";
+
+    const std::vector<D3DCOLOR> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), std::size_t{kSize} * kSize);
+    EXPECT_TRUE(Near(pixels[2 * kSize + 2], 0x5782D9)) << std::hex << pixels[2 * kSize + 2];
+    EXPECT_TRUE(Near(pixels[(kSize - 8) * kSize + kSize / 2], 0x408020))
+        << std::hex << pixels[(kSize - 8) * kSize + kSize / 2];
+
+    // Static shadows on: the maps are made; off: they go, once.
+    EXPECT_NE(GetStaticShadowMap(), nullptr);
+    device->SetShadowTint(0.5f, 0.5f, 0.5f, 1.0f);
+    RenderOptions().LandscapeStaticObjectShadows = 0;
+    device->BeginFrame();
+    renderer->PreRender(sceneView, WorldFrameDescription());
+    renderer->PreRender(sceneView, WorldFrameDescription());
+    device->EndFrame();
+    EXPECT_EQ(GetStaticShadowMap(), nullptr);
+    EXPECT_EQ(renderer->GetShadowMapReleases(), 1u);
+    EXPECT_FLOAT_EQ(device->SceneParameters().shadowTint[0], 1.0f);
+    EXPECT_FLOAT_EQ(device->SceneParameters().shadowTintComplement[0], 0.0f);
+
+    renderer->Shutdown();
+    renderer->Release();
+    SetWorldRenderHost(nullptr);
+    host.scene->Release();
+    ReleaseSharedRenderTargets();
+    ShutdownSceneRender();
+    RenderOptions() = saved;
+    ResetVideoPostAvailability();
+    Console::ResetForTesting();
+}
+
+// The distant sprite painter's device side on the OpenGL device: its constants reach the
+// device's distant sprite configuration, its quads and points reach the device, placed at the
+// painter's offset from the render origin; a batch without a material draws nothing.
+TEST_F(WorldRenderImage, theSpritePaintersDeviceSideDrawsItsBatchesAtTheirOffset)
+{
+    ASSERT_TRUE(SceneRender::Startup());
+    DeviceSpriteResources resources;
+    EXPECT_EQ(resources.GetHardwareClass(), GetSceneRenderDevice().HardwareClass());
+    EXPECT_FLOAT_EQ(resources.GetScreenHeight(), static_cast<float>(kSize));
+    std::unique_ptr<VertexBuffer> quads(resources.CreateVertexBuffer());
+    std::unique_ptr<VertexBuffer> points(resources.CreateVertexBuffer());
+    std::unique_ptr<IndexBuffer> indices(resources.CreateIndexBuffer());
+    ASSERT_TRUE(quads->Init(8, DistantSpritePainter::kQuadFormat, VertexBuffer::kDynamic));
+    ASSERT_TRUE(points->Init(2, DistantSpritePainter::kPointFormat, VertexBuffer::kDynamic | VertexBuffer::kPoints));
+    ASSERT_TRUE(indices->Init(12, VertexBuffer::kDynamic));
+    void* data = nullptr;
+    ASSERT_GE(indices->Lock(0, 0, kLockWrite, data), 0);
+    const std::uint16_t quad[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    std::memcpy(data, quad, sizeof quad);
+    indices->Unlock();
+    // An instance without a material yet: drawn once as it is.
+    // The painter holds its materials as database objects.
+    void* material = static_cast<DBObject*>(new MaterialInstance());
+    resources.SetWorldOffset({-160.0f, 320.0f, 5.0f});
+    EXPECT_FLOAT_EQ(device->Transforms().World()[12], -160.0f);
+    EXPECT_FLOAT_EQ(device->Transforms().World()[13], 5.0f); // device axes: z up second
+    EXPECT_FLOAT_EQ(device->Transforms().World()[14], 320.0f);
+    resources.SetSpriteConstants(600.0f, 1.5f, 0.25f, 0.5f);
+    const float* config = device->ConstantSlot("c_DistantSpriteConfig");
+    ASSERT_NE(config, nullptr);
+    EXPECT_FLOAT_EQ(config[0], 600.0f);
+    EXPECT_FLOAT_EQ(config[1], 1.5f);
+    EXPECT_FLOAT_EQ(config[2], 0.25f);
+    EXPECT_FLOAT_EQ(config[3], 0.5f);
+    const std::uint64_t before = platform::d9gl::GetGlDeviceStats(device->GetDevice())->draws;
+    device->BeginFrame();
+    resources.DrawQuads(*quads, *indices, 2, material);
+    resources.DrawQuads(*quads, *indices, 2, nullptr);
+    resources.DrawPoints(*points, 2, material);
+    device->EndFrame();
+    EXPECT_EQ(platform::d9gl::GetGlDeviceStats(device->GetDevice())->draws - before, 2u);
+    EXPECT_EQ(resources.GetDrawCount(), 2u);
+    resources.ReleaseMaterial(material);
+    quads.reset();
+    points.reset();
+    indices.reset();
     ShutdownSceneRender();
     Console::ResetForTesting();
 }

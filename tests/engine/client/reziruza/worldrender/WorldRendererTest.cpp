@@ -64,6 +64,11 @@ public:
         out = it->second;
         return true;
     }
+    bool IsBelowCellWater(const Position&, bool& below) override
+    {
+        below = belowCellWater;
+        return cellHasWater;
+    }
     void SetWorldFloatProperty(std::uint32_t id, float value) override { floats[id] = value; }
     void SetWorldDataIDProperty(std::uint32_t id, DID value) override { ids[id] = value; }
 
@@ -78,6 +83,7 @@ public:
     std::vector<CLSID> registered;
     std::string ticks;
     std::uint32_t players = 0;
+    bool cellHasWater = false, belowCellWater = false;
 };
 
 class Receiver final : public PickResultReceiver {
@@ -226,6 +232,28 @@ TEST_F(WorldRendererTest, theEffectReferenceFollowsTheViewBeyond1600UnitsOrIntoA
     EXPECT_TRUE(renderer->GetEffectReference() == Outside(10.0f, 10.0f, 11, 10));
     EXPECT_TRUE(renderer->IsLandscapeVisible());
     EXPECT_TRUE(renderer->IsSkyVisible());
+}
+
+TEST_F(WorldRendererTest, theCellWaterTestPutsTheCameraUnderWaterWithoutTheLandscape)
+{
+    host.cells[0x100] = {{}, false}; // an indoor cell that sees nothing outside
+    Position inside = Outside();
+    inside.cell = 0x100;
+    renderer->UpdateFrame(false, inside, false, 0);
+    EXPECT_FALSE(renderer->IsUnderwater());
+    host.belowCellWater = true; // below, but the cell has no water: no answer
+    renderer->UpdateFrame(false, inside, false, 0);
+    EXPECT_FALSE(renderer->IsUnderwater());
+    host.cellHasWater = true;
+    renderer->UpdateFrame(false, inside, false, 0);
+    EXPECT_TRUE(renderer->IsUnderwater());
+    EXPECT_TRUE(renderer->IsCameraUnderwater());
+    EXPECT_FALSE(renderer->IsLandscapeVisible()) << "the cell water needs no landscape";
+    host.belowCellWater = false;
+    renderer->UpdateFrame(false, inside, false, 0);
+    EXPECT_FALSE(renderer->IsUnderwater());
+    renderer->UpdateFrame(false, Position(), false, 0);
+    EXPECT_FALSE(renderer->IsUnderwater()) << "an invalid view is never under water";
 }
 
 Position Inside(std::uint16_t cell)

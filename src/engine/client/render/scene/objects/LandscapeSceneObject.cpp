@@ -164,6 +164,15 @@ const BoundingBox& LandscapeSceneObject::GetLocalBounds() const
     return block != nullptr ? block->Bounds() : SceneObject::GetLocalBounds();
 }
 
+bool LandscapeSceneObject::GetReflectionPlane(Vec3& normal, float& distance) const
+{
+    if (block == nullptr || !block->GetReflectionPlane(normal, distance)) return false;
+    // The block is only moved into render space, never turned: the plane keeps its normal.
+    const Vec3 t{drawMatrix.m[3][0], drawMatrix.m[3][1], drawMatrix.m[3][2]};
+    distance -= normal.Dot(t);
+    return true;
+}
+
 void LandscapeSceneObject::DrawSilhouette(const Vec3& viewPoint)
 {
     SceneMeshPort* geometry = block != nullptr ? block->Geometry() : nullptr;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/geometry/Matrix4.h"
-#include "engine/client/render/scene/objects/SceneObjectOwners.h"
 
 // A record placed on a block: its measure (the value the placement window and the level
 // choice read), where it stands, its size and centring offset and two bytes of its source.
@@ -82,6 +82,8 @@ public:
     void DrawSilhouette(const Vec3& viewPoint) override;
     void DrawDebug() override;
     bool CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour) override;
+    bool GetReflectionPlane(Vec3& normal, float& distance) const override;
+    bool IsCeilingSurface() const override { return block != nullptr && block->IsCeilingSurface(); }
 
     // The level and draw mode of a block's placed records from the largest of their sizes;
     // only blocks whose owner's creation type classifies as 1 choose (others: level 0, mode 1).

@@ -349,6 +349,14 @@ public:
     virtual bool Prepare() { return true; }
     virtual void Draw(std::uint32_t lightingCode, std::uint32_t pass) { (void)lightingCode, (void)pass; }
     virtual bool DrawOccluder() { return true; }
+    // Whether the block stands for its second surface set (the ceiling).
+    virtual bool IsCeilingSurface() const { return false; }
+    // The block's water surface as a mirror (block frame; false: none).
+    virtual bool GetReflectionPlane(Vec3& normal, float& distance) const
+    {
+        (void)normal, (void)distance;
+        return false;
+    }
 };
 
 // A projected decal volume.
