@@ -3,21 +3,59 @@
 #include <bit>
 #include <cstring>
 
-std::uint32_t WordSumChecksum(const void* bytes, std::uint32_t length)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+#if defined(__SSE2__)
+// Sixteen bytes a step, never reordered. The big-endian word sum modulo 2^32 is
+// (sum of every word's byte 0) << 24 + (byte 1s) << 16 + (byte 2s) << 8 + (byte 3s), so it is
+// enough to sum each byte position. Masking the little-endian words with 0x00FF00FF puts
+// bytes 0 and 2 in the two 16-bit halves of a 32-bit lane, and shifting each 16-bit half
+// right by 8 puts bytes 1 and 3 there. A half holds 257 bytes of 0xFF: two blocks are added
+// per step, and the halves are folded into 32-bit sums every 128 steps.
+std::uint32_t SumWholeBlocks(const std::uint8_t* p, std::uint32_t blocks)
 {
-    if (bytes == nullptr) return 0;
-    const auto* p = static_cast<const std::uint8_t*>(bytes);
-    std::uint32_t sum = length << 16;
-    std::uint32_t i = 0;
-    // Words are big-endian whatever the machine. Sixteen bytes a step as two byte-swapped 64-bit
-    // words whose halves go to two 64-bit sums: the sum is taken modulo 2^32 in the end, so
-    // adding the halves in wider registers gives the same result with half the dependent adds.
-    // (The plain four-byte loop is only vectorised at -O3; the program is built at -O2.)
+    const __m128i mask = _mm_set1_epi32(0x00FF00FF);
+    const auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    __m128i total = _mm_setzero_si128();
+    while (blocks != 0) {
+        std::uint32_t pairs = blocks / 2 < 128 ? blocks / 2 : 128;
+        blocks -= 2 * pairs;
+        __m128i even = _mm_setzero_si128(), odd = _mm_setzero_si128();
+        for (; pairs != 0; --pairs, p += 32) {
+            const __m128i a = load(p), b = load(p + 16);
+            even = _mm_add_epi32(even, _mm_add_epi32(_mm_and_si128(a, mask), _mm_and_si128(b, mask)));
+            odd = _mm_add_epi32(odd, _mm_add_epi32(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8)));
+        }
+        if (blocks == 1) {
+            const __m128i a = load(p);
+            even = _mm_add_epi32(even, _mm_and_si128(a, mask));
+            odd = _mm_add_epi32(odd, _mm_srli_epi16(a, 8));
+            blocks = 0;
+        }
+        // Per lane: byte 0s << 24, byte 2s << 8, byte 1s << 16 and byte 3s, modulo 2^32.
+        total =
+            _mm_add_epi32(total, _mm_add_epi32(_mm_slli_epi32(even, 24), _mm_slli_epi32(_mm_srli_epi32(even, 16), 8)));
+        total = _mm_add_epi32(total, _mm_add_epi32(_mm_slli_epi32(odd, 16), _mm_srli_epi32(odd, 16)));
+    }
+    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, _MM_SHUFFLE(1, 0, 3, 2)));
+    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(total));
+}
+#else
+// Sixteen bytes a step as two byte-swapped 64-bit words whose halves go to two 64-bit sums:
+// the sum is taken modulo 2^32 in the end, so adding the halves in wider registers gives the
+// same result with half the dependent adds.
+std::uint32_t SumWholeBlocks(const std::uint8_t* p, std::uint32_t blocks)
+{
     std::uint64_t even = 0, odd = 0;
-    for (; length - i >= 16; i += 16) {
+    for (; blocks != 0; --blocks, p += 16) {
         std::uint64_t a, b;
-        std::memcpy(&a, p + i, 8);
-        std::memcpy(&b, p + i + 8, 8);
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + 8, 8);
         if constexpr (std::endian::native == std::endian::little) {
             a = __builtin_bswap64(a);
             b = __builtin_bswap64(b);
@@ -25,7 +63,20 @@ std::uint32_t WordSumChecksum(const void* bytes, std::uint32_t length)
         even += (a >> 32) + (a & 0xFFFFFFFFu);
         odd += (b >> 32) + (b & 0xFFFFFFFFu);
     }
-    sum += static_cast<std::uint32_t>(even + odd);
+    return static_cast<std::uint32_t>(even + odd);
+}
+#endif
+
+} // namespace
+
+std::uint32_t WordSumChecksum(const void* bytes, std::uint32_t length)
+{
+    if (bytes == nullptr) return 0;
+    const auto* p = static_cast<const std::uint8_t*>(bytes);
+    // Words are big-endian whatever the machine.
+    std::uint32_t sum = length << 16;
+    if (length >= 16) sum += SumWholeBlocks(p, length / 16);
+    std::uint32_t i = length & ~15u;
     for (; length - i >= 4; i += 4) {
         std::uint32_t word;
         std::memcpy(&word, p + i, 4);

@@ -1,5 +1,7 @@
 #include "core/serialize/Archive.h"
 
+#include <utility>
+
 #include "core/serialize/ArchiveContext.h"
 #include "core/serialize/VarUInt.h"
 #include "core/serialize/VersionList.h"
@@ -70,6 +72,18 @@ bool Archive::InitForRead(ArchiveInitializer& initializer, const BufferSlice& sl
 {
     ReleaseAttachedObjects();
     m_window = slice;
+    return BeginReading(initializer);
+}
+
+bool Archive::InitForRead(BufferSlice&& slice)
+{
+    ReleaseAttachedObjects();
+    m_window = std::move(slice);
+    return BeginReading(DefaultArchiveInitializer::Instance());
+}
+
+bool Archive::BeginReading(ArchiveInitializer& initializer)
+{
     m_flags &= ~(kFlagWriting | kFlagError);
     m_cursor = 0;
     m_error = S_OK;

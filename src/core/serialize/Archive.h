@@ -111,6 +111,9 @@ public:
         return InitForWrite(DefaultArchiveInitializer::Instance(), slice);
     }
     bool InitForRead(const BufferSlice& slice) { return InitForRead(DefaultArchiveInitializer::Instance(), slice); }
+    // As InitForRead(slice) for a slice made only to be read: the window takes it over
+    // instead of sharing it, which spares a count up and down on the shared block.
+    bool InitForRead(BufferSlice&& slice);
 
     // --- Cursor and bytes ---------------------------------------------------------------
 
@@ -151,6 +154,10 @@ public:
     BufferSlice GetWrittenSlice() const;
     BufferSlice GetRemainingSlice() const;
     BufferSlice GetBufferSlice() const { return m_window; }
+    // The window's first byte and a view of part of it, without a copy of the whole window
+    // (each copy counts the shared block up and down).
+    std::uint8_t* GetWindowData() const noexcept { return m_window.GetData(); }
+    BufferSlice SubWindow(std::uint32_t start, std::uint32_t length) { return m_window.SubSlice(start, length); }
     void SetWindow(const BufferSlice& slice, std::uint32_t cursor);
 
     // --- Errors and modes ---------------------------------------------------------------
@@ -223,6 +230,8 @@ protected:
 
 private:
     std::uint8_t* GetBytesAtSlow(std::uint32_t position, std::uint32_t n);
+    // The part of InitForRead after the window is set.
+    bool BeginReading(ArchiveInitializer& initializer);
     void ReleaseAttachedObjects() noexcept;
 
     struct Attached {

@@ -212,8 +212,7 @@ bool BlobFragment::ReadFrom(Archive& archive, Clock* clock, bool borrowData)
     const std::uint8_t* data = archive.GetBytes(dataSize);
     if (data == nullptr) return false;
     if (borrowData) {
-        BufferSlice window = archive.GetBufferSlice();
-        m_data = window.SubSlice(at, dataSize);
+        m_data = archive.SubWindow(at, dataSize);
         m_borrowed = true;
     } else {
         // The receive buffer is reused for the next datagram: keep a copy.

@@ -152,7 +152,7 @@ bool OptionalHeader::DecodePayload(Archive& archive)
         return false;
     }
     const std::uint32_t length = archive.GetCursor() - start;
-    const std::uint8_t* base = archive.GetBufferSlice().GetData();
+    const std::uint8_t* base = archive.GetWindowData();
     if (!SetPayload(base == nullptr ? nullptr : base + start, length)) {
         archive.SetError(E_FAIL);
         return false;

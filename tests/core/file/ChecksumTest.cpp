@@ -33,6 +33,19 @@ TEST(Checksum, wordSumShouldAddLengthWordsAndTheHighBytesOfTheRest)
     EXPECT_EQ(WordSumChecksum(nullptr, 5), 0u);
 }
 
+// The plain word-by-word sum the faster loops must match.
+std::uint32_t WordByWordSum(const std::uint8_t* p, std::uint32_t length)
+{
+    std::uint32_t sum = length << 16;
+    std::uint32_t i = 0;
+    for (; i + 4 <= length; i += 4)
+        sum +=
+            (std::uint32_t{p[i]} << 24) | (std::uint32_t{p[i + 1]} << 16) | (std::uint32_t{p[i + 2]} << 8) | p[i + 3];
+    for (std::uint32_t shift = 24; i < length; ++i, shift -= 8)
+        sum += std::uint32_t{p[i]} << shift;
+    return sum;
+}
+
 // Longer buffers go sixteen bytes a step: every length and starting offset up to a few steps
 // must give the word-by-word sum, including sums that wrap many times.
 TEST(Checksum, wordSumOfLongBuffersShouldMatchTheWordByWordSum)
@@ -40,20 +53,27 @@ TEST(Checksum, wordSumOfLongBuffersShouldMatchTheWordByWordSum)
     std::vector<std::uint8_t> bytes(100);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(0xF7 - i * 13);
-    const auto reference = [](const std::uint8_t* p, std::uint32_t length) {
-        std::uint32_t sum = length << 16;
-        std::uint32_t i = 0;
-        for (; i + 4 <= length; i += 4)
-            sum += (std::uint32_t{p[i]} << 24) | (std::uint32_t{p[i + 1]} << 16) | (std::uint32_t{p[i + 2]} << 8) |
-                   p[i + 3];
-        for (std::uint32_t shift = 24; i < length; ++i, shift -= 8)
-            sum += std::uint32_t{p[i]} << shift;
-        return sum;
-    };
     for (std::uint32_t offset = 0; offset < 4; ++offset)
         for (std::uint32_t length = 0; length + offset <= bytes.size(); ++length)
-            ASSERT_EQ(WordSumChecksum(bytes.data() + offset, length), reference(bytes.data() + offset, length))
+            ASSERT_EQ(WordSumChecksum(bytes.data() + offset, length), WordByWordSum(bytes.data() + offset, length))
                 << "offset " << offset << " length " << length;
+}
+
+// Partial sums are kept per byte position in narrow lanes and emptied every 4 KiB: buffers of
+// all 0xFF bytes (the largest partial sums) around and past those points, and a datagram-sized
+// buffer of mixed bytes, must still match.
+TEST(Checksum, wordSumOfBuffersPastTheLaneLimitShouldMatchTheWordByWordSum)
+{
+    std::vector<std::uint8_t> full(70000, 0xFF);
+    for (std::uint32_t length : {4095u, 4096u, 4097u, 4112u, 8191u, 8192u, 8209u, 65536u, 69997u})
+        for (std::uint32_t offset = 0; offset < 3; ++offset)
+            ASSERT_EQ(WordSumChecksum(full.data() + offset, length), WordByWordSum(full.data() + offset, length))
+                << "offset " << offset << " length " << length;
+    std::vector<std::uint8_t> mixed(65404);
+    for (std::size_t i = 0; i < mixed.size(); ++i)
+        mixed[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    EXPECT_EQ(WordSumChecksum(mixed.data(), static_cast<std::uint32_t>(mixed.size())),
+              WordByWordSum(mixed.data(), static_cast<std::uint32_t>(mixed.size())));
 }
 
 TEST(Checksum, runningChecksumShouldFollowTheRegisterIn16Bits)

@@ -1,6 +1,7 @@
 #include "engine/shared/region/LandBlockMesh.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -52,11 +53,17 @@ void SetTerrainTreeBuilder(TerrainTreeBuilder* builder)
 
 // Both fills read the grids directly, a block at a time: the per-vertex accessors cost a call
 // (and the height table's guard) each, most of the time of making a block resident. A grid of
-// another shape still goes through them, with their clamping.
+// another shape still goes through them, with their clamping. Both write through a local
+// pointer rather than appending: an append reloads the vector's end after every store, since
+// a store of a field may alias it.
 void FillSurfaceVertices(std::uint32_t surface, const LandBlockData& data, SurfaceMesh& mesh)
 {
     mesh.vertices.resize(kHeightGridSize);
     Vec3* const out = mesh.vertices.data();
+    // The grid's x and y positions, taken from a table instead of converted for every vertex.
+    float step[kHeightGridWidth];
+    for (std::uint32_t i = 0; i < kHeightGridWidth; ++i)
+        step[i] = static_cast<float>(i) * 5.0f;
     const HeightGrid& grid = surface == LandBlockData::kSecondary ? data.secondaryHeights : data.primaryHeights;
     if (grid.width == kHeightGridWidth && grid.samples.size() >= kHeightGridSize) {
         const float* const heights = HeightSampleTable();
@@ -64,41 +71,73 @@ void FillSurfaceVertices(std::uint32_t surface, const LandBlockData& data, Surfa
         // Samples run by x first: the sample of (x, y) is at x * width + y.
         for (std::uint32_t y = 0; y < kHeightGridWidth; ++y)
             for (std::uint32_t x = 0; x < kHeightGridWidth; ++x)
-                out[VertexNumber(x, y)] = Vec3(static_cast<float>(x) * 5.0f, static_cast<float>(y) * 5.0f,
-                                               heights[samples[x * kHeightGridWidth + y]]);
+                out[VertexNumber(x, y)] = Vec3(step[x], step[y], heights[samples[x * kHeightGridWidth + y]]);
         return;
     }
     for (std::uint32_t y = 0; y < kHeightGridWidth; ++y)
         for (std::uint32_t x = 0; x < kHeightGridWidth; ++x)
-            out[VertexNumber(x, y)] =
-                Vec3(static_cast<float>(x) * 5.0f, static_cast<float>(y) * 5.0f,
-                     data.GetHeight(surface, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
+            out[VertexNumber(x, y)] = Vec3(
+                step[x], step[y], data.GetHeight(surface, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
 }
+
+// A cell's two triangles are six vertex numbers: its low corner a plus fixed offsets (the
+// corners b = a + 1, c = a + W, d = a + W + 1), one set per surface and diagonal. Packed in
+// the order they lie in memory, the six numbers are one 64-bit and one 32-bit add of a to
+// every 16-bit lane (no lane carries: numbers stay below 1,089), stored in two writes.
+namespace landblock_mesh_detail {
+
+struct CellPattern {
+    std::uint64_t first;
+    std::uint32_t last;
+};
+
+constexpr std::uint64_t PackFour(std::uint16_t n0, std::uint16_t n1, std::uint16_t n2, std::uint16_t n3)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return std::uint64_t{n0} | std::uint64_t{n1} << 16 | std::uint64_t{n2} << 32 | std::uint64_t{n3} << 48;
+    else
+        return std::uint64_t{n0} << 48 | std::uint64_t{n1} << 32 | std::uint64_t{n2} << 16 | std::uint64_t{n3};
+}
+
+constexpr std::uint32_t PackTwo(std::uint16_t n0, std::uint16_t n1)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return std::uint32_t{n0} | std::uint32_t{n1} << 16;
+    else
+        return std::uint32_t{n0} << 16 | std::uint32_t{n1};
+}
+
+constexpr std::uint16_t kCornerB = 1, kCornerC = kHeightGridWidth, kCornerD = kHeightGridWidth + 1;
+// [surface][diagonal]: primary c a d, d a b (diagonal) or c a b, b d c; the secondary surface
+// d a c, b a d or b a c, c d b.
+constexpr CellPattern kCellPatterns[2][2] = {
+    {{PackFour(kCornerC, 0, kCornerB, kCornerB), PackTwo(kCornerD, kCornerC)},
+     {PackFour(kCornerC, 0, kCornerD, kCornerD), PackTwo(0, kCornerB)}},
+    {{PackFour(kCornerB, 0, kCornerC, kCornerC), PackTwo(kCornerD, kCornerB)},
+     {PackFour(kCornerD, 0, kCornerC, kCornerB), PackTwo(0, kCornerD)}},
+};
+
+} // namespace landblock_mesh_detail
 
 void FillSurfaceTriangles(std::uint32_t surface, const LandBlockData& data, SurfaceMesh& mesh)
 {
     const bool secondary = surface == LandBlockData::kSecondary;
     mesh.triangles.resize(2 * kCellAttributeCount);
     static_assert(sizeof(SurfaceTriangle) == 3 * sizeof(std::uint16_t), "triangles are stored back to back");
-    SurfaceTriangle* const out = mesh.triangles.data();
+    auto* out = reinterpret_cast<unsigned char*>(mesh.triangles.data());
+    const CellPattern* const patterns = kCellPatterns[secondary ? 1 : 0];
     const std::uint8_t* const flags = data.vertexFlags.size() >= kHeightGridSize ? data.vertexFlags.data() : nullptr;
     const std::uint8_t diagonalBit = secondary ? 0x01 : 0x80;
     for (std::uint32_t y = 0; y < kCellGridWidth; ++y) {
-        for (std::uint32_t x = 0; x < kCellGridWidth; ++x) {
-            const std::uint16_t a = VertexNumber(x, y), b = VertexNumber(x + 1, y), c = VertexNumber(x, y + 1),
-                                d = VertexNumber(x + 1, y + 1);
+        for (std::uint32_t x = 0; x < kCellGridWidth; ++x, out += 2 * sizeof(SurfaceTriangle)) {
             const bool diagonal = flags != nullptr ? (flags[x * kHeightGridWidth + y] & diagonalBit) != 0
                                                    : data.GetCellDiagonal(x, y, secondary);
-            // The cell's two triangles as six numbers, stored in one go.
-            std::uint16_t pair[6];
-            if (!secondary) {
-                const std::uint16_t p[6] = {c, a, d, d, a, b}, q[6] = {c, a, b, b, d, c};
-                std::memcpy(pair, diagonal ? p : q, sizeof pair);
-            } else {
-                const std::uint16_t p[6] = {d, a, c, b, a, d}, q[6] = {b, a, c, c, d, b};
-                std::memcpy(pair, diagonal ? p : q, sizeof pair);
-            }
-            std::memcpy(static_cast<void*>(out + 2 * (y * kCellGridWidth + x)), pair, sizeof pair);
+            const CellPattern& pattern = patterns[diagonal ? 1 : 0];
+            const std::uint16_t a = VertexNumber(x, y);
+            const std::uint64_t first = pattern.first + a * 0x0001000100010001ull;
+            const std::uint32_t last = pattern.last + a * 0x00010001u;
+            std::memcpy(out, &first, sizeof first);
+            std::memcpy(out + sizeof first, &last, sizeof last);
         }
     }
 }
@@ -121,8 +160,6 @@ HRESULT BuildSurfaceMesh(LandBlockData& data, std::uint32_t surface, bool allowT
 {
     out.reset(new (std::nothrow) SurfaceMesh());
     if (out == nullptr) return E_OUTOFMEMORY;
-    out->vertices.reserve(kHeightGridSize);
-    out->triangles.reserve(2 * kCellAttributeCount);
     data.PrepareDerivedData();
     FillSurfaceVertices(surface, data, *out);
     FillSurfaceTriangles(surface, data, *out);

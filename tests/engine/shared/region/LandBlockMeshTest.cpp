@@ -34,6 +34,43 @@ LandBlockData* FlatBlock(std::uint8_t diagonalFlags)
     return block;
 }
 
+// Every cell of both surfaces, with the two diagonal bits mixed across the block, against the
+// corner rule written out (the fill packs a cell's six numbers into two stores).
+TEST(LandBlockMesh, everyCellOfBothSurfacesFollowsItsDiagonal)
+{
+    LandBlockData* block = FlatBlock(0x00);
+    for (std::uint32_t i = 0; i < kHeightGridSize; ++i)
+        block->vertexFlags[i] =
+            static_cast<std::uint8_t>(((i * 7) % 3 == 0 ? 0x80 : 0) | ((i * 5) % 4 == 1 ? 0x01 : 0));
+    block->hasSecondarySurface = true;
+    block->secondaryHeights.samples.assign(kHeightGridSize, 0);
+    LandBlockMesh mesh(block);
+    ASSERT_EQ(mesh.LoadMesh(false, false), S_OK);
+    ASSERT_NE(mesh.GetSecondaryMesh(), nullptr);
+    for (std::uint32_t y = 0; y < 33; ++y)
+        for (std::uint32_t x = 0; x < 33; ++x) {
+            const Vec3& v = mesh.primary->vertices[y * 33 + x];
+            ASSERT_TRUE(v.x == 5.0f * static_cast<float>(x) && v.y == 5.0f * static_cast<float>(y) &&
+                        v.z == HeightOfSample(static_cast<std::uint16_t>((x * 33 + y) * 10)))
+                << x << "," << y;
+        }
+    for (std::uint32_t y = 0; y < 32; ++y)
+        for (std::uint32_t x = 0; x < 32; ++x) {
+            const std::uint16_t a = static_cast<std::uint16_t>(y * 33 + x), b = a + 1, c = a + 33, d = a + 34;
+            const std::uint8_t flags = block->vertexFlags[x * 33 + y];
+            const std::uint32_t at = 2 * (y * 32 + x);
+            const bool primaryDiagonal = (flags & 0x80) != 0, secondaryDiagonal = (flags & 0x01) != 0;
+            const SurfaceTriangle p0 = primaryDiagonal ? SurfaceTriangle{{c, a, d}} : SurfaceTriangle{{c, a, b}};
+            const SurfaceTriangle p1 = primaryDiagonal ? SurfaceTriangle{{d, a, b}} : SurfaceTriangle{{b, d, c}};
+            const SurfaceTriangle s0 = secondaryDiagonal ? SurfaceTriangle{{d, a, c}} : SurfaceTriangle{{b, a, c}};
+            const SurfaceTriangle s1 = secondaryDiagonal ? SurfaceTriangle{{b, a, d}} : SurfaceTriangle{{c, d, b}};
+            ASSERT_TRUE(mesh.primary->triangles[at] == p0 && mesh.primary->triangles[at + 1] == p1 &&
+                        mesh.secondary->triangles[at] == s0 && mesh.secondary->triangles[at + 1] == s1)
+                << "cell " << x << "," << y;
+        }
+    block->Release();
+}
+
 TEST(LandBlockMesh, numbersVerticesAndWindsTrianglesByTheDiagonal)
 {
     LandBlockData* block = FlatBlock(0x00);

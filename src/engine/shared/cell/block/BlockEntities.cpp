@@ -248,9 +248,12 @@ void BlockEntities::PlaceTerrainScenes()
     const float step = 10.0f - 0.0002f;
     const std::uint32_t keyA = GetVariationKey();
     std::uint32_t counter = 0;
+    // Most vertices have no scene. The list is read through a local pointer, taken again after
+    // each placement, so the empty ones do not reload it through the block's data every time.
+    const DID* scenes = landBlockData->scenes.data();
     for (std::uint32_t row = 0; row < 17; ++row) {
         for (std::uint32_t column = 0; column < 17; ++column) {
-            const DID scene = landBlockData->scenes[17 * row + column];
+            const DID scene = scenes[17 * row + column];
             if (scene == InvalidDID) continue;
             Position where;
             where.CopyLocation(location);
@@ -258,6 +261,7 @@ void BlockEntities::PlaceTerrainScenes()
                                       PrimaryHeightAt(2 * row, 2 * column));
             PlaceScene(keyA, kVertexKeyBase + 17 * row + column, scene, where, Vec3(1.0f, 1.0f, 1.0f), counter,
                        kTerrainSceneSalt, false, 0, false, false, 0);
+            scenes = landBlockData->scenes.data();
         }
     }
 }

@@ -584,7 +584,6 @@ std::uint32_t BlockResidencyManager::GetOrMakeResident(const CellLocation& where
     for (auto it = m_listeners.rbegin(); it != m_listeners.rend(); ++it)
         (*it)->OnResident(where, record);
     std::vector<WorldEntity*> fresh;
-    fresh.reserve(1024);
     GetBlockContentsService().ListNewEntities(where, fresh);
     for (auto it = fresh.rbegin(); it != fresh.rend(); ++it)
         RunStateComponentEntries(*it);
