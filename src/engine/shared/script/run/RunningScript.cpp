@@ -305,11 +305,6 @@ void RunningScript::StopAllInstances(std::uint32_t reason)
         first->AddRef();
         std::int32_t ignored = 0;
         first->Stop(&ignored, reason);
-        const auto it = std::find(m_instances.begin(), m_instances.end(), first);
-        if (it == m_instances.begin()) {
-            m_instances.erase(it);
-            first->Release();
-        }
         first->Release();
     }
     m_flags &= ~kStoppingInstances;
