@@ -17,6 +17,7 @@
 #include "core/stat/StatCrashExit.h"
 #include "core/util/ProcessMode.h"
 #include "engine/shared/entity/access/ScriptKeyHandling.h"
+#include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
 #include "engine/client/datfile/CLCache.h"
@@ -245,6 +246,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // script key, answered from them.
     RegisterScriptTableType();
     SetScriptGraphKeyQuery(&ScriptTableHandlesKey);
+    // The channel sets every entity's script channels are looked up in.
+    RegisterScriptChannelsType();
     // An object's merged table keeps the script records it builds: every start of a script
     // asks for its record, and the tables do not change while they are shared.
     SetScriptRecordCaching(true);

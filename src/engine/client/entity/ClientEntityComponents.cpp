@@ -28,6 +28,7 @@
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/component/ScriptComponent.h"
 
 namespace {
 
@@ -128,6 +129,10 @@ HRESULT CreateTargetMovement(EntityConstructionRequest&, EntityComponent** out)
 {
     return CreateTargetMovementComponent(out);
 }
+HRESULT CreateScriptComponent(EntityConstructionRequest&, EntityComponent** out)
+{
+    return ScriptComponent::CreateInstance(out);
+}
 HRESULT CreatePrediction(EntityConstructionRequest&, EntityComponent** out)
 {
     return CreateMovePredictionComponent(out);
@@ -155,6 +160,7 @@ CreatorTable OwnCreators()
     table[20] = &CreatePrediction;
     table[33] = &CreateTargetMovement;
     table[18] = &CreateClientGameComponent;
+    table[6] = &CreateScriptComponent;
     return table;
 }
 

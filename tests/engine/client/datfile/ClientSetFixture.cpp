@@ -9,6 +9,7 @@
 #include "net/message/NetMessage.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
+#include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 
 namespace clcachetest {
@@ -83,7 +84,8 @@ bool BuildClientSet(const std::string& directory, const ClientSetLayout& set)
         std::uint32_t number;
     } globals[] = {{"gamelogic", 1}, {"anim", 4}, {"mesh", 2}, {"sound", 7}, {"surface", 9}};
     for (const auto& row : globals)
-        if (!Build(directory, FileName(set, row.kind, ".dat"), 1, row.number, set.index, 0, {}, set.gameVersion))
+        if (!Build(directory, FileName(set, row.kind, ".dat"), 1, row.number, set.index, 0,
+                   row.number == 1 ? set.gameLogicFiles : std::vector<datfiletest::BuildFile>(), set.gameVersion))
             return false;
     if (set.highres && !Build(directory, FileName(set, "highres", ".dat"), 1, 8, set.index, 0, {}, set.gameVersion))
         return false;
@@ -116,8 +118,15 @@ ClientSetLayout ClientStartupLayout()
     ClientSetLayout set;
     set.languages = {kClientDefaultLanguage};
     set.languageNames = {{kClientDefaultLanguage, "English"}};
-    set.masterEntries = {{18, kTextDataMap}};
+    constexpr DID kObjectMap = 0x2800000F;
+    constexpr DID kDefaultChannels = 0x43001001;
+    set.masterEntries = {{18, kTextDataMap}, {kDefaultScriptChannelsSelector, kObjectMap}};
     set.generalFiles.push_back(DIDMapFile(kTextDataMap, {{11, kGrammar}}));
+    // The default script channel set: one exclusive channel for the start-up script (key 5).
+    set.generalFiles.push_back(DIDMapFile(kObjectMap, {{kDefaultScriptChannelsKey, kDefaultChannels}}));
+    DBScriptChannels channels(kDefaultChannels);
+    channels.AddChannel(1).scripts.Insert(5u, DBScriptChannels::ScriptInfo{10, false});
+    set.gameLogicFiles.push_back(FileOf(kDefaultChannels, dbtest::WriteObject(channels)));
     auto* grammar = static_cast<LanguageGrammarObject*>(LanguageGrammarObject::Create());
     grammar->SetDID(kGrammar);
     grammar->defaultRadix = 10;

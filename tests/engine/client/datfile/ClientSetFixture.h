@@ -33,6 +33,7 @@ struct ClientSetLayout {
     bool withEnumerations = true; // the general file carries the maps and enumerations
     bool highres = false;
     std::vector<datfiletest::BuildFile> generalFiles; // extra files of the general kind
+    std::vector<datfiletest::BuildFile> gameLogicFiles; // extra files of client_gamelogic
     std::vector<datfiletest::BuildFile> cellFiles;    // extra files of client_cell_1
     std::vector<datfiletest::BuildFile> localFiles;   // extra files of every language file
     // The names of enumeration 74 (language value -> name); a language file is named after
