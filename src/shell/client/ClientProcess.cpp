@@ -71,6 +71,7 @@
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entitywait/EntityRequestMessage.h"
 #include "engine/shared/gametime/GameTime.h"
+#include "engine/shared/gametime/GameTimeCommands.h"
 #include "engine/shared/gametime/GameTimeDesc.h"
 #include "engine/shared/gametime/Waveform.h"
 #include "engine/shared/interp/ResumeMessage.h"
@@ -223,7 +224,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // The client's logger manager registers its categories and "Logger" when the application
     // starts it.
     RegisterClientLoggerManager(&Console::RegisterCommand, &Console::UnregisterCommand, &Console::Print);
-    RegisterGameTimeConsoleCommands(&Console::RegisterCommand, &Console::Print);
+    CreateGameTimeCommandsService(&Console::RegisterCommand, &Console::UnregisterCommand, &Console::Print);
     RegisterWaveformConsoleText();
     RegisterStringTableTypes();
     RegisterCollisionMeshType();
@@ -476,6 +477,7 @@ void ClientProcessShutdown()
     // theirs at exit.
     PerfCounterRegistry::Reset();
     UnregisterLoggerCommands(&Console::UnregisterCommand);
+    DestroyGameTimeCommandsService();
     UnregisterWorldPropertyCommands(&Console::UnregisterCommand);
     UnregisterIgnorePositionsVariable();
     SetAnimatingPhysicsQuery(nullptr);
