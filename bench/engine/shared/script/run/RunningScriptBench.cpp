@@ -137,7 +137,8 @@ void FindScriptThroughFourIncludes(benchmark::State& state)
         out.InitForWrite();
         set.Serialize(out);
         const BufferSlice written = out.GetWrittenSlice();
-        world.store.Put(base + i, std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength()));
+        world.store.Put(base + i,
+                        std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength()));
     }
     DBScriptChannels* top = GetDBObjectAs<DBScriptChannels>(base);
     std::uint32_t channel = 0;

@@ -203,7 +203,7 @@ const DBScriptChannels::ScriptInfo* DBScriptChannels::FindScript(std::uint32_t s
 }
 
 const DBScriptChannels::ScriptInfo* DBScriptChannels::FindScriptOnPath(std::uint32_t scriptId, std::uint32_t& channel,
-                                                                      Path& path) const
+                                                                       Path& path) const
 {
     if (OnPath(path, this)) return nullptr;
     path.push_back(this);

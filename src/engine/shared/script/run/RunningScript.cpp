@@ -159,15 +159,12 @@ HRESULT RunningScript::Execute()
     // Admission may have stopped this run while it interrupted another.
     if (m_state == kStopping || m_state == kStopped || m_state == kDetached) return S_FALSE;
     switch (admission) {
-    case ScriptChannelManager::kPrevent:
-        m_state = kStopped;
-        return S_FALSE;
+    case ScriptChannelManager::kPrevent: m_state = kStopped; return S_FALSE;
     case ScriptChannelManager::kQueue:
         m_state = kQueued;
         m_owner->OnRunStarted(this);
         return S_OK;
-    case ScriptChannelManager::kAdmit:
-        break;
+    case ScriptChannelManager::kAdmit: break;
     }
     const HRESULT started = StartRoots();
     if (m_owner != nullptr) m_owner->OnRunStarted(this);
@@ -239,9 +236,9 @@ bool RunningScript::Update(double time)
 void RunningScript::UpdateRegistration()
 {
     if ((m_flags & kInUpdate) != 0 || m_owner == nullptr) return;
-    const bool wants = (m_flags & kWaitingForStart) == 0 &&
-                       ((m_flags & (kWaitingForSlot | kEnded | kStopRequested)) != 0 || !m_tickers.empty() ||
-                        !m_deferred.empty());
+    const bool wants =
+        (m_flags & kWaitingForStart) == 0 &&
+        ((m_flags & (kWaitingForSlot | kEnded | kStopRequested)) != 0 || !m_tickers.empty() || !m_deferred.empty());
     if (wants && (m_flags & kRegistered) == 0) {
         m_flags |= kRegistered;
         m_owner->RegisterForUpdates(this);
@@ -402,11 +399,8 @@ void RunningScript::OnScriptTimer(const ScriptTimerInfo& info)
         }
         UpdateRegistration();
         break;
-    case kTriggerStop:
-        Stop(0);
-        break;
-    default:
-        break;
+    case kTriggerStop: Stop(0); break;
+    default: break;
     }
     Release();
 }

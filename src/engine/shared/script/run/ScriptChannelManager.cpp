@@ -84,7 +84,8 @@ ScriptChannelManager::Admission ScriptChannelManager::Admit(RunningScript& run, 
         }
         return kAdmit;
     }
-    const DBScriptChannels::ChannelInfo* channelInfo = m_channels != nullptr ? m_channels->FindChannel(channel) : nullptr;
+    const DBScriptChannels::ChannelInfo* channelInfo =
+        m_channels != nullptr ? m_channels->FindChannel(channel) : nullptr;
     if (channelInfo == nullptr || !channelInfo->exclusive) return kAdmit;
 
     ChannelState& state = m_states[channel];
@@ -95,9 +96,9 @@ ScriptChannelManager::Admission ScriptChannelManager::Admit(RunningScript& run, 
         m_modes[channel] = mode;
         return kAdmit;
     }
-    const bool mayTakeOver =
-        forced || (state.queue.empty() && (request.priority > state.current.priority ||
-                                           (request.priority == state.current.priority && state.current.interruptable)));
+    const bool mayTakeOver = forced || (state.queue.empty() &&
+                                        (request.priority > state.current.priority ||
+                                         (request.priority == state.current.priority && state.current.interruptable)));
     if (mayTakeOver) {
         const Admission result = TakeOver(state, channel, request);
         StopGivingWay(state, &run);
