@@ -7,6 +7,7 @@
 #include "core/serialize/VarUInt.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/database/DIDList.h"
 #include "engine/shared/database/DataIDSet.h"
 
 namespace {
@@ -99,22 +100,7 @@ void DBScriptChannels::Serialize(Archive& archive)
         if (reading) channels.Clear();
         return;
     }
-    std::uint32_t count = static_cast<std::uint32_t>(includedSets.size());
-    WriteVarUInt(count, archive);
-    if (archive.IsInError()) return;
-    if (reading) {
-        if (count > archive.GetBytesLeft() / 4) {
-            archive.SetError(E_FAIL);
-            return;
-        }
-        includedSets.assign(count, InvalidDID);
-    }
-    for (DID& id : includedSets)
-        archive.SerializeUInt32(id);
-    if (archive.IsInError()) {
-        if (reading) includedSets.clear();
-        return;
-    }
+    if (!SerializeDIDList(archive, includedSets)) return;
     if (reading) RebuildScriptIndex();
     windowLength = archive.GetBufferSlice().GetLength();
 }
