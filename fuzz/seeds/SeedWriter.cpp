@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "core/serialize/Archive.h"
 #include "engine/client/sound/SoundData.h"
@@ -315,6 +316,19 @@ void WriteInputAndCameraTables()
     scripts->Serialize(tableOut);
     if (!tableIn.IsInError() && !tableOut.IsInError()) Save("database", "script-table", WithByte(51, Written(tableOut)));
     scripts->Release();
+
+    // A channel set: one exclusive channel listing two scripts with a transition, one include.
+    auto* channels = new DBScriptChannels(0x43001001);
+    DBScriptChannels::ChannelInfo& channel = channels->AddChannel(1);
+    channel.scripts.Insert(5u, DBScriptChannels::ScriptInfo{10, false});
+    channel.scripts.Insert(6u, DBScriptChannels::ScriptInfo{20, true});
+    channel.transitions = {{5, 6, 7}};
+    channels->includedSets = {0x43001002};
+    MemoryArchive channelsOut;
+    channelsOut.InitForWrite();
+    channels->Serialize(channelsOut);
+    if (!channelsOut.IsInError()) Save("database", "script-channels", WithByte(54, Written(channelsOut)));
+    channels->Release();
 }
 
 // Key maps: a file as players edit it (reader 0) and the archive form of data type 44 (1).

@@ -251,6 +251,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find(": Script state classes: 10 allow-listed, message 0x46 registered"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script tables: data type 42 registered, script-key query installed, record caching on"), std::string::npos)
         << log;
+    // The channel sets are a data type of their own; when the world starts it loads the data
+    // set's default set, which every entity's channels fall back on.
+    EXPECT_NE(log.find(": Script channels: data type 80 registered"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Script channels: default set 0x43001001 loaded with 1 channels"), std::string::npos) << log;
     // The process-wide script timer queue is advanced by the world update of every frame and
     // shut down at exit.
     const auto timers = log.find(": Script timer queue: ");
@@ -270,7 +274,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_EQ("_1", chatLine.substr(chatLine.size() - 2)) << chatLine;
     // Every entity the run builds gets the client's components from the creation sequence; the
     // shutdown says how many were built (none without a server).
-    const auto components = log.find(": Entity components: 23 creation steps, 20 component types with a creator");
+    const auto components = log.find(": Entity components: 23 creation steps, 21 component types with a creator");
     const auto entities = log.find(": Client entities: 0 built with 0 components, 0 component sequences failed");
     ASSERT_NE(components, std::string::npos) << log;
     ASSERT_NE(entities, std::string::npos) << log;

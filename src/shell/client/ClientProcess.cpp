@@ -17,6 +17,7 @@
 #include "core/stat/StatCrashExit.h"
 #include "core/util/ProcessMode.h"
 #include "engine/shared/entity/access/ScriptKeyHandling.h"
+#include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
 #include "engine/client/datfile/CLCache.h"
@@ -71,6 +72,7 @@
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entitywait/EntityRequestMessage.h"
 #include "engine/shared/gametime/GameTime.h"
+#include "engine/shared/gametime/GameTimeCommands.h"
 #include "engine/shared/gametime/GameTimeDesc.h"
 #include "engine/shared/gametime/Waveform.h"
 #include "engine/shared/interp/ResumeMessage.h"
@@ -223,7 +225,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // The client's logger manager registers its categories and "Logger" when the application
     // starts it.
     RegisterClientLoggerManager(&Console::RegisterCommand, &Console::UnregisterCommand, &Console::Print);
-    RegisterGameTimeConsoleCommands(&Console::RegisterCommand, &Console::Print);
+    CreateGameTimeCommandsService(&Console::RegisterCommand, &Console::UnregisterCommand, &Console::Print);
     RegisterWaveformConsoleText();
     RegisterStringTableTypes();
     RegisterCollisionMeshType();
@@ -246,6 +248,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // script key, answered from them.
     RegisterScriptTableType();
     SetScriptGraphKeyQuery(&ScriptTableHandlesKey);
+    // The channel sets every entity's script channels are looked up in.
+    RegisterScriptChannelsType();
     // An object's merged table keeps the script records it builds: every start of a script
     // asks for its record, and the tables do not change while they are shared.
     SetScriptRecordCaching(true);
@@ -478,6 +482,7 @@ void ClientProcessShutdown()
     // theirs at exit.
     PerfCounterRegistry::Reset();
     UnregisterLoggerCommands(&Console::UnregisterCommand);
+    DestroyGameTimeCommandsService();
     UnregisterWorldPropertyCommands(&Console::UnregisterCommand);
     UnregisterIgnorePositionsVariable();
     SetAnimatingPhysicsQuery(nullptr);

@@ -51,7 +51,6 @@ inline datfiletest::BuildFile FlatBlock(const CellLocation& where)
 // 15 the landscape layer material a device with shaders draws the grass with.
 namespace regionterrain {
 inline constexpr DID kRegionMap = 0x28000017;
-inline constexpr DID kLandscapeMap = 0x28000015;
 inline constexpr DID kRegion = 0x0F000001;
 inline constexpr DID kTerrainTable = 0x19000001;
 inline constexpr DID kLayerMaterial = 0x2B000051;
@@ -74,12 +73,10 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set)
         return out;
     };
     set.masterEntries.push_back({Region::kMapSelector, kRegionMap});
-    set.masterEntries.push_back({15, kLandscapeMap});
     set.generalFiles.push_back(clcachetest::DIDMapFile(kRegionMap, {{1, kRegion}}));
-    std::vector<std::pair<std::uint32_t, DID>> layers;
+    // The layer materials are mapped objects: their keys join the set's one object map.
     for (std::uint32_t key : kLayerKeys)
-        layers.push_back({key, kLayerMaterial});
-    set.generalFiles.push_back(clcachetest::DIDMapFile(kLandscapeMap, layers));
+        set.objectMapEntries.push_back({key, kLayerMaterial});
 
     auto* region = new Region();
     region->SetDID(kRegion);

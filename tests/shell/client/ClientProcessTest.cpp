@@ -48,6 +48,7 @@ std::string MissingEntityRegistrations()
     if (chatMessages != kChatMessageCount) missing += "chat messages " + std::to_string(chatMessages) + " of 58\n";
 
     if (GetTypeCacheOf(40) == nullptr) missing += "type cache 40 (UI layouts)\n";
+    if (GetTypeCacheOf(80) == nullptr) missing += "type cache 80 (script channel sets)\n";
 
     for (PropertyID id : {849u, 963u, 1148u, 1149u, 1234u, 1440u, 1456u, 2170u, 274u})
         if (FindComputedProperty(id, nullptr) == nullptr) missing += "computed property " + std::to_string(id) + "\n";
@@ -127,7 +128,9 @@ std::string MissingEntityRegistrations()
     // and the fixed-step ticker.
     for (const CLSID& id : {MakeGuid(0x6EE2C7F0, 0x44B8, 0x439D, 0x9FFE, 0x047D6C56E4FDull),
                             MakeGuid(0xA8E827B2, 0xEEAE, 0x4362, 0xB56E, 0xCE14B33AAD0Dull),
-                            MakeGuid(0x2887E707, 0xDDFE, 0x4B09, 0x8892, 0x419AE5445016ull)})
+                            MakeGuid(0x2887E707, 0xDDFE, 0x4B09, 0x8892, 0x419AE5445016ull),
+                            // The game-time commands' object, which holds the two clock commands.
+                            MakeGuid(0x817F5050, 0x26A2, 0x4C89, 0x8768, 0xE026F5D5EFD4ull)})
     {
         IUnknown* service = GetRegisteredService(id);
         if (service == nullptr) missing += std::string("service ") + FormatGuid(id).CStr() + "\n";

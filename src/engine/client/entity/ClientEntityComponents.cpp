@@ -29,6 +29,7 @@
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/component/ScriptComponent.h"
 
 namespace {
 
@@ -129,6 +130,10 @@ HRESULT CreateTargetMovement(EntityConstructionRequest&, EntityComponent** out)
 {
     return CreateTargetMovementComponent(out);
 }
+HRESULT CreateScriptComponent(EntityConstructionRequest&, EntityComponent** out)
+{
+    return ScriptComponent::CreateInstance(out);
+}
 HRESULT CreatePrediction(EntityConstructionRequest&, EntityComponent** out)
 {
     return CreateMovePredictionComponent(out);
@@ -156,6 +161,7 @@ CreatorTable OwnCreators()
     table[20] = &CreatePrediction;
     table[33] = &CreateTargetMovement;
     table[18] = &CreateClientGameComponent;
+    table[6] = &CreateScriptComponent;
     return table;
 }
 

@@ -23,6 +23,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/gametime/FrameRateMeter.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
@@ -420,15 +422,35 @@ std::unique_ptr<WorldDataCache> MakeProgramWorldDataCache()
     return std::make_unique<ProgramWorldDataCache>();
 }
 
+namespace {
+// Every entity's script channels start from the default set; the world holds it while it
+// runs, so entities find it loaded.
+DBScriptChannels* g_defaultChannels = nullptr;
+} // namespace
+
 void InstallProgramEntityRequests()
 {
     SetEntityDataRequestMaker(&MakeProgramEntityDataRequest);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "ClientWorldEntityFactory: entity data loads through the data cache before creation\n");
+    if (g_defaultChannels == nullptr) g_defaultChannels = GetDefaultScriptChannels();
+    if (g_defaultChannels != nullptr)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Script channels: default set 0x%08X loaded with %u channels\n", g_defaultChannels->GetDID(),
+                         g_defaultChannels->channels.Count());
+    else if (DID named = InvalidDID; TryLookupMappedDID(kDefaultScriptChannelsSelector, kDefaultScriptChannelsKey, named))
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script channels: default set 0x%08X cannot be loaded\n",
+                         named);
+    else
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script channels: the data names no default set\n");
 }
 
 void RemoveProgramEntityRequests()
 {
+    if (g_defaultChannels != nullptr) {
+        g_defaultChannels->Release();
+        g_defaultChannels = nullptr;
+    }
     SetEntityDataRequestMaker(nullptr);
     ProgramEntityDataCache& cache = EntityCache();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,

@@ -10,6 +10,7 @@
 #include "net/message/NetMessage.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
+#include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 
 namespace clcachetest {
@@ -88,6 +89,10 @@ bool BuildClientSet(const std::string& directory, const ClientSetLayout& set)
     if (set.withEnumerations) {
         std::vector<std::pair<std::uint32_t, DID>> master = {{7, kEnumSelectorMap}};
         master.insert(master.end(), set.masterEntries.begin(), set.masterEntries.end());
+        if (!set.objectMapEntries.empty()) {
+            master.push_back({kObjectMapSelector, kObjectMap});
+            general.push_back(DIDMapFile(kObjectMap, set.objectMapEntries));
+        }
         general.push_back(DIDMapFile(kMasterMap, master));
         general.push_back(DIDMapFile(kEnumSelectorMap, {{74, kLanguageEnum}, {140, kResourceSetEnum}, {76, kRegionMap}}));
         std::vector<std::pair<std::uint32_t, DID>> regionEntries;
@@ -109,7 +114,8 @@ bool BuildClientSet(const std::string& directory, const ClientSetLayout& set)
         std::uint32_t number;
     } globals[] = {{"gamelogic", 1}, {"anim", 4}, {"mesh", 2}, {"sound", 7}, {"surface", 9}};
     for (const auto& row : globals)
-        if (!Build(directory, FileName(set, row.kind, ".dat"), 1, row.number, set.index, 0, {}, set.gameVersion))
+        if (!Build(directory, FileName(set, row.kind, ".dat"), 1, row.number, set.index, 0,
+                   row.number == 1 ? set.gameLogicFiles : std::vector<datfiletest::BuildFile>(), set.gameVersion))
             return false;
     if (set.highres && !Build(directory, FileName(set, "highres", ".dat"), 1, 8, set.index, 0, {}, set.gameVersion))
         return false;
@@ -144,11 +150,17 @@ ClientSetLayout ClientStartupLayout()
     set.languageNames = {{kClientDefaultLanguage, "English"}};
     constexpr DID kLayoutMap = 0x28000019;
     constexpr DID kFirstScreenLayout = 0x22000001;
+    constexpr DID kDefaultChannels = 0x43001001;
     set.masterEntries = {{18, kTextDataMap}, {4, kLayoutMap}};
     set.generalFiles.push_back(DIDMapFile(kTextDataMap, {{11, kGrammar}}));
     set.generalFiles.push_back(DIDMapFile(kLayoutMap, {{1, kFirstScreenLayout}}));
     // Layouts are kept in the language file.
     set.localFiles.push_back(FileOf(kFirstScreenLayout, FirstScreenLayout(kFirstScreenLayout)));
+    // The default script channel set: one exclusive channel for the start-up script (key 5).
+    set.objectMapEntries.push_back({kDefaultScriptChannelsKey, kDefaultChannels});
+    DBScriptChannels channels(kDefaultChannels);
+    channels.AddChannel(1).scripts.Insert(5u, DBScriptChannels::ScriptInfo{10, false});
+    set.gameLogicFiles.push_back(FileOf(kDefaultChannels, dbtest::WriteObject(channels)));
     auto* grammar = static_cast<LanguageGrammarObject*>(LanguageGrammarObject::Create());
     grammar->SetDID(kGrammar);
     grammar->defaultRadix = 10;

@@ -18,6 +18,9 @@ namespace clcachetest {
 inline constexpr DID kMasterMap = 0x28000000;
 inline constexpr DID kEnumSelectorMap = 0x28000007;
 inline constexpr DID kRegionMap = 0x28000076;
+// The mapped-object map (master selector 15) a layout's object map entries are written into.
+inline constexpr std::uint32_t kObjectMapSelector = 15;
+inline constexpr DID kObjectMap = 0x2800000F;
 inline constexpr DID kLanguageEnum = 0x23000001;
 inline constexpr DID kResourceSetEnum = 0x23000002;
 inline constexpr DID kSubstitutionTable = 0x0E100009;
@@ -33,6 +36,7 @@ struct ClientSetLayout {
     bool withEnumerations = true; // the general file carries the maps and enumerations
     bool highres = false;
     std::vector<datfiletest::BuildFile> generalFiles; // extra files of the general kind
+    std::vector<datfiletest::BuildFile> gameLogicFiles; // extra files of client_gamelogic
     std::vector<datfiletest::BuildFile> cellFiles;    // extra files of client_cell_1
     std::vector<datfiletest::BuildFile> localFiles;   // extra files of every language file
     // The names of enumeration 74 (language value -> name); a language file is named after
@@ -41,6 +45,9 @@ struct ClientSetLayout {
         {kEnglish, "English"}, {kFrench, "French"}, {3, "Bad/Name"}, {kGerman, "German"}};
     // Extra entries of the master DID map (map selector -> DID of its map).
     std::vector<std::pair<std::uint32_t, DID>> masterEntries;
+    // Entries of the mapped-object map (master selector 15), which several users share: written
+    // once, so no user's entries hide another's.
+    std::vector<std::pair<std::uint32_t, DID>> objectMapEntries;
     // The data-pack game versions the files are stamped with (global and region files,
     // language files), and whether the general file names the master map in its header.
     std::int32_t gameVersion = 7;

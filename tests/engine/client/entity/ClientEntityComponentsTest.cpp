@@ -20,6 +20,7 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
@@ -132,6 +133,23 @@ TEST_F(ClientEntityComponents, anEntityWithAScriptDescriptionGetsAGameComponentW
     EXPECT_EQ(hub->GetListenerCount(), 1u);
     game->OnEntityDestruction(&entity, 5);
     EXPECT_EQ(hub->GetListenerCount(), 0u);
+}
+
+// Step 14 gives entities with script tables the script component, which the script
+// functions reach by its interfaces.
+TEST_F(ClientEntityComponents, theScriptStepMakesTheScriptComponent)
+{
+    const ClientComponentCreator create = GetClientComponentCreator(kComponentScript);
+    ASSERT_NE(create, nullptr);
+    EntityConstructionRequest request = MakeRequest(kPlainDescription, entity.instanceID);
+    EntityComponent* component = nullptr;
+    ASSERT_EQ(create(request, &component), S_OK);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->GetComponentType(), kComponentScript);
+    void* scripts = nullptr;
+    ASSERT_EQ(component->QueryInterface(EntityScriptComponent::InterfaceId, &scripts), S_OK);
+    static_cast<EntityScriptComponent*>(scripts)->Release();
+    component->Release();
 }
 
 TEST_F(ClientEntityComponents, noGameComponentWithoutAScriptDescriptionOrInTheScriptlessMode)

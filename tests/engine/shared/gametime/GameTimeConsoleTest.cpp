@@ -5,7 +5,9 @@
 
 #include "core/console/Console.h"
 #include "core/time/Clock.h"
+#include "core/object/ServiceRegistry.h"
 #include "engine/shared/gametime/GameTime.h"
+#include "engine/shared/gametime/GameTimeCommands.h"
 
 namespace {
 
@@ -49,6 +51,34 @@ TEST_F(GameTimeConsoleTest, withoutAClockTheConsoleShowsTheRefusal)
     const std::string history = Console::GetHistory().CStr();
     EXPECT_NE(history.find("GameTime.SetTemporalDilation: there is no game clock.\n"), std::string::npos);
     EXPECT_EQ(GameTime::GetTemporalDilation(), 1.0f);
+}
+
+// The service object makes both registrations when it is filed and takes both away when the
+// registry lets it go.
+TEST_F(GameTimeConsoleTest, theServiceObjectRegistersAndUnregistersBothCommands)
+{
+    Console::ResetForTesting();
+    ServiceRegistry::ResetForTesting();
+    ASSERT_TRUE(CreateGameTimeCommandsService(&Console::RegisterCommand, &Console::UnregisterCommand, &Console::Print));
+    IUnknown* service = nullptr;
+    ASSERT_EQ(ServiceRegistry::Get()->Lookup(GameTimeCommands::ClassId, &service), S_OK);
+    void* base = nullptr;
+    EXPECT_EQ(service->QueryInterface(IID_Base, &base), S_OK);
+    service->Release();
+    EXPECT_EQ(service->QueryInterface(GameTimeCommands::ClassId, &base), E_NOINTERFACE);
+    service->Release();
+
+    ASSERT_TRUE(GameTime::CreateFromDesc(desc));
+    Console::ExecuteCommand(RefString("GameTime.SetTimeOfDay 0.5"));
+    EXPECT_FLOAT_EQ(GameTime::GetTimeOfDay(), 0.5f);
+    EXPECT_NE(std::string(Console::GetHistory().CStr()).find("GameTime.SetTimeOfDay time of day is now: \"0.500000\".\n"),
+              std::string::npos);
+
+    DestroyGameTimeCommandsService();
+    ConsoleEntry* entry = nullptr;
+    EXPECT_FALSE(Console::FindCommand(RefString("GameTime.SetTimeOfDay"), entry));
+    EXPECT_FALSE(Console::FindCommand(RefString("GameTime.SetTemporalDilation"), entry));
+    ServiceRegistry::ResetForTesting();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/serialize/VarUInt.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/database/DIDList.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/property/PropertyType.h"
@@ -76,22 +77,7 @@ void DBScriptTable::Serialize(Archive& archive)
     }
     archive.SerializeUInt32(rootKinds);
 
-    std::uint32_t count = static_cast<std::uint32_t>(includedTables.size());
-    WriteVarUInt(count, archive);
-    if (archive.IsInError()) return;
-    if (reading) {
-        if (count > archive.GetBytesLeft() / 4) {
-            archive.SetError(E_FAIL);
-            return;
-        }
-        includedTables.assign(count, InvalidDID);
-    }
-    for (DID& id : includedTables)
-        archive.SerializeUInt32(id);
-    if (archive.IsInError()) {
-        if (reading) includedTables.clear();
-        return;
-    }
+    if (!SerializeDIDList(archive, includedTables)) return;
 
     // A table of server roots is written without its scripts (and read without them, below).
     ScriptMap noScripts{23};

@@ -50,6 +50,8 @@ public:
     std::vector<ScriptTreeNode*> kind2;
     std::vector<ScriptTreeNode*> kind4;
     PropertyCollection properties;
+    // Runs of the script that have executed and not yet ended.
+    std::uint32_t runningCount = 0;
     bool IsEmpty() const noexcept { return kind1.empty() && kind2.empty() && kind4.empty(); }
 
 protected:

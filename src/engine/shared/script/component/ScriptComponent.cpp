@@ -1,0 +1,374 @@
+#include "engine/shared/script/component/ScriptComponent.h"
+
+#include <new>
+
+#include "core/time/Clock.h"
+#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
+#include "engine/shared/script/table/MergedScriptTable.h"
+
+namespace {
+
+ScriptComponentCounts g_counts;
+
+// Tells a script-side callback when the run it waits for ends.
+class CallbackListener final : public RunningScriptListener {
+public:
+    CallbackListener(ScriptRunCallbackInterface* callback, WorldEntity* entity, std::uint32_t key)
+        : m_callback(callback), m_entity(entity), m_key(key)
+    {
+        m_callback->AddRef();
+    }
+    void AddRef() override { ++m_refs; }
+    void Release() override
+    {
+        if (--m_refs == 0) delete this;
+    }
+    void OnRunDone(RunningScript*, std::uint32_t, std::uint32_t reason, bool prevented) override
+    {
+        m_callback->OnScriptFinished(m_entity, m_key, prevented ? 3 : 0, reason != 0 ? 1 : 0);
+    }
+
+private:
+    ~CallbackListener() { m_callback->Release(); }
+    ScriptRunCallbackInterface* m_callback;
+    WorldEntity* m_entity;
+    std::uint32_t m_key;
+    std::int32_t m_refs = 1;
+};
+
+// The table ids of 978 (an array) and of member 46 of 1233.
+std::vector<DID> ScriptTableIds(const PropertyCollection& properties)
+{
+    std::vector<DID> ids;
+    PropertyValue value;
+    std::uint32_t count = 0;
+    if (properties.Get(kPropertyScriptTables, value) && value.GetArraySize(count)) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue element;
+            std::uint32_t id = 0;
+            if (value.GetArrayElement(i, element) && element.GetUInt(id)) ids.push_back(id);
+        }
+    }
+    if (properties.Get(kPropertyScriptTableRecord, value) && value.GetType() == PropertyType::Struct) {
+        const PropertyCollection* nested = value.GetSubCollection();
+        PropertyValue member;
+        std::uint32_t id = 0;
+        if (nested != nullptr && nested->Get(kPropertyScriptTableMember, member) && member.GetUInt(id))
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+} // namespace
+
+ScriptComponentCounts GetScriptComponentCounts() noexcept
+{
+    return g_counts;
+}
+
+ScriptComponent::ScriptComponent()
+{
+    ++g_counts.components;
+}
+
+ScriptComponent::~ScriptComponent()
+{
+    m_destroying = true;
+    for (auto& [key, instances] : m_running)
+        for (auto& [id, run] : instances)
+            run->Release();
+    m_running.clear();
+    for (RunningScript* run : m_ticking)
+        run->Release();
+    m_ticking.clear();
+    if (m_table != nullptr) m_table->Release();
+}
+
+HRESULT ScriptComponent::CreateInstance(EntityComponent** out)
+{
+    if (out == nullptr) return E_POINTER;
+    auto* component = new (std::nothrow) ScriptComponent();
+    *out = component;
+    return component != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT ScriptComponent::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == EntityScriptComponent::InterfaceId) {
+        *out = static_cast<EntityScriptComponent*>(this);
+    } else if (iid == EntityScriptRunTable::InterfaceId) {
+        *out = static_cast<EntityScriptRunTable*>(this);
+    } else {
+        return EntityComponentBase::QueryInterface(iid, out);
+    }
+    AddRef();
+    return S_OK;
+}
+
+void ScriptComponent::SetScriptTable(MergedScriptTable* table)
+{
+    if (table != nullptr) table->AddRef();
+    if (m_table != nullptr) m_table->Release();
+    m_table = table;
+}
+
+void ScriptComponent::MarkConstructed(WorldEntity* entity)
+{
+    if (entity != nullptr) m_entityId = entity->instanceID;
+    m_constructed = true;
+}
+
+void ScriptComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity,
+                                           const EntityConstructionRequest& request)
+{
+    result = S_OK;
+    const std::vector<DID> ids = ScriptTableIds(request.initialProperties);
+    if (!ids.empty()) {
+        MergedScriptTable* table = MergedScriptTable::ForTables(ids);
+        SetScriptTable(table);
+        if (table != nullptr) table->Release();
+    }
+    PropertyValue value;
+    std::uint32_t channels = 0;
+    if (request.initialProperties.Get(kPropertyScriptChannels, value) && value.GetUInt(channels) && channels != 0)
+        m_channels.SetChannelTable(channels);
+    std::uint32_t extraKey = kDefaultExtraStartupKey;
+    if (request.initialProperties.Get(kPropertyExtraStartupKey, value)) value.GetUInt(extraKey);
+    MarkConstructed(entity);
+    RunStartupScripts(extraKey);
+}
+
+void ScriptComponent::RunStartupScripts(std::uint32_t extraKey)
+{
+    if (m_startupScriptsRun) return;
+    m_startupScriptsRun = true;
+    std::vector<std::uint32_t> keys{kStartupScriptKey, extraKey};
+    keys.insert(keys.end(), startupKeys.begin(), startupKeys.end());
+    for (std::uint32_t key : keys) {
+        ScriptRunParams params;
+        params.target = m_entityId;
+        if (StartScriptInstance(key, params, nullptr, nullptr) == S_OK) ++g_counts.startupScriptsStarted;
+    }
+}
+
+void ScriptComponent::OnEntityDestruction(WorldEntity*, std::int32_t)
+{
+    m_destroying = true;
+    // Stopping tells this component, which unfiles each run as it goes.
+    while (!m_running.empty()) {
+        const std::uint32_t key = m_running.begin()->first;
+        StopScriptInstances(key, kAnyScriptID, 0);
+        m_running.erase(key);
+    }
+    for (RunningScript* run : m_ticking)
+        run->Release();
+    m_ticking.clear();
+    UpdateClockRegistration();
+}
+
+std::uint32_t ScriptComponent::LiveCount(std::uint32_t key) const
+{
+    const auto it = m_running.find(key);
+    if (it == m_running.end()) return 0;
+    std::uint32_t live = 0;
+    for (const auto& [id, run] : it->second)
+        if (run->IsActive()) ++live;
+    return live;
+}
+
+HRESULT ScriptComponent::StartScriptInstance(std::uint32_t key, const ScriptRunParams& params,
+                                             ScriptRunCallbackInterface* callback, RunningScript** out)
+{
+    if (out != nullptr) *out = nullptr;
+    if (m_destroying || !m_constructed || m_table == nullptr) return S_FALSE;
+    MergedScriptRecord* record = m_table->GetScript(key);
+    if (record == nullptr) return S_FALSE;
+    std::int32_t limit = 1;
+    PropertyValue value;
+    std::int32_t listed = 0;
+    if (record->properties.Get(kPropertyScriptInstanceLimit, value) && value.GetInt(listed) && listed > 1)
+        limit = listed;
+    record->Release();
+    if (LiveCount(key) >= static_cast<std::uint32_t>(limit)) {
+        if (callback != nullptr) callback->OnScriptFinished(GetEntity(), key, 1, 0);
+        return kScriptInstanceLimitReached;
+    }
+    ScriptRunContext::Holder context;
+    ScriptRunContext::Create(context, m_entityId, params);
+    if (!context) return E_OUTOFMEMORY;
+    const std::uint32_t id = m_nextInstanceId++;
+    RunningScript* run = RunningScript::Create(this, key);
+    if (run == nullptr) return E_OUTOFMEMORY;
+    run->AddRef();
+    m_running[key][id] = run;
+    RunningScriptListener* listener = callback != nullptr ? new CallbackListener(callback, GetEntity(), key) : nullptr;
+    const HRESULT started = run->Run(key, context, listener, false);
+    if (listener != nullptr) listener->Release();
+    if (out != nullptr) {
+        run->AddRef();
+        *out = run;
+    }
+    run->Release();
+    UpdateClockRegistration();
+    return FAILED(started) ? started : S_OK;
+}
+
+HRESULT ScriptComponent::StopScriptInstances(std::uint32_t key, std::int32_t id, std::uint32_t reason)
+{
+    const auto it = m_running.find(key);
+    if (it == m_running.end()) return S_FALSE;
+    std::vector<RunningScript*> runs;
+    for (const auto& [instance, run] : it->second)
+        if (id == kAnyScriptID || instance == static_cast<std::uint32_t>(id)) runs.push_back(run);
+    if (runs.empty()) return S_FALSE;
+    m_channels.PushStoppingKey(key);
+    for (RunningScript* run : runs) {
+        run->AddRef();
+        run->Stop(reason);
+        // A run that never started is not told to the owner: unfile it here.
+        OnRunEnded(run);
+        run->Release();
+    }
+    m_channels.PopStoppingKey();
+    return S_OK;
+}
+
+void ScriptComponent::OnRunEnded(RunningScript* run)
+{
+    const auto it = m_running.find(run->GetKey());
+    if (it != m_running.end()) {
+        for (auto entry = it->second.begin(); entry != it->second.end(); ++entry) {
+            if (entry->second == run) {
+                it->second.erase(entry);
+                run->Release();
+                break;
+            }
+        }
+        if (it->second.empty()) m_running.erase(it);
+    }
+    UnregisterFromUpdates(run);
+}
+
+void ScriptComponent::RegisterForUpdates(RunningScript* run)
+{
+    for (RunningScript* ticking : m_ticking)
+        if (ticking == run) return;
+    run->AddRef();
+    m_ticking.push_back(run);
+    UpdateClockRegistration();
+}
+
+void ScriptComponent::UnregisterFromUpdates(RunningScript* run)
+{
+    for (auto it = m_ticking.begin(); it != m_ticking.end(); ++it) {
+        if (*it == run) {
+            m_ticking.erase(it);
+            run->Release();
+            break;
+        }
+    }
+    UpdateClockRegistration();
+}
+
+void ScriptComponent::UpdateClockRegistration()
+{
+    const bool wants = !m_destroying && !m_ticking.empty();
+    if (wants == m_onClock) return;
+    PhysicsClock* clock = GetPhysicsClockService();
+    if (clock == nullptr) return;
+    if (wants)
+        clock->RegisterClient(m_entityId, this);
+    else
+        clock->UnregisterClient(this);
+    m_onClock = wants;
+}
+
+void ScriptComponent::Update(float)
+{
+    AdvanceTimedScripts(GetScriptTime(), 0.0f);
+}
+
+bool ScriptComponent::AdvanceTimedScripts(double time, float)
+{
+    // Runs may leave (or join) the list while they update.
+    std::vector<RunningScript*> runs = m_ticking;
+    for (RunningScript* run : runs)
+        run->AddRef();
+    for (RunningScript* run : runs) {
+        if (!run->Update(time)) UnregisterFromUpdates(run);
+        run->Release();
+    }
+    return !m_ticking.empty();
+}
+
+double ScriptComponent::GetScriptTime()
+{
+    if (const ScriptTimerQueue* queue = GetScriptTimerQueue()) return queue->CurrentTime();
+    return FrameTimeSeconds.load(std::memory_order_relaxed);
+}
+
+MergedScriptRecord* ScriptComponent::FindScriptDefinition(std::uint32_t scriptId)
+{
+    return m_table != nullptr ? m_table->GetScript(scriptId) : nullptr;
+}
+
+RunningScript* ScriptComponent::StartTransitionScript(std::uint32_t scriptId, const ScriptRunContext::Holder& run)
+{
+    RunningScript* started = nullptr;
+    StartScriptInstance(scriptId, run ? run->GetParams() : ScriptRunParams(), nullptr, &started);
+    return started;
+}
+
+HRESULT ScriptComponent::RunScripts(std::uint32_t key, const ScriptRunParams& params,
+                                    ScriptRunCallbackInterface* callback, std::uint32_t)
+{
+    return StartScriptInstance(key, params, callback, nullptr);
+}
+
+HRESULT ScriptComponent::StopScripts(std::uint32_t key, std::uint32_t mode, std::int32_t id, float)
+{
+    return StopScriptInstances(key, id, mode);
+}
+
+std::uint32_t ScriptComponent::GetScriptCount(std::uint32_t key)
+{
+    return LiveCount(key);
+}
+
+std::uint32_t ScriptComponent::GetScriptState(std::uint32_t key, std::int32_t id)
+{
+    const auto it = m_running.find(key);
+    if (it == m_running.end()) return 0;
+    for (const auto& [instance, run] : it->second)
+        if (id == kAnyScriptID || instance == static_cast<std::uint32_t>(id)) return run->GetState();
+    return 0;
+}
+
+void ScriptComponent::StopAllAndForget(std::uint32_t key)
+{
+    StopScriptInstances(key, kAnyScriptID, 0);
+    m_running.erase(key);
+}
+
+bool ScriptComponent::HasRunOrPending(std::uint32_t key)
+{
+    return LiveCount(key) != 0;
+}
+
+HRESULT ScriptComponent::RunWithParameter(std::uint32_t key, float parameter)
+{
+    ScriptRunParams params;
+    params.intensity = parameter;
+    return StartScriptInstance(key, params, nullptr, nullptr);
+}
+
+void ScriptComponent::Query(std::uint32_t key, std::int32_t& value, std::int32_t& result)
+{
+    result = static_cast<std::int32_t>(LiveCount(key));
+    value = static_cast<std::int32_t>(GetScriptState(key, kAnyScriptID));
+}

@@ -1,0 +1,475 @@
+#include "engine/shared/script/run/RunningScript.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "engine/shared/script/run/ScriptChannelManager.h"
+#include "engine/shared/script/table/MergedScriptTable.h"
+
+namespace {
+
+// The free list of run blocks; each free block stores the next one in its first bytes.
+struct FreeBlock {
+    FreeBlock* next;
+};
+FreeBlock* g_freeBlocks = nullptr;
+std::uint32_t g_freeCount = 0;
+std::uint64_t g_allocations = 0;
+
+std::uint64_t DefaultStamp()
+{
+    static std::uint64_t stamp = 0;
+    return ++stamp;
+}
+std::uint64_t (*g_stampSource)() = &DefaultStamp;
+
+static_assert(sizeof(RunningScript) >= sizeof(FreeBlock));
+
+} // namespace
+
+RunningScript* RunningScript::Create(RunningScriptOwner* owner, std::uint32_t key)
+{
+    void* block = nullptr;
+    if (g_freeBlocks != nullptr) {
+        block = g_freeBlocks;
+        g_freeBlocks = g_freeBlocks->next;
+        --g_freeCount;
+    } else {
+        block = ::operator new(sizeof(RunningScript), std::nothrow);
+        if (block == nullptr) return nullptr;
+        ++g_allocations;
+    }
+    return new (block) RunningScript(owner, key);
+}
+
+std::uint64_t RunningScript::PoolAllocations()
+{
+    return g_allocations;
+}
+
+std::uint32_t RunningScript::PoolFreeBlocks()
+{
+    return g_freeCount;
+}
+
+void RunningScript::DrainPool()
+{
+    while (g_freeBlocks != nullptr) {
+        FreeBlock* next = g_freeBlocks->next;
+        ::operator delete(static_cast<void*>(g_freeBlocks));
+        g_freeBlocks = next;
+    }
+    g_freeCount = 0;
+}
+
+void RunningScript::SetStampSource(std::uint64_t (*source)())
+{
+    g_stampSource = source != nullptr ? source : &DefaultStamp;
+}
+
+RunningScript::RunningScript(RunningScriptOwner* owner, std::uint32_t key) : m_key(key), m_owner(owner)
+{
+    m_tickers.reserve(32);
+}
+
+RunningScript::~RunningScript()
+{
+    CancelTriggers();
+    for (ScriptNodeInstance* instance : m_instances)
+        instance->Release();
+    for (RunningScriptTicker* ticker : m_tickers)
+        ticker->Release();
+    for (SimpleRefCounted* object : m_deferred)
+        object->Release();
+    Uncount();
+    if (m_definition != nullptr) m_definition->Release();
+    if (m_listener != nullptr) m_listener->Release();
+}
+
+std::int32_t RunningScript::Release()
+{
+    const std::int32_t count = --m_refCount;
+    if (count == 0) {
+        this->~RunningScript();
+        auto* block = reinterpret_cast<FreeBlock*>(this);
+        block->next = g_freeBlocks;
+        g_freeBlocks = block;
+        ++g_freeCount;
+    }
+    return count;
+}
+
+InstanceID RunningScript::GetObject() const
+{
+    return m_context ? m_context->GetEntity() : kInvalidEntityInstanceID;
+}
+
+void RunningScript::Uncount()
+{
+    if ((m_flags & kCounted) == 0) return;
+    m_flags &= ~kCounted;
+    if (m_definition != nullptr && m_definition->runningCount > 0) --m_definition->runningCount;
+}
+
+HRESULT RunningScript::Run(std::uint32_t scriptId, const ScriptRunContext::Holder& context,
+                           RunningScriptListener* listener, bool immediate)
+{
+    if (m_owner == nullptr) return E_FAIL;
+    m_scriptId = scriptId;
+    m_context = context;
+    if (listener != nullptr) listener->AddRef();
+    if (m_listener != nullptr) m_listener->Release();
+    m_listener = listener;
+    m_listenerStatus = 0;
+    if (immediate)
+        m_flags |= kImmediate;
+    else
+        m_flags &= ~kImmediate;
+    m_startStamp = g_stampSource();
+
+    Uncount();
+    if (m_definition != nullptr) m_definition->Release();
+    m_definition = m_owner->FindScriptDefinition(scriptId);
+    if (m_definition == nullptr) return S_FALSE;
+
+    const HRESULT result = Execute();
+    if (!IsActive()) TellOwnerEnded();
+    return result;
+}
+
+HRESULT RunningScript::Execute()
+{
+    if (m_owner == nullptr) return E_UNEXPECTED;
+    // This client never follows a remote timeline nor sequences runs across processes, so the
+    // start time is now.
+    if ((m_flags & kExecuteWhenLoaded) != 0) return S_FALSE;
+    CancelLoad();
+    if ((m_flags & kCounted) == 0 && m_definition != nullptr) {
+        m_flags |= kCounted;
+        ++m_definition->runningCount;
+    }
+    ScriptRunContext::MakeUnique(m_context);
+    if (m_context) m_context->GetParams().startTime = m_owner->GetScriptTime();
+
+    const std::int32_t mode = m_context ? m_context->GetParams().mode : ScriptRunParams::kDefaultMode;
+    ScriptChannelManager* channels = m_owner->GetChannelManager();
+    const ScriptChannelManager::Admission admission =
+        channels != nullptr ? channels->Admit(*this, mode, false) : ScriptChannelManager::kAdmit;
+    // Admission may have stopped this run while it interrupted another.
+    if (m_state == kStopping || m_state == kStopped || m_state == kDetached) return S_FALSE;
+    switch (admission) {
+    case ScriptChannelManager::kPrevent: m_state = kStopped; return S_FALSE;
+    case ScriptChannelManager::kQueue:
+        m_state = kQueued;
+        m_owner->OnRunStarted(this);
+        return S_OK;
+    case ScriptChannelManager::kAdmit: break;
+    }
+    const HRESULT started = StartRoots();
+    if (m_owner != nullptr) m_owner->OnRunStarted(this);
+    return started;
+}
+
+HRESULT RunningScript::StartRoots()
+{
+    m_state = kRunning;
+    if (m_definition == nullptr || !m_context) return S_OK;
+    AddRef();
+    HRESULT result = S_OK;
+    const std::pair<std::uint32_t, const std::vector<ScriptTreeNode*>*> lists[] = {
+        {1, &m_definition->kind1}, {2, &m_definition->kind2}, {4, &m_definition->kind4}};
+    for (const auto& [phase, roots] : lists) {
+        if (roots->empty() || m_state != kRunning) continue;
+        const HRESULT one = RunRootList(this, m_context, phase, *roots);
+        if (FAILED(one)) result = one;
+    }
+    // A script whose roots all finished at once has nothing left to wait for.
+    if (m_state == kRunning && m_instances.empty() && m_tickers.empty() && m_triggers.empty()) m_flags |= kEnded;
+    UpdateRegistration();
+    Release();
+    return result;
+}
+
+bool RunningScript::Update(double time)
+{
+    m_flags |= kInUpdate;
+    if ((m_flags & kWaitingForStart) != 0) {
+        m_flags &= ~kInUpdate;
+        return true;
+    }
+    AddRef();
+    m_flags &= ~kEnded;
+    // Objects queued for this frame are let go now.
+    std::vector<SimpleRefCounted*> deferred;
+    deferred.swap(m_deferred);
+    for (SimpleRefCounted* object : deferred)
+        object->Release();
+    // Tickers may be added while the loop runs; each is held for its call.
+    for (std::size_t i = 0; i < m_tickers.size() && m_state != kDetached; ++i) {
+        RunningScriptTicker* ticker = m_tickers[i];
+        ticker->AddRef();
+        ticker->Tick(time);
+        ticker->Release();
+    }
+    m_flags &= ~kInUpdate;
+    bool wanted = true;
+    if ((m_flags & kStopRequested) != 0) {
+        // The stop asked for during the update.
+        m_flags &= ~kStopRequested;
+        Stop(0);
+        wanted = false;
+    } else if (m_owner == nullptr || m_tickers.empty()) {
+        if (m_instances.empty() && m_state == kRunning) {
+            // Nothing left to run: the script has ended.
+            Stop(0);
+        } else if ((m_flags & kRegistered) != 0 && m_owner != nullptr) {
+            m_flags &= ~kRegistered;
+            m_owner->UnregisterFromUpdates(this);
+        }
+        wanted = false;
+    }
+    Release();
+    return wanted;
+}
+
+void RunningScript::UpdateRegistration()
+{
+    if ((m_flags & kInUpdate) != 0 || m_owner == nullptr) return;
+    const bool wants =
+        (m_flags & kWaitingForStart) == 0 &&
+        ((m_flags & (kWaitingForSlot | kEnded | kStopRequested)) != 0 || !m_tickers.empty() || !m_deferred.empty());
+    if (wants && (m_flags & kRegistered) == 0) {
+        m_flags |= kRegistered;
+        m_owner->RegisterForUpdates(this);
+    } else if (!wants && (m_flags & kRegistered) != 0) {
+        m_flags &= ~kRegistered;
+        m_owner->UnregisterFromUpdates(this);
+    }
+}
+
+void RunningScript::SetHold(bool on)
+{
+    if (on) {
+        m_flags |= kHold | kHoldBoth;
+        if (m_tickers.empty() && m_deferred.empty()) m_flags |= kEnded;
+        UpdateRegistration();
+    } else if ((m_flags & kHold) != 0) {
+        m_flags &= ~kHold;
+    }
+}
+
+void RunningScript::CancelLoad()
+{
+    if ((m_flags & kLoadPending) == 0) return;
+    m_flags &= ~(kLoadPending | kExecuteWhenLoaded);
+    m_loadHandle = 0;
+}
+
+void RunningScript::SetLoadPending(std::uint32_t handle)
+{
+    m_loadHandle = handle;
+    m_flags |= kLoadPending | kExecuteWhenLoaded;
+}
+
+void RunningScript::OnLoaded()
+{
+    m_flags &= ~kLoadPending;
+    m_loadHandle = 0;
+    if ((m_flags & kExecuteWhenLoaded) == 0) return;
+    m_flags &= ~kExecuteWhenLoaded;
+    if ((m_flags & kWaitingForStart) != 0 || m_state == kStopped || m_state == kDetached) return;
+    Execute();
+    if (!IsActive()) TellOwnerEnded();
+}
+
+void RunningScript::TellOwnerEnded()
+{
+    if (m_owner == nullptr || (m_flags & kOwnerTold) != 0) return;
+    m_flags |= kOwnerTold;
+    m_owner->OnRunEnded(this);
+}
+
+void RunningScript::StopAllInstances(std::uint32_t reason)
+{
+    m_flags |= kStoppingInstances;
+    ScriptNodeInstance* previous = nullptr;
+    while (!m_instances.empty()) {
+        ScriptNodeInstance* first = m_instances.front();
+        // An instance that stays first after its stop ends the loop.
+        if (first == previous) break;
+        previous = first;
+        first->AddRef();
+        std::int32_t ignored = 0;
+        first->Stop(&ignored, reason);
+        first->Release();
+    }
+    m_flags &= ~kStoppingInstances;
+}
+
+std::int32_t RunningScript::Stop(std::uint32_t reason)
+{
+    if ((m_flags & kStoppingInstances) != 0 || m_state == kStopped || m_state == kDetached) return 1;
+    if ((m_flags & kInUpdate) != 0) {
+        // The run finishes its update first and stops when it returns.
+        m_state = kStopping;
+        m_flags |= kStopRequested;
+        return 1;
+    }
+    AddRef();
+    const bool wasPrevented = m_state == kStopped;
+    const bool wasCreated = m_state == kCreated;
+    const bool wasLoading = (m_flags & (kLoadPending | kWaitingForStart)) != 0;
+    m_state = kStopping;
+    CancelLoad();
+    m_flags &= ~(kWaitingForStart | kEnded | kStopRequested);
+    CancelTriggers();
+    if (!wasLoading) StopAllInstances(reason);
+    m_state = kDetached;
+    if (m_owner != nullptr)
+        if (ScriptChannelManager* channels = m_owner->GetChannelManager()) channels->Release(*this);
+    if (!wasCreated) TellOwnerEnded();
+    Uncount();
+    if (m_definition != nullptr) {
+        m_definition->Release();
+        m_definition = nullptr;
+    }
+    // The run is over either way, so the listener is let go even when it is not told.
+    if (RunningScriptListener* listener = std::exchange(m_listener, nullptr)) {
+        if (m_listenerStatus >= 0 && reason != kReasonNoListener)
+            listener->OnRunDone(this, m_scriptId, reason, wasPrevented);
+        listener->Release();
+    }
+    m_listenerStatus = 0;
+    if ((m_flags & kRegistered) != 0 && m_owner != nullptr) {
+        m_flags &= ~kRegistered;
+        m_owner->UnregisterFromUpdates(this);
+    }
+    m_owner = nullptr;
+    Release();
+    return 0;
+}
+
+std::int32_t RunningScript::StopAfter(bool immediate, double delay)
+{
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    if (!immediate && m_owner != nullptr && queue != nullptr) {
+        const double stopTime = m_owner->GetStopTimeBase() + delay;
+        if (stopTime > queue->CurrentTime()) {
+            ScheduleTrigger(kTriggerStop, stopTime);
+            return 1;
+        }
+    }
+    return Stop(immediate ? 1u : 0u);
+}
+
+void RunningScript::ScheduleTrigger(std::int32_t code, double time)
+{
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    if (queue == nullptr) return;
+    std::uint32_t slot = kInvalidScriptTimerSlot;
+    queue->AddTimer(slot, this, time, static_cast<std::uint32_t>(code));
+    if (slot == kInvalidScriptTimerSlot) return;
+    m_triggers[slot] = code;
+    if (code == kTriggerStart) m_flags |= kWaitingForStart;
+}
+
+void RunningScript::CancelTriggers()
+{
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    for (const auto& [slot, code] : m_triggers)
+        if (queue != nullptr) queue->Release(slot);
+    m_triggers.clear();
+}
+
+void RunningScript::OnScriptTimer(const ScriptTimerInfo& info)
+{
+    const auto it = m_triggers.find(info.slot);
+    if (it == m_triggers.end()) return;
+    const std::int32_t code = it->second;
+    m_triggers.erase(it);
+    if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->FreeSlot(info.slot);
+    AddRef();
+    switch (code) {
+    case kTriggerStart:
+        m_flags &= ~kWaitingForStart;
+        if (m_state == kCreated) {
+            Execute();
+            if (!IsActive()) TellOwnerEnded();
+        }
+        UpdateRegistration();
+        break;
+    case kTriggerStop: Stop(0); break;
+    default: break;
+    }
+    Release();
+}
+
+void RunningScript::StopInstancesOnEntity(InstanceID entity)
+{
+    std::vector<ScriptNodeInstance*> copy = m_instances;
+    for (ScriptNodeInstance* instance : copy)
+        instance->AddRef();
+    for (ScriptNodeInstance* instance : copy) {
+        if (instance->GetRunContext() && instance->GetRunContext()->GetEntity() == entity) {
+            std::int32_t ignored = 0;
+            instance->Stop(&ignored, 0);
+        }
+    }
+    for (ScriptNodeInstance* instance : copy)
+        instance->Release();
+}
+
+void RunningScript::QueueForNextFrame(SimpleRefCounted* object)
+{
+    if (object == nullptr) return;
+    object->AddRef();
+    m_deferred.push_back(object);
+    UpdateRegistration();
+}
+
+void RunningScript::AddTicker(RunningScriptTicker* ticker)
+{
+    if (ticker == nullptr) return;
+    ticker->AddRef();
+    m_tickers.push_back(ticker);
+    UpdateRegistration();
+}
+
+void RunningScript::RemoveTicker(RunningScriptTicker* ticker)
+{
+    const auto it = std::find(m_tickers.begin(), m_tickers.end(), ticker);
+    if (it == m_tickers.end()) return;
+    m_tickers.erase(it);
+    ticker->Release();
+    UpdateRegistration();
+}
+
+void RunningScript::RegisterInstance(ScriptNodeInstance*) {}
+
+void RunningScript::AddRootInstance(ScriptNodeInstance* instance)
+{
+    if (instance == nullptr) return;
+    instance->AddRef();
+    m_instances.push_back(instance);
+}
+
+void RunningScript::OnInstanceStopped(std::int32_t& result, ScriptNodeInstance* instance, std::uint32_t)
+{
+    result = 1;
+    const auto it = std::find(m_instances.begin(), m_instances.end(), instance);
+    if (it == m_instances.end()) return;
+    m_instances.erase(it);
+    instance->Release();
+    // The last root stopped by itself: the script has ended and finishes at the next update.
+    if (m_instances.empty() && m_state == kRunning && (m_flags & kStoppingInstances) == 0) {
+        m_flags |= kEnded;
+        UpdateRegistration();
+    }
+}
+
+void RunningScript::OnInstanceDestroyed(ScriptNodeInstance* instance)
+{
+    const auto it = std::find(m_instances.begin(), m_instances.end(), instance);
+    if (it != m_instances.end()) m_instances.erase(it);
+}

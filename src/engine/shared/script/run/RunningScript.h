@@ -1,0 +1,204 @@
+// One run of one script on one object. The object's script component makes it, hands it a
+// script id, a run context and optionally a completion listener, and asks it to run; the run
+// asks the object's channel manager whether it may start now, later or not at all, starts the
+// script's roots, keeps itself updated each frame while it waits for something, and at the end
+// releases its channel and tells its owner and listener.
+//
+// Runs are recycled: the last release puts the block on a process-wide free list
+// (RunningScript::Create takes blocks from it before allocating). Main thread only; the
+// channel decision may stop other runs and this one, so states are looked at again after it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "core/object/RefCounted.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/script/node/ScriptTreeActivation.h"
+#include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/runtime/ScriptRef.h"
+#include "engine/shared/script/runtime/ScriptRunContext.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
+#include "platform/base/Result.h"
+
+class Archive;
+class MergedScriptRecord;
+class RunningScript;
+class ScriptChannelManager;
+
+// What a run needs of the script component that owns it.
+class RunningScriptOwner {
+public:
+    // The script's merged record (a reference for the caller), or null.
+    virtual MergedScriptRecord* FindScriptDefinition(std::uint32_t scriptId) = 0;
+    virtual ScriptChannelManager* GetChannelManager() = 0;
+    // The script clock's current time.
+    virtual double GetScriptTime() = 0;
+    // The time a delayed stop counts from (the entity's time base).
+    virtual double GetStopTimeBase() { return GetScriptTime(); }
+    virtual void OnRunStarted(RunningScript* run) = 0;
+    virtual void OnRunEnded(RunningScript* run) = 0;
+    virtual void RegisterForUpdates(RunningScript* run) = 0;
+    virtual void UnregisterFromUpdates(RunningScript* run) = 0;
+    // Stops every run of the script through the component (channel transitions).
+    virtual void StopScriptRuns(std::uint32_t scriptId) = 0;
+    // Starts a transition script on the same object (the component files it); null when it
+    // could not start.
+    virtual RunningScript* StartTransitionScript(std::uint32_t scriptId, const ScriptRunContext::Holder& run) = 0;
+
+protected:
+    ~RunningScriptOwner() = default;
+};
+
+// Told once when a run ends (not for stop reason 2).
+class RunningScriptListener {
+public:
+    virtual void AddRef() = 0;
+    virtual void Release() = 0;
+    virtual void OnRunDone(RunningScript* run, std::uint32_t scriptId, std::uint32_t reason, bool prevented) = 0;
+
+protected:
+    ~RunningScriptListener() = default;
+};
+
+// Something a run updates every frame while it holds it.
+class RunningScriptTicker : public SimpleRefCounted {
+public:
+    virtual void Tick(double time) = 0;
+};
+
+class RunningScript final : public ScriptNodeHost, public ScriptRootRunOwner, public ScriptTimerOwner {
+public:
+    enum State : std::uint32_t {
+        kCreated = 1,
+        kRunning = 2,
+        kQueued = 3,
+        kStopping = 4,
+        kStopped = 5,
+        kDetached = 6,
+    };
+    enum Flags : std::uint32_t {
+        kHold = 0x1,
+        kOwnerTold = 0x2,
+        kHoldBoth = 0x4,
+        kStoppingInstances = 0x8,
+        kSavedStatesPending = 0x10,
+        kStopRequested = 0x20,
+        kEnded = 0x40,
+        kRegistered = 0x80,
+        kExecuteWhenLoaded = 0x100,
+        kWaitingForStart = 0x200,
+        kWaitingForSlot = 0x400,
+        kCounted = 0x800,
+        kImmediate = 0x1000,
+        kInUpdate = 0x2000,
+        kLoadPending = 0x4000,
+    };
+    // Trigger codes of the timers a run schedules.
+    static constexpr std::int32_t kTriggerStart = -256;
+    static constexpr std::int32_t kTriggerStop = -255;
+    static constexpr std::int32_t kTriggerApplyStates = -254;
+    static constexpr std::uint32_t kReasonNoListener = 2;
+
+    // A run from the free list (or new), count 1; null when memory runs out.
+    static RunningScript* Create(RunningScriptOwner* owner, std::uint32_t key);
+    // Blocks handed out and blocks newly allocated, for the pool's users and tests.
+    static std::uint64_t PoolAllocations();
+    static std::uint32_t PoolFreeBlocks();
+    // Frees the free list (exit, tests).
+    static void DrainPool();
+
+    std::int32_t AddRef() override { return ++m_refCount; }
+    std::int32_t Release() override;
+
+    // 0 started or queued, 1 not started now (no definition, waiting, prevented), E_FAIL
+    // without an owner.
+    HRESULT Run(std::uint32_t scriptId, const ScriptRunContext::Holder& context, RunningScriptListener* listener,
+                bool immediate);
+    HRESULT Execute();
+    // Whether further updates are wanted.
+    bool Update(double time);
+    void SetHold(bool on);
+    // 0 stopped, 1 nothing to do or deferred (inside the run's own update).
+    std::int32_t Stop(std::uint32_t reason);
+    // Stops now, or at the stop time base plus the delay when that lies ahead of the timer
+    // queue (1: scheduled).
+    std::int32_t StopAfter(bool immediate, double delay);
+    void StopInstancesOnEntity(InstanceID entity);
+    // Keeps the object alive until the run's next update.
+    void QueueForNextFrame(SimpleRefCounted* object);
+    void AddTicker(RunningScriptTicker* ticker);
+    void RemoveTicker(RunningScriptTicker* ticker);
+    // The definition's data finished loading.
+    void OnLoaded();
+    // A load of the definition is out (the owner's loader cancels it through the handle).
+    void SetLoadPending(std::uint32_t handle);
+
+    // 1, 3 or 4 at the trigger time (-256, -255, -254).
+    void ScheduleTrigger(std::int32_t code, double time);
+    void OnScriptTimer(const ScriptTimerInfo& info) override;
+
+    // ScriptNodeHost.
+    void RegisterInstance(ScriptNodeInstance* instance) override;
+    void Schedule(ScriptNodeInstance*) override {}
+    void Unschedule(ScriptNodeInstance*) override {}
+    void ReleaseClaim(std::uint32_t) override {}
+    void OnInstanceStopped(std::int32_t& result, ScriptNodeInstance* instance, std::uint32_t reason) override;
+    void OnInstanceDestroyed(ScriptNodeInstance* instance) override;
+
+    // ScriptRootRunOwner.
+    ScriptNodeHost* GetHost() override { return this; }
+    bool IsSharedObject() const override { return false; }
+    SharedObjectRunNames GetSharedObjectNames() const override { return {}; }
+    void AddRootInstance(ScriptNodeInstance* instance) override;
+
+    std::uint32_t GetKey() const noexcept { return m_key; }
+    std::uint32_t GetScriptId() const noexcept { return m_scriptId; }
+    std::uint32_t GetState() const noexcept { return m_state; }
+    std::uint32_t GetFlags() const noexcept { return m_flags; }
+    std::uint64_t GetStartStamp() const noexcept { return m_startStamp; }
+    bool IsActive() const noexcept { return m_state == kRunning || m_state == kQueued || m_state == kCreated; }
+    bool IsStopping() const noexcept { return m_state == kStopping; }
+    RunningScriptOwner* GetOwner() const noexcept { return m_owner; }
+    const ScriptRunContext::Holder& GetContext() const noexcept { return m_context; }
+    InstanceID GetObject() const;
+    std::uint32_t ActiveInstanceCount() const noexcept { return static_cast<std::uint32_t>(m_instances.size()); }
+    std::uint32_t TickerCount() const noexcept { return static_cast<std::uint32_t>(m_tickers.size()); }
+    std::uint32_t PendingTriggers() const noexcept { return static_cast<std::uint32_t>(m_triggers.size()); }
+    MergedScriptRecord* GetDefinition() const noexcept { return m_definition; }
+    // Starts the roots (state 2); called by admission and when a queued run is granted.
+    HRESULT StartRoots();
+
+    // The program-wide stamp runs take when they start.
+    static void SetStampSource(std::uint64_t (*source)());
+
+private:
+    RunningScript(RunningScriptOwner* owner, std::uint32_t key);
+    ~RunningScript();
+
+    void UpdateRegistration();
+    void CancelLoad();
+    void StopAllInstances(std::uint32_t reason);
+    void Uncount();
+    void CancelTriggers();
+    void TellOwnerEnded();
+
+    std::int32_t m_refCount = 1;
+    std::uint64_t m_startStamp = ~0ull;
+    std::uint32_t m_key;
+    std::uint32_t m_scriptId = 0;
+    RunningScriptOwner* m_owner;
+    ScriptRunContext::Holder m_context;
+    RunningScriptListener* m_listener = nullptr;
+    std::int32_t m_listenerStatus = 0;
+    MergedScriptRecord* m_definition = nullptr;
+    std::vector<ScriptNodeInstance*> m_instances;
+    std::vector<RunningScriptTicker*> m_tickers;
+    std::vector<SimpleRefCounted*> m_deferred;
+    std::uint32_t m_state = kCreated;
+    std::uint32_t m_flags = 0;
+    std::uint32_t m_loadHandle = 0;
+    // Timer slot -> trigger code.
+    std::map<std::uint32_t, std::int32_t> m_triggers;
+};
