@@ -161,9 +161,12 @@ NativeStatus MusicQueueItems(InterpCallContext* c)
 // int, reference (the object the variable holds).
 NativeStatus MusicRecordQuery(InterpCallContext* c)
 {
-    void* object = InterpGetRefArgObject(c, 2);
-    if (object == nullptr) return NativeStatus::Error;
-    return ReturnBool(c, g_music != nullptr && g_music->RecordQuery(InterpArgInt(c, 1), object));
+    // The variable must hold a box object; anything else is refused before anything runs.
+    constexpr std::uint32_t kBoxType = 41;
+    const InterpValue* variable = ResolveArgumentReference(c, 2);
+    const ScriptObject* object = variable != nullptr ? ReferenceTable::Instance().Lookup(variable->AsInt()) : nullptr;
+    if (object == nullptr || object->typeId != kBoxType || object->payload == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, g_music != nullptr && g_music->RecordQuery(InterpArgInt(c, 1), object->payload));
 }
 
 // int, reference (float output).

@@ -146,6 +146,19 @@ TEST_F(GameServiceNativeCall, decrementReturnsTheIntMinusOneWithTagInt)
     EXPECT_EQ(InterpTag::Int, Result().Tag());
 }
 
+TEST_F(GameServiceNativeCall, theBoxQueryTakesOnlyABoxObject)
+{
+    SetGameMusicService(&music);
+    float box[6] = {};
+    Bind(4, &box, 41);
+    Bind(5, &someObject, 300);
+    Local(1) = InterpValue::Make(5u, InterpTag::Handle);
+    EXPECT_TRUE(Refused(Call(0x0FEB0001, Slots{Int(1)} + Ref(1))));
+    Local(1) = InterpValue::Make(4u, InterpTag::Handle);
+    ExpectReturned(Call(0x0FEB0001, Slots{Int(1)} + Ref(1)), 1);
+    EXPECT_EQ(1, Result().AsInt());
+}
+
 TEST_F(GameServiceNativeCall, aFailedFloatQueryKeepsTheWordButTagsTheVariableFloat)
 {
     SetGameMusicService(&music);
