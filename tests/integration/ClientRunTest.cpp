@@ -332,6 +332,13 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(voiceUp, voiceDevices);
     // The sound manager opens the null driver's one output device with the display (at most
     // 64 voices of its 256 sources), steps with the frames and closes at shutdown.
+    // Player music: the natives reach the manager from start-up, and it advances every frame.
+    const auto musicUp = log.find(": Player music: the music natives reach the music manager (Music folder \"");
+    const auto musicGone = log.find(": Player music: 3 frames advanced, 0 songs started, 0 note events queued");
+    EXPECT_NE(musicUp, std::string::npos) << log;
+    EXPECT_NE(musicGone, std::string::npos) << log;
+    EXPECT_LT(musicUp, musicGone);
+    EXPECT_NE(log.find("/Qorin/Music\")"), std::string::npos) << log;
     const auto soundUp = log.find(": SoundManager: opened \"No Output\" (64 voices, ");
     const auto soundGone = log.find(": SoundManager shut down (device closed, ");
     ASSERT_NE(soundUp, std::string::npos) << log;

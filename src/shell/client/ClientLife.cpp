@@ -361,6 +361,7 @@ int Client::UseTime()
     // renderer inside the world update.
     m_services->UpdateWorld();
     m_services->SoundFrameStep(FrameTimeSeconds.load(std::memory_order_relaxed));
+    m_services->MusicFrameStep();
     if (m_hasGameSession)
         m_services->GameSessionFrameStep();
     if (m_hasVoice)
@@ -454,6 +455,7 @@ void Client::CleanupDisplay()
         return;
     m_services->ReleaseUserInterface();
     m_services->ShutdownWorldManager();
+    m_services->MusicShutdown();
     m_services->ShutdownSoundManager();
     if (m_displayStarted) {
         Device_WIN32::Cleanup();

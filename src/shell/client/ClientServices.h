@@ -228,6 +228,9 @@ public:
     virtual void UpdateWorld() {}
     // The sound manager's frame (listener, voices, the once-a-second re-evaluation).
     virtual void SoundFrameStep(double now) { (void)now; }
+    // Player music: the local song and the entity note queue, once per frame.
+    virtual void MusicFrameStep() {}
+    virtual void MusicShutdown() {}
     virtual void GameSessionFrameStep() {}
     virtual void VoiceFrameStep() {}
     // The chat client's frame: its service's tick, the logon retry and the talk notices.

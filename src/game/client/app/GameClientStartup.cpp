@@ -29,6 +29,7 @@
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
 #include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
 #include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/music/GameMusic.h"
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/natives/NoticeNatives.h"
 #include "game/client/targeting/TargetingValueTypes.h"
@@ -47,6 +48,8 @@ void RegisterGameServicesAndMessages()
     RegisterClientRequestMessage();
     // The service components: the chat service's message classes and the instance name.
     RegisterServiceComponents();
+    // The music natives reach the player-music manager through this adapter.
+    InstallGameMusic();
 }
 
 void RegisterGameScriptValueTypes()

@@ -56,6 +56,7 @@
 #include "game/client/program/ObjectStreamingServices.h"
 #include "game/client/program/ProgramTicketHandler.h"
 #include "game/client/voice/GameVoiceEnvironment.h"
+#include "game/client/music/GameMusic.h"
 #include "game/client/voice/MorvaneVoice.h"
 #include "shell/device/ClientPreferenceItems.h"
 #include "game/client/program/SoundServices.h"
@@ -524,6 +525,16 @@ void ProgramClientServices::CreateSoundManager()
 void ProgramClientServices::SoundFrameStep(double now)
 {
     if (m_sound) m_sound->FrameStep(now);
+}
+
+void ProgramClientServices::MusicFrameStep()
+{
+    GameMusicFrameStep();
+}
+
+void ProgramClientServices::MusicShutdown()
+{
+    GameMusicShutdown();
 }
 
 void ProgramClientServices::ShutdownSoundManager()

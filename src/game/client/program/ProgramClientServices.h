@@ -128,6 +128,8 @@ public:
     // stepped beside the world update, closed after the world manager at shutdown.
     void CreateSoundManager() override;
     void SoundFrameStep(double now) override;
+    void MusicFrameStep() override;
+    void MusicShutdown() override;
     void ShutdownSoundManager() override;
     SoundServices* GetSoundServices() const { return m_sound.get(); }
     // The world manager: created and initialised after the display (with the program's

@@ -6,6 +6,7 @@
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
+#include "game/client/records/text/ScriptTextRecords.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
@@ -78,9 +79,9 @@ NativeStatus MusicSetTimes(InterpCallContext* c)
 
 NativeStatus MusicListSongFiles(InterpCallContext* c)
 {
-    void* filter = ResolveArgumentHandle(c, 1);
+    const RefWString* filter = ResolveStringArg(c, 1);
     if (filter == nullptr) return NativeStatus::Error;
-    if (g_music != nullptr) g_music->ListSongFiles(filter);
+    if (g_music != nullptr) g_music->ListSongFiles(*filter);
     return ReturnFromNative(c);
 }
 
@@ -149,18 +150,23 @@ NativeStatus MusicKeysForId(InterpCallContext* c)
 
 NativeStatus MusicQueueItems(InterpCallContext* c)
 {
-    void* object = ResolveArgumentHandle(c, 1);
-    if (object == nullptr) return NativeStatus::Error;
-    if (g_music != nullptr) g_music->QueueItems(object);
+    // Only a note batch: any other object is refused before anything is queued.
+    constexpr std::uint32_t kNoteBatchType = 2052;
+    const auto* batch = ResolveArgumentHandleAs<MusicNoteBatch>(c, 1, kNoteBatchType);
+    if (batch == nullptr) return NativeStatus::Error;
+    if (g_music != nullptr) g_music->QueueItems(*batch);
     return ReturnFromNative(c);
 }
 
 // int, reference (the object the variable holds).
 NativeStatus MusicRecordQuery(InterpCallContext* c)
 {
-    void* object = InterpGetRefArgObject(c, 2);
-    if (object == nullptr) return NativeStatus::Error;
-    return ReturnBool(c, g_music != nullptr && g_music->RecordQuery(InterpArgInt(c, 1), object));
+    // The variable must hold a box object; anything else is refused before anything runs.
+    constexpr std::uint32_t kBoxType = 41;
+    const InterpValue* variable = ResolveArgumentReference(c, 2);
+    const ScriptObject* object = variable != nullptr ? ReferenceTable::Instance().Lookup(variable->AsInt()) : nullptr;
+    if (object == nullptr || object->typeId != kBoxType || object->payload == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, g_music != nullptr && g_music->RecordQuery(InterpArgInt(c, 1), object->payload));
 }
 
 // int, reference (float output).

@@ -20,6 +20,7 @@
 #include "core/string/RefString.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
 
+class MusicNoteBatch;
 class Position;
 
 // The sound subsystem's music player and its event queue.
@@ -38,12 +39,12 @@ class GameMusicService {
 public:
     virtual void TakeText(const RefWString& text, std::int32_t value, bool flag) = 0;
     virtual void SetTimes(double first, double second) = 0;
-    // The song files that match the filter text named by the object.
-    virtual void ListSongFiles(void* filter) = 0;
+    // The song files that match the filter text.
+    virtual void ListSongFiles(const RefWString& filter) = 0;
     virtual void AddEvent(const MusicEvent& event) = 0;
     virtual void EndAllForId(std::uint64_t id) = 0;
     virtual bool HasEntry(std::uint64_t id) = 0;
-    virtual void QueueItems(void* object) = 0;
+    virtual void QueueItems(const MusicNoteBatch& batch) = 0;
     virtual bool RecordQuery(std::int32_t key, void* object) = 0;
     // On success the float computed from the record the query filled.
     virtual bool RecordFloatQuery(std::int32_t key, float& out) = 0;

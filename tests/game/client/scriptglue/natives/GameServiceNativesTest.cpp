@@ -9,6 +9,7 @@
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/position/Position.h"
+#include "game/client/records/text/ScriptTextRecords.h"
 #include "game/client/scriptglue/natives/GameNativeCallFixture.h"
 
 namespace {
@@ -24,11 +25,11 @@ public:
         flag = f;
     }
     void SetTimes(double a, double b) override { times = {a, b}; }
-    void ListSongFiles(void* filter) override { listed = filter; }
+    void ListSongFiles(const RefWString& filter) override { listed = filter; }
     void AddEvent(const MusicEvent& e) override { events.push_back(e); }
     void EndAllForId(std::uint64_t id) override { ended = id; }
     bool HasEntry(std::uint64_t id) override { return id == entry; }
-    void QueueItems(void* object) override { queued = object; }
+    void QueueItems(const MusicNoteBatch& batch) override { queued = &batch; }
     bool RecordQuery(std::int32_t key, void* object) override { return key == 1 && object != nullptr; }
     bool RecordFloatQuery(std::int32_t key, float& out) override
     {
@@ -47,11 +48,11 @@ public:
     std::int32_t value = 0;
     bool flag = false;
     std::vector<double> times;
-    void* listed = nullptr;
+    RefWString listed;
     std::vector<MusicEvent> events;
     std::uint64_t ended = 0;
     std::uint64_t entry = 0x1234;
-    void* queued = nullptr;
+    const MusicNoteBatch* queued = nullptr;
 };
 
 class RecordingUi final : public GameUiService {
@@ -145,6 +146,19 @@ TEST_F(GameServiceNativeCall, decrementReturnsTheIntMinusOneWithTagInt)
     EXPECT_EQ(InterpTag::Int, Result().Tag());
 }
 
+TEST_F(GameServiceNativeCall, theBoxQueryTakesOnlyABoxObject)
+{
+    SetGameMusicService(&music);
+    float box[6] = {};
+    Bind(4, &box, 41);
+    Bind(5, &someObject, 300);
+    Local(1) = InterpValue::Make(5u, InterpTag::Handle);
+    EXPECT_TRUE(Refused(Call(0x0FEB0001, Slots{Int(1)} + Ref(1))));
+    Local(1) = InterpValue::Make(4u, InterpTag::Handle);
+    ExpectReturned(Call(0x0FEB0001, Slots{Int(1)} + Ref(1)), 1);
+    EXPECT_EQ(1, Result().AsInt());
+}
+
 TEST_F(GameServiceNativeCall, aFailedFloatQueryKeepsTheWordButTagsTheVariableFloat)
 {
     SetGameMusicService(&music);
@@ -211,6 +225,16 @@ TEST_F(GameServiceNativeCall, musicEventsTakeTheirArgumentsInSlotOrder)
     EXPECT_EQ(u"tune", music.text.GetView());
     EXPECT_EQ(8, music.value);
     EXPECT_TRUE(music.flag);
+
+    ExpectReturned(Call(0x07DE0003, {Handle(1)}), 0);
+    EXPECT_EQ(u"tune", music.listed.GetView());
+    // Only a note batch is queued: a string object is refused.
+    EXPECT_TRUE(Refused(Call(0x07DE000A, {Handle(1)})));
+    EXPECT_EQ(nullptr, music.queued);
+    MusicNoteBatch batch;
+    Bind(3, &batch, 2052);
+    ExpectReturned(Call(0x07DE000A, {Handle(3)}), 0);
+    EXPECT_EQ(&batch, music.queued);
 }
 
 TEST_F(GameServiceNativeCall, unresolvedObjectAndReferenceArgumentsAreRefusedBeforeAnythingRuns)
