@@ -68,5 +68,7 @@ struct PSDesc {
     std::int32_t SortingPriority = 0;
     float FastForward = 0.0f;
     float TimeStep = 0.05f;
+    // Seconds after the start past which nothing is emitted, moved or aged (0: never).
+    float PhysicsDuration = 0.0f;
     std::vector<PEmitterDesc> Emitters;
 };

@@ -4,6 +4,8 @@
 
 #include "core/time/Clock.h"
 #include "engine/client/render/particle/ForkEmitterBinding.h"
+#include "engine/client/render/particle/PSDescRecord.h"
+#include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 
 namespace {
@@ -12,8 +14,14 @@ constexpr float kRegistryTolerance = 0.0002f;
 
 } // namespace
 
-double ParticleFrameTimer() { return FrameTimerSeconds.load(); }
-double ParticleFrameClock() { return FrameTimeSeconds.load(); }
+double ParticleFrameTimer()
+{
+    return FrameTimerSeconds.load();
+}
+double ParticleFrameClock()
+{
+    return FrameTimeSeconds.load();
+}
 
 const ParticleBox& DefaultParticleBox()
 {
@@ -28,14 +36,18 @@ ParticleSystem::~ParticleSystem() = default;
 std::int32_t ParticleSystem::Release()
 {
     const std::int32_t count = --m_references;
-    if (count == 0) {
-        UnregisterParticleSystem(this);
-        delete this;
-    }
-    return count;
+    if (count != 0) return count;
+    owner = nullptr;
+    UnregisterParticleSystem(this);
+    registrationNumber = 0;
+    if (!HandOverOnLastRelease()) delete this;
+    return 0;
 }
 
-bool ParticleSystem::IsShareable() { return !UsesLighting() && !IsWorldSpace() && CanBeShared(); }
+bool ParticleSystem::IsShareable()
+{
+    return !UsesLighting() && !IsWorldSpace() && CanBeShared();
+}
 
 void ParticleSystem::Stop(double time)
 {
@@ -57,9 +69,15 @@ bool ParticleSystem::IsFinished()
 
 // ---- description-driven systems --------------------------------------------------------------
 
-PSDescParticleSystem::PSDescParticleSystem() : ParticleSystem(kDescriptionKind) { Reset(); }
+PSDescParticleSystem::PSDescParticleSystem() : ParticleSystem(kDescriptionKind)
+{
+    Reset();
+}
 
-PSDescParticleSystem::~PSDescParticleSystem() { Unload(); }
+PSDescParticleSystem::~PSDescParticleSystem()
+{
+    Unload();
+}
 
 bool PSDescParticleSystem::Reload()
 {
@@ -134,6 +152,8 @@ void PSDescParticleSystem::Reset()
 void PSDescParticleSystem::Unload()
 {
     desc = nullptr;
+    if (record != nullptr) record->Release();
+    record = nullptr;
     for (ParticleEmitter* e : emitters)
         if (e != nullptr) e->Release();
     emitters.clear();
@@ -150,9 +170,126 @@ void PSDescParticleSystem::CreateEmitters()
     }
 }
 
+bool PSDescParticleSystem::Load(std::uint32_t did, bool unregistered)
+{
+    Unload();
+    descriptionId = did;
+    ParticleFactory& factory = GetParticleFactory();
+    if (factory.IsSynchronous())
+        OnDescriptionLoaded(factory.GetDescriptionSource().Find(did), unregistered);
+    else
+        factory.GetDescriptionSource().Request(*this, unregistered);
+    return true;
+}
+
+void PSDescParticleSystem::OnDescriptionLoaded(PSDescRecord* loaded, bool unregistered)
+{
+    ParticleFactory& factory = GetParticleFactory();
+    if (loaded == nullptr) {
+        Unload();
+        factory.OnSystemLoaded(this, false);
+        return;
+    }
+    Unload();
+    record = loaded;
+    desc = &loaded->desc;
+    CreateEmitters();
+    restarted = false;
+    particleCount = 0;
+    RefreshEmitterForces();
+    creationTime = ParticleFrameClock();
+    if (!unregistered) registrationNumber = Register(this);
+    factory.OnSystemLoaded(this, true);
+}
+
+void PSDescParticleSystem::RefreshEmitterForces()
+{
+    float gravityLength = 0.0f, windLength = 0.0f;
+    for (ParticleEmitter* e : emitters)
+        if (e != nullptr)
+            ParticleEmitter::GetFrameGravityAndWind(current.first, e->gravity, e->wind, gravityLength, windLength);
+}
+
+void PSDescParticleSystem::Place(std::uint32_t frameNumber, const ParticlePlacement& placement, const float* light,
+                                 ParticleOwnerEntity* attachment)
+{
+    if (desc == nullptr) return;
+    const bool newFrame = frameNumber != visibleFrame;
+    if (newFrame) placements.clear();
+    visibleFrame = frameNumber;
+    owner = attachment;
+    placements.push_back(placement);
+    if (desc->WorldSpace) {
+        current = placement;
+        current.second = placement.second;
+        current.second.frame.origin =
+            placement.second.frame.origin + placement.first.BlockDisplacement(placement.second);
+    }
+    if (placements.size() == 1)
+        for (ParticleEmitter* e : emitters)
+            if (e != nullptr) e->placementValid = true;
+    if (!restarted) RestartAt(creationTime);
+    if (newFrame) Tick();
+    if (light != nullptr) lightColour = {light[0], light[1], light[2], light[3]};
+}
+
+void PSDescParticleSystem::Tick()
+{
+    particleCount = 0;
+    if (!restarted || desc == nullptr || paused) return;
+    const double now = std::max(ParticleFrameClock(), creationTime);
+    if (desc->PhysicsDuration > 0.0f && now - restartTime > static_cast<double>(desc->PhysicsDuration)) return;
+    ++ticks;
+    for (ParticleEmitter* e : emitters)
+        if (e != nullptr) particleCount += e->store.count;
+}
+
+ParticleSystem* PSDescParticleSystem::Clone()
+{
+    auto* copy = new PSDescParticleSystem();
+    copy->descriptionId = descriptionId;
+    copy->stopRequested = stopRequested;
+    copy->stopTime = stopTime;
+    copy->scene = scene;
+    copy->placements = placements;
+    copy->current = current;
+    copy->visibleFrame = visibleFrame;
+    copy->scaleFactors = scaleFactors;
+    copy->colour = colour;
+    copy->lightColour = lightColour;
+    copy->frame = frame;
+    copy->materialReady = materialReady;
+    copy->creationTime = creationTime;
+    if (record != nullptr) {
+        record->AddRef();
+        copy->record = record;
+        copy->desc = &record->desc;
+        copy->CreateEmitters();
+        copy->RefreshEmitterForces();
+        if (restarted) copy->RestartAt(restartTime + desc->FastForward);
+    }
+    return copy;
+}
+
+bool PSDescParticleSystem::HandOverOnLastRelease()
+{
+    if (desc == nullptr || handedOver || IsShareable()) return false;
+    if (!placements.empty() && placements.front().opacity < 0.0002f) return false;
+    ParticleFactory& factory = GetParticleFactory();
+    if (scene == nullptr || !factory.IsSceneLive(scene)) return false;
+    if (!desc->WorldSpace && placements.empty()) return false;
+    SetRefCount(1);
+    Stop(ParticleFrameClock());
+    factory.HandOver(scene, this, desc->WorldSpace ? current : placements.front());
+    return true;
+}
+
 // ---- core-run systems ------------------------------------------------------------------------
 
-ForkParticleSystem::ForkParticleSystem() : ParticleSystem(kForkKind) { Reset(); }
+ForkParticleSystem::ForkParticleSystem() : ParticleSystem(kForkKind)
+{
+    Reset();
+}
 
 ForkParticleSystem::~ForkParticleSystem()
 {
@@ -171,10 +308,14 @@ void ForkParticleSystem::Stop(double time)
 void ForkParticleSystem::SetFadeDistances(const float* values)
 {
     shouldFade = values[0] != 0.0f;
-    for (std::size_t i = 0; i < fadeDistances.size(); ++i) fadeDistances[i] = values[i + 1];
+    for (std::size_t i = 0; i < fadeDistances.size(); ++i)
+        fadeDistances[i] = values[i + 1];
 }
 
-bool ForkParticleSystem::UsesLighting() { return coreDescription != nullptr && (coreDescription->flags & 0x80) != 0; }
+bool ForkParticleSystem::UsesLighting()
+{
+    return coreDescription != nullptr && (coreDescription->flags & 0x80) != 0;
+}
 
 std::uint32_t ForkParticleSystem::GetDescriptionType()
 {
@@ -251,7 +392,8 @@ std::uint32_t UnregisterParticleSystem(ParticleSystem* system)
 {
     std::vector<ParticleSystem*>& list = GetParticleRegistry().systems;
     std::size_t i = 0;
-    while (i < list.size() && list[i] != system) ++i;
+    while (i < list.size() && list[i] != system)
+        ++i;
     if (i < list.size()) {
         list[i] = list.back();
         list.back() = nullptr;
