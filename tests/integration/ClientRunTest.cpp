@@ -525,6 +525,12 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     EXPECT_NE(line.find("placement on its ground answers 0"), std::string::npos) << line;
     // With the region loaded around it the view is shown: the world renderer draws frames of
     // the outdoor world, the landscape and the sky in view.
+    // Every weather emitter key of the data set names a particle description, so the particle
+    // factory loads all nine systems when the renderer starts; each is a system of its own.
+    EXPECT_NE(log.find("weather emitters)"), std::string::npos) << log;
+    EXPECT_NE(log.find(", 9 of 9 weather emitters)"), std::string::npos) << log;
+    const auto particles = log.find("ParticleFactory: 9 loads started, 9 systems delivered");
+    EXPECT_NE(particles, std::string::npos) << log;
     const auto firstFrame = log.find("WorldRender::Render: first world frame drawn (landscape visible, sky visible)");
     const auto down = log.find("WorldRender::Shutdown: ");
     ASSERT_NE(firstFrame, std::string::npos) << log;

@@ -42,6 +42,9 @@
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "engine/client/render/material/MaterialTypes.h"
+#include "engine/client/render/particle/PSDescRecord.h"
+#include "engine/client/render/particle/ParticleFactory.h"
+#include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/landscape/LandscapeTypes.h"
 #include "engine/client/render/mesh/MeshTypes.h"
 #include "engine/client/sky/SkyDescription.h"
@@ -405,6 +408,9 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // descriptions that carry one.
     RegisterMaterialTypes();
     RegisterMeshTypes();
+    // Particle system descriptions, and the scenes the factory's die-out list follows.
+    RegisterParticleDescriptionType();
+    GetParticleFactory().SetSceneLiveness(&Scene::IsLiveScene);
     // Landscape texture tables and distant chunks, and the sky descriptions of the regions.
     RegisterLandscapeTypes();
     RegisterSkyDescription();

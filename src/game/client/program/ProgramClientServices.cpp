@@ -27,6 +27,7 @@
 #include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystem.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -146,6 +147,11 @@ ProgramClientServices::~ProgramClientServices()
         chat::ChatCommandRegistry::Destroy();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat command registry destroyed\n");
     }
+    ParticleFactory& particles = GetParticleFactory();
+    particles.Shutdown();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ParticleFactory: %u loads started, %u systems delivered, %u handed over\n",
+                     particles.CountLoadsStarted(), particles.CountDelivered(), particles.CountHandedOver());
     ShutdownParticleRegistries();
     ShutdownDataFileCache();
     ReleaseGlobalEventHandler();
