@@ -262,7 +262,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_EQ("_1", chatLine.substr(chatLine.size() - 2)) << chatLine;
     // Every entity the run builds gets the client's components from the creation sequence; the
     // shutdown says how many were built (none without a server).
-    const auto components = log.find(": Entity components: 23 creation steps, 20 component types with a creator");
+    const auto components = log.find(": Entity components: 23 creation steps, 21 component types with a creator");
     const auto entities = log.find(": Client entities: 0 built with 0 components, 0 component sequences failed");
     ASSERT_NE(components, std::string::npos) << log;
     ASSERT_NE(entities, std::string::npos) << log;
@@ -273,6 +273,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
         << log;
     // The render component (type 7) joins the sequence; no entity, so no scene object.
     EXPECT_NE(log.find(": Entity render: 0 render components, 0 scene objects, 0 frame updates"), std::string::npos)
+        << log;
+    // The effects component (type 4) joins the sequence too; no entity, so none is made.
+    EXPECT_NE(log.find(": Entity effects: 0 effects components, 0 particle systems attached, 0 refused"),
+              std::string::npos)
         << log;
     // The client's entity property source is the type-24 class; no entity, so none is made.
     EXPECT_NE(log.find(": Entity properties: 0 client sources, 0 predictions sent, 0 confirmed, 0 refused"),

@@ -45,6 +45,8 @@ public:
     ParticleFactory& operator=(const ParticleFactory&) = delete;
 
     std::uint32_t Create(std::uint32_t did, ParticleRequester* requester);
+    // The id the next Create answers (a requester may be answered inside Create).
+    std::uint32_t PeekNextRequestId() const { return m_counter + 1; }
     // Answers only from a shareable live system or a description already in the cache.
     ParticleSystemHandle* CreateNow(std::uint32_t did);
     // Plays a system once at a placement; it belongs to the die-out list once loaded.
