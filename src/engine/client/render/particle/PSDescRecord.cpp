@@ -6,8 +6,8 @@
 
 namespace {
 
-// Bytes one archived emitter takes at the least: one flag and eight words.
-constexpr std::uint32_t kMinEmitterBytes = 1 + 8 * 4;
+// Bytes one archived emitter takes at the least: two flags and ten words.
+constexpr std::uint32_t kMinEmitterBytes = 2 + 10 * 4;
 
 bool SerializeInt(Archive& archive, std::int32_t& value)
 {
@@ -28,7 +28,9 @@ bool SerializeEmitter(Archive& archive, PEmitterDesc& e)
            SerializeFloatField(archive, e.BlastCount) && SerializeFloatField(archive, e.EmissionLimit) &&
            SerializeFloatField(archive, e.StartTime) && SerializeFloatField(archive, e.TimeLimit) &&
            SerializeInt(archive, e.ParticleShape) && archive.SerializeUInt32(e.BoneType) != nullptr &&
-           archive.SerializeUInt32(e.EntityHoldingLocation) != nullptr;
+           archive.SerializeUInt32(e.EntityHoldingLocation) != nullptr &&
+           archive.SerializeUInt32(e.MaxParticles) != nullptr && SerializeInt(archive, e.Shape) &&
+           archive.SerializeBool(e.Inclusive) != nullptr;
 }
 
 } // namespace

@@ -52,6 +52,14 @@ struct PEmitterDesc {
     float BirthRate = 0.0f;
     float BlastCount = 1.0f;
     std::array<std::uint8_t, 3> Constraints{0, 0, 0};
+    std::uint32_t MaxParticles = 100;
+    // 1 line, 2 circle, 3 sphere, 4 point, 5 square; any other value emits at the emitter.
+    std::int32_t Shape = 4;
+    bool Inclusive = false;
+    Waveform Scale = Waveform::WaveformConstant(1.0f);
+    Waveform Velocity = Waveform::WaveformConstant(0.0f);
+    std::array<Waveform, 3> Direction{Waveform::WaveformConstant(0.0f), Waveform::WaveformConstant(0.0f),
+                                      Waveform::WaveformConstant(1.0f)};
 };
 
 struct PSDesc {

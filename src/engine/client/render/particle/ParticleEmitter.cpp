@@ -413,3 +413,139 @@ bool ParticleEmitter::IsEmitterDone(double now) const
                          static_cast<double>(desc->EmissionLimit) / (desc->BlastCount / desc->BirthRate);
     return false;
 }
+
+// ---- emission --------------------------------------------------------------------------------
+
+std::uint32_t ParticleEmitter::ParticleLimit() const
+{
+    std::uint32_t limit = desc->MaxParticles;
+    const auto emissionLimit = static_cast<std::uint32_t>(std::max(desc->EmissionLimit, 0.0f));
+    if (emissionLimit != 0 && emissionLimit < limit) limit = emissionLimit;
+    return limit;
+}
+
+void ParticleEmitter::AllocateStore()
+{
+    std::uint32_t capacity = desc->Active ? ParticleLimit() : 0;
+    // The counts come from description data: a store past the cap is refused and the emitter
+    // then emits nothing, as when the allocation fails.
+    if (std::uint64_t{capacity} * layout.recordSize > kMaxStoreBytes) capacity = 0;
+    if (!AllocateParticleStore(store, layout, capacity)) AllocateParticleStore(store, layout, 0);
+}
+
+Vec3 ParticleEmitter::ShapeOffset(float size)
+{
+    const float half = size * 0.5f;
+    const auto signedUnit = [this] { return RandomUnit() * 2.0f - 1.0f; };
+    switch (desc->Shape) {
+    case 2:
+    case 3: {
+        Vec3 v{signedUnit(), signedUnit(), desc->Shape == 3 ? signedUnit() : 0.0f};
+        const float length = v.Length();
+        v = length > 1e-6f ? v * (1.0f / length) : Vec3{};
+        if (desc->Inclusive) v = v * RandomUnit();
+        return v * half;
+    }
+    case 5: {
+        Vec3 v{(RandomUnit() * 2.0f - 1.0f) * half, (RandomUnit() * 2.0f - 1.0f) * half, 0.0f};
+        if (!desc->Inclusive) {
+            switch (random.Next() % 4) {
+            case 0: v.x = -half; break;
+            case 1: v.y = -half; break;
+            case 2: v.x = half; break;
+            default: v.y = half; break;
+            }
+        }
+        return v;
+    }
+    default: return {};
+    }
+}
+
+bool ParticleEmitter::EmitParticle(double now, double birthTime, const Vec3& extraOffset)
+{
+    const double emitterStart = system->restartTime + desc->StartTime;
+    const double age0 = birthTime - emitterStart;
+    const float life = desc->Lifespan.ValueAt(age0);
+    if (now >= birthTime + life) return false;
+    if (store.block == nullptr || store.count >= store.capacity) return false;
+    const Vec3 offset = ShapeOffset(desc->Scale.ValueAt(age0));
+    const Frame& at = system->current.second.frame;
+    Vec3 direction{desc->Direction[0].ValueAt(age0), desc->Direction[1].ValueAt(age0),
+                   desc->Direction[2].ValueAt(age0)};
+    direction = at.LocalToGlobalVector(direction);
+    const float length = direction.Length();
+    direction = length > 1e-6f ? direction * (1.0f / length) : Vec3{0.0f, 1.0f, 0.0f};
+    const Vec3 position = at.origin + at.LocalToGlobalVector(offset) + extraOffset;
+    const Vec3 velocity = direction * desc->Velocity.ValueAt(age0);
+    ParticleCursor c{store.Record(store.count), store.layout};
+    std::memset(c.record, 0, store.layout.recordSize);
+    ++store.count;
+    namespace pf = particlefeature;
+    if (c.layout.Has(pf::kBirthTime)) c.Set(c.layout.birthTime, birthTime);
+    if (c.layout.Has(pf::kPosition)) c.Set(c.layout.position, position);
+    if (c.layout.Has(pf::kPreviousPosition)) c.Set(c.layout.previousPosition, position);
+    if (c.layout.Has(pf::kStartPosition)) c.Set(c.layout.startPosition, position);
+    if (c.layout.Has(pf::kBirthOrigin)) c.Set(c.layout.birthOrigin, at.origin);
+    if (c.layout.Has(pf::kVelocity)) c.Set(c.layout.velocity, velocity);
+    if (c.layout.Has(pf::kPathSpeed)) c.Set(c.layout.pathSpeed, velocity.Length());
+    if (c.layout.Has(pf::kScale)) c.Set(c.layout.scale, desc->ParticleScale.ValueAt(age0));
+    if (c.layout.Has(pf::kTrailPosition)) c.Set(c.layout.trailPosition, position);
+    if (c.layout.Has(pf::kPreviousTrailPosition)) c.Set(c.layout.previousTrailPosition, position);
+    if (c.layout.Has(pf::kPathIndex)) c.Set(c.layout.pathIndex, static_cast<std::int16_t>(-1));
+    return true;
+}
+
+void ParticleEmitter::Emit(double now)
+{
+    if (!desc->Active || system == nullptr || desc->BirthRate == 0.0f) return;
+    const double t = now - system->restartTime;
+    if (t < desc->StartTime) return;
+    if (std::fabs(desc->TimeLimit) > 0.0002f && t > desc->StartTime + desc->TimeLimit) return;
+    if (nextBirth > now) return;
+    const std::uint32_t limit = ParticleLimit();
+    std::uint32_t room = limit > store.count ? limit - store.count : 0;
+    const auto blast = static_cast<std::uint32_t>(std::max(desc->BlastCount, 0.0f));
+    const auto emissionLimit = static_cast<std::uint32_t>(std::max(desc->EmissionLimit, 0.0f));
+    const double life = desc->Lifespan.ValueAt(nextBirth);
+    if (now - nextBirth > life) {
+        // Bursts whose particles would all be gone by now are counted, not emitted.
+        const auto skipped = static_cast<std::uint32_t>((now - life - nextBirth) / desc->BirthRate);
+        emittedCount += skipped * blast;
+        nextBirth = now - life;
+    }
+    if (emissionLimit != 0 && emittedCount > emissionLimit) return;
+    if (!(now > nextBirth)) return;
+    for (;;) {
+        std::uint32_t burst = blast;
+        if (emissionLimit != 0 && emittedCount + burst > emissionLimit)
+            burst = emissionLimit > emittedCount ? emissionLimit - emittedCount : 0;
+        if (room == 0 || burst < 1) {
+            nextBirth = now;
+            return;
+        }
+        const std::uint32_t k = std::min(room, burst);
+        emittedCount += k;
+        for (std::uint32_t i = 0; i < k; ++i)
+            EmitParticle(now, nextBirth, Vec3{});
+        room -= k;
+        nextBirth += desc->BirthRate;
+        if (!(now > nextBirth)) return;
+    }
+}
+
+void ParticleEmitter::RemoveDeadParticles(double now)
+{
+    if (!store.layout.Has(particlefeature::kBirthTime)) return;
+    const double emitterStart = system->restartTime + desc->StartTime;
+    for (std::uint32_t i = 0; i < store.count;) {
+        ParticleCursor c{store.Record(i), store.layout};
+        const auto birth = c.Get<double>(store.layout.birthTime);
+        if (now >= birth + desc->Lifespan.ValueAt(birth - emitterStart)) {
+            --store.count;
+            if (i != store.count) std::memcpy(c.record, store.Record(store.count), store.layout.recordSize);
+        } else {
+            ++i;
+        }
+    }
+}

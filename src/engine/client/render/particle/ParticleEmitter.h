@@ -101,6 +101,22 @@ public:
 
     bool IsEmitterDone(double now) const;
 
+    // ---- emission
+    // The most particles the store holds at once; a larger request leaves it empty.
+    static constexpr std::uint64_t kMaxStoreBytes = 16u << 20;
+    // Sizes the store for MaxParticles, or EmissionLimit when that is smaller and not 0.
+    void AllocateStore();
+    std::uint32_t ParticleLimit() const;
+    // One emission step at now: bursts every BirthRate seconds within the emitter's time window.
+    void Emit(double now);
+    // One particle born at birthTime, unless it would already be dead or the store is full.
+    bool EmitParticle(double now, double birthTime, const Vec3& extraOffset);
+    // Drops the particles whose lifespan has run out (records with a birth time only).
+    void RemoveDeadParticles(double now);
+    Vec3 ShapeOffset(float size);
+    float RandomUnit() { return static_cast<float>(random.Next() % 100) * 0.01f; }
+    std::uint32_t emittedCount = 0;
+
     PSDescParticleSystem* system = nullptr;
     std::uint32_t index = 0;
     PEmitterDesc* desc = nullptr;

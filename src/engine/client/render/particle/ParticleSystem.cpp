@@ -166,6 +166,7 @@ void PSDescParticleSystem::CreateEmitters()
     for (std::size_t i = 0; i < desc->Emitters.size(); ++i) {
         auto* e = new ParticleEmitter(this, static_cast<std::uint32_t>(i), &desc->Emitters[i]);
         e->SetUpRecords();
+        e->AllocateStore();
         emitters.push_back(e);
     }
 }
@@ -240,8 +241,13 @@ void PSDescParticleSystem::Tick()
     const double now = std::max(ParticleFrameClock(), creationTime);
     if (desc->PhysicsDuration > 0.0f && now - restartTime > static_cast<double>(desc->PhysicsDuration)) return;
     ++ticks;
-    for (ParticleEmitter* e : emitters)
-        if (e != nullptr) particleCount += e->store.count;
+    for (ParticleEmitter* e : emitters) {
+        if (e == nullptr) continue;
+        if (!stopRequested) e->Emit(now);
+        e->RemoveDeadParticles(now);
+        e->lastStep = now;
+        particleCount += e->store.count;
+    }
 }
 
 ParticleSystem* PSDescParticleSystem::Clone()

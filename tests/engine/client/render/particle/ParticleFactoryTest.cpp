@@ -263,7 +263,7 @@ TEST_F(ParticleFactoryTest, descriptionArchiveRoundTripsAndRefusesBadCounts)
     EXPECT_EQ(read->desc.Emitters[1].BoneType, 7u);
     // an emitter count larger than the bytes left, and a cut archive, fail without a crash
     std::vector<std::uint8_t> raw(bytes.GetData(), bytes.GetData() + bytes.GetLength());
-    const std::size_t countAt = raw.size() - 2 * 33 - 4;
+    const std::size_t countAt = raw.size() - 2 * 42 - 4; // two emitters of 42 bytes after the count
     raw[countAt] = 0xFF;
     for (std::size_t size : {raw.size(), raw.size() / 2}) {
         auto* bad = new PSDescRecord();
