@@ -535,6 +535,11 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     EXPECT_NE(log.find(", 9 of 9 weather emitters)"), std::string::npos) << log;
     const auto particles = log.find("ParticleFactory: 9 loads started, 9 systems delivered");
     EXPECT_NE(particles, std::string::npos) << log;
+    // The streak manager is stepped every drawn frame (no entity, so no streak).
+    const std::string streaks = "Streaks: 0 streaks, ";
+    const auto streakLine = log.find(streaks);
+    ASSERT_NE(streakLine, std::string::npos) << log;
+    EXPECT_GT(std::strtoul(log.c_str() + streakLine + streaks.size(), nullptr, 10), 0u) << log.substr(streakLine, 60);
     const auto firstFrame = log.find("WorldRender::Render: first world frame drawn (landscape visible, sky visible)");
     const auto down = log.find("WorldRender::Shutdown: ");
     ASSERT_NE(firstFrame, std::string::npos) << log;

@@ -466,10 +466,10 @@ void ClientProcessShutdown()
     const EffectsComponentCounts effects = GetEffectsComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity effects: %u effects components, %u particle systems attached, %u refused, %u placements, "
-                     "%u lights\n",
+                     "%u lights, %u streaks\n",
                      static_cast<unsigned>(effects.created), static_cast<unsigned>(effects.systemsAttached),
                      static_cast<unsigned>(effects.systemsRefused), static_cast<unsigned>(effects.placements),
-                     static_cast<unsigned>(effects.lights));
+                     static_cast<unsigned>(effects.lights), static_cast<unsigned>(effects.streaks));
     const ClientPropertySourceCounts sources = GetClientPropertySourceCounts();
     const ClientVolumeSourceCounts volumes = GetClientVolumeSourceCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,

@@ -29,6 +29,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystem.h"
+#include "engine/client/render/streak/StreakEffect.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -152,6 +153,9 @@ ProgramClientServices::~ProgramClientServices()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "ParticleFactory: %u loads started, %u systems delivered, %u handed over\n",
                      particles.CountLoadsStarted(), particles.CountDelivered(), particles.CountHandedOver());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Streaks: %zu streaks, %llu frame updates\n",
+                     GetStreakEffectManager().Count(),
+                     static_cast<unsigned long long>(GetStreakEffectManager().CountUpdates()));
     ShutdownParticleRegistries();
     ShutdownDataFileCache();
     ReleaseGlobalEventHandler();
@@ -540,6 +544,7 @@ void ProgramClientServices::UpdateWorld()
 void ProgramClientServices::RenderFrame()
 {
     ParticleFrameStep(DeviceFrameCounter(), ParticleFrameTimer());
+    GetStreakEffectManager().Update();
     NetworkClientServices::RenderFrame();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
+#include "engine/client/render/streak/StreakEffect.h"
 
 namespace {
 
@@ -269,8 +270,38 @@ void EffectsComponent::Purge(double now)
     }
 }
 
+StreakEffect* EffectsComponent::StartStreak(const StreakParams& params)
+{
+    StreakEffect* streak = GetStreakEffectManager().CreateStreak(&ParticleFrameClock, params);
+    if (streak == nullptr) return nullptr;
+    streak->Start(ParticleFrameClock());
+    m_streaks.push_back(streak);
+    ++g_counts.streaks;
+    return streak;
+}
+
+void EffectsComponent::StopStreak(StreakEffect* streak)
+{
+    for (std::size_t i = m_streaks.size(); i-- > 0;) {
+        if (m_streaks[i] != streak) continue;
+        GetStreakEffectManager().DestroyStreak(streak);
+        m_streaks[i] = m_streaks.back();
+        m_streaks.pop_back();
+        return;
+    }
+}
+
+void EffectsComponent::PauseStreaks(bool pause, double)
+{
+    for (StreakEffect* streak : m_streaks)
+        streak->paused = pause;
+}
+
 void EffectsComponent::RemoveAllEffects()
 {
+    for (StreakEffect* streak : m_streaks)
+        GetStreakEffectManager().DestroyStreak(streak);
+    m_streaks.clear();
     for (LightAttachment& l : m_lights)
         l.light->Release();
     m_lights.clear();
@@ -309,6 +340,10 @@ void EffectsComponent::UpdateTransforms(const RenderComponent& owner)
         l.light->localPosition = where.frame.origin + where.frame.rotation.Rotate(local);
         l.light->intensityScale = LightIntensity(l.desc.duration, l.desc.fadeTime, l.start, now);
     }
+    // Streaks follow the entity's frame; a bone-following streak samples the bone's track
+    // between frames once the animation component offers it.
+    for (StreakEffect* streak : m_streaks)
+        streak->SetHost(at, std::max({scale.x, scale.y, scale.z}), {1.0f, 1.0f, 1.0f, 1.0f});
     for (std::size_t i = m_particles.size(); i-- > 0;) {
         ParticleAttachment& p = m_particles[i];
         if (p.handle->system == nullptr) continue;

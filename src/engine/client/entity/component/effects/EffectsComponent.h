@@ -18,6 +18,8 @@
 
 class LightSource;
 class ParticleSystemHandle;
+class StreakEffect;
+struct StreakParams;
 
 // What a script node asks for when it attaches a particle system.
 struct ParticleAttachDesc {
@@ -75,6 +77,14 @@ public:
     // The intensity of a light started at start with the duration and fade at now.
     static float LightIntensity(float duration, float fadeTime, double start, double now);
 
+    // --- streaks --------------------------------------------------------------------------
+    // A started streak of the process-wide streak manager that follows the entity; null when
+    // none is made.
+    StreakEffect* StartStreak(const StreakParams& params);
+    void StopStreak(StreakEffect* streak);
+    void PauseStreaks(bool pause, double time);
+    const std::vector<StreakEffect*>& Streaks() const { return m_streaks; }
+
     // Drops ended lights and finished systems, at most once per 2 s.
     void Purge(double now);
     void RemoveAllEffects();
@@ -115,6 +125,7 @@ private:
     std::vector<std::uint32_t> m_pending;
     std::vector<std::uint32_t> m_finished;
     std::vector<LightAttachment> m_lights;
+    std::vector<StreakEffect*> m_streaks;
     double m_lastPurge = 0.0;
     bool m_inScene = false;
 };
@@ -126,6 +137,7 @@ struct EffectsComponentCounts {
     std::uint64_t systemsRefused = 0;
     std::uint64_t placements = 0;
     std::uint64_t lights = 0;
+    std::uint64_t streaks = 0;
 };
 EffectsComponentCounts GetEffectsComponentCounts() noexcept;
 

@@ -10,6 +10,7 @@
 #include "engine/client/entity/component/render/AttachmentFrames.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/particle/ParticleTestDescriptions.h"
+#include "engine/client/render/streak/StreakEffect.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 
@@ -190,6 +191,25 @@ TEST_F(EffectsWorld, purgesAtLeastTwoSecondsApartRemoveEndedAndStoppedLights)
     effects->Purge(14.2);
     ASSERT_EQ(1u, effects->Lights().size());
     EXPECT_EQ(kept, effects->Lights()[0].id);
+}
+
+TEST_F(EffectsWorld, streaksFollowTheEntityAndGoWithIt)
+{
+    StreakEffectManager& manager = GetStreakEffectManager();
+    const std::size_t before = manager.Count();
+    StreakEffect* streak = effects->StartStreak(StreakParams{});
+    ASSERT_NE(nullptr, streak);
+    EXPECT_TRUE(streak->IsEmitting());
+    EXPECT_EQ(before + 1, manager.Count());
+    ASSERT_TRUE(UpdateEntityEffects(*render));
+    manager.Update();
+    ASSERT_FALSE(streak->StripPoints().empty());
+    EXPECT_FLOAT_EQ(0.0f, streak->StripPoints().back().start.x) << "sampled at the entity, the first placement";
+    effects->StartStreak(StreakParams{});
+    effects->StopStreak(streak);
+    EXPECT_EQ(1u, effects->Streaks().size());
+    effects->RemoveAllEffects();
+    EXPECT_EQ(before, manager.Count());
 }
 
 } // namespace effects_component_test
