@@ -93,7 +93,7 @@ bool PSDescParticleSystem::Reload()
 
 void PSDescParticleSystem::ResetEmitterTracking()
 {
-    for (ParticleEmitter* e : emitters)
+    for (EmitterInstance* e : emitters)
         if (e != nullptr) e->placementValid = false;
 }
 
@@ -114,7 +114,7 @@ bool PSDescParticleSystem::AreAllEmittersDone()
 {
     const double now = ParticleFrameTimer();
     return std::all_of(emitters.begin(), emitters.end(),
-                       [now](const ParticleEmitter* e) { return e == nullptr || e->IsEmitterDone(now); });
+                       [now](const EmitterInstance* e) { return e == nullptr || e->IsEmitterDone(now); });
 }
 
 void PSDescParticleSystem::GetPlacementOffset(Vec3& out) const
@@ -130,7 +130,7 @@ void PSDescParticleSystem::RestartAt(double time)
     if (desc == nullptr) return;
     restarted = true;
     restartTime = time - desc->FastForward;
-    for (ParticleEmitter* e : emitters) {
+    for (EmitterInstance* e : emitters) {
         if (e == nullptr || e->desc == nullptr) continue;
         const double t = restartTime + e->desc->StartTime;
         e->lastStep = e->nextBirth = e->thirdTime = t;
@@ -154,7 +154,7 @@ void PSDescParticleSystem::Unload()
     desc = nullptr;
     if (record != nullptr) record->Release();
     record = nullptr;
-    for (ParticleEmitter* e : emitters)
+    for (EmitterInstance* e : emitters)
         if (e != nullptr) e->Release();
     emitters.clear();
     serviceHandle = 0;
@@ -164,7 +164,7 @@ void PSDescParticleSystem::CreateEmitters()
 {
     if (desc == nullptr) return;
     for (std::size_t i = 0; i < desc->Emitters.size(); ++i) {
-        auto* e = new ParticleEmitter(this, static_cast<std::uint32_t>(i), &desc->Emitters[i]);
+        auto* e = new EmitterInstance(this, static_cast<std::uint32_t>(i), &desc->Emitters[i]);
         e->SetUpRecords();
         e->AllocateStore();
         emitters.push_back(e);
@@ -206,9 +206,9 @@ void PSDescParticleSystem::OnDescriptionLoaded(PSDescRecord* loaded, bool unregi
 void PSDescParticleSystem::RefreshEmitterForces()
 {
     float gravityLength = 0.0f, windLength = 0.0f;
-    for (ParticleEmitter* e : emitters)
+    for (EmitterInstance* e : emitters)
         if (e != nullptr)
-            ParticleEmitter::GetFrameGravityAndWind(current.first, e->gravity, e->wind, gravityLength, windLength);
+            EmitterInstance::GetFrameGravityAndWind(current.first, e->gravity, e->wind, gravityLength, windLength);
 }
 
 void PSDescParticleSystem::Place(std::uint32_t frameNumber, const ParticlePlacement& placement, const float* light,
@@ -227,7 +227,7 @@ void PSDescParticleSystem::Place(std::uint32_t frameNumber, const ParticlePlacem
             placement.second.frame.origin + placement.first.BlockDisplacement(placement.second);
     }
     if (placements.size() == 1)
-        for (ParticleEmitter* e : emitters)
+        for (EmitterInstance* e : emitters)
             if (e != nullptr) e->placementValid = true;
     if (!restarted) RestartAt(creationTime);
     if (newFrame) Tick();
@@ -241,7 +241,7 @@ void PSDescParticleSystem::Tick()
     const double now = std::max(ParticleFrameClock(), creationTime);
     if (desc->PhysicsDuration > 0.0f && now - restartTime > static_cast<double>(desc->PhysicsDuration)) return;
     ++ticks;
-    for (ParticleEmitter* e : emitters) {
+    for (EmitterInstance* e : emitters) {
         if (e == nullptr) continue;
         if (!stopRequested) e->Emit(now);
         e->RemoveDeadParticles(now);

@@ -16,7 +16,7 @@
 
 #include "core/math/Vec3.h"
 #include "engine/client/render/particle/ParticleDescriptions.h"
-#include "engine/client/render/particle/ParticleEmitter.h"
+#include "engine/client/render/particle/EmitterInstance.h"
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/position/Position.h"
 
@@ -158,7 +158,7 @@ public:
     PSDesc* desc = nullptr;
     double creationTime = 0.0;
     double restartTime = 0.0;
-    std::vector<ParticleEmitter*> emitters;
+    std::vector<EmitterInstance*> emitters;
     std::uint32_t serviceHandle = 0;
     // The stored description holding desc (one reference), null until loaded.
     PSDescRecord* record = nullptr;

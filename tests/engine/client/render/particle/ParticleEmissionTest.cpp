@@ -28,7 +28,7 @@ protected:
         ResetParticleRegistries();
     }
     PEmitterDesc& emitterDesc() { return desc.Emitters[0]; }
-    ParticleEmitter& Start()
+    EmitterInstance& Start()
     {
         system = new PSDescParticleSystem();
         system->desc = &desc;
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(ParticleEmissionTest, burstsEveryBirthRateAndALongGapEmitsOnlyTheLastLifespan)
 {
-    ParticleEmitter& e = Start();
+    EmitterInstance& e = Start();
     ASSERT_TRUE(e.store.layout.Has(pf::kBirthTime));
     e.Emit(0.05);
     EXPECT_EQ(5u, e.store.count);
@@ -63,7 +63,7 @@ TEST_F(ParticleEmissionTest, burstsEveryBirthRateAndALongGapEmitsOnlyTheLastLife
 TEST_F(ParticleEmissionTest, anEmissionLimitOfTwelveEmitsFiveFiveTwo)
 {
     emitterDesc().EmissionLimit = 12.0f;
-    ParticleEmitter& e = Start();
+    EmitterInstance& e = Start();
     EXPECT_EQ(12u, e.store.capacity);
     std::vector<std::uint32_t> counts;
     for (double t : {0.05, 0.15, 0.25, 0.35, 0.45}) {
@@ -76,7 +76,7 @@ TEST_F(ParticleEmissionTest, anEmissionLimitOfTwelveEmitsFiveFiveTwo)
 TEST_F(ParticleEmissionTest, storesPastTheCapAreRefusedAndEmitNothing)
 {
     emitterDesc().MaxParticles = 0xFFFFFFFFu;
-    ParticleEmitter& e = Start();
+    EmitterInstance& e = Start();
     EXPECT_EQ(0u, e.store.capacity);
     e.Emit(0.05);
     EXPECT_EQ(0u, e.store.count);
@@ -89,7 +89,7 @@ TEST_F(ParticleEmissionTest, aSquareWithoutInclusiveEmitsOnItsEdges)
     for (bool inclusive : {false, true}) {
         emitterDesc().Inclusive = inclusive;
         if (system != nullptr) system->Release();
-        ParticleEmitter& e = Start();
+        EmitterInstance& e = Start();
         for (int i = 0; i < 10; ++i)
             e.Emit(0.05 + 0.1 * i);
         ASSERT_EQ(50u, e.store.count);

@@ -1,4 +1,4 @@
-#include "engine/client/render/particle/ParticleEmitter.h"
+#include "engine/client/render/particle/EmitterInstance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,12 +45,12 @@ void GetWorldWind(Vec3& out) { out = GetWorldWindSource()(ParticleFrameTimer());
 
 bool IsConstantWaveform(const Waveform& w, float value) { return w.type == Waveform::None && w.base == value; }
 
-ParticleEmitter::ParticleEmitter(PSDescParticleSystem* owner, std::uint32_t i, PEmitterDesc* d)
+EmitterInstance::EmitterInstance(PSDescParticleSystem* owner, std::uint32_t i, PEmitterDesc* d)
     : system(owner), index(i), desc(d)
 {
 }
 
-std::int32_t ParticleEmitter::Release()
+std::int32_t EmitterInstance::Release()
 {
     const std::int32_t count = --m_references;
     if (count == 0) delete this;
@@ -59,7 +59,7 @@ std::int32_t ParticleEmitter::Release()
 
 // ---- records ---------------------------------------------------------------------------------
 
-std::uint32_t ParticleEmitter::ComputeEmitterFeatures()
+std::uint32_t EmitterInstance::ComputeEmitterFeatures()
 {
     std::uint32_t f = pf::kPosition;
     needsAttractors = false;
@@ -99,7 +99,7 @@ std::uint32_t ParticleEmitter::ComputeEmitterFeatures()
     return f;
 }
 
-void ParticleEmitter::SetUpRecords()
+void EmitterInstance::SetUpRecords()
 {
     motions.clear();
     for (const ParticleKeyframe& k : desc->Keyframes) motions.push_back({&k, nullptr, 0});
@@ -107,12 +107,12 @@ void ParticleEmitter::SetUpRecords()
     layout = ComputeParticleLayout(features);
 }
 
-std::int32_t ParticleEmitter::GetParticleCornerCount() const
+std::int32_t EmitterInstance::GetParticleCornerCount() const
 {
     return desc->ParticleShape == 1 ? 3 : (desc->ParticleShape == 2 ? 4 : 0);
 }
 
-void ParticleEmitter::ResolveEmitterAttachment(float* matrix, bool& attached, bool& detached)
+void EmitterInstance::ResolveEmitterAttachment(float* matrix, bool& attached, bool& detached)
 {
     attached = false;
     detached = false;
@@ -139,7 +139,7 @@ void ParticleEmitter::ResolveEmitterAttachment(float* matrix, bool& attached, bo
 
 // ---- motions ---------------------------------------------------------------------------------
 
-float ParticleEmitter::GetKeyframeWeight(double age, const ParticleCursor& c) const
+float EmitterInstance::GetKeyframeWeight(double age, const ParticleCursor& c) const
 {
     if (!c.layout.Has(pf::kKeyframeBinding)) return 1.0f;
     const auto linkIndex = c.Get<std::uint32_t>(c.layout.keyframeBinding + kBindingLinkWord);
@@ -157,7 +157,7 @@ float ParticleEmitter::GetKeyframeWeight(double age, const ParticleCursor& c) co
     return (1.0f - b) * k0.weight + b * k1.weight;
 }
 
-Vec3 ParticleEmitter::Acceleration(const ParticleCursor& c, float weight) const
+Vec3 EmitterInstance::Acceleration(const ParticleCursor& c, float weight) const
 {
     const std::uint32_t flags = ParticleFlagsOf(c);
     Vec3 a;
@@ -166,7 +166,7 @@ Vec3 ParticleEmitter::Acceleration(const ParticleCursor& c, float weight) const
     return a;
 }
 
-void ParticleEmitter::MoveBallistic(double tau, double now, const ParticleCursor& c)
+void EmitterInstance::MoveBallistic(double tau, double now, const ParticleCursor& c)
 {
     const double birth = c.layout.Has(pf::kBirthTime) ? c.Get<double>(c.layout.birthTime) : now;
     const Vec3 a = Acceleration(c, GetKeyframeWeight(now - birth, c));
@@ -183,12 +183,12 @@ void ParticleEmitter::MoveBallistic(double tau, double now, const ParticleCursor
     }
 }
 
-void ParticleEmitter::EvaluateWaveformTriple(Vec3& out, std::array<Waveform, 3>& waves, double t)
+void EmitterInstance::EvaluateWaveformTriple(Vec3& out, std::array<Waveform, 3>& waves, double t)
 {
     out = {waves[0].ValueAt(t), waves[1].ValueAt(t), waves[2].ValueAt(t)};
 }
 
-void ParticleEmitter::MoveByWaveforms(double tau, double, const ParticleCursor& c)
+void EmitterInstance::MoveByWaveforms(double tau, double, const ParticleCursor& c)
 {
     if (!c.layout.Has(pf::kWaveformSet)) return;
     const auto set = c.Get<std::uint32_t>(c.layout.waveformSet);
@@ -205,7 +205,7 @@ void ParticleEmitter::MoveByWaveforms(double tau, double, const ParticleCursor& 
     }
 }
 
-void ParticleEmitter::StepSimulation(double, double now, const ParticleCursor& c,
+void EmitterInstance::StepSimulation(double, double now, const ParticleCursor& c,
                                      const std::vector<const ParticleAttractor*>& attractors)
 {
     const double dt = system != nullptr && system->desc != nullptr ? system->desc->TimeStep : 0.0;
@@ -244,7 +244,7 @@ void ParticleEmitter::StepSimulation(double, double now, const ParticleCursor& c
     if (c.layout.Has(pf::kVelocity)) c.Set(c.layout.velocity, v);
 }
 
-const ParticleKeyframeMotion* ParticleEmitter::HolderOf(const ParticleCursor& c) const
+const ParticleKeyframeMotion* EmitterInstance::HolderOf(const ParticleCursor& c) const
 {
     if (!c.layout.Has(pf::kKeyframeBinding)) return nullptr;
     const auto holder = c.Get<std::uint32_t>(c.layout.keyframeBinding + kBindingHolderWord);
@@ -252,13 +252,13 @@ const ParticleKeyframeMotion* ParticleEmitter::HolderOf(const ParticleCursor& c)
     return &motions[holder - 1];
 }
 
-Vec3 ParticleEmitter::PathPointWorld(const ParticleKeyframeMotion& holder, std::uint16_t i) const
+Vec3 EmitterInstance::PathPointWorld(const ParticleKeyframeMotion& holder, std::uint16_t i) const
 {
     const Vec3& local = holder.path->points[i];
     return system != nullptr ? system->frame.LocalToGlobalVector(local) : local;
 }
 
-void ParticleEmitter::PlaceOnPathPoint(double, double, const ParticleCursor& c)
+void EmitterInstance::PlaceOnPathPoint(double, double, const ParticleCursor& c)
 {
     auto* holder = const_cast<ParticleKeyframeMotion*>(HolderOf(c));
     if (holder == nullptr || holder->path == nullptr) return;
@@ -283,7 +283,7 @@ void ParticleEmitter::PlaceOnPathPoint(double, double, const ParticleCursor& c)
     if ((features & pf::kTrailPosition) != 0 && c.layout.Has(pf::kTrailPosition)) c.Set(c.layout.trailPosition, p);
 }
 
-void ParticleEmitter::MoveAlongPath(double elapsed, double now, const ParticleCursor& c)
+void EmitterInstance::MoveAlongPath(double elapsed, double now, const ParticleCursor& c)
 {
     const ParticleKeyframeMotion* holder = HolderOf(c);
     if (holder == nullptr || holder->path == nullptr) return;
@@ -335,28 +335,28 @@ void ParticleEmitter::MoveAlongPath(double elapsed, double now, const ParticleCu
 
 // ---- accessors -------------------------------------------------------------------------------
 
-void ParticleEmitter::GetParticlePosition(Vec3& out, const ParticleCursor& c) { out = c.Get<Vec3>(c.layout.position); }
+void EmitterInstance::GetParticlePosition(Vec3& out, const ParticleCursor& c) { out = c.Get<Vec3>(c.layout.position); }
 
-void ParticleEmitter::GetInterpolatedPosition(Vec3& out, const ParticleCursor& c, float f)
+void EmitterInstance::GetInterpolatedPosition(Vec3& out, const ParticleCursor& c, float f)
 {
     out = c.Get<Vec3>(c.layout.previousPosition) * (1.0f - f) + c.Get<Vec3>(c.layout.position) * f;
 }
 
-void ParticleEmitter::GetMotionVector(Vec3& out, const ParticleCursor& c)
+void EmitterInstance::GetMotionVector(Vec3& out, const ParticleCursor& c)
 {
     out = c.Get<Vec3>(c.layout.position) - c.Get<Vec3>(c.layout.previousPosition);
 }
 
-void ParticleEmitter::GetTrailPosition(Vec3& out, const ParticleCursor& c) { out = c.Get<Vec3>(c.layout.trailPosition); }
+void EmitterInstance::GetTrailPosition(Vec3& out, const ParticleCursor& c) { out = c.Get<Vec3>(c.layout.trailPosition); }
 
-void ParticleEmitter::GetInterpolatedTrailPosition(Vec3& out, const ParticleCursor& c, float f)
+void EmitterInstance::GetInterpolatedTrailPosition(Vec3& out, const ParticleCursor& c, float f)
 {
     out = c.Get<Vec3>(c.layout.previousTrailPosition) * (1.0f - f) + c.Get<Vec3>(c.layout.trailPosition) * f;
 }
 
 // ---- gravity, wind and light -----------------------------------------------------------------
 
-void ParticleEmitter::GetLocalGravityAndWind(Vec3& gravityOut, Vec3& windOut) const
+void EmitterInstance::GetLocalGravityAndWind(Vec3& gravityOut, Vec3& windOut) const
 {
     const Frame frame = system != nullptr ? system->frame : Frame{};
     Vec3 w;
@@ -365,7 +365,7 @@ void ParticleEmitter::GetLocalGravityAndWind(Vec3& gravityOut, Vec3& windOut) co
     windOut = RotateIntoFrame(frame, w);
 }
 
-void ParticleEmitter::GetFrameGravityAndWind(const Position& position, Vec3& gravityOut, Vec3& windOut,
+void EmitterInstance::GetFrameGravityAndWind(const Position& position, Vec3& gravityOut, Vec3& windOut,
                                              float& gravityLength, float& windLength)
 {
     Vec3 w;
@@ -376,7 +376,7 @@ void ParticleEmitter::GetFrameGravityAndWind(const Position& position, Vec3& gra
     windOut = RotateIntoFrame(position.frame, w);
 }
 
-void ParticleEmitter::LightParticleColour(const Position& placement, const float* baseColour,
+void EmitterInstance::LightParticleColour(const Position& placement, const float* baseColour,
                                           const std::vector<const ParticleLight*>& lights,
                                           const Vec3& particlePosition, const Vec3& offset, double now, float* colour)
 {
@@ -398,7 +398,7 @@ void ParticleEmitter::LightParticleColour(const Position& placement, const float
 
 // ---- end of emission -------------------------------------------------------------------------
 
-bool ParticleEmitter::IsEmitterDone(double now) const
+bool EmitterInstance::IsEmitterDone(double now) const
 {
     if (!desc->Active) return true;
     double start = 0.0;
@@ -416,7 +416,7 @@ bool ParticleEmitter::IsEmitterDone(double now) const
 
 // ---- emission --------------------------------------------------------------------------------
 
-std::uint32_t ParticleEmitter::ParticleLimit() const
+std::uint32_t EmitterInstance::ParticleLimit() const
 {
     std::uint32_t limit = desc->MaxParticles;
     const auto emissionLimit = static_cast<std::uint32_t>(std::max(desc->EmissionLimit, 0.0f));
@@ -424,7 +424,7 @@ std::uint32_t ParticleEmitter::ParticleLimit() const
     return limit;
 }
 
-void ParticleEmitter::AllocateStore()
+void EmitterInstance::AllocateStore()
 {
     std::uint32_t capacity = desc->Active ? ParticleLimit() : 0;
     // The counts come from description data: a store past the cap is refused and the emitter
@@ -433,7 +433,7 @@ void ParticleEmitter::AllocateStore()
     if (!AllocateParticleStore(store, layout, capacity)) AllocateParticleStore(store, layout, 0);
 }
 
-Vec3 ParticleEmitter::ShapeOffset(float size)
+Vec3 EmitterInstance::ShapeOffset(float size)
 {
     const float half = size * 0.5f;
     const auto signedUnit = [this] { return RandomUnit() * 2.0f - 1.0f; };
@@ -462,7 +462,7 @@ Vec3 ParticleEmitter::ShapeOffset(float size)
     }
 }
 
-bool ParticleEmitter::EmitParticle(double now, double birthTime, const Vec3& extraOffset)
+bool EmitterInstance::EmitParticle(double now, double birthTime, const Vec3& extraOffset)
 {
     const double emitterStart = system->restartTime + desc->StartTime;
     const double age0 = birthTime - emitterStart;
@@ -496,7 +496,7 @@ bool ParticleEmitter::EmitParticle(double now, double birthTime, const Vec3& ext
     return true;
 }
 
-void ParticleEmitter::Emit(double now)
+void EmitterInstance::Emit(double now)
 {
     if (!desc->Active || system == nullptr || desc->BirthRate == 0.0f) return;
     const double t = now - system->restartTime;
@@ -534,7 +534,7 @@ void ParticleEmitter::Emit(double now)
     }
 }
 
-void ParticleEmitter::RemoveDeadParticles(double now)
+void EmitterInstance::RemoveDeadParticles(double now)
 {
     if (!store.layout.Has(particlefeature::kBirthTime)) return;
     const double emitterStart = system->restartTime + desc->StartTime;

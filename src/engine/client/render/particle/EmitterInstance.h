@@ -1,4 +1,4 @@
-// ParticleEmitter: one emitter of a description-driven particle system — its feature word and
+// EmitterInstance: one emitter of a description-driven particle system — its feature word and
 // particle layout, the keyframe motions that move its particles, the gravity and wind they
 // feel, its attachment to a bone of the owner entity and the test that it has finished.
 //
@@ -58,11 +58,11 @@ struct ParticleKeyframeLink {
     std::int32_t next = -1;
 };
 
-class ParticleEmitter {
+class EmitterInstance {
 public:
-    ParticleEmitter(PSDescParticleSystem* system, std::uint32_t index, PEmitterDesc* desc);
-    ParticleEmitter(const ParticleEmitter&) = delete;
-    ParticleEmitter& operator=(const ParticleEmitter&) = delete;
+    EmitterInstance(PSDescParticleSystem* system, std::uint32_t index, PEmitterDesc* desc);
+    EmitterInstance(const EmitterInstance&) = delete;
+    EmitterInstance& operator=(const EmitterInstance&) = delete;
 
     std::int32_t AddRef() { return ++m_references; }
     std::int32_t Release();
@@ -138,7 +138,7 @@ public:
     platform::MsRand random;
 
 private:
-    ~ParticleEmitter() = default;
+    ~EmitterInstance() = default;
     Vec3 Acceleration(const ParticleCursor& c, float weight) const;
     const ParticleKeyframeMotion* HolderOf(const ParticleCursor& c) const;
     Vec3 PathPointWorld(const ParticleKeyframeMotion& holder, std::uint16_t index) const;
