@@ -549,3 +549,103 @@ void EmitterInstance::RemoveDeadParticles(double now)
         }
     }
 }
+
+// ---- vertex fill -----------------------------------------------------------------------------
+
+void EmitterInstance::AnimateFrame(float& u, float& v, const PEmitterDesc& d, float randomValue, double age)
+{
+    // Frame counts below 1 come from bad description data; they count as one frame so
+    // nothing divides by zero.
+    const std::int32_t U = std::max(d.NumUFrames, 1), V = std::max(d.NumVFrames, 1);
+    if (U <= 1 && V <= 1) return;
+    const std::int32_t F = std::max(d.FramesPerSec, 0);
+    if (d.RandomizeStartFrame) {
+        if (F > 0) {
+            age += F * randomValue;
+        } else {
+            const auto k = static_cast<std::int32_t>(static_cast<float>(U * V) * randomValue);
+            u += static_cast<float>(k / V);
+            v += static_cast<float>(k % V);
+        }
+    }
+    u /= static_cast<float>(U);
+    v /= static_cast<float>(V);
+    if (static_cast<float>(F) / static_cast<float>(V) > 0.0002f) {
+        const double cycle = static_cast<double>(U * V) / F;
+        const double into = age - std::trunc(age / cycle) * cycle;
+        u += static_cast<float>(std::trunc(into * U / cycle)) / static_cast<float>(U);
+    }
+    if (F > 0) {
+        const double step = static_cast<double>(V) / F;
+        const double into = age - std::trunc(age / step) * step;
+        v += static_cast<float>(std::trunc(into * F)) / static_cast<float>(V);
+    }
+}
+
+float EmitterInstance::EmitterFade(const PEmitterDesc& d, float fastForward, double t)
+{
+    constexpr float kZero = 0.0002f;
+    double fade = 1.0;
+    if (d.FadeIn + fastForward > kZero && t > fastForward && t < fastForward + d.FadeIn)
+        fade = std::fabs(d.FadeIn) <= kZero ? 0.0 : (t - fastForward) / d.FadeIn;
+    const float fadeOutStart = fastForward + d.FadeOut;
+    if (d.TimeLimit > kZero && fadeOutStart > kZero && t > fadeOutStart && std::fabs(d.TimeLimit - fadeOutStart) > kZero)
+        fade *= 1.0 - (t - fadeOutStart) / (d.TimeLimit - fadeOutStart);
+    return static_cast<float>(std::clamp(fade, 0.0, 1.0));
+}
+
+bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double now, NormalColourVertex* dest,
+                                   std::uint32_t room, std::uint32_t& vertexCount)
+{
+    namespace pf = particlefeature;
+    const std::int32_t corners = GetParticleCornerCount();
+    if (corners == 0 || system == nullptr || system->desc == nullptr) return true;
+    const PSDesc& sd = *system->desc;
+    const double emitterTime = now - (system->restartTime + desc->StartTime);
+    const float fade = EmitterFade(*desc, sd.FastForward, emitterTime);
+    const std::uint32_t needed = store.count * static_cast<std::uint32_t>(corners);
+    const std::uint32_t writable = std::min(needed, room);
+    // Particles move every TimeStep; drawing interpolates between the two last states.
+    const float fraction = sd.TimeStep > 0.0002f ? static_cast<float>((now - lastStep) / sd.TimeStep) : 1.0f;
+    const ParticleLayout& l = store.layout;
+    const ParticleCornerBuilder build = SelectParticleCornerBuilder(l.featureWord);
+    const Vec3 pivot{desc->PivotOrigin[0].ValueAt(now), desc->PivotOrigin[1].ValueAt(now),
+                     desc->PivotOrigin[2].ValueAt(now)};
+    static constexpr float kCornerU[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    static constexpr float kCornerV[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    std::uint32_t written = 0;
+    for (std::uint32_t i = 0; i < store.count && written + static_cast<std::uint32_t>(corners) <= writable; ++i) {
+        const ParticleCursor c{store.Record(i), l};
+        Vec3 centre = c.Get<Vec3>(l.position);
+        if (l.Has(pf::kPreviousPosition)) {
+            const Vec3 previous = c.Get<Vec3>(l.previousPosition);
+            centre = previous + (centre - previous) * std::clamp(fraction, 0.0f, 1.0f);
+        }
+        Vec3 second{};
+        if (l.Has(pf::kMotionAligned) && l.Has(pf::kPreviousPosition))
+            second = c.Get<Vec3>(l.position) - c.Get<Vec3>(l.previousPosition);
+        else if (l.Has(pf::kTrailPosition))
+            second = c.Get<Vec3>(l.trailPosition);
+        float size = sizeFactor;
+        if (l.Has(pf::kScale)) size *= c.Get<float>(l.scale);
+        const double age = l.Has(pf::kBirthTime) ? now - c.Get<double>(l.birthTime) : 0.0;
+        const float randomValue = l.Has(pf::kStartFrame) ? c.Get<float>(l.startFrame) : 0.0f;
+        // The view-space centre, with the homogeneous divide.
+        const float w = centre.x * view[3] + centre.y * view[7] + centre.z * view[11] + view[15];
+        const float inv = std::fabs(w) > 1e-12f ? 1.0f / w : 1.0f;
+        const Vec3 viewCentre{(centre.x * view[0] + centre.y * view[4] + centre.z * view[8] + view[12]) * inv,
+                              (centre.x * view[1] + centre.y * view[5] + centre.z * view[9] + view[13]) * inv,
+                              (centre.x * view[2] + centre.y * view[6] + centre.z * view[10] + view[14]) * inv};
+        Vec3 out[4];
+        build(&l.featureWord, centre, pivot, second, view, viewCentre, size, size, corners, out);
+        const std::uint32_t colour = PackVertexColour(1.0f, 1.0f, 1.0f, fade);
+        for (std::int32_t k = 0; k < corners; ++k) {
+            float u = kCornerU[k], v = kCornerV[k];
+            AnimateFrame(u, v, *desc, randomValue, age);
+            NormalColourVertex& vertex = dest[written++];
+            vertex = {out[k].x, out[k].z, out[k].y, 0.0f, 0.0f, 0.0f, colour, u, v};
+        }
+    }
+    vertexCount += written;
+    return writable == needed;
+}

@@ -15,6 +15,7 @@
 
 #include "core/math/Vec3.h"
 #include "engine/client/render/particle/ParticleDescriptions.h"
+#include "engine/client/render/core/NormalColourVertex.h"
 #include "engine/client/render/particle/ParticleLayout.h"
 #include "platform/crt/MsRand.h"
 
@@ -116,6 +117,15 @@ public:
     Vec3 ShapeOffset(float size);
     float RandomUnit() { return static_cast<float>(random.Next() % 100) * 0.01f; }
     std::uint32_t emittedCount = 0;
+
+    // ---- vertex fill
+    // The texture coordinates of a corner at a particle's age through the frame animation.
+    static void AnimateFrame(float& u, float& v, const PEmitterDesc& d, float randomValue, double age);
+    // The emitter's fade at emitter time t (seconds since its start) with the fast-forward.
+    static float EmitterFade(const PEmitterDesc& d, float fastForward, double t);
+    // Camera-facing corners of every particle, written at dest; false when room ran out.
+    bool FillVertices(const float* view, float sizeFactor, double now, NormalColourVertex* dest, std::uint32_t room,
+                      std::uint32_t& vertexCount);
 
     PSDescParticleSystem* system = nullptr;
     std::uint32_t index = 0;

@@ -435,3 +435,29 @@ void PrepareVisibleMaterials(std::uint32_t frameCounter, double now, bool (*visi
         if (s->lastDrawnFrame == frameCounter) s->IsMaterialReady();
     }
 }
+
+std::uint32_t PSDescParticleSystem::FillVertices(const float* view, const std::array<float, 3>& scale,
+                                                 const std::array<float, 3>& secondaryScale,
+                                                 NormalColourVertex* buffer, std::uint32_t capacity)
+{
+    verticesWritten = 0;
+    if (desc == nullptr || buffer == nullptr) return 0;
+    const double now = std::max(ParticleFrameClock(), creationTime);
+    const float size = std::max({scale[0] * secondaryScale[0], scale[1] * secondaryScale[1],
+                                 scale[2] * secondaryScale[2]});
+    std::uint32_t count = 0;
+    // Quads first, then triangles, each pass stopping at the first emitter that did not fit.
+    bool fitted = true;
+    for (std::int32_t shape : {2, 1}) {
+        if (!fitted) break;
+        for (EmitterInstance* e : emitters) {
+            if (e == nullptr || e->desc->ParticleShape != shape) continue;
+            if (!e->FillVertices(view, size, now, buffer + count, capacity - count, count)) {
+                fitted = false;
+                break;
+            }
+        }
+    }
+    verticesWritten = count;
+    return count;
+}

@@ -141,6 +141,12 @@ public:
     void Tick();
     ParticleSystem* Clone() override;
     bool HandOverOnLastRelease() override;
+    // The particles of every emitter as vertices: quad emitters first, then triangle emitters
+    // while everything fitted. view is the scene's view matrix; answers the vertices written.
+    std::uint32_t FillVertices(const float* view, const std::array<float, 3>& scale,
+                               const std::array<float, 3>& secondaryScale, NormalColourVertex* buffer,
+                               std::uint32_t capacity);
+    std::uint32_t verticesWritten = 0;
 
     void GetPlacementOffset(Vec3& out) const;
     void RestartAt(double time);

@@ -13,12 +13,6 @@ float Distance(const StreakSample& a, const StreakSample& b)
     return std::max((a.start - b.start).Length(), (a.end - b.end).Length());
 }
 
-std::uint32_t PackColour(const std::array<float, 4>& c)
-{
-    const auto byte = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return (byte(c[3]) << 24) | (byte(c[0]) << 16) | (byte(c[1]) << 8) | byte(c[2]);
-}
-
 } // namespace
 
 StreakEffect::StreakEffect(Clock clock, const StreakParams& params) : m_clock(clock), m_params(params)
@@ -214,7 +208,7 @@ void StreakEffect::BuildVertices(std::vector<StreakVertex>& out) const
     for (const StreakSample& p : points) {
         std::array<float, 4> c{m_colour[0] * m_tint[0], m_colour[1] * m_tint[1], m_colour[2] * m_tint[2],
                                m_colour[3] * m_tint[3] * p.alpha};
-        const std::uint32_t colour = PackColour(c);
+        const std::uint32_t colour = PackVertexColour(c[0], c[1], c[2], c[3]);
         const float u = p.distance * m_params.textureScale;
         out.push_back({p.end.x, p.end.z, p.end.y, 0.0f, 1.0f, 0.0f, colour, u, 0.0f});
         out.push_back({p.start.x, p.start.z, p.start.y, 0.0f, 1.0f, 0.0f, colour, u, 1.0f});

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/math/Vec3.h"
+#include "engine/client/render/core/NormalColourVertex.h"
 #include "engine/shared/position/Position.h"
 
 // The values of a streak description.
@@ -39,15 +40,7 @@ struct StreakSample {
     float distance = 0.0f;
 };
 
-// One vertex of the strip in the fixed-function form 0x152: position, normal, colour, u, v.
-struct StreakVertex {
-    float x, y, z;
-    float nx, ny, nz;
-    std::uint32_t colour;
-    float u, v;
-};
-static_assert(sizeof(StreakVertex) == 36, "the 0x152 vertex");
-inline constexpr std::uint32_t kStreakVertexFormat = 0x152;
+using StreakVertex = NormalColourVertex;
 
 class StreakEffect {
 public:
