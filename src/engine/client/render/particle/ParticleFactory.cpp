@@ -15,26 +15,8 @@ public:
 
 // What CreateNow hands to Create: it keeps a delivered handle unless it has been abandoned,
 // in which case a late delivery is destroyed at once.
-class ParticleLoadWaiter final : public ParticleRequester {
+class ParticleLoadWaiter final : public CountedParticleRequester {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (out == nullptr) return E_POINTER;
-        if (iid != IID_Base) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        *out = this;
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return ++m_references; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --m_references;
-        if (left == 0) delete this;
-        return left;
-    }
     void Deliver(std::uint32_t, ParticleSystemHandle* h) override
     {
         delivered = true;
@@ -50,7 +32,6 @@ public:
 
 private:
     ~ParticleLoadWaiter() override = default;
-    std::uint32_t m_references = 1;
 };
 
 ParticleSystemHandle* NewHandle(std::uint32_t id, ParticleSystem* system)
@@ -63,6 +44,25 @@ ParticleSystemHandle* NewHandle(std::uint32_t id, ParticleSystem* system)
 }
 
 } // namespace
+
+HRESULT CountedParticleRequester::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid != IID_Base) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    *out = static_cast<IUnknown*>(this);
+    return S_OK;
+}
+
+std::uint32_t CountedParticleRequester::Release()
+{
+    const std::uint32_t left = --m_references;
+    if (left == 0) delete this;
+    return left;
+}
 
 void ParticleDescriptionSource::Request(PSDescParticleSystem& system, bool unregistered)
 {

@@ -23,6 +23,21 @@ public:
     virtual void Deliver(std::uint32_t id, ParticleSystemHandle* handle) = 0;
 };
 
+// A requester with a plain reference count (1 at construction) that answers the base interface
+// only; the last Release deletes it.
+class CountedParticleRequester : public ParticleRequester {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++m_references; }
+    std::uint32_t Release() override;
+
+protected:
+    virtual ~CountedParticleRequester() = default;
+
+private:
+    std::uint32_t m_references = 1;
+};
+
 // Where descriptions come from: Find answers a cached description at once (one reference for
 // the caller, or null); Request starts an asynchronous load that later calls
 // system.OnDescriptionLoaded. The default reaches the database cache and completes a request

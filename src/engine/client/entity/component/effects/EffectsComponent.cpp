@@ -26,30 +26,12 @@ std::uint32_t g_lightCounter = 0;
 // The factory's requester of one particle attachment: it keeps the component until the
 // system arrives, then hands it over (or the component is gone from its entity and the
 // system goes with the handle).
-class EffectsParticleRequest final : public ParticleRequester {
+class EffectsParticleRequest final : public CountedParticleRequester {
 public:
     EffectsParticleRequest(EffectsComponent* component, const ParticleAttachDesc& desc)
         : m_component(component), m_desc(desc)
     {
         m_component->AddRef();
-    }
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (out == nullptr) return E_POINTER;
-        if (iid != IID_Base) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        *out = this;
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return ++m_references; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --m_references;
-        if (left == 0) delete this;
-        return left;
     }
     void Deliver(std::uint32_t id, ParticleSystemHandle* handle) override
     {
@@ -63,7 +45,6 @@ private:
     ~EffectsParticleRequest() override { m_component->Release(); }
     EffectsComponent* m_component;
     ParticleAttachDesc m_desc;
-    std::uint32_t m_references = 1;
 };
 
 AttachmentPoint PointOf(const ParticleAttachDesc& desc)
