@@ -28,6 +28,7 @@
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/particle/PSDescRecord.h"
 #include "engine/client/render/mesh/MeshCarryingDescription.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/client/reziruza/camera/CameraControllers.h"
@@ -1517,6 +1518,30 @@ void WriteRichText()
                                                    u"\u4E00\u4E01\u3002(\u4E03"));
 }
 
+// A particle system description with two emitters, and one without emitters.
+void WriteParticleDescriptions()
+{
+    for (std::uint32_t emitters : {2u, 0u}) {
+        auto* record = new PSDescRecord();
+        record->SetDID(0x39000001);
+        record->desc.WorldSpace = emitters == 0;
+        record->desc.HasValidBoundingBox = true;
+        record->desc.BoundingBoxMax = {1.0f, 1.0f, 1.0f};
+        record->desc.PhysicsDuration = 2.0f;
+        record->desc.Emitters.resize(emitters);
+        for (PEmitterDesc& e : record->desc.Emitters) {
+            e.BirthRate = 0.1f;
+            e.BlastCount = 5.0f;
+            e.EmissionLimit = 12.0f;
+        }
+        MemoryArchive out;
+        out.InitForWrite();
+        record->Serialize(out);
+        if (!out.IsInError()) Save("particledesc", emitters != 0 ? "emitters" : "empty", Written(out));
+        record->Release();
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1536,6 +1561,7 @@ int main(int argc, char** argv)
     WriteEntityRenderRecords();
     WriteFonts();
     WriteMaterialsAndMeshes();
+    WriteParticleDescriptions();
     WriteScripts();
     WriteTexts();
     WriteDatagrams();

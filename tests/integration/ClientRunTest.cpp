@@ -286,6 +286,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     // The render component (type 7) joins the sequence; no entity, so no scene object.
     EXPECT_NE(log.find(": Entity render: 0 render components, 0 scene objects, 0 frame updates"), std::string::npos)
         << log;
+    // The effects component (type 4) joins the sequence too; no entity, so none is made.
+    EXPECT_NE(log.find(": Entity effects: 0 effects components, 0 particle systems attached, 0 refused"),
+              std::string::npos)
+        << log;
     // The client's entity property source is the type-24 class; no entity, so none is made.
     EXPECT_NE(log.find(": Entity properties: 0 client sources, 0 predictions sent, 0 confirmed, 0 refused"),
               std::string::npos)
@@ -546,6 +550,17 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     EXPECT_NE(line.find("placement on its ground answers 0"), std::string::npos) << line;
     // With the region loaded around it the view is shown: the world renderer draws frames of
     // the outdoor world, the landscape and the sky in view.
+    // Every weather emitter key of the data set names a particle description, so the particle
+    // factory loads all nine systems when the renderer starts; each is a system of its own.
+    EXPECT_NE(log.find("weather emitters)"), std::string::npos) << log;
+    EXPECT_NE(log.find(", 9 of 9 weather emitters)"), std::string::npos) << log;
+    const auto particles = log.find("ParticleFactory: 9 loads started, 9 systems delivered");
+    EXPECT_NE(particles, std::string::npos) << log;
+    // The streak manager is stepped every drawn frame (no entity, so no streak).
+    const std::string streaks = "Streaks: 0 streaks, ";
+    const auto streakLine = log.find(streaks);
+    ASSERT_NE(streakLine, std::string::npos) << log;
+    EXPECT_GT(std::strtoul(log.c_str() + streakLine + streaks.size(), nullptr, 10), 0u) << log.substr(streakLine, 60);
     const auto firstFrame = log.find("WorldRender::Render: first world frame drawn (landscape visible, sky visible)");
     const auto down = log.find("WorldRender::Shutdown: ");
     ASSERT_NE(firstFrame, std::string::npos) << log;

@@ -44,6 +44,10 @@
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "engine/client/render/material/MaterialTypes.h"
+#include "engine/client/entity/component/effects/EffectsComponent.h"
+#include "engine/client/render/particle/PSDescRecord.h"
+#include "engine/client/render/particle/ParticleFactory.h"
+#include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/landscape/LandscapeTypes.h"
 #include "engine/client/render/mesh/MeshTypes.h"
 #include "engine/client/sky/SkyDescription.h"
@@ -312,6 +316,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterClientModelAndAnimationComponents();
     // The render component (type 7) puts entities into the world scene, with its hooks.
     RegisterClientRenderComponent();
+    RegisterClientEffectsComponent();
     // Entity physics: filters and shape descriptions by class id, the placement system, the
     // block state service, the physics and listener components, the float blender and its
     // per-frame update service, the script-run callbacks.
@@ -413,6 +418,9 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // descriptions that carry one.
     RegisterMaterialTypes();
     RegisterMeshTypes();
+    // Particle system descriptions, and the scenes the factory's die-out list follows.
+    RegisterParticleDescriptionType();
+    GetParticleFactory().SetSceneLiveness(&Scene::IsLiveScene);
     // Landscape texture tables and distant chunks, and the sky descriptions of the regions.
     RegisterLandscapeTypes();
     RegisterSkyDescription();
@@ -463,6 +471,13 @@ void ClientProcessShutdown()
                      "Entity render: %u render components, %u scene objects, %u frame updates, %u positions pushed\n",
                      static_cast<unsigned>(renders.made), static_cast<unsigned>(renders.sceneObjects),
                      static_cast<unsigned>(renders.framesUpdated), static_cast<unsigned>(renders.positionsPushed));
+    const EffectsComponentCounts effects = GetEffectsComponentCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity effects: %u effects components, %u particle systems attached, %u refused, %u placements, "
+                     "%u lights, %u streaks\n",
+                     static_cast<unsigned>(effects.created), static_cast<unsigned>(effects.systemsAttached),
+                     static_cast<unsigned>(effects.systemsRefused), static_cast<unsigned>(effects.placements),
+                     static_cast<unsigned>(effects.lights), static_cast<unsigned>(effects.streaks));
     const ClientPropertySourceCounts sources = GetClientPropertySourceCounts();
     const ClientVolumeSourceCounts volumes = GetClientVolumeSourceCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,

@@ -12,6 +12,8 @@
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/render/material/Material.h"
+#include "engine/client/render/particle/PSDescRecord.h"
+#include "engine/client/reziruza/worldrender/WeatherEffects.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/region/LandBlockData.h"
@@ -58,6 +60,8 @@ inline constexpr std::uint32_t kGrass = 1;
 // The landscape's layer material keys of a single opaque layer projected from above, with
 // and without a light map.
 inline constexpr std::uint32_t kLayerKeys[] = {81, 273};
+// One particle system description (two emitters) that every weather emitter key names.
+inline constexpr DID kWeatherSystem = 0x39000001;
 } // namespace regionterrain
 
 inline void AddRegionTerrain(clcachetest::ClientSetLayout& set)
@@ -77,6 +81,8 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set)
     // The layer materials are mapped objects: their keys join the set's one object map.
     for (std::uint32_t key : kLayerKeys)
         set.objectMapEntries.push_back({key, kLayerMaterial});
+    for (std::uint32_t key : kWeatherEmitterKeys)
+        set.objectMapEntries.push_back({key, kWeatherSystem});
 
     auto* region = new Region();
     region->SetDID(kRegion);
@@ -103,6 +109,16 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set)
     material->passes.push_back(std::move(pass));
     set.generalFiles.push_back(file(*material));
     material->Release();
+
+    auto* weather = new PSDescRecord();
+    weather->SetDID(kWeatherSystem);
+    weather->desc.Emitters.resize(2);
+    for (PEmitterDesc& emitter : weather->desc.Emitters) {
+        emitter.BirthRate = 0.1f;
+        emitter.BlastCount = 5.0f;
+    }
+    set.generalFiles.push_back(file(*weather));
+    weather->Release();
 }
 
 // Resets the services, writes the data set under home's "data" and opens the cache over it in

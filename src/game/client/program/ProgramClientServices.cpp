@@ -31,7 +31,9 @@
 #include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystem.h"
+#include "engine/client/render/streak/StreakEffect.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -151,6 +153,14 @@ ProgramClientServices::~ProgramClientServices()
         chat::ChatCommandRegistry::Destroy();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat command registry destroyed\n");
     }
+    ParticleFactory& particles = GetParticleFactory();
+    particles.Shutdown();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ParticleFactory: %u loads started, %u systems delivered, %u handed over\n",
+                     particles.CountLoadsStarted(), particles.CountDelivered(), particles.CountHandedOver());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Streaks: %zu streaks, %llu frame updates\n",
+                     GetStreakEffectManager().Count(),
+                     static_cast<unsigned long long>(GetStreakEffectManager().CountUpdates()));
     ShutdownParticleRegistries();
     ShutdownDataFileCache();
     ReleaseGlobalEventHandler();
@@ -561,6 +571,7 @@ void ProgramClientServices::UpdateWorld()
 void ProgramClientServices::RenderFrame()
 {
     ParticleFrameStep(DeviceFrameCounter(), ParticleFrameTimer());
+    GetStreakEffectManager().Update();
     NetworkClientServices::RenderFrame();
 }
 

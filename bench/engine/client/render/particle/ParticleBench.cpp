@@ -80,7 +80,7 @@ void BM_BallisticMotion(benchmark::State& state)
     auto* system = new PSDescParticleSystem();
     system->desc = &desc;
     system->CreateEmitters();
-    ParticleEmitter& e = *system->emitters[0];
+    EmitterInstance& e = *system->emitters[0];
     e.features = 0x74 | particlefeature::kPosition;
     e.layout = ComputeParticleLayout(e.features);
     e.gravity = {0.0f, 0.0f, -9.8f};

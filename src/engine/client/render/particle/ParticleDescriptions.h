@@ -52,6 +52,21 @@ struct PEmitterDesc {
     float BirthRate = 0.0f;
     float BlastCount = 1.0f;
     std::array<std::uint8_t, 3> Constraints{0, 0, 0};
+    std::uint32_t MaxParticles = 100;
+    // The emitter's fade: in over FadeIn seconds, out from FadeOut to TimeLimit.
+    float FadeIn = 0.0f;
+    float FadeOut = 0.0f;
+    // Texture frames: NumUFrames × NumVFrames, FramesPerSec through v, then u.
+    std::int32_t NumUFrames = 1;
+    std::int32_t NumVFrames = 1;
+    std::int32_t FramesPerSec = 0;
+    // 1 line, 2 circle, 3 sphere, 4 point, 5 square; any other value emits at the emitter.
+    std::int32_t Shape = 4;
+    bool Inclusive = false;
+    Waveform Scale = Waveform::WaveformConstant(1.0f);
+    Waveform Velocity = Waveform::WaveformConstant(0.0f);
+    std::array<Waveform, 3> Direction{Waveform::WaveformConstant(0.0f), Waveform::WaveformConstant(0.0f),
+                                      Waveform::WaveformConstant(1.0f)};
 };
 
 struct PSDesc {
@@ -68,5 +83,7 @@ struct PSDesc {
     std::int32_t SortingPriority = 0;
     float FastForward = 0.0f;
     float TimeStep = 0.05f;
+    // Seconds after the start past which nothing is emitted, moved or aged (0: never).
+    float PhysicsDuration = 0.0f;
     std::vector<PEmitterDesc> Emitters;
 };

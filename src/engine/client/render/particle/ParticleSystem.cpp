@@ -4,6 +4,8 @@
 
 #include "core/time/Clock.h"
 #include "engine/client/render/particle/ForkEmitterBinding.h"
+#include "engine/client/render/particle/PSDescRecord.h"
+#include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 
 namespace {
@@ -12,8 +14,14 @@ constexpr float kRegistryTolerance = 0.0002f;
 
 } // namespace
 
-double ParticleFrameTimer() { return FrameTimerSeconds.load(); }
-double ParticleFrameClock() { return FrameTimeSeconds.load(); }
+double ParticleFrameTimer()
+{
+    return FrameTimerSeconds.load();
+}
+double ParticleFrameClock()
+{
+    return FrameTimeSeconds.load();
+}
 
 const ParticleBox& DefaultParticleBox()
 {
@@ -28,14 +36,18 @@ ParticleSystem::~ParticleSystem() = default;
 std::int32_t ParticleSystem::Release()
 {
     const std::int32_t count = --m_references;
-    if (count == 0) {
-        UnregisterParticleSystem(this);
-        delete this;
-    }
-    return count;
+    if (count != 0) return count;
+    owner = nullptr;
+    UnregisterParticleSystem(this);
+    registrationNumber = 0;
+    if (!HandOverOnLastRelease()) delete this;
+    return 0;
 }
 
-bool ParticleSystem::IsShareable() { return !UsesLighting() && !IsWorldSpace() && CanBeShared(); }
+bool ParticleSystem::IsShareable()
+{
+    return !UsesLighting() && !IsWorldSpace() && CanBeShared();
+}
 
 void ParticleSystem::Stop(double time)
 {
@@ -57,9 +69,15 @@ bool ParticleSystem::IsFinished()
 
 // ---- description-driven systems --------------------------------------------------------------
 
-PSDescParticleSystem::PSDescParticleSystem() : ParticleSystem(kDescriptionKind) { Reset(); }
+PSDescParticleSystem::PSDescParticleSystem() : ParticleSystem(kDescriptionKind)
+{
+    Reset();
+}
 
-PSDescParticleSystem::~PSDescParticleSystem() { Unload(); }
+PSDescParticleSystem::~PSDescParticleSystem()
+{
+    Unload();
+}
 
 bool PSDescParticleSystem::Reload()
 {
@@ -75,7 +93,7 @@ bool PSDescParticleSystem::Reload()
 
 void PSDescParticleSystem::ResetEmitterTracking()
 {
-    for (ParticleEmitter* e : emitters)
+    for (EmitterInstance* e : emitters)
         if (e != nullptr) e->placementValid = false;
 }
 
@@ -96,7 +114,7 @@ bool PSDescParticleSystem::AreAllEmittersDone()
 {
     const double now = ParticleFrameTimer();
     return std::all_of(emitters.begin(), emitters.end(),
-                       [now](const ParticleEmitter* e) { return e == nullptr || e->IsEmitterDone(now); });
+                       [now](const EmitterInstance* e) { return e == nullptr || e->IsEmitterDone(now); });
 }
 
 void PSDescParticleSystem::GetPlacementOffset(Vec3& out) const
@@ -112,7 +130,7 @@ void PSDescParticleSystem::RestartAt(double time)
     if (desc == nullptr) return;
     restarted = true;
     restartTime = time - desc->FastForward;
-    for (ParticleEmitter* e : emitters) {
+    for (EmitterInstance* e : emitters) {
         if (e == nullptr || e->desc == nullptr) continue;
         const double t = restartTime + e->desc->StartTime;
         e->lastStep = e->nextBirth = e->thirdTime = t;
@@ -134,7 +152,9 @@ void PSDescParticleSystem::Reset()
 void PSDescParticleSystem::Unload()
 {
     desc = nullptr;
-    for (ParticleEmitter* e : emitters)
+    if (record != nullptr) record->Release();
+    record = nullptr;
+    for (EmitterInstance* e : emitters)
         if (e != nullptr) e->Release();
     emitters.clear();
     serviceHandle = 0;
@@ -144,15 +164,138 @@ void PSDescParticleSystem::CreateEmitters()
 {
     if (desc == nullptr) return;
     for (std::size_t i = 0; i < desc->Emitters.size(); ++i) {
-        auto* e = new ParticleEmitter(this, static_cast<std::uint32_t>(i), &desc->Emitters[i]);
+        auto* e = new EmitterInstance(this, static_cast<std::uint32_t>(i), &desc->Emitters[i]);
         e->SetUpRecords();
+        e->AllocateStore();
         emitters.push_back(e);
     }
 }
 
+bool PSDescParticleSystem::Load(std::uint32_t did, bool unregistered)
+{
+    Unload();
+    descriptionId = did;
+    ParticleFactory& factory = GetParticleFactory();
+    if (factory.IsSynchronous())
+        OnDescriptionLoaded(factory.GetDescriptionSource().Find(did), unregistered);
+    else
+        factory.GetDescriptionSource().Request(*this, unregistered);
+    return true;
+}
+
+void PSDescParticleSystem::OnDescriptionLoaded(PSDescRecord* loaded, bool unregistered)
+{
+    ParticleFactory& factory = GetParticleFactory();
+    if (loaded == nullptr) {
+        Unload();
+        factory.OnSystemLoaded(this, false);
+        return;
+    }
+    Unload();
+    record = loaded;
+    desc = &loaded->desc;
+    CreateEmitters();
+    restarted = false;
+    particleCount = 0;
+    RefreshEmitterForces();
+    creationTime = ParticleFrameClock();
+    if (!unregistered) registrationNumber = Register(this);
+    factory.OnSystemLoaded(this, true);
+}
+
+void PSDescParticleSystem::RefreshEmitterForces()
+{
+    float gravityLength = 0.0f, windLength = 0.0f;
+    for (EmitterInstance* e : emitters)
+        if (e != nullptr)
+            EmitterInstance::GetFrameGravityAndWind(current.first, e->gravity, e->wind, gravityLength, windLength);
+}
+
+void PSDescParticleSystem::Place(std::uint32_t frameNumber, const ParticlePlacement& placement, const float* light,
+                                 ParticleOwnerEntity* attachment)
+{
+    if (desc == nullptr) return;
+    const bool newFrame = frameNumber != visibleFrame;
+    if (newFrame) placements.clear();
+    visibleFrame = frameNumber;
+    owner = attachment;
+    placements.push_back(placement);
+    if (desc->WorldSpace) {
+        current = placement;
+        current.second = placement.second;
+        current.second.frame.origin =
+            placement.second.frame.origin + placement.first.BlockDisplacement(placement.second);
+    }
+    if (placements.size() == 1)
+        for (EmitterInstance* e : emitters)
+            if (e != nullptr) e->placementValid = true;
+    if (!restarted) RestartAt(creationTime);
+    if (newFrame) Tick();
+    if (light != nullptr) lightColour = {light[0], light[1], light[2], light[3]};
+}
+
+void PSDescParticleSystem::Tick()
+{
+    particleCount = 0;
+    if (!restarted || desc == nullptr || paused) return;
+    const double now = std::max(ParticleFrameClock(), creationTime);
+    if (desc->PhysicsDuration > 0.0f && now - restartTime > static_cast<double>(desc->PhysicsDuration)) return;
+    ++ticks;
+    for (EmitterInstance* e : emitters) {
+        if (e == nullptr) continue;
+        if (!stopRequested) e->Emit(now);
+        e->RemoveDeadParticles(now);
+        e->lastStep = now;
+        particleCount += e->store.count;
+    }
+}
+
+ParticleSystem* PSDescParticleSystem::Clone()
+{
+    auto* copy = new PSDescParticleSystem();
+    copy->descriptionId = descriptionId;
+    copy->stopRequested = stopRequested;
+    copy->stopTime = stopTime;
+    copy->scene = scene;
+    copy->placements = placements;
+    copy->current = current;
+    copy->visibleFrame = visibleFrame;
+    copy->scaleFactors = scaleFactors;
+    copy->colour = colour;
+    copy->lightColour = lightColour;
+    copy->frame = frame;
+    copy->materialReady = materialReady;
+    copy->creationTime = creationTime;
+    if (record != nullptr) {
+        record->AddRef();
+        copy->record = record;
+        copy->desc = &record->desc;
+        copy->CreateEmitters();
+        copy->RefreshEmitterForces();
+        if (restarted) copy->RestartAt(restartTime + desc->FastForward);
+    }
+    return copy;
+}
+
+bool PSDescParticleSystem::HandOverOnLastRelease()
+{
+    if (desc == nullptr || handedOver || IsShareable()) return false;
+    if (!placements.empty() && placements.front().opacity < 0.0002f) return false;
+    ParticleFactory& factory = GetParticleFactory();
+    if (scene == nullptr || !factory.IsSceneLive(scene)) return false;
+    if (!desc->WorldSpace && placements.empty()) return false;
+    SetRefCount(1);
+    Stop(ParticleFrameClock());
+    factory.HandOver(scene, this, desc->WorldSpace ? current : placements.front());
+    return true;
+}
+
 // ---- core-run systems ------------------------------------------------------------------------
 
-ForkParticleSystem::ForkParticleSystem() : ParticleSystem(kForkKind) { Reset(); }
+ForkParticleSystem::ForkParticleSystem() : ParticleSystem(kForkKind)
+{
+    Reset();
+}
 
 ForkParticleSystem::~ForkParticleSystem()
 {
@@ -171,10 +314,14 @@ void ForkParticleSystem::Stop(double time)
 void ForkParticleSystem::SetFadeDistances(const float* values)
 {
     shouldFade = values[0] != 0.0f;
-    for (std::size_t i = 0; i < fadeDistances.size(); ++i) fadeDistances[i] = values[i + 1];
+    for (std::size_t i = 0; i < fadeDistances.size(); ++i)
+        fadeDistances[i] = values[i + 1];
 }
 
-bool ForkParticleSystem::UsesLighting() { return coreDescription != nullptr && (coreDescription->flags & 0x80) != 0; }
+bool ForkParticleSystem::UsesLighting()
+{
+    return coreDescription != nullptr && (coreDescription->flags & 0x80) != 0;
+}
 
 std::uint32_t ForkParticleSystem::GetDescriptionType()
 {
@@ -251,7 +398,8 @@ std::uint32_t UnregisterParticleSystem(ParticleSystem* system)
 {
     std::vector<ParticleSystem*>& list = GetParticleRegistry().systems;
     std::size_t i = 0;
-    while (i < list.size() && list[i] != system) ++i;
+    while (i < list.size() && list[i] != system)
+        ++i;
     if (i < list.size()) {
         list[i] = list.back();
         list.back() = nullptr;
@@ -286,4 +434,30 @@ void PrepareVisibleMaterials(std::uint32_t frameCounter, double now, bool (*visi
         if ((s->stopRequested && now - s->stopTime > ParticleSystem::kStopLinger) || s->AreAllEmittersDone()) continue;
         if (s->lastDrawnFrame == frameCounter) s->IsMaterialReady();
     }
+}
+
+std::uint32_t PSDescParticleSystem::FillVertices(const float* view, const std::array<float, 3>& scale,
+                                                 const std::array<float, 3>& secondaryScale,
+                                                 NormalColourVertex* buffer, std::uint32_t capacity)
+{
+    verticesWritten = 0;
+    if (desc == nullptr || buffer == nullptr) return 0;
+    const double now = std::max(ParticleFrameClock(), creationTime);
+    const float size = std::max({scale[0] * secondaryScale[0], scale[1] * secondaryScale[1],
+                                 scale[2] * secondaryScale[2]});
+    std::uint32_t count = 0;
+    // Quads first, then triangles, each pass stopping at the first emitter that did not fit.
+    bool fitted = true;
+    for (std::int32_t shape : {2, 1}) {
+        if (!fitted) break;
+        for (EmitterInstance* e : emitters) {
+            if (e == nullptr || e->desc->ParticleShape != shape) continue;
+            if (!e->FillVertices(view, size, now, buffer + count, capacity - count, count)) {
+                fitted = false;
+                break;
+            }
+        }
+    }
+    verticesWritten = count;
+    return count;
 }

@@ -16,11 +16,12 @@
 
 #include "core/math/Vec3.h"
 #include "engine/client/render/particle/ParticleDescriptions.h"
-#include "engine/client/render/particle/ParticleEmitter.h"
+#include "engine/client/render/particle/EmitterInstance.h"
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/position/Position.h"
 
 class ForkEmitterBinding;
+class PSDescRecord;
 class Scene;
 
 // The owner entity of a system, as far as emitters ask it for bone attachment matrices.
@@ -31,11 +32,15 @@ public:
                                      float* matrix) = 0;
 };
 
-// Where a system is drawn in a frame: two positions and a frame.
+// Where a system is drawn in a frame: the origin, where the emitters stand, a frame, and the
+// scales and opacity of the placing owner.
 struct ParticlePlacement {
     Position first;
     Position second;
     Frame frame;
+    std::array<float, 3> scale{1.0f, 1.0f, 1.0f};
+    std::array<float, 3> secondaryScale{1.0f, 1.0f, 1.0f};
+    float opacity = 1.0f;
 };
 
 // The box of six floats {min x, y, z, max x, y, z}.
@@ -49,7 +54,7 @@ public:
     static constexpr double kStopLinger = 6.0;
 
     std::int32_t AddRef() { return ++m_references; }
-    // Unregisters and destroys the system at zero.
+    // Unregisters the system at zero, then hands it over or destroys it.
     virtual std::int32_t Release();
     std::int32_t GetRefCount() const { return m_references; }
 
@@ -78,6 +83,12 @@ public:
 
     // A stop older than 6 s, or every emitter done.
     bool IsFinished();
+    // A copy of the system for a further requester of a description that is not shared
+    // (null: this kind does not clone).
+    virtual ParticleSystem* Clone() { return nullptr; }
+    // The release of the last reference when the system is loaded: true when the system was
+    // kept (handed to the die-out list) instead of destroyed.
+    virtual bool HandOverOnLastRelease() { return false; }
 
     std::int32_t kind = kDescriptionKind;
     ParticleOwnerEntity* owner = nullptr;
@@ -88,10 +99,12 @@ public:
     bool restarted = false;
     std::uint32_t descriptionId = 0;
     Scene* scene = nullptr;
+    bool handedOver = false;
 
 protected:
     explicit ParticleSystem(std::int32_t k) : kind(k) {}
     virtual ~ParticleSystem();
+    void SetRefCount(std::int32_t count) { m_references = count; }
 
 private:
     std::int32_t m_references = 1;
@@ -116,6 +129,25 @@ public:
     bool AreAllEmittersDone() override;
     bool CanBeShared() override { return desc != nullptr && desc->CanBeShared; }
 
+    bool Load(std::uint32_t did, bool unregistered) override;
+    // The completion of a load: the stored description (its reference is taken over), or
+    // null when the load failed.
+    void OnDescriptionLoaded(PSDescRecord* loaded, bool unregistered);
+    // One more placement this frame; the frame's first ticks the system.
+    void Place(std::uint32_t frameNumber, const ParticlePlacement& placement, const float* lightColour,
+               ParticleOwnerEntity* attachment);
+    // Refreshes every emitter's gravity and wind through the current placement's axes.
+    void RefreshEmitterForces();
+    void Tick();
+    ParticleSystem* Clone() override;
+    bool HandOverOnLastRelease() override;
+    // The particles of every emitter as vertices: quad emitters first, then triangle emitters
+    // while everything fitted. view is the scene's view matrix; answers the vertices written.
+    std::uint32_t FillVertices(const float* view, const std::array<float, 3>& scale,
+                               const std::array<float, 3>& secondaryScale, NormalColourVertex* buffer,
+                               std::uint32_t capacity);
+    std::uint32_t verticesWritten = 0;
+
     void GetPlacementOffset(Vec3& out) const;
     void RestartAt(double time);
     void Reset();
@@ -132,8 +164,16 @@ public:
     PSDesc* desc = nullptr;
     double creationTime = 0.0;
     double restartTime = 0.0;
-    std::vector<ParticleEmitter*> emitters;
+    std::vector<EmitterInstance*> emitters;
     std::uint32_t serviceHandle = 0;
+    // The stored description holding desc (one reference), null until loaded.
+    PSDescRecord* record = nullptr;
+    ParticlePlacement current;
+    std::uint32_t visibleFrame = 0;
+    std::uint32_t particleCount = 0;
+    std::uint32_t ticks = 0;
+    bool paused = false;
+    std::array<float, 4> lightColour{0.0f, 0.0f, 0.0f, 1.0f};
     // Whether the description's material has its textures; the material unit answers.
     bool (*materialReady)(const PSDescParticleSystem&) = nullptr;
     // The system's local frame (gravity, wind and paths are turned through it).

@@ -2,7 +2,7 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "core/time/Clock.h"
-#include "engine/client/render/particle/ParticleEmitter.h"
+#include "engine/client/render/particle/EmitterInstance.h"
 #include "engine/client/reziruza/worldrender/PrecipitationProbeFilter.h"
 #include "engine/client/reziruza/worldrender/WorldLandscapeGrid.h"
 #include "engine/shared/database/DBAccess.h"

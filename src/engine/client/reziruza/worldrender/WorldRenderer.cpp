@@ -1,4 +1,6 @@
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
+
+#include "engine/client/reziruza/worldrender/ParticleWeatherEmitter.h"
 #include "engine/client/reziruza/worldrender/PrecipitationWorldServices.h"
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
 #include "engine/client/reziruza/worldrender/WorldLandscape.h"
@@ -295,6 +297,11 @@ SkyLightWorld& WorldRenderHost::GetSkyLightWorld()
 {
     static EngineSkyLightWorld world;
     return world;
+}
+
+std::unique_ptr<WeatherEmitter> WorldRenderHost::LoadWeatherEmitter(DID system)
+{
+    return LoadParticleWeatherEmitter(system);
 }
 
 void SetWorldRenderHost(WorldRenderHost* host)

@@ -111,12 +111,8 @@ public:
     // The weather's sounds (null: no sound manager).
     virtual WeatherSounds* GetWeatherSounds() { return nullptr; }
     // A weather emitter's particle system loaded from its data id, kept loaded while the
-    // renderer lives (null: none; the program's waits for the particle system factory).
-    virtual std::unique_ptr<WeatherEmitter> LoadWeatherEmitter(DID system)
-    {
-        (void)system;
-        return nullptr;
-    }
+    // renderer lives (null: none). The default asks the particle system factory.
+    virtual std::unique_ptr<WeatherEmitter> LoadWeatherEmitter(DID system);
     // The local player's body as the weather reaches it (null: no player model).
     virtual WeatherBody* GetWeatherBody() { return nullptr; }
     // The builder of the landscape's meshes (null: no WorldLandscape is made). The engine's

@@ -151,7 +151,7 @@ TEST(EmitterAttachment, keepsTheLastMatrixAfterTheOwnerGoes)
     auto* ps = new PSDescParticleSystem();
     ps->desc = &system;
     ps->CreateEmitters();
-    ParticleEmitter& e = *ps->emitters[0];
+    EmitterInstance& e = *ps->emitters[0];
     float m[16] = {};
     bool attached = true, detached = true;
     e.ResolveEmitterAttachment(m, attached, detached);

@@ -13,7 +13,7 @@ namespace pf = particlefeature;
 struct MotionFixture {
     PSDesc desc;
     PSDescParticleSystem* system = nullptr;
-    ParticleEmitter* emitter = nullptr;
+    EmitterInstance* emitter = nullptr;
     std::vector<std::uint8_t> record;
     ParticleCursor cursor;
 
@@ -197,9 +197,9 @@ TEST(ParticleMotion, accessorsInterpolate)
     fx.cursor.Set(fx.cursor.layout.position, Vec3{4, 0, 0});
     fx.cursor.Set(fx.cursor.layout.previousPosition, Vec3{2, 0, 0});
     Vec3 v;
-    ParticleEmitter::GetInterpolatedPosition(v, fx.cursor, 0.5f);
+    EmitterInstance::GetInterpolatedPosition(v, fx.cursor, 0.5f);
     EXPECT_FLOAT_EQ(3.0f, v.x);
-    ParticleEmitter::GetMotionVector(v, fx.cursor);
+    EmitterInstance::GetMotionVector(v, fx.cursor);
     EXPECT_FLOAT_EQ(2.0f, v.x);
 }
 
@@ -218,7 +218,7 @@ TEST(ParticleLighting, onlyTheFirstFiveLightsCount)
     lights[1] = nullptr;
     const float base[4] = {0.0f, 1.0f, 1.0f, 0.5f};
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    ParticleEmitter::LightParticleColour(Position{}, base, lights, {}, {}, 0.0, colour);
+    EmitterInstance::LightParticleColour(Position{}, base, lights, {}, {}, 0.0, colour);
     EXPECT_FLOAT_EQ(0.4f, colour[0]) << "four lights among the first five";
     EXPECT_FLOAT_EQ(0.5f, colour[3]);
 }

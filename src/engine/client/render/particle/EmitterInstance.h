@@ -1,4 +1,4 @@
-// ParticleEmitter: one emitter of a description-driven particle system — its feature word and
+// EmitterInstance: one emitter of a description-driven particle system — its feature word and
 // particle layout, the keyframe motions that move its particles, the gravity and wind they
 // feel, its attachment to a bone of the owner entity and the test that it has finished.
 //
@@ -15,6 +15,7 @@
 
 #include "core/math/Vec3.h"
 #include "engine/client/render/particle/ParticleDescriptions.h"
+#include "engine/client/render/core/NormalColourVertex.h"
 #include "engine/client/render/particle/ParticleLayout.h"
 #include "platform/crt/MsRand.h"
 
@@ -58,11 +59,11 @@ struct ParticleKeyframeLink {
     std::int32_t next = -1;
 };
 
-class ParticleEmitter {
+class EmitterInstance {
 public:
-    ParticleEmitter(PSDescParticleSystem* system, std::uint32_t index, PEmitterDesc* desc);
-    ParticleEmitter(const ParticleEmitter&) = delete;
-    ParticleEmitter& operator=(const ParticleEmitter&) = delete;
+    EmitterInstance(PSDescParticleSystem* system, std::uint32_t index, PEmitterDesc* desc);
+    EmitterInstance(const EmitterInstance&) = delete;
+    EmitterInstance& operator=(const EmitterInstance&) = delete;
 
     std::int32_t AddRef() { return ++m_references; }
     std::int32_t Release();
@@ -101,6 +102,31 @@ public:
 
     bool IsEmitterDone(double now) const;
 
+    // ---- emission
+    // The most particles the store holds at once; a larger request leaves it empty.
+    static constexpr std::uint64_t kMaxStoreBytes = 16u << 20;
+    // Sizes the store for MaxParticles, or EmissionLimit when that is smaller and not 0.
+    void AllocateStore();
+    std::uint32_t ParticleLimit() const;
+    // One emission step at now: bursts every BirthRate seconds within the emitter's time window.
+    void Emit(double now);
+    // One particle born at birthTime, unless it would already be dead or the store is full.
+    bool EmitParticle(double now, double birthTime, const Vec3& extraOffset);
+    // Drops the particles whose lifespan has run out (records with a birth time only).
+    void RemoveDeadParticles(double now);
+    Vec3 ShapeOffset(float size);
+    float RandomUnit() { return static_cast<float>(random.Next() % 100) * 0.01f; }
+    std::uint32_t emittedCount = 0;
+
+    // ---- vertex fill
+    // The texture coordinates of a corner at a particle's age through the frame animation.
+    static void AnimateFrame(float& u, float& v, const PEmitterDesc& d, float randomValue, double age);
+    // The emitter's fade at emitter time t (seconds since its start) with the fast-forward.
+    static float EmitterFade(const PEmitterDesc& d, float fastForward, double t);
+    // Camera-facing corners of every particle, written at dest; false when room ran out.
+    bool FillVertices(const float* view, float sizeFactor, double now, NormalColourVertex* dest, std::uint32_t room,
+                      std::uint32_t& vertexCount);
+
     PSDescParticleSystem* system = nullptr;
     std::uint32_t index = 0;
     PEmitterDesc* desc = nullptr;
@@ -122,7 +148,7 @@ public:
     platform::MsRand random;
 
 private:
-    ~ParticleEmitter() = default;
+    ~EmitterInstance() = default;
     Vec3 Acceleration(const ParticleCursor& c, float weight) const;
     const ParticleKeyframeMotion* HolderOf(const ParticleCursor& c) const;
     Vec3 PathPointWorld(const ParticleKeyframeMotion& holder, std::uint16_t index) const;

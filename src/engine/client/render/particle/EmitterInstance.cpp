@@ -1,4 +1,4 @@
-#include "engine/client/render/particle/ParticleEmitter.h"
+#include "engine/client/render/particle/EmitterInstance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,12 +45,12 @@ void GetWorldWind(Vec3& out) { out = GetWorldWindSource()(ParticleFrameTimer());
 
 bool IsConstantWaveform(const Waveform& w, float value) { return w.type == Waveform::None && w.base == value; }
 
-ParticleEmitter::ParticleEmitter(PSDescParticleSystem* owner, std::uint32_t i, PEmitterDesc* d)
+EmitterInstance::EmitterInstance(PSDescParticleSystem* owner, std::uint32_t i, PEmitterDesc* d)
     : system(owner), index(i), desc(d)
 {
 }
 
-std::int32_t ParticleEmitter::Release()
+std::int32_t EmitterInstance::Release()
 {
     const std::int32_t count = --m_references;
     if (count == 0) delete this;
@@ -59,7 +59,7 @@ std::int32_t ParticleEmitter::Release()
 
 // ---- records ---------------------------------------------------------------------------------
 
-std::uint32_t ParticleEmitter::ComputeEmitterFeatures()
+std::uint32_t EmitterInstance::ComputeEmitterFeatures()
 {
     std::uint32_t f = pf::kPosition;
     needsAttractors = false;
@@ -99,7 +99,7 @@ std::uint32_t ParticleEmitter::ComputeEmitterFeatures()
     return f;
 }
 
-void ParticleEmitter::SetUpRecords()
+void EmitterInstance::SetUpRecords()
 {
     motions.clear();
     for (const ParticleKeyframe& k : desc->Keyframes) motions.push_back({&k, nullptr, 0});
@@ -107,12 +107,12 @@ void ParticleEmitter::SetUpRecords()
     layout = ComputeParticleLayout(features);
 }
 
-std::int32_t ParticleEmitter::GetParticleCornerCount() const
+std::int32_t EmitterInstance::GetParticleCornerCount() const
 {
     return desc->ParticleShape == 1 ? 3 : (desc->ParticleShape == 2 ? 4 : 0);
 }
 
-void ParticleEmitter::ResolveEmitterAttachment(float* matrix, bool& attached, bool& detached)
+void EmitterInstance::ResolveEmitterAttachment(float* matrix, bool& attached, bool& detached)
 {
     attached = false;
     detached = false;
@@ -139,7 +139,7 @@ void ParticleEmitter::ResolveEmitterAttachment(float* matrix, bool& attached, bo
 
 // ---- motions ---------------------------------------------------------------------------------
 
-float ParticleEmitter::GetKeyframeWeight(double age, const ParticleCursor& c) const
+float EmitterInstance::GetKeyframeWeight(double age, const ParticleCursor& c) const
 {
     if (!c.layout.Has(pf::kKeyframeBinding)) return 1.0f;
     const auto linkIndex = c.Get<std::uint32_t>(c.layout.keyframeBinding + kBindingLinkWord);
@@ -157,7 +157,7 @@ float ParticleEmitter::GetKeyframeWeight(double age, const ParticleCursor& c) co
     return (1.0f - b) * k0.weight + b * k1.weight;
 }
 
-Vec3 ParticleEmitter::Acceleration(const ParticleCursor& c, float weight) const
+Vec3 EmitterInstance::Acceleration(const ParticleCursor& c, float weight) const
 {
     const std::uint32_t flags = ParticleFlagsOf(c);
     Vec3 a;
@@ -166,7 +166,7 @@ Vec3 ParticleEmitter::Acceleration(const ParticleCursor& c, float weight) const
     return a;
 }
 
-void ParticleEmitter::MoveBallistic(double tau, double now, const ParticleCursor& c)
+void EmitterInstance::MoveBallistic(double tau, double now, const ParticleCursor& c)
 {
     const double birth = c.layout.Has(pf::kBirthTime) ? c.Get<double>(c.layout.birthTime) : now;
     const Vec3 a = Acceleration(c, GetKeyframeWeight(now - birth, c));
@@ -183,12 +183,12 @@ void ParticleEmitter::MoveBallistic(double tau, double now, const ParticleCursor
     }
 }
 
-void ParticleEmitter::EvaluateWaveformTriple(Vec3& out, std::array<Waveform, 3>& waves, double t)
+void EmitterInstance::EvaluateWaveformTriple(Vec3& out, std::array<Waveform, 3>& waves, double t)
 {
     out = {waves[0].ValueAt(t), waves[1].ValueAt(t), waves[2].ValueAt(t)};
 }
 
-void ParticleEmitter::MoveByWaveforms(double tau, double, const ParticleCursor& c)
+void EmitterInstance::MoveByWaveforms(double tau, double, const ParticleCursor& c)
 {
     if (!c.layout.Has(pf::kWaveformSet)) return;
     const auto set = c.Get<std::uint32_t>(c.layout.waveformSet);
@@ -205,7 +205,7 @@ void ParticleEmitter::MoveByWaveforms(double tau, double, const ParticleCursor& 
     }
 }
 
-void ParticleEmitter::StepSimulation(double, double now, const ParticleCursor& c,
+void EmitterInstance::StepSimulation(double, double now, const ParticleCursor& c,
                                      const std::vector<const ParticleAttractor*>& attractors)
 {
     const double dt = system != nullptr && system->desc != nullptr ? system->desc->TimeStep : 0.0;
@@ -244,7 +244,7 @@ void ParticleEmitter::StepSimulation(double, double now, const ParticleCursor& c
     if (c.layout.Has(pf::kVelocity)) c.Set(c.layout.velocity, v);
 }
 
-const ParticleKeyframeMotion* ParticleEmitter::HolderOf(const ParticleCursor& c) const
+const ParticleKeyframeMotion* EmitterInstance::HolderOf(const ParticleCursor& c) const
 {
     if (!c.layout.Has(pf::kKeyframeBinding)) return nullptr;
     const auto holder = c.Get<std::uint32_t>(c.layout.keyframeBinding + kBindingHolderWord);
@@ -252,13 +252,13 @@ const ParticleKeyframeMotion* ParticleEmitter::HolderOf(const ParticleCursor& c)
     return &motions[holder - 1];
 }
 
-Vec3 ParticleEmitter::PathPointWorld(const ParticleKeyframeMotion& holder, std::uint16_t i) const
+Vec3 EmitterInstance::PathPointWorld(const ParticleKeyframeMotion& holder, std::uint16_t i) const
 {
     const Vec3& local = holder.path->points[i];
     return system != nullptr ? system->frame.LocalToGlobalVector(local) : local;
 }
 
-void ParticleEmitter::PlaceOnPathPoint(double, double, const ParticleCursor& c)
+void EmitterInstance::PlaceOnPathPoint(double, double, const ParticleCursor& c)
 {
     auto* holder = const_cast<ParticleKeyframeMotion*>(HolderOf(c));
     if (holder == nullptr || holder->path == nullptr) return;
@@ -283,7 +283,7 @@ void ParticleEmitter::PlaceOnPathPoint(double, double, const ParticleCursor& c)
     if ((features & pf::kTrailPosition) != 0 && c.layout.Has(pf::kTrailPosition)) c.Set(c.layout.trailPosition, p);
 }
 
-void ParticleEmitter::MoveAlongPath(double elapsed, double now, const ParticleCursor& c)
+void EmitterInstance::MoveAlongPath(double elapsed, double now, const ParticleCursor& c)
 {
     const ParticleKeyframeMotion* holder = HolderOf(c);
     if (holder == nullptr || holder->path == nullptr) return;
@@ -335,28 +335,28 @@ void ParticleEmitter::MoveAlongPath(double elapsed, double now, const ParticleCu
 
 // ---- accessors -------------------------------------------------------------------------------
 
-void ParticleEmitter::GetParticlePosition(Vec3& out, const ParticleCursor& c) { out = c.Get<Vec3>(c.layout.position); }
+void EmitterInstance::GetParticlePosition(Vec3& out, const ParticleCursor& c) { out = c.Get<Vec3>(c.layout.position); }
 
-void ParticleEmitter::GetInterpolatedPosition(Vec3& out, const ParticleCursor& c, float f)
+void EmitterInstance::GetInterpolatedPosition(Vec3& out, const ParticleCursor& c, float f)
 {
     out = c.Get<Vec3>(c.layout.previousPosition) * (1.0f - f) + c.Get<Vec3>(c.layout.position) * f;
 }
 
-void ParticleEmitter::GetMotionVector(Vec3& out, const ParticleCursor& c)
+void EmitterInstance::GetMotionVector(Vec3& out, const ParticleCursor& c)
 {
     out = c.Get<Vec3>(c.layout.position) - c.Get<Vec3>(c.layout.previousPosition);
 }
 
-void ParticleEmitter::GetTrailPosition(Vec3& out, const ParticleCursor& c) { out = c.Get<Vec3>(c.layout.trailPosition); }
+void EmitterInstance::GetTrailPosition(Vec3& out, const ParticleCursor& c) { out = c.Get<Vec3>(c.layout.trailPosition); }
 
-void ParticleEmitter::GetInterpolatedTrailPosition(Vec3& out, const ParticleCursor& c, float f)
+void EmitterInstance::GetInterpolatedTrailPosition(Vec3& out, const ParticleCursor& c, float f)
 {
     out = c.Get<Vec3>(c.layout.previousTrailPosition) * (1.0f - f) + c.Get<Vec3>(c.layout.trailPosition) * f;
 }
 
 // ---- gravity, wind and light -----------------------------------------------------------------
 
-void ParticleEmitter::GetLocalGravityAndWind(Vec3& gravityOut, Vec3& windOut) const
+void EmitterInstance::GetLocalGravityAndWind(Vec3& gravityOut, Vec3& windOut) const
 {
     const Frame frame = system != nullptr ? system->frame : Frame{};
     Vec3 w;
@@ -365,7 +365,7 @@ void ParticleEmitter::GetLocalGravityAndWind(Vec3& gravityOut, Vec3& windOut) co
     windOut = RotateIntoFrame(frame, w);
 }
 
-void ParticleEmitter::GetFrameGravityAndWind(const Position& position, Vec3& gravityOut, Vec3& windOut,
+void EmitterInstance::GetFrameGravityAndWind(const Position& position, Vec3& gravityOut, Vec3& windOut,
                                              float& gravityLength, float& windLength)
 {
     Vec3 w;
@@ -376,7 +376,7 @@ void ParticleEmitter::GetFrameGravityAndWind(const Position& position, Vec3& gra
     windOut = RotateIntoFrame(position.frame, w);
 }
 
-void ParticleEmitter::LightParticleColour(const Position& placement, const float* baseColour,
+void EmitterInstance::LightParticleColour(const Position& placement, const float* baseColour,
                                           const std::vector<const ParticleLight*>& lights,
                                           const Vec3& particlePosition, const Vec3& offset, double now, float* colour)
 {
@@ -398,7 +398,7 @@ void ParticleEmitter::LightParticleColour(const Position& placement, const float
 
 // ---- end of emission -------------------------------------------------------------------------
 
-bool ParticleEmitter::IsEmitterDone(double now) const
+bool EmitterInstance::IsEmitterDone(double now) const
 {
     if (!desc->Active) return true;
     double start = 0.0;
@@ -412,4 +412,240 @@ bool ParticleEmitter::IsEmitterDone(double now) const
         return now > start + desc->StartTime + lifespan +
                          static_cast<double>(desc->EmissionLimit) / (desc->BlastCount / desc->BirthRate);
     return false;
+}
+
+// ---- emission --------------------------------------------------------------------------------
+
+std::uint32_t EmitterInstance::ParticleLimit() const
+{
+    std::uint32_t limit = desc->MaxParticles;
+    const auto emissionLimit = static_cast<std::uint32_t>(std::max(desc->EmissionLimit, 0.0f));
+    if (emissionLimit != 0 && emissionLimit < limit) limit = emissionLimit;
+    return limit;
+}
+
+void EmitterInstance::AllocateStore()
+{
+    std::uint32_t capacity = desc->Active ? ParticleLimit() : 0;
+    // The counts come from description data: a store past the cap is refused and the emitter
+    // then emits nothing, as when the allocation fails.
+    if (std::uint64_t{capacity} * layout.recordSize > kMaxStoreBytes) capacity = 0;
+    if (!AllocateParticleStore(store, layout, capacity)) AllocateParticleStore(store, layout, 0);
+}
+
+Vec3 EmitterInstance::ShapeOffset(float size)
+{
+    const float half = size * 0.5f;
+    const auto signedUnit = [this] { return RandomUnit() * 2.0f - 1.0f; };
+    switch (desc->Shape) {
+    case 2:
+    case 3: {
+        Vec3 v{signedUnit(), signedUnit(), desc->Shape == 3 ? signedUnit() : 0.0f};
+        const float length = v.Length();
+        v = length > 1e-6f ? v * (1.0f / length) : Vec3{};
+        if (desc->Inclusive) v = v * RandomUnit();
+        return v * half;
+    }
+    case 5: {
+        Vec3 v{(RandomUnit() * 2.0f - 1.0f) * half, (RandomUnit() * 2.0f - 1.0f) * half, 0.0f};
+        if (!desc->Inclusive) {
+            switch (random.Next() % 4) {
+            case 0: v.x = -half; break;
+            case 1: v.y = -half; break;
+            case 2: v.x = half; break;
+            default: v.y = half; break;
+            }
+        }
+        return v;
+    }
+    default: return {};
+    }
+}
+
+bool EmitterInstance::EmitParticle(double now, double birthTime, const Vec3& extraOffset)
+{
+    const double emitterStart = system->restartTime + desc->StartTime;
+    const double age0 = birthTime - emitterStart;
+    const float life = desc->Lifespan.ValueAt(age0);
+    if (now >= birthTime + life) return false;
+    if (store.block == nullptr || store.count >= store.capacity) return false;
+    const Vec3 offset = ShapeOffset(desc->Scale.ValueAt(age0));
+    const Frame& at = system->current.second.frame;
+    Vec3 direction{desc->Direction[0].ValueAt(age0), desc->Direction[1].ValueAt(age0),
+                   desc->Direction[2].ValueAt(age0)};
+    direction = at.LocalToGlobalVector(direction);
+    const float length = direction.Length();
+    direction = length > 1e-6f ? direction * (1.0f / length) : Vec3{0.0f, 1.0f, 0.0f};
+    const Vec3 position = at.origin + at.LocalToGlobalVector(offset) + extraOffset;
+    const Vec3 velocity = direction * desc->Velocity.ValueAt(age0);
+    ParticleCursor c{store.Record(store.count), store.layout};
+    std::memset(c.record, 0, store.layout.recordSize);
+    ++store.count;
+    namespace pf = particlefeature;
+    if (c.layout.Has(pf::kBirthTime)) c.Set(c.layout.birthTime, birthTime);
+    if (c.layout.Has(pf::kPosition)) c.Set(c.layout.position, position);
+    if (c.layout.Has(pf::kPreviousPosition)) c.Set(c.layout.previousPosition, position);
+    if (c.layout.Has(pf::kStartPosition)) c.Set(c.layout.startPosition, position);
+    if (c.layout.Has(pf::kBirthOrigin)) c.Set(c.layout.birthOrigin, at.origin);
+    if (c.layout.Has(pf::kVelocity)) c.Set(c.layout.velocity, velocity);
+    if (c.layout.Has(pf::kPathSpeed)) c.Set(c.layout.pathSpeed, velocity.Length());
+    if (c.layout.Has(pf::kScale)) c.Set(c.layout.scale, desc->ParticleScale.ValueAt(age0));
+    if (c.layout.Has(pf::kTrailPosition)) c.Set(c.layout.trailPosition, position);
+    if (c.layout.Has(pf::kPreviousTrailPosition)) c.Set(c.layout.previousTrailPosition, position);
+    if (c.layout.Has(pf::kPathIndex)) c.Set(c.layout.pathIndex, static_cast<std::int16_t>(-1));
+    return true;
+}
+
+void EmitterInstance::Emit(double now)
+{
+    if (!desc->Active || system == nullptr || desc->BirthRate == 0.0f) return;
+    const double t = now - system->restartTime;
+    if (t < desc->StartTime) return;
+    if (std::fabs(desc->TimeLimit) > 0.0002f && t > desc->StartTime + desc->TimeLimit) return;
+    if (nextBirth > now) return;
+    const std::uint32_t limit = ParticleLimit();
+    std::uint32_t room = limit > store.count ? limit - store.count : 0;
+    const auto blast = static_cast<std::uint32_t>(std::max(desc->BlastCount, 0.0f));
+    const auto emissionLimit = static_cast<std::uint32_t>(std::max(desc->EmissionLimit, 0.0f));
+    const double life = desc->Lifespan.ValueAt(nextBirth);
+    if (now - nextBirth > life) {
+        // Bursts whose particles would all be gone by now are counted, not emitted.
+        const auto skipped = static_cast<std::uint32_t>((now - life - nextBirth) / desc->BirthRate);
+        emittedCount += skipped * blast;
+        nextBirth = now - life;
+    }
+    if (emissionLimit != 0 && emittedCount > emissionLimit) return;
+    if (!(now > nextBirth)) return;
+    for (;;) {
+        std::uint32_t burst = blast;
+        if (emissionLimit != 0 && emittedCount + burst > emissionLimit)
+            burst = emissionLimit > emittedCount ? emissionLimit - emittedCount : 0;
+        if (room == 0 || burst < 1) {
+            nextBirth = now;
+            return;
+        }
+        const std::uint32_t k = std::min(room, burst);
+        emittedCount += k;
+        for (std::uint32_t i = 0; i < k; ++i)
+            EmitParticle(now, nextBirth, Vec3{});
+        room -= k;
+        nextBirth += desc->BirthRate;
+        if (!(now > nextBirth)) return;
+    }
+}
+
+void EmitterInstance::RemoveDeadParticles(double now)
+{
+    if (!store.layout.Has(particlefeature::kBirthTime)) return;
+    const double emitterStart = system->restartTime + desc->StartTime;
+    for (std::uint32_t i = 0; i < store.count;) {
+        ParticleCursor c{store.Record(i), store.layout};
+        const auto birth = c.Get<double>(store.layout.birthTime);
+        if (now >= birth + desc->Lifespan.ValueAt(birth - emitterStart)) {
+            --store.count;
+            if (i != store.count) std::memcpy(c.record, store.Record(store.count), store.layout.recordSize);
+        } else {
+            ++i;
+        }
+    }
+}
+
+// ---- vertex fill -----------------------------------------------------------------------------
+
+void EmitterInstance::AnimateFrame(float& u, float& v, const PEmitterDesc& d, float randomValue, double age)
+{
+    // Frame counts below 1 come from bad description data; they count as one frame so
+    // nothing divides by zero.
+    const std::int32_t U = std::max(d.NumUFrames, 1), V = std::max(d.NumVFrames, 1);
+    if (U <= 1 && V <= 1) return;
+    const std::int32_t F = std::max(d.FramesPerSec, 0);
+    if (d.RandomizeStartFrame) {
+        if (F > 0) {
+            age += F * randomValue;
+        } else {
+            const auto k = static_cast<std::int32_t>(static_cast<float>(U * V) * randomValue);
+            u += static_cast<float>(k / V);
+            v += static_cast<float>(k % V);
+        }
+    }
+    u /= static_cast<float>(U);
+    v /= static_cast<float>(V);
+    if (static_cast<float>(F) / static_cast<float>(V) > 0.0002f) {
+        const double cycle = static_cast<double>(U * V) / F;
+        const double into = age - std::trunc(age / cycle) * cycle;
+        u += static_cast<float>(std::trunc(into * U / cycle)) / static_cast<float>(U);
+    }
+    if (F > 0) {
+        const double step = static_cast<double>(V) / F;
+        const double into = age - std::trunc(age / step) * step;
+        v += static_cast<float>(std::trunc(into * F)) / static_cast<float>(V);
+    }
+}
+
+float EmitterInstance::EmitterFade(const PEmitterDesc& d, float fastForward, double t)
+{
+    constexpr float kZero = 0.0002f;
+    double fade = 1.0;
+    if (d.FadeIn + fastForward > kZero && t > fastForward && t < fastForward + d.FadeIn)
+        fade = std::fabs(d.FadeIn) <= kZero ? 0.0 : (t - fastForward) / d.FadeIn;
+    const float fadeOutStart = fastForward + d.FadeOut;
+    if (d.TimeLimit > kZero && fadeOutStart > kZero && t > fadeOutStart && std::fabs(d.TimeLimit - fadeOutStart) > kZero)
+        fade *= 1.0 - (t - fadeOutStart) / (d.TimeLimit - fadeOutStart);
+    return static_cast<float>(std::clamp(fade, 0.0, 1.0));
+}
+
+bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double now, NormalColourVertex* dest,
+                                   std::uint32_t room, std::uint32_t& vertexCount)
+{
+    namespace pf = particlefeature;
+    const std::int32_t corners = GetParticleCornerCount();
+    if (corners == 0 || system == nullptr || system->desc == nullptr) return true;
+    const PSDesc& sd = *system->desc;
+    const double emitterTime = now - (system->restartTime + desc->StartTime);
+    const float fade = EmitterFade(*desc, sd.FastForward, emitterTime);
+    const std::uint32_t needed = store.count * static_cast<std::uint32_t>(corners);
+    const std::uint32_t writable = std::min(needed, room);
+    // Particles move every TimeStep; drawing interpolates between the two last states.
+    const float fraction = sd.TimeStep > 0.0002f ? static_cast<float>((now - lastStep) / sd.TimeStep) : 1.0f;
+    const ParticleLayout& l = store.layout;
+    const ParticleCornerBuilder build = SelectParticleCornerBuilder(l.featureWord);
+    const Vec3 pivot{desc->PivotOrigin[0].ValueAt(now), desc->PivotOrigin[1].ValueAt(now),
+                     desc->PivotOrigin[2].ValueAt(now)};
+    static constexpr float kCornerU[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    static constexpr float kCornerV[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    std::uint32_t written = 0;
+    for (std::uint32_t i = 0; i < store.count && written + static_cast<std::uint32_t>(corners) <= writable; ++i) {
+        const ParticleCursor c{store.Record(i), l};
+        Vec3 centre = c.Get<Vec3>(l.position);
+        if (l.Has(pf::kPreviousPosition)) {
+            const Vec3 previous = c.Get<Vec3>(l.previousPosition);
+            centre = previous + (centre - previous) * std::clamp(fraction, 0.0f, 1.0f);
+        }
+        Vec3 second{};
+        if (l.Has(pf::kMotionAligned) && l.Has(pf::kPreviousPosition))
+            second = c.Get<Vec3>(l.position) - c.Get<Vec3>(l.previousPosition);
+        else if (l.Has(pf::kTrailPosition))
+            second = c.Get<Vec3>(l.trailPosition);
+        float size = sizeFactor;
+        if (l.Has(pf::kScale)) size *= c.Get<float>(l.scale);
+        const double age = l.Has(pf::kBirthTime) ? now - c.Get<double>(l.birthTime) : 0.0;
+        const float randomValue = l.Has(pf::kStartFrame) ? c.Get<float>(l.startFrame) : 0.0f;
+        // The view-space centre, with the homogeneous divide.
+        const float w = centre.x * view[3] + centre.y * view[7] + centre.z * view[11] + view[15];
+        const float inv = std::fabs(w) > 1e-12f ? 1.0f / w : 1.0f;
+        const Vec3 viewCentre{(centre.x * view[0] + centre.y * view[4] + centre.z * view[8] + view[12]) * inv,
+                              (centre.x * view[1] + centre.y * view[5] + centre.z * view[9] + view[13]) * inv,
+                              (centre.x * view[2] + centre.y * view[6] + centre.z * view[10] + view[14]) * inv};
+        Vec3 out[4];
+        build(&l.featureWord, centre, pivot, second, view, viewCentre, size, size, corners, out);
+        const std::uint32_t colour = PackVertexColour(1.0f, 1.0f, 1.0f, fade);
+        for (std::int32_t k = 0; k < corners; ++k) {
+            float u = kCornerU[k], v = kCornerV[k];
+            AnimateFrame(u, v, *desc, randomValue, age);
+            NormalColourVertex& vertex = dest[written++];
+            vertex = {out[k].x, out[k].z, out[k].y, 0.0f, 0.0f, 0.0f, colour, u, v};
+        }
+    }
+    vertexCount += written;
+    return writable == needed;
 }

@@ -1,0 +1,367 @@
+#include "engine/client/entity/component/effects/EffectsComponent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include <cstdio>
+
+#include "core/log/Diagnostic.h"
+#include "core/object/ClassFactory.h"
+#include "engine/client/entity/ClientEntityComponents.h"
+#include "engine/client/entity/LightSource.h"
+#include "engine/client/entity/component/render/AttachmentFrames.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/particle/ParticleFactory.h"
+#include "engine/client/render/particle/ParticleSystemHandle.h"
+#include "engine/client/render/streak/StreakEffect.h"
+
+namespace {
+
+constexpr float kTolerance = 0.0002f;
+
+EffectsComponentCounts g_counts;
+std::uint32_t g_lightCounter = 0;
+
+// The factory's requester of one particle attachment: it keeps the component until the
+// system arrives, then hands it over (or the component is gone from its entity and the
+// system goes with the handle).
+class EffectsParticleRequest final : public CountedParticleRequester {
+public:
+    EffectsParticleRequest(EffectsComponent* component, const ParticleAttachDesc& desc)
+        : m_component(component), m_desc(desc)
+    {
+        m_component->AddRef();
+    }
+    void Deliver(std::uint32_t id, ParticleSystemHandle* handle) override
+    {
+        if (m_component->GetEntity() != nullptr)
+            m_component->OnParticleSystemCreated(id, handle, m_desc);
+        else
+            delete handle;
+    }
+
+private:
+    ~EffectsParticleRequest() override { m_component->Release(); }
+    EffectsComponent* m_component;
+    ParticleAttachDesc m_desc;
+};
+
+AttachmentPoint PointOf(const ParticleAttachDesc& desc)
+{
+    AttachmentPoint point;
+    point.boneType = desc.boneType;
+    point.holdingLocation = desc.holdingLocation;
+    point.offset = desc.offset;
+    return point;
+}
+
+template <class T> void EraseValue(std::vector<T>& list, const T& value)
+{
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+} // namespace
+
+EffectsComponentCounts GetEffectsComponentCounts() noexcept
+{
+    return g_counts;
+}
+
+EffectsComponent::~EffectsComponent()
+{
+    RemoveAllEffects();
+}
+
+void EffectsComponent::OnEntityDestruction(WorldEntity*, std::int32_t)
+{
+    RemoveAllEffects();
+}
+
+void EffectsComponent::Update(float)
+{
+    Purge(ParticleFrameClock());
+}
+
+std::uint32_t EffectsComponent::RequestParticleSystem(const ParticleAttachDesc& desc)
+{
+    if (!ModelComponentRef(GetEntity())) return kNoRequest;
+    auto* request = new EffectsParticleRequest(this, desc);
+    // The id is known before a system that answers at once arrives.
+    ParticleFactory& factory = GetParticleFactory();
+    m_pending.push_back(factory.PeekNextRequestId());
+    const std::uint32_t id = factory.Create(desc.system, request);
+    request->Release();
+    return id;
+}
+
+void EffectsComponent::Finish(std::uint32_t id)
+{
+    EraseValue(m_pending, id);
+    m_finished.push_back(id);
+}
+
+void EffectsComponent::OnParticleSystemCreated(std::uint32_t id, ParticleSystemHandle* handle,
+                                               const ParticleAttachDesc& desc)
+{
+    if (std::find(m_pending.begin(), m_pending.end(), id) == m_pending.end()) {
+        m_finished.push_back(id);
+        delete handle;
+        return;
+    }
+    if (handle == nullptr) {
+        Finish(id);
+        return;
+    }
+    WorldEntity* entity = GetEntity();
+    EntityComponentRef<RenderComponent, RenderComponent::kComponentType> render(entity);
+    if (!ModelComponentRef(entity)) {
+        Finish(id);
+        delete handle;
+        ++g_counts.systemsRefused;
+        return;
+    }
+    if (desc.boneType || desc.holdingLocation) {
+        Matrix4 matrix;
+        if (!render || !ComputeAttachmentMatrix(*render.Get(), PointOf(desc), matrix)) {
+            char text[400];
+            if (desc.boneType)
+                std::snprintf(text, sizeof text,
+                              "The particle system has specified a bone type \"%s\" (0x%08X) but has an invalid bone "
+                              "index in model \"%s\" (0x%08X). This will cause the particle system to not display.",
+                              "", *desc.boneType, "", 0u);
+            else
+                std::snprintf(text, sizeof text,
+                              "The particle system has specified a holding location id \"%s\" (0x%08X) but the model "
+                              "setup \"%s\" (0x%08X) has no such holding location. This will cause the particle "
+                              "system to not display.",
+                              "", *desc.holdingLocation, "", 0u);
+            ReportDataError(text);
+            Finish(id);
+            delete handle;
+            ++g_counts.systemsRefused;
+            return;
+        }
+    }
+    EraseValue(m_pending, id);
+    if (render) {
+        handle->SetPosition(render->GetPosition());
+        handle->scale = {render->GetFinalScale().x, render->GetFinalScale().y, render->GetFinalScale().z};
+    }
+    m_particles.push_back({id, desc, handle});
+    ++g_counts.systemsAttached;
+}
+
+void EffectsComponent::RemoveParticleSystem(std::uint32_t id, bool finish)
+{
+    EraseValue(m_pending, id);
+    EraseValue(m_finished, id);
+    for (std::size_t i = m_particles.size(); i-- > 0;) {
+        if (m_particles[i].requestId != id) continue;
+        ParticleSystemHandle* handle = m_particles[i].handle;
+        if (finish && handle->system != nullptr) handle->system->Stop(ParticleFrameClock());
+        delete handle;
+        m_particles[i] = m_particles.back();
+        m_particles.pop_back();
+        return;
+    }
+}
+
+std::uint32_t EffectsComponent::AddLight(const EffectLightDesc& desc)
+{
+    auto* light = new (std::nothrow) LightSource();
+    if (light == nullptr) return 0;
+    light->range = desc.range;
+    for (int i = 0; i < 4; ++i)
+        light->diffuse[i] = desc.colour[static_cast<std::size_t>(i)];
+    const std::uint32_t id = ++g_lightCounter;
+    m_lights.push_back({id, light, desc, ParticleFrameClock()});
+    EntityComponentRef<RenderComponent, RenderComponent::kComponentType> render(GetEntity());
+    if (render) {
+        const Position& at = render->GetPosition();
+        const Vec3& scale = render->GetFinalScale();
+        const Vec3 local{desc.offset.x * scale.x, desc.offset.y * scale.y, desc.offset.z * scale.z};
+        light->worldPosition = at;
+        light->localPosition = at.frame.origin + at.frame.rotation.Rotate(local);
+    }
+    ++g_counts.lights;
+    return id;
+}
+
+void EffectsComponent::RemoveLightAt(std::size_t index)
+{
+    m_lights[index].light->Release();
+    m_lights.erase(m_lights.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void EffectsComponent::StopLight(std::uint32_t id)
+{
+    for (std::size_t i = m_lights.size(); i-- > 0;) {
+        LightAttachment& l = m_lights[i];
+        if (l.id != id) continue;
+        if (l.desc.fadeTime > kTolerance) {
+            const double now = ParticleFrameClock();
+            const float fadeOut = static_cast<float>(now - l.start) + l.desc.fadeTime;
+            if (l.desc.duration == 0.0f || fadeOut < l.desc.duration) l.desc.duration = fadeOut;
+        } else {
+            RemoveLightAt(i);
+        }
+        return;
+    }
+}
+
+float EffectsComponent::LightIntensity(float duration, float fadeTime, double start, double now)
+{
+    if (fadeTime <= kTolerance) return 1.0f;
+    const bool limited = std::fabs(duration) > kTolerance;
+    const double elapsed = now - start;
+    if (limited && elapsed >= duration) return 0.0f;
+    const float fade = limited ? std::min(fadeTime, duration) : fadeTime;
+    double intensity = 1.0;
+    if (elapsed >= 0.0 && elapsed <= fade)
+        intensity = elapsed / fade;
+    else if (limited) {
+        const float fadeOutStart = std::max(duration - fadeTime, fade);
+        if (fade < fadeOutStart && elapsed >= fadeOutStart && elapsed <= duration)
+            intensity = 1.0 - (elapsed - fadeOutStart) / (duration - fadeOutStart);
+    }
+    return static_cast<float>(std::clamp(intensity, 0.0, 1.0));
+}
+
+void EffectsComponent::Purge(double now)
+{
+    if (now - m_lastPurge <= kPurgeInterval) return;
+    m_lastPurge = now;
+    for (std::size_t i = 0; i < m_lights.size();) {
+        const LightAttachment& l = m_lights[i];
+        if (l.desc.duration != 0.0f && l.start + l.desc.duration <= now)
+            RemoveLightAt(i);
+        else
+            ++i;
+    }
+    for (std::size_t i = 0; i < m_particles.size();) {
+        ParticleSystemHandle* handle = m_particles[i].handle;
+        if (handle->system == nullptr || handle->system->IsFinished()) {
+            delete handle;
+            m_particles[i] = m_particles.back();
+            m_particles.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
+StreakEffect* EffectsComponent::StartStreak(const StreakParams& params)
+{
+    StreakEffect* streak = GetStreakEffectManager().CreateStreak(&ParticleFrameClock, params);
+    if (streak == nullptr) return nullptr;
+    streak->Start(ParticleFrameClock());
+    m_streaks.push_back(streak);
+    ++g_counts.streaks;
+    return streak;
+}
+
+void EffectsComponent::StopStreak(StreakEffect* streak)
+{
+    for (std::size_t i = m_streaks.size(); i-- > 0;) {
+        if (m_streaks[i] != streak) continue;
+        GetStreakEffectManager().DestroyStreak(streak);
+        m_streaks[i] = m_streaks.back();
+        m_streaks.pop_back();
+        return;
+    }
+}
+
+void EffectsComponent::PauseStreaks(bool pause, double)
+{
+    for (StreakEffect* streak : m_streaks)
+        streak->paused = pause;
+}
+
+void EffectsComponent::RemoveAllEffects()
+{
+    for (StreakEffect* streak : m_streaks)
+        GetStreakEffectManager().DestroyStreak(streak);
+    m_streaks.clear();
+    for (LightAttachment& l : m_lights)
+        l.light->Release();
+    m_lights.clear();
+    for (ParticleAttachment& p : m_particles)
+        delete p.handle;
+    m_particles.clear();
+}
+
+void EffectsComponent::OnRenderObjectAttached(RenderObjectLink&, bool, const Position&, const Vec3&)
+{
+    m_inScene = true;
+}
+
+void EffectsComponent::OnRenderObjectDetached()
+{
+    m_inScene = false;
+    for (ParticleAttachment& p : m_particles)
+        if (p.handle->system != nullptr) p.handle->system->ResetEmitterTracking();
+}
+
+void EffectsComponent::UpdateTransforms(const RenderComponent& owner)
+{
+    const double now = ParticleFrameClock();
+    Purge(now);
+    const Position& at = owner.GetPosition();
+    const Vec3& scale = owner.GetFinalScale();
+    for (std::size_t i = m_lights.size(); i-- > 0;) {
+        LightAttachment& l = m_lights[i];
+        AttachmentPoint point;
+        if (l.desc.holdingLocation != 0) point.holdingLocation = l.desc.holdingLocation;
+        Position where;
+        if (!ComputeAttachmentPosition(owner, point, where)) where = at;
+        const Vec3 local{l.desc.offset.x * scale.x, l.desc.offset.y * scale.y, l.desc.offset.z * scale.z};
+        l.light->lightType = LightSource::kPointLight;
+        l.light->worldPosition = where;
+        l.light->localPosition = where.frame.origin + where.frame.rotation.Rotate(local);
+        l.light->intensityScale = LightIntensity(l.desc.duration, l.desc.fadeTime, l.start, now);
+    }
+    // Streaks follow the entity's frame; a bone-following streak samples the bone's track
+    // between frames once the animation component offers it.
+    for (StreakEffect* streak : m_streaks)
+        streak->SetHost(at, std::max({scale.x, scale.y, scale.z}), {1.0f, 1.0f, 1.0f, 1.0f});
+    for (std::size_t i = m_particles.size(); i-- > 0;) {
+        ParticleAttachment& p = m_particles[i];
+        if (p.handle->system == nullptr) continue;
+        Position where;
+        if (!ComputeAttachmentPosition(owner, PointOf(p.desc), where)) where = at;
+        if (p.desc.keepUpright) where.frame.rotation = at.frame.rotation;
+        p.handle->SetPosition(where);
+        p.handle->scale = {scale.x, scale.y, scale.z};
+    }
+}
+
+void EffectsComponent::Submit(const RenderComponent& owner)
+{
+    for (ParticleAttachment& p : m_particles) {
+        ParticleSystem* system = p.handle->system;
+        if (system == nullptr || system->kind != ParticleSystem::kDescriptionKind) continue;
+        ParticlePlacement placement;
+        placement.first = owner.GetPosition();
+        placement.second = p.handle->current;
+        placement.scale = p.handle->scale;
+        static_cast<PSDescParticleSystem*>(system)->Place(DeviceFrameCounter(), placement, nullptr, nullptr);
+        ++g_counts.placements;
+    }
+}
+
+HRESULT CreateClientEffectsComponent(EntityConstructionRequest&, EntityComponent** out)
+{
+    if (out == nullptr) return E_POINTER;
+    auto* component = new (std::nothrow) EffectsComponent();
+    *out = component;
+    if (component == nullptr) return E_OUTOFMEMORY;
+    ++g_counts.created;
+    return S_OK;
+}
+
+void RegisterClientEffectsComponent()
+{
+    RegisterClassFactoryOnce<EffectsComponent>(EffectsComponent::ClassId);
+    SetClientComponentCreator(EffectsComponent::kComponentType, &CreateClientEffectsComponent);
+}

@@ -1,0 +1,147 @@
+// EffectsComponent: component type 4 of a client entity. It owns the particle systems and
+// lights that script nodes attach to the entity, keeps them placed on the entity (at a bone,
+// a holding location or an offset in its frame) each frame through the render component, and
+// drops finished ones at most every 2 s. Everything goes when the entity does.
+//
+// Particle systems come from the particle factory by request id; a request removed before its
+// system arrives counts as finished and the late system is destroyed. A description naming a
+// bone type or holding location the model lacks is reported and not shown. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/math/Vec3.h"
+#include "engine/client/entity/component/render/RenderComponent.h"
+#include "engine/shared/entity/EntityComponent.h"
+
+class LightSource;
+class ParticleSystemHandle;
+class StreakEffect;
+struct StreakParams;
+
+// What a script node asks for when it attaches a particle system.
+struct ParticleAttachDesc {
+    std::uint32_t attachmentId = 0;
+    std::uint32_t system = 0;
+    std::optional<std::uint32_t> boneType;
+    std::optional<std::uint32_t> holdingLocation;
+    Vec3 offset{0.0f, 0.0f, 0.0f};
+    bool keepUpright = false;
+};
+
+// What a script node asks for when it adds a light.
+struct EffectLightDesc {
+    Vec3 offset{0.0f, 0.0f, 0.0f};
+    std::uint32_t holdingLocation = 0;
+    // Seconds; 0 (or a magnitude of at most 0.0002) is unlimited.
+    float duration = 0.0f;
+    float fadeTime = 0.0f;
+    bool isStatic = false;
+    float range = 25.0f;
+    std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+class EffectsComponent final : public EntityComponentBase, public RenderEffectsPort {
+public:
+    // {DB92D4D2-6DDD-4996-8F1F-AF70303EE86B}
+    static constexpr CLSID ClassId = MakeGuid(0xDB92D4D2, 0x6DDD, 0x4996, 0x8F1F, 0xAF70303EE86Bull);
+    // {EE771344-7584-4A71-8F1E-1A5E753A27A5}
+    static constexpr IID InterfaceId = MakeGuid(0xEE771344, 0x7584, 0x4A71, 0x8F1E, 0x1A5E753A27A5ull);
+    static constexpr std::uint32_t kComponentType = 4;
+    static constexpr double kPurgeInterval = 2.0;
+    // The request id answered when the entity has no model to carry a system.
+    static constexpr std::uint32_t kNoRequest = 0;
+
+    EffectsComponent() = default;
+
+    // --- EntityComponent ------------------------------------------------------------------
+    std::uint32_t AddRef() override { return EntityComponentBase::AddRef(); }
+    std::uint32_t Release() override { return EntityComponentBase::Release(); }
+    const GUID* GetClassID() override { return &ClassId; }
+    void Serialize(Archive&) override {}
+    std::uint32_t GetComponentType() override { return kComponentType; }
+    void OnEntityDestruction(WorldEntity* entity, std::int32_t reason) override;
+    void Update(float seconds) override;
+
+    // --- particle systems -----------------------------------------------------------------
+    std::uint32_t RequestParticleSystem(const ParticleAttachDesc& desc);
+    void RemoveParticleSystem(std::uint32_t id, bool finish);
+    // The factory's answer to a request of this component.
+    void OnParticleSystemCreated(std::uint32_t id, ParticleSystemHandle* handle, const ParticleAttachDesc& desc);
+
+    // --- lights ---------------------------------------------------------------------------
+    std::uint32_t AddLight(const EffectLightDesc& desc);
+    void StopLight(std::uint32_t id);
+    // The intensity of a light started at start with the duration and fade at now.
+    static float LightIntensity(float duration, float fadeTime, double start, double now);
+
+    // --- streaks --------------------------------------------------------------------------
+    // A started streak of the process-wide streak manager that follows the entity; null when
+    // none is made.
+    StreakEffect* StartStreak(const StreakParams& params);
+    void StopStreak(StreakEffect* streak);
+    void PauseStreaks(bool pause, double time);
+    const std::vector<StreakEffect*>& Streaks() const { return m_streaks; }
+
+    // Drops ended lights and finished systems, at most once per 2 s.
+    void Purge(double now);
+    void RemoveAllEffects();
+
+    // --- RenderEffectsPort ----------------------------------------------------------------
+    void OnRenderObjectAttached(RenderObjectLink& object, bool attachFlag, const Position& position,
+                                const Vec3& finalScale) override;
+    void OnRenderObjectDetached() override;
+    void UpdateTransforms(const RenderComponent& owner) override;
+    void Submit(const RenderComponent& owner) override;
+
+    struct ParticleAttachment {
+        std::uint32_t requestId = 0;
+        ParticleAttachDesc desc;
+        ParticleSystemHandle* handle = nullptr;
+    };
+    struct LightAttachment {
+        std::uint32_t id = 0;
+        LightSource* light = nullptr;
+        EffectLightDesc desc;
+        double start = 0.0;
+    };
+    const std::vector<ParticleAttachment>& Particles() const { return m_particles; }
+    const std::vector<LightAttachment>& Lights() const { return m_lights; }
+    const std::vector<std::uint32_t>& PendingRequests() const { return m_pending; }
+    const std::vector<std::uint32_t>& FinishedRequests() const { return m_finished; }
+    bool IsInScene() const { return m_inScene; }
+
+protected:
+    ~EffectsComponent() override;
+    const IID& GetOwnInterfaceId() const override { return InterfaceId; }
+
+private:
+    void Finish(std::uint32_t id);
+    void RemoveLightAt(std::size_t index);
+
+    std::vector<ParticleAttachment> m_particles;
+    std::vector<std::uint32_t> m_pending;
+    std::vector<std::uint32_t> m_finished;
+    std::vector<LightAttachment> m_lights;
+    std::vector<StreakEffect*> m_streaks;
+    double m_lastPurge = 0.0;
+    bool m_inScene = false;
+};
+
+// What the effects components of this process have done.
+struct EffectsComponentCounts {
+    std::uint64_t created = 0;
+    std::uint64_t systemsAttached = 0;
+    std::uint64_t systemsRefused = 0;
+    std::uint64_t placements = 0;
+    std::uint64_t lights = 0;
+    std::uint64_t streaks = 0;
+};
+EffectsComponentCounts GetEffectsComponentCounts() noexcept;
+
+// The creation function of component type 4.
+HRESULT CreateClientEffectsComponent(EntityConstructionRequest& request, EntityComponent** out);
+// Start-up: the class factory and the creator of component type 4.
+void RegisterClientEffectsComponent();

@@ -1,0 +1,23 @@
+// The fixed-function vertex of format 0x152 (position, normal, diffuse colour, one texture
+// coordinate pair) that the particle and streak strips are written in.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+struct NormalColourVertex {
+    static constexpr std::uint32_t kFormat = 0x152;
+    float x, y, z;
+    float nx, ny, nz;
+    std::uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(NormalColourVertex) == 36, "the 0x152 vertex");
+
+// D3DCOLOR (A, R, G, B from the high byte), each channel clamped to [0, 1] and truncated as
+// the render device packs it.
+inline std::uint32_t PackVertexColour(float r, float g, float b, float a)
+{
+    const auto byte = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    return (byte(a) << 24) | (byte(r) << 16) | (byte(g) << 8) | byte(b);
+}

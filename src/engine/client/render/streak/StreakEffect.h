@@ -1,0 +1,112 @@
+// StreakEffect: a ribbon trailing behind a moving attachment point (the edge of a swung
+// weapon, say). Each sample holds the two ends of a short segment fixed to the host, offset
+// from the origin fixed at the first placement; successive samples form a triangle strip whose
+// old samples fade out and are dropped. StreakEffectManager owns every ribbon of the client,
+// updates them once per frame and builds their strips for the scene pass. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/math/Vec3.h"
+#include "engine/client/render/core/NormalColourVertex.h"
+#include "engine/shared/position/Position.h"
+
+// The values of a streak description.
+struct StreakParams {
+    Vec3 startPoint{0.0f, 0.0f, 0.0f};
+    Vec3 endPoint{0.0f, 0.0f, 1.0f};
+    float lifespan = 0.0f;
+    float trailDuration = 0.5f;
+    float fadeOutStart = 0.25f;
+    float minSegmentTime = 0.0025f;
+    float minSegmentDistance = 0.01f;
+    std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
+    std::uint32_t texture = 0;
+    float textureScale = 1.0f;
+    bool useSplines = false;
+    std::int32_t splineTessellation = 10;
+    float splinePointMinTime = 0.0f;
+    float splinePointMinDistance = 0.0f;
+};
+
+struct StreakSample {
+    double time = 0.0;
+    Vec3 start;
+    Vec3 end;
+    float alpha = 1.0f;
+    float distance = 0.0f;
+};
+
+using StreakVertex = NormalColourVertex;
+
+class StreakEffect {
+public:
+    // The clock the streak's times come from (the owner's frame clock).
+    using Clock = double (*)();
+
+    StreakEffect(Clock clock, const StreakParams& params);
+
+    bool Start(double time);
+    bool Stop(double time);
+    void SetHost(const Position& host, float scale, const std::array<float, 4>& tint);
+    // A sub-step sample at time (seconds of the clock) without thresholds.
+    void AddSample(double time, const Position& host);
+    void AddSplineSample(const Position& host);
+    void Update();
+    // The strip's vertices (none below two points); colours packed as D3DCOLOR.
+    void BuildVertices(std::vector<StreakVertex>& out) const;
+
+    // Alpha of a sample at age a; negative once it has expired.
+    static float SampleAlpha(double age, float trailDuration, float fadeOutStart);
+    // The points a quadratic curve over a distance is cut into: distance × tessellation, in [2, 256].
+    static std::uint32_t SubdivisionCount(float distance, std::int32_t tessellation);
+
+    const StreakParams& Params() const { return m_params; }
+    const std::vector<StreakSample>& Samples() const { return m_samples; }
+    const std::vector<StreakSample>& StripPoints() const { return m_strip; }
+    bool IsEmitting() const { return m_emitting; }
+    bool IsStopping() const { return m_stopping; }
+    bool enabled = true;
+    bool paused = false;
+
+private:
+    void Ends(const Position& host, Vec3& start, Vec3& end) const;
+    void AppendCurve(const StreakSample& a, const StreakSample& b, const StreakSample& c, bool skipFirst, double t,
+                     std::vector<StreakSample>& out) const;
+
+    Clock m_clock;
+    StreakParams m_params;
+    bool m_stopping = false;
+    bool m_emitting = false;
+    bool m_placed = false;
+    Position m_origin;
+    Position m_host;
+    float m_scale = 1.0f;
+    std::array<float, 4> m_tint{1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<float, 4> m_colour{1.0f, 1.0f, 1.0f, 1.0f};
+    double m_startTime = 0.0;
+    double m_stopTime = 0.0;
+    double m_lastSample = 0.0;
+    std::vector<StreakSample> m_samples;
+    std::vector<StreakSample> m_strip;
+};
+
+class StreakEffectManager {
+public:
+    StreakEffect* CreateStreak(StreakEffect::Clock clock, const StreakParams& params);
+    bool DestroyStreak(StreakEffect* streak);
+    bool Update();
+    // Every streak's strip, in list order; answers the primitives built.
+    std::uint32_t Render(std::vector<StreakVertex>& scratch);
+    std::size_t Count() const { return m_streaks.size(); }
+    std::uint64_t CountUpdates() const { return m_updates; }
+
+private:
+    std::vector<std::unique_ptr<StreakEffect>> m_streaks;
+    std::uint64_t m_updates = 0;
+};
+
+StreakEffectManager& GetStreakEffectManager();

@@ -1,0 +1,215 @@
+// The effects component on an entity with a model setup (one holding location, one bone type)
+// and a render component: particle systems from the factory placed on the entity, and lights
+// that fade in, hold and fade out.
+#include <gtest/gtest.h>
+
+#include "../ComponentWorld.h"
+#include "core/time/Clock.h"
+#include "engine/client/entity/LightSource.h"
+#include "engine/client/entity/component/effects/EffectsComponent.h"
+#include "engine/client/entity/component/render/AttachmentFrames.h"
+#include "engine/client/render/particle/ParticleSystemHandle.h"
+#include "engine/client/render/particle/ParticleTestDescriptions.h"
+#include "engine/client/render/streak/StreakEffect.h"
+#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/WorldEntity.h"
+
+namespace effects_component_test {
+
+constexpr DID kSetup = 0x02000101;
+constexpr std::uint32_t kHolding = 40, kBoneType = 900;
+constexpr std::uint32_t kSystem = 0x39000020;
+
+class EffectsWorld : public componenttest::ComponentWorld {
+protected:
+    void SetUp() override
+    {
+        ComponentWorld::SetUp();
+        SkeletonDesc* setup = AddSetup(kSetup, 2);
+        setup->transformsA = std::make_unique<SkeletonDesc::TransformMapA>(23);
+        SkeletonTransformA* holding = setup->transformsA->FindOrInsert(kHolding);
+        holding->last = -1;
+        holding->transform.translation = Vec3{0.0f, 0.0f, 1.5f};
+        *setup->boneMap.FindOrInsert(kBoneType) = 1;
+
+        EntityConstructionRequest request;
+        EntityComponent* made = nullptr;
+        ASSERT_EQ(S_OK, CreateClientRenderComponent(request, &made));
+        render = static_cast<RenderComponent*>(made);
+        ASSERT_EQ(S_OK, CreateClientEffectsComponent(request, &made));
+        effects = static_cast<EffectsComponent*>(made);
+        model = new CModelComponent();
+        HRESULT result = E_FAIL;
+        model->LoadPhysicsData(result, kSetup);
+        ASSERT_EQ(S_OK, result);
+        entity.AttachComponent(render);
+        entity.AttachComponent(model);
+        entity.AttachComponent(effects);
+        render->SetEntity(&entity);
+        effects->SetEntity(&entity);
+        Position drawn;
+        drawn.SetOutside(1, 10, 20, 0);
+        drawn.frame.origin = Vec3{5.0f, 6.0f, 7.0f};
+        render->PushRenderPosition(drawn);
+
+        ResetParticleRegistries();
+        GetParticleFactory().SetDescriptionSource(&descriptions);
+        descriptions.Add(kSystem).Emitters.resize(1);
+    }
+    void TearDown() override
+    {
+        effects->RemoveAllEffects();
+        GetParticleFactory().Shutdown();
+        GetParticleFactory().SetDescriptionSource(nullptr);
+        entity.DetachAllComponents();
+        effects->Release();
+        render->Release();
+        model->Release();
+        ResetParticleRegistries();
+        FrameTimeSeconds = 0.0;
+        ComponentWorld::TearDown();
+    }
+
+    WorldEntity entity;
+    RenderComponent* render = nullptr;
+    CModelComponent* model = nullptr;
+    EffectsComponent* effects = nullptr;
+    particletest::TestDescriptions descriptions;
+};
+
+TEST_F(EffectsWorld, answersItsInterfacesAndIsTypeFour)
+{
+    EXPECT_EQ(4u, effects->GetComponentType());
+    EXPECT_EQ(EffectsComponent::ClassId, *effects->GetClassID());
+    void* out = nullptr;
+    ASSERT_EQ(S_OK, effects->QueryInterface(EffectsComponent::InterfaceId, &out));
+    static_cast<EntityComponent*>(out)->Release();
+    EXPECT_NE(nullptr, dynamic_cast<RenderEffectsPort*>(entity.GetComponent(4)));
+    EXPECT_TRUE(EffectsComponentRef(&entity));
+}
+
+TEST_F(EffectsWorld, particleSystemsAreShownAtTheirPointOrRefusedWithAReport)
+{
+    componenttest::ReportCapture reports;
+    struct Case {
+        const char* name;
+        std::optional<std::uint32_t> bone, holding;
+        bool shown;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"offset in the entity frame", {}, {}, true, nullptr},
+        {"holding location", {}, kHolding, true, nullptr},
+        {"bone type", kBoneType, {}, true, nullptr},
+        {"missing bone type", kBoneType + 1, {}, false, "has specified a bone type \"\" (0x00000385)"},
+        {"missing holding location", {}, kHolding + 1, false, "has no such holding location"},
+    };
+    for (const Case& c : cases) {
+        effects->RemoveAllEffects();
+        ParticleAttachDesc desc;
+        desc.system = kSystem;
+        desc.boneType = c.bone;
+        desc.holdingLocation = c.holding;
+        desc.offset = Vec3{1.0f, 0.0f, 0.0f};
+        const std::uint32_t id = effects->RequestParticleSystem(desc);
+        EXPECT_NE(EffectsComponent::kNoRequest, id) << c.name;
+        EXPECT_TRUE(effects->PendingRequests().empty()) << c.name;
+        ASSERT_EQ(c.shown ? 1u : 0u, effects->Particles().size()) << c.name;
+        if (c.report != nullptr) {
+            EXPECT_TRUE(reports.Has(c.report)) << c.name;
+            EXPECT_EQ(id, effects->FinishedRequests().back()) << c.name;
+        }
+    }
+    // The offset case placed in the entity's frame, then drawn there once per frame.
+    effects->RemoveAllEffects();
+    ParticleAttachDesc plain;
+    plain.system = kSystem;
+    plain.offset = Vec3{1.0f, 0.0f, 0.0f};
+    effects->RequestParticleSystem(plain);
+    ASSERT_TRUE(UpdateEntityEffects(*render));
+    const ParticleSystemHandle* handle = effects->Particles().front().handle;
+    EXPECT_NEAR(6.0f, handle->current.frame.origin.x, 1e-4f);
+    auto* system = static_cast<PSDescParticleSystem*>(handle->system);
+    EXPECT_EQ(1u, system->placements.size());
+    EXPECT_EQ(1u, system->ticks);
+}
+
+TEST_F(EffectsWorld, aRequestRemovedBeforeItsSystemArrivesCountsAsFinished)
+{
+    descriptions.deferred = true;
+    ParticleAttachDesc desc;
+    desc.system = kSystem;
+    const std::uint32_t id = effects->RequestParticleSystem(desc);
+    EXPECT_EQ(1u, effects->PendingRequests().size());
+    effects->RemoveParticleSystem(id, true);
+    descriptions.Complete();
+    EXPECT_TRUE(effects->Particles().empty());
+    ASSERT_EQ(1u, effects->FinishedRequests().size());
+    EXPECT_EQ(id, effects->FinishedRequests()[0]);
+    EXPECT_TRUE(GetParticleRegistry().systems.empty()) << "the late system went with its handle";
+}
+
+TEST_F(EffectsWorld, lightsFadeInHoldAndFadeOut)
+{
+    struct Point {
+        double at;
+        float intensity;
+    };
+    for (const Point& p : {Point{0.0, 0.0f}, Point{0.5, 0.5f}, Point{1.0, 1.0f}, Point{5.0, 1.0f}, Point{9.0, 1.0f},
+                           Point{9.5, 0.5f}, Point{10.0, 0.0f}})
+        EXPECT_NEAR(p.intensity, EffectsComponent::LightIntensity(10.0f, 1.0f, 100.0, 100.0 + p.at), 1e-5f) << p.at;
+    // Unlimited: fades in, then holds; no fade: full at once.
+    EXPECT_NEAR(0.5f, EffectsComponent::LightIntensity(0.0f, 0.5f, 0.0, 0.25), 1e-5f);
+    EXPECT_EQ(1.0f, EffectsComponent::LightIntensity(0.0f, 0.5f, 0.0, 1000.0));
+    EXPECT_EQ(1.0f, EffectsComponent::LightIntensity(0.0f, 0.0f, 0.0, 0.0));
+}
+
+TEST_F(EffectsWorld, purgesAtLeastTwoSecondsApartRemoveEndedAndStoppedLights)
+{
+    FrameTimeSeconds = 10.0;
+    EffectLightDesc forever;
+    EffectLightDesc fading;
+    fading.fadeTime = 0.5f;
+    const std::uint32_t kept = effects->AddLight(forever);
+    const std::uint32_t stopped = effects->AddLight(fading);
+    EXPECT_NE(kept, stopped);
+    ASSERT_TRUE(UpdateEntityEffects(*render));
+    const LightSource* light = effects->Lights()[0].light;
+    EXPECT_EQ(5.0f, light->worldPosition.frame.origin.x);
+    effects->StopLight(stopped);
+    EXPECT_EQ(2u, effects->Lights().size()) << "a fading light stays until its fade ends";
+    // The frame's update purged at 10 s, so the next purge comes 2 s later, not at 10.6 s.
+    effects->Purge(10.6);
+    EXPECT_EQ(2u, effects->Lights().size());
+    effects->Purge(12.1);
+    EXPECT_EQ(1u, effects->Lights().size());
+    FrameTimeSeconds = 12.1;
+    fading.duration = 0.1f;
+    effects->AddLight(fading);
+    effects->Purge(13.0);
+    EXPECT_EQ(2u, effects->Lights().size());
+    effects->Purge(14.2);
+    ASSERT_EQ(1u, effects->Lights().size());
+    EXPECT_EQ(kept, effects->Lights()[0].id);
+}
+
+TEST_F(EffectsWorld, streaksFollowTheEntityAndGoWithIt)
+{
+    StreakEffectManager& manager = GetStreakEffectManager();
+    const std::size_t before = manager.Count();
+    StreakEffect* streak = effects->StartStreak(StreakParams{});
+    ASSERT_NE(nullptr, streak);
+    EXPECT_TRUE(streak->IsEmitting());
+    EXPECT_EQ(before + 1, manager.Count());
+    ASSERT_TRUE(UpdateEntityEffects(*render));
+    manager.Update();
+    ASSERT_FALSE(streak->StripPoints().empty());
+    EXPECT_FLOAT_EQ(0.0f, streak->StripPoints().back().start.x) << "sampled at the entity, the first placement";
+    effects->StartStreak(StreakParams{});
+    effects->StopStreak(streak);
+    EXPECT_EQ(1u, effects->Streaks().size());
+    effects->RemoveAllEffects();
+    EXPECT_EQ(before, manager.Count());
+}
+
+} // namespace effects_component_test

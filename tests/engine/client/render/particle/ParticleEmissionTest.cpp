@@ -1,0 +1,111 @@
+// Bursts by rate: their size, the skipped bursts of a long gap, the emission limit, the store
+// cap, and the square shape's edges.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/client/render/particle/ParticleSystem.h"
+#include "engine/client/render/particle/ParticleSystemHandle.h"
+
+namespace {
+
+namespace pf = particlefeature;
+
+class ParticleEmissionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetParticleRegistries();
+        desc.Emitters.resize(1);
+        emitterDesc().BirthRate = 0.1f;
+        emitterDesc().BlastCount = 5.0f;
+        emitterDesc().Lifespan = Waveform::WaveformConstant(2.0f);
+        emitterDesc().Keyframes.push_back({}); // gives the records a birth time
+    }
+    void TearDown() override
+    {
+        if (system != nullptr) system->Release();
+        ResetParticleRegistries();
+    }
+    PEmitterDesc& emitterDesc() { return desc.Emitters[0]; }
+    EmitterInstance& Start()
+    {
+        system = new PSDescParticleSystem();
+        system->desc = &desc;
+        system->CreateEmitters();
+        system->RestartAt(0.0);
+        return *system->emitters[0];
+    }
+    PSDesc desc;
+    PSDescParticleSystem* system = nullptr;
+};
+
+TEST_F(ParticleEmissionTest, burstsEveryBirthRateAndALongGapEmitsOnlyTheLastLifespan)
+{
+    EmitterInstance& e = Start();
+    ASSERT_TRUE(e.store.layout.Has(pf::kBirthTime));
+    e.Emit(0.05);
+    EXPECT_EQ(5u, e.store.count);
+    e.Emit(0.15);
+    EXPECT_EQ(10u, e.store.count);
+    // 10 s later with a lifespan of 2: the bursts of the last 2 s only; the one at the very
+    // start of that window is born dead, so 19 bursts of 5 remain
+    e.RemoveDeadParticles(10.15);
+    EXPECT_EQ(0u, e.store.count);
+    const std::uint32_t before = e.emittedCount;
+    e.Emit(10.15);
+    EXPECT_EQ(95u, e.store.count);
+    EXPECT_GT(e.emittedCount - before, 100u) << "the skipped bursts count too";
+    e.RemoveDeadParticles(10.15);
+    EXPECT_EQ(95u, e.store.count);
+}
+
+TEST_F(ParticleEmissionTest, anEmissionLimitOfTwelveEmitsFiveFiveTwo)
+{
+    emitterDesc().EmissionLimit = 12.0f;
+    EmitterInstance& e = Start();
+    EXPECT_EQ(12u, e.store.capacity);
+    std::vector<std::uint32_t> counts;
+    for (double t : {0.05, 0.15, 0.25, 0.35, 0.45}) {
+        e.Emit(t);
+        counts.push_back(e.store.count);
+    }
+    EXPECT_EQ((std::vector<std::uint32_t>{5, 10, 12, 12, 12}), counts);
+}
+
+TEST_F(ParticleEmissionTest, storesPastTheCapAreRefusedAndEmitNothing)
+{
+    emitterDesc().MaxParticles = 0xFFFFFFFFu;
+    EmitterInstance& e = Start();
+    EXPECT_EQ(0u, e.store.capacity);
+    e.Emit(0.05);
+    EXPECT_EQ(0u, e.store.count);
+}
+
+TEST_F(ParticleEmissionTest, aSquareWithoutInclusiveEmitsOnItsEdges)
+{
+    emitterDesc().Shape = 5;
+    emitterDesc().Scale = Waveform::WaveformConstant(2.0f);
+    for (bool inclusive : {false, true}) {
+        emitterDesc().Inclusive = inclusive;
+        if (system != nullptr) system->Release();
+        EmitterInstance& e = Start();
+        for (int i = 0; i < 10; ++i)
+            e.Emit(0.05 + 0.1 * i);
+        ASSERT_EQ(50u, e.store.count);
+        int onEdge = 0;
+        for (std::uint32_t i = 0; i < e.store.count; ++i) {
+            const ParticleCursor c{e.store.Record(i), e.store.layout};
+            const Vec3 p = c.Get<Vec3>(e.store.layout.position);
+            EXPECT_LE(std::fabs(p.x), 1.0f);
+            EXPECT_LE(std::fabs(p.y), 1.0f);
+            if (std::fabs(p.x) == 1.0f || std::fabs(p.y) == 1.0f) ++onEdge;
+        }
+        if (!inclusive)
+            EXPECT_EQ(50, onEdge);
+        else
+            EXPECT_LT(onEdge, 50);
+    }
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// Particles as vertices: texture frames, the emitter fade, bad frame counts, and the order
+// and limit of the fill.
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/time/Clock.h"
+#include "engine/client/render/particle/ParticleSystem.h"
+
+namespace {
+
+TEST(ParticleFillTest, frameAnimationRunsThroughVThenU)
+{
+    PEmitterDesc d;
+    d.NumUFrames = 4;
+    d.NumVFrames = 2;
+    d.FramesPerSec = 8;
+    struct Case {
+        double age;
+        float u, v;
+    };
+    // frame 2 at 0.3 s: u index 1, v index 0; the 1 s cycle wraps back to frame 0
+    for (const Case& c : {Case{0.3, 0.25f, 0.0f}, Case{1.0, 0.0f, 0.0f}, Case{0.14, 0.0f, 0.5f}}) {
+        float u = 0.0f, v = 0.0f;
+        EmitterInstance::AnimateFrame(u, v, d, 0.0f, c.age);
+        EXPECT_FLOAT_EQ(c.u, u) << c.age;
+        EXPECT_FLOAT_EQ(c.v, v) << c.age;
+    }
+    // Frame counts of 0 from bad data count as one frame: the coordinates stay.
+    PEmitterDesc bad;
+    bad.NumUFrames = 3;
+    bad.NumVFrames = 0;
+    bad.RandomizeStartFrame = true;
+    float u = 1.0f, v = 1.0f;
+    EmitterInstance::AnimateFrame(u, v, bad, 0.5f, 0.3);
+    EXPECT_TRUE(std::isfinite(u) && std::isfinite(v));
+}
+
+TEST(ParticleFillTest, theEmitterFadesInAndOut)
+{
+    PEmitterDesc d;
+    d.FadeIn = 0.5f;
+    EXPECT_FLOAT_EQ(0.5f, EmitterInstance::EmitterFade(d, 0.0f, 0.25));
+    EXPECT_FLOAT_EQ(1.0f, EmitterInstance::EmitterFade(d, 0.0f, 0.75));
+    d.FadeIn = 0.0f;
+    d.FadeOut = 2.0f;
+    d.TimeLimit = 4.0f;
+    EXPECT_FLOAT_EQ(1.0f, EmitterInstance::EmitterFade(d, 0.0f, 1.0));
+    EXPECT_FLOAT_EQ(0.5f, EmitterInstance::EmitterFade(d, 0.0f, 3.0));
+    EXPECT_FLOAT_EQ(0.0f, EmitterInstance::EmitterFade(d, 0.0f, 5.0));
+}
+
+TEST(ParticleFillTest, quadsFillTheBufferFirstAndStopAtItsEnd)
+{
+    ResetParticleRegistries();
+    PSDesc desc;
+    desc.Emitters.resize(2);
+    desc.Emitters[0].ParticleShape = 1; // triangles, listed first
+    desc.Emitters[1].ParticleShape = 2; // quads
+    for (PEmitterDesc& e : desc.Emitters) {
+        e.MaxParticles = 9000;
+        e.BirthRate = 0.001f;
+        e.BlastCount = 9000.0f;
+        e.Lifespan = Waveform::WaveformConstant(100.0f);
+    }
+    auto* system = new PSDescParticleSystem();
+    system->desc = &desc;
+    system->CreateEmitters();
+    system->RestartAt(0.0);
+    for (EmitterInstance* e : system->emitters) {
+        e->Emit(0.0005);
+        ASSERT_EQ(9000u, e->store.count);
+    }
+    FrameTimeSeconds = 0.001;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<NormalColourVertex> buffer(32768);
+    const std::uint32_t written =
+        system->FillVertices(identity, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, buffer.data(), 32768);
+    EXPECT_EQ(32768u, written) << "8192 quads, no triangles";
+    EXPECT_EQ(written, system->verticesWritten);
+    EXPECT_EQ(0xFFFFFFFFu, buffer[0].colour) << "white, no fade";
+    EXPECT_FLOAT_EQ(0.0f, buffer[0].u);
+    EXPECT_FLOAT_EQ(1.0f, buffer[1].v);
+    // With room for everything the triangles follow the quads.
+    buffer.resize(9000 * 7);
+    EXPECT_EQ(9000u * 7, system->FillVertices(identity, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, buffer.data(),
+                                              static_cast<std::uint32_t>(buffer.size())));
+    system->Release();
+    FrameTimeSeconds = 0.0;
+}
+
+} // namespace
