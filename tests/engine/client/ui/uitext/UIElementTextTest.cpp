@@ -425,6 +425,13 @@ TEST_F(TextEditingTest, compositionsShowInRedAndCommitAsTypedText)
     EXPECT_NE(x->style.flags & TextStyle::kUnderline, 0u);
     ASSERT_TRUE(text->UpdateComposition(RefWString(u"z"), 1, 1)); // replaces the y
     EXPECT_EQ(text->GetStore().Count(), 4u);
+    // Held with the Windows key, a committed composition is not typed.
+    m_host.windowsKey = true;
+    ASSERT_TRUE(text->UpdateComposition(RefWString(u"q"), 0, 0));
+    text->EndComposition(true);
+    EXPECT_EQ(Plain(text->GetText()), u"ab");
+    m_host.windowsKey = false;
+    ASSERT_TRUE(text->UpdateComposition(RefWString(u"xz"), 0, 0));
     text->EndComposition(true);
     EXPECT_EQ(Plain(text->GetText()), u"abxz");
     EXPECT_FALSE(text->GetComposition(first, count));
@@ -444,6 +451,7 @@ TEST_F(TextEditingTest, focusRegistersTheInputMapsAndTheCharacterListener)
     EXPECT_EQ(m_host.listener, text);
     EXPECT_TRUE(m_host.textInput);
     EXPECT_EQ(m_host.maps, (std::vector<std::uint32_t>{5, 9, 6, 8}));
+    EXPECT_EQ(m_host.priorities, (std::vector<std::int32_t>{50, 49, 50, 50})) << "the focus priority";
     text->SendMessage(9, 0, 0);
     EXPECT_EQ(m_host.listener, nullptr);
     EXPECT_FALSE(m_host.textInput);

@@ -13,6 +13,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UISurface.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
+#include "engine/client/ui/uiinput/UIWindowStack.h"
 #include "engine/client/ui/uitext/element/TextDrawTarget.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
@@ -1097,12 +1098,14 @@ void UIElement_Text::OnFocusChanged(bool gained)
             AddUpdateRequest(uitextconst::kFrameUpdate);
             m_focusRequested = true;
         }
-        host.ActivateInputMap(5, this, 0);
+        // Message 9 carries no priority: the element takes the one the router gives the focus.
+        constexpr std::int32_t priority = UIWindowStack::kFocusPriority;
+        host.ActivateInputMap(5, this, priority);
         if (IsEditable()) {
-            host.ActivateInputMap(9, this, -1);
-            host.ActivateInputMap(6, this, 0);
+            host.ActivateInputMap(9, this, priority - 1);
+            host.ActivateInputMap(6, this, priority);
         }
-        host.ActivateInputMap(8, this, 0);
+        host.ActivateInputMap(8, this, priority);
         if (IsEditable()) {
             host.AddCharacterListener(*this);
             host.SetTextInputMode(true);

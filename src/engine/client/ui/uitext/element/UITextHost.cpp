@@ -164,6 +164,11 @@ bool UITextHost::IsControlDown() const
     return HasInputManager() && CInputManager::Get().IsLeftControlDown();
 }
 
+bool UITextHost::IsWindowsKeyDown() const
+{
+    return HasInputManager() && CInputManager::Get().IsLeftWindowsDown();
+}
+
 bool UITextHost::FireUIAction(std::uint32_t action)
 {
     UIElementManager* manager = GetUIElementManager();

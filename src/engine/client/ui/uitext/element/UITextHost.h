@@ -32,6 +32,7 @@ public:
     virtual void DeactivateInputMap(std::uint32_t map, const void* owner);
     virtual bool IsShiftDown() const;
     virtual bool IsControlDown() const;
+    virtual bool IsWindowsKeyDown() const;
     // True when the action has toggle type 2 and a group entry of category 4; then the element
     // manager is handed the action as if the key map had produced it.
     virtual bool FireUIAction(std::uint32_t action);
