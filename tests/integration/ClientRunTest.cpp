@@ -723,6 +723,11 @@ TEST_F(ClientRun, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText
     ASSERT_NE(drawn, std::string::npos) << log;
     EXPECT_LT(classes, built);
     EXPECT_LT(built, drawn);
+    // No pointer or key reaches the headless run, and the null back end has no input method.
+    const auto editing = log.find("UIElement_Text: 0 presses took the keyboard focus, 0 editing actions handled, "
+                                  "input method edits off (no input method)");
+    ASSERT_NE(editing, std::string::npos) << log;
+    EXPECT_LT(drawn, editing);
 }
 
 TEST_F(ClientRun, theInputManagerShouldStartWithTheWindowAndStopAtCleanup)

@@ -4,6 +4,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/cinputmap/ImeComposition.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
@@ -224,6 +225,12 @@ void ProgramUserInterface::Stop()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIElement_Text: text drawn %llu times (%llu glyphs)\n",
                      static_cast<unsigned long long>(UIElement_Text::GetDrawnTextCount()),
                      static_cast<unsigned long long>(UIElement_Text::GetDrawnGlyphCount()));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UIElement_Text: %llu presses took the keyboard focus, %llu editing actions handled, input method "
+                     "edits %s\n",
+                     static_cast<unsigned long long>(UIElement_Scrollable::GetPressFocusCount()),
+                     static_cast<unsigned long long>(UIElement_Text::GetEditingActionCount()),
+                     GetImeState().supported ? "on" : "off (no input method)");
     UnregisterTextTagHandler(&BuiltInTextTagHandler());
     m_scriptHost.reset();
     ClearUIScreenFactories();

@@ -65,10 +65,15 @@ public:
     {
         if (listener == &sink) listener = nullptr;
     }
-    void ActivateInputMap(std::uint32_t map, const void*, std::int32_t) override { maps.push_back(map); }
+    void ActivateInputMap(std::uint32_t map, const void*, std::int32_t priority) override
+    {
+        maps.push_back(map);
+        priorities.push_back(priority);
+    }
     void DeactivateInputMap(std::uint32_t map, const void*) override { maps.push_back(1000 + map); }
     bool IsShiftDown() const override { return shift; }
     bool IsControlDown() const override { return false; }
+    bool IsWindowsKeyDown() const override { return windowsKey; }
     bool FireUIAction(std::uint32_t action) override
     {
         fired.push_back(action);
@@ -87,9 +92,11 @@ public:
 
     double now = 100.0;
     bool shift = false;
+    bool windowsKey = false;
     bool textInput = false;
     UITextCharacterSink* listener = nullptr;
     std::vector<std::uint32_t> maps;
+    std::vector<std::int32_t> priorities;
     std::vector<std::uint32_t> fired;
     std::uint32_t uiAction = 0; // the one action the fake key map takes
     std::u16string clipboard;

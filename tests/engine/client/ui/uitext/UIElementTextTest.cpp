@@ -6,13 +6,15 @@
 #include "../uielement/UITestWorld.h"
 #include "TextTestSupport.h"
 #include "core/math/Color.h"
+#include "engine/client/cinputmap/ImeComposition.h"
 #include "engine/client/render/font/Font.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/TextDrawTarget.h"
 #include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "platform/window/WindowSystem.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "platform/window/WindowSystem.h"
 
 using texttest::kGlyphWidth;
 using texttest::kLineHeight;
@@ -57,7 +59,6 @@ void AddTextProperties()
     for (const Entry& e : entries)
         if (table->FindDefinition(e.id) == nullptr) table->AddDefinition(proptest::MakeDefinition(e.id, e.type));
 }
-
 
 // Records the messages an element sends.
 class MessageLog final : public UIElementObserver {
@@ -424,6 +425,13 @@ TEST_F(TextEditingTest, compositionsShowInRedAndCommitAsTypedText)
     EXPECT_NE(x->style.flags & TextStyle::kUnderline, 0u);
     ASSERT_TRUE(text->UpdateComposition(RefWString(u"z"), 1, 1)); // replaces the y
     EXPECT_EQ(text->GetStore().Count(), 4u);
+    // Held with the Windows key, a committed composition is not typed.
+    m_host.windowsKey = true;
+    ASSERT_TRUE(text->UpdateComposition(RefWString(u"q"), 0, 0));
+    text->EndComposition(true);
+    EXPECT_EQ(Plain(text->GetText()), u"ab");
+    m_host.windowsKey = false;
+    ASSERT_TRUE(text->UpdateComposition(RefWString(u"xz"), 0, 0));
     text->EndComposition(true);
     EXPECT_EQ(Plain(text->GetText()), u"abxz");
     EXPECT_FALSE(text->GetComposition(first, count));
@@ -443,9 +451,193 @@ TEST_F(TextEditingTest, focusRegistersTheInputMapsAndTheCharacterListener)
     EXPECT_EQ(m_host.listener, text);
     EXPECT_TRUE(m_host.textInput);
     EXPECT_EQ(m_host.maps, (std::vector<std::uint32_t>{5, 9, 6, 8}));
+    EXPECT_EQ(m_host.priorities, (std::vector<std::int32_t>{50, 49, 50, 50})) << "the focus priority";
     text->SendMessage(9, 0, 0);
     EXPECT_EQ(m_host.listener, nullptr);
     EXPECT_FALSE(m_host.textInput);
+}
+
+// An input method that keeps the context, font and composition window it is given.
+struct WindowRecordingIme final : platform::ImeBackend {
+    platform::HIMC GetContext(std::uint32_t) override { return 7; }
+    void AssociateContextEx(std::uint32_t, platform::HIMC context, DWORD) override { associated = context; }
+    void SetCompositionFont(platform::HIMC, const platform::LOGFONTA& font) override { fontHeight = font.lfHeight; }
+    void SetCompositionWindow(platform::HIMC, const platform::COMPOSITIONFORM& form) override
+    {
+        window = form;
+        ++moves;
+    }
+    bool IsAvailable() override { return true; }
+    platform::HIMC associated = 0;
+    LONG fontHeight = 0;
+    platform::COMPOSITIONFORM window;
+    int moves = 0;
+};
+
+class TextImeTest : public TextEditingTest {
+protected:
+    TextImeTest()
+    {
+        platform::SetImeBackend(&m_ime);
+        ImeState& state = GetImeState();
+        state.window = 3;
+        state.savedContext = 9;
+        state.supported = true;
+        ChooseIMEHandler();
+    }
+    ~TextImeTest() override
+    {
+        ShutdownIme();
+        GetImeState().supported = false;
+        GetImeState().compositions = 0;
+        platform::SetImeBackend(nullptr);
+    }
+    WindowRecordingIme m_ime;
+};
+
+TEST_F(TextImeTest, theInputMethodEditsTheFocusedElementAndItsWindowFollowsTheCaret)
+{
+    auto* text = Editable();
+    text->SetLiteralText(u"abc");
+    text->SendMessage(9, 1, 0);
+    ASSERT_EQ(m_host.GetImeEditElement(), text);
+    EXPECT_TRUE(GetImeState().active);
+    EXPECT_EQ(m_ime.associated, 9u);
+    EXPECT_EQ(m_ime.fontHeight, kLineHeight);
+    const IntRect visible = text->GetVisibleScreenRect();
+    EXPECT_EQ(m_ime.window.rcArea.left, visible.left);
+    EXPECT_EQ(m_ime.window.rcArea.bottom, visible.bottom);
+
+    text->SetCaret(2, 2);
+    CountingTextTarget target;
+    text->DrawText(IntRect{0, 0, 199, 39}, IntRect{0, 0, 199, 39}, target);
+    EXPECT_EQ(m_ime.window.ptCurrentPos.x, text->GetScreenX() + 2 * kGlyphWidth);
+    EXPECT_EQ(m_ime.window.ptCurrentPos.y, text->GetScreenY());
+
+    // A second element is not edited while the first one is, and cannot move the window.
+    auto* other = Make(16, 50, 20, 0x101);
+    other->SetBoolProperty(textprop::kEditable, true);
+    other->SendMessage(9, 1, 0);
+    EXPECT_EQ(m_host.GetImeEditElement(), text);
+    const int moves = m_ime.moves;
+    m_host.MoveImeWindow(*other, 1, 1);
+    EXPECT_EQ(m_ime.moves, moves);
+    m_host.EndImeEdit(*other);
+    EXPECT_TRUE(GetImeState().active);
+
+    text->SendMessage(9, 0, 0);
+    EXPECT_EQ(m_host.GetImeEditElement(), nullptr);
+    EXPECT_FALSE(GetImeState().active);
+    EXPECT_EQ(m_ime.associated, 0u);
+}
+
+TEST_F(TextImeTest, eachComposedCharacterReplacesTheInlineComposition)
+{
+    auto* text = Editable();
+    text->SetLiteralText(u"ab");
+    text->SetCaret(2, 2);
+    text->SendMessage(9, 1, 0);
+    ImeCompositionTarget* target = GetImeState().target;
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetLength(), 2);
+    ASSERT_TRUE(target->UpdateComposition(u"\u3131"));
+    ASSERT_TRUE(target->UpdateComposition(u"\uAC00"));
+    std::int32_t first = 0;
+    std::uint32_t count = 0;
+    ASSERT_TRUE(text->GetComposition(first, count));
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(text->GetStore().CharAt(2)->code, u'\uAC00');
+    EXPECT_NE(target->GetEditFlags() & UIElement_Text::kCompositionBit, 0u);
+    target->EndComposition(false);
+    EXPECT_FALSE(text->GetComposition(first, count));
+    EXPECT_EQ(Plain(text->GetText()), u"ab");
+    // The input method sizes its compositions by the element's room.
+    text->SetIntProperty(textprop::kMaxLength, 6);
+    EXPECT_EQ(target->GetMaxLength(), 6);
+}
+
+// The input manager as the router sees it: a settable pointer, no triggers.
+class RouterInput final : public UIRouterInput {
+public:
+    void GetCursor(std::int32_t& x, std::int32_t& y) const override
+    {
+        x = cx;
+        y = cy;
+    }
+    bool IsMouseLook() const override { return false; }
+    std::uint32_t ToggleType(std::uint32_t) const override { return 1; }
+    bool HasActionTable() const override { return true; }
+    void ClearClickHistory() override {}
+    bool IsSelectHeld() const override { return false; }
+    double FrameTime() const override { return 0.0; }
+    std::int32_t cx = 0, cy = 0;
+};
+
+class TextRoutingTest : public TextEditingTest {
+protected:
+    TextRoutingTest() : m_router(m_world.Manager(), m_input) { m_world.Manager().SetWindowing(&m_router); }
+    ~TextRoutingTest() override { m_world.Manager().SetWindowing(nullptr); }
+    UIElement* Window()
+    {
+        UIElement* window = m_world.Build(uitest::MakeDesc(0x200, 14, 0, 0, 300, 100));
+        m_router.Windows().SetTopLevel(*window, true);
+        window->SetFlags1(UIElement::kF1ActivatedOnce, true);
+        return window;
+    }
+    void Action(std::uint32_t id, bool down)
+    {
+        ActionEvent event;
+        event.groupCategory = UIInputRouter::kUiGroupCategory;
+        event.groupId = id;
+        event.active = down;
+        event.weight = 1.0f;
+        event.value[0] = 1.0f;
+        m_router.OnGroupValue(event);
+    }
+    void Click(std::int32_t x, std::int32_t y)
+    {
+        m_input.cx = x;
+        m_input.cy = y;
+        m_router.OnCursorMove(x, y);
+        Action(uiaction::kSelect, true);
+        Action(uiaction::kSelect, false);
+    }
+    RouterInput m_input;
+    UIInputRouter m_router;
+};
+
+TEST_F(TextRoutingTest, aClickFocusesTheTextAndTheRouterDeliversEditingActionsToIt)
+{
+    UIElement* window = Window();
+    auto* text = Make(16, 200, 40, 0x201, window);
+    text->SetBoolProperty(textprop::kEditable, true);
+    text->SetMouseEnabled(true);
+    text->SetLiteralText(u"abcd");
+    Click(2 * kGlyphWidth + 1, 2);
+    ASSERT_EQ(m_router.GetFocusElement(), text);
+    EXPECT_EQ(m_router.GetActiveWindow(), window);
+    EXPECT_EQ(m_host.listener, text);
+    EXPECT_EQ(text->GetCaret(), 2u);
+
+    Action(99, true); // backspace
+    Action(99, false);
+    EXPECT_EQ(Plain(text->GetText()), u"acd");
+    EXPECT_EQ(text->GetCaret(), 1u);
+    Action(84, true); // text end
+    EXPECT_EQ(text->GetCaret(), 3u);
+}
+
+TEST_F(TextRoutingTest, aPressTakesNoFocusWhenTheWindowWantsNoActivation)
+{
+    UIElement* window = Window();
+    window->SetFlags1(UIElement::kF1ActivatedOnce, false);
+    auto* text = Make(16, 200, 40, 0x201, window);
+    text->SetBoolProperty(textprop::kEditable, true);
+    text->SetMouseEnabled(true);
+    Click(5, 5);
+    EXPECT_EQ(m_router.GetFocusElement(), nullptr);
+    EXPECT_EQ(m_host.listener, nullptr);
 }
 
 TEST_F(TextEditingTest, theCaretIsDrawnAtTheStartOfTheEmptyLastLine)
@@ -623,11 +815,15 @@ namespace {
 TEST(UITextHost, clipboardTextKeepsPairsAndReplacesUnpairedSurrogates)
 {
     UITextHost host;
-    const std::u16string stored = u"a\xD800" u"b\xDC00" u"\xD83D\xDE00";
+    const std::u16string stored = u"a\xD800"
+                                  u"b\xDC00"
+                                  u"\xD83D\xDE00";
     ASSERT_TRUE(platform::GetWindowSystem().SetClipboardText(stored));
     RefWString text;
     ASSERT_TRUE(host.GetClipboardText(text));
-    EXPECT_EQ(Plain(text), u"a\xFFFD" u"b\xFFFD" u"\xD83D\xDE00");
+    EXPECT_EQ(Plain(text), u"a\xFFFD"
+                           u"b\xFFFD"
+                           u"\xD83D\xDE00");
 }
 
 } // namespace

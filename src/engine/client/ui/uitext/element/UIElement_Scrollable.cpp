@@ -7,6 +7,10 @@
 #include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"
 #include "engine/client/ui/uitext/element/UITextHost.h"
 
+namespace {
+std::uint64_t g_pressFocusCount = 0;
+} // namespace
+
 UIElement_Scrollable::~UIElement_Scrollable()
 {
     for (UIElement_ScrollBar*& bar : m_observed)
@@ -169,6 +173,8 @@ int UIElement_Scrollable::HandleMessage(UIMessage& message)
             bar->Wheel(static_cast<std::uint32_t>(message.param1)))
             return kUIHandledStop;
     }
+    if (message.type == uimsg::kInputDown && message.target == this && GetUITextHost().TakePressFocus(*this))
+        ++g_pressFocusCount;
     if (message.type == uimsg::kHovered && message.target != nullptr &&
         (message.target == this || message.target->IsDescendantOf(this))) {
         if (message.param1 != 0)
@@ -177,6 +183,11 @@ int UIElement_Scrollable::HandleMessage(UIMessage& message)
             GetUITextHost().DeactivateInputMap(uitextconst::kHoverInputMap, message.target);
     }
     return UIElement::HandleMessage(message);
+}
+
+std::uint64_t UIElement_Scrollable::GetPressFocusCount()
+{
+    return g_pressFocusCount;
 }
 
 void UIElement_Scrollable::UpdateChildren()

@@ -44,6 +44,8 @@ public:
     ~UIElement_Scrollable() override;
 
     int HandleMessage(UIMessage& message) override;
+    // Over the process: presses that activated a window and gave its element the keyboard focus.
+    static std::uint64_t GetPressFocusCount();
     UIElement* IsA(std::uint32_t classNumber) override;
     std::uint32_t GetClassNumber() const override { return kClassNumber; }
     void UpdateChildren() override;

@@ -13,6 +13,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UISurface.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
+#include "engine/client/ui/uiinput/UIWindowStack.h"
 #include "engine/client/ui/uitext/element/TextDrawTarget.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
@@ -26,6 +27,7 @@ constexpr char kTruncatedTooltip[] = "ID_Truncated_Tooltip";
 PendingTextLoadCheck g_loadCheck = nullptr;
 std::uint64_t g_drawnGlyphs = 0;
 std::uint64_t g_drawnTexts = 0;
+std::uint64_t g_editingActions = 0;
 
 FloatColour ToFloat(const Color& c)
 {
@@ -84,6 +86,8 @@ UIElement_Text::~UIElement_Text()
     if (m_requested) RemoveUpdateRequest(uitextconst::kFrameUpdate);
     if (m_focusRequested) RemoveUpdateRequest(uitextconst::kFrameUpdate);
     GetUITextHost().RemoveCharacterListener(*this);
+    // The input method must not keep editing an element that is gone.
+    GetUITextHost().EndImeEdit(*this);
 }
 
 UIElement* UIElement_Text::Create(LayoutDesc* layout, const ElementDesc& desc)
@@ -1035,6 +1039,7 @@ int UIElement_Text::HandleMessage(UIMessage& message)
         }
         case kMsgInputAction:
             if (HandleEditingAction(static_cast<std::uint32_t>(message.param1))) {
+                ++g_editingActions;
                 UIElement_Scrollable::HandleMessage(message);
                 return kUIHandled;
             }
@@ -1093,12 +1098,14 @@ void UIElement_Text::OnFocusChanged(bool gained)
             AddUpdateRequest(uitextconst::kFrameUpdate);
             m_focusRequested = true;
         }
-        host.ActivateInputMap(5, this, 0);
+        // Message 9 carries no priority: the element takes the one the router gives the focus.
+        constexpr std::int32_t priority = UIWindowStack::kFocusPriority;
+        host.ActivateInputMap(5, this, priority);
         if (IsEditable()) {
-            host.ActivateInputMap(9, this, -1);
-            host.ActivateInputMap(6, this, 0);
+            host.ActivateInputMap(9, this, priority - 1);
+            host.ActivateInputMap(6, this, priority);
         }
-        host.ActivateInputMap(8, this, 0);
+        host.ActivateInputMap(8, this, priority);
         if (IsEditable()) {
             host.AddCharacterListener(*this);
             host.SetTextInputMode(true);
@@ -1122,8 +1129,9 @@ void UIElement_Text::OnFocusChanged(bool gained)
     if (IsEditable()) {
         host.SetTextInputMode(false);
         host.RemoveCharacterListener(*this);
-        host.EndImeEdit(*this);
     }
+    // Also when the element stopped being editable while it had the focus.
+    host.EndImeEdit(*this);
 }
 
 bool UIElement_Text::OnPointerMove(std::int32_t x, std::int32_t y)
@@ -1181,6 +1189,11 @@ bool UIElement_Text::OnInputUp(std::int32_t x, std::int32_t y, std::uint32_t act
 std::uint64_t UIElement_Text::GetDrawnGlyphCount()
 {
     return g_drawnGlyphs;
+}
+
+std::uint64_t UIElement_Text::GetEditingActionCount()
+{
+    return g_editingActions;
 }
 
 std::uint64_t UIElement_Text::GetDrawnTextCount()

@@ -222,6 +222,8 @@ public:
     // Over the process: glyphs drawn, and text areas drawn (headless too, where nothing is painted).
     static std::uint64_t GetDrawnGlyphCount();
     static std::uint64_t GetDrawnTextCount();
+    // Over the process: editing input actions (message 63) the focused element handled.
+    static std::uint64_t GetEditingActionCount();
 
     // --- Caret, selection, editing ------------------------------------------------------------------------
     // Modes: 0 move (extending while a drag selection runs or Shift is held), 1 extend, 2 move and

@@ -390,7 +390,7 @@ void UIElement_Text::EndComposition(bool commit)
         m_caret = std::min(m_caret, m_store.Count());
         SetCaret(from, 2);
         SetStateBit(kCompositionBit, false);
-        if (commit && !text.IsEmpty() && !GetUITextHost().IsControlDown())
+        if (commit && !text.IsEmpty() && !GetUITextHost().IsControlDown() && !GetUITextHost().IsWindowsKeyDown())
             for (std::uint32_t i = 0; i < text.Length(); ++i)
                 OnTextCharacter(text[i]);
         MarkLayoutPending();

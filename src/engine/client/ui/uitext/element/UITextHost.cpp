@@ -1,5 +1,6 @@
 #include "engine/client/ui/uitext/element/UITextHost.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -7,8 +8,11 @@
 #include "core/time/Clock.h"
 #include "engine/client/cinputmap/ActionEvent.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/cinputmap/ImeComposition.h"
 #include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "platform/window/WindowSystem.h"
 
 namespace {
@@ -55,6 +59,51 @@ RefWString Sanitised(const std::u16string& text)
         }
     }
     return RefWString::FromChars(out.data(), static_cast<std::uint32_t>(out.size()));
+}
+
+// The element being edited as the input layer's composition code sees it. The Korean input
+// method offers one composed character at a time: each offer replaces the whole inline
+// composition.
+class TextImeEdit final : public ImeCompositionTarget, public ImeCompositionFont {
+public:
+    UIElement_Text* element = nullptr;
+
+    std::int32_t GetMaxLength() override
+    {
+        return element != nullptr
+                   ? static_cast<std::int32_t>(std::min<std::uint32_t>(element->GetStore().GetMaxLength(), 0x7FFFFFFF))
+                   : 0;
+    }
+    std::int32_t GetLength() override
+    {
+        return element != nullptr ? static_cast<std::int32_t>(element->GetStore().Count()) : 0;
+    }
+    std::uint32_t GetEditFlags() override { return element != nullptr ? element->GetStateFlags() : 0; }
+    bool UpdateComposition(const std::u16string& text) override
+    {
+        if (element == nullptr) return false;
+        std::int32_t first = -1;
+        std::uint32_t count = 0;
+        element->GetComposition(first, count);
+        return element->UpdateComposition(RefWString::FromChars(text.data(), static_cast<std::uint32_t>(text.size())),
+                                          0, count);
+    }
+    void EndComposition(bool commit) override
+    {
+        if (element != nullptr) element->EndComposition(commit);
+    }
+    std::int32_t GetFontHeight() override
+    {
+        const Font* font = element != nullptr ? element->GetFormat(0).style.font.Get() : nullptr;
+        return font != nullptr ? static_cast<std::int32_t>(font->lineHeight) : 0;
+    }
+};
+
+TextImeEdit g_imeEdit;
+
+RECT ToRect(const IntRect& r)
+{
+    return RECT{r.left, r.top, r.right, r.bottom};
 }
 
 } // namespace
@@ -115,6 +164,11 @@ bool UITextHost::IsControlDown() const
     return HasInputManager() && CInputManager::Get().IsLeftControlDown();
 }
 
+bool UITextHost::IsWindowsKeyDown() const
+{
+    return HasInputManager() && CInputManager::Get().IsLeftWindowsDown();
+}
+
 bool UITextHost::FireUIAction(std::uint32_t action)
 {
     UIElementManager* manager = GetUIElementManager();
@@ -137,6 +191,17 @@ bool UITextHost::FireUIAction(std::uint32_t action)
     return true;
 }
 
+bool UITextHost::TakePressFocus(UIElement& element)
+{
+    UIElementManager* manager = GetUIElementManager();
+    auto* router = manager != nullptr ? dynamic_cast<UIInputRouter*>(&manager->GetWindowing()) : nullptr;
+    if (router == nullptr || router->GetHoveredElement() != &element) return false;
+    UIElement* window = element.FindTopLevelAncestor();
+    if (window == nullptr || !window->WasActivated()) return false;
+    router->Windows().Activate(*window);
+    return router->Windows().TakeFocus(element);
+}
+
 bool UITextHost::SetClipboardText(const RefWString& text)
 {
     return platform::GetWindowSystem().SetClipboardText(std::u16string(text.CStr(), text.Length()));
@@ -148,6 +213,33 @@ bool UITextHost::GetClipboardText(RefWString& text)
     if (!platform::GetWindowSystem().GetClipboardText(raw)) return false;
     text = Sanitised(raw);
     return true;
+}
+
+void UITextHost::BeginImeEdit(UIElement_Text& element, const IntRect& visible)
+{
+    if (g_imeEdit.element != nullptr) return;
+    const RECT rect = ToRect(visible);
+    g_imeEdit.element = &element;
+    BeginImeComposition(&g_imeEdit, &g_imeEdit, rect, rect);
+    // Without an input method nothing is being edited.
+    if (!GetImeState().active) g_imeEdit.element = nullptr;
+}
+
+void UITextHost::EndImeEdit(const UIElement_Text& element)
+{
+    if (g_imeEdit.element != &element) return;
+    EndImeComposition();
+    g_imeEdit.element = nullptr;
+}
+
+void UITextHost::MoveImeWindow(const UIElement_Text& element, std::int32_t x, std::int32_t y)
+{
+    if (g_imeEdit.element == &element) SetImeCompositionPosition(x, y);
+}
+
+const UIElement_Text* UITextHost::GetImeEditElement() const
+{
+    return g_imeEdit.element;
 }
 
 UITextHost& GetUITextHost()
