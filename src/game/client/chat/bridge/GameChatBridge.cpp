@@ -137,13 +137,9 @@ void GameChatBridge::OnTypedText(std::uint32_t type, const GameChatTarget& targe
                                  const RefWString& senderName, std::uint64_t numbers)
 {
     if (Player() == nullptr) return;
-    if (type != kTextPlain && type != kTextUtf8) {
-        // Other content is the chat client's own (voice presence and the like).
-        (void)numbers;
-        return;
-    }
-    const std::u16string decoded = type == kTextUtf8 ? platform::Utf8ToUtf16Lossy(utf8) : std::u16string(wide);
-    const RefWString text(decoded.c_str());
+    RefWString text;
+    // Other content is the chat client's own (voice presence and the like).
+    if (!TextOfType(type, wide, utf8, text)) return;
     switch (target.kind) {
     case GameChatTarget::None: ShowNotice(text); break;
     case GameChatTarget::Named: Handle(48, {numbers, LiteralOf(senderName), LiteralOf(text)}); break;
@@ -151,6 +147,35 @@ void GameChatBridge::OnTypedText(std::uint32_t type, const GameChatTarget& targe
     default: break;
     }
     (void)senderNumber;
+}
+
+bool GameChatBridge::TextOfType(std::uint32_t type, std::u16string_view wide, std::string_view utf8, RefWString& out)
+{
+    if (type == kTextPlain) {
+        out = RefWString(std::u16string(wide).c_str());
+        return true;
+    }
+    if (type == kTextUtf8) {
+        out = RefWString(platform::Utf8ToUtf16Lossy(utf8).c_str());
+        return true;
+    }
+    return false;
+}
+
+void GameChatBridge::OnRoutedText(std::uint32_t type, const Party& sender, const Party& target,
+                                  const GameChatTarget& channel, std::u16string_view wide, std::string_view utf8)
+{
+    WorldEntity* player = Player();
+    RefWString text;
+    if (player == nullptr || !TextOfType(type, wide, utf8, text)) return;
+    if (channel.kind == GameChatTarget::Channel)
+        Run(player, 0x004A,
+            {sender.id, LiteralOf(sender.name), target.id, LiteralOf(target.name), channel.channel,
+             LiteralOf(channel.name), LiteralOf(text)});
+    else
+        Run(player, 0x0042,
+            {sender.id, LiteralOf(sender.name), target.id, LiteralOf(target.name), target.id, LiteralOf(target.name),
+             LiteralOf(text)});
 }
 
 void GameChatBridge::OnMember(const GameChatTarget& target, const chat::ChatPropertyInfo* member)

@@ -117,6 +117,16 @@ public:
     void OnTypedText(std::uint32_t type, const GameChatTarget& target, std::u16string_view wide, std::string_view utf8,
                      std::int32_t senderNumber, std::uint64_t senderWord, const RefWString& senderName,
                      std::uint64_t numbers);
+    // Text with its sender, target and channel: on a channel (kind 1) script function 0x004A
+    // gets sender id and name, target id and name, channel id and name and the text; otherwise
+    // 0x0042 gets the same with the target's id and name in the channel's place. Only plain and
+    // UTF-8 texts reach the scripts.
+    struct Party {
+        InstanceID id = 0;
+        RefWString name;
+    };
+    void OnRoutedText(std::uint32_t type, const Party& sender, const Party& target, const GameChatTarget& channel,
+                      std::u16string_view wide, std::string_view utf8);
     // One participant of a named target as a member record (slot 41).
     void OnMember(const GameChatTarget& target, const chat::ChatPropertyInfo* member);
     // Members as a list: named targets slot 33, channels slot 27 (with the channel), the third
@@ -133,6 +143,7 @@ private:
     WorldEntity* Player() { return m_scripts.LocalPlayer(); }
     void Run(WorldEntity* player, std::uint32_t function, std::vector<GameChatArg> args);
     void ShowNotice(const RefWString& text);
+    static bool TextOfType(std::uint32_t type, std::u16string_view wide, std::string_view utf8, RefWString& out);
 
     GameChatScripts& m_scripts;
     bool m_subscribed = false;

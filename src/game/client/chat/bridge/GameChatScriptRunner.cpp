@@ -70,6 +70,12 @@ public:
         case 0x01020012: InvokeEntityScript_0102_0012(p, N(c, 0), N(c, 1)); break;
         case 0x01020063: InvokeEntityScript_0102_0063(p, N(c, 0), R(c, 1)); break;
         case 0x01020022: InvokeEntityScript_0102_0022(p, W(c, 0), S(c, 1), false, S(c, 2), false); break;
+        case 0x0102004A:
+            InvokeEntityScript_0102_004A(p, W(c, 0), S(c, 1), W(c, 2), S(c, 3), N(c, 4), S(c, 5), S(c, 6));
+            break;
+        case 0x01020042:
+            InvokeEntityScript_0102_0042(p, W(c, 0), S(c, 1), W(c, 2), S(c, 3), W(c, 4), S(c, 5), S(c, 6));
+            break;
         default: break;
         }
     }

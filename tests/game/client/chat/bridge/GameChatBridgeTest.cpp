@@ -172,6 +172,29 @@ TEST_F(GameChatBridgeTest, aUtf8TypedTextReachesTheScriptsDecoded)
     EXPECT_EQ(RefWString(u"as is"), TextOf(std::get<StringInfo>(named.args[2])));
 }
 
+TEST_F(GameChatBridgeTest, routedTextGoesToTheChannelOrTheTargetForm)
+{
+    const GameChatBridge::Party sender{0x11, RefWString(u"Ebb")};
+    const GameChatBridge::Party target{0x22, RefWString(u"Fen")};
+    bridge.OnRoutedText(GameChatBridge::kTextUtf8, sender, target,
+                        GameChatTarget{GameChatTarget::Channel, 5, RefWString(u"Trade")}, {}, "\xE2\x82\xAC");
+    bridge.OnRoutedText(GameChatBridge::kTextPlain, sender, target, GameChatTarget{}, u"psst", {});
+    bridge.OnRoutedText(7, sender, target, GameChatTarget{}, u"data", "data");
+    ASSERT_EQ(2u, scripts.calls.size());
+    const GameChatCall& onChannel = scripts.calls[0];
+    EXPECT_EQ(0x0102004Au, onChannel.function);
+    ASSERT_EQ(7u, onChannel.args.size());
+    EXPECT_EQ(0x11u, std::get<std::uint64_t>(onChannel.args[0]));
+    EXPECT_EQ(RefWString(u"Fen"), TextOf(std::get<StringInfo>(onChannel.args[3])));
+    EXPECT_EQ(5, std::get<std::int32_t>(onChannel.args[4]));
+    EXPECT_EQ(RefWString(u"Trade"), TextOf(std::get<StringInfo>(onChannel.args[5])));
+    EXPECT_EQ(RefWString(u"\u20AC"), TextOf(std::get<StringInfo>(onChannel.args[6])));
+    const GameChatCall& direct = scripts.calls[1];
+    EXPECT_EQ(0x01020042u, direct.function);
+    EXPECT_EQ(0x22u, std::get<std::uint64_t>(direct.args[4]));
+    EXPECT_EQ(RefWString(u"psst"), TextOf(std::get<StringInfo>(direct.args[6])));
+}
+
 TEST_F(GameChatBridgeTest, membersArriveAsRecordsNamedByTheParticipantAndABadBlobIsLeftOut)
 {
     Participant source;
