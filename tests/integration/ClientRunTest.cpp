@@ -308,6 +308,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(chatStarted, std::string::npos) << log;
     ASSERT_NE(chatLogon, std::string::npos) << log;
     ASSERT_NE(chatStopped, std::string::npos) << log;
+    // The chat client is the game's chat bridge, which hands chat events to the chat scripts.
+    const auto bridgeMade = log.find(": Game chat bridge created: 20 script handler slots");
+    ASSERT_NE(bridgeMade, std::string::npos) << log;
+    EXPECT_LT(bridgeMade, chatStarted);
     EXPECT_LT(chat, chatStarted);
     EXPECT_LT(chatStarted, chatLogon);
     EXPECT_LT(chatLogon, chatStopped);

@@ -51,6 +51,7 @@
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/chat/ChatClient.h"
+#include "game/client/chat/bridge/GameChatBridge.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/notice/GlobalEventHandler.h"
@@ -735,11 +736,13 @@ void ProgramClientServices::DeleteVoice()
                      threaded ? "voice thread joined" : "no voice thread", refused);
 }
 
+ChatClient* ProgramClientServices::GetGameChatClient() const { return m_chatClient.get(); }
+
 bool ProgramClientServices::CreateChatClient()
 {
     if (m_chatClient != nullptr) return true;
     m_chatClientMade = true;
-    m_chatClient = std::make_unique<ChatClient>();
+    m_chatClient = std::make_unique<GameChatBridge>(ProgramGameChatScripts());
     if (!m_chatClient->Start()) {
         LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Chat client could not start\n");
         m_chatClient.reset();

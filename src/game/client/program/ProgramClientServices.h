@@ -39,6 +39,7 @@
 #include "game/client/state/GameDataCache.h"
 
 class ChatClient;
+class GameChatBridge;
 class ProgramUserInterface;
 class SoundServices;
 namespace voice {
@@ -111,7 +112,7 @@ public:
     NetworkOutcome BeginLogon(const shell::LogonParameters& parameters) override;
     void ChatFrameStep() override;
     void CloseChatConnection() override;
-    ChatClient* GetGameChatClient() const { return m_chatClient.get(); }
+    ChatClient* GetGameChatClient() const;
 
     // The voice object over OpenAL: made with the services, started after the members
     // attach (receive-only without a microphone), stepped each frame, ended at shutdown.
@@ -184,7 +185,7 @@ private:
     std::unique_ptr<ObjectStreamingServices> m_objectStreaming;
     class ChatStatus;
     std::unique_ptr<ChatStatus> m_chatStatus;
-    std::unique_ptr<ChatClient> m_chatClient;
+    std::unique_ptr<GameChatBridge> m_chatClient;
     std::unique_ptr<voice::GameVoiceEnvironment> m_voiceEnvironment;
     std::unique_ptr<voice::MorvaneVoice> m_voice;
     // InitVoice's request, carried out once the chat client exists.

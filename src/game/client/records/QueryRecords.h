@@ -41,6 +41,11 @@ public:
     // Removes the last node equal to id.
     bool RemoveId(InstanceID id);
     void ClearIds() { m_ids.Clear(); }
+    // Clears, then copies every id of other in order; nothing for the list itself.
+    void AssignIds(const InstanceIDList& other)
+    {
+        if (&other != this) m_ids = other.m_ids;
+    }
     const List<InstanceID>& Ids() const noexcept { return m_ids; }
 
 private:

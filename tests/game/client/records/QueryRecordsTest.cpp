@@ -26,6 +26,21 @@ TEST(ScriptQueryResult, keepsTheFirstEntryPerIdAndRemovesTheLastEqualId)
     EXPECT_EQ(2u, result.ids.Ids().Head()->value);
 }
 
+TEST(InstanceIDList, assigningReplacesTheIdsInOrderAndLeavesItselfAlone)
+{
+    InstanceIDList from;
+    from.AddId(3);
+    from.AddId(1);
+    InstanceIDList to;
+    to.AddId(9);
+    to.AssignIds(from);
+    ASSERT_EQ(2u, to.Ids().Count());
+    EXPECT_EQ(3u, to.Ids().Head()->value);
+    EXPECT_EQ(1u, to.Ids().Tail()->value);
+    to.AssignIds(to);
+    EXPECT_EQ(2u, to.Ids().Count());
+}
+
 TEST(ScriptQuerySelection, copiesCarryTheResultAndTheChosenSet)
 {
     ScriptQuerySelection selection;

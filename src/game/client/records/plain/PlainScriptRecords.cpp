@@ -3,6 +3,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeBuffer.h"
 #include "core/serialize/SerializeWords.h"
+#include "game/client/records/social/SocialGroupRecord.h"
 
 void ScriptRecord379::Serialize(Archive& archive)
 {
@@ -102,4 +103,35 @@ void PropertyDataEntry::Serialize(Archive& archive)
     archive.SerializeUInt32(kind);
     archive.SerializeUInt32(time);
     value.Serialize(archive);
+}
+
+StringInfo PlayerPropertyRecord::GetName() const
+{
+    StringInfo name;
+    if (!GetStringInfo(kName, name)) return StringInfo();
+    return name;
+}
+
+bool PlayerPropertyRecord::FillFromChatSource(const ChatParticipantSource& source)
+{
+    SetId(source.id);
+    MergeFrom(source.properties);
+    SetEnum(kChatEnum, source.enumValue);
+    StringInfo name;
+    name.SetLiteral(source.name, false);
+    SetName(name);
+    return true;
+}
+
+PlayerPropertyRecord PlayerPropertyRecord::FromGroupMember(const SocialGroupMember& member)
+{
+    PlayerPropertyRecord record;
+    record.SetInstanceID(kId, member.memberId);
+    record.SetStringInfo(kName, member.name);
+    record.SetEnum(0x100000FC, member.words[0]);
+    record.SetEnum(0x10001089, member.words[1]);
+    record.SetUInt(0x92, member.words[3]);
+    record.SetUInt(0x10001481, member.words[5]);
+    record.SetInt(0x100000F0, static_cast<std::int32_t>(member.groupWord));
+    return record;
 }

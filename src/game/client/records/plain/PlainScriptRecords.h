@@ -20,6 +20,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 
 class Archive;
+struct SocialGroupMember;
 
 class ScriptRecord379 {
 public:
@@ -213,8 +214,43 @@ struct PropertyDataEntry {
     void Serialize(Archive& archive);
 };
 
+// What a chat participant record says about a player: its properties (already unpacked from the
+// chat service's blobs; a blob that did not read is simply absent), its name, the value of the
+// enumeration 0x10000DF0 and its id.
+struct ChatParticipantSource {
+    PropertyCollection properties;
+    RefWString name;
+    std::uint32_t enumValue = 0;
+    InstanceID id = kInvalidEntityInstanceID;
+};
+
 // Another player character as a bag of properties: a complete property collection.
 class PlayerPropertyRecord : public PropertyCollection {
 public:
+    static constexpr PropertyID kName = 0x354;
+    static constexpr PropertyID kId = 0x4D2;
+    static constexpr PropertyID kText = 0x10003086;
+    static constexpr PropertyID kChatEnum = 0x10000DF0;
+
     using PropertyCollection::PropertyCollection;
+
+    // Each setter stores nothing when the property is not defined with the expected type.
+    bool SetName(const StringInfo& name) { return SetStringInfo(kName, name); }
+    bool SetId(InstanceID id) { return SetInstanceID(kId, id); }
+    bool SetTextProperty(const StringInfo& text) { return SetStringInfo(kText, text); }
+    bool SetValue(const PropertyValue& value) { return Set(value); }
+    // Every property of other, overwriting; merging a record into itself changes nothing.
+    bool MergeFrom(const PropertyCollection& other) { return &other == this || CopyValuesFrom(other, true); }
+
+    // The name, empty when absent or of another type.
+    StringInfo GetName() const;
+    // The id; out untouched when absent.
+    bool GetId(InstanceID& out) const { return GetInstanceID(kId, out); }
+
+    static bool GetTextOfValue(const PropertyValue& value, StringInfo& out) { return value.GetStringInfo(out); }
+
+    // The id, then the source's properties, its enumeration and its name, each overwriting what
+    // came before (so the name wins over a name among the properties).
+    bool FillFromChatSource(const ChatParticipantSource& source);
+    static PlayerPropertyRecord FromGroupMember(const SocialGroupMember& member);
 };

@@ -7,6 +7,7 @@
 #include "engine/shared/interp/natives/container/ContainerNativeKinds.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/entity/PackedEntityProperties.h"
 #include "game/client/records/containers/RoundRobinQueue.h"
 #include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
 
@@ -45,26 +46,13 @@ void WriteCounter(const CounterProperty& p, std::uint32_t word)
     if (value.SetInt(static_cast<std::int32_t>(word))) EntityProperties::Set(p.object, value, 0);
 }
 
-// Two parts: current in the high half, maximum in the low half.
-constexpr std::uint32_t Current2(std::uint32_t w) { return w >> 16; }
-constexpr std::uint32_t Max2(std::uint32_t w) { return w & 0xFFFFu; }
-constexpr std::uint32_t Pack2(std::uint32_t current, std::uint32_t max) { return (current << 16) | (max & 0xFFFFu); }
-
-// Four parts: byte 0 maximum, byte 1 current, byte 2 free value, byte 3 change counter.
-constexpr std::uint32_t Byte(std::uint32_t w, std::uint32_t i) { return (w >> (8 * i)) & 0xFFu; }
-constexpr std::uint32_t WithByte(std::uint32_t w, std::uint32_t i, std::uint32_t v)
-{
-    return (w & ~(0xFFu << (8 * i))) | ((v & 0xFFu) << (8 * i));
-}
-
 template <int kStep> NativeStatus Step2(InterpCallContext* c)
 {
     CounterProperty p;
     if (!ReadCounter(c, p)) return NativeStatus::Error;
-    const std::uint32_t current = Current2(p.word);
-    const bool blocked = kStep > 0 ? current == Max2(p.word) : current == 0;
-    if (!p.present || blocked) return ReturnBool(c, false);
-    WriteCounter(p, Pack2(current + kStep, Max2(p.word)));
+    PackedCounter16 counter(p.word);
+    if (!p.present || !(kStep > 0 ? counter.Increment() : counter.Decrement())) return ReturnBool(c, false);
+    WriteCounter(p, counter.Word());
     return ReturnBool(c, true);
 }
 
@@ -72,7 +60,9 @@ NativeStatus SetMax2(InterpCallContext* c)
 {
     CounterProperty p;
     if (!ReadCounter(c, p)) return NativeStatus::Error;
-    WriteCounter(p, Pack2(Current2(p.word), InterpArgWord(c, 3)));
+    PackedCounter16 counter(p.word);
+    counter.SetLimit(InterpArgWord(c, 3));
+    WriteCounter(p, counter.Word());
     return ReturnFromNative(c);
 }
 
@@ -80,15 +70,17 @@ NativeStatus ResetCurrent2(InterpCallContext* c)
 {
     CounterProperty p;
     if (!ReadCounter(c, p)) return NativeStatus::Error;
-    WriteCounter(p, Pack2(0, Max2(p.word)));
+    PackedCounter16 counter(p.word);
+    counter.ResetCount();
+    WriteCounter(p, counter.Word());
     return ReturnFromNative(c);
 }
 
-template <std::uint32_t (*Part)(std::uint32_t)> NativeStatus GetPart2(InterpCallContext* c)
+template <std::uint32_t (PackedCounter16::*Part)() const noexcept> NativeStatus GetPart2(InterpCallContext* c)
 {
     CounterProperty p;
     if (!ReadCounter(c, p)) return NativeStatus::Error;
-    return ReturnInt(c, static_cast<std::int32_t>(Part(p.word)));
+    return ReturnInt(c, static_cast<std::int32_t>((PackedCounter16(p.word).*Part)()));
 }
 
 // Writes each part into its referenced variable (tag 2); a missing property leaves the
@@ -110,7 +102,8 @@ NativeStatus ReadBoth2(InterpCallContext* c)
 {
     CounterProperty p;
     if (!ReadCounter(c, p)) return NativeStatus::Error;
-    const std::uint32_t parts[2] = {Current2(p.word), Max2(p.word)};
+    const PackedCounter16 counter(p.word);
+    const std::uint32_t parts[2] = {counter.Count(), counter.Limit()};
     return ReadParts(c, p, parts);
 }
 
@@ -118,44 +111,46 @@ NativeStatus ReadAll4(InterpCallContext* c)
 {
     CounterProperty p;
     if (!ReadCounter(c, p)) return NativeStatus::Error;
-    const std::uint32_t parts[4] = {Byte(p.word, 3), Byte(p.word, 2), Byte(p.word, 1), Byte(p.word, 0)};
+    const PackedBytes8 bytes(p.word);
+    const std::uint32_t parts[4] = {bytes.Changes(), bytes.Extra(), bytes.Count(), bytes.Limit()};
     return ReadParts(c, p, parts);
 }
 
-// The change counter only ever counts up, whichever way the current count moved.
 template <int kStep> NativeStatus Step4(InterpCallContext* c)
 {
     CounterProperty p;
     if (!ReadCounter(c, p)) return NativeStatus::Error;
-    const std::uint32_t current = Byte(p.word, 1);
-    const bool blocked = kStep > 0 ? current == Byte(p.word, 0) : current == 0;
-    if (!p.present || blocked) return ReturnBool(c, false);
-    std::uint32_t word = WithByte(p.word, 1, current + kStep);
-    if (InterpArgBool(c, 3)) word = WithByte(word, 3, Byte(word, 3) + 1);
-    WriteCounter(p, word);
+    PackedBytes8 bytes(p.word);
+    const bool bump = InterpArgBool(c, 3);
+    if (!p.present || !(kStep > 0 ? bytes.Increment(bump) : bytes.Decrement(bump))) return ReturnBool(c, false);
+    WriteCounter(p, bytes.Word());
     return ReturnBool(c, true);
 }
 
-template <std::uint32_t kByte> NativeStatus SetByte4(InterpCallContext* c)
+template <void (PackedBytes8::*Setter)(std::uint32_t) noexcept> NativeStatus SetByte4(InterpCallContext* c)
 {
     CounterProperty p;
     if (!ReadCounter(c, p)) return NativeStatus::Error;
-    WriteCounter(p, WithByte(p.word, kByte, InterpArgWord(c, 3)));
+    PackedBytes8 bytes(p.word);
+    (bytes.*Setter)(InterpArgWord(c, 3));
+    WriteCounter(p, bytes.Word());
     return ReturnFromNative(c);
 }
 
-template <std::uint32_t kByte> NativeStatus GetByte4(InterpCallContext* c)
+template <std::uint32_t (PackedBytes8::*Part)() const noexcept> NativeStatus GetByte4(InterpCallContext* c)
 {
     CounterProperty p;
     if (!ReadCounter(c, p)) return NativeStatus::Error;
-    return ReturnInt(c, static_cast<std::int32_t>(Byte(p.word, kByte)));
+    return ReturnInt(c, static_cast<std::int32_t>((PackedBytes8(p.word).*Part)()));
 }
 
 NativeStatus Reset4(InterpCallContext* c)
 {
     CounterProperty p;
     if (!ReadCounter(c, p)) return NativeStatus::Error;
-    WriteCounter(p, WithByte(WithByte(p.word, 1, 0), 3, 0));
+    PackedBytes8 bytes(p.word);
+    bytes.ClearCount();
+    WriteCounter(p, bytes.Word());
     return ReturnFromNative(c);
 }
 
@@ -314,19 +309,19 @@ constexpr NativeRow kRows[] = {
     // Two-part counter.
     {0x0C0B0001, &Checked<2, &Step2<1>>},
     {0x0C0B0002, &Checked<3, &SetMax2>},
-    {0x0C0B0003, &Checked<2, &GetPart2<&Current2>>},
-    {0x0C0B0004, &Checked<2, &GetPart2<&Max2>>},
+    {0x0C0B0003, &Checked<2, &GetPart2<&PackedCounter16::Count>>},
+    {0x0C0B0004, &Checked<2, &GetPart2<&PackedCounter16::Limit>>},
     {0x0C0B0005, &Checked<2, &ResetCurrent2>},
     {0x0C0B0006, &Checked<6, &ReadBoth2>},
     {0x0C0B0007, &Checked<2, &Step2<-1>>},
     // Four-part counter.
     {0x0C260001, &Checked<3, &Step4<1>>},
-    {0x0C260002, &Checked<3, &SetByte4<0>>},
-    {0x0C260003, &Checked<3, &SetByte4<2>>},
-    {0x0C260004, &Checked<2, &GetByte4<1>>},
-    {0x0C260005, &Checked<2, &GetByte4<0>>},
-    {0x0C260006, &Checked<2, &GetByte4<3>>},
-    {0x0C260007, &Checked<2, &GetByte4<2>>},
+    {0x0C260002, &Checked<3, &SetByte4<&PackedBytes8::SetLimit>>},
+    {0x0C260003, &Checked<3, &SetByte4<&PackedBytes8::SetExtra>>},
+    {0x0C260004, &Checked<2, &GetByte4<&PackedBytes8::Count>>},
+    {0x0C260005, &Checked<2, &GetByte4<&PackedBytes8::Limit>>},
+    {0x0C260006, &Checked<2, &GetByte4<&PackedBytes8::Changes>>},
+    {0x0C260007, &Checked<2, &GetByte4<&PackedBytes8::Extra>>},
     {0x0C260008, &Checked<10, &ReadAll4>},
     {0x0C260009, &Checked<2, &Reset4>},
     {0x0C26000A, &Checked<3, &Step4<-1>>},

@@ -1,0 +1,220 @@
+#include "game/client/chat/bridge/GameChatBridge.h"
+
+#include <string>
+
+#include "core/log/LogSystem.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "game/client/chat/info/ChatInfo.h"
+#include "platform/crt/Utf16.h"
+
+namespace {
+
+// Slots 14 to 48 of the chat client's notification interface that call a script.
+constexpr GameChatSlot kSlots[] = {
+    {14, 0x0013, "ntwt"}, {16, 0x001B, "twnn"}, {17, 0x0014, "r"},   {18, 0x0021, "t"},   {20, 0x0005, "nn"},
+    {22, 0x0006, "nt"},   {23, 0x0007, "nt"},   {24, 0x0008, "ntr"}, {25, 0x0009, "ntw"}, {26, 0x000A, "ntl"},
+    {27, 0x000B, "nnl"},  {28, 0x000C, "nwnn"}, {29, 0x000D, "nn"},  {31, 0x000E, "ntw"}, {32, 0x000F, "nt"},
+    {33, 0x0010, "nl"},   {34, 0x0011, "nnn"},  {35, 0x0012, "nn"},  {41, 0x0063, "nr"},  {48, 0x0022, "wss"},
+};
+
+bool Fits(const GameChatArg& arg, char letter)
+{
+    switch (letter) {
+    case 'n': return std::holds_alternative<std::int32_t>(arg);
+    case 'w': return std::holds_alternative<std::uint64_t>(arg);
+    case 't': return std::holds_alternative<RefWString>(arg);
+    case 's': return std::holds_alternative<StringInfo>(arg);
+    case 'r': return std::holds_alternative<PlayerPropertyRecord>(arg);
+    case 'l': return std::holds_alternative<std::vector<PlayerPropertyRecord>>(arg);
+    default: return false;
+    }
+}
+
+StringInfo LiteralOf(const RefWString& text)
+{
+    StringInfo info;
+    info.SetLiteral(text, false);
+    return info;
+}
+
+std::vector<PlayerPropertyRecord> ListOf(const std::vector<const chat::ChatPropertyInfo*>& members)
+{
+    std::vector<PlayerPropertyRecord> list;
+    list.reserve(members.size());
+    for (const chat::ChatPropertyInfo* member : members)
+        list.push_back(GameChatBridge::MemberRecord(member));
+    return list;
+}
+
+} // namespace
+
+std::span<const GameChatSlot> GameChatSlotTable()
+{
+    return kSlots;
+}
+
+const GameChatSlot* FindGameChatSlot(std::uint32_t slot)
+{
+    for (const GameChatSlot& row : kSlots)
+        if (row.slot == slot) return &row;
+    return nullptr;
+}
+
+ChatParticipantSource ChatParticipantSourceOf(const chat::ChatPropertyInfo& info)
+{
+    ChatParticipantSource source;
+    chat::CopyChatPropertiesToCollection(&info, source.properties);
+    source.name = info.GetName();
+    source.enumValue = info.GetValue();
+    source.id = info.GetId();
+    return source;
+}
+
+GameChatBridge::GameChatBridge(GameChatScripts& scripts) : m_scripts(scripts)
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game chat bridge created: %u script handler slots\n",
+                     static_cast<unsigned>(std::size(kSlots)));
+}
+
+// Detached from every notice source before the chat client goes.
+GameChatBridge::~GameChatBridge()
+{
+    DetachAll();
+}
+
+bool GameChatBridge::Start()
+{
+    if (!m_subscribed) {
+        ECM_Game03::Subscribe(ECM_Game03::kId_100001EC, this);
+        ECM_Session::Subscribe(ECM_Session::kId_0000001E, this);
+        m_subscribed = true;
+    }
+    return ChatClient::Start();
+}
+
+void GameChatBridge::Run(WorldEntity* player, std::uint32_t function, std::vector<GameChatArg> args)
+{
+    GameChatCall call;
+    call.function = kPackage | function;
+    call.args = std::move(args);
+    m_scripts.Run(player, call);
+}
+
+bool GameChatBridge::Handle(std::uint32_t slot, std::vector<GameChatArg> args)
+{
+    WorldEntity* player = Player();
+    if (player == nullptr) return true;
+    const GameChatSlot* row = FindGameChatSlot(slot);
+    if (row == nullptr || row->shape.size() != args.size()) return false;
+    for (std::size_t i = 0; i < args.size(); ++i)
+        if (!Fits(args[i], row->shape[i])) return false;
+    Run(player, row->function, std::move(args));
+    return true;
+}
+
+void GameChatBridge::OnReply(std::int32_t code, const GameChatTarget& target, std::int32_t form, std::int32_t number,
+                             std::uint64_t last)
+{
+    if (Player() == nullptr) return;
+    if (form != kFormAll && form != kFormNone) return;
+    if (code == 0 && number == form) code = form == kFormAll ? kReplyCodeAll : kReplyCodeNone;
+    const bool all = form == kFormAll;
+    if (target.kind == GameChatTarget::Named) {
+        if (all)
+            Handle(31, {code, target.name, last});
+        else
+            Handle(32, {code, target.name});
+    } else if (target.kind == GameChatTarget::Channel) {
+        if (all)
+            Handle(34, {code, target.channel, static_cast<std::int32_t>(last)});
+        else
+            Handle(35, {code, target.channel});
+    }
+}
+
+void GameChatBridge::OnTypedText(std::uint32_t type, const GameChatTarget& target, std::u16string_view wide,
+                                 std::string_view utf8, std::int32_t senderNumber, std::uint64_t senderWord,
+                                 const RefWString& senderName, std::uint64_t numbers)
+{
+    if (Player() == nullptr) return;
+    RefWString text;
+    // Other content is the chat client's own (voice presence and the like).
+    if (!TextOfType(type, wide, utf8, text)) return;
+    switch (target.kind) {
+    case GameChatTarget::None: ShowNotice(text); break;
+    case GameChatTarget::Named: Handle(48, {numbers, LiteralOf(senderName), LiteralOf(text)}); break;
+    case GameChatTarget::Channel: Handle(14, {target.channel, senderName, senderWord, text}); break;
+    default: break;
+    }
+    (void)senderNumber;
+}
+
+bool GameChatBridge::TextOfType(std::uint32_t type, std::u16string_view wide, std::string_view utf8, RefWString& out)
+{
+    if (type == kTextPlain) {
+        out = RefWString(std::u16string(wide).c_str());
+        return true;
+    }
+    if (type == kTextUtf8) {
+        out = RefWString(platform::Utf8ToUtf16Lossy(utf8).c_str());
+        return true;
+    }
+    return false;
+}
+
+void GameChatBridge::OnRoutedText(std::uint32_t type, const Party& sender, const Party& target,
+                                  const GameChatTarget& channel, std::u16string_view wide, std::string_view utf8)
+{
+    WorldEntity* player = Player();
+    RefWString text;
+    if (player == nullptr || !TextOfType(type, wide, utf8, text)) return;
+    if (channel.kind == GameChatTarget::Channel)
+        Run(player, 0x004A,
+            {sender.id, LiteralOf(sender.name), target.id, LiteralOf(target.name), channel.channel,
+             LiteralOf(channel.name), LiteralOf(text)});
+    else
+        Run(player, 0x0042,
+            {sender.id, LiteralOf(sender.name), target.id, LiteralOf(target.name), target.id, LiteralOf(target.name),
+             LiteralOf(text)});
+}
+
+void GameChatBridge::OnMember(const GameChatTarget& target, const chat::ChatPropertyInfo* member)
+{
+    if (Player() == nullptr) return;
+    if (target.kind == GameChatTarget::Named) Handle(41, {target.channel, MemberRecord(member)});
+}
+
+void GameChatBridge::OnMembers(const GameChatTarget& target, std::int32_t number,
+                               const std::vector<const chat::ChatPropertyInfo*>& members)
+{
+    if (Player() == nullptr) return;
+    switch (target.kind) {
+    case GameChatTarget::Named: Handle(33, {target.channel, ListOf(members)}); break;
+    case GameChatTarget::Channel: Handle(27, {target.channel, number, ListOf(members)}); break;
+    case GameChatTarget::Third: Handle(26, {target.channel, target.name, ListOf(members)}); break;
+    default: break;
+    }
+}
+
+PlayerPropertyRecord GameChatBridge::MemberRecord(const chat::ChatPropertyInfo* member)
+{
+    PlayerPropertyRecord record;
+    if (member != nullptr) record.FillFromChatSource(ChatParticipantSourceOf(*member));
+    return record;
+}
+
+PlayerPropertyRecord GameChatBridge::RecordOf(InstanceID id, const PropertyCollection& properties)
+{
+    PlayerPropertyRecord record;
+    record.SetId(id);
+    record.MergeFrom(properties);
+    return record;
+}
+
+void GameChatBridge::ShowNotice(const RefWString& text)
+{
+    StringInfo notice;
+    notice.SetTokenAndTableID(kNoticeToken, kNoticeTable);
+    notice.SetVariableStringInfo(kNoticeVariable, LiteralOf(text));
+    ECM_Text::SendNotice_00000005(kNoticeFlags, 0, &notice);
+}
