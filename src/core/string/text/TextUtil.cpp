@@ -137,6 +137,15 @@ const char16_t* FindUnescapedChar(const char16_t* text, char16_t c, char16_t esc
     return nullptr;
 }
 
+bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size()) return false;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
 bool WildcardMatch(const char* text, const char* pattern)
 {
     // Recursion per "*" (exponential on patterns with many of them): program patterns only.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/container/Buffer.h"
 #include "core/container/List.h"
@@ -33,6 +34,10 @@ const char16_t* FindUnescapedChar(const char16_t* text, char16_t c, char16_t esc
 
 // "*" matches any run (also none), "?" any one character or nothing once the text has
 // ended; other characters match ignoring ASCII case. The whole text must be consumed.
+// Whether a and b are equal when only A-Z are taken as a-z: for names and tags written in
+// ASCII, where other letters must match exactly.
+bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b);
+
 // Each "*" tries the rest of the pattern at every later position, so the time grows
 // exponentially with the number of "*": patterns must come from program code, never from
 // outside input.

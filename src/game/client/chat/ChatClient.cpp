@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/log/LogSystem.h"
+#include "core/string/text/TextUtil.h"
 #include "core/time/Clock.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
@@ -35,18 +36,6 @@ public:
 std::u16string_view View(const RefWString& text)
 {
     return text.IsEmpty() ? std::u16string_view() : std::u16string_view(text.CStr(), text.Length());
-}
-
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char16_t x = a[i], y = b[i];
-        if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x - u'A' + u'a');
-        if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y - u'A' + u'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // "[voiceenabled]" followed by at least one decimal digit and nothing else; the value must
@@ -357,7 +346,7 @@ void ChatClient::OnVoiceControlText(std::uint32_t number, const RefWString& name
         FireVoiceStateNotice(name, state != 0);
         return;
     }
-    if (EqualsNoCase(View(text), kVoiceQuery)) SendVoiceState(number);
+    if (EqualsAsciiNoCase(View(text), kVoiceQuery)) SendVoiceState(number);
 }
 
 void ChatClient::MarkTalking(std::uint32_t number, const RefWString& name)

@@ -83,6 +83,23 @@ protected:
         auto* transport = dynamic_cast<ChatTransport*>(service->GetChatConnection());
         return transport != nullptr ? transport->GetComponent() : nullptr;
     }
+    // Initialises the service, asks it to connect to the loopback server and pumps until its
+    // connect request is on the way.
+    void StartLogon(ClientNetComponent*& component)
+    {
+        ASSERT_EQ(service->Initialize(&sinks, &sinks, path.c_str(), u"chatclient"), S_OK);
+        ASSERT_EQ(service->SetCredentials(u"account", RefString("secret-ticket")), S_OK);
+        Frames(1);
+        const std::string address = server.peer.GetAddressText();
+        const auto colon = address.rfind(':');
+        ASSERT_EQ(service->Connect(RefString(address.substr(0, colon).c_str()),
+                                   static_cast<std::uint32_t>(std::stoul(address.substr(colon + 1)))),
+                  CHAT_S_REQUEST_STARTED);
+        component = Component();
+        ASSERT_NE(component, nullptr);
+        component->Pump(0);
+        component->Pump(0);
+    }
     // Frames: the service's tick (which pumps the transport) and the sink's deliveries.
     void Frames(int count, double step = 0.0)
     {
@@ -105,18 +122,8 @@ protected:
 
 TEST_F(ChatLoopbackTest, aSessionShouldLogOnPairARequestKeepAliveAndDrop)
 {
-    ASSERT_EQ(service->Initialize(&sinks, &sinks, path.c_str(), u"chatclient"), S_OK);
-    ASSERT_EQ(service->SetCredentials(u"account", RefString("secret-ticket")), S_OK);
-    Frames(1);
-    const std::string address = server.peer.GetAddressText();
-    const auto colon = address.rfind(':');
-    ASSERT_EQ(service->Connect(RefString(address.substr(0, colon).c_str()),
-                               static_cast<std::uint32_t>(std::stoul(address.substr(colon + 1)))),
-              CHAT_S_REQUEST_STARTED);
-    ClientNetComponent* component = Component();
-    ASSERT_NE(component, nullptr);
-    component->Pump(0);
-    component->Pump(0);
+    ClientNetComponent* component = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartLogon(component));
     ASSERT_TRUE(testsupport::AnswerLoopbackLogon(*component, server.peer));
 
     // The chat logon result from the server.
@@ -161,18 +168,8 @@ TEST_F(ChatLoopbackTest, aSessionShouldLogOnPairARequestKeepAliveAndDrop)
 // its own pump (it read its freed listener list and crashed the client after ~40 s).
 TEST_F(ChatLoopbackTest, aRefusedLogonShouldFailTheConnectAndCloseTheTransportSafelyInsideItsPump)
 {
-    ASSERT_EQ(service->Initialize(&sinks, &sinks, path.c_str(), u"chatclient"), S_OK);
-    ASSERT_EQ(service->SetCredentials(u"account", RefString("secret-ticket")), S_OK);
-    Frames(1);
-    const std::string address = server.peer.GetAddressText();
-    const auto colon = address.rfind(':');
-    ASSERT_EQ(service->Connect(RefString(address.substr(0, colon).c_str()),
-                               static_cast<std::uint32_t>(std::stoul(address.substr(colon + 1)))),
-              CHAT_S_REQUEST_STARTED);
-    ClientNetComponent* component = Component();
-    ASSERT_NE(component, nullptr);
-    component->Pump(0);
-    component->Pump(0);
+    ClientNetComponent* component = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartLogon(component));
     server.peer.ReceiveAll();
     ASSERT_EQ(server.peer.CountReceivedWith(kHeaderConnectRequest), 1u);
 

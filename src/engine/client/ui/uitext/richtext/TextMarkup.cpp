@@ -1,21 +1,10 @@
 #include <vector>
 
+#include "core/string/text/TextUtil.h"
 #include "engine/client/render/core/texture/SurfaceRegion.h"
 #include "engine/client/ui/uitext/richtext/TextStore.h"
 
 namespace {
-
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char16_t x = a[i], y = b[i];
-        if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x - u'A' + u'a');
-        if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y - u'A' + u'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 // "#" and hexadecimal digits, or a C number; 32 bits at most, the whole text consumed.
 bool ParseColourValue(std::u16string_view text, std::uint32_t& out)
@@ -130,27 +119,27 @@ public:
             return true;
         };
         bool broke = false;
-        if (EqualsNoCase(inner, u"b"))
+        if (EqualsAsciiNoCase(inner, u"b"))
             flag(TextStyle::kBold);
-        else if (EqualsNoCase(inner, u"i"))
+        else if (EqualsAsciiNoCase(inner, u"i"))
             flag(TextStyle::kItalic);
-        else if (EqualsNoCase(inner, u"u"))
+        else if (EqualsAsciiNoCase(inner, u"u"))
             flag(TextStyle::kUnderline);
-        else if (EqualsNoCase(inner, u"p"))
+        else if (EqualsAsciiNoCase(inner, u"p"))
             broke = !closing && ParagraphBreak(tag);
-        else if (EqualsNoCase(inner, u"li")) {
+        else if (EqualsAsciiNoCase(inner, u"li")) {
             flag(TextStyle::kListItem);
             if (!closing) {
                 broke = ParagraphBreak(tag);
                 pendingIndented = true;
                 pendingIndent = options.listIndent;
             }
-        } else if (closing && EqualsNoCase(inner, u"rgb")) {
+        } else if (closing && EqualsAsciiNoCase(inner, u"rgb")) {
             if (colours.empty()) return false;
             current.SetColours(colours.back().first, colours.back().second);
             colours.pop_back();
             if (colours.empty()) current.flags &= ~TextStyle::kColourTag;
-        } else if (!closing && inner.size() > 4 && EqualsNoCase(inner.substr(0, 4), u"rgb=")) {
+        } else if (!closing && inner.size() > 4 && EqualsAsciiNoCase(inner.substr(0, 4), u"rgb=")) {
             std::uint32_t value = 0;
             if (!ParseColourValue(inner.substr(4), value)) return false;
             colours.emplace_back(current.topColour, current.bottomColour);
