@@ -1,6 +1,5 @@
 #include "game/client/state/PlayerPhysicsStateComponent.h"
 
-#include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
 #include "core/time/Clock.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -76,12 +75,7 @@ void SetPlayerMovementShapeHost(PlayerMovementShapeHost* host) noexcept
 
 MovementController* CreateMovementShape(std::uint32_t kind)
 {
-    CLSID classId{};
-    ServiceRegistry* registry = ServiceRegistry::Get();
-    if (registry == nullptr || !ControllerTypeClasses::Find(kind, classId)) return nullptr;
-    void* made = nullptr;
-    if (FAILED(registry->CreateInstance(classId, MovementController::InterfaceId, nullptr, &made))) return nullptr;
-    return static_cast<MovementController*>(made);
+    return static_cast<MovementController*>(ControllerTypeClasses::Create(kind, MovementController::InterfaceId));
 }
 
 std::uint32_t MovementControllerShapes::CurrentShapeKind(WorldEntity* entity)
