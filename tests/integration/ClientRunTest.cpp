@@ -238,6 +238,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(callbacks, std::string::npos) << log;
     EXPECT_NE(smoothed, std::string::npos) << log;
     EXPECT_LT(smoothed, ready);
+    // The player's physics state installs its movement shapes on the controller stack.
+    const auto shapes = log.find(": PlayerPhysicsStateComponent: movement shapes are movement controllers; ");
+    EXPECT_NE(shapes, std::string::npos) << log;
+    EXPECT_LT(shapes, ready);
     EXPECT_LT(cache, open);
     EXPECT_LT(open, ready);
     EXPECT_LT(ready, gameReady);

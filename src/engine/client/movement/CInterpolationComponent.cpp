@@ -5,7 +5,6 @@
 
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/client/movement/MovementEntityServices.h"
-#include "core/object/ServiceRegistry.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -33,14 +32,9 @@ std::uint32_t GetInterpolationControllerType() noexcept
 
 InterpolationSmoother* CreateInterpolationSmoother()
 {
-    CLSID classId{};
-    ServiceRegistry* registry = ServiceRegistry::Get();
-    if (g_smoothingControllerType == 0 || registry == nullptr ||
-        !ControllerTypeClasses::Find(g_smoothingControllerType, classId))
-        return nullptr;
-    void* made = nullptr;
-    if (FAILED(registry->CreateInstance(classId, InterpolationSmoother::InterfaceId, nullptr, &made))) return nullptr;
-    return static_cast<InterpolationSmoother*>(made);
+    if (g_smoothingControllerType == 0) return nullptr;
+    return static_cast<InterpolationSmoother*>(
+        ControllerTypeClasses::Create(g_smoothingControllerType, InterpolationSmoother::InterfaceId));
 }
 
 const IID& CInterpolationComponent::GetOwnInterfaceId() const

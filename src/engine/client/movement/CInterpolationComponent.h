@@ -121,6 +121,16 @@ public:
     const Quaternion& GetOverrideRotation() const noexcept { return m_overrideRotation; }
     bool IsSuspended() const noexcept { return m_suspended; }
     InterpolationSmoother* GetSmoother() const noexcept { return m_smoother; }
+
+    // The motion state a controller over the interpolation keeps for the entity: velocities the
+    // entity is pushed by (extra), moves by on its own (input) and was launched with (launch).
+    // The interpolation itself reads none of them.
+    struct MotionState {
+        Vec3 extra;
+        Vec3 input;
+        Vec3 launch;
+    };
+    MotionState& GetMotionState() noexcept { return m_motionState; }
     // Tests: the entity without construction.
     void BindEntity(WorldEntity* entity) noexcept { m_entity = entity; }
 
@@ -147,6 +157,7 @@ private:
     bool m_scheduled = false;
     WorldEntity* m_entity = nullptr;
     InterpolationSmoother* m_smoother = nullptr;
+    MotionState m_motionState;
 };
 
 HRESULT CreateInterpolationComponent(EntityComponent** out);

@@ -18,6 +18,7 @@
 #include "game/client/scriptglue/GameModuleFactory.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/state/DefinitionObjects.h"
 #include "game/client/state/GameDataCache.h"
 #include "game/client/state/GameSettings.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
@@ -94,6 +95,8 @@ void RegisterGameApplication()
         if (function == 0x0D8E001F) InvokeEntityScript_0D8E_001F(entity);
         if (function == 0x0D8E0014) InvokeEntityScript_0D8E_0014(entity);
     });
+    // The plain definition holders name their definition through the game script.
+    SetDefinitionForValueCall([](std::int32_t value) -> DID { return InvokeScript_0691_0001(value); });
     // The filter the cell object layer asks before it creates an object of a cell.
     RegisterGameEntityFilter();
     // The engine's target movement asks the server to stop a move through the game's sender.

@@ -10,6 +10,8 @@
 #include "game/client/program/PlayerMovementServices.h"
 #include "game/client/program/WorldManagerServices.h"
 #include "game/client/state/ManagedGameComponent.h"
+#include "game/client/state/PlayerPhysicsStateComponent.h"
+#include "engine/shared/physics/motion/MovementController.h"
 #include "game/client/state/SmoothedMovementController.h"
 #include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
@@ -243,6 +245,19 @@ void ProgramClientServices::RegisterGameComponentFactory()
                          "SmoothedMovementController: interpolated entities are smoothed by controller type "
                          "0x%08X\n",
                          static_cast<unsigned>(GetInterpolationControllerType()));
+    // The player's movement shapes are movement controllers of the shape's kind; a kind no
+    // filed class makes stops the player's physics state before it writes his properties.
+    unsigned shapeKinds = 0;
+    for (std::uint32_t kind : {kPlayerShapeKindWalking, kPlayerShapeKindMounted}) {
+        if (MovementController* shape = CreateMovementShape(kind)) {
+            ++shapeKinds;
+            shape->Release();
+        }
+    }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "PlayerPhysicsStateComponent: movement shapes are movement controllers; %u of 2 shape kinds "
+                     "have a controller class\n",
+                     shapeKinds);
 }
 
 DataFileCacheResult ProgramClientServices::InitDataFileCache(DataFileSettings& settings, std::uint32_t language)

@@ -6,6 +6,8 @@
 
 namespace {
 
+DefinitionForValueCall g_definitionForValue = nullptr;
+
 constexpr PropertyID kHolderValues = 0x10003087;
 
 bool IsEnumValue(const PropertyValue& v)
@@ -27,6 +29,16 @@ float FloatOr(const DBPropertiesRef& holder, PropertyID id, float fallback)
 }
 
 } // namespace
+
+void SetDefinitionForValueCall(DefinitionForValueCall call) noexcept
+{
+    g_definitionForValue = call;
+}
+
+PlainDefinitionHolder::PlainDefinitionHolder(std::int32_t value)
+{
+    SetDataID(g_definitionForValue != nullptr ? g_definitionForValue(value) : InvalidDID);
+}
 
 // ---------------------------------------------------------------- holders and groups
 

@@ -98,6 +98,19 @@ public:
     ScaledValueDefinitions() : DBPropertiesRef(kMappedKey, kDefinitionMapSelector) {}
 };
 
+// The game script function 0x06910001: the definition it names for a value, InvalidDID when
+// it names none. The script layer installs it at start-up.
+using DefinitionForValueCall = DID (*)(std::int32_t value);
+void SetDefinitionForValueCall(DefinitionForValueCall call) noexcept;
+
+// The plain holder of the family: empty, or holding the definition the game script names for a
+// value (empty too when no call is installed or the script names none).
+class PlainDefinitionHolder : public DBPropertiesRef {
+public:
+    PlainDefinitionHolder() = default;
+    explicit PlainDefinitionHolder(std::int32_t value);
+};
+
 // --- Getters on definition holders (the fallback when absent or of another type) ------------
 
 // The type's factor (types 4 to 7); 1.0 for other types without a look-up.

@@ -5,6 +5,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/physics/movement/ControllerTypeClasses.h"
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValueOperations.h"
 #include "engine/shared/script/node/GameCallbackRegistry.h"
@@ -69,6 +71,45 @@ void ApplyLayer(const PropertyCollection* table, PropertyID layer, PropertyColle
 void SetPlayerMovementShapeHost(PlayerMovementShapeHost* host) noexcept
 {
     g_shapeHost = host;
+}
+
+MovementController* CreateMovementShape(std::uint32_t kind)
+{
+    return static_cast<MovementController*>(ControllerTypeClasses::Create(kind, MovementController::InterfaceId));
+}
+
+std::uint32_t MovementControllerShapes::CurrentShapeKind(WorldEntity* entity)
+{
+    MovementControllerComponent* stack = GetMovementControllerComponent(entity);
+    return stack == nullptr ? 0 : stack->GetActiveControllerType();
+}
+
+bool MovementControllerShapes::SetCurrentShapeProperties(WorldEntity* entity, const PropertyCollection& shape)
+{
+    MovementControllerComponent* stack = GetMovementControllerComponent(entity);
+    MovementController* current = stack == nullptr ? nullptr : stack->GetActiveController();
+    return current != nullptr && SUCCEEDED(current->SetMovementProperties(shape));
+}
+
+void MovementControllerShapes::RemoveShape(WorldEntity* entity, std::uint32_t handle)
+{
+    if (MovementControllerComponent* stack = GetMovementControllerComponent(entity)) stack->RemoveController(handle);
+}
+
+std::uint32_t MovementControllerShapes::InstallShape(WorldEntity* entity, std::uint32_t kind,
+                                                     const PropertyCollection& shape, double time)
+{
+    MovementControllerComponent* stack = GetMovementControllerComponent(entity);
+    if (stack == nullptr) return 0;
+    MovementController* made = CreateMovementShape(kind);
+    if (made == nullptr) return 0;
+    std::uint32_t handle = 0;
+    if (SUCCEEDED(made->SetMovementProperties(shape))) {
+        made->SetWeight(1.0f);
+        handle = stack->AddController(made, nullptr, 0, time);
+    }
+    made->Release(); // the stack holds its own reference
+    return handle;
 }
 
 std::uint32_t ListPlayerPhysicsLayers(const PlayerPhysicsInputs& in, std::uint32_t (&out)[8])
@@ -196,6 +237,8 @@ bool ActivatePlayerPhysicsState(WorldEntity* entity)
 
 void RegisterPlayerPhysicsStateComponent()
 {
+    static MovementControllerShapes shapes;
+    SetPlayerMovementShapeHost(&shapes);
     SetGameSubComponentMaker(GameSubComponentKind::PlayerPhysicsState,
                              []() -> EntityComponent* { return new PlayerPhysicsStateComponent(); });
     GameCallbackRegistry::Register(kPlayerPhysicsStateCallback,

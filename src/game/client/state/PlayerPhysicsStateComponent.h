@@ -8,9 +8,12 @@
 // properties from the table's layers; the shape is replaced only when its kind changes (mounted
 // or not) and given new properties only when they differ.
 //
-// The physics component's movement shapes are reached through PlayerMovementShapeHost, set by
-// the physics side when it offers movement shapes; without a host nothing is installed and the
-// recompute stops where the shape would be made. Main thread only.
+// A movement shape is a movement controller of the shape's kind (its controller type) on the
+// entity's movement controller component: made through the controller type registry, given
+// the shape properties and weight 1, and pushed onto the stack. The program's host is
+// MovementControllerShapes; tests put their own behind PlayerMovementShapeHost. When no class
+// makes a controller of the kind, nothing is installed and the recompute stops there.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +54,22 @@ protected:
     ~PlayerMovementShapeHost() = default;
 };
 void SetPlayerMovementShapeHost(PlayerMovementShapeHost* host) noexcept;
+
+class MovementController;
+// A controller of the kind from the class the controller type registry files for it; null when
+// none is filed or the class makes no movement controller. The caller owns the reference.
+MovementController* CreateMovementShape(std::uint32_t kind);
+
+// The movement shapes as the entity's movement controller component's controllers: the current
+// kind is the active controller's type, a handle is the stack's controller id.
+class MovementControllerShapes final : public PlayerMovementShapeHost {
+public:
+    std::uint32_t CurrentShapeKind(WorldEntity* entity) override;
+    bool SetCurrentShapeProperties(WorldEntity* entity, const PropertyCollection& shape) override;
+    void RemoveShape(WorldEntity* entity, std::uint32_t handle) override;
+    std::uint32_t InstallShape(WorldEntity* entity, std::uint32_t kind, const PropertyCollection& shape,
+                               double time) override;
+};
 
 // What the recompute reads of the entity.
 struct PlayerPhysicsInputs {
@@ -113,5 +132,6 @@ private:
 // than a known local player, or an entity without the sub-component.
 bool ActivatePlayerPhysicsState(WorldEntity* entity);
 
-// Files the sub-component maker with the managed game component and callback 0x10000009.
+// Files the sub-component maker with the managed game component and callback 0x10000009, and
+// makes MovementControllerShapes the movement shape host.
 void RegisterPlayerPhysicsStateComponent();

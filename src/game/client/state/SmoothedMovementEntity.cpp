@@ -35,6 +35,13 @@ PhysicsComponent* PhysicsOf(WorldEntity* entity)
     return entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kPhysicsComponent)) : nullptr;
 }
 
+CInterpolationComponent* InterpolationOf(WorldEntity* entity)
+{
+    return entity != nullptr
+               ? dynamic_cast<CInterpolationComponent*>(entity->GetComponent(CInterpolationComponent::kComponentType))
+               : nullptr;
+}
+
 } // namespace
 
 void SetSmoothedMovementScriptCall(SmoothedMovementScriptCall call) noexcept
@@ -140,6 +147,18 @@ SmoothedPlace SmoothedMovementEntity::GetPlace() const
         place.valid = physics->currentPosition.IsValid();
     }
     return place;
+}
+
+Vec3 SmoothedMovementEntity::LaunchVelocity() const
+{
+    CInterpolationComponent* interpolation = InterpolationOf(m_entity);
+    return interpolation != nullptr ? interpolation->GetMotionState().launch : Vec3{};
+}
+
+void SmoothedMovementEntity::SetInputVelocity(const Vec3& velocity)
+{
+    if (CInterpolationComponent* interpolation = InterpolationOf(m_entity))
+        interpolation->GetMotionState().input = velocity;
 }
 
 Vec3 SmoothedMovementEntity::GetVelocity() const

@@ -9,8 +9,9 @@
 // enumeration properties.
 //
 // While attached it listens to the input manager's actions (the movement input's kinds) and
-// hands category-3 actions to the controller. The engine's interpolation keeps no movement-update
-// history, launch velocity or animation step of its own, so those host steps do nothing here.
+// hands category-3 actions to the controller. The launch and input velocities are the
+// interpolation's motion state; the engine's interpolation keeps no movement-update history or
+// animation step of its own, so those host steps do nothing here.
 // Main thread only.
 #pragma once
 
@@ -58,8 +59,8 @@ public:
     bool IsSupported() const override;
     void ReseatPhysics(const SmoothedPlace& place) override;
     std::uint32_t MovementStyle() const override;
-    Vec3 LaunchVelocity() const override { return Vec3{}; }
-    void SetInputVelocity(const Vec3&) override {}
+    Vec3 LaunchVelocity() const override;
+    void SetInputVelocity(const Vec3& velocity) override;
     void BaseReceiveMovementUpdate(const MovementHistoryEntry&, std::uint32_t, std::uint32_t) override {}
     bool PlaceOnGround(SmoothedPlace&, float) override { return true; }
     void ApplyPlace(const SmoothedPlace& place, const SmoothedPlace& start) override;

@@ -146,4 +146,16 @@ TEST_F(DefinitionObjects, anEmptyHolderAnswersEveryFallback)
         EXPECT_EQ(EntryForLevel(entries, level), InvalidDID) << level;
 }
 
+TEST_F(DefinitionObjects, thePlainHolderTakesTheDefinitionTheScriptNamesForTheValue)
+{
+    EXPECT_EQ(PlainDefinitionHolder().GetDataID(), InvalidDID);
+    EXPECT_EQ(PlainDefinitionHolder(5).GetDataID(), InvalidDID) << "no call installed";
+    SetDefinitionForValueCall([](std::int32_t value) -> DID { return value == 5 ? kHolderB : InvalidDID; });
+    const PlainDefinitionHolder named(5);
+    EXPECT_EQ(named.GetDataID(), kHolderB);
+    EXPECT_NE(named.Get(), nullptr);
+    EXPECT_EQ(PlainDefinitionHolder(6).GetDataID(), InvalidDID) << "the script names none";
+    SetDefinitionForValueCall(nullptr);
+}
+
 } // namespace

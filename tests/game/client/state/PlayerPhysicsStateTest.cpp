@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "core/object/ClassFactory.h"
+#include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/physics/movement/ControllerTypeClasses.h"
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/GameCallbackRegistry.h"
@@ -51,6 +55,22 @@ public:
         installedKinds.push_back(shapeKind);
         if (nextHandle != 0) kind = shapeKind;
         return nextHandle;
+    }
+};
+
+// A movement controller of the walking kind that keeps what it was handed.
+class WalkingShape final : public MovementController {
+public:
+    static constexpr CLSID ClassId = MakeGuid(0x6B1F0C11, 0x2D4E, 0x4A71, 0x9C3A, 0x0E2F4B5C6D71ull);
+    static inline PropertyCollection lastProperties;
+    static inline int propertySets = 0;
+    const GUID* GetClassID() override { return &ClassId; }
+    std::uint32_t GetControllerType() const override { return kPlayerShapeKindWalking; }
+    HRESULT SetMovementProperties(const PropertyCollection& properties) override
+    {
+        lastProperties = properties;
+        ++propertySets;
+        return S_OK;
     }
 };
 
@@ -284,6 +304,68 @@ TEST_F(PlayerPhysicsState, writesFuzzSeedsWhenAsked)
     write("installed", *installed);
     idle->Release();
     installed->Release();
+}
+
+// The program's host: the shape is a controller of the kind on the movement controller
+// component, made through the controller type registry; a kind no class makes stops the
+// recompute before the player properties.
+class PlayerPhysicsShapesOnTheControllerStack : public PlayerPhysicsState {
+protected:
+    MovementControllerShapes shapes;
+    WorldEntity entity;
+    MovementControllerComponent* stack = nullptr;
+
+    void SetUp() override
+    {
+        PlayerPhysicsState::SetUp();
+        ServiceRegistry::ResetForTesting();
+        ControllerTypeClasses::ResetForTesting();
+        WalkingShape::propertySets = 0;
+        SetPlayerMovementShapeHost(&shapes);
+        MovementControllerComponent::CreateMovementControllerComponent(&stack);
+        ASSERT_TRUE(entity.AttachComponent(stack));
+        stack->Release(); // the entity holds it
+    }
+    void TearDown() override
+    {
+        entity.DetachAllComponents();
+        ControllerTypeClasses::ResetForTesting();
+        ServiceRegistry::ResetForTesting();
+        PlayerPhysicsState::TearDown();
+    }
+};
+
+TEST_F(PlayerPhysicsShapesOnTheControllerStack, theWalkingShapeIsPushedWithItsPropertiesAndThePlayerGetsHis)
+{
+    ControllerTypeClasses::Register(kPlayerShapeKindWalking, WalkingShape::ClassId);
+    RegisterClassFactoryOnce<WalkingShape>(WalkingShape::ClassId);
+    auto* component = new PlayerPhysicsStateComponent();
+    component->SetEntity(&entity);
+    component->Recompute();
+
+    ASSERT_EQ(stack->GetControllerCount(), 1u);
+    MovementController* installed = stack->GetActiveController();
+    EXPECT_EQ(installed->GetControllerType(), kPlayerShapeKindWalking);
+    EXPECT_EQ(installed->GetWeight(), 1.0f);
+    EXPECT_EQ(component->GetInstalledShape(), installed->GetId());
+    EXPECT_EQ(FloatIn(WalkingShape::lastProperties, kShapeScale), 1.35f);
+    EXPECT_EQ(FloatIn(component->GetPlayerProperties(), kPlayerScale), 1.35f) << "written to the player";
+
+    component->Recompute();
+    EXPECT_EQ(stack->GetControllerCount(), 1u) << "the shape of the kind stays";
+    EXPECT_EQ(WalkingShape::propertySets, 1) << "the same properties are not handed again";
+    component->Release();
+}
+
+TEST_F(PlayerPhysicsShapesOnTheControllerStack, aKindNoClassMakesInstallsNothingAndWritesNoPlayerProperties)
+{
+    auto* component = new PlayerPhysicsStateComponent();
+    component->SetEntity(&entity);
+    component->Recompute();
+    EXPECT_EQ(stack->GetControllerCount(), 0u);
+    EXPECT_EQ(component->GetInstalledShape(), 0u);
+    EXPECT_EQ(FloatIn(component->GetPlayerProperties(), kPlayerScale), -1.0f) << "nothing written to the player";
+    component->Release();
 }
 
 } // namespace

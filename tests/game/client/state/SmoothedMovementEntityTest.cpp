@@ -141,4 +141,38 @@ TEST_F(SmoothedMovementInProgram, theEntitysControllerHearsTheInputManagersActio
     SetSmoothedMovementScriptCall(nullptr);
 }
 
+TEST_F(SmoothedMovementInProgram, theLaunchAndInputVelocitiesAreTheInterpolationsMotionState)
+{
+    RegisterSmoothedMovementController();
+    WorldEntity entity;
+    EntityComponent* made = nullptr;
+    ASSERT_EQ(CreateInterpolationComponent(&made), S_OK);
+    auto* component = static_cast<CInterpolationComponent*>(made);
+    ASSERT_TRUE(entity.AttachComponent(component));
+    HRESULT result = E_FAIL;
+    component->OnEntityConstruction(result, &entity, EntityConstructionRequest{});
+    auto* smoothed = dynamic_cast<SmoothedMovementEntity*>(component->GetSmoother());
+    ASSERT_NE(smoothed, nullptr);
+    SmoothedMovementController& controller = smoothed->Controller();
+    controller.SetSmoothing(true);
+
+    MovementHistoryEntry update;
+    update.rate = 0.1f;
+    update.time = 1.0;
+    controller.ReceiveMovementUpdate(update);
+    EXPECT_EQ(controller.GetBlend(), 1.0f) << "no launch velocity: nothing to hold";
+
+    component->GetMotionState().launch = Vec3{0.0f, 0.0f, 6.0f};
+    update.time = 2.0;
+    controller.ReceiveMovementUpdate(update);
+    EXPECT_EQ(controller.GetBlend(), 0.0f) << "a launch drops the blend and holds it";
+
+    smoothed->SetInputVelocity(Vec3{3.0f, 0.0f, 0.0f});
+    EXPECT_EQ(component->GetMotionState().input.x, 3.0f);
+
+    component->OnEntityDestruction(&entity, 0);
+    entity.DetachAllComponents();
+    component->Release();
+}
+
 } // namespace

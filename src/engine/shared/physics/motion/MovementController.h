@@ -20,6 +20,7 @@
 #include "engine/shared/physics/motion/MovementValues.h"
 
 class PhysicsComponent;
+class PropertyCollection;
 class WorldEntity;
 
 // What one update hands the active controller: the input word (taken by the component unless
@@ -97,6 +98,12 @@ public:
     virtual void Notify(void*) {}
     virtual bool GetActiveFlag() const { return false; }
     virtual void Forward(std::uint32_t) {}
+    // The movement properties its controller type reads (a game's state table hands them); a
+    // controller that reads none accepts every set. A failure leaves the controller unchanged.
+    virtual HRESULT SetMovementProperties(const PropertyCollection&) { return S_OK; }
+    // How much the controller's moves count for (1 unless its installer says otherwise).
+    void SetWeight(float weight) noexcept { m_weight = weight; }
+    float GetWeight() const noexcept { return m_weight; }
     void SetInputWord(std::uint32_t word) noexcept { m_inputWord = word; }
     std::uint32_t GetInputWord() const noexcept { return m_inputWord; }
     MovementControllerHost* GetComponent() const noexcept { return m_component; }
@@ -154,6 +161,7 @@ private:
     std::uint32_t m_inputWord = 0;
     bool m_airborne = false;  // the first flag: vertical motion is the controller's own
     float m_speedFactor = 1.0f;
+    float m_weight = 1.0f;
     bool m_noSnap = false;    // the first further flag
     bool m_keepsToGround = false;
     MoveResult m_stepResult;

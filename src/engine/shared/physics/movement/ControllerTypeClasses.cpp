@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "core/object/ServiceRegistry.h"
+
 namespace {
 
 std::unordered_map<std::uint32_t, CLSID>& Classes()
@@ -25,6 +27,16 @@ bool Find(std::uint32_t type, CLSID& out)
     if (found == Classes().end()) return false;
     out = found->second;
     return true;
+}
+
+void* Create(std::uint32_t type, REFIID iid)
+{
+    CLSID classId{};
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    if (registry == nullptr || !Find(type, classId)) return nullptr;
+    void* made = nullptr;
+    if (FAILED(registry->CreateInstance(classId, iid, nullptr, &made))) return nullptr;
+    return made;
 }
 
 std::size_t Count()

@@ -16,6 +16,9 @@ namespace ControllerTypeClasses {
 bool Register(std::uint32_t type, const CLSID& classId);
 // False (out untouched) when the type has none.
 bool Find(std::uint32_t type, CLSID& out);
+// The object the type's class makes through the ServiceRegistry, asked for the interface; null
+// when the type has no class, there is no registry, or the class makes no such object.
+void* Create(std::uint32_t type, REFIID iid);
 std::size_t Count();
 void ResetForTesting();
 
