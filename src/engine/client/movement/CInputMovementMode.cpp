@@ -11,6 +11,7 @@
 #include "engine/client/movement/MovementEntityServices.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/geometry/Frame.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/query/PhysicsQuery.h"
@@ -28,6 +29,9 @@ constexpr std::uint32_t kPropertyKeepRise = 1854;
 
 SurfaceProbe* g_probe = nullptr;
 InputTurnSource* g_turns = nullptr;
+VisualOffsetReset g_visualOffsetReset = nullptr;
+// The render component, whose visual offset a step resets.
+constexpr std::uint32_t kComponentRender = 7;
 constexpr std::uint32_t kPropertyTurnFrozen = 888;
 constexpr PropertyID kPropertyHeading = 1381;
 
@@ -317,15 +321,25 @@ Vec3 CInputMovementMode::Integrate(WorldEntity* entity, float timeStep, std::uin
     return displacement;
 }
 
-HRESULT CInputMovementMode::Update(float timeStep, const MovementUpdateInput&, std::uint32_t mode, double time,
+HRESULT CInputMovementMode::Update(float timeStep, const MovementUpdateInput& input, std::uint32_t mode, double time,
                                    bool flag, MovementUpdateState& state)
 {
     WorldEntity* entity = GetEntity();
     auto* physics =
         entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics)) : nullptr;
     if (physics == nullptr) return E_UNEXPECTED;
+    // An active target movement steers first; the input then moves along the heading it took.
+    bool targetStepped = false;
+    if (TargetMovementActive()) {
+        if (auto* target = dynamic_cast<CTargetMovementComponent*>(entity->GetComponent(33))) {
+            PathFollowingOutput steering;
+            targetStepped = target->StepTowards(timeStep, mode, time, steering,
+                                                input.hasMoveHeading ? Heading(input.moveHeading)
+                                                                     : physics->currentPosition.frame.GetHeading());
+        }
+    }
     if (m_parameters.gravity < -kTolerance) m_falling = true;
-    const Quaternion rotation = physics->currentPosition.frame.rotation;
+    const Quaternion rotation = StepRotation(physics->currentPosition.frame, mode, targetStepped, input);
     Vec3 minimum;
     Vec3 maximum;
     physics->GetLocalBounds(minimum, maximum);
@@ -338,8 +352,22 @@ HRESULT CInputMovementMode::Update(float timeStep, const MovementUpdateInput&, s
     if (moved && (physics->GetFlags() & kRetryFlags) == kRetryFlags)
         moved = Move(timeStep, time, flag, Vec3{0.0f, 0.0f, displacement.z}, rotation, m_parameters.stepValue);
     if (mode != 1) PublishMotion(entity, state.direction, blocked);
+    // The drawn model follows the body again: whatever offset smoothed the last correction ends.
+    if (g_visualOffsetReset != nullptr && entity->GetComponent(kComponentRender) != nullptr)
+        g_visualOffsetReset(entity);
     if (!m_parameters.keepFalling) m_falling = false;
     return moved ? S_OK : E_FAIL;
+}
+
+Quaternion CInputMovementMode::StepRotation(const Frame& current, std::uint32_t mode, bool targetStepped,
+                                            const MovementUpdateInput& input)
+{
+    // A replayed or recorded move (modes 1 and 2), or one the target movement steered, keeps the
+    // heading it was made with; a live step goes where the entity faces now.
+    if (!input.hasMoveHeading || (mode != 1 && mode != 2 && !targetStepped)) return current.rotation;
+    Frame turned = current;
+    turned.SetHeading(Heading(input.moveHeading));
+    return turned.rotation;
 }
 
 void CInputMovementMode::PublishMotion(WorldEntity* entity, std::uint32_t directionCode, bool blocked)
@@ -357,6 +385,11 @@ void CInputMovementMode::PublishMotion(WorldEntity* entity, std::uint32_t direct
     services.Blend(entity, 581, v.z, blend);
     if (auto* physics = static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics)))
         physics->physicsVector = v;
+}
+
+void SetVisualOffsetReset(VisualOffsetReset reset) noexcept
+{
+    g_visualOffsetReset = reset;
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "engine/shared/property/PropertyValue.h"
 
 class Archive;
+class Frame;
 
 // The motion parameters and their start values; the stored form is the fields in order.
 struct InputMotionParameters {
@@ -76,6 +77,12 @@ protected:
     ~InputTurnSource() = default;
 };
 void SetInputTurnSource(InputTurnSource* source) noexcept;
+
+// Brings the drawn model of an entity with a render component back onto its body (no offset,
+// no offset rotation). Installed by the render component's registration; without one a step
+// leaves the drawing alone.
+using VisualOffsetReset = void (*)(WorldEntity* entity);
+void SetVisualOffsetReset(VisualOffsetReset reset) noexcept;
 
 class CInputMovementMode final : public MovementController, public PropertyObserver {
 public:
@@ -146,6 +153,10 @@ private:
     void PublishMotion(WorldEntity* entity, std::uint32_t directionCode, bool blocked);
     bool TargetMovementActive() const;
     bool CameraSteers() const;
+    // The rotation a step moves along: the move's heading for modes 1 and 2 and after the target
+    // movement steered, otherwise the entity's own.
+    static Quaternion StepRotation(const Frame& current, std::uint32_t mode, bool targetStepped,
+                                   const MovementUpdateInput& input);
 
     float m_surfaceHeight = kLowestFloat;
     float m_turnValue = 0.0f;

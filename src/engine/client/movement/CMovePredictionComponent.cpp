@@ -111,6 +111,8 @@ public:
         state.direction = move.directionCode < MoveDirectionTable.size() ? move.directionCode : 0;
         MovementUpdateInput input;
         input.inputWord = state.direction;
+        input.hasMoveHeading = true;
+        input.moveHeading = move.heading.GetDegrees();
         HRESULT result = S_OK;
         m_component->Update(result, dt, input, replay ? 1u : 0u, time, second, state);
     }

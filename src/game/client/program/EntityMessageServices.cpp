@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "engine/client/entity/CEntityPropertySource.h"
+#include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/objmaint/EntityOperations.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -16,6 +17,48 @@ namespace {
 void SendPredictionNotice(InstanceID recipient, PropertyID id, std::uint32_t count, double timeout)
 {
     SendMsg_008E(recipient, id, count, static_cast<float>(timeout));
+}
+
+// The movement state of 0xCC in its compact saved form (the movement state record).
+class MovementStateEmbedded final : public EmbeddedRecord {
+public:
+    std::unique_ptr<EmbeddedRecord> Clone() const override { return std::make_unique<MovementStateEmbedded>(*this); }
+    void Serialize(Archive& archive) override { SerializeMovementState(record, archive); }
+
+    MovementStateRecord record;
+};
+
+// Makes the records whose form the movement owns; the other kinds stay unreadable (null).
+class MovementRecordProvider final : public EmbeddedRecordProvider {
+public:
+    std::unique_ptr<EmbeddedRecord> Create(EmbeddedRecordKind kind) override
+    {
+        if (kind == EmbeddedRecordKind::MovementState) return std::make_unique<MovementStateEmbedded>();
+        return nullptr;
+    }
+};
+MovementRecordProvider g_movementRecords;
+
+// The server's verdict on the player's moves as the prediction reads it: the acknowledged
+// sequence, where and how the server has the entity, and the properties of its controller
+// type. Values of ids the property table does not know are left out.
+ServerMoveState ToServerMoveState(const MovementStateRecord& record)
+{
+    ServerMoveState state;
+    state.acknowledgedSequence = record.word;
+    state.position = record.position;
+    state.heading = record.position.frame.GetHeading();
+    state.physicsMode = record.byte;
+    state.animating = record.flag ? 1 : 0;
+    for (const auto& [id, on] : record.boolValues) {
+        PropertyValue value(id);
+        if (value.IsBound() && value.SetBool(on)) state.firstProperties.push_back(value);
+    }
+    for (const MovementStateRecord::EnumValue& entry : record.enumValues) {
+        PropertyValue value(entry.id);
+        if (value.IsBound() && value.SetInlineWord(entry.value)) state.secondProperties.push_back(value);
+    }
+    return state;
 }
 
 } // namespace
@@ -38,6 +81,8 @@ void EntityMessageServices::Install()
     SetEntityMessageOps(this);
     SetPredictionNoticeSender(&SendPredictionNotice);
     SetClientKeptPropertyTest(&ClientKeepsProperty);
+    // A provider someone else installed keeps its place.
+    if (GetEmbeddedRecordProvider() == nullptr) SetEmbeddedRecordProvider(&g_movementRecords);
     m_installed = true;
 }
 
@@ -49,6 +94,17 @@ void EntityMessageServices::Uninstall()
     SetEntityMessageOps(nullptr);
     SetPredictionNoticeSender(nullptr);
     SetClientKeptPropertyTest(nullptr);
+    if (GetEmbeddedRecordProvider() == &g_movementRecords) SetEmbeddedRecordProvider(nullptr);
+}
+
+void EntityMessageServices::On00CC(WorldEntity* entity, EmbeddedRecordSlot& movement)
+{
+    auto* record = dynamic_cast<MovementStateEmbedded*>(movement.Get());
+    auto* prediction = entity != nullptr ? dynamic_cast<CMovePredictionComponent*>(
+                                               entity->GetComponent(CMovePredictionComponent::kComponentType))
+                                         : nullptr;
+    if (record == nullptr || prediction == nullptr) return;
+    prediction->OnServerMoveState(ToServerMoveState(record->record));
 }
 
 bool EntityMessageServices::FindClientKeptProperties(WorldEntity* entity, std::uint32_t selector,

@@ -1,11 +1,12 @@
 // The program's handling of the server's entity-addressed messages (the operations the
 // message classes reach through EntityMessageOps), over the entity operations: console texts
 // and the map visualisation markers, the physics component's allowed and forbidden cells, the
-// interpolation component's orientation override, the property source's values and the stop
-// of a running script. The records the path following and move prediction would take from
-// 0x1B, 0xED, 0xBD and 0xCC have no operation on those components, and the script runs with
-// parameters need a parameter record the scripts can read; those messages arrive, are
-// decoded and change nothing. Main thread only.
+// interpolation component's orientation override, the property source's values, the stop
+// of a running script and the server's verdict on the player's moves (0xCC, whose movement
+// state record the installed services can read). The path following has no operation for
+// 0x1B, 0xED and 0xBD, and the script runs with parameters need a parameter record the scripts
+// can read; those messages arrive, are decoded where their form is known and change nothing.
+// Main thread only.
 #pragma once
 
 #include "engine/client/debugrender/MapVisualization.h"
@@ -55,6 +56,10 @@ public:
     // (the quad is the rotation, scalar part first); nothing without that entity or component.
     void On0072(WorldEntity* entity, std::uint32_t targetLow, std::uint32_t targetHigh, std::uint32_t (&quad)[4],
                 double time) override;
+
+    // The server's verdict on the player's moves: the entity's move prediction drops what the
+    // server acknowledged and replays the rest. Nothing without that component or a record.
+    void On00CC(WorldEntity* entity, EmbeddedRecordSlot& movement) override;
 
     // The server's clear of the current map visualisation.
     void On015B(WorldEntity* entity) override;

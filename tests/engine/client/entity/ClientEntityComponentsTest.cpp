@@ -2,6 +2,8 @@
 // entities with a script description, and a failing runtime ending the sequence.
 #include "engine/client/entity/ClientEntityComponents.h"
 
+#include "ClientEntityTestWorld.h"
+
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
@@ -64,22 +66,8 @@ protected:
         g_runtimeFails = false;
         entity.instanceID = 0x0300000000000007ull;
         // The property source takes the description's class properties: both must load.
-        EntityDesc desc(0, 0x1F000001);
-        desc.SetDID(kPlainDescription);
-        world.PutDesc(desc);
+        ASSERT_TRUE(cliententitytest::PutPlainClientDescription(world));
         world.PutTemplate(ScriptDescription(), PropertyCollection(), InvalidDID);
-        // ... and the two default collections every class store adds (selector 11, keys 6 and 1).
-        dbtest::DIDMapContent master;
-        master.dids1 = {{15, proptest::kMap15}, {7, proptest::kMap7}, {11, kDefaultsMap}};
-        world.properties.store.Put(kMasterMap, dbtest::WriteDIDMap(kMasterMap, master));
-        dbtest::DIDMapContent defaults;
-        defaults.dids2 = {{6, kDefaults6}, {1, kDefaults1}};
-        world.properties.store.Put(kDefaultsMap, dbtest::WriteDIDMap(kDefaultsMap, defaults));
-        world.PutProperties(kDefaults6, PropertyCollection());
-        world.PutProperties(kDefaults1, PropertyCollection());
-        DBCacheInterface* cache = GetDBCache();
-        ASSERT_NE(cache, nullptr);
-        cache->SetMasterDIDMap(kMasterMap);
     }
     void TearDown() override
     {
@@ -97,11 +85,7 @@ protected:
         return CreateClientEntityComponents(request, kConstructedByCode);
     }
 
-    static constexpr DID kPlainDescription = 0x47000001;
-    static constexpr DID kMasterMap = 0x28000012;
-    static constexpr DID kDefaultsMap = 0x28000011;
-    static constexpr DID kDefaults6 = 0x79000F06;
-    static constexpr DID kDefaults1 = 0x79000F01;
+    static constexpr DID kPlainDescription = cliententitytest::kPlainDescription;
     static DID ScriptDescription() { return DataTypeRegistry::GetBaseDID(69) + 5; }
 
     EntityTestWorld world;

@@ -253,3 +253,113 @@ TEST_F(InputMode, joiningTheMovementTakesTheKeepFallingFlag)
 }
 
 } // namespace
+
+#include "engine/shared/entity/EntityComponent.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/physics/world/PhysicsWorld.h"
+
+namespace {
+
+using namespace physicstest;
+
+// Stands in for the render component: only its type matters to the step.
+class DrawnPart final : public EntityComponentBase {
+public:
+    const GUID* GetClassID() override { return &IID_Base; }
+    void Serialize(Archive&) override {}
+    std::uint32_t GetComponentType() override { return 7; }
+};
+
+int g_offsetResets = 0;
+
+// The input mode as the active controller of a mobile entity standing in a Bullet world, without
+// gravity, so a step shows only where the input moved it.
+class InputModeStep : public ::testing::Test {
+protected:
+    InputModeStep()
+    {
+        ServiceRegistry::ResetForTesting();
+        RegisterPhysicsSystemService();
+        SetPhysicsWorldManager(nullptr);
+        SetShapeSourceResolver(&resolver);
+        PhysicsComponent::ResetPlaceholderForTesting();
+        worlds.push_back(MakeGroundedLandblock(10, 10, &groundTag));
+        entity = world.Make(0x702, kPhysicsKindMobile);
+        physics = PhysicsTestWorld::Physics(entity);
+        EXPECT_EQ(kPlaceOk,
+                  physics->SetEntityPosition(ResolvedPosition(PhysicsTestWorld::Outdoor(10, 10, 20, 20, 1.01f)), 0));
+        MovementControllerComponent::CreateMovementControllerComponent(&controllers);
+        controllers->SetEntity(entity);
+        mode->Parameters().gravity = 0.0f;
+        EXPECT_NE(controllers->AddController(mode, nullptr, 0, 0.0), 0u);
+        g_offsetResets = 0;
+        SetVisualOffsetReset([](WorldEntity*) { ++g_offsetResets; });
+    }
+    ~InputModeStep() override
+    {
+        SetVisualOffsetReset(nullptr);
+        controllers->OnEntityDestruction(entity, 0);
+        controllers->Release();
+        mode->Release();
+        worlds.clear();
+        PhysicsComponent::ResetPlaceholderForTesting();
+        ServiceRegistry::ResetForTesting();
+    }
+
+    // One 0.1 s step straight forward (code 248) in the update mode, with the move's heading.
+    Vec3 StepForward(std::uint32_t updateMode, float moveHeading)
+    {
+        const Vec3 before = physics->currentPosition.frame.origin;
+        MovementUpdateInput input;
+        input.inputWord = 248;
+        input.hasMoveHeading = true;
+        input.moveHeading = moveHeading;
+        MovementUpdateState state;
+        state.direction = 248;
+        HRESULT result = E_FAIL;
+        controllers->Update(result, 0.1f, input, updateMode, 1.0, true, state);
+        EXPECT_EQ(result, S_OK);
+        return physics->currentPosition.frame.origin - before;
+    }
+
+    movementtest::RecordingServices services;
+    int groundTag = 0;
+    KitBoxResolver resolver;
+    PhysicsTestWorld world;
+    std::vector<std::unique_ptr<PhysicsWorld>> worlds;
+    WorldEntity* entity = nullptr;
+    PhysicsComponent* physics = nullptr;
+    MovementControllerComponent* controllers = nullptr;
+    CInputMovementMode* mode = new CInputMovementMode();
+};
+
+// A live step goes where the entity faces; a recorded or replayed move (modes 1 and 2) goes along
+// the heading it was recorded with, here east.
+TEST_F(InputModeStep, recordedMovesKeepTheirHeadingAndLiveStepsFollowTheEntity)
+{
+    ASSERT_NEAR(physics->currentPosition.frame.GetHeading().GetDegrees(), 0.0f, 1e-3f);
+    const Vec3 live = StepForward(0, 90.0f);
+    EXPECT_GT(live.y, 0.05f) << "north, the entity's own heading";
+    EXPECT_NEAR(live.x, 0.0f, 1e-3f);
+    for (std::uint32_t recorded : {1u, 2u}) {
+        const Vec3 moved = StepForward(recorded, 90.0f);
+        EXPECT_GT(moved.x, 0.05f) << "mode " << recorded << " moves east";
+        EXPECT_NEAR(moved.y, 0.0f, 1e-3f) << "mode " << recorded;
+    }
+}
+
+// Each step brings a drawn entity's model back onto its body; an entity nobody draws is left alone.
+TEST_F(InputModeStep, aStepResetsTheVisualOffsetOfADrawnEntityOnly)
+{
+    StepForward(0, 0.0f);
+    EXPECT_EQ(g_offsetResets, 0);
+    auto* drawn = new DrawnPart();
+    entity->AttachComponent(drawn);
+    StepForward(0, 0.0f);
+    EXPECT_EQ(g_offsetResets, 1);
+    entity->DetachComponent(7);
+    drawn->Release();
+}
+
+} // namespace

@@ -1,12 +1,24 @@
 // A whole received session: a loopback server sends create-object, position and leave
 // messages over UDP; the client's network component drains them through its router, the
-// message factory decodes them, and object maintenance creates and later removes the objects.
+// message factory decodes them, and object maintenance creates the objects through the client's
+// entity factory, which gives each its client components, and later removes the one that left.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "ObjectMaintFakes.h"
+#include "core/util/ProcessMode.h"
+#include "engine/client/entity/ClientEntityComponents.h"
+#include "engine/client/entity/ClientEntityTestWorld.h"
+#include "engine/client/entity/ClientWorldEntityFactory.h"
+#include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/objmaint/CObjectMaint.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/entity/EntityCreation.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/property/EntityPropertyStores.h"
 #include "net/client/ClientMessageRouter.h"
 #include "net/client/NetAuthenticator.h"
 #include "net/message/MessageFactory.h"
@@ -37,12 +49,97 @@ std::vector<std::uint8_t> Packed(NetMessage& message)
 std::vector<std::uint8_t> PackedPosition(std::uint8_t x) { return Packed(*MakePositionEvent(x, 10)); }
 std::vector<std::uint8_t> PackedEmpty(std::uint32_t type) { return Packed(*MakeMessage(type)); }
 
-} // namespace
+// Object maintenance's entity service over the client's real entity factory: entities are
+// made, found and taken down by the factory; the rest of the world stays the fake's.
+class FactoryWorld final : public FakeWorld {
+public:
+    WorldEntity* FindEntity(InstanceID id) override { return GetEntityByInstanceID(id); }
+    std::uint32_t CreateEntity(InstanceID id, NetMessage*, const PropertyCollection* playerProperties,
+                               ObjectCreationSink& sink) override
+    {
+        WorldEntityFactory* factory = GetEntityFactory();
+        if (factory == nullptr) return 0;
+        // The server's mobile objects; the player comes with its own properties.
+        EntityCreationInfo* info = entitytest::NewCreationInfo(cliententitytest::kPlainDescription, id, 0,
+                                                               CObjectMaint::kFlagCreatedHere |
+                                                                   (playerProperties != nullptr ? 0x02u : 0u));
+        info->SetCreationType(1);
+        auto* forwarder = new Forwarder(sink);
+        const std::uint32_t key = factory->CreateFromCreationInfoAsync(info, forwarder, 0);
+        forwarder->Release();
+        info->Release();
+        creations.push_back(Creation{key, id, playerProperties != nullptr});
+        return key;
+    }
+    void CancelCreation(std::uint32_t key) override
+    {
+        cancelled.push_back(key);
+        if (WorldEntityFactory* factory = GetEntityFactory()) factory->CancelCreationRequest(key);
+    }
+    void DestroyEntity(WorldEntity* entity, std::int32_t reason) override
+    {
+        destroyed.push_back(entity->instanceID);
+        lastReason = reason;
+        if (WorldEntityFactory* factory = GetEntityFactory()) factory->Destroy(entity, reason);
+    }
+    void ListDynamicEntities(std::vector<InstanceID>& out) override
+    {
+        if (WorldEntityFactory* factory = GetEntityFactory())
+            for (WorldEntity* entity : factory->IterateDynamicEntities()) out.push_back(entity->instanceID);
+    }
+
+private:
+    class Forwarder final : public CountedCreationCallback {
+    public:
+        explicit Forwarder(ObjectCreationSink& sink) : m_sink(sink) {}
+        void OnEntityCreated(WorldEntity*, std::uint32_t key, HRESULT result) override
+        {
+            m_sink.OnCreationComplete(key, result);
+        }
+
+    private:
+        ~Forwarder() override = default;
+        ObjectCreationSink& m_sink;
+    };
+};
+
+// The client's entity factory with its component creator, over a world that holds the one
+// description every object here is built from.
+class ClientEntities {
+public:
+    ClientEntities()
+    {
+        entitytest::ResetEntityGlobals();
+        if (GetInstalledDataTypeRegistry() == nullptr) InstallDataTypeRegistry(new EngineDataTypeRegistry());
+        m_savedMode = GetProcessModeWord();
+        SetProcessModeWord(kClientProcessMode);
+        described = cliententitytest::PutPlainClientDescription(world);
+        registered = RegisterClientEntityFactory();
+        RegisterClientEntityComponentCreator();
+    }
+    ~ClientEntities()
+    {
+        DestroyAllClientEntities();
+        SetEntityComponentCreator(nullptr);
+        ResetClassPropertySourcesForTesting();
+        SetProcessModeWord(m_savedMode);
+        entitytest::ResetEntityGlobals();
+    }
+
+    entitytest::EntityTestWorld world;
+    bool described = false;
+    bool registered = false;
+
+private:
+    std::uint32_t m_savedMode = 0;
+};
 
 class ObjectMaintLoopback : public ::testing::Test {
 protected:
     ObjectMaintLoopback() : maint(new CObjectMaint(world, timing))
     {
+        EXPECT_TRUE(entities.described);
+        EXPECT_TRUE(entities.registered);
         RegisterObjectMaintMessages();
         MessageFactory::Instance().Register(kMsgCreateObject, &MakeEmptyServerMessage<kMsgCreateObject>);
         MessageFactory::Instance().Register(kMsgLeaveAOI, &MakeEmptyServerMessage<kMsgLeaveAOI>);
@@ -65,17 +162,14 @@ protected:
         for (int i = 0; i < 50 && router.GetDeliveredCount() < expected; ++i) component.Pump(0);
         ASSERT_EQ(router.GetDeliveredCount(), expected);
     }
-    // Frames of object maintenance, answering each creation the entity service was asked for.
+    // Frames of object maintenance (the factory answers each creation as it is asked).
     void RunFrames(int frames)
     {
-        for (int frame = 0; frame < frames; ++frame) {
-            maint->Update();
-            for (const FakeWorld::Creation& c : std::vector<FakeWorld::Creation>(world.creations))
-                if (world.FindEntity(c.id) == nullptr) world.Complete(c.key, true);
-        }
+        for (int frame = 0; frame < frames; ++frame) maint->Update();
     }
 
-    FakeWorld world;
+    ClientEntities entities;
+    FactoryWorld world;
     FakeTiming timing;
     CObjectMaint* maint;
     testsupport::LoopbackTestPeer peer;
@@ -108,8 +202,22 @@ TEST_F(ObjectMaintLoopback, theServersObjectsAreCreatedAndTheOneThatLeftIsRemove
 
     maint->RecvNotice_SetPlayerID(kLoopPlayer, nullptr);
     RunFrames(5);
-    ASSERT_EQ(world.entities.size(), 3u);
-    for (const InstanceID id : ids) EXPECT_TRUE(maint->IsInAOI(id)) << std::hex << id;
+    ASSERT_EQ(world.creations.size(), 3u);
+    for (const InstanceID id : ids) {
+        EXPECT_TRUE(maint->IsInAOI(id)) << std::hex << id;
+        WorldEntity* entity = world.FindEntity(id);
+        ASSERT_NE(entity, nullptr) << std::hex << id;
+        // Each object got the client's components: the player predicts its own moves, the
+        // others follow the server's snapshots.
+        for (std::uint32_t type : {1u, 11u, 17u, 19u}) EXPECT_NE(entity->GetComponent(type), nullptr) << type;
+        if (id == kLoopPlayer) {
+            EXPECT_NE(dynamic_cast<CMovePredictionComponent*>(entity->GetComponent(20)), nullptr);
+            EXPECT_EQ(entity->GetComponent(22), nullptr);
+        } else {
+            EXPECT_NE(dynamic_cast<CInterpolationComponent*>(entity->GetComponent(22)), nullptr);
+            EXPECT_EQ(entity->GetComponent(20), nullptr);
+        }
+    }
 
     timing.randomValue = 8.5f;
     ASSERT_FALSE(peer.SendMessageTo(kLoopSecond, kMsgLeaveAOI, PackedEmpty(kMsgLeaveAOI), deferrable).empty());
@@ -121,7 +229,11 @@ TEST_F(ObjectMaintLoopback, theServersObjectsAreCreatedAndTheOneThatLeftIsRemove
         maint->Update();
     }
     ASSERT_EQ(world.destroyed, (std::vector<InstanceID>{kLoopSecond}));
+    EXPECT_EQ(world.FindEntity(kLoopSecond), nullptr) << "the factory took it down";
+    EXPECT_NE(world.FindEntity(kLoopFirst), nullptr);
     EXPECT_GE(timing.timer - left, 3.0);
     EXPECT_LE(timing.timer - left, 13.0 + 0.25);
     EXPECT_EQ(router.GetUnroutableCount(), 0u);
 }
+
+} // namespace

@@ -224,3 +224,83 @@ TEST(EntityMessageServices, theLocalPlayerStoresTheBoolsItsMovementDescriptionLi
     SetLocalPlayerID(kInvalidEntityInstanceID);
     ResetControllerTypeRegistryForTesting();
 }
+
+#include "engine/client/movement/CMovePredictionComponent.h"
+#include "engine/shared/physics/movement/MovementTestSupport.h"
+#include "game/client/eventmsg/MessageRecords.h"
+
+namespace {
+
+class CountingMovement final : public PredictedMovement {
+public:
+    void ApplyMove(float, const Quaternion&, bool, double, bool, const PlayerMove&) override {}
+    Vec3 GetDisplacement() override { return {}; }
+    void AddDisplacement(const Vec3&) override {}
+    bool IsModeFrozen() override { return false; }
+    void TakeServerState(const ServerMoveState& state) override
+    {
+        ++states;
+        mode = state.physicsMode;
+    }
+    int states = 0;
+    std::uint8_t mode = 0xFF;
+};
+CountingMovement g_counting;
+
+bool ReadSlot(EmbeddedRecordSlot& slot, const std::vector<std::uint8_t>& bytes)
+{
+    MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    slot.Serialize(in);
+    return !in.IsInError();
+}
+
+// The server's verdict on the player's moves (0xCC): the installed services read its movement
+// state record, and the player's move prediction takes what the server acknowledged.
+TEST(EntityMessageServices, aServerMoveStateReachesThePlayersMovePrediction)
+{
+    PhysicsTestWorld world;
+    WorldEntity* player = world.Make(0x11, kPhysicsKindMobile);
+    ASSERT_NE(player, nullptr);
+    PhysicsComponent* physics = PhysicsTestWorld::Physics(player);
+    ASSERT_NE(physics, nullptr);
+    physics->SetFlags(PhysicsComponent::kFlagPlaced, true);
+    EntityComponent* made = nullptr;
+    ASSERT_EQ(CreateMovePredictionComponent(&made), S_OK);
+    auto* prediction = static_cast<CMovePredictionComponent*>(made);
+    prediction->BindEntity(player);
+    ASSERT_TRUE(player->AttachComponent(prediction));
+    prediction->Release();
+    g_counting = CountingMovement();
+    SetPredictedMovementLookup([](WorldEntity*) -> PredictedMovement* { return &g_counting; });
+
+    MovementStateRecord record;
+    record.word = 7;
+    record.position = physics->currentPosition;
+    record.byte = static_cast<std::uint8_t>(physics->GetPhysicsKind());
+    const auto bytes = movementtest::ArchiveBytes([&](Archive& a) { SerializeMovementState(record, a); });
+    ASSERT_FALSE(bytes.empty());
+
+    EntityMessageServices services;
+    EmbeddedRecordSlot unread(EmbeddedRecordKind::MovementState);
+    EXPECT_FALSE(ReadSlot(unread, bytes)) << "nobody reads the record before the services are installed";
+    services.Install();
+    EmbeddedRecordSlot slot(EmbeddedRecordKind::MovementState);
+    ASSERT_TRUE(ReadSlot(slot, bytes));
+    services.On00CC(player, slot);
+    EXPECT_EQ(prediction->GetLastAcknowledged(), 7u);
+    EXPECT_EQ(g_counting.states, 1);
+    EXPECT_EQ(g_counting.mode, record.byte);
+    // Neither a missing entity nor a record the services could not read is an error.
+    services.On00CC(nullptr, slot);
+    services.On00CC(player, unread);
+    EXPECT_EQ(g_counting.states, 1);
+    // Other owners' records stay unreadable.
+    EmbeddedRecordSlot params(EmbeddedRecordKind::ScriptRunParams);
+    EXPECT_FALSE(ReadSlot(params, bytes));
+    services.Uninstall();
+    EXPECT_EQ(GetEmbeddedRecordProvider(), nullptr);
+    SetPredictedMovementLookup(nullptr);
+    player->DetachComponent(CMovePredictionComponent::kComponentType);
+}
+
+} // namespace

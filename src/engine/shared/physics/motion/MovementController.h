@@ -30,6 +30,9 @@ struct MovementUpdateInput {
     std::uint32_t inputWord = 0;
     Vec3 vector;
     std::uint32_t flags = 0;
+    // The heading the move was recorded with (degrees), when the update carries a recorded move.
+    bool hasMoveHeading = false;
+    float moveHeading = 0.0f;
 };
 
 // The movement state a controller reads and writes: the input direction (a DirectionCode

@@ -9,6 +9,7 @@
 #include "engine/client/entity/AppearanceEntryList.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/LightSource.h"
+#include "engine/client/movement/CInputMovementMode.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/entity/component/render/AttachmentFrames.h"
 #include "engine/client/entity/component/render/RenderDistanceTable.h"
@@ -985,6 +986,10 @@ void SetRenderComponentScene(Scene* (*scene)())
 
 void RegisterClientRenderComponent()
 {
+    SetVisualOffsetReset([](WorldEntity* entity) {
+        if (auto* render = dynamic_cast<RenderComponent*>(entity->GetComponent(RenderComponent::kComponentType)))
+            render->SetVisualOffset(Vec3{}, Quaternion::Identity());
+    });
     RegisterClassFactoryOnce<RenderComponent>(RenderComponent::ClassId);
     RegisterComponentPropertyHooks(RenderComponent::kComponentType, kRenderRoutedPropertyIds.data(),
                                    static_cast<std::uint32_t>(kRenderRoutedPropertyIds.size()), &RenderHookObserver);
