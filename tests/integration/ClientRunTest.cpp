@@ -278,7 +278,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_EQ("_1", chatLine.substr(chatLine.size() - 2)) << chatLine;
     // Every entity the run builds gets the client's components from the creation sequence; the
     // shutdown says how many were built (none without a server).
-    const auto components = log.find(": Entity components: 23 creation steps, 21 component types with a creator");
+    const auto components = log.find(": Entity components: 23 creation steps, 22 component types with a creator");
     const auto entities = log.find(": Client entities: 0 built with 0 components, 0 component sequences failed");
     ASSERT_NE(components, std::string::npos) << log;
     ASSERT_NE(entities, std::string::npos) << log;
