@@ -41,7 +41,11 @@ UIElement_ScrollBar* UIElement_Scrollable::GetScrollBar(bool horizontal) const
 
 void UIElement_Scrollable::ForgetBar(UIElement_ScrollBar*& bar)
 {
-    if (bar != nullptr) bar->RemoveObserver(this);
+    // A bar destroyed before this element has already left the observed list (the manager
+    // destroys pending elements in any order): only a bar still on it may be touched.
+    const std::vector<UIElement*>& observed = GetObservedElements();
+    if (bar != nullptr && std::find(observed.begin(), observed.end(), static_cast<UIElement*>(bar)) != observed.end())
+        bar->RemoveObserver(this);
     bar = nullptr;
 }
 
