@@ -13,6 +13,15 @@ namespace {
 
 constexpr float kParticleTolerance = 0.0002f;
 
+// A count the description data gives as a floating-point number: not a number or none below
+// zero counts as none, and one beyond 32 bits as the most there can be.
+std::uint32_t CountFromData(double value)
+{
+    if (!(value > 0.0)) return 0;
+    if (value >= 4294967295.0) return 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(value);
+}
+
 Vec3 EmitterCalmWind(double) { return {}; }
 
 std::uint32_t ParticleFlagsOf(const ParticleCursor& c)
@@ -419,7 +428,7 @@ bool EmitterInstance::IsEmitterDone(double now) const
 std::uint32_t EmitterInstance::ParticleLimit() const
 {
     std::uint32_t limit = desc->MaxParticles;
-    const auto emissionLimit = static_cast<std::uint32_t>(std::max(desc->EmissionLimit, 0.0f));
+    const auto emissionLimit = CountFromData(desc->EmissionLimit);
     if (emissionLimit != 0 && emissionLimit < limit) limit = emissionLimit;
     return limit;
 }
@@ -505,12 +514,12 @@ void EmitterInstance::Emit(double now)
     if (nextBirth > now) return;
     const std::uint32_t limit = ParticleLimit();
     std::uint32_t room = limit > store.count ? limit - store.count : 0;
-    const auto blast = static_cast<std::uint32_t>(std::max(desc->BlastCount, 0.0f));
-    const auto emissionLimit = static_cast<std::uint32_t>(std::max(desc->EmissionLimit, 0.0f));
+    const auto blast = CountFromData(desc->BlastCount);
+    const auto emissionLimit = CountFromData(desc->EmissionLimit);
     const double life = desc->Lifespan.ValueAt(nextBirth);
     if (now - nextBirth > life) {
         // Bursts whose particles would all be gone by now are counted, not emitted.
-        const auto skipped = static_cast<std::uint32_t>((now - life - nextBirth) / desc->BirthRate);
+        const std::uint32_t skipped = CountFromData((now - life - nextBirth) / desc->BirthRate);
         emittedCount += skipped * blast;
         nextBirth = now - life;
     }
@@ -563,7 +572,8 @@ void EmitterInstance::AnimateFrame(float& u, float& v, const PEmitterDesc& d, fl
         if (F > 0) {
             age += F * randomValue;
         } else {
-            const auto k = static_cast<std::int32_t>(static_cast<float>(U * V) * randomValue);
+            // In 64 bits: two frame counts from the data can overflow 32 bits together.
+            const auto k = static_cast<std::int64_t>(static_cast<double>(std::int64_t{U} * V) * randomValue);
             u += static_cast<float>(k / V);
             v += static_cast<float>(k % V);
         }

@@ -108,4 +108,20 @@ TEST_F(ParticleEmissionTest, aSquareWithoutInclusiveEmitsOnItsEdges)
     }
 }
 
+// Counts the description data gives as floats: not a number, an infinity or a negative count
+// emits nothing instead of turning into an arbitrary integer.
+TEST_F(ParticleEmissionTest, burstCountsThatAreNotNumbersOrBelowZeroEmitNothing)
+{
+    for (float blast : {std::nanf(""), -3.0f, -INFINITY}) {
+        SetUp();
+        emitterDesc().BlastCount = blast;
+        EmitterInstance& e = Start();
+        e.Emit(0.05);
+        e.Emit(10.15);
+        EXPECT_EQ(0u, e.store.count) << blast;
+        system->Release();
+        system = nullptr;
+    }
+}
+
 } // namespace
