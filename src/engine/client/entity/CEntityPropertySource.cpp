@@ -38,6 +38,14 @@ bool IsServerClass(std::uint32_t c)
     return c == CEntityPropertySource::kServerVisible || c == CEntityPropertySource::kServerPrivate;
 }
 
+// A change the client may not make: logged with the property's name, counted, refused.
+bool RefuseChange(const char* format, PropertyID id)
+{
+    LogPrintfChannel(kLogLevelError, kLogChannelDefault, format, PredictedPropertyName(id).CStr());
+    ++g_sourceCounts.refused;
+    return false;
+}
+
 } // namespace
 
 ClientPropertySourceCounts GetClientPropertySourceCounts() noexcept
@@ -152,23 +160,17 @@ bool CEntityPropertySource::Set(const PropertyValue& value)
     const std::uint32_t replication = definition->trait3;
     const PropertyID id = value.GetPropertyID();
     if (IsServerClass(replication)) {
-        LogPrintfChannel(kLogLevelError, kLogChannelDefault,
-                         "Attempting to set a NetSharedVisually or NetSharedPrivately property (%s) on the client. "
-                         "This is not allowed, because these are server-authorative.",
-                         PredictedPropertyName(id).CStr());
-        ++g_sourceCounts.refused;
-        return false;
+        return RefuseChange("Attempting to set a NetSharedVisually or NetSharedPrivately property (%s) on the client. "
+                            "This is not allowed, because these are server-authorative.",
+                            id);
     }
     if (!IsPredictedClass(replication)) return EntityPropertySource::Set(value);
     if (IsOnLocalPlayer() && g_clientKeptTest != nullptr && g_clientKeptTest(GetEntity(), value))
         return EntityPropertySource::Set(value);
     if (replication == kPredictedPrivate && !IsOnLocalPlayer()) {
-        LogPrintfChannel(kLogLevelError, kLogChannelDefault,
-                         "Attempting to set a NetPredictedSharedPrivately property (%s) on something other than the "
-                         "player. This does not make sense. Don't do it!",
-                         PredictedPropertyName(id).CStr());
-        ++g_sourceCounts.refused;
-        return false;
+        return RefuseChange("Attempting to set a NetPredictedSharedPrivately property (%s) on something other than the "
+                            "player. This does not make sense. Don't do it!",
+                            id);
     }
 
     Prediction& entry = m_predictions[id];
@@ -203,21 +205,16 @@ bool CEntityPropertySource::Remove(PropertyID id)
     if (definition == nullptr) return false;
     const std::uint32_t replication = definition->trait3;
     if (IsNetworked() && IsServerClass(replication)) {
-        LogPrintfChannel(kLogLevelError, kLogChannelDefault,
-                         "Attempting to remove a NetSharedVisually or NetSharedPrivately property (%s) on the client. "
-                         "This is not allowed, because these are server-authorative.",
-                         PredictedPropertyName(id).CStr());
-        ++g_sourceCounts.refused;
-        return false;
+        return RefuseChange(
+            "Attempting to remove a NetSharedVisually or NetSharedPrivately property (%s) on the client. "
+            "This is not allowed, because these are server-authorative.",
+            id);
     }
     if (!IsNetworked() || !IsPredictedClass(replication)) return EntityPropertySource::Remove(id);
     if (replication == kPredictedPrivate && !IsOnLocalPlayer()) {
-        LogPrintfChannel(kLogLevelError, kLogChannelDefault,
-                         "Attempting to remove a NetPredictedSharedPrivately property (%s) on something other than "
-                         "the player.",
-                         PredictedPropertyName(id).CStr());
-        ++g_sourceCounts.refused;
-        return false;
+        return RefuseChange("Attempting to remove a NetPredictedSharedPrivately property (%s) on something other than "
+                            "the player.",
+                            id);
     }
 
     Prediction& entry = m_predictions[id];
