@@ -60,6 +60,7 @@
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/SavedState.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "fuzz/chatbridge/ChatBridgeWorld.h"
 #include "fuzz/deliveredscripts/DeliveredScriptsWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/StringTable.h"
@@ -90,6 +91,7 @@
 #include "net/client/NetAuthenticator.h"
 #include "net/message/DictionaryFixture.h"
 #include "game/client/chat/ChatMessages.h"
+#include "game/client/chat/ChatObject.h"
 #include "net/packet/NetWire.h"
 #include "net/packet/StandardHeaders.h"
 #include "net/support/LoopbackLogon.h"
@@ -1458,6 +1460,51 @@ void WriteScriptState()
 }
 
 // A delivery of one script whose root is a collection holding a sequence and a random node.
+// Chat participants in their wire form as the chat bridge reads them, behind the byte that
+// picks the bridge's route: a named one with a number property (named objects carry their
+// properties), the same with a blob that does not read as a property value, and a numbered one.
+void WriteChatBridge()
+{
+    proptest::PropertyTestWorld world;
+    chatbridge::DefineProperties();
+    const auto save = [](const char* name, std::uint8_t route, ChatObject& object) {
+        MemoryArchive archive;
+        archive.InitForWrite();
+        object.Serialize(archive);
+        if (archive.IsInError()) return;
+        Bytes bytes{route};
+        const Bytes written = Written(archive);
+        bytes.insert(bytes.end(), written.begin(), written.end());
+        Save("chatbridge", name, bytes);
+    };
+    ChatObjectRef object;
+    object.Adopt(ChatObject::Create());
+    ChatAddress address = ChatAddress::Named(RefWString(u"Cora"));
+    address.id = 0x31;
+    object->SetAddress(address);
+    object->SetFirstAttribute(2);
+    PropertyValue number(0x92);
+    number.SetUInt(21);
+    MemoryArchive blob;
+    blob.InitForWrite();
+    number.Serialize(blob);
+    object->SetProperty(1, 1, blob.GetWrittenSlice().Clone());
+    save("member", 0, *object.Get());
+    save("group-list", 1, *object.Get());
+    save("channel-list", 2, *object.Get());
+    save("snapshot", 4, *object.Get());
+    const std::uint8_t bad[] = {0xFF, 0xFF, 0xFF};
+    object->SetProperty(2, 1, BufferSlice(bad, 3).Clone());
+    save("bad-blob", 0, *object.Get());
+    ChatObjectRef numbered;
+    numbered.Adopt(ChatObject::Create());
+    ChatAddress sender = ChatAddress::Numeric(0x31);
+    sender.text = RefWString(u"Cora");
+    numbered->SetAddress(sender);
+    numbered->AddLink(ChatAddress::Numeric(5), 1);
+    save("sender", 3, *numbered.Get());
+}
+
 void WriteDeliveredScripts()
 {
     proptest::PropertyTestWorld world;
@@ -1579,5 +1626,6 @@ int main(int argc, char** argv)
     WriteScriptDescriptions();
     WriteScriptState();
     WriteDeliveredScripts();
+    WriteChatBridge();
     return 0;
 }

@@ -316,6 +316,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     const auto bridgeMade = log.find(": Game chat bridge created: 20 script handler slots");
     ASSERT_NE(bridgeMade, std::string::npos) << log;
     EXPECT_LT(bridgeMade, chatStarted);
+    // Started, the bridge is the chat service's callback target, so chat events reach the scripts.
+    const auto bridgeLinked = log.find(": Game chat bridge linked to the chat service's callbacks");
+    ASSERT_NE(bridgeLinked, std::string::npos) << log;
+    EXPECT_LT(chatStarted, bridgeLinked);
     EXPECT_LT(chat, chatStarted);
     EXPECT_LT(chatStarted, chatLogon);
     EXPECT_LT(chatLogon, chatStopped);

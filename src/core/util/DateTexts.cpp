@@ -210,6 +210,11 @@ bool MakeDateTimeText(std::int32_t time, StringInfoTarget& out)
     return MakeDateTimeText(time, out, false);
 }
 
+bool FormatLocalDate(std::int32_t time, StringInfoTarget& out)
+{
+    return MakeDateTimeText(time, out);
+}
+
 bool MakeDurationText(double seconds, StringInfoTarget& out)
 {
     std::int64_t parts[7];

@@ -44,6 +44,9 @@ bool MakeDateText(std::int32_t time, StringInfoTarget& out);
 bool MakeNumericDateText(std::int32_t time, StringInfoTarget& out);
 bool MakeDateTimeText(std::int32_t time, StringInfoTarget& out, bool withSeconds);
 bool MakeDateTimeText(std::int32_t time, StringInfoTarget& out);
+// The local date and time text of a stored time (the time as given: 0 is 1970), the one text
+// every dated record shows; false (out untouched) when the time cannot be converted.
+bool FormatLocalDate(std::int32_t time, StringInfoTarget& out);
 // The duration in years, months, weeks, days, hours, minutes and seconds; a unit that is 0
 // is set to the empty text. Always true.
 bool MakeDurationText(double seconds, StringInfoTarget& out);

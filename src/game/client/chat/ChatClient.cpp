@@ -12,6 +12,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/notice/VoiceNotices.h"
+#include "game/client/chat/ChatCallbackAdapter.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ ChatClient::ChatClient() : m_now([] { return Clock::Get()->GetTime(); }) {}
 
 ChatClient::~ChatClient()
 {
+    UnlinkEventSinks();
     // The message sink holds the service while it is open: shut it down before releasing it.
     if (m_service != nullptr) {
         m_service->Shutdown();
@@ -100,6 +102,7 @@ bool ChatClient::Start()
         }
     }
     m_companion = companion;
+    LinkEventSinks();
     m_started = true;
     SetChatClient(this);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat client started: chat service %s\n",
@@ -167,6 +170,41 @@ void ChatClient::Update()
         m_talkQueue.pop_front();
         FireTalkingNotice(0, RefWString(name.c_str()), false);
     }
+}
+
+void ChatClient::LinkEventSinks()
+{
+    ChatExternalResponseSink* responses = GetEventResponseSink();
+    ChatExternalNotificationSink* notifications = GetEventNotificationSink();
+    if (m_callbacks != nullptr || responses == nullptr || notifications == nullptr) return;
+    m_callbacks = new ChatCallbackAdapter(responses, notifications);
+    m_forwarder = new ChatCallbackForwarder(m_callbacks);
+    if (m_service != nullptr) {
+        m_service->SetCallbackA(responses);
+        m_service->SetCallbackB(notifications);
+    }
+}
+
+void ChatClient::UnlinkEventSinks()
+{
+    if (m_service != nullptr) {
+        m_service->SetCallbackA(nullptr);
+        m_service->SetCallbackB(nullptr);
+    }
+    if (m_forwarder != nullptr) m_forwarder->Release();
+    if (m_callbacks != nullptr) m_callbacks->Release();
+    m_forwarder = nullptr;
+    m_callbacks = nullptr;
+}
+
+ChatResponseHandler* ChatClient::GetResponseHandler()
+{
+    return m_forwarder;
+}
+
+ChatNotificationHandler* ChatClient::GetNotificationHandler()
+{
+    return m_callbacks;
 }
 
 void ChatClient::ConnectionLost()

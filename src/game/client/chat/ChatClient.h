@@ -22,6 +22,11 @@
 #include "engine/shared/interp/natives/service/ChatClientPort.h"
 #include "game/client/chat/ChatLogonRetry.h"
 
+class ChatCallbackAdapter;
+class ChatCallbackForwarder;
+class ChatExternalNotificationSink;
+class ChatExternalResponseSink;
+
 // The voice object as the chat client uses it (the voice kit's, set by the game).
 class ChatVoiceObject {
 public:
@@ -162,6 +167,13 @@ public:
     // --- ChatLossSink ---
     void ConnectionLost() override;
 
+    // --- Event sinks ---
+    // The service's responses and notifications reach the derived class's two event sinks
+    // through one callback adapter, made by Start when the derived class has both sinks.
+    ChatResponseHandler* GetResponseHandler() override;
+    ChatNotificationHandler* GetNotificationHandler() override;
+    bool HasEventSinks() const { return m_callbacks != nullptr; }
+
     void SetVoiceObject(ChatVoiceObject* voice) { m_voice = voice; }
     void SetTimeSource(TimeSource now) { m_now = std::move(now); }
     // Settings handed to the service before it initialises (tests and the program).
@@ -214,6 +226,16 @@ private:
         double expiry;
     };
 
+protected:
+    // The derived class's event sinks (none in the base, which takes no events).
+    virtual ChatExternalResponseSink* GetEventResponseSink() { return nullptr; }
+    virtual ChatExternalNotificationSink* GetEventNotificationSink() { return nullptr; }
+    // A derived class that goes before the base calls this first, so that no event reaches
+    // sinks that no longer exist.
+    void UnlinkEventSinks();
+
+private:
+    void LinkEventSinks();
     void SendPresenceText(std::uint32_t number, const RefWString& text);
     void OnVoiceBytes(const RefWString& name, std::uint32_t dataType, std::uint32_t length, const std::uint8_t* bytes);
     double Now() const { return m_now(); }
@@ -232,5 +254,7 @@ private:
     std::set<std::uint32_t> m_channels;
     TimeSource m_now;
     std::function<void(ChatService&)> m_setup;
+    ChatCallbackAdapter* m_callbacks = nullptr;
+    ChatCallbackForwarder* m_forwarder = nullptr;
     bool m_started = false;
 };

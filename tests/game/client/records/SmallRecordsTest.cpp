@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordArchive.h"
+#include "core/util/DateTexts.h"
 #include "game/client/records/containers/MapRecords.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
@@ -186,6 +187,21 @@ TEST(PropertyDataEntry, writesKindAndTimeBeforeTheValue)
     const Bytes written = WriteRecord(entry);
     ASSERT_GE(written.size(), 8u);
     EXPECT_EQ(Hex("03000000 04000000"), Bytes(written.begin(), written.begin() + 8));
+}
+
+TEST(PropertyDataEntry, describesDateKindAndValueAndLeavesOutADateThatCannotBeConverted)
+{
+    PropertyDataEntry entry;
+    entry.time = 86400 * 365;
+    RefString value;
+    entry.value.GetValueText(value, false);
+    const std::u16string tail = u" :  Data " + std::u16string(RefWString::FromAnsi(value.CStr()).GetView());
+    // No string tables here: the date falls back to its numeric form; no mapper names the kind.
+    RefWString date;
+    ASSERT_TRUE(FormatLocalTime(86400 * 365, date));
+    EXPECT_EQ(std::u16string(date.GetView()) + tail, std::u16string(entry.Describe().GetView()));
+    entry.time = 0xFFFFFFFFu;
+    EXPECT_EQ(tail, std::u16string(entry.Describe().GetView())) << "a time before 1970 has no date";
 }
 
 } // namespace

@@ -79,6 +79,7 @@ GameChatBridge::GameChatBridge(GameChatScripts& scripts) : m_scripts(scripts)
 // Detached from every notice source before the chat client goes.
 GameChatBridge::~GameChatBridge()
 {
+    UnlinkEventSinks();
     DetachAll();
 }
 
@@ -89,7 +90,22 @@ bool GameChatBridge::Start()
         ECM_Session::Subscribe(ECM_Session::kId_0000001E, this);
         m_subscribed = true;
     }
-    return ChatClient::Start();
+    const bool started = ChatClient::Start();
+    if (started && HasEventSinks())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Game chat bridge linked to the chat service's callbacks\n");
+    return started;
+}
+
+void GameChatBridge::RunPlain(std::uint32_t function)
+{
+    if (WorldEntity* player = Player()) Run(player, function, {});
+}
+
+void GameChatBridge::ConnectionLost()
+{
+    RunPlain(0x001F);
+    ChatClient::ConnectionLost();
 }
 
 void GameChatBridge::Run(WorldEntity* player, std::uint32_t function, std::vector<GameChatArg> args)
@@ -115,10 +131,14 @@ bool GameChatBridge::Handle(std::uint32_t slot, std::vector<GameChatArg> args)
 void GameChatBridge::OnReply(std::int32_t code, const GameChatTarget& target, std::int32_t form, std::int32_t number,
                              std::uint64_t last)
 {
-    if (Player() == nullptr) return;
     if (form != kFormAll && form != kFormNone) return;
     if (code == 0 && number == form) code = form == kFormAll ? kReplyCodeAll : kReplyCodeNone;
-    const bool all = form == kFormAll;
+    ReplyToSlot(code, target, form == kFormAll, last);
+}
+
+void GameChatBridge::ReplyToSlot(std::int32_t code, const GameChatTarget& target, bool all, std::uint64_t last)
+{
+    if (Player() == nullptr) return;
     if (target.kind == GameChatTarget::Named) {
         if (all)
             Handle(31, {code, target.name, last});
@@ -176,6 +196,86 @@ void GameChatBridge::OnRoutedText(std::uint32_t type, const Party& sender, const
         Run(player, 0x0042,
             {sender.id, LiteralOf(sender.name), target.id, LiteralOf(target.name), target.id, LiteralOf(target.name),
              LiteralOf(text)});
+}
+
+void GameChatBridge::OnStatus(std::uint32_t value, const GameChatTarget& target, std::int32_t outcome)
+{
+    if (Player() == nullptr) return;
+    if (value == kTextPlain && target.kind == GameChatTarget::Channel) Handle(20, {target.channel, outcome});
+}
+
+void GameChatBridge::OnOtherContent(const GameChatTarget& target, const RefWString& senderName, std::uint32_t type,
+                                    const std::uint8_t* bytes, std::uint32_t length)
+{
+    if (Player() == nullptr) return;
+    const std::uint32_t number =
+        target.kind == GameChatTarget::Channel ? static_cast<std::uint32_t>(target.channel) : 0;
+    OnDataReceived(number, senderName, type, bytes, length);
+}
+
+void GameChatBridge::OnNamedNotice(const GameChatTarget& target, std::int32_t form, std::uint64_t word,
+                                   std::int32_t third, std::int32_t fourth)
+{
+    if (Player() == nullptr) return;
+    if (target.kind == GameChatTarget::Channel) {
+        const auto channel = static_cast<std::uint32_t>(target.channel);
+        if (form == kFormAll)
+            AddVoiceChannel(channel);
+        else
+            RemoveVoiceChannel(channel);
+        return;
+    }
+    Handle(16, {target.name, word, third, fourth});
+}
+
+void GameChatBridge::OnMemberRecord(InstanceID id, const PropertyCollection& properties)
+{
+    if (Player() == nullptr) return;
+    Handle(17, {RecordOf(id, properties)});
+}
+
+void GameChatBridge::OnTextOrNothing(const RefWString* text)
+{
+    if (Player() == nullptr || text == nullptr) return;
+    Handle(18, {*text});
+}
+
+PlayerPropertyRecord GameChatBridge::TakeSender(const ChatObjectSummary* sender, std::int32_t& id)
+{
+    id = 0;
+    if (sender == nullptr || (!sender->HasId() && sender->GetName().IsEmpty())) {
+        if (GetCurrentVoiceChannel() != 0) RemoveVoiceChannel(GetCurrentVoiceChannel());
+        return PlayerPropertyRecord();
+    }
+    id = static_cast<std::int32_t>(sender->GetId());
+    return MemberRecord(sender);
+}
+
+void GameChatBridge::OnSender(const ChatObjectSummary* sender)
+{
+    WorldEntity* player = Player();
+    if (player == nullptr) return;
+    std::int32_t id = 0;
+    PlayerPropertyRecord record = TakeSender(sender, id);
+    Run(player, 0x0015, {id, std::move(record)});
+}
+
+void GameChatBridge::OnSenderValue(const ChatObjectSummary* sender, std::int32_t value)
+{
+    WorldEntity* player = Player();
+    if (player == nullptr) return;
+    std::int32_t id = 0;
+    PlayerPropertyRecord record = TakeSender(sender, id);
+    Run(player, 0x0016, {id, std::move(record), value});
+}
+
+void GameChatBridge::SetCurrentChannel(std::uint32_t channel, bool current)
+{
+    if (channel == 0 || !current) {
+        if (channel == 0 || GetCurrentVoiceChannel() == channel) SetCurrentVoiceChannel(0);
+        return;
+    }
+    SetCurrentVoiceChannel(channel);
 }
 
 void GameChatBridge::OnMember(const GameChatTarget& target, const chat::ChatPropertyInfo* member)

@@ -10,6 +10,10 @@
 // every handler returns at once; script outcomes are not looked at. Main thread only (chat
 // notifications arrive from the frame loop).
 //
+// The chat service's responses and notifications reach the bridge through its two event sinks
+// (the chat client links them when it starts); each sink operation ends in one of the routing
+// handlers below, most of them in a handler slot.
+//
 // Outside input: names, texts and property blobs of other players. A blob that does not read
 // leaves its property out; a text declared UTF-8 is decoded with U+FFFD for bad sequences.
 #pragma once
@@ -23,6 +27,7 @@
 #include "core/string/RefWString.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/chat/ChatCallbackAdapter.h"
 #include "game/client/chat/ChatClient.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
@@ -127,6 +132,30 @@ public:
     };
     void OnRoutedText(std::uint32_t type, const Party& sender, const Party& target, const GameChatTarget& channel,
                       std::u16string_view wide, std::string_view utf8);
+    // The outcome of a send: a text (0x8020000) sent to a channel goes to slot 20 with the
+    // channel and the outcome; slots 42/44 (other kinds) and 21/43/45 (other content) call no
+    // script.
+    void OnStatus(std::uint32_t value, const GameChatTarget& target, std::int32_t outcome);
+    // Content of another type than text: the chat client's own received-data handler takes it
+    // (slot 15 with the channel, 49 with a zero number for a named target, 47 forwards to 49).
+    void OnOtherContent(const GameChatTarget& target, const RefWString& senderName, std::uint32_t type,
+                        const std::uint8_t* bytes, std::uint32_t length);
+    // A notification about a name: a channel (kind 1) is joined (form -1) or left in the
+    // chat client; any other kind goes to slot 16 with the name and four numbers.
+    void OnNamedNotice(const GameChatTarget& target, std::int32_t form, std::uint64_t word, std::int32_t third,
+                       std::int32_t fourth);
+    // A member record from an id and a property set (slot 17).
+    void OnMemberRecord(InstanceID id, const PropertyCollection& properties);
+    // A text goes to slot 18; nothing (slot 19) calls no script.
+    void OnTextOrNothing(const RefWString* text);
+    // A sender (0x0015) or a sender with a number (0x0016): its id and its record. Without a
+    // sender, the current channel is left first when there is one.
+    void OnSender(const ChatObjectSummary* sender);
+    void OnSenderValue(const ChatObjectSummary* sender, std::int32_t value);
+    // Channel 0 or current false: the current channel is cleared when it is this one; else
+    // the channel becomes the current one.
+    void SetCurrentChannel(std::uint32_t channel, bool current);
+
     // One participant of a named target as a member record (slot 41).
     void OnMember(const GameChatTarget& target, const chat::ChatPropertyInfo* member);
     // Members as a list: named targets slot 33, channels slot 27 (with the channel), the third
@@ -136,15 +165,106 @@ public:
 
     // The member record the handlers pass: empty for a null participant.
     static PlayerPropertyRecord MemberRecord(const chat::ChatPropertyInfo* member);
+    static PlayerPropertyRecord MemberRecord(ChatPropertySnapshot* member);
+    static PlayerPropertyRecord MemberRecord(const ChatObjectSummary* member);
+    // The members of an enumerator of snapshots or of summaries, from its start.
+    static std::vector<PlayerPropertyRecord> MemberList(ChatInterfaceEnumerator* members);
+    static std::vector<PlayerPropertyRecord> MemberList(ChatSummaryEnumerator* members);
+
+    // The logon and the loss of the connection reach the scripts too: 0x0020 on a logon,
+    // 0x001F on a loss before the chat client's own handling.
+    void ConnectionLost() override;
     // A record of an id and a property collection merged into it.
     static PlayerPropertyRecord RecordOf(InstanceID id, const PropertyCollection& properties);
 
+    // The two event sinks the chat client links (public for callers that drive them directly).
+    ChatExternalResponseSink* GetEventResponseSink() override { return &m_responses; }
+    ChatExternalNotificationSink* GetEventNotificationSink() override { return &m_notifications; }
+
+protected:
+    void OnFirstLogon() override { RunPlain(0x0020); }
+    void OnRelogon() override { RunPlain(0x0020); }
+
 private:
+    // The sinks live as long as the bridge: their counts keep nothing alive.
+    class Responses final : public ChatExternalResponseSink {
+    public:
+        explicit Responses(GameChatBridge& bridge) : m_bridge(bridge) {}
+        HRESULT QueryInterface(REFIID iid, void** out) override;
+        std::uint32_t AddRef() override { return 1; }
+        std::uint32_t Release() override { return 1; }
+        HRESULT OnAddressCreated(HRESULT, const char16_t*, std::uint32_t) override;
+        HRESULT OnTargetAnswered(HRESULT, const char16_t*, std::uint32_t) override;
+        HRESULT OnPairObject(HRESULT, const char16_t*, ChatPropertySnapshot*, std::uint32_t) override;
+        HRESULT OnPairAnswered(HRESULT, const char16_t*, const char16_t*, std::uint32_t) override;
+        HRESULT OnNamedObjects(HRESULT, const char16_t*, ChatInterfaceEnumerator*, std::uint32_t) override;
+        HRESULT OnSummaries(HRESULT, ChatSummaryEnumerator*, std::uint32_t) override { return S_OK; }
+        HRESULT OnObjectList(HRESULT, ChatSummaryEnumerator*, std::uint32_t) override { return S_OK; }
+        HRESULT OnParticipantSummary(HRESULT, std::uint32_t, ChatObjectSummary*, std::uint32_t) override
+        {
+            return S_OK;
+        }
+        HRESULT OnParticipantObjects(HRESULT, std::uint32_t, ChatInterfaceEnumerator*, std::uint32_t) override
+        {
+            return S_OK;
+        }
+        HRESULT OnTargetFlags(HRESULT, const char16_t*, std::uint32_t, std::uint32_t) override;
+        HRESULT OnNamedSnapshot(HRESULT, const char16_t*, ChatPropertySnapshot*, std::uint32_t) override;
+        HRESULT OnValueFlags(HRESULT, std::uint32_t, std::uint32_t) override;
+        HRESULT OnGroupOptionAll(HRESULT, const char16_t*, std::uint32_t) override;
+        HRESULT OnGroupOptionNone(HRESULT, const char16_t*, std::uint32_t) override;
+        HRESULT OnParticipantOptionAll(HRESULT, std::uint32_t, std::uint32_t) override;
+        HRESULT OnParticipantOptionNone(HRESULT, std::uint32_t, std::uint32_t) override;
+        HRESULT OnGroupEntries(HRESULT, const char16_t*, std::uint32_t, ChatInterfaceEnumerator*,
+                               std::uint32_t) override;
+        HRESULT OnParticipantEntries(HRESULT, std::uint32_t, std::uint32_t, ChatSummaryEnumerator*,
+                                     std::uint32_t) override;
+
+    private:
+        GameChatBridge& m_bridge;
+    };
+    class Notifications final : public ChatExternalNotificationSink {
+    public:
+        explicit Notifications(GameChatBridge& bridge) : m_bridge(bridge) {}
+        HRESULT QueryInterface(REFIID iid, void** out) override;
+        std::uint32_t AddRef() override { return 1; }
+        std::uint32_t Release() override { return 1; }
+        HRESULT OnParticipantTextSent(HRESULT, std::uint32_t) override;
+        HRESULT OnParticipantDataSent(HRESULT, std::uint32_t, std::uint32_t) override;
+        HRESULT OnGroupTextSent(HRESULT, const char16_t*) override;
+        HRESULT OnGroupDataSent(HRESULT, const char16_t*, std::uint32_t) override;
+        HRESULT OnObjectTextSent(HRESULT, const char16_t*) override;
+        HRESULT OnObjectDataSent(HRESULT, const char16_t*, std::uint32_t) override;
+        HRESULT OnParticipantText(std::uint32_t, const char16_t*, const char16_t*) override;
+        HRESULT OnOtherText(const char16_t*, const char16_t*) override;
+        HRESULT OnGroupText(const char16_t*, const char16_t*) override;
+        HRESULT OnParticipantData(std::uint32_t, const char16_t*, std::uint32_t, std::uint32_t,
+                                  const std::uint8_t*) override;
+        HRESULT OnOtherData(const char16_t*, std::uint32_t, std::uint32_t, const std::uint8_t*) override;
+        HRESULT OnGroupData(const char16_t*, std::uint32_t, std::uint32_t, const std::uint8_t*) override;
+        HRESULT OnAddressFlags(const char16_t*, std::uint32_t) override;
+        HRESULT OnObjectNamed(const char16_t*) override;
+        HRESULT OnDetailsNamed(const char16_t*) override;
+        HRESULT OnDetailsMissing() override;
+        HRESULT OnSingleObject(ChatObjectSummary*) override;
+        HRESULT OnSingleObjectValue(ChatObjectSummary*, std::uint32_t) override;
+
+    private:
+        GameChatBridge& m_bridge;
+    };
+
     WorldEntity* Player() { return m_scripts.LocalPlayer(); }
+    void RunPlain(std::uint32_t function);
+    // The sender's record and id; without a sender (none, or an empty summary) an empty record
+    // and id 0, and the current channel is left.
+    PlayerPropertyRecord TakeSender(const ChatObjectSummary* sender, std::int32_t& id);
+    void ReplyToSlot(std::int32_t code, const GameChatTarget& target, bool all, std::uint64_t last);
     void Run(WorldEntity* player, std::uint32_t function, std::vector<GameChatArg> args);
     void ShowNotice(const RefWString& text);
     static bool TextOfType(std::uint32_t type, std::u16string_view wide, std::string_view utf8, RefWString& out);
 
     GameChatScripts& m_scripts;
+    Responses m_responses{*this};
+    Notifications m_notifications{*this};
     bool m_subscribed = false;
 };

@@ -68,6 +68,10 @@ public:
         case 0x01020010: InvokeEntityScript_0102_0010(p, N(c, 0), L(c, 1)); break;
         case 0x01020011: InvokeEntityScript_0102_0011(p, N(c, 0), N(c, 1), N(c, 2)); break;
         case 0x01020012: InvokeEntityScript_0102_0012(p, N(c, 0), N(c, 1)); break;
+        case 0x01020015: InvokeEntityScript_0102_0015(p, N(c, 0), R(c, 1)); break;
+        case 0x01020016: InvokeEntityScript_0102_0016(p, N(c, 0), R(c, 1), N(c, 2)); break;
+        case 0x0102001F: InvokeEntityScript_0102_001F(p); break;
+        case 0x01020020: InvokeEntityScript_0102_0020(p); break;
         case 0x01020063: InvokeEntityScript_0102_0063(p, N(c, 0), R(c, 1)); break;
         case 0x01020022: InvokeEntityScript_0102_0022(p, W(c, 0), S(c, 1), false, S(c, 2), false); break;
         case 0x0102004A:

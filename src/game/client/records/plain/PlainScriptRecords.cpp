@@ -1,5 +1,12 @@
 #include "game/client/records/plain/PlainScriptRecords.h"
 
+#include <string>
+
+#include "core/util/DateTexts.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/stringtable/StringInfoTargetAdapter.h"
+#include "platform/crt/CodePage.h"
+
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeBuffer.h"
 #include "core/serialize/SerializeWords.h"
@@ -103,6 +110,32 @@ void PropertyDataEntry::Serialize(Archive& archive)
     archive.SerializeUInt32(kind);
     archive.SerializeUInt32(time);
     value.Serialize(archive);
+}
+
+RefWString PropertyDataEntry::Describe() const
+{
+    // The kinds the dated entries name their values by.
+    constexpr DID kKindNames = 0x100000E5;
+    RefWString date;
+    StringInfo localDate;
+    StringInfoTargetAdapter adapter(localDate);
+    if (FormatLocalDate(static_cast<std::int32_t>(time), adapter)) {
+        if (localDate.Render(date, 0, false) != 0 && !FormatLocalTime(static_cast<std::int32_t>(time), date))
+            date = RefWString();
+    }
+    RefString kindName;
+    if (!EnumMapper::LookupNameByDID(kKindNames, kind, kindName)) kindName = RefString();
+    RefString valueText;
+    value.GetValueText(valueText, false);
+    std::string tail = " : ";
+    tail.append(kindName.CStr(), kindName.Length());
+    tail += " Data ";
+    tail.append(valueText.CStr(), valueText.Length());
+    std::u16string wide;
+    platform::MultiByteToWide(1252, tail, wide);
+    std::u16string all(date.GetView());
+    all += wide;
+    return RefWString(all.c_str());
 }
 
 StringInfo PlayerPropertyRecord::GetName() const

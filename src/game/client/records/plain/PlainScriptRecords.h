@@ -212,6 +212,10 @@ struct PropertyDataEntry {
     PropertyValue value;
 
     void Serialize(Archive& archive);
+    // "<local date and time> : <kind's name> Data <value>". The date is the localised text
+    // when the string tables render it, else "YYYY-MM-DD hh:mm:ss", and left out when the
+    // time cannot be converted; a kind without a name gives the empty name.
+    RefWString Describe() const;
 };
 
 // What a chat participant record says about a player: its properties (already unpacked from the

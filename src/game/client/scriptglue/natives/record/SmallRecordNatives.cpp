@@ -4,9 +4,7 @@
 // encounter selection (2745).
 #include <string>
 
-#include "core/util/DateTexts.h"
 #include "engine/shared/emp/map/EnumMapper.h"
-#include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/encounter/EncounterFilter.h"
 #include "game/client/records/encounter/EncounterSelection.h"
@@ -65,32 +63,15 @@ NativeStatus ReturnNarrowText(InterpCallContext* c, const std::string& text)
     return interp_natives::ReturnNewString(c, RefWString(wide.c_str()));
 }
 
-// The kinds the dated entries name their values by.
-constexpr DID kDatedKindNames = 0x100000E5;
 
-// "<local date and time> : <kind> Data <value>" appended to the referenced string. The date is
-// the localised date text when the string tables can render it, else "YYYY-MM-DD hh:mm:ss";
-// a date that cannot be converted is left out.
+// The entry's description appended to the referenced string.
 NativeStatus AppendDatedText(InterpCallContext* c)
 {
     const PropertyDataEntry* r = Receiver<&PropertyDataEntry::time>(c);
     RefWString* target = r != nullptr ? game_record_natives::ReferencedString(c, 2) : nullptr;
     if (target == nullptr) return NativeStatus::Error;
-    RefWString date;
-    StringInfo localDate;
-    StringInfoTargetAdapter adapter(localDate);
-    if (MakeDateTimeText(static_cast<std::int32_t>(r->time), adapter)) {
-        if (localDate.Render(date, 0, false) != 0 && !FormatLocalTime(static_cast<std::int32_t>(r->time), date))
-            date = RefWString();
-    }
-    RefString value;
-    r->value.GetValueText(value, false);
-    std::u16string tail;
-    platform::MultiByteToWide(1252, " : " + EnumName(kDatedKindNames, r->kind) + " Data " + std::string(value.CStr(), value.Length()),
-                              tail);
     std::u16string all(target->GetView());
-    all += date.GetView();
-    all += tail;
+    all += r->Describe().GetView();
     if (all.size() > kMaxRepeatedTextUnits) return NativeStatus::Error;
     *target = RefWString(all.c_str());
     return ReturnFromNative(c);
