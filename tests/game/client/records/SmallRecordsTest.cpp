@@ -79,6 +79,19 @@ TEST(NamedCounterTable, writesTheNameTheKeyThenTheCounts)
     EXPECT_EQ(expected, WriteRecord(back));
 }
 
+TEST(EnumNameOverrides, namesAValueByItsEntryElseByTheFixedText)
+{
+    EnumNameOverrides record;
+    ASSERT_TRUE(record.SetName(3, RefWString(u"Smith")));
+    RefWString text;
+    record.GetName(3).GetLiteralText(text, false);
+    EXPECT_EQ(RefWString(u"Smith"), text);
+    // No enumeration is loaded here, so any unnamed value falls back to the fixed text (its
+    // table is only kept where the string tables know it).
+    for (std::uint32_t value : {0u, 4u})
+        EXPECT_EQ(0x01AC5004u, record.GetName(value).GetToken()) << value;
+}
+
 TEST(EnumNameOverrides, dumpsEntriesBetweenBracesOrSaysEmpty)
 {
     EnumNameOverrides names;
@@ -124,7 +137,8 @@ TEST(ScriptRecord1935, writesTheIdThreeTextsAndFourWords)
     ScriptRecord1935 record;
     record.recordID = 7;
     record.word4 = 4;
-    const Bytes expected = Join({"07000000", kEmptyText, kEmptyText, kEmptyText, "00000000 00000000 00000000 04000000"});
+    const Bytes expected =
+        Join({"07000000", kEmptyText, kEmptyText, kEmptyText, "00000000 00000000 00000000 04000000"});
     EXPECT_BYTES_EQ(expected, WriteRecord(record));
     record.Reset();
     EXPECT_EQ(0u, record.GetID());

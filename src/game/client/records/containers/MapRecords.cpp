@@ -1,12 +1,13 @@
 #include "game/client/records/containers/MapRecords.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/PrimeIndexedMap.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 
 void SerializeWordHashTable(Archive& archive, WordHashTable& table)
 {
@@ -29,10 +30,12 @@ List<std::uint32_t> NamedCounterTable::SortedKeys() const
 {
     std::vector<std::uint32_t> keys;
     keys.reserve(counts.Count());
-    for (auto it = counts.Begin(); it != counts.End(); ++it) keys.push_back(it.GetNode()->key);
+    for (auto it = counts.Begin(); it != counts.End(); ++it)
+        keys.push_back(it.GetNode()->key);
     std::sort(keys.begin(), keys.end());
     List<std::uint32_t> sorted;
-    for (std::uint32_t k : keys) sorted.PushBack(k);
+    for (std::uint32_t k : keys)
+        sorted.PushBack(k);
     return sorted;
 }
 
@@ -41,6 +44,22 @@ void NamedCounterTable::Serialize(Archive& archive)
     name.Serialize(archive);
     archive.SerializeUInt32(key);
     SerializeWordHashTable(archive, counts);
+}
+
+StringInfo EnumNameOverrides::GetName(std::uint32_t value) const
+{
+    constexpr DID kEnumeration = 0x100000CD;
+    constexpr std::uint32_t kUnnamedToken = 0x01AC5004;
+    constexpr std::uint32_t kUnnamedTable = 0x1000006E;
+    StringInfo name;
+    if (const auto* node = names.FindNode(value)) {
+        name.SetLiteral(node->value, false);
+        return name;
+    }
+    if (value != 0 && EnumMapper::LookupStringInfoByDID(kEnumeration, value, name)) return name;
+    name = StringInfo();
+    name.SetTokenAndTableID(kUnnamedToken, kUnnamedTable);
+    return name;
 }
 
 RefWString EnumNameOverrides::Dump() const

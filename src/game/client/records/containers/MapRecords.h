@@ -66,6 +66,10 @@ public:
 
     // Inserts or replaces the name of the value.
     bool SetName(std::uint32_t value, const RefWString& name) { return names.Set(value, name); }
+    // The stored name of the value as a literal; else, for a value other than 0, the
+    // enumeration's own display name; else (0, or a value the enumeration does not name) the
+    // fixed text of an unnamed value.
+    StringInfo GetName(std::uint32_t value) const;
     // "Empty", or "{" then "[%d: %s]" per entry in table order then "}".
     RefWString Dump() const;
 

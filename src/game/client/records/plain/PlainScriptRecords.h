@@ -1,7 +1,7 @@
 // Small script records of plain fields that scripts create, copy and save: ScriptRecord379
 // (type 379), ScriptRecord1935 (1935), ScriptRecord1942 (1942), ScriptRecord396 (396),
-// ScriptRecord3911 (3911, a list of timed id entries), GameRecord3710 (3710, a list of word triples), DescriptionChoiceList (395, a list of
-// choice entries of type 392), GameRecord3346 (3346), ScriptEntityPoint (386),
+// ScriptRecord3911 (3911, a list of timed id entries), GameRecord3710 (3710, a list of word triples),
+// DescriptionChoiceList (395, a list of choice entries of type 392), GameRecord3346 (3346), ScriptEntityPoint (386),
 // PropertyDataEntry (3181) and PlayerPropertyRecord (414 and 433).
 //
 // Saved forms: the fields in order, 4 bytes per word and float, one byte per flag (any byte
@@ -177,7 +177,10 @@ public:
     virtual ~DescriptionChoiceList() = default;
 
     void Clear() { entries.Resize(0); }
-    bool Append(std::uint32_t recordId, const DataIDPair& choice) { return entries.Add(DescriptionChoice(recordId, choice)); }
+    bool Append(std::uint32_t recordId, const DataIDPair& choice)
+    {
+        return entries.Add(DescriptionChoice(recordId, choice));
+    }
     void Serialize(Archive& archive);
 
     Buffer<DescriptionChoice> entries;

@@ -110,6 +110,14 @@ public:
         ids = newIds;
         stamp = frameTime;
     }
+    // What is left at the frame time, all in single precision: 0 for a rate too small to
+    // divide by, else the span over the rate less the time since the start.
+    float Remaining(double frameTime) const
+    {
+        constexpr float kSmallestRate = 0.0002f;
+        if (!(rate > kSmallestRate || rate < -kSmallestRate)) return 0.0f;
+        return (end - start) / rate - static_cast<float>(frameTime - stamp);
+    }
     void Serialize(Archive& archive);
 
     float rate = 0.0f, start = 0.0f, end = 0.0f;

@@ -55,6 +55,17 @@ TEST(SmallValueRecords, timedProgressWritesFloatsIdsAndStamp)
     EXPECT_EQ(2u, back.ids.Count());
 }
 
+TEST(SmallValueRecords, timedProgressRemainingIsTheSpanOverTheRateLessTheTimeGone)
+{
+    TimedProgress progress;
+    progress.Start(2.0f, 0.0f, 10.0f, Buffer<InstanceID>(), 100.0);
+    EXPECT_FLOAT_EQ(2.0f, progress.Remaining(103.0));
+    progress.Start(0.0001f, 0.0f, 10.0f, Buffer<InstanceID>(), 100.0);
+    EXPECT_EQ(0.0f, progress.Remaining(103.0)) << "a rate this small gives 0 whatever the rest";
+    progress.Start(-0.0001f, 5.0f, 1.0f, Buffer<InstanceID>(), 0.0);
+    EXPECT_EQ(0.0f, progress.Remaining(1.0));
+}
+
 TEST(SmallValueRecords, dualAndColoredTextRecordsRoundTrip)
 {
     DualTextRecord dual;
