@@ -18,6 +18,21 @@ RefWString NameOf(const char16_t* text)
     return text != nullptr ? RefWString(text) : RefWString();
 }
 
+GameChatTarget ChannelTarget(std::uint32_t number)
+{
+    return GameChatTarget{GameChatTarget::Channel, static_cast<std::int32_t>(number), RefWString()};
+}
+
+GameChatTarget NamedTarget(const char16_t* name)
+{
+    return GameChatTarget{GameChatTarget::Named, 0, NameOf(name)};
+}
+
+GameChatTarget ThirdTarget(const char16_t* name)
+{
+    return GameChatTarget{GameChatTarget::Third, 0, NameOf(name)};
+}
+
 std::int32_t Code(HRESULT result)
 {
     return static_cast<std::int32_t>(result);
@@ -203,27 +218,25 @@ HRESULT GameChatBridge::Responses::OnValueFlags(HRESULT result, std::uint32_t fl
 
 HRESULT GameChatBridge::Responses::OnGroupOptionAll(HRESULT result, const char16_t* name, std::uint32_t extra)
 {
-    m_bridge.ReplyToSlot(Code(result), GameChatTarget{GameChatTarget::Named, 0, NameOf(name)}, true, extra);
+    m_bridge.ReplyToSlot(Code(result), NamedTarget(name), true, extra);
     return S_OK;
 }
 
 HRESULT GameChatBridge::Responses::OnGroupOptionNone(HRESULT result, const char16_t* name, std::uint32_t extra)
 {
-    m_bridge.ReplyToSlot(Code(result), GameChatTarget{GameChatTarget::Named, 0, NameOf(name)}, false, extra);
+    m_bridge.ReplyToSlot(Code(result), NamedTarget(name), false, extra);
     return S_OK;
 }
 
 HRESULT GameChatBridge::Responses::OnParticipantOptionAll(HRESULT result, std::uint32_t number, std::uint32_t extra)
 {
-    const GameChatTarget channel{GameChatTarget::Channel, static_cast<std::int32_t>(number), RefWString()};
-    m_bridge.ReplyToSlot(Code(result), channel, true, extra);
+    m_bridge.ReplyToSlot(Code(result), ChannelTarget(number), true, extra);
     return S_OK;
 }
 
 HRESULT GameChatBridge::Responses::OnParticipantOptionNone(HRESULT result, std::uint32_t number, std::uint32_t extra)
 {
-    const GameChatTarget channel{GameChatTarget::Channel, static_cast<std::int32_t>(number), RefWString()};
-    m_bridge.ReplyToSlot(Code(result), channel, false, extra);
+    m_bridge.ReplyToSlot(Code(result), ChannelTarget(number), false, extra);
     return S_OK;
 }
 
@@ -251,39 +264,37 @@ HRESULT GameChatBridge::Notifications::QueryInterface(REFIID iid, void** out)
 
 HRESULT GameChatBridge::Notifications::OnParticipantTextSent(HRESULT result, std::uint32_t number)
 {
-    m_bridge.OnStatus(kTextPlain, GameChatTarget{GameChatTarget::Channel, static_cast<std::int32_t>(number), {}},
-                      Code(result));
+    m_bridge.OnStatus(kTextPlain, ChannelTarget(number), Code(result));
     return S_OK;
 }
 
 HRESULT GameChatBridge::Notifications::OnParticipantDataSent(HRESULT result, std::uint32_t number, std::uint32_t type)
 {
-    m_bridge.OnStatus(type, GameChatTarget{GameChatTarget::Channel, static_cast<std::int32_t>(number), {}},
-                      Code(result));
+    m_bridge.OnStatus(type, ChannelTarget(number), Code(result));
     return S_OK;
 }
 
 HRESULT GameChatBridge::Notifications::OnGroupTextSent(HRESULT result, const char16_t* name)
 {
-    m_bridge.OnStatus(kTextPlain, GameChatTarget{GameChatTarget::Named, 0, NameOf(name)}, Code(result));
+    m_bridge.OnStatus(kTextPlain, NamedTarget(name), Code(result));
     return S_OK;
 }
 
 HRESULT GameChatBridge::Notifications::OnGroupDataSent(HRESULT result, const char16_t* name, std::uint32_t type)
 {
-    m_bridge.OnStatus(type, GameChatTarget{GameChatTarget::Named, 0, NameOf(name)}, Code(result));
+    m_bridge.OnStatus(type, NamedTarget(name), Code(result));
     return S_OK;
 }
 
 HRESULT GameChatBridge::Notifications::OnObjectTextSent(HRESULT result, const char16_t* name)
 {
-    m_bridge.OnStatus(kTextPlain, GameChatTarget{GameChatTarget::Third, 0, NameOf(name)}, Code(result));
+    m_bridge.OnStatus(kTextPlain, ThirdTarget(name), Code(result));
     return S_OK;
 }
 
 HRESULT GameChatBridge::Notifications::OnObjectDataSent(HRESULT result, const char16_t* name, std::uint32_t type)
 {
-    m_bridge.OnStatus(type, GameChatTarget{GameChatTarget::Third, 0, NameOf(name)}, Code(result));
+    m_bridge.OnStatus(type, ThirdTarget(name), Code(result));
     return S_OK;
 }
 
@@ -291,8 +302,7 @@ HRESULT GameChatBridge::Notifications::OnObjectDataSent(HRESULT result, const ch
 HRESULT GameChatBridge::Notifications::OnParticipantText(std::uint32_t number, const char16_t* sender,
                                                          const char16_t* text)
 {
-    const GameChatTarget channel{GameChatTarget::Channel, static_cast<std::int32_t>(number), RefWString()};
-    m_bridge.OnTypedText(kTextPlain, channel, text != nullptr ? text : u"", {}, 0, 0, NameOf(sender), 0);
+    m_bridge.OnTypedText(kTextPlain, ChannelTarget(number), text != nullptr ? text : u"", {}, 0, 0, NameOf(sender), 0);
     return S_OK;
 }
 
@@ -304,8 +314,7 @@ HRESULT GameChatBridge::Notifications::OnOtherText(const char16_t* sender, const
 
 HRESULT GameChatBridge::Notifications::OnGroupText(const char16_t* sender, const char16_t* text)
 {
-    const GameChatTarget named{GameChatTarget::Named, 0, NameOf(sender)};
-    m_bridge.OnTypedText(kTextPlain, named, text != nullptr ? text : u"", {}, 0, 0, NameOf(sender), 0);
+    m_bridge.OnTypedText(kTextPlain, NamedTarget(sender), text != nullptr ? text : u"", {}, 0, 0, NameOf(sender), 0);
     return S_OK;
 }
 
@@ -313,8 +322,7 @@ HRESULT GameChatBridge::Notifications::OnParticipantData(std::uint32_t number, c
                                                          std::uint32_t type, std::uint32_t size,
                                                          const std::uint8_t* data)
 {
-    const GameChatTarget channel{GameChatTarget::Channel, static_cast<std::int32_t>(number), RefWString()};
-    m_bridge.OnOtherContent(channel, NameOf(sender), type, data, size);
+    m_bridge.OnOtherContent(ChannelTarget(number), NameOf(sender), type, data, size);
     return S_OK;
 }
 
@@ -328,14 +336,14 @@ HRESULT GameChatBridge::Notifications::OnOtherData(const char16_t* sender, std::
 HRESULT GameChatBridge::Notifications::OnGroupData(const char16_t* sender, std::uint32_t type, std::uint32_t size,
                                                    const std::uint8_t* data)
 {
-    m_bridge.OnOtherContent(GameChatTarget{GameChatTarget::Named, 0, NameOf(sender)}, NameOf(sender), type, data, size);
+    m_bridge.OnOtherContent(NamedTarget(sender), NameOf(sender), type, data, size);
     return S_OK;
 }
 
 // The adapter tells the name of the address, not its kind: a named notice.
 HRESULT GameChatBridge::Notifications::OnAddressFlags(const char16_t* name, std::uint32_t flags)
 {
-    m_bridge.OnNamedNotice(GameChatTarget{GameChatTarget::Named, 0, NameOf(name)}, kFormNone, flags, 0, 0);
+    m_bridge.OnNamedNotice(NamedTarget(name), kFormNone, flags, 0, 0);
     return S_OK;
 }
 
