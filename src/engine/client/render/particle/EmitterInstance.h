@@ -105,7 +105,10 @@ public:
     // ---- emission
     // The most particles the store holds at once; a larger request leaves it empty.
     static constexpr std::uint64_t kMaxStoreBytes = 16u << 20;
-    // Sizes the store for MaxParticles, or EmissionLimit when that is smaller and not 0.
+    // The most particles a store is sized for (the most quads one fill can draw).
+    static constexpr std::uint32_t kMaxStoreParticles = 8192;
+    // Sizes the store for MaxParticles, or EmissionLimit when that is smaller and not 0, at
+    // most kMaxStoreParticles.
     void AllocateStore();
     std::uint32_t ParticleLimit() const;
     // One emission step at now: bursts every BirthRate seconds within the emitter's time window.
@@ -117,6 +120,20 @@ public:
     Vec3 ShapeOffset(float size);
     float RandomUnit() { return static_cast<float>(random.Next() % 100) * 0.01f; }
     std::uint32_t emittedCount = 0;
+
+    // ---- motion
+    // Moves every particle to now, at most once per TimeStep; dead particles are dropped (the
+    // last moves into the slot and is updated next). True while any particle lives.
+    bool Update(double now);
+    // False when the particle is dead at now.
+    bool UpdateParticle(double step, double now, const ParticleCursor& c);
+    // Applies the keyframes after the last applied one whose Time the particle's age reached.
+    void AdvanceKeyframes(const ParticleCursor& c, double birthTime, double now);
+    // Keyframe track (0-based): closes the old motion's segment into the start position and
+    // makes the track the particle's motion and weight key.
+    void ApplyKeyframe(double time, const ParticleCursor& c, std::uint32_t track);
+    // One link per keyframe: itself and the next keyframe (the last names itself).
+    void BuildKeyframeTracks();
 
     // ---- vertex fill
     // The texture coordinates of a corner at a particle's age through the frame animation.
@@ -141,6 +158,8 @@ public:
     std::vector<ParticleKeyframeLink> links;
     std::vector<std::array<Waveform, 3>> waveformSets;
     bool needsAttractors = false;
+    // The attractors active at the last update (kept to spare the per-particle work).
+    std::vector<const ParticleAttractor*> activeAttractors;
     bool placementValid = false;
     std::array<float, 16> attachment{};
     bool attachmentValid = false;

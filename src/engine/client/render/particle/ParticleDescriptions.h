@@ -85,5 +85,12 @@ struct PSDesc {
     float TimeStep = 0.05f;
     // Seconds after the start past which nothing is emitted, moved or aged (0: never).
     float PhysicsDuration = 0.0f;
+    // Distances from the camera: full opacity up to StartFade, none beyond StopFade.
+    float StartFade = 40.0f;
+    float StopFade = 60.0f;
+    // 1: the placement's scale scales the drawn particles.
+    std::int32_t ScaleType = 1;
+    // The material instance (data type 54) the particles are drawn with; 0 draws nothing.
+    std::uint32_t Material = 0;
     std::vector<PEmitterDesc> Emitters;
 };

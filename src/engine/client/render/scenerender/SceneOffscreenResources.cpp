@@ -2,6 +2,9 @@
 
 #include "core/time/Clock.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/particle/ParticleFactory.h"
+#include "engine/client/render/particle/ParticleRenderBuffers.h"
+#include "engine/client/render/particle/ParticleSystem.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderTarget.h"
 #include "engine/client/render/scenerender/SharedRenderTargets.h"
@@ -55,6 +58,17 @@ bool SceneRenderServices::RenderShadowMap(const SceneCamera& camera, const Scene
 {
     ShadowMapRenderer* renderer = GetShadowMapRenderer();
     return renderer != nullptr && renderer->RenderForLight(camera, keyLight, GetSceneRenderFrame().ambientColour);
+}
+
+void SceneRenderServices::UpdateParticles()
+{
+    GetParticleFactory().PurgeDieOut(ParticleFrameClock());
+}
+
+void SceneRenderServices::EndParticleFrame()
+{
+    DrawParticlePass(false);
+    DrawParticlePass(true);
 }
 
 bool SceneRenderServices::VideoPostRendersToTexture() const

@@ -65,8 +65,10 @@ public:
     virtual bool HasBlobShadowTexture() const { return false; }
     virtual void SubmitBlobShadow(const BlobShadowDecal& decal) { (void)decal; }
     // effects
-    virtual void UpdateParticles() {}
-    virtual void EndParticleFrame() {}
+    // The die-out list's purge; then, after the translucent objects, the particle passes
+    // without and with video post.
+    virtual void UpdateParticles();
+    virtual void EndParticleFrame();
     virtual void UpdateBeams() {}
     virtual void DrawBeams() {}
     virtual void UpdateAndDrawStreaks() {}

@@ -82,6 +82,20 @@ TEST_F(ParticleEmissionTest, storesPastTheCapAreRefusedAndEmitNothing)
     EXPECT_EQ(0u, e.store.count);
 }
 
+TEST_F(ParticleEmissionTest, aMillionParticleEmitterHoldsWhatOneFillCanShow)
+{
+    // A description asking for a hundred thousand particles in one burst (a store well under
+    // the byte cap): the store holds the most quads a fill can draw, and the burst stops at
+    // the store instead of trying the rest.
+    emitterDesc().MaxParticles = 100000;
+    emitterDesc().BlastCount = 1.0e6f;
+    EmitterInstance& e = Start();
+    EXPECT_EQ(EmitterInstance::kMaxStoreParticles, e.store.capacity);
+    e.Emit(0.05);
+    EXPECT_EQ(EmitterInstance::kMaxStoreParticles, e.store.count);
+    EXPECT_EQ(EmitterInstance::kMaxStoreParticles, e.emittedCount);
+}
+
 TEST_F(ParticleEmissionTest, aSquareWithoutInclusiveEmitsOnItsEdges)
 {
     emitterDesc().Shape = 5;
