@@ -446,11 +446,35 @@ void EmitterInstance::AllocateStore()
     if (!AllocateParticleStore(store, layout, capacity)) AllocateParticleStore(store, layout, 0);
 }
 
-Vec3 EmitterInstance::ShapeOffset(float size)
+Vec3 EmitterInstance::LineVector(double t) const
+{
+    Vec3 d{desc->Direction[0].ValueAt(t), desc->Direction[1].ValueAt(t), desc->Direction[2].ValueAt(t)};
+    const float length = d.Length();
+    return length > 1e-6f ? d * (desc->Scale.ValueAt(t) / length) : Vec3{};
+}
+
+Vec3 EmitterInstance::SpreadDirection(const Vec3& direction, float angle, float spin)
+{
+    const auto turn = [](const Vec3& v, const Vec3& k, float a) {
+        const float c = std::cos(a), s = std::sin(a);
+        return v * c + k.Cross(v) * s + k * (k.Dot(v) * (1.0f - c));
+    };
+    const auto perpendicular = [&](const Vec3& axis) { return axis - direction * direction.Dot(axis); };
+    Vec3 axis = perpendicular({0.0f, 0.0f, 1.0f});
+    if (axis.Length() < 1e-6f) axis = perpendicular({0.0f, 1.0f, 0.0f});
+    if (axis.Length() < 1e-6f) return direction;
+    axis.Normalize();
+    return turn(turn(direction, axis, angle), direction, spin);
+}
+
+Vec3 EmitterInstance::ShapeOffset(float size, const Vec3& lineVector)
 {
     const float half = size * 0.5f;
     const auto signedUnit = [this] { return RandomUnit() * 2.0f - 1.0f; };
     switch (desc->Shape) {
+    case 1:
+        if (lineVector.LengthSquared() < 0.0002f) return Vec3{};
+        return lineVector.Normalized() * (RandomUnit() * size);
     case 2:
     case 3: {
         Vec3 v{signedUnit(), signedUnit(), desc->Shape == 3 ? signedUnit() : 0.0f};
@@ -475,20 +499,26 @@ Vec3 EmitterInstance::ShapeOffset(float size)
     }
 }
 
-bool EmitterInstance::EmitParticle(double now, double birthTime, const Vec3& extraOffset)
+bool EmitterInstance::EmitParticle(double now, double birthTime, const Vec3& extraOffset, const Vec3& lineVector)
 {
     const double emitterStart = system->restartTime + desc->StartTime;
     const double age0 = birthTime - emitterStart;
     const float life = desc->Lifespan.ValueAt(age0);
     if (now >= birthTime + life) return false;
     if (store.block == nullptr || store.count >= store.capacity) return false;
-    const Vec3 offset = ShapeOffset(desc->Scale.ValueAt(age0));
+    const Vec3 offset = ShapeOffset(desc->Scale.ValueAt(age0), lineVector);
     const Frame& at = system->current.second.frame;
     Vec3 direction{desc->Direction[0].ValueAt(age0), desc->Direction[1].ValueAt(age0),
                    desc->Direction[2].ValueAt(age0)};
     direction = at.LocalToGlobalVector(direction);
     const float length = direction.Length();
     direction = length > 1e-6f ? direction * (1.0f / length) : Vec3{0.0f, 1.0f, 0.0f};
+    const float lo = desc->MinSpread.ValueAt(age0), hi = desc->MaxSpread.ValueAt(age0);
+    if (hi - lo > 0.0002f) {
+        constexpr float kPi = 3.14159265358979f;
+        const float angle = (lo + (hi - lo) * RandomUnit()) * kPi / 180.0f;
+        if (angle != 0.0f) direction = SpreadDirection(direction, angle, RandomUnit() * 2.0f * kPi);
+    }
     const Vec3 position = at.origin + at.LocalToGlobalVector(offset) + extraOffset;
     const Vec3 velocity = direction * desc->Velocity.ValueAt(age0);
     ParticleCursor c{store.Record(store.count), store.layout};
@@ -539,8 +569,9 @@ void EmitterInstance::Emit(double now)
         }
         const std::uint32_t k = std::min(room, burst);
         emittedCount += k;
+        const Vec3 line = desc->Shape == 1 ? LineVector(now) : Vec3{};
         for (std::uint32_t i = 0; i < k; ++i)
-            EmitParticle(now, nextBirth, Vec3{});
+            EmitParticle(now, nextBirth, Vec3{}, line);
         room -= k;
         nextBirth += desc->BirthRate;
         if (!(now > nextBirth)) return;

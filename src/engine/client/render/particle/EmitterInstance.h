@@ -114,10 +114,15 @@ public:
     // One emission step at now: bursts every BirthRate seconds within the emitter's time window.
     void Emit(double now);
     // One particle born at birthTime, unless it would already be dead or the store is full.
-    bool EmitParticle(double now, double birthTime, const Vec3& extraOffset);
+    // A line emitter's particles lie along lineVector.
+    bool EmitParticle(double now, double birthTime, const Vec3& extraOffset, const Vec3& lineVector = Vec3{});
+    // Direction at t, normalised (zero when shorter than 1e-6), times Scale at t.
+    Vec3 LineVector(double t) const;
+    // The direction tilted by angle (radians) away from itself, then spun about itself by spin.
+    static Vec3 SpreadDirection(const Vec3& direction, float angle, float spin);
     // Drops the particles whose lifespan has run out (records with a birth time only).
     void RemoveDeadParticles(double now);
-    Vec3 ShapeOffset(float size);
+    Vec3 ShapeOffset(float size, const Vec3& lineVector = Vec3{});
     float RandomUnit() { return static_cast<float>(random.Next() % 100) * 0.01f; }
     std::uint32_t emittedCount = 0;
 

@@ -60,11 +60,15 @@ struct PEmitterDesc {
     std::int32_t NumUFrames = 1;
     std::int32_t NumVFrames = 1;
     std::int32_t FramesPerSec = 0;
-    // 1 line, 2 circle, 3 sphere, 4 point, 5 square; any other value emits at the emitter.
+    // 1 line (along Direction, up to Scale long), 2 circle, 3 sphere, 4 point, 5 square; any
+    // other value emits at the emitter.
     std::int32_t Shape = 4;
     bool Inclusive = false;
     Waveform Scale = Waveform::WaveformConstant(1.0f);
     Waveform Velocity = Waveform::WaveformConstant(0.0f);
+    // Degrees the emission direction is tilted by, at random between the two.
+    Waveform MinSpread = Waveform::WaveformConstant(0.0f);
+    Waveform MaxSpread = Waveform::WaveformConstant(0.0f);
     std::array<Waveform, 3> Direction{Waveform::WaveformConstant(0.0f), Waveform::WaveformConstant(0.0f),
                                       Waveform::WaveformConstant(1.0f)};
 };

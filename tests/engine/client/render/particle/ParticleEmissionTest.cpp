@@ -1,5 +1,6 @@
 // Bursts by rate: their size, the skipped bursts of a long gap, the emission limit, the store
 // cap, and the square shape's edges.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -94,6 +95,53 @@ TEST_F(ParticleEmissionTest, aMillionParticleEmitterHoldsWhatOneFillCanShow)
     e.Emit(0.05);
     EXPECT_EQ(EmitterInstance::kMaxStoreParticles, e.store.count);
     EXPECT_EQ(EmitterInstance::kMaxStoreParticles, e.emittedCount);
+}
+
+TEST_F(ParticleEmissionTest, aLineEmitterLaysParticlesAlongItsDirectionUpToItsScale)
+{
+    emitterDesc().Shape = 1;
+    emitterDesc().Scale = Waveform::WaveformConstant(4.0f);
+    emitterDesc().Direction = {Waveform::WaveformConstant(2.0f), Waveform::WaveformConstant(0.0f),
+                               Waveform::WaveformConstant(0.0f)};
+    EmitterInstance& e = Start();
+    const Vec3 line = e.LineVector(0.0);
+    EXPECT_FLOAT_EQ(4.0f, line.x);
+    for (int i = 0; i < 4; ++i)
+        e.Emit(0.05 + 0.1 * i);
+    ASSERT_EQ(20u, e.store.count);
+    float longest = 0.0f;
+    for (std::uint32_t i = 0; i < e.store.count; ++i) {
+        const Vec3 p = ParticleCursor{e.store.Record(i), e.store.layout}.Get<Vec3>(e.store.layout.position);
+        EXPECT_GE(p.x, 0.0f);
+        EXPECT_LE(p.x, 4.0f);
+        EXPECT_FLOAT_EQ(0.0f, p.y);
+        EXPECT_FLOAT_EQ(0.0f, p.z);
+        longest = std::max(longest, p.x);
+    }
+    EXPECT_GT(longest, 2.0f) << "spread along the line, not at its start";
+}
+
+TEST_F(ParticleEmissionTest, spreadTiltsTheDirectionOnlyWhenTheRangeIsOpen)
+{
+    emitterDesc().Velocity = Waveform::WaveformConstant(1.0f);
+    emitterDesc().Keyframes[0].motionKind = 2; // records keep their velocity
+    struct Case {
+        float lo, hi, degrees;
+    };
+    for (const Case& c : {Case{30.0f, 30.0f, 0.0f}, Case{30.0f, 30.001f, 30.0f}, Case{90.0f, 90.001f, 90.0f}}) {
+        emitterDesc().MinSpread = Waveform::WaveformConstant(c.lo);
+        emitterDesc().MaxSpread = Waveform::WaveformConstant(c.hi);
+        if (system != nullptr) system->Release();
+        EmitterInstance& e = Start();
+        e.Emit(0.05);
+        ASSERT_EQ(5u, e.store.count);
+        for (std::uint32_t i = 0; i < e.store.count; ++i) {
+            const Vec3 v = ParticleCursor{e.store.Record(i), e.store.layout}.Get<Vec3>(e.store.layout.velocity);
+            EXPECT_NEAR(1.0f, v.Length(), 1e-4f);
+            const float degrees = std::acos(std::clamp(v.z, -1.0f, 1.0f)) * 180.0f / 3.14159265f;
+            EXPECT_NEAR(c.degrees, degrees, 0.05f) << c.lo << ".." << c.hi;
+        }
+    }
 }
 
 TEST_F(ParticleEmissionTest, aSquareWithoutInclusiveEmitsOnItsEdges)
