@@ -539,12 +539,88 @@ bool EmitterInstance::EmitParticle(double now, double birthTime, const Vec3& ext
     return true;
 }
 
+void EmitterInstance::SetPosition(const Position& position)
+{
+    emitterPosition = position;
+    const bool valid = position.IsLocationValid();
+    const bool wasValid = positionValid;
+    positionValid = valid;
+    if (!valid || wasValid) return;
+    firstPositionPending = false;
+    previousTracked = currentTracked = position;
+    if (system != nullptr && system->desc != nullptr && system->desc->WorldSpace && desc->Shape == 1)
+        currentTracked.frame.origin =
+            currentTracked.frame.origin + currentTracked.frame.LocalToGlobalVector(LineVector(ParticleFrameClock()));
+}
+
+void EmitterInstance::EmitByDistance(double now)
+{
+    const bool wasTracking = positionValid || firstPositionPending;
+    const double last = lastDistanceEmission;
+    lastDistanceEmission = now;
+    const auto emissionLimit = CountFromData(desc->EmissionLimit);
+    if (!wasTracking || desc->EmissionDistance == 0.0f || (emissionLimit != 0 && emittedCount > emissionLimit)) return;
+    const float spacing = std::fabs(desc->EmissionDistance);
+    Position end = emitterPosition;
+    if (desc->Shape == 1) end.frame.origin = end.frame.origin + end.frame.LocalToGlobalVector(LineVector(now));
+    Vec3 startStep = emitterPosition.frame.origin - previousTracked.frame.origin;
+    Vec3 endStep = end.frame.origin - currentTracked.frame.origin;
+    if (startStep.Length() < 0.0002f && endStep.Length() < 0.0002f) return;
+    const auto n = static_cast<std::uint32_t>(
+        std::min(static_cast<double>(std::max(startStep.Length(), endStep.Length()) / spacing), 4294967295.0));
+    if (n == 0) return;
+    const double timeStep = (now - last) / n;
+    startStep = startStep.Length() > 1e-6f ? startStep * (1.0f / static_cast<float>(n)) : Vec3{};
+    endStep = endStep.Length() > 1e-6f ? endStep * (1.0f / static_cast<float>(n)) : Vec3{};
+    const std::uint32_t limit = std::min(ParticleLimit(), store.capacity);
+    std::uint32_t room = limit > store.count ? limit - store.count : 0;
+    const auto blast = CountFromData(desc->BlastCount);
+    double t = last;
+    const auto closer = [spacing](const Vec3& a, const Vec3& b) { return (a - b).Length() < spacing; };
+    while (room > 0) {
+        t += timeStep;
+        if (closer(emitterPosition.frame.origin, previousTracked.frame.origin) &&
+            closer(end.frame.origin, currentTracked.frame.origin))
+            break;
+        std::uint32_t burst = blast;
+        if (emissionLimit != 0 && emittedCount + burst > emissionLimit)
+            burst = emissionLimit > emittedCount ? emissionLimit - emittedCount : 0;
+        previousTracked.frame.origin = previousTracked.frame.origin + startStep;
+        currentTracked.frame.origin = currentTracked.frame.origin + endStep;
+        if (burst < 1) {
+            lastDistanceEmission = now;
+            break;
+        }
+        const std::uint32_t k = std::min(burst, room);
+        emittedCount += k;
+        const Vec3 segment =
+            emitterPosition.frame.GlobalToLocalVector(currentTracked.frame.origin - previousTracked.frame.origin);
+        const Vec3 offset = previousTracked.frame.origin - emitterPosition.frame.origin;
+        for (std::uint32_t i = 0; i < k; ++i)
+            EmitParticle(now, std::min(now, t), offset, segment);
+        room -= k;
+    }
+}
+
 void EmitterInstance::Emit(double now)
 {
-    if (!desc->Active || system == nullptr || desc->BirthRate == 0.0f) return;
+    if (!desc->Active || system == nullptr) return;
     const double t = now - system->restartTime;
-    if (t < desc->StartTime) return;
+    if (t < desc->StartTime) {
+        previousTracked = currentTracked = emitterPosition;
+        if (desc->Shape == 1)
+            currentTracked.frame.origin =
+                currentTracked.frame.origin + currentTracked.frame.LocalToGlobalVector(LineVector(now));
+        return;
+    }
     if (std::fabs(desc->TimeLimit) > 0.0002f && t > desc->StartTime + desc->TimeLimit) return;
+    EmitByRate(now);
+    EmitByDistance(now);
+}
+
+void EmitterInstance::EmitByRate(double now)
+{
+    if (desc->BirthRate == 0.0f) return;
     if (nextBirth > now) return;
     const std::uint32_t limit = std::min(ParticleLimit(), store.capacity);
     std::uint32_t room = limit > store.count ? limit - store.count : 0;

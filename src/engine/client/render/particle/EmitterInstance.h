@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "core/math/Vec3.h"
-#include "engine/client/render/particle/ParticleDescriptions.h"
 #include "engine/client/render/core/NormalColourVertex.h"
+#include "engine/client/render/particle/ParticleDescriptions.h"
 #include "engine/client/render/particle/ParticleLayout.h"
+#include "engine/shared/position/Position.h"
 #include "platform/crt/MsRand.h"
 
 class Frame;
-class Position;
 class PSDescParticleSystem;
 
 // An attractor of the process-wide list (stepped simulation pulls particles towards it).
@@ -113,6 +113,8 @@ public:
     std::uint32_t ParticleLimit() const;
     // One emission step at now: bursts every BirthRate seconds within the emitter's time window.
     void Emit(double now);
+    // Bursts every BirthRate seconds (the rate half of Emit).
+    void EmitByRate(double now);
     // One particle born at birthTime, unless it would already be dead or the store is full.
     // A line emitter's particles lie along lineVector.
     bool EmitParticle(double now, double birthTime, const Vec3& extraOffset, const Vec3& lineVector = Vec3{});
@@ -120,6 +122,17 @@ public:
     Vec3 LineVector(double t) const;
     // The direction tilted by angle (radians) away from itself, then spun about itself by spin.
     static Vec3 SpreadDirection(const Vec3& direction, float angle, float spin);
+    // The emitter's new position (the frame's first placement); a position that has just
+    // become valid starts the tracked path there.
+    void SetPosition(const Position& position);
+    // Bursts every EmissionDistance units along the path travelled since the last emission.
+    void EmitByDistance(double now);
+    Position emitterPosition;
+    Position previousTracked;
+    Position currentTracked;
+    bool positionValid = false;
+    bool firstPositionPending = true;
+    double lastDistanceEmission = 0.0;
     // Drops the particles whose lifespan has run out (records with a birth time only).
     void RemoveDeadParticles(double now);
     Vec3 ShapeOffset(float size, const Vec3& lineVector = Vec3{});

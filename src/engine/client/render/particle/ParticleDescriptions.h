@@ -51,6 +51,8 @@ struct PEmitterDesc {
     float EmissionLimit = 0.0f;
     float BirthRate = 0.0f;
     float BlastCount = 1.0f;
+    // Units the emitter travels between bursts (0: no emission by distance).
+    float EmissionDistance = 0.0f;
     std::array<std::uint8_t, 3> Constraints{0, 0, 0};
     std::uint32_t MaxParticles = 100;
     // The emitter's fade: in over FadeIn seconds, out from FadeOut to TimeLimit.

@@ -228,7 +228,10 @@ void PSDescParticleSystem::Place(std::uint32_t frameNumber, const ParticlePlacem
     }
     if (placements.size() == 1)
         for (EmitterInstance* e : emitters)
-            if (e != nullptr) e->placementValid = true;
+            if (e != nullptr) {
+                e->placementValid = true;
+                e->SetPosition(desc->WorldSpace ? current.second : placement.second);
+            }
     if (!restarted) RestartAt(creationTime);
     if (newFrame) Tick();
     if (light != nullptr) lightColour = {light[0], light[1], light[2], light[3]};

@@ -144,6 +144,45 @@ TEST_F(ParticleEmissionTest, spreadTiltsTheDirectionOnlyWhenTheRangeIsOpen)
     }
 }
 
+TEST_F(ParticleEmissionTest, distanceEmissionLaysBurstsAlongTheJump)
+{
+    desc.WorldSpace = true;
+    emitterDesc().BirthRate = 0.0f;
+    emitterDesc().BlastCount = 1.0f;
+    emitterDesc().EmissionDistance = 1.0f;
+    emitterDesc().Lifespan = Waveform::WaveformConstant(10.0f);
+    EmitterInstance& e = Start();
+    Position at;
+    at.SetOutside(1, 10, 20, 0);
+    at.frame.origin = Vec3{10.0f, 10.0f, 0.0f};
+    e.SetPosition(at);
+    e.Emit(0.1);
+    EXPECT_EQ(0u, e.store.count) << "no distance yet";
+    // A jump of 3.5 units: three bursts 3.5 / 3 apart, the last at the new position, born
+    // evenly from the last emission to now.
+    at.frame.origin.x += 3.5f;
+    e.SetPosition(at);
+    system->current.second = at;
+    e.Emit(1.0);
+    ASSERT_EQ(3u, e.store.count);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const ParticleCursor c{e.store.Record(i), e.store.layout};
+        EXPECT_NEAR(10.0f + 3.5f * static_cast<float>(i + 1) / 3.0f, c.Get<Vec3>(e.store.layout.position).x, 1e-4f);
+        EXPECT_NEAR(0.1 + 0.3 * (i + 1), c.Get<double>(e.store.layout.birthTime), 1e-9);
+    }
+    // 0.8 units lays nothing, and the next frame measures from the old tracked position.
+    at.frame.origin.x += 0.8f;
+    e.SetPosition(at);
+    system->current.second = at;
+    e.Emit(1.1);
+    EXPECT_EQ(3u, e.store.count);
+    at.frame.origin.x += 0.4f;
+    e.SetPosition(at);
+    system->current.second = at;
+    e.Emit(1.2);
+    EXPECT_EQ(4u, e.store.count);
+}
+
 TEST_F(ParticleEmissionTest, aSquareWithoutInclusiveEmitsOnItsEdges)
 {
     emitterDesc().Shape = 5;
