@@ -71,7 +71,8 @@ public:
     virtual void EndParticleFrame();
     virtual void UpdateBeams() {}
     virtual void DrawBeams() {}
-    virtual void UpdateAndDrawStreaks() {}
+    // Every streak's strip as a triangle strip on the current device.
+    virtual void UpdateAndDrawStreaks();
     virtual void UpdateImposters() {}
     virtual void DrawQueuedImposters(std::uint32_t pass) { (void)pass; }
     // video post

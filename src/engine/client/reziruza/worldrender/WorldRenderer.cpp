@@ -1197,6 +1197,7 @@ void WorldRenderer::FillDescription(const WorldFrameDescription& frame, SceneRen
         d.showParticles = m_options.DrawParticles;
         d.environmentEffects = true;
         d.updateDecals = d.decalsEnabled = true;
+        d.streaksEnabled = true;
         d.updateImposters = m_options.AllowDynamicImposterCapture;
         d.drawQueuedImposters = m_options.DrawDynamicImposters;
         d.blobShadows = render.BlobShadows;
