@@ -583,6 +583,23 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     char* rest = nullptr;
     const unsigned long frames = std::strtoul(log.c_str() + down + std::strlen("WorldRender::Shutdown: "), &rest, 10);
     EXPECT_GT(frames, 0u) << log.substr(down, 80);
+    // The ripple and bubble systems are placed at the weather reference every frame, and the
+    // scene's particle passes draw them from the shared buffers: some draw calls went out.
+    const std::string drawn = "ParticleRenderBuffers: ";
+    const auto drawLine = log.find(drawn);
+    ASSERT_NE(drawLine, std::string::npos) << log;
+    const std::string drawText = log.substr(drawLine, log.find('\n', drawLine) - drawLine);
+    unsigned long long passes = 0, systems = 0, fills = 0, calls = 0, triangles = 0;
+    ASSERT_EQ(std::sscanf(drawText.c_str(),
+                          "ParticleRenderBuffers: %llu particle passes, %llu systems drawn, %llu vertex fills, %llu "
+                          "draw calls, %llu triangles",
+                          &passes, &systems, &fills, &calls, &triangles),
+              5)
+        << drawText;
+    EXPECT_GE(passes, 2 * frames) << drawText;
+    EXPECT_GT(systems, 0u) << drawText;
+    EXPECT_GT(calls, 0u) << drawText;
+    EXPECT_GT(triangles, 0u) << drawText;
     // The region's terrain table and layer material give both blocks of the data set their
     // ground meshes in the world scene, and the frames draw them: the user sees the ground.
     ASSERT_EQ(std::strncmp(rest, " frames drawn, ", std::strlen(" frames drawn, ")), 0) << log.substr(down, 80);

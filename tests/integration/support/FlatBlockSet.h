@@ -112,6 +112,12 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set)
 
     auto* weather = new PSDescRecord();
     weather->SetDID(kWeatherSystem);
+    // Drawn with the layer material as far as the camera over the block sees, and started as
+    // if it had been running for a second: the first frame's particle passes draw it.
+    weather->desc.Material = kLayerMaterial;
+    weather->desc.StartFade = 400.0f;
+    weather->desc.StopFade = 500.0f;
+    weather->desc.FastForward = 1.0f;
     weather->desc.Emitters.resize(2);
     for (PEmitterDesc& emitter : weather->desc.Emitters) {
         emitter.BirthRate = 0.1f;

@@ -114,6 +114,7 @@ void EmitterInstance::SetUpRecords()
     for (const ParticleKeyframe& k : desc->Keyframes) motions.push_back({&k, nullptr, 0});
     features = ComputeEmitterFeatures();
     layout = ComputeParticleLayout(features);
+    BuildKeyframeTracks();
 }
 
 std::int32_t EmitterInstance::GetParticleCornerCount() const
@@ -439,14 +440,41 @@ void EmitterInstance::AllocateStore()
     // The counts come from description data: a store past the cap is refused and the emitter
     // then emits nothing, as when the allocation fails.
     if (std::uint64_t{capacity} * layout.recordSize > kMaxStoreBytes) capacity = 0;
+    // No fill shows more than the shared vertex buffer's 8,192 quads of a system: particles
+    // past that would be simulated and never seen.
+    capacity = std::min(capacity, kMaxStoreParticles);
     if (!AllocateParticleStore(store, layout, capacity)) AllocateParticleStore(store, layout, 0);
 }
 
-Vec3 EmitterInstance::ShapeOffset(float size)
+Vec3 EmitterInstance::LineVector(double t) const
+{
+    Vec3 d{desc->Direction[0].ValueAt(t), desc->Direction[1].ValueAt(t), desc->Direction[2].ValueAt(t)};
+    const float length = d.Length();
+    return length > 1e-6f ? d * (desc->Scale.ValueAt(t) / length) : Vec3{};
+}
+
+Vec3 EmitterInstance::SpreadDirection(const Vec3& direction, float angle, float spin)
+{
+    const auto turn = [](const Vec3& v, const Vec3& k, float a) {
+        const float c = std::cos(a), s = std::sin(a);
+        return v * c + k.Cross(v) * s + k * (k.Dot(v) * (1.0f - c));
+    };
+    const auto perpendicular = [&](const Vec3& axis) { return axis - direction * direction.Dot(axis); };
+    Vec3 axis = perpendicular({0.0f, 0.0f, 1.0f});
+    if (axis.Length() < 1e-6f) axis = perpendicular({0.0f, 1.0f, 0.0f});
+    if (axis.Length() < 1e-6f) return direction;
+    axis.Normalize();
+    return turn(turn(direction, axis, angle), direction, spin);
+}
+
+Vec3 EmitterInstance::ShapeOffset(float size, const Vec3& lineVector)
 {
     const float half = size * 0.5f;
     const auto signedUnit = [this] { return RandomUnit() * 2.0f - 1.0f; };
     switch (desc->Shape) {
+    case 1:
+        if (lineVector.LengthSquared() < 0.0002f) return Vec3{};
+        return lineVector.Normalized() * (RandomUnit() * size);
     case 2:
     case 3: {
         Vec3 v{signedUnit(), signedUnit(), desc->Shape == 3 ? signedUnit() : 0.0f};
@@ -471,20 +499,26 @@ Vec3 EmitterInstance::ShapeOffset(float size)
     }
 }
 
-bool EmitterInstance::EmitParticle(double now, double birthTime, const Vec3& extraOffset)
+bool EmitterInstance::EmitParticle(double now, double birthTime, const Vec3& extraOffset, const Vec3& lineVector)
 {
     const double emitterStart = system->restartTime + desc->StartTime;
     const double age0 = birthTime - emitterStart;
     const float life = desc->Lifespan.ValueAt(age0);
     if (now >= birthTime + life) return false;
     if (store.block == nullptr || store.count >= store.capacity) return false;
-    const Vec3 offset = ShapeOffset(desc->Scale.ValueAt(age0));
+    const Vec3 offset = ShapeOffset(desc->Scale.ValueAt(age0), lineVector);
     const Frame& at = system->current.second.frame;
     Vec3 direction{desc->Direction[0].ValueAt(age0), desc->Direction[1].ValueAt(age0),
                    desc->Direction[2].ValueAt(age0)};
     direction = at.LocalToGlobalVector(direction);
     const float length = direction.Length();
     direction = length > 1e-6f ? direction * (1.0f / length) : Vec3{0.0f, 1.0f, 0.0f};
+    const float lo = desc->MinSpread.ValueAt(age0), hi = desc->MaxSpread.ValueAt(age0);
+    if (hi - lo > 0.0002f) {
+        constexpr float kPi = 3.14159265358979f;
+        const float angle = (lo + (hi - lo) * RandomUnit()) * kPi / 180.0f;
+        if (angle != 0.0f) direction = SpreadDirection(direction, angle, RandomUnit() * 2.0f * kPi);
+    }
     const Vec3 position = at.origin + at.LocalToGlobalVector(offset) + extraOffset;
     const Vec3 velocity = direction * desc->Velocity.ValueAt(age0);
     ParticleCursor c{store.Record(store.count), store.layout};
@@ -505,14 +539,90 @@ bool EmitterInstance::EmitParticle(double now, double birthTime, const Vec3& ext
     return true;
 }
 
+void EmitterInstance::SetPosition(const Position& position)
+{
+    emitterPosition = position;
+    const bool valid = position.IsLocationValid();
+    const bool wasValid = positionValid;
+    positionValid = valid;
+    if (!valid || wasValid) return;
+    firstPositionPending = false;
+    previousTracked = currentTracked = position;
+    if (system != nullptr && system->desc != nullptr && system->desc->WorldSpace && desc->Shape == 1)
+        currentTracked.frame.origin =
+            currentTracked.frame.origin + currentTracked.frame.LocalToGlobalVector(LineVector(ParticleFrameClock()));
+}
+
+void EmitterInstance::EmitByDistance(double now)
+{
+    const bool wasTracking = positionValid || firstPositionPending;
+    const double last = lastDistanceEmission;
+    lastDistanceEmission = now;
+    const auto emissionLimit = CountFromData(desc->EmissionLimit);
+    if (!wasTracking || desc->EmissionDistance == 0.0f || (emissionLimit != 0 && emittedCount > emissionLimit)) return;
+    const float spacing = std::fabs(desc->EmissionDistance);
+    Position end = emitterPosition;
+    if (desc->Shape == 1) end.frame.origin = end.frame.origin + end.frame.LocalToGlobalVector(LineVector(now));
+    Vec3 startStep = emitterPosition.frame.origin - previousTracked.frame.origin;
+    Vec3 endStep = end.frame.origin - currentTracked.frame.origin;
+    if (startStep.Length() < 0.0002f && endStep.Length() < 0.0002f) return;
+    const auto n = static_cast<std::uint32_t>(
+        std::min(static_cast<double>(std::max(startStep.Length(), endStep.Length()) / spacing), 4294967295.0));
+    if (n == 0) return;
+    const double timeStep = (now - last) / n;
+    startStep = startStep.Length() > 1e-6f ? startStep * (1.0f / static_cast<float>(n)) : Vec3{};
+    endStep = endStep.Length() > 1e-6f ? endStep * (1.0f / static_cast<float>(n)) : Vec3{};
+    const std::uint32_t limit = std::min(ParticleLimit(), store.capacity);
+    std::uint32_t room = limit > store.count ? limit - store.count : 0;
+    const auto blast = CountFromData(desc->BlastCount);
+    double t = last;
+    const auto closer = [spacing](const Vec3& a, const Vec3& b) { return (a - b).Length() < spacing; };
+    while (room > 0) {
+        t += timeStep;
+        if (closer(emitterPosition.frame.origin, previousTracked.frame.origin) &&
+            closer(end.frame.origin, currentTracked.frame.origin))
+            break;
+        std::uint32_t burst = blast;
+        if (emissionLimit != 0 && emittedCount + burst > emissionLimit)
+            burst = emissionLimit > emittedCount ? emissionLimit - emittedCount : 0;
+        previousTracked.frame.origin = previousTracked.frame.origin + startStep;
+        currentTracked.frame.origin = currentTracked.frame.origin + endStep;
+        if (burst < 1) {
+            lastDistanceEmission = now;
+            break;
+        }
+        const std::uint32_t k = std::min(burst, room);
+        emittedCount += k;
+        const Vec3 segment =
+            emitterPosition.frame.GlobalToLocalVector(currentTracked.frame.origin - previousTracked.frame.origin);
+        const Vec3 offset = previousTracked.frame.origin - emitterPosition.frame.origin;
+        for (std::uint32_t i = 0; i < k; ++i)
+            EmitParticle(now, std::min(now, t), offset, segment);
+        room -= k;
+    }
+}
+
 void EmitterInstance::Emit(double now)
 {
-    if (!desc->Active || system == nullptr || desc->BirthRate == 0.0f) return;
+    if (!desc->Active || system == nullptr) return;
     const double t = now - system->restartTime;
-    if (t < desc->StartTime) return;
+    if (t < desc->StartTime) {
+        previousTracked = currentTracked = emitterPosition;
+        if (desc->Shape == 1)
+            currentTracked.frame.origin =
+                currentTracked.frame.origin + currentTracked.frame.LocalToGlobalVector(LineVector(now));
+        return;
+    }
     if (std::fabs(desc->TimeLimit) > 0.0002f && t > desc->StartTime + desc->TimeLimit) return;
+    EmitByRate(now);
+    EmitByDistance(now);
+}
+
+void EmitterInstance::EmitByRate(double now)
+{
+    if (desc->BirthRate == 0.0f) return;
     if (nextBirth > now) return;
-    const std::uint32_t limit = ParticleLimit();
+    const std::uint32_t limit = std::min(ParticleLimit(), store.capacity);
     std::uint32_t room = limit > store.count ? limit - store.count : 0;
     const auto blast = CountFromData(desc->BlastCount);
     const auto emissionLimit = CountFromData(desc->EmissionLimit);
@@ -535,8 +645,9 @@ void EmitterInstance::Emit(double now)
         }
         const std::uint32_t k = std::min(room, burst);
         emittedCount += k;
+        const Vec3 line = desc->Shape == 1 ? LineVector(now) : Vec3{};
         for (std::uint32_t i = 0; i < k; ++i)
-            EmitParticle(now, nextBirth, Vec3{});
+            EmitParticle(now, nextBirth, Vec3{}, line);
         room -= k;
         nextBirth += desc->BirthRate;
         if (!(now > nextBirth)) return;
@@ -658,4 +769,157 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
     }
     vertexCount += written;
     return writable == needed;
+}
+
+// ---- motion ----------------------------------------------------------------------------------
+
+void EmitterInstance::BuildKeyframeTracks()
+{
+    links.clear();
+    const std::size_t n = motions.size();
+    for (std::size_t i = 0; i < n; ++i)
+        links.push_back({motions[i].keyframe, static_cast<std::int32_t>(i + 1 < n ? i + 1 : i)});
+}
+
+bool EmitterInstance::Update(double now)
+{
+    const double step = now - lastStep;
+    const double timeStep = system != nullptr && system->desc != nullptr ? system->desc->TimeStep : 0.0;
+    if (timeStep > step) return true;
+    activeAttractors.clear();
+    if (needsAttractors)
+        for (const ParticleAttractor* a : GetParticleRegistry().attractors)
+            if (a != nullptr && IsAttractorActive(*a, now)) activeAttractors.push_back(a);
+    for (std::uint32_t i = 0; i < store.count;) {
+        const ParticleCursor c{store.Record(i), store.layout};
+        if (UpdateParticle(step, now, c)) {
+            ++i;
+            continue;
+        }
+        --store.count;
+        if (i != store.count) std::memcpy(c.record, store.Record(store.count), store.layout.recordSize);
+    }
+    lastStep = now;
+    return store.count != 0;
+}
+
+bool EmitterInstance::UpdateParticle(double step, double now, const ParticleCursor& c)
+{
+    const ParticleLayout& l = c.layout;
+    if (!l.Has(pf::kBirthTime)) return true;
+    const double birth = c.Get<double>(l.birthTime);
+    const double emitterStart = (system != nullptr ? system->restartTime : 0.0) + desc->StartTime;
+    const double age = now - birth;
+    if (desc->Lifespan.ValueAt(birth - emitterStart) < age) return false;
+    std::int32_t kind = 0;
+    double controllerStart = 0.0;
+    if (l.Has(pf::kKeyframeBinding)) {
+        AdvanceKeyframes(c, birth, now);
+        if (const ParticleKeyframeMotion* holder = HolderOf(c); holder != nullptr && holder->keyframe != nullptr) {
+            kind = holder->keyframe->motionKind;
+            controllerStart = holder->keyframe->startTime;
+        }
+    }
+    const bool moves = l.Has(pf::kPosition) && l.Has(pf::kStartPosition);
+    const bool trails = l.Has(pf::kTrailPosition);
+    if (moves && l.Has(pf::kPreviousPosition)) c.Set(l.previousPosition, c.Get<Vec3>(l.position));
+    if (trails && l.Has(pf::kPreviousTrailPosition)) c.Set(l.previousTrailPosition, c.Get<Vec3>(l.trailPosition));
+    const double sinceUpdate = now - lastStep;
+    const double tau = age - controllerStart;
+    if (moves) {
+        switch (kind) {
+        case 1: MoveAlongPath(sinceUpdate, now, c); break;
+        case 2: MoveBallistic(tau, now, c); break;
+        case 3: PlaceOnPathPoint(sinceUpdate, now, c); break;
+        case 4: StepSimulation(tau, now, c, activeAttractors); break;
+        case 5: MoveByWaveforms(tau, now, c); break;
+        default: break;
+        }
+    }
+    if (l.Has(pf::kRotationRate)) {
+        const Vec3 w = c.Get<Vec3>(l.rotationRate) * static_cast<float>(age);
+        if (l.Has(pf::kRotation) && l.Has(pf::kInitialRotation)) c.Set(l.rotation, c.Get<Vec3>(l.initialRotation) + w);
+        if (l.Has(pf::kWorldRotation) && l.Has(pf::kInitialWorldRotation))
+            c.Set(l.worldRotation, c.Get<Vec3>(l.initialWorldRotation) + w);
+    }
+    // A particle that jumped over a long gap draws no streak.
+    if (step > 0.25) {
+        if (moves && l.Has(pf::kPreviousPosition)) c.Set(l.previousPosition, c.Get<Vec3>(l.position));
+        if (trails && l.Has(pf::kPreviousTrailPosition)) c.Set(l.previousTrailPosition, c.Get<Vec3>(l.trailPosition));
+    }
+    return true;
+}
+
+void EmitterInstance::AdvanceKeyframes(const ParticleCursor& c, double birthTime, double now)
+{
+    const double age = std::max(0.0, now - birthTime);
+    const auto applied = c.Get<std::uint32_t>(c.layout.keyframeBinding + kBindingAppliedWord);
+    const std::size_t n = std::min(desc->Keyframes.size(), motions.size());
+    std::uint32_t next = applied; // the 0-based index of the next keyframe to apply
+    while (next < n && static_cast<double>(desc->Keyframes[next].startTime) <= age) {
+        ApplyKeyframe(birthTime + desc->Keyframes[next].startTime, c, next);
+        ++next;
+    }
+    if (next != applied) c.Set(c.layout.keyframeBinding + kBindingAppliedWord, next);
+}
+
+void EmitterInstance::ApplyKeyframe(double time, const ParticleCursor& c, std::uint32_t track)
+{
+    const ParticleLayout& l = c.layout;
+    if (!l.Has(pf::kKeyframeBinding) || track >= motions.size() || motions[track].keyframe == nullptr) return;
+    const ParticleKeyframe& key = *motions[track].keyframe;
+    const ParticleKeyframeMotion* old = HolderOf(c);
+    if (old != nullptr && old->keyframe != nullptr && l.Has(pf::kStartPosition)) {
+        const ParticleKeyframe& was = *old->keyframe;
+        const double d = static_cast<double>(key.startTime - was.startTime);
+        const double birth = time - key.startTime;
+        Vec3 start = c.Get<Vec3>(l.startPosition);
+        switch (was.motionKind) {
+        case 2: {
+            const Vec3 a = Acceleration(c, GetKeyframeWeight(time - birth, c));
+            const Vec3 v = l.Has(pf::kVelocity) ? c.Get<Vec3>(l.velocity) : Vec3{};
+            const auto fd = static_cast<float>(d);
+            start = start + v * fd + a * (0.5f * fd * fd);
+            break;
+        }
+        case 5:
+            if (l.Has(pf::kWaveformSet)) {
+                const auto set = c.Get<std::uint32_t>(l.waveformSet);
+                if (set != 0 && set <= waveformSets.size()) {
+                    Vec3 offset;
+                    EvaluateWaveformTriple(offset, waveformSets[set - 1], d);
+                    start = start + offset;
+                }
+            }
+            break;
+        case 3:
+            if (old->path != nullptr && old->path->Count() != 0) {
+                auto* holder = const_cast<ParticleKeyframeMotion*>(old);
+                std::uint16_t index = l.Has(pf::kPathIndex) ? c.Get<std::uint16_t>(l.pathIndex) : 0xFFFF;
+                if (index == 0xFFFF) {
+                    index = holder->nextIndex;
+                    holder->nextIndex = static_cast<std::uint16_t>((holder->nextIndex + 1u) % holder->path->Count());
+                }
+                start = start + PathPointWorld(*holder, static_cast<std::uint16_t>(index % holder->path->Count()));
+            }
+            break;
+        case 1:
+            if (l.Has(pf::kPosition)) {
+                MoveAlongPath(time - lastStep, time, c);
+                start = c.Get<Vec3>(l.position);
+            }
+            break;
+        default: break;
+        }
+        c.Set(l.startPosition, start);
+        if (l.Has(pf::kRotationRate)) {
+            const Vec3 turned = c.Get<Vec3>(l.rotationRate) * key.startTime;
+            if (l.Has(pf::kInitialWorldRotation))
+                c.Set(l.initialWorldRotation, c.Get<Vec3>(l.initialWorldRotation) + turned);
+            else if (l.Has(pf::kInitialRotation))
+                c.Set(l.initialRotation, c.Get<Vec3>(l.initialRotation) + turned);
+        }
+    }
+    c.Set(l.keyframeBinding + kBindingHolderWord, track + 1);
+    if (track < links.size()) c.Set(l.keyframeBinding + kBindingLinkWord, track + 1);
 }

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "core/math/Vec3.h"
-#include "engine/client/render/particle/ParticleDescriptions.h"
 #include "engine/client/render/core/NormalColourVertex.h"
+#include "engine/client/render/particle/ParticleDescriptions.h"
 #include "engine/client/render/particle/ParticleLayout.h"
+#include "engine/shared/position/Position.h"
 #include "platform/crt/MsRand.h"
 
 class Frame;
-class Position;
 class PSDescParticleSystem;
 
 // An attractor of the process-wide list (stepped simulation pulls particles towards it).
@@ -105,18 +105,53 @@ public:
     // ---- emission
     // The most particles the store holds at once; a larger request leaves it empty.
     static constexpr std::uint64_t kMaxStoreBytes = 16u << 20;
-    // Sizes the store for MaxParticles, or EmissionLimit when that is smaller and not 0.
+    // The most particles a store is sized for (the most quads one fill can draw).
+    static constexpr std::uint32_t kMaxStoreParticles = 8192;
+    // Sizes the store for MaxParticles, or EmissionLimit when that is smaller and not 0, at
+    // most kMaxStoreParticles.
     void AllocateStore();
     std::uint32_t ParticleLimit() const;
     // One emission step at now: bursts every BirthRate seconds within the emitter's time window.
     void Emit(double now);
+    // Bursts every BirthRate seconds (the rate half of Emit).
+    void EmitByRate(double now);
     // One particle born at birthTime, unless it would already be dead or the store is full.
-    bool EmitParticle(double now, double birthTime, const Vec3& extraOffset);
+    // A line emitter's particles lie along lineVector.
+    bool EmitParticle(double now, double birthTime, const Vec3& extraOffset, const Vec3& lineVector = Vec3{});
+    // Direction at t, normalised (zero when shorter than 1e-6), times Scale at t.
+    Vec3 LineVector(double t) const;
+    // The direction tilted by angle (radians) away from itself, then spun about itself by spin.
+    static Vec3 SpreadDirection(const Vec3& direction, float angle, float spin);
+    // The emitter's new position (the frame's first placement); a position that has just
+    // become valid starts the tracked path there.
+    void SetPosition(const Position& position);
+    // Bursts every EmissionDistance units along the path travelled since the last emission.
+    void EmitByDistance(double now);
+    Position emitterPosition;
+    Position previousTracked;
+    Position currentTracked;
+    bool positionValid = false;
+    bool firstPositionPending = true;
+    double lastDistanceEmission = 0.0;
     // Drops the particles whose lifespan has run out (records with a birth time only).
     void RemoveDeadParticles(double now);
-    Vec3 ShapeOffset(float size);
+    Vec3 ShapeOffset(float size, const Vec3& lineVector = Vec3{});
     float RandomUnit() { return static_cast<float>(random.Next() % 100) * 0.01f; }
     std::uint32_t emittedCount = 0;
+
+    // ---- motion
+    // Moves every particle to now, at most once per TimeStep; dead particles are dropped (the
+    // last moves into the slot and is updated next). True while any particle lives.
+    bool Update(double now);
+    // False when the particle is dead at now.
+    bool UpdateParticle(double step, double now, const ParticleCursor& c);
+    // Applies the keyframes after the last applied one whose Time the particle's age reached.
+    void AdvanceKeyframes(const ParticleCursor& c, double birthTime, double now);
+    // Keyframe track (0-based): closes the old motion's segment into the start position and
+    // makes the track the particle's motion and weight key.
+    void ApplyKeyframe(double time, const ParticleCursor& c, std::uint32_t track);
+    // One link per keyframe: itself and the next keyframe (the last names itself).
+    void BuildKeyframeTracks();
 
     // ---- vertex fill
     // The texture coordinates of a corner at a particle's age through the frame animation.
@@ -141,6 +176,8 @@ public:
     std::vector<ParticleKeyframeLink> links;
     std::vector<std::array<Waveform, 3>> waveformSets;
     bool needsAttractors = false;
+    // The attractors active at the last update (kept to spare the per-particle work).
+    std::vector<const ParticleAttractor*> activeAttractors;
     bool placementValid = false;
     std::array<float, 16> attachment{};
     bool attachmentValid = false;

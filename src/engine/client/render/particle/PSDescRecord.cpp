@@ -59,6 +59,11 @@ void PSDescRecord::Serialize(Archive& archive)
     }
     for (PEmitterDesc& e : d.Emitters)
         if (!SerializeEmitter(archive, e) || archive.IsInError()) return;
+    // The drawing fields came last; a description written before them keeps their defaults.
+    constexpr std::uint32_t kDrawingBytes = 4 * 4;
+    if (archive.IsReading() && archive.GetBytesLeft() < kDrawingBytes) return;
+    (void)(SerializeFloatField(archive, d.StartFade) && SerializeFloatField(archive, d.StopFade) &&
+           SerializeInt(archive, d.ScaleType) && archive.SerializeUInt32(d.Material) != nullptr);
 }
 
 bool PSDescRecord::CopyTo(DBObject& target) const

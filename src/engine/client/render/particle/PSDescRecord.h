@@ -2,8 +2,9 @@
 // holds it: the PSDesc record plus the archive form of the fields the particle systems read.
 //
 // The archive form here is the interim one: the flags, the box, the sorting priority, the
-// clocks and per emitter its emission values. Keyframes and waveforms stay at their defaults
-// until the described-class form of the script descriptions replaces this reader.
+// clocks, the fade distances, the scale type, the material and per emitter its emission
+// values. Keyframes and waveforms stay at their defaults until the described-class form of
+// the script descriptions replaces this reader.
 #pragma once
 
 #include <cstdint>

@@ -51,6 +51,8 @@ struct PEmitterDesc {
     float EmissionLimit = 0.0f;
     float BirthRate = 0.0f;
     float BlastCount = 1.0f;
+    // Units the emitter travels between bursts (0: no emission by distance).
+    float EmissionDistance = 0.0f;
     std::array<std::uint8_t, 3> Constraints{0, 0, 0};
     std::uint32_t MaxParticles = 100;
     // The emitter's fade: in over FadeIn seconds, out from FadeOut to TimeLimit.
@@ -60,11 +62,15 @@ struct PEmitterDesc {
     std::int32_t NumUFrames = 1;
     std::int32_t NumVFrames = 1;
     std::int32_t FramesPerSec = 0;
-    // 1 line, 2 circle, 3 sphere, 4 point, 5 square; any other value emits at the emitter.
+    // 1 line (along Direction, up to Scale long), 2 circle, 3 sphere, 4 point, 5 square; any
+    // other value emits at the emitter.
     std::int32_t Shape = 4;
     bool Inclusive = false;
     Waveform Scale = Waveform::WaveformConstant(1.0f);
     Waveform Velocity = Waveform::WaveformConstant(0.0f);
+    // Degrees the emission direction is tilted by, at random between the two.
+    Waveform MinSpread = Waveform::WaveformConstant(0.0f);
+    Waveform MaxSpread = Waveform::WaveformConstant(0.0f);
     std::array<Waveform, 3> Direction{Waveform::WaveformConstant(0.0f), Waveform::WaveformConstant(0.0f),
                                       Waveform::WaveformConstant(1.0f)};
 };
@@ -85,5 +91,12 @@ struct PSDesc {
     float TimeStep = 0.05f;
     // Seconds after the start past which nothing is emitted, moved or aged (0: never).
     float PhysicsDuration = 0.0f;
+    // Distances from the camera: full opacity up to StartFade, none beyond StopFade.
+    float StartFade = 40.0f;
+    float StopFade = 60.0f;
+    // 1: the placement's scale scales the drawn particles.
+    std::int32_t ScaleType = 1;
+    // The material instance (data type 54) the particles are drawn with; 0 draws nothing.
+    std::uint32_t Material = 0;
     std::vector<PEmitterDesc> Emitters;
 };

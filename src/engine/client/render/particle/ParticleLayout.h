@@ -79,6 +79,8 @@ static_assert(sizeof(ParticleLayout) == 100, "25 words");
 ParticleLayout ComputeParticleLayout(std::uint32_t featureWord);
 
 // Byte offsets inside the keyframe binding attribute (20 bytes).
+// 1-based index of the last keyframe applied to the particle (0 at birth: none yet).
+inline constexpr std::uint32_t kBindingAppliedWord = 0;
 inline constexpr std::uint32_t kBindingLinkWord = 8;
 inline constexpr std::uint32_t kBindingHolderWord = 16;
 inline constexpr std::uint32_t kKeyframeBindingBytes = 20;

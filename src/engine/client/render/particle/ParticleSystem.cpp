@@ -228,7 +228,10 @@ void PSDescParticleSystem::Place(std::uint32_t frameNumber, const ParticlePlacem
     }
     if (placements.size() == 1)
         for (EmitterInstance* e : emitters)
-            if (e != nullptr) e->placementValid = true;
+            if (e != nullptr) {
+                e->placementValid = true;
+                e->SetPosition(desc->WorldSpace ? current.second : placement.second);
+            }
     if (!restarted) RestartAt(creationTime);
     if (newFrame) Tick();
     if (light != nullptr) lightColour = {light[0], light[1], light[2], light[3]};
@@ -244,8 +247,7 @@ void PSDescParticleSystem::Tick()
     for (EmitterInstance* e : emitters) {
         if (e == nullptr) continue;
         if (!stopRequested) e->Emit(now);
-        e->RemoveDeadParticles(now);
-        e->lastStep = now;
+        e->Update(now);
         particleCount += e->store.count;
     }
 }
@@ -446,6 +448,7 @@ std::uint32_t PSDescParticleSystem::FillVertices(const float* view, const std::a
     const float size = std::max({scale[0] * secondaryScale[0], scale[1] * secondaryScale[1],
                                  scale[2] * secondaryScale[2]});
     std::uint32_t count = 0;
+    quadVertices = 0;
     // Quads first, then triangles, each pass stopping at the first emitter that did not fit.
     bool fitted = true;
     for (std::int32_t shape : {2, 1}) {
@@ -457,6 +460,7 @@ std::uint32_t PSDescParticleSystem::FillVertices(const float* view, const std::a
                 break;
             }
         }
+        if (shape == 2) quadVertices = count;
     }
     verticesWritten = count;
     return count;

@@ -89,6 +89,10 @@ public:
     // The release of the last reference when the system is loaded: true when the system was
     // kept (handed to the die-out list) instead of destroyed.
     virtual bool HandOverOnLastRelease() { return false; }
+    // The frame the system was last placed for (the particle passes draw that frame's).
+    virtual std::uint32_t GetVisibleFrame() const { return lastDrawnFrame; }
+    // Draws the frame's placements; false when nothing was drawn.
+    virtual bool Draw() { return false; }
 
     std::int32_t kind = kDescriptionKind;
     ParticleOwnerEntity* owner = nullptr;
@@ -147,6 +151,16 @@ public:
                                const std::array<float, 3>& secondaryScale, NormalColourVertex* buffer,
                                std::uint32_t capacity);
     std::uint32_t verticesWritten = 0;
+    std::uint32_t quadVertices = 0;
+
+    std::uint32_t GetVisibleFrame() const override { return visibleFrame; }
+    bool Draw() override;
+    // One placement through the shared buffers: the distance fade, the frame's one refill,
+    // the world transform and the quad and triangle batches. False when it was not drawn.
+    bool DrawPlacement(bool notWorldSpace, const ParticlePlacement& placement, const Position& emitterPos,
+                       const std::array<float, 3>& scale, const std::array<float, 3>& secondaryScale, float opacity);
+    std::uint32_t lastFilledFrame = 0xFFFFFFFFu;
+    bool noDistanceFade = false;
 
     void GetPlacementOffset(Vec3& out) const;
     void RestartAt(double time);

@@ -1,12 +1,18 @@
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 
 #include "core/time/Clock.h"
+#include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/particle/ParticleFactory.h"
+#include "engine/client/render/particle/ParticleRenderBuffers.h"
+#include "engine/client/render/particle/ParticleSystem.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderTarget.h"
 #include "engine/client/render/scenerender/SharedRenderTargets.h"
 #include "engine/client/render/scenerender/shadow/ShadowMapRenderer.h"
 #include "engine/client/render/scenerender/videopost/VideoPost.h"
+#include "engine/client/render/streak/StreakEffect.h"
 
 namespace {
 
@@ -55,6 +61,30 @@ bool SceneRenderServices::RenderShadowMap(const SceneCamera& camera, const Scene
 {
     ShadowMapRenderer* renderer = GetShadowMapRenderer();
     return renderer != nullptr && renderer->RenderForLight(camera, keyLight, GetSceneRenderFrame().ambientColour);
+}
+
+void SceneRenderServices::UpdateParticles()
+{
+    GetParticleFactory().PurgeDieOut(ParticleFrameClock());
+}
+
+void SceneRenderServices::EndParticleFrame()
+{
+    DrawParticlePass(false);
+    DrawParticlePass(true);
+}
+
+void SceneRenderServices::UpdateAndDrawStreaks()
+{
+    static std::vector<StreakVertex> scratch;
+    GetStreakEffectManager().Render(scratch, [](const std::vector<StreakVertex>& strip) {
+        RenderDevice* device = GetCurrentRenderDevice();
+        if (device == nullptr) return false;
+        constexpr std::uint32_t kTriangleStrip = 5;
+        SetWorldTransform(IdentityRenderMatrix());
+        return device->DrawFromMemory(kTriangleStrip, static_cast<std::uint32_t>(strip.size() - 2), strip.data(),
+                                      NormalColourVertex::kFormat, sizeof(StreakVertex));
+    });
 }
 
 bool SceneRenderServices::VideoPostRendersToTexture() const

@@ -65,11 +65,14 @@ public:
     virtual bool HasBlobShadowTexture() const { return false; }
     virtual void SubmitBlobShadow(const BlobShadowDecal& decal) { (void)decal; }
     // effects
-    virtual void UpdateParticles() {}
-    virtual void EndParticleFrame() {}
+    // The die-out list's purge; then, after the translucent objects, the particle passes
+    // without and with video post.
+    virtual void UpdateParticles();
+    virtual void EndParticleFrame();
     virtual void UpdateBeams() {}
     virtual void DrawBeams() {}
-    virtual void UpdateAndDrawStreaks() {}
+    // Every streak's strip as a triangle strip on the current device.
+    virtual void UpdateAndDrawStreaks();
     virtual void UpdateImposters() {}
     virtual void DrawQueuedImposters(std::uint32_t pass) { (void)pass; }
     // video post

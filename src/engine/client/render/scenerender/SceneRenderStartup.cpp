@@ -2,26 +2,28 @@
 
 #include <strings.h>
 
+#include "core/console/Console.h"
+#include "core/log/LogSystem.h"
+#include "engine/client/render/compositor/ImageCompositor.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/VertexBuffer.h"
 #include "engine/client/render/cull/CullCamera.h"
 #include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/mesh/DebugShapeMesh.h"
+#include "engine/client/render/mesh/RenderMesh.h"
+#include "engine/client/render/particle/ParticleRenderBuffers.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/DebugMaterials.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/ScenePick.h"
-#include "engine/client/render/scene/objects/SceneObjectOwners.h"
-#include "engine/client/render/scene/objects/SceneSupport.h"
 #include "engine/client/render/scene/SceneTool.h"
 #include "engine/client/render/scene/SceneTransforms.h"
-#include "engine/client/render/scenerender/SceneRender.h"
-#include "engine/client/render/scenerender/SceneOffscreenResources.h"
-#include "core/console/Console.h"
-#include "engine/client/render/compositor/ImageCompositor.h"
-#include "engine/client/render/core/RenderDevice.h"
-#include "engine/client/render/core/VertexBuffer.h"
-#include "engine/client/render/mesh/DebugShapeMesh.h"
-#include "engine/client/render/mesh/RenderMesh.h"
-#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/objects/LightSceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectOwners.h"
+#include "engine/client/render/scene/objects/SceneSupport.h"
+#include "engine/client/render/scenerender/SceneOffscreenResources.h"
+#include "engine/client/render/scenerender/SceneRender.h"
 
 CullCamera*& SceneRenderCullCamera(std::uint32_t index);
 
@@ -344,6 +346,8 @@ bool SceneRender::Startup()
     for (std::uint32_t i = 0; i < 2; ++i)
         if (SceneRenderCullCamera(i) == nullptr && CullCamera::Create(SceneRenderCullCamera(i)) != S_OK) return false;
     if (ComposedImageCache::Startup() != S_OK) return false;
+    // Particles without their buffers draw nothing; the scene goes on without them.
+    ParticleRenderBuffers::Init();
     ApplySceneCamera(SceneCamera(), 0.0f);
 
     using T = ConsoleValueType;
@@ -438,6 +442,15 @@ void ShutdownSceneRender()
     g_afterEffects = nullptr;
     for (KeyLight& light : g_keyLights) light.Destroy();
     ReleaseSharedSceneResources();
+    const ParticleRenderBuffers::Counts& particles = ParticleRenderBuffers::GetCounts();
+    LogPrintfChannel(
+        kLogLevelInfo, kLogChannelDefault,
+        "ParticleRenderBuffers: %llu particle passes, %llu systems drawn, %llu vertex fills, %llu draw "
+        "calls, %llu triangles\n",
+        static_cast<unsigned long long>(particles.passes), static_cast<unsigned long long>(particles.systemsDrawn),
+        static_cast<unsigned long long>(particles.fills), static_cast<unsigned long long>(particles.drawCalls),
+        static_cast<unsigned long long>(particles.primitives));
+    ParticleRenderBuffers::Shutdown();
     SceneTool::ReleaseResources();
     RemoveDebugMaterials();
     for (auto& list : GetSceneRenderLists().lists) list.ReleaseStorage();

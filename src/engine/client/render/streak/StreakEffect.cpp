@@ -237,12 +237,14 @@ bool StreakEffectManager::Update()
     return true;
 }
 
-std::uint32_t StreakEffectManager::Render(std::vector<StreakVertex>& scratch)
+std::uint32_t StreakEffectManager::Render(std::vector<StreakVertex>& scratch, StripDraw draw)
 {
     std::uint32_t primitives = 0;
     for (const auto& s : m_streaks) {
         s->BuildVertices(scratch);
-        if (scratch.size() >= 2) primitives += static_cast<std::uint32_t>(scratch.size() - 2);
+        if (scratch.size() < 3) continue;
+        primitives += static_cast<std::uint32_t>(scratch.size() - 2);
+        if (draw != nullptr && draw(scratch)) ++m_drawn;
     }
     return primitives;
 }

@@ -99,14 +99,19 @@ public:
     StreakEffect* CreateStreak(StreakEffect::Clock clock, const StreakParams& params);
     bool DestroyStreak(StreakEffect* streak);
     bool Update();
-    // Every streak's strip, in list order; answers the primitives built.
-    std::uint32_t Render(std::vector<StreakVertex>& scratch);
+    // Draws one strip (a triangle strip of vertices.size() - 2 triangles, identity world).
+    using StripDraw = bool (*)(const std::vector<StreakVertex>& vertices);
+    // Every streak's strip, in list order, each handed to draw when given; answers the
+    // primitives built.
+    std::uint32_t Render(std::vector<StreakVertex>& scratch, StripDraw draw = nullptr);
+    std::uint64_t CountDrawnStrips() const { return m_drawn; }
     std::size_t Count() const { return m_streaks.size(); }
     std::uint64_t CountUpdates() const { return m_updates; }
 
 private:
     std::vector<std::unique_ptr<StreakEffect>> m_streaks;
     std::uint64_t m_updates = 0;
+    std::uint64_t m_drawn = 0;
 };
 
 StreakEffectManager& GetStreakEffectManager();

@@ -779,6 +779,14 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
     GetWorldRenderHost().SetWaterView(view);
 }
 
+void WorldRenderer::WeatherPassObserver::BeforeDrawing(const Position& camera)
+{
+    (void)camera;
+    if (ran || renderer == nullptr || view == nullptr) return;
+    ran = true;
+    renderer->RunWeatherPass(*view);
+}
+
 void WorldRenderer::RunWeatherPass(const WorldSceneView& view)
 {
     WorldRenderHost& host = GetWorldRenderHost();
@@ -1189,6 +1197,7 @@ void WorldRenderer::FillDescription(const WorldFrameDescription& frame, SceneRen
         d.showParticles = m_options.DrawParticles;
         d.environmentEffects = true;
         d.updateDecals = d.decalsEnabled = true;
+        d.streaksEnabled = true;
         d.updateImposters = m_options.AllowDynamicImposterCapture;
         d.drawQueuedImposters = m_options.DrawDynamicImposters;
         d.blobShadows = render.BlobShadows;
@@ -1249,13 +1258,20 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     device->Clear(1 | 4 | 8, clear, 1.0f, 0, true, false);
     RefreshFirstPersonEntities(frame);
     Scene* scene = host.GetScene();
+    m_weatherObserver.renderer = this;
+    m_weatherObserver.view = &view;
+    m_weatherObserver.ran = false;
+    const bool weather = !secondary && m_options.DrawParticles;
+    description.observer = weather ? &m_weatherObserver : nullptr;
     if (scene != nullptr && SceneRender::IsInitialised()) {
         const SceneCamera camera = ViewSceneCamera(view, nullptr);
         SceneRender::Render(*scene, 0, 0, camera, camera, description, nullptr);
     }
+    description.observer = nullptr;
     if (!m_pickRequests.empty() && !secondary) Pick();
     host.NotifyFrameDrawn();
-    if (!secondary && m_options.DrawParticles) RunWeatherPass(view);
+    // A frame the scene did not draw still moves the weather.
+    if (weather && !m_weatherObserver.ran) RunWeatherPass(view);
     if (m_skyVisible || secondary) DrawSkyBodies(view, !secondary);
     renderState.reflectionAvailable = reflectionAvailable;
     UpdateSceneRenderFlags();

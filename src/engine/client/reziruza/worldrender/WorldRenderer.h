@@ -369,6 +369,16 @@ private:
     // The weather pass of a world frame: the rain and snow fields (with the landscape in
     // view), then the weather at the camera, on the player's body and around the reference.
     void RunWeatherPass(const WorldSceneView& view);
+    // Runs the weather pass while the scene draws, after its objects are lit and before the
+    // particle passes, so the weather systems placed in it are drawn in the same frame.
+    class WeatherPassObserver final : public SceneFrameObserver {
+    public:
+        void BeforeDrawing(const Position& camera) override;
+        WorldRenderer* renderer = nullptr;
+        const WorldSceneView* view = nullptr;
+        bool ran = false;
+    };
+    WeatherPassObserver m_weatherObserver;
     void ComputeVisibility(const Position& view);
     void PublishWeather(float rain, float snow);
     void Pick();

@@ -1,5 +1,6 @@
 // Bursts by rate: their size, the skipped bursts of a long gap, the emission limit, the store
 // cap, and the square shape's edges.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,106 @@ TEST_F(ParticleEmissionTest, storesPastTheCapAreRefusedAndEmitNothing)
     EXPECT_EQ(0u, e.store.capacity);
     e.Emit(0.05);
     EXPECT_EQ(0u, e.store.count);
+}
+
+TEST_F(ParticleEmissionTest, aMillionParticleEmitterHoldsWhatOneFillCanShow)
+{
+    // A description asking for a hundred thousand particles in one burst (a store well under
+    // the byte cap): the store holds the most quads a fill can draw, and the burst stops at
+    // the store instead of trying the rest.
+    emitterDesc().MaxParticles = 100000;
+    emitterDesc().BlastCount = 1.0e6f;
+    EmitterInstance& e = Start();
+    EXPECT_EQ(EmitterInstance::kMaxStoreParticles, e.store.capacity);
+    e.Emit(0.05);
+    EXPECT_EQ(EmitterInstance::kMaxStoreParticles, e.store.count);
+    EXPECT_EQ(EmitterInstance::kMaxStoreParticles, e.emittedCount);
+}
+
+TEST_F(ParticleEmissionTest, aLineEmitterLaysParticlesAlongItsDirectionUpToItsScale)
+{
+    emitterDesc().Shape = 1;
+    emitterDesc().Scale = Waveform::WaveformConstant(4.0f);
+    emitterDesc().Direction = {Waveform::WaveformConstant(2.0f), Waveform::WaveformConstant(0.0f),
+                               Waveform::WaveformConstant(0.0f)};
+    EmitterInstance& e = Start();
+    const Vec3 line = e.LineVector(0.0);
+    EXPECT_FLOAT_EQ(4.0f, line.x);
+    for (int i = 0; i < 4; ++i)
+        e.Emit(0.05 + 0.1 * i);
+    ASSERT_EQ(20u, e.store.count);
+    float longest = 0.0f;
+    for (std::uint32_t i = 0; i < e.store.count; ++i) {
+        const Vec3 p = ParticleCursor{e.store.Record(i), e.store.layout}.Get<Vec3>(e.store.layout.position);
+        EXPECT_GE(p.x, 0.0f);
+        EXPECT_LE(p.x, 4.0f);
+        EXPECT_FLOAT_EQ(0.0f, p.y);
+        EXPECT_FLOAT_EQ(0.0f, p.z);
+        longest = std::max(longest, p.x);
+    }
+    EXPECT_GT(longest, 2.0f) << "spread along the line, not at its start";
+}
+
+TEST_F(ParticleEmissionTest, spreadTiltsTheDirectionOnlyWhenTheRangeIsOpen)
+{
+    emitterDesc().Velocity = Waveform::WaveformConstant(1.0f);
+    emitterDesc().Keyframes[0].motionKind = 2; // records keep their velocity
+    struct Case {
+        float lo, hi, degrees;
+    };
+    for (const Case& c : {Case{30.0f, 30.0f, 0.0f}, Case{30.0f, 30.001f, 30.0f}, Case{90.0f, 90.001f, 90.0f}}) {
+        emitterDesc().MinSpread = Waveform::WaveformConstant(c.lo);
+        emitterDesc().MaxSpread = Waveform::WaveformConstant(c.hi);
+        if (system != nullptr) system->Release();
+        EmitterInstance& e = Start();
+        e.Emit(0.05);
+        ASSERT_EQ(5u, e.store.count);
+        for (std::uint32_t i = 0; i < e.store.count; ++i) {
+            const Vec3 v = ParticleCursor{e.store.Record(i), e.store.layout}.Get<Vec3>(e.store.layout.velocity);
+            EXPECT_NEAR(1.0f, v.Length(), 1e-4f);
+            const float degrees = std::acos(std::clamp(v.z, -1.0f, 1.0f)) * 180.0f / 3.14159265f;
+            EXPECT_NEAR(c.degrees, degrees, 0.05f) << c.lo << ".." << c.hi;
+        }
+    }
+}
+
+TEST_F(ParticleEmissionTest, distanceEmissionLaysBurstsAlongTheJump)
+{
+    desc.WorldSpace = true;
+    emitterDesc().BirthRate = 0.0f;
+    emitterDesc().BlastCount = 1.0f;
+    emitterDesc().EmissionDistance = 1.0f;
+    emitterDesc().Lifespan = Waveform::WaveformConstant(10.0f);
+    EmitterInstance& e = Start();
+    Position at;
+    at.SetOutside(1, 10, 20, 0);
+    at.frame.origin = Vec3{10.0f, 10.0f, 0.0f};
+    e.SetPosition(at);
+    e.Emit(0.1);
+    EXPECT_EQ(0u, e.store.count) << "no distance yet";
+    // A jump of 3.5 units: three bursts 3.5 / 3 apart, the last at the new position, born
+    // evenly from the last emission to now.
+    at.frame.origin.x += 3.5f;
+    e.SetPosition(at);
+    system->current.second = at;
+    e.Emit(1.0);
+    ASSERT_EQ(3u, e.store.count);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const ParticleCursor c{e.store.Record(i), e.store.layout};
+        EXPECT_NEAR(10.0f + 3.5f * static_cast<float>(i + 1) / 3.0f, c.Get<Vec3>(e.store.layout.position).x, 1e-4f);
+        EXPECT_NEAR(0.1 + 0.3 * (i + 1), c.Get<double>(e.store.layout.birthTime), 1e-9);
+    }
+    // 0.8 units lays nothing, and the next frame measures from the old tracked position.
+    at.frame.origin.x += 0.8f;
+    e.SetPosition(at);
+    system->current.second = at;
+    e.Emit(1.1);
+    EXPECT_EQ(3u, e.store.count);
+    at.frame.origin.x += 0.4f;
+    e.SetPosition(at);
+    system->current.second = at;
+    e.Emit(1.2);
+    EXPECT_EQ(4u, e.store.count);
 }
 
 TEST_F(ParticleEmissionTest, aSquareWithoutInclusiveEmitsOnItsEdges)

@@ -245,6 +245,8 @@ TEST_F(ParticleFactoryTest, descriptionArchiveRoundTripsAndRefusesBadCounts)
     written->desc.Emitters.resize(2);
     written->desc.Emitters[1].BirthRate = 0.1f;
     written->desc.Emitters[1].BoneType = 7;
+    written->desc.StopFade = 80.0f;
+    written->desc.Material = 0x2B000051;
     MemoryArchive out;
     out.InitForWrite();
     written->Serialize(out);
@@ -261,9 +263,24 @@ TEST_F(ParticleFactoryTest, descriptionArchiveRoundTripsAndRefusesBadCounts)
     ASSERT_EQ(read->desc.Emitters.size(), 2u);
     EXPECT_FLOAT_EQ(read->desc.Emitters[1].BirthRate, 0.1f);
     EXPECT_EQ(read->desc.Emitters[1].BoneType, 7u);
+    EXPECT_FLOAT_EQ(read->desc.StopFade, 80.0f);
+    EXPECT_EQ(read->desc.Material, 0x2B000051u);
+    // A description written before the drawing fields keeps their defaults.
+    {
+        constexpr std::size_t kDrawingBytes = 16;
+        auto* older = new PSDescRecord();
+        MemoryArchive shorter(BufferSlice(bytes.GetData(), bytes.GetLength() - kDrawingBytes));
+        older->Serialize(shorter);
+        EXPECT_FALSE(shorter.IsInError());
+        EXPECT_EQ(older->desc.Emitters.size(), 2u);
+        EXPECT_FLOAT_EQ(older->desc.StopFade, 60.0f);
+        EXPECT_EQ(older->desc.Material, 0u);
+        older->Release();
+    }
     // an emitter count larger than the bytes left, and a cut archive, fail without a crash
     std::vector<std::uint8_t> raw(bytes.GetData(), bytes.GetData() + bytes.GetLength());
-    const std::size_t countAt = raw.size() - 2 * 42 - 4; // two emitters of 42 bytes after the count
+    // two emitters of 42 bytes after the count, then the 16 bytes of the drawing fields
+    const std::size_t countAt = raw.size() - 16 - 2 * 42 - 4;
     raw[countAt] = 0xFF;
     for (std::size_t size : {raw.size(), raw.size() / 2}) {
         auto* bad = new PSDescRecord();

@@ -55,13 +55,14 @@ TEST(ParticleFillTest, quadsFillTheBufferFirstAndStopAtItsEnd)
 {
     ResetParticleRegistries();
     PSDesc desc;
-    desc.Emitters.resize(2);
+    desc.Emitters.resize(3);
     desc.Emitters[0].ParticleShape = 1; // triangles, listed first
-    desc.Emitters[1].ParticleShape = 2; // quads
+    desc.Emitters[1].ParticleShape = 2; // quads: two emitters of 5000, more than the buffer holds
+    desc.Emitters[2].ParticleShape = 2;
     for (PEmitterDesc& e : desc.Emitters) {
-        e.MaxParticles = 9000;
+        e.MaxParticles = 5000;
         e.BirthRate = 0.001f;
-        e.BlastCount = 9000.0f;
+        e.BlastCount = 5000.0f;
         e.Lifespan = Waveform::WaveformConstant(100.0f);
     }
     auto* system = new PSDescParticleSystem();
@@ -70,7 +71,7 @@ TEST(ParticleFillTest, quadsFillTheBufferFirstAndStopAtItsEnd)
     system->RestartAt(0.0);
     for (EmitterInstance* e : system->emitters) {
         e->Emit(0.0005);
-        ASSERT_EQ(9000u, e->store.count);
+        ASSERT_EQ(5000u, e->store.count);
     }
     FrameTimeSeconds = 0.001;
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -79,13 +80,15 @@ TEST(ParticleFillTest, quadsFillTheBufferFirstAndStopAtItsEnd)
         system->FillVertices(identity, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, buffer.data(), 32768);
     EXPECT_EQ(32768u, written) << "8192 quads, no triangles";
     EXPECT_EQ(written, system->verticesWritten);
+    EXPECT_EQ(written, system->quadVertices);
     EXPECT_EQ(0xFFFFFFFFu, buffer[0].colour) << "white, no fade";
     EXPECT_FLOAT_EQ(0.0f, buffer[0].u);
     EXPECT_FLOAT_EQ(1.0f, buffer[1].v);
     // With room for everything the triangles follow the quads.
-    buffer.resize(9000 * 7);
-    EXPECT_EQ(9000u * 7, system->FillVertices(identity, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, buffer.data(),
-                                              static_cast<std::uint32_t>(buffer.size())));
+    buffer.resize(5000 * 11);
+    EXPECT_EQ(5000u * 11, system->FillVertices(identity, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, buffer.data(),
+                                               static_cast<std::uint32_t>(buffer.size())));
+    EXPECT_EQ(5000u * 8, system->quadVertices);
     system->Release();
     FrameTimeSeconds = 0.0;
 }

@@ -83,6 +83,14 @@ TEST(StreakEffectTest, aStillHostCommitsNothingUntilTheSegmentTimeThenTheStripIs
     EXPECT_FLOAT_EQ(1.0f, vertices.back().v);
     EXPECT_FLOAT_EQ(1.0f, last.u) << "one unit of ribbon";
     EXPECT_GT(manager.Render(vertices), 0u);
+    // Each strip goes to the draw as one triangle strip.
+    static std::size_t drawnVertices = 0;
+    const std::uint32_t primitives = manager.Render(vertices, [](const std::vector<StreakVertex>& strip) {
+        drawnVertices = strip.size();
+        return true;
+    });
+    EXPECT_EQ(drawnVertices - 2, primitives);
+    EXPECT_EQ(1u, manager.CountDrawnStrips());
     // Stopped, the samples fade and expire after the trail.
     streak->Stop(g_now);
     g_now = 12.0;

@@ -1,0 +1,176 @@
+// The hot paths of description particle systems, each beside the plain work it does:
+// - the emitter update of 8,192 particles (with keyframe tracks, and without: no motion)
+//   against a ballistic loop over plain float arrays;
+// - the fill of 8,192 quads into the shared vertex layout against memcpy of the same bytes;
+// - the particle pass over 1,000 placed systems against std::stable_sort of their keys.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "core/time/Clock.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/particle/ParticleRenderBuffers.h"
+#include "engine/client/render/particle/ParticleSystem.h"
+
+namespace {
+
+constexpr std::uint32_t kEmitterParticles = 8192;
+constexpr float kViewIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+struct Emitting {
+    PSDesc desc;
+    PSDescParticleSystem* system = nullptr;
+    explicit Emitting(bool keyframes)
+    {
+        ResetParticleRegistries();
+        desc.TimeStep = 0.0f;
+        PEmitterDesc& e = desc.Emitters.emplace_back();
+        e.ParticleShape = 2;
+        e.MaxParticles = kEmitterParticles;
+        e.BirthRate = 0.001f;
+        e.BlastCount = static_cast<float>(kEmitterParticles);
+        e.Lifespan = Waveform::WaveformConstant(1.0e6f);
+        e.Velocity = Waveform::WaveformConstant(3.0f);
+        if (keyframes) {
+            e.Keyframes.push_back({0.0f, 1.0f, 2});
+            e.Keyframes.push_back({1.0e5f, 2.0f, 2});
+        }
+        system = new PSDescParticleSystem();
+        system->desc = &desc;
+        system->CreateEmitters();
+        system->RestartAt(0.0);
+        system->emitters[0]->Emit(0.0005);
+    }
+    ~Emitting()
+    {
+        system->Release();
+        ResetParticleRegistries();
+    }
+    EmitterInstance& Emitter() { return *system->emitters[0]; }
+};
+
+void BM_EmitterUpdate(benchmark::State& state)
+{
+    Emitting setup(state.range(0) != 0);
+    EmitterInstance& e = setup.Emitter();
+    double now = 1.0;
+    for (auto _ : state) {
+        now += 0.02;
+        benchmark::DoNotOptimize(e.Update(now));
+    }
+    state.SetItemsProcessed(state.iterations() * e.store.count);
+}
+
+void BM_BallisticArrays(benchmark::State& state)
+{
+    std::vector<float> start(3 * kEmitterParticles, 1.0f), velocity(3 * kEmitterParticles, 3.0f),
+        position(3 * kEmitterParticles);
+    std::vector<double> birth(kEmitterParticles, 0.0);
+    const float g[3] = {0.0f, 0.0f, -9.8f};
+    double now = 1.0;
+    for (auto _ : state) {
+        now += 0.02;
+        for (std::uint32_t i = 0; i < kEmitterParticles; ++i) {
+            const auto t = static_cast<float>(now - birth[i]);
+            for (int k = 0; k < 3; ++k)
+                position[3 * i + k] = start[3 * i + k] + velocity[3 * i + k] * t + 0.5f * g[k] * t * t;
+        }
+        benchmark::DoNotOptimize(position.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kEmitterParticles);
+}
+
+void BM_FillVertices(benchmark::State& state)
+{
+    Emitting setup(true);
+    std::vector<NormalColourVertex> buffer(ParticleRenderBuffers::kVertices);
+    FrameTimeSeconds = 0.001;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(setup.system->FillVertices(kViewIdentity, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f},
+                                                            buffer.data(), ParticleRenderBuffers::kVertices));
+        benchmark::ClobberMemory();
+    }
+    FrameTimeSeconds = 0.0;
+    state.SetItemsProcessed(state.iterations() * kEmitterParticles);
+}
+
+void BM_FillMemcpy(benchmark::State& state)
+{
+    std::vector<NormalColourVertex> source(ParticleRenderBuffers::kVertices), buffer(ParticleRenderBuffers::kVertices);
+    for (auto _ : state) {
+        std::memcpy(buffer.data(), source.data(), buffer.size() * sizeof(NormalColourVertex));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kEmitterParticles);
+}
+
+class CountingTarget final : public ParticleDrawTarget {
+public:
+    bool DrawBatch(const ParticleBatch& batch) override
+    {
+        batches += batch.primitiveCount != 0;
+        return true;
+    }
+    std::uint64_t batches = 0;
+};
+
+constexpr std::uint32_t kPlacedSystems = 1000;
+
+void BM_DrawParticlePass(benchmark::State& state)
+{
+    ResetParticleRegistries();
+    ParticleRenderBuffers::Init();
+    CountingTarget target;
+    ParticleRenderBuffers::SetDrawTarget(&target);
+    DeviceFrameCounter() = 3;
+    std::deque<PSDesc> descs;
+    std::vector<PSDescParticleSystem*> systems;
+    for (std::uint32_t i = 0; i < kPlacedSystems; ++i) {
+        PSDesc& d = descs.emplace_back();
+        d.Material = 54;
+        d.SortingPriority = static_cast<std::int32_t>((i * 7919u) % 11u);
+        auto* s = new PSDescParticleSystem();
+        s->desc = &d;
+        s->registrationNumber = Register(s);
+        s->placements.emplace_back();
+        systems.push_back(s);
+    }
+    for (auto _ : state) {
+        for (PSDescParticleSystem* s : systems)
+            s->visibleFrame = 3;
+        benchmark::DoNotOptimize(DrawParticlePass(false));
+    }
+    state.SetItemsProcessed(state.iterations() * kPlacedSystems);
+    for (PSDescParticleSystem* s : systems)
+        s->Release();
+    ParticleRenderBuffers::SetDrawTarget(nullptr);
+    ParticleRenderBuffers::Shutdown();
+    ResetParticleRegistries();
+    DeviceFrameCounter() = 0;
+}
+
+void BM_StableSortKeys(benchmark::State& state)
+{
+    std::vector<std::int32_t> keys(kPlacedSystems);
+    for (std::uint32_t i = 0; i < kPlacedSystems; ++i)
+        keys[i] = static_cast<std::int32_t>((i * 7919u) % 11u);
+    std::vector<std::int32_t> work;
+    for (auto _ : state) {
+        work = keys;
+        std::stable_sort(work.begin(), work.end());
+        benchmark::DoNotOptimize(work.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPlacedSystems);
+}
+
+} // namespace
+
+BENCHMARK(BM_EmitterUpdate)->Arg(1)->Arg(0);
+BENCHMARK(BM_BallisticArrays);
+BENCHMARK(BM_FillVertices);
+BENCHMARK(BM_FillMemcpy);
+BENCHMARK(BM_DrawParticlePass);
+BENCHMARK(BM_StableSortKeys);
