@@ -50,10 +50,10 @@ protected:
     }
 
     struct Options {
-        std::string projectDat;         // the environment variable PROJECT_DAT when not empty
-        bool headless = true;           // "-headless" and no display
-        std::string display;            // DISPLAY when not headless
-        bool terminal = false;          // standard error (and output) on a terminal (TerminalText)
+        std::string projectDat;      // the environment variable PROJECT_DAT when not empty
+        bool headless = true;        // "-headless" and no display
+        std::string display;         // DISPLAY when not headless
+        bool terminal = false;       // standard error (and output) on a terminal (TerminalText)
         bool withoutFileAccess = false; // root loses its right to read and write any file
     };
 
@@ -68,7 +68,8 @@ protected:
 
     pid_t Start(std::vector<std::string> args, const Options& options)
     {
-        if (options.headless) args.insert(args.begin(), "-headless");
+        if (options.headless)
+            args.insert(args.begin(), "-headless");
         args.insert(args.begin(), QORIN_CLIENT_BINARY);
         const std::string output = OutputPath();
         const std::string work = m_home.Path("work");
@@ -77,7 +78,8 @@ protected:
         m_terminalText.clear();
         if (options.terminal) {
             m_terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-            if (m_terminal < 0 || ::grantpt(m_terminal) != 0 || ::unlockpt(m_terminal) != 0) return -1;
+            if (m_terminal < 0 || ::grantpt(m_terminal) != 0 || ::unlockpt(m_terminal) != 0)
+                return -1;
             terminalName = ::ptsname(m_terminal);
         }
         const pid_t pid = fork();
@@ -88,7 +90,8 @@ protected:
                 ::dup2(fd, 1);
                 ::dup2(fd, 2);
             }
-            if (::chdir(work.c_str()) != 0) _exit(120);
+            if (::chdir(work.c_str()) != 0)
+                _exit(120);
             if (options.withoutFileAccess && ::geteuid() == 0 &&
                 (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
                  ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
@@ -118,12 +121,14 @@ protected:
     // What the client wrote to its terminal so far.
     void DrainTerminal()
     {
-        if (m_terminal < 0) return;
+        if (m_terminal < 0)
+            return;
         char buffer[4096];
         pollfd p{m_terminal, POLLIN, 0};
         while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
             const ssize_t got = ::read(m_terminal, buffer, sizeof buffer);
-            if (got <= 0) break;
+            if (got <= 0)
+                break;
             m_terminalText.append(buffer, static_cast<std::size_t>(got));
         }
     }
@@ -168,7 +173,8 @@ protected:
             siginfo_t info{};
             if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
                 return false;
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return true;
@@ -179,7 +185,8 @@ protected:
     {
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(m_home.RuntimeDir()))
-            if (entry.path().extension() == ".lock") found.push_back(entry.path().filename().string());
+            if (entry.path().extension() == ".lock")
+                found.push_back(entry.path().filename().string());
         return found;
     }
 
@@ -242,11 +249,11 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script nodes: 3 node types built (collection, random, sequence)"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Script nodes: 3 node types built (collection, random, sequence)"), std::string::npos)
+        << log;
     EXPECT_NE(log.find(": Script targets: 1 target types built (child)"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script state classes: 10 allow-listed, message 0x46 registered"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script tables: data type 42 registered, script-key query installed, record caching on"),
-              std::string::npos)
+    EXPECT_NE(log.find(": Script tables: data type 42 registered, script-key query installed, record caching on"), std::string::npos)
         << log;
     // The channel sets are a data type of their own; when the world starts it loads the data
     // set's default set, which every entity's channels fall back on.
@@ -354,7 +361,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(musicEvents, musicNotices);
     // The keyboard LCD and the lighting start with the game's members on the null LCD kit and
     // without a lighting module, and stop at shutdown.
-    const auto lcdUp = log.find(": Keyboard LCD: no LCD device; display 1 draws its 1 page and retries the device");
+    const auto lcdUp =
+        log.find(": Keyboard LCD: no LCD device; display 1 draws its 1 page and retries the device");
     const auto ledUp =
         log.find(": LED lighting: no lighting module (\"LightFX.dll\"); the client runs without lighting");
     const auto peripheralsGone =
@@ -484,9 +492,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cameraSteps, worldRenderDown);
     // The camera's input state listens to the input manager and reads its key rates and
     // mouse-look options (the defaults: nobody set them); without a user no event came.
-    const auto cameraInput =
-        log.find("CameraSet: camera input listens to the input manager (turn keys 150, pitch keys 60, roll keys 60 "
-                 "degrees/s; mouse look sensitivity 0.10, smoothing 0.00)");
+    const auto cameraInput = log.find(
+        "CameraSet: camera input listens to the input manager (turn keys 150, pitch keys 60, roll keys 60 "
+        "degrees/s; mouse look sensitivity 0.10, smoothing 0.00)");
     ASSERT_NE(cameraInput, std::string::npos) << log;
     EXPECT_LT(cameraSet, cameraInput);
     EXPECT_NE(log.find(" camera steps (0 camera actions, 0 mouse-look motions)", cameraSet), std::string::npos) << log;
@@ -717,8 +725,8 @@ TEST_F(ClientRun, theSkinsShouldLoadAsTheUserInterfaceStartsFromThePreferencesFo
     const std::string log = Log();
     const auto started = log.find("UIElementManager: the user interface started (root element 0x13");
     const auto none = log.find("UISkinManager: the data holds no base skin mappings; no art is skinned");
-    const std::string loadedLine =
-        "UISkinManager: 0 base skin mappings, 0 user skins loaded from \"" + m_home.DataHome() + "/Qorin/ui/skins\"";
+    const std::string loadedLine = "UISkinManager: 0 base skin mappings, 0 user skins loaded from \"" +
+                                   m_home.DataHome() + "/Qorin/ui/skins\"";
     const auto loaded = log.find(loadedLine);
     ASSERT_NE(started, std::string::npos) << log;
     ASSERT_NE(none, std::string::npos) << log;
@@ -862,9 +870,7 @@ TEST_F(ClientRun, cwdShouldChooseThePreferencesOfThatFolder)
 {
     const std::string folder = m_home.Path("elsewhere");
     std::filesystem::create_directories(folder);
-    {
-        std::ofstream(folder + "/UserPreferences.ini") << "[Net]\r\nConnectionSpeed=100\r\n";
-    }
+    { std::ofstream(folder + "/UserPreferences.ini") << "[Net]\r\nConnectionSpeed=100\r\n"; }
     ASSERT_TRUE(clcachetest::BuildClientSet(folder, clcachetest::ClientStartupLayout()));
     EXPECT_EQ(Run({"-cwd", folder, "-account", "a", "-host", "h", "-maxframes", "1"}), 0) << Output();
     EXPECT_NE(ReadFile(folder + "/UserPreferences.ini").find("ConnectionSpeed=100"), std::string::npos);
@@ -883,7 +889,8 @@ TEST_F(ClientRun, startUpFailuresShouldSayWhatFailedOnTheTerminal)
     const std::string text = TerminalText();
     EXPECT_NE(text.find("Error [201]: The game data files could not be opened."), std::string::npos) << text;
     EXPECT_EQ(text.find("corestrings.dll"), std::string::npos) << "the English texts ship with the program";
-    EXPECT_NE(text.find("Start-up failed; the log file " + LogPath() + " has the details."), std::string::npos) << text;
+    EXPECT_NE(text.find("Start-up failed; the log file " + LogPath() + " has the details."), std::string::npos)
+        << text;
 }
 
 TEST_F(ClientRun, aMissingLanguageFileShouldBeNamedOnTheTerminal)
@@ -941,13 +948,15 @@ TEST_F(ClientRun, dataFilesThatCannotBeWrittenShouldBeUsedReadOnly)
 {
     const std::string work = m_home.Path("work");
     for (const auto& entry : std::filesystem::directory_iterator(work))
-        if (entry.path().extension() == ".dat") ::chmod(entry.path().c_str(), 0444);
+        if (entry.path().extension() == ".dat")
+            ::chmod(entry.path().c_str(), 0444);
     ::chmod(work.c_str(), 0555);
     Options options;
     options.withoutFileAccess = true;
     const int code = Run({"-account", "a", "-host", "h", "-maxframes", "3"}, options);
     ::chmod(work.c_str(), 0755);
-    if (code == kCannotDropFileAccess) GTEST_SKIP() << "running as root without the right to give up file access";
+    if (code == kCannotDropFileAccess)
+        GTEST_SKIP() << "running as root without the right to give up file access";
     EXPECT_EQ(code, 0) << Output() << Log();
     EXPECT_NE(Log().find("client_general.dat\" cannot be written (permission denied): it is open read-only"),
               std::string::npos)
@@ -961,7 +970,8 @@ TEST_F(ClientRun, anUnreadableDataFileShouldBeNamedWithTheReason)
     Options options;
     options.withoutFileAccess = true;
     const int code = Run({"-account", "a", "-host", "h", "-maxframes", "3"}, options);
-    if (code == kCannotDropFileAccess) GTEST_SKIP() << "running as root without the right to give up file access";
+    if (code == kCannotDropFileAccess)
+        GTEST_SKIP() << "running as root without the right to give up file access";
     EXPECT_EQ(code, 1) << Output();
     EXPECT_NE(Log().find("client_gamelogic.dat\" cannot be opened: permission denied"), std::string::npos) << Log();
 }
@@ -988,7 +998,8 @@ TEST_F(ClientRun, anIdleHeadlessClientShouldLeaveTheProcessorAlone)
         std::string field;
         long long ticks = 0;
         for (int i = 1; i <= 15 && fields >> field; ++i)
-            if (i == 14 || i == 15) ticks += std::atoll(field.c_str());
+            if (i == 14 || i == 15)
+                ticks += std::atoll(field.c_str());
         return ticks;
     };
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // start-up work settles
