@@ -103,7 +103,11 @@ TEST_F(LcdTest, aDottedCursorDrawsEveryOtherPixelUpToTheBlock)
     ASSERT_EQ(S_OK, screen.SetProgressPosition(bar, 50.0f));
     screen.CurrentPage()->DrawPage();
     // Block at 0.5 x 13 + 1 = 7; the dotted line from the frame at x 0 to x 7 on row 2.
-    EXPECT_EQ("#.#.#.#" "#####" "......." "#", Rows(screen.CurrentPage()->Canvas(), 2, 1, 20)[0]);
+    EXPECT_EQ("#.#.#.#"
+              "#####"
+              "......."
+              "#",
+              Rows(screen.CurrentPage()->Canvas(), 2, 1, 20)[0]);
 }
 
 TEST_F(LcdTest, scrollingTextThatFitsStaysAndLongerTextMovesAfterTwoSecondsAndWraps)
@@ -165,7 +169,8 @@ TEST_F(LcdTest, theDeviceGetsEachPictureWithItsPriorityBehindTheFormatWord)
     const auto& frame = kit.frames[0];
     EXPECT_EQ(LcdOutput::kPagePriority, frame.priority);
     ASSERT_EQ(6884u, frame.bytes.size());
-    EXPECT_EQ((std::vector<std::uint8_t>{1, 0, 0, 0}), std::vector<std::uint8_t>(frame.bytes.begin(), frame.bytes.begin() + 4));
+    EXPECT_EQ((std::vector<std::uint8_t>{1, 0, 0, 0}),
+              std::vector<std::uint8_t>(frame.bytes.begin(), frame.bytes.begin() + 4));
     EXPECT_GT(frame.bytes[4], 128) << "the bar's first pixel is lit";
     EXPECT_LE(frame.bytes[4 + 160 * 5], 128) << "below the bar is dark";
     EXPECT_EQ(E_FAIL, screen.Initialize(u"Again"));

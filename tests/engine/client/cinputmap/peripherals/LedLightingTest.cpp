@@ -92,8 +92,10 @@ protected:
     {
         platform::ModuleDefinition module;
         module.name = LedLighting::kLibraryName;
-        module.exports = {{"LFX_Initialize", &FakeInitialize}, {"LFX_Release", &FakeRelease},
-                          {"LFX_Reset", &FakeReset}, {"LFX_Update", &FakeUpdate}};
+        module.exports = {{"LFX_Initialize", &FakeInitialize},
+                          {"LFX_Release", &FakeRelease},
+                          {"LFX_Reset", &FakeReset},
+                          {"LFX_Update", &FakeUpdate}};
         if (complete) module.exports.push_back({"LFX_Light", &FakeLight});
         ASSERT_TRUE(platform::RegisterModule(module));
     }
