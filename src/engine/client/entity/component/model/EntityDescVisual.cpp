@@ -1,8 +1,7 @@
 #include "engine/client/entity/component/model/EntityDescVisual.h"
 
-#include <algorithm>
-
 #include "engine/client/entity/AppearanceEntryList.h"
+#include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialProperty.h"
 #include "engine/client/render/mesh/RenderMesh.h"
@@ -63,19 +62,6 @@ void AddEntries(const EntityDesc& desc, std::uint32_t property, std::vector<Enti
         if (!members.hasDataID || !Valid(members.dataID) || !members.hasValue || members.value == 0) continue;
         out.push_back({members.dataID, members.value, members.weight});
     }
-}
-
-// The mesh of each part below the top part, in part id order (the model's mesh list).
-std::vector<DID> ListedMeshes(const VisualDesc& resolved)
-{
-    std::vector<const VisualPart*> parts;
-    for (auto it = resolved.parts.begin(); it != resolved.parts.end(); ++it)
-        if (&it->value != resolved.topPart) parts.push_back(&it->value);
-    std::sort(parts.begin(), parts.end(), [](const VisualPart* a, const VisualPart* b) { return a->id < b->id; });
-    std::vector<DID> meshes;
-    for (const VisualPart* part : parts)
-        meshes.push_back(part->model);
-    return meshes;
 }
 
 void ReplaceMeshes(const MeshOverride& change, VisualPartList& parts)
@@ -139,7 +125,9 @@ void EntityDescVisual::CollectMeshes(VisualPartList& parts) const
     if (model == nullptr) return;
     VisualDesc listed;
     if (model->FlattenAndResolve(listed)) {
-        for (DID mesh : ListedMeshes(listed))
+        std::vector<DID> meshes;
+        CModelComponent::CollectPartMeshes(listed, meshes);
+        for (DID mesh : meshes)
             if (RenderMesh* copy = CopyMesh(mesh)) parts.Adopt(copy);
     }
     if (!m_entries.empty() && !parts.Parts().empty()) {
