@@ -371,6 +371,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(ledUp, std::string::npos) << log;
     EXPECT_NE(peripheralsGone, std::string::npos) << log;
     EXPECT_LT(lcdUp, ledUp);
+    // The test data has no LCD screen list, and the game has no LCD screen classes yet.
+    const auto lcdScreens = log.find(": Keyboard LCD: the data has no LCD screen list; no game screens");
+    EXPECT_NE(lcdScreens, std::string::npos) << log;
+    EXPECT_LT(lcdScreens, lcdUp);
     EXPECT_LT(ledUp, peripheralsGone);
     const auto soundUp = log.find(": SoundManager: opened \"No Output\" (64 voices, ");
     const auto soundGone = log.find(": SoundManager shut down (device closed, ");

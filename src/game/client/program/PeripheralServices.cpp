@@ -4,12 +4,33 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/cinputmap/peripherals/LcdScreen.h"
+#include "engine/client/cinputmap/peripherals/LcdScreenList.h"
 #include "engine/client/cinputmap/peripherals/LedLighting.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 
 namespace {
 
 bool g_started = false;
+LcdScreenList::ScreenMap g_gameScreens;
+
+// The game's LCD screen classes, by class id; none is built yet, so the list's screens are
+// passed over until they are.
+std::unique_ptr<LcdGameScreen> MakeGameLcdScreen(std::int32_t)
+{
+    return nullptr;
+}
+
+void LoadGameScreens(LcdScreen& screen)
+{
+    const LcdScreenListResult loaded = LcdScreenList::LoadLcdScreens(screen, &MakeGameLcdScreen, g_gameScreens);
+    if (!loaded.listFound)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Keyboard LCD: the data has no LCD screen list; no game screens\n");
+    else
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Keyboard LCD: %zu game screens from %u list entries (%u passed over, %u failed)\n",
+                         g_gameScreens.size(), loaded.elements, loaded.passedOver, loaded.failed);
+}
 
 void StartLcd(const RefWString& appName)
 {
@@ -21,6 +42,7 @@ void StartLcd(const RefWString& appName)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Keyboard LCD: the LCD kit did not start\n");
         return;
     }
+    LoadGameScreens(*screen);
     // The first update makes the connection; without a keyboard it keeps drawing and retries.
     screen->Update();
     if (screen->IsConnected())
@@ -63,6 +85,7 @@ void StopPeripheralServices()
     if (!g_started) return;
     g_started = false;
     LedLighting::Destroy();
+    g_gameScreens.clear();
     std::size_t screens = 0;
     if (LcdDisplayRegistry* registry = LcdDisplayRegistry::Get()) {
         registry->Remove(LcdDisplayRegistry::kClientDisplay);
