@@ -215,17 +215,19 @@ public:
         ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     }
 
-    void OnAction(const ActionEvent& event) override
+    void OnAction(const ActionEvent& event) override { KeyCommand(event.action, event.active); }
+
+    void KeyCommand(std::uint32_t command, bool pressed)
     {
         music::MusicManager& manager = music::MusicManager::Get();
-        if (event.action == kStopSongCommand) {
-            if (event.active && manager.IsSongLoaded()) manager.StopLocalSongNow();
+        if (command == kStopSongCommand) {
+            if (pressed && manager.IsSongLoaded()) manager.StopLocalSongNow();
             return;
         }
-        const std::uint32_t slot = InvokeScript_0116_0001(static_cast<std::int32_t>(event.action));
+        const std::uint32_t slot = InvokeScript_0116_0001(static_cast<std::int32_t>(command));
         if (slot == 0) return;
         ++liveKeys;
-        if (event.active)
+        if (pressed)
             manager.PlayLiveNote(slot, kLiveVelocity, false);
         else
             manager.StopLiveNote(slot);
@@ -311,6 +313,11 @@ void GameMusicShutdown()
     music::MusicManager::Get().SetHost(nullptr);
     SetGameMusicService(nullptr);
     g_installed = false;
+}
+
+void GameMusicKeyCommand(std::uint32_t command, bool pressed)
+{
+    if (g_installed) g_events.KeyCommand(command, pressed);
 }
 
 std::uint64_t GameMusicFramesAdvanced()

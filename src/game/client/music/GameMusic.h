@@ -15,4 +15,7 @@ void AttachGameMusicEvents();
 void GameMusicFrameStep();
 // Logs the counts of the run and detaches the adapter.
 void GameMusicShutdown();
+// A key command pressed or released: the stop key (0x100000EF) ends the local song; a command
+// the scripts map to a note slot plays or ends a live note.
+void GameMusicKeyCommand(std::uint32_t command, bool pressed);
 std::uint64_t GameMusicFramesAdvanced();
