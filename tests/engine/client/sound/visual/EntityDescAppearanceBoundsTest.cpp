@@ -15,6 +15,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/entity/desc/SkeletonDesc.h"
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/objdesc/appearance/AppearanceTable.h"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr DID kVisual = 0x1F000070;
+constexpr DID kSetupDid = 0x04000030;
 constexpr DID kDesc = 0x47000070;
 constexpr DID kTable = 0x20000005;
 constexpr DID kBody = 0x0D000020;   // (0,0,0)-(1,1,1)
@@ -50,6 +52,8 @@ protected:
         ASSERT_TRUE(RegisterMeshTypes());
         ASSERT_TRUE(RegisterVisualDescType());
         ASSERT_TRUE(RegisterEntityDescType());
+        ASSERT_TRUE(RegisterSkeletonDescType());
+        AddSetup(kSetupDid);
         ASSERT_TRUE(RegisterAppearanceTableType());
         AddMesh(kBody, {1, 1, 1});
         AddMesh(kHelmet, {4, 2, 2});
@@ -58,6 +62,16 @@ protected:
     {
         for (DBObject* object : held)
             object->Release();
+    }
+    void AddSetup(DID did)
+    {
+        animkit::Skeleton skeleton;
+        skeleton.bones.push_back({"root", false});
+        skeleton.parentIndices.push_back(-1);
+        skeleton.referencePose.push_back(animkit::QsTransform());
+        auto* setup = new SkeletonDesc();
+        setup->SetSkeleton(&skeleton);
+        Adopt(did, setup);
     }
     template <class T> T* Adopt(DID did, T* object)
     {
@@ -114,7 +128,7 @@ TEST_F(AppearanceBounds, aReplacementOfEveryPartGivesTheReplacementsBox)
     auto* visual = new VisualDesc();
     VisualPart top;
     top.id = 3;
-    top.model = 0x04000030;
+    top.model = kSetupDid;
     visual->AddPart(top);
     VisualPart body;
     body.id = 4;

@@ -18,6 +18,7 @@
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/entity/desc/SkeletonDesc.h"
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 
@@ -31,6 +32,8 @@ constexpr DID kNoModelDesc = 0x47000062;
 constexpr DID kEmptyDesc = 0x47000063;
 constexpr DID kNotLoaded = 0x470000FF;
 constexpr DID kSetup = 0x04000030;
+constexpr DID kSetupDid = kSetup;
+constexpr DID kMissingSetup = 0x04000031;
 constexpr DID kBox = 0x0D000010;   // (0,0,0)-(2,4,6)
 constexpr DID kPoint = 0x0D000011; // the single point (1,1,1)
 constexpr DID kFar = 0x0D000012;   // (-3,1,1)-(1,2,9)
@@ -44,6 +47,8 @@ protected:
         ASSERT_TRUE(RegisterMeshTypes());
         ASSERT_TRUE(RegisterVisualDescType());
         ASSERT_TRUE(RegisterEntityDescType());
+        ASSERT_TRUE(RegisterSkeletonDescType());
+        AddSetup(kSetupDid);
         AddMesh(kBox, {0, 0, 0}, {2, 4, 6});
         AddMesh(kPoint, {1, 1, 1}, {1, 1, 1});
         AddMesh(kFar, {-3, 1, 1}, {1, 2, 9});
@@ -56,6 +61,16 @@ protected:
         cache->ReleaseAll();
         cache->ReleaseTypeCaches();
         cache->Release();
+    }
+    void AddSetup(DID did)
+    {
+        animkit::Skeleton skeleton;
+        skeleton.bones.push_back({"root", false});
+        skeleton.parentIndices.push_back(-1);
+        skeleton.referencePose.push_back(animkit::QsTransform());
+        auto* setup = new SkeletonDesc();
+        setup->SetSkeleton(&skeleton);
+        Adopt(did, setup);
     }
     template <class T> T* Adopt(DID did, T* object)
     {
@@ -170,6 +185,26 @@ TEST_F(VisualBounds, aDescriptionWithoutPartsLeavesTheEmptyBoxAndAnUnloadedOneLe
     EXPECT_FALSE(GetEntityDescVisualRadius(kNotLoaded, radius));
     EXPECT_FALSE(GetEntityDescVisualRadius(kEmptyDesc, radius));
     EXPECT_EQ(7.5f, radius);
+}
+
+TEST_F(VisualBounds, aModelWhoseSetupDoesNotLoadHasNoParts)
+{
+    auto* visual = new VisualDesc();
+    VisualPart top;
+    top.id = 3;
+    top.model = kMissingSetup;
+    visual->AddPart(top);
+    VisualPart part;
+    part.id = 4;
+    part.parentId = 3;
+    part.kind = 4;
+    part.model = kBox;
+    visual->AddPart(part);
+    Adopt(kVisual, visual);
+    AddDesc(kDesc, 7, kVisual);
+    BoundingBox box;
+    EXPECT_FALSE(GetEntityDescVisualBox(kDesc, box));
+    EXPECT_FALSE(box.IsValid());
 }
 
 TEST_F(VisualBounds, aMeshThatDoesNotLoadIsLeftOutOfTheBox)

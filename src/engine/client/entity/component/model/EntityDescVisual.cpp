@@ -8,6 +8,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLimits.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/entity/desc/SkeletonDesc.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/objdesc/appearance/AppearanceChangeSet.h"
 #include "engine/shared/property/PropertyType.h"
@@ -123,13 +124,20 @@ void EntityDescVisual::CollectMeshes(VisualPartList& parts) const
     if (!Valid(m_model)) return;
     auto* model = GetDBObjectAs<VisualDesc>(m_model);
     if (model == nullptr) return;
+    // The model's setup (its top part) is what its mesh list belongs to: without it, no parts.
     VisualDesc listed;
-    if (model->FlattenAndResolve(listed)) {
-        std::vector<DID> meshes;
-        CModelComponent::CollectPartMeshes(listed, meshes);
-        for (DID mesh : meshes)
-            if (RenderMesh* copy = CopyMesh(mesh)) parts.Adopt(copy);
+    DBObject* setup = nullptr;
+    if (model->FlattenAndResolve(listed) && listed.topPart != nullptr && Valid(listed.topPart->model))
+        setup = GetDBObject(listed.topPart->model, SkeletonDesc::kDataType);
+    if (setup == nullptr) {
+        model->Release();
+        return;
     }
+    setup->Release();
+    std::vector<DID> meshes;
+    CModelComponent::CollectPartMeshes(listed, meshes);
+    for (DID mesh : meshes)
+        if (RenderMesh* copy = CopyMesh(mesh)) parts.Adopt(copy);
     if (!m_entries.empty() && !parts.Parts().empty()) {
         VisualDesc changed(*model);
         for (const Entry& entry : m_entries)

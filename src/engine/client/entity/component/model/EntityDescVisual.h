@@ -45,7 +45,8 @@ public:
     explicit EntityDescVisual(const EntityDesc& desc);
     virtual ~EntityDescVisual() = default;
 
-    // Empties `parts`, then fills it; empty when the model or its mesh list is missing.
+    // Empties `parts`, then fills it; empty when the model or its setup (which its mesh list
+    // belongs to) is missing.
     void CollectMeshes(VisualPartList& parts) const;
 
     DID ModelID() const noexcept { return m_model; }
