@@ -5,7 +5,7 @@
 #include "core/time/Clock.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/sound/music/MusicManager.h"
-#include "engine/client/sound/visual/EntityDescVisualBounds.h"
+#include "engine/client/entity/component/model/EntityDescVisualBounds.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"

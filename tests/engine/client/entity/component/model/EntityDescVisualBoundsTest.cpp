@@ -1,6 +1,6 @@
 // The box and radius of an entity description's visual parts, over descriptions, visuals and
 // meshes built in code.
-#include "engine/client/sound/visual/EntityDescVisualBounds.h"
+#include "engine/client/entity/component/model/EntityDescVisualBounds.h"
 
 #include <cmath>
 #include <cstring>

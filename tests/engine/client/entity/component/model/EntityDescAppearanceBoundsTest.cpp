@@ -11,7 +11,7 @@
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/MeshTypes.h"
 #include "engine/client/render/mesh/RenderMesh.h"
-#include "engine/client/sound/visual/EntityDescVisualBounds.h"
+#include "engine/client/entity/component/model/EntityDescVisualBounds.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/entity/desc/EntityDesc.h"

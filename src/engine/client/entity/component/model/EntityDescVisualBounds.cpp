@@ -1,4 +1,4 @@
-#include "engine/client/sound/visual/EntityDescVisualBounds.h"
+#include "engine/client/entity/component/model/EntityDescVisualBounds.h"
 
 #include "engine/client/entity/component/model/EntityDescVisual.h"
 #include "engine/client/render/mesh/RenderMesh.h"
