@@ -355,6 +355,31 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(musicGone, std::string::npos) << log;
     EXPECT_LT(musicUp, musicGone);
     EXPECT_NE(log.find("/Qorin/Music\")"), std::string::npos) << log;
+    // Without a local player the stop notices wait for the session's login; the keys are heard.
+    const auto musicEvents =
+        log.find(": Player music: stop notices wait for the local player, live-note keys listened to");
+    EXPECT_NE(musicEvents, std::string::npos) << log;
+    EXPECT_LT(musicUp, musicEvents);
+    const auto musicNotices = log.find(": Player music: 0 stop notices, 0 resets, 0 live-note key events");
+    EXPECT_NE(musicNotices, std::string::npos) << log;
+    EXPECT_LT(musicEvents, musicNotices);
+    // The keyboard LCD and the lighting start with the game's members on the null LCD kit and
+    // without a lighting module, and stop at shutdown.
+    const auto lcdUp =
+        log.find(": Keyboard LCD: no LCD device; display 1 draws its 1 page and retries the device");
+    const auto ledUp =
+        log.find(": LED lighting: no lighting module (\"LightFX.dll\"); the client runs without lighting");
+    const auto peripheralsGone =
+        log.find(": Peripherals: the LCD display and the lighting are stopped (0 other displays)");
+    EXPECT_NE(lcdUp, std::string::npos) << log;
+    EXPECT_NE(ledUp, std::string::npos) << log;
+    EXPECT_NE(peripheralsGone, std::string::npos) << log;
+    EXPECT_LT(lcdUp, ledUp);
+    // The test data has no LCD screen list, and the game has no LCD screen classes yet.
+    const auto lcdScreens = log.find(": Keyboard LCD: the data has no LCD screen list; no game screens");
+    EXPECT_NE(lcdScreens, std::string::npos) << log;
+    EXPECT_LT(lcdScreens, lcdUp);
+    EXPECT_LT(ledUp, peripheralsGone);
     const auto soundUp = log.find(": SoundManager: opened \"No Output\" (64 voices, ");
     const auto soundGone = log.find(": SoundManager shut down (device closed, ");
     ASSERT_NE(soundUp, std::string::npos) << log;

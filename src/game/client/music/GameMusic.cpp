@@ -3,13 +3,19 @@
 #include "core/file/PathText.h"
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/sound/music/MusicManager.h"
+#include "engine/client/entity/component/model/EntityDescVisualBounds.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/geometry/BoundingBox.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/text/ScriptTextRecords.h"
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -59,9 +65,15 @@ public:
         eventsQueued += notes.records.size();
         Manager().QueueNoteBatch(notes);
     }
-    // The visual-bounds queries are not answered here yet.
-    bool RecordQuery(std::int32_t, void*) override { return false; }
-    bool RecordFloatQuery(std::int32_t, float&) override { return false; }
+    // The native has already checked that the object is a box.
+    bool RecordQuery(std::int32_t descId, void* box) override
+    {
+        return GetEntityDescVisualBox(static_cast<std::uint32_t>(descId), *static_cast<BoundingBox*>(box));
+    }
+    bool RecordFloatQuery(std::int32_t descId, float& radius) override
+    {
+        return GetEntityDescVisualRadius(static_cast<std::uint32_t>(descId), radius);
+    }
     void AppendKeysFor(std::uint64_t id, Buffer<std::uint32_t>& keys) override { Manager().ListEntityNotes(id, keys); }
 
     // --- The manager's side --------------------------------------------------------------------
@@ -153,6 +165,103 @@ public:
 };
 
 GameMusicAdapter g_adapter;
+
+// The local player's stop notices, the reset after leaving the world, and the keys that play
+// live notes. Before the local player exists it waits for the session's login notice.
+class GameMusicEvents final : public ECM_Session, public ECM_Physics, public ECM_Game68, public InputListener {
+public:
+    void Attach()
+    {
+        if (m_attached) return;
+        m_attached = true;
+        if (WorldEntity* player = GetLocalPlayerEntity())
+            WatchPlayer(player);
+        else
+            ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+        m_keys = CInputManager::Get().AddListener(this, kInputKindAction);
+    }
+    void Detach()
+    {
+        if (!m_attached) return;
+        if (m_keys) CInputManager::Get().RemoveListener(this, kInputKindAction);
+        m_keys = false;
+        DetachAll();
+        m_player = nullptr;
+        m_attached = false;
+    }
+    bool WatchingPlayer() const { return m_player != nullptr; }
+    bool ListeningToKeys() const { return m_keys; }
+
+    // ECM_Session 0xF: the local player now exists.
+    void RecvNotice_LoginFinished() override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        if (player == nullptr) return;
+        ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
+        WatchPlayer(player);
+    }
+    // ECM_Game68: either notice of the player ends its song and drops the prepared one.
+    void RecvNotice_1000018F(Entity*) override { StopForNotice(); }
+    void RecvNotice_10000143(Entity*) override { StopForNotice(); }
+    // ECM_Physics 0x1C: the world is being left; queued notes would play on entities that go.
+    void RecvNotice_0000001C(std::uint32_t, std::uint32_t) override
+    {
+        if (GetUIElementManager() == nullptr) return;
+        ++resets;
+        music::MusicManager::Get().ResetQueue();
+        if (m_player != nullptr) StopListening(reinterpret_cast<Entity*>(m_player));
+        ECM_Physics::Unsubscribe(ECM_Physics::kId_0000001C, this);
+        m_player = nullptr;
+        ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    }
+
+    void OnAction(const ActionEvent& event) override { KeyCommand(event.action, event.active); }
+
+    void KeyCommand(std::uint32_t command, bool pressed)
+    {
+        music::MusicManager& manager = music::MusicManager::Get();
+        if (command == kStopSongCommand) {
+            if (pressed && manager.IsSongLoaded()) manager.StopLocalSongNow();
+            return;
+        }
+        const std::uint32_t slot = InvokeScript_0116_0001(static_cast<std::int32_t>(command));
+        if (slot == 0) return;
+        ++liveKeys;
+        if (pressed)
+            manager.PlayLiveNote(slot, kLiveVelocity, false);
+        else
+            manager.StopLiveNote(slot);
+    }
+
+    std::uint64_t stopNotices = 0;
+    std::uint64_t resets = 0;
+    std::uint64_t liveKeys = 0;
+
+private:
+    static constexpr std::uint32_t kStopSongCommand = 0x100000EF;
+    static constexpr std::uint32_t kLiveVelocity = 90;
+
+    void WatchPlayer(WorldEntity* player)
+    {
+        m_player = player;
+        // The notice system names an entity by the address of its WorldEntity.
+        auto* source = reinterpret_cast<Entity*>(player);
+        ECM_Game68::SubscribeToSource(source, ECM_Game68::kId_1000018F, this);
+        ECM_Game68::SubscribeToSource(source, ECM_Game68::kId_10000143, this);
+        ECM_Physics::Subscribe(ECM_Physics::kId_0000001C, this);
+    }
+    void StopForNotice()
+    {
+        ++stopNotices;
+        music::MusicManager::Get().StopLocalSong();
+    }
+
+    WorldEntity* m_player = nullptr;
+    bool m_attached = false;
+    bool m_keys = false;
+};
+
+GameMusicEvents g_events;
 bool g_installed = false;
 
 } // namespace
@@ -164,14 +273,25 @@ void InstallGameMusic()
     g_installed = true;
 }
 
+void AttachGameMusicEvents()
+{
+    if (!g_installed) return;
+    g_events.Attach();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Player music: stop notices %s, live-note keys %s\n",
+                     g_events.WatchingPlayer() ? "watched on the local player" : "wait for the local player",
+                     g_events.ListeningToKeys() ? "listened to" : "not available");
+}
+
 void GameMusicFrameStep()
 {
     if (!g_installed) return;
     // Installed before the log exists: the first frame says so.
-    if (g_adapter.frames++ == 0)
+    if (g_adapter.frames++ == 0) {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Player music: the music natives reach the music manager (Music folder \"%s\")\n",
                          g_adapter.MusicFolder().CStr());
+        AttachGameMusicEvents();
+    }
     music::MusicManager::Get().FrameStep();
 }
 
@@ -185,9 +305,19 @@ void GameMusicShutdown()
                      static_cast<unsigned long long>(g_adapter.frames), manager.SongsStarted(),
                      static_cast<unsigned long long>(g_adapter.eventsQueued),
                      static_cast<unsigned long long>(g_adapter.notesStarted), manager.Scheduler().QueuedCount());
+    LogPrintfChannel(
+        kLogLevelInfo, kLogChannelDefault, "Player music: %llu stop notices, %llu resets, %llu live-note key events\n",
+        static_cast<unsigned long long>(g_events.stopNotices), static_cast<unsigned long long>(g_events.resets),
+        static_cast<unsigned long long>(g_events.liveKeys));
+    g_events.Detach();
     music::MusicManager::Get().SetHost(nullptr);
     SetGameMusicService(nullptr);
     g_installed = false;
+}
+
+void GameMusicKeyCommand(std::uint32_t command, bool pressed)
+{
+    if (g_installed) g_events.KeyCommand(command, pressed);
 }
 
 std::uint64_t GameMusicFramesAdvanced()

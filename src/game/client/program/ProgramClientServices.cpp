@@ -64,6 +64,7 @@
 #include "game/client/music/GameMusic.h"
 #include "game/client/voice/MorvaneVoice.h"
 #include "shell/device/ClientPreferenceItems.h"
+#include "game/client/program/PeripheralServices.h"
 #include "game/client/program/SoundServices.h"
 #include "platform/voicekit/VoiceKit.h"
 #include "shell/client/Client.h"
@@ -546,6 +547,16 @@ void ProgramClientServices::CreateSoundManager()
 {
     if (!m_sound) m_sound = std::make_unique<SoundServices>();
     m_sound->Create();
+}
+
+void ProgramClientServices::StartPeripherals(const RefWString& appName)
+{
+    StartPeripheralServices(appName);
+}
+
+void ProgramClientServices::PeripheralsTeardown()
+{
+    StopPeripheralServices();
 }
 
 void ProgramClientServices::SoundFrameStep(double now)

@@ -128,6 +128,10 @@ public:
     // The process's sound manager and its OpenAL device: made right after the display device,
     // stepped beside the world update, closed after the world manager at shutdown.
     void CreateSoundManager() override;
+    // The keyboard LCD and the LED lighting: started with the game's members, stopped before
+    // the game UI goes.
+    void StartPeripherals(const RefWString& appName) override;
+    void PeripheralsTeardown() override;
     void SoundFrameStep(double now) override;
     void MusicFrameStep() override;
     void MusicShutdown() override;

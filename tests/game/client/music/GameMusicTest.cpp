@@ -57,6 +57,14 @@ TEST_F(GameMusicNatives, aTuneFileOfTheMusicFolderPlaysThroughTheNative)
     GameMusicFrameStep();
     ExpectReturned(Call(0x07DE0008, Wide(0x0200000000000042ull)), 1);
     EXPECT_EQ(0, Result().AsInt());
+
+    // A key the scripts map to no note slot plays nothing; the stop key ends the song.
+    GameMusicKeyCommand(0x10000001, true);
+    EXPECT_TRUE(manager.IsSongLoaded());
+    GameMusicKeyCommand(0x100000EF, false);
+    EXPECT_TRUE(manager.IsSongLoaded()) << "only the press stops";
+    GameMusicKeyCommand(0x100000EF, true);
+    EXPECT_FALSE(manager.IsSongLoaded());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/shared/interp/containers/ValueSequences.h"
@@ -332,6 +333,88 @@ TEST_F(GameServiceNativeCall, stateNativesReachTheTrackerThePanelAndTheKeyedTabl
     EXPECT_EQ(1, Result().AsInt());
     ExpectReturned(Call(0x0CA80001, Wide(6) + Slots{Int(1)} + Ref(2)), 1);
     EXPECT_EQ(0, Result().AsInt());
+}
+
+// Every music and visual-bounds native, one row each: the slots as the script pushes them (the
+// last argument in slot 1), what the service receives, and how many results replace them.
+TEST_F(GameServiceNativeCall, everyMusicNativeDecodesItsArgumentsAsTheScriptPushesThem)
+{
+    SetGameMusicService(&music);
+    InterpString name{RefWString(u"folk/reel1")};
+    Bind(1, &name, 225);
+    MusicNoteBatch batch;
+    Bind(3, &batch, 2052);
+    WordBuffer array;
+    Bind(6, &array, 17);
+    float box[6] = {};
+    Bind(4, &box, 41);
+    struct Row {
+        const char* what;
+        NativeId id;
+        Slots slots;
+        std::uint32_t results;
+        std::function<void()> check;
+    };
+    const Row rows[] = {
+        {"play: file name, tune, prepare flag", 0x07DE0001, {Handle(1), Int(-1), Word(0)}, 0,
+         [&] {
+             EXPECT_EQ(u"folk/reel1", music.text.GetView());
+             EXPECT_EQ(-1, music.value);
+             EXPECT_FALSE(music.flag);
+         }},
+        {"start prepared: start time on top, then look-ahead", 0x07DE0002,
+         Wide(DoubleToBits(10.0), InterpTag::Double) + Wide(DoubleToBits(0.7), InterpTag::Double), 0,
+         [&] { EXPECT_EQ((std::vector<double>{10.0, 0.7}), music.times); }},
+        {"list: the filter", 0x07DE0003, {Handle(1)}, 0, [&] { EXPECT_EQ(u"folk/reel1", music.listed.GetView()); }},
+        {"start event", 0x07DE0004,
+         Wide(0x77ull) + Slots{Int(40), Int(0x5A000003), Word(0), Word(1)} +
+             Wide(DoubleToBits(3.25), InterpTag::Double) + Slots{Int(21)},
+         0,
+         [&] {
+             ASSERT_EQ(1u, music.events.size());
+             const MusicEvent& e = music.events.back();
+             EXPECT_EQ(1u, e.kind);
+             EXPECT_EQ(0x77ull, e.id);
+             EXPECT_EQ(40, e.a) << "value";
+             EXPECT_EQ(0x5A000003, e.b) << "note key";
+             EXPECT_FALSE(e.flagA) << "alternate flag";
+             EXPECT_TRUE(e.flagB) << "song flag";
+             EXPECT_EQ(3.25, e.time);
+             EXPECT_EQ(21, e.channel) << "sequence number";
+         }},
+        {"stop event", 0x07DE0005, Wide(0x78ull) + Slots{Int(3)} + Wide(DoubleToBits(4.5), InterpTag::Double) +
+                                       Slots{Int(22)},
+         0,
+         [&] {
+             ASSERT_EQ(2u, music.events.size());
+             const MusicEvent& e = music.events.back();
+             EXPECT_EQ(2u, e.kind);
+             EXPECT_EQ(0x78ull, e.id);
+             EXPECT_EQ(3, e.a) << "note key";
+             EXPECT_EQ(4.5, e.time);
+             EXPECT_EQ(22, e.channel);
+         }},
+        {"stop everything of the entity", 0x07DE0006, Wide(0x1234ull), 0, [&] { EXPECT_EQ(0x1234ull, music.ended); }},
+        {"sounding: true for the playing entity", 0x07DE0008, Wide(0x1234ull), 1,
+         [&] { EXPECT_EQ(1, Result().AsInt()); }},
+        {"keys: list under the entity id", 0x07DE0009, Slots{Wide(0x1234ull)} + Slots{Handle(6)}, 0,
+         [&] { EXPECT_EQ(2u, array.values.Count()); }},
+        {"batch", 0x07DE000A, {Handle(3)}, 0, [&] { EXPECT_EQ(&batch, music.queued); }},
+        {"box: id under the box variable", 0x0FEB0001, Slots{Int(1)} + Ref(2), 1,
+         [&] { EXPECT_EQ(1, Result().AsInt()); }},
+        {"radius: id under the radius variable", 0x0FEB0002, Slots{Int(1)} + Ref(3), 1,
+         [&] {
+             EXPECT_EQ(1, Result().AsInt());
+             EXPECT_EQ(2.5f, Local(3).AsFloat());
+         }},
+    };
+    Local(2) = InterpValue::Make(4u, InterpTag::Handle);
+    Local(3) = InterpValue::Make(0u, InterpTag::Int);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ExpectReturned(Call(row.id, row.slots), row.results);
+        row.check();
+    }
 }
 
 TEST_F(GameServiceNativeCall, musicKeysJoinTheArrayOnlyForAKnownId)

@@ -383,7 +383,7 @@ HRESULT CModelComponent::SetSetup(DID setup)
     return BuildParts();
 }
 
-void CModelComponent::CollectPartMeshes(const VisualDesc& resolved, std::vector<DID>& meshes) const
+void CModelComponent::CollectPartMeshes(const VisualDesc& resolved, std::vector<DID>& meshes)
 {
     std::vector<const VisualPart*> parts;
     for (auto it = resolved.parts.begin(); it != resolved.parts.end(); ++it)

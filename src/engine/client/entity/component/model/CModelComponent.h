@@ -215,6 +215,9 @@ public:
     // visual (E_FAIL when it does not load); other modes add nothing. 1 when nothing failed.
     static HRESULT CollectEntityDataIds(const EntityDesc& desc, std::int32_t mode, DataIDSet& set);
 
+    // The mesh of each part below the top part of a resolved visual, in part id order.
+    static void CollectPartMeshes(const VisualDesc& resolved, std::vector<DID>& meshes);
+
     // --- a visual from an entity's appearance properties -------------------------------------------
     static constexpr std::uint32_t kAppearancePropertyId = 1731, kMoreAppearancePropertyId = 1359;
     // Which elements become appearance changes: a valid data id, a non-zero value and a weight.
@@ -276,7 +279,6 @@ protected:
 private:
     void OnAnimationNotify() override { CapturePose(); }
     HRESULT BuildParts();
-    void CollectPartMeshes(const VisualDesc& resolved, std::vector<DID>& meshes) const;
     void ReleasePartMeshes(ModelPart& part);
     void RebuildScenePorts();
     void ReleaseVisualLists();
