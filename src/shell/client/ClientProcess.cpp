@@ -45,6 +45,7 @@
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "engine/client/render/material/MaterialTypes.h"
 #include "engine/client/entity/component/effects/EffectsComponent.h"
+#include "engine/client/entity/component/keyed/KeyedObjectComponent.h"
 #include "engine/client/render/particle/PSDescRecord.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/scene/Scene.h"
@@ -317,6 +318,9 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // The render component (type 7) puts entities into the world scene, with its hooks.
     RegisterClientRenderComponent();
     RegisterClientEffectsComponent();
+    // The registry of the entity's running actions (type 34), shared per description where the
+    // creation type shares.
+    RegisterKeyedObjectComponent();
     // Entity physics: filters and shape descriptions by class id, the placement system, the
     // block state service, the physics and listener components, the float blender and its
     // per-frame update service, the script-run callbacks.

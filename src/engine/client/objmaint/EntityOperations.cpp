@@ -2,6 +2,7 @@
 
 #include "core/console/Console.h"
 #include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
@@ -42,6 +43,11 @@ template <class T> T* ComponentOf(WorldEntity* entity, std::uint32_t type)
 Held<PhysicsComponent> PhysicsOf(WorldEntity* entity)
 {
     return Held<PhysicsComponent>(GetPhysicsComponent(entity));
+}
+
+Held<CTargetMovementComponent> TargetMovementOf(WorldEntity* entity)
+{
+    return Held<CTargetMovementComponent>(ComponentOf<CTargetMovementComponent>(entity, kComponentPathFollowing));
 }
 
 Held<EntityPropertySource> PropertySourceOf(WorldEntity* entity)
@@ -104,6 +110,28 @@ bool PropertyComponentOp39(WorldEntity* entity, const PropertyCollection& values
 {
     auto source = PropertySourceOf(entity);
     return source && source->SetAll(values);
+}
+
+bool Component33Op1(WorldEntity* entity, std::uint32_t value)
+{
+    auto target = TargetMovementOf(entity);
+    if (!target) return false;
+    target->StopIfActive(value);
+    return true;
+}
+
+bool Component33Op2(WorldEntity* entity, std::uint32_t value, const AIMoveRequestEx& request)
+{
+    auto target = TargetMovementOf(entity);
+    return target && target->Restart(request, value);
+}
+
+bool Component33Op3(WorldEntity* entity, const PathMovementSnapshot& snapshot)
+{
+    auto target = TargetMovementOf(entity);
+    if (!target) return false;
+    target->AddSnapshot(snapshot);
+    return true;
 }
 
 HRESULT RunScriptOp2(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time)

@@ -2,12 +2,15 @@
 
 #include <bit>
 
+#include "core/math/Heading.h"
 #include "engine/client/entity/CEntityPropertySource.h"
 #include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/objmaint/EntityOperations.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/physics/aimove/AIMoveRequest.h"
+#include "engine/shared/physics/aimove/PathSnapshotQueue.h"
 #include "engine/shared/physics/movement/MovementStateRecords.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/MessageRecords.h"
@@ -28,12 +31,28 @@ public:
     MovementStateRecord record;
 };
 
+// The movement properties of 0xED: the request of the target movement's path following (its
+// form: the move request, the steering floats, the three flag bytes, the waypoint count, the
+// two turn limits, the last byte). Its callback and filter are read only from their
+// allow-lists.
+class MovementPropertiesEmbedded final : public EmbeddedRecord {
+public:
+    std::unique_ptr<EmbeddedRecord> Clone() const override
+    {
+        return std::make_unique<MovementPropertiesEmbedded>(*this);
+    }
+    void Serialize(Archive& archive) override { request.Serialize(archive); }
+
+    AIMoveRequestEx request;
+};
+
 // Makes the records whose form the movement owns; the other kinds stay unreadable (null).
 class MovementRecordProvider final : public EmbeddedRecordProvider {
 public:
     std::unique_ptr<EmbeddedRecord> Create(EmbeddedRecordKind kind) override
     {
         if (kind == EmbeddedRecordKind::MovementState) return std::make_unique<MovementStateEmbedded>();
+        if (kind == EmbeddedRecordKind::MovementProperties) return std::make_unique<MovementPropertiesEmbedded>();
         return nullptr;
     }
 };
@@ -62,6 +81,25 @@ ServerMoveState ToServerMoveState(const MovementStateRecord& record)
 }
 
 } // namespace
+
+PathMovementSnapshot ToPathMovementSnapshot(const MotionRecord& motion)
+{
+    PathMovementSnapshot snapshot;
+    snapshot.id = motion.sequence;
+    snapshot.time = motion.time;
+    snapshot.flags = motion.flags & (PathMovementSnapshot::kHasWaypoints | PathMovementSnapshot::kHasHeading);
+    if ((snapshot.flags & PathMovementSnapshot::kHasHeading) != 0)
+        snapshot.heading = Heading(motion.heading, Heading::Degrees).ToRadians();
+    if ((snapshot.flags & PathMovementSnapshot::kHasWaypoints) != 0) {
+        snapshot.waypoints.reserve(motion.cells.size());
+        for (const CellLocation& cell : motion.cells) {
+            Position waypoint;
+            waypoint.AssignLocation(cell);
+            snapshot.waypoints.push_back(waypoint);
+        }
+    }
+    return snapshot;
+}
 
 std::int32_t GetEntityGameValue(InstanceID id)
 {
@@ -105,6 +143,22 @@ void EntityMessageServices::On00CC(WorldEntity* entity, EmbeddedRecordSlot& move
                                          : nullptr;
     if (record == nullptr || prediction == nullptr) return;
     prediction->OnServerMoveState(ToServerMoveState(record->record));
+}
+
+void EntityMessageServices::On001B(WorldEntity* entity, std::uint32_t value)
+{
+    Component33Op1(entity, value);
+}
+
+void EntityMessageServices::On00ED(WorldEntity* entity, std::uint32_t value, EmbeddedRecordSlot& movement)
+{
+    auto* record = dynamic_cast<MovementPropertiesEmbedded*>(movement.Get());
+    if (record != nullptr) Component33Op2(entity, value, record->request);
+}
+
+void EntityMessageServices::On00BD(WorldEntity* entity, MotionRecord& motion)
+{
+    Component33Op3(entity, ToPathMovementSnapshot(motion));
 }
 
 bool EntityMessageServices::FindClientKeptProperties(WorldEntity* entity, std::uint32_t selector,

@@ -3,18 +3,24 @@
 // and the map visualisation markers, the physics component's allowed and forbidden cells, the
 // interpolation component's orientation override, the property source's values, the stop
 // of a running script and the server's verdict on the player's moves (0xCC, whose movement
-// state record the installed services can read). The path following has no operation for
-// 0x1B, 0xED and 0xBD, and the script runs with parameters need a parameter record the scripts
-// can read; those messages arrive, are decoded where their form is known and change nothing.
-// Main thread only.
+// state record the installed services can read), and the target movement's stop, restart and
+// motion snapshots (0x1B, 0xED, 0xBD). The script runs with parameters need a parameter record
+// the scripts can read; those messages arrive, are decoded where their form is known and change
+// nothing. Main thread only.
 #pragma once
 
 #include "engine/client/debugrender/MapVisualization.h"
+#include "engine/shared/physics/aimove/PathSnapshotQueue.h"
 #include "game/client/eventmsg/EntityMessages.h"
+#include "game/client/eventmsg/MessageRecords.h"
 
 // The script type word of the live entity's game component; -1 for the invalid id, an unknown
 // entity or one without the component.
 std::int32_t GetEntityGameValue(InstanceID id);
+
+// The server's motion record as a path-following snapshot: its sequence as the id, its time,
+// its heading (degrees on the wire) in radians, and its cells as waypoints.
+PathMovementSnapshot ToPathMovementSnapshot(const MotionRecord& motion);
 
 class EntityMessageServices final : public EntityMessageOps {
 public:
@@ -60,6 +66,14 @@ public:
     // The server's verdict on the player's moves: the entity's move prediction drops what the
     // server acknowledged and replays the rest. Nothing without that component or a record.
     void On00CC(WorldEntity* entity, EmbeddedRecordSlot& movement) override;
+
+    // The target movement (component 33): a running move stops with the value; the move starts
+    // again from the request of the movement-properties record with the value as its last
+    // argument; the motion record joins the path following's snapshots. Nothing without the
+    // component or a readable record.
+    void On001B(WorldEntity* entity, std::uint32_t value) override;
+    void On00ED(WorldEntity* entity, std::uint32_t value, EmbeddedRecordSlot& movement) override;
+    void On00BD(WorldEntity* entity, MotionRecord& motion) override;
 
     // The server's clear of the current map visualisation.
     void On015B(WorldEntity* entity) override;
