@@ -482,6 +482,11 @@ void ClientProcessShutdown()
                      static_cast<unsigned>(effects.created), static_cast<unsigned>(effects.systemsAttached),
                      static_cast<unsigned>(effects.systemsRefused), static_cast<unsigned>(effects.placements),
                      static_cast<unsigned>(effects.lights), static_cast<unsigned>(effects.streaks));
+    const KeyedObjectComponentCounts keyed = GetKeyedObjectComponentCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity actions: %u action registries (%u shared per description), %u actions kept\n",
+                     static_cast<unsigned>(keyed.made), static_cast<unsigned>(keyed.shared),
+                     static_cast<unsigned>(keyed.actionsKept));
     const ClientPropertySourceCounts sources = GetClientPropertySourceCounts();
     const ClientVolumeSourceCounts volumes = GetClientVolumeSourceCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,

@@ -134,6 +134,11 @@ bool Component33Op3(WorldEntity* entity, const PathMovementSnapshot& snapshot)
     return true;
 }
 
+HRESULT RunScriptOp1(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, const ScriptRunParams& params)
+{
+    return StartEntityScript(entity, dataId, static_cast<std::int32_t>(value), params, 0);
+}
+
 HRESULT RunScriptOp2(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time)
 {
     return StopEntityScriptAtTime(entity, dataId, static_cast<std::int32_t>(value), time);

@@ -21,6 +21,7 @@
 class WorldEntity;
 struct AIMoveRequestEx;
 struct PathMovementSnapshot;
+struct ScriptRunParams;
 
 void PhysicsOp28(WorldEntity* entity, const std::vector<CellLocation>& cells);
 void PhysicsOp29(WorldEntity* entity);
@@ -48,6 +49,9 @@ bool Component33Op1(WorldEntity* entity, std::uint32_t value);
 bool Component33Op2(WorldEntity* entity, std::uint32_t value, const AIMoveRequestEx& request);
 bool Component33Op3(WorldEntity* entity, const PathMovementSnapshot& snapshot);
 
+// The server's run of the script the data id and value key, with its parameters (the script
+// component decides whether it runs); E_FAIL without a script component.
+HRESULT RunScriptOp1(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, const ScriptRunParams& params);
 // The running script the data id and value key stops at the time; E_FAIL without a script
 // component.
 HRESULT RunScriptOp2(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time);

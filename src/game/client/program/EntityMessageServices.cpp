@@ -8,6 +8,7 @@
 #include "engine/client/objmaint/EntityOperations.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/physics/aimove/AIMoveRequest.h"
 #include "engine/shared/physics/aimove/PathSnapshotQueue.h"
@@ -46,13 +47,31 @@ public:
     AIMoveRequestEx request;
 };
 
-// Makes the records whose form the movement owns; the other kinds stay unreadable (null).
+// The parameters of a script run (0x5A, 0xA8, 0x18 and the server's run requests).
+class ScriptRunParamsEmbedded final : public EmbeddedRecord {
+public:
+    std::unique_ptr<EmbeddedRecord> Clone() const override { return std::make_unique<ScriptRunParamsEmbedded>(*this); }
+    void Serialize(Archive& archive) override { params.Serialize(archive); }
+
+    ScriptRunParams params;
+};
+
+// Makes the records whose form the movement and the script runs own; the other kinds (the
+// entries of a script run request) stay unreadable (null).
 class MovementRecordProvider final : public EmbeddedRecordProvider {
 public:
     std::unique_ptr<EmbeddedRecord> Create(EmbeddedRecordKind kind) override
     {
-        if (kind == EmbeddedRecordKind::MovementState) return std::make_unique<MovementStateEmbedded>();
-        if (kind == EmbeddedRecordKind::MovementProperties) return std::make_unique<MovementPropertiesEmbedded>();
+        switch (kind) {
+        case EmbeddedRecordKind::MovementState:
+            return std::make_unique<MovementStateEmbedded>();
+        case EmbeddedRecordKind::MovementProperties:
+            return std::make_unique<MovementPropertiesEmbedded>();
+        case EmbeddedRecordKind::ScriptRunParams:
+            return std::make_unique<ScriptRunParamsEmbedded>();
+        case EmbeddedRecordKind::ScriptRunEntry:
+            break;
+        }
         return nullptr;
     }
 };
@@ -145,20 +164,29 @@ void EntityMessageServices::On00CC(WorldEntity* entity, EmbeddedRecordSlot& move
     prediction->OnServerMoveState(ToServerMoveState(record->record));
 }
 
+void EntityMessageServices::On005A(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value,
+                                   EmbeddedRecordSlot& params)
+{
+    auto* record = dynamic_cast<ScriptRunParamsEmbedded*>(params.Get());
+    if (record == nullptr) return;
+    ++m_serverScriptRuns;
+    RunScriptOp1(entity, dataId, value, record->params);
+}
+
 void EntityMessageServices::On001B(WorldEntity* entity, std::uint32_t value)
 {
-    Component33Op1(entity, value);
+    if (Component33Op1(entity, value)) ++m_target.stops;
 }
 
 void EntityMessageServices::On00ED(WorldEntity* entity, std::uint32_t value, EmbeddedRecordSlot& movement)
 {
     auto* record = dynamic_cast<MovementPropertiesEmbedded*>(movement.Get());
-    if (record != nullptr) Component33Op2(entity, value, record->request);
+    if (record != nullptr && Component33Op2(entity, value, record->request)) ++m_target.restarts;
 }
 
 void EntityMessageServices::On00BD(WorldEntity* entity, MotionRecord& motion)
 {
-    Component33Op3(entity, ToPathMovementSnapshot(motion));
+    if (Component33Op3(entity, ToPathMovementSnapshot(motion))) ++m_target.snapshots;
 }
 
 bool EntityMessageServices::FindClientKeptProperties(WorldEntity* entity, std::uint32_t selector,

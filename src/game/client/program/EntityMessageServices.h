@@ -3,10 +3,10 @@
 // and the map visualisation markers, the physics component's allowed and forbidden cells, the
 // interpolation component's orientation override, the property source's values, the stop
 // of a running script and the server's verdict on the player's moves (0xCC, whose movement
-// state record the installed services can read), and the target movement's stop, restart and
-// motion snapshots (0x1B, 0xED, 0xBD). The script runs with parameters need a parameter record
-// the scripts can read; those messages arrive, are decoded where their form is known and change
-// nothing. Main thread only.
+// state record the installed services can read), the target movement's stop, restart and
+// motion snapshots (0x1B, 0xED, 0xBD), and the server's script run with its parameters (0x5A).
+// The runs with a bit mask (0xA8, 0x18) and the timed mask entries (0x63) have no operation of
+// the script component to reach; they are decoded and change nothing. Main thread only.
 #pragma once
 
 #include "engine/client/debugrender/MapVisualization.h"
@@ -33,6 +33,17 @@ public:
 
     const MapVisualization& GetMapVisualization() const { return m_map; }
 
+    // What reached the target movement: stops (0x1B), restarts (0xED) and motion snapshots
+    // (0xBD) that found the component.
+    struct TargetMovementCounts {
+        std::uint32_t stops = 0;
+        std::uint32_t restarts = 0;
+        std::uint32_t snapshots = 0;
+    };
+    const TargetMovementCounts& GetTargetMovementCounts() const noexcept { return m_target; }
+    // Server script runs (0x5A) whose parameters were read and handed to the script component.
+    std::uint32_t GetServerScriptRuns() const noexcept { return m_serverScriptRuns; }
+
     bool HasPropertySourceComponent(WorldEntity* entity) override;
     // The server's acknowledgement of the client's prediction with that count.
     void SettlePendingChange(WorldEntity* entity, PropertyID propertyId, std::uint32_t requestId) override;
@@ -55,6 +66,9 @@ public:
     void On0088(WorldEntity* entity, PropertyValue& value) override;
     void On0092(WorldEntity* entity, PropertyValue& value) override;
     void On0052(WorldEntity* entity, PropertyCollection& properties) override;
+    // The server's run of the script of the data id and value with its parameters (the script
+    // component decides); nothing without a readable parameter record.
+    void On005A(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, EmbeddedRecordSlot& params) override;
     // The running script of the data id and value stops at the time.
     void On00A7(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time) override;
 
@@ -82,5 +96,7 @@ public:
 
 private:
     MapVisualization m_map;
+    TargetMovementCounts m_target;
+    std::uint32_t m_serverScriptRuns = 0;
     bool m_installed = false;
 };

@@ -1,5 +1,6 @@
 #include "game/client/program/ObjectMaintServices.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
@@ -248,6 +249,11 @@ void ObjectMaintServices::Stop()
     if (!m_started) return;
     m_started = false;
     ECM_Physics::Unsubscribe(ECM_Physics::kId_SetPlayerID, m_playerListener.get());
+    const EntityMessageServices::TargetMovementCounts& target = m_entityMessages->GetTargetMovementCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity messages: the target movement took %u stops, %u restarts and %u motion snapshots; "
+                     "%u server script runs\n",
+                     target.stops, target.restarts, target.snapshots, m_entityMessages->GetServerScriptRuns());
     m_entityMessages->Uninstall();
     m_maint->Detach();
     if (GetMessageSink() == m_maint) SetMessageSink(nullptr);

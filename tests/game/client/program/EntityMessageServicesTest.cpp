@@ -294,9 +294,9 @@ TEST(EntityMessageServices, aServerMoveStateReachesThePlayersMovePrediction)
     services.On00CC(nullptr, slot);
     services.On00CC(player, unread);
     EXPECT_EQ(g_counting.states, 1);
-    // Other owners' records stay unreadable.
-    EmbeddedRecordSlot params(EmbeddedRecordKind::ScriptRunParams);
-    EXPECT_FALSE(ReadSlot(params, bytes));
+    // The entries of a script run request have no reader yet.
+    EmbeddedRecordSlot entry(EmbeddedRecordKind::ScriptRunEntry);
+    EXPECT_FALSE(ReadSlot(entry, bytes));
     services.Uninstall();
     EXPECT_EQ(GetEmbeddedRecordProvider(), nullptr);
     SetPredictedMovementLookup(nullptr);
@@ -403,6 +403,74 @@ TEST_F(TargetMovementMessages, theMovementPropertiesRecordRestartsTheMoveWithThe
     ASSERT_EQ(g_stops.size(), 2u);
     EXPECT_EQ(g_stops[1].last, 12u) << "an unread record changes nothing";
     services.Uninstall();
+}
+
+} // namespace
+
+#include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/entity/support/TestComponentWith.h"
+
+namespace {
+
+// The script component's server runs, as far as 0x5A reaches them.
+class ServerRuns final : public TestComponentWith<EntityScriptControl, 6> {
+public:
+    HRESULT RunScriptsWithParams(std::uint32_t, IUnknown*, const ScriptRunParams&) override { return S_OK; }
+    HRESULT StopScriptAtTime(std::uint32_t, std::int32_t, double) override { return S_OK; }
+    HRESULT StartScript(std::uint32_t key, std::int32_t id, const ScriptRunParams& params, std::uint32_t) override
+    {
+        runs.push_back({key, id, params.intensity});
+        return S_OK;
+    }
+    HRESULT SetScriptsValue(std::uint32_t, IUnknown*, float) override { return S_OK; }
+    void StartScriptAt(std::uint32_t, std::int32_t, IUnknown*, double) override {}
+    bool IsChannelActive(std::uint32_t) override { return false; }
+    void StopChannel(std::uint32_t) override {}
+    bool GetChannelScript(std::uint32_t, std::uint32_t&, std::int32_t&) override { return false; }
+    IUnknown* GetScriptHost() override { return nullptr; }
+    void* FindChannelObject(const void*) override { return nullptr; }
+
+    struct Run {
+        std::uint32_t key;
+        std::int32_t id;
+        float intensity;
+    };
+    std::vector<Run> runs;
+};
+
+// 0x5A: its parameters are readable once the services are installed, and the server's run
+// reaches the script component with the data id, the value and the parameters read.
+TEST(EntityMessageServices, theServersScriptRunReachesTheScriptComponentWithItsParameters)
+{
+    ScriptRunParams sent;
+    sent.intensity = 0.25f;
+    const auto bytes = movementtest::ArchiveBytes([&](Archive& a) { sent.Serialize(a); });
+    ASSERT_FALSE(bytes.empty());
+    EmbeddedRecordSlot unread(EmbeddedRecordKind::ScriptRunParams);
+    EXPECT_FALSE(ReadSlot(unread, bytes));
+
+    PhysicsTestWorld world;
+    WorldEntity* entity = world.Make(0x14);
+    auto* scripts = new ServerRuns();
+    ASSERT_TRUE(entity->AttachComponent(scripts));
+    EntityMessageServices services;
+    services.Install();
+    EmbeddedRecordSlot slot(EmbeddedRecordKind::ScriptRunParams);
+    ASSERT_TRUE(ReadSlot(slot, bytes));
+    services.On005A(entity, 0x33000010, 4, slot);
+    ASSERT_EQ(scripts->runs.size(), 1u);
+    EXPECT_EQ(scripts->runs[0].key, 0x33000010u);
+    EXPECT_EQ(scripts->runs[0].id, 4);
+    EXPECT_FLOAT_EQ(scripts->runs[0].intensity, 0.25f);
+    EXPECT_EQ(services.GetServerScriptRuns(), 1u);
+    // An unread record reaches nothing; neither does a missing entity stop anything.
+    services.On005A(entity, 0x33000010, 5, unread);
+    services.On005A(nullptr, 0x33000010, 6, slot);
+    EXPECT_EQ(scripts->runs.size(), 1u);
+    EXPECT_EQ(RunScriptOp1(world.Make(0x15), 0x33000010, 7, sent), E_FAIL) << "no script component";
+    services.Uninstall();
+    entity->DetachComponent(6);
+    scripts->Release();
 }
 
 } // namespace

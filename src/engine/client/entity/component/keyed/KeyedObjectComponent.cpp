@@ -20,6 +20,8 @@ constexpr std::uint32_t kInvalidDescription = 0;
 constexpr std::int32_t kReasonStopsHard = 5;
 constexpr std::uint32_t kScriptComponentType = 6;
 
+KeyedObjectComponentCounts g_counts;
+
 // Holds a reference on each object for the length of a walk that may change the table.
 std::vector<EntityActionObject*> Referenced(const std::map<KeyedObjectComponent::Key, EntityActionObject*>& objects)
 {
@@ -58,6 +60,11 @@ KeyedObjectComponent::Key KeyedObjectComponent::KeyOf(InstanceID second, Instanc
 KeyedObjectComponent::Key KeyedObjectComponent::KeyOf(const EntityActionObject& object)
 {
     return KeyOf(object.GetSecond(), object.GetActionID());
+}
+
+KeyedObjectComponent::KeyedObjectComponent()
+{
+    ++g_counts.made;
 }
 
 KeyedObjectComponent::~KeyedObjectComponent()
@@ -182,6 +189,7 @@ void KeyedObjectComponent::MakeShared(std::uint32_t descriptionId) noexcept
 {
     m_shared = true;
     m_sharedDescriptionId = descriptionId;
+    ++g_counts.shared;
 }
 
 void KeyedObjectComponent::Unregister()
@@ -197,8 +205,10 @@ bool KeyedObjectComponent::AddObject(EntityActionObject* object)
 {
     if (object == nullptr) return false;
     const auto [it, inserted] = m_objects.emplace(KeyOf(*object), object);
-    if (inserted) object->AddRef();
-    return inserted;
+    if (!inserted) return false;
+    object->AddRef();
+    ++g_counts.actionsKept;
+    return true;
 }
 
 bool KeyedObjectComponent::RemoveObject(EntityActionObject* object)
@@ -232,4 +242,9 @@ void RegisterKeyedObjectComponent()
 {
     RegisterClassFactoryOnce<KeyedObjectComponent>(KeyedObjectComponent::ClassId);
     SetClientComponentCreator(KeyedObjectComponent::kComponentType, &CreateKeyedObjectComponent);
+}
+
+KeyedObjectComponentCounts GetKeyedObjectComponentCounts() noexcept
+{
+    return g_counts;
 }

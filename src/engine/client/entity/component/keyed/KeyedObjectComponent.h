@@ -53,7 +53,7 @@ public:
     static Key KeyOf(const EntityActionObject& object);
     static Key KeyOf(InstanceID second, InstanceID actionID);
 
-    KeyedObjectComponent() = default;
+    KeyedObjectComponent();
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     std::uint32_t AddRef() override { return ++m_refCount; }
@@ -105,3 +105,12 @@ private:
 HRESULT CreateKeyedObjectComponent(EntityConstructionRequest& request, EntityComponent** out);
 // Files the class factory and installs the creator in the client's component sequence.
 void RegisterKeyedObjectComponent();
+
+// What the components of this process have done: instances made (those shared per
+// description among them) and actions filed.
+struct KeyedObjectComponentCounts {
+    std::uint64_t made = 0;
+    std::uint64_t shared = 0;
+    std::uint64_t actionsKept = 0;
+};
+KeyedObjectComponentCounts GetKeyedObjectComponentCounts() noexcept;
