@@ -278,7 +278,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_EQ("_1", chatLine.substr(chatLine.size() - 2)) << chatLine;
     // Every entity the run builds gets the client's components from the creation sequence; the
     // shutdown says how many were built (none without a server).
-    const auto components = log.find(": Entity components: 23 creation steps, 23 component types with a creator");
+    const auto components = log.find(": Entity components: 23 creation steps, 24 component types with a creator");
     const auto entities = log.find(": Client entities: 0 built with 0 components, 0 component sequences failed");
     ASSERT_NE(components, std::string::npos) << log;
     ASSERT_NE(entities, std::string::npos) << log;
@@ -297,6 +297,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     // The registry of the entity's running actions (type 34) joins the sequence; no entity, so
     // none is made.
     EXPECT_NE(log.find(": Entity actions: 0 action registries (0 shared per description), 0 actions kept"),
+              std::string::npos)
+        << log;
+    // The damage report component (type 23) too.
+    EXPECT_NE(log.find(": Entity damage reports: 0 report components, 0 reports received, 0 damage entries shown"),
               std::string::npos)
         << log;
     // The client's entity property source is the type-24 class; no entity, so none is made.

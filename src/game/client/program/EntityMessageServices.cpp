@@ -63,14 +63,10 @@ public:
     std::unique_ptr<EmbeddedRecord> Create(EmbeddedRecordKind kind) override
     {
         switch (kind) {
-        case EmbeddedRecordKind::MovementState:
-            return std::make_unique<MovementStateEmbedded>();
-        case EmbeddedRecordKind::MovementProperties:
-            return std::make_unique<MovementPropertiesEmbedded>();
-        case EmbeddedRecordKind::ScriptRunParams:
-            return std::make_unique<ScriptRunParamsEmbedded>();
-        case EmbeddedRecordKind::ScriptRunEntry:
-            break;
+        case EmbeddedRecordKind::MovementState: return std::make_unique<MovementStateEmbedded>();
+        case EmbeddedRecordKind::MovementProperties: return std::make_unique<MovementPropertiesEmbedded>();
+        case EmbeddedRecordKind::ScriptRunParams: return std::make_unique<ScriptRunParamsEmbedded>();
+        case EmbeddedRecordKind::ScriptRunEntry: break;
         }
         return nullptr;
     }

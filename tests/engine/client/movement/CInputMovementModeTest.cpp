@@ -254,8 +254,8 @@ TEST_F(InputMode, joiningTheMovementTakesTheKeepFallingFlag)
 
 } // namespace
 
-#include "engine/shared/entity/EntityComponent.h"
 #include "engine/client/movement/CTargetMovementComponent.h"
+#include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"

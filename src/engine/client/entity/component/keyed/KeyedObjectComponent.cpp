@@ -36,7 +36,8 @@ std::vector<EntityActionObject*> Referenced(const std::map<KeyedObjectComponent:
 
 void ReleaseAll(std::vector<EntityActionObject*>& list)
 {
-    for (EntityActionObject* object : list) object->Release();
+    for (EntityActionObject* object : list)
+        object->Release();
     list.clear();
 }
 
@@ -70,7 +71,8 @@ KeyedObjectComponent::KeyedObjectComponent()
 KeyedObjectComponent::~KeyedObjectComponent()
 {
     if (!m_destroyed) Unregister();
-    for (auto& [key, object] : m_objects) object->Release();
+    for (auto& [key, object] : m_objects)
+        object->Release();
 }
 
 HRESULT KeyedObjectComponent::QueryInterface(REFIID iid, void** out)
@@ -155,7 +157,8 @@ void KeyedObjectComponent::OnEntityConstruction(HRESULT& result, WorldEntity* en
     if (request.constructionMode != 3 || m_shared || entity == nullptr) return;
     std::vector<EntityActionObject*> list = Referenced(m_objects);
     if (EntityComponent* script = entity->GetComponent(kScriptComponentType))
-        for (EntityActionObject* object : list) object->AttachToScript(script);
+        for (EntityActionObject* object : list)
+            object->AttachToScript(script);
     ReleaseAll(list);
 }
 
@@ -181,7 +184,8 @@ void KeyedObjectComponent::ClearEntity(WorldEntity*)
 void KeyedObjectComponent::StopAll(std::uint32_t mode)
 {
     std::vector<EntityActionObject*> list = Referenced(m_objects);
-    for (EntityActionObject* object : list) object->StopForOwner(mode);
+    for (EntityActionObject* object : list)
+        object->StopForOwner(mode);
     ReleaseAll(list);
 }
 
@@ -195,7 +199,8 @@ void KeyedObjectComponent::MakeShared(std::uint32_t descriptionId) noexcept
 void KeyedObjectComponent::Unregister()
 {
     if (m_shared && m_sharedDescriptionId != kInvalidDescription) {
-        SharedComponentObjects::Unregister({kComponentType, m_sharedDescriptionId}, static_cast<EntityComponent*>(this));
+        SharedComponentObjects::Unregister({kComponentType, m_sharedDescriptionId},
+                                           static_cast<EntityComponent*>(this));
         m_sharedDescriptionId = kInvalidDescription;
     }
     m_destroyed = true;
