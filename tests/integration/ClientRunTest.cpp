@@ -299,6 +299,12 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find(": Entity actions: 0 action registries (0 shared per description), 0 actions kept"),
               std::string::npos)
         << log;
+    // The server's entity messages reach the target movement (0x1B, 0xED, 0xBD) and the script
+    // component (0x5A); without a server none arrives.
+    EXPECT_NE(log.find(": Entity messages: the target movement took 0 stops, 0 restarts and 0 motion snapshots; "
+                       "0 server script runs"),
+              std::string::npos)
+        << log;
     // The damage report component (type 23) too.
     EXPECT_NE(log.find(": Entity damage reports: 0 report components, 0 reports received, 0 damage entries shown"),
               std::string::npos)
