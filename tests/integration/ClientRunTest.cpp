@@ -305,6 +305,11 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
                        "0 server script runs"),
               std::string::npos)
         << log;
+    // Object maintenance keeps the entities whose placement found no world; none without a
+    // server.
+    EXPECT_NE(log.find(": Object maintenance: 0 entities waited for their landblock's world to be placed"),
+              std::string::npos)
+        << log;
     // The damage report component (type 23) too.
     EXPECT_NE(log.find(": Entity damage reports: 0 report components, 0 reports received, 0 damage entries shown"),
               std::string::npos)
