@@ -2,6 +2,7 @@
 
 #include "core/console/Console.h"
 #include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -110,6 +111,22 @@ bool PropertyComponentOp39(WorldEntity* entity, const PropertyCollection& values
 {
     auto source = PropertySourceOf(entity);
     return source && source->SetAll(values);
+}
+
+bool SetComponent20Value(WorldEntity* entity, std::uint32_t value)
+{
+    Held<CMovePredictionComponent> prediction(
+        ComponentOf<CMovePredictionComponent>(entity, CMovePredictionComponent::kComponentType));
+    if (!prediction) return false;
+    prediction->ForwardToMovement(value);
+    return true;
+}
+
+bool Component20Op22(WorldEntity* entity, float dt, const MoveInput& input)
+{
+    Held<CMovePredictionComponent> prediction(
+        ComponentOf<CMovePredictionComponent>(entity, CMovePredictionComponent::kComponentType));
+    return prediction && prediction->RecordMove(dt, input);
 }
 
 bool Component33Op1(WorldEntity* entity, std::uint32_t value)

@@ -20,6 +20,7 @@
 
 class WorldEntity;
 struct AIMoveRequestEx;
+struct MoveInput;
 struct PathMovementSnapshot;
 struct ScriptRunParams;
 
@@ -39,6 +40,12 @@ bool HasPropertySourceComponent(WorldEntity* entity);
 bool ApplyPropertyToEntity(WorldEntity* entity, const PropertyValue& value);
 bool ApplyPropertyIdToEntity(WorldEntity* entity, PropertyID id);
 bool PropertyComponentOp39(WorldEntity* entity, const PropertyCollection& values);
+
+// The move prediction (component 20): a value handed on to the operation the entity's active
+// movement mode implements (true when the component was there); one movement step of the
+// frame time and the input (the component's answer: false without a physics shape).
+bool SetComponent20Value(WorldEntity* entity, std::uint32_t value);
+bool Component20Op22(WorldEntity* entity, float dt, const MoveInput& input);
 
 // The target movement (component 33): a running move stops with the value (one that is not
 // running stays as it is, so the server's stop is never answered with a stop request); the

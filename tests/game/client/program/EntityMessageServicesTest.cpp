@@ -290,6 +290,10 @@ TEST(EntityMessageServices, aServerMoveStateReachesThePlayersMovePrediction)
     EXPECT_EQ(prediction->GetLastAcknowledged(), 7u);
     EXPECT_EQ(g_counting.states, 1);
     EXPECT_EQ(g_counting.mode, record.byte);
+    // The component's other two forwarders find it too (no movement component: nothing moves).
+    EXPECT_TRUE(SetComponent20Value(player, 3));
+    EXPECT_FALSE(SetComponent20Value(nullptr, 3));
+    EXPECT_FALSE(Component20Op22(world.Make(0x16), 0.1f, MoveInput{})) << "no prediction component";
     // Neither a missing entity nor a record the services could not read is an error.
     services.On00CC(nullptr, slot);
     services.On00CC(player, unread);
