@@ -16,7 +16,6 @@
 namespace {
 
 constexpr std::uint32_t kCompatNoKeyedObjects = 0x4000;
-constexpr std::uint32_t kInvalidDescription = 0;
 constexpr std::int32_t kReasonStopsHard = 5;
 constexpr std::uint32_t kScriptComponentType = 6;
 
@@ -198,10 +197,10 @@ void KeyedObjectComponent::MakeShared(std::uint32_t descriptionId) noexcept
 
 void KeyedObjectComponent::Unregister()
 {
-    if (m_shared && m_sharedDescriptionId != kInvalidDescription) {
+    if (m_shared && m_sharedDescriptionId != kNotFiled) {
         SharedComponentObjects::Unregister({kComponentType, m_sharedDescriptionId},
                                            static_cast<EntityComponent*>(this));
-        m_sharedDescriptionId = kInvalidDescription;
+        m_sharedDescriptionId = kNotFiled;
     }
     m_destroyed = true;
 }

@@ -96,7 +96,10 @@ private:
     bool m_shared = false;
     bool m_destroyed = false;
     std::int32_t m_useCount = 1;
-    std::uint32_t m_sharedDescriptionId = 0;
+    // Not the invalid data id: an entity without a description still shares under it, and its
+    // instance must leave the shared table.
+    static constexpr std::uint32_t kNotFiled = 0xFFFFFFFFu;
+    std::uint32_t m_sharedDescriptionId = kNotFiled;
     std::map<Key, EntityActionObject*> m_objects;
 };
 

@@ -139,6 +139,13 @@ TEST_F(KeyedObjects, aSharedInstanceServesItsDescriptionUntilTheLastEntityGoes)
     a->Release();
     b->Release();
 
+    // Without a description the instance is shared under the invalid id, and still leaves.
+    KeyedObjectComponent* undescribed = Create(2, InvalidDID);
+    EXPECT_EQ(SharedComponentObjects::Find({34, InvalidDID}), static_cast<EntityComponent*>(undescribed));
+    undescribed->OnEntityDestruction(nullptr, 0);
+    EXPECT_EQ(SharedComponentObjects::Find({34, InvalidDID}), nullptr);
+    undescribed->Release();
+
     KeyedObjectComponent* other = Create(7, 0x0A000002);
     EXPECT_FALSE(other->IsShared()) << "creation type 7 gets its own";
     other->Release();
