@@ -1,13 +1,14 @@
 #include "engine/client/entity/component/damage/DamageReportComponent.h"
 
-#include <atomic>
 #include <new>
 
 #include "core/object/ClassFactory.h"
+#include "core/serialize/Archive.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/movement/MovementEntityServices.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/PlainCallbackObject.h"
 
 namespace {
 
@@ -27,28 +28,15 @@ DamageReportComponent* ReportComponentOf(WorldEntity* entity)
 }
 
 // Hears the end of one report's reaction script and passes it to the entity's component.
-class DamageReportObserver final : public ScriptRunCallbackInterface {
+class DamageReportObserver final : public PlainCallbackObject<ScriptRunCallbackInterface> {
 public:
+    // {A3D1F6C2-5B7E-4C9A-8E21-6F4D3B2A1C97}: our own id.
+    static constexpr CLSID ClassId = MakeGuid(0xA3D1F6C2, 0x5B7E, 0x4C9A, 0x8E21, 0x6F4D3B2A1C97ull);
+
     explicit DamageReportObserver(std::uint32_t number) : m_number(number) {}
 
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (out == nullptr) return E_POINTER;
-        if (iid != ScriptRunCallbackInterface::InterfaceId && iid != IID_Base) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        *out = static_cast<ScriptRunCallbackInterface*>(this);
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return ++m_refCount; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --m_refCount;
-        if (left == 0) delete this;
-        return left;
-    }
+    const GUID* GetClassID() override { return &ClassId; }
+    void Serialize(Archive& archive) override { archive.SerializeUInt32(m_number); }
     void OnScriptFinished(WorldEntity* entity, std::uint32_t, std::int32_t status, std::uint8_t stopped) override
     {
         if (DamageReportComponent* component = ReportComponentOf(entity))
@@ -58,7 +46,6 @@ public:
 private:
     ~DamageReportObserver() override = default;
     std::uint32_t m_number;
-    std::uint32_t m_refCount = 1;
 };
 
 } // namespace
