@@ -278,7 +278,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_EQ("_1", chatLine.substr(chatLine.size() - 2)) << chatLine;
     // Every entity the run builds gets the client's components from the creation sequence; the
     // shutdown says how many were built (none without a server).
-    const auto components = log.find(": Entity components: 23 creation steps, 22 component types with a creator");
+    const auto components = log.find(": Entity components: 23 creation steps, 24 component types with a creator");
     const auto entities = log.find(": Client entities: 0 built with 0 components, 0 component sequences failed");
     ASSERT_NE(components, std::string::npos) << log;
     ASSERT_NE(entities, std::string::npos) << log;
@@ -292,6 +292,26 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
         << log;
     // The effects component (type 4) joins the sequence too; no entity, so none is made.
     EXPECT_NE(log.find(": Entity effects: 0 effects components, 0 particle systems attached, 0 refused"),
+              std::string::npos)
+        << log;
+    // The registry of the entity's running actions (type 34) joins the sequence; no entity, so
+    // none is made.
+    EXPECT_NE(log.find(": Entity actions: 0 action registries (0 shared per description), 0 actions kept"),
+              std::string::npos)
+        << log;
+    // The server's entity messages reach the target movement (0x1B, 0xED, 0xBD) and the script
+    // component (0x5A); without a server none arrives.
+    EXPECT_NE(log.find(": Entity messages: the target movement took 0 stops, 0 restarts and 0 motion snapshots; "
+                       "0 server script runs"),
+              std::string::npos)
+        << log;
+    // Object maintenance keeps the entities whose placement found no world; none without a
+    // server.
+    EXPECT_NE(log.find(": Object maintenance: 0 entities waited for their landblock's world to be placed"),
+              std::string::npos)
+        << log;
+    // The damage report component (type 23) too.
+    EXPECT_NE(log.find(": Entity damage reports: 0 report components, 0 reports received, 0 damage entries shown"),
               std::string::npos)
         << log;
     // The client's entity property source is the type-24 class; no entity, so none is made.

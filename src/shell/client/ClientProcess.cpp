@@ -45,6 +45,8 @@
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "engine/client/render/material/MaterialTypes.h"
 #include "engine/client/entity/component/effects/EffectsComponent.h"
+#include "engine/client/entity/component/damage/DamageReportComponent.h"
+#include "engine/client/entity/component/keyed/KeyedObjectComponent.h"
 #include "engine/client/render/particle/PSDescRecord.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/scene/Scene.h"
@@ -317,6 +319,11 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // The render component (type 7) puts entities into the world scene, with its hooks.
     RegisterClientRenderComponent();
     RegisterClientEffectsComponent();
+    // The registry of the entity's running actions (type 34), shared per description where the
+    // creation type shares.
+    RegisterKeyedObjectComponent();
+    // The damage reports of dynamic entities (type 23), shown in time with their reactions.
+    RegisterDamageReportComponent();
     // Entity physics: filters and shape descriptions by class id, the placement system, the
     // block state service, the physics and listener components, the float blender and its
     // per-frame update service, the script-run callbacks.
@@ -478,6 +485,16 @@ void ClientProcessShutdown()
                      static_cast<unsigned>(effects.created), static_cast<unsigned>(effects.systemsAttached),
                      static_cast<unsigned>(effects.systemsRefused), static_cast<unsigned>(effects.placements),
                      static_cast<unsigned>(effects.lights), static_cast<unsigned>(effects.streaks));
+    const KeyedObjectComponentCounts keyed = GetKeyedObjectComponentCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity actions: %u action registries (%u shared per description), %u actions kept\n",
+                     static_cast<unsigned>(keyed.made), static_cast<unsigned>(keyed.shared),
+                     static_cast<unsigned>(keyed.actionsKept));
+    const DamageReportCounts damage = GetDamageReportCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity damage reports: %u report components, %u reports received, %u damage entries shown\n",
+                     static_cast<unsigned>(damage.made), static_cast<unsigned>(damage.received),
+                     static_cast<unsigned>(damage.entriesShown));
     const ClientPropertySourceCounts sources = GetClientPropertySourceCounts();
     const ClientVolumeSourceCounts volumes = GetClientVolumeSourceCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,

@@ -80,6 +80,10 @@ std::string MissingEntityRegistrations()
         // The model and animation components.
         MakeGuid(0x85233F68, 0x2B0B, 0x4931, 0xACD3, 0x7A81E3205B3Aull),
         MakeGuid(0x4A4AA431, 0x6E9B, 0x433E, 0x965D, 0xFD7C9FEF7694ull),
+        // The registry of running actions (type 34).
+        MakeGuid(0xBA6AFF4E, 0x31BF, 0x441F, 0x8CF1, 0xFDA28430C2FDull),
+        // The damage reports (type 23).
+        MakeGuid(0x4BF3BBF2, 0x7E94, 0x4DF4, 0xAA1D, 0xEB84269CFA82ull),
     };
     for (const CLSID& id : classes) {
         void* factory = nullptr;

@@ -97,6 +97,18 @@ CMovePredictionComponent::CMovePredictionComponent()
     RegisterIgnorePositionsVariable();
 }
 
+void CMovePredictionComponent::ForwardToMovement(std::uint32_t value)
+{
+    RegisterIgnorePositionsVariable();
+    auto* movement = m_entity != nullptr ? dynamic_cast<MovementControllerComponent*>(
+                                               m_entity->GetComponent(kComponentMovementControllers))
+                                         : nullptr;
+    if (movement == nullptr) return;
+    movement->AddRef();
+    movement->ForwardToActive(value);
+    movement->Release();
+}
+
 namespace {
 
 // The movement controller component as the prediction sees it: a move is one update of its

@@ -125,6 +125,9 @@ public:
     void OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest&) override;
     void OnEntityDestruction(WorldEntity* entity, std::int32_t reason) override;
 
+    // Hands the value to the operation of the entity's movement component that its active
+    // movement mode implements; nothing without a movement component.
+    void ForwardToMovement(std::uint32_t value);
     bool RecordMove(float dt, const MoveInput& input);
     void OnServerMoveState(const ServerMoveState& state);
     void ClearPendingMoves(bool keep);

@@ -105,6 +105,9 @@ public:
     bool IsTracked(InstanceID id) const;
     void ForgetClientObject(InstanceID id);
     void ForgetTrackedObject(InstanceID id);
+    // Drops what is kept about an object (its removal timer, pending removal, re-placement and
+    // waiting attachment) without any notice: the entity itself is being taken down.
+    void ForgetTraces(InstanceID id);
     void AddUnplacedEntity(InstanceID id) { m_unplaced.InsertKey(id); }
     void RemoveUnplacedEntity(InstanceID id) { m_unplaced.RemoveAndDelete(id); }
     void DeferAttachment(InstanceID child, EntityPositionEvent* event);
@@ -166,7 +169,6 @@ private:
     {
         return m_timing.Counter() - start >= budget;
     }
-    void ForgetTraces(InstanceID id);
 
     ObjectMaintWorld& m_world;
     FrameTiming& m_timing;

@@ -2,6 +2,8 @@
 
 #include "core/console/Console.h"
 #include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/client/movement/CMovePredictionComponent.h"
+#include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
@@ -42,6 +44,11 @@ template <class T> T* ComponentOf(WorldEntity* entity, std::uint32_t type)
 Held<PhysicsComponent> PhysicsOf(WorldEntity* entity)
 {
     return Held<PhysicsComponent>(GetPhysicsComponent(entity));
+}
+
+Held<CTargetMovementComponent> TargetMovementOf(WorldEntity* entity)
+{
+    return Held<CTargetMovementComponent>(ComponentOf<CTargetMovementComponent>(entity, kComponentPathFollowing));
 }
 
 Held<EntityPropertySource> PropertySourceOf(WorldEntity* entity)
@@ -104,6 +111,49 @@ bool PropertyComponentOp39(WorldEntity* entity, const PropertyCollection& values
 {
     auto source = PropertySourceOf(entity);
     return source && source->SetAll(values);
+}
+
+bool SetComponent20Value(WorldEntity* entity, std::uint32_t value)
+{
+    Held<CMovePredictionComponent> prediction(
+        ComponentOf<CMovePredictionComponent>(entity, CMovePredictionComponent::kComponentType));
+    if (!prediction) return false;
+    prediction->ForwardToMovement(value);
+    return true;
+}
+
+bool Component20Op22(WorldEntity* entity, float dt, const MoveInput& input)
+{
+    Held<CMovePredictionComponent> prediction(
+        ComponentOf<CMovePredictionComponent>(entity, CMovePredictionComponent::kComponentType));
+    return prediction && prediction->RecordMove(dt, input);
+}
+
+bool Component33Op1(WorldEntity* entity, std::uint32_t value)
+{
+    auto target = TargetMovementOf(entity);
+    if (!target) return false;
+    target->StopIfActive(value);
+    return true;
+}
+
+bool Component33Op2(WorldEntity* entity, std::uint32_t value, const AIMoveRequestEx& request)
+{
+    auto target = TargetMovementOf(entity);
+    return target && target->Restart(request, value);
+}
+
+bool Component33Op3(WorldEntity* entity, const PathMovementSnapshot& snapshot)
+{
+    auto target = TargetMovementOf(entity);
+    if (!target) return false;
+    target->AddSnapshot(snapshot);
+    return true;
+}
+
+HRESULT RunScriptOp1(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, const ScriptRunParams& params)
+{
+    return StartEntityScript(entity, dataId, static_cast<std::int32_t>(value), params, 0);
 }
 
 HRESULT RunScriptOp2(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time)

@@ -5,7 +5,7 @@
 //
 // The physics slots are the cell lists the entity's moves may end in (28 set, 29 clear) and
 // may not end in (31 set, 32 clear). Component 22 is the interpolation component, component 24
-// the property source. Main thread only.
+// the property source, component 33 the target movement. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,10 @@
 #include "engine/shared/property/PropertyValue.h"
 
 class WorldEntity;
+struct AIMoveRequestEx;
+struct MoveInput;
+struct PathMovementSnapshot;
+struct ScriptRunParams;
 
 void PhysicsOp28(WorldEntity* entity, const std::vector<CellLocation>& cells);
 void PhysicsOp29(WorldEntity* entity);
@@ -37,6 +41,24 @@ bool ApplyPropertyToEntity(WorldEntity* entity, const PropertyValue& value);
 bool ApplyPropertyIdToEntity(WorldEntity* entity, PropertyID id);
 bool PropertyComponentOp39(WorldEntity* entity, const PropertyCollection& values);
 
+// The move prediction (component 20): a value handed on to the operation the entity's active
+// movement mode implements (true when the component was there); one movement step of the
+// frame time and the input (the component's answer: false without a physics shape).
+bool SetComponent20Value(WorldEntity* entity, std::uint32_t value);
+bool Component20Op22(WorldEntity* entity, float dt, const MoveInput& input);
+
+// The target movement (component 33): a running move stops with the value (one that is not
+// running stays as it is, so the server's stop is never answered with a stop request); the
+// move starts again from the request with the value as its last argument; a motion snapshot
+// joins the path following's queue (taken only while a move runs). False without the
+// component.
+bool Component33Op1(WorldEntity* entity, std::uint32_t value);
+bool Component33Op2(WorldEntity* entity, std::uint32_t value, const AIMoveRequestEx& request);
+bool Component33Op3(WorldEntity* entity, const PathMovementSnapshot& snapshot);
+
+// The server's run of the script the data id and value key, with its parameters (the script
+// component decides whether it runs); E_FAIL without a script component.
+HRESULT RunScriptOp1(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, const ScriptRunParams& params);
 // The running script the data id and value key stops at the time; E_FAIL without a script
 // component.
 HRESULT RunScriptOp2(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time);

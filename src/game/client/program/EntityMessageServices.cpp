@@ -2,12 +2,16 @@
 
 #include <bit>
 
+#include "core/math/Heading.h"
 #include "engine/client/entity/CEntityPropertySource.h"
 #include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/objmaint/EntityOperations.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/physics/aimove/AIMoveRequest.h"
+#include "engine/shared/physics/aimove/PathSnapshotQueue.h"
 #include "engine/shared/physics/movement/MovementStateRecords.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/MessageRecords.h"
@@ -28,12 +32,42 @@ public:
     MovementStateRecord record;
 };
 
-// Makes the records whose form the movement owns; the other kinds stay unreadable (null).
+// The movement properties of 0xED: the request of the target movement's path following (its
+// form: the move request, the steering floats, the three flag bytes, the waypoint count, the
+// two turn limits, the last byte). Its callback and filter are read only from their
+// allow-lists.
+class MovementPropertiesEmbedded final : public EmbeddedRecord {
+public:
+    std::unique_ptr<EmbeddedRecord> Clone() const override
+    {
+        return std::make_unique<MovementPropertiesEmbedded>(*this);
+    }
+    void Serialize(Archive& archive) override { request.Serialize(archive); }
+
+    AIMoveRequestEx request;
+};
+
+// The parameters of a script run (0x5A, 0xA8, 0x18 and the server's run requests).
+class ScriptRunParamsEmbedded final : public EmbeddedRecord {
+public:
+    std::unique_ptr<EmbeddedRecord> Clone() const override { return std::make_unique<ScriptRunParamsEmbedded>(*this); }
+    void Serialize(Archive& archive) override { params.Serialize(archive); }
+
+    ScriptRunParams params;
+};
+
+// Makes the records whose form the movement and the script runs own; the other kinds (the
+// entries of a script run request) stay unreadable (null).
 class MovementRecordProvider final : public EmbeddedRecordProvider {
 public:
     std::unique_ptr<EmbeddedRecord> Create(EmbeddedRecordKind kind) override
     {
-        if (kind == EmbeddedRecordKind::MovementState) return std::make_unique<MovementStateEmbedded>();
+        switch (kind) {
+        case EmbeddedRecordKind::MovementState: return std::make_unique<MovementStateEmbedded>();
+        case EmbeddedRecordKind::MovementProperties: return std::make_unique<MovementPropertiesEmbedded>();
+        case EmbeddedRecordKind::ScriptRunParams: return std::make_unique<ScriptRunParamsEmbedded>();
+        case EmbeddedRecordKind::ScriptRunEntry: break;
+        }
         return nullptr;
     }
 };
@@ -62,6 +96,25 @@ ServerMoveState ToServerMoveState(const MovementStateRecord& record)
 }
 
 } // namespace
+
+PathMovementSnapshot ToPathMovementSnapshot(const MotionRecord& motion)
+{
+    PathMovementSnapshot snapshot;
+    snapshot.id = motion.sequence;
+    snapshot.time = motion.time;
+    snapshot.flags = motion.flags & (PathMovementSnapshot::kHasWaypoints | PathMovementSnapshot::kHasHeading);
+    if ((snapshot.flags & PathMovementSnapshot::kHasHeading) != 0)
+        snapshot.heading = Heading(motion.heading, Heading::Degrees).ToRadians();
+    if ((snapshot.flags & PathMovementSnapshot::kHasWaypoints) != 0) {
+        snapshot.waypoints.reserve(motion.cells.size());
+        for (const CellLocation& cell : motion.cells) {
+            Position waypoint;
+            waypoint.AssignLocation(cell);
+            snapshot.waypoints.push_back(waypoint);
+        }
+    }
+    return snapshot;
+}
 
 std::int32_t GetEntityGameValue(InstanceID id)
 {
@@ -105,6 +158,31 @@ void EntityMessageServices::On00CC(WorldEntity* entity, EmbeddedRecordSlot& move
                                          : nullptr;
     if (record == nullptr || prediction == nullptr) return;
     prediction->OnServerMoveState(ToServerMoveState(record->record));
+}
+
+void EntityMessageServices::On005A(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value,
+                                   EmbeddedRecordSlot& params)
+{
+    auto* record = dynamic_cast<ScriptRunParamsEmbedded*>(params.Get());
+    if (record == nullptr) return;
+    ++m_serverScriptRuns;
+    RunScriptOp1(entity, dataId, value, record->params);
+}
+
+void EntityMessageServices::On001B(WorldEntity* entity, std::uint32_t value)
+{
+    if (Component33Op1(entity, value)) ++m_target.stops;
+}
+
+void EntityMessageServices::On00ED(WorldEntity* entity, std::uint32_t value, EmbeddedRecordSlot& movement)
+{
+    auto* record = dynamic_cast<MovementPropertiesEmbedded*>(movement.Get());
+    if (record != nullptr && Component33Op2(entity, value, record->request)) ++m_target.restarts;
+}
+
+void EntityMessageServices::On00BD(WorldEntity* entity, MotionRecord& motion)
+{
+    if (Component33Op3(entity, ToPathMovementSnapshot(motion))) ++m_target.snapshots;
 }
 
 bool EntityMessageServices::FindClientKeptProperties(WorldEntity* entity, std::uint32_t selector,

@@ -3,18 +3,24 @@
 // and the map visualisation markers, the physics component's allowed and forbidden cells, the
 // interpolation component's orientation override, the property source's values, the stop
 // of a running script and the server's verdict on the player's moves (0xCC, whose movement
-// state record the installed services can read). The path following has no operation for
-// 0x1B, 0xED and 0xBD, and the script runs with parameters need a parameter record the scripts
-// can read; those messages arrive, are decoded where their form is known and change nothing.
-// Main thread only.
+// state record the installed services can read), the target movement's stop, restart and
+// motion snapshots (0x1B, 0xED, 0xBD), and the server's script run with its parameters (0x5A).
+// The runs with a bit mask (0xA8, 0x18) and the timed mask entries (0x63) have no operation of
+// the script component to reach; they are decoded and change nothing. Main thread only.
 #pragma once
 
 #include "engine/client/debugrender/MapVisualization.h"
+#include "engine/shared/physics/aimove/PathSnapshotQueue.h"
 #include "game/client/eventmsg/EntityMessages.h"
+#include "game/client/eventmsg/MessageRecords.h"
 
 // The script type word of the live entity's game component; -1 for the invalid id, an unknown
 // entity or one without the component.
 std::int32_t GetEntityGameValue(InstanceID id);
+
+// The server's motion record as a path-following snapshot: its sequence as the id, its time,
+// its heading (degrees on the wire) in radians, and its cells as waypoints.
+PathMovementSnapshot ToPathMovementSnapshot(const MotionRecord& motion);
 
 class EntityMessageServices final : public EntityMessageOps {
 public:
@@ -26,6 +32,17 @@ public:
     void Uninstall();
 
     const MapVisualization& GetMapVisualization() const { return m_map; }
+
+    // What reached the target movement: stops (0x1B), restarts (0xED) and motion snapshots
+    // (0xBD) that found the component.
+    struct TargetMovementCounts {
+        std::uint32_t stops = 0;
+        std::uint32_t restarts = 0;
+        std::uint32_t snapshots = 0;
+    };
+    const TargetMovementCounts& GetTargetMovementCounts() const noexcept { return m_target; }
+    // Server script runs (0x5A) whose parameters were read and handed to the script component.
+    std::uint32_t GetServerScriptRuns() const noexcept { return m_serverScriptRuns; }
 
     bool HasPropertySourceComponent(WorldEntity* entity) override;
     // The server's acknowledgement of the client's prediction with that count.
@@ -49,6 +66,9 @@ public:
     void On0088(WorldEntity* entity, PropertyValue& value) override;
     void On0092(WorldEntity* entity, PropertyValue& value) override;
     void On0052(WorldEntity* entity, PropertyCollection& properties) override;
+    // The server's run of the script of the data id and value with its parameters (the script
+    // component decides); nothing without a readable parameter record.
+    void On005A(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, EmbeddedRecordSlot& params) override;
     // The running script of the data id and value stops at the time.
     void On00A7(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time) override;
 
@@ -61,6 +81,14 @@ public:
     // server acknowledged and replays the rest. Nothing without that component or a record.
     void On00CC(WorldEntity* entity, EmbeddedRecordSlot& movement) override;
 
+    // The target movement (component 33): a running move stops with the value; the move starts
+    // again from the request of the movement-properties record with the value as its last
+    // argument; the motion record joins the path following's snapshots. Nothing without the
+    // component or a readable record.
+    void On001B(WorldEntity* entity, std::uint32_t value) override;
+    void On00ED(WorldEntity* entity, std::uint32_t value, EmbeddedRecordSlot& movement) override;
+    void On00BD(WorldEntity* entity, MotionRecord& motion) override;
+
     // The server's clear of the current map visualisation.
     void On015B(WorldEntity* entity) override;
     void On0158(WorldEntity* entity, Position& location, std::vector<MapPolyline>& markers, std::uint32_t part,
@@ -68,5 +96,7 @@ public:
 
 private:
     MapVisualization m_map;
+    TargetMovementCounts m_target;
+    std::uint32_t m_serverScriptRuns = 0;
     bool m_installed = false;
 };

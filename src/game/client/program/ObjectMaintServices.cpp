@@ -1,6 +1,8 @@
 #include "game/client/program/ObjectMaintServices.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
 #include "engine/client/reziruza/RezirUza.h"
@@ -209,10 +211,30 @@ private:
     CObjectMaint& m_maint;
 };
 
+// The entities' physics tells object maintenance which entities wait for their landblock.
+class ObjectMaintServices::WorldObjectRecords final : public ClientWorldObjectRecords {
+public:
+    explicit WorldObjectRecords(CObjectMaint& maint) : m_maint(maint) {}
+    void RecordPendingPlacement(InstanceID id) override
+    {
+        m_maint.AddUnplacedEntity(id);
+        ++pending;
+    }
+    void ForgetShapeless(InstanceID id) override { m_maint.RemoveUnplacedEntity(id); }
+    bool HoldsEntity(InstanceID id) override { return m_maint.IsTracked(id); }
+    void ForgetEntity(InstanceID id) override { m_maint.ForgetTraces(id); }
+
+    std::uint32_t pending = 0;
+
+private:
+    CObjectMaint& m_maint;
+};
+
 ObjectMaintServices::ObjectMaintServices()
     : m_world(std::make_unique<World>()), m_events(std::make_unique<EntityPositionEvents>(*m_world)),
       m_maint(new CObjectMaint(*m_world)), m_playerListener(std::make_unique<PlayerListener>(*m_maint)),
-      m_entityMessages(std::make_unique<EntityMessageServices>())
+      m_entityMessages(std::make_unique<EntityMessageServices>()),
+      m_records(std::make_unique<WorldObjectRecords>(*m_maint))
 {
 }
 
@@ -236,6 +258,7 @@ void ObjectMaintServices::Start()
     }
     ECM_Physics::Subscribe(ECM_Physics::kId_SetPlayerID, m_playerListener.get());
     m_entityMessages->Install();
+    if (GetClientWorldObjectRecords() == nullptr) SetClientWorldObjectRecords(m_records.get());
 }
 
 void ObjectMaintServices::Update()
@@ -248,7 +271,16 @@ void ObjectMaintServices::Stop()
     if (!m_started) return;
     m_started = false;
     ECM_Physics::Unsubscribe(ECM_Physics::kId_SetPlayerID, m_playerListener.get());
+    const EntityMessageServices::TargetMovementCounts& target = m_entityMessages->GetTargetMovementCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity messages: the target movement took %u stops, %u restarts and %u motion snapshots; "
+                     "%u server script runs\n",
+                     target.stops, target.restarts, target.snapshots, m_entityMessages->GetServerScriptRuns());
     m_entityMessages->Uninstall();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Object maintenance: %u entities waited for their landblock's world to be placed\n",
+                     m_records->pending);
+    if (GetClientWorldObjectRecords() == m_records.get()) SetClientWorldObjectRecords(nullptr);
     m_maint->Detach();
     if (GetMessageSink() == m_maint) SetMessageSink(nullptr);
 }

@@ -7,7 +7,13 @@
 // physics component does itself; the departure notice (0x1f) goes to the listeners on the
 // entity's notice component. The player's id arrives
 // through the ECM_Physics SetPlayerID notice; the player-created, login-finished and
-// object-entered notices go to the global listeners. Main thread only.
+// object-entered notices go to the global listeners.
+//
+// Object maintenance is also the client world object service of the entities' physics: an
+// entity whose placement found no world for its landblock joins the set that is placed again
+// when the landblock loads, and leaves it once a placement gives it its physics shape; an
+// entity taken down leaves no traces behind (no removal timer, re-placement or waiting
+// attachment). Main thread only.
 #pragma once
 
 #include <memory>
@@ -35,10 +41,12 @@ public:
 private:
     class World;
     class PlayerListener;
+    class WorldObjectRecords;
     std::unique_ptr<World> m_world;
     std::unique_ptr<EntityPositionEvents> m_events;
     CObjectMaint* m_maint = nullptr;
     std::unique_ptr<PlayerListener> m_playerListener;
     std::unique_ptr<EntityMessageServices> m_entityMessages;
+    std::unique_ptr<WorldObjectRecords> m_records;
     bool m_started = false;
 };

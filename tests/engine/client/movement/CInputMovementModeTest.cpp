@@ -254,6 +254,7 @@ TEST_F(InputMode, joiningTheMovementTakesTheKeepFallingFlag)
 
 } // namespace
 
+#include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
@@ -360,6 +361,54 @@ TEST_F(InputModeStep, aStepResetsTheVisualOffsetOfADrawnEntityOnly)
     EXPECT_EQ(g_offsetResets, 1);
     entity->DetachComponent(7);
     drawn->Release();
+}
+
+// A snapshot the path following can steer by: the server's wish that the entity face east.
+PathMovementSnapshot FacingEast(double time)
+{
+    PathMovementSnapshot snapshot;
+    snapshot.time = time;
+    snapshot.flags = PathMovementSnapshot::kHasHeading;
+    snapshot.heading = 1.5707963f;
+    return snapshot;
+}
+
+// While the entity's target movement runs and has a snapshot, it takes the step first and a
+// live step then goes along the move's heading; stopped, the live step follows the entity again.
+TEST_F(InputModeStep, anActiveTargetMovementSteersTheLiveStepAlongTheMovesHeading)
+{
+    auto* target = new CTargetMovementComponent();
+    ASSERT_TRUE(entity->AttachComponent(target));
+    target->SetStartedForTesting(true);
+    target->AddSnapshot(FacingEast(0.5));
+
+    const Vec3 steered = StepForward(0, 90.0f);
+    EXPECT_TRUE(target->HasHeading()) << "the step succeeded";
+    EXPECT_GT(steered.x, 0.05f) << "east, the move's heading";
+    EXPECT_NEAR(steered.y, 0.0f, 1e-3f);
+
+    // Stopped, a live step with a move heading of north goes where the entity now faces: east,
+    // as the steered step turned it.
+    target->StopIfActive(3);
+    const Vec3 live = StepForward(0, 0.0f);
+    EXPECT_GT(live.x, 0.05f);
+    EXPECT_NEAR(live.y, 0.0f, 1e-3f);
+    entity->DetachComponent(33);
+    target->Release();
+}
+
+// Active but with nothing to follow yet, the target movement's step fails and forgets its heading.
+TEST_F(InputModeStep, anActiveTargetMovementWithoutASnapshotLeavesTheLiveStepAlone)
+{
+    auto* target = new CTargetMovementComponent();
+    ASSERT_TRUE(entity->AttachComponent(target));
+    target->SetStartedForTesting(true);
+    const Vec3 live = StepForward(0, 90.0f);
+    EXPECT_FALSE(target->HasHeading());
+    EXPECT_GT(live.y, 0.05f);
+    target->StopIfActive(3);
+    entity->DetachComponent(33);
+    target->Release();
 }
 
 } // namespace

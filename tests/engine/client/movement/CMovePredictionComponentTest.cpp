@@ -363,3 +363,35 @@ TEST_F(Prediction, theProgramsMovesRunOnTheMovementControllerComponent)
 }
 
 } // namespace
+
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
+
+namespace {
+
+class ForwardRecorder final : public MovementController {
+public:
+    void Forward(std::uint32_t value) override { values.push_back(value); }
+    std::vector<std::uint32_t> values;
+};
+
+// The value the component is handed goes to the movement's active mode; without a movement
+// component nothing happens.
+TEST_F(Prediction, aForwardedValueReachesTheActiveMovementMode)
+{
+    component->ForwardToMovement(4);
+    MovementControllerComponent* controllers = nullptr;
+    ASSERT_EQ(MovementControllerComponent::CreateMovementControllerComponent(&controllers), S_OK);
+    controllers->SetEntity(&entity);
+    entity.AttachComponent(controllers);
+    auto* mode = new ForwardRecorder();
+    ASSERT_NE(controllers->AddController(mode, nullptr, 0, 0.0), 0u);
+    component->ForwardToMovement(7);
+    EXPECT_EQ(mode->values, (std::vector<std::uint32_t>{7u}));
+    EXPECT_TRUE(IsIgnorePositionsVariableRegistered());
+    controllers->OnEntityDestruction(&entity, 0);
+    entity.DetachComponent(3);
+    controllers->Release();
+    mode->Release();
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/ClientEntityTestWorld.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
+#include "engine/client/entity/component/keyed/KeyedObjectComponent.h"
 #include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/objmaint/CObjectMaint.h"
@@ -116,11 +117,13 @@ public:
         described = cliententitytest::PutPlainClientDescription(world);
         registered = RegisterClientEntityFactory();
         RegisterClientEntityComponentCreator();
+        RegisterKeyedObjectComponent();
     }
     ~ClientEntities()
     {
         DestroyAllClientEntities();
         SetEntityComponentCreator(nullptr);
+        ResetClientComponentCreators();
         ResetClassPropertySourcesForTesting();
         SetProcessModeWord(m_savedMode);
         entitytest::ResetEntityGlobals();
@@ -210,6 +213,8 @@ TEST_F(ObjectMaintLoopback, theServersObjectsAreCreatedAndTheOneThatLeftIsRemove
         // Each object got the client's components: the player predicts its own moves, the
         // others follow the server's snapshots.
         for (std::uint32_t type : {1u, 11u, 17u, 19u}) EXPECT_NE(entity->GetComponent(type), nullptr) << type;
+        // The registry the action messages reach (type 34).
+        EXPECT_NE(dynamic_cast<ActionObjectRegistry*>(entity->GetComponent(34)), nullptr);
         if (id == kLoopPlayer) {
             EXPECT_NE(dynamic_cast<CMovePredictionComponent*>(entity->GetComponent(20)), nullptr);
             EXPECT_EQ(entity->GetComponent(22), nullptr);

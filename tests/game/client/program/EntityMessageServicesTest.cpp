@@ -290,17 +290,191 @@ TEST(EntityMessageServices, aServerMoveStateReachesThePlayersMovePrediction)
     EXPECT_EQ(prediction->GetLastAcknowledged(), 7u);
     EXPECT_EQ(g_counting.states, 1);
     EXPECT_EQ(g_counting.mode, record.byte);
+    // The component's other two forwarders find it too (no movement component: nothing moves).
+    EXPECT_TRUE(SetComponent20Value(player, 3));
+    EXPECT_FALSE(SetComponent20Value(nullptr, 3));
+    EXPECT_FALSE(Component20Op22(world.Make(0x16), 0.1f, MoveInput{})) << "no prediction component";
     // Neither a missing entity nor a record the services could not read is an error.
     services.On00CC(nullptr, slot);
     services.On00CC(player, unread);
     EXPECT_EQ(g_counting.states, 1);
-    // Other owners' records stay unreadable.
-    EmbeddedRecordSlot params(EmbeddedRecordKind::ScriptRunParams);
-    EXPECT_FALSE(ReadSlot(params, bytes));
+    // The entries of a script run request have no reader yet.
+    EmbeddedRecordSlot entry(EmbeddedRecordKind::ScriptRunEntry);
+    EXPECT_FALSE(ReadSlot(entry, bytes));
     services.Uninstall();
     EXPECT_EQ(GetEmbeddedRecordProvider(), nullptr);
     SetPredictedMovementLookup(nullptr);
     player->DetachComponent(CMovePredictionComponent::kComponentType);
+}
+
+} // namespace
+
+#include "engine/client/movement/CTargetMovementComponent.h"
+#include "engine/shared/physics/aimove/AIMoveRequest.h"
+
+namespace {
+
+struct SentStop {
+    std::uint32_t last;
+    std::uint32_t stop;
+};
+std::vector<SentStop> g_stops;
+
+// An entity with the client's target movement (component 33) whose stop requests are recorded.
+class TargetMovementMessages : public ::testing::Test {
+protected:
+    TargetMovementMessages()
+    {
+        g_stops.clear();
+        SetTargetStopRequestSender([](std::uint32_t last, std::uint32_t stop) {
+            g_stops.push_back({last, stop});
+            return true;
+        });
+        entity = world.Make(0x12, kPhysicsKindMobile);
+        EXPECT_TRUE(entity->AttachComponent(target));
+    }
+    ~TargetMovementMessages() override
+    {
+        target->StopIfActive(3);
+        entity->DetachComponent(33);
+        target->Release();
+        SetTargetStopRequestSender(nullptr);
+    }
+
+    PhysicsTestWorld world;
+    WorldEntity* entity = nullptr;
+    CTargetMovementComponent* target = new CTargetMovementComponent();
+    EntityMessageServices services;
+};
+
+// 0xBD: the server's motion joins the running move's snapshots, as the path following keeps
+// them (its sequence as id, the heading in radians, the cells as waypoints); 0x1B then stops
+// the move, and a stop of a move that no longer runs asks the server nothing.
+TEST_F(TargetMovementMessages, motionJoinsTheRunningMoveAndTheServersStopEndsIt)
+{
+    MotionRecord motion;
+    motion.sequence = 77;
+    motion.time = 2.5;
+    motion.flags = MotionRecord::kHasHeading | MotionRecord::kHasCells;
+    motion.heading = 90.0f;
+    motion.cells = {Cell(3, 4, 0x100), Cell(3, 5, 0x101)};
+    const PathMovementSnapshot snapshot = ToPathMovementSnapshot(motion);
+    EXPECT_EQ(snapshot.id, 77u);
+    EXPECT_DOUBLE_EQ(snapshot.time, 2.5);
+    EXPECT_NEAR(snapshot.heading, 1.5707963f, 1e-5f);
+    ASSERT_EQ(snapshot.waypoints.size(), 2u);
+    EXPECT_EQ(snapshot.waypoints[1].blockY, 5);
+
+    services.On00BD(entity, motion);
+    EXPECT_EQ(target->GetFollowing().Queue().Size(), 0u) << "no move runs: nothing is queued";
+    target->SetStartedForTesting(true);
+    services.On00BD(entity, motion);
+    ASSERT_EQ(target->GetFollowing().Queue().Size(), 1u);
+    EXPECT_EQ(target->GetFollowing().Queue().Newest().id, 77u);
+
+    services.On001B(entity, 6);
+    EXPECT_FALSE(target->IsActive());
+    services.On001B(entity, 6);
+    EXPECT_TRUE(g_stops.empty()) << "the server's stop is not answered with a stop request";
+    // Neither a missing entity nor one without the component is an error.
+    services.On001B(nullptr, 6);
+    services.On00BD(world.Make(0x13), motion);
+}
+
+// 0xED: its movement-properties record is readable once the services are installed, and the
+// move starts again from it with the value as the last argument (a later stop carries it).
+TEST_F(TargetMovementMessages, theMovementPropertiesRecordRestartsTheMoveWithTheValue)
+{
+    AIMoveRequestEx request;
+    request.turnRate = 2.0f;
+    request.waypointCount = 3;
+    const auto bytes = movementtest::ArchiveBytes([&](Archive& a) { request.Serialize(a); });
+    ASSERT_FALSE(bytes.empty());
+    EmbeddedRecordSlot unread(EmbeddedRecordKind::MovementProperties);
+    EXPECT_FALSE(ReadSlot(unread, bytes));
+    services.Install();
+    EmbeddedRecordSlot slot(EmbeddedRecordKind::MovementProperties);
+    ASSERT_TRUE(ReadSlot(slot, bytes));
+
+    services.On00ED(entity, 12, slot);
+    EXPECT_FALSE(target->IsActive()) << "without an AI movement component nothing runs";
+    target->Stop(4);
+    ASSERT_EQ(g_stops.size(), 1u);
+    EXPECT_EQ(g_stops[0].last, 12u);
+    EXPECT_EQ(g_stops[0].stop, 4u);
+    services.On00ED(entity, 13, unread);
+    target->Stop(4);
+    ASSERT_EQ(g_stops.size(), 2u);
+    EXPECT_EQ(g_stops[1].last, 12u) << "an unread record changes nothing";
+    services.Uninstall();
+}
+
+} // namespace
+
+#include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/entity/support/TestComponentWith.h"
+
+namespace {
+
+// The script component's server runs, as far as 0x5A reaches them.
+class ServerRuns final : public TestComponentWith<EntityScriptControl, 6> {
+public:
+    HRESULT RunScriptsWithParams(std::uint32_t, IUnknown*, const ScriptRunParams&) override { return S_OK; }
+    HRESULT StopScriptAtTime(std::uint32_t, std::int32_t, double) override { return S_OK; }
+    HRESULT StartScript(std::uint32_t key, std::int32_t id, const ScriptRunParams& params, std::uint32_t) override
+    {
+        runs.push_back({key, id, params.intensity});
+        return S_OK;
+    }
+    HRESULT SetScriptsValue(std::uint32_t, IUnknown*, float) override { return S_OK; }
+    void StartScriptAt(std::uint32_t, std::int32_t, IUnknown*, double) override {}
+    bool IsChannelActive(std::uint32_t) override { return false; }
+    void StopChannel(std::uint32_t) override {}
+    bool GetChannelScript(std::uint32_t, std::uint32_t&, std::int32_t&) override { return false; }
+    IUnknown* GetScriptHost() override { return nullptr; }
+    void* FindChannelObject(const void*) override { return nullptr; }
+
+    struct Run {
+        std::uint32_t key;
+        std::int32_t id;
+        float intensity;
+    };
+    std::vector<Run> runs;
+};
+
+// 0x5A: its parameters are readable once the services are installed, and the server's run
+// reaches the script component with the data id, the value and the parameters read.
+TEST(EntityMessageServices, theServersScriptRunReachesTheScriptComponentWithItsParameters)
+{
+    ScriptRunParams sent;
+    sent.intensity = 0.25f;
+    const auto bytes = movementtest::ArchiveBytes([&](Archive& a) { sent.Serialize(a); });
+    ASSERT_FALSE(bytes.empty());
+    EmbeddedRecordSlot unread(EmbeddedRecordKind::ScriptRunParams);
+    EXPECT_FALSE(ReadSlot(unread, bytes));
+
+    PhysicsTestWorld world;
+    WorldEntity* entity = world.Make(0x14);
+    auto* scripts = new ServerRuns();
+    ASSERT_TRUE(entity->AttachComponent(scripts));
+    EntityMessageServices services;
+    services.Install();
+    EmbeddedRecordSlot slot(EmbeddedRecordKind::ScriptRunParams);
+    ASSERT_TRUE(ReadSlot(slot, bytes));
+    services.On005A(entity, 0x33000010, 4, slot);
+    ASSERT_EQ(scripts->runs.size(), 1u);
+    EXPECT_EQ(scripts->runs[0].key, 0x33000010u);
+    EXPECT_EQ(scripts->runs[0].id, 4);
+    EXPECT_FLOAT_EQ(scripts->runs[0].intensity, 0.25f);
+    EXPECT_EQ(services.GetServerScriptRuns(), 1u);
+    // An unread record reaches nothing; neither does a missing entity stop anything.
+    services.On005A(entity, 0x33000010, 5, unread);
+    services.On005A(nullptr, 0x33000010, 6, slot);
+    EXPECT_EQ(scripts->runs.size(), 1u);
+    EXPECT_EQ(RunScriptOp1(world.Make(0x15), 0x33000010, 7, sent), E_FAIL) << "no script component";
+    services.Uninstall();
+    entity->DetachComponent(6);
+    scripts->Release();
 }
 
 } // namespace

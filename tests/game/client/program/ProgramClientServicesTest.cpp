@@ -11,6 +11,7 @@
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
@@ -304,4 +305,28 @@ TEST_F(ProgramServicesTest, whileObjectMaintenanceRunsItHearsThePlayerAndTakesTh
     EXPECT_EQ(player, kInvalidEntityInstanceID) << "detaching forgets the player";
     EXPECT_FALSE(ECM_Physics::SendNotice_SetPlayerID(0x5000000000000124ull, nullptr)) << "nobody listens after the stop";
     m_services->ReleaseGlobalEventHandler();
+}
+
+// While object maintenance runs it is the entities' world object service: an entity whose
+// placement found no world waits to be placed again, a placement with its shape ends the wait,
+// and an entity taken down leaves nothing behind.
+TEST_F(ProgramServicesTest, objectMaintenanceKeepsTheEntitiesWaitingForTheirLandblock)
+{
+    ASSERT_TRUE(m_services->CreateObjectMaintenance());
+    EXPECT_EQ(GetClientWorldObjectRecords(), nullptr);
+    m_services->StartObjectMaintenance();
+    ClientWorldObjectRecords* records = GetClientWorldObjectRecords();
+    ASSERT_NE(records, nullptr);
+    CObjectMaint* maint = m_services->GetObjectMaintenance()->GetObjectMaint();
+    constexpr InstanceID kWaiting = 0x0300000000000077ull;
+    records->RecordPendingPlacement(kWaiting);
+    EXPECT_TRUE(maint->IsTracked(kWaiting));
+    EXPECT_TRUE(records->HoldsEntity(kWaiting));
+    records->ForgetShapeless(kWaiting);
+    EXPECT_FALSE(maint->IsTracked(kWaiting));
+    records->RecordPendingPlacement(kWaiting);
+    records->ForgetEntity(kWaiting);
+    EXPECT_FALSE(records->HoldsEntity(kWaiting));
+    m_services->StopObjectMaintenance();
+    EXPECT_EQ(GetClientWorldObjectRecords(), nullptr);
 }

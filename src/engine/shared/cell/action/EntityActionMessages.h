@@ -12,7 +12,9 @@
 #include "core/object/RefCounted.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "net/message/NetMessage.h"
+#include "platform/base/Guid.h"
 
+class EntityComponent;
 class WorldEntity;
 class EntityActionObject;
 
@@ -73,6 +75,14 @@ public:
     virtual bool RunBody() { return true; }
     virtual void FinishStep(std::uint32_t /*reason*/) {}
     virtual void AcceptStop(EntityActionObject* /*stopping*/) {}
+    // What the owner's registry (component type 34) asks of a kept object: the class id it can
+    // be made again by (null: it cannot be stored), its stored form, the entity's script
+    // component once a restored entity is built, and a stop as its entity goes (mode 2 when
+    // the entity goes for reason 5, else 0).
+    virtual const GUID* GetActionClassID() { return nullptr; }
+    virtual void SerializeObject(Archive& archive) { SerializeAction(archive); }
+    virtual void AttachToScript(EntityComponent* /*script*/) {}
+    virtual void StopForOwner(std::uint32_t /*mode*/) {}
     // The entities taking part in the action.
     void AddParticipant(InstanceID id) { m_participants.push_back(id); }
     void RemoveParticipant(InstanceID id);
