@@ -142,6 +142,7 @@
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/physics/query/QueryCompletionMessages.h"
 #include "engine/client/movement/WalkController.h"
+#include "engine/client/movement/PlayerPhysicsController.h"
 #include "engine/shared/physics/aimove/ProjectileComponent.h"
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
@@ -347,6 +348,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // default one of a new component), movement modes and the entity value providers.
     RegisterMovementControllerClasses();
     RegisterWalkController();
+    RegisterPlayerPhysicsController();
     RegisterProjectileClasses();
     RegisterDeferredPlacementMessage();
     RegisterPlacementRequests();

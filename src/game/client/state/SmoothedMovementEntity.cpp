@@ -9,12 +9,16 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "core/math/Heading.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "game/client/state/DefinitionObjects.h"
 #include "game/client/state/ManagedGameComponent.h"
 
 namespace {
@@ -28,7 +32,15 @@ constexpr std::uint32_t kMovementInputCallback = 0x1000000A;
 constexpr std::uint32_t kDoubleTapScript = 0x100022AC;
 constexpr std::uint32_t kDoubleTapRunFlags = 0x16;
 
+constexpr PropertyID kTurnLock = 888;
+constexpr PropertyID kTurnBlend = 435;
+constexpr PropertyID kTurnSpeed = 0x1000496C;
+constexpr float kDefaultTurnSpeed = 150.0f;
+// The base's blend time for the turn property.
+constexpr float kTurnBlendSeconds = 0.2f;
+
 SmoothedMovementScriptCall g_scriptCall = nullptr;
+SmoothedMovementCamera g_camera;
 
 PhysicsComponent* PhysicsOf(WorldEntity* entity)
 {
@@ -47,6 +59,11 @@ CInterpolationComponent* InterpolationOf(WorldEntity* entity)
 void SetSmoothedMovementScriptCall(SmoothedMovementScriptCall call) noexcept
 {
     g_scriptCall = call;
+}
+
+void SetSmoothedMovementCamera(const SmoothedMovementCamera& camera) noexcept
+{
+    g_camera = camera;
 }
 
 SmoothedMovementEntity::~SmoothedMovementEntity()
@@ -126,6 +143,70 @@ bool SmoothedMovementEntity::UpdateFrame(float seconds)
     // Once the blend is complete and the entity stands, the interpolation's own pose is the
     // smoothed one: let it place the entity (and stop once it has caught up).
     return m_controller.GetBlend() < SmoothedMovementController::kBlendDone || m_controller.IsMoving();
+}
+
+void SmoothedMovementEntity::StepTurning(float seconds)
+{
+    if (m_entity == nullptr) return;
+    m_controller.SetSmoothing(GetBoolPropertyOr(m_entity, kSmoothingSwitch, false));
+    m_controller.SetTurnInput(seconds);
+    m_controller.UpdateTurn();
+}
+
+bool SmoothedMovementEntity::HasTurnInputs() const
+{
+    return PlayerMovementInput::Get() != nullptr && g_camera.follows != nullptr && g_camera.heading != nullptr;
+}
+
+bool SmoothedMovementEntity::HasMovementInput() const
+{
+    return PlayerMovementInput::Get() != nullptr;
+}
+
+bool SmoothedMovementEntity::MouseLookWithFollowingCamera() const
+{
+    return CInputManager::Get().IsMouseLookMode() && g_camera.follows != nullptr && g_camera.follows(m_entity);
+}
+
+bool SmoothedMovementEntity::ReadsTurnLock() const
+{
+    return GetBoolPropertyOr(m_entity, kTurnLock, false);
+}
+
+float SmoothedMovementEntity::MovementInputTurnDirection() const
+{
+    const PlayerMovementInput* input = PlayerMovementInput::Get();
+    return input != nullptr ? input->GetTurnAxis() : 0.0f;
+}
+
+float SmoothedMovementEntity::TurnRate() const
+{
+    float turnSpeed = kDefaultTurnSpeed;
+    PropertyValue value;
+    if (m_entity != nullptr && EntityProperties::Inq(m_entity, kTurnSpeed, value)) value.GetFloat(turnSpeed);
+    return GetTypeValueForEntity(ScaledValueDefinitions(), m_entity, MovementStyle()) * turnSpeed;
+}
+
+float SmoothedMovementEntity::CameraHeading() const
+{
+    return g_camera.heading != nullptr ? g_camera.heading() : 0.0f;
+}
+
+float SmoothedMovementEntity::EntityHeading() const
+{
+    Heading heading;
+    return GetEntityHeading(m_entity, heading) ? heading.GetDegrees() : 0.0f;
+}
+
+void SmoothedMovementEntity::SetTurn(float degrees)
+{
+    if (m_entity == nullptr || degrees == 0.0f) return;
+    SetEntityHeading(m_entity, Heading(EntityHeading() + degrees));
+}
+
+void SmoothedMovementEntity::BlendTurnProperty(float value)
+{
+    BlendEntityFloatProperty(m_entity, kTurnBlend, value, kTurnBlendSeconds);
 }
 
 double SmoothedMovementEntity::Now() const
@@ -235,7 +316,112 @@ void SmoothedMovementEntity::DebugTrace(const char* text)
     ::DebugTrace("%s", text);
 }
 
+// ---------------------------------------------------------------- the stack controller
+
+SmoothedMovementStackController::~SmoothedMovementStackController()
+{
+    if (m_smoothing != nullptr) {
+        m_smoothing->Detach();
+        m_smoothing->Release();
+    }
+}
+
+HRESULT SmoothedMovementStackController::AttachTo(WorldEntity* owner, MovementControllerHost* component,
+                                                  std::uint32_t mode, double time)
+{
+    const HRESULT result = MovementController::AttachTo(owner, component, mode, time);
+    if (FAILED(result)) return result;
+    if (m_smoothing == nullptr) m_smoothing = new SmoothedMovementEntity();
+    m_smoothing->Attach(owner);
+    return result;
+}
+
+void SmoothedMovementStackController::Detach(WorldEntity* owner, bool removing)
+{
+    if (m_smoothing != nullptr) m_smoothing->Detach();
+    MovementController::Detach(owner, removing);
+}
+
+HRESULT SmoothedMovementStackController::Update(float timeStep, const MovementUpdateInput&, std::uint32_t, double,
+                                                bool, MovementUpdateState&)
+{
+    if (m_smoothing == nullptr || m_smoothing->GetEntity() == nullptr) return E_UNEXPECTED;
+    m_smoothing->StepTurning(timeStep);
+    return S_OK;
+}
+
+HRESULT SmoothedMovementStackController::SetMovementProperties(const PropertyCollection& properties)
+{
+    m_properties = properties;
+    return S_OK;
+}
+
 // ---------------------------------------------------------------- registration
+
+namespace {
+
+// One class, two faces: the smoother over an entity's interpolation, or, asked for the movement
+// controller interface, the controller on its movement stack.
+class SmoothedMovementClassFactory final : public IClassFactory {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out == nullptr) return E_POINTER;
+        if (iid != IID_ClassFactory && iid != IID_Base) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        *out = static_cast<IClassFactory*>(this);
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return m_references.fetch_add(1, std::memory_order_relaxed) + 1; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = m_references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override
+    {
+        if (outer != nullptr) {
+            if (out != nullptr) *out = nullptr;
+            return CLASS_E_NOAGGREGATION;
+        }
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        if (iid == MovementController::InterfaceId) {
+            auto* controller = new SmoothedMovementStackController();
+            const HRESULT result = controller->QueryInterface(iid, out);
+            controller->Release();
+            return result;
+        }
+        auto* smoother = new SmoothedMovementEntity();
+        const HRESULT result = smoother->QueryInterface(iid, out);
+        smoother->Release();
+        return result;
+    }
+
+private:
+    ~SmoothedMovementClassFactory() override = default;
+    std::atomic<std::uint32_t> m_references{1};
+};
+
+void RegisterSmoothedMovementClassFactory()
+{
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    if (registry == nullptr) return;
+    IUnknown* existing = nullptr;
+    if (registry->Lookup(CLSID_SmoothedMovementController, &existing) >= 0 && existing != nullptr) {
+        existing->Release();
+        return;
+    }
+    auto* factory = new SmoothedMovementClassFactory();
+    registry->Register(CLSID_SmoothedMovementController, factory);
+    factory->Release();
+}
+
+} // namespace
 
 bool RefreshSmoothedMovementInput(WorldEntity* entity)
 {
@@ -247,7 +433,7 @@ bool RefreshSmoothedMovementInput(WorldEntity* entity)
 
 void RegisterSmoothedMovementController()
 {
-    RegisterClassFactoryOnce<SmoothedMovementEntity>(CLSID_SmoothedMovementController);
+    RegisterSmoothedMovementClassFactory();
     ControllerTypeClasses::Register(kSmoothedMovementControllerType, CLSID_SmoothedMovementController);
     SetInterpolationControllerType(kSmoothedMovementControllerType);
     GameCallbackRegistry::Register(kMovementInputCallback,
