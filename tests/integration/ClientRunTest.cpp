@@ -306,6 +306,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     // The render component (type 7) joins the sequence; no entity, so no scene object.
     EXPECT_NE(log.find(": Entity render: 0 render components, 0 scene objects, 0 frame updates"), std::string::npos)
         << log;
+    // Path entities' render components make path render objects; the headless run has none.
+    EXPECT_NE(log.find(" positions pushed, 0 path render objects"), std::string::npos) << log;
     // The effects component (type 4) joins the sequence too; no entity, so none is made.
     EXPECT_NE(log.find(": Entity effects: 0 effects components, 0 particle systems attached, 0 refused"),
               std::string::npos)

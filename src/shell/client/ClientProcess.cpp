@@ -470,9 +470,11 @@ void ClientProcessShutdown()
                      static_cast<unsigned>(animations.ticks));
     const RenderComponentCounts renders = GetRenderComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Entity render: %u render components, %u scene objects, %u frame updates, %u positions pushed\n",
+                     "Entity render: %u render components, %u scene objects, %u frame updates, %u positions pushed, "
+                     "%u path render objects\n",
                      static_cast<unsigned>(renders.made), static_cast<unsigned>(renders.sceneObjects),
-                     static_cast<unsigned>(renders.framesUpdated), static_cast<unsigned>(renders.positionsPushed));
+                     static_cast<unsigned>(renders.framesUpdated), static_cast<unsigned>(renders.positionsPushed),
+                     static_cast<unsigned>(renders.pathObjects));
     const EffectsComponentCounts effects = GetEffectsComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity effects: %u effects components, %u particle systems attached, %u refused, %u placements, "
