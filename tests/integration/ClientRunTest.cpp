@@ -245,6 +245,11 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
                                  "shape kinds have a controller class");
     EXPECT_NE(shapes, std::string::npos) << log;
     EXPECT_LT(shapes, ready);
+    // The landblocks' static entities pass the game's cell object filter.
+    const auto cellFilter =
+        log.find(": GameEntityFilter: landblocks ask the game's cell object filter about their static entities");
+    EXPECT_NE(cellFilter, std::string::npos) << log;
+    EXPECT_LT(cellFilter, ready);
     const auto turning = log.find(
         ": SmoothedMovementController: the mounted player turns by the movement input and the world manager's camera");
     EXPECT_NE(turning, std::string::npos) << log;

@@ -43,6 +43,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/program/ProgramUserInterface.h"
+#include "engine/shared/cell/block/BlockServices.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/kit/KitStartup.h"
@@ -248,6 +249,11 @@ void ProgramClientServices::RegisterGameComponentFactory()
                          "SmoothedMovementController: interpolated entities are smoothed by controller type "
                          "0x%08X\n",
                          static_cast<unsigned>(GetInterpolationControllerType()));
+    // The landblocks ask the filed cell object filter (the game's) about their static entities.
+    if (GetStaticEntityFilter() != nullptr)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "GameEntityFilter: landblocks ask the game's cell object filter about their static "
+                         "entities\n");
     // The player's movement shapes are movement controllers of the shape's kind; a kind no
     // filed class makes stops the player's physics state before it writes his properties.
     unsigned shapeKinds = 0;
