@@ -17,6 +17,7 @@
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
+#include "engine/shared/physics/query/GroundSnap.h"
 #include "engine/shared/script/node/GameCallbackRegistry.h"
 #include "game/client/state/DefinitionObjects.h"
 #include "game/client/state/ManagedGameComponent.h"
@@ -304,6 +305,24 @@ void SmoothedMovementEntity::ApplyPlace(const SmoothedPlace& place, const Smooth
     ResolvedPosition placement(target);
     placement.flags = (placement.flags & ~0x5u) | 0x42u;
     physics->SetEntityPosition(placement, 1);
+}
+
+bool SmoothedMovementEntity::PlaceOnGround(SmoothedPlace& place, float searchRange)
+{
+    PhysicsComponent* physics = PhysicsOf(m_entity);
+    if (physics == nullptr || !place.valid) return false;
+    Position probe = physics->currentPosition;
+    probe.frame.origin = place.origin;
+    switch (GetPhysicsGroundSnapper().SnapToGround(probe, searchRange, 0)) {
+    case kGroundSnapped:
+        // Only the height: the snapper keeps outdoor probes off the block edges.
+        place.origin.z = probe.frame.origin.z;
+        return true;
+    case kGroundNotSnapped:
+        return false;
+    default:
+        return true;
+    }
 }
 
 bool SmoothedMovementEntity::ReadsActionScriptFlag() const

@@ -11,7 +11,8 @@
 // While attached it listens to the input manager's actions (the movement input's kinds) and
 // hands category-3 actions to the controller. The launch and input velocities are the
 // interpolation's motion state; the engine's interpolation keeps no movement-update history or
-// animation step of its own, so those host steps do nothing here.
+// animation step of its own, so those host steps do nothing here. Places are put on the ground
+// through the physics ground snapper.
 // Main thread only.
 #pragma once
 
@@ -76,7 +77,9 @@ public:
     Vec3 LaunchVelocity() const override;
     void SetInputVelocity(const Vec3& velocity) override;
     void BaseReceiveMovementUpdate(const MovementHistoryEntry&, std::uint32_t, std::uint32_t) override {}
-    bool PlaceOnGround(SmoothedPlace&, float) override { return true; }
+    // The ground below the place within the range; a ground query that cannot be asked leaves
+    // the place as it is.
+    bool PlaceOnGround(SmoothedPlace& place, float searchRange) override;
     void ApplyPlace(const SmoothedPlace& place, const SmoothedPlace& start) override;
     void AdoptSample(const SmoothedMovementSample& sample) override { SetVelocity(sample.velocity); }
     void AnimationStep(const Vec3&, const SmoothedPlace&, const SmoothedPlace&) override {}

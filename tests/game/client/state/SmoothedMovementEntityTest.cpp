@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/movement/PlayerMovementInput.h"
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
@@ -265,6 +266,29 @@ TEST_F(SmoothedMovementInProgram, theRidersStackControllerTurnsByTheMovementInpu
     g_followed = nullptr;
     PlayerMovementInput::Destroy();
     rider.DetachAllComponents();
+}
+
+// Putting a smoothed place on the ground: nothing to place without a physics component or with
+// an invalid place; a ground query that cannot be asked leaves the place as it is.
+TEST_F(SmoothedMovementInProgram, theGroundPlacementNeedsAPhysicsComponentAndAnAnswer)
+{
+    physicstest::PhysicsTestWorld world;
+    WorldEntity* entity = world.Make(0x31);
+    ASSERT_NE(entity, nullptr);
+    auto* host = new SmoothedMovementEntity();
+    SmoothedPlace place;
+    place.origin = Vec3{10.0f, 20.0f, 5.0f};
+    EXPECT_FALSE(host->PlaceOnGround(place, 30.0f)) << "no entity";
+
+    host->Attach(entity);
+    world.Physics(entity)->currentPosition = physicstest::PhysicsTestWorld::Outdoor(1, 2, 10.0f, 20.0f, 5.0f);
+    place.valid = false;
+    EXPECT_FALSE(host->PlaceOnGround(place, 30.0f)) << "an invalid place";
+    place.valid = true;
+    EXPECT_TRUE(host->PlaceOnGround(place, 30.0f)) << "no physics world to ask";
+    EXPECT_EQ(place.origin.z, 5.0f);
+    host->Detach();
+    host->Release();
 }
 
 } // namespace
