@@ -140,7 +140,13 @@ bool SmoothedMovementEntity::UpdateFrame(float seconds)
     m_controller.SetSmoothing(GetBoolPropertyOr(m_entity, kSmoothingSwitch, false));
     m_controller.SetDebug(GetBoolPropertyOr(m_entity, kDebugSwitch, false));
     if (!m_controller.IsSmoothing() || seconds <= 0.0f) return false;
-    m_controller.UpdateFrame(seconds);
+    // The frame is the controller's movement update: it joins the history (where a launch
+    // starts the hold) and runs the per-frame update with the frame's time.
+    MovementHistoryEntry update;
+    update.rate = seconds;
+    update.time = Now();
+    update.heading = EntityHeading();
+    m_controller.ReceiveMovementUpdate(update);
     // Once the blend is complete and the entity stands, the interpolation's own pose is the
     // smoothed one: let it place the entity (and stop once it has caught up).
     return m_controller.GetBlend() < SmoothedMovementController::kBlendDone || m_controller.IsMoving();

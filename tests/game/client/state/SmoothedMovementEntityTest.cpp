@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/property/EntityPropertySource.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/movement/PlayerMovementInput.h"
@@ -173,6 +177,24 @@ TEST_F(SmoothedMovementInProgram, theLaunchAndInputVelocitiesAreTheInterpolation
 
     smoothed->SetInputVelocity(Vec3{3.0f, 0.0f, 0.0f});
     EXPECT_EQ(component->GetMotionState().input.x, 3.0f);
+
+    // The interpolation's frame is the controller's movement update once the entity's smoothing
+    // switch is on: it joins the history.
+    proptest::PropertyTestWorld properties;
+    MasterProperty::Get()->AddDefinition(
+        proptest::MakeDefinition(SmoothedMovementEntity::kSmoothingSwitch, PropertyType::Bool));
+    auto* source = new EntityPropertySource();
+    ASSERT_TRUE(entity.AttachComponent(source));
+    source->Release();
+    const std::size_t before = controller.History().Count();
+    EXPECT_FALSE(smoothed->UpdateFrame(0.1f)) << "smoothing is off: the interpolation places the entity";
+    EXPECT_EQ(controller.History().Count(), before);
+    PropertyValue on(SmoothedMovementEntity::kSmoothingSwitch);
+    ASSERT_TRUE(on.SetBool(true));
+    ASSERT_TRUE(EntityProperties::Set(&entity, on));
+    smoothed->UpdateFrame(0.1f);
+    EXPECT_EQ(controller.History().Count(), before + 1);
+    EXPECT_EQ(controller.History().Newest().rate, 0.1f);
 
     component->OnEntityDestruction(&entity, 0);
     entity.DetachAllComponents();
