@@ -1,6 +1,7 @@
 #include "game/client/state/SmoothedMovementEntity.h"
 
 #include "core/file/DebugTrace.h"
+#include "core/math/Heading.h"
 #include "core/object/ClassFactory.h"
 #include "core/time/Clock.h"
 #include "engine/client/cinputmap/CInputManager.h"
@@ -9,7 +10,6 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "core/math/Heading.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
@@ -324,10 +324,8 @@ bool SmoothedMovementEntity::PlaceOnGround(SmoothedPlace& place, float searchRan
         // Only the height: the snapper keeps outdoor probes off the block edges.
         place.origin.z = probe.frame.origin.z;
         return true;
-    case kGroundNotSnapped:
-        return false;
-    default:
-        return true;
+    case kGroundNotSnapped: return false;
+    default: return true;
     }
 }
 
@@ -367,8 +365,8 @@ void SmoothedMovementStackController::Detach(WorldEntity* owner, bool removing)
     MovementController::Detach(owner, removing);
 }
 
-HRESULT SmoothedMovementStackController::Update(float timeStep, const MovementUpdateInput&, std::uint32_t, double,
-                                                bool, MovementUpdateState&)
+HRESULT SmoothedMovementStackController::Update(float timeStep, const MovementUpdateInput&, std::uint32_t, double, bool,
+                                                MovementUpdateState&)
 {
     if (m_smoothing == nullptr || m_smoothing->GetEntity() == nullptr) return E_UNEXPECTED;
     m_smoothing->StepTurning(timeStep);

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "core/object/ServiceRegistry.h"
-#include "engine/shared/entity/EntityProperties.h"
-#include "engine/shared/entity/property/EntityPropertySource.h"
-#include "engine/shared/property/MasterProperty.h"
-#include "engine/shared/property/support/PropertyTestWorld.h"
-#include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/movement/PlayerMovementInput.h"
-#include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/entity/property/EntityPropertySource.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/GameCallbackRegistry.h"
 
 namespace {

@@ -88,7 +88,8 @@ void PathRenderObject::AdvancePathLabelled(const ConvertedPath& path, std::uint3
 std::size_t PathRenderObject::WalkedPointCount() const noexcept
 {
     std::size_t count = 0;
-    for (const Advance& advance : m_advances) count += advance.path.points.size();
+    for (const Advance& advance : m_advances)
+        count += advance.path.points.size();
     return count;
 }
 

@@ -17,7 +17,8 @@ ConvertedPath PathOf(DID kind, int points)
 {
     ConvertedPath path;
     path.kind = kind;
-    for (int i = 0; i < points; ++i) path.points.push_back(Vec3{static_cast<float>(i), 0.0f, 0.0f});
+    for (int i = 0; i < points; ++i)
+        path.points.push_back(Vec3{static_cast<float>(i), 0.0f, 0.0f});
     return path;
 }
 
