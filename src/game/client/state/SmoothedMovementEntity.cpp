@@ -385,63 +385,10 @@ namespace {
 
 // One class, two faces: the smoother over an entity's interpolation, or, asked for the movement
 // controller interface, the controller on its movement stack.
-class SmoothedMovementClassFactory final : public IClassFactory {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (out == nullptr) return E_POINTER;
-        if (iid != IID_ClassFactory && iid != IID_Base) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        *out = static_cast<IClassFactory*>(this);
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return m_references.fetch_add(1, std::memory_order_relaxed) + 1; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = m_references.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override
-    {
-        if (outer != nullptr) {
-            if (out != nullptr) *out = nullptr;
-            return CLASS_E_NOAGGREGATION;
-        }
-        if (out == nullptr) return E_POINTER;
-        *out = nullptr;
-        if (iid == MovementController::InterfaceId) {
-            auto* controller = new SmoothedMovementStackController();
-            const HRESULT result = controller->QueryInterface(iid, out);
-            controller->Release();
-            return result;
-        }
-        auto* smoother = new SmoothedMovementEntity();
-        const HRESULT result = smoother->QueryInterface(iid, out);
-        smoother->Release();
-        return result;
-    }
-
-private:
-    ~SmoothedMovementClassFactory() override = default;
-    std::atomic<std::uint32_t> m_references{1};
-};
-
-void RegisterSmoothedMovementClassFactory()
+HRESULT MakeSmoothedMovementObject(REFIID iid, void** out)
 {
-    ServiceRegistry* registry = ServiceRegistry::Get();
-    if (registry == nullptr) return;
-    IUnknown* existing = nullptr;
-    if (registry->Lookup(CLSID_SmoothedMovementController, &existing) >= 0 && existing != nullptr) {
-        existing->Release();
-        return;
-    }
-    auto* factory = new SmoothedMovementClassFactory();
-    registry->Register(CLSID_SmoothedMovementController, factory);
-    factory->Release();
+    if (iid == MovementController::InterfaceId) return MakeQueriedObject<SmoothedMovementStackController>(iid, out);
+    return MakeQueriedObject<SmoothedMovementEntity>(iid, out);
 }
 
 } // namespace
@@ -456,7 +403,7 @@ bool RefreshSmoothedMovementInput(WorldEntity* entity)
 
 void RegisterSmoothedMovementController()
 {
-    RegisterSmoothedMovementClassFactory();
+    RegisterClassFactoryByOnce<&MakeSmoothedMovementObject>(CLSID_SmoothedMovementController);
     ControllerTypeClasses::Register(kSmoothedMovementControllerType, CLSID_SmoothedMovementController);
     SetInterpolationControllerType(kSmoothedMovementControllerType);
     GameCallbackRegistry::Register(kMovementInputCallback,
