@@ -16,6 +16,7 @@
 #include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/physics/query/GroundSnap.h"
 #include "engine/shared/script/node/GameCallbackRegistry.h"
@@ -377,6 +378,22 @@ HRESULT SmoothedMovementStackController::SetMovementProperties(const PropertyCol
 {
     m_properties = properties;
     return S_OK;
+}
+
+bool SetSmoothedMovementTypeMatch(WorldEntity* entity, bool on)
+{
+    MovementControllerComponent* stack = GetMovementControllerComponent(entity);
+    if (stack == nullptr) return false;
+    for (std::size_t i = 0; i < stack->GetControllerCount(); ++i) {
+        MovementController* controller = stack->GetController(i);
+        const GUID* classId = controller != nullptr ? controller->GetClassID() : nullptr;
+        if (classId == nullptr || *classId != CLSID_SmoothedMovementController) continue;
+        auto* smoothed = dynamic_cast<SmoothedMovementStackController*>(controller);
+        if (smoothed == nullptr || smoothed->GetSmoothing() == nullptr) continue;
+        smoothed->GetSmoothing()->Controller().SetTypeMatch(on);
+        return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- registration

@@ -153,6 +153,11 @@ private:
     PropertyCollection m_properties;
 };
 
+// SetTypeMatch/ClearTypeMatch: the type-match flag of the smoothed controller on the entity's
+// movement stack (set: the blend holds at 1 and the entity keeps the smoothed rotation); false
+// when the stack holds none.
+bool SetSmoothedMovementTypeMatch(WorldEntity* entity, bool on);
+
 // The slot-37 operation and game callback 0x1000000A: false when a local player is known and the
 // entity is someone else, else true.
 bool RefreshSmoothedMovementInput(WorldEntity* entity);

@@ -279,6 +279,14 @@ TEST_F(SmoothedMovementInProgram, theRidersStackControllerTurnsByTheMovementInpu
     EXPECT_EQ(controller->Update(0.1f, MovementUpdateInput{}, 0, 0.0, false, state), S_OK);
     EXPECT_EQ(host->Controller().GetTurnInput(), 0.1f) << "the frame's time step is the turn input";
 
+    // The type match is set and cleared through the entity's movement stack.
+    WorldEntity walker;
+    EXPECT_FALSE(SetSmoothedMovementTypeMatch(&walker, true)) << "no movement stack";
+    EXPECT_TRUE(SetSmoothedMovementTypeMatch(&rider, true));
+    EXPECT_TRUE(host->Controller().IsTypeMatched());
+    EXPECT_TRUE(SetSmoothedMovementTypeMatch(&rider, false));
+    EXPECT_FALSE(host->Controller().IsTypeMatched());
+
     host->AddRef(); // past the controller's end
     stack->RemoveController(id);
     EXPECT_FALSE(host->IsListening()) << "detached with the controller";
