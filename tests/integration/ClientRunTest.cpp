@@ -239,9 +239,30 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(smoothed, std::string::npos) << log;
     EXPECT_LT(smoothed, ready);
     // The player's physics state installs its movement shapes on the controller stack.
-    const auto shapes = log.find(": PlayerPhysicsStateComponent: movement shapes are movement controllers; ");
+    // Both shape kinds have their controller class: the walking player's and the mounted one's
+    // (the smoothed controller, which turns the rider by the movement input and the camera).
+    const auto shapes = log.find(": PlayerPhysicsStateComponent: movement shapes are movement controllers; 2 of 2 "
+                                 "shape kinds have a controller class");
     EXPECT_NE(shapes, std::string::npos) << log;
     EXPECT_LT(shapes, ready);
+    // The landblocks' static entities pass the game's cell object filter.
+    const auto cellFilter =
+        log.find(": GameEntityFilter: landblocks ask the game's cell object filter about their static entities");
+    EXPECT_NE(cellFilter, std::string::npos) << log;
+    EXPECT_LT(cellFilter, ready);
+    const auto turning = log.find(
+        ": SmoothedMovementController: the mounted player turns by the movement input and the world manager's camera");
+    EXPECT_NE(turning, std::string::npos) << log;
+    EXPECT_LT(turning, ready);
+    // The companion manager lives from the game's initialisation to the first step of shutdown.
+    const auto companionMade = log.find(": CompanionManager: created");
+    const auto companionGone = log.find(": CompanionManager: released");
+    EXPECT_NE(companionMade, std::string::npos) << log;
+    EXPECT_NE(companionGone, std::string::npos) << log;
+    EXPECT_LT(managed, companionMade);
+    EXPECT_LT(companionMade, ready);
+    EXPECT_LT(gameReady, companionGone);
+    EXPECT_LT(companionGone, cleanup);
     EXPECT_LT(cache, open);
     EXPECT_LT(open, ready);
     EXPECT_LT(ready, gameReady);
@@ -290,6 +311,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     // The render component (type 7) joins the sequence; no entity, so no scene object.
     EXPECT_NE(log.find(": Entity render: 0 render components, 0 scene objects, 0 frame updates"), std::string::npos)
         << log;
+    // Path entities' render components make path render objects; the headless run has none.
+    EXPECT_NE(log.find(" positions pushed, 0 path render objects"), std::string::npos) << log;
     // The effects component (type 4) joins the sequence too; no entity, so none is made.
     EXPECT_NE(log.find(": Entity effects: 0 effects components, 0 particle systems attached, 0 refused"),
               std::string::npos)

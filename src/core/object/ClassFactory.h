@@ -5,6 +5,9 @@
 // object is gone). T is created with its default constructor and starts with one reference,
 // which its Release drops. RegisterClassFactoryOnce registers a factory under a class id
 // unless something is registered there already.
+//
+// ClassFactoryBy<Make> is the same factory over a function that makes the object for the asked
+// interface, for a class whose kind of object depends on the interface.
 #pragma once
 
 #include <atomic>
@@ -14,7 +17,11 @@
 #include "core/object/Interface.h"
 #include "core/object/ServiceRegistry.h"
 
-template <class T> class ClassFactoryFor final : public IClassFactory {
+// Makes an object for the interface and leaves the caller its only reference (out null and a
+// failure code otherwise).
+using ClassObjectMaker = HRESULT (*)(REFIID iid, void** out);
+
+template <ClassObjectMaker Make> class ClassFactoryBy final : public IClassFactory {
 public:
     HRESULT QueryInterface(REFIID iid, void** out) override
     {
@@ -46,20 +53,29 @@ public:
         if (out == nullptr)
             return E_POINTER;
         *out = nullptr;
-        T* object = new (std::nothrow) T();
-        if (object == nullptr)
-            return E_OUTOFMEMORY;
-        const HRESULT result = object->QueryInterface(iid, out);
-        object->Release(); // the creation reference
-        return result;
+        return Make(iid, out);
     }
 
 private:
-    ~ClassFactoryFor() override = default;
+    ~ClassFactoryBy() override = default;
     std::atomic<std::uint32_t> m_references{1};
 };
 
-template <class T> void RegisterClassFactoryOnce(REFCLSID classId)
+// A new T (default-constructed, one reference) queried for the interface; the creation
+// reference is dropped, so a failed query leaves nothing behind.
+template <class T> HRESULT MakeQueriedObject(REFIID iid, void** out)
+{
+    T* object = new (std::nothrow) T();
+    if (object == nullptr)
+        return E_OUTOFMEMORY;
+    const HRESULT result = object->QueryInterface(iid, out);
+    object->Release(); // the creation reference
+    return result;
+}
+
+template <class T> using ClassFactoryFor = ClassFactoryBy<&MakeQueriedObject<T>>;
+
+template <ClassObjectMaker Make> void RegisterClassFactoryByOnce(REFCLSID classId)
 {
     ServiceRegistry* registry = ServiceRegistry::Get();
     if (registry == nullptr)
@@ -69,7 +85,12 @@ template <class T> void RegisterClassFactoryOnce(REFCLSID classId)
         existing->Release();
         return;
     }
-    auto* factory = new ClassFactoryFor<T>();
+    auto* factory = new ClassFactoryBy<Make>();
     registry->Register(classId, factory);
     factory->Release();
+}
+
+template <class T> void RegisterClassFactoryOnce(REFCLSID classId)
+{
+    RegisterClassFactoryByOnce<&MakeQueriedObject<T>>(classId);
 }

@@ -144,6 +144,7 @@
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/physics/query/QueryCompletionMessages.h"
 #include "engine/client/movement/WalkController.h"
+#include "engine/client/movement/PlayerPhysicsController.h"
 #include "engine/shared/physics/aimove/ProjectileComponent.h"
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
@@ -354,6 +355,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // default one of a new component), movement modes and the entity value providers.
     RegisterMovementControllerClasses();
     RegisterWalkController();
+    RegisterPlayerPhysicsController();
     RegisterProjectileClasses();
     RegisterDeferredPlacementMessage();
     RegisterPlacementRequests();
@@ -475,9 +477,11 @@ void ClientProcessShutdown()
                      static_cast<unsigned>(animations.ticks));
     const RenderComponentCounts renders = GetRenderComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Entity render: %u render components, %u scene objects, %u frame updates, %u positions pushed\n",
+                     "Entity render: %u render components, %u scene objects, %u frame updates, %u positions pushed, "
+                     "%u path render objects\n",
                      static_cast<unsigned>(renders.made), static_cast<unsigned>(renders.sceneObjects),
-                     static_cast<unsigned>(renders.framesUpdated), static_cast<unsigned>(renders.positionsPushed));
+                     static_cast<unsigned>(renders.framesUpdated), static_cast<unsigned>(renders.positionsPushed),
+                     static_cast<unsigned>(renders.pathObjects));
     const EffectsComponentCounts effects = GetEffectsComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity effects: %u effects components, %u particle systems attached, %u refused, %u placements, "

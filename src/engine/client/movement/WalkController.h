@@ -9,7 +9,7 @@
 
 #include "engine/shared/physics/motion/MovementController.h"
 
-class WalkController final : public MovementController {
+class WalkController : public MovementController {
 public:
     // {5F0C1E0A-47B3-4C5E-9E15-2B7A4C0D004D}: our own id.
     static constexpr CLSID ClassId = MakeGuid(0x5F0C1E0A, 0x47B3, 0x4C5E, 0x9E15, 0x2B7A4C0D004Dull);

@@ -9,10 +9,13 @@
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "game/client/program/PlayerMovementServices.h"
 #include "game/client/program/WorldManagerServices.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "game/client/state/CompanionManager.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/state/PlayerPhysicsStateComponent.h"
 #include "engine/shared/physics/motion/MovementController.h"
 #include "game/client/state/SmoothedMovementController.h"
+#include "game/client/state/SmoothedMovementEntity.h"
 #include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/script/node/GameCallbackRegistry.h"
@@ -40,6 +43,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/program/ProgramUserInterface.h"
+#include "engine/shared/cell/block/BlockServices.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/kit/KitStartup.h"
@@ -246,6 +250,11 @@ void ProgramClientServices::RegisterGameComponentFactory()
                          "SmoothedMovementController: interpolated entities are smoothed by controller type "
                          "0x%08X\n",
                          static_cast<unsigned>(GetInterpolationControllerType()));
+    // The landblocks ask the filed cell object filter (the game's) about their static entities.
+    if (GetStaticEntityFilter() != nullptr)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "GameEntityFilter: landblocks ask the game's cell object filter about their static "
+                         "entities\n");
     // The player's movement shapes are movement controllers of the shape's kind; a kind no
     // filed class makes stops the player's physics state before it writes his properties.
     unsigned shapeKinds = 0;
@@ -259,6 +268,31 @@ void ProgramClientServices::RegisterGameComponentFactory()
                      "PlayerPhysicsStateComponent: movement shapes are movement controllers; %u of 2 shape kinds "
                      "have a controller class\n",
                      shapeKinds);
+}
+
+void ProgramClientServices::RunGameStartup()
+{
+    NetworkClientServices::RunGameStartup();
+    // The mounted player's controller turns him towards the world manager's camera, which
+    // follows the local player.
+    SmoothedMovementCamera camera;
+    camera.follows = [](WorldEntity* entity) {
+        return CameraSet::Get() != nullptr && entity != nullptr && entity == GetLocalPlayerEntity();
+    };
+    camera.heading = []() { return CameraSet::Get() != nullptr ? CameraSet::Get()->GetHeading() : 0.0f; };
+    SetSmoothedMovementCamera(camera);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "SmoothedMovementController: the mounted player turns by the movement input and the world "
+                     "manager's camera\n");
+    if (CompanionManager::Create() != nullptr)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: created\n");
+}
+
+void ProgramClientServices::GameTeardown(int step)
+{
+    if (step == 1 && CompanionManager::ReleaseGlobal())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: released\n");
+    NetworkClientServices::GameTeardown(step);
 }
 
 DataFileCacheResult ProgramClientServices::InitDataFileCache(DataFileSettings& settings, std::uint32_t language)

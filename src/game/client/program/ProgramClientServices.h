@@ -77,6 +77,10 @@ public:
     // The game's initialisation: the managed game component becomes the class of every game
     // component made from then on.
     void RegisterGameComponentFactory() override;
+    // After the engine's initialisation succeeded: the companion manager comes into being.
+    void RunGameStartup() override;
+    // Step 1 (the first of shutdown) releases the companion manager.
+    void GameTeardown(int step) override;
 
     DataFileCacheResult InitDataFileCache(DataFileSettings& settings, std::uint32_t language) override;
     CacheListenerArray* GetCacheListenerArray() override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyValueNested.h"
@@ -29,6 +30,12 @@ constexpr PropertyID kRequestPathId = 0x10005B99;
 constexpr PropertyID kRequestProgress = 0x10005D4F;
 constexpr PropertyID kRequestMode = 0x10005B98;
 constexpr std::uint32_t kSoundRequestFlag = 0x8;
+
+RenderComponent* RenderComponentOfEntity(WorldEntity* entity)
+{
+    return entity != nullptr ? dynamic_cast<RenderComponent*>(entity->GetComponent(RenderComponent::kComponentType))
+                             : nullptr;
+}
 
 const PropertyCollection* Members(const PropertyValue& bag)
 {
@@ -223,6 +230,11 @@ void PathDisplayLink::OnEntityConstruction(HRESULT& result, WorldEntity* entity,
 {
     result = S_OK;
     if (entity == nullptr) return;
+    if (RenderComponent* render = RenderComponentOfEntity(entity)) {
+        render->SetLinkType(kPathRenderLinkType);
+        render->AddAttachListener(kRenderLinkId, &m_renderLink);
+        if (RenderObjectLink* object = render->GetRenderObject()) m_renderLink.OnRenderObjectAttached(*object);
+    }
     // The notice system names an entity by the address of its WorldEntity.
     Entity* source = reinterpret_cast<Entity*>(entity);
     ECM_Game40::SubscribeToSource(source, ECM_Game40::kId_100004A5, this);
@@ -232,6 +244,7 @@ void PathDisplayLink::OnEntityConstruction(HRESULT& result, WorldEntity* entity,
 void PathDisplayLink::OnEntityDestruction(WorldEntity* entity, std::int32_t)
 {
     if (entity != nullptr) {
+        if (RenderComponent* render = RenderComponentOfEntity(entity)) render->RemoveAttachListener(kRenderLinkId);
         Entity* source = reinterpret_cast<Entity*>(entity);
         ECM_Game40::UnsubscribeFromSource(source, ECM_Game40::kId_100004A5, this);
         ECM_Game40::UnsubscribeFromSource(source, ECM_Game40::kId_100004DF, this);

@@ -8,15 +8,16 @@
 // up to a progress on request (game callback 0x1000000C). Only events appended beyond the old
 // list's length count, so re-sending a list of the same length moves nothing.
 //
-// The entity's notice 0x100004A5 hands the paths again. The render object is reached through
-// PathRenderTarget: the scene's path render object and the render component's link list are
-// where it gets wired. Main thread only.
+// The entity's notice 0x100004A5 hands the paths again. At the entity's construction the link
+// asks its render component for a path render object (link type 256) and joins the component's
+// links, so it hears when that object is attached and detached. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "core/math/Vec3.h"
+#include "engine/client/entity/component/render/PathRenderObject.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -27,35 +28,6 @@
 // {2F1E21D1-DD67-4C66-8389-6F008F916E3B}
 inline constexpr CLSID CLSID_PathDisplayLink = MakeGuid(0x2F1E21D1, 0xDD67, 0x4C66, 0x8389, 0x6F008F916E3Bull);
 inline constexpr std::uint32_t kPathProgressCallback = 0x1000000C;
-inline constexpr std::uint32_t kPathRenderLinkType = 256;
-
-struct PathSubRecord {
-    DID did = InvalidDID;         // property 164
-    std::uint32_t values[2] = {}; // properties 10 and 649
-};
-
-struct ConvertedPath {
-    DID kind = InvalidDID;
-    float value = 0.0f;
-    std::vector<PathSubRecord> records;
-    std::vector<Vec3> points;
-};
-
-// The path render object as the link sees it.
-class PathRenderTarget {
-public:
-    virtual std::uint32_t GetLinkType() const = 0;
-    virtual void SetPaths(const std::vector<ConvertedPath>& paths, std::int32_t selected) = 0;
-    virtual void SetPathsVisible(bool visible) = 0;
-    virtual void AdvancePath(const ConvertedPath& path) = 0;
-    virtual void AdvancePathLabelled(const ConvertedPath& path, std::uint32_t option,
-                                     const PropertyCollection& parameters) = 0;
-    virtual void ShowPath(const ConvertedPath& path, std::uint32_t mode, void* scriptObject) = 0;
-
-protected:
-    ~PathRenderTarget() = default;
-};
-
 // One applied path-advance event.
 struct PathAdvance {
     ConvertedPath path;
@@ -92,7 +64,9 @@ public:
     std::uint32_t GetComponentType() override { return 0; }
     void SetEntity(WorldEntity* entity) override;
     void ClearEntity(WorldEntity* entity) override;
-    // Subscribes to the entity's notices 0x100004A5 (the paths changed) and 0x100004DF.
+    // Asks the render component for a path render object and joins its links (attaching at once
+    // when the object is there already); subscribes to the entity's notices 0x100004A5 (the paths
+    // changed) and 0x100004DF.
     void OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest&) override;
     void OnEntityDestruction(WorldEntity* entity, std::int32_t reason) override;
     void RecvNotice_100004A5(Entity* about) override { OnPathsChanged(reinterpret_cast<WorldEntity*>(about)); }
@@ -113,7 +87,24 @@ public:
     static bool ShowPathProgress(WorldEntity* entity, const PropertyCollection& request, void* scriptObject,
                                  std::uint32_t& flags);
 
+    // The id under which the link joins the render component's links.
+    static constexpr std::uint32_t kRenderLinkId = kPathRenderLinkType;
+
 private:
+    // What the render component tells: its render object came and went.
+    class RenderLink final : public RenderAttachListener {
+    public:
+        explicit RenderLink(PathDisplayLink& owner) : m_owner(owner) {}
+        void OnRenderObjectAttached(RenderObjectLink& object) override
+        {
+            m_owner.AttachRenderObject(dynamic_cast<PathRenderTarget*>(&object));
+        }
+        void OnRenderObjectDetached() override { m_owner.DetachRenderObject(); }
+
+    private:
+        PathDisplayLink& m_owner;
+    };
+
     ~PathDisplayLink() override = default;
     // False when the paths do not read or convert (nothing is handed then).
     bool HandPaths();
@@ -121,6 +112,7 @@ private:
     bool Show(const PathProgressRequest& request, void* scriptObject);
 
     PathRenderTarget* m_target = nullptr;
+    RenderLink m_renderLink{*this};
 };
 
 // Files the sub-component maker with the managed game component and callback 0x1000000C.

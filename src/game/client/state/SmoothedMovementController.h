@@ -166,6 +166,7 @@ public:
     bool IsSmoothing() const noexcept { return m_smoothing; }
     void SetDebug(bool on) noexcept { m_debug = on; }
     void SetTypeMatch(bool on) noexcept { m_typeMatch = on; }
+    bool IsTypeMatched() const noexcept { return m_typeMatch; }
 
     // Always 0.
     int ReceiveMovementUpdate(const MovementHistoryEntry& entry);

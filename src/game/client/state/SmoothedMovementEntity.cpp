@@ -1,6 +1,7 @@
 #include "game/client/state/SmoothedMovementEntity.h"
 
 #include "core/file/DebugTrace.h"
+#include "core/math/Heading.h"
 #include "core/object/ClassFactory.h"
 #include "core/time/Clock.h"
 #include "engine/client/cinputmap/CInputManager.h"
@@ -9,12 +10,17 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
+#include "engine/shared/physics/query/GroundSnap.h"
 #include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "game/client/state/DefinitionObjects.h"
 #include "game/client/state/ManagedGameComponent.h"
 
 namespace {
@@ -28,7 +34,15 @@ constexpr std::uint32_t kMovementInputCallback = 0x1000000A;
 constexpr std::uint32_t kDoubleTapScript = 0x100022AC;
 constexpr std::uint32_t kDoubleTapRunFlags = 0x16;
 
+constexpr PropertyID kTurnLock = 888;
+constexpr PropertyID kTurnBlend = 435;
+constexpr PropertyID kTurnSpeed = 0x1000496C;
+constexpr float kDefaultTurnSpeed = 150.0f;
+// The base's blend time for the turn property.
+constexpr float kTurnBlendSeconds = 0.2f;
+
 SmoothedMovementScriptCall g_scriptCall = nullptr;
+SmoothedMovementCamera g_camera;
 
 PhysicsComponent* PhysicsOf(WorldEntity* entity)
 {
@@ -47,6 +61,11 @@ CInterpolationComponent* InterpolationOf(WorldEntity* entity)
 void SetSmoothedMovementScriptCall(SmoothedMovementScriptCall call) noexcept
 {
     g_scriptCall = call;
+}
+
+void SetSmoothedMovementCamera(const SmoothedMovementCamera& camera) noexcept
+{
+    g_camera = camera;
 }
 
 SmoothedMovementEntity::~SmoothedMovementEntity()
@@ -122,10 +141,80 @@ bool SmoothedMovementEntity::UpdateFrame(float seconds)
     m_controller.SetSmoothing(GetBoolPropertyOr(m_entity, kSmoothingSwitch, false));
     m_controller.SetDebug(GetBoolPropertyOr(m_entity, kDebugSwitch, false));
     if (!m_controller.IsSmoothing() || seconds <= 0.0f) return false;
-    m_controller.UpdateFrame(seconds);
+    // The frame is the controller's movement update: it joins the history (where a launch
+    // starts the hold) and runs the per-frame update with the frame's time.
+    MovementHistoryEntry update;
+    update.rate = seconds;
+    update.time = Now();
+    update.heading = EntityHeading();
+    m_controller.ReceiveMovementUpdate(update);
     // Once the blend is complete and the entity stands, the interpolation's own pose is the
     // smoothed one: let it place the entity (and stop once it has caught up).
     return m_controller.GetBlend() < SmoothedMovementController::kBlendDone || m_controller.IsMoving();
+}
+
+void SmoothedMovementEntity::StepTurning(float seconds)
+{
+    if (m_entity == nullptr) return;
+    m_controller.SetSmoothing(GetBoolPropertyOr(m_entity, kSmoothingSwitch, false));
+    m_controller.SetTurnInput(seconds);
+    m_controller.UpdateTurn();
+}
+
+bool SmoothedMovementEntity::HasTurnInputs() const
+{
+    return PlayerMovementInput::Get() != nullptr && g_camera.follows != nullptr && g_camera.heading != nullptr;
+}
+
+bool SmoothedMovementEntity::HasMovementInput() const
+{
+    return PlayerMovementInput::Get() != nullptr;
+}
+
+bool SmoothedMovementEntity::MouseLookWithFollowingCamera() const
+{
+    return CInputManager::Get().IsMouseLookMode() && g_camera.follows != nullptr && g_camera.follows(m_entity);
+}
+
+bool SmoothedMovementEntity::ReadsTurnLock() const
+{
+    return GetBoolPropertyOr(m_entity, kTurnLock, false);
+}
+
+float SmoothedMovementEntity::MovementInputTurnDirection() const
+{
+    const PlayerMovementInput* input = PlayerMovementInput::Get();
+    return input != nullptr ? input->GetTurnAxis() : 0.0f;
+}
+
+float SmoothedMovementEntity::TurnRate() const
+{
+    float turnSpeed = kDefaultTurnSpeed;
+    PropertyValue value;
+    if (m_entity != nullptr && EntityProperties::Inq(m_entity, kTurnSpeed, value)) value.GetFloat(turnSpeed);
+    return GetTypeValueForEntity(ScaledValueDefinitions(), m_entity, MovementStyle()) * turnSpeed;
+}
+
+float SmoothedMovementEntity::CameraHeading() const
+{
+    return g_camera.heading != nullptr ? g_camera.heading() : 0.0f;
+}
+
+float SmoothedMovementEntity::EntityHeading() const
+{
+    Heading heading;
+    return GetEntityHeading(m_entity, heading) ? heading.GetDegrees() : 0.0f;
+}
+
+void SmoothedMovementEntity::SetTurn(float degrees)
+{
+    if (m_entity == nullptr || degrees == 0.0f) return;
+    SetEntityHeading(m_entity, Heading(EntityHeading() + degrees));
+}
+
+void SmoothedMovementEntity::BlendTurnProperty(float value)
+{
+    BlendEntityFloatProperty(m_entity, kTurnBlend, value, kTurnBlendSeconds);
 }
 
 double SmoothedMovementEntity::Now() const
@@ -225,6 +314,22 @@ void SmoothedMovementEntity::ApplyPlace(const SmoothedPlace& place, const Smooth
     physics->SetEntityPosition(placement, 1);
 }
 
+bool SmoothedMovementEntity::PlaceOnGround(SmoothedPlace& place, float searchRange)
+{
+    PhysicsComponent* physics = PhysicsOf(m_entity);
+    if (physics == nullptr || !place.valid) return false;
+    Position probe = physics->currentPosition;
+    probe.frame.origin = place.origin;
+    switch (GetPhysicsGroundSnapper().SnapToGround(probe, searchRange, 0)) {
+    case kGroundSnapped:
+        // Only the height: the snapper keeps outdoor probes off the block edges.
+        place.origin.z = probe.frame.origin.z;
+        return true;
+    case kGroundNotSnapped: return false;
+    default: return true;
+    }
+}
+
 bool SmoothedMovementEntity::ReadsActionScriptFlag() const
 {
     return GetBoolPropertyOr(m_entity, kActionScriptFlag, false);
@@ -235,7 +340,75 @@ void SmoothedMovementEntity::DebugTrace(const char* text)
     ::DebugTrace("%s", text);
 }
 
+// ---------------------------------------------------------------- the stack controller
+
+SmoothedMovementStackController::~SmoothedMovementStackController()
+{
+    if (m_smoothing != nullptr) {
+        m_smoothing->Detach();
+        m_smoothing->Release();
+    }
+}
+
+HRESULT SmoothedMovementStackController::AttachTo(WorldEntity* owner, MovementControllerHost* component,
+                                                  std::uint32_t mode, double time)
+{
+    const HRESULT result = MovementController::AttachTo(owner, component, mode, time);
+    if (FAILED(result)) return result;
+    if (m_smoothing == nullptr) m_smoothing = new SmoothedMovementEntity();
+    m_smoothing->Attach(owner);
+    return result;
+}
+
+void SmoothedMovementStackController::Detach(WorldEntity* owner, bool removing)
+{
+    if (m_smoothing != nullptr) m_smoothing->Detach();
+    MovementController::Detach(owner, removing);
+}
+
+HRESULT SmoothedMovementStackController::Update(float timeStep, const MovementUpdateInput&, std::uint32_t, double, bool,
+                                                MovementUpdateState&)
+{
+    if (m_smoothing == nullptr || m_smoothing->GetEntity() == nullptr) return E_UNEXPECTED;
+    m_smoothing->StepTurning(timeStep);
+    return S_OK;
+}
+
+HRESULT SmoothedMovementStackController::SetMovementProperties(const PropertyCollection& properties)
+{
+    m_properties = properties;
+    return S_OK;
+}
+
+bool SetSmoothedMovementTypeMatch(WorldEntity* entity, bool on)
+{
+    MovementControllerComponent* stack = GetMovementControllerComponent(entity);
+    if (stack == nullptr) return false;
+    for (std::size_t i = 0; i < stack->GetControllerCount(); ++i) {
+        MovementController* controller = stack->GetController(i);
+        const GUID* classId = controller != nullptr ? controller->GetClassID() : nullptr;
+        if (classId == nullptr || *classId != CLSID_SmoothedMovementController) continue;
+        auto* smoothed = dynamic_cast<SmoothedMovementStackController*>(controller);
+        if (smoothed == nullptr || smoothed->GetSmoothing() == nullptr) continue;
+        smoothed->GetSmoothing()->Controller().SetTypeMatch(on);
+        return true;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- registration
+
+namespace {
+
+// One class, two faces: the smoother over an entity's interpolation, or, asked for the movement
+// controller interface, the controller on its movement stack.
+HRESULT MakeSmoothedMovementObject(REFIID iid, void** out)
+{
+    if (iid == MovementController::InterfaceId) return MakeQueriedObject<SmoothedMovementStackController>(iid, out);
+    return MakeQueriedObject<SmoothedMovementEntity>(iid, out);
+}
+
+} // namespace
 
 bool RefreshSmoothedMovementInput(WorldEntity* entity)
 {
@@ -247,7 +420,7 @@ bool RefreshSmoothedMovementInput(WorldEntity* entity)
 
 void RegisterSmoothedMovementController()
 {
-    RegisterClassFactoryOnce<SmoothedMovementEntity>(CLSID_SmoothedMovementController);
+    RegisterClassFactoryByOnce<&MakeSmoothedMovementObject>(CLSID_SmoothedMovementController);
     ControllerTypeClasses::Register(kSmoothedMovementControllerType, CLSID_SmoothedMovementController);
     SetInterpolationControllerType(kSmoothedMovementControllerType);
     GameCallbackRegistry::Register(kMovementInputCallback,

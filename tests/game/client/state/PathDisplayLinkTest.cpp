@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/entity/property/EntityPropertySource.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValueNested.h"
@@ -227,6 +230,45 @@ TEST_F(PathDisplay, theLinkHearsItsEntitysPathNoticesUntilTheEntityGoes)
     EXPECT_FALSE(ECM_Game40::SendNoticeToSource_100004A5(source)) << "nobody listens any more";
     link->ClearEntity(&entity);
     link->Release();
+}
+
+// The entity's render component makes a path render object for the link and tells it when the
+// object comes and goes; the object gets the entity's paths.
+TEST_F(PathDisplay, theRenderComponentHandsItsPathRenderObjectToTheLink)
+{
+    WorldEntity entity;
+    EntityComponent* made = nullptr;
+    EntityConstructionRequest request;
+    ASSERT_EQ(S_OK, CreateClientRenderComponent(request, &made));
+    auto* render = static_cast<RenderComponent*>(made);
+    ASSERT_TRUE(entity.AttachComponent(render));
+    render->Release(); // the entity holds it
+    auto* properties = new EntityPropertySource();
+    ASSERT_TRUE(entity.AttachComponent(properties));
+    properties->Release();
+    ASSERT_TRUE(EntityProperties::Set(&entity, List(kPaths, {Path(0x11, 0x22, 5), Path(0x12, 0x23, 2)})));
+
+    auto* link = new PathDisplayLink();
+    link->SetEntity(&entity);
+    HRESULT result = E_FAIL;
+    link->OnEntityConstruction(result, &entity, request);
+    EXPECT_EQ(render->GetLinkType(), kPathRenderLinkType);
+    EXPECT_EQ(render->AttachListenerCount(), 1u);
+
+    auto* object = new PathRenderObject(nullptr);
+    render->AttachRenderObject(object, true);
+    EXPECT_EQ(link->GetRenderObject(), object);
+    ASSERT_EQ(object->GetPaths().size(), 2u);
+    EXPECT_EQ(object->GetPaths()[0].points.size(), 5u);
+    EXPECT_EQ(object->GetSelectedIndex(), -1) << "none selected";
+
+    render->DetachRenderObject(); // the object goes with it
+    EXPECT_EQ(link->GetRenderObject(), nullptr);
+    link->OnEntityDestruction(&entity, 0);
+    EXPECT_EQ(render->AttachListenerCount(), 0u);
+    link->ClearEntity(&entity);
+    link->Release();
+    entity.DetachAllComponents();
 }
 
 } // namespace

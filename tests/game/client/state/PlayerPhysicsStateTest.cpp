@@ -13,7 +13,10 @@
 #include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
+#include "engine/client/movement/PlayerPhysicsController.h"
+#include "engine/client/movement/WalkController.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
@@ -22,6 +25,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/GameCallbackRegistry.h"
 #include "game/client/state/ManagedGameComponent.h"
+#include "game/client/state/SmoothedMovementEntity.h"
 
 namespace {
 
@@ -366,6 +370,73 @@ TEST_F(PlayerPhysicsShapesOnTheControllerStack, aKindNoClassMakesInstallsNothing
     EXPECT_EQ(component->GetInstalledShape(), 0u);
     EXPECT_EQ(FloatIn(component->GetPlayerProperties(), kPlayerScale), -1.0f) << "nothing written to the player";
     component->Release();
+}
+
+// The program's own classes for the two kinds, over a stack that starts with the default walker.
+TEST_F(PlayerPhysicsShapesOnTheControllerStack, theProgramsClassesTakeTheStackForBothKinds)
+{
+    RegisterPlayerPhysicsController();
+    RegisterSmoothedMovementController();
+    stack->AddController(new WalkController(), nullptr, 0, 0.0);
+    stack->GetActiveController()->Release(); // the stack holds it
+
+    auto* component = new PlayerPhysicsStateComponent();
+    component->SetEntity(&entity);
+    component->Recompute();
+    ASSERT_EQ(stack->GetControllerCount(), 2u);
+    auto* walking = dynamic_cast<PlayerPhysicsController*>(stack->GetActiveController());
+    ASSERT_NE(walking, nullptr) << "ahead of the default walker";
+    EXPECT_EQ(component->GetInstalledShape(), walking->GetId());
+    EXPECT_EQ(FloatIn(walking->GetMovementProperties(), kShapeScale), 1.35f);
+    EXPECT_EQ(FloatIn(component->GetPlayerProperties(), kPlayerScale), 1.35f) << "written to the player";
+    component->Recompute();
+    EXPECT_EQ(stack->GetControllerCount(), 2u) << "the shape of the kind stays";
+
+    // The mounted kind, as the recompute installs it for a rider once the walking shape is gone.
+    shapes.RemoveShape(&entity, component->GetInstalledShape());
+    PropertyCollection shape;
+    shape.SetFloat(kShapeScale, 1.35f);
+    const std::uint32_t handle = shapes.InstallShape(&entity, kPlayerShapeKindMounted, shape, 0.0);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(shapes.CurrentShapeKind(&entity), kPlayerShapeKindMounted);
+    auto* riding = dynamic_cast<SmoothedMovementStackController*>(stack->GetActiveController());
+    ASSERT_NE(riding, nullptr);
+    EXPECT_EQ(*riding->GetClassID(), CLSID_SmoothedMovementController);
+    EXPECT_EQ(FloatIn(riding->GetMovementProperties(), kShapeScale), 1.35f);
+    ASSERT_NE(riding->GetSmoothing(), nullptr);
+    EXPECT_EQ(riding->GetSmoothing()->GetEntity(), &entity) << "its smoothing is attached to the rider";
+    shapes.RemoveShape(&entity, handle);
+    EXPECT_EQ(shapes.CurrentShapeKind(&entity), MovementController::kDefaultControllerType) << "the walker again";
+    component->Release();
+}
+
+TEST_F(PlayerPhysicsState, theWalkingControllersPropertiesReplaceThePlayerParametersOrAreRefusedWhole)
+{
+    MasterProperty* table = MasterProperty::Get();
+    ASSERT_NE(table, nullptr);
+    table->AddDefinition(proptest::MakeDefinition(890, PropertyType::Float));
+    table->AddDefinition(proptest::MakeDefinition(268, PropertyType::Float));
+    table->AddDefinition(proptest::MakeDefinition(575, PropertyType::Float)); // the record holds a vector
+    auto* controller = new PlayerPhysicsController();
+    EXPECT_EQ(controller->GetControllerType(), 3u);
+
+    PropertyCollection set;
+    set.SetFloat(890, 150.0f);
+    set.SetFloat(0x3BF, 1.35f); // not a player parameter: kept with the set
+    ASSERT_EQ(controller->SetMovementProperties(set), S_OK);
+    EXPECT_EQ(controller->GetParameters().GetFloat890(), 150.0f);
+    EXPECT_EQ(controller->GetParameters().GetFloat(0), 50.0f) << "the others keep their defaults";
+    float scale = 0.0f;
+    EXPECT_TRUE(controller->GetMovementProperties().GetFloat(0x3BF, scale));
+
+    PropertyCollection wrong;
+    wrong.SetFloat(268, 60.0f);
+    wrong.SetFloat(575, 1.0f); // a vector parameter
+    EXPECT_EQ(controller->SetMovementProperties(wrong), E_INVALIDARG);
+    EXPECT_EQ(controller->GetParameters().GetFloat890(), 150.0f) << "unchanged";
+    EXPECT_EQ(controller->GetParameters().GetFloat(0), 50.0f);
+    EXPECT_TRUE(controller->GetMovementProperties().GetFloat(0x3BF, scale));
+    controller->Release();
 }
 
 } // namespace

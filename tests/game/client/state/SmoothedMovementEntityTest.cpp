@@ -8,11 +8,19 @@
 #include <vector>
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/movement/PlayerMovementInput.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/entity/property/EntityPropertySource.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/GameCallbackRegistry.h"
 
 namespace {
@@ -170,9 +178,147 @@ TEST_F(SmoothedMovementInProgram, theLaunchAndInputVelocitiesAreTheInterpolation
     smoothed->SetInputVelocity(Vec3{3.0f, 0.0f, 0.0f});
     EXPECT_EQ(component->GetMotionState().input.x, 3.0f);
 
+    // The interpolation's frame is the controller's movement update once the entity's smoothing
+    // switch is on: it joins the history.
+    proptest::PropertyTestWorld properties;
+    MasterProperty::Get()->AddDefinition(
+        proptest::MakeDefinition(SmoothedMovementEntity::kSmoothingSwitch, PropertyType::Bool));
+    auto* source = new EntityPropertySource();
+    ASSERT_TRUE(entity.AttachComponent(source));
+    source->Release();
+    const std::size_t before = controller.History().Count();
+    EXPECT_FALSE(smoothed->UpdateFrame(0.1f)) << "smoothing is off: the interpolation places the entity";
+    EXPECT_EQ(controller.History().Count(), before);
+    PropertyValue on(SmoothedMovementEntity::kSmoothingSwitch);
+    ASSERT_TRUE(on.SetBool(true));
+    ASSERT_TRUE(EntityProperties::Set(&entity, on));
+    smoothed->UpdateFrame(0.1f);
+    EXPECT_EQ(controller.History().Count(), before + 1);
+    EXPECT_EQ(controller.History().Newest().rate, 0.1f);
+
     component->OnEntityDestruction(&entity, 0);
     entity.DetachAllComponents();
     component->Release();
+}
+
+// Neighbours of a movement input with no player behind it.
+class NoPlayerNeighbours final : public PlayerMovementNeighbours {
+public:
+    bool HasLocalPlayer() override { return false; }
+    bool IsAutoMovementActive() override { return false; }
+    bool IsAutoMovementInterruptible() override { return false; }
+    void StopAutoMovement(std::int32_t) override {}
+    void RunPlayerScript(std::uint32_t, std::uint32_t) override {}
+    void StopPlayerScript(std::uint32_t) override {}
+    bool SetPlayerBoolProperty(std::uint32_t, bool) override { return false; }
+    float GetPlayerHeading() override { return 0.0f; }
+    double GetPlayerInputTimeBase() override { return 0.0; }
+    double GetInputTime() override { return 0.0; }
+    bool IsSteeringMode() override { return false; }
+    bool HasPlayerController() override { return false; }
+    bool ControllerAllowsSteering() override { return false; }
+    bool ControllerStopRequested() override { return false; }
+    void StopController() override {}
+    std::int32_t GetControllerCameraMode() override { return 0; }
+    void GetControllerHeadings(float&, float&) override {}
+    bool ApplyMovementRecord(const MovementRecord&, float) override { return false; }
+    bool SetUiMode(std::int32_t) override { return false; }
+};
+
+WorldEntity* g_followed = nullptr;
+
+// The rider's controller on his movement stack reads its turning from the movement input, the
+// input manager's mouse-look and the installed camera.
+TEST_F(SmoothedMovementInProgram, theRidersStackControllerTurnsByTheMovementInputAndTheCamera)
+{
+    RegisterSmoothedMovementController();
+    WorldEntity rider;
+    MovementControllerComponent* stack = nullptr;
+    MovementControllerComponent::CreateMovementControllerComponent(&stack);
+    ASSERT_TRUE(rider.AttachComponent(stack));
+    stack->Release();
+
+    auto* made = static_cast<MovementController*>(
+        ControllerTypeClasses::Create(kSmoothedMovementControllerType, MovementController::InterfaceId));
+    ASSERT_NE(made, nullptr) << "the class makes a stack controller when asked for one";
+    auto* controller = dynamic_cast<SmoothedMovementStackController*>(made);
+    ASSERT_NE(controller, nullptr);
+    MovementUpdateState state;
+    EXPECT_EQ(controller->Update(0.1f, MovementUpdateInput{}, 0, 0.0, false, state), E_UNEXPECTED) << "unattached";
+    const std::uint32_t id = stack->AddController(made, nullptr, 0, 0.0);
+    made->Release(); // the stack holds it
+    ASSERT_NE(id, 0u);
+    SmoothedMovementEntity* host = controller->GetSmoothing();
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->IsListening()) << "its input listener is registered with the input manager";
+
+    EXPECT_FALSE(host->HasTurnInputs()) << "no movement input, no camera";
+    NoPlayerNeighbours neighbours;
+    ASSERT_TRUE(PlayerMovementInput::Create(neighbours));
+    MovementInputEvent turnRight;
+    turnRight.actionId = 17;
+    turnRight.value = 1.0f;
+    PlayerMovementInput::Get()->OnInputEvent(turnRight);
+    EXPECT_FALSE(host->HasTurnInputs()) << "no camera yet";
+    SmoothedMovementCamera camera;
+    camera.follows = [](WorldEntity* entity) { return entity == g_followed; };
+    camera.heading = []() { return 90.0f; };
+    SetSmoothedMovementCamera(camera);
+    EXPECT_TRUE(host->HasTurnInputs());
+    EXPECT_EQ(host->MovementInputTurnDirection(), 1.0f);
+    EXPECT_EQ(host->TurnRate(), 150.0f) << "the default turn speed";
+    EXPECT_EQ(host->CameraHeading(), 90.0f);
+
+    CInputManager::Get().SetMouseLookMode(true);
+    EXPECT_FALSE(host->MouseLookWithFollowingCamera()) << "the camera follows someone else";
+    g_followed = &rider;
+    EXPECT_TRUE(host->MouseLookWithFollowingCamera());
+    CInputManager::Get().SetMouseLookMode(false);
+    EXPECT_FALSE(host->MouseLookWithFollowingCamera());
+
+    EXPECT_EQ(controller->Update(0.1f, MovementUpdateInput{}, 0, 0.0, false, state), S_OK);
+    EXPECT_EQ(host->Controller().GetTurnInput(), 0.1f) << "the frame's time step is the turn input";
+
+    // The type match is set and cleared through the entity's movement stack.
+    WorldEntity walker;
+    EXPECT_FALSE(SetSmoothedMovementTypeMatch(&walker, true)) << "no movement stack";
+    EXPECT_TRUE(SetSmoothedMovementTypeMatch(&rider, true));
+    EXPECT_TRUE(host->Controller().IsTypeMatched());
+    EXPECT_TRUE(SetSmoothedMovementTypeMatch(&rider, false));
+    EXPECT_FALSE(host->Controller().IsTypeMatched());
+
+    host->AddRef(); // past the controller's end
+    stack->RemoveController(id);
+    EXPECT_FALSE(host->IsListening()) << "detached with the controller";
+    EXPECT_EQ(host->GetEntity(), nullptr);
+    host->Release();
+    SetSmoothedMovementCamera(SmoothedMovementCamera{});
+    g_followed = nullptr;
+    PlayerMovementInput::Destroy();
+    rider.DetachAllComponents();
+}
+
+// Putting a smoothed place on the ground: nothing to place without a physics component or with
+// an invalid place; a ground query that cannot be asked leaves the place as it is.
+TEST_F(SmoothedMovementInProgram, theGroundPlacementNeedsAPhysicsComponentAndAnAnswer)
+{
+    physicstest::PhysicsTestWorld world;
+    WorldEntity* entity = world.Make(0x31);
+    ASSERT_NE(entity, nullptr);
+    auto* host = new SmoothedMovementEntity();
+    SmoothedPlace place;
+    place.origin = Vec3{10.0f, 20.0f, 5.0f};
+    EXPECT_FALSE(host->PlaceOnGround(place, 30.0f)) << "no entity";
+
+    host->Attach(entity);
+    world.Physics(entity)->currentPosition = physicstest::PhysicsTestWorld::Outdoor(1, 2, 10.0f, 20.0f, 5.0f);
+    place.valid = false;
+    EXPECT_FALSE(host->PlaceOnGround(place, 30.0f)) << "an invalid place";
+    place.valid = true;
+    EXPECT_TRUE(host->PlaceOnGround(place, 30.0f)) << "no physics world to ask";
+    EXPECT_EQ(place.origin.z, 5.0f);
+    host->Detach();
+    host->Release();
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "engine/shared/cell/block/BlockServices.h"
 
+#include "core/object/ServiceRegistry.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/EntityCreation.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -198,9 +201,46 @@ void SetStaticEntityFilter(StaticEntityFilter* filter)
     g_filter = filter;
 }
 
+namespace {
+
+// The filter of cell objects filed in the ServiceRegistry, asked about a static entity by its
+// creation type and definition; a static entity comes with no attachment records.
+class FiledCellObjectFilter final : public StaticEntityFilter {
+public:
+    bool Accepts(const EntityDesc& desc, const PropertyCollection*) override
+    {
+        ServiceRegistry* registry = ServiceRegistry::Get();
+        if (registry == nullptr) return true;
+        IUnknown* service = nullptr;
+        if (registry->Lookup(CLSID_CellObjectFilterService, &service) < 0 || service == nullptr) return true;
+        void* asked = nullptr;
+        const bool answered = SUCCEEDED(service->QueryInterface(CellObjectFilter::InterfaceId, &asked)) &&
+                              asked != nullptr;
+        service->Release();
+        if (!answered) return true;
+        auto* filter = static_cast<CellObjectFilter*>(asked);
+        CellObjectCandidate candidate;
+        candidate.creationType = EntityTypeHelpers::GetCreationType(desc);
+        candidate.definition = desc.GetSourceDID();
+        const bool accepted = filter->Accept(candidate, nullptr, 0);
+        filter->Release();
+        return accepted;
+    }
+};
+
+FiledCellObjectFilter g_filedFilter;
+
+} // namespace
+
 StaticEntityFilter* GetStaticEntityFilter()
 {
-    return g_filter;
+    if (g_filter != nullptr) return g_filter;
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    IUnknown* service = nullptr;
+    if (registry == nullptr || registry->Lookup(CLSID_CellObjectFilterService, &service) < 0 || service == nullptr)
+        return nullptr;
+    service->Release();
+    return &g_filedFilter;
 }
 
 void SetBlockEntitiesSink(BlockEntitiesSink* sink)

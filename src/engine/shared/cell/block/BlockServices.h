@@ -115,6 +115,8 @@ public:
     virtual ~StaticEntityFilter() = default;
     virtual bool Accepts(const EntityDesc& desc, const PropertyCollection* overrideProperties) = 0;
 };
+// The filter set here, else the cell object filter filed under CLSID_CellObjectFilterService
+// (asked by the entity's creation type and definition), else null: every entity is accepted.
 void SetStaticEntityFilter(StaticEntityFilter* filter);
 StaticEntityFilter* GetStaticEntityFilter();
 

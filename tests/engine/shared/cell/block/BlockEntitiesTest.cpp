@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/shared/cell/block/BlockEntities.h"
+
+#include <vector>
+
+#include "core/object/ServiceRegistry.h"
+#include "engine/shared/cell/block/BlockServices.h"
+#include "engine/shared/entity/EntityCreation.h"
 #include "engine/shared/geometry/Plane.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/random/Random.h"
@@ -318,6 +324,53 @@ TEST_F(StaticEntitiesTest, exclusionShapesComeFromTheBoxAndCylinderProperties)
     EXPECT_EQ(outCylinders[0].radius, 4.0f);
     EXPECT_EQ(outCylinders[0].height, 5.0f);
     EXPECT_EQ(outCylinders[0].z, 3.0f);
+}
+
+// A cell object filter that refuses one creation type and keeps what it was asked.
+class RefusingCellObjectFilter final : public CellObjectFilter {
+public:
+    std::uint32_t refusedType = 0;
+    std::vector<CellObjectCandidate> asked;
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid != CellObjectFilter::InterfaceId && iid != IID_Base) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        *out = static_cast<CellObjectFilter*>(this);
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    bool Accept(const CellObjectCandidate& object, const std::uint32_t*, std::uint32_t count) override
+    {
+        asked.push_back(object);
+        EXPECT_EQ(count, 0u) << "a static entity has no attachment records";
+        return object.creationType != refusedType;
+    }
+    std::uint32_t refs = 1;
+};
+
+TEST_F(StaticEntitiesTest, theFiledCellObjectFilterDecidesWhichStaticEntitiesCount)
+{
+    ServiceRegistry::ResetForTesting();
+    EXPECT_EQ(GetStaticEntityFilter(), nullptr) << "nothing filed: every entity counts";
+    RefusingCellObjectFilter filter;
+    filter.refusedType = kCreationTypeUniqueClientOnlyImmobile;
+    ServiceRegistry::Get()->Register(CLSID_CellObjectFilterService, &filter);
+    ASSERT_NE(GetStaticEntityFilter(), nullptr);
+
+    const EntityDesc& kept = Add(7, 0x0100000000000001ull, kCreationTypeUniqueDynamicImmobile);
+    const DID definition = kept.GetSourceDID();
+    Add(7, 0x0100000000000002ull, kCreationTypeUniqueClientOnlyImmobile);
+    auto entities = Load(InvalidDID);
+    ASSERT_EQ(filter.asked.size(), 2u);
+    EXPECT_EQ(filter.asked[0].creationType, kCreationTypeUniqueDynamicImmobile);
+    EXPECT_EQ(filter.asked[0].definition, definition);
+    EXPECT_EQ(entities->staticExclusions.size(), 1u) << "the refused one is skipped";
+    ServiceRegistry::ResetForTesting();
+    EXPECT_EQ(filter.refs, 1u) << "every reference taken was given back";
 }
 
 TEST_F(StaticEntitiesTest, staticEntitiesBecomeExclusionsByKindValidityAndBlockClass)

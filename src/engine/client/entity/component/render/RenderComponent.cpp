@@ -1,5 +1,7 @@
 #include "engine/client/entity/component/render/RenderComponent.h"
 
+#include "engine/client/entity/component/render/PathRenderObject.h"
+
 #include <cmath>
 #include <new>
 #include <random>
@@ -347,7 +349,12 @@ bool RenderComponent::CreateRenderObject(Scene& scene)
         scene.CreateObject(static_cast<EntityRenderComponentPort*>(this), SceneObject::KindEntity, 0, 0, 0, 0, true);
     if (object == nullptr) return false;
     ++g_counts.sceneObjects;
-    AttachRenderObject(new SceneObjectLink(scene, *object), true);
+    RenderObjectLink* link = new SceneObjectLink(scene, *object);
+    if (m_linkType == kPathRenderLinkType) {
+        link = new PathRenderObject(std::unique_ptr<RenderObjectLink>(link));
+        ++g_counts.pathObjects;
+    }
+    AttachRenderObject(link, true);
     return true;
 }
 

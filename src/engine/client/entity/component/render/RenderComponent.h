@@ -124,6 +124,10 @@ public:
     void AttachRenderObject(RenderObjectLink* link, bool attachFlag);
     void DetachRenderObject();
     RenderObjectLink* GetRenderObject() const noexcept { return m_renderObject; }
+    // What kind of render object CreateRenderObject makes: 0, the entity's scene object; 256 (a
+    // path display link asks for it), that object with the entity's paths (PathRenderObject).
+    void SetLinkType(std::uint32_t type) noexcept { m_linkType = type; }
+    std::uint32_t GetLinkType() const noexcept { return m_linkType; }
     // The per-frame update the scene object calls.
     void UpdateRenderFrame() override;
     // True when the position was stored.
@@ -285,6 +289,7 @@ private:
     Quaternion m_offsetRotation;
     std::uint32_t m_renderFlags = 0;
     RenderObjectLink* m_renderObject = nullptr;
+    std::uint32_t m_linkType = 0;
     std::uint32_t m_distanceKey = 0;
     std::array<float, 8> m_keptDistances = kDefaultDistances;
     std::unique_ptr<SkeletonTransform> m_appearanceRecord;
@@ -347,6 +352,7 @@ struct RenderComponentCounts {
     std::uint64_t sceneObjects = 0;
     std::uint64_t framesUpdated = 0;
     std::uint64_t positionsPushed = 0;
+    std::uint64_t pathObjects = 0;
 };
 RenderComponentCounts GetRenderComponentCounts() noexcept;
 
