@@ -445,7 +445,13 @@ void RunningScript::RemoveTicker(RunningScriptTicker* ticker)
     UpdateRegistration();
 }
 
-void RunningScript::RegisterInstance(ScriptNodeInstance*) {}
+void RunningScript::RegisterInstance(ScriptNodeInstance* instance)
+{
+    // The handle names the instance within its run: a number of the run, then the run's key.
+    if (instance == nullptr || instance->id != 0xFFFFFFFFu) return;
+    instance->id = m_nextInstance++;
+    instance->idWord = m_key;
+}
 
 void RunningScript::AddRootInstance(ScriptNodeInstance* instance)
 {
