@@ -13,12 +13,12 @@
 #include <map>
 #include <vector>
 
-#include "core/object/RefCounted.h"
 #include "core/container/HashMap.h"
+#include "core/object/RefCounted.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
-#include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
+#include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptRef.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
@@ -137,6 +137,11 @@ public:
     // queue (1: scheduled).
     std::int32_t StopAfter(bool immediate, double delay);
     void StopInstancesOnEntity(InstanceID entity);
+    // The run's intensity, passed down to every active instance: 0, or E_FAIL when an
+    // instance could not take it.
+    HRESULT SetIntensity(float intensity);
+    // A server's start time for a run it announced again; the run keeps going.
+    HRESULT Resynchronise(double serverStartTime, double startTime);
     // Keeps the object alive until the run's next update.
     void QueueForNextFrame(SimpleRefCounted* object);
     void AddTicker(RunningScriptTicker* ticker);

@@ -179,3 +179,23 @@ void ScriptChannelManager::ApplySavedState(const std::function<RunningScript*(st
         }
     }
 }
+
+bool ScriptChannelManager::IsChannelBusy(std::uint32_t channel) const
+{
+    const ChannelState* state = FindState(channel);
+    if (state == nullptr) return false;
+    return (state->current.run != nullptr && state->current.run->GetScriptId() != 0) || !state->queue.empty();
+}
+
+bool ScriptChannelManager::GetCurrentScript(std::uint32_t channel, std::uint32_t& scriptId, std::int32_t& runWord) const
+{
+    scriptId = 0;
+    runWord = -1;
+    const ChannelState* state = FindState(channel);
+    if (state == nullptr) return false;
+    if (state->current.run != nullptr) {
+        scriptId = state->current.run->GetScriptId();
+        runWord = state->current.mode;
+    }
+    return true;
+}

@@ -101,6 +101,13 @@ public:
     // null, which drops the request). Every run named takes one reference.
     void ApplySavedState(const std::function<RunningScript*(std::uint32_t key)>& resolve);
 
+    // A current run of a script other than 0, or a waiting run (false for a channel without an
+    // entry).
+    bool IsChannelBusy(std::uint32_t channel) const;
+    // The current run's script id and mode word; 0 and -1 without a current run. False for a
+    // channel without an entry.
+    bool GetCurrentScript(std::uint32_t channel, std::uint32_t& scriptId, std::int32_t& runWord) const;
+
     const ChannelState* FindState(std::uint32_t channel) const;
     // The channel's mode word (the current run's mode; 3 once it only serves the channel).
     std::int32_t GetChannelMode(std::uint32_t channel) const;
