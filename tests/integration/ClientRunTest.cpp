@@ -278,7 +278,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_EQ("_1", chatLine.substr(chatLine.size() - 2)) << chatLine;
     // Every entity the run builds gets the client's components from the creation sequence; the
     // shutdown says how many were built (none without a server).
-    const auto components = log.find(": Entity components: 23 creation steps, 22 component types with a creator");
+    const auto components = log.find(": Entity components: 23 creation steps, 23 component types with a creator");
     const auto entities = log.find(": Client entities: 0 built with 0 components, 0 component sequences failed");
     ASSERT_NE(components, std::string::npos) << log;
     ASSERT_NE(entities, std::string::npos) << log;
@@ -292,6 +292,16 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
         << log;
     // The effects component (type 4) joins the sequence too; no entity, so none is made.
     EXPECT_NE(log.find(": Entity effects: 0 effects components, 0 particle systems attached, 0 refused"),
+              std::string::npos)
+        << log;
+    // The script component (type 6) and the damage report component (type 23) are in the
+    // sequence; no entity, so none is made and no start-up script or report runs.
+    EXPECT_NE(log.find(": Entity scripts: 0 script components, 0 start-up scripts started; 0 damage report components, "
+                       "0 reports, 0 reaction scripts"),
+              std::string::npos)
+        << log;
+    // The server's script run messages go to the script component; without a server none came.
+    EXPECT_NE(log.find(": Entity messages: 0 script runs and 0 intensity changes forwarded to script components"),
               std::string::npos)
         << log;
     // The client's entity property source is the type-24 class; no entity, so none is made.

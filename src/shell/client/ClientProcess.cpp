@@ -77,6 +77,8 @@
 #include "engine/shared/entitywait/EntityRequestMessage.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/gametime/GameTimeCommands.h"
+#include "engine/shared/script/component/DamageReportComponent.h"
+#include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/gametime/GameTimeDesc.h"
 #include "engine/shared/gametime/Waveform.h"
 #include "engine/shared/interp/ResumeMessage.h"
@@ -487,6 +489,14 @@ void ClientProcessShutdown()
                      static_cast<unsigned>(sources.confirmed), static_cast<unsigned>(sources.refused),
                      sources.senderInstalled ? "to the server" : "not sent", static_cast<unsigned>(volumes.made),
                      volumes.classFiled ? "client" : "shared", static_cast<unsigned>(volumes.landblockDependencies));
+    const ScriptComponentCounts scripts = GetScriptComponentCounts();
+    const DamageReportCounts damage = GetDamageReportCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity scripts: %u script components, %u start-up scripts started; %u damage report components, "
+                     "%u reports, %u reaction scripts\n",
+                     static_cast<unsigned>(scripts.components), static_cast<unsigned>(scripts.startupScriptsStarted),
+                     static_cast<unsigned>(damage.components), static_cast<unsigned>(damage.reports),
+                     static_cast<unsigned>(damage.reactionScripts));
     DestroyAllClientEntities();
     // The input method gives the window its default context back.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "IME: shut down (%s input method, %u compositions)\n",

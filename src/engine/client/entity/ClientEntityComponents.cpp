@@ -29,6 +29,7 @@
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/component/DamageReportComponent.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 
 namespace {
@@ -134,6 +135,10 @@ HRESULT CreateScriptComponent(EntityConstructionRequest&, EntityComponent** out)
 {
     return ScriptComponent::CreateInstance(out);
 }
+HRESULT CreateDamageReport(EntityConstructionRequest&, EntityComponent** out)
+{
+    return DamageReportComponent::CreateInstance(out);
+}
 HRESULT CreatePrediction(EntityConstructionRequest&, EntityComponent** out)
 {
     return CreateMovePredictionComponent(out);
@@ -162,6 +167,7 @@ CreatorTable OwnCreators()
     table[33] = &CreateTargetMovement;
     table[18] = &CreateClientGameComponent;
     table[6] = &CreateScriptComponent;
+    table[23] = &CreateDamageReport;
     return table;
 }
 

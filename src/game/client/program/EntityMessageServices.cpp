@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/CEntityPropertySource.h"
 #include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/objmaint/EntityOperations.h"
@@ -9,6 +10,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/physics/movement/MovementStateRecords.h"
+#include "engine/shared/script/component/ScriptComponent.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/MessageRecords.h"
 
@@ -28,15 +30,33 @@ public:
     MovementStateRecord record;
 };
 
-// Makes the records whose form the movement owns; the other kinds stay unreadable (null).
+// The run parameters of a script run message in their own saved form.
+class ScriptRunParamsEmbedded final : public EmbeddedRecord {
+public:
+    std::unique_ptr<EmbeddedRecord> Clone() const override { return std::make_unique<ScriptRunParamsEmbedded>(*this); }
+    void Serialize(Archive& archive) override { params.Serialize(archive); }
+
+    ScriptRunParams params;
+};
+
+// Makes the records whose form the movement and the script run-time own; the other kinds stay
+// unreadable (null).
 class MovementRecordProvider final : public EmbeddedRecordProvider {
 public:
     std::unique_ptr<EmbeddedRecord> Create(EmbeddedRecordKind kind) override
     {
         if (kind == EmbeddedRecordKind::MovementState) return std::make_unique<MovementStateEmbedded>();
+        if (kind == EmbeddedRecordKind::ScriptRunParams) return std::make_unique<ScriptRunParamsEmbedded>();
         return nullptr;
     }
 };
+
+// The parameters a message carried, or the defaults when its record could not be read.
+ScriptRunParams ParamsOf(const EmbeddedRecordSlot& slot)
+{
+    if (const auto* record = dynamic_cast<const ScriptRunParamsEmbedded*>(slot.Get())) return record->params;
+    return ScriptRunParams();
+}
 MovementRecordProvider g_movementRecords;
 
 // The server's verdict on the player's moves as the prediction reads it: the acknowledged
@@ -90,6 +110,9 @@ void EntityMessageServices::Uninstall()
 {
     if (!m_installed) return;
     m_installed = false;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity messages: %u script runs and %u intensity changes forwarded to script components\n",
+                     m_scriptRuns, m_intensityChanges);
     if (GetEntityMessageOps() != this) return;
     SetEntityMessageOps(nullptr);
     SetPredictionNoticeSender(nullptr);
@@ -100,9 +123,10 @@ void EntityMessageServices::Uninstall()
 void EntityMessageServices::On00CC(WorldEntity* entity, EmbeddedRecordSlot& movement)
 {
     auto* record = dynamic_cast<MovementStateEmbedded*>(movement.Get());
-    auto* prediction = entity != nullptr ? dynamic_cast<CMovePredictionComponent*>(
-                                               entity->GetComponent(CMovePredictionComponent::kComponentType))
-                                         : nullptr;
+    auto* prediction =
+        entity != nullptr
+            ? dynamic_cast<CMovePredictionComponent*>(entity->GetComponent(CMovePredictionComponent::kComponentType))
+            : nullptr;
     if (record == nullptr || prediction == nullptr) return;
     prediction->OnServerMoveState(ToServerMoveState(record->record));
 }
@@ -217,4 +241,35 @@ void EntityMessageServices::On0052(WorldEntity* entity, PropertyCollection& prop
 void EntityMessageServices::On00A7(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time)
 {
     RunScriptOp2(entity, dataId, value, time);
+}
+
+void EntityMessageServices::On005A(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value,
+                                   EmbeddedRecordSlot& params)
+{
+    ++m_scriptRuns;
+    StartEntityScript(entity, dataId, static_cast<std::int32_t>(value), ParamsOf(params), 0);
+}
+
+void EntityMessageServices::On00A8(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value,
+                                   EmbeddedRecordSlot& params, BitSet&)
+{
+    ++m_scriptRuns;
+    StartEntityScript(entity, dataId, static_cast<std::int32_t>(value), ParamsOf(params), 0);
+}
+
+void EntityMessageServices::On0018(WorldEntity* entity, std::vector<ScriptInvocation>& requests)
+{
+    std::vector<ScriptStartRequest> starts;
+    starts.reserve(requests.size());
+    for (const ScriptInvocation& request : requests)
+        starts.push_back({request.dataId, static_cast<std::int32_t>(request.value), ParamsOf(request.params)});
+    m_scriptRuns += static_cast<std::uint32_t>(starts.size());
+    StartEntityScripts(entity, starts);
+}
+
+void EntityMessageServices::On0086(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, float amount)
+{
+    ++m_intensityChanges;
+    if (ScriptComponent* scripts = ScriptComponent::Of(entity))
+        scripts->SetInstanceIntensity(dataId, static_cast<std::int32_t>(value), amount);
 }

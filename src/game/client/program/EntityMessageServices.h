@@ -2,10 +2,11 @@
 // message classes reach through EntityMessageOps), over the entity operations: console texts
 // and the map visualisation markers, the physics component's allowed and forbidden cells, the
 // interpolation component's orientation override, the property source's values, the stop
-// of a running script and the server's verdict on the player's moves (0xCC, whose movement
-// state record the installed services can read). The path following has no operation for
-// 0x1B, 0xED and 0xBD, and the script runs with parameters need a parameter record the scripts
-// can read; those messages arrive, are decoded where their form is known and change nothing.
+// of a running script, the server's script runs (0x5A, 0xA8, 0x18) and run intensities (0x86)
+// on the script component, and the server's verdict on the player's moves (0xCC, whose
+// movement state record the installed services can read). The path following has no
+// operation for 0x1B, 0xED and 0xBD; those messages arrive, are decoded where their form is
+// known and change nothing.
 // Main thread only.
 #pragma once
 
@@ -26,6 +27,10 @@ public:
     void Uninstall();
 
     const MapVisualization& GetMapVisualization() const { return m_map; }
+    // The server's script runs and intensity changes handed to script components (the log
+    // reports them when the services are uninstalled).
+    std::uint32_t ScriptRunsForwarded() const noexcept { return m_scriptRuns; }
+    std::uint32_t IntensityChangesForwarded() const noexcept { return m_intensityChanges; }
 
     bool HasPropertySourceComponent(WorldEntity* entity) override;
     // The server's acknowledgement of the client's prediction with that count.
@@ -51,6 +56,15 @@ public:
     void On0052(WorldEntity* entity, PropertyCollection& properties) override;
     // The running script of the data id and value stops at the time.
     void On00A7(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time) override;
+    // The server's script runs: the script component starts (or resynchronises) the run of the
+    // data id under the server's instance id; 0x18 does so for each request in order. The
+    // mask of 0xA8 selects nothing on this client.
+    void On005A(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, EmbeddedRecordSlot& params) override;
+    void On00A8(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, EmbeddedRecordSlot& params,
+                BitSet& mask) override;
+    void On0018(WorldEntity* entity, std::vector<ScriptInvocation>& requests) override;
+    // The intensity of the run of the data id and instance id (every run of the id for -1).
+    void On0086(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, float amount) override;
 
     // The orientation override of the interpolation component of the entity the target id names
     // (the quad is the rotation, scalar part first); nothing without that entity or component.
@@ -69,4 +83,6 @@ public:
 private:
     MapVisualization m_map;
     bool m_installed = false;
+    std::uint32_t m_scriptRuns = 0;
+    std::uint32_t m_intensityChanges = 0;
 };

@@ -105,6 +105,9 @@ HRESULT ScriptComponent::QueryInterface(REFIID iid, void** out)
         *out = static_cast<EntityScriptComponent*>(this);
     } else if (iid == EntityScriptRunTable::InterfaceId) {
         *out = static_cast<EntityScriptRunTable*>(this);
+    } else if (iid == EntityScriptControl::InterfaceId) {
+        *out = static_cast<EntityScriptControl*>(this);
+
     } else {
         return EntityComponentBase::QueryInterface(iid, out);
     }
@@ -218,6 +221,38 @@ HRESULT ScriptComponent::StartScriptInstance(std::uint32_t key, const ScriptRunP
     run->Release();
     UpdateClockRegistration();
     return FAILED(started) ? started : S_OK;
+}
+
+HRESULT ScriptComponent::RunScriptEx(std::uint32_t key, const ScriptRunParams& params,
+                                     ScriptRunCallbackInterface* callback, std::int32_t& id)
+{
+    id = kAnyScriptID;
+    RunningScript* run = nullptr;
+    const HRESULT result = StartScriptInstance(key, params, callback, &run);
+    if (run == nullptr) {
+        // The limit was told to the callback already.
+        if (callback != nullptr && result != kScriptInstanceLimitReached)
+            callback->OnScriptFinished(GetEntity(), key, 3, 0);
+        return result;
+    }
+    const auto it = m_running.find(key);
+    if (it != m_running.end())
+        for (const auto& [instance, filed] : it->second)
+            if (filed == run) id = static_cast<std::int32_t>(instance);
+    run->Release();
+    return result;
+}
+
+ScriptComponent* ScriptComponent::Of(WorldEntity* entity)
+{
+    if (entity == nullptr) return nullptr;
+    EntityComponent* component = entity->GetComponent(kComponentScript);
+    void* out = nullptr;
+    if (component == nullptr || FAILED(component->QueryInterface(ObjectInterfaceId, &out)) || out == nullptr)
+        return nullptr;
+    auto* script = static_cast<ScriptComponent*>(static_cast<EntityComponent*>(out));
+    script->Release();
+    return script;
 }
 
 HRESULT ScriptComponent::StopScriptInstances(std::uint32_t key, std::int32_t id, std::uint32_t reason)
@@ -348,6 +383,52 @@ HRESULT ScriptComponent::StopScriptInstance(std::uint32_t key, std::int32_t id, 
     if (scheduled != 1) OnRunEnded(run);
     run->Release();
     return S_OK;
+}
+
+HRESULT ScriptComponent::RunScriptsWithParams(std::uint32_t key, IUnknown*, const ScriptRunParams& params)
+{
+    return StartScriptInstance(key, params, nullptr, nullptr);
+}
+
+HRESULT ScriptComponent::StopScriptAtTime(std::uint32_t key, std::int32_t id, double time)
+{
+    if (id == kAnyScriptID) return StopScriptInstances(key, id, 0);
+    const double delay = time - GetStopTimeBase();
+    if (!(delay > 0.0)) return StopScriptInstances(key, id, 0);
+    return StopScriptInstance(key, id, delay);
+}
+
+HRESULT ScriptComponent::StartScript(std::uint32_t key, std::int32_t id, const ScriptRunParams& params, std::uint32_t)
+{
+    return StartServerScript(key, static_cast<std::uint32_t>(id), params, ScriptTimingBlock{});
+}
+
+HRESULT ScriptComponent::SetScriptsValue(std::uint32_t key, IUnknown*, float value)
+{
+    return SetInstanceIntensity(key, kAnyScriptID, value);
+}
+
+void ScriptComponent::StartScriptAt(std::uint32_t key, std::int32_t id, IUnknown*, double time)
+{
+    ScriptRunParams params;
+    params.startTime = time;
+    StartServerScript(key, static_cast<std::uint32_t>(id), params, ScriptTimingBlock{time, 0.0});
+}
+
+bool ScriptComponent::GetChannelScript(std::uint32_t channel, std::uint32_t& key, std::int32_t& id)
+{
+    std::uint32_t script = 0;
+    std::int32_t word = kInvalidScriptID;
+    const bool known = GetCurrentScript(channel, script, word);
+    key = script;
+    id = word;
+    return known && script != 0;
+}
+
+void* ScriptComponent::FindChannelObject(const void*)
+{
+    // Channel records are found by script id here (GetChannelManager), not by key record.
+    return nullptr;
 }
 
 RunningScript* ScriptComponent::FindRun(std::uint32_t key, std::uint32_t id) const

@@ -50,6 +50,7 @@ inline constexpr std::uint32_t kPropertyScriptInstanceLimit = 1010;
 class ScriptComponent final : public EntityComponentBase,
                               public EntityScriptComponent,
                               public EntityScriptRunTable,
+                              public EntityScriptControl,
                               public RunningScriptOwner,
                               public PhysicsClockClient {
 public:
@@ -83,6 +84,12 @@ public:
     // (the callback hears status 1).
     HRESULT StartScriptInstance(std::uint32_t key, const ScriptRunParams& params, ScriptRunCallbackInterface* callback,
                                 RunningScript** out);
+    // A run with its instance id (-1 when none was made); without a made instance the
+    // callback hears status 1 at the instance limit and 3 otherwise.
+    HRESULT RunScriptEx(std::uint32_t key, const ScriptRunParams& params, ScriptRunCallbackInterface* callback,
+                        std::int32_t& id);
+    // The entity's script component when it is this class, or null.
+    static ScriptComponent* Of(WorldEntity* entity);
     // Stops one instance, or every instance of the key for id -1; S_FALSE when none ran.
     HRESULT StopScriptInstances(std::uint32_t key, std::int32_t id, std::uint32_t reason);
     // Runs the runs that asked for per-frame updates.
@@ -111,6 +118,7 @@ public:
     // a delayed stop of one, the ids of the running ones, and the channel requests.
     std::uint32_t CountInstances(std::uint32_t key) const;
     bool IsInstanceRunning(std::uint32_t key, std::uint32_t id) const;
+    bool IsInstanceFiled(std::uint32_t key, std::uint32_t id) const { return FindRun(key, id) != nullptr; }
     void StopInstanceAfter(std::uint32_t key, std::uint32_t id, bool immediate, double delay);
     void ListRunningInstances(std::uint32_t key, std::vector<std::uint32_t>& ids) const;
     bool IsChannelBusy(std::uint32_t channel) const { return m_channels.IsChannelBusy(channel); }
@@ -129,6 +137,21 @@ public:
     bool HasRunOrPending(std::uint32_t key) override;
     HRESULT RunWithParameter(std::uint32_t key, float parameter) override;
     void Query(std::uint32_t key, std::int32_t& value, std::int32_t& result) override;
+
+    // EntityScriptControl: the server's commands and the channel requests as the entity-level
+    // forwarders pass them.
+    HRESULT RunScriptsWithParams(std::uint32_t key, IUnknown* parameters, const ScriptRunParams& params) override;
+    // The time is the script clock's; one already past stops at once.
+    HRESULT StopScriptAtTime(std::uint32_t key, std::int32_t id, double time) override;
+    HRESULT StartScript(std::uint32_t key, std::int32_t id, const ScriptRunParams& params,
+                        std::uint32_t extra) override;
+    HRESULT SetScriptsValue(std::uint32_t key, IUnknown* holder, float value) override;
+    void StartScriptAt(std::uint32_t key, std::int32_t id, IUnknown* holder, double time) override;
+    bool IsChannelActive(std::uint32_t channel) override { return IsChannelBusy(channel); }
+    void StopChannel(std::uint32_t channel) override { FlushChannel(channel); }
+    bool GetChannelScript(std::uint32_t channel, std::uint32_t& key, std::int32_t& id) override;
+    IUnknown* GetScriptHost() override { return static_cast<EntityScriptComponent*>(this); }
+    void* FindChannelObject(const void* keyRecord) override;
 
     // RunningScriptOwner.
     MergedScriptRecord* FindScriptDefinition(std::uint32_t scriptId) override;
