@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/run/DBScriptBlob.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "core/serialize/Archive.h"
@@ -333,6 +334,20 @@ void WriteInputAndCameraTables()
     channels->Serialize(channelsOut);
     if (!channelsOut.IsInError()) Save("database", "script-channels", WithByte(54, Written(channelsOut)));
     channels->Release();
+
+    // A script blob of four bytes with its flag set, and one announcing more bytes than follow.
+    DBScriptBlob blob(0x44000001);
+    const std::uint8_t raw[] = {1, 2, 3, 4};
+    blob.bytes = BufferSlice(raw, sizeof(raw)).Clone();
+    blob.flag = true;
+    MemoryArchive blobOut;
+    blobOut.InitForWrite();
+    blob.Serialize(blobOut);
+    const Bytes blobBytes = WithByte(55, Written(blobOut));
+    Save("database", "script-blob", blobBytes);
+    Bytes longBlob = blobBytes;
+    longBlob[longBlob.size() - 6] = 0x7F; // the top byte of the length
+    Save("database", "script-blob-length-too-large", longBlob);
 }
 
 // Key maps: a file as players edit it (reader 0) and the archive form of data type 44 (1).

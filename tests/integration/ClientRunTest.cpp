@@ -258,6 +258,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     // The channel sets are a data type of their own; when the world starts it loads the data
     // set's default set, which every entity's channels fall back on.
     EXPECT_NE(log.find(": Script channels: data type 80 registered"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Script blobs: data type 86 registered"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script channels: default set 0x43001001 loaded with 1 channels"), std::string::npos) << log;
     // The process-wide script timer queue is advanced by the world update of every frame and
     // shut down at exit.

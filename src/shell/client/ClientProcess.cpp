@@ -78,6 +78,7 @@
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/gametime/GameTimeCommands.h"
 #include "engine/shared/script/component/DamageReportComponent.h"
+#include "engine/shared/script/run/DBScriptBlob.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/gametime/GameTimeDesc.h"
 #include "engine/shared/gametime/Waveform.h"
@@ -254,8 +255,10 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // script key, answered from them.
     RegisterScriptTableType();
     SetScriptGraphKeyQuery(&ScriptTableHandlesKey);
-    // The channel sets every entity's script channels are looked up in.
+    // The channel sets every entity's script channels are looked up in, and the raw data
+    // scripts keep in the database.
     RegisterScriptChannelsType();
+    RegisterScriptBlobType();
     // An object's merged table keeps the script records it builds: every start of a script
     // asks for its record, and the tables do not change while they are shared.
     SetScriptRecordCaching(true);
