@@ -119,8 +119,12 @@ double DamageReportComponent::ReactionDelay() const
     float delay = 0.0f;
     if (source == nullptr || !EntityProperties::Inq(source, kPropertyReactionDelay, value) || !value.GetFloat(delay))
         return 0.0;
-    // A delay that is not a number counts as none rather than as a report never shown.
-    return std::isfinite(delay) ? delay : 0.0;
+    return ReactionDelayFromProperty(delay);
+}
+
+double ReactionDelayFromProperty(float value) noexcept
+{
+    return std::isfinite(value) ? static_cast<double>(value) : 0.0;
 }
 
 std::uint32_t DamageReportComponent::ReceiveDamageReport(const DamageEvent& report, double time)

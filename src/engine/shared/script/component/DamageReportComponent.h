@@ -112,5 +112,10 @@ struct DamageReportCounts {
 };
 DamageReportCounts GetDamageReportCounts() noexcept;
 
+// The reaction delay a stored value of property 896 stands for: a value that is not a finite
+// number counts as no delay (0), so a damaged value can neither hold a report back for ever
+// nor poison the due time.
+double ReactionDelayFromProperty(float value) noexcept;
+
 // The report number a reaction script's run context carries (property 1166), or 0.
 std::uint32_t GetReportNumber(const ScriptRunContext& context);

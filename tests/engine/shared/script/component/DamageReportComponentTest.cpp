@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/shared/entity/EntityConstructionRequest.h"
@@ -147,6 +148,15 @@ TEST_F(DamageReportComponentTest, failedReactionEndsTheReport)
     const std::uint32_t number = damage->ReceiveDamageReport(Report(0x99, {0, 3}), 0.5);
     EXPECT_FALSE(damage->IsActive(number)) << "the script component has no script 0x99";
     EXPECT_EQ(1u, handler.shown.size()) << "only hit 0 was shown before the run failed";
+}
+
+TEST(DamageReactionDelay, valuesThatAreNotFiniteCountAsNoDelay)
+{
+    EXPECT_EQ(0.0, ReactionDelayFromProperty(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(0.0, ReactionDelayFromProperty(std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(0.0, ReactionDelayFromProperty(-std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(0.25, ReactionDelayFromProperty(0.25f));
+    EXPECT_EQ(-1.0, ReactionDelayFromProperty(-1.0f)) << "a negative delay still means: show at once";
 }
 
 } // namespace
