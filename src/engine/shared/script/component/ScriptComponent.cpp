@@ -332,14 +332,21 @@ void ScriptComponent::Update(float)
 
 bool ScriptComponent::AdvanceTimedScripts(double time, float)
 {
-    // Runs may leave (or join) the list while they update.
-    std::vector<RunningScript*> runs = m_ticking;
+    // Runs may leave (or join) the list while they update, so a copy is walked; the copy's
+    // storage is kept from frame to frame (a nested update makes its own).
+    std::vector<RunningScript*> nested;
+    std::vector<RunningScript*>& runs = m_updating ? nested : m_updateCopy;
+    const bool outer = !m_updating;
+    m_updating = true;
+    runs.assign(m_ticking.begin(), m_ticking.end());
     for (RunningScript* run : runs)
         run->AddRef();
     for (RunningScript* run : runs) {
         if (!run->Update(time)) UnregisterFromUpdates(run);
         run->Release();
     }
+    runs.clear();
+    if (outer) m_updating = false;
     return !m_ticking.empty();
 }
 

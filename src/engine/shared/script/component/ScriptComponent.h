@@ -196,6 +196,8 @@ private:
     ScriptChannelManager m_channels;
     std::map<std::uint32_t, std::map<std::uint32_t, RunningScript*>> m_running;
     std::vector<RunningScript*> m_ticking;
+    std::vector<RunningScript*> m_updateCopy;
+    bool m_updating = false;
     std::uint32_t m_nextInstanceId = kFirstClientInstanceId;
     std::uint32_t m_sequence = 0;
     std::uint32_t m_highestServerId = 0;
