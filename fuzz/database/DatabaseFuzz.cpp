@@ -2,6 +2,7 @@
 // stored form as the database cache hands it to the type. A form that reads through is
 // written back, read again and its dependencies collected.
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/run/DBScriptBlob.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include <cstdint>
@@ -254,6 +255,7 @@ const Reader kReaders[] = {
     &ReadObject<RenderDistanceTable>,
     &ReadVersionedObject<ClientDataListDesc>,
     &ReadObject<DBScriptChannels>,
+    &ReadObject<DBScriptBlob>,
 };
 
 } // namespace

@@ -3,11 +3,14 @@
 // which creates only allow-listed classes, a list of property values, or a value port). What
 // was read is written again and read back, and must come back the same. 15 reads a
 // reference list, 16 a script tree in the reference form (resolved afterwards by a lookup
-// that knows no node). Property values bind through the synthetic master table of the
-// property tests.
+// that knows no node). 17 reads a node instance's saved state, 18 a running script's, 19 a
+// channel manager's and 20 a list of bit-set records. Property values bind through the
+// synthetic master table of the property tests.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/object/InterfaceHolder.h"
 #include "core/object/serialize/SerializeInterface.h"
@@ -15,9 +18,14 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/run/RunningScript.h"
+#include "engine/shared/script/run/ScriptChannelManager.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptReferenceList.h"
+#include "engine/shared/script/runtime/ScriptStateArchive.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
@@ -27,6 +35,9 @@ bool Setup()
 {
     RegisterScriptStateClasses();
     RegisterScriptFlowNodeTypes();
+    RegisterScriptNodeTypes();
+    InstallScriptNodeRuntime();
+    CreateScriptTimerQueue();
     static proptest::PropertyTestWorld* world = new proptest::PropertyTestWorld();
     (void)world;
     MasterProperty::Get();
@@ -117,6 +128,82 @@ void ReadReferenceTree(const BufferSlice& input)
     tree->ResolveReferences(resolver);
 }
 
+// Reads saved state into a fresh object, writes it and reads that back: the second write must
+// give the same bytes as the first.
+template <class Make, class Serialize> void RoundTripState(const BufferSlice& input, Make make, Serialize serialize)
+{
+    auto first = make();
+    MemoryArchive reader(input);
+    serialize(reader, *first);
+    if (reader.IsInError()) return;
+    MemoryArchive writer;
+    writer.InitForWrite();
+    serialize(writer, *first);
+    if (writer.IsInError()) return; // a state that cannot be saved (an unsaveable listener)
+    const BufferSlice written = writer.GetWrittenSlice();
+    auto second = make();
+    MemoryArchive again(written);
+    serialize(again, *second);
+    if (again.IsInError()) std::abort();
+    MemoryArchive rewriter;
+    rewriter.InitForWrite();
+    serialize(rewriter, *second);
+    const BufferSlice rewritten = rewriter.GetWrittenSlice();
+    if (rewritten.GetLength() != written.GetLength() ||
+        std::memcmp(rewritten.GetData(), written.GetData(), written.GetLength()) != 0)
+        std::abort();
+}
+
+struct InstanceHolder {
+    ScriptNodeInstance* instance = nullptr;
+    ~InstanceHolder()
+    {
+        if (instance != nullptr) instance->Release();
+    }
+};
+struct RunHolder {
+    RunningScript* run = RunningScript::Create(nullptr, 0);
+    ~RunHolder()
+    {
+        if (run != nullptr) run->Release();
+    }
+};
+
+void ReadSavedState(std::uint8_t what, const BufferSlice& input)
+{
+    if (what == 17) {
+        RoundTripState(
+            input,
+            [] {
+                auto holder = std::make_unique<InstanceHolder>();
+                CreateScriptNodeInstance(kTimerNodeType, holder->instance);
+                if (holder->instance == nullptr) std::abort();
+                holder->instance->archivedType = kTimerNodeType;
+                return holder;
+            },
+            [](Archive& archive, InstanceHolder& holder) { holder.instance->Serialize(archive); });
+    } else if (what == 18) {
+        RoundTripState(
+            input, [] { return std::make_unique<RunHolder>(); },
+            [](Archive& archive, RunHolder& holder) { holder.run->Serialize(archive); });
+    } else if (what == 19) {
+        // Restored states name runs by key; none is live here, so applying drops them all.
+        ScriptChannelManager manager;
+        manager.SetChannels(nullptr);
+        MemoryArchive reader(input);
+        manager.Serialize(reader);
+        if (reader.IsInError()) {
+            if (manager.HasSavedState()) std::abort();
+            return;
+        }
+        manager.ApplySavedState([](std::uint32_t) -> RunningScript* { return nullptr; });
+    } else if (what == 20) {
+        std::vector<ScriptBitsRecord> records;
+        MemoryArchive reader(input);
+        SerializeBitsRecords(reader, records);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -183,6 +270,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (what == 16) {
         ReadReferenceTree(input);
+        return 0;
+    }
+    if (what >= 17) {
+        ReadSavedState(what, input);
         return 0;
     }
     if (what != 12) return 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/run/DBScriptBlob.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "core/serialize/Archive.h"
@@ -108,6 +109,9 @@
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
+#include "engine/shared/script/runtime/ScriptStateArchive.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
+#include "engine/shared/script/run/RunningScript.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "platform/animkit/AnimKit.h"
 #include "support/Bytes.h"
@@ -332,6 +336,20 @@ void WriteInputAndCameraTables()
     channels->Serialize(channelsOut);
     if (!channelsOut.IsInError()) Save("database", "script-channels", WithByte(54, Written(channelsOut)));
     channels->Release();
+
+    // A script blob of four bytes with its flag set, and one announcing more bytes than follow.
+    DBScriptBlob blob(0x44000001);
+    const std::uint8_t raw[] = {1, 2, 3, 4};
+    blob.bytes = BufferSlice(raw, sizeof(raw)).Clone();
+    blob.flag = true;
+    MemoryArchive blobOut;
+    blobOut.InitForWrite();
+    blob.Serialize(blobOut);
+    const Bytes blobBytes = WithByte(55, Written(blobOut));
+    Save("database", "script-blob", blobBytes);
+    Bytes longBlob = blobBytes;
+    longBlob[longBlob.size() - 6] = 0x7F; // the top byte of the length
+    Save("database", "script-blob-length-too-large", longBlob);
 }
 
 // Key maps: a file as players edit it (reader 0) and the archive form of data type 44 (1).
@@ -1329,6 +1347,91 @@ void WriteScriptDescriptions()
 
 // --- script state -------------------------------------------------------------------------
 
+// Saved running-script state (17 a node instance, 18 a running script, 19 a channel manager,
+// 20 bit-set records), each also in a damaged form.
+void WriteSavedScriptState()
+{
+    RegisterScriptNodeTypes();
+    InstallScriptNodeRuntime();
+    CreateScriptTimerQueue();
+    ScriptRunContext::Holder context;
+    ScriptRunContext::Create(context, InstanceID(7), ScriptRunParams());
+    const auto instance = [&](std::uint32_t id) {
+        ScriptNodeInstance* made = nullptr;
+        CreateScriptNodeInstance(kTimerNodeType, made);
+        made->archivedType = kTimerNodeType;
+        made->id = id;
+        made->idWord = 0x42;
+        made->GetRunContext() = context;
+        return made;
+    };
+    ScriptNodeInstance* parent = instance(1);
+    ScriptNodeInstance* child = instance(2);
+    parent->AddChild(child);
+    child->Release();
+    MemoryArchive instanceArchive;
+    instanceArchive.InitForWrite();
+    parent->Serialize(instanceArchive);
+    const Bytes saved = WithByte(17, Written(instanceArchive));
+    Save("scriptstate", "node-instance-with-child", saved);
+    Bytes unknownChild = saved;
+    unknownChild[1 + 8 + 4 + 27 + 6 + 1 + 4] = 0xEE;
+    Save("scriptstate", "node-instance-unknown-child-type", unknownChild);
+
+    RunningScript* run = RunningScript::Create(nullptr, 0x42);
+    run->AddRootInstance(parent);
+    parent->Release();
+    auto* entry = new RunningScriptSavedMap::NodeType();
+    entry->key = 9;
+    entry->value.table = 0x41000001;
+    entry->value.scripts.Insert(5, DBScriptChannels::ScriptInfo{3, true});
+    run->GetSavedEntries().InsertNode(entry);
+    MemoryArchive runArchive;
+    runArchive.InitForWrite();
+    run->Serialize(runArchive);
+    run->Release();
+    const Bytes runBytes = WithByte(18, Written(runArchive));
+    Save("scriptstate", "running-script", runBytes);
+    Bytes badState = runBytes;
+    badState[badState.size() - 5] = 7;
+    Save("scriptstate", "running-script-state-seven", badState);
+
+    // One exclusive channel (4) whose current run 0x51 has a run 0x52 waiting behind it.
+    const auto word = [](Bytes& b, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    const std::uint8_t index23 = static_cast<std::uint8_t>(PrimeTableIndexFor(PrimeBucketCountFor(23)));
+    Bytes channels{19, 1, index23, 1};
+    word(channels, 4);
+    word(channels, 0x51);
+    word(channels, 7);
+    channels.push_back(0);
+    word(channels, 2);
+    word(channels, 1);
+    word(channels, 0x52);
+    word(channels, 5);
+    channels.push_back(1);
+    word(channels, 2);
+    channels.insert(channels.end(), {0, 1});
+    word(channels, 2);
+    word(channels, 0);
+    channels.insert(channels.end(), {1, index23, 0});
+    Save("scriptstate", "channel-manager-state", channels);
+    Bytes badBool = channels;
+    badBool[badBool.size() - 3 - 8 - 2] = 2;
+    Save("scriptstate", "channel-manager-bool-two", badBool);
+
+    std::vector<ScriptBitsRecord> records(1);
+    records[0].bits.SetBit(3, true);
+    records[0].value = 11;
+    MemoryArchive recordArchive;
+    recordArchive.InitForWrite();
+    SerializeBitsRecords(recordArchive, records);
+    Save("scriptstate", "bits-records", WithByte(20, Written(recordArchive)));
+    Save("scriptstate", "bits-records-count-too-large", Bytes{20, 0xFF, 0xFF, 0xFF, 0x0F, 0});
+    DestroyScriptTimerQueue();
+}
+
 // What byte (0-9 a port kind, 10 a node group, 11 word pairs, 12 an interface holder, 13 a
 // property value list, 14 a game-callback value port), then the archive.
 void WriteScriptState()
@@ -1457,6 +1560,7 @@ void WriteScriptState()
     valuePort->Serialize(valueArchive);
     valuePort->Release();
     Save("scriptstate", "game-callback-value-port", WithByte(14, Written(valueArchive)));
+    WriteSavedScriptState();
 }
 
 // A delivery of one script whose root is a collection holding a sequence and a random node.

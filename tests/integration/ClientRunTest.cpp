@@ -279,6 +279,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     // The channel sets are a data type of their own; when the world starts it loads the data
     // set's default set, which every entity's channels fall back on.
     EXPECT_NE(log.find(": Script channels: data type 80 registered"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Script blobs: data type 86 registered"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script channels: default set 0x43001001 loaded with 1 channels"), std::string::npos) << log;
     // The process-wide script timer queue is advanced by the world update of every frame and
     // shut down at exit.
@@ -322,15 +323,21 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find(": Entity actions: 0 action registries (0 shared per description), 0 actions kept"),
               std::string::npos)
         << log;
-    // The server's entity messages reach the target movement (0x1B, 0xED, 0xBD) and the script
-    // component (0x5A); without a server none arrives.
-    EXPECT_NE(log.find(": Entity messages: the target movement took 0 stops, 0 restarts and 0 motion snapshots; "
-                       "0 server script runs"),
+    // The server's entity messages reach the target movement (0x1B, 0xED, 0xBD); without a
+    // server none arrives.
+    EXPECT_NE(log.find(": Entity messages: the target movement took 0 stops, 0 restarts and 0 motion snapshots"),
               std::string::npos)
         << log;
     // Object maintenance keeps the entities whose placement found no world; none without a
     // server.
     EXPECT_NE(log.find(": Object maintenance: 0 entities waited for their landblock's world to be placed"),
+              std::string::npos)
+        << log;
+    // The script component (type 6) is in the sequence; no entity, so none is made and no
+    // start-up script runs.
+    EXPECT_NE(log.find(": Entity scripts: 0 script components, 0 start-up scripts started"), std::string::npos) << log;
+    // The server's script run messages go to the script component; without a server none came.
+    EXPECT_NE(log.find(": Entity messages: 0 script runs and 0 intensity changes forwarded to script components"),
               std::string::npos)
         << log;
     // The damage report component (type 23) too.

@@ -32,6 +32,7 @@
 #include "engine/shared/script/node/ChildScriptTarget.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/run/DBScriptBlob.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
@@ -162,6 +163,8 @@ bool Client::Initialize()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script channels: data type %u %s\n",
                      DBScriptChannels::kDataType,
                      GetTypeCacheOf(DBScriptChannels::kDataType) != nullptr ? "registered" : "missing");
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script blobs: data type %u %s\n", DBScriptBlob::kDataType,
+                     GetTypeCacheOf(DBScriptBlob::kDataType) != nullptr ? "registered" : "missing");
     // Component classes of other units join the creation sequence as they install creators.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity components: %u creation steps, %u component types with a creator\n",

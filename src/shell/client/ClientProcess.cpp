@@ -79,6 +79,8 @@
 #include "engine/shared/entitywait/EntityRequestMessage.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/gametime/GameTimeCommands.h"
+#include "engine/shared/script/run/DBScriptBlob.h"
+#include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/gametime/GameTimeDesc.h"
 #include "engine/shared/gametime/Waveform.h"
 #include "engine/shared/interp/ResumeMessage.h"
@@ -255,8 +257,10 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // script key, answered from them.
     RegisterScriptTableType();
     SetScriptGraphKeyQuery(&ScriptTableHandlesKey);
-    // The channel sets every entity's script channels are looked up in.
+    // The channel sets every entity's script channels are looked up in, and the raw data
+    // scripts keep in the database.
     RegisterScriptChannelsType();
+    RegisterScriptBlobType();
     // An object's merged table keeps the script records it builds: every start of a script
     // asks for its record, and the tables do not change while they are shared.
     SetScriptRecordCaching(true);
@@ -508,6 +512,10 @@ void ClientProcessShutdown()
                      static_cast<unsigned>(sources.confirmed), static_cast<unsigned>(sources.refused),
                      sources.senderInstalled ? "to the server" : "not sent", static_cast<unsigned>(volumes.made),
                      volumes.classFiled ? "client" : "shared", static_cast<unsigned>(volumes.landblockDependencies));
+    const ScriptComponentCounts scripts = GetScriptComponentCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity scripts: %u script components, %u start-up scripts started\n",
+                     static_cast<unsigned>(scripts.components), static_cast<unsigned>(scripts.startupScriptsStarted));
     DestroyAllClientEntities();
     // The input method gives the window its default context back.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "IME: shut down (%s input method, %u compositions)\n",

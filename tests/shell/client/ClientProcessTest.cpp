@@ -49,6 +49,7 @@ std::string MissingEntityRegistrations()
 
     if (GetTypeCacheOf(40) == nullptr) missing += "type cache 40 (UI layouts)\n";
     if (GetTypeCacheOf(80) == nullptr) missing += "type cache 80 (script channel sets)\n";
+    if (GetTypeCacheOf(86) == nullptr) missing += "type cache 86 (script blobs)\n";
 
     for (PropertyID id : {849u, 963u, 1148u, 1149u, 1234u, 1440u, 1456u, 2170u, 274u})
         if (FindComputedProperty(id, nullptr) == nullptr) missing += "computed property " + std::to_string(id) + "\n";

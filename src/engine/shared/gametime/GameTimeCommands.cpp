@@ -4,11 +4,52 @@
 #include "core/string/RefString.h"
 #include "engine/shared/gametime/GameTime.h"
 
+namespace {
+
+ConsoleReplyPrinter g_consolePrinter = nullptr;
+
+// Every command call answers with one text; it goes out through a reply made for the call.
+void PrintThroughReply(const RefString& text)
+{
+    auto* reply = new ConsoleReply(g_consolePrinter);
+    reply->Print(text);
+    reply->Release();
+}
+
+} // namespace
+
+HRESULT ConsoleReply::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid != InterfaceId && iid != IID_Base) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    *out = static_cast<IUnknown*>(this);
+    AddRef();
+    return S_OK;
+}
+
+std::uint32_t ConsoleReply::Release()
+{
+    const std::uint32_t count = --m_references;
+    if (count == 0) delete this;
+    return count;
+}
+
+void ConsoleReply::Print(const RefString& text)
+{
+    if (m_printer == nullptr) return;
+    m_printer(text);
+    m_printer(RefString("\n"));
+}
+
 GameTimeCommands::GameTimeCommands(ConsoleCommandRegistrar registrar, ConsoleCommandUnregistrar unregistrar,
                                    ConsoleReplyPrinter printer)
     : m_unregistrar(unregistrar)
 {
-    RegisterGameTimeConsoleCommands(registrar, printer);
+    g_consolePrinter = printer;
+    RegisterGameTimeConsoleCommands(registrar, printer != nullptr ? &PrintThroughReply : nullptr);
 }
 
 GameTimeCommands::~GameTimeCommands()
@@ -18,6 +59,7 @@ GameTimeCommands::~GameTimeCommands()
         m_unregistrar(RefString("GameTime.SetTimeOfDay"));
     }
     SetGameTimeReplyPrinter(nullptr);
+    g_consolePrinter = nullptr;
 }
 
 HRESULT GameTimeCommands::QueryInterface(REFIID iid, void** out)

@@ -1,12 +1,38 @@
 // The service object that connects the console to the game-time commands: made once at
 // start-up, it registers "GameTime.SetTemporalDilation" and "GameTime.SetTimeOfDay" and is
-// filed in the service registry; its destruction unregisters both by name.
+// filed in the service registry; its destruction unregisters both by name. Each command's
+// answer goes to the console through a ConsoleReply made for it.
 #pragma once
 
 #include <cstdint>
 
 #include "core/object/Interface.h"
 #include "core/util/ConsoleCommandPort.h"
+
+// The output of one console command call: its print writes the text, then a line end, to the
+// console.
+class ConsoleReply final : public IUnknown {
+public:
+    // {01685CE9-6F16-4FF5-A82F-1A390B06A419}
+    static constexpr IID InterfaceId = MakeGuid(0x01685CE9, 0x6F16, 0x4FF5, 0xA82F, 0x1A390B06A419ull);
+
+    explicit ConsoleReply(ConsoleReplyPrinter printer) : m_printer(printer) {}
+    ConsoleReply(const ConsoleReply&) = delete;
+    ConsoleReply& operator=(const ConsoleReply&) = delete;
+
+    // Answers the reply interface and the base interface.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++m_references; }
+    std::uint32_t Release() override;
+
+    void Print(const RefString& text);
+
+private:
+    ~ConsoleReply() = default;
+
+    ConsoleReplyPrinter m_printer;
+    std::uint32_t m_references = 1;
+};
 
 class GameTimeCommands final : public IUnknown {
 public:

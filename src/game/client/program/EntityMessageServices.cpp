@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "core/math/Heading.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/CEntityPropertySource.h"
 #include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/objmaint/EntityOperations.h"
@@ -13,6 +14,7 @@
 #include "engine/shared/physics/aimove/AIMoveRequest.h"
 #include "engine/shared/physics/aimove/PathSnapshotQueue.h"
 #include "engine/shared/physics/movement/MovementStateRecords.h"
+#include "engine/shared/script/component/ScriptComponent.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/MessageRecords.h"
 
@@ -71,6 +73,13 @@ public:
         return nullptr;
     }
 };
+
+// The parameters a message carried, or the defaults when its record could not be read.
+ScriptRunParams ParamsOf(const EmbeddedRecordSlot& slot)
+{
+    if (const auto* record = dynamic_cast<const ScriptRunParamsEmbedded*>(slot.Get())) return record->params;
+    return ScriptRunParams();
+}
 MovementRecordProvider g_movementRecords;
 
 // The server's verdict on the player's moves as the prediction reads it: the acknowledged
@@ -143,6 +152,9 @@ void EntityMessageServices::Uninstall()
 {
     if (!m_installed) return;
     m_installed = false;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity messages: %u script runs and %u intensity changes forwarded to script components\n",
+                     m_scriptRuns, m_intensityChanges);
     if (GetEntityMessageOps() != this) return;
     SetEntityMessageOps(nullptr);
     SetPredictionNoticeSender(nullptr);
@@ -153,9 +165,10 @@ void EntityMessageServices::Uninstall()
 void EntityMessageServices::On00CC(WorldEntity* entity, EmbeddedRecordSlot& movement)
 {
     auto* record = dynamic_cast<MovementStateEmbedded*>(movement.Get());
-    auto* prediction = entity != nullptr ? dynamic_cast<CMovePredictionComponent*>(
-                                               entity->GetComponent(CMovePredictionComponent::kComponentType))
-                                         : nullptr;
+    auto* prediction =
+        entity != nullptr
+            ? dynamic_cast<CMovePredictionComponent*>(entity->GetComponent(CMovePredictionComponent::kComponentType))
+            : nullptr;
     if (record == nullptr || prediction == nullptr) return;
     prediction->OnServerMoveState(ToServerMoveState(record->record));
 }
@@ -165,7 +178,7 @@ void EntityMessageServices::On005A(WorldEntity* entity, std::uint32_t dataId, st
 {
     auto* record = dynamic_cast<ScriptRunParamsEmbedded*>(params.Get());
     if (record == nullptr) return;
-    ++m_serverScriptRuns;
+    ++m_scriptRuns;
     RunScriptOp1(entity, dataId, value, record->params);
 }
 
@@ -295,4 +308,28 @@ void EntityMessageServices::On0052(WorldEntity* entity, PropertyCollection& prop
 void EntityMessageServices::On00A7(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time)
 {
     RunScriptOp2(entity, dataId, value, time);
+}
+
+void EntityMessageServices::On00A8(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value,
+                                   EmbeddedRecordSlot& params, BitSet&)
+{
+    ++m_scriptRuns;
+    StartEntityScript(entity, dataId, static_cast<std::int32_t>(value), ParamsOf(params), 0);
+}
+
+void EntityMessageServices::On0018(WorldEntity* entity, std::vector<ScriptInvocation>& requests)
+{
+    std::vector<ScriptStartRequest> starts;
+    starts.reserve(requests.size());
+    for (const ScriptInvocation& request : requests)
+        starts.push_back({request.dataId, static_cast<std::int32_t>(request.value), ParamsOf(request.params)});
+    m_scriptRuns += static_cast<std::uint32_t>(starts.size());
+    StartEntityScripts(entity, starts);
+}
+
+void EntityMessageServices::On0086(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, float amount)
+{
+    ++m_intensityChanges;
+    if (ScriptComponent* scripts = ScriptComponent::Of(entity))
+        scripts->SetInstanceIntensity(dataId, static_cast<std::int32_t>(value), amount);
 }

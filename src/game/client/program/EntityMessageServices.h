@@ -2,11 +2,11 @@
 // message classes reach through EntityMessageOps), over the entity operations: console texts
 // and the map visualisation markers, the physics component's allowed and forbidden cells, the
 // interpolation component's orientation override, the property source's values, the stop
-// of a running script and the server's verdict on the player's moves (0xCC, whose movement
-// state record the installed services can read), the target movement's stop, restart and
-// motion snapshots (0x1B, 0xED, 0xBD), and the server's script run with its parameters (0x5A).
-// The runs with a bit mask (0xA8, 0x18) and the timed mask entries (0x63) have no operation of
-// the script component to reach; they are decoded and change nothing. Main thread only.
+// of a running script, the server's script runs (0x5A, 0xA8, 0x18) and run intensities (0x86)
+// on the script component, the server's verdict on the player's moves (0xCC, whose movement
+// state record the installed services can read), and the target movement's stop, restart and
+// motion snapshots (0x1B, 0xED, 0xBD). The timed mask entries (0x63) have no operation of the
+// script component to reach; they are decoded and change nothing. Main thread only.
 #pragma once
 
 #include "engine/client/debugrender/MapVisualization.h"
@@ -32,6 +32,10 @@ public:
     void Uninstall();
 
     const MapVisualization& GetMapVisualization() const { return m_map; }
+    // The server's script runs and intensity changes handed to script components (the log
+    // reports them when the services are uninstalled).
+    std::uint32_t ScriptRunsForwarded() const noexcept { return m_scriptRuns; }
+    std::uint32_t IntensityChangesForwarded() const noexcept { return m_intensityChanges; }
 
     // What reached the target movement: stops (0x1B), restarts (0xED) and motion snapshots
     // (0xBD) that found the component.
@@ -41,8 +45,6 @@ public:
         std::uint32_t snapshots = 0;
     };
     const TargetMovementCounts& GetTargetMovementCounts() const noexcept { return m_target; }
-    // Server script runs (0x5A) whose parameters were read and handed to the script component.
-    std::uint32_t GetServerScriptRuns() const noexcept { return m_serverScriptRuns; }
 
     bool HasPropertySourceComponent(WorldEntity* entity) override;
     // The server's acknowledgement of the client's prediction with that count.
@@ -66,11 +68,18 @@ public:
     void On0088(WorldEntity* entity, PropertyValue& value) override;
     void On0092(WorldEntity* entity, PropertyValue& value) override;
     void On0052(WorldEntity* entity, PropertyCollection& properties) override;
-    // The server's run of the script of the data id and value with its parameters (the script
-    // component decides); nothing without a readable parameter record.
-    void On005A(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, EmbeddedRecordSlot& params) override;
     // The running script of the data id and value stops at the time.
     void On00A7(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time) override;
+    // The server's script runs: the script component starts (or resynchronises) the run of the
+    // data id under the server's instance id; 0x18 does so for each request in order. The
+    // mask of 0xA8 selects nothing on this client. 0x5A goes through the entity operations'
+    // forwarder and needs a readable parameter record.
+    void On005A(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, EmbeddedRecordSlot& params) override;
+    void On00A8(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, EmbeddedRecordSlot& params,
+                BitSet& mask) override;
+    void On0018(WorldEntity* entity, std::vector<ScriptInvocation>& requests) override;
+    // The intensity of the run of the data id and instance id (every run of the id for -1).
+    void On0086(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, float amount) override;
 
     // The orientation override of the interpolation component of the entity the target id names
     // (the quad is the rotation, scalar part first); nothing without that entity or component.
@@ -97,6 +106,7 @@ public:
 private:
     MapVisualization m_map;
     TargetMovementCounts m_target;
-    std::uint32_t m_serverScriptRuns = 0;
     bool m_installed = false;
+    std::uint32_t m_scriptRuns = 0;
+    std::uint32_t m_intensityChanges = 0;
 };

@@ -273,9 +273,8 @@ void ObjectMaintServices::Stop()
     ECM_Physics::Unsubscribe(ECM_Physics::kId_SetPlayerID, m_playerListener.get());
     const EntityMessageServices::TargetMovementCounts& target = m_entityMessages->GetTargetMovementCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Entity messages: the target movement took %u stops, %u restarts and %u motion snapshots; "
-                     "%u server script runs\n",
-                     target.stops, target.restarts, target.snapshots, m_entityMessages->GetServerScriptRuns());
+                     "Entity messages: the target movement took %u stops, %u restarts and %u motion snapshots\n",
+                     target.stops, target.restarts, target.snapshots);
     m_entityMessages->Uninstall();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Object maintenance: %u entities waited for their landblock's world to be placed\n",

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/console/Console.h"
-#include "core/time/Clock.h"
 #include "core/object/ServiceRegistry.h"
+#include "core/time/Clock.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/gametime/GameTimeCommands.h"
 
@@ -71,10 +71,19 @@ TEST_F(GameTimeConsoleTest, theServiceObjectRegistersAndUnregistersBothCommands)
     ASSERT_TRUE(GameTime::CreateFromDesc(desc));
     Console::ExecuteCommand(RefString("GameTime.SetTimeOfDay 0.5"));
     EXPECT_FLOAT_EQ(GameTime::GetTimeOfDay(), 0.5f);
-    EXPECT_NE(std::string(Console::GetHistory().CStr()).find("GameTime.SetTimeOfDay time of day is now: \"0.500000\".\n"),
-              std::string::npos);
+    // The reply writes the text, then a line end.
+    EXPECT_NE(
+        std::string(Console::GetHistory().CStr()).find("GameTime.SetTimeOfDay time of day is now: \"0.500000\".\n\n"),
+        std::string::npos);
 
     DestroyGameTimeCommandsService();
+    // The reply answers its own interface and the base one only.
+    auto* reply = new ConsoleReply(nullptr);
+    void* answered = nullptr;
+    EXPECT_EQ(reply->QueryInterface(ConsoleReply::InterfaceId, &answered), S_OK);
+    reply->Release();
+    EXPECT_EQ(reply->QueryInterface(GameTimeCommands::ClassId, &answered), E_NOINTERFACE);
+    reply->Release();
     ConsoleEntry* entry = nullptr;
     EXPECT_FALSE(Console::FindCommand(RefString("GameTime.SetTimeOfDay"), entry));
     EXPECT_FALSE(Console::FindCommand(RefString("GameTime.SetTemporalDilation"), entry));

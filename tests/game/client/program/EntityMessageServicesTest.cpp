@@ -13,6 +13,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/physics/movement/MovementStateRecords.h"
+#include "core/serialize/Archive.h"
 #include "game/client/program/EntityMessageServices.h"
 
 namespace {
@@ -466,7 +467,7 @@ TEST(EntityMessageServices, theServersScriptRunReachesTheScriptComponentWithItsP
     EXPECT_EQ(scripts->runs[0].key, 0x33000010u);
     EXPECT_EQ(scripts->runs[0].id, 4);
     EXPECT_FLOAT_EQ(scripts->runs[0].intensity, 0.25f);
-    EXPECT_EQ(services.GetServerScriptRuns(), 1u);
+    EXPECT_EQ(services.ScriptRunsForwarded(), 1u);
     // An unread record reaches nothing; neither does a missing entity stop anything.
     services.On005A(entity, 0x33000010, 5, unread);
     services.On005A(nullptr, 0x33000010, 6, slot);
@@ -478,3 +479,95 @@ TEST(EntityMessageServices, theServersScriptRunReachesTheScriptComponentWithItsP
 }
 
 } // namespace
+
+namespace {
+
+// Component 6 as the server's script runs reach it: records each start.
+class RecordingScriptControl final : public EntityComponentBase, public EntityScriptControl {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == EntityScriptControl::InterfaceId) {
+            *out = static_cast<EntityScriptControl*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return EntityComponentBase::QueryInterface(iid, out);
+    }
+    std::uint32_t AddRef() override { return EntityComponentBase::AddRef(); }
+    std::uint32_t Release() override { return EntityComponentBase::Release(); }
+    const GUID* GetClassID() override { return &IID_Base; }
+    void Serialize(Archive&) override {}
+    std::uint32_t GetComponentType() override { return kComponentScript; }
+
+    HRESULT RunScriptsWithParams(std::uint32_t, IUnknown*, const ScriptRunParams&) override { return S_OK; }
+    HRESULT StopScriptAtTime(std::uint32_t, std::int32_t, double) override { return S_OK; }
+    HRESULT StartScript(std::uint32_t key, std::int32_t id, const ScriptRunParams& params, std::uint32_t) override
+    {
+        starts.push_back({key, id, params.tag});
+        return S_OK;
+    }
+    HRESULT SetScriptsValue(std::uint32_t, IUnknown*, float) override { return S_OK; }
+    void StartScriptAt(std::uint32_t, std::int32_t, IUnknown*, double) override {}
+    bool IsChannelActive(std::uint32_t) override { return false; }
+    void StopChannel(std::uint32_t) override {}
+    bool GetChannelScript(std::uint32_t, std::uint32_t&, std::int32_t&) override { return false; }
+    IUnknown* GetScriptHost() override { return nullptr; }
+    void* FindChannelObject(const void*) override { return nullptr; }
+
+    struct Start {
+        std::uint32_t key;
+        std::int32_t id;
+        std::uint32_t tag;
+        bool operator==(const Start&) const = default;
+    };
+    std::vector<Start> starts;
+};
+
+// A parameter record as the message carried it: the run parameters in their saved form.
+void Carry(EmbeddedRecordSlot& slot, std::uint32_t tag)
+{
+    ScriptRunParams params;
+    params.tag = tag;
+    MemoryArchive writer;
+    writer.InitForWrite();
+    params.Serialize(writer);
+    MemoryArchive reader(writer.GetWrittenSlice());
+    slot.Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+}
+
+} // namespace
+
+TEST(EntityMessageServices, theServersScriptRunsReachTheScriptComponentWithTheirParameters)
+{
+    EntityMessageServices services;
+    services.Install();
+    WorldEntity entity;
+    auto* control = new RecordingScriptControl();
+    ASSERT_TRUE(entity.AttachComponent(control));
+
+    EmbeddedRecordSlot params(EmbeddedRecordKind::ScriptRunParams);
+    Carry(params, 44);
+    services.On005A(&entity, 0x60, 7, params);
+    BitSet mask;
+    services.On00A8(&entity, 0x61, 8, params, mask);
+    std::vector<ScriptInvocation> requests(2);
+    requests[0].dataId = 0x62;
+    requests[0].value = 9;
+    requests[1].dataId = 0x63;
+    requests[1].value = 10;
+    services.On0018(&entity, requests);
+    EXPECT_EQ((std::vector<RecordingScriptControl::Start>{
+                  {0x60, 7, 44}, {0x61, 8, 44}, {0x62, 9, ScriptRunParams::kNoTag}, {0x63, 10, ScriptRunParams::kNoTag}}),
+              control->starts);
+    EXPECT_EQ(4u, services.ScriptRunsForwarded());
+
+    // An intensity change for an entity without the script component class changes nothing.
+    services.On0086(&entity, 0x60, 7, 0.5f);
+    services.On0086(nullptr, 0x60, 7, 0.5f);
+    EXPECT_EQ(2u, services.IntensityChangesForwarded());
+    entity.DetachComponent(kComponentScript);
+    control->Release();
+    services.Uninstall();
+}

@@ -48,7 +48,10 @@ HRESULT RunEntityScriptEx(WorldEntity* entity, std::uint32_t key, const ScriptRu
 HRESULT StopEntityScript(WorldEntity* entity, std::uint32_t key, std::int32_t id, float fadeTime)
 {
     InterfaceHolder<EntityScriptComponent> scripts = ScriptComponent(entity);
-    return scripts ? scripts->StopScripts(key, 1, id, fadeTime) : E_FAIL;
+    if (!scripts) return E_FAIL;
+    // A fade applies to one instance; a stop of every instance of the key is immediate.
+    if (fadeTime > 0.0f && id != kAnyScriptID) return scripts->StopScriptInstance(key, id, fadeTime);
+    return scripts->StopScripts(key, id, 1);
 }
 
 std::uint32_t GetEntityScriptCount(WorldEntity* entity, std::uint32_t key)

@@ -54,7 +54,14 @@ public:
     static constexpr IID InterfaceId = MakeGuid(0x5F0C1E0A, 0x47B3, 0x4C5E, 0x9E15, 0x2B7A4C0D0020ull);
     virtual HRESULT RunScripts(std::uint32_t key, const ScriptRunParams& params, ScriptRunCallbackInterface* callback,
                                std::uint32_t extra) = 0;
-    virtual HRESULT StopScripts(std::uint32_t key, std::uint32_t mode, std::int32_t id, float fadeTime) = 0;
+    // Stops one instance, or every instance of the key for id -1, with the reason.
+    virtual HRESULT StopScripts(std::uint32_t key, std::int32_t id, std::uint32_t reason) = 0;
+    // Stops one instance with reason 0 once the stop time (seconds from now) has passed.
+    virtual HRESULT StopScriptInstance(std::uint32_t key, std::int32_t id, double stopTime)
+    {
+        (void)stopTime;
+        return StopScripts(key, id, 0);
+    }
     virtual std::uint32_t GetScriptCount(std::uint32_t key) = 0;
     // 2 while running.
     virtual std::uint32_t GetScriptState(std::uint32_t key, std::int32_t id) = 0;

@@ -18,10 +18,26 @@
 
 class MergedScriptTable;
 
+// The server's timing of a run it announced: its own clock when it started the run and the
+// time the run has already been going there.
+struct ScriptTimingBlock {
+    double serverStartTime = 0.0;
+    double elapsed = 0.0;
+};
+// One server-started run as the server lists it.
+struct ServerScriptRecord {
+    std::uint32_t key = 0;
+    std::uint32_t id = 0;
+    ScriptTimingBlock timing;
+    ScriptRunParams params;
+};
+
 inline constexpr std::uint32_t kStartupScriptKey = 5;
 inline constexpr std::uint32_t kDefaultExtraStartupKey = 12;
 inline constexpr HRESULT kScriptInstanceLimitReached = static_cast<HRESULT>(0x80044321);
 inline constexpr std::uint32_t kFirstClientInstanceId = 0x80000001u;
+// The root kinds a key must have for the server to run it (run mode 3).
+inline constexpr std::uint32_t kServerRunKinds = 3;
 
 // Property ids the component reads.
 inline constexpr std::uint32_t kPropertyScriptTables = 978;
@@ -34,6 +50,7 @@ inline constexpr std::uint32_t kPropertyScriptInstanceLimit = 1010;
 class ScriptComponent final : public EntityComponentBase,
                               public EntityScriptComponent,
                               public EntityScriptRunTable,
+                              public EntityScriptControl,
                               public RunningScriptOwner,
                               public PhysicsClockClient {
 public:
@@ -51,7 +68,13 @@ public:
     std::uint32_t Release() override { return EntityComponentBase::Release(); }
 
     const GUID* GetClassID() override { return &ClassId; }
-    void Serialize(Archive&) override {}
+    // The filed runs by key and id, the ticking runs by id, the channel state, the next
+    // instance id, a presence byte for a component-owned timer queue (none on this client:
+    // a saved queue records E_FAIL) and the highest server instance id. A read files what it
+    // read and re-attaches the channel state to the restored runs.
+    void Serialize(Archive& archive) override;
+    // Not for an archive in flag 0x4000.
+    bool ShouldSerialize(Archive& archive) override;
     std::uint32_t GetComponentType() override { return kComponentScript; }
     void OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest& request) override;
     void OnEntityDestruction(WorldEntity* entity, std::int32_t reason) override;
@@ -61,6 +84,12 @@ public:
     // (the callback hears status 1).
     HRESULT StartScriptInstance(std::uint32_t key, const ScriptRunParams& params, ScriptRunCallbackInterface* callback,
                                 RunningScript** out);
+    // A run with its instance id (-1 when none was made); without a made instance the
+    // callback hears status 1 at the instance limit and 3 otherwise.
+    HRESULT RunScriptEx(std::uint32_t key, const ScriptRunParams& params, ScriptRunCallbackInterface* callback,
+                        std::int32_t& id);
+    // The entity's script component when it is this class, or null.
+    static ScriptComponent* Of(WorldEntity* entity);
     // Stops one instance, or every instance of the key for id -1; S_FALSE when none ran.
     HRESULT StopScriptInstances(std::uint32_t key, std::int32_t id, std::uint32_t reason);
     // Runs the runs that asked for per-frame updates.
@@ -69,7 +98,35 @@ public:
     // EntityScriptComponent.
     HRESULT RunScripts(std::uint32_t key, const ScriptRunParams& params, ScriptRunCallbackInterface* callback,
                        std::uint32_t extra) override;
-    HRESULT StopScripts(std::uint32_t key, std::uint32_t mode, std::int32_t id, float fadeTime) override;
+    HRESULT StopScripts(std::uint32_t key, std::int32_t id, std::uint32_t reason) override;
+    HRESULT StopScriptInstance(std::uint32_t key, std::int32_t id, double stopTime) override;
+
+    // A run the server announced: E_UNEXPECTED without an entity, S_FALSE when the local
+    // player started it, E_INVALIDARG for a key the table lacks; an instance already filed
+    // under the id is resynchronised instead.
+    HRESULT StartServerScript(std::uint32_t key, std::uint32_t id, const ScriptRunParams& params,
+                              const ScriptTimingBlock& timing);
+    // A server-numbered run on the local player (E_UNEXPECTED on any other entity).
+    HRESULT StartLocalPlayerScript(std::uint32_t key, std::uint32_t id, const ScriptRunParams& params);
+    // Stops the server-started runs, then starts those of the list; the last failure or S_OK.
+    HRESULT SyncServerScripts(const std::vector<ServerScriptRecord>& records);
+    std::uint32_t GetHighestServerInstanceId() const noexcept { return m_highestServerId; }
+    // The scripts' intensity below the given one for one filed run of the key, or every one for id -1.
+    HRESULT SetInstanceIntensity(std::uint32_t key, std::int32_t id, float intensity);
+
+    // The queries the game layer asks: filed instances of a key, whether one is in run state 2,
+    // a delayed stop of one, the ids of the running ones, and the channel requests.
+    std::uint32_t CountInstances(std::uint32_t key) const;
+    bool IsInstanceRunning(std::uint32_t key, std::uint32_t id) const;
+    bool IsInstanceFiled(std::uint32_t key, std::uint32_t id) const { return FindRun(key, id) != nullptr; }
+    void StopInstanceAfter(std::uint32_t key, std::uint32_t id, bool immediate, double delay);
+    void ListRunningInstances(std::uint32_t key, std::vector<std::uint32_t>& ids) const;
+    bool IsChannelBusy(std::uint32_t channel) const { return m_channels.IsChannelBusy(channel); }
+    bool GetCurrentScript(std::uint32_t channel, std::uint32_t& scriptId, std::int32_t& runWord) const
+    {
+        return m_channels.GetCurrentScript(channel, scriptId, runWord);
+    }
+    void FlushChannel(std::uint32_t channel) { m_channels.FlushChannel(channel); }
     std::uint32_t GetScriptCount(std::uint32_t key) override;
     std::uint32_t GetScriptState(std::uint32_t key, std::int32_t id) override;
     std::uint32_t TakeSequence() override { return m_sequence++; }
@@ -80,6 +137,21 @@ public:
     bool HasRunOrPending(std::uint32_t key) override;
     HRESULT RunWithParameter(std::uint32_t key, float parameter) override;
     void Query(std::uint32_t key, std::int32_t& value, std::int32_t& result) override;
+
+    // EntityScriptControl: the server's commands and the channel requests as the entity-level
+    // forwarders pass them.
+    HRESULT RunScriptsWithParams(std::uint32_t key, IUnknown* parameters, const ScriptRunParams& params) override;
+    // The time is the script clock's; one already past stops at once.
+    HRESULT StopScriptAtTime(std::uint32_t key, std::int32_t id, double time) override;
+    HRESULT StartScript(std::uint32_t key, std::int32_t id, const ScriptRunParams& params,
+                        std::uint32_t extra) override;
+    HRESULT SetScriptsValue(std::uint32_t key, IUnknown* holder, float value) override;
+    void StartScriptAt(std::uint32_t key, std::int32_t id, IUnknown* holder, double time) override;
+    bool IsChannelActive(std::uint32_t channel) override { return IsChannelBusy(channel); }
+    void StopChannel(std::uint32_t channel) override { FlushChannel(channel); }
+    bool GetChannelScript(std::uint32_t channel, std::uint32_t& key, std::int32_t& id) override;
+    IUnknown* GetScriptHost() override { return static_cast<EntityScriptComponent*>(this); }
+    void* FindChannelObject(const void* keyRecord) override;
 
     // RunningScriptOwner.
     MergedScriptRecord* FindScriptDefinition(std::uint32_t scriptId) override;
@@ -114,13 +186,21 @@ protected:
 private:
     void UpdateClockRegistration();
     std::uint32_t LiveCount(std::uint32_t key) const;
+    RunningScript* FindRun(std::uint32_t key, std::uint32_t id) const;
+    void File(std::uint32_t key, std::uint32_t id, RunningScript* run);
+    // Starts a run the server numbered on a private, server-marked context.
+    HRESULT StartServerNumbered(std::uint32_t key, std::uint32_t id, const ScriptRunParams& params, bool localPlayer);
+    void StopServerStarted(std::uint32_t reason);
 
     MergedScriptTable* m_table = nullptr;
     ScriptChannelManager m_channels;
     std::map<std::uint32_t, std::map<std::uint32_t, RunningScript*>> m_running;
     std::vector<RunningScript*> m_ticking;
+    std::vector<RunningScript*> m_updateCopy;
+    bool m_updating = false;
     std::uint32_t m_nextInstanceId = kFirstClientInstanceId;
     std::uint32_t m_sequence = 0;
+    std::uint32_t m_highestServerId = 0;
     InstanceID m_entityId = kInvalidEntityInstanceID;
     bool m_startupScriptsRun = false;
     bool m_destroying = false;

@@ -405,6 +405,28 @@ void RunningScript::OnScriptTimer(const ScriptTimerInfo& info)
     Release();
 }
 
+HRESULT RunningScript::SetIntensity(float intensity)
+{
+    // The context is the run's own, shared by its instances.
+    if (m_context) m_context->SetIntensity(intensity);
+    HRESULT result = S_OK;
+    std::vector<ScriptNodeInstance*> copy = m_instances;
+    for (ScriptNodeInstance* instance : copy)
+        instance->AddRef();
+    for (ScriptNodeInstance* instance : copy) {
+        if (!instance->IsStopped() && !instance->SetIntensity(intensity)) result = E_FAIL;
+        instance->Release();
+    }
+    return result;
+}
+
+HRESULT RunningScript::Resynchronise(double, double startTime)
+{
+    if (!IsActive()) return S_FALSE;
+    if (m_context) m_context->GetParams().startTime = startTime;
+    return S_OK;
+}
+
 void RunningScript::StopInstancesOnEntity(InstanceID entity)
 {
     std::vector<ScriptNodeInstance*> copy = m_instances;
@@ -445,7 +467,13 @@ void RunningScript::RemoveTicker(RunningScriptTicker* ticker)
     UpdateRegistration();
 }
 
-void RunningScript::RegisterInstance(ScriptNodeInstance*) {}
+void RunningScript::RegisterInstance(ScriptNodeInstance* instance)
+{
+    // The handle names the instance within its run: a number of the run, then the run's key.
+    if (instance == nullptr || instance->id != 0xFFFFFFFFu) return;
+    instance->id = m_nextInstance++;
+    instance->idWord = m_key;
+}
 
 void RunningScript::AddRootInstance(ScriptNodeInstance* instance)
 {

@@ -13,9 +13,12 @@
 #include <map>
 #include <vector>
 
+#include "core/container/HashMap.h"
 #include "core/object/RefCounted.h"
+#include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
+#include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptRef.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
@@ -67,6 +70,14 @@ class RunningScriptTicker : public SimpleRefCounted {
 public:
     virtual void Tick(double time) = 0;
 };
+
+// A saved record a run keeps per id: the data id of the table it came from and the script
+// records read with it.
+struct RunningScriptSavedEntry {
+    DID table = InvalidDID;
+    DBScriptChannels::ScriptMap scripts{23};
+};
+using RunningScriptSavedMap = HashTable<HashMapNode<std::uint32_t, RunningScriptSavedEntry>>;
 
 class RunningScript final : public ScriptNodeHost, public ScriptRootRunOwner, public ScriptTimerOwner {
 public:
@@ -126,6 +137,11 @@ public:
     // queue (1: scheduled).
     std::int32_t StopAfter(bool immediate, double delay);
     void StopInstancesOnEntity(InstanceID entity);
+    // The run's intensity, passed down to every active instance: 0, or E_FAIL when an
+    // instance could not take it.
+    HRESULT SetIntensity(float intensity);
+    // A server's start time for a run it announced again; the run keeps going.
+    HRESULT Resynchronise(double serverStartTime, double startTime);
     // Keeps the object alive until the run's next update.
     void QueueForNextFrame(SimpleRefCounted* object);
     void AddTicker(RunningScriptTicker* ticker);
@@ -170,6 +186,14 @@ public:
     // Starts the roots (state 2); called by admission and when a queued run is granted.
     HRESULT StartRoots();
 
+    // The saved form: the start stamp, the key, the listener status, the script id, an empty
+    // name, the run context (shared through the archive's table), the listener (which cannot
+    // be saved: a run with one records E_FAIL), the active instances after their node type
+    // numbers, the saved records, the load handle, the state byte (1 to 6) and the flag word.
+    // A read clears the counted flag: the restored run is not counted in any definition yet.
+    void Serialize(Archive& archive);
+    RunningScriptSavedMap& GetSavedEntries() noexcept { return m_saved; }
+
     // The program-wide stamp runs take when they start.
     static void SetStampSource(std::uint64_t (*source)());
 
@@ -201,4 +225,7 @@ private:
     std::uint32_t m_loadHandle = 0;
     // Timer slot -> trigger code.
     std::map<std::uint32_t, std::int32_t> m_triggers;
+    RunningScriptSavedMap m_saved{23};
+    // The handle number the next registered instance takes.
+    std::uint32_t m_nextInstance = 1;
 };

@@ -9,13 +9,20 @@ ScriptChannelManager::ScriptChannelManager() : m_channels(GetDefaultScriptChanne
 
 ScriptChannelManager::~ScriptChannelManager()
 {
+    ReleaseAllRequests();
+    if (m_channels != nullptr) m_channels->Release();
+}
+
+void ScriptChannelManager::ReleaseAllRequests()
+{
     for (auto& [channel, state] : m_states) {
         if (state.current.run != nullptr) state.current.run->Release();
         if (state.transitionRun != nullptr) state.transitionRun->Release();
         for (Request& request : state.queue)
             request.run->Release();
     }
-    if (m_channels != nullptr) m_channels->Release();
+    m_states.clear();
+    m_modes.clear();
 }
 
 void ScriptChannelManager::SetChannelTable(DID id)

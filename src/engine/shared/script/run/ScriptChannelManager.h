@@ -6,13 +6,44 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
+
+#include "core/container/HashMap.h"
 
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 
+class Archive;
 class RunningScript;
+
+// The channel state as saved: runs are named by their keys, so that a read never touches live
+// runs; the owner re-attaches the runs it restored (ScriptChannelManager::ApplySavedState).
+struct SavedChannelRequest {
+    std::uint32_t key = 0xFFFFFFFFu;
+    std::int32_t priority = 0;
+    bool interruptable = false;
+    std::int32_t mode = 0;
+};
+struct SavedChannelState {
+    static constexpr std::uint32_t kNoRun = 0xFFFFFFFFu;
+    std::uint32_t currentKey = kNoRun;
+    DBScriptChannels::ScriptInfo info;
+    std::int32_t currentMode = 0;
+    std::vector<SavedChannelRequest> queue;
+    bool transitionPending = false;
+    bool hasChannelMode = false;
+    std::int32_t channelMode = 0;
+    std::uint32_t reserved = 0;
+};
+struct SavedTransition {
+    std::uint32_t script = 0;
+    std::uint32_t runKey = SavedChannelState::kNoRun;
+};
+using SavedChannelMap = HashTable<HashMapNode<std::uint32_t, SavedChannelState>>;
+using SavedTransitionMap = HashTable<HashMapNode<std::uint32_t, SavedTransition>>;
 
 class ScriptChannelManager {
 public:
@@ -60,6 +91,23 @@ public:
     void PopStoppingKey() { m_stopStack.pop_back(); }
     bool IsStoppingKey(std::uint32_t key) const;
 
+    // The saved form: the per-channel states, then the pending transitions, each as an
+    // optional map. Writing takes the live state; reading keeps what it read until
+    // ApplySavedState (a failed read keeps nothing).
+    void Serialize(Archive& archive);
+    bool HasSavedState() const noexcept { return m_saved != nullptr; }
+    const SavedChannelMap* GetSavedChannels() const noexcept { return m_saved ? m_saved->channels.get() : nullptr; }
+    // Replaces the live state by the saved one; resolve gives the restored run of a key (or
+    // null, which drops the request). Every run named takes one reference.
+    void ApplySavedState(const std::function<RunningScript*(std::uint32_t key)>& resolve);
+
+    // A current run of a script other than 0, or a waiting run (false for a channel without an
+    // entry).
+    bool IsChannelBusy(std::uint32_t channel) const;
+    // The current run's script id and mode word; 0 and -1 without a current run. False for a
+    // channel without an entry.
+    bool GetCurrentScript(std::uint32_t channel, std::uint32_t& scriptId, std::int32_t& runWord) const;
+
     const ChannelState* FindState(std::uint32_t channel) const;
     // The channel's mode word (the current run's mode; 3 once it only serves the channel).
     std::int32_t GetChannelMode(std::uint32_t channel) const;
@@ -73,7 +121,14 @@ private:
     void ClearTransition(ChannelState& state, bool stop);
     void GrantFirstQueued(ChannelState& state);
 
+    struct SavedState {
+        std::unique_ptr<SavedChannelMap> channels;
+        std::unique_ptr<SavedTransitionMap> transitions;
+    };
+    void ReleaseAllRequests();
+
     DBScriptChannels* m_channels = nullptr;
+    std::unique_ptr<SavedState> m_saved;
     std::vector<std::uint32_t> m_stopStack;
     std::map<std::uint32_t, ChannelState> m_states;
     std::map<std::uint32_t, std::int32_t> m_modes;

@@ -228,8 +228,20 @@ public:
     // The intensity of the parent the instance started under; a root has none (1 is used).
     void SetParentIntensity(float intensity) { m_parentIntensity = intensity; }
 
+    // The saved state: the handle, the run context (shared through the archive's table), the
+    // node context, the flags and the children, each after its node type number. Kinds with
+    // state of their own add it after this. A read creates the children through the node
+    // type registry; an unknown type number records E_FAIL. The node context's tree entry is
+    // not read back: its data-id pair is, and the owner's re-attaching walk finds the entry.
+    virtual void Serialize(Archive& archive);
+
     std::uint32_t id = 0xFFFFFFFFu;
     std::uint32_t idWord = 0;
+    // The node type number a restored instance was made from; it stands for the description
+    // until the re-attaching walk gives the instance its node again.
+    std::uint32_t archivedType = 0;
+    // The node type number the saved form names the instance by (0: none).
+    std::uint32_t GetArchiveType() const;
 
 protected:
     // The first id the first port of the type gives: the run's entity without such a port,

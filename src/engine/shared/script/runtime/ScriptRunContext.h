@@ -33,6 +33,7 @@ public:
     static void MakeUnique(Holder& holder);
 
     InstanceID GetEntity() const { return m_entity; }
+    void SetEntity(InstanceID entity) { m_entity = entity; }
     const ScriptRunParams& GetParams() const { return m_params; }
     ScriptRunParams& GetParams() { return m_params; }
     float GetIntensity() const { return m_params.intensity; }

@@ -4,7 +4,11 @@
 
 #include <vector>
 
+#include "core/serialize/Archive.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
 
@@ -99,9 +103,9 @@ TEST_F(ScriptComponentTest, instanceLimitIdsAndStopEvery)
     ASSERT_EQ(1u, callback.calls.size());
     EXPECT_EQ(1, callback.calls[0].value);
 
-    EXPECT_EQ(S_OK, component->StopScripts(0x40, 0, kAnyScriptID, 0.0f));
+    EXPECT_EQ(S_OK, component->StopScripts(0x40, kAnyScriptID, 0));
     EXPECT_EQ(0u, component->GetScriptCount(0x40));
-    EXPECT_EQ(S_FALSE, component->StopScripts(0x40, 0, kAnyScriptID, 0.0f));
+    EXPECT_EQ(S_FALSE, component->StopScripts(0x40, kAnyScriptID, 0));
     for (RunningScript* run : runs) {
         EXPECT_EQ(RunningScript::kDetached, run->GetState());
         run->Release();
@@ -131,7 +135,7 @@ TEST_F(ScriptComponentTest, startupKeysRunOnceAndTickingRunsUpdate)
         int ticks = 0;
     };
     auto* counter = new Counter();
-    component->StopScripts(0x50, 0, kAnyScriptID, 0.0f);
+    component->StopScripts(0x50, kAnyScriptID, 0);
     ASSERT_EQ(S_OK, component->StartScriptInstance(0x50, ScriptRunParams(), nullptr, &run));
     ASSERT_NE(nullptr, run);
     run->AddTicker(counter);
@@ -156,6 +160,118 @@ TEST_F(ScriptComponentTest, answersTheScriptInterfaces)
     component->Release();
     EXPECT_EQ(0u, component->TakeSequence());
     EXPECT_EQ(1u, component->TakeSequence());
+}
+
+TEST_F(ScriptComponentTest, serverCommandsCheckEntityKeyAndOrigin)
+{
+    Use(TableWith({0x60, 0x61}));
+    ScriptRunParams params;
+    const ScriptTimingBlock timing{100.0, 0.5};
+    EXPECT_EQ(E_UNEXPECTED, component->StartServerScript(0x60, 7, params, timing)) << "no entity";
+    EXPECT_EQ(E_FAIL, component->SyncServerScripts({})) << "no entity";
+
+    WorldEntity entity;
+    entity.instanceID = InstanceID(0x5000);
+    component->MarkConstructed(&entity);
+    EXPECT_EQ(E_INVALIDARG, component->StartServerScript(0x99, 7, params, timing)) << "a key the table lacks";
+    ASSERT_EQ(S_OK, component->StartServerScript(0x60, 7, params, timing));
+    EXPECT_TRUE(component->IsInstanceRunning(0x60, 7)) << "the server's id is kept";
+    // Announced again: resynchronised, not started twice.
+    EXPECT_EQ(S_OK, component->StartServerScript(0x60, 7, params, timing));
+    EXPECT_EQ(1u, component->CountInstances(0x60));
+
+    // A run the local player caused is not started again.
+    SetLocalPlayerID(InstanceID(0x6000));
+    ScriptRunParams own;
+    own.target = InstanceID(0x6000);
+    EXPECT_EQ(S_FALSE, component->StartServerScript(0x61, 8, own, timing));
+    EXPECT_EQ(E_UNEXPECTED, component->StartLocalPlayerScript(0x61, 9, params)) << "not the local player";
+
+    // The server's list replaces the server-started runs; client-started ones stay.
+    ASSERT_EQ(S_OK, component->RunScripts(0x61, params, nullptr, 0));
+    std::vector<ServerScriptRecord> list(2);
+    list[0].key = 0x60;
+    list[0].id = 11;
+    list[1].key = 0x98;
+    list[1].id = 12;
+    EXPECT_EQ(E_INVALIDARG, component->SyncServerScripts(list));
+    EXPECT_FALSE(component->IsInstanceRunning(0x60, 7));
+    EXPECT_TRUE(component->IsInstanceRunning(0x60, 11));
+    EXPECT_EQ(1u, component->CountInstances(0x61));
+    SetLocalPlayerID(kInvalidEntityInstanceID);
+}
+
+TEST_F(ScriptComponentTest, localPlayerRunsRaiseTheHighestServerId)
+{
+    Use(TableWith({0x60}));
+    WorldEntity entity;
+    entity.instanceID = InstanceID(0x6000);
+    SetLocalPlayerID(entity.instanceID);
+    component->MarkConstructed(&entity);
+    ASSERT_EQ(S_OK, component->StartLocalPlayerScript(0x60, 40, ScriptRunParams()));
+    EXPECT_EQ(40u, component->GetHighestServerInstanceId());
+    EXPECT_EQ(E_INVALIDARG, component->StartLocalPlayerScript(0x77, 30, ScriptRunParams()));
+    EXPECT_EQ(40u, component->GetHighestServerInstanceId()) << "a lower id leaves it";
+    SetLocalPlayerID(kInvalidEntityInstanceID);
+}
+
+TEST_F(ScriptComponentTest, queriesIntensityAndChannelAnswers)
+{
+    Use(TableWith({0x40}, true));
+    component->MarkConstructed(nullptr);
+    ScriptRunParams params;
+    ASSERT_EQ(S_OK, component->RunScripts(0x40, params, nullptr, 0));
+    ASSERT_EQ(S_OK, component->RunScripts(0x40, params, nullptr, 0));
+    EXPECT_EQ(2u, component->CountInstances(0x40));
+    std::vector<std::uint32_t> ids;
+    component->ListRunningInstances(0x40, ids);
+    EXPECT_EQ((std::vector<std::uint32_t>{0x80000001u, 0x80000002u}), ids);
+    EXPECT_EQ(S_OK, component->SetInstanceIntensity(0x40, kAnyScriptID, 0.25f));
+    EXPECT_EQ(S_OK, component->SetInstanceIntensity(0x41, kAnyScriptID, 0.25f)) << "a key without entries";
+    EXPECT_FALSE(component->IsInstanceRunning(0x40, 0x1234));
+    std::uint32_t script = 99;
+    std::int32_t word = 0;
+    EXPECT_FALSE(component->GetCurrentScript(3, script, word));
+    EXPECT_EQ(0u, script);
+    EXPECT_EQ(-1, word);
+    EXPECT_FALSE(component->IsChannelBusy(3));
+    component->StopScripts(0x40, kAnyScriptID, 0);
+    EXPECT_EQ(0u, component->CountInstances(0x40)) << "the key's table goes with its last instance";
+}
+
+TEST_F(ScriptComponentTest, savedComponentRestoresItsRuns)
+{
+    // The restored instances are made from their node type numbers.
+    nodetest::RegisterTestNodeType();
+    InstallScriptNodeRuntime();
+    Use(TableWith({0x40}, true));
+    component->MarkConstructed(nullptr);
+    ASSERT_EQ(S_OK, component->RunScripts(0x40, ScriptRunParams(), nullptr, 0));
+    MemoryArchive writer;
+    writer.InitForWrite(BufferSlice());
+    component->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    EXPECT_TRUE(component->ShouldSerialize(writer));
+
+    auto* restored = new ScriptComponent();
+    MemoryArchive reader(writer.GetWrittenSlice());
+    restored->Serialize(reader);
+    EXPECT_FALSE(reader.IsInError());
+    EXPECT_EQ(1u, restored->CountInstances(0x40));
+    EXPECT_TRUE(restored->IsInstanceRunning(0x40, 0x80000001u));
+
+    // A saved component-owned timer queue cannot be restored here.
+    const BufferSlice written = writer.GetWrittenSlice();
+    std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
+    bytes[bytes.size() - 5] = 1;
+    auto* refused = new ScriptComponent();
+    MemoryArchive bad(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    refused->Serialize(bad);
+    EXPECT_EQ(E_FAIL, bad.GetError());
+    for (ScriptComponent* c : {restored, refused}) {
+        c->OnEntityDestruction(nullptr, 0);
+        c->Release();
+    }
 }
 
 } // namespace

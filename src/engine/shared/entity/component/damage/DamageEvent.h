@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <map>
 
 #include "engine/shared/entity/InstanceID.h"
@@ -64,6 +65,12 @@ public:
     // The first non-zero auxWord in list order, or 0.
     std::uint32_t FindFirstAuxWord() const noexcept;
     const EntryList& GetEntries() const noexcept { return m_entries; }
+    // Removes the entries the test answers true for, in list order.
+    template <class Test> void RemoveEntriesIf(Test&& test)
+    {
+        for (auto it = m_entries.begin(); it != m_entries.end();)
+            it = test(it->second) ? m_entries.erase(it) : std::next(it);
+    }
 
     std::uint32_t GetDataID() const noexcept { return dataId; }
     bool IsRunWordZero() const noexcept { return runWord == 0; }

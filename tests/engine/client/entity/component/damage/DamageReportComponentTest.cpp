@@ -44,7 +44,7 @@ public:
         lastParams = params;
         return runResult;
     }
-    HRESULT StopScripts(std::uint32_t key, std::uint32_t, std::int32_t, float) override
+    HRESULT StopScripts(std::uint32_t key, std::int32_t, std::uint32_t) override
     {
         stops.push_back(key);
         return S_OK;

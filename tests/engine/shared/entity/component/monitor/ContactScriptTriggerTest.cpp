@@ -42,7 +42,7 @@ public:
         runs.push_back(params);
         return S_OK;
     }
-    HRESULT StopScripts(std::uint32_t, std::uint32_t, std::int32_t, float) override { return S_OK; }
+    HRESULT StopScripts(std::uint32_t, std::int32_t, std::uint32_t) override { return S_OK; }
     std::uint32_t GetScriptCount(std::uint32_t) override { return 0; }
     std::uint32_t GetScriptState(std::uint32_t, std::int32_t) override { return 0; }
     std::uint32_t TakeSequence() override { return 0; }

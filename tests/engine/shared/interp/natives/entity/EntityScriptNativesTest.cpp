@@ -34,7 +34,7 @@ public:
     {
         return S_OK;
     }
-    HRESULT StopScripts(std::uint32_t key, std::uint32_t, std::int32_t id, float) override
+    HRESULT StopScripts(std::uint32_t key, std::int32_t id, std::uint32_t) override
     {
         stops.push_back({key, id});
         return key == 404 ? E_FAIL : S_OK;
