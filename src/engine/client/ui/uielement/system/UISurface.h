@@ -93,6 +93,10 @@ public:
     void SetOpacity(float opacity);
     float GetOpacity() const { return m_opacity; }
     void SetPlaceholderColour(const std::array<float, 4>& colour);
+    // How full the surface's object draws itself (a meter's value, 1 - value); what a partial
+    // fill looks like is the render object's business.
+    void SetFillParameter(float fill) { m_fill = fill; }
+    float GetFillParameter() const { return m_fill; }
 
     void SetOwner(UIElement* element);
     UIElement* GetOwner() const { return m_owner; }
@@ -130,6 +134,7 @@ private:
     double m_timeStamp = 0.0;
     DataID m_resource;
     float m_opacity = 1.0f;
+    float m_fill = 1.0f;
     UIElement* m_owner = nullptr;
     bool m_registered = false;
     bool m_ownsContext = false;
