@@ -47,6 +47,9 @@ inline void AddControlProperties()
         {1823, PropertyType::Bool},
         {368, PropertyType::Bool},
         {1377, PropertyType::Bool},
+        // tree view
+        {1603, PropertyType::Bool}, {2671, PropertyType::Enum}, {365, PropertyType::Enum}, {1373, PropertyType::UInt32},
+        {185, PropertyType::Int}, {1881, PropertyType::Bool}, {1055, PropertyType::Bool}, {1841, PropertyType::Bool},
         // tab control
         {1609, PropertyType::Array},
         {33, PropertyType::Struct},
