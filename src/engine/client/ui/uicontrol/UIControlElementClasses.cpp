@@ -1,6 +1,7 @@
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uicontrol/UIElement_Meter.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
@@ -15,6 +16,7 @@ struct ControlClass {
 
 const ControlClass kControls[] = {
     {UIElement_ListBox::kClassNumber, &UIElement_ListBox::Create},
+    {UIElement_Menu::kClassNumber, &UIElement_Menu::Create},
     {UIElement_TabControl::kClassNumber, &UIElement_TabControl::Create},
     {UIElement_TreeView::kClassNumber, &UIElement_TreeView::Create},
     {UIElement_Meter::kClassNumber, &UIElement_Meter::Create},

@@ -11,6 +11,7 @@
 
 #include "../uielement/UITestWorld.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
+#include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
@@ -47,6 +48,12 @@ inline void AddControlProperties()
         {1823, PropertyType::Bool},
         {368, PropertyType::Bool},
         {1377, PropertyType::Bool},
+        // menu
+        {517, PropertyType::UInt32}, {899, PropertyType::Enum}, {677, PropertyType::Enum}, {1543, PropertyType::Enum},
+        {1379, PropertyType::Enum}, {1770, PropertyType::UInt32}, {1228, PropertyType::Enum},
+        {2089, PropertyType::StringInfo}, {1542, PropertyType::Bool}, {1771, PropertyType::Bool},
+        {1147, PropertyType::Bool}, {196, PropertyType::Int}, {1066, PropertyType::Bool}, {841, PropertyType::Bool},
+        {1060, PropertyType::Bool}, {1686, PropertyType::Bool}, {1226, PropertyType::Bool},
         // tree view
         {1603, PropertyType::Bool}, {2671, PropertyType::Enum}, {365, PropertyType::Enum}, {1373, PropertyType::UInt32},
         {185, PropertyType::Int}, {1881, PropertyType::Bool}, {1055, PropertyType::Bool}, {1841, PropertyType::Bool},
@@ -107,6 +114,7 @@ protected:
     ControlTest()
     {
         AddControlProperties();
+        RegisterTextElementClasses(m_world.Manager());
         RegisterControlElementClasses(m_world.Manager());
     }
 
