@@ -241,7 +241,8 @@ public:
     static void Shutdown();
 
     virtual WebSession* CreateWebSession(const std::string& dataPath, const WebPreferences& preferences) = 0;
-    virtual WebView* CreateWebView(std::int32_t width, std::int32_t height, WebSession* session, WebView::Type type) = 0;
+    virtual WebView* CreateWebView(std::int32_t width, std::int32_t height, WebSession* session,
+                                   WebView::Type type) = 0;
     virtual void set_surface_factory(SurfaceFactory* factory) = 0;
     virtual void set_resource_interceptor(ResourceInterceptor* interceptor) = 0;
     virtual void Update() = 0;

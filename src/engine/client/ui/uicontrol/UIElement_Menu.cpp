@@ -60,8 +60,9 @@ LayoutDesc* UIElement_Menu::LoadLayoutOf(PropertyID property, int line) const
     LayoutDesc* layout = LoadLayout(did.did);
     if (layout == nullptr) {
         char text[160];
-        std::snprintf(text, sizeof text, "UIElement_Menu.cpp(%d): the layout 0x%08X did not load; the menu's own layout is used",
-                      line, did.did);
+        std::snprintf(text, sizeof text,
+                      "UIElement_Menu.cpp(%d): the layout 0x%08X did not load; the menu's own layout is used", line,
+                      did.did);
         ReportDataError(text);
     }
     return layout;
@@ -102,7 +103,8 @@ void UIElement_Menu::Initialize()
         m_popup->AddObserver(this);
         std::uint32_t listId = 0;
         UIElement* found = GetEnumProperty(menuprop::kListId, listId) ? m_popup->FindDescendant(listId) : nullptr;
-        m_list = found != nullptr ? static_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
+        m_list =
+            found != nullptr ? static_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
         if (m_list != nullptr) {
             std::uint32_t initial = 0;
             if (GetEnumProperty(menuprop::kInitialItemId, initial))
@@ -198,7 +200,8 @@ void UIElement_Menu::Refresh()
     auto* label = found != nullptr ? static_cast<UIElement_Text*>(found->IsA(UIElement_Text::kClassNumber)) : nullptr;
     if (label == nullptr) return;
     UIElement* current = GetSelectedItem();
-    auto* text = current != nullptr ? static_cast<UIElement_Text*>(current->IsA(UIElement_Text::kClassNumber)) : nullptr;
+    auto* text =
+        current != nullptr ? static_cast<UIElement_Text*>(current->IsA(UIElement_Text::kClassNumber)) : nullptr;
     if (text != nullptr) {
         label->SetLiteralText(text->GetMarkupText());
         return;
@@ -237,7 +240,8 @@ void UIElement_Menu::Open()
     if (m_open || m_popup == nullptr || GetItemCount() == 0) return;
     std::int32_t x = GetScreenX();
     if (IsPropertyTrue(menuprop::kCentre)) x -= (m_popup->GetWidth() - GetWidth()) / 2;
-    const std::int32_t y = IsPropertyTrue(menuprop::kOpenAbove) ? GetScreenY() - m_popup->GetHeight() : GetScreenBottom();
+    const std::int32_t y =
+        IsPropertyTrue(menuprop::kOpenAbove) ? GetScreenY() - m_popup->GetHeight() : GetScreenBottom();
     KeepOnScreen(x, y);
     m_popup->SetVisible(true);
     m_open = true;

@@ -96,8 +96,9 @@ std::int32_t UIElement_TreeView::DescendantCount(UIElement* row) const
 
 bool UIElement_TreeView::ExpanderFirst() const
 {
+    // Absent means yes (the table's default does not count).
     bool first = true;
-    GetBoolProperty(treeprop::kExpanderFirst, first);
+    if (const PropertyValue* held = FindPropertyValue(treeprop::kExpanderFirst)) held->GetBool(first);
     return first;
 }
 

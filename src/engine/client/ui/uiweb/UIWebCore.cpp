@@ -109,9 +109,9 @@ void UIWebSurface::Paint(const std::uint8_t* source, std::int32_t rowSpan, const
         sourceRect.y < 0 || (sourceRect.x + width) * 4 > rowSpan)
         return;
     for (std::int32_t row = 0; row < height; ++row) {
-        const std::uint8_t* from =
-            source + static_cast<std::size_t>(sourceRect.y + row) * static_cast<std::size_t>(rowSpan) +
-            static_cast<std::size_t>(sourceRect.x) * 4;
+        const std::uint8_t* from = source +
+                                   static_cast<std::size_t>(sourceRect.y + row) * static_cast<std::size_t>(rowSpan) +
+                                   static_cast<std::size_t>(sourceRect.x) * 4;
         std::uint32_t* to = m_pixels.data() +
                             static_cast<std::size_t>(destinationRect.y + row) * static_cast<std::size_t>(m_width) +
                             static_cast<std::size_t>(destinationRect.x);
@@ -124,13 +124,14 @@ void UIWebSurface::Paint(const std::uint8_t* source, std::int32_t rowSpan, const
 void UIWebSurface::Scroll(std::int32_t dx, std::int32_t dy, const web::WebRect& clip)
 {
     const std::int32_t left = std::max(clip.x, 0), top = std::max(clip.y, 0);
-    const std::int32_t right = std::min(clip.x + clip.width, m_width), bottom = std::min(clip.y + clip.height, m_height);
+    const std::int32_t right = std::min(clip.x + clip.width, m_width),
+                       bottom = std::min(clip.y + clip.height, m_height);
     if (right <= left || bottom <= top) return;
     const std::int32_t w = right - left, h = bottom - top;
     m_scratch.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
     for (std::int32_t y = 0; y < h; ++y)
-        std::memcpy(&m_scratch[static_cast<std::size_t>(y * w)], &m_pixels[static_cast<std::size_t>((top + y) * m_width + left)],
-                    static_cast<std::size_t>(w) * 4);
+        std::memcpy(&m_scratch[static_cast<std::size_t>(y * w)],
+                    &m_pixels[static_cast<std::size_t>((top + y) * m_width + left)], static_cast<std::size_t>(w) * 4);
     for (std::int32_t y = 0; y < h; ++y)
         for (std::int32_t x = 0; x < w; ++x) {
             const std::int32_t tx = left + x + dx, ty = top + y + dy;
@@ -162,8 +163,8 @@ void UIAssetDataSource::OnRequest(std::int32_t requestId, const std::string& pat
 {
     std::string bytes;
     if (!PageBytes(path, bytes)) return;
-    SendResponse(requestId, static_cast<std::uint32_t>(bytes.size()), reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                 kMimeType);
+    SendResponse(requestId, static_cast<std::uint32_t>(bytes.size()),
+                 reinterpret_cast<const std::uint8_t*>(bytes.data()), kMimeType);
     if (path == "bardo.html") GetUIWebServices().BardoPageServed();
 }
 

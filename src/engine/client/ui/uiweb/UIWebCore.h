@@ -121,7 +121,8 @@ public:
     // ResourceInterceptor
     void* OnRequest(platform::web::ResourceRequest& request) override;
     // SurfaceFactory
-    platform::web::Surface* CreateSurface(platform::web::WebView* view, std::int32_t width, std::int32_t height) override;
+    platform::web::Surface* CreateSurface(platform::web::WebView* view, std::int32_t width,
+                                          std::int32_t height) override;
     void DestroySurface(platform::web::Surface* surface) override;
 
 private:
