@@ -40,6 +40,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/program/ProgramUserInterface.h"
+#include "engine/client/ui/uiweb/UIWebCore.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/kit/KitStartup.h"
@@ -634,6 +635,14 @@ bool ProgramClientServices::CreateUserInterfaceService()
     return true;
 }
 
+void ProgramClientServices::CreateWebViewsAndPeripherals()
+{
+    NetworkClientServices::CreateWebViewsAndPeripherals();
+    ProgramUserInterface::StartWebViews();
+    static const ProgramUserInterface::WebVersion version;
+    SetWebViewVersionSource(&version);
+}
+
 void ProgramClientServices::PrepareWindowSystem(bool headless)
 {
     NetworkClientServices::PrepareWindowSystem(headless);
@@ -652,6 +661,7 @@ void ProgramClientServices::UpdateUserInterface()
         manager->Update();
         ++m_userInterfaceFrames;
     }
+    if (UIWebCore* web = GetWebCore()) web->Update();
 }
 
 void ProgramClientServices::ReleaseUserInterface()
@@ -667,6 +677,8 @@ void ProgramClientServices::ReleaseUserInterface()
                          "frames)\n",
                          static_cast<unsigned>(elements), static_cast<unsigned>(m_userInterfaceFrames));
     }
+    SetWebViewVersionSource(nullptr);
+    ProgramUserInterface::ReleaseWebViews();
     NetworkClientServices::ReleaseUserInterface();
 }
 
