@@ -753,8 +753,12 @@ TEST_F(ClientRun, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText
         log.find("UIElementManager: built-in controls registered: classes 7, 4, 8, 10, 17; web views (12: yes)");
     const auto list =
         log.find("UIMainFramework: the first screen made a list box (class 7) of 1 items in 1 columns and 1 rows");
+    const auto menus = log.find(
+        "UIElementManager: script context menus open as live menus (host installed, menu layout key 4)");
     ASSERT_NE(controls, std::string::npos) << log;
     ASSERT_NE(list, std::string::npos) << log;
+    ASSERT_NE(menus, std::string::npos) << log;
+    EXPECT_LT(controls, menus);
     EXPECT_LT(classes, controls);
     EXPECT_LT(built, list);
     // No pointer or key reaches the headless run, and the null back end has no input method.

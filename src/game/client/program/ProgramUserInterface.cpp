@@ -6,6 +6,7 @@
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/cinputmap/ImeComposition.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uicontrol/ContextMenuWindow.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -219,6 +220,7 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
     manager.AddElementClassRegistrar(&RegisterTextElementClasses);
     manager.AddElementClassRegistrar(&RegisterControlElementClasses);
     manager.AddElementClassRegistrar(&RegisterWebElementClasses);
+    InstallContextMenuWindows();
     m_webServices = std::make_unique<ProgramWebServices>(folder);
     SetUIWebServices(m_webServices.get());
     // Links in texts; the game's own tag handler replaces it when the game layer brings one.
@@ -265,6 +267,9 @@ void ProgramUserInterface::Start(UIElementManager& manager)
 
     RestoreUIElementStates(m_placements);
     m_scriptHost = std::make_unique<UIScriptHost>();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UIElementManager: script context menus open as live menus (host %s, menu layout key 4)\n",
+                     GetContextMenuHost() == m_scriptHost.get() ? "installed" : "missing");
     RefWString sample(u"main%r");
     if (ExpandLayoutFileName(sample)) {
         RefString narrow;
@@ -309,6 +314,7 @@ void ProgramUserInterface::Stop()
                      GetImeState().supported ? "on" : "off (no input method)");
     UnregisterTextTagHandler(&BuiltInTextTagHandler());
     m_scriptHost.reset();
+    SetUIContextMenuFactory(nullptr);
     ClearUIScreenFactories();
     ClientPreferenceItems::Unregister();
     ClientPreferenceItems::SetContext(ClientPreferenceContext());
