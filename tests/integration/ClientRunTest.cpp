@@ -750,7 +750,7 @@ TEST_F(ClientRun, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText
     EXPECT_LT(built, drawn);
     // The built-in controls join the element classes; the first screen makes a list box of them.
     const auto controls =
-        log.find("UIElementManager: built-in controls registered: classes 7, 4, 8, 10, 17; web views (12: yes)");
+        log.find("UIElementManager: built-in controls registered: classes 7, 4, 8, 10, 17, 2, 11; web views (12: yes)");
     const auto list =
         log.find("UIMainFramework: the first screen made a list box (class 7) of 1 items in 1 columns and 1 rows");
     const auto menus = log.find(

@@ -1,10 +1,12 @@
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 
+#include "engine/client/ui/uicontrol/UIElement_ColorPicker.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uicontrol/UIElement_Meter.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/client/ui/uicontrol/UIElement_Viewport.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 
 namespace {
@@ -20,6 +22,8 @@ const ControlClass kControls[] = {
     {UIElement_TabControl::kClassNumber, &UIElement_TabControl::Create},
     {UIElement_TreeView::kClassNumber, &UIElement_TreeView::Create},
     {UIElement_Meter::kClassNumber, &UIElement_Meter::Create},
+    {UIElement_ColorPicker::kClassNumber, &UIElement_ColorPicker::Create},
+    {UIElement_Viewport::kClassNumber, &UIElement_Viewport::Create},
 };
 
 } // namespace

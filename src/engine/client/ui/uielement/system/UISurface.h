@@ -46,6 +46,9 @@ class UISurface {
 public:
     // Placeholder surfaces draw an outline in their colour instead of a canvas.
     explicit UISurface(bool placeholder = false);
+    // A surface shown by the given render object (the surface takes the caller's reference),
+    // such as a viewport's 3D scene.
+    explicit UISurface(UIRenderObject* object);
     UISurface(const UISurface&) = delete;
     UISurface& operator=(const UISurface&) = delete;
 
