@@ -11,10 +11,7 @@
 
 namespace {
 
-PixelRect ToPixelRect(const IntRect& r)
-{
-    return PixelRect{r.left, r.top, r.right, r.bottom};
-}
+PixelRect ToPixelRect(const IntRect& r) { return PixelRect{r.left, r.top, r.right, r.bottom}; }
 
 // The default canvas context: images are painted into the canvas's pixels, each dirty area
 // is emptied before it is drawn anew, and the render target uploads the canvas before the
@@ -48,8 +45,7 @@ public:
     void PaintArea(const UIElement&, const IntRect& area) override { Clear(area); }
     void BeginSurface(const std::vector<IntRect>& areas) override
     {
-        for (const IntRect& area : areas)
-            Clear(area);
+        for (const IntRect& area : areas) Clear(area);
     }
     SurfaceRegion* GetTextRegion() override
     {
@@ -118,8 +114,7 @@ std::uint32_t UISurface::Release()
 bool UISurface::CreateCanvas(std::uint32_t width, std::uint32_t height, bool tiled)
 {
     m_tiled = tiled;
-    if (GetCurrentRenderDevice() != nullptr && m_renderObject != nullptr &&
-        m_renderObject->AsSurfaceObject() != nullptr) {
+    if (GetCurrentRenderDevice() != nullptr && m_renderObject != nullptr && m_renderObject->AsSurfaceObject() != nullptr) {
         auto* target = new UIRenderTarget();
         if (!target->Create(width, height, UIRenderTarget::kCpuContent)) {
             target->Release();
