@@ -5,8 +5,11 @@
 #include <cmath>
 
 #include "core/file/DebugTrace.h"
+#include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/property/PropertyCollection.h"
 
 namespace {
@@ -14,6 +17,7 @@ namespace {
 constexpr StateID kDropAcceptedState = 16;
 constexpr StateID kDropRefusedState = 12;
 constexpr StateID kDisabledState = 18;
+constexpr std::uint32_t kSelectGroupCategory = 4;
 
 template <class T> std::int32_t IndexIn(const std::vector<T*>& list, const UIElement* item)
 {
@@ -596,9 +600,15 @@ int UIElement_ListBox::HandleMessage(UIMessage& message)
     if (message.type == uimsg::kInputDown && message.param1 == uiaction::kSelect &&
         (m_listFlags & kSelectOnPressBit) != 0) {
         if (UIElement* item = ItemAtPoint(message.localX, message.localY)) SetCurrentItem(item, true);
-        // The item drag captures the pointer through the input router, which marks the drag
-        // running; the list box only remembers that one started.
-        if ((m_listFlags & kDragItemsBit) != 0 && (m_listFlags & kDraggingBit) == 0) m_listFlags |= kDraggingBit;
+        // An item drag starts once, while the action group of the select action is active.
+        if ((m_listFlags & kDragItemsBit) != 0 && (m_listFlags & kDraggingBit) == 0) {
+            CInputManager& input = CInputManager::Get();
+            float value[4] = {0, 0, 0, 0};
+            if (input.IsInitialized() && input.GetGroupValue(kSelectGroupCategory, uiaction::kSelect, value, 0)) {
+                if (UIInputRouter* router = GetUIInputRouter()) router->SetCapture(this);
+                m_listFlags |= kDraggingBit;
+            }
+        }
     } else if (message.type == uimsg::kVisibility && VisibleOnly() && message.target != nullptr &&
                message.target->GetParent() == this) {
         MarkLayoutNeeded();
@@ -649,6 +659,8 @@ bool UIElement_ListBox::OnPointerMove(std::int32_t x, std::int32_t y)
 
 bool UIElement_ListBox::OnInputUp(std::int32_t x, std::int32_t y, std::uint32_t action)
 {
+    if ((m_listFlags & kDraggingBit) != 0)
+        if (UIInputRouter* router = GetUIInputRouter()) router->ReleaseCapture(this);
     m_listFlags &= ~kDraggingBit;
     EndHoverHighlight();
     return UIElement_Scrollable::OnInputUp(x, y, action);

@@ -4,6 +4,7 @@
 
 #include "ControlTestSupport.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UITextHost.h"
 #include "engine/shared/interp/natives/service/ContextMenuHost.h"
 
@@ -24,6 +25,42 @@ public:
     ~ClockHost() override { SetUITextHost(nullptr); }
     double Now() const override { return now; }
     double now = 10.0;
+};
+
+// The router's view of the input manager: the pointer at a fixed place, nothing held.
+class StillInput final : public UIRouterInput {
+public:
+    void GetCursor(std::int32_t& x, std::int32_t& y) const override
+    {
+        x = 0;
+        y = 120;
+    }
+    bool IsMouseLook() const override { return false; }
+    std::uint32_t ToggleType(std::uint32_t) const override { return 1; }
+    bool HasActionTable() const override { return true; }
+    void ClearClickHistory() override {}
+    bool IsSelectHeld() const override { return false; }
+    double FrameTime() const override { return 0.0; }
+    bool ActivateInputMap(std::uint32_t, const void*, std::int32_t) override { return true; }
+    bool DeactivateInputMap(std::uint32_t, const void*) override { return true; }
+    bool ShowCursorImage(DID, std::int32_t, std::int32_t, std::int32_t& w, std::int32_t& h) override
+    {
+        w = h = 0;
+        return true;
+    }
+};
+
+// What the script natives open menus through: the window stack's live menu.
+class StackHost final : public ContextMenuHost {
+public:
+    explicit StackHost(UIWindowStack& stack) : m_stack(stack) { SetContextMenuHost(this); }
+    ~StackHost() override { ClearContextMenuHost(this); }
+    bool ShowContextMenu(const ContextMenu& menu) override { return m_stack.ShowContextMenu(menu); }
+    int GetScreenWidth() const override { return 1024; }
+    int GetScreenHeight() const override { return 768; }
+
+private:
+    UIWindowStack& m_stack;
 };
 
 class ContextMenuTest : public controltest::ControlTest {
@@ -256,6 +293,42 @@ TEST_F(ContextMenuTest, aMissingLayoutOrUnknownKindBuildsNothing)
     ContextMenuWindow unknown(strange);
     EXPECT_FALSE(unknown.Create(nullptr, 0));
     EXPECT_EQ(unknown.GetWindow(), nullptr);
+}
+
+TEST_F(ContextMenuTest, aTitledMenuSizesItsBarAndPlacesTheListBelowIt)
+{
+    ContextMenu menu;
+    menu.title.SetLiteral(RefWString(u"Actions"), true);
+    menu.AddItem(Item(1));
+    ContextMenuWindow live(menu);
+    ASSERT_TRUE(live.Create(nullptr, 0));
+    ASSERT_NE(live.GetWindow(), nullptr);
+    EXPECT_EQ(live.GetWindow()->GetElementID(), ctxmenu::kTitledWindow);
+    UIElement* bar = live.GetWindow()->FindDescendant(ctxmenu::kTitleBar);
+    ASSERT_NE(bar, nullptr);
+    // Without a font the title measures 0: the bar keeps its padding around the text.
+    EXPECT_EQ(bar->GetWidth(), 120 - 60);
+    EXPECT_EQ(bar->GetHeight(), 12 - 10);
+    EXPECT_EQ(live.GetList()->GetLayoutRect().top, bar->GetLayoutRect().top + bar->GetHeight());
+    EXPECT_EQ(live.GetList()->GetWidth(), 120 - 60) << "the widest row starts at the bar's width";
+}
+
+TEST_F(ContextMenuTest, theScriptHostOpensALiveMenuThroughTheWindowStack)
+{
+    StillInput input;
+    UIInputRouter router(m_world.Manager(), input);
+    m_world.Manager().SetWindowing(&router);
+    StackHost host(router.Windows());
+    ContextMenu menu;
+    menu.AddItem(Item(1));
+    EXPECT_FALSE(GetContextMenuHost()->ShowContextMenu(menu)) << "no live menus before they are installed";
+    InstallContextMenuWindows();
+    ASSERT_TRUE(GetContextMenuHost()->ShowContextMenu(menu));
+    ASSERT_TRUE(router.Windows().HasContextMenu());
+    EXPECT_TRUE(router.Windows().HideContextMenu());
+    router.OnManagerShutdown();
+    SetUIContextMenuFactory(nullptr);
+    m_world.Manager().SetWindowing(nullptr);
 }
 
 } // namespace
