@@ -1132,6 +1132,35 @@ void WriteUILayouts()
     layout->Release();
 }
 
+// Page calls: the debugging page's example call ("A Horse!", true, 7, 3.14, [1, 2, 3]), a call
+// that an object cuts short, and arrays nested far past the converter's limit.
+void WritePageCalls()
+{
+    auto u32 = [](Bytes& b, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    Bytes horse{3, 8};
+    for (char c : std::string("A Horse!"))
+        horse.push_back(static_cast<std::uint8_t>(c));
+    horse.insert(horse.end(), {0, 1, 1});
+    u32(horse, 7);
+    horse.push_back(2);
+    u32(horse, 314);
+    horse.insert(horse.end(), {4, 3});
+    for (std::uint32_t v : {1u, 2u, 3u}) {
+        horse.push_back(1);
+        u32(horse, v);
+    }
+    Save("webcall", "horse", horse);
+    Save("webcall", "object", Bytes{0, 1, 5, 0, 0});
+    Bytes deep;
+    for (int i = 0; i < 300; ++i)
+        deep.insert(deep.end(), {4, 1});
+    deep.insert(deep.end(), {0, 1});
+    Save("webcall", "deep", deep);
+}
+
 // Voice packets: a speaker byte, the frame stamp, then Speex frames (whole, cut short, none).
 void WriteSoundData()
 {
@@ -1723,6 +1752,7 @@ int main(int argc, char** argv)
     WriteKeyExchange();
     WriteComponentStates();
     WriteUILayouts();
+    WritePageCalls();
     WriteChatMessages();
     WriteChatInput();
     WriteVoicePackets();

@@ -736,10 +736,10 @@ TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndB
     const auto started = log.find("UIElementManager: the user interface started (root element 0x13 of class 14, ");
     const auto routed = log.find("UIElementManager: pointer and UI actions are routed into the element tree");
     const auto ready = log.find(": Client ready");
-    // The frame loop ran the manager's update in each of the three frames; the root and the first
-    // screen's panel, text and button go.
+    // The frame loop ran the manager's update in each of the three frames; the root, the first
+    // screen's panel, text and button, and its list box with its one item go.
     const auto released =
-        log.find("UIElementManager: the user interface was released (4 elements destroyed after 3 frames)");
+        log.find("UIElementManager: the user interface was released (6 elements destroyed after 3 frames)");
     const auto cleanup = log.find("Device_WIN32::Cleanup: called.");
     ASSERT_NE(world, std::string::npos) << log;
     ASSERT_NE(ui, std::string::npos) << log;
@@ -788,6 +788,23 @@ TEST_F(ClientRun, theUserInterfaceShouldShowItsFirstScreenOfferItsOptionsAndSave
     EXPECT_EQ(log.find("UIScreenManager: screen ", screen + 1), std::string::npos) << "one screen, shown once";
 }
 
+TEST_F(ClientRun, theWebCoreShouldStartOnTheNullBackEndAsTheDisplaysLastStepAndStopAfterTheUserInterface)
+{
+    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    const std::string log = Log();
+    const auto routed = log.find("UIElementManager: pointer and UI actions are routed into the element tree");
+    const auto started = log.find("UIWebCore: the web core started on the null back end (version ");
+    const auto released = log.find("UIElementManager: the user interface was released");
+    const auto stopped = log.find("UIWebCore: the web core was shut down");
+    ASSERT_NE(routed, std::string::npos) << log;
+    ASSERT_NE(started, std::string::npos) << log;
+    ASSERT_NE(released, std::string::npos) << log;
+    ASSERT_NE(stopped, std::string::npos) << log;
+    EXPECT_NE(log.find("pages under \"asset://Morvane/\"", started), std::string::npos) << log;
+    EXPECT_LT(routed, started);
+    EXPECT_LT(released, stopped);
+}
+
 TEST_F(ClientRun, theSkinsShouldLoadAsTheUserInterfaceStartsFromThePreferencesFolder)
 {
     // A skin the player installed; the data set names no art assets, so it maps nothing and
@@ -827,6 +844,19 @@ TEST_F(ClientRun, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText
     ASSERT_NE(drawn, std::string::npos) << log;
     EXPECT_LT(classes, built);
     EXPECT_LT(built, drawn);
+    // The built-in controls join the element classes; the first screen makes a list box of them.
+    const auto controls =
+        log.find("UIElementManager: built-in controls registered: classes 7, 4, 8, 10, 17, 2, 11; web views (12: yes)");
+    const auto list =
+        log.find("UIMainFramework: the first screen made a list box (class 7) of 1 items in 1 columns and 1 rows");
+    const auto menus = log.find(
+        "UIElementManager: script context menus open as live menus (host installed, menu layout key 4)");
+    ASSERT_NE(controls, std::string::npos) << log;
+    ASSERT_NE(list, std::string::npos) << log;
+    ASSERT_NE(menus, std::string::npos) << log;
+    EXPECT_LT(controls, menus);
+    EXPECT_LT(classes, controls);
+    EXPECT_LT(built, list);
     // No pointer or key reaches the headless run, and the null back end has no input method.
     const auto editing = log.find("UIElement_Text: 0 presses took the keyboard focus, 0 editing actions handled, "
                                   "input method edits off (no input method)");

@@ -44,6 +44,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/program/ProgramUserInterface.h"
 #include "engine/shared/cell/block/BlockServices.h"
+#include "engine/client/ui/uiweb/UIWebCore.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/kit/KitStartup.h"
@@ -679,6 +680,14 @@ bool ProgramClientServices::CreateUserInterfaceService()
     return true;
 }
 
+void ProgramClientServices::CreateWebViewsAndPeripherals()
+{
+    NetworkClientServices::CreateWebViewsAndPeripherals();
+    ProgramUserInterface::StartWebViews();
+    static const ProgramUserInterface::WebVersion version;
+    SetWebViewVersionSource(&version);
+}
+
 void ProgramClientServices::PrepareWindowSystem(bool headless)
 {
     NetworkClientServices::PrepareWindowSystem(headless);
@@ -697,6 +706,7 @@ void ProgramClientServices::UpdateUserInterface()
         manager->Update();
         ++m_userInterfaceFrames;
     }
+    if (UIWebCore* web = GetWebCore()) web->Update();
 }
 
 void ProgramClientServices::ReleaseUserInterface()
@@ -712,6 +722,8 @@ void ProgramClientServices::ReleaseUserInterface()
                          "frames)\n",
                          static_cast<unsigned>(elements), static_cast<unsigned>(m_userInterfaceFrames));
     }
+    SetWebViewVersionSource(nullptr);
+    ProgramUserInterface::ReleaseWebViews();
     NetworkClientServices::ReleaseUserInterface();
 }
 

@@ -161,6 +161,7 @@ public:
     bool CreateUserInterfaceService() override;
     void UpdateUserInterface() override;
     void ReleaseUserInterface() override;
+    void CreateWebViewsAndPeripherals() override;
 
     // The open cache (null before a successful start-up and after shutdown).
     CLCache* GetDataFileCache() const { return m_cache; }

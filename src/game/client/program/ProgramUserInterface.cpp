@@ -6,6 +6,9 @@
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/cinputmap/ImeComposition.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uicontrol/ContextMenuWindow.h"
+#include "engine/client/ui/uicontrol/UIControlElementClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
@@ -16,6 +19,11 @@
 #include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/client/ui/uitext/richtext/TextLink.h"
+#include "engine/client/ui/uiweb/UIWebCore.h"
+#include "engine/client/ui/uiweb/WebViewElement.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "platform/crt/Utf16.h"
 #include "engine/shared/database/DBAccess.h"
 #include "game/client/program/UIScriptHost.h"
 #include "shell/client/UIDialogRangeCheck.h"
@@ -120,7 +128,66 @@ public:
                          "UIMainFramework: the first screen built layout 0x%08X: %u elements, %u texts (%u buttons, "
                          "%u scroll bars)\n",
                          did, all, texts, buttons, bars);
+        MakeControlList();
     }
+
+private:
+    // The built-in controls are made from layouts; until the game's screens bring layouts with
+    // them, the first screen makes one list box of its own, with one plain panel as its item.
+    void MakeControlList()
+    {
+        UIElementManager* manager = GetUIElementManager();
+        if (manager == nullptr || manager->GetRootElement() == nullptr) return;
+        ElementDesc desc;
+        desc.type = UIElement_ListBox::kClassNumber;
+        desc.width = 200;
+        desc.height = 100;
+        UIElement* made = manager->InstantiateElement(manager->GetRootElement(), nullptr, desc);
+        auto* list = made != nullptr ? static_cast<UIElement_ListBox*>(made->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
+        if (list == nullptr) {
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIMainFramework: the first screen made no list box\n");
+            return;
+        }
+        ElementDesc itemDesc;
+        itemDesc.type = 14;
+        itemDesc.width = 200;
+        itemDesc.height = 20;
+        list->AppendItem(manager->InstantiateElement(list, nullptr, itemDesc));
+        list->Layout();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "UIMainFramework: the first screen made a list box (class %u) of %d items in %d columns and "
+                         "%d rows\n",
+                         list->GetClassNumber(), list->GetItemCount(), list->GetColumnCount(), list->GetRowCount());
+    }
+};
+
+// What the web core and the web views reach of the program: the preferences folder as the
+// session's data path, the language text and the "bardo.html" page's string. The client
+// notices of page calls (193) and of that page (205) wait for the game's notice senders.
+class ProgramWebServices final : public UIWebServices {
+public:
+    explicit ProgramWebServices(std::string dataPath) : m_dataPath(std::move(dataPath)) {}
+    std::string LanguageText() const override
+    {
+        StringInfo text;
+        RefWString wide;
+        if (!EnumMapper::LookupStringInfo(kLanguageEnum, 0, text) || !text.GetText(wide, false)) return std::string();
+        return platform::Utf16ToUtf8Lossy(std::u16string_view(wide.CStr(), wide.Length()));
+    }
+    std::string DataPath() const override { return m_dataPath; }
+    bool BardoPageText(std::string& out) const override
+    {
+        StringInfo text(kBardoToken);
+        text.SetTable(kBardoTable);
+        RefWString wide;
+        if (!text.Resolve(true, false) || !text.GetText(wide, false)) return false;
+        out = platform::Utf16ToUtf8Lossy(std::u16string_view(wide.CStr(), wide.Length()));
+        return true;
+    }
+
+private:
+    static constexpr std::uint32_t kLanguageEnum = 74, kBardoToken = 0x00634465, kBardoTable = 25;
+    std::string m_dataPath;
 };
 
 UIMainFramework* MakeFirstScreen()
@@ -151,6 +218,11 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
     m_skins->SetUserFolder(RefString(folder.c_str()));
     manager.SetSkinHooks(m_skins.get());
     manager.AddElementClassRegistrar(&RegisterTextElementClasses);
+    manager.AddElementClassRegistrar(&RegisterControlElementClasses);
+    manager.AddElementClassRegistrar(&RegisterWebElementClasses);
+    InstallContextMenuWindows();
+    m_webServices = std::make_unique<ProgramWebServices>(folder);
+    SetUIWebServices(m_webServices.get());
     // Links in texts; the game's own tag handler replaces it when the game layer brings one.
     RegisterTextTagHandler(&BuiltInTextTagHandler());
 }
@@ -172,6 +244,12 @@ void ProgramUserInterface::Start(UIElementManager& manager)
                      manager.FindFactory(16) != nullptr ? "yes" : "no",
                      manager.FindFactory(5) != nullptr ? "yes" : "no",
                      manager.FindFactory(9) != nullptr ? "yes" : "no");
+    std::string controls;
+    for (std::uint32_t number : ControlElementClassNumbers())
+        if (manager.FindFactory(number) != nullptr) controls += (controls.empty() ? "" : ", ") + std::to_string(number);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UIElementManager: built-in controls registered: classes %s; web views (12: %s)\n",
+                     controls.c_str(), manager.FindFactory(WebViewElement::kClassNumber) != nullptr ? "yes" : "no");
     m_input = std::make_unique<UIInputConnection>(manager, CInputManager::Get());
     m_hook = std::make_unique<UIProgramCursorHook>(m_input->Router());
     GetDeviceNeighbours().uiInputHook = m_hook.get();
@@ -189,6 +267,9 @@ void ProgramUserInterface::Start(UIElementManager& manager)
 
     RestoreUIElementStates(m_placements);
     m_scriptHost = std::make_unique<UIScriptHost>();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UIElementManager: script context menus open as live menus (host %s, menu layout key 4)\n",
+                     GetContextMenuHost() == m_scriptHost.get() ? "installed" : "missing");
     RefWString sample(u"main%r");
     if (ExpandLayoutFileName(sample)) {
         RefString narrow;
@@ -233,6 +314,7 @@ void ProgramUserInterface::Stop()
                      GetImeState().supported ? "on" : "off (no input method)");
     UnregisterTextTagHandler(&BuiltInTextTagHandler());
     m_scriptHost.reset();
+    SetUIContextMenuFactory(nullptr);
     ClearUIScreenFactories();
     ClientPreferenceItems::Unregister();
     ClientPreferenceItems::SetContext(ClientPreferenceContext());
@@ -242,4 +324,26 @@ void ProgramUserInterface::Stop()
     m_input.reset();
     if (m_manager != nullptr && m_manager->GetSkinHooks() == m_skins.get()) m_manager->SetSkinHooks(nullptr);
     m_skins.reset();
+}
+
+void ProgramUserInterface::StartWebViews()
+{
+    // Web views exist only in the client; with no browser on Linux the core runs on the null back end.
+    if (EnsureWebCore() == nullptr)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIWebCore: the web core did not start\n");
+}
+
+void ProgramUserInterface::ReleaseWebViews()
+{
+    if (GetWebCore() == nullptr) return;
+    DestroyWebCore();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIWebCore: the web core was shut down\n");
+}
+
+ProgramUserInterface::WebVersion::~WebVersion() = default;
+
+RefString ProgramUserInterface::WebVersion::GetVersionText() const
+{
+    const UIWebCore* core = GetWebCore();
+    return core != nullptr ? RefString(core->GetVersionText().c_str()) : RefString();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/shared/position/UISaveLocations.h"
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
 
 class UIElementManager;
 class UIInputConnection;
@@ -17,6 +18,7 @@ class UIProgramScreenNotices;
 class UISkinManager;
 class UIScriptHost;
 class UIProgramDialogs;
+class UIWebServices;
 
 class ProgramUserInterface {
 public:
@@ -34,6 +36,17 @@ public:
 
     const UISaveLocations& GetPlacements() const { return m_placements; }
 
+    // The web core, started as the display's last step and shut down after the element manager.
+    static void StartWebViews();
+    static void ReleaseWebViews();
+
+    // The web view library's version text for the game's script native.
+    class WebVersion final : public WebViewVersionSource {
+    public:
+        ~WebVersion();
+        RefString GetVersionText() const override;
+    };
+
 private:
     std::unique_ptr<UISkinManager> m_skins;
     UIElementManager* m_manager = nullptr;
@@ -44,5 +57,6 @@ private:
     std::unique_ptr<UIScreenManager> m_screens;
     std::unique_ptr<UIScriptHost> m_scriptHost;
     std::unique_ptr<UIProgramDialogs> m_dialogs;
+    std::unique_ptr<UIWebServices> m_webServices;
     UISaveLocations m_placements;
 };

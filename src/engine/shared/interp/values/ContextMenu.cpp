@@ -15,7 +15,7 @@ ContextMenuItem::ContextMenuItem(const ContextMenuItem& other)
     : kind(other.kind), label(other.label), commandId(other.commandId), data(other.data),
       subMenu(other.subMenu ? std::make_unique<ContextMenu>(*other.subMenu) : nullptr), enabled(other.enabled),
       actionSet(other.actionSet), state(other.state), secondId(other.secondId), marker(other.marker),
-      secondText(other.secondText)
+      secondText(other.secondText), icon(other.icon)
 {
 }
 
@@ -26,6 +26,21 @@ ContextMenuItem& ContextMenuItem::operator=(const ContextMenuItem& other)
         *this = std::move(copy);
     }
     return *this;
+}
+
+bool ContextMenu::SetPosition(std::int32_t newX, std::int32_t newY)
+{
+    if (newX < 0 || newY < 0) return false;
+    fixedPosition = true;
+    x = newX;
+    y = newY;
+    return true;
+}
+
+void ContextMenu::SetLayout(std::int32_t key, std::uint32_t window)
+{
+    layoutKey = key;
+    windowElementId = window;
 }
 
 void ContextMenuItem::SetSubMenu(const ContextMenu& menu)
@@ -53,6 +68,13 @@ bool ContextMenu::AddItem(const ContextMenuItem& item)
         items.push_back(item);
     } catch (const std::bad_alloc&) {
         return false;
+    }
+    // A submenu shows what its parent shows and opens beside its parent's row.
+    if (ContextMenu* sub = items.back().subMenu.get()) {
+        sub->flag = flag;
+        sub->fixedPosition = false;
+        sub->x = -1;
+        sub->y = -1;
     }
     return true;
 }

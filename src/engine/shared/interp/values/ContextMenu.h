@@ -52,6 +52,8 @@ public:
     std::uint32_t secondId = kInvalidId;
     std::uint8_t marker = 1;
     StringInfo secondText;
+    // The row's icon (a DataID; 0 = none). Set by C++ callers only, so it is not serialised.
+    std::uint32_t icon = 0;
 };
 
 class ContextMenu {
@@ -68,8 +70,22 @@ public:
     void Serialize(Archive& archive);
     void SerializeAtDepth(Archive& archive, std::uint32_t depth);
 
+    // Places the menu at a screen position; false, and nothing changes, for a negative coordinate.
+    bool SetPosition(std::int32_t x, std::int32_t y);
+    void SetLayout(std::int32_t layoutKey, std::uint32_t windowElementId);
+    bool HasEnabledItems() const { return OffersChoice(); }
+
+    // The world object the menu is shown for (a valid one takes the choices to the game script).
     InstanceID id = kInvalidEntityInstanceID;
     std::vector<ContextMenuItem> items;
     StringInfo title;
+    // Disabled items are shown (drawn disabled) instead of dropped.
     std::uint8_t flag = 0;
+    // What C++ callers set beside the script's fields; not serialised. The owner is the UI element
+    // that receives the menu's messages (opaque at this layer).
+    void* owner = nullptr;
+    bool fixedPosition = false;
+    std::int32_t x = -1, y = -1;
+    std::int32_t layoutKey = 4;
+    std::uint32_t windowElementId = 0;
 };

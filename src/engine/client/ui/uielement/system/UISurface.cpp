@@ -90,6 +90,11 @@ UISurface::UISurface(bool placeholder)
         m_renderObject = new UISurfaceObject();
 }
 
+UISurface::UISurface(UIRenderObject* object) : m_renderObject(object)
+{
+    if (m_renderObject == nullptr) m_renderObject = new UISurfaceObject();
+}
+
 UISurface::~UISurface()
 {
     Unregister();

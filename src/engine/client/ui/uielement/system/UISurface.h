@@ -46,6 +46,9 @@ class UISurface {
 public:
     // Placeholder surfaces draw an outline in their colour instead of a canvas.
     explicit UISurface(bool placeholder = false);
+    // A surface shown by the given render object (the surface takes the caller's reference),
+    // such as a viewport's 3D scene.
+    explicit UISurface(UIRenderObject* object);
     UISurface(const UISurface&) = delete;
     UISurface& operator=(const UISurface&) = delete;
 
@@ -93,6 +96,10 @@ public:
     void SetOpacity(float opacity);
     float GetOpacity() const { return m_opacity; }
     void SetPlaceholderColour(const std::array<float, 4>& colour);
+    // How full the surface's object draws itself (a meter's value, 1 - value); what a partial
+    // fill looks like is the render object's business.
+    void SetFillParameter(float fill) { m_fill = fill; }
+    float GetFillParameter() const { return m_fill; }
 
     void SetOwner(UIElement* element);
     UIElement* GetOwner() const { return m_owner; }
@@ -130,6 +137,7 @@ private:
     double m_timeStamp = 0.0;
     DataID m_resource;
     float m_opacity = 1.0f;
+    float m_fill = 1.0f;
     UIElement* m_owner = nullptr;
     bool m_registered = false;
     bool m_ownsContext = false;

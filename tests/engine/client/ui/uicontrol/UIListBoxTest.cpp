@@ -1,0 +1,260 @@
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+
+#include <gtest/gtest.h>
+
+#include "ControlTestSupport.h"
+
+namespace {
+
+using controltest::MessageLog;
+
+class ListBoxTest : public controltest::ControlTest {
+protected:
+    UIElement_ListBox* MakeList(std::int32_t width = 300, std::int32_t height = 200)
+    {
+        return Make<UIElement_ListBox>(width, height);
+    }
+    std::vector<UIElement*> Fill(UIElement_ListBox& list, int count, std::int32_t width = 10, std::int32_t height = 20)
+    {
+        std::vector<UIElement*> items;
+        for (int i = 0; i < count; ++i) {
+            UIElement* item = Plain(width, height, 0x200 + static_cast<UIElementID>(i));
+            EXPECT_TRUE(list.AppendItem(item));
+            items.push_back(item);
+        }
+        return items;
+    }
+};
+
+TEST_F(ListBoxTest, theFactoryMakesAScrollableListBox)
+{
+    UIElement_ListBox* list = MakeList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetClassNumber(), 7u);
+    EXPECT_NE(list->IsA(3), nullptr);
+    EXPECT_EQ(list->IsA(16), nullptr);
+    EXPECT_EQ(list->GetListFlags(), UIElement_ListBox::kInitialFlags);
+}
+
+TEST_F(ListBoxTest, rowAndColumnCountsFollowTheAskedCount)
+{
+    struct Case {
+        bool rowFlow;
+        std::int32_t asked;
+        int items;
+        std::int32_t columns, rows;
+    };
+    const Case cases[] = {
+        {true, 3, 7, 3, 3}, {true, 0, 7, 7, 1},  {true, -4, 7, 7, 1}, {true, 10, 3, 3, 1},
+        {true, 3, 0, 0, 0}, {false, 3, 7, 3, 3}, {false, 2, 7, 4, 2}, {false, 0, 5, 1, 5},
+    };
+    for (const Case& c : cases) {
+        UIElement_ListBox* list = MakeList();
+        ASSERT_NE(list, nullptr);
+        list->SetBoolProperty(listprop::kRowFlow, c.rowFlow);
+        list->SetIntProperty(c.rowFlow ? listprop::kColumns : listprop::kRows, c.asked);
+        Fill(*list, c.items);
+        list->Layout();
+        EXPECT_EQ(list->GetColumnCount(), c.columns) << c.rowFlow << " " << c.asked << " " << c.items;
+        EXPECT_EQ(list->GetRowCount(), c.rows) << c.rowFlow << " " << c.asked << " " << c.items;
+        list->DestroyLater();
+    }
+}
+
+TEST_F(ListBoxTest, sevenItemsInThreeColumnsLeaveOneInTheLastRowAndSizeTheContent)
+{
+    UIElement_ListBox* list = MakeList();
+    list->SetBoolProperty(listprop::kRowFlow, true);
+    list->SetIntProperty(listprop::kColumns, 3);
+    std::vector<UIElement*> items = Fill(*list, 7);
+    items[4]->SetSize(15, 25);
+    list->Layout();
+    EXPECT_EQ(list->GetColumnWidths(), (std::vector<std::int32_t>{10, 15, 10}));
+    EXPECT_EQ(list->GetRowHeights(), (std::vector<std::int32_t>{20, 25, 20}));
+    EXPECT_EQ(list->GetContentWidth(), 35);
+    EXPECT_EQ(list->GetContentHeight(), 65);
+    EXPECT_EQ(items[6]->GetLayoutRect().left, 0);
+    EXPECT_EQ(items[6]->GetLayoutRect().top, 45);
+    EXPECT_EQ(items[5]->GetLayoutRect().left, 25);
+    EXPECT_EQ(list->ColumnOfItem(6), 0);
+    EXPECT_EQ(list->RowOfItem(6), 2);
+    EXPECT_FALSE(list->IsLayoutNeeded());
+}
+
+TEST_F(ListBoxTest, placementRunsReversedFlippedAndWithAGap)
+{
+    struct Case {
+        bool reversed, flipped;
+        std::int32_t gap;
+        // positions of items 0, 1 and 2 (two columns)
+        std::int32_t x[3], y[3];
+    };
+    // List 100 x 100, items 10 x 20.
+    const Case cases[] = {
+        {false, false, 0, {0, 10, 0}, {0, 0, 20}},
+        {false, false, 5, {0, 10, 5}, {0, 0, 20}},
+        {true, false, 0, {90, 80, 90}, {80, 80, 60}},
+        {false, true, 0, {0, 10, 0}, {80, 80, 60}},
+        // Both: rows start at the top and go down, columns start at the right.
+        {true, true, 0, {90, 80, 90}, {0, 0, 20}},
+    };
+    for (const Case& c : cases) {
+        UIElement_ListBox* list = MakeList(100, 100);
+        list->SetBoolProperty(listprop::kRowFlow, true);
+        list->SetIntProperty(listprop::kColumns, 2);
+        list->SetBoolProperty(listprop::kReversed, c.reversed);
+        list->SetBoolProperty(listprop::kVerticalFlip, c.flipped);
+        list->SetIntProperty(listprop::kGap, c.gap);
+        std::vector<UIElement*> items = Fill(*list, 3);
+        list->Layout();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(items[static_cast<std::size_t>(i)]->GetLayoutRect().left, c.x[i])
+                << c.reversed << c.flipped << c.gap << " item " << i;
+            EXPECT_EQ(items[static_cast<std::size_t>(i)]->GetLayoutRect().top, c.y[i])
+                << c.reversed << c.flipped << c.gap << " item " << i;
+        }
+        list->DestroyLater();
+    }
+}
+
+TEST_F(ListBoxTest, choosingTheCurrentItemAgainSendsFourAndMovesWrap)
+{
+    UIElement_ListBox* list = MakeList();
+    list->SetBoolProperty(listprop::kRowFlow, true);
+    list->SetIntProperty(listprop::kColumns, 3);
+    std::vector<UIElement*> items = Fill(*list, 7);
+    list->Layout();
+    MessageLog log;
+    list->AddObserver(&log);
+    list->SetCurrentItem(items[6], true);
+    ASSERT_EQ(log.Count(listmsg::kCurrentChanged), 1u);
+    EXPECT_EQ(log.params.back(), 6u);
+    list->SetCurrentItem(items[6], true);
+    EXPECT_EQ(log.Count(listmsg::kCurrentChanged), 1u);
+    EXPECT_EQ(log.Count(listmsg::kChosenAgain), 1u);
+    list->MoveRight();
+    EXPECT_EQ(list->GetCurrentItem(), items[0]);
+    list->MoveLeft();
+    EXPECT_EQ(list->GetCurrentItem(), items[6]);
+    list->SetCurrentItem(items[1], false);
+    list->MoveDown();
+    EXPECT_EQ(list->GetCurrentItem(), items[4]);
+    list->MoveUp();
+    list->MoveUp();
+    EXPECT_EQ(list->GetCurrentItem(), items[6]) << "up from the first row wraps to the last item";
+    list->SelectIndex(99, true);
+    EXPECT_EQ(list->GetCurrentItem(), nullptr);
+    EXPECT_EQ(static_cast<std::int32_t>(log.params.back()), -1);
+    list->RemoveObserver(&log);
+}
+
+TEST_F(ListBoxTest, withVisibleItemsOnlyAHiddenItemTakesNoCellAndIsDeselected)
+{
+    UIElement_ListBox* list = MakeList();
+    list->SetBoolProperty(listprop::kVisibleOnly, true);
+    list->SetBoolProperty(listprop::kRowFlow, true);
+    std::vector<UIElement*> items = Fill(*list, 3);
+    list->Layout();
+    list->SetCurrentItem(items[1], false);
+    MessageLog log;
+    list->AddObserver(&log);
+    items[1]->SetVisible(false);
+    list->MarkLayoutNeeded();
+    list->Layout();
+    EXPECT_EQ(list->GetColumnCount(), 2);
+    EXPECT_EQ(list->GetCurrentItem(), nullptr);
+    ASSERT_EQ(log.Count(listmsg::kCurrentChanged), 1u);
+    EXPECT_EQ(static_cast<std::int32_t>(log.params.back()), -1);
+    list->SetCurrentItem(items[0], false);
+    list->MoveRight();
+    EXPECT_EQ(list->GetCurrentItem(), items[2]) << "the hidden item is skipped";
+    list->RemoveObserver(&log);
+}
+
+TEST_F(ListBoxTest, insertingAndRemovingReportsAndRefusesNull)
+{
+    UIElement_ListBox* list = MakeList();
+    list->SetBoolProperty(listprop::kNotifyAdded, true);
+    list->SetBoolProperty(listprop::kNotifyRemoved, true);
+    MessageLog log;
+    list->AddObserver(&log);
+    EXPECT_FALSE(list->AppendItem(nullptr));
+    EXPECT_FALSE(list->InsertItemBefore(Plain(5, 5, 0x300), nullptr));
+    std::vector<UIElement*> items = Fill(*list, 2);
+    UIElement* first = Plain(5, 5, 0x301);
+    EXPECT_TRUE(list->InsertItemBefore(first, items[0]));
+    EXPECT_EQ(list->GetItem(0), first);
+    EXPECT_TRUE(list->AppendItem(first)) << "already an item";
+    EXPECT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(log.Count(listmsg::kItemAdded), 3u);
+    list->SetCurrentItem(first, false);
+    EXPECT_EQ(list->RemoveItem(first), first);
+    EXPECT_EQ(first->GetParent(), nullptr);
+    EXPECT_EQ(list->GetCurrentItem(), nullptr);
+    EXPECT_EQ(log.Count(listmsg::kItemRemoved), 1u);
+    EXPECT_EQ(list->RemoveItemAt(7), nullptr);
+    EXPECT_EQ(list->RemoveItem(first), nullptr);
+    first->DestroyLater();
+    EXPECT_TRUE(list->ClearItems());
+    EXPECT_EQ(list->GetItemCount(), 0);
+    list->RemoveObserver(&log);
+}
+
+TEST_F(ListBoxTest, queriesBeforeTheFirstLayoutAnswerMinusOne)
+{
+    UIElement_ListBox* list = MakeList();
+    Fill(*list, 3);
+    EXPECT_EQ(list->ColumnOfItem(0), -1);
+    EXPECT_EQ(list->RowOfItem(0), -1);
+    list->Layout();
+    EXPECT_EQ(list->ColumnOfItem(0), 0);
+    EXPECT_EQ(list->ColumnOfItem(3), -1);
+}
+
+TEST_F(ListBoxTest, anInconsistentComparatorSortsWithinTheItems)
+{
+    UIElement_ListBox* list = MakeList();
+    std::vector<UIElement*> items = Fill(*list, 40);
+    int calls = 0;
+    list->SortItems([&calls](const UIElement*, const UIElement*) { return (++calls % 3) != 0; });
+    EXPECT_EQ(list->GetItemCount(), 40);
+    for (UIElement* item : items)
+        EXPECT_GE(list->IndexOfItem(item), 0);
+    list->SortItems([](const UIElement* a, const UIElement* b) { return a->GetElementID() > b->GetElementID(); });
+    EXPECT_EQ(list->GetItem(0), items.back());
+    EXPECT_TRUE(list->IsLayoutNeeded());
+}
+
+TEST_F(ListBoxTest, theItemAtAPointIsTheFirstWhoseRectangleHoldsIt)
+{
+    UIElement_ListBox* list = MakeList(100, 100);
+    list->SetBoolProperty(listprop::kRowFlow, true);
+    list->SetIntProperty(listprop::kColumns, 2);
+    std::vector<UIElement*> items = Fill(*list, 3);
+    EXPECT_EQ(list->ItemAtPoint(15, 5), items[1]);
+    EXPECT_EQ(list->ItemAtPoint(9, 39), items[2]);
+    EXPECT_EQ(list->ItemAtPoint(50, 50), nullptr);
+    EXPECT_EQ(list->ItemAtPoint(150, 5), nullptr);
+}
+
+TEST_F(ListBoxTest, scrollingToAnItemGoesToItsCell)
+{
+    UIElement_ListBox* list = MakeList(10, 40);
+    std::vector<UIElement*> items = Fill(*list, 6);
+    list->SetBoolProperty(listprop::kRowFlow, true);
+    list->SetIntProperty(listprop::kColumns, 1);
+    list->Layout();
+    EXPECT_EQ(list->GetContentHeight(), 120);
+    list->ScrollToItem(3);
+    EXPECT_EQ(list->GetScrollY(), 60);
+    list->EnsureItemVisible(5);
+    EXPECT_EQ(list->GetScrollY(), 80);
+    list->EnsureItemVisible(0);
+    EXPECT_EQ(list->GetScrollY(), 0);
+    list->ScrollToRow(2);
+    EXPECT_EQ(list->GetScrollY(), 40);
+    EXPECT_EQ(list->GetScrollStep(false, true, false), 20);
+    EXPECT_EQ(list->GetScrollStep(false, false, true), -40);
+}
+
+} // namespace

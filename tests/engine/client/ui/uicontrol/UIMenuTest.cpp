@@ -1,0 +1,132 @@
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
+
+#include <gtest/gtest.h>
+
+#include "ControlTestSupport.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+
+namespace {
+
+using controltest::MessageLog;
+
+PropertyValue Enum(PropertyID id, std::uint32_t value)
+{
+    PropertyValue v(id);
+    v.SetInlineWord(value);
+    return v;
+}
+
+PropertyValue Flag(PropertyID id, bool on)
+{
+    PropertyValue v(id);
+    v.SetBool(on);
+    return v;
+}
+
+class MenuTest : public controltest::ControlTest {
+protected:
+    static constexpr UIElementID kPopup = 0x600, kList = 0x601, kItem = 0x602, kLabel = 0x603;
+
+    MenuTest()
+    {
+        ElementDesc popup = uitest::MakeDesc(kPopup, 14, 0, 0, 100, 50);
+        popup.AddChild(uitest::MakeDesc(kList, UIElement_ListBox::kClassNumber, 10, 5, 80, 40));
+        m_world.Layout()->AddElement(popup);
+        m_world.Layout()->AddElement(uitest::MakeDesc(kItem, 16, 0, 0, 50, 10));
+    }
+    UIElement_Menu* MakeMenu(std::int32_t x, std::int32_t y, bool above = false)
+    {
+        ElementDesc desc = uitest::MakeDesc(0x100, UIElement_Menu::kClassNumber, x, y, 60, 20);
+        desc.properties.Set(Enum(menuprop::kPopupId, kPopup));
+        desc.properties.Set(Enum(menuprop::kListId, kList));
+        desc.properties.Set(Enum(menuprop::kItemId, kItem));
+        desc.properties.Set(Enum(menuprop::kLabelId, kLabel));
+        desc.properties.Set(Flag(menuprop::kCloseOnChoice, true));
+        desc.properties.Set(Flag(menuprop::kOpenAbove, above));
+        desc.AddChild(uitest::MakeDesc(kLabel, 16, 0, 0, 60, 20));
+        UIElement* element = m_world.Build(desc);
+        return element != nullptr ? static_cast<UIElement_Menu*>(element->IsA(UIElement_Menu::kClassNumber)) : nullptr;
+    }
+    static StringInfo Literal(const char16_t* text)
+    {
+        StringInfo info;
+        info.SetLiteral(RefWString(text), true);
+        return info;
+    }
+};
+
+TEST_F(MenuTest, initialisationFindsThePopupAndItsListAndItemsAreTextElements)
+{
+    UIElement_Menu* menu = MakeMenu(10, 10);
+    ASSERT_NE(menu, nullptr);
+    for (std::uint32_t c : {4u, 9u, 16u, 3u})
+        EXPECT_NE(menu->IsA(c), nullptr) << c;
+    ASSERT_NE(menu->GetPopup(), nullptr);
+    ASSERT_NE(menu->GetList(), nullptr);
+    EXPECT_FALSE(menu->GetPopup()->IsVisible());
+    UIElement* item = menu->AppendItem(Literal(u"First"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetClassNumber(), 16u);
+    EXPECT_EQ(menu->GetItemCount(), 1);
+    EXPECT_EQ(menu->GetSelectedIndex(), -1);
+}
+
+TEST_F(MenuTest, anEmptyMenuDoesNotOpenAndThePopupStaysOnScreen)
+{
+    UIElement_Menu* menu = MakeMenu(1000, 750);
+    menu->Open();
+    EXPECT_FALSE(menu->IsOpen());
+    menu->AppendItem(Literal(u"One"));
+    MessageLog log;
+    menu->AddObserver(&log);
+    m_world.Manager().SendMessageTo(menu, uimsg::kClick, 0, 0);
+    ASSERT_TRUE(menu->IsOpen());
+    EXPECT_TRUE(menu->GetPopup()->IsVisible());
+    EXPECT_EQ(menu->GetPopup()->GetScreenX(), 1024 - 100) << "moved left to stay whole";
+    EXPECT_EQ(menu->GetPopup()->GetScreenY(), 768 - 50) << "opens below, pushed up to fit";
+    EXPECT_EQ(log.Count(menumsg::kOpened), 1u);
+    m_world.Manager().SendMessageTo(menu, uimsg::kClick, 0, 0);
+    EXPECT_FALSE(menu->IsOpen());
+    EXPECT_EQ(log.Count(menumsg::kClosed), 1u);
+    menu->RemoveObserver(&log);
+}
+
+TEST_F(MenuTest, choosingTheCurrentItemAgainClosesWithoutAChoiceMessage)
+{
+    UIElement_Menu* menu = MakeMenu(10, 100, true);
+    UIElement* first = menu->AppendItem(Literal(u"One"));
+    UIElement* second = menu->AppendItem(Literal(u"Two"));
+    menu->GetList()->Layout();
+    menu->SelectItem(first, false);
+    menu->Open();
+    EXPECT_EQ(menu->GetPopup()->GetScreenY(), 50) << "above the menu";
+    MessageLog log;
+    menu->AddObserver(&log);
+    menu->GetList()->SetCurrentItem(first, true);
+    EXPECT_FALSE(menu->IsOpen());
+    EXPECT_EQ(log.Count(menumsg::kChoice), 0u);
+    menu->Open();
+    menu->GetList()->SetCurrentItem(second, true);
+    EXPECT_EQ(log.Count(menumsg::kChoice), 1u);
+    const auto choice = std::find(log.types.begin(), log.types.end(), menumsg::kChoice) - log.types.begin();
+    EXPECT_EQ(log.params[static_cast<std::size_t>(choice)], second->GetElementID());
+    EXPECT_FALSE(menu->IsOpen());
+    EXPECT_EQ(menu->GetSelectedIndex(), 1);
+    menu->RemoveObserver(&log);
+}
+
+TEST_F(MenuTest, theLabelShowsTheCurrentItemOrNothing)
+{
+    UIElement_Menu* menu = MakeMenu(10, 10);
+    auto* label = static_cast<UIElement_Text*>(menu->FindDescendant(kLabel)->IsA(16));
+    ASSERT_NE(label, nullptr);
+    UIElement* item = menu->AppendItem(Literal(u"Sword"));
+    menu->Refresh();
+    EXPECT_TRUE(label->GetText().IsEmpty());
+    menu->SelectItem(item, false);
+    EXPECT_EQ(label->GetText(), RefWString(u"Sword"));
+    menu->ClearSelection();
+    EXPECT_TRUE(label->GetText().IsEmpty());
+}
+
+} // namespace
