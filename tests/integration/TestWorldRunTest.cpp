@@ -3,7 +3,9 @@
 // archive writers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,14 +24,40 @@ using namespace std::chrono_literals;
 // Only a guard against a hung client: a sanitizer build on a loaded machine starts slowly.
 constexpr auto kStepLimit = std::chrono::milliseconds(60s);
 
-Evt_CharSet* MakeCharacterSet(const char16_t* name)
+constexpr std::uint64_t kFirstCharacter = 0x5000000000000001ull;
+
+// The account's characters, with ids counted up from kFirstCharacter in the order given.
+Evt_CharSet* MakeCharacterSet(std::initializer_list<const char16_t*> names)
 {
     auto* message = new Evt_CharSet();
-    CharacterDesc character;
-    character.id = 0x5000000000000001ull;
-    character.name = RefWString::FromCString(name);
-    message->characters.characters.push_back(character);
+    std::uint64_t id = kFirstCharacter;
+    for (const char16_t* name : names) {
+        CharacterDesc character;
+        character.id = id++;
+        character.name = RefWString::FromCString(name);
+        message->characters.characters.push_back(character);
+    }
     return message;
+}
+Evt_CharSet* MakeCharacterSet(const char16_t* name)
+{
+    return MakeCharacterSet({name});
+}
+
+Evt_PlayerSessionStart_ServerToClient* MakeSessionStart(std::uint64_t player)
+{
+    auto* message = new Evt_PlayerSessionStart_ServerToClient();
+    message->playerId = player;
+    return message;
+}
+
+// Where each text first appears in `log`, or npos.
+std::vector<std::size_t> PlacesIn(const std::string& log, const std::vector<std::string>& texts)
+{
+    std::vector<std::size_t> places;
+    for (const std::string& text : texts)
+        places.push_back(log.find(text));
+    return places;
 }
 
 Evt_WorldName* MakeWorldName(const char16_t* name)
@@ -60,11 +88,12 @@ protected:
         return testsupport::ReadWholeFile(OutputPath()) + testsupport::ReadWholeFile(LogPath());
     }
 
-    bool StartClient()
+    bool StartClient(std::vector<std::string> more = {})
     {
-        return m_client.Start(QORIN_CLIENT_BINARY,
-                              {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-                              Work(), OutputPath());
+        std::vector<std::string> args = {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                         std::to_string(m_server.GetPort())};
+        args.insert(args.end(), more.begin(), more.end());
+        return m_client.Start(QORIN_CLIENT_BINARY, args, Work(), OutputPath());
     }
     bool WaitForLog(const std::string& text)
     {
@@ -131,6 +160,64 @@ TEST_F(TestWorldRun, damagedAndUnknownServerMessagesShouldBeDroppedAndTheSession
     const std::string log = testsupport::ReadWholeFile(LogPath());
     EXPECT_EQ(log.find("RecvEvt_CharSet"), std::string::npos) << log;
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+}
+
+// The road into the world: logon, the character list, the character named by "-create" among
+// others, the request to enter with it, the server's answer naming the player.
+TEST_F(TestWorldRun, theClientShouldEnterTheWorldWithTheCharacterNamedAtStartUpAndLogEachStepInOrder)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    m_server.Send(MakeCharacterSet({u"Other", u"+tester", u"Third"}));
+    const std::uint64_t chosen = kFirstCharacter + 1;
+    m_server.SendOnEntry(MakeSessionStart(chosen), testsupport::TestWorldServer::kClientAddress);
+    m_server.Start();
+    ASSERT_TRUE(StartClient({"-create", "Tester"}));
+
+    ASSERT_TRUE(m_server.WaitForEntryRequest(kStepLimit)) << Everything();
+    EXPECT_EQ(m_server.GetEnteringCharacter(), chosen);
+    ASSERT_TRUE(WaitForLog("GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x5000000000000002"))
+        << Everything();
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    const std::vector<std::size_t> places =
+        PlacesIn(log, {"Client::Connect() async logon begun.", "GlobalEventHandler::RecvEvt_CharSet: called.",
+                       "StartupCharacterEntry: the account has 3 characters",
+                       "StartupCharacterEntry: entering the world as \"+tester\" (0x5000000000000002)",
+                       "StartupCharacterEntry: enter-world request sent",
+                       "GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x5000000000000002"});
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        ASSERT_NE(places[i], std::string::npos) << i << "\n" << log;
+        if (i > 0) {
+            EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
+        }
+    }
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+}
+
+// No name at start-up: the first character; a second character list enters nothing more.
+TEST_F(TestWorldRun, withoutAStartUpNameTheFirstCharacterShouldEnterTheWorldOnlyOnce)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    m_server.Send(MakeCharacterSet({u"First", u"Second"}));
+    m_server.Send(MakeCharacterSet({u"First", u"Second"}));
+    m_server.Send(MakeWorldName(u"Test World"));
+    m_server.Start();
+    ASSERT_TRUE(StartClient());
+
+    ASSERT_TRUE(m_server.WaitForEntryRequest(kStepLimit)) << Everything();
+    EXPECT_EQ(m_server.GetEnteringCharacter(), kFirstCharacter);
+    EXPECT_TRUE(WaitForLog("GlobalEventHandler::RecvEvt_WorldName: Test World")) << Everything();
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    std::size_t entries = 0;
+    for (std::size_t at = log.find("enter-world request sent"); at != std::string::npos;
+         at = log.find("enter-world request sent", at + 1))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << log;
+    const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0x6Fu), 1) << log;
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
 }
