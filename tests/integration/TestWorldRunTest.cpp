@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -13,7 +14,14 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "core/serialize/SharedBuffer.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
+#include "engine/client/objmaint/ObjectMaintMessages.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/eventmsg/EntityMessages.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldServer.h"
 #include "support/TempHome.h"
 
@@ -49,6 +57,63 @@ Evt_PlayerSessionStart_ServerToClient* MakeSessionStart(std::uint64_t player)
     auto* message = new Evt_PlayerSessionStart_ServerToClient();
     message->playerId = player;
     return message;
+}
+
+// The test world's region: two landblocks of flat ground with the region's terrain, and the
+// entity description every object of the session is built from, with the defaults the
+// client's entities read.
+namespace world {
+constexpr DID kDescription = 0x47000001;
+constexpr DID kDefaultsMap = 0x28000011;
+constexpr DID kDefaults6 = 0x79000F06;
+constexpr DID kDefaults1 = 0x79000F01;
+constexpr std::uint64_t kObjects[] = {0x5000000000000010ull, 0x5000000000000020ull};
+} // namespace world
+
+clcachetest::ClientSetLayout TestWorldLayout()
+{
+    // The block data ids are made by the data types of the region's files.
+    if (GetInstalledDataTypeRegistry() == nullptr) InstallDataTypeRegistry(new EngineDataTypeRegistry());
+    RegisterRegionDataTypes();
+    clcachetest::ClientSetLayout layout = clcachetest::ClientStartupLayout();
+    for (const CellLocation& block : {integrationtest::Block(3, 4), integrationtest::Block(4, 4)})
+        layout.cellFiles.push_back(integrationtest::FlatBlock(block));
+    integrationtest::AddRegionTerrain(layout);
+    const auto file = [](DID did, dbtest::Bytes bytes) {
+        datfiletest::BuildFile out;
+        out.id = did;
+        out.bytes = std::move(bytes);
+        return out;
+    };
+    EntityDesc desc(0, 0x1F000001);
+    desc.SetDID(world::kDescription);
+    // Descriptions and property objects are game logic; DID maps are general data.
+    layout.gameLogicFiles.push_back(file(world::kDescription, dbtest::WriteObject(desc)));
+    layout.masterEntries.push_back({11, world::kDefaultsMap});
+    dbtest::DIDMapContent defaults;
+    defaults.dids2 = {{6, world::kDefaults6}, {1, world::kDefaults1}};
+    layout.generalFiles.push_back(file(world::kDefaultsMap, dbtest::WriteDIDMap(world::kDefaultsMap, defaults)));
+    for (DID did : {world::kDefaults6, world::kDefaults1})
+        layout.gameLogicFiles.push_back(file(did, proptest::WriteDBProperties(did, PropertyCollection())));
+    return layout;
+}
+
+Msg_0098* MakeCreateObject(DID description)
+{
+    auto* message = new Msg_0098();
+    auto* info = new EntityCreationInfo();
+    info->dataID = description;
+    message->object = info;
+    info->Release();
+    return message;
+}
+
+EntityPositionEvent* MakePositionEvent(const CellLocation& block, float x, float y, float z)
+{
+    auto* event = new EntityPositionEvent();
+    event->position.SetOutside(block.region, block.blockX, block.blockY, 0);
+    event->position.SetOffset(Vec3{x, y, z});
+    return event;
 }
 
 // Where each text first appears in `log`, or npos.
@@ -220,4 +285,66 @@ TEST_F(TestWorldRun, withoutAStartUpNameTheFirstCharacterShouldEnterTheWorldOnly
     EXPECT_EQ(std::count(types.begin(), types.end(), 0x6Fu), 1) << log;
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+}
+
+// The server's answer to the entry: the session start naming the player, the player and two
+// objects created from the data set's description at a place in a landblock of the region,
+// with their positions.
+TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItInAResidentLandblock)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+    ASSERT_TRUE(m_server.IsOpen());
+    m_server.Send(MakeCharacterSet(u"Tester"));
+    const std::uint64_t player = kFirstCharacter;
+    m_server.SendOnEntry(MakeSessionStart(player), testsupport::TestWorldServer::kClientAddress);
+    const CellLocation block = integrationtest::Block(3, 4);
+    m_server.SendOnEntry(MakeCreateObject(world::kDescription), player, true);
+    m_server.SendOnEntry(MakePositionEvent(block, 96.0f, 96.0f, 10.0f), player, true);
+    float x = 100.0f;
+    for (std::uint64_t object : world::kObjects) {
+        m_server.SendOnEntry(MakeCreateObject(world::kDescription), object, true);
+        m_server.SendOnEntry(MakePositionEvent(block, x, 96.0f, 10.0f), object, true);
+        x += 4.0f;
+    }
+    m_server.Start();
+    ASSERT_TRUE(StartClient());
+    ASSERT_TRUE(m_server.WaitForEntryRequest(kStepLimit)) << Everything();
+    // The landblock under the player becomes resident and the player may enter the world.
+    const std::string ready = "RezirUza::UpdatePlayer: calling ECM_Physics::SendNotice_PlayerReadyToEnterWorld.";
+    ASSERT_TRUE(WaitForLog(ready)) << Everything();
+    // An update once everything is in the world: the first object moves.
+    m_server.Send(MakePositionEvent(block, 110.0f, 100.0f, 10.0f), world::kObjects[0]);
+    const std::uint32_t sent = m_server.GetMessagesSent();
+    const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
+    while (m_server.GetMessagesSent() == sent && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    const std::string centre = block.ToString().CStr();
+    const std::vector<std::size_t> places = PlacesIn(
+        log, {"GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x5000000000000001",
+              "CObjectMaint::RecvNotice_SetPlayerIDplayer: 0x5000000000000001",
+              "BlockLoadingManager: Loaded " + centre, "RezirUza::UpdatePlayer: static scenery and landscape is loaded.",
+              ready, "StartupCharacterEntry: the player enters the world"});
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        ASSERT_NE(places[i], std::string::npos) << i << "\n" << log;
+        if (i > 0) {
+            EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
+        }
+    }
+    // The player and both objects were built from the data set with the client's components,
+    // their data loaded through the data cache first; each was placed by its positions.
+    EXPECT_NE(log.find("ClientWorldEntityFactory: 3 entity data requests, 0 still loading"), std::string::npos) << log;
+    const std::string built = "Client entities: 3 built with ";
+    const auto builtAt = log.find(built);
+    ASSERT_NE(builtAt, std::string::npos) << log;
+    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 3u * 10u) << log.substr(builtAt, 80);
+    EXPECT_NE(log.find(" components, 0 component sequences failed", builtAt), std::string::npos)
+        << log.substr(builtAt, 80);
+    EXPECT_NE(log.find("Entity render: 3 render components, 3 scene objects"), std::string::npos) << log;
+    EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
 }

@@ -3,10 +3,30 @@
 #include <string>
 
 #include "core/log/LogSystem.h"
+#include "engine/client/reziruza/RezirUza.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "platform/crt/Utf16.h"
+
+class StartupCharacterEntry::WorldEntry final : public ECM_Physics {
+public:
+    void RecvNotice_PlayerReadyToEnterWorld() override
+    {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "StartupCharacterEntry: the player enters the world\n");
+        if (RezirUza* world = RezirUza::Get()) {
+            world->worldDisplayEnabled = true;
+            world->nextFrameDrawnRequested = true;
+        }
+    }
+    void RecvNotice_NextFrameDrawn() override
+    {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "StartupCharacterEntry: the first frame of the world was drawn\n");
+    }
+};
+
+StartupCharacterEntry::StartupCharacterEntry() : m_worldEntry(std::make_unique<WorldEntry>()) {}
 
 StartupCharacterEntry::~StartupCharacterEntry()
 {
@@ -15,13 +35,21 @@ StartupCharacterEntry::~StartupCharacterEntry()
 
 bool StartupCharacterEntry::Start()
 {
-    if (!m_listening) m_listening = ECM_Session::Subscribe(kId_0000002C, this);
+    if (!m_listening) {
+        m_listening = ECM_Session::Subscribe(kId_0000002C, this);
+        ECM_Physics::Subscribe(ECM_Physics::kId_PlayerReadyToEnterWorld, m_worldEntry.get());
+        ECM_Physics::Subscribe(ECM_Physics::kId_NextFrameDrawn, m_worldEntry.get());
+    }
     return m_listening;
 }
 
 void StartupCharacterEntry::Stop()
 {
-    if (m_listening) ECM_Session::Unsubscribe(kId_0000002C, this);
+    if (m_listening) {
+        ECM_Session::Unsubscribe(kId_0000002C, this);
+        ECM_Physics::Unsubscribe(ECM_Physics::kId_PlayerReadyToEnterWorld, m_worldEntry.get());
+        ECM_Physics::Unsubscribe(ECM_Physics::kId_NextFrameDrawn, m_worldEntry.get());
+    }
     m_listening = false;
 }
 

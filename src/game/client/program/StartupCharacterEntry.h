@@ -5,10 +5,13 @@
 // server to enter the world with the one that matches (message 0x6F). The start-up name acts
 // once per process: a second list (a second logon) enters nothing. A name that matches no
 // character enters nothing: creating characters belongs to the character screens.
-// Main thread only; the listener needs the global event handler.
+// Once the world manager says the player may enter the world, the world is shown and the
+// first frame drawn after it is announced, as the gameplay screen does.
+// Main thread only; the listeners need the global event handler.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/string/RefString.h"
 #include "engine/shared/entity/InstanceID.h"
@@ -18,7 +21,7 @@ class NoticeCharacterSet;
 
 class StartupCharacterEntry final : public ECM_Session {
 public:
-    StartupCharacterEntry() = default;
+    StartupCharacterEntry();
     ~StartupCharacterEntry() override;
     StartupCharacterEntry(const StartupCharacterEntry&) = delete;
     StartupCharacterEntry& operator=(const StartupCharacterEntry&) = delete;
@@ -35,6 +38,8 @@ public:
     static int ChooseCharacter(const NoticeCharacterSet& characters, const RefString& name);
 
 private:
+    class WorldEntry;
+    std::unique_ptr<WorldEntry> m_worldEntry;
     bool m_used = false;
     bool m_listening = false;
     InstanceID m_requested = kInvalidEntityInstanceID;
