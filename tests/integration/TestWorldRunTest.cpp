@@ -68,6 +68,7 @@ constexpr DID kDefaultsMap = 0x28000011;
 constexpr DID kDefaults6 = 0x79000F06;
 constexpr DID kDefaults1 = 0x79000F01;
 constexpr std::uint64_t kObjects[] = {0x5000000000000010ull, 0x5000000000000020ull};
+constexpr std::uint64_t kNowhere = 0x5000000000000030ull;
 } // namespace world
 
 clcachetest::ClientSetLayout TestWorldLayout()
@@ -306,6 +307,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         m_server.SendOnEntry(MakePositionEvent(block, x, 96.0f, 10.0f), object, true);
         x += 4.0f;
     }
+    // A landblock id the data set has no data for: the object placed there is still made, nothing
+    // loads for it and the rest of the world goes on.
+    const CellLocation nowhere = integrationtest::Block(9, 9);
+    m_server.SendOnEntry(MakeCreateObject(world::kDescription), world::kNowhere, true);
+    m_server.SendOnEntry(MakePositionEvent(nowhere, 96.0f, 96.0f, 10.0f), world::kNowhere, true);
     m_server.Start();
     ASSERT_TRUE(StartClient());
     ASSERT_TRUE(m_server.WaitForEntryRequest(kStepLimit)) << Everything();
@@ -336,15 +342,32 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
             EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
         }
     }
-    // The player and both objects were built from the data set with the client's components,
-    // their data loaded through the data cache first; each was placed by its positions.
-    EXPECT_NE(log.find("ClientWorldEntityFactory: 3 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 3 built with ";
+    // The player and the three objects were built from the data set with the client's
+    // components, their data loaded through the data cache first.
+    EXPECT_NE(log.find("ClientWorldEntityFactory: 4 entity data requests, 0 still loading"), std::string::npos) << log;
+    const std::string built = "Client entities: 4 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
-    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 3u * 10u) << log.substr(builtAt, 80);
+    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 4u * 10u) << log.substr(builtAt, 80);
     EXPECT_NE(log.find(" components, 0 component sequences failed", builtAt), std::string::npos)
         << log.substr(builtAt, 80);
-    EXPECT_NE(log.find("Entity render: 3 render components, 3 scene objects"), std::string::npos) << log;
+    EXPECT_NE(log.find("Entity render: 4 render components, 4 scene objects"), std::string::npos) << log;
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
+}
+
+// The server ends the session: the client reports the lost server, stays responsive and still
+// quits cleanly when the user closes it.
+TEST_F(TestWorldRun, aSessionTheServerEndsShouldBeReportedAndTheClientStillQuitCleanly)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    m_server.Send(MakeWorldName(u"Test World"));
+    m_server.Start();
+    ASSERT_TRUE(StartClient());
+    ASSERT_TRUE(WaitForLog("GlobalEventHandler::RecvEvt_WorldName: Test World")) << Everything();
+    m_server.Close(0x0BADBEEF);
+    EXPECT_TRUE(WaitForLog("Connection to server lost - server died")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
 }

@@ -112,6 +112,12 @@ void TestWorldServer::Stop()
     m_peer.reset();
 }
 
+void TestWorldServer::Close(std::uint32_t reason)
+{
+    m_closeReason = reason;
+    m_closeRequested = true;
+}
+
 bool TestWorldServer::WaitForLogon(std::chrono::milliseconds limit) const
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -168,8 +174,16 @@ void TestWorldServer::Serve()
     }
     messages.clear();
 
-    if (!m_loggedOn)
+    if (!m_loggedOn || m_closed)
         return;
+    if (m_closeRequested) {
+        auto* notice = new WordPairHeader(kHeaderWordPair100000, m_closeReason.load(), 0);
+        if (notice->Encode())
+            peer.SendHeader(notice, true);
+        notice->Release();
+        m_closed = true;
+        return;
+    }
     SendQueued(m_queue);
     if (m_entering != 0)
         SendQueued(m_entryQueue);

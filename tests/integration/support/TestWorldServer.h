@@ -47,6 +47,10 @@ public:
 
     void Start();
     void Stop();
+    // Ends the session from the server's side: a close notice (header 0x100000) with the
+    // reason, sent by the server's thread at its next step.
+    void Close(std::uint32_t reason);
+    bool IsClosed() const { return m_closed.load(); }
 
     bool WaitForLogon(std::chrono::milliseconds limit) const;
     bool IsLoggedOn() const { return m_loggedOn.load(); }
@@ -74,6 +78,9 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_loggedOn{false};
+    std::atomic<std::uint32_t> m_closeReason{0};
+    std::atomic<bool> m_closeRequested{false};
+    std::atomic<bool> m_closed{false};
     std::atomic<std::uint32_t> m_connectRequests{0};
     std::atomic<std::uint32_t> m_clientMessages{0};
     std::atomic<std::uint32_t> m_sent{0};
