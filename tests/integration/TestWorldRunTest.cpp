@@ -14,108 +14,19 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "core/serialize/SharedBuffer.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
-#include "engine/client/objmaint/ObjectMaintMessages.h"
-#include "engine/shared/database/support/DatabaseWriters.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
-#include "engine/shared/entity/desc/EntityDesc.h"
-#include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/eventmsg/EntityMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
 #include "support/TempHome.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using namespace testworld;
 
 // Only a guard against a hung client: a sanitizer build on a loaded machine starts slowly.
 constexpr auto kStepLimit = std::chrono::milliseconds(60s);
-
-constexpr std::uint64_t kFirstCharacter = 0x5000000000000001ull;
-
-// The account's characters, with ids counted up from kFirstCharacter in the order given.
-Evt_CharSet* MakeCharacterSet(std::initializer_list<const char16_t*> names)
-{
-    auto* message = new Evt_CharSet();
-    std::uint64_t id = kFirstCharacter;
-    for (const char16_t* name : names) {
-        CharacterDesc character;
-        character.id = id++;
-        character.name = RefWString::FromCString(name);
-        message->characters.characters.push_back(character);
-    }
-    return message;
-}
-Evt_CharSet* MakeCharacterSet(const char16_t* name)
-{
-    return MakeCharacterSet({name});
-}
-
-Evt_PlayerSessionStart_ServerToClient* MakeSessionStart(std::uint64_t player)
-{
-    auto* message = new Evt_PlayerSessionStart_ServerToClient();
-    message->playerId = player;
-    return message;
-}
-
-// The test world's region: two landblocks of flat ground with the region's terrain, and the
-// entity description every object of the session is built from, with the defaults the
-// client's entities read.
-namespace world {
-constexpr DID kDescription = 0x47000001;
-constexpr DID kDefaultsMap = 0x28000011;
-constexpr DID kDefaults6 = 0x79000F06;
-constexpr DID kDefaults1 = 0x79000F01;
-constexpr std::uint64_t kObjects[] = {0x5000000000000010ull, 0x5000000000000020ull};
-constexpr std::uint64_t kNowhere = 0x5000000000000030ull;
-} // namespace world
-
-clcachetest::ClientSetLayout TestWorldLayout()
-{
-    // The block data ids are made by the data types of the region's files.
-    if (GetInstalledDataTypeRegistry() == nullptr) InstallDataTypeRegistry(new EngineDataTypeRegistry());
-    RegisterRegionDataTypes();
-    clcachetest::ClientSetLayout layout = clcachetest::ClientStartupLayout();
-    for (const CellLocation& block : {integrationtest::Block(3, 4), integrationtest::Block(4, 4)})
-        layout.cellFiles.push_back(integrationtest::FlatBlock(block));
-    integrationtest::AddRegionTerrain(layout);
-    const auto file = [](DID did, dbtest::Bytes bytes) {
-        datfiletest::BuildFile out;
-        out.id = did;
-        out.bytes = std::move(bytes);
-        return out;
-    };
-    EntityDesc desc(0, 0x1F000001);
-    desc.SetDID(world::kDescription);
-    // Descriptions and property objects are game logic; DID maps are general data.
-    layout.gameLogicFiles.push_back(file(world::kDescription, dbtest::WriteObject(desc)));
-    layout.masterEntries.push_back({11, world::kDefaultsMap});
-    dbtest::DIDMapContent defaults;
-    defaults.dids2 = {{6, world::kDefaults6}, {1, world::kDefaults1}};
-    layout.generalFiles.push_back(file(world::kDefaultsMap, dbtest::WriteDIDMap(world::kDefaultsMap, defaults)));
-    for (DID did : {world::kDefaults6, world::kDefaults1})
-        layout.gameLogicFiles.push_back(file(did, proptest::WriteDBProperties(did, PropertyCollection())));
-    return layout;
-}
-
-Msg_0098* MakeCreateObject(DID description)
-{
-    auto* message = new Msg_0098();
-    auto* info = new EntityCreationInfo();
-    info->dataID = description;
-    message->object = info;
-    info->Release();
-    return message;
-}
-
-EntityPositionEvent* MakePositionEvent(const CellLocation& block, float x, float y, float z)
-{
-    auto* event = new EntityPositionEvent();
-    event->position.SetOutside(block.region, block.blockX, block.blockY, 0);
-    event->position.SetOffset(Vec3{x, y, z});
-    return event;
-}
 
 // Where each text first appears in `log`, or npos.
 std::vector<std::size_t> PlacesIn(const std::string& log, const std::vector<std::string>& texts)
@@ -126,12 +37,6 @@ std::vector<std::size_t> PlacesIn(const std::string& log, const std::vector<std:
     return places;
 }
 
-Evt_WorldName* MakeWorldName(const char16_t* name)
-{
-    auto* message = new Evt_WorldName();
-    message->name.SetLiteral(RefWString::FromCString(name), false);
-    return message;
-}
 
 } // namespace
 
@@ -295,18 +200,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
 {
     ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
     ASSERT_TRUE(m_server.IsOpen());
-    m_server.Send(MakeCharacterSet(u"Tester"));
-    const std::uint64_t player = kFirstCharacter;
-    m_server.SendOnEntry(MakeSessionStart(player), testsupport::TestWorldServer::kClientAddress);
-    const CellLocation block = integrationtest::Block(3, 4);
-    m_server.SendOnEntry(MakeCreateObject(world::kDescription), player, true);
-    m_server.SendOnEntry(MakePositionEvent(block, 96.0f, 96.0f, 10.0f), player, true);
-    float x = 100.0f;
-    for (std::uint64_t object : world::kObjects) {
-        m_server.SendOnEntry(MakeCreateObject(world::kDescription), object, true);
-        m_server.SendOnEntry(MakePositionEvent(block, x, 96.0f, 10.0f), object, true);
-        x += 4.0f;
-    }
+    QueueTestWorldSession(m_server);
+    const CellLocation block = PlayerBlock();
     // A landblock id the data set has no data for: the object placed there is still made, nothing
     // loads for it and the rest of the world goes on.
     const CellLocation nowhere = integrationtest::Block(9, 9);
