@@ -230,7 +230,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         log, {"GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x5000000000000001",
               "CObjectMaint::RecvNotice_SetPlayerIDplayer: 0x5000000000000001",
               "BlockLoadingManager: Loaded " + centre, "RezirUza::UpdatePlayer: static scenery and landscape is loaded.",
-              ready, "StartupCharacterEntry: the player enters the world"});
+              ready, "StartupCharacterEntry: the player enters the world",
+              // The camera follows the player: the world is drawn from behind it.
+              "WorldRender::Render: first world frame drawn (landscape visible, sky visible)",
+              "StartupCharacterEntry: the first frame of the world was drawn"});
     for (std::size_t i = 0; i < places.size(); ++i) {
         ASSERT_NE(places[i], std::string::npos) << i << "\n" << log;
         if (i > 0) {
@@ -246,8 +249,33 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 4u * 10u) << log.substr(builtAt, 80);
     EXPECT_NE(log.find(" components, 0 component sequences failed", builtAt), std::string::npos)
         << log.substr(builtAt, 80);
-    EXPECT_NE(log.find("Entity render: 4 render components, 4 scene objects"), std::string::npos) << log;
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
+    // The data set's default camera is the game's third-person camera, which follows the player.
+    EXPECT_NE(log.find("CameraSet: camera set created (1 camera(s), live kind 1)"), std::string::npos) << log;
+    // Frames are drawn: the null device counted draw calls, and the render components updated
+    // their scene objects each frame, the update's move among them.
+    const std::string draws = "RenderDeviceD3D9: ";
+    const auto drawsAt = log.rfind(draws);
+    ASSERT_NE(drawsAt, std::string::npos) << log;
+    char* rest = nullptr;
+    const unsigned long drawCalls = std::strtoul(log.c_str() + drawsAt + draws.size(), &rest, 10);
+    const std::string over = " draw calls over ";
+    ASSERT_EQ(std::string(rest, over.size()), over) << log.substr(drawsAt, 100);
+    const unsigned long presents = std::strtoul(rest + over.size(), nullptr, 10);
+    EXPECT_GT(drawCalls, 0u) << log.substr(drawsAt, 100);
+    EXPECT_GT(presents, 0u) << log.substr(drawsAt, 100);
+    const std::string worldFrames = "WorldRender::Shutdown: ";
+    const auto framesAt = log.find(worldFrames);
+    ASSERT_NE(framesAt, std::string::npos) << log;
+    EXPECT_GT(std::strtoul(log.c_str() + framesAt + worldFrames.size(), nullptr, 10), 0u) << log.substr(framesAt, 100);
+    const std::string render = "Entity render: 4 render components, 4 scene objects, ";
+    const auto renderAt = log.find(render);
+    ASSERT_NE(renderAt, std::string::npos) << log;
+    const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);
+    EXPECT_GT(frameUpdates, 0u) << log.substr(renderAt, 120);
+    const std::string updates = " frame updates, ";
+    ASSERT_EQ(std::string(rest, updates.size()), updates) << log.substr(renderAt, 120);
+    EXPECT_GT(std::strtoul(rest + updates.size(), nullptr, 10), 4u) << log.substr(renderAt, 120);
 }
 
 // The server ends the session: the client reports the lost server, stays responsive and still

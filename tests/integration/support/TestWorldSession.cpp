@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "engine/client/entity/CameraControllerFactory.h"
+#include "engine/client/reziruza/camera/DBCameraState.h"
+#include "game/client/scriptglue/GameCameraControllers.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
@@ -42,6 +45,14 @@ clcachetest::ClientSetLayout TestWorldLayout()
     layout.generalFiles.push_back(file(world::kDefaultsMap, dbtest::WriteDIDMap(world::kDefaultsMap, defaults)));
     for (DID did : {world::kDefaults6, world::kDefaults1})
         layout.gameLogicFiles.push_back(file(did, proptest::WriteDBProperties(did, PropertyCollection())));
+    // The default camera (kind 1, the game's key 0x10000041 of the object map): a third-person camera behind the
+    // player.
+    auto* camera = new DBCameraState();
+    camera->SetDID(world::kCamera);
+    camera->SetController(new gmThirdPersonCameraController());
+    layout.generalFiles.push_back(file(world::kCamera, dbtest::WriteObject(*camera)));
+    camera->Release();
+    layout.objectMapEntries.push_back({0x10000041, world::kCamera});
     return layout;
 }
 

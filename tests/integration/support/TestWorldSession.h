@@ -27,6 +27,7 @@ inline constexpr DID kDescription = 0x47000001;
 inline constexpr DID kDefaultsMap = 0x28000011;
 inline constexpr DID kDefaults6 = 0x79000F06;
 inline constexpr DID kDefaults1 = 0x79000F01;
+inline constexpr DID kCamera = 0x08000001;
 inline constexpr std::uint64_t kObjects[] = {0x5000000000000010ull, 0x5000000000000020ull};
 inline constexpr std::uint64_t kNowhere = 0x5000000000000030ull;
 } // namespace world
