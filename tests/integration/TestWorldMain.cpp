@@ -76,8 +76,7 @@ int main(int argc, char** argv)
     testsupport::ClientProcess client;
     testsupport::ClientProcess::Options options;
     options.headless = headless;
-    if (!headless)
-        options.display = display;
+    if (!headless) options.display = display;
     const std::string port = std::to_string(server.GetPort());
     if (!client.Start(QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", port}, work,
                       home.Path("output.txt"), options)) {
@@ -93,8 +92,7 @@ int main(int argc, char** argv)
     while (client.IsRunning()) {
         const bool overdue =
             maxSeconds > 0 && std::chrono::steady_clock::now() - started > std::chrono::seconds(maxSeconds);
-        if (g_interrupted || overdue)
-            break;
+        if (g_interrupted || overdue) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     client.Terminate();

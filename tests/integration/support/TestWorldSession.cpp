@@ -4,12 +4,12 @@
 
 #include "engine/client/entity/CameraControllerFactory.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"
-#include "game/client/scriptglue/GameCameraControllers.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldServer.h"
 
