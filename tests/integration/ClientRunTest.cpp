@@ -6,23 +6,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <linux/capability.h>
-#include <poll.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "integration/support/ClientProcess.h"
 #include "integration/support/FlatBlockSet.h"
 #include "support/TempHome.h"
 
@@ -49,16 +46,10 @@ protected:
         EXPECT_TRUE(clcachetest::BuildClientSet(m_home.Path("work"), clcachetest::ClientStartupLayout()));
     }
 
-    struct Options {
-        std::string projectDat;      // the environment variable PROJECT_DAT when not empty
-        bool headless = true;        // "-headless" and no display
-        std::string display;         // DISPLAY when not headless
-        bool terminal = false;       // standard error (and output) on a terminal (TerminalText)
-        bool withoutFileAccess = false; // root loses its right to read and write any file
-    };
+    using Options = testsupport::ClientProcess::Options;
 
     // Starts the client with args in the working folder, its output going to a file (or to a
-    // terminal).
+    // terminal); its process id, -1 when it could not be started.
     pid_t Start(std::vector<std::string> args, const std::string& projectDat = std::string())
     {
         Options options;
@@ -68,91 +59,23 @@ protected:
 
     pid_t Start(std::vector<std::string> args, const Options& options)
     {
-        if (options.headless)
-            args.insert(args.begin(), "-headless");
-        args.insert(args.begin(), QORIN_CLIENT_BINARY);
-        const std::string output = OutputPath();
-        const std::string work = m_home.Path("work");
-        std::string terminalName;
-        m_terminal = -1;
-        m_terminalText.clear();
-        if (options.terminal) {
-            m_terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-            if (m_terminal < 0 || ::grantpt(m_terminal) != 0 || ::unlockpt(m_terminal) != 0)
-                return -1;
-            terminalName = ::ptsname(m_terminal);
-        }
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int fd = options.terminal ? ::open(terminalName.c_str(), O_RDWR | O_NOCTTY)
-                                            : ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd >= 0) {
-                ::dup2(fd, 1);
-                ::dup2(fd, 2);
-            }
-            if (::chdir(work.c_str()) != 0)
-                _exit(120);
-            if (options.withoutFileAccess && ::geteuid() == 0 &&
-                (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
-                 ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
-                _exit(kCannotDropFileAccess);
-            if (options.headless || options.display.empty())
-                ::unsetenv("DISPLAY");
-            else
-                ::setenv("DISPLAY", options.display.c_str(), 1);
-            ::unsetenv("SDL_VIDEODRIVER");
-            // No sound hardware in a headless run: OpenAL's null driver plays and captures nothing.
-            ::setenv("ALSOFT_DRIVERS", "null", 1);
-            if (options.projectDat.empty())
-                ::unsetenv("PROJECT_DAT");
-            else
-                ::setenv("PROJECT_DAT", options.projectDat.c_str(), 1);
-            ::unsetenv("WAYLAND_DISPLAY");
-            std::vector<char*> argv;
-            for (std::string& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            _exit(121);
-        }
+        auto process = std::make_unique<testsupport::ClientProcess>();
+        if (!process->Start(QORIN_CLIENT_BINARY, std::move(args), m_home.Path("work"), OutputPath(), options))
+            return -1;
+        const pid_t pid = process->GetPid();
+        m_processes.push_back(std::move(process));
         return pid;
     }
 
-    // What the client wrote to its terminal so far.
-    void DrainTerminal()
-    {
-        if (m_terminal < 0)
-            return;
-        char buffer[4096];
-        pollfd p{m_terminal, POLLIN, 0};
-        while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
-            const ssize_t got = ::read(m_terminal, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            m_terminalText.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-
-    // The exit code, or -1 when the run had to be killed after the limit.
+    // The exit code, or -1 when the run had to be killed after the limit (or never started).
     int Wait(pid_t pid)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
-        int status = 0;
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            DrainTerminal();
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        DrainTerminal();
-        if (m_terminal >= 0) {
-            ::close(m_terminal);
-            m_terminal = -1;
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        testsupport::ClientProcess* process = Find(pid);
+        if (process == nullptr)
+            return -1;
+        const int code = process->Wait(std::chrono::duration_cast<std::chrono::milliseconds>(kRunLimit));
+        m_terminalText = process->TerminalText();
+        return code;
     }
 
     int Run(std::vector<std::string> args, const std::string& projectDat = std::string())
@@ -169,9 +92,9 @@ protected:
         // The same guard against a hang as a whole run: an instrumented client on a loaded
         // machine has taken more than ten seconds to get here.
         const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+        testsupport::ClientProcess* process = Find(pid);
         while (ReadFile(logPath).find("gmClient::AttachMembers Client ready") == std::string::npos) {
-            siginfo_t info{};
-            if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+            if (process == nullptr || !process->IsRunning())
                 return false;
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -197,10 +120,19 @@ protected:
     std::string DocumentsPreferences() const { return m_home.DataHome() + "/Qorin/UserPreferences.ini"; }
     const std::string& TerminalText() const { return m_terminalText; }
 
-    static constexpr int kCannotDropFileAccess = 122;
+    static constexpr int kCannotDropFileAccess = testsupport::ClientProcess::kCannotDropFileAccess;
+
+    // The started client with that process id (null for none).
+    testsupport::ClientProcess* Find(pid_t pid)
+    {
+        for (const auto& process : m_processes)
+            if (pid > 0 && process->StartedAs() == pid)
+                return process.get();
+        return nullptr;
+    }
 
     testsupport::TempHome m_home;
-    int m_terminal = -1;
+    std::vector<std::unique_ptr<testsupport::ClientProcess>> m_processes;
     std::string m_terminalText;
 };
 

@@ -3,7 +3,10 @@
 // archive writers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,32 +15,28 @@
 #include "core/serialize/SharedBuffer.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
 #include "support/TempHome.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using namespace testworld;
 
 // Only a guard against a hung client: a sanitizer build on a loaded machine starts slowly.
 constexpr auto kStepLimit = std::chrono::milliseconds(60s);
 
-Evt_CharSet* MakeCharacterSet(const char16_t* name)
+// Where each text first appears in `log`, or npos.
+std::vector<std::size_t> PlacesIn(const std::string& log, const std::vector<std::string>& texts)
 {
-    auto* message = new Evt_CharSet();
-    CharacterDesc character;
-    character.id = 0x5000000000000001ull;
-    character.name = RefWString::FromCString(name);
-    message->characters.characters.push_back(character);
-    return message;
+    std::vector<std::size_t> places;
+    for (const std::string& text : texts)
+        places.push_back(log.find(text));
+    return places;
 }
 
-Evt_WorldName* MakeWorldName(const char16_t* name)
-{
-    auto* message = new Evt_WorldName();
-    message->name.SetLiteral(RefWString::FromCString(name), false);
-    return message;
-}
 
 } // namespace
 
@@ -60,11 +59,12 @@ protected:
         return testsupport::ReadWholeFile(OutputPath()) + testsupport::ReadWholeFile(LogPath());
     }
 
-    bool StartClient()
+    bool StartClient(std::vector<std::string> more = {})
     {
-        return m_client.Start(QORIN_CLIENT_BINARY,
-                              {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-                              Work(), OutputPath());
+        std::vector<std::string> args = {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                         std::to_string(m_server.GetPort())};
+        args.insert(args.end(), more.begin(), more.end());
+        return m_client.Start(QORIN_CLIENT_BINARY, args, Work(), OutputPath());
     }
     bool WaitForLog(const std::string& text)
     {
@@ -130,6 +130,166 @@ TEST_F(TestWorldRun, damagedAndUnknownServerMessagesShouldBeDroppedAndTheSession
     EXPECT_TRUE(WaitForLog("GlobalEventHandler::RecvEvt_WorldName: Test World")) << Everything();
     const std::string log = testsupport::ReadWholeFile(LogPath());
     EXPECT_EQ(log.find("RecvEvt_CharSet"), std::string::npos) << log;
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+}
+
+// The road into the world: logon, the character list, the character named by "-create" among
+// others, the request to enter with it, the server's answer naming the player.
+TEST_F(TestWorldRun, theClientShouldEnterTheWorldWithTheCharacterNamedAtStartUpAndLogEachStepInOrder)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    m_server.Send(MakeCharacterSet({u"Other", u"+tester", u"Third"}));
+    const std::uint64_t chosen = kFirstCharacter + 1;
+    m_server.SendOnEntry(MakeSessionStart(chosen), testsupport::TestWorldServer::kClientAddress);
+    m_server.Start();
+    ASSERT_TRUE(StartClient({"-create", "Tester"}));
+
+    ASSERT_TRUE(m_server.WaitForEntryRequest(kStepLimit)) << Everything();
+    EXPECT_EQ(m_server.GetEnteringCharacter(), chosen);
+    ASSERT_TRUE(WaitForLog("GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x5000000000000002"))
+        << Everything();
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    const std::vector<std::size_t> places =
+        PlacesIn(log, {"Client::Connect() async logon begun.", "GlobalEventHandler::RecvEvt_CharSet: called.",
+                       "StartupCharacterEntry: the account has 3 characters",
+                       "StartupCharacterEntry: entering the world as \"+tester\" (0x5000000000000002)",
+                       "StartupCharacterEntry: enter-world request sent",
+                       "GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x5000000000000002"});
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        ASSERT_NE(places[i], std::string::npos) << i << "\n" << log;
+        if (i > 0) {
+            EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
+        }
+    }
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+}
+
+// No name at start-up: the first character; a second character list enters nothing more.
+TEST_F(TestWorldRun, withoutAStartUpNameTheFirstCharacterShouldEnterTheWorldOnlyOnce)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    m_server.Send(MakeCharacterSet({u"First", u"Second"}));
+    m_server.Send(MakeCharacterSet({u"First", u"Second"}));
+    m_server.Send(MakeWorldName(u"Test World"));
+    m_server.Start();
+    ASSERT_TRUE(StartClient());
+
+    ASSERT_TRUE(m_server.WaitForEntryRequest(kStepLimit)) << Everything();
+    EXPECT_EQ(m_server.GetEnteringCharacter(), kFirstCharacter);
+    EXPECT_TRUE(WaitForLog("GlobalEventHandler::RecvEvt_WorldName: Test World")) << Everything();
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    std::size_t entries = 0;
+    for (std::size_t at = log.find("enter-world request sent"); at != std::string::npos;
+         at = log.find("enter-world request sent", at + 1))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << log;
+    const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0x6Fu), 1) << log;
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+}
+
+// The server's answer to the entry: the session start naming the player, the player and two
+// objects created from the data set's description at a place in a landblock of the region,
+// with their positions.
+TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItInAResidentLandblock)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    const CellLocation block = PlayerBlock();
+    // A landblock id the data set has no data for: the object placed there is still made, nothing
+    // loads for it and the rest of the world goes on.
+    const CellLocation nowhere = integrationtest::Block(9, 9);
+    m_server.SendOnEntry(MakeCreateObject(world::kDescription), world::kNowhere, true);
+    m_server.SendOnEntry(MakePositionEvent(nowhere, 96.0f, 96.0f, 10.0f), world::kNowhere, true);
+    m_server.Start();
+    ASSERT_TRUE(StartClient());
+    ASSERT_TRUE(m_server.WaitForEntryRequest(kStepLimit)) << Everything();
+    // The landblock under the player becomes resident and the player may enter the world.
+    const std::string ready = "RezirUza::UpdatePlayer: calling ECM_Physics::SendNotice_PlayerReadyToEnterWorld.";
+    ASSERT_TRUE(WaitForLog(ready)) << Everything();
+    // An update once everything is in the world: the first object moves.
+    m_server.Send(MakePositionEvent(block, 110.0f, 100.0f, 10.0f), world::kObjects[0]);
+    const std::uint32_t sent = m_server.GetMessagesSent();
+    const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
+    while (m_server.GetMessagesSent() == sent && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    const std::string centre = block.ToString().CStr();
+    const std::vector<std::size_t> places = PlacesIn(
+        log, {"GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x5000000000000001",
+              "CObjectMaint::RecvNotice_SetPlayerIDplayer: 0x5000000000000001",
+              "BlockLoadingManager: Loaded " + centre, "RezirUza::UpdatePlayer: static scenery and landscape is loaded.",
+              ready, "StartupCharacterEntry: the player enters the world",
+              // The camera follows the player: the world is drawn from behind it.
+              "WorldRender::Render: first world frame drawn (landscape visible, sky visible)",
+              "StartupCharacterEntry: the first frame of the world was drawn"});
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        ASSERT_NE(places[i], std::string::npos) << i << "\n" << log;
+        if (i > 0) {
+            EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
+        }
+    }
+    // The player and the three objects were built from the data set with the client's
+    // components, their data loaded through the data cache first.
+    EXPECT_NE(log.find("ClientWorldEntityFactory: 4 entity data requests, 0 still loading"), std::string::npos) << log;
+    const std::string built = "Client entities: 4 built with ";
+    const auto builtAt = log.find(built);
+    ASSERT_NE(builtAt, std::string::npos) << log;
+    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 4u * 10u) << log.substr(builtAt, 80);
+    EXPECT_NE(log.find(" components, 0 component sequences failed", builtAt), std::string::npos)
+        << log.substr(builtAt, 80);
+    EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
+    // The data set's default camera is the game's third-person camera, which follows the player.
+    EXPECT_NE(log.find("CameraSet: camera set created (1 camera(s), live kind 1)"), std::string::npos) << log;
+    // Frames are drawn: the null device counted draw calls, and the render components updated
+    // their scene objects each frame, the update's move among them.
+    const std::string draws = "RenderDeviceD3D9: ";
+    const auto drawsAt = log.rfind(draws);
+    ASSERT_NE(drawsAt, std::string::npos) << log;
+    char* rest = nullptr;
+    const unsigned long drawCalls = std::strtoul(log.c_str() + drawsAt + draws.size(), &rest, 10);
+    const std::string over = " draw calls over ";
+    ASSERT_EQ(std::string(rest, over.size()), over) << log.substr(drawsAt, 100);
+    const unsigned long presents = std::strtoul(rest + over.size(), nullptr, 10);
+    EXPECT_GT(drawCalls, 0u) << log.substr(drawsAt, 100);
+    EXPECT_GT(presents, 0u) << log.substr(drawsAt, 100);
+    const std::string worldFrames = "WorldRender::Shutdown: ";
+    const auto framesAt = log.find(worldFrames);
+    ASSERT_NE(framesAt, std::string::npos) << log;
+    EXPECT_GT(std::strtoul(log.c_str() + framesAt + worldFrames.size(), nullptr, 10), 0u) << log.substr(framesAt, 100);
+    const std::string render = "Entity render: 4 render components, 4 scene objects, ";
+    const auto renderAt = log.find(render);
+    ASSERT_NE(renderAt, std::string::npos) << log;
+    const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);
+    EXPECT_GT(frameUpdates, 0u) << log.substr(renderAt, 120);
+    const std::string updates = " frame updates, ";
+    ASSERT_EQ(std::string(rest, updates.size()), updates) << log.substr(renderAt, 120);
+    EXPECT_GT(std::strtoul(rest + updates.size(), nullptr, 10), 4u) << log.substr(renderAt, 120);
+}
+
+// The server ends the session: the client reports the lost server, stays responsive and still
+// quits cleanly when the user closes it.
+TEST_F(TestWorldRun, aSessionTheServerEndsShouldBeReportedAndTheClientStillQuitCleanly)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    m_server.Send(MakeWorldName(u"Test World"));
+    m_server.Start();
+    ASSERT_TRUE(StartClient());
+    ASSERT_TRUE(WaitForLog("GlobalEventHandler::RecvEvt_WorldName: Test World")) << Everything();
+    m_server.Close(0x0BADBEEF);
+    EXPECT_TRUE(WaitForLog("Connection to server lost - server died")) << Everything();
+    std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();

@@ -1,6 +1,7 @@
-// ClientProcess: the qorin executable started headless as a child process in a working
-// folder, its standard output and error going to a file, with bounded waits. The child sees
-// no display, no sound hardware and no PROJECT_DAT of the developer's own.
+// ClientProcess: the qorin executable started as a child process in a working folder, its
+// standard output and error going to a file (or to a terminal of its own), with bounded
+// waits. By default the child runs headless: it sees no display, no sound hardware and no
+// PROJECT_DAT of the developer's own.
 #pragma once
 
 #include <chrono>
@@ -11,26 +12,50 @@
 
 namespace testsupport {
 
+struct ClientProcessOptions {
+    bool headless = true;           // "-headless" and no display
+    std::string display;            // DISPLAY when not headless (none when empty)
+    std::string projectDat;         // PROJECT_DAT when not empty
+    bool terminal = false;          // standard output and error on a terminal (TerminalText)
+    bool withoutFileAccess = false; // root gives up its right to read and write any file
+};
+
 class ClientProcess {
 public:
+    using Options = ClientProcessOptions;
+    // The exit code of a child that could not give up its file access.
+    static constexpr int kCannotDropFileAccess = 122;
+
     ClientProcess() = default;
     ~ClientProcess(); // a child still running is killed
     ClientProcess(const ClientProcess&) = delete;
     ClientProcess& operator=(const ClientProcess&) = delete;
 
-    // Starts `binary -headless args...`; false when the process could not be made.
+    // Starts `binary [-headless] args...`; false when the process could not be made.
     bool Start(const std::string& binary, std::vector<std::string> args, const std::string& workFolder,
-               const std::string& outputPath);
+               const std::string& outputPath, const Options& options = Options());
     // The exit code (128 + signal for a signalled end), or -1 when the limit passed and the
     // child had to be killed.
     int Wait(std::chrono::milliseconds limit);
     // Asks the child to end, as a user closing it from the desktop would.
     void Terminate();
     bool IsRunning();
+    // The child's process id (-1 before it started and once it was collected).
+    pid_t GetPid() const { return m_pid; }
+    // The process id the child had, also once it was collected (-1 before it started).
+    pid_t StartedAs() const { return m_startedAs; }
+    // What the child wrote to its terminal so far.
+    const std::string& TerminalText();
 
 private:
+    void DrainTerminal();
+    void CloseTerminal();
+
     pid_t m_pid = -1;
+    pid_t m_startedAs = -1;
     int m_status = -1;
+    int m_terminal = -1;
+    std::string m_terminalText;
 };
 
 // The file's bytes ("" when it cannot be read).

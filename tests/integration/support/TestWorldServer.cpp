@@ -1,6 +1,7 @@
 #include "integration/support/TestWorldServer.h"
 
 #include "core/serialize/SharedBuffer.h"
+#include "game/client/eventmsg/ClientSentMessages.h"
 #include "net/message/NetMessage.h"
 #include "net/packet/StandardHeaders.h"
 #include "net/support/LoopbackTestPeer.h"
@@ -17,6 +18,26 @@ constexpr std::uint32_t kSeedB = 0x55667788;
 constexpr std::uint64_t kCookie = 0x0102030405060708ull;
 
 constexpr auto kTick = std::chrono::milliseconds(5);
+
+std::vector<std::uint8_t> PackedBytes(NetMessage& message)
+{
+    BufferSlice packed;
+    // Kind-1 fragments carry a message in its packed (alternate) form.
+    if (!message.GetPackedData(packed, true)) return {};
+    return std::vector<std::uint8_t>(packed.GetData(), packed.GetData() + packed.GetLength());
+}
+
+// The character id of an enter-world request (0 when the bytes do not read as one).
+std::uint64_t ReadEntryRequest(const std::vector<std::uint8_t>& packed)
+{
+    auto* request = new Msg_006F();
+    HRESULT status = S_OK;
+    request->SetPackedData(&status, BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone(), true,
+                           true);
+    const std::uint64_t id = SUCCEEDED(status) ? request->id : 0;
+    request->Release();
+    return id;
+}
 
 } // namespace
 
@@ -39,12 +60,35 @@ std::uint16_t TestWorldServer::GetPort() const
 
 void TestWorldServer::Send(NetMessage* message, std::uint64_t destination)
 {
-    BufferSlice packed;
-    // Kind-1 fragments carry a message in its packed (alternate) form.
-    if (message->GetPackedData(packed, true))
-        SendPacked(message->GetTypeId(), std::vector<std::uint8_t>(packed.GetData(), packed.GetData() + packed.GetLength()),
-                   destination);
+    SendPacked(message->GetTypeId(), PackedBytes(*message), destination);
     message->Release();
+}
+
+void TestWorldServer::SendOnEntry(NetMessage* message, std::uint64_t destination, bool deferrable)
+{
+    SendPackedOnEntry(message->GetTypeId(), PackedBytes(*message), destination, deferrable);
+    message->Release();
+}
+
+void TestWorldServer::SendPackedOnEntry(std::uint32_t typeId, std::vector<std::uint8_t> packed,
+                                        std::uint64_t destination, bool deferrable)
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    m_entryQueue.push_back(Queued{destination, typeId, std::move(packed), deferrable});
+}
+
+bool TestWorldServer::WaitForEntryRequest(std::chrono::milliseconds limit) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (m_entering == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kTick);
+    return m_entering != 0;
+}
+
+std::vector<std::uint32_t> TestWorldServer::GetClientMessageTypes() const
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    return m_clientTypes;
 }
 
 void TestWorldServer::SendPacked(std::uint32_t typeId, std::vector<std::uint8_t> packed, std::uint64_t destination)
@@ -66,6 +110,12 @@ void TestWorldServer::Stop()
         m_thread.join();
     // The socket closes with the peer: the client hears nothing more.
     m_peer.reset();
+}
+
+void TestWorldServer::Close(std::uint32_t reason)
+{
+    m_closeReason = reason;
+    m_closeRequested = true;
 }
 
 bool TestWorldServer::WaitForLogon(std::chrono::milliseconds limit) const
@@ -114,17 +164,43 @@ void TestWorldServer::Serve()
 
     std::vector<LoopbackTestPeer::Message>& messages = peer.GetMessages();
     m_clientMessages += static_cast<std::uint32_t>(messages.size());
+    for (const LoopbackTestPeer::Message& message : messages) {
+        {
+            std::lock_guard<std::mutex> lock(m_queueLock);
+            m_clientTypes.push_back(message.typeId);
+        }
+        if (message.typeId == Msg_006F::kTypeId && m_entering == 0)
+            m_entering = ReadEntryRequest(message.packed);
+    }
     messages.clear();
 
-    if (!m_loggedOn)
+    if (!m_loggedOn || m_closed)
         return;
+    if (m_closeRequested) {
+        auto* notice = new WordPairHeader(kHeaderWordPair100000, m_closeReason.load(), 0);
+        if (notice->Encode())
+            peer.SendHeader(notice, true);
+        notice->Release();
+        m_closed = true;
+        return;
+    }
+    SendQueued(m_queue);
+    if (m_entering != 0)
+        SendQueued(m_entryQueue);
+}
+
+void TestWorldServer::SendQueued(std::vector<Queued>& queue)
+{
     std::vector<Queued> due;
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
-        due.swap(m_queue);
+        due.swap(queue);
     }
     for (const Queued& message : due) {
-        peer.SendMessageTo(message.destination, message.typeId, message.packed);
+        MessageSendOptions routing;
+        // The client lets such a message wait for the object it is addressed to.
+        routing.word = message.deferrable ? 1 : 0;
+        m_peer->SendMessageTo(message.destination, message.typeId, message.packed, routing);
         ++m_sent;
     }
 }

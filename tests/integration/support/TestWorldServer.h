@@ -38,33 +38,57 @@ public:
     // Queues bytes as they are: a damaged or unknown message.
     void SendPacked(std::uint32_t typeId, std::vector<std::uint8_t> packed, std::uint64_t destination = kClientAddress);
 
+    // Queues a message for the session's world entry: sent once the client asks to enter the
+    // world (message 0x6F), after everything queued with Send. With `deferrable`, the client
+    // keeps it until the object it is addressed to exists.
+    void SendOnEntry(NetMessage* message, std::uint64_t destination, bool deferrable = false);
+    void SendPackedOnEntry(std::uint32_t typeId, std::vector<std::uint8_t> packed, std::uint64_t destination,
+                           bool deferrable = false);
+
     void Start();
     void Stop();
+    // Ends the session from the server's side: a close notice (header 0x100000) with the
+    // reason, sent by the server's thread at its next step.
+    void Close(std::uint32_t reason);
+    bool IsClosed() const { return m_closed.load(); }
 
     bool WaitForLogon(std::chrono::milliseconds limit) const;
     bool IsLoggedOn() const { return m_loggedOn.load(); }
     std::uint32_t GetConnectRequests() const { return m_connectRequests.load(); }
     std::uint32_t GetMessagesFromClient() const { return m_clientMessages.load(); }
     std::uint32_t GetMessagesSent() const { return m_sent.load(); }
+    // The character the client asked to enter the world with (0 before it asked).
+    std::uint64_t GetEnteringCharacter() const { return m_entering.load(); }
+    bool WaitForEntryRequest(std::chrono::milliseconds limit) const;
+    // The type ids of the client's messages, in the order they arrived.
+    std::vector<std::uint32_t> GetClientMessageTypes() const;
 
 private:
     struct Queued {
         std::uint64_t destination;
         std::uint32_t typeId;
         std::vector<std::uint8_t> packed;
+        bool deferrable = false;
     };
     void Run();
     void Serve();
+    void SendQueued(std::vector<Queued>& queue);
 
     std::unique_ptr<LoopbackTestPeer> m_peer;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_loggedOn{false};
+    std::atomic<std::uint32_t> m_closeReason{0};
+    std::atomic<bool> m_closeRequested{false};
+    std::atomic<bool> m_closed{false};
     std::atomic<std::uint32_t> m_connectRequests{0};
     std::atomic<std::uint32_t> m_clientMessages{0};
     std::atomic<std::uint32_t> m_sent{0};
-    std::mutex m_queueLock;
+    mutable std::mutex m_queueLock;
     std::vector<Queued> m_queue;
+    std::vector<Queued> m_entryQueue;
+    std::atomic<std::uint64_t> m_entering{0};
+    std::vector<std::uint32_t> m_clientTypes;
 };
 
 } // namespace testsupport

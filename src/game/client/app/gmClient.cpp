@@ -132,6 +132,16 @@ bool gmClient::ApplyOption(const OptionRecord& record, const RefWString& value)
     return true;
 }
 
+RefString gmClient::TakeStartupCharacterName()
+{
+    RefString name = m_characterToPlay.IsEmpty() ? m_characterToCreate : m_characterToPlay;
+    m_characterToPlay = RefString();
+    m_characterToCreate = RefString();
+    m_raceName = RefString();
+    m_className = RefString();
+    return name;
+}
+
 bool gmClient::ValidateOptions()
 {
     if (m_accountName.IsEmpty()) {

@@ -57,6 +57,9 @@ public:
     void GetSurveyUrl(RefString& out) const { out = m_surveyUrl; }
     const RefString& GetCharacterToPlay() const { return m_characterToPlay; }
     const RefString& GetCharacterToCreate() const { return m_characterToCreate; }
+    // The character named at start-up ("user", else "create"); clears the start-up values
+    // that name or describe a character, so that they act once per process.
+    RefString TakeStartupCharacterName();
     const RefString& GetKeymapFile() const { return m_keymapFile; }
     const RefString& GetRaceName() const { return m_raceName; }
     const RefString& GetClassName() const { return m_className; }

@@ -15,6 +15,10 @@ MessageSendOptions MakeEventSendOptions(std::uint8_t kind, InstanceID destinatio
     const InstanceID address = overrideId != 0 ? overrideId : destination;
     options.destination.kind = kind;
     options.destination.address = address;
+    // A pattern names its recipient: with no bits to compare it would reach every target of
+    // the kind (the chat connection's among them).
+    if (kind == MessageAddress::kPattern)
+        options.destination.mask = ~MessageAddressValue{0};
     if (kind == MessageAddress::kList)
         options.destination.list.push_back(address);
     return options;

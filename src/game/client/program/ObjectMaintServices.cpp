@@ -17,7 +17,10 @@
 #include "game/client/eventmsg/EntityMessages.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/program/EntityMessageServices.h"
+#include "game/client/eventmsg/ClientNetService.h"
+#include "game/client/eventmsg/EventMessage.h"
 #include "net/client/ClientNetComponent.h"
+#include "net/message/WireMessage.h"
 
 namespace {
 
@@ -33,6 +36,33 @@ public:
 private:
     ~CreationForwarder() = default;
     ObjectCreationSink& m_sink;
+};
+
+// A server recipient of the messages the client sends (the well-known ids 0x400 and 0x401):
+// a delivery to it is packed and queued on the game connection, whose network side takes the
+// recipient number as the current server's connection.
+class ServerRecipientTarget final : public MessageTarget {
+public:
+    explicit ServerRecipientTarget(MessageAddressValue address) : MessageTarget(address) {}
+    HRESULT Receive(DeliveryRecord& record) override
+    {
+        ClientNetService* service = ClientNetService::GetCurrent();
+        if (service == nullptr || service->GetConnection() == nullptr) return E_FAIL;
+        WireMessage* wire = nullptr;
+        const HRESULT packed = PackWireMessage(record.GetMessage(), record.GetOptions(), &wire);
+        if (FAILED(packed)) return packed;
+        wire->address = GetAddress();
+        wire->recipient = CObjectMaint::RecipientNumber(GetAddress());
+        wire->descriptor = DeliveryDescriptor::Kind1(false);
+        const bool queued = service->QueueMessage(wire);
+        wire->Release();
+        if (queued) ++sent;
+        return queued ? S_OK : E_FAIL;
+    }
+    std::uint32_t sent = 0;
+
+private:
+    ~ServerRecipientTarget() override = default;
 };
 
 ResolvedPosition PlacementOf(const Position& position, std::uint32_t set, std::uint32_t cleared)
@@ -256,6 +286,12 @@ void ObjectMaintServices::Start()
         m_maint->SetLocalTarget(target, ClientNetComponent::kLocalAddress);
         target->Release();
     }
+    // What the client sends to the server's recipients leaves through the game connection.
+    for (MessageAddressValue address : {kServerRecipient400, kServerRecipient401}) {
+        auto* target = new ServerRecipientTarget(address);
+        if (SUCCEEDED(m_maint->RegisterTarget(target))) m_serverTargets.push_back(target);
+        else target->Release();
+    }
     ECM_Physics::Subscribe(ECM_Physics::kId_SetPlayerID, m_playerListener.get());
     m_entityMessages->Install();
     if (GetClientWorldObjectRecords() == nullptr) SetClientWorldObjectRecords(m_records.get());
@@ -280,6 +316,15 @@ void ObjectMaintServices::Stop()
                      "Object maintenance: %u entities waited for their landblock's world to be placed\n",
                      m_records->pending);
     if (GetClientWorldObjectRecords() == m_records.get()) SetClientWorldObjectRecords(nullptr);
+    std::uint32_t sent = 0;
+    for (MessageTarget* target : m_serverTargets) {
+        sent += static_cast<ServerRecipientTarget*>(target)->sent;
+        m_maint->UnregisterTarget(target);
+        target->Release();
+    }
+    m_serverTargets.clear();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ObjectMaintServices: %u messages sent to the server's recipients\n",
+                     static_cast<unsigned>(sent));
     m_maint->Detach();
     if (GetMessageSink() == m_maint) SetMessageSink(nullptr);
 }

@@ -1,6 +1,7 @@
 // The program's object maintenance: CObjectMaint and the position-event handling over the
 // entity factory service, the entity access layer and the game layer's create-object and
-// request-object messages.
+// request-object messages. The sink's targets for the server's recipients (0x400, 0x401) queue
+// what the client sends on the game connection.
 //
 // Neighbours the program does not have yet answer neutrally: every landblock counts as
 // loaded (no landblock service) and the departure handling does nothing beyond what the
@@ -17,10 +18,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 class CObjectMaint;
 class EntityMessageServices;
 class EntityPositionEvents;
+class MessageTarget;
 
 class ObjectMaintServices {
 public:
@@ -48,5 +51,7 @@ private:
     std::unique_ptr<PlayerListener> m_playerListener;
     std::unique_ptr<EntityMessageServices> m_entityMessages;
     std::unique_ptr<WorldObjectRecords> m_records;
+    // The server's recipients, registered with the message sink while it runs (one reference each).
+    std::vector<MessageTarget*> m_serverTargets;
     bool m_started = false;
 };

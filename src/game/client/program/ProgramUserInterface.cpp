@@ -25,6 +25,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "platform/crt/Utf16.h"
 #include "engine/shared/database/DBAccess.h"
+#include "game/client/program/StartupCharacterEntry.h"
 #include "game/client/program/UIScriptHost.h"
 #include "shell/client/UIDialogRangeCheck.h"
 #include "shell/device/DeviceNeighbours.h"
@@ -288,6 +289,12 @@ void ProgramUserInterface::Start(UIElementManager& manager)
     m_screens->SetNotices(m_notices.get());
     RegisterUIScreenFactory(UIScreenManager::kFirstScreen, &MakeFirstScreen);
     RequestUIScreen(UIScreenManager::kFirstScreen);
+
+    // The logon screen's choice of character, until the game's screens take it over.
+    m_characterEntry = std::make_unique<StartupCharacterEntry>();
+    if (!m_characterEntry->Start())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "StartupCharacterEntry: no global event handler; the character list goes unheard\n");
 }
 
 void ProgramUserInterface::Stop()
@@ -300,6 +307,7 @@ void ProgramUserInterface::Stop()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIElementManager: saved the placements of %u windows\n",
                          windows);
     }
+    m_characterEntry.reset();
     m_dialogs.reset();
     m_screens.reset();
     m_notices.reset();

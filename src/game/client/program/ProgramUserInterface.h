@@ -1,7 +1,8 @@
 // The program's user interface around the element manager: the routing of input into the
 // element tree and its window-message hook, the options window's preference items, the screen
-// manager with the first screen, the script natives' view of the UI, and the window placements
-// kept from one session of the UI to its release.
+// manager with the first screen, the entry into the world with the character named at start-up,
+// the script natives' view of the UI, and the window placements kept from one session of the
+// UI to its release.
 #pragma once
 
 #include <memory>
@@ -19,6 +20,7 @@ class UISkinManager;
 class UIScriptHost;
 class UIProgramDialogs;
 class UIWebServices;
+class StartupCharacterEntry;
 
 class ProgramUserInterface {
 public:
@@ -58,5 +60,6 @@ private:
     std::unique_ptr<UIScriptHost> m_scriptHost;
     std::unique_ptr<UIProgramDialogs> m_dialogs;
     std::unique_ptr<UIWebServices> m_webServices;
+    std::unique_ptr<StartupCharacterEntry> m_characterEntry;
     UISaveLocations m_placements;
 };

@@ -77,6 +77,47 @@ TEST_P(ClientSentMessages, reportTheSinksResult)
 
 INSTANTIATE_TEST_SUITE_P(Routines, ClientSentMessages, ::testing::ValuesIn(kSendCases));
 
+// A server recipient that counts what reaches it.
+class CountingRecipient final : public MessageTarget {
+public:
+    explicit CountingRecipient(MessageAddressValue address) : MessageTarget(address) {}
+    HRESULT Receive(DeliveryRecord&) override
+    {
+        ++received;
+        return S_OK;
+    }
+    int received = 0;
+
+private:
+    ~CountingRecipient() override = default;
+};
+
+// The enter-world request travels as a pattern: it reaches its own recipient, not every
+// target of the same kind (the other server recipient, a chat connection's).
+TEST(ClientSentMessage, aPatternDeliveryShouldReachOnlyItsOwnRecipient)
+{
+    auto* dispatcher = new MessageDispatcher();
+    SetMessageSink(dispatcher);
+    auto* own = new CountingRecipient(kServerRecipient401);
+    auto* other = new CountingRecipient(kServerRecipient400);
+    ASSERT_EQ(S_OK, dispatcher->RegisterTarget(own));
+    ASSERT_EQ(S_OK, dispatcher->RegisterTarget(other));
+    {
+        ClientNetService service(false);
+        ASSERT_TRUE(service.CreateConnection());
+        EXPECT_EQ(S_OK, SendMsg_006F(1, 2));
+    }
+    dispatcher->ProcessQueue(0);
+    EXPECT_EQ(own->received, 1);
+    EXPECT_EQ(other->received, 0);
+    dispatcher->UnregisterTarget(own);
+    dispatcher->UnregisterTarget(other);
+    own->Release();
+    other->Release();
+    SetMessageSink(nullptr);
+    dispatcher->Release();
+}
+
 TEST(ClientSentMessage, isNeverExecutedOnTheClient)
 {
     auto* message = new Msg_00F4();

@@ -8,6 +8,7 @@
 #include "engine/client/render/core/VertexBuffer.h"
 #include "engine/client/render/d3d9/D3D9Textures.h"
 #include "platform/d9/Formats.h"
+#include "platform/d9/NullRuntime.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/ModuleRegistry.h"
 
@@ -643,6 +644,11 @@ void RenderDeviceD3D9::Release()
 {
     if (m_gammaChanged && GetGammaDisplay().Available()) GetGammaDisplay().Write(m_desktopRamp);
     ReleaseDeviceObjects();
+    // What a run without a graphics card drew: the null runtime counts its draws and presents.
+    if (const platform::d9::NullDeviceState* state =
+            m_device != nullptr ? platform::d9::GetNullDeviceState(m_device) : nullptr)
+        Log("RenderDeviceD3D9: %u draw calls over %u presents on the null device\n",
+            static_cast<unsigned>(state->drawCount), static_cast<unsigned>(state->presentCount));
     if (m_device != nullptr) m_device->Release();
     m_device = nullptr;
     if (g_currentD3D9 == this) g_currentD3D9 = nullptr;

@@ -1,0 +1,52 @@
+// The test world of whole-client runs: its data set (the client's start-up archives, a region
+// of two flat landblocks with terrain, the entity description every object is built from) and
+// the server messages of its session, made by our own writers. TestWorldRun and the
+// "qorin_test_world" command share them.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/objmaint/ObjectMaintMessages.h"
+#include "engine/shared/position/Position.h"
+#include "game/client/eventmsg/EntityMessages.h"
+#include "game/client/eventmsg/GlobalEventMessages.h"
+
+namespace testsupport {
+class TestWorldServer;
+}
+
+namespace testworld {
+
+// The account's first character; the others count up from it.
+inline constexpr std::uint64_t kFirstCharacter = 0x5000000000000001ull;
+
+namespace world {
+inline constexpr DID kDescription = 0x47000001;
+inline constexpr DID kDefaultsMap = 0x28000011;
+inline constexpr DID kDefaults6 = 0x79000F06;
+inline constexpr DID kDefaults1 = 0x79000F01;
+inline constexpr DID kCamera = 0x08000001;
+inline constexpr std::uint64_t kObjects[] = {0x5000000000000010ull, 0x5000000000000020ull};
+inline constexpr std::uint64_t kNowhere = 0x5000000000000030ull;
+} // namespace world
+
+// The landblock the player stands in, and where.
+CellLocation PlayerBlock();
+
+clcachetest::ClientSetLayout TestWorldLayout();
+
+// The account's characters, with ids counted up from kFirstCharacter in the order given.
+Evt_CharSet* MakeCharacterSet(std::initializer_list<const char16_t*> names);
+Evt_CharSet* MakeCharacterSet(const char16_t* name);
+Evt_WorldName* MakeWorldName(const char16_t* name);
+Evt_PlayerSessionStart_ServerToClient* MakeSessionStart(std::uint64_t player);
+Msg_0098* MakeCreateObject(DID description);
+EntityPositionEvent* MakePositionEvent(const CellLocation& block, float x, float y, float z);
+
+// The whole session: the character "Tester", the world's name, and on entry the player and the
+// two objects in PlayerBlock().
+void QueueTestWorldSession(testsupport::TestWorldServer& server);
+
+} // namespace testworld
