@@ -1,5 +1,6 @@
 #include "engine/client/entity/component/damage/DamageReportComponent.h"
 
+#include <cmath>
 #include <new>
 
 #include "core/object/ClassFactory.h"
@@ -55,6 +56,11 @@ void SetDamageReportHandler(DamageReportHandler* handler) noexcept
     g_handler = handler;
 }
 
+double DamageReportDueTime(double time, float delay) noexcept
+{
+    return std::isfinite(delay) && delay >= 0.0f ? time + delay : -1.0;
+}
+
 std::uint32_t GetReportNumber(const ScriptRunParams& run)
 {
     std::int32_t number = 0;
@@ -90,9 +96,7 @@ void DamageReportComponent::ReceiveDamageReport(const DamageReportData& data, do
     auto report = std::make_unique<DamageReportData>(data);
     report->number = ++g_reportCounter;
     ++g_counts.received;
-    double due = -1.0;
-    const float delay = GetInterpolationDelay(GetEntity());
-    if (report->scriptKey != 0 && delay >= 0.0f) due = time + delay;
+    const double due = report->scriptKey != 0 ? DamageReportDueTime(time, GetInterpolationDelay(GetEntity())) : -1.0;
     ScriptTimerQueue* queue = GetScriptTimerQueue();
     if (due < 0.0 || queue == nullptr || due < queue->CurrentTime()) {
         StartReport(std::move(report));

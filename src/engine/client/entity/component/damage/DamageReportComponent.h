@@ -125,6 +125,10 @@ private:
 
 // The report number a reaction run's parameters carry (property 1166), or 0.
 std::uint32_t GetReportNumber(const ScriptRunParams& run);
+// When a report with a reaction script received at time starts: after the reaction delay, or
+// at once (-1) for a delay below zero or one that is not a finite number (a server-sent
+// infinite delay would otherwise hold the report for ever).
+double DamageReportDueTime(double time, float delay) noexcept;
 
 HRESULT CreateDamageReportComponent(EntityConstructionRequest& request, EntityComponent** out);
 // Files the class factory and installs the creator in the client's component sequence.

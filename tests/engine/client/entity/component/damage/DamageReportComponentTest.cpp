@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/shared/entity/WorldEntity.h"
@@ -168,6 +169,17 @@ TEST_F(DamageReports, aNewReactionFinishesTheEarlierAndAFailedRunEndsItsReport)
     const std::uint32_t failed = GetReportNumber(scripts->lastParams);
     EXPECT_FALSE(component->IsActive(failed));
     EXPECT_EQ(handler.shown, (std::vector<std::uint32_t>{0}));
+}
+
+// The reaction delay comes from a property the server sets: one that is not a finite number
+// starts the report at once instead of holding it for ever.
+TEST(DamageReportDueTime, aDelayBelowZeroOrNotFiniteStartsAtOnce)
+{
+    EXPECT_DOUBLE_EQ(DamageReportDueTime(10.0, 0.5f), 10.5);
+    EXPECT_DOUBLE_EQ(DamageReportDueTime(10.0, 0.0f), 10.0);
+    for (const float delay : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(DamageReportDueTime(10.0, delay), -1.0) << delay;
 }
 
 TEST_F(DamageReports, aDestroyedComponentLeavesNoTimerBehind)
