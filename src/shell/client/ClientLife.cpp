@@ -146,7 +146,7 @@ bool Client::Initialize()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script nodes: %u node types built (collection, random, sequence)\n",
                      CountBuiltScriptNodeTypes());
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script targets: %u target types built (child)\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script targets: %u target types built\n",
                      CountBuiltScriptTargetTypes());
     // Script objects arriving by class id in messages and saved state are made only from these.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script state classes: %u allow-listed, message 0x46 %s\n",

@@ -86,6 +86,7 @@
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/script/node/ChildScriptTarget.h"
+#include "engine/shared/script/target/ScriptTargetTypes.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
@@ -262,6 +263,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterScriptFlowNodeTypes();
     RegisterScriptNodeTypes();
     RegisterBuiltScriptTargetTypes();
+    RegisterScriptTargetClasses();
     RegisterScriptTargetTypes();
     // Timer nodes, delays and scheduled script starts share this queue; the world update
     // advances it every frame.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/shared/script/target/CombiningScriptTargets.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -169,6 +171,12 @@ std::string MissingEntityRegistrations()
     ScriptTargetDefinition* target = nullptr;
     if (!CreateScriptTarget(1, target) || target == nullptr || target->GetTypeId() != 1)
         missing += "script target type 1\n";
+    // The selection targets are real classes, not the table's pending rows.
+    if (dynamic_cast<CombinationScriptTarget*>(target) == nullptr) missing += "script target class of type 1\n";
+    delete target;
+    target = nullptr;
+    if (!CreateScriptTarget(12, target) || dynamic_cast<DistanceFitScriptTarget*>(target) == nullptr)
+        missing += "script target class of type 12\n";
     delete target;
     // The node run-time makes the instances of the timer node type; the timer queue exists.
     ScriptNodeInstance* instance = nullptr;
