@@ -92,6 +92,9 @@
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
+#include "engine/shared/script/component/ScriptLinkSets.h"
+#include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
@@ -272,6 +275,12 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // script system's.
     InstallScriptNodeRuntime();
     RegisterScriptStateClasses();
+    // The script messages: a request between node instances and the server's script runs.
+    RegisterScriptMessages();
+    // The request objects node types hand to the script channel, and the two sets scripts
+    // keep on entities, made by class id.
+    RegisterScriptRequestClasses();
+    RegisterEntityScriptSetClasses();
     RegisterScriptPropertyObjects();
     RegisterEngineValueDescriptors();
     RegisterSequenceValueDescriptors();

@@ -1,7 +1,5 @@
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
 
-#include <new>
-
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 
@@ -82,20 +80,4 @@ void ScriptNodeRunRequest::Serialize(Archive& archive)
     properties.Serialize(archive);
     if (archive.IsInError()) return;
     params.Serialize(archive);
-}
-
-void ScriptSubmitMessage::Serialize(Archive& archive)
-{
-    if ((archive.GetFlags() & Archive::kFlagCompact) != 0) {
-        archive.SetError(kMsgDecodeFailed);
-        return;
-    }
-    NetMessage::Serialize(archive);
-    if (archive.IsInError()) return;
-    key.Serialize(archive);
-}
-
-NetMessage* CreateScriptMessage0x46(MessageFactory&)
-{
-    return new (std::nothrow) ScriptSubmitMessage();
 }

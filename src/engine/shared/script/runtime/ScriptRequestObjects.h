@@ -3,8 +3,7 @@
 // and of a script request. What they do when bound to an entity and delivered comes with the
 // script targets and requests; here they are made, archived and read back.
 //
-// Also the script message of type 0x46 (the submit message of a property reference), which the
-// message factory creates.
+// The script messages that carry requests are in script/request/ScriptMessages.h.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +14,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
-#include "net/message/NetMessage.h"
 
-class MessageFactory;
 
 // The key of a running node instance within an entity's script component.
 struct ScriptNodeKey {
@@ -112,19 +109,3 @@ public:
     bool issuedByLink = false;
     PropertyValue argument;
 };
-
-// Message 0x46: a property reference submitted under its node-instance key.
-class ScriptSubmitMessage final : public NetMessage {
-public:
-    static constexpr std::uint32_t kTypeId = 0x46;
-    ScriptSubmitMessage() : NetMessage(kTypeId) {}
-    // The message header, then the key; refused in compact mode (0x81960005).
-    void Serialize(Archive& archive) override;
-    ScriptNodeKey key;
-
-private:
-    ~ScriptSubmitMessage() override = default;
-};
-
-// A new message 0x46 with one reference, or null when memory runs out.
-NetMessage* CreateScriptMessage0x46(MessageFactory& factory);

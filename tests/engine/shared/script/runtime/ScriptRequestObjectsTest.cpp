@@ -8,7 +8,6 @@
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "net/message/MessageFactory.h"
 
 namespace {
 
@@ -153,34 +152,6 @@ TEST(ScriptClassTable, aRunRequestKeepsItsParametersAndCollection)
     EXPECT_EQ(8u, run->request.key.first);
     EXPECT_FLOAT_EQ(0.5f, run->params.intensity);
     EXPECT_EQ(1u, run->properties.Count());
-}
-
-TEST(ScriptMessage, type0x46CarriesTheKeyAndRefusesCompactArchives)
-{
-    RegisterScriptStateClasses();
-    EXPECT_TRUE(MessageFactory::Instance().IsRegistered(0x46));
-    NetMessage* made = CreateScriptMessage0x46(MessageFactory::Instance());
-    ASSERT_NE(nullptr, made);
-    EXPECT_EQ(70u, made->GetTypeId());
-    auto* message = static_cast<ScriptSubmitMessage*>(made);
-    message->key = ScriptNodeKey{0x11, 0x22};
-    MemoryArchive writer;
-    writer.InitForWrite();
-    message->Serialize(writer);
-    ASSERT_FALSE(writer.IsInError());
-    auto* back = static_cast<ScriptSubmitMessage*>(CreateScriptMessage0x46(MessageFactory::Instance()));
-    MemoryArchive reader(writer.GetWrittenSlice());
-    back->Serialize(reader);
-    EXPECT_FALSE(reader.IsInError());
-    EXPECT_EQ(0x22u, back->key.second);
-
-    MemoryArchive compact;
-    compact.InitForWrite();
-    compact.SetFlags(Archive::kFlagCompact);
-    message->Serialize(compact);
-    EXPECT_EQ(kMsgDecodeFailed, compact.GetError());
-    made->Release();
-    back->Release();
 }
 
 } // namespace

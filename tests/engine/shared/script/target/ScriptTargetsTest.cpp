@@ -6,9 +6,12 @@
 #include <memory>
 
 #include "core/serialize/Archive.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/target/CombiningScriptTargets.h"
+#include "engine/shared/script/target/ScriptEntityFilters.h"
 #include "engine/shared/script/target/SimpleScriptTargets.h"
 
 // A world of entities with positions and properties held in maps.
@@ -577,4 +580,25 @@ TEST_F(ScriptTargetsTest, FitRanksAndCuts)
     RefString text;
     FitScriptTarget().GetDisplayText(text);
     EXPECT_STREQ(text.CStr(), "Fit [Please specify a property name]");
+}
+
+TEST(ScriptEntityFilterTest, theListFilterExcludesBeforeItIncludes)
+{
+    WorldEntity entity;
+    entity.instanceID = 0x0300000000000005ull;
+    ScriptEntityListFilter filter;
+    filter.match895 = false;
+    EXPECT_FALSE(MatchesEntityFilter(filter, &entity));
+    filter.included.Add(entity.instanceID);
+    EXPECT_TRUE(MatchesEntityFilter(filter, &entity));
+    entity.creationType = 7;
+    filter.excluded.Add(entity.instanceID);
+    EXPECT_FALSE(MatchesEntityFilter(filter, &entity));
+    filter.excluded.Clear();
+    filter.included.Clear();
+    // Creation class 1 matches unless the filter skips it.
+    EXPECT_TRUE(MatchesEntityFilter(filter, &entity));
+    filter.skipCreationClass1 = true;
+    EXPECT_FALSE(MatchesEntityFilter(filter, &entity));
+    EXPECT_FALSE(MatchesEntityFilter(filter, nullptr));
 }
