@@ -7,6 +7,9 @@
 #include "core/object/InterfaceHolder.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/property/EntityPropertySource.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
 namespace {
@@ -155,3 +158,69 @@ TEST(ScriptClassTable, aRunRequestKeepsItsParametersAndCollection)
 }
 
 } // namespace
+
+TEST(ScriptPropertyRefCapture, takesTheCurrentValueAndLeavesItsListenersWhenItGoes)
+{
+    entitytest::ContainerWorld world;
+    WorldEntity* entity = world.Make(0x0300000000000011ull);
+    ASSERT_NE(entity, nullptr);
+    auto* source = new EntityPropertySource();
+    ASSERT_TRUE(entity->AttachComponent(source));
+    source->Release();
+    EntityProperties::RegisterComponent(entity, 24);
+    ASSERT_TRUE(EntityProperties::Set(entity, proptest::IntValue(proptest::kCount, 4)));
+    auto* ref = new ScriptPropertyRef(ScriptNodeKey{1, 2}, proptest::kCount, true, -1.0);
+    ref->request.target = entity->instanceID;
+    ASSERT_TRUE(ref->Capture());
+    std::int32_t value = 0;
+    EXPECT_TRUE(ref->HasValue());
+    EXPECT_TRUE(ref->value.GetInt(value));
+    EXPECT_EQ(value, 4);
+    EXPECT_TRUE(EntityProperties::IsListening(entity, ref, proptest::kCount));
+    EntityProperties::Set(entity, proptest::IntValue(proptest::kCount, 5));
+    ref->value.GetInt(value);
+    EXPECT_EQ(value, 5);
+    PropertyObserver* observer = ref;
+    ref->Release();
+    EXPECT_FALSE(EntityProperties::IsListening(entity, observer, proptest::kCount));
+    // The next change reaches no freed reference.
+    EXPECT_TRUE(EntityProperties::Set(entity, proptest::IntValue(proptest::kCount, 6)));
+
+    // Without the entity nothing is captured.
+    auto* gone = new ScriptPropertyRef(ScriptNodeKey{}, proptest::kCount, false, -1.0);
+    gone->request.target = 0x0300000000000099ull;
+    EXPECT_FALSE(gone->Capture());
+    EXPECT_FALSE(gone->HasValue());
+    gone->Release();
+}
+
+namespace {
+RecordedValueAnswer NotRecorded(WorldEntity*, PropertyID, double, PropertyValue&)
+{
+    return RecordedValueAnswer::kNotRecorded;
+}
+} // namespace
+
+TEST(ScriptPropertyRefCapture, aTimeOnANonRecordedPropertyFails)
+{
+    entitytest::ContainerWorld world;
+    WorldEntity* entity = world.Make(0x0300000000000012ull);
+    auto* source = new EntityPropertySource();
+    ASSERT_TRUE(entity->AttachComponent(source));
+    source->Release();
+    EntityProperties::RegisterComponent(entity, 24);
+    ASSERT_TRUE(EntityProperties::Set(entity, proptest::IntValue(proptest::kCount, 4)));
+    auto* ref = new ScriptPropertyRef(ScriptNodeKey{}, proptest::kCount, false, 12.0);
+    ref->request.target = entity->instanceID;
+    // No records kept: the current value.
+    EXPECT_TRUE(ref->Capture());
+    EXPECT_TRUE(ref->HasValue());
+    SetRecordedValueReader(&NotRecorded);
+    auto* timed = new ScriptPropertyRef(ScriptNodeKey{}, proptest::kCount, false, 12.0);
+    timed->request.target = entity->instanceID;
+    EXPECT_FALSE(timed->Capture());
+    EXPECT_FALSE(timed->HasValue());
+    SetRecordedValueReader(nullptr);
+    timed->Release();
+    ref->Release();
+}
