@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/script/component/ScriptLinkSets.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/target/CombiningScriptTargets.h"
@@ -207,6 +208,9 @@ std::string MissingEntityRegistrations()
             factory->Release();
     }
     if (CountScriptRequestClasses() != 7) missing += "script request classes on the allow-list\n";
+    if (!EntityComponentClasses::IsPersistable(EntityLinkSet::ClassId) ||
+        !EntityComponentClasses::IsPersistable(EntityScriptListenerSet::ClassId))
+        missing += "entity script sets on the component allow-list\n";
     if (!SerializableClassRegistry::IsRegisteredFor(ScriptStateObject::InterfaceId, ScriptInstanceRef::ClassId))
         missing += "script instance reference on the allow-list\n";
     return missing;

@@ -2,6 +2,7 @@
 
 #include "core/object/ClassFactory.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/entity/WorldEntity.h"
 
 namespace {
@@ -142,6 +143,9 @@ void RegisterEntityScriptSetClasses()
 {
     RegisterClassFactoryOnce<EntityScriptListenerSet>(EntityScriptListenerSet::ClassId);
     RegisterClassFactoryOnce<EntityLinkSet>(EntityLinkSet::ClassId);
+    // Entity archives carry the sets with their entity.
+    EntityComponentClasses::Register(EntityScriptListenerSet::ClassId);
+    EntityComponentClasses::Register(EntityLinkSet::ClassId);
 }
 
 void AttachLink(WorldEntity* target, InstanceID self)

@@ -113,7 +113,8 @@ private:
     Buffer<InstanceID> m_pendingRemovals;
 };
 
-// The class factories of both sets (start-up list).
+// The class factories of both sets and their entries on the allow-list of entity archives
+// (start-up list).
 void RegisterEntityScriptSetClasses();
 
 // A linking script object records itself on its target's link set (created on first use):

@@ -6,6 +6,7 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/entity/WorldEntity.h"
 
 namespace {
@@ -152,4 +153,11 @@ TEST(EntityScriptSets, factoriesRefuseAnOuterObjectAndANullOut)
         factory->Release();
         found->Release();
     }
+}
+
+TEST(EntityScriptSets, entityArchivesMayCreateBothSets)
+{
+    RegisterEntityScriptSetClasses();
+    EXPECT_TRUE(EntityComponentClasses::IsPersistable(EntityLinkSet::ClassId));
+    EXPECT_TRUE(EntityComponentClasses::IsPersistable(EntityScriptListenerSet::ClassId));
 }
