@@ -4,7 +4,9 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/physics/monitor/MonitorSystem.h"
 
 void AppendIdSet(const InstanceIDSet& set, Buffer<InstanceID>& out)
 {
@@ -14,8 +16,10 @@ void AppendIdSet(const InstanceIDSet& set, Buffer<InstanceID>& out)
 
 namespace {
 
-// The client's entities. Links and monitors answer nothing until their components give
-// their lists to scripts.
+constexpr std::uint32_t kMonitorComponentType = 12;
+
+// The client's entities. Links answer none: the link component (type 10) gives no link
+// records to scripts yet.
 class EntityWorld final : public ScriptTargetWorld {
 public:
     bool HasEntity(InstanceID id) override { return GetEntityByInstanceID(id) != nullptr; }
@@ -34,7 +38,23 @@ public:
     void GetLinks(InstanceID, std::vector<Link>&) override {}
     InstanceID GetDescriptionInstanceID(InstanceID) override { return kInvalidEntityInstanceID; }
     bool ExpandGroup(InstanceID group, Buffer<InstanceID>& out) override { return GetLinkedInstanceIDs(group, out); }
-    HRESULT GetMonitorEntities(InstanceID, std::uint32_t, Buffer<InstanceID>&) override { return E_FAIL; }
+    HRESULT GetMonitorEntities(InstanceID owner, std::uint32_t monitorName, Buffer<InstanceID>& out) override
+    {
+        WorldEntity* entity = GetEntityByInstanceID(owner);
+        MonitorSystem* monitors = MonitorSystem::GetService();
+        if (entity == nullptr || entity->GetComponent(kMonitorComponentType) == nullptr || monitors == nullptr)
+            return E_FAIL;
+        MonitorID id;
+        MonitorDesc desc;
+        if (!monitors->FindMonitorByKey(entity, monitorName, id, desc)) return S_FALSE;
+        // One list for every evaluation, emptied before each request.
+        static std::vector<InstanceID> held;
+        held.clear();
+        monitors->GetVisibleObjects(id, held);
+        for (InstanceID object : held)
+            if (GetEntityByInstanceID(object) != nullptr) out.Add(object);
+        return S_OK;
+    }
 };
 
 bool g_scriptDebug = false;
