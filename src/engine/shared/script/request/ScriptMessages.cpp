@@ -120,6 +120,33 @@ NetMessage* CreateScriptMessage0xBE(MessageFactory&)
     return new (std::nothrow) ScriptRunRequestMessage();
 }
 
+NetMessage* MakeSubmitMessage(const ScriptPropertyRef& reference)
+{
+    auto* message = new (std::nothrow) ScriptSubmitMessage();
+    if (message != nullptr) message->key = reference.request.key;
+    return message;
+}
+
+NetMessage* MakeValueMessage(const ScriptPropertyRef& reference)
+{
+    auto* message = new (std::nothrow) ScriptPropertyValueMessage();
+    if (message == nullptr) return nullptr;
+    message->key = reference.request.key;
+    message->value = reference.value;
+    return message;
+}
+
+NetMessage* MakeSubmitMessage(const ScriptNodeRunRequest& request)
+{
+    auto* message = new (std::nothrow) ScriptRunRequestMessage();
+    if (message == nullptr) return nullptr;
+    message->key = request.request.key;
+    message->issuedByLink = request.issuedByLink;
+    message->params = request.params;
+    message->argument = request.argument;
+    return message;
+}
+
 namespace {
 
 struct ScriptMessageRow {

@@ -101,6 +101,14 @@ NetMessage* CreateScriptMessage0x5E(MessageFactory& factory);
 NetMessage* CreateScriptMessage0xAE(MessageFactory& factory);
 NetMessage* CreateScriptMessage0xBE(MessageFactory& factory);
 
+// The messages the requests send: a property reference's submit message (0x46 with its key)
+// and value message (0x5E with its key and a copy of its value), and a run request's submit
+// message (0xBE from its key, issued-by-link byte, parameters and argument). One reference
+// each, or null when memory runs out.
+NetMessage* MakeSubmitMessage(const ScriptPropertyRef& reference);
+NetMessage* MakeValueMessage(const ScriptPropertyRef& reference);
+NetMessage* MakeSubmitMessage(const ScriptNodeRunRequest& request);
+
 // Registers the four script message ids with the factory; an id another registration holds
 // already is refused (it keeps its class). The number registered here.
 std::uint32_t RegisterScriptMessages();

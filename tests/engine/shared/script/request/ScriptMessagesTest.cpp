@@ -163,3 +163,31 @@ TEST(ScriptMessageRegistration, registersEachIdOnceAndRefusesATakenOne)
     }
     factory.ResetForTesting();
 }
+
+TEST_F(ScriptMessagesTest, requestsMakeTheirMessages)
+{
+    auto* reference = new ScriptPropertyRef(ScriptNodeKey{5, 6}, kLevel, false, -1.0);
+    reference->value.SetInt(9);
+    NetMessage* submit = MakeSubmitMessage(*reference);
+    ASSERT_NE(submit, nullptr);
+    EXPECT_EQ(submit->GetTypeId(), 0x46u);
+    EXPECT_EQ(static_cast<ScriptSubmitMessage*>(submit)->key.second, 6u);
+    NetMessage* value = MakeValueMessage(*reference);
+    ASSERT_NE(value, nullptr);
+    std::int32_t carried = 0;
+    EXPECT_TRUE(static_cast<ScriptPropertyValueMessage*>(value)->value.GetInt(carried));
+    EXPECT_EQ(carried, 9);
+    submit->Release();
+    value->Release();
+    reference->Release();
+
+    auto* run = new ScriptNodeRunRequest();
+    run->request.key = ScriptNodeKey{7, 8};
+    run->issuedByLink = true;
+    NetMessage* request = MakeSubmitMessage(*run);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->GetTypeId(), 0xBEu);
+    EXPECT_TRUE(static_cast<ScriptRunRequestMessage*>(request)->issuedByLink);
+    request->Release();
+    run->Release();
+}

@@ -10,10 +10,10 @@
 
 namespace {
 
-const CLSID kRequestClasses[] = {RunScriptObjectRequest::ClassId,      DetectScriptRequest::ClassId,
-                                 ImpulseSelfRequest::ClassId,          ImpulseOtherRequest::ClassId,
-                                 PersistentBlendSynchronizer::ClassId, OnceBlendSynchronizer::ClassId,
-                                 ScriptRunLink::ClassId};
+const CLSID kRequestClasses[] = {
+    RunScriptObjectRequest::ClassId, DetectScriptRequest::ClassId,         ImpulseSelfRequest::ClassId,
+    ImpulseOtherRequest::ClassId,    PersistentBlendSynchronizer::ClassId, OnceBlendSynchronizer::ClassId,
+    ScriptRunLink::ClassId};
 
 IClassFactory* FactoryOf(const CLSID& id)
 {
