@@ -117,6 +117,9 @@
 #include "support/Bytes.h"
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "support/FakeClock.h"
+#include "engine/shared/script/component/ScriptLinkSets.h"
+#include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/request/ScriptRequestClasses.h"
 
 namespace {
 
@@ -1722,6 +1725,77 @@ void WriteParticleDescriptions()
     }
 }
 
+// Script messages and objects: the selector of the target, a flag byte, the stored form.
+void WriteScriptMessages()
+{
+    proptest::PropertyTestWorld world;
+    auto save = [](const char* name, std::uint8_t selector, auto&& serialize) {
+        MemoryArchive archive;
+        archive.InitForWrite(BufferSlice());
+        serialize(archive);
+        Bytes bytes{selector, 0};
+        const Bytes written = Written(archive);
+        bytes.insert(bytes.end(), written.begin(), written.end());
+        Save("scriptmessages", name, bytes);
+    };
+    auto message = [&](const char* name, std::uint8_t selector, NetMessage* m) {
+        save(name, selector, [m](Archive& a) { m->Serialize(a); });
+        m->Release();
+    };
+    auto* submit = new ScriptSubmitMessage();
+    submit->key = ScriptNodeKey{0x11, 0x22};
+    message("submit", 0, submit);
+    auto* value = new ScriptPropertyValueMessage();
+    value->key = ScriptNodeKey{3, 0};
+    value->value = proptest::IntValue(proptest::kCount, 7);
+    message("value", 1, value);
+    auto* run = new ScriptRunScriptMessage();
+    run->script = 0x10;
+    run->params.intensity = 0.5f;
+    message("run-script", 2, run);
+    auto* request = new ScriptRunRequestMessage();
+    request->key = ScriptNodeKey{4, 5};
+    request->argument = proptest::IntValue(proptest::kHealth, 2);
+    message("run-request", 3, request);
+    auto* linked = new ScriptRunRequestMessage();
+    linked->issuedByLink = true;
+    message("run-request-linked", 3, linked);
+
+    auto* listeners = new EntityScriptListenerSet();
+    listeners->Add(MakeScriptInstanceKey(1, 2));
+    listeners->Add(MakeScriptInstanceKey(3, 4));
+    save("listener-set", 4, [listeners](Archive& a) { listeners->Serialize(a); });
+    listeners->Release();
+    auto* links = new EntityLinkSet();
+    links->Add(0x0300000000000001ull);
+    save("link-set", 5, [links](Archive& a) { links->Serialize(a); });
+    links->Release();
+
+    RegisterScriptStateClasses();
+    RegisterScriptRequestClasses();
+    auto object = [&](const char* name, ScriptStateObject* o) {
+        InterfaceHolder<ScriptStateObject> holder;
+        holder.Attach(o);
+        save(name, 6, [&holder](Archive& a) { SerializeInterface(a, holder); });
+    };
+    auto* returnRecord = new ScriptRunLink();
+    returnRecord->source = 0x0300000000000002ull;
+    object("run-link", returnRecord);
+    auto* detect = new DetectScriptRequest();
+    detect->settings.useLos = true;
+    object("detect-request", detect);
+    auto* impulse = new ImpulseSelfRequest();
+    impulse->type = 2;
+    object("impulse-self", impulse);
+    auto* blend = new PersistentBlendSynchronizer();
+    blend->base.flags = ScriptSynchronizerFields::kValueCarried;
+    blend->value = 0.25f;
+    object("blend-persistent", blend);
+    auto* filter = new ScriptEntityListFilter();
+    filter->included.Add(0x0300000000000003ull);
+    object("list-filter", filter);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1761,5 +1835,6 @@ int main(int argc, char** argv)
     WriteScriptState();
     WriteDeliveredScripts();
     WriteChatBridge();
+    WriteScriptMessages();
     return 0;
 }

@@ -204,8 +204,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script nodes: 3 node types built (collection, random, sequence)"), std::string::npos)
         << log;
-    EXPECT_NE(log.find(": Script targets: 1 target types built (child)"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Script targets: 14 target types built"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script state classes: 10 allow-listed, message 0x46 registered"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Script messages: 0x46, 0x5E, 0xAE and 0xBE registered"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Script request classes: 7 allow-listed"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script tables: data type 42 registered, script-key query installed, record caching on"), std::string::npos)
         << log;
     // The channel sets are a data type of their own; when the world starts it loads the data

@@ -36,6 +36,8 @@
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
+#include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "net/message/MessageFactory.h"
@@ -147,12 +149,16 @@ bool Client::Initialize()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script nodes: %u node types built (collection, random, sequence)\n",
                      CountBuiltScriptNodeTypes());
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script targets: %u target types built (child)\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script targets: %u target types built\n",
                      CountBuiltScriptTargetTypes());
     // Script objects arriving by class id in messages and saved state are made only from these.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script state classes: %u allow-listed, message 0x46 %s\n",
                      CountScriptStateClasses(),
                      MessageFactory::Instance().IsRegistered(ScriptSubmitMessage::kTypeId) ? "registered" : "missing");
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script messages: 0x46, 0x5E, 0xAE and 0xBE %s\n",
+                     AreScriptMessagesRegistered() ? "registered" : "missing");
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script request classes: %u allow-listed\n",
+                     CountScriptRequestClasses());
     // Object types reach their scripts through the stored tables; the entity layer asks them
     // whether a graph handles a script key.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,

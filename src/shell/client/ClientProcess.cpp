@@ -90,11 +90,15 @@
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/script/node/ChildScriptTarget.h"
+#include "engine/shared/script/target/ScriptTargetTypes.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
+#include "engine/shared/script/component/ScriptLinkSets.h"
+#include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
@@ -269,6 +273,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterScriptFlowNodeTypes();
     RegisterScriptNodeTypes();
     RegisterBuiltScriptTargetTypes();
+    RegisterScriptTargetClasses();
     RegisterScriptTargetTypes();
     // Timer nodes, delays and scheduled script starts share this queue; the world update
     // advances it every frame.
@@ -277,6 +282,12 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // script system's.
     InstallScriptNodeRuntime();
     RegisterScriptStateClasses();
+    // The script messages: a request between node instances and the server's script runs.
+    RegisterScriptMessages();
+    // The request objects node types hand to the script channel, and the two sets scripts
+    // keep on entities, made by class id.
+    RegisterScriptRequestClasses();
+    RegisterEntityScriptSetClasses();
     RegisterScriptPropertyObjects();
     RegisterEngineValueDescriptors();
     RegisterSequenceValueDescriptors();

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/shared/entity/EntityComponentClasses.h"
+#include "engine/shared/script/component/ScriptLinkSets.h"
+#include "engine/shared/script/request/ScriptRequestClasses.h"
+#include "engine/shared/script/target/CombiningScriptTargets.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,6 +48,15 @@ std::string MissingEntityRegistrations()
                                       0xAD, 0xB7, 0xC0, 0xC9, 0xCA, 0xD3, 0xE3, 0xF1};
     for (std::uint32_t id : messages)
         if (!MessageFactory::Instance().IsRegistered(id)) missing += "message " + std::to_string(id) + "\n";
+    // The script messages create their own classes.
+    for (std::uint32_t id : {0x46u, 0x5Eu, 0xAEu, 0xBEu}) {
+        NetMessage* made = nullptr;
+        if (MessageFactory::Instance().Lookup(id, &made) != MessageFactory::kCreated || made == nullptr)
+            missing += "script message " + std::to_string(id) + "\n";
+        else if (made->GetTypeId() != id)
+            missing += "script message class of " + std::to_string(id) + "\n";
+        if (made != nullptr) made->Release();
+    }
     // The chat service's messages: each chat id creates its own chat class, none is left to another.
     const std::uint32_t chatMessages = CountRegisteredChatMessages(MessageFactory::Instance());
     if (chatMessages != kChatMessageCount) missing += "chat messages " + std::to_string(chatMessages) + " of 58\n";
@@ -174,6 +188,12 @@ std::string MissingEntityRegistrations()
     ScriptTargetDefinition* target = nullptr;
     if (!CreateScriptTarget(1, target) || target == nullptr || target->GetTypeId() != 1)
         missing += "script target type 1\n";
+    // The selection targets are real classes, not the table's pending rows.
+    if (dynamic_cast<CombinationScriptTarget*>(target) == nullptr) missing += "script target class of type 1\n";
+    delete target;
+    target = nullptr;
+    if (!CreateScriptTarget(12, target) || dynamic_cast<DistanceFitScriptTarget*>(target) == nullptr)
+        missing += "script target class of type 12\n";
     delete target;
     // The node run-time makes the instances of the timer node type; the timer queue exists.
     ScriptNodeInstance* instance = nullptr;
@@ -181,6 +201,21 @@ std::string MissingEntityRegistrations()
         missing += "script node instance of type 65\n";
     if (instance != nullptr) instance->Release();
     if (GetScriptTimerQueue() == nullptr) missing += "script timer queue\n";
+    // The request objects and the two entity sets are made by class id.
+    for (const CLSID& id : {RunScriptObjectRequest::ClassId, DetectScriptRequest::ClassId, ImpulseSelfRequest::ClassId,
+                            ImpulseOtherRequest::ClassId, PersistentBlendSynchronizer::ClassId,
+                            OnceBlendSynchronizer::ClassId, ScriptRunLink::ClassId, EntityLinkSet::ClassId,
+                            EntityScriptListenerSet::ClassId}) {
+        IUnknown* factory = nullptr;
+        if (ServiceRegistry::Get()->Lookup(id, &factory) < 0 || factory == nullptr)
+            missing += "script class factory\n";
+        else
+            factory->Release();
+    }
+    if (CountScriptRequestClasses() != 7) missing += "script request classes on the allow-list\n";
+    if (!EntityComponentClasses::IsPersistable(EntityLinkSet::ClassId) ||
+        !EntityComponentClasses::IsPersistable(EntityScriptListenerSet::ClassId))
+        missing += "entity script sets on the component allow-list\n";
     if (!SerializableClassRegistry::IsRegisteredFor(ScriptStateObject::InterfaceId, ScriptInstanceRef::ClassId))
         missing += "script instance reference on the allow-list\n";
     return missing;

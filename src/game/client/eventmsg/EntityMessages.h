@@ -35,7 +35,7 @@ class VisualDesc;
 class EmbeddedRecordSlot;
 class MapPolyline;
 class MotionRecord;
-class ScriptRunRequest;
+class ScriptRunRecord;
 struct ScriptInvocation;
 struct TimedMaskEntry;
 
@@ -77,8 +77,8 @@ public:
     virtual void On0152(WorldEntity*, CellLocationVector&) {}
     virtual void On0017(WorldEntity*, InstanceIDVector&) {}
     virtual void On001D(WorldEntity*, InterfaceHolder<SerializableObject>&) {}
-    virtual void On0039(WorldEntity*, ScriptRunRequest&, double) {}
-    virtual void On0060(WorldEntity*, ScriptRunRequest&, double) {}
+    virtual void On0039(WorldEntity*, ScriptRunRecord&, double) {}
+    virtual void On0060(WorldEntity*, ScriptRunRecord&, double) {}
     // Acts on the entity that the target id names (nothing when there is none).
     virtual void On0072(WorldEntity*, std::uint32_t, std::uint32_t, std::uint32_t (&)[4], double) {}
     virtual void On005A(WorldEntity*, std::uint32_t, std::uint32_t, EmbeddedRecordSlot&) {}

@@ -5,7 +5,7 @@
 #include "core/serialize/SerializeWords.h"
 #include "core/serialize/VarUInt.h"
 
-void SerializeScriptRunRequestBody(Archive& archive, ScriptRunRequest& request, double& time)
+void SerializeScriptRunRecordBody(Archive& archive, ScriptRunRecord& request, double& time)
 {
     if (archive.IsInError())
         return;

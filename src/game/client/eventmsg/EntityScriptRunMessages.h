@@ -16,17 +16,17 @@
 #include "game/client/eventmsg/MessageRecords.h"
 
 // A script run request and a time; the two types reach two operations.
-template <std::uint32_t TypeId, void (EntityMessageOps::*Operation)(WorldEntity*, ScriptRunRequest&, double)>
-class ScriptRunRequestMessage final : public EntityEventMessage {
+template <std::uint32_t TypeId, void (EntityMessageOps::*Operation)(WorldEntity*, ScriptRunRecord&, double)>
+class ScriptRunRecordMessage final : public EntityEventMessage {
 public:
     static constexpr std::uint32_t kTypeId = TypeId;
-    ScriptRunRequestMessage() : EntityEventMessage(kTypeId) {}
+    ScriptRunRecordMessage() : EntityEventMessage(kTypeId) {}
     void Serialize(Archive& archive) override;
-    ScriptRunRequest request;
+    ScriptRunRecord request;
     double time = 0.0;
 
 private:
-    ~ScriptRunRequestMessage() override = default;
+    ~ScriptRunRecordMessage() override = default;
     void Deliver(WorldEntity* entity, EntityMessageOps* ops) override
     {
         if (ops != nullptr)
@@ -34,17 +34,17 @@ private:
     }
 };
 
-void SerializeScriptRunRequestBody(Archive& archive, ScriptRunRequest& request, double& time);
+void SerializeScriptRunRecordBody(Archive& archive, ScriptRunRecord& request, double& time);
 
-template <std::uint32_t TypeId, void (EntityMessageOps::*Operation)(WorldEntity*, ScriptRunRequest&, double)>
-void ScriptRunRequestMessage<TypeId, Operation>::Serialize(Archive& archive)
+template <std::uint32_t TypeId, void (EntityMessageOps::*Operation)(WorldEntity*, ScriptRunRecord&, double)>
+void ScriptRunRecordMessage<TypeId, Operation>::Serialize(Archive& archive)
 {
     NetMessage::Serialize(archive);
-    SerializeScriptRunRequestBody(archive, request, time);
+    SerializeScriptRunRecordBody(archive, request, time);
 }
 
-using Msg_0039 = ScriptRunRequestMessage<0x39, &EntityMessageOps::On0039>;
-using Msg_0060 = ScriptRunRequestMessage<0x60, &EntityMessageOps::On0060>;
+using Msg_0039 = ScriptRunRecordMessage<0x39, &EntityMessageOps::On0039>;
+using Msg_0060 = ScriptRunRecordMessage<0x60, &EntityMessageOps::On0060>;
 
 // Declares a message class with the common members; the body and Deliver are in the .cpp.
 #define QORIN_ENTITY_EVENT_MESSAGE(Name, TypeId)                                                  \

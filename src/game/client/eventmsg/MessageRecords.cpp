@@ -83,20 +83,20 @@ void SerializeBitMask(Archive& archive, BitSet& mask)
         SerializeBitSet(archive, mask);
 }
 
-std::uint32_t& ScriptRunRequest::DefaultThirdWord() noexcept
+std::uint32_t& ScriptRunRecord::DefaultThirdWord() noexcept
 {
     static std::uint32_t value = 0;
     return value;
 }
 
-ScriptRunRequest::ScriptRunRequest() : third(DefaultThirdWord()) {}
+ScriptRunRecord::ScriptRunRecord() : third(DefaultThirdWord()) {}
 
-void ScriptRunRequest::ResetToDefaults()
+void ScriptRunRecord::ResetToDefaults()
 {
-    *this = ScriptRunRequest();
+    *this = ScriptRunRecord();
 }
 
-std::uint32_t ScriptRunRequest::PresenceMask() const
+std::uint32_t ScriptRunRecord::PresenceMask() const
 {
     std::uint32_t mask = 0;
     if (instance != kInvalidEntityInstanceID)
@@ -114,7 +114,7 @@ std::uint32_t ScriptRunRequest::PresenceMask() const
     return mask;
 }
 
-void ScriptRunRequest::Serialize(Archive& archive)
+void ScriptRunRecord::Serialize(Archive& archive)
 {
     if (archive.IsReading())
         ResetToDefaults();

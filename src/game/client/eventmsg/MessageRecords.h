@@ -79,7 +79,7 @@ void SerializeBitMask(Archive& archive, BitSet& mask);
 // The request of a script run on an entity: a presence mask, the parts it marks, then the
 // keyed entries. Reading starts from the defaults, so a part whose bit is clear keeps its
 // default rather than what the record held.
-class ScriptRunRequest {
+class ScriptRunRecord {
 public:
     static constexpr std::uint32_t kHasInstance = 0x02;
     static constexpr std::uint32_t kHasFirst = 0x04;
@@ -98,7 +98,7 @@ public:
     // The third word's default, shared by every request.
     static std::uint32_t& DefaultThirdWord() noexcept;
 
-    ScriptRunRequest();
+    ScriptRunRecord();
     void ResetToDefaults();
     std::uint32_t PresenceMask() const;
     void Serialize(Archive& archive);

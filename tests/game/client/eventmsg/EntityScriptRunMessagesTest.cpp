@@ -58,8 +58,8 @@ std::string Bits(const BitSet& bits)
 
 class RecordingRunOps final : public NullEntityMessageOps {
 public:
-    void On0039(WorldEntity*, ScriptRunRequest& r, double t) override { Note("On0039 " + Request(r, t)); }
-    void On0060(WorldEntity*, ScriptRunRequest& r, double t) override { Note("On0060 " + Request(r, t)); }
+    void On0039(WorldEntity*, ScriptRunRecord& r, double t) override { Note("On0039 " + Request(r, t)); }
+    void On0060(WorldEntity*, ScriptRunRecord& r, double t) override { Note("On0060 " + Request(r, t)); }
     void On0072(WorldEntity*, std::uint32_t low, std::uint32_t high, std::uint32_t (&quad)[4], double t) override
     {
         Note("On0072 " + Hex(high) + ":" + Hex(low) + " " + Hex(quad[0]) + "," + Hex(quad[3]) + " " +
@@ -116,11 +116,11 @@ public:
     void On30000033(WorldEntity*) override { Note("On30000033"); }
     void On30000034(WorldEntity*) override { Note("On30000034"); }
 
-    static std::string Request(const ScriptRunRequest& r, double t)
+    static std::string Request(const ScriptRunRecord& r, double t)
     {
         std::string line = Hex(r.PresenceMask()) + " " + Hex(r.instance) + " " + Hex(WordOf(r.params)) + " " +
                            std::to_string(r.entries.size()) + " " + std::to_string(t);
-        for (const ScriptRunRequest::Entry& e : r.entries)
+        for (const ScriptRunRecord::Entry& e : r.entries)
             line += " " + Hex(e.key) + "=" + Hex(WordOf(e.record));
         return line;
     }
@@ -247,7 +247,7 @@ TEST_F(EntityScriptRunMessagesTest, aBodyWithAnOwnerFormedRecordFailsWhileNoOwne
 
 TEST_F(EntityScriptRunMessagesTest, readingARequestBringsClearedPartsBackToTheirDefaults)
 {
-    ScriptRunRequest request;
+    ScriptRunRecord request;
     request.instance = 0x0100000000000007ull;
     request.second = 9;
     request.secondFlag = true;
@@ -264,7 +264,7 @@ TEST_F(EntityScriptRunMessagesTest, readingARequestBringsClearedPartsBackToTheir
     EXPECT_EQ(0u, request.PresenceMask());
 }
 
-TEST_F(EntityScriptRunMessagesTest, aScriptRunRequestWithEntriesOfOneKeyKeepsTheLast)
+TEST_F(EntityScriptRunMessagesTest, aScriptRunRecordWithEntriesOfOneKeyKeepsTheLast)
 {
     MessageRef message(Receive(0x39, HexBytes("00  00 00 00 00  02 00 00 00  05 00 00 00 01 00 00 00"
                                               "  05 00 00 00 02 00 00 00  00 00 00 00 00 00 00 00")));

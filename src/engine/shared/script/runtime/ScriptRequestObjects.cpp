@@ -1,9 +1,10 @@
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
 
-#include <new>
-
+#include "core/log/LogSystem.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 
 void ScriptNodeKey::Serialize(Archive& archive)
 {
@@ -31,6 +32,77 @@ ScriptPropertyRef::ScriptPropertyRef(const ScriptNodeKey& key, PropertyID id, bo
     value.InitForProperty(id);
     if (watch) flags |= kFlagWatch;
     if (when != -1.0) flags |= kFlagTimeGiven;
+}
+
+namespace {
+RecordedValueReader g_recordedValues = nullptr;
+} // namespace
+
+void SetRecordedValueReader(RecordedValueReader reader)
+{
+    g_recordedValues = reader;
+}
+
+ScriptPropertyRef::~ScriptPropertyRef()
+{
+    // Leaving the observer subscribed would let the next change notice call freed memory.
+    if (m_listening) StopListening();
+}
+
+void ScriptPropertyRef::Take(const PropertyValue& captured)
+{
+    value.Assign(captured);
+    flags |= kFlagCaptured;
+}
+
+bool ScriptPropertyRef::Capture()
+{
+    WorldEntity* entity = GetEntityByInstanceID(request.target);
+    if (entity == nullptr) return false;
+    const PropertyID id = value.GetPropertyID();
+    PropertyValue read;
+    bool current = true;
+    if (!IsWatching() && HasTime() && g_recordedValues != nullptr) {
+        switch (g_recordedValues(entity, id, time, read)) {
+        case RecordedValueAnswer::kNotRecorded:
+            LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                             "You can not specify Synchronized on a non-recorded property! \n");
+            return false;
+        case RecordedValueAnswer::kFound: Take(read); [[fallthrough]];
+        case RecordedValueAnswer::kNotFound: current = false; break;
+        case RecordedValueAnswer::kNoRecords: break;
+        }
+    }
+    if (current && EntityProperties::Inq(entity, id, read)) Take(read);
+    return IsWatching() ? StartListening() : true;
+}
+
+bool ScriptPropertyRef::StartListening()
+{
+    WorldEntity* entity = GetEntityByInstanceID(request.target);
+    if (entity == nullptr || !EntityProperties::AddListener(entity, value.GetPropertyID(), this, false)) return false;
+    m_listening = true;
+    return true;
+}
+
+bool ScriptPropertyRef::StopListening()
+{
+    if (!IsWatching()) return false;
+    WorldEntity* entity = GetEntityByInstanceID(request.target);
+    if (entity == nullptr) return false;
+    const bool removed = EntityProperties::RemoveAllListeners(entity, this);
+    if (removed) m_listening = false;
+    return removed;
+}
+
+void ScriptPropertyRef::OnPropertyAdded(void*, const PropertyValue& added)
+{
+    if (added.GetPropertyID() == value.GetPropertyID()) Take(added);
+}
+
+void ScriptPropertyRef::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
+{
+    if (newValue.GetPropertyID() == value.GetPropertyID()) Take(newValue);
 }
 
 void ScriptPropertyRef::Serialize(Archive& archive)
@@ -82,20 +154,4 @@ void ScriptNodeRunRequest::Serialize(Archive& archive)
     properties.Serialize(archive);
     if (archive.IsInError()) return;
     params.Serialize(archive);
-}
-
-void ScriptSubmitMessage::Serialize(Archive& archive)
-{
-    if ((archive.GetFlags() & Archive::kFlagCompact) != 0) {
-        archive.SetError(kMsgDecodeFailed);
-        return;
-    }
-    NetMessage::Serialize(archive);
-    if (archive.IsInError()) return;
-    key.Serialize(archive);
-}
-
-NetMessage* CreateScriptMessage0x46(MessageFactory&)
-{
-    return new (std::nothrow) ScriptSubmitMessage();
 }

@@ -3,8 +3,7 @@
 // and of a script request. What they do when bound to an entity and delivered comes with the
 // script targets and requests; here they are made, archived and read back.
 //
-// Also the script message of type 0x46 (the submit message of a property reference), which the
-// message factory creates.
+// The script messages that carry requests are in script/request/ScriptMessages.h.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +14,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
-#include "net/message/NetMessage.h"
 
-class MessageFactory;
+class WorldEntity;
 
 // The key of a running node instance within an entity's script component.
 struct ScriptNodeKey {
@@ -50,7 +48,17 @@ struct ScriptRequestFields : ScriptEntityRequestFields {
     void Serialize(Archive& archive);
 };
 
-class ScriptPropertyRef final : public ScriptStateObjectBase<ScriptPropertyRef> {
+// Reads the value a property had at a time on an entity that keeps a record of past values.
+// kNoRecords: the entity keeps none; kNotRecorded: the property is not among those recorded.
+enum class RecordedValueAnswer : std::uint8_t { kNoRecords, kNotRecorded, kFound, kNotFound };
+using RecordedValueReader = RecordedValueAnswer (*)(WorldEntity* entity, PropertyID id, double time,
+                                                    PropertyValue& out);
+// Installed by the unit that keeps property records; until then no entity keeps any.
+void SetRecordedValueReader(RecordedValueReader reader);
+
+// A property value of the request's target entity, captured now or at a time, and while
+// watching kept current. A watching reference leaves its entity's listeners when it goes.
+class ScriptPropertyRef final : public ScriptStateObjectBase<ScriptPropertyRef>, public PropertyObserver {
 public:
     static constexpr CLSID ClassId = MakeGuid(0xFC03DE61, 0x13C4, 0x4F8B, 0xA131, 0x63AC99C140F3ull);
     static constexpr std::uint8_t kFlagWatch = 0x1;
@@ -64,11 +72,34 @@ public:
     // The request fields, the flags byte, then the whole value when it was captured (else only
     // its property id, to which a reading binds the value), then the time when one was given.
     void Serialize(Archive& archive) override;
+    ~ScriptPropertyRef() override;
+
+    bool IsWatching() const { return (flags & kFlagWatch) != 0; }
+    bool HasTime() const { return (flags & kFlagTimeGiven) != 0; }
+    bool HasValue() const { return (flags & kFlagCaptured) != 0; }
+    bool IsDone() const { return request.done || (request.state & ScriptRequestFields::kStateDelivered) != 0; }
+    // Takes the target entity's value (at the time, when one is given and the entity keeps
+    // records) and, while watching, starts listening for its changes. False without the
+    // entity, and for a time on a property that is not recorded.
+    bool Capture();
+    bool StartListening();
+    // True only when watching and the entity's listeners let go of this reference.
+    bool StopListening();
+
+    // PropertyObserver: a change of the referenced property is taken as the new value.
+    void OnPropertyAdded(void* owner, const PropertyValue& added) override;
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
 
     ScriptRequestFields request;
     PropertyValue value;
     std::uint8_t flags = 0;
     double time = -1.0;
+
+private:
+    void Take(const PropertyValue& captured);
+    // Whether the reference is among its entity's listeners.
+    bool m_listening = false;
 };
 
 // The position of an entity at a time (-1.0: now), for a heading check.
@@ -112,19 +143,3 @@ public:
     bool issuedByLink = false;
     PropertyValue argument;
 };
-
-// Message 0x46: a property reference submitted under its node-instance key.
-class ScriptSubmitMessage final : public NetMessage {
-public:
-    static constexpr std::uint32_t kTypeId = 0x46;
-    ScriptSubmitMessage() : NetMessage(kTypeId) {}
-    // The message header, then the key; refused in compact mode (0x81960005).
-    void Serialize(Archive& archive) override;
-    ScriptNodeKey key;
-
-private:
-    ~ScriptSubmitMessage() override = default;
-};
-
-// A new message 0x46 with one reference, or null when memory runs out.
-NetMessage* CreateScriptMessage0x46(MessageFactory& factory);

@@ -6,7 +6,6 @@
 #include "core/serialize/VarUInt.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
-#include "net/message/MessageFactory.h"
 
 namespace {
 void SerializeInstanceId(Archive& archive, InstanceID& id)
@@ -107,7 +106,6 @@ using StateClasses = StateClassList<ScriptPropertyRef, ScriptInstanceRef, Script
 void RegisterScriptStateClasses()
 {
     StateClasses::Register();
-    MessageFactory::Instance().Register(ScriptSubmitMessage::kTypeId, &CreateScriptMessage0x46);
 }
 
 std::uint32_t CountScriptStateClasses()

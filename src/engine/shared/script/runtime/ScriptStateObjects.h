@@ -130,7 +130,7 @@ public:
 };
 
 // The class factories and allow-list entries of every class here and in
-// ScriptRequestObjects.h, and the script message factory (start-up list).
+// ScriptRequestObjects.h (start-up list).
 void RegisterScriptStateClasses();
 // How many of those classes an archive may create now.
 std::uint32_t CountScriptStateClasses();

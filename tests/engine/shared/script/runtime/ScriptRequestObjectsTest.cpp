@@ -7,8 +7,10 @@
 #include "core/object/InterfaceHolder.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/property/EntityPropertySource.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "net/message/MessageFactory.h"
 
 namespace {
 
@@ -155,32 +157,70 @@ TEST(ScriptClassTable, aRunRequestKeepsItsParametersAndCollection)
     EXPECT_EQ(1u, run->properties.Count());
 }
 
-TEST(ScriptMessage, type0x46CarriesTheKeyAndRefusesCompactArchives)
-{
-    RegisterScriptStateClasses();
-    EXPECT_TRUE(MessageFactory::Instance().IsRegistered(0x46));
-    NetMessage* made = CreateScriptMessage0x46(MessageFactory::Instance());
-    ASSERT_NE(nullptr, made);
-    EXPECT_EQ(70u, made->GetTypeId());
-    auto* message = static_cast<ScriptSubmitMessage*>(made);
-    message->key = ScriptNodeKey{0x11, 0x22};
-    MemoryArchive writer;
-    writer.InitForWrite();
-    message->Serialize(writer);
-    ASSERT_FALSE(writer.IsInError());
-    auto* back = static_cast<ScriptSubmitMessage*>(CreateScriptMessage0x46(MessageFactory::Instance()));
-    MemoryArchive reader(writer.GetWrittenSlice());
-    back->Serialize(reader);
-    EXPECT_FALSE(reader.IsInError());
-    EXPECT_EQ(0x22u, back->key.second);
+} // namespace
 
-    MemoryArchive compact;
-    compact.InitForWrite();
-    compact.SetFlags(Archive::kFlagCompact);
-    message->Serialize(compact);
-    EXPECT_EQ(kMsgDecodeFailed, compact.GetError());
-    made->Release();
-    back->Release();
+TEST(ScriptPropertyRefCapture, takesTheCurrentValueAndLeavesItsListenersWhenItGoes)
+{
+    entitytest::ContainerWorld world;
+    WorldEntity* entity = world.Make(0x0300000000000011ull);
+    ASSERT_NE(entity, nullptr);
+    auto* source = new EntityPropertySource();
+    ASSERT_TRUE(entity->AttachComponent(source));
+    source->Release();
+    EntityProperties::RegisterComponent(entity, 24);
+    ASSERT_TRUE(EntityProperties::Set(entity, proptest::IntValue(proptest::kCount, 4)));
+    auto* ref = new ScriptPropertyRef(ScriptNodeKey{1, 2}, proptest::kCount, true, -1.0);
+    ref->request.target = entity->instanceID;
+    ASSERT_TRUE(ref->Capture());
+    std::int32_t value = 0;
+    EXPECT_TRUE(ref->HasValue());
+    EXPECT_TRUE(ref->value.GetInt(value));
+    EXPECT_EQ(value, 4);
+    EXPECT_TRUE(EntityProperties::IsListening(entity, ref, proptest::kCount));
+    EntityProperties::Set(entity, proptest::IntValue(proptest::kCount, 5));
+    ref->value.GetInt(value);
+    EXPECT_EQ(value, 5);
+    PropertyObserver* observer = ref;
+    ref->Release();
+    EXPECT_FALSE(EntityProperties::IsListening(entity, observer, proptest::kCount));
+    // The next change reaches no freed reference.
+    EXPECT_TRUE(EntityProperties::Set(entity, proptest::IntValue(proptest::kCount, 6)));
+
+    // Without the entity nothing is captured.
+    auto* gone = new ScriptPropertyRef(ScriptNodeKey{}, proptest::kCount, false, -1.0);
+    gone->request.target = 0x0300000000000099ull;
+    EXPECT_FALSE(gone->Capture());
+    EXPECT_FALSE(gone->HasValue());
+    gone->Release();
 }
 
+namespace {
+RecordedValueAnswer NotRecorded(WorldEntity*, PropertyID, double, PropertyValue&)
+{
+    return RecordedValueAnswer::kNotRecorded;
+}
 } // namespace
+
+TEST(ScriptPropertyRefCapture, aTimeOnANonRecordedPropertyFails)
+{
+    entitytest::ContainerWorld world;
+    WorldEntity* entity = world.Make(0x0300000000000012ull);
+    auto* source = new EntityPropertySource();
+    ASSERT_TRUE(entity->AttachComponent(source));
+    source->Release();
+    EntityProperties::RegisterComponent(entity, 24);
+    ASSERT_TRUE(EntityProperties::Set(entity, proptest::IntValue(proptest::kCount, 4)));
+    auto* ref = new ScriptPropertyRef(ScriptNodeKey{}, proptest::kCount, false, 12.0);
+    ref->request.target = entity->instanceID;
+    // No records kept: the current value.
+    EXPECT_TRUE(ref->Capture());
+    EXPECT_TRUE(ref->HasValue());
+    SetRecordedValueReader(&NotRecorded);
+    auto* timed = new ScriptPropertyRef(ScriptNodeKey{}, proptest::kCount, false, 12.0);
+    timed->request.target = entity->instanceID;
+    EXPECT_FALSE(timed->Capture());
+    EXPECT_FALSE(timed->HasValue());
+    SetRecordedValueReader(nullptr);
+    timed->Release();
+    ref->Release();
+}

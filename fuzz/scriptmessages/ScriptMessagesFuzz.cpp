@@ -1,0 +1,82 @@
+// The script messages from the server and the script objects that arrive by class id: the
+// first byte picks the message type (0, 1, 2, 3: 0x46, 0x5E, 0xAE, 0xBE), a link set (4: the
+// listener set, 5: the link set) or a script object read through the script state allow-list
+// (6 and above: request objects, references, filters); bit 0 of the second byte asks for a
+// compact archive; the rest is the stored form. What reads cleanly is written back.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/object/serialize/SerializeInterface.h"
+#include "core/serialize/Archive.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/component/ScriptLinkSets.h"
+#include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/request/ScriptRequestClasses.h"
+#include "engine/shared/script/runtime/ScriptStateObjects.h"
+#include "net/message/MessageFactory.h"
+
+namespace {
+
+constexpr std::uint32_t kScriptMessageIds[] = {0x46, 0x5E, 0xAE, 0xBE};
+constexpr std::uint8_t kListenerSetSelector = 4;
+constexpr std::uint8_t kLinkSetSelector = 5;
+constexpr std::uint8_t kObjectSelector = 6;
+
+void ReadAndWriteBack(EntityComponent* set, MemoryArchive& archive)
+{
+    set->Serialize(archive);
+    if (!archive.IsInError()) {
+        MemoryArchive out;
+        out.InitForWrite(BufferSlice());
+        set->Serialize(out);
+    }
+    set->Release();
+}
+
+bool SetUpScriptMessages()
+{
+    new proptest::PropertyTestWorld(); // values bind through its master table for the whole run
+    RegisterScriptMessages();
+    RegisterScriptStateClasses();
+    RegisterScriptRequestClasses();
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool ready = SetUpScriptMessages();
+    (void)ready;
+    if (size < 2) return 0;
+    MemoryArchive archive(BufferSlice(data + 2, static_cast<std::uint32_t>(size - 2)));
+    if ((data[1] & 1) != 0) archive.SetFlags(Archive::kFlagCompact);
+    if (data[0] == kListenerSetSelector) {
+        ReadAndWriteBack(new EntityScriptListenerSet(), archive);
+        return 0;
+    }
+    if (data[0] == kLinkSetSelector) {
+        ReadAndWriteBack(new EntityLinkSet(), archive);
+        return 0;
+    }
+    if (data[0] >= kObjectSelector) {
+        InterfaceHolder<ScriptStateObject> object;
+        SerializeInterface(archive, object);
+        if (object && !archive.IsInError()) {
+            MemoryArchive out;
+            out.InitForWrite(BufferSlice());
+            SerializeInterface(out, object);
+        }
+        return 0;
+    }
+    NetMessage* message = nullptr;
+    if (MessageFactory::Instance().Lookup(kScriptMessageIds[data[0]], &message) != MessageFactory::kCreated) return 0;
+    message->Serialize(archive);
+    if (!archive.IsInError()) {
+        MemoryArchive out;
+        out.InitForWrite(BufferSlice());
+        message->Serialize(out);
+    }
+    message->Release();
+    return 0;
+}

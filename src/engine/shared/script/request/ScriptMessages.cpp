@@ -1,0 +1,183 @@
+#include "engine/shared/script/request/ScriptMessages.h"
+
+#include <new>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
+#include "net/message/MessageFactory.h"
+
+namespace {
+
+ScriptRequestReceiver* g_receiver = nullptr;
+
+// The compact refusal every script message shares, then the message header.
+bool BeginScriptMessage(NetMessage& message, Archive& archive)
+{
+    if ((archive.GetFlags() & Archive::kFlagCompact) != 0) {
+        archive.SetError(kMsgDecodeFailed);
+        return false;
+    }
+    message.NetMessage::Serialize(archive);
+    return !archive.IsInError();
+}
+
+WorldEntity* HeldEntity(MessageTarget* target)
+{
+    auto* holder = dynamic_cast<EntityMessageHolder*>(target);
+    return holder != nullptr ? holder->GetHeldEntity() : nullptr;
+}
+
+} // namespace
+
+void SetScriptRequestReceiver(ScriptRequestReceiver* receiver)
+{
+    g_receiver = receiver;
+}
+
+ScriptRequestReceiver* GetScriptRequestReceiver()
+{
+    return g_receiver;
+}
+
+HRESULT ScriptSubmitMessage::Execute(MessageTarget* target)
+{
+    WorldEntity* entity = HeldEntity(target);
+    if (entity == nullptr || g_receiver == nullptr) return E_FAIL;
+    return g_receiver->StopInstance(entity, key);
+}
+
+void ScriptSubmitMessage::Serialize(Archive& archive)
+{
+    if (!BeginScriptMessage(*this, archive)) return;
+    key.Serialize(archive);
+}
+
+HRESULT ScriptPropertyValueMessage::Execute(MessageTarget* target)
+{
+    WorldEntity* entity = HeldEntity(target);
+    if (entity == nullptr || g_receiver == nullptr) return E_FAIL;
+    return g_receiver->DeliverValue(entity, *this);
+}
+
+void ScriptPropertyValueMessage::Serialize(Archive& archive)
+{
+    if (!BeginScriptMessage(*this, archive)) return;
+    key.Serialize(archive);
+    if (archive.IsInError()) return;
+    value.Serialize(archive);
+}
+
+HRESULT ScriptRunScriptMessage::Execute(MessageTarget* target)
+{
+    WorldEntity* entity = HeldEntity(target);
+    if (entity == nullptr) return E_FAIL;
+    return RunEntityScript(entity, script, params);
+}
+
+void ScriptRunScriptMessage::Serialize(Archive& archive)
+{
+    if (!BeginScriptMessage(*this, archive)) return;
+    params.Serialize(archive);
+    if (archive.IsInError()) return;
+    archive.SerializeUInt32(script);
+}
+
+HRESULT ScriptRunRequestMessage::Execute(MessageTarget* target)
+{
+    WorldEntity* entity = HeldEntity(target);
+    if (entity == nullptr || g_receiver == nullptr) return E_FAIL;
+    return g_receiver->RunInstance(entity, *this);
+}
+
+void ScriptRunRequestMessage::Serialize(Archive& archive)
+{
+    if (!BeginScriptMessage(*this, archive)) return;
+    key.Serialize(archive);
+    if (archive.IsInError() || !archive.SerializeBool(issuedByLink) || issuedByLink) return;
+    params.Serialize(archive);
+    if (archive.IsInError()) return;
+    argument.Serialize(archive);
+}
+
+NetMessage* CreateScriptMessage0x46(MessageFactory&)
+{
+    return new (std::nothrow) ScriptSubmitMessage();
+}
+
+NetMessage* CreateScriptMessage0x5E(MessageFactory&)
+{
+    return new (std::nothrow) ScriptPropertyValueMessage();
+}
+
+NetMessage* CreateScriptMessage0xAE(MessageFactory&)
+{
+    return new (std::nothrow) ScriptRunScriptMessage();
+}
+
+NetMessage* CreateScriptMessage0xBE(MessageFactory&)
+{
+    return new (std::nothrow) ScriptRunRequestMessage();
+}
+
+NetMessage* MakeSubmitMessage(const ScriptPropertyRef& reference)
+{
+    auto* message = new (std::nothrow) ScriptSubmitMessage();
+    if (message != nullptr) message->key = reference.request.key;
+    return message;
+}
+
+NetMessage* MakeValueMessage(const ScriptPropertyRef& reference)
+{
+    auto* message = new (std::nothrow) ScriptPropertyValueMessage();
+    if (message == nullptr) return nullptr;
+    message->key = reference.request.key;
+    message->value = reference.value;
+    return message;
+}
+
+NetMessage* MakeSubmitMessage(const ScriptNodeRunRequest& request)
+{
+    auto* message = new (std::nothrow) ScriptRunRequestMessage();
+    if (message == nullptr) return nullptr;
+    message->key = request.request.key;
+    message->issuedByLink = request.issuedByLink;
+    message->params = request.params;
+    message->argument = request.argument;
+    return message;
+}
+
+namespace {
+
+struct ScriptMessageRow {
+    std::uint32_t id;
+    MessageFactoryFunction create;
+};
+
+const ScriptMessageRow kScriptMessages[] = {
+    {ScriptSubmitMessage::kTypeId, &CreateScriptMessage0x46},
+    {ScriptPropertyValueMessage::kTypeId, &CreateScriptMessage0x5E},
+    {ScriptRunScriptMessage::kTypeId, &CreateScriptMessage0xAE},
+    {ScriptRunRequestMessage::kTypeId, &CreateScriptMessage0xBE},
+};
+
+} // namespace
+
+std::uint32_t RegisterScriptMessages()
+{
+    MessageFactory& factory = MessageFactory::Instance();
+    std::uint32_t registered = 0;
+    for (const ScriptMessageRow& row : kScriptMessages) {
+        if (factory.IsRegistered(row.id)) continue;
+        factory.Register(row.id, row.create);
+        ++registered;
+    }
+    return registered;
+}
+
+bool AreScriptMessagesRegistered()
+{
+    for (const ScriptMessageRow& row : kScriptMessages)
+        if (!MessageFactory::Instance().IsRegistered(row.id)) return false;
+    return true;
+}

@@ -1,0 +1,116 @@
+// The four network messages of running scripts. Three name a running node instance by its
+// key: 0x46 asks the instance to stop, 0x5E carries the value a property reference
+// captured, 0xBE asks the instance to run with parameters and an argument (or, issued by a
+// link, only signals it). 0xAE runs a script of the receiving entity by its id.
+//
+// Every message refuses a compact archive (0x81960005, nothing read or written). On the
+// receiving side the entity comes from the delivery target; the keyed messages reach their
+// instance through the installed ScriptRequestReceiver (the node instances' owner), and
+// without one, or for a key no instance answers, execution gives E_FAIL.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/runtime/ScriptRequestObjects.h"
+#include "net/message/NetMessage.h"
+
+class MessageFactory;
+class WorldEntity;
+
+class ScriptPropertyValueMessage;
+class ScriptRunRequestMessage;
+
+// Hands the keyed messages to the node instance of the key in the entity's script
+// component; each answers E_FAIL when no instance answers the key.
+class ScriptRequestReceiver {
+public:
+    virtual HRESULT StopInstance(WorldEntity* entity, const ScriptNodeKey& key) = 0;
+    virtual HRESULT DeliverValue(WorldEntity* entity, const ScriptPropertyValueMessage& message) = 0;
+    virtual HRESULT RunInstance(WorldEntity* entity, const ScriptRunRequestMessage& message) = 0;
+
+protected:
+    ~ScriptRequestReceiver() = default;
+};
+void SetScriptRequestReceiver(ScriptRequestReceiver* receiver);
+ScriptRequestReceiver* GetScriptRequestReceiver();
+
+// Message 0x46: the submit message of a property reference, asking the instance of the key
+// to stop; the key only.
+class ScriptSubmitMessage final : public NetMessage {
+public:
+    static constexpr std::uint32_t kTypeId = 0x46;
+    ScriptSubmitMessage() : NetMessage(kTypeId) {}
+    HRESULT Execute(MessageTarget* target) override;
+    void Serialize(Archive& archive) override;
+    ScriptNodeKey key;
+
+private:
+    ~ScriptSubmitMessage() override = default;
+};
+
+// Message 0x5E: the key, then the value.
+class ScriptPropertyValueMessage final : public NetMessage {
+public:
+    static constexpr std::uint32_t kTypeId = 0x5E;
+    ScriptPropertyValueMessage() : NetMessage(kTypeId) {}
+    HRESULT Execute(MessageTarget* target) override;
+    void Serialize(Archive& archive) override;
+    ScriptNodeKey key;
+    PropertyValue value;
+
+private:
+    ~ScriptPropertyValueMessage() override = default;
+};
+
+// Message 0xAE: the run parameters, then the id of the script to run.
+class ScriptRunScriptMessage final : public NetMessage {
+public:
+    static constexpr std::uint32_t kTypeId = 0xAE;
+    ScriptRunScriptMessage() : NetMessage(kTypeId) {}
+    HRESULT Execute(MessageTarget* target) override;
+    void Serialize(Archive& archive) override;
+    ScriptRunParams params;
+    std::uint32_t script = 0;
+
+private:
+    ~ScriptRunScriptMessage() override = default;
+};
+
+// Message 0xBE: the key and the issued-by-link byte; only without a link the parameters and
+// the argument follow.
+class ScriptRunRequestMessage final : public NetMessage {
+public:
+    static constexpr std::uint32_t kTypeId = 0xBE;
+    ScriptRunRequestMessage() : NetMessage(kTypeId) {}
+    HRESULT Execute(MessageTarget* target) override;
+    void Serialize(Archive& archive) override;
+    ScriptNodeKey key;
+    bool issuedByLink = false;
+    ScriptRunParams params;
+    PropertyValue argument;
+
+private:
+    ~ScriptRunRequestMessage() override = default;
+};
+
+NetMessage* CreateScriptMessage0x46(MessageFactory& factory);
+NetMessage* CreateScriptMessage0x5E(MessageFactory& factory);
+NetMessage* CreateScriptMessage0xAE(MessageFactory& factory);
+NetMessage* CreateScriptMessage0xBE(MessageFactory& factory);
+
+// The messages the requests send: a property reference's submit message (0x46 with its key)
+// and value message (0x5E with its key and a copy of its value), and a run request's submit
+// message (0xBE from its key, issued-by-link byte, parameters and argument). One reference
+// each, or null when memory runs out.
+NetMessage* MakeSubmitMessage(const ScriptPropertyRef& reference);
+NetMessage* MakeValueMessage(const ScriptPropertyRef& reference);
+NetMessage* MakeSubmitMessage(const ScriptNodeRunRequest& request);
+
+// Registers the four script message ids with the factory; an id another registration holds
+// already is refused (it keeps its class). The number registered here.
+std::uint32_t RegisterScriptMessages();
+// Whether every script message id is registered.
+bool AreScriptMessagesRegistered();

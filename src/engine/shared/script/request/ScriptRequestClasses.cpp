@@ -1,0 +1,188 @@
+#include "engine/shared/script/request/ScriptRequestClasses.h"
+
+#include "core/object/ClassFactory.h"
+#include "core/object/SerializableClassRegistry.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
+#include "engine/shared/entity/EntityLookup.h"
+
+namespace {
+
+ScriptRunResultRoute* g_route = nullptr;
+
+void SerializeVec3Field(Archive& archive, Vec3& v)
+{
+    SerializeFloatField(archive, v.x);
+    SerializeFloatField(archive, v.y);
+    SerializeFloatField(archive, v.z);
+}
+
+void SerializeBoolField(Archive& archive, bool& value)
+{
+    archive.SerializeBool(value);
+}
+
+} // namespace
+
+void SetScriptRunResultRoute(ScriptRunResultRoute* route)
+{
+    g_route = route;
+}
+
+// --- The return record -------------------------------------------------------------------------
+
+HRESULT ScriptRunLink::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == InterfaceId || iid == ScriptObjectInterfaceId) {
+        *out = static_cast<ScriptStateObject*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return ScriptStateObjectBase<ScriptRunLink>::QueryInterface(iid, out);
+}
+
+void ScriptRunLink::Serialize(Archive& archive)
+{
+    SerializeScriptInstanceId(archive, source);
+    key.Serialize(archive);
+}
+
+void ScriptRunLink::SendResult(InstanceID sender, const PropertyValue& value) const
+{
+    Report(sender, value, true);
+}
+
+void ScriptRunLink::SendValue(InstanceID sender, const PropertyValue& value) const
+{
+    Report(sender, value, false);
+}
+
+void ScriptRunLink::Report(InstanceID sender, const PropertyValue& value, bool isResult) const
+{
+    if (g_route == nullptr) return;
+    if (WorldEntity* holder = GetEntityByInstanceID(source)) {
+        g_route->Deliver(holder, key, sender, value, isResult);
+        return;
+    }
+    g_route->Send(isResult ? ScriptRunResultRoute::kResultMessage : ScriptRunResultRoute::kValueMessage, source, key,
+                  sender, value);
+}
+
+// --- Run and detect requests -------------------------------------------------------------------
+
+void RunScriptObjectRequest::Serialize(Archive& archive)
+{
+    key.Serialize(archive);
+    if (archive.IsInError()) return;
+    params.Serialize(archive);
+    if (archive.IsInError()) return;
+    SerializeDoubleField(archive, time);
+    archive.SerializeUInt32(word);
+    SerializeByteField(archive, state);
+    if (archive.IsInError()) return;
+    properties.Serialize(archive);
+    if (archive.IsInError()) return;
+    SerializeByteField(archive, flags);
+    linkKey.Serialize(archive);
+}
+
+void DetectScriptRequest::Serialize(Archive& archive)
+{
+    SerializeScriptInstanceId(archive, object);
+    SerializeScriptInstanceId(archive, detectTarget);
+    if (archive.IsInError()) return;
+    params.Serialize(archive);
+    if (archive.IsInError()) return;
+    DetectRequestSettings& s = settings;
+    archive.SerializeUInt32(s.otherObjectId);
+    archive.SerializeUInt32(s.thisObjectId);
+    archive.SerializeUInt32(s.allObjectsId);
+    SerializeBoolField(archive, s.ignoreRotation);
+    SerializeFloatField(archive, s.detectionHeading);
+    SerializeBoolField(archive, s.useLos);
+    SerializeBoolField(archive, s.losFromDetectTargetPortPosition);
+    SerializeVec3Field(archive, s.detectBoxMin);
+    SerializeVec3Field(archive, s.detectBoxMax);
+    SerializeBoolField(archive, s.synchronized);
+    SerializeBoolField(archive, s.dynamicEntitiesOnly);
+    archive.SerializeUInt32(s.detectionEtherealToTypes);
+    SerializeBoolField(archive, s.raycastCheckDynamicEntities);
+    SerializeBoolField(archive, s.rejectNotDetectableObjects);
+    archive.SerializeUInt32(s.raycastEtherealToTypes);
+    SerializeBoolField(archive, s.excludeScriptExecutor);
+    SerializeBoolField(archive, s.excludeTargetPortEntity);
+    archive.SerializeUInt32(runMode);
+}
+
+// --- Synchronizers -----------------------------------------------------------------------------
+
+void ScriptSynchronizerFields::Serialize(Archive& archive)
+{
+    SerializeScriptInstanceId(archive, object);
+    key.Serialize(archive);
+    archive.SerializeUInt32(flags);
+}
+
+void ImpulseSelfRequest::Serialize(Archive& archive)
+{
+    base.Serialize(archive);
+    SerializeVec3Field(archive, impulse);
+    archive.SerializeUInt32(type);
+    SerializeBoolField(archive, globalSpace);
+    SerializeBoolField(archive, timed);
+    SerializeDoubleField(archive, time);
+}
+
+void ImpulseOtherRequest::Serialize(Archive& archive)
+{
+    base.Serialize(archive);
+    if (archive.IsInError()) return;
+    position.SerializeCompact(archive);
+    if (archive.IsInError()) return;
+    SerializeDoubleField(archive, time);
+}
+
+template <class Class> void ScalarBlendSynchronizer<Class>::Serialize(Archive& archive)
+{
+    base.Serialize(archive);
+    archive.SerializeUInt32(property);
+    if (archive.IsInError()) return;
+    if ((base.flags & ScriptSynchronizerFields::kValueCarried) != 0) SerializeFloatField(archive, value);
+}
+
+template class ScalarBlendSynchronizer<PersistentBlendClass>;
+template class ScalarBlendSynchronizer<OnceBlendClass>;
+
+// --- Registration ------------------------------------------------------------------------------
+
+namespace {
+
+template <class... T> struct RequestClassList {
+    static void Register()
+    {
+        ((RegisterClassFactoryOnce<T>(T::ClassId),
+          SerializableClassRegistry::RegisterFor(ScriptStateObject::InterfaceId, T::ClassId)),
+         ...);
+    }
+    static std::uint32_t Count()
+    {
+        return (0u + ... +
+                (SerializableClassRegistry::IsRegisteredFor(ScriptStateObject::InterfaceId, T::ClassId) ? 1u : 0u));
+    }
+};
+using RequestClasses =
+    RequestClassList<RunScriptObjectRequest, DetectScriptRequest, ImpulseSelfRequest, ImpulseOtherRequest,
+                     PersistentBlendSynchronizer, OnceBlendSynchronizer, ScriptRunLink>;
+
+} // namespace
+
+void RegisterScriptRequestClasses()
+{
+    RequestClasses::Register();
+}
+
+std::uint32_t CountScriptRequestClasses()
+{
+    return RequestClasses::Count();
+}
