@@ -47,6 +47,7 @@
 #include "engine/client/entity/component/effects/EffectsComponent.h"
 #include "engine/client/render/particle/PSDescRecord.h"
 #include "engine/client/render/particle/ParticleFactory.h"
+#include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/landscape/LandscapeTypes.h"
 #include "engine/client/render/mesh/MeshTypes.h"
@@ -421,6 +422,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Particle system descriptions, and the scenes the factory's die-out list follows.
     RegisterParticleDescriptionType();
     GetParticleFactory().SetSceneLiveness(&Scene::IsLiveScene);
+    SetSceneRemovalHook(&DestroyEffectHandlesOfScene);
     // Landscape texture tables and distant chunks, and the sky descriptions of the regions.
     RegisterLandscapeTypes();
     RegisterSkyDescription();
