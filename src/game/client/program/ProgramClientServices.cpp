@@ -159,9 +159,12 @@ ProgramClientServices::~ProgramClientServices()
                      "ParticleFactory: %u loads started, %u systems delivered, %u handed over (%u in a scene)\n",
                      particles.CountLoadsStarted(), particles.CountDelivered(), particles.CountHandedOver(),
                      particles.CountSceneEntries());
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Streaks: %zu streaks, %llu frame updates\n",
-                     GetStreakEffectManager().Count(),
-                     static_cast<unsigned long long>(GetStreakEffectManager().CountUpdates()));
+    StreakEffectManager& streaks = GetStreakEffectManager();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Streaks: %zu streaks, %llu frame updates, default texture %s\n", streaks.Count(),
+                     static_cast<unsigned long long>(streaks.CountUpdates()),
+                     streaks.DefaultTexture() != nullptr ? "loaded" : "missing");
+    streaks.Shutdown();
     ShutdownParticleRegistries();
     ShutdownDataFileCache();
     ReleaseGlobalEventHandler();
