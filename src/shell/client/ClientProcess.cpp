@@ -155,6 +155,7 @@
 #include "platform/xml/XmlPlatform.h"
 #include "shell/client/Client.h"
 #include "shell/client/ClientMain.h"
+#include "shell/client/WorldEffects.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
 #include "shell/report/PerformanceMessages.h"
@@ -423,6 +424,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterParticleDescriptionType();
     GetParticleFactory().SetSceneLiveness(&Scene::IsLiveScene);
     SetSceneRemovalHook(&DestroyEffectHandlesOfScene);
+    SetEffectsDecalTable(&GetWorldDecalVolumes);
     // Landscape texture tables and distant chunks, and the sky descriptions of the regions.
     RegisterLandscapeTypes();
     RegisterSkyDescription();
@@ -476,10 +478,11 @@ void ClientProcessShutdown()
     const EffectsComponentCounts effects = GetEffectsComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity effects: %u effects components, %u particle systems attached, %u refused, %u placements, "
-                     "%u lights, %u streaks\n",
+                     "%u lights, %u streaks, %u decals, %u sounds stopped\n",
                      static_cast<unsigned>(effects.created), static_cast<unsigned>(effects.systemsAttached),
                      static_cast<unsigned>(effects.systemsRefused), static_cast<unsigned>(effects.placements),
-                     static_cast<unsigned>(effects.lights), static_cast<unsigned>(effects.streaks));
+                     static_cast<unsigned>(effects.lights), static_cast<unsigned>(effects.streaks),
+                     static_cast<unsigned>(effects.decals), static_cast<unsigned>(effects.soundsStopped));
     const ClientPropertySourceCounts sources = GetClientPropertySourceCounts();
     const ClientVolumeSourceCounts volumes = GetClientVolumeSourceCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,

@@ -5,6 +5,7 @@
 #include <new>
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/log/Diagnostic.h"
 #include "core/object/ClassFactory.h"
@@ -12,9 +13,12 @@
 #include "engine/client/entity/LightSource.h"
 #include "engine/client/entity/component/render/AttachmentFrames.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
+#include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/streak/StreakEffect.h"
+#include "engine/client/sound/SoundManager.h"
 
 namespace {
 
@@ -68,6 +72,19 @@ EffectsComponentCounts GetEffectsComponentCounts() noexcept
     return g_counts;
 }
 
+namespace {
+DecalVolumeTable* (*g_decalTable)() = nullptr;
+DecalVolumeTable* DecalTable()
+{
+    return g_decalTable != nullptr ? g_decalTable() : nullptr;
+}
+} // namespace
+
+void SetEffectsDecalTable(DecalVolumeTable* (*table)())
+{
+    g_decalTable = table;
+}
+
 EffectsComponent::~EffectsComponent()
 {
     RemoveAllEffects();
@@ -75,7 +92,93 @@ EffectsComponent::~EffectsComponent()
 
 void EffectsComponent::OnEntityDestruction(WorldEntity*, std::int32_t)
 {
+    RemoveAllEffectsAndSounds();
+}
+
+void EffectsComponent::RemoveAllEffectsAndSounds()
+{
     RemoveAllEffects();
+    WorldEntity* entity = GetEntity();
+    sound::SoundManager* sounds = sound::SoundManager::Get();
+    if (entity != nullptr && sounds != nullptr) g_counts.soundsStopped += sounds->StopEntitySounds(entity->instanceID);
+}
+
+bool EffectsComponent::ComputeAttachFrame(const RenderComponent& render, std::uint32_t boneType,
+                                          std::uint32_t holdingLocation, const Vec3& offset, bool translationOnly,
+                                          const Vec3& secondOffset, float heading, Position& out) const
+{
+    AttachmentPoint point;
+    if (boneType != 0) point.boneType = boneType;
+    if (holdingLocation != 0) point.holdingLocation = holdingLocation;
+    point.offset = offset;
+    point.translationOnly = translationOnly;
+    Position at;
+    if (!ComputeAttachmentPosition(render, point, at)) return false;
+    at.frame.origin = at.frame.origin + secondOffset;
+    const Vec3 y = at.frame.LocalToGlobalVector(Vec3{0.0f, 1.0f, 0.0f});
+    const float c = std::cos(heading), s = std::sin(heading);
+    Vec3 first{y.x * c - y.y * s, y.x * s + y.y * c, 0.0f};
+    const float length = first.Length();
+    first = length > 1e-6f ? first * (1.0f / length) : Vec3{};
+    const Vec3 second{0.0f, 0.0f, -1.0f};
+    const Vec3 third = first.Cross(second);
+    Matrix4 m;
+    const Vec3 rows[4] = {first, second, third, at.frame.origin};
+    for (int r = 0; r < 4; ++r) {
+        m.m[r][0] = rows[r].x;
+        m.m[r][1] = rows[r].y;
+        m.m[r][2] = rows[r].z;
+        m.m[r][3] = r == 3 ? 1.0f : 0.0f;
+    }
+    at.frame.SetFromMatrix(m);
+    out = at;
+    return true;
+}
+
+std::uint32_t EffectsComponent::AddDecal(const EffectDecalDesc& desc)
+{
+    if (desc.volume == nullptr) return 0;
+    DecalVolumeTable* table = DecalTable();
+    if (table == nullptr) {
+        delete desc.volume;
+        return 0;
+    }
+    DecalAttachment record;
+    record.desc = desc;
+    record.volume = desc.volume;
+    record.baseScale = desc.volume->orthoScale;
+    const RenderComponent* render = m_render != nullptr ? m_render : GetRenderComponent(GetEntity());
+    if (render != nullptr) {
+        Position frame;
+        if (!ComputeAttachFrame(*render, desc.boneType, desc.holdingLocation, desc.offset, desc.translationOnly,
+                                desc.secondOffset, desc.heading, frame))
+            frame = render->GetPosition();
+        desc.volume->SetPosition(frame);
+    }
+    // The table places the volume in the scene, fades it and, once it is done, frees it.
+    if (!table->AddVolume(desc.volume, desc.persistent, desc.fadeIn, desc.hold, desc.fadeOut, GetRenderComponentScene(),
+                          record.id)) {
+        delete desc.volume;
+        return 0;
+    }
+    m_decals.push_back(record);
+    ++g_counts.decals;
+    return record.id;
+}
+
+DecalVolume* EffectsComponent::GetDecal(std::uint32_t id) const
+{
+    DecalVolumeTable* table = DecalTable();
+    return table != nullptr ? table->Find(id) : nullptr;
+}
+
+void EffectsComponent::RefreshDecalRenderObjects()
+{
+    for (std::size_t i = m_decals.size(); i-- > 0;) {
+        const DecalAttachment& d = m_decals[i];
+        if (d.desc.active && GetDecal(d.id) == d.volume && d.volume->sceneObject != nullptr)
+            d.volume->sceneObject->RequeueDeferredUpdate();
+    }
 }
 
 void EffectsComponent::Update(float)
@@ -249,6 +352,16 @@ void EffectsComponent::Purge(double now)
             ++i;
         }
     }
+    DecalVolumeTable* table = DecalTable();
+    for (std::size_t k = 0; k < m_decals.size();) {
+        if (table == nullptr || !table->IsActive(m_decals[k].id)) {
+            // A finished entry frees its volume when the table updates; take it out now.
+            if (table != nullptr) table->Remove(m_decals[k].id);
+            m_decals.erase(m_decals.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+            ++k;
+        }
+    }
 }
 
 StreakEffect* EffectsComponent::StartStreak(const StreakParams& params)
@@ -289,6 +402,10 @@ void EffectsComponent::RemoveAllEffects()
     for (ParticleAttachment& p : m_particles)
         delete p.handle;
     m_particles.clear();
+    if (DecalVolumeTable* table = DecalTable(); table != nullptr)
+        for (const DecalAttachment& d : m_decals)
+            table->Remove(d.id);
+    m_decals.clear();
 }
 
 void EffectsComponent::OnRenderObjectAttached(RenderObjectLink&, bool, const Position&, const Vec3&)
@@ -333,6 +450,25 @@ void EffectsComponent::UpdateTransforms(const RenderComponent& owner)
         if (p.desc.keepUpright) where.frame.rotation = at.frame.rotation;
         p.handle->SetPosition(where);
         p.handle->scale = {scale.x, scale.y, scale.z};
+    }
+    m_render = &owner;
+    const std::int32_t pass = GetDecalVolumeServices().frame;
+    for (std::size_t i = m_decals.size(); i-- > 0;) {
+        DecalAttachment& d = m_decals[i];
+        // The table frees a volume whose fade has ended; the purge drops its record later.
+        if (!d.desc.active || GetDecal(d.id) != d.volume) continue;
+        Position frame;
+        if (!ComputeAttachFrame(owner, d.desc.boneType, d.desc.holdingLocation, d.desc.offset, d.desc.translationOnly,
+                                d.desc.secondOffset, d.desc.heading, frame))
+            frame = at;
+        d.volume->SetPosition(frame);
+        if (d.desc.scaled) {
+            const Vec3 wanted{d.baseScale.x * scale.x, d.baseScale.y * scale.y, d.baseScale.z * scale.z};
+            ReflectValue16 value{};
+            std::memcpy(value.bytes, &wanted, sizeof wanted);
+            d.volume->SetOrthoScale(value);
+        }
+        d.volume->SetStamp(pass);
     }
 }
 

@@ -16,6 +16,8 @@
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/shared/entity/EntityComponent.h"
 
+class DecalVolume;
+class DecalVolumeTable;
 class LightSource;
 class ParticleSystemHandle;
 class StreakEffect;
@@ -42,6 +44,31 @@ struct EffectLightDesc {
     float range = 25.0f;
     std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
 };
+
+// What a script node asks for when it adds a decal: the volume (taken over), where it hangs on
+// the entity, and the fade-in, hold and fade-out times it is shown with.
+struct EffectDecalDesc {
+    DecalVolume* volume = nullptr;
+    std::uint32_t boneType = 0;
+    std::uint32_t holdingLocation = 0;
+    Vec3 offset{0.0f, 0.0f, 0.0f};
+    bool translationOnly = false;
+    Vec3 secondOffset{0.0f, 0.0f, 0.0f};
+    // Radians about the vertical, turning the decal's first axis.
+    float heading = 0.0f;
+    bool active = true;
+    // The volume's scale follows the entity's.
+    bool scaled = false;
+    // Shown until removed (no fade-out of its own).
+    bool persistent = false;
+    float fadeIn = 0.0f;
+    float hold = 0.0f;
+    float fadeOut = 0.0f;
+};
+
+// The table the components register their decal volumes with (null: decals are refused);
+// the program installs the world's.
+void SetEffectsDecalTable(DecalVolumeTable* (*table)());
 
 class EffectsComponent final : public EntityComponentBase, public RenderEffectsPort {
 public:
@@ -85,9 +112,26 @@ public:
     void PauseStreaks(bool pause, double time);
     const std::vector<StreakEffect*>& Streaks() const { return m_streaks; }
 
-    // Drops ended lights and finished systems, at most once per 2 s.
+    // --- decals ---------------------------------------------------------------------------
+    // Places the volume on the entity and registers it with the decal table; its id there, or
+    // 0 when no table takes it (the volume is then freed).
+    std::uint32_t AddDecal(const EffectDecalDesc& desc);
+    // The table's volume for the id, or null once the table has let it go.
+    DecalVolume* GetDecal(std::uint32_t id) const;
+    // Refreshes the scene objects of the active decals (the render component refreshed its own).
+    void RefreshDecalRenderObjects();
+    // The decal frame: the attachment point with the second offset added, its first axis the
+    // point's second axis turned by the heading and laid flat, its second axis straight down.
+    // False when the point cannot be found (out untouched).
+    bool ComputeAttachFrame(const RenderComponent& render, std::uint32_t boneType, std::uint32_t holdingLocation,
+                            const Vec3& offset, bool translationOnly, const Vec3& secondOffset, float heading,
+                            Position& out) const;
+
+    // Drops ended lights, finished systems and decals the table let go, at most once per 2 s.
     void Purge(double now);
     void RemoveAllEffects();
+    // RemoveAllEffects, then the entity's sounds are stopped.
+    void RemoveAllEffectsAndSounds();
 
     // --- RenderEffectsPort ----------------------------------------------------------------
     void OnRenderObjectAttached(RenderObjectLink& object, bool attachFlag, const Position& position,
@@ -107,6 +151,13 @@ public:
         EffectLightDesc desc;
         double start = 0.0;
     };
+    struct DecalAttachment {
+        std::uint32_t id = 0;
+        DecalVolume* volume = nullptr;
+        EffectDecalDesc desc;
+        Vec3 baseScale{1.0f, 1.0f, 1.0f};
+    };
+    const std::vector<DecalAttachment>& Decals() const { return m_decals; }
     const std::vector<ParticleAttachment>& Particles() const { return m_particles; }
     const std::vector<LightAttachment>& Lights() const { return m_lights; }
     const std::vector<std::uint32_t>& PendingRequests() const { return m_pending; }
@@ -126,6 +177,8 @@ private:
     std::vector<std::uint32_t> m_finished;
     std::vector<LightAttachment> m_lights;
     std::vector<StreakEffect*> m_streaks;
+    std::vector<DecalAttachment> m_decals;
+    const RenderComponent* m_render = nullptr;
     double m_lastPurge = 0.0;
     bool m_inScene = false;
 };
@@ -138,6 +191,8 @@ struct EffectsComponentCounts {
     std::uint64_t placements = 0;
     std::uint64_t lights = 0;
     std::uint64_t streaks = 0;
+    std::uint64_t decals = 0;
+    std::uint64_t soundsStopped = 0;
 };
 EffectsComponentCounts GetEffectsComponentCounts() noexcept;
 

@@ -369,3 +369,5 @@ void RegisterClientRenderComponent();
 // The scene the components put their objects in (null: none, as before the render engine
 // starts); the program installs the culling scene.
 void SetRenderComponentScene(Scene* (*scene)());
+// That scene now, or null.
+Scene* GetRenderComponentScene();

@@ -8,6 +8,7 @@
 #include "engine/client/entity/LightSource.h"
 #include "engine/client/entity/component/effects/EffectsComponent.h"
 #include "engine/client/entity/component/render/AttachmentFrames.h"
+#include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/particle/ParticleTestDescriptions.h"
 #include "engine/client/render/streak/StreakEffect.h"
@@ -210,6 +211,77 @@ TEST_F(EffectsWorld, streaksFollowTheEntityAndGoWithIt)
     EXPECT_EQ(1u, effects->Streaks().size());
     effects->RemoveAllEffects();
     EXPECT_EQ(before, manager.Count());
+}
+
+DecalVolumeTable* g_table = nullptr;
+
+TEST_F(EffectsWorld, decalsHangFlatAtTheirPointAndGoWithTheTable)
+{
+    EffectDecalDesc desc;
+    desc.volume = new DecalVolume();
+    EXPECT_EQ(0u, effects->AddDecal(desc)) << "no table: refused (and the volume freed)";
+    DecalVolumeTable table;
+    g_table = &table;
+    SetEffectsDecalTable([] { return g_table; });
+    struct Case {
+        const char* name;
+        std::uint32_t holding;
+        float heading;
+        Vec3 origin;
+        Vec3 firstAxis;
+    };
+    constexpr float kQuarter = 1.5707963f;
+    for (const Case& c : {Case{"holding location", kHolding, 0.0f, {6.0f, 6.0f, 8.5f}, {0.0f, 1.0f, 0.0f}},
+                          Case{"turned a quarter", kHolding, kQuarter, {6.0f, 6.0f, 8.5f}, {-1.0f, 0.0f, 0.0f}}}) {
+        Position frame;
+        ASSERT_TRUE(
+            effects->ComputeAttachFrame(*render, 0, c.holding, Vec3{}, false, Vec3{1.0f, 0.0f, 0.0f}, c.heading, frame))
+            << c.name;
+        const Vec3 o = frame.frame.origin;
+        EXPECT_NEAR(c.origin.x, o.x, 1e-4f) << c.name;
+        EXPECT_NEAR(c.origin.y, o.y, 1e-4f) << c.name;
+        EXPECT_NEAR(c.origin.z, o.z, 1e-4f) << c.name;
+        const Vec3 x = frame.frame.LocalToGlobalVector(Vec3{1.0f, 0.0f, 0.0f});
+        const Vec3 y = frame.frame.LocalToGlobalVector(Vec3{0.0f, 1.0f, 0.0f});
+        EXPECT_NEAR(c.firstAxis.x, x.x, 1e-4f) << c.name;
+        EXPECT_NEAR(c.firstAxis.y, x.y, 1e-4f) << c.name;
+        EXPECT_NEAR(-1.0f, y.z, 1e-4f) << c.name << ": the second axis points down";
+    }
+    Position unused;
+    EXPECT_FALSE(effects->ComputeAttachFrame(*render, 0, kHolding + 1, Vec3{}, false, Vec3{}, 0.0f, unused));
+
+    // placed by the attach frame, or at the entity when the point is missing
+    desc.holdingLocation = kHolding;
+    desc.volume = new DecalVolume();
+    desc.fadeIn = desc.hold = desc.fadeOut = 0.1f;
+    const std::uint32_t placed = effects->AddDecal(desc);
+    ASSERT_NE(0u, placed);
+    DecalVolume* volume = effects->GetDecal(placed);
+    ASSERT_NE(nullptr, volume);
+    EXPECT_NEAR(8.5f, volume->position.frame.origin.z, 1e-4f);
+    desc.holdingLocation = kHolding + 1;
+    desc.volume = new DecalVolume();
+    desc.persistent = true;
+    const std::uint32_t atEntity = effects->AddDecal(desc);
+    ASSERT_NE(nullptr, effects->GetDecal(atEntity));
+    EXPECT_NEAR(7.0f, effects->GetDecal(atEntity)->position.frame.origin.z, 1e-4f);
+    EXPECT_EQ(2u, effects->Decals().size());
+    // the fading one ends in the table; the frame update leaves its record alone and the purge drops it
+    table.Update(0.0);
+    FrameTimeSeconds = 1.0; // the fade runs on the frame clock
+    table.Update(1.0);
+    EXPECT_EQ(nullptr, effects->GetDecal(placed));
+    ASSERT_TRUE(UpdateEntityEffects(*render));
+    effects->Purge(10.0);
+    ASSERT_EQ(1u, effects->Decals().size());
+    EXPECT_EQ(atEntity, effects->Decals()[0].id);
+    effects->RefreshDecalRenderObjects();
+    // the entity's end takes the rest out of the table
+    effects->RemoveAllEffects();
+    EXPECT_EQ(0u, table.Count());
+    EXPECT_TRUE(effects->Decals().empty());
+    SetEffectsDecalTable(nullptr);
+    g_table = nullptr;
 }
 
 } // namespace effects_component_test
