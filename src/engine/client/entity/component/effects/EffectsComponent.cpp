@@ -11,14 +11,18 @@
 #include "core/object/ClassFactory.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/LightSource.h"
+#include "engine/client/entity/component/animation/CAnimationComponent.h"
 #include "engine/client/entity/component/render/AttachmentFrames.h"
+#include "engine/client/render/core/NormalColourVertex.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/streak/StreakEffect.h"
 #include "engine/client/sound/SoundManager.h"
+#include "engine/shared/entity/desc/SkeletonDesc.h"
 
 namespace {
 
@@ -170,6 +174,50 @@ DecalVolume* EffectsComponent::GetDecal(std::uint32_t id) const
 {
     DecalVolumeTable* table = DecalTable();
     return table != nullptr ? table->Find(id) : nullptr;
+}
+
+bool EffectsComponent::DrawSkeleton()
+{
+    WorldEntity* entity = GetEntity();
+    AnimationComponentRef animation(entity);
+    if (!animation || !ModelComponentRef(entity)) return false;
+    const SkeletonDesc* setup = animation->GetSetup();
+    const BoneMatrix* matrices = animation->GetModelMatrices();
+    const std::uint32_t bones = animation->GetBoneCount();
+    if (setup == nullptr || matrices == nullptr) return false;
+    constexpr DebugColour kBoneLine{1.0f, 1.0f, 1.0f, 1.0f};
+    constexpr DebugColour kRootSphere{1.0f, 0.0f, 0.0f, 1.0f};
+    constexpr DebugColour kBoneSphere{1.0f, 1.0f, 0.0f, 1.0f};
+    const std::uint32_t colour = PackVertexColour(kBoneLine[0], kBoneLine[1], kBoneLine[2], kBoneLine[3]);
+    const auto linePoint = [&](std::uint32_t i) {
+        const float* m = matrices[i].m;
+        return DebugVertex{m[12], m[14], m[13], colour, 0.0f, 0.0f};
+    };
+    std::vector<DebugVertex> lines;
+    lines.reserve(std::size_t{bones} * 2);
+    for (std::uint32_t i = 0; i < bones; ++i) {
+        const std::int32_t parent = setup->GetParentIndex(i);
+        lines.push_back(linePoint(i));
+        if (parent >= 0) {
+            lines.push_back(linePoint(static_cast<std::uint32_t>(parent)));
+            continue;
+        }
+        lines.push_back(linePoint(i));
+        const float* m = matrices[i].m;
+        DebugDraw::Sphere(Vec3{m[12], m[13], m[14]}, i == 0 ? 0.02f : 0.01f, i == 0 ? kRootSphere : kBoneSphere, true,
+                          true, false, false);
+    }
+    constexpr std::uint32_t kLineList = 2;
+    if (bones > 1)
+        DrawDebugPrimitives(kLineList, bones, lines.data(), static_cast<std::uint32_t>(lines.size()), true, true,
+                            false);
+    Frame cycle;
+    animation->GetMotionToCycleStart(cycle);
+    const DebugColour axes[3] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+    const Vec3 units[3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+    for (int a = 0; a < 3; ++a)
+        DebugDraw::Line(cycle.origin, cycle.origin + cycle.LocalToGlobalVector(units[a]), axes[a], true, true);
+    return true;
 }
 
 void EffectsComponent::RefreshDecalRenderObjects()

@@ -6,11 +6,13 @@
 #include "../ComponentWorld.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/LightSource.h"
+#include "engine/client/entity/component/animation/CAnimationComponent.h"
 #include "engine/client/entity/component/effects/EffectsComponent.h"
 #include "engine/client/entity/component/render/AttachmentFrames.h"
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/particle/ParticleTestDescriptions.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/streak/StreakEffect.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -282,6 +284,45 @@ TEST_F(EffectsWorld, decalsHangFlatAtTheirPointAndGoWithTheTable)
     EXPECT_TRUE(effects->Decals().empty());
     SetEffectsDecalTable(nullptr);
     g_table = nullptr;
+}
+
+} // namespace effects_component_test
+
+namespace effects_component_test {
+
+class SkeletonSink final : public DebugDrawSink {
+public:
+    bool Draw(DebugMaterialKind, std::uint32_t primitiveType, std::uint32_t primitiveCount, const DebugVertex*,
+              std::uint32_t) override
+    {
+        if (primitiveType == 2) lines += primitiveCount;
+        if (primitiveType == 4) ++triangleLists;
+        return true;
+    }
+    std::uint32_t lines = 0;
+    std::uint32_t triangleLists = 0;
+};
+
+TEST_F(EffectsWorld, theSkeletonIsDrawnAsBoneLinesRootSpheresAndTheCycleAxes)
+{
+    SkeletonSink sink;
+    SetDebugDrawSink(&sink);
+    EXPECT_FALSE(effects->DrawSkeleton()) << "no animation component";
+    auto* animation = new CAnimationComponent();
+    ASSERT_TRUE(entity.AttachComponent(animation));
+    animation->SetEntity(&entity);
+    ASSERT_TRUE(animation->SetSetup(kSetup));
+    ASSERT_EQ(2u, animation->GetBoneCount());
+    sink = SkeletonSink{};
+    EXPECT_TRUE(effects->DrawSkeleton());
+    // bone 1 hangs on bone 0: one line list of two lines (the root's degenerate), three axis
+    // lines, and one sphere at the root
+    ASSERT_EQ(0, animation->GetSetup()->GetParentIndex(1));
+    EXPECT_EQ(2u + 3u, sink.lines);
+    EXPECT_EQ(1u, sink.triangleLists);
+    SetDebugDrawSink(nullptr);
+    entity.DetachComponent(CAnimationComponent::kComponentType);
+    animation->Release();
 }
 
 } // namespace effects_component_test
