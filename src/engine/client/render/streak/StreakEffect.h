@@ -106,6 +106,8 @@ public:
     const std::vector<StreakSample>& Samples() const { return m_samples; }
     const std::vector<StreakSample>& StripPoints() const { return m_strip; }
     bool IsEmitting() const { return m_emitting; }
+    // The time of the newest sample (the start time until one is taken).
+    double LastSampleTime() const { return m_lastSample; }
     bool IsStopping() const { return m_stopping; }
     bool enabled = true;
     bool paused = false;

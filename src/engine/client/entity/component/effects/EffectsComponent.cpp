@@ -22,6 +22,7 @@
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/streak/StreakEffect.h"
 #include "engine/client/sound/SoundManager.h"
+#include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/desc/SkeletonDesc.h"
 
 namespace {
@@ -174,6 +175,104 @@ DecalVolume* EffectsComponent::GetDecal(std::uint32_t id) const
 {
     DecalVolumeTable* table = DecalTable();
     return table != nullptr ? table->Find(id) : nullptr;
+}
+
+double EffectsComponent::StreakSampleWindow(double elapsed, double step)
+{
+    return elapsed > 256.0 * step ? step : elapsed;
+}
+
+namespace {
+
+// The bone of the parent's model the binding holds the child by; false when there is none.
+bool BoneOfBinding(WorldEntity* parent, const AttachmentBinding& binding, std::uint32_t& bone)
+{
+    switch (binding.kind) {
+    case AttachmentBinding::kHoldingLocation: {
+        ModelComponentRef model(parent);
+        SkeletonTransformA record;
+        if (!model || !model->GetHoldingLocationFrame(binding.value, &record, nullptr) || record.last < 0) return false;
+        bone = static_cast<std::uint32_t>(record.last);
+        return true;
+    }
+    case AttachmentBinding::kBoneType: {
+        AnimationComponentRef animation(parent);
+        const SkeletonDesc* setup = animation ? animation->GetSetup() : nullptr;
+        return setup != nullptr && setup->FindBoneIndex(binding.value, bone);
+    }
+    case AttachmentBinding::kBoneIndex: bone = binding.value; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void EffectsComponent::UpdateStreaks(const RenderComponent& owner)
+{
+    if (m_streaks.empty()) return;
+    const Position& at = owner.GetPosition();
+    const Vec3& scale = owner.GetFinalScale();
+    const float largest = std::max({scale.x, scale.y, scale.z});
+    constexpr std::array<float, 4> kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+    WorldEntity* entity = GetEntity();
+    auto* hierarchy =
+        entity != nullptr ? dynamic_cast<HierarchyComponent*>(entity->GetComponent(kComponentHierarchy)) : nullptr;
+    WorldEntity* parent = hierarchy != nullptr ? hierarchy->GetParent() : nullptr;
+    const RenderComponent* parentRender = GetRenderComponent(parent);
+    AnimationComponentRef animation(parent);
+    const HierarchyComponent::ChildNode* node = hierarchy != nullptr ? hierarchy->GetOwnNode() : nullptr;
+    AttachmentBinding binding;
+    std::uint32_t bone = 0;
+    const bool follows = parentRender != nullptr && animation && animation->GetBoneCount() > 0 && node != nullptr &&
+                         node->record != nullptr;
+    if (follows) {
+        binding.value = node->record->value;
+        binding.kind = node->record->type;
+        binding.offset = node->record->frame;
+    }
+    if (!follows || !BoneOfBinding(parent, binding, bone)) {
+        // Not held by a skinned parent: the streak trails the entity's own frame.
+        for (StreakEffect* streak : m_streaks)
+            streak->SetHost(at, largest, kWhite);
+        m_havePreviousParent = false;
+        return;
+    }
+    const Position parentAt = parentRender->GetPosition();
+    const double now = animation->GetTime();
+    std::vector<BoneMatrix> samples;
+    for (std::size_t i = m_streaks.size(); i-- > 0;) {
+        StreakEffect* streak = m_streaks[i];
+        streak->SetHost(at, largest, kWhite);
+        if (!streak->IsEmitting() || !streak->enabled || streak->paused) continue;
+        const double step = streak->Params().minSegmentTime;
+        if (step <= 0.0002) continue;
+        const double elapsed = StreakSampleWindow(now - streak->LastSampleTime(), step);
+        const double sinceParent = m_havePreviousParent ? now - m_previousParentTime : elapsed;
+        if (sinceParent <= 0.0 || elapsed < step) continue;
+        double first = 0.0;
+        samples.clear();
+        animation->SampleBoneTrack(bone, static_cast<float>(elapsed), static_cast<float>(step), samples, first);
+        for (std::size_t j = 0; j < samples.size(); ++j) {
+            const double t = first + static_cast<double>(j) * step;
+            Position carrier = parentAt;
+            if (m_havePreviousParent && now > m_previousParentTime) {
+                const float f =
+                    static_cast<float>(std::clamp((t - m_previousParentTime) / (now - m_previousParentTime), 0.0, 1.0));
+                const Vec3 from = m_previousParent.frame.origin - m_previousParent.BlockDisplacement(parentAt);
+                carrier.frame.origin = from + (parentAt.frame.origin - from) * f;
+                carrier.frame.rotation = Quaternion::Slerp(m_previousParent.frame.rotation, parentAt.frame.rotation, f);
+            }
+            Matrix4 matrix;
+            std::memcpy(matrix.m, samples[j].m, sizeof matrix.m);
+            Position host;
+            if (!ComputeBindingPosition(*parentRender, carrier, &owner, binding, &matrix, nullptr, host)) break;
+            streak->AddSample(t, host);
+            ++m_streakSamples;
+        }
+    }
+    m_previousParent = parentAt;
+    m_previousParentTime = now;
+    m_havePreviousParent = true;
 }
 
 bool EffectsComponent::DrawSkeleton()
@@ -486,10 +585,7 @@ void EffectsComponent::UpdateTransforms(const RenderComponent& owner)
         l.light->localPosition = where.frame.origin + where.frame.rotation.Rotate(local);
         l.light->intensityScale = LightIntensity(l.desc.duration, l.desc.fadeTime, l.start, now);
     }
-    // Streaks follow the entity's frame; a bone-following streak samples the bone's track
-    // between frames once the animation component offers it.
-    for (StreakEffect* streak : m_streaks)
-        streak->SetHost(at, std::max({scale.x, scale.y, scale.z}), {1.0f, 1.0f, 1.0f, 1.0f});
+    UpdateStreaks(owner);
     for (std::size_t i = m_particles.size(); i-- > 0;) {
         ParticleAttachment& p = m_particles[i];
         if (p.handle->system == nullptr) continue;

@@ -111,6 +111,13 @@ public:
     void StopStreak(StreakEffect* streak);
     void PauseStreaks(bool pause, double time);
     const std::vector<StreakEffect*>& Streaks() const { return m_streaks; }
+    // Each frame: streaks on an entity held by a skinned parent follow the bone it is held by,
+    // sampled over the time since their last sample; other streaks follow the entity's frame.
+    void UpdateStreaks(const RenderComponent& owner);
+    // The window a following streak samples: the elapsed time, or one step once it is more than
+    // 256 steps behind (a streak that fell that far behind draws no long smear).
+    static double StreakSampleWindow(double elapsed, double step);
+    std::uint64_t StreakSamplesTaken() const { return m_streakSamples; }
 
     // --- decals ---------------------------------------------------------------------------
     // Places the volume on the entity and registers it with the decal table; its id there, or
@@ -185,6 +192,10 @@ private:
     std::vector<StreakEffect*> m_streaks;
     std::vector<DecalAttachment> m_decals;
     const RenderComponent* m_render = nullptr;
+    bool m_havePreviousParent = false;
+    Position m_previousParent;
+    double m_previousParentTime = 0.0;
+    std::uint64_t m_streakSamples = 0;
     double m_lastPurge = 0.0;
     bool m_inScene = false;
 };

@@ -208,6 +208,8 @@ TEST_F(EffectsWorld, streaksFollowTheEntityAndGoWithIt)
     manager.Update();
     ASSERT_FALSE(streak->StripPoints().empty());
     EXPECT_FLOAT_EQ(0.0f, streak->StripPoints().back().start.x) << "sampled at the entity, the first placement";
+    // not held by a parent: the streak trails the entity's frame and samples no bone
+    EXPECT_EQ(0u, effects->StreakSamplesTaken());
     effects->StartStreak(StreakParams{});
     effects->StopStreak(streak);
     EXPECT_EQ(1u, effects->Streaks().size());
@@ -323,6 +325,19 @@ TEST_F(EffectsWorld, theSkeletonIsDrawnAsBoneLinesRootSpheresAndTheCycleAxes)
     SetDebugDrawSink(nullptr);
     entity.DetachComponent(CAnimationComponent::kComponentType);
     animation->Release();
+}
+
+} // namespace effects_component_test
+
+namespace effects_component_test {
+
+TEST(EffectsStreakWindow, aStreakFarBehindSamplesOneStep)
+{
+    struct Case {
+        double elapsed, window;
+    };
+    for (const Case& c : {Case{0.5, 0.5}, Case{2.56, 2.56}, Case{10.0, 0.01}, Case{0.005, 0.005}})
+        EXPECT_DOUBLE_EQ(c.window, EffectsComponent::StreakSampleWindow(c.elapsed, 0.01)) << c.elapsed;
 }
 
 } // namespace effects_component_test
