@@ -138,7 +138,7 @@ public:
     // The skeleton of the current pose through the debug renderer: a line from each bone to
     // its parent, a sphere at each root (larger at bone 0), and the motion back to the start
     // of the animation cycle as axes. False without an animation and a model.
-    bool DrawSkeleton();
+    bool DrawSkeleton() override;
 
     // Drops ended lights, finished systems and decals the table let go, at most once per 2 s.
     void Purge(double now);

@@ -62,6 +62,8 @@ public:
     // The per-frame transform update and the scene submission, with the owner's render data.
     virtual void UpdateTransforms(const class RenderComponent& owner) = 0;
     virtual void Submit(const class RenderComponent& owner) = 0;
+    // The skeleton view of the scene tool.
+    virtual bool DrawSkeleton() { return false; }
 
 protected:
     ~RenderEffectsPort() = default;
@@ -215,6 +217,10 @@ public:
     std::uint64_t OwnerInstanceID() const override;
     std::uint32_t CreationClass() const override;
     void SetAttached(bool attached) override { m_sceneAttached = attached; }
+    void DrawSkeleton() override
+    {
+        if (RenderEffectsPort* effects = EffectsOf()) effects->DrawSkeleton();
+    }
     // The colour offset the modifiers add (red, green, blue, fourth channel).
     const float (&GetAddedColour() const noexcept)[4] { return m_litAdded; }
 

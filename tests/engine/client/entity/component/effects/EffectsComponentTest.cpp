@@ -322,6 +322,10 @@ TEST_F(EffectsWorld, theSkeletonIsDrawnAsBoneLinesRootSpheresAndTheCycleAxes)
     ASSERT_EQ(0, animation->GetSetup()->GetParentIndex(1));
     EXPECT_EQ(2u + 3u, sink.lines);
     EXPECT_EQ(1u, sink.triangleLists);
+    // the scene tool's skeleton view reaches it through the render component
+    sink = SkeletonSink{};
+    static_cast<EntityRenderComponentPort*>(render)->DrawSkeleton();
+    EXPECT_EQ(5u, sink.lines);
     SetDebugDrawSink(nullptr);
     entity.DetachComponent(CAnimationComponent::kComponentType);
     animation->Release();
