@@ -45,6 +45,7 @@
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "engine/client/render/material/MaterialTypes.h"
 #include "engine/client/entity/component/effects/EffectsComponent.h"
+#include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/particle/PSDescRecord.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
@@ -186,8 +187,17 @@ void RunStartupHook(void (*hook)())
         hook();
 }
 
+// A scene going away takes the handed-over particle systems and the world decal volumes it
+// shows with it, before its objects are cleared.
+void DropEffectsOfScene(const Scene* scene)
+{
+    DestroyEffectHandlesOfScene(scene);
+    if (DecalVolumeTable* volumes = GetWorldDecalVolumes()) volumes->RemoveScene(const_cast<Scene*>(scene));
+}
+
 } // namespace clientprocess_detail
 
+using clientprocess_detail::DropEffectsOfScene;
 using clientprocess_detail::RunStartupHook;
 
 Client* CreateClientFromRegistry()
@@ -423,7 +433,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Particle system descriptions, and the scenes the factory's die-out list follows.
     RegisterParticleDescriptionType();
     GetParticleFactory().SetSceneLiveness(&Scene::IsLiveScene);
-    SetSceneRemovalHook(&DestroyEffectHandlesOfScene);
+    SetSceneRemovalHook(&DropEffectsOfScene);
     SetEffectsDecalTable(&GetWorldDecalVolumes);
     // Landscape texture tables and distant chunks, and the sky descriptions of the regions.
     RegisterLandscapeTypes();
