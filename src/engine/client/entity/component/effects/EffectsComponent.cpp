@@ -421,9 +421,7 @@ std::uint32_t EffectsComponent::AddLight(const EffectLightDesc& desc)
 {
     auto* light = new (std::nothrow) LightSource();
     if (light == nullptr) return 0;
-    light->range = desc.range;
-    for (int i = 0; i < 4; ++i)
-        light->diffuse[i] = desc.colour[static_cast<std::size_t>(i)];
+    FillLight(*light, desc);
     const std::uint32_t id = ++g_lightCounter;
     m_lights.push_back({id, light, desc, ParticleFrameClock()});
     EntityComponentRef<RenderComponent, RenderComponent::kComponentType> render(GetEntity());
@@ -436,6 +434,24 @@ std::uint32_t EffectsComponent::AddLight(const EffectLightDesc& desc)
     }
     ++g_counts.lights;
     return id;
+}
+
+void EffectsComponent::FillLight(LightSource& light, const EffectLightDesc& desc)
+{
+    light.range = desc.range;
+    for (int i = 0; i < 4; ++i)
+        light.diffuse[i] = desc.colour[static_cast<std::size_t>(i)];
+}
+
+bool EffectsComponent::UpdateLight(std::uint32_t id, const EffectLightDesc& desc)
+{
+    bool found = false;
+    for (LightAttachment& l : m_lights) {
+        if (l.id != id) continue;
+        FillLight(*l.light, desc);
+        found = true;
+    }
+    return found;
 }
 
 void EffectsComponent::RemoveLightAt(std::size_t index)

@@ -101,6 +101,8 @@ public:
     // --- lights ---------------------------------------------------------------------------
     std::uint32_t AddLight(const EffectLightDesc& desc);
     void StopLight(std::uint32_t id);
+    // Fills the light of the id again from the description; false when there is none.
+    bool UpdateLight(std::uint32_t id, const EffectLightDesc& desc);
     // The intensity of a light started at start with the duration and fade at now.
     static float LightIntensity(float duration, float fadeTime, double start, double now);
 
@@ -184,6 +186,7 @@ protected:
 private:
     void Finish(std::uint32_t id);
     void RemoveLightAt(std::size_t index);
+    static void FillLight(LightSource& light, const EffectLightDesc& desc);
 
     std::vector<ParticleAttachment> m_particles;
     std::vector<std::uint32_t> m_pending;

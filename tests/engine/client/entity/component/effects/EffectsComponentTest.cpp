@@ -167,6 +167,21 @@ TEST_F(EffectsWorld, lightsFadeInHoldAndFadeOut)
     EXPECT_EQ(1.0f, EffectsComponent::LightIntensity(0.0f, 0.0f, 0.0, 0.0));
 }
 
+TEST_F(EffectsWorld, aLightIsFilledAgainFromANewDescription)
+{
+    EffectLightDesc desc;
+    desc.range = 5.0f;
+    const std::uint32_t id = effects->AddLight(desc);
+    ASSERT_EQ(1u, effects->Lights().size());
+    EXPECT_FLOAT_EQ(5.0f, effects->Lights()[0].light->range);
+    desc.range = 12.0f;
+    desc.colour = {0.5f, 0.25f, 1.0f, 1.0f};
+    EXPECT_TRUE(effects->UpdateLight(id, desc));
+    EXPECT_FLOAT_EQ(12.0f, effects->Lights()[0].light->range);
+    EXPECT_FLOAT_EQ(0.25f, effects->Lights()[0].light->diffuse[1]);
+    EXPECT_FALSE(effects->UpdateLight(id + 1, desc));
+}
+
 TEST_F(EffectsWorld, purgesAtLeastTwoSecondsApartRemoveEndedAndStoppedLights)
 {
     FrameTimeSeconds = 10.0;
