@@ -278,6 +278,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find(": Entity damage reports: 0 report components, 0 reports received, 0 damage entries shown"),
               std::string::npos)
         << log;
+    EXPECT_NE(log.find(" streaks, 0 decals, 0 sounds stopped"), std::string::npos) << log;
     // The client's entity property source is the type-24 class; no entity, so none is made.
     EXPECT_NE(log.find(": Entity properties: 0 client sources, 0 predictions sent, 0 confirmed, 0 refused"),
               std::string::npos)
@@ -577,11 +578,16 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     EXPECT_NE(log.find(", 9 of 9 weather emitters)"), std::string::npos) << log;
     const auto particles = log.find("ParticleFactory: 9 loads started, 9 systems delivered");
     EXPECT_NE(particles, std::string::npos) << log;
+    // Nothing is let go while still showing particles, so no system is handed to the scene.
+    EXPECT_NE(log.find("systems delivered, 0 handed over (0 in a scene)"), std::string::npos) << log;
     // The streak manager is stepped every drawn frame (no entity, so no streak).
     const std::string streaks = "Streaks: 0 streaks, ";
     const auto streakLine = log.find(streaks);
     ASSERT_NE(streakLine, std::string::npos) << log;
     EXPECT_GT(std::strtoul(log.c_str() + streakLine + streaks.size(), nullptr, 10), 0u) << log.substr(streakLine, 60);
+    // The data set maps no default streak texture, so the manager reports it missing.
+    EXPECT_NE(log.find("frame updates, default texture missing", streakLine), std::string::npos)
+        << log.substr(streakLine, 80);
     const auto firstFrame = log.find("WorldRender::Render: first world frame drawn (landscape visible, sky visible)");
     const auto down = log.find("WorldRender::Shutdown: ");
     ASSERT_NE(firstFrame, std::string::npos) << log;

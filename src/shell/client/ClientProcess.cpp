@@ -47,8 +47,10 @@
 #include "engine/client/entity/component/effects/EffectsComponent.h"
 #include "engine/client/entity/component/damage/DamageReportComponent.h"
 #include "engine/client/entity/component/keyed/KeyedObjectComponent.h"
+#include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/particle/PSDescRecord.h"
 #include "engine/client/render/particle/ParticleFactory.h"
+#include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/landscape/LandscapeTypes.h"
 #include "engine/client/render/mesh/MeshTypes.h"
@@ -163,6 +165,7 @@
 #include "platform/xml/XmlPlatform.h"
 #include "shell/client/Client.h"
 #include "shell/client/ClientMain.h"
+#include "shell/client/WorldEffects.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
 #include "shell/report/PerformanceMessages.h"
@@ -193,8 +196,17 @@ void RunStartupHook(void (*hook)())
         hook();
 }
 
+// A scene going away takes the handed-over particle systems and the world decal volumes it
+// shows with it, before its objects are cleared.
+void DropEffectsOfScene(const Scene* scene)
+{
+    DestroyEffectHandlesOfScene(scene);
+    if (DecalVolumeTable* volumes = GetWorldDecalVolumes()) volumes->RemoveScene(const_cast<Scene*>(scene));
+}
+
 } // namespace clientprocess_detail
 
+using clientprocess_detail::DropEffectsOfScene;
 using clientprocess_detail::RunStartupHook;
 
 Client* CreateClientFromRegistry()
@@ -445,6 +457,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Particle system descriptions, and the scenes the factory's die-out list follows.
     RegisterParticleDescriptionType();
     GetParticleFactory().SetSceneLiveness(&Scene::IsLiveScene);
+    SetSceneRemovalHook(&DropEffectsOfScene);
+    SetEffectsDecalTable(&GetWorldDecalVolumes);
     // Landscape texture tables and distant chunks, and the sky descriptions of the regions.
     RegisterLandscapeTypes();
     RegisterSkyDescription();
@@ -500,10 +514,11 @@ void ClientProcessShutdown()
     const EffectsComponentCounts effects = GetEffectsComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity effects: %u effects components, %u particle systems attached, %u refused, %u placements, "
-                     "%u lights, %u streaks\n",
+                     "%u lights, %u streaks, %u decals, %u sounds stopped\n",
                      static_cast<unsigned>(effects.created), static_cast<unsigned>(effects.systemsAttached),
                      static_cast<unsigned>(effects.systemsRefused), static_cast<unsigned>(effects.placements),
-                     static_cast<unsigned>(effects.lights), static_cast<unsigned>(effects.streaks));
+                     static_cast<unsigned>(effects.lights), static_cast<unsigned>(effects.streaks),
+                     static_cast<unsigned>(effects.decals), static_cast<unsigned>(effects.soundsStopped));
     const KeyedObjectComponentCounts keyed = GetKeyedObjectComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity actions: %u action registries (%u shared per description), %u actions kept\n",

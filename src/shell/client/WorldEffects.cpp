@@ -13,7 +13,9 @@
 #include "engine/client/render/decal/DecalManager.h"
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/frill/FrillSectorBuilder.h"
+#include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/water/WaterInteraction.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -179,6 +181,19 @@ bool StartWorldEffects()
     WorldEffects& w = *g_worldEffects;
     w.decals = std::make_unique<DecalManager>(&w.decalMaterials);
     w.volumes = std::make_unique<DecalVolumeTable>();
+    // Volumes are drawn through decal scene objects of the scene they are handed with (none
+    // without a scene), and leave it with their entries.
+    w.volumes->addToScene = [](DecalVolume* volume, void* scene, std::uint32_t flags) {
+        auto* target = static_cast<Scene*>(scene);
+        if (target == nullptr || !Scene::IsLiveScene(target)) return true;
+        return target->CreateObject(static_cast<DecalVolumePort*>(volume), SceneObject::KindDecal, flags, 0, 0, 0,
+                                    false) != nullptr;
+    };
+    w.volumes->removeFromScene = [](DecalVolume* volume) {
+        SceneObject* object = volume->sceneObject;
+        if (object != nullptr && Scene::IsLiveScene(object->scene)) object->scene->RemoveObject(object);
+    };
+    w.volumes->sceneOfObject = [](SceneObject* object) -> void* { return object != nullptr ? object->scene : nullptr; };
     GetDecalVolumeServices().manager = w.decals.get();
     LogWorldEffectsLine("RENDER|  Decal manager started\n");
     // The scene render frame draws the manager's decals from here on, with blob shadows of

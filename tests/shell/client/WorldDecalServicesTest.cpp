@@ -13,7 +13,9 @@
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/render/scene/objects/SceneObjectDoubles.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/shared/database/DBTypeCache.h"
@@ -21,6 +23,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
 #include "shell/client/WorldDecalServices.h"
+#include "shell/client/WorldEffects.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -527,6 +530,36 @@ TEST(WorldBlobShadowMaterial, theSettingNamesTheMaterialOrTurnsBlobsOffAndOtherw
     services.ConfigureBlobMaterial("");
     EXPECT_EQ(services.BlobMaterial(), 0u);
     EXPECT_FALSE(services.HasBlobShadowTexture());
+}
+
+TEST_F(WorldDecals, aVolumeHandedWithASceneIsADecalObjectThereUntilItsEntryOrTheSceneGoes)
+{
+    RegisterSceneObjectKinds();
+    ASSERT_TRUE(StartWorldEffects());
+    DecalVolumeTable* table = GetWorldDecalVolumes();
+    ASSERT_NE(table, nullptr);
+    const std::uint32_t before = scene->ObjectCount();
+    auto* shown = new DecalVolume();
+    std::uint32_t shownId = 0;
+    ASSERT_TRUE(table->AddVolume(shown, true, 0.0f, 0.0f, 0.0f, scene, shownId));
+    ASSERT_NE(shown->sceneObject, nullptr);
+    EXPECT_EQ(shown->sceneObject->kind, std::uint32_t{SceneObject::KindDecal});
+    EXPECT_EQ(scene->ObjectCount(), before + 1);
+    table->Remove(shownId);
+    EXPECT_EQ(scene->ObjectCount(), before);
+    // without a scene the volume is kept without an object
+    auto* loose = new DecalVolume();
+    std::uint32_t looseId = 0;
+    ASSERT_TRUE(table->AddVolume(loose, true, 0.0f, 0.0f, 0.0f, nullptr, looseId));
+    EXPECT_EQ(loose->sceneObject, nullptr);
+    // the scene's volumes go with it; the others stay
+    std::uint32_t inSceneId = 0;
+    ASSERT_TRUE(table->AddVolume(new DecalVolume(), true, 0.0f, 0.0f, 0.0f, scene, inSceneId));
+    table->RemoveScene(scene);
+    EXPECT_EQ(table->Find(inSceneId), nullptr);
+    EXPECT_EQ(table->Find(looseId), loose);
+    EXPECT_EQ(scene->ObjectCount(), before);
+    StopWorldEffects();
 }
 
 } // namespace

@@ -1,19 +1,22 @@
 #include "game/client/program/ProgramClientServices.h"
 #include <chrono>
 
+#include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/client/reziruza/BlockLoadingManager.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
+#include "engine/shared/physics/motion/MovementController.h"
+#include "engine/shared/physics/movement/ControllerTypeClasses.h"
+#include "engine/shared/script/node/GameCallbackRegistry.h"
 #include "game/client/program/PlayerMovementServices.h"
 #include "game/client/program/WorldManagerServices.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/state/CompanionManager.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/state/PlayerPhysicsStateComponent.h"
-#include "engine/shared/physics/motion/MovementController.h"
 #include "game/client/state/SmoothedMovementController.h"
 #include "game/client/state/SmoothedMovementEntity.h"
 #include "engine/client/movement/CInterpolationComponent.h"
@@ -26,42 +29,42 @@
 
 #include "core/file/FileSystem.h"
 #include "core/log/LogSystem.h"
-#include "engine/client/cinputmap/CInputManager.h"
-#include "game/client/app/gmClient.h"
-#include "game/client/program/InputManagerServices.h"
-#include "shell/device/DeviceNeighbours.h"
 #include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystem.h"
-#include "engine/client/render/streak/StreakEffect.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
+#include "engine/client/render/streak/StreakEffect.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/program/ProgramUserInterface.h"
 #include "engine/shared/cell/block/BlockServices.h"
 #include "engine/client/ui/uiweb/UIWebCore.h"
 #include "engine/shared/cell/block/LandBlock.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/kit/KitStartup.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
 #include "engine/shared/physics/placement/PlacementSystem.h"
 #include "engine/shared/physics/query/WorldLocationQueries.h"
-#include "engine/shared/physics/world/PhysicsWorld.h"
-#include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "game/client/app/gmClient.h"
 #include "game/client/chat/ChatClient.h"
 #include "game/client/chat/bridge/GameChatBridge.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
+#include "game/client/music/GameMusic.h"
 #include "game/client/notice/GlobalEventHandler.h"
+#include "game/client/program/InputManagerServices.h"
 #include "game/client/program/ObjectMaintServices.h"
 #include "game/client/program/ObjectStreamingServices.h"
 #include "game/client/program/ProgramTicketHandler.h"
@@ -71,9 +74,13 @@
 #include "shell/device/ClientPreferenceItems.h"
 #include "game/client/program/PeripheralServices.h"
 #include "game/client/program/SoundServices.h"
+#include "game/client/voice/GameVoiceEnvironment.h"
+#include "game/client/voice/MorvaneVoice.h"
 #include "platform/voicekit/VoiceKit.h"
 #include "shell/client/Client.h"
 #include "shell/client/WorldEffects.h"
+#include "shell/device/ClientPreferenceItems.h"
+#include "shell/device/DeviceNeighbours.h"
 
 namespace programservices_detail {
 
@@ -100,8 +107,7 @@ void LogSearchedFolders(const std::string& searchPath)
     GetCurrentDirectoryPath(folder, true);
     const char* environment = std::getenv("PROJECT_DAT");
     std::string searched;
-    if (!searchPath.empty())
-        searched = "'" + searchPath + "', ";
+    if (!searchPath.empty()) searched = "'" + searchPath + "', ";
     searched += "'" + std::string(folder.CStr()) + "' (the working folder)";
     if (environment != nullptr && *environment != 0)
         searched += std::string(" and in '") + environment + "' (PROJECT_DAT)";
@@ -129,8 +135,7 @@ public:
         for (std::uint32_t i = 0; i < m_listeners.Count(); ++i)
             registrations.push_back(m_listeners[i]);
         for (CacheListenerRegistration* registration : registrations)
-            if (registration->GetOwner() == &m_listeners)
-                registration->Notify(event, value);
+            if (registration->GetOwner() == &m_listeners) registration->Notify(event, value);
     }
 
 private:
@@ -151,7 +156,6 @@ ProgramClientServices::ProgramClientServices()
 {
 }
 
-
 ProgramClientServices::~ProgramClientServices()
 {
     DeleteVoice();
@@ -165,11 +169,15 @@ ProgramClientServices::~ProgramClientServices()
     ParticleFactory& particles = GetParticleFactory();
     particles.Shutdown();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "ParticleFactory: %u loads started, %u systems delivered, %u handed over\n",
-                     particles.CountLoadsStarted(), particles.CountDelivered(), particles.CountHandedOver());
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Streaks: %zu streaks, %llu frame updates\n",
-                     GetStreakEffectManager().Count(),
-                     static_cast<unsigned long long>(GetStreakEffectManager().CountUpdates()));
+                     "ParticleFactory: %u loads started, %u systems delivered, %u handed over (%u in a scene)\n",
+                     particles.CountLoadsStarted(), particles.CountDelivered(), particles.CountHandedOver(),
+                     particles.CountSceneEntries());
+    StreakEffectManager& streaks = GetStreakEffectManager();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Streaks: %zu streaks, %llu frame updates, default texture %s\n", streaks.Count(),
+                     static_cast<unsigned long long>(streaks.CountUpdates()),
+                     streaks.DefaultTexture() != nullptr ? "loaded" : "missing");
+    streaks.Shutdown();
     ShutdownParticleRegistries();
     ShutdownDataFileCache();
     ReleaseGlobalEventHandler();
@@ -215,14 +223,12 @@ void ProgramClientServices::StopTextDataService()
 
 void ProgramClientServices::CreateGlobalEventHandler()
 {
-    if (m_globalEventHandler == nullptr)
-        m_globalEventHandler = ::CreateGlobalEventHandler();
+    if (m_globalEventHandler == nullptr) m_globalEventHandler = ::CreateGlobalEventHandler();
 }
 
 void ProgramClientServices::ReleaseGlobalEventHandler()
 {
-    if (GlobalEventHandler* handler = std::exchange(m_globalEventHandler, nullptr))
-        handler->Release();
+    if (GlobalEventHandler* handler = std::exchange(m_globalEventHandler, nullptr)) handler->Release();
 }
 
 bool ProgramClientServices::CreateAccountPropertyProvider()
@@ -332,15 +338,13 @@ CacheListenerArray* ProgramClientServices::GetCacheListenerArray()
 
 void ProgramClientServices::DataFileCacheFrameStep()
 {
-    if (m_cache != nullptr)
-        m_cache->Update(nullptr, 0);
+    if (m_cache != nullptr) m_cache->Update(nullptr, 0);
 }
 
 void ProgramClientServices::ShutdownDataFileCache()
 {
     ReleaseTextDataAndTaboo();
-    if (m_cache == nullptr)
-        return;
+    if (m_cache == nullptr) return;
     // Registrations still in the array outlive it: they are let go, not called again.
     while (m_listeners.Count() != 0)
         RemoveCacheListenerFrom(m_listeners, *m_listeners[m_listeners.Count() - 1]);
@@ -353,12 +357,10 @@ void ProgramClientServices::ShutdownDataFileCache()
 
 bool ProgramClientServices::LoadTextDataRoot()
 {
-    if (m_cache == nullptr)
-        return false;
+    if (m_cache == nullptr) return false;
     // The holder exists from here on, found or not, and is released at shutdown.
     m_textDataLoaded = true;
-    if (LanguageGrammar::Load() && LanguageGrammar::Current() != nullptr)
-        return true;
+    if (LanguageGrammar::Load() && LanguageGrammar::Current() != nullptr) return true;
     LogPrintfChannel(kLogLevelError, kLogChannelDefault, "The language grammar cannot be loaded: %s\n",
                      DescribeLanguageGrammarFailure().c_str());
     return false;
@@ -367,8 +369,7 @@ bool ProgramClientServices::LoadTextDataRoot()
 void ProgramClientServices::ReleaseTextDataAndTaboo()
 {
     NetworkClientServices::ReleaseTextDataAndTaboo();
-    if (!m_textDataLoaded)
-        return;
+    if (!m_textDataLoaded) return;
     LanguageGrammar::Unload();
     m_textDataLoaded = false;
 }
@@ -653,7 +654,6 @@ void ProgramClientServices::ShutdownPhysicsMemory()
 
 // ---------------------------------------------------------------- user interface
 
-
 void ProgramClientServices::InitUserInterface()
 {
     NetworkClientServices::InitUserInterface();
@@ -732,8 +732,8 @@ void ProgramClientServices::ReleaseUserInterface()
 bool ProgramClientServices::CreateVoice()
 {
     m_voiceEnvironment = std::make_unique<voice::GameVoiceEnvironment>();
-    m_voice = std::make_unique<voice::MorvaneVoice>(platform::voicekit::MakeOpenAlVoiceBackend(),
-                                                    m_voiceEnvironment.get());
+    m_voice =
+        std::make_unique<voice::MorvaneVoice>(platform::voicekit::MakeOpenAlVoiceBackend(), m_voiceEnvironment.get());
     return true;
 }
 
@@ -808,7 +808,10 @@ void ProgramClientServices::DeleteVoice()
                      threaded ? "voice thread joined" : "no voice thread", refused);
 }
 
-ChatClient* ProgramClientServices::GetGameChatClient() const { return m_chatClient.get(); }
+ChatClient* ProgramClientServices::GetGameChatClient() const
+{
+    return m_chatClient.get();
+}
 
 bool ProgramClientServices::CreateChatClient()
 {
@@ -832,8 +835,7 @@ bool ProgramClientServices::CreateChatClient()
 void ProgramClientServices::PrepareGameLogon(const RefWString& account, const RefString& ticket)
 {
     NetworkClientServices::PrepareGameLogon(account, ticket);
-    if (m_chatClient != nullptr)
-        m_chatClient->StartLogon(account, ticket, m_chatStatus.get(), nullptr, 0);
+    if (m_chatClient != nullptr) m_chatClient->StartLogon(account, ticket, m_chatStatus.get(), nullptr, 0);
 }
 
 NetworkOutcome ProgramClientServices::BeginLogon(const shell::LogonParameters& parameters)
@@ -847,14 +849,12 @@ NetworkOutcome ProgramClientServices::BeginLogon(const shell::LogonParameters& p
 
 void ProgramClientServices::ChatFrameStep()
 {
-    if (m_chatClient != nullptr)
-        m_chatClient->Update();
+    if (m_chatClient != nullptr) m_chatClient->Update();
 }
 
 void ProgramClientServices::CloseChatConnection()
 {
-    if (m_chatClient == nullptr)
-        return;
+    if (m_chatClient == nullptr) return;
     m_chatClient->StopChat();
     ClearChatClient(m_chatClient.get());
 }

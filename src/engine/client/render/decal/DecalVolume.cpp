@@ -30,8 +30,7 @@ constexpr std::uint32_t kLightingBlendEnum = 161;
 constexpr std::uint32_t kRenderPhaseEnum = 87;
 constexpr std::uint32_t kDepthBiasEnum = 143;
 
-template <std::uint32_t EnumId>
-bool ReadDecalEnumNode(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
+template <std::uint32_t EnumId> bool ReadDecalEnumNode(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
 {
     std::uint32_t number = 0;
     if (!ReadEnumFieldText(EnumId, node, number)) return false;
@@ -249,7 +248,8 @@ void DecalVolume::SetColorAndOpacity(const ReflectValue16& value)
     float rgba[4];
     std::memcpy(rgba, value.bytes, sizeof rgba);
     bool changed = false;
-    for (int i = 0; i < 4; ++i) changed = changed || std::fabs(rgba[i] - colorAndOpacity[i]) > 0.0002f;
+    for (int i = 0; i < 4; ++i)
+        changed = changed || std::fabs(rgba[i] - colorAndOpacity[i]) > 0.0002f;
     std::memcpy(colorAndOpacity, rgba, sizeof rgba);
     if (changed) dirty = true;
 }
@@ -305,7 +305,8 @@ DecalParams DecalVolume::MakeParams(Position& decalPosition) const
     if (stickToWater) p.flags |= OnWater;
     p.material = material;
     p.size = orthoScale;
-    for (int i = 0; i < 4; ++i) p.color[i] = colorAndOpacity[i];
+    for (int i = 0; i < 4; ++i)
+        p.color[i] = colorAndOpacity[i];
     p.excludedObject = excludedObject;
     p.renderPhase = renderPhase;
     p.depthBias = depthBias;
@@ -352,7 +353,8 @@ void DecalVolume::Update(const float (&ambient)[3], const float (&tint)[4], floa
         Rebuild();
         dirty = false;
     }
-    if (decal != nullptr) decal->Light(services.frame, ambient, tint, fadeOpacity * factor, depth, lights, services.now);
+    if (decal != nullptr)
+        decal->Light(services.frame, ambient, tint, fadeOpacity * factor, depth, lights, services.now);
 }
 
 void DecalVolume::Draw(float fade, float distance, const Buffer<LightSourcePort*>* lights)
@@ -372,7 +374,8 @@ void DecalVolume::Draw(float fade, float distance, const Buffer<LightSourcePort*
             light.direction = yAxis;
             float colour[4];
             source->Colour(colour);
-            for (int i = 0; i < 3; ++i) light.colour[i] = colour[i];
+            for (int i = 0; i < 3; ++i)
+                light.colour[i] = colour[i];
             decalLights.Add(light);
         }
     }
@@ -423,6 +426,12 @@ bool DecalVolumeTable::IsActive(std::uint32_t id) const
 {
     const std::int32_t i = IndexOf(id);
     return i >= 0 && !m_entries[static_cast<std::uint32_t>(i)].entry->timer.IsFinished();
+}
+
+DecalVolume* DecalVolumeTable::Find(std::uint32_t id) const
+{
+    const std::int32_t i = IndexOf(id);
+    return i >= 0 ? m_entries[static_cast<std::uint32_t>(i)].entry->volume : nullptr;
 }
 
 void DecalVolumeTable::DeleteEntry(DecalVolumeEntry* entry)
@@ -479,6 +488,7 @@ void DecalVolumeTable::Update(double time)
 
 void DecalVolumeTable::Clear()
 {
-    for (Slot& slot : m_entries) DeleteEntry(slot.entry);
+    for (Slot& slot : m_entries)
+        DeleteEntry(slot.entry);
     m_entries.Clear();
 }

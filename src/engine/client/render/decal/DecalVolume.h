@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "core/container/Buffer.h"
+#include "core/reflect/ReflectedFieldTransfer.h"
 #include "engine/client/render/decal/DecalManager.h"
 #include "engine/client/render/scene/FadeTimer.h"
-#include "core/reflect/ReflectedFieldTransfer.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/shared/entity/desc/PropertyValidator.h"
 
@@ -159,6 +159,8 @@ public:
              std::uint32_t& id);
     void Stop(std::uint32_t id);
     bool IsActive(std::uint32_t id) const;
+    // The volume of the id, or null when the table holds no such entry.
+    DecalVolume* Find(std::uint32_t id) const;
     void Remove(std::uint32_t id);
     void RemoveScene(void* scene);
     void Update(double time);

@@ -22,7 +22,10 @@ std::uint32_t CountFromData(double value)
     return static_cast<std::uint32_t>(value);
 }
 
-Vec3 EmitterCalmWind(double) { return {}; }
+Vec3 EmitterCalmWind(double)
+{
+    return {};
+}
 
 std::uint32_t ParticleFlagsOf(const ParticleCursor& c)
 {
@@ -50,13 +53,40 @@ WorldWindSource& GetWorldWindSource()
     return source;
 }
 
-void GetWorldWind(Vec3& out) { out = GetWorldWindSource()(ParticleFrameTimer()); }
+void GetWorldWind(Vec3& out)
+{
+    out = GetWorldWindSource()(ParticleFrameTimer());
+}
 
-bool IsConstantWaveform(const Waveform& w, float value) { return w.type == Waveform::None && w.base == value; }
+bool IsConstantWaveform(const Waveform& w, float value)
+{
+    return w.type == Waveform::None && w.base == value;
+}
 
 EmitterInstance::EmitterInstance(PSDescParticleSystem* owner, std::uint32_t i, PEmitterDesc* d)
     : system(owner), index(i), desc(d)
 {
+}
+
+void EmitterInstance::CopyStateFrom(const EmitterInstance& source)
+{
+    gravity = source.gravity;
+    wind = source.wind;
+    lastStep = source.lastStep;
+    nextBirth = source.nextBirth;
+    thirdTime = source.thirdTime;
+    lastDistanceEmission = source.lastDistanceEmission;
+    emittedCount = source.emittedCount;
+    emitterPosition = source.emitterPosition;
+    previousTracked = source.previousTracked;
+    currentTracked = source.currentTracked;
+    positionValid = source.positionValid;
+    firstPositionPending = source.firstPositionPending;
+    placementValid = source.placementValid;
+    attachment = source.attachment;
+    attachmentValid = source.attachmentValid;
+    random = source.random;
+    store.count = 0;
 }
 
 std::int32_t EmitterInstance::Release()
@@ -111,7 +141,8 @@ std::uint32_t EmitterInstance::ComputeEmitterFeatures()
 void EmitterInstance::SetUpRecords()
 {
     motions.clear();
-    for (const ParticleKeyframe& k : desc->Keyframes) motions.push_back({&k, nullptr, 0});
+    for (const ParticleKeyframe& k : desc->Keyframes)
+        motions.push_back({&k, nullptr, 0});
     features = ComputeEmitterFeatures();
     layout = ComputeParticleLayout(features);
     BuildKeyframeTracks();
@@ -345,7 +376,10 @@ void EmitterInstance::MoveAlongPath(double elapsed, double now, const ParticleCu
 
 // ---- accessors -------------------------------------------------------------------------------
 
-void EmitterInstance::GetParticlePosition(Vec3& out, const ParticleCursor& c) { out = c.Get<Vec3>(c.layout.position); }
+void EmitterInstance::GetParticlePosition(Vec3& out, const ParticleCursor& c)
+{
+    out = c.Get<Vec3>(c.layout.position);
+}
 
 void EmitterInstance::GetInterpolatedPosition(Vec3& out, const ParticleCursor& c, float f)
 {
@@ -357,7 +391,10 @@ void EmitterInstance::GetMotionVector(Vec3& out, const ParticleCursor& c)
     out = c.Get<Vec3>(c.layout.position) - c.Get<Vec3>(c.layout.previousPosition);
 }
 
-void EmitterInstance::GetTrailPosition(Vec3& out, const ParticleCursor& c) { out = c.Get<Vec3>(c.layout.trailPosition); }
+void EmitterInstance::GetTrailPosition(Vec3& out, const ParticleCursor& c)
+{
+    out = c.Get<Vec3>(c.layout.trailPosition);
+}
 
 void EmitterInstance::GetInterpolatedTrailPosition(Vec3& out, const ParticleCursor& c, float f)
 {
@@ -387,8 +424,8 @@ void EmitterInstance::GetFrameGravityAndWind(const Position& position, Vec3& gra
 }
 
 void EmitterInstance::LightParticleColour(const Position& placement, const float* baseColour,
-                                          const std::vector<const ParticleLight*>& lights,
-                                          const Vec3& particlePosition, const Vec3& offset, double now, float* colour)
+                                          const std::vector<const ParticleLight*>& lights, const Vec3& particlePosition,
+                                          const Vec3& offset, double now, float* colour)
 {
     float c[4] = {baseColour[0], baseColour[1], baseColour[2], baseColour[3]};
     const std::size_t n = std::min<std::size_t>(lights.size(), 5);
@@ -403,7 +440,8 @@ void EmitterInstance::LightParticleColour(const Position& placement, const float
         c[1] += intensity * lc.y;
         c[2] += intensity * lc.z;
     }
-    for (int k = 0; k < 4; ++k) colour[k] *= c[k];
+    for (int k = 0; k < 4; ++k)
+        colour[k] *= c[k];
 }
 
 // ---- end of emission -------------------------------------------------------------------------
@@ -414,8 +452,7 @@ bool EmitterInstance::IsEmitterDone(double now) const
     double start = 0.0;
     if (system != nullptr) start = system->restarted ? system->restartTime : system->creationTime;
     const double lifespan = desc->Lifespan.base;
-    if (std::fabs(desc->TimeLimit) > kParticleTolerance &&
-        now >= start + desc->StartTime + desc->TimeLimit + lifespan)
+    if (std::fabs(desc->TimeLimit) > kParticleTolerance && now >= start + desc->StartTime + desc->TimeLimit + lifespan)
         return true;
     // A BlastCount of 0 puts the emission-limit end infinitely far away.
     if (desc->EmissionLimit != 0.0f && desc->BirthRate != 0.0f && desc->BlastCount != 0.0f)
@@ -505,14 +542,31 @@ bool EmitterInstance::EmitParticle(double now, double birthTime, const Vec3& ext
     const double age0 = birthTime - emitterStart;
     const float life = desc->Lifespan.ValueAt(age0);
     if (now >= birthTime + life) return false;
+    Vec3 offset = ShapeOffset(desc->Scale.ValueAt(age0), lineVector);
+    if (!desc->StickToBones) {
+        std::array<float, 16> m{};
+        bool attached = false, failed = false;
+        ResolveEmitterAttachment(m.data(), attached, failed);
+        if (failed) return false;
+        if (attached) offset = TransformParticlePoint(m.data(), offset);
+    }
     if (store.block == nullptr || store.count >= store.capacity) return false;
-    const Vec3 offset = ShapeOffset(desc->Scale.ValueAt(age0), lineVector);
     const Frame& at = system->current.second.frame;
-    Vec3 direction{desc->Direction[0].ValueAt(age0), desc->Direction[1].ValueAt(age0),
-                   desc->Direction[2].ValueAt(age0)};
-    direction = at.LocalToGlobalVector(direction);
+    Vec3 direction;
+    if (desc->Exploding) {
+        const bool atCentre =
+            std::fabs(offset.x) <= 0.0002f && std::fabs(offset.y) <= 0.0002f && std::fabs(offset.z) <= 0.0002f;
+        direction = atCentre ? Vec3{RandomUnit() * 2.0f - 1.0f, RandomUnit() * 2.0f - 1.0f, RandomUnit() * 2.0f - 1.0f}
+                             : at.LocalToGlobalVector(offset);
+    } else {
+        direction = at.LocalToGlobalVector(
+            Vec3{desc->Direction[0].ValueAt(age0), desc->Direction[1].ValueAt(age0), desc->Direction[2].ValueAt(age0)});
+    }
     const float length = direction.Length();
     direction = length > 1e-6f ? direction * (1.0f / length) : Vec3{0.0f, 1.0f, 0.0f};
+    Vec3 origin;
+    EvaluateWaveformTriple(origin, desc->Origin, age0);
+    offset = offset + origin;
     const float lo = desc->MinSpread.ValueAt(age0), hi = desc->MaxSpread.ValueAt(age0);
     if (hi - lo > 0.0002f) {
         constexpr float kPi = 3.14159265358979f;
@@ -521,21 +575,56 @@ bool EmitterInstance::EmitParticle(double now, double birthTime, const Vec3& ext
     }
     const Vec3 position = at.origin + at.LocalToGlobalVector(offset) + extraOffset;
     const Vec3 velocity = direction * desc->Velocity.ValueAt(age0);
-    ParticleCursor c{store.Record(store.count), store.layout};
+    const std::uint32_t slot = store.count;
+    ParticleCursor c{store.Record(slot), store.layout};
     std::memset(c.record, 0, store.layout.recordSize);
     ++store.count;
-    namespace pf = particlefeature;
-    if (c.layout.Has(pf::kBirthTime)) c.Set(c.layout.birthTime, birthTime);
-    if (c.layout.Has(pf::kPosition)) c.Set(c.layout.position, position);
-    if (c.layout.Has(pf::kPreviousPosition)) c.Set(c.layout.previousPosition, position);
-    if (c.layout.Has(pf::kStartPosition)) c.Set(c.layout.startPosition, position);
-    if (c.layout.Has(pf::kBirthOrigin)) c.Set(c.layout.birthOrigin, at.origin);
-    if (c.layout.Has(pf::kVelocity)) c.Set(c.layout.velocity, velocity);
-    if (c.layout.Has(pf::kPathSpeed)) c.Set(c.layout.pathSpeed, velocity.Length());
-    if (c.layout.Has(pf::kScale)) c.Set(c.layout.scale, desc->ParticleScale.ValueAt(age0));
-    if (c.layout.Has(pf::kTrailPosition)) c.Set(c.layout.trailPosition, position);
-    if (c.layout.Has(pf::kPreviousTrailPosition)) c.Set(c.layout.previousTrailPosition, position);
-    if (c.layout.Has(pf::kPathIndex)) c.Set(c.layout.pathIndex, static_cast<std::int16_t>(-1));
+    const ParticleLayout& l = c.layout;
+    if (l.Has(pf::kBirthTime)) c.Set(l.birthTime, birthTime);
+    if (l.Has(pf::kPosition)) c.Set(l.position, position);
+    if (l.Has(pf::kPreviousPosition)) c.Set(l.previousPosition, position);
+    if (l.Has(pf::kStartPosition)) c.Set(l.startPosition, position);
+    if (l.Has(pf::kBirthOrigin)) c.Set(l.birthOrigin, at.origin);
+    if (l.Has(pf::kVelocity)) c.Set(l.velocity, velocity);
+    if (l.Has(pf::kPathSpeed)) c.Set(l.pathSpeed, velocity.Length());
+    if (l.Has(pf::kScale)) c.Set(l.scale, desc->ParticleScale.ValueAt(age0));
+    if (l.Has(pf::kTrailLag)) c.Set(l.trailLag, desc->Streak.ValueAt(age0));
+    if (l.Has(pf::kTrailPosition)) c.Set(l.trailPosition, position);
+    if (l.Has(pf::kPreviousTrailPosition)) c.Set(l.previousTrailPosition, position);
+    if (l.Has(pf::kPathIndex)) c.Set(l.pathIndex, static_cast<std::int16_t>(-1));
+    Vec3 v;
+    if (l.Has(pf::kRotationRate)) {
+        EvaluateWaveformTriple(v, desc->RotationVelocity, age0);
+        c.Set(l.rotationRate, v);
+    }
+    if (l.Has(pf::kRotation) || l.Has(pf::kInitialRotation)) {
+        EvaluateWaveformTriple(v, desc->Rotation, age0);
+        if (l.Has(pf::kRotation)) c.Set(l.rotation, v);
+        if (l.Has(pf::kInitialRotation)) c.Set(l.initialRotation, v);
+    }
+    if (l.Has(pf::kWorldRotation) || l.Has(pf::kInitialWorldRotation)) {
+        EvaluateWaveformTriple(v, desc->WorldRotation, age0);
+        if (l.Has(pf::kWorldRotation)) c.Set(l.worldRotation, v);
+        if (l.Has(pf::kInitialWorldRotation)) c.Set(l.initialWorldRotation, v);
+    }
+    if (l.Has(pf::kRotationQuaternion)) {
+        const Quaternion& q = emitterPosition.frame.rotation;
+        c.Set(l.rotationQuaternion, std::array<float, 4>{q.w, q.x, q.y, q.z});
+    }
+    if (l.Has(pf::kStartFrame)) c.Set(l.startFrame, RandomUnit());
+    if (l.Has(pf::kKeyframeBinding)) c.Set(l.keyframeBinding + kBindingAppliedWord, std::uint32_t{0});
+    // A particle born before the emitter's last update is brought up to it, so a burst laid
+    // over a long frame does not start in a clump.
+    if (lastStep > birthTime) {
+        if (!UpdateParticle(lastStep - birthTime, lastStep, c)) {
+            --store.count;
+            if (slot != store.count) std::memcpy(c.record, store.Record(store.count), store.layout.recordSize);
+            return false;
+        }
+        if (l.Has(pf::kPreviousPosition) && l.Has(pf::kPosition)) c.Set(l.previousPosition, c.Get<Vec3>(l.position));
+        if (l.Has(pf::kPreviousTrailPosition) && l.Has(pf::kTrailPosition))
+            c.Set(l.previousTrailPosition, c.Get<Vec3>(l.trailPosition));
+    }
     return true;
 }
 
@@ -710,7 +799,8 @@ float EmitterInstance::EmitterFade(const PEmitterDesc& d, float fastForward, dou
     if (d.FadeIn + fastForward > kZero && t > fastForward && t < fastForward + d.FadeIn)
         fade = std::fabs(d.FadeIn) <= kZero ? 0.0 : (t - fastForward) / d.FadeIn;
     const float fadeOutStart = fastForward + d.FadeOut;
-    if (d.TimeLimit > kZero && fadeOutStart > kZero && t > fadeOutStart && std::fabs(d.TimeLimit - fadeOutStart) > kZero)
+    if (d.TimeLimit > kZero && fadeOutStart > kZero && t > fadeOutStart &&
+        std::fabs(d.TimeLimit - fadeOutStart) > kZero)
         fade *= 1.0 - (t - fadeOutStart) / (d.TimeLimit - fadeOutStart);
     return static_cast<float>(std::clamp(fade, 0.0, 1.0));
 }

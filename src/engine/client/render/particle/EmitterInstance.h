@@ -65,6 +65,10 @@ public:
     EmitterInstance(const EmitterInstance&) = delete;
     EmitterInstance& operator=(const EmitterInstance&) = delete;
 
+    // Takes over source's timing, tracked positions, counts and attachment (the copy a clone
+    // starts from); the store keeps its own block and no particles.
+    void CopyStateFrom(const EmitterInstance& source);
+
     std::int32_t AddRef() { return ++m_references; }
     std::int32_t Release();
 

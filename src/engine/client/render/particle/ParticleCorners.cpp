@@ -15,15 +15,9 @@ SpriteEdges MakeSpriteEdges(const Vec3& pivot, float a, float b)
     return {a * pivot.x - a / 2.0f, a * pivot.x + a / 2.0f, b * pivot.z - b / 2.0f, b * pivot.z + b / 2.0f, pivot.y};
 }
 
-Vec3 SpriteCorner(const Vec3& base, float x, float y, float z) { return {base.x + x, base.y + y, base.z + z}; }
-
-Vec3 TransformParticlePoint(const float* m, const Vec3& p)
+Vec3 SpriteCorner(const Vec3& base, float x, float y, float z)
 {
-    const float w = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
-    const float x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
-    const float y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
-    const float z = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
-    return {x / w, y / w, z / w};
+    return {base.x + x, base.y + y, base.z + z};
 }
 
 Vec3 TransformParticleDirection(const float* m, const Vec3& v)
@@ -41,9 +35,21 @@ Vec3 NormalisedOrZero(const Vec3& v)
     return len > 1e-6f ? v / len : Vec3{};
 }
 
-int SignClass(float v) { return std::fabs(v) <= 0.0002f ? 0 : (v > 0.0f ? 1 : 2); }
+int SignClass(float v)
+{
+    return std::fabs(v) <= 0.0002f ? 0 : (v > 0.0f ? 1 : 2);
+}
 
 } // namespace
+
+Vec3 TransformParticlePoint(const float* m, const Vec3& p)
+{
+    const float w = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
+    const float x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
+    const float y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
+    const float z = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
+    return {x / w, y / w, z / w};
+}
 
 void BuildAxisQuadCorners(const std::uint32_t*, const Vec3&, const Vec3& pivot, const Vec3&, const float*,
                           const Vec3& centre, float width, float height, std::int32_t cornerCount, Vec3* out)
@@ -60,7 +66,7 @@ void BuildStretchedQuadCorners(const std::uint32_t* featureWord, const Vec3& pos
                                std::int32_t cornerCount, Vec3* out)
 {
     const Vec3 q = (*featureWord & particlefeature::kWorldRotation) != 0 ? trail - position
-                                                                          : TransformParticlePoint(matrix, trail);
+                                                                         : TransformParticlePoint(matrix, trail);
     const Vec3 d = centre - q;
     const float len = std::sqrt(d.x * d.x + d.z * d.z);
     if (len <= 1e-6f) {
@@ -128,11 +134,15 @@ ParticleCornerBuilder SelectParticleCornerBuilder(std::uint32_t featureWord)
     return &BuildAxisQuadCorners;
 }
 
-void TransformParticleOffset(const float* matrix, const Vec3& base, Vec3& v) { v = base + TransformParticleDirection(matrix, v); }
+void TransformParticleOffset(const float* matrix, const Vec3& base, Vec3& v)
+{
+    v = base + TransformParticleDirection(matrix, v);
+}
 
 float* BuildIdentityParticleMatrix(const void*, const void*, const void*, float* out)
 {
-    for (int i = 0; i < 16; ++i) out[i] = (i % 5) == 0 ? 1.0f : 0.0f;
+    for (int i = 0; i < 16; ++i)
+        out[i] = (i % 5) == 0 ? 1.0f : 0.0f;
     return out;
 }
 
@@ -158,7 +168,6 @@ void BuildCoreParticleCorners(std::int32_t shape, Vec3* out, const Vec3& centre,
         out[0] = centre + minusE;
         out[1] = centre + e;
         break;
-    default:
-        break;
+    default: break;
     }
 }

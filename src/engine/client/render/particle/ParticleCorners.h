@@ -17,9 +17,9 @@ using ParticleCornerBuilder = void (*)(const std::uint32_t* featureWord, const V
                                        const Vec3& trail, const float* matrix, const Vec3& centre, float width,
                                        float height, std::int32_t cornerCount, Vec3* out);
 
-void BuildAxisQuadCorners(const std::uint32_t* featureWord, const Vec3& position, const Vec3& pivot,
-                          const Vec3& trail, const float* matrix, const Vec3& centre, float width, float height,
-                          std::int32_t cornerCount, Vec3* out);
+void BuildAxisQuadCorners(const std::uint32_t* featureWord, const Vec3& position, const Vec3& pivot, const Vec3& trail,
+                          const float* matrix, const Vec3& centre, float width, float height, std::int32_t cornerCount,
+                          Vec3* out);
 void BuildStretchedQuadCorners(const std::uint32_t* featureWord, const Vec3& position, const Vec3& pivot,
                                const Vec3& trail, const float* matrix, const Vec3& centre, float width, float height,
                                std::int32_t cornerCount, Vec3* out);
@@ -30,6 +30,8 @@ void BuildMotionAlignedCorners(const std::uint32_t* featureWord, const Vec3& pos
 // The builder an emitter with this feature word uses.
 ParticleCornerBuilder SelectParticleCornerBuilder(std::uint32_t featureWord);
 
+// p·M with the homogeneous divide.
+Vec3 TransformParticlePoint(const float* matrix, const Vec3& p);
 // v = base + (v·M rows 0-2) / (v.x·M03 + v.y·M13 + v.z·M23 + 1).
 void TransformParticleOffset(const float* matrix, const Vec3& base, Vec3& v);
 // Writes the identity into out and returns it (the other arguments are not read).

@@ -66,6 +66,14 @@ struct PEmitterDesc {
     // other value emits at the emitter.
     std::int32_t Shape = 4;
     bool Inclusive = false;
+    // Particles fly out from the emitter's centre (a random direction for a point emitter)
+    // instead of along Direction.
+    bool Exploding = false;
+    // The bone or holding location transform is applied when drawing, not at birth.
+    bool StickToBones = false;
+    // Added to every particle's birth offset, in the emitter's axes.
+    std::array<Waveform, 3> Origin{Waveform::WaveformConstant(0.0f), Waveform::WaveformConstant(0.0f),
+                                   Waveform::WaveformConstant(0.0f)};
     Waveform Scale = Waveform::WaveformConstant(1.0f);
     Waveform Velocity = Waveform::WaveformConstant(0.0f);
     // Degrees the emission direction is tilted by, at random between the two.

@@ -1,6 +1,7 @@
 #include "engine/client/render/particle/ParticleFactory.h"
 
 #include "engine/client/render/particle/PSDescRecord.h"
+#include "engine/client/render/particle/ParticleSceneEntry.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -220,6 +221,10 @@ void ParticleFactory::HandOver(Scene* scene, ParticleSystem* system, const Parti
     handle->SetPosition(emitter);
     handle->scale = placement.scale;
     handle->colour[3] = placement.opacity;
+    if (ParticleHandleSceneEntry* entry = ParticleHandleSceneEntry::Create(scene, *handle); entry != nullptr) {
+        handle->SetSceneNode(entry);
+        ++m_sceneEntries;
+    }
     ++m_handedOver;
 }
 

@@ -87,6 +87,8 @@ public:
     std::uint32_t CountLoadsStarted() const { return m_loadsStarted; }
     std::uint32_t CountDelivered() const { return m_delivered; }
     std::uint32_t CountHandedOver() const { return m_handedOver; }
+    // Handed-over systems that a live scene took an object for.
+    std::uint32_t CountSceneEntries() const { return m_sceneEntries; }
     std::size_t CountWaiting() const;
 
 private:
@@ -111,6 +113,7 @@ private:
     std::uint32_t m_loadsStarted = 0;
     std::uint32_t m_delivered = 0;
     std::uint32_t m_handedOver = 0;
+    std::uint32_t m_sceneEntries = 0;
 };
 
 // The process-wide factory.

@@ -211,7 +211,7 @@ bool PSDescParticleSystem::DrawPlacement(bool notWorldSpace, const ParticlePlace
 {
     SceneTransformState& transforms = GetSceneTransformState();
     if (!noDistanceFade) {
-        const float d = GetSceneCameraParameters().current.DistanceTo(emitterPos);
+        const float d = GetSceneTransformState().viewerPosition.DistanceTo(emitterPos);
         if (d > desc->StopFade) return false;
         const float range = desc->StopFade - desc->StartFade;
         if (d > desc->StartFade && range > 0.0002f) opacity *= 1.0f - (d - desc->StartFade) / range;

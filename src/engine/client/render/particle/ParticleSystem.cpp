@@ -273,8 +273,10 @@ ParticleSystem* PSDescParticleSystem::Clone()
         copy->record = record;
         copy->desc = &record->desc;
         copy->CreateEmitters();
-        copy->RefreshEmitterForces();
-        if (restarted) copy->RestartAt(restartTime + desc->FastForward);
+        copy->restarted = restarted;
+        copy->restartTime = restartTime;
+        for (std::size_t i = 0; i < emitters.size() && i < copy->emitters.size(); ++i)
+            if (emitters[i] != nullptr && copy->emitters[i] != nullptr) copy->emitters[i]->CopyStateFrom(*emitters[i]);
     }
     return copy;
 }
@@ -439,14 +441,14 @@ void PrepareVisibleMaterials(std::uint32_t frameCounter, double now, bool (*visi
 }
 
 std::uint32_t PSDescParticleSystem::FillVertices(const float* view, const std::array<float, 3>& scale,
-                                                 const std::array<float, 3>& secondaryScale,
-                                                 NormalColourVertex* buffer, std::uint32_t capacity)
+                                                 const std::array<float, 3>& secondaryScale, NormalColourVertex* buffer,
+                                                 std::uint32_t capacity)
 {
     verticesWritten = 0;
     if (desc == nullptr || buffer == nullptr) return 0;
     const double now = std::max(ParticleFrameClock(), creationTime);
-    const float size = std::max({scale[0] * secondaryScale[0], scale[1] * secondaryScale[1],
-                                 scale[2] * secondaryScale[2]});
+    const float size =
+        std::max({scale[0] * secondaryScale[0], scale[1] * secondaryScale[1], scale[2] * secondaryScale[2]});
     std::uint32_t count = 0;
     quadVertices = 0;
     // Quads first, then triangles, each pass stopping at the first emitter that did not fit.

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "core/time/Clock.h"
-#include "engine/client/render/scene/ScenePick.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/ScenePick.h"
 
 namespace scene_detail {
 
@@ -98,8 +98,18 @@ Scene::Scene()
     g_liveScenes.Add(this);
 }
 
+namespace {
+void (*g_sceneRemovalHook)(const Scene*) = nullptr;
+} // namespace
+
+void SetSceneRemovalHook(void (*hook)(const Scene* scene))
+{
+    g_sceneRemovalHook = hook;
+}
+
 Scene::~Scene()
 {
+    if (g_sceneRemovalHook != nullptr) g_sceneRemovalHook(this);
     Clear();
     g_liveScenes.RemoveValue(this);
 }
@@ -250,7 +260,8 @@ void Scene::CollectHierarchy(SceneObject* top, std::uint32_t& count, Buffer<Scen
         array[count++] = object;
         if ((object->flags & SceneObject::FlagEnvironment) != 0) environmentObjects.AddUnique(object);
         if (object->OwnerFlag(8)) occluderObjects.AddUnique(object);
-        for (std::uint32_t i = object->children.Count(); i-- > 0;) stack.Add(object->children[i]);
+        for (std::uint32_t i = object->children.Count(); i-- > 0;)
+            stack.Add(object->children[i]);
     }
 }
 
@@ -357,8 +368,8 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
             view.visible = false;
         } else {
             object->PrepareToDraw(true);
-            const bool parentPasses = object->parent == nullptr || !culling ||
-                                      (object->parent->willDraw && !object->parent->hidden);
+            const bool parentPasses =
+                object->parent == nullptr || !culling || (object->parent->willDraw && !object->parent->hidden);
             if (!object->hidden && object->willDraw && view.visible &&
                 (object->flags & SceneObject::FlagNeverDrawn) == 0 && parentPasses)
                 out.Add(object);
@@ -368,7 +379,8 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
                 object->firstProxy->SetProperty0(view.visible);
             if (object->secondProxy != nullptr) object->secondProxy->SetProperty0(view.visible && g_switches.occluders);
             if (view.visible && object->firstProxy != nullptr && (object->flags & SceneObject::FlagSortGroup) == 0 &&
-                (!g_switches.occlusion || (!object->alwaysDrawn && (object->parent == nullptr || !object->parent->alwaysDrawn))))
+                (!g_switches.occlusion ||
+                 (!object->alwaysDrawn && (object->parent == nullptr || !object->parent->alwaysDrawn))))
                 object->firstProxy->SetProperty(8, 1);
         }
     }
@@ -378,7 +390,8 @@ void Scene::Clear()
 {
     RemoveCell(0);
     m_defaultCell = nullptr;
-    while (!m_objects.empty()) RemoveObject(m_objects.begin()->second);
+    while (!m_objects.empty())
+        RemoveObject(m_objects.begin()->second);
     for (auto& entry : m_cells)
         if (entry.second != nullptr) entry.second->Release();
     m_cells.clear();
@@ -420,13 +433,15 @@ bool Scene::SetOriginCell(const CellLocation& location)
 void Scene::InitializeAll()
 {
     RefreshLists();
-    for (SceneObject* object : allObjects) object->Initialize();
+    for (SceneObject* object : allObjects)
+        object->Initialize();
 }
 
 void Scene::BeginFrameAll()
 {
     RefreshLists();
-    for (SceneObject* object : allObjects) object->BeginFrame();
+    for (SceneObject* object : allObjects)
+        object->BeginFrame();
 }
 
 void Scene::GatherShadowCasters()
@@ -440,7 +455,8 @@ void Scene::GatherShadowCasters()
                                object->kind == SceneObject::KindDecal ||
                                ((object->flags & 0x800u) == 0 && !object->alwaysDrawn);
         if (!candidate || object->hidden || object->culledStamp == stamps.drawFrame) continue;
-        if (!object->views[stamps.viewIndex & 3].visible || (object->flags & SceneObject::FlagNeverDrawn) != 0) continue;
+        if (!object->views[stamps.viewIndex & 3].visible || (object->flags & SceneObject::FlagNeverDrawn) != 0)
+            continue;
         shadowCasters.Add(object);
     }
 }

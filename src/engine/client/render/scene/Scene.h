@@ -88,6 +88,11 @@ using SceneObjectFactory = SceneObject* (*)(void* owner, std::uint32_t flags);
 void SetSceneObjectFactory(std::uint32_t kind, SceneObjectFactory factory);
 SceneObjectFactory GetSceneObjectFactory(std::uint32_t kind);
 
+class Scene;
+// Runs as a scene goes away, before its objects are cleared (the particle die-out list drops
+// the handed-over systems it shows); null for none.
+void SetSceneRemovalHook(void (*hook)(const Scene* scene));
+
 class Scene {
 public:
     static HRESULT Create(Scene*& scene);

@@ -108,6 +108,8 @@ void ApplySceneCamera(const SceneCamera& camera, float aspectOverride)
     float aspect = device != nullptr ? device->GetViewportAspect() : 1.0f;
     if (aspectOverride != 0.0f) aspect = aspectOverride;
     g_parameters.current = camera.worldPosition;
+    // Every block displacement of the frame is measured from the camera made current here.
+    SetViewerPosition(camera.worldPosition);
     Vec3 eye = camera.position;
 
     const TiledScreenshotState& t = g_tiles;
@@ -185,7 +187,8 @@ bool BeginTiledScreenshot()
     }
     t.tileX = t.minX;
     t.tileY = t.minY;
-    if (t.multiSample && (g_surfaces == nullptr || !g_surfaces->PrepareResolveTargets(t.tileWidth, t.tileHeight, t.format)))
+    if (t.multiSample &&
+        (g_surfaces == nullptr || !g_surfaces->PrepareResolveTargets(t.tileWidth, t.tileHeight, t.format)))
         return false;
     t.active = true;
     return true;
@@ -234,12 +237,15 @@ void ComputeFrustumCorners(float aspect, float nearDistance, float farDistance, 
         const Vec3 centre = camera.position + camera.forward * d;
         const float sx[4] = {-1.0f, 1.0f, 1.0f, -1.0f};
         const float sy[4] = {1.0f, 1.0f, -1.0f, -1.0f};
-        for (int i = 0; i < 4; ++i) corners[plane * 4 + i] = centre + camera.right * (w * sx[i]) + camera.up * (h * sy[i]);
+        for (int i = 0; i < 4; ++i)
+            corners[plane * 4 + i] = centre + camera.right * (w * sx[i]) + camera.up * (h * sy[i]);
     }
     if (std::fabs(scale - 1.0f) > 0.0002f) {
         Vec3 centroid;
-        for (const Vec3& c : corners) centroid += c;
+        for (const Vec3& c : corners)
+            centroid += c;
         centroid = centroid / 8.0f;
-        for (Vec3& c : corners) c += (c - centroid) * (scale - 1.0f);
+        for (Vec3& c : corners)
+            c += (c - centroid) * (scale - 1.0f);
     }
 }

@@ -77,7 +77,9 @@ void SceneRenderServices::EndParticleFrame()
 void SceneRenderServices::UpdateAndDrawStreaks()
 {
     static std::vector<StreakVertex> scratch;
-    GetStreakEffectManager().Render(scratch, [](const std::vector<StreakVertex>& strip) {
+    // The texture is not bound here: the strip draws with the device's current material
+    // state until material instances can be applied.
+    GetStreakEffectManager().Render(scratch, [](const std::vector<StreakVertex>& strip, const DBObject*) {
         RenderDevice* device = GetCurrentRenderDevice();
         if (device == nullptr) return false;
         constexpr std::uint32_t kTriangleStrip = 5;

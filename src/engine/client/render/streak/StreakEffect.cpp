@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBCache.h"
+#include "engine/shared/database/DBObject.h"
+
 namespace {
 
 constexpr float kTolerance = 0.0002f;
@@ -13,7 +17,98 @@ float Distance(const StreakSample& a, const StreakSample& b)
     return std::max((a.start - b.start).Length(), (a.end - b.end).Length());
 }
 
+// The database cache's textures: a streak's texture (data type 54) by an object request
+// whose group answers OnDone, and the default texture by its mapping.
+class CacheStreakTextureLoader final : public StreakTextureLoader, public LoadGroupListener {
+public:
+    static constexpr std::uint32_t kTextureType = 54;
+    static constexpr std::uint32_t kDefaultKey = 179, kDefaultMap = 15, kDefaultType = 81;
+
+    std::uintptr_t Request(std::uint32_t did, StreakEffect& streak) override
+    {
+        DBCacheInterface* cache = GetDBCache();
+        if (cache == nullptr) return 0;
+        return cache->RequestObject(kLoadModeFull, DataID(did, kTextureType), this,
+                                    reinterpret_cast<std::uintptr_t>(&streak));
+    }
+    void Cancel(std::uintptr_t ticket) override
+    {
+        if (DBCacheInterface* cache = GetDBCache(); cache != nullptr && ticket != 0)
+            cache->ReleaseGroup(static_cast<GroupHandle>(ticket));
+    }
+    DBObject* Find(std::uint32_t did) override { return GetDBObject(did, kTextureType); }
+    DBObject* LoadDefault() override { return GetMappedDBObject(kDefaultKey, kDefaultMap, kDefaultType); }
+    void OnDone(GroupHandle handle, std::uint32_t, std::uintptr_t cookie) override
+    {
+        if (cookie != 0) reinterpret_cast<StreakEffect*>(cookie)->OnTextureLoaded(static_cast<std::uintptr_t>(handle));
+    }
+};
+
+StreakTextureLoader*& InstalledLoader()
+{
+    static StreakTextureLoader* loader = nullptr;
+    return loader;
+}
+
+void Replace(DBObject*& slot, DBObject* with)
+{
+    if (with != nullptr) with->AddRef();
+    if (slot != nullptr) slot->Release();
+    slot = with;
+}
+
 } // namespace
+
+StreakTextureLoader& GetStreakTextureLoader()
+{
+    static CacheStreakTextureLoader cacheLoader;
+    StreakTextureLoader* installed = InstalledLoader();
+    return installed != nullptr ? *installed : cacheLoader;
+}
+
+void SetStreakTextureLoader(StreakTextureLoader* loader)
+{
+    InstalledLoader() = loader;
+}
+
+StreakEffect::~StreakEffect()
+{
+    if (m_pending != 0) GetStreakTextureLoader().Cancel(m_pending);
+    Replace(m_active, nullptr);
+    Replace(m_loaded, nullptr);
+}
+
+void StreakEffect::RequestTexture(std::uint32_t did)
+{
+    m_textureId = did;
+    StreakTextureLoader& loader = GetStreakTextureLoader();
+    if (m_pending != 0) loader.Cancel(m_pending);
+    m_pending = 0;
+    m_requesting = true;
+    m_answeredAtOnce = false;
+    const std::uintptr_t ticket = loader.Request(did, *this);
+    m_requesting = false;
+    if (!m_answeredAtOnce) m_pending = ticket;
+}
+
+void StreakEffect::SetTexture(std::uint32_t did)
+{
+    if (did != 0) RequestTexture(did);
+}
+
+void StreakEffect::OnTextureLoaded(std::uintptr_t ticket)
+{
+    StreakTextureLoader& loader = GetStreakTextureLoader();
+    if (!m_requesting && ticket != m_pending) return; // a request already replaced
+    if (DBObject* found = loader.Find(m_textureId); found != nullptr) {
+        Replace(m_loaded, found);
+        if (m_emitting && m_active == nullptr) Replace(m_active, found);
+        found->Release();
+    }
+    if (m_requesting) m_answeredAtOnce = true;
+    m_pending = 0;
+    loader.Cancel(ticket);
+}
 
 StreakEffect::StreakEffect(Clock clock, const StreakParams& params) : m_clock(clock), m_params(params)
 {
@@ -23,6 +118,7 @@ StreakEffect::StreakEffect(Clock clock, const StreakParams& params) : m_clock(cl
     p.minSegmentDistance = std::max(p.minSegmentDistance, 0.01f);
     p.minSegmentTime = std::max(p.minSegmentTime, 0.0025f);
     if (p.fadeOutStart >= p.trailDuration) p.fadeOutStart = std::max(p.trailDuration - 0.1f, 0.0f);
+    if (params.texture != 0) RequestTexture(params.texture);
 }
 
 float StreakEffect::SampleAlpha(double age, float trailDuration, float fadeOutStart)
@@ -49,6 +145,7 @@ bool StreakEffect::Start(double time)
     m_placed = false;
     m_emitting = true;
     m_stopping = false;
+    Replace(m_active, m_loaded);
     m_startTime = m_lastSample = time;
     return true;
 }
@@ -215,6 +312,14 @@ void StreakEffect::BuildVertices(std::vector<StreakVertex>& out) const
     }
 }
 
+StreakEffectManager::StreakEffectManager() : m_defaultTexture(GetStreakTextureLoader().LoadDefault()) {}
+
+void StreakEffectManager::Shutdown()
+{
+    m_streaks.clear();
+    Replace(m_defaultTexture, nullptr);
+}
+
 StreakEffect* StreakEffectManager::CreateStreak(StreakEffect::Clock clock, const StreakParams& params)
 {
     m_streaks.push_back(std::make_unique<StreakEffect>(clock, params));
@@ -244,7 +349,8 @@ std::uint32_t StreakEffectManager::Render(std::vector<StreakVertex>& scratch, St
         s->BuildVertices(scratch);
         if (scratch.size() < 3) continue;
         primitives += static_cast<std::uint32_t>(scratch.size() - 2);
-        if (draw != nullptr && draw(scratch)) ++m_drawn;
+        const DBObject* texture = s->ActiveTexture() != nullptr ? s->ActiveTexture() : m_defaultTexture;
+        if (draw != nullptr && draw(scratch, texture)) ++m_drawn;
     }
     return primitives;
 }

@@ -42,12 +42,50 @@ struct StreakSample {
 
 using StreakVertex = NormalColourVertex;
 
+class DBObject;
+class StreakEffect;
+
+// Where streaks get their textures: an asynchronous request per streak, answered through the
+// streak's OnTextureLoaded, and the manager's default texture. The default asks the database
+// cache; tests install their own.
+class StreakTextureLoader {
+public:
+    virtual ~StreakTextureLoader() = default;
+    // Starts loading the texture of the data id for the streak; a ticket, 0 when refused.
+    virtual std::uintptr_t Request(std::uint32_t did, StreakEffect& streak) = 0;
+    // Hands a ticket back (a pending request is dropped unanswered).
+    virtual void Cancel(std::uintptr_t ticket) = 0;
+    // The loaded texture of the data id with one reference for the caller, or null.
+    virtual DBObject* Find(std::uint32_t did) = 0;
+    // The default texture with one reference for the caller, or null.
+    virtual DBObject* LoadDefault() = 0;
+};
+// The installed loader (never null: the database cache's by default); null restores it.
+StreakTextureLoader& GetStreakTextureLoader();
+void SetStreakTextureLoader(StreakTextureLoader* loader);
+
 class StreakEffect {
 public:
     // The clock the streak's times come from (the owner's frame clock).
     using Clock = double (*)();
 
     StreakEffect(Clock clock, const StreakParams& params);
+    StreakEffect(const StreakEffect&) = delete;
+    StreakEffect& operator=(const StreakEffect&) = delete;
+    // Cancels a pending texture request and releases the textures.
+    ~StreakEffect();
+
+    // Asks for the texture of the data id (cancelling a pending request).
+    void RequestTexture(std::uint32_t did);
+    // RequestTexture, unless the id is 0.
+    void SetTexture(std::uint32_t did);
+    // The answer to a request: a found texture becomes the loaded one, and the active one
+    // too while emitting without one. The ticket goes back to the loader.
+    void OnTextureLoaded(std::uintptr_t ticket);
+    // The texture the strip is drawn with (null: the manager's default).
+    const DBObject* ActiveTexture() const { return m_active; }
+    const DBObject* LoadedTexture() const { return m_loaded; }
+    bool HasPendingTexture() const { return m_pending != 0; }
 
     bool Start(double time);
     bool Stop(double time);
@@ -68,6 +106,8 @@ public:
     const std::vector<StreakSample>& Samples() const { return m_samples; }
     const std::vector<StreakSample>& StripPoints() const { return m_strip; }
     bool IsEmitting() const { return m_emitting; }
+    // The time of the newest sample (the start time until one is taken).
+    double LastSampleTime() const { return m_lastSample; }
     bool IsStopping() const { return m_stopping; }
     bool enabled = true;
     bool paused = false;
@@ -92,15 +132,32 @@ private:
     double m_lastSample = 0.0;
     std::vector<StreakSample> m_samples;
     std::vector<StreakSample> m_strip;
+    DBObject* m_active = nullptr;
+    DBObject* m_loaded = nullptr;
+    std::uintptr_t m_pending = 0;
+    std::uint32_t m_textureId = 0;
+    // Set while a request is being made, so an answer given at once is not taken as pending.
+    bool m_requesting = false;
+    bool m_answeredAtOnce = false;
 };
 
 class StreakEffectManager {
 public:
+    // Loads the default texture through the installed loader (null when that fails).
+    StreakEffectManager();
+    StreakEffectManager(const StreakEffectManager&) = delete;
+    StreakEffectManager& operator=(const StreakEffectManager&) = delete;
+    ~StreakEffectManager() { Shutdown(); }
+    // Destroys every streak and releases the default texture (before the database goes).
+    void Shutdown();
+    const DBObject* DefaultTexture() const { return m_defaultTexture; }
+
     StreakEffect* CreateStreak(StreakEffect::Clock clock, const StreakParams& params);
     bool DestroyStreak(StreakEffect* streak);
     bool Update();
-    // Draws one strip (a triangle strip of vertices.size() - 2 triangles, identity world).
-    using StripDraw = bool (*)(const std::vector<StreakVertex>& vertices);
+    // Draws one strip (a triangle strip of vertices.size() - 2 triangles, identity world)
+    // with the streak's active texture, or the default texture when it has none.
+    using StripDraw = bool (*)(const std::vector<StreakVertex>& vertices, const DBObject* texture);
     // Every streak's strip, in list order, each handed to draw when given; answers the
     // primitives built.
     std::uint32_t Render(std::vector<StreakVertex>& scratch, StripDraw draw = nullptr);
@@ -112,6 +169,7 @@ private:
     std::vector<std::unique_ptr<StreakEffect>> m_streaks;
     std::uint64_t m_updates = 0;
     std::uint64_t m_drawn = 0;
+    DBObject* m_defaultTexture = nullptr;
 };
 
 StreakEffectManager& GetStreakEffectManager();

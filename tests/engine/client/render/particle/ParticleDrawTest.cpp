@@ -157,6 +157,16 @@ TEST_F(ParticleDrawTest, distanceFadesBetweenStartAndStopFade)
         // Not drawn: paused until a placement is drawn again.
         EXPECT_EQ(!c.drawn, s->paused) << c.distance;
     }
+    // The fade measures from the viewer, which the camera made current moves.
+    SceneCamera camera;
+    camera.worldPosition.frame.origin = {50.0f, 0.0f, 0.0f};
+    ApplySceneCamera(camera, 1.0f);
+    EXPECT_FLOAT_EQ(50.0f, GetSceneTransformState().viewerPosition.frame.origin.x);
+    target.batches.clear();
+    PSDescParticleSystem* s = Placed(54, 0, 125.0f);
+    EXPECT_TRUE(s->Draw());
+    ASSERT_EQ(1u, target.batches.size());
+    EXPECT_FLOAT_EQ(0.5f, target.batches[0].tint[3]) << "75 from the viewer";
 }
 
 TEST_F(ParticleDrawTest, aPlacementDrawsQuadsThenTrianglesFromTheSequentialIndices)

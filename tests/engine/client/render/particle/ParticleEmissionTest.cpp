@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/render/particle/PSDescRecord.h"
 #include "engine/client/render/particle/ParticleSystem.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 
@@ -223,6 +224,138 @@ TEST_F(ParticleEmissionTest, burstCountsThatAreNotNumbersOrBelowZeroEmitNothing)
         system->Release();
         system = nullptr;
     }
+}
+
+Vec3 VelocityOf(const EmitterInstance& e, std::uint32_t i)
+{
+    return ParticleCursor{e.store.Record(i), e.store.layout}.Get<Vec3>(e.store.layout.velocity);
+}
+Vec3 PositionOf(const EmitterInstance& e, std::uint32_t i)
+{
+    return ParticleCursor{e.store.Record(i), e.store.layout}.Get<Vec3>(e.store.layout.position);
+}
+
+// An owner whose bone 7 stands at (10, 0, 0); any other bone is missing.
+class BoneOwner : public ParticleOwnerEntity {
+public:
+    bool GetAttachmentMatrix(std::uint32_t boneType, std::uint32_t, const Vec3&, float* m) override
+    {
+        if (boneType != 7) return false;
+        for (int i = 0; i < 16; ++i)
+            m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+        m[12] = 10.0f;
+        return true;
+    }
+};
+
+TEST_F(ParticleEmissionTest, explodingParticlesFlyOutFromTheCentre)
+{
+    emitterDesc().Velocity = Waveform::WaveformConstant(1.0f);
+    emitterDesc().Keyframes[0].motionKind = 2;
+    emitterDesc().Exploding = true;
+    emitterDesc().BlastCount = 20.0f;
+    // a point emitter: random directions
+    EmitterInstance& point = Start();
+    point.Emit(0.05);
+    ASSERT_EQ(20u, point.store.count);
+    bool differ = false;
+    for (std::uint32_t i = 0; i < point.store.count; ++i) {
+        EXPECT_NEAR(1.0f, VelocityOf(point, i).Length(), 1e-4f);
+        differ = differ || (VelocityOf(point, i) - VelocityOf(point, 0)).Length() > 1e-3f;
+    }
+    EXPECT_TRUE(differ);
+    // a sphere: every direction points away from the centre
+    system->Release();
+    emitterDesc().Shape = 3;
+    emitterDesc().Scale = Waveform::WaveformConstant(2.0f);
+    EmitterInstance& sphere = Start();
+    sphere.Emit(0.05);
+    ASSERT_EQ(20u, sphere.store.count);
+    for (std::uint32_t i = 0; i < sphere.store.count; ++i) {
+        const Vec3 p = PositionOf(sphere, i);
+        const Vec3 v = VelocityOf(sphere, i);
+        EXPECT_NEAR(1.0f, (p.x * v.x + p.y * v.y + p.z * v.z) / p.Length(), 1e-3f);
+    }
+}
+
+TEST_F(ParticleEmissionTest, originMovesTheBirthAndBonesTransformItUnlessStuck)
+{
+    emitterDesc().Origin = {Waveform::WaveformConstant(1.0f), Waveform::WaveformConstant(2.0f),
+                            Waveform::WaveformConstant(3.0f)};
+    struct Case {
+        bool worldSpace;
+        std::uint32_t bone;
+        bool stick;
+        std::uint32_t count;
+        float x;
+    };
+    BoneOwner owner;
+    for (const Case& c :
+         {Case{false, 0, false, 5, 1.0f}, Case{true, 7, false, 5, 11.0f}, Case{false, 7, false, 0, 0.0f},
+          Case{true, 8, false, 0, 0.0f}, Case{false, 7, true, 5, 1.0f}}) {
+        desc.WorldSpace = c.worldSpace;
+        emitterDesc().BoneType = c.bone;
+        emitterDesc().StickToBones = c.stick;
+        if (system != nullptr) system->Release();
+        EmitterInstance& e = Start();
+        system->owner = &owner;
+        e.Emit(0.05);
+        ASSERT_EQ(c.count, e.store.count) << c.worldSpace << " bone " << c.bone << " stick " << c.stick;
+        if (c.count == 0) {
+            EXPECT_EQ(5u, e.emittedCount) << "a refused burst still counts";
+            continue;
+        }
+        const Vec3 p = PositionOf(e, 0);
+        EXPECT_NEAR(c.x, p.x, 1e-4f);
+        EXPECT_NEAR(2.0f, p.y, 1e-4f);
+        EXPECT_NEAR(3.0f, p.z, 1e-4f);
+    }
+}
+
+TEST_F(ParticleEmissionTest, aParticleBornBeforeTheLastUpdateCatchesUp)
+{
+    emitterDesc().Velocity = Waveform::WaveformConstant(2.0f);
+    emitterDesc().Keyframes[0].motionKind = 2;
+    emitterDesc().Lifespan = Waveform::WaveformConstant(1.0f);
+    EmitterInstance& e = Start();
+    e.lastStep = 0.5;
+    ASSERT_TRUE(e.EmitParticle(0.6, 0.25, Vec3{}));
+    ASSERT_EQ(1u, e.store.count);
+    const ParticleCursor c{e.store.Record(0), e.store.layout};
+    EXPECT_NEAR(0.5f, c.Get<Vec3>(e.store.layout.position).z, 1e-4f) << "0.25 s at 2 units a second";
+    EXPECT_NEAR(0.5f, c.Get<Vec3>(e.store.layout.previousPosition).z, 1e-4f) << "no streak from the catch-up";
+    // one that died before the last update is taken out again
+    e.lastStep = 2.0;
+    EXPECT_FALSE(e.EmitParticle(1.1, 0.5, Vec3{}));
+    EXPECT_EQ(1u, e.store.count);
+}
+
+TEST_F(ParticleEmissionTest, aCloneCarriesTheEmitterStateButNoParticles)
+{
+    // a clone takes another reference on the stored description, so the system needs one
+    auto* record = new PSDescRecord();
+    record->desc = desc;
+    system = new PSDescParticleSystem();
+    system->record = record;
+    system->desc = &record->desc;
+    system->CreateEmitters();
+    system->RestartAt(0.0);
+    EmitterInstance& e = *system->emitters[0];
+    e.Emit(0.15);
+    ASSERT_EQ(10u, e.store.count);
+    ParticleSystem* copy = system->Clone();
+    auto* clone = static_cast<PSDescParticleSystem*>(copy);
+    ASSERT_EQ(1u, clone->emitters.size());
+    const EmitterInstance& ce = *clone->emitters[0];
+    EXPECT_EQ(0u, ce.store.count);
+    EXPECT_EQ(e.store.capacity, ce.store.capacity);
+    EXPECT_EQ(e.emittedCount, ce.emittedCount);
+    EXPECT_DOUBLE_EQ(e.nextBirth, ce.nextBirth);
+    EXPECT_DOUBLE_EQ(system->restartTime, clone->restartTime);
+    EXPECT_EQ(clone, ce.system);
+    clone->emitters[0]->Emit(0.25);
+    EXPECT_EQ(5u, ce.store.count) << "the clone goes on from the source's next burst";
+    copy->Release();
 }
 
 } // namespace

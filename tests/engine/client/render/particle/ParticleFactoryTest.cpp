@@ -8,8 +8,12 @@
 #include "core/serialize/Archive.h"
 #include "core/time/Clock.h"
 #include "engine/client/render/particle/PSDescRecord.h"
+#include "engine/client/render/particle/ParticleSceneEntry.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/particle/ParticleTestDescriptions.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 
 namespace {
@@ -291,6 +295,69 @@ TEST_F(ParticleFactoryTest, descriptionArchiveRoundTripsAndRefusesBadCounts)
     }
     written->Release();
     read->Release();
+}
+
+} // namespace
+
+namespace {
+
+class ParticleSceneEntryTest : public ParticleFactoryTest {
+protected:
+    void SetUp() override
+    {
+        ParticleFactoryTest::SetUp();
+        descriptions.Add(kSystemDid).Emitters.resize(1);
+        RegisterSceneObjectKinds();
+        ASSERT_EQ(Scene::Create(scene), S_OK);
+        factory.SetSceneLiveness(&Scene::IsLiveScene);
+        SetSceneRemovalHook(&DestroyEffectHandlesOfScene);
+    }
+    void TearDown() override
+    {
+        if (scene != nullptr) scene->Release();
+        SetSceneRemovalHook(nullptr);
+        factory.SetSceneLiveness(nullptr);
+        ParticleFactoryTest::TearDown();
+    }
+    // A placed system released by its last holder: handed over to the die-out list.
+    void HandOverOne()
+    {
+        ParticleSystemHandle* handle = factory.CreateNow(kSystemDid);
+        ASSERT_NE(handle, nullptr);
+        auto* s = static_cast<PSDescParticleSystem*>(handle->system);
+        s->scene = scene;
+        s->Place(7, ParticlePlacement{}, nullptr, nullptr);
+        delete handle;
+        ASSERT_EQ(GetParticleHandleList().size(), 1u);
+    }
+    Scene* scene = nullptr;
+};
+
+TEST_F(ParticleSceneEntryTest, aHandedOverSystemIsAnUnlitParticleObjectOfItsScene)
+{
+    const std::uint32_t before = scene->ObjectCount();
+    const std::uint32_t entries = factory.CountSceneEntries();
+    HandOverOne();
+    auto* entry = static_cast<ParticleHandleSceneEntry*>(GetParticleHandleList()[0]->node);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->object, nullptr);
+    EXPECT_EQ(entry->object->kind, std::uint32_t{SceneObject::KindParticle});
+    EXPECT_NE(entry->object->flags & 2u, 0u);
+    EXPECT_EQ(scene->ObjectCount(), before + 1);
+    EXPECT_EQ(factory.CountSceneEntries(), entries + 1);
+    EXPECT_EQ(GetParticleHandleList()[0]->system->scene, scene);
+    // purged after its stop has lingered: the object leaves the scene with it
+    factory.PurgeDieOut(ParticleFrameClock() + 7.0);
+    EXPECT_TRUE(GetParticleHandleList().empty());
+    EXPECT_EQ(scene->ObjectCount(), before);
+}
+
+TEST_F(ParticleSceneEntryTest, aSceneGoingAwayTakesItsHandedOverSystemsWithIt)
+{
+    HandOverOne();
+    scene->Release();
+    scene = nullptr;
+    EXPECT_TRUE(GetParticleHandleList().empty());
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/serialize/Archive.h"
+#include "engine/shared/database/DBObject.h"
+
 namespace {
 
 double g_now = 0.0;
@@ -85,10 +88,11 @@ TEST(StreakEffectTest, aStillHostCommitsNothingUntilTheSegmentTimeThenTheStripIs
     EXPECT_GT(manager.Render(vertices), 0u);
     // Each strip goes to the draw as one triangle strip.
     static std::size_t drawnVertices = 0;
-    const std::uint32_t primitives = manager.Render(vertices, [](const std::vector<StreakVertex>& strip) {
-        drawnVertices = strip.size();
-        return true;
-    });
+    const std::uint32_t primitives =
+        manager.Render(vertices, [](const std::vector<StreakVertex>& strip, const DBObject*) {
+            drawnVertices = strip.size();
+            return true;
+        });
     EXPECT_EQ(drawnVertices - 2, primitives);
     EXPECT_EQ(1u, manager.CountDrawnStrips());
     // Stopped, the samples fade and expire after the trail.
@@ -117,6 +121,135 @@ TEST(StreakEffectTest, splineStreaksSubdivideBetweenTheirRawSamples)
     }
     EXPECT_GE(streak.Samples().size(), 4u);
     EXPECT_GT(streak.StripPoints().size(), 10u) << "a unit between samples at 10 per unit";
+}
+
+class TestTexture final : public DBObject {
+public:
+    explicit TestTexture(DID did) : DBObject(did) {}
+    void Serialize(Archive&) override {}
+};
+
+// Answers requests only when told to (or at once), from a table of textures by id.
+class TestTextureLoader final : public StreakTextureLoader {
+public:
+    std::uintptr_t Request(std::uint32_t did, StreakEffect& streak) override
+    {
+        requested.push_back(did);
+        const std::uintptr_t ticket = ++lastTicket;
+        if (answerAtOnce) streak.OnTextureLoaded(ticket);
+        return ticket;
+    }
+    void Cancel(std::uintptr_t ticket) override { cancelled.push_back(ticket); }
+    DBObject* Find(std::uint32_t did) override
+    {
+        for (TestTexture* t : textures)
+            if (t->GetDID() == did) {
+                t->AddRef();
+                return t;
+            }
+        return nullptr;
+    }
+    DBObject* LoadDefault() override { return Find(kDefault); }
+
+    static constexpr std::uint32_t kDefault = 0x05000001;
+    std::vector<TestTexture*> textures;
+    std::vector<std::uint32_t> requested;
+    std::vector<std::uintptr_t> cancelled;
+    std::uintptr_t lastTicket = 0;
+    bool answerAtOnce = false;
+};
+
+class StreakTextureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (std::uint32_t did : {TestTextureLoader::kDefault, kTexture, kOther})
+            loader.textures.push_back(new TestTexture(did));
+        SetStreakTextureLoader(&loader);
+    }
+    void TearDown() override
+    {
+        SetStreakTextureLoader(nullptr);
+        for (TestTexture* t : loader.textures) {
+            EXPECT_EQ(1, t->GetRefCount()) << "every reference a streak took is given back";
+            t->Release();
+        }
+    }
+    static constexpr std::uint32_t kTexture = 0x05000010, kOther = 0x05000011;
+    TestTextureLoader loader;
+};
+
+TEST_F(StreakTextureTest, theLoadedTextureBecomesActiveAtTheStartAndTheDefaultServesUntilThen)
+{
+    std::vector<StreakVertex> vertices;
+    {
+        StreakEffectManager manager;
+        ASSERT_EQ(loader.textures[0], manager.DefaultTexture());
+        StreakParams p;
+        p.texture = kTexture;
+        p.minSegmentTime = 0.0f;
+        p.minSegmentDistance = 0.0f;
+        StreakEffect* streak = manager.CreateStreak(&Now, p);
+        ASSERT_EQ(std::vector<std::uint32_t>{kTexture}, loader.requested);
+        EXPECT_TRUE(streak->HasPendingTexture());
+        // answered while not emitting: loaded, not yet active
+        streak->OnTextureLoaded(loader.lastTicket);
+        EXPECT_FALSE(streak->HasPendingTexture());
+        EXPECT_EQ(loader.textures[1], streak->LoadedTexture());
+        EXPECT_EQ(nullptr, streak->ActiveTexture());
+        EXPECT_EQ(std::vector<std::uintptr_t>{loader.lastTicket}, loader.cancelled) << "the ticket goes back";
+        g_now = 20.0;
+        streak->Start(g_now);
+        EXPECT_EQ(loader.textures[1], streak->ActiveTexture());
+        // a second texture while emitting with an active one is only loaded
+        streak->SetTexture(kOther);
+        streak->OnTextureLoaded(loader.lastTicket);
+        EXPECT_EQ(loader.textures[2], streak->LoadedTexture());
+        EXPECT_EQ(loader.textures[1], streak->ActiveTexture());
+        // an unknown id leaves the textures in place; a stale ticket is ignored
+        streak->SetTexture(0x05000099);
+        const std::uintptr_t stale = loader.lastTicket;
+        streak->SetTexture(kTexture);
+        streak->OnTextureLoaded(stale);
+        EXPECT_TRUE(streak->HasPendingTexture());
+        streak->SetTexture(0);
+        EXPECT_EQ(4u, loader.requested.size()) << "id 0 asks for nothing";
+        // the strip is handed the active texture, or the default without one
+        for (float x : {0.0f, 1.0f, 2.0f}) {
+            g_now += 0.05;
+            streak->SetHost(Host(x), 1.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+            manager.Update();
+        }
+        static const DBObject* drawnWith = nullptr;
+        manager.Render(vertices, [](const std::vector<StreakVertex>&, const DBObject* t) {
+            drawnWith = t;
+            return true;
+        });
+        EXPECT_EQ(loader.textures[1], drawnWith);
+        StreakParams plain = p;
+        plain.texture = 0;
+        StreakEffect* untextured = manager.CreateStreak(&Now, plain);
+        EXPECT_TRUE(manager.DestroyStreak(streak));
+        untextured->Start(g_now);
+        for (float x : {0.0f, 1.0f, 2.0f}) {
+            g_now += 0.05;
+            untextured->SetHost(Host(x), 1.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+            manager.Update();
+        }
+        drawnWith = nullptr;
+        manager.Render(vertices, [](const std::vector<StreakVertex>&, const DBObject* t) {
+            drawnWith = t;
+            return true;
+        });
+        EXPECT_EQ(loader.textures[0], drawnWith);
+    }
+    // an answer given inside the request is not left pending
+    loader.answerAtOnce = true;
+    StreakParams p;
+    p.texture = kTexture;
+    StreakEffect streak(&Now, p);
+    EXPECT_FALSE(streak.HasPendingTexture());
+    EXPECT_EQ(loader.textures[1], streak.LoadedTexture());
 }
 
 } // namespace

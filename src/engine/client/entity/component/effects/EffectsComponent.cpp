@@ -5,16 +5,25 @@
 #include <new>
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/log/Diagnostic.h"
 #include "core/object/ClassFactory.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/LightSource.h"
+#include "engine/client/entity/component/animation/CAnimationComponent.h"
 #include "engine/client/entity/component/render/AttachmentFrames.h"
+#include "engine/client/render/core/NormalColourVertex.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
+#include "engine/client/render/scene/DebugDraw.h"
+#include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/streak/StreakEffect.h"
+#include "engine/client/sound/SoundManager.h"
+#include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/entity/desc/SkeletonDesc.h"
 
 namespace {
 
@@ -68,6 +77,19 @@ EffectsComponentCounts GetEffectsComponentCounts() noexcept
     return g_counts;
 }
 
+namespace {
+DecalVolumeTable* (*g_decalTable)() = nullptr;
+DecalVolumeTable* DecalTable()
+{
+    return g_decalTable != nullptr ? g_decalTable() : nullptr;
+}
+} // namespace
+
+void SetEffectsDecalTable(DecalVolumeTable* (*table)())
+{
+    g_decalTable = table;
+}
+
 EffectsComponent::~EffectsComponent()
 {
     RemoveAllEffects();
@@ -75,7 +97,235 @@ EffectsComponent::~EffectsComponent()
 
 void EffectsComponent::OnEntityDestruction(WorldEntity*, std::int32_t)
 {
+    RemoveAllEffectsAndSounds();
+}
+
+void EffectsComponent::RemoveAllEffectsAndSounds()
+{
     RemoveAllEffects();
+    WorldEntity* entity = GetEntity();
+    sound::SoundManager* sounds = sound::SoundManager::Get();
+    if (entity != nullptr && sounds != nullptr) g_counts.soundsStopped += sounds->StopEntitySounds(entity->instanceID);
+}
+
+bool EffectsComponent::ComputeAttachFrame(const RenderComponent& render, std::uint32_t boneType,
+                                          std::uint32_t holdingLocation, const Vec3& offset, bool translationOnly,
+                                          const Vec3& secondOffset, float heading, Position& out) const
+{
+    AttachmentPoint point;
+    if (boneType != 0) point.boneType = boneType;
+    if (holdingLocation != 0) point.holdingLocation = holdingLocation;
+    point.offset = offset;
+    point.translationOnly = translationOnly;
+    Position at;
+    if (!ComputeAttachmentPosition(render, point, at)) return false;
+    at.frame.origin = at.frame.origin + secondOffset;
+    const Vec3 y = at.frame.LocalToGlobalVector(Vec3{0.0f, 1.0f, 0.0f});
+    const float c = std::cos(heading), s = std::sin(heading);
+    Vec3 first{y.x * c - y.y * s, y.x * s + y.y * c, 0.0f};
+    const float length = first.Length();
+    first = length > 1e-6f ? first * (1.0f / length) : Vec3{};
+    const Vec3 second{0.0f, 0.0f, -1.0f};
+    const Vec3 third = first.Cross(second);
+    Matrix4 m;
+    const Vec3 rows[4] = {first, second, third, at.frame.origin};
+    for (int r = 0; r < 4; ++r) {
+        m.m[r][0] = rows[r].x;
+        m.m[r][1] = rows[r].y;
+        m.m[r][2] = rows[r].z;
+        m.m[r][3] = r == 3 ? 1.0f : 0.0f;
+    }
+    at.frame.SetFromMatrix(m);
+    out = at;
+    return true;
+}
+
+std::uint32_t EffectsComponent::AddDecal(const EffectDecalDesc& desc)
+{
+    if (desc.volume == nullptr) return 0;
+    DecalVolumeTable* table = DecalTable();
+    if (table == nullptr) {
+        delete desc.volume;
+        return 0;
+    }
+    DecalAttachment record;
+    record.desc = desc;
+    record.volume = desc.volume;
+    record.baseScale = desc.volume->orthoScale;
+    const RenderComponent* render = m_render != nullptr ? m_render : GetRenderComponent(GetEntity());
+    if (render != nullptr) {
+        Position frame;
+        if (!ComputeAttachFrame(*render, desc.boneType, desc.holdingLocation, desc.offset, desc.translationOnly,
+                                desc.secondOffset, desc.heading, frame))
+            frame = render->GetPosition();
+        desc.volume->SetPosition(frame);
+    }
+    // The table places the volume in the scene, fades it and, once it is done, frees it.
+    if (!table->AddVolume(desc.volume, desc.persistent, desc.fadeIn, desc.hold, desc.fadeOut, GetRenderComponentScene(),
+                          record.id)) {
+        delete desc.volume;
+        return 0;
+    }
+    m_decals.push_back(record);
+    ++g_counts.decals;
+    return record.id;
+}
+
+DecalVolume* EffectsComponent::GetDecal(std::uint32_t id) const
+{
+    DecalVolumeTable* table = DecalTable();
+    return table != nullptr ? table->Find(id) : nullptr;
+}
+
+double EffectsComponent::StreakSampleWindow(double elapsed, double step)
+{
+    return elapsed > 256.0 * step ? step : elapsed;
+}
+
+namespace {
+
+// The bone of the parent's model the binding holds the child by; false when there is none.
+bool BoneOfBinding(WorldEntity* parent, const AttachmentBinding& binding, std::uint32_t& bone)
+{
+    switch (binding.kind) {
+    case AttachmentBinding::kHoldingLocation: {
+        ModelComponentRef model(parent);
+        SkeletonTransformA record;
+        if (!model || !model->GetHoldingLocationFrame(binding.value, &record, nullptr) || record.last < 0) return false;
+        bone = static_cast<std::uint32_t>(record.last);
+        return true;
+    }
+    case AttachmentBinding::kBoneType: {
+        AnimationComponentRef animation(parent);
+        const SkeletonDesc* setup = animation ? animation->GetSetup() : nullptr;
+        return setup != nullptr && setup->FindBoneIndex(binding.value, bone);
+    }
+    case AttachmentBinding::kBoneIndex: bone = binding.value; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void EffectsComponent::UpdateStreaks(const RenderComponent& owner)
+{
+    if (m_streaks.empty()) return;
+    const Position& at = owner.GetPosition();
+    const Vec3& scale = owner.GetFinalScale();
+    const float largest = std::max({scale.x, scale.y, scale.z});
+    constexpr std::array<float, 4> kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+    WorldEntity* entity = GetEntity();
+    auto* hierarchy =
+        entity != nullptr ? dynamic_cast<HierarchyComponent*>(entity->GetComponent(kComponentHierarchy)) : nullptr;
+    WorldEntity* parent = hierarchy != nullptr ? hierarchy->GetParent() : nullptr;
+    const RenderComponent* parentRender = GetRenderComponent(parent);
+    AnimationComponentRef animation(parent);
+    const HierarchyComponent::ChildNode* node = hierarchy != nullptr ? hierarchy->GetOwnNode() : nullptr;
+    AttachmentBinding binding;
+    std::uint32_t bone = 0;
+    const bool follows = parentRender != nullptr && animation && animation->GetBoneCount() > 0 && node != nullptr &&
+                         node->record != nullptr;
+    if (follows) {
+        binding.value = node->record->value;
+        binding.kind = node->record->type;
+        binding.offset = node->record->frame;
+    }
+    if (!follows || !BoneOfBinding(parent, binding, bone)) {
+        // Not held by a skinned parent: the streak trails the entity's own frame.
+        for (StreakEffect* streak : m_streaks)
+            streak->SetHost(at, largest, kWhite);
+        m_havePreviousParent = false;
+        return;
+    }
+    const Position parentAt = parentRender->GetPosition();
+    const double now = animation->GetTime();
+    std::vector<BoneMatrix> samples;
+    for (std::size_t i = m_streaks.size(); i-- > 0;) {
+        StreakEffect* streak = m_streaks[i];
+        streak->SetHost(at, largest, kWhite);
+        if (!streak->IsEmitting() || !streak->enabled || streak->paused) continue;
+        const double step = streak->Params().minSegmentTime;
+        if (step <= 0.0002) continue;
+        const double elapsed = StreakSampleWindow(now - streak->LastSampleTime(), step);
+        const double sinceParent = m_havePreviousParent ? now - m_previousParentTime : elapsed;
+        if (sinceParent <= 0.0 || elapsed < step) continue;
+        double first = 0.0;
+        samples.clear();
+        animation->SampleBoneTrack(bone, static_cast<float>(elapsed), static_cast<float>(step), samples, first);
+        for (std::size_t j = 0; j < samples.size(); ++j) {
+            const double t = first + static_cast<double>(j) * step;
+            Position carrier = parentAt;
+            if (m_havePreviousParent && now > m_previousParentTime) {
+                const float f =
+                    static_cast<float>(std::clamp((t - m_previousParentTime) / (now - m_previousParentTime), 0.0, 1.0));
+                const Vec3 from = m_previousParent.frame.origin - m_previousParent.BlockDisplacement(parentAt);
+                carrier.frame.origin = from + (parentAt.frame.origin - from) * f;
+                carrier.frame.rotation = Quaternion::Slerp(m_previousParent.frame.rotation, parentAt.frame.rotation, f);
+            }
+            Matrix4 matrix;
+            std::memcpy(matrix.m, samples[j].m, sizeof matrix.m);
+            Position host;
+            if (!ComputeBindingPosition(*parentRender, carrier, &owner, binding, &matrix, nullptr, host)) break;
+            streak->AddSample(t, host);
+            ++m_streakSamples;
+        }
+    }
+    m_previousParent = parentAt;
+    m_previousParentTime = now;
+    m_havePreviousParent = true;
+}
+
+bool EffectsComponent::DrawSkeleton()
+{
+    WorldEntity* entity = GetEntity();
+    AnimationComponentRef animation(entity);
+    if (!animation || !ModelComponentRef(entity)) return false;
+    const SkeletonDesc* setup = animation->GetSetup();
+    const BoneMatrix* matrices = animation->GetModelMatrices();
+    const std::uint32_t bones = animation->GetBoneCount();
+    if (setup == nullptr || matrices == nullptr) return false;
+    constexpr DebugColour kBoneLine{1.0f, 1.0f, 1.0f, 1.0f};
+    constexpr DebugColour kRootSphere{1.0f, 0.0f, 0.0f, 1.0f};
+    constexpr DebugColour kBoneSphere{1.0f, 1.0f, 0.0f, 1.0f};
+    const std::uint32_t colour = PackVertexColour(kBoneLine[0], kBoneLine[1], kBoneLine[2], kBoneLine[3]);
+    const auto linePoint = [&](std::uint32_t i) {
+        const float* m = matrices[i].m;
+        return DebugVertex{m[12], m[14], m[13], colour, 0.0f, 0.0f};
+    };
+    std::vector<DebugVertex> lines;
+    lines.reserve(std::size_t{bones} * 2);
+    for (std::uint32_t i = 0; i < bones; ++i) {
+        const std::int32_t parent = setup->GetParentIndex(i);
+        lines.push_back(linePoint(i));
+        if (parent >= 0) {
+            lines.push_back(linePoint(static_cast<std::uint32_t>(parent)));
+            continue;
+        }
+        lines.push_back(linePoint(i));
+        const float* m = matrices[i].m;
+        DebugDraw::Sphere(Vec3{m[12], m[13], m[14]}, i == 0 ? 0.02f : 0.01f, i == 0 ? kRootSphere : kBoneSphere, true,
+                          true, false, false);
+    }
+    constexpr std::uint32_t kLineList = 2;
+    if (bones > 1)
+        DrawDebugPrimitives(kLineList, bones, lines.data(), static_cast<std::uint32_t>(lines.size()), true, true,
+                            false);
+    Frame cycle;
+    animation->GetMotionToCycleStart(cycle);
+    const DebugColour axes[3] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+    const Vec3 units[3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+    for (int a = 0; a < 3; ++a)
+        DebugDraw::Line(cycle.origin, cycle.origin + cycle.LocalToGlobalVector(units[a]), axes[a], true, true);
+    return true;
+}
+
+void EffectsComponent::RefreshDecalRenderObjects()
+{
+    for (std::size_t i = m_decals.size(); i-- > 0;) {
+        const DecalAttachment& d = m_decals[i];
+        if (d.desc.active && GetDecal(d.id) == d.volume && d.volume->sceneObject != nullptr)
+            d.volume->sceneObject->RequeueDeferredUpdate();
+    }
 }
 
 void EffectsComponent::Update(float)
@@ -171,9 +421,7 @@ std::uint32_t EffectsComponent::AddLight(const EffectLightDesc& desc)
 {
     auto* light = new (std::nothrow) LightSource();
     if (light == nullptr) return 0;
-    light->range = desc.range;
-    for (int i = 0; i < 4; ++i)
-        light->diffuse[i] = desc.colour[static_cast<std::size_t>(i)];
+    FillLight(*light, desc);
     const std::uint32_t id = ++g_lightCounter;
     m_lights.push_back({id, light, desc, ParticleFrameClock()});
     EntityComponentRef<RenderComponent, RenderComponent::kComponentType> render(GetEntity());
@@ -186,6 +434,24 @@ std::uint32_t EffectsComponent::AddLight(const EffectLightDesc& desc)
     }
     ++g_counts.lights;
     return id;
+}
+
+void EffectsComponent::FillLight(LightSource& light, const EffectLightDesc& desc)
+{
+    light.range = desc.range;
+    for (int i = 0; i < 4; ++i)
+        light.diffuse[i] = desc.colour[static_cast<std::size_t>(i)];
+}
+
+bool EffectsComponent::UpdateLight(std::uint32_t id, const EffectLightDesc& desc)
+{
+    bool found = false;
+    for (LightAttachment& l : m_lights) {
+        if (l.id != id) continue;
+        FillLight(*l.light, desc);
+        found = true;
+    }
+    return found;
 }
 
 void EffectsComponent::RemoveLightAt(std::size_t index)
@@ -249,6 +515,16 @@ void EffectsComponent::Purge(double now)
             ++i;
         }
     }
+    DecalVolumeTable* table = DecalTable();
+    for (std::size_t k = 0; k < m_decals.size();) {
+        if (table == nullptr || !table->IsActive(m_decals[k].id)) {
+            // A finished entry frees its volume when the table updates; take it out now.
+            if (table != nullptr) table->Remove(m_decals[k].id);
+            m_decals.erase(m_decals.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+            ++k;
+        }
+    }
 }
 
 StreakEffect* EffectsComponent::StartStreak(const StreakParams& params)
@@ -289,6 +565,10 @@ void EffectsComponent::RemoveAllEffects()
     for (ParticleAttachment& p : m_particles)
         delete p.handle;
     m_particles.clear();
+    if (DecalVolumeTable* table = DecalTable(); table != nullptr)
+        for (const DecalAttachment& d : m_decals)
+            table->Remove(d.id);
+    m_decals.clear();
 }
 
 void EffectsComponent::OnRenderObjectAttached(RenderObjectLink&, bool, const Position&, const Vec3&)
@@ -321,10 +601,7 @@ void EffectsComponent::UpdateTransforms(const RenderComponent& owner)
         l.light->localPosition = where.frame.origin + where.frame.rotation.Rotate(local);
         l.light->intensityScale = LightIntensity(l.desc.duration, l.desc.fadeTime, l.start, now);
     }
-    // Streaks follow the entity's frame; a bone-following streak samples the bone's track
-    // between frames once the animation component offers it.
-    for (StreakEffect* streak : m_streaks)
-        streak->SetHost(at, std::max({scale.x, scale.y, scale.z}), {1.0f, 1.0f, 1.0f, 1.0f});
+    UpdateStreaks(owner);
     for (std::size_t i = m_particles.size(); i-- > 0;) {
         ParticleAttachment& p = m_particles[i];
         if (p.handle->system == nullptr) continue;
@@ -333,6 +610,25 @@ void EffectsComponent::UpdateTransforms(const RenderComponent& owner)
         if (p.desc.keepUpright) where.frame.rotation = at.frame.rotation;
         p.handle->SetPosition(where);
         p.handle->scale = {scale.x, scale.y, scale.z};
+    }
+    m_render = &owner;
+    const std::int32_t pass = GetDecalVolumeServices().frame;
+    for (std::size_t i = m_decals.size(); i-- > 0;) {
+        DecalAttachment& d = m_decals[i];
+        // The table frees a volume whose fade has ended; the purge drops its record later.
+        if (!d.desc.active || GetDecal(d.id) != d.volume) continue;
+        Position frame;
+        if (!ComputeAttachFrame(owner, d.desc.boneType, d.desc.holdingLocation, d.desc.offset, d.desc.translationOnly,
+                                d.desc.secondOffset, d.desc.heading, frame))
+            frame = at;
+        d.volume->SetPosition(frame);
+        if (d.desc.scaled) {
+            const Vec3 wanted{d.baseScale.x * scale.x, d.baseScale.y * scale.y, d.baseScale.z * scale.z};
+            ReflectValue16 value{};
+            std::memcpy(value.bytes, &wanted, sizeof wanted);
+            d.volume->SetOrthoScale(value);
+        }
+        d.volume->SetStamp(pass);
     }
 }
 

@@ -16,6 +16,8 @@
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/shared/entity/EntityComponent.h"
 
+class DecalVolume;
+class DecalVolumeTable;
 class LightSource;
 class ParticleSystemHandle;
 class StreakEffect;
@@ -42,6 +44,31 @@ struct EffectLightDesc {
     float range = 25.0f;
     std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
 };
+
+// What a script node asks for when it adds a decal: the volume (taken over), where it hangs on
+// the entity, and the fade-in, hold and fade-out times it is shown with.
+struct EffectDecalDesc {
+    DecalVolume* volume = nullptr;
+    std::uint32_t boneType = 0;
+    std::uint32_t holdingLocation = 0;
+    Vec3 offset{0.0f, 0.0f, 0.0f};
+    bool translationOnly = false;
+    Vec3 secondOffset{0.0f, 0.0f, 0.0f};
+    // Radians about the vertical, turning the decal's first axis.
+    float heading = 0.0f;
+    bool active = true;
+    // The volume's scale follows the entity's.
+    bool scaled = false;
+    // Shown until removed (no fade-out of its own).
+    bool persistent = false;
+    float fadeIn = 0.0f;
+    float hold = 0.0f;
+    float fadeOut = 0.0f;
+};
+
+// The table the components register their decal volumes with (null: decals are refused);
+// the program installs the world's.
+void SetEffectsDecalTable(DecalVolumeTable* (*table)());
 
 class EffectsComponent final : public EntityComponentBase, public RenderEffectsPort {
 public:
@@ -74,6 +101,8 @@ public:
     // --- lights ---------------------------------------------------------------------------
     std::uint32_t AddLight(const EffectLightDesc& desc);
     void StopLight(std::uint32_t id);
+    // Fills the light of the id again from the description; false when there is none.
+    bool UpdateLight(std::uint32_t id, const EffectLightDesc& desc);
     // The intensity of a light started at start with the duration and fade at now.
     static float LightIntensity(float duration, float fadeTime, double start, double now);
 
@@ -84,10 +113,40 @@ public:
     void StopStreak(StreakEffect* streak);
     void PauseStreaks(bool pause, double time);
     const std::vector<StreakEffect*>& Streaks() const { return m_streaks; }
+    // Each frame: streaks on an entity held by a skinned parent follow the bone it is held by,
+    // sampled over the time since their last sample; other streaks follow the entity's frame.
+    void UpdateStreaks(const RenderComponent& owner);
+    // The window a following streak samples: the elapsed time, or one step once it is more than
+    // 256 steps behind (a streak that fell that far behind draws no long smear).
+    static double StreakSampleWindow(double elapsed, double step);
+    std::uint64_t StreakSamplesTaken() const { return m_streakSamples; }
 
-    // Drops ended lights and finished systems, at most once per 2 s.
+    // --- decals ---------------------------------------------------------------------------
+    // Places the volume on the entity and registers it with the decal table; its id there, or
+    // 0 when no table takes it (the volume is then freed).
+    std::uint32_t AddDecal(const EffectDecalDesc& desc);
+    // The table's volume for the id, or null once the table has let it go.
+    DecalVolume* GetDecal(std::uint32_t id) const;
+    // Refreshes the scene objects of the active decals (the render component refreshed its own).
+    void RefreshDecalRenderObjects();
+    // The decal frame: the attachment point with the second offset added, its first axis the
+    // point's second axis turned by the heading and laid flat, its second axis straight down.
+    // False when the point cannot be found (out untouched).
+    bool ComputeAttachFrame(const RenderComponent& render, std::uint32_t boneType, std::uint32_t holdingLocation,
+                            const Vec3& offset, bool translationOnly, const Vec3& secondOffset, float heading,
+                            Position& out) const;
+
+    // --- debug -----------------------------------------------------------------------------
+    // The skeleton of the current pose through the debug renderer: a line from each bone to
+    // its parent, a sphere at each root (larger at bone 0), and the motion back to the start
+    // of the animation cycle as axes. False without an animation and a model.
+    bool DrawSkeleton() override;
+
+    // Drops ended lights, finished systems and decals the table let go, at most once per 2 s.
     void Purge(double now);
     void RemoveAllEffects();
+    // RemoveAllEffects, then the entity's sounds are stopped.
+    void RemoveAllEffectsAndSounds();
 
     // --- RenderEffectsPort ----------------------------------------------------------------
     void OnRenderObjectAttached(RenderObjectLink& object, bool attachFlag, const Position& position,
@@ -107,6 +166,13 @@ public:
         EffectLightDesc desc;
         double start = 0.0;
     };
+    struct DecalAttachment {
+        std::uint32_t id = 0;
+        DecalVolume* volume = nullptr;
+        EffectDecalDesc desc;
+        Vec3 baseScale{1.0f, 1.0f, 1.0f};
+    };
+    const std::vector<DecalAttachment>& Decals() const { return m_decals; }
     const std::vector<ParticleAttachment>& Particles() const { return m_particles; }
     const std::vector<LightAttachment>& Lights() const { return m_lights; }
     const std::vector<std::uint32_t>& PendingRequests() const { return m_pending; }
@@ -120,12 +186,19 @@ protected:
 private:
     void Finish(std::uint32_t id);
     void RemoveLightAt(std::size_t index);
+    static void FillLight(LightSource& light, const EffectLightDesc& desc);
 
     std::vector<ParticleAttachment> m_particles;
     std::vector<std::uint32_t> m_pending;
     std::vector<std::uint32_t> m_finished;
     std::vector<LightAttachment> m_lights;
     std::vector<StreakEffect*> m_streaks;
+    std::vector<DecalAttachment> m_decals;
+    const RenderComponent* m_render = nullptr;
+    bool m_havePreviousParent = false;
+    Position m_previousParent;
+    double m_previousParentTime = 0.0;
+    std::uint64_t m_streakSamples = 0;
     double m_lastPurge = 0.0;
     bool m_inScene = false;
 };
@@ -138,6 +211,8 @@ struct EffectsComponentCounts {
     std::uint64_t placements = 0;
     std::uint64_t lights = 0;
     std::uint64_t streaks = 0;
+    std::uint64_t decals = 0;
+    std::uint64_t soundsStopped = 0;
 };
 EffectsComponentCounts GetEffectsComponentCounts() noexcept;
 

@@ -11,10 +11,10 @@
 #include "engine/client/entity/AppearanceEntryList.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/LightSource.h"
-#include "engine/client/movement/CInputMovementMode.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/entity/component/render/AttachmentFrames.h"
 #include "engine/client/entity/component/render/RenderDistanceTable.h"
+#include "engine/client/movement/CInputMovementMode.h"
 #include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/scene/Scene.h"
@@ -984,6 +984,11 @@ HRESULT CreateClientRenderComponent(EntityConstructionRequest&, EntityComponent*
     auto* component = new (std::nothrow) RenderComponent();
     *out = component;
     return component != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+Scene* GetRenderComponentScene()
+{
+    return g_scene != nullptr ? g_scene() : nullptr;
 }
 
 void SetRenderComponentScene(Scene* (*scene)())

@@ -62,6 +62,8 @@ public:
     // The per-frame transform update and the scene submission, with the owner's render data.
     virtual void UpdateTransforms(const class RenderComponent& owner) = 0;
     virtual void Submit(const class RenderComponent& owner) = 0;
+    // The skeleton view of the scene tool.
+    virtual bool DrawSkeleton() { return false; }
 
 protected:
     ~RenderEffectsPort() = default;
@@ -219,6 +221,10 @@ public:
     std::uint64_t OwnerInstanceID() const override;
     std::uint32_t CreationClass() const override;
     void SetAttached(bool attached) override { m_sceneAttached = attached; }
+    void DrawSkeleton() override
+    {
+        if (RenderEffectsPort* effects = EffectsOf()) effects->DrawSkeleton();
+    }
     // The colour offset the modifiers add (red, green, blue, fourth channel).
     const float (&GetAddedColour() const noexcept)[4] { return m_litAdded; }
 
@@ -375,3 +381,5 @@ void RegisterClientRenderComponent();
 // The scene the components put their objects in (null: none, as before the render engine
 // starts); the program installs the culling scene.
 void SetRenderComponentScene(Scene* (*scene)());
+// That scene now, or null.
+Scene* GetRenderComponentScene();

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr float kOpaqueLimit = 0.99607843f;   // 254 / 255
-constexpr float kNearlyOpaque = 0.99215686f;  // 253 / 255
+constexpr float kOpaqueLimit = 0.99607843f;  // 254 / 255
+constexpr float kNearlyOpaque = 0.99215686f; // 253 / 255
 constexpr float kEntityTolerance = 0.0002f;
 constexpr double kAmbientInterval = 20.0;
 constexpr std::uint32_t kNoLightMaterialCode = 62;
@@ -100,7 +100,8 @@ void SampleSceneAmbient(const SceneObject& object, float (&out)[4])
     const bool small = extent.x < 6.0f && extent.y < 6.0f && extent.z < 6.0f && !object.IsOwnerMarked();
     float sample[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     provider->SampleColour(normalized, small, sample);
-    for (int i = 0; i < 4; ++i) out[i] = 1.0f - d + d * sample[i];
+    for (int i = 0; i < 4; ++i)
+        out[i] = 1.0f - d + d * sample[i];
 }
 
 EntitySceneObject::EntitySceneObject()
@@ -165,8 +166,7 @@ void EntitySceneObject::BuildPartList()
             if (((part.flags & 0x80u) != 0) != (pass == 1)) continue;
             PartRecord record;
             record.mesh = part.mesh;
-            const std::int32_t top =
-                part.mesh != nullptr ? static_cast<std::int32_t>(part.mesh->LevelCount()) - 1 : -1;
+            const std::int32_t top = part.mesh != nullptr ? static_cast<std::int32_t>(part.mesh->LevelCount()) - 1 : -1;
             record.level = record.nearLevel = record.farLevel = record.spare = top;
             partList.Add(record);
         }
@@ -191,7 +191,8 @@ void EntitySceneObject::CountGeometry(std::int32_t level, std::uint32_t& vertice
         countOne(combinedMesh, combinedLevel);
         return;
     }
-    for (const PartRecord& record : partList) countOne(record.mesh, record.level);
+    for (const PartRecord& record : partList)
+        countOne(record.mesh, record.level);
 }
 
 bool EntitySceneObject::BlendDetailLevels(PartRecord& record, std::uint32_t level, float x)
@@ -310,8 +311,8 @@ void EntitySceneObject::AttachToScene(Scene* newScene, bool attachFlag)
 
 void EntitySceneObject::UpdateOccluderFlag()
 {
-    const bool exempt = hidden || (flags & FlagFreeStanding) != 0 ||
-                        (component != nullptr && component->HasHeightFieldShape());
+    const bool exempt =
+        hidden || (flags & FlagFreeStanding) != 0 || (component != nullptr && component->HasHeightFieldShape());
     SetFlag(flags, FlagCullExempt, exempt);
 }
 
@@ -497,7 +498,8 @@ void EntitySceneObject::PrepareToDraw(bool)
         SampleSceneAmbient(*this, ambient);
         nextAmbientTime = now + kAmbientInterval;
     }
-    for (int i = 0; i < 3; ++i) tint[i] *= ambient[i];
+    for (int i = 0; i < 3; ++i)
+        tint[i] *= ambient[i];
     component->UpdateLighting(tint, added);
 
     // Level of detail.
@@ -505,9 +507,8 @@ void EntitySceneObject::PrepareToDraw(bool)
     if (combinedMesh != nullptr && useCombinedMesh && animating) {
         combinedLevel = static_cast<std::int32_t>(CapLevel(combinedMesh->ChooseLevel(x), description->maxLevel));
     } else {
-        const bool blendingAllowed =
-            !(description->noBlend && !model->Animates() && mainDistance == 0.0f &&
-              (!settings.blendSwitch || !litByCastingLight));
+        const bool blendingAllowed = !(description->noBlend && !model->Animates() && mainDistance == 0.0f &&
+                                       (!settings.blendSwitch || !litByCastingLight));
         for (std::uint32_t i = partList.Count(); i-- > 0;) {
             PartRecord& record = partList[i];
             if (record.mesh == nullptr || record.mesh->LevelCount() == 0) continue;
@@ -568,12 +569,14 @@ void EntitySceneObject::GetLightSum(float& intensity, float (&colour)[4]) const
         const float c = light->IntensityAt(std::sqrt(offset.Dot(offset)), now);
         float lightColour[4];
         light->Colour(lightColour);
-        for (int i = 0; i < 3; ++i) colour[i] += lightColour[i] * c;
+        for (int i = 0; i < 3; ++i)
+            colour[i] += lightColour[i] * c;
         ++n;
     }
     if (n == 0) return;
     intensity = std::max({colour[0], colour[1], colour[2]});
-    for (int i = 0; i < 3; ++i) colour[i] /= static_cast<float>(n);
+    for (int i = 0; i < 3; ++i)
+        colour[i] /= static_cast<float>(n);
 }
 
 void EntitySceneObject::GatherLights()
@@ -582,7 +585,8 @@ void EntitySceneObject::GatherLights()
     if ((DescFlag(0x20000) || DescFlag(0x100000)) && settings.lightSum) {
         GetLightSum(lightIntensity, lightColour);
         if (settings.lightSumAdd) {
-            for (int i = 0; i < 3; ++i) added[i] += settings.lightSumFactor * lightIntensity;
+            for (int i = 0; i < 3; ++i)
+                added[i] += settings.lightSumFactor * lightIntensity;
         }
     }
     litByCastingLight = false;
@@ -619,8 +623,7 @@ void EntitySceneObject::DrawExtra()
 
 void EntitySceneObject::Draw(std::uint32_t lightingCode, std::uint32_t)
 {
-    if (!willDraw || alpha == 0.0f || culledStamp == GetSceneCullStamps().drawFrame || DescFlag(0x8000000))
-        return;
+    if (!willDraw || alpha == 0.0f || culledStamp == GetSceneCullStamps().drawFrame || DescFlag(0x8000000)) return;
     const double now = GetSceneFadeSettings().gameTime;
     EntityDrawSettings& settings = GetEntityDrawSettings();
     if (DescFlag(0x100000)) {
@@ -720,7 +723,8 @@ void EntitySceneObject::DrawSilhouette(const Vec3& viewPoint)
     draw.world = drawMatrix;
     draw.scale = description != nullptr ? description->scale : Vec3{1.0f, 1.0f, 1.0f};
     draw.viewPoint = viewPoint;
-    for (int i = 0; i < 4; ++i) draw.colour[i] = outlineColour[i];
+    for (int i = 0; i < 4; ++i)
+        draw.colour[i] = outlineColour[i];
     draw.width = outlineWidth;
     draw.time = DescFlag(0x400000) ? now - description->startTime : now;
     if (combinedMesh == nullptr || !useCombinedMesh) {
@@ -785,7 +789,8 @@ void EntitySceneObject::UpdateShadowProjector(const Vec3&)
     const bool wasDirectional = p.directional;
     p.distance = distance;
     p.directional = directional;
-    for (int i = 0; i < 4; ++i) p.colour[i] = colour[i];
+    for (int i = 0; i < 4; ++i)
+        p.colour[i] = colour[i];
     const Vec3 toTarget = target - p.current;
     const float q = toTarget.Dot(toTarget);
     if (!p.initialised || (wasDirectional && directional) || q > 22500.0f) {
@@ -837,8 +842,8 @@ bool EntitySceneObject::PickMesh(const Ray& ray, float& fraction, std::uint32_t&
 void EntitySceneObject::ProjectVertices(const BoundingBox& box, const Position& position, Buffer<float>& vertices)
 {
     const std::uint32_t v = GetSceneCullStamps().viewIndex & 3u;
-    if (hidden || culledStamp == GetSceneCullStamps().visibility || !views[v].visible || (flags & FlagNeverDrawn) != 0 ||
-        !(std::fabs(alpha) > 0.0002f) || component == nullptr || model == nullptr)
+    if (hidden || culledStamp == GetSceneCullStamps().visibility || !views[v].visible ||
+        (flags & FlagNeverDrawn) != 0 || !(std::fabs(alpha) > 0.0002f) || component == nullptr || model == nullptr)
         return;
     MeshProjection projection;
     const Position& owner = component->GetPosition();
@@ -859,6 +864,7 @@ void EntitySceneObject::DrawDebug()
     if (culledStamp == GetSceneCullStamps().drawFrame) return;
     if (model != nullptr) model->RefreshBounds();
     DrawOriginMarker(drawMatrix, 0.02f, {1.0f, 1.0f, 0.0f, 1.0f});
+    if (component != nullptr) component->DrawSkeleton();
 }
 
 bool EntitySceneObject::HasChosenLevel() const
@@ -872,8 +878,8 @@ bool EntitySceneObject::HasChosenLevel() const
 bool EntitySceneObject::ParentMeshCastsShadows() const
 {
     // A part of an entity drawn through a combined mesh without shadow edges casts none either.
-    const auto* owner = parent != nullptr && parent->kind == KindEntity ? dynamic_cast<EntitySceneObject*>(parent)
-                                                                        : nullptr;
+    const auto* owner =
+        parent != nullptr && parent->kind == KindEntity ? dynamic_cast<EntitySceneObject*>(parent) : nullptr;
     return owner == nullptr || owner->combinedMesh == nullptr || !owner->useCombinedMesh ||
            (owner->combinedLevel >= 0 &&
             owner->combinedMesh->ShadowEdges(static_cast<std::uint32_t>(owner->combinedLevel)) != nullptr);
@@ -884,7 +890,8 @@ bool EntitySceneObject::ForEachShadowMesh(const ShadowVolumeSource& source,
 {
     if (combinedMesh != nullptr && useCombinedMesh) return step(combinedMesh, combinedLevel, source);
     bool any = false;
-    for (std::uint32_t i = partList.Count(); i-- > 0;) any = step(partList[i].mesh, partList[i].level, source) || any;
+    for (std::uint32_t i = partList.Count(); i-- > 0;)
+        any = step(partList[i].mesh, partList[i].level, source) || any;
     return any;
 }
 
@@ -909,8 +916,7 @@ bool EntitySceneObject::GetShadowCasterMeshes(Buffer<const ShadowEdgeMeshView*>&
 {
     // A cached volume is built once, so it takes each part's most detailed level.
     for (const PartRecord& part : partList)
-        if (const ShadowEdgeMeshView* edges = ShadowEdgesOfLevel(part.mesh, 0))
-            meshes.Add(edges);
+        if (const ShadowEdgeMeshView* edges = ShadowEdgesOfLevel(part.mesh, 0)) meshes.Add(edges);
     scale = description != nullptr ? description->scale : Vec3{1.0f, 1.0f, 1.0f};
     reach = description != nullptr ? description->shadowRange : 0.0f;
     return true;

@@ -143,7 +143,7 @@ struct EntityDescriptionLight {
     float colour[3] = {1.0f, 1.0f, 1.0f};
     float strength = 1.0f;
     Waveform intensity = Waveform::WaveformConstant(1.0f);
-    Vec3 offset;                                   // in the entity's own space
+    Vec3 offset; // in the entity's own space
     Waveform range = Waveform::WaveformConstant(0.0f);
 };
 
@@ -170,7 +170,7 @@ struct EntityRenderDescription {
     std::int32_t groupIndex = 0; // written -2 for imposter captures and group entities
     std::uint32_t sortKey = 0;   // the ordered-entity group (0: none)
     bool wantsThirdKeyLight = false;
-    float shadowRange = 0.0f;    // how far its stencil shadows reach (before the frame's scales)
+    float shadowRange = 0.0f;     // how far its stencil shadows reach (before the frame's scales)
     std::uint32_t volumeFlag = 0; // handed to the stencil pass with each of its volumes
     std::vector<EntityDescriptionLight> lights;
 };
@@ -239,6 +239,8 @@ public:
     virtual void DrawHighlight(const float (&tint)[4]) { (void)tint; }
     virtual void UpdateLighting(const float (&tint)[4], const float (&added)[4]) { (void)tint, (void)added; }
     virtual void SetAttached(bool attached) { (void)attached; }
+    // The entity's skeleton through the debug renderer (the scene tool's skeleton view).
+    virtual void DrawSkeleton() {}
     // What the node labels show: the entity's file name, its instance id as text (false for
     // the invalid id), its description's data id (0: none), a property's value as text
     // (false when the entity has no such property) and its creation type (0: none).
@@ -274,10 +276,7 @@ public:
         (void)distance, (void)time;
         return 1.0f;
     }
-    virtual void Colour(float (&out)[4]) const
-    {
-        out[0] = out[1] = out[2] = out[3] = 1.0f;
-    }
+    virtual void Colour(float (&out)[4]) const { out[0] = out[1] = out[2] = out[3] = 1.0f; }
     virtual void SetSceneObject(SceneObject* object) { (void)object; }
     // The description the scene renderer binds the light by (null: the light is not bound).
     virtual SceneLightDescription* Description() const { return nullptr; }
@@ -305,7 +304,10 @@ public:
     virtual bool InheritsParentFade() const { return false; }
     virtual bool IsVisible() const { return true; }
     virtual bool AsksLights() const { return false; }
-    virtual void Draw(std::uint32_t frame, float fade, const Buffer<LightSourcePort*>* lights) { (void)frame, (void)fade, (void)lights; }
+    virtual void Draw(std::uint32_t frame, float fade, const Buffer<LightSourcePort*>* lights)
+    {
+        (void)frame, (void)fade, (void)lights;
+    }
     // The system's name and data id for the node labels (empty, 0: none).
     virtual RefString Name() const { return RefString(); }
     virtual std::uint32_t DataId() const { return 0; }
@@ -369,7 +371,10 @@ public:
     virtual float Radius() const = 0;
     virtual bool IsLit() const { return false; }
     virtual void SetSceneObject(SceneObject* object) { (void)object; }
-    virtual void Draw(float fade, float distance, const Buffer<LightSourcePort*>* lights) { (void)fade, (void)distance, (void)lights; }
+    virtual void Draw(float fade, float distance, const Buffer<LightSourcePort*>* lights)
+    {
+        (void)fade, (void)distance, (void)lights;
+    }
     // Which kinds the decal projects onto.
     virtual bool ProjectsOnto(std::uint32_t kind) const
     {

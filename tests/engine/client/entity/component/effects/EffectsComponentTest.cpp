@@ -6,10 +6,13 @@
 #include "../ComponentWorld.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/LightSource.h"
+#include "engine/client/entity/component/animation/CAnimationComponent.h"
 #include "engine/client/entity/component/effects/EffectsComponent.h"
 #include "engine/client/entity/component/render/AttachmentFrames.h"
+#include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/particle/ParticleTestDescriptions.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/streak/StreakEffect.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -164,6 +167,21 @@ TEST_F(EffectsWorld, lightsFadeInHoldAndFadeOut)
     EXPECT_EQ(1.0f, EffectsComponent::LightIntensity(0.0f, 0.0f, 0.0, 0.0));
 }
 
+TEST_F(EffectsWorld, aLightIsFilledAgainFromANewDescription)
+{
+    EffectLightDesc desc;
+    desc.range = 5.0f;
+    const std::uint32_t id = effects->AddLight(desc);
+    ASSERT_EQ(1u, effects->Lights().size());
+    EXPECT_FLOAT_EQ(5.0f, effects->Lights()[0].light->range);
+    desc.range = 12.0f;
+    desc.colour = {0.5f, 0.25f, 1.0f, 1.0f};
+    EXPECT_TRUE(effects->UpdateLight(id, desc));
+    EXPECT_FLOAT_EQ(12.0f, effects->Lights()[0].light->range);
+    EXPECT_FLOAT_EQ(0.25f, effects->Lights()[0].light->diffuse[1]);
+    EXPECT_FALSE(effects->UpdateLight(id + 1, desc));
+}
+
 TEST_F(EffectsWorld, purgesAtLeastTwoSecondsApartRemoveEndedAndStoppedLights)
 {
     FrameTimeSeconds = 10.0;
@@ -205,11 +223,140 @@ TEST_F(EffectsWorld, streaksFollowTheEntityAndGoWithIt)
     manager.Update();
     ASSERT_FALSE(streak->StripPoints().empty());
     EXPECT_FLOAT_EQ(0.0f, streak->StripPoints().back().start.x) << "sampled at the entity, the first placement";
+    // not held by a parent: the streak trails the entity's frame and samples no bone
+    EXPECT_EQ(0u, effects->StreakSamplesTaken());
     effects->StartStreak(StreakParams{});
     effects->StopStreak(streak);
     EXPECT_EQ(1u, effects->Streaks().size());
     effects->RemoveAllEffects();
     EXPECT_EQ(before, manager.Count());
+}
+
+DecalVolumeTable* g_table = nullptr;
+
+TEST_F(EffectsWorld, decalsHangFlatAtTheirPointAndGoWithTheTable)
+{
+    EffectDecalDesc desc;
+    desc.volume = new DecalVolume();
+    EXPECT_EQ(0u, effects->AddDecal(desc)) << "no table: refused (and the volume freed)";
+    DecalVolumeTable table;
+    g_table = &table;
+    SetEffectsDecalTable([] { return g_table; });
+    struct Case {
+        const char* name;
+        std::uint32_t holding;
+        float heading;
+        Vec3 origin;
+        Vec3 firstAxis;
+    };
+    constexpr float kQuarter = 1.5707963f;
+    for (const Case& c : {Case{"holding location", kHolding, 0.0f, {6.0f, 6.0f, 8.5f}, {0.0f, 1.0f, 0.0f}},
+                          Case{"turned a quarter", kHolding, kQuarter, {6.0f, 6.0f, 8.5f}, {-1.0f, 0.0f, 0.0f}}}) {
+        Position frame;
+        ASSERT_TRUE(
+            effects->ComputeAttachFrame(*render, 0, c.holding, Vec3{}, false, Vec3{1.0f, 0.0f, 0.0f}, c.heading, frame))
+            << c.name;
+        const Vec3 o = frame.frame.origin;
+        EXPECT_NEAR(c.origin.x, o.x, 1e-4f) << c.name;
+        EXPECT_NEAR(c.origin.y, o.y, 1e-4f) << c.name;
+        EXPECT_NEAR(c.origin.z, o.z, 1e-4f) << c.name;
+        const Vec3 x = frame.frame.LocalToGlobalVector(Vec3{1.0f, 0.0f, 0.0f});
+        const Vec3 y = frame.frame.LocalToGlobalVector(Vec3{0.0f, 1.0f, 0.0f});
+        EXPECT_NEAR(c.firstAxis.x, x.x, 1e-4f) << c.name;
+        EXPECT_NEAR(c.firstAxis.y, x.y, 1e-4f) << c.name;
+        EXPECT_NEAR(-1.0f, y.z, 1e-4f) << c.name << ": the second axis points down";
+    }
+    Position unused;
+    EXPECT_FALSE(effects->ComputeAttachFrame(*render, 0, kHolding + 1, Vec3{}, false, Vec3{}, 0.0f, unused));
+
+    // placed by the attach frame, or at the entity when the point is missing
+    desc.holdingLocation = kHolding;
+    desc.volume = new DecalVolume();
+    desc.fadeIn = desc.hold = desc.fadeOut = 0.1f;
+    const std::uint32_t placed = effects->AddDecal(desc);
+    ASSERT_NE(0u, placed);
+    DecalVolume* volume = effects->GetDecal(placed);
+    ASSERT_NE(nullptr, volume);
+    EXPECT_NEAR(8.5f, volume->position.frame.origin.z, 1e-4f);
+    desc.holdingLocation = kHolding + 1;
+    desc.volume = new DecalVolume();
+    desc.persistent = true;
+    const std::uint32_t atEntity = effects->AddDecal(desc);
+    ASSERT_NE(nullptr, effects->GetDecal(atEntity));
+    EXPECT_NEAR(7.0f, effects->GetDecal(atEntity)->position.frame.origin.z, 1e-4f);
+    EXPECT_EQ(2u, effects->Decals().size());
+    // the fading one ends in the table; the frame update leaves its record alone and the purge drops it
+    table.Update(0.0);
+    FrameTimeSeconds = 1.0; // the fade runs on the frame clock
+    table.Update(1.0);
+    EXPECT_EQ(nullptr, effects->GetDecal(placed));
+    ASSERT_TRUE(UpdateEntityEffects(*render));
+    effects->Purge(10.0);
+    ASSERT_EQ(1u, effects->Decals().size());
+    EXPECT_EQ(atEntity, effects->Decals()[0].id);
+    effects->RefreshDecalRenderObjects();
+    // the entity's end takes the rest out of the table
+    effects->RemoveAllEffects();
+    EXPECT_EQ(0u, table.Count());
+    EXPECT_TRUE(effects->Decals().empty());
+    SetEffectsDecalTable(nullptr);
+    g_table = nullptr;
+}
+
+} // namespace effects_component_test
+
+namespace effects_component_test {
+
+class SkeletonSink final : public DebugDrawSink {
+public:
+    bool Draw(DebugMaterialKind, std::uint32_t primitiveType, std::uint32_t primitiveCount, const DebugVertex*,
+              std::uint32_t) override
+    {
+        if (primitiveType == 2) lines += primitiveCount;
+        if (primitiveType == 4) ++triangleLists;
+        return true;
+    }
+    std::uint32_t lines = 0;
+    std::uint32_t triangleLists = 0;
+};
+
+TEST_F(EffectsWorld, theSkeletonIsDrawnAsBoneLinesRootSpheresAndTheCycleAxes)
+{
+    SkeletonSink sink;
+    SetDebugDrawSink(&sink);
+    EXPECT_FALSE(effects->DrawSkeleton()) << "no animation component";
+    auto* animation = new CAnimationComponent();
+    ASSERT_TRUE(entity.AttachComponent(animation));
+    animation->SetEntity(&entity);
+    ASSERT_TRUE(animation->SetSetup(kSetup));
+    ASSERT_EQ(2u, animation->GetBoneCount());
+    sink = SkeletonSink{};
+    EXPECT_TRUE(effects->DrawSkeleton());
+    // bone 1 hangs on bone 0: one line list of two lines (the root's degenerate), three axis
+    // lines, and one sphere at the root
+    ASSERT_EQ(0, animation->GetSetup()->GetParentIndex(1));
+    EXPECT_EQ(2u + 3u, sink.lines);
+    EXPECT_EQ(1u, sink.triangleLists);
+    // the scene tool's skeleton view reaches it through the render component
+    sink = SkeletonSink{};
+    static_cast<EntityRenderComponentPort*>(render)->DrawSkeleton();
+    EXPECT_EQ(5u, sink.lines);
+    SetDebugDrawSink(nullptr);
+    entity.DetachComponent(CAnimationComponent::kComponentType);
+    animation->Release();
+}
+
+} // namespace effects_component_test
+
+namespace effects_component_test {
+
+TEST(EffectsStreakWindow, aStreakFarBehindSamplesOneStep)
+{
+    struct Case {
+        double elapsed, window;
+    };
+    for (const Case& c : {Case{0.5, 0.5}, Case{2.56, 2.56}, Case{10.0, 0.01}, Case{0.005, 0.005}})
+        EXPECT_DOUBLE_EQ(c.window, EffectsComponent::StreakSampleWindow(c.elapsed, 0.01)) << c.elapsed;
 }
 
 } // namespace effects_component_test

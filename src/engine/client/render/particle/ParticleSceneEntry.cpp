@@ -1,0 +1,49 @@
+#include "engine/client/render/particle/ParticleSceneEntry.h"
+
+#include "engine/client/render/particle/ParticleSystem.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneObject.h"
+
+ParticleHandleSceneEntry* ParticleHandleSceneEntry::Create(Scene* scene, ParticleSystemHandle& handle)
+{
+    if (scene == nullptr || !Scene::IsLiveScene(scene)) return nullptr;
+    auto* entry = new ParticleHandleSceneEntry(scene, handle);
+    const bool lit = handle.system != nullptr && handle.system->UsesLighting();
+    // The scene's particle factory reads the owner back as the port.
+    entry->object = scene->CreateObject(static_cast<ParticleSystemPort*>(entry), SceneObject::KindParticle,
+                                        lit ? 0u : 2u, 0, 0, 0, false);
+    if (entry->object == nullptr) {
+        delete entry;
+        return nullptr;
+    }
+    return entry;
+}
+
+void ParticleHandleSceneEntry::MarkDirty()
+{
+    if (object != nullptr) object->RequeueDeferredUpdate();
+}
+
+void ParticleHandleSceneEntry::RemoveFromScene()
+{
+    if (object != nullptr && Scene::IsLiveScene(m_scene)) m_scene->RemoveObject(object);
+    object = nullptr;
+    delete this;
+}
+
+bool ParticleHandleSceneEntry::IsVisibleInCurrentView() const
+{
+    if (object == nullptr) return false;
+    const SceneCullStamps& stamps = GetSceneCullStamps();
+    return object->views[stamps.viewIndex & 3u].lastHandledStamp == stamps.visibility;
+}
+
+bool ParticleHandleSceneEntry::GetBounds(BoundingBox& out) const
+{
+    ParticleSystem* system = m_handle.system;
+    if (system == nullptr || !system->HasValidBoundingBox()) return false;
+    const float* box = system->GetBoundingBox();
+    if (box == nullptr) return false;
+    out = BoundingBox(Vec3{box[0], box[1], box[2]}, Vec3{box[3], box[4], box[5]});
+    return true;
+}
