@@ -11,6 +11,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/component/ScriptLayerAccessors.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
 
@@ -651,8 +652,7 @@ bool ScriptComponent::AdvanceTimedScripts(double time, float)
 
 double ScriptComponent::GetScriptTime()
 {
-    if (const ScriptTimerQueue* queue = GetScriptTimerQueue()) return queue->CurrentTime();
-    return FrameTimeSeconds.load(std::memory_order_relaxed);
+    return ::GetScriptTime();
 }
 
 MergedScriptRecord* ScriptComponent::FindScriptDefinition(std::uint32_t scriptId)
@@ -868,7 +868,7 @@ void ScriptComponent::ListRunningInstances(std::uint32_t key, std::vector<std::u
 
 bool ScriptComponent::ShouldSerialize(Archive& archive)
 {
-    return !archive.HasFlag4000();
+    return !m_shared && !archive.HasFlag4000();
 }
 
 void ScriptComponent::Serialize(Archive& archive)

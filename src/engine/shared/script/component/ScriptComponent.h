@@ -125,7 +125,7 @@ public:
     // a saved queue records E_FAIL) and the highest server instance id. A read files what it
     // read and re-attaches the channel state to the restored runs.
     void Serialize(Archive& archive) override;
-    // Not for an archive in flag 0x4000.
+    // Not while shared, nor for an archive in flag 0x4000.
     bool ShouldSerialize(Archive& archive) override;
     std::uint32_t GetComponentType() override { return kComponentScript; }
     void OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest& request) override;

@@ -219,16 +219,19 @@ void RunningScript::ReattachEntry(ScriptTreeNode& entry, ScriptNodeInstance* par
     const bool runsLocally = definition == nullptr || definition->RunsLocally();
     const bool autonomous = definition != nullptr && definition->IsAutonomous();
 
+    // A root with own data runs as a fresh copy of its entry.
+    const auto isOf = [&entry](const ScriptNodeInstance* instance) {
+        const ScriptTreeNode* node = GetContextTreeNode(instance->GetNodeContext());
+        return node == &entry || (node != nullptr && node->GetOrigin() == &entry);
+    };
     std::vector<ScriptNodeInstance*> found;
     if (parent == nullptr) {
         for (ScriptNodeInstance* instance : m_instances)
-            if (!instance->IsStopped() && GetContextTreeNode(instance->GetNodeContext()) == &entry)
-                found.push_back(instance);
+            if (!instance->IsStopped() && isOf(instance)) found.push_back(instance);
     } else {
         for (std::uint32_t i = 0; i < parent->ChildCount(); ++i) {
             ScriptNodeInstance* child = parent->ChildAt(i);
-            if (child != nullptr && !child->IsStopped() && GetContextTreeNode(child->GetNodeContext()) == &entry)
-                found.push_back(child);
+            if (child != nullptr && !child->IsStopped() && isOf(child)) found.push_back(child);
         }
     }
     ScriptNodeInstance* instance = found.empty() ? nullptr : found.front();
@@ -237,15 +240,12 @@ void RunningScript::ReattachEntry(ScriptTreeNode& entry, ScriptNodeInstance* par
             (active && !runsLocally) || (!resume && parent == nullptr && runsLocally && (active || autonomous));
         if (create) {
             if (parent == nullptr) {
-                RunRootList(this, run, 2, {&entry});
-                for (ScriptNodeInstance* root : m_instances)
-                    if (GetContextTreeNode(root->GetNodeContext()) == &entry) instance = root;
+                StartRootEntry(this, run, entry, instance);
             } else {
                 HRESULT result = S_OK;
                 ActivateChild(entry, result, run, *parent, nullptr, true);
                 for (std::uint32_t i = 0; i < parent->ChildCount(); ++i)
-                    if (GetContextTreeNode(parent->ChildAt(i)->GetNodeContext()) == &entry)
-                        instance = parent->ChildAt(i);
+                    if (isOf(parent->ChildAt(i))) instance = parent->ChildAt(i);
             }
         }
     } else if (!active) {
