@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/object/ClassFactory.h"
 #include "core/serialize/Archive.h"
 #include "core/time/Clock.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
@@ -116,6 +117,11 @@ std::vector<DID> ScriptTableIds(const PropertyCollection& properties)
 ScriptComponentCounts GetScriptComponentCounts() noexcept
 {
     return g_counts;
+}
+
+void RegisterScriptComponentClass()
+{
+    RegisterClassFactoryOnce<ScriptComponent>(ScriptComponent::ClassId);
 }
 
 InstanceID GetCurrentScriptEntity() noexcept

@@ -314,6 +314,9 @@ private:
     std::uint32_t m_doneDepth = 0;
 };
 
+// Files the component's class factory in the service registry (once).
+void RegisterScriptComponentClass();
+
 // Process-wide counts the start-up log reports.
 struct ScriptComponentCounts {
     std::uint32_t components = 0;
