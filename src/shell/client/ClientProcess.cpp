@@ -83,6 +83,7 @@
 #include "engine/shared/gametime/GameTimeCommands.h"
 #include "engine/shared/script/run/DBScriptBlob.h"
 #include "engine/shared/script/component/ScriptComponent.h"
+#include "engine/shared/script/component/ScriptLayerAccessors.h"
 #include "engine/shared/gametime/GameTimeDesc.h"
 #include "engine/shared/gametime/Waveform.h"
 #include "engine/shared/interp/ResumeMessage.h"
@@ -350,6 +351,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // The registry of the entity's running actions (type 34), shared per description where the
     // creation type shares.
     RegisterKeyedObjectComponent();
+    // The script component (type 6) by its class id.
+    RegisterScriptComponentClass();
     // The damage reports of dynamic entities (type 23), shown in time with their reactions.
     RegisterDamageReportComponent();
     // Entity physics: filters and shape descriptions by class id, the placement system, the
@@ -539,9 +542,13 @@ void ClientProcessShutdown()
                      sources.senderInstalled ? "to the server" : "not sent", static_cast<unsigned>(volumes.made),
                      volumes.classFiled ? "client" : "shared", static_cast<unsigned>(volumes.landblockDependencies));
     const ScriptComponentCounts scripts = GetScriptComponentCounts();
+    const ScriptEventRouteCounts events = GetScriptEventRouteCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Entity scripts: %u script components, %u start-up scripts started\n",
-                     static_cast<unsigned>(scripts.components), static_cast<unsigned>(scripts.startupScriptsStarted));
+                     "Entity scripts: %u script components (%u shared per description), %u start-up scripts "
+                     "started, %u script events routed (%u reported)\n",
+                     static_cast<unsigned>(scripts.components), static_cast<unsigned>(scripts.shared),
+                     static_cast<unsigned>(scripts.startupScriptsStarted), static_cast<unsigned>(events.routed),
+                     static_cast<unsigned>(events.reported));
     DestroyAllClientEntities();
     // The input method gives the window its default context back.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "IME: shut down (%s input method, %u compositions)\n",

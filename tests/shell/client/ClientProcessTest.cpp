@@ -99,6 +99,8 @@ std::string MissingEntityRegistrations()
         MakeGuid(0xBA6AFF4E, 0x31BF, 0x441F, 0x8CF1, 0xFDA28430C2FDull),
         // The damage reports (type 23).
         MakeGuid(0x4BF3BBF2, 0x7E94, 0x4DF4, 0xAA1D, 0xEB84269CFA82ull),
+        // The script component (type 6).
+        MakeGuid(0xB3294DF9, 0xA1A3, 0x4770, 0x924E, 0x613049482A06ull),
     };
     for (const CLSID& id : classes) {
         void* factory = nullptr;

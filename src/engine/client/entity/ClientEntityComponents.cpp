@@ -9,6 +9,7 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/entity/ClientGameComponent.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
+#include "engine/client/entity/component/SharedComponentCreation.h"
 #include "engine/client/movement/CAIMovementComponent.h"
 #include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/client/movement/CMovePredictionComponent.h"
@@ -130,9 +131,9 @@ HRESULT CreateTargetMovement(EntityConstructionRequest&, EntityComponent** out)
 {
     return CreateTargetMovementComponent(out);
 }
-HRESULT CreateScriptComponent(EntityConstructionRequest&, EntityComponent** out)
+HRESULT CreateScriptComponent(EntityConstructionRequest& request, EntityComponent** out)
 {
-    return ScriptComponent::CreateInstance(out);
+    return CreateOwnOrSharedComponent<ScriptComponent, &ScriptComponent::AddSharer>(request, out);
 }
 HRESULT CreatePrediction(EntityConstructionRequest&, EntityComponent** out)
 {
@@ -224,20 +225,14 @@ bool ComponentStepApplies(ComponentStepCondition condition, const EntityConstruc
 {
     const auto type = static_cast<std::uint32_t>(request.creationType);
     switch (condition) {
-    case ComponentStepCondition::kAlways:
-        return true;
-    case ComponentStepCondition::kGroup3:
-        return GetCreationTypeGroup(type) == 3;
-    case ComponentStepCondition::kAnimated:
-        return HoldsAnimationProperties(request.initialProperties);
-    case ComponentStepCondition::kDynamic:
-        return ClassifyCreationType(type) == 1;
-    case ComponentStepCondition::kSelfMoving:
-        return (CreationFlags(request) & kCreationInfoSelfMoving) != 0;
+    case ComponentStepCondition::kAlways: return true;
+    case ComponentStepCondition::kGroup3: return GetCreationTypeGroup(type) == 3;
+    case ComponentStepCondition::kAnimated: return HoldsAnimationProperties(request.initialProperties);
+    case ComponentStepCondition::kDynamic: return ClassifyCreationType(type) == 1;
+    case ComponentStepCondition::kSelfMoving: return (CreationFlags(request) & kCreationInfoSelfMoving) != 0;
     case ComponentStepCondition::kPassiveGroup3:
         return (CreationFlags(request) & kCreationInfoSelfMoving) == 0 && GetCreationTypeGroup(type) == 3;
-    case ComponentStepCondition::kScriptDescription:
-        return WantsGameComponent(request);
+    case ComponentStepCondition::kScriptDescription: return WantsGameComponent(request);
     }
     return false;
 }

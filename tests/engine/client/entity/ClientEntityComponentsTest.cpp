@@ -10,9 +10,9 @@
 #include "engine/client/movement/CAIMovementComponent.h"
 #include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/client/movement/CMovePredictionComponent.h"
+#include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/shared/entity/EntityCreation.h"
-#include "engine/client/movement/CPhysicsComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +22,15 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
-#include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/property/EntityPropertyStores.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/script/component/ScriptComponent.h"
 
 namespace {
 
@@ -99,7 +101,8 @@ TEST_F(ClientEntityComponents, anEntityWithAScriptDescriptionGetsAGameComponentW
 {
     ASSERT_NE(DataTypeRegistry::GetBaseDID(69), InvalidDID);
     ASSERT_EQ(Create(ScriptDescription()), S_OK);
-    for (std::uint32_t type : {24u, 10u, 11u, 17u, 18u}) EXPECT_NE(entity.GetComponent(type), nullptr) << type;
+    for (std::uint32_t type : {24u, 10u, 11u, 17u, 18u})
+        EXPECT_NE(entity.GetComponent(type), nullptr) << type;
     GameComponent* game = FindGameComponent(&entity);
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(g_ask.count, 1);
@@ -136,6 +139,32 @@ TEST_F(ClientEntityComponents, theScriptStepMakesTheScriptComponent)
     component->Release();
 }
 
+// Entities of a sharing creation type share one script component per description; the
+// creation types that get their own make one each.
+TEST_F(ClientEntityComponents, theScriptComponentIsSharedPerDescriptionWhereTheCreationTypeSaysSo)
+{
+    SharedComponentObjects::ResetForTesting();
+    const ClientComponentCreator create = GetClientComponentCreator(kComponentScript);
+    ASSERT_NE(create, nullptr);
+    EntityComponent* components[4] = {};
+    const std::int32_t types[4] = {3, 3, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        EntityConstructionRequest request = MakeRequest(kPlainDescription, entity.instanceID, types[i]);
+        ASSERT_EQ(create(request, &components[i]), S_OK);
+    }
+    EXPECT_EQ(components[0], components[1]);
+    EXPECT_NE(components[2], components[3]);
+    EXPECT_NE(components[0], components[2]);
+    auto* shared = dynamic_cast<ScriptComponent*>(components[0]);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_TRUE(shared->IsShared());
+    EXPECT_EQ(shared->GetUseCount(), 2);
+    EXPECT_FALSE(dynamic_cast<ScriptComponent*>(components[2])->IsShared());
+    for (EntityComponent* component : components)
+        component->Release();
+    SharedComponentObjects::ResetForTesting();
+}
+
 TEST_F(ClientEntityComponents, noGameComponentWithoutAScriptDescriptionOrInTheScriptlessMode)
 {
     ASSERT_EQ(Create(kPlainDescription), S_OK);
@@ -156,7 +185,8 @@ TEST_F(ClientEntityComponents, aRuntimeThatCannotBeMadeEndsTheSequenceAndKeepsTh
     EXPECT_EQ(Create(ScriptDescription()), E_FAIL);
     EXPECT_EQ(g_ask.count, 1);
     EXPECT_FALSE(HasGameComponent(&entity));
-    for (std::uint32_t type : {24u, 10u, 11u, 17u}) EXPECT_NE(entity.GetComponent(type), nullptr) << type;
+    for (std::uint32_t type : {24u, 10u, 11u, 17u})
+        EXPECT_NE(entity.GetComponent(type), nullptr) << type;
 }
 
 TEST_F(ClientEntityComponents, theDefaultRuntimeFailsForADescriptionThatCannotBeLoaded)
@@ -184,7 +214,8 @@ TEST_F(ClientEntityComponents, theFactoryBuildsAMobileEntityWithTheClientsCompon
     ASSERT_NE(built, nullptr);
     for (std::uint32_t type : {25u, 24u, 26u, 10u, 5u, 1u, 9u, 12u, 11u, 19u, 17u, 22u, 31u})
         EXPECT_NE(built->GetComponent(type), nullptr) << type;
-    for (std::uint32_t type : {20u, 3u, 18u}) EXPECT_EQ(built->GetComponent(type), nullptr) << type;
+    for (std::uint32_t type : {20u, 3u, 18u})
+        EXPECT_EQ(built->GetComponent(type), nullptr) << type;
     void* client = nullptr;
     ASSERT_EQ(built->GetComponent(1)->QueryInterface(CPhysicsComponent::InterfaceId, &client), S_OK);
     static_cast<EntityComponent*>(client)->Release();
@@ -227,7 +258,8 @@ TEST_F(ClientEntityComponents, thePlayerAsObjectMaintenanceAsksForItGetsTheSelfM
     info->Release();
     ASSERT_EQ(answer.code, S_OK);
     ASSERT_NE(answer.built, nullptr);
-    for (std::uint32_t type : {1u, 3u, 11u, 17u, 19u, 20u, 31u, 33u}) EXPECT_NE(answer.built->GetComponent(type), nullptr) << type;
+    for (std::uint32_t type : {1u, 3u, 11u, 17u, 19u, 20u, 31u, 33u})
+        EXPECT_NE(answer.built->GetComponent(type), nullptr) << type;
     EXPECT_EQ(answer.built->GetComponent(22), nullptr);
     EXPECT_NE(dynamic_cast<CMovePredictionComponent*>(answer.built->GetComponent(20)), nullptr);
     EXPECT_NE(dynamic_cast<CTargetMovementComponent*>(answer.built->GetComponent(33)), nullptr);

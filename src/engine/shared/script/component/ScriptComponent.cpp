@@ -2,19 +2,66 @@
 
 #include <new>
 
+#include "core/object/ClassFactory.h"
 #include "core/serialize/Archive.h"
 #include "core/time/Clock.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/component/ScriptLayerAccessors.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
 
 namespace {
 
 ScriptComponentCounts g_counts;
+InstanceID g_currentScriptEntity = kInvalidEntityInstanceID;
+ScriptEntityAttachments* g_attachments = nullptr;
+
+// Sets the current script entity for a start unless an outer start already set it.
+class CurrentScriptEntityScope {
+public:
+    explicit CurrentScriptEntityScope(InstanceID entity) : m_saved(g_currentScriptEntity)
+    {
+        if (g_currentScriptEntity == kInvalidEntityInstanceID) g_currentScriptEntity = entity;
+    }
+    ~CurrentScriptEntityScope() { g_currentScriptEntity = m_saved; }
+    CurrentScriptEntityScope(const CurrentScriptEntityScope&) = delete;
+    CurrentScriptEntityScope& operator=(const CurrentScriptEntityScope&) = delete;
+
+private:
+    InstanceID m_saved;
+};
+
+bool ReadBool(const PropertyCollection& properties, std::uint32_t id)
+{
+    PropertyValue value;
+    bool on = false;
+    return properties.Get(id, value) && value.GetBool(on) && on;
+}
+
+// The enumeration elements of member 769 of a structured property; false for a structure
+// whose member is not an array.
+bool AppendStartupKeys(const PropertyCollection& properties, std::uint32_t id, std::vector<std::uint32_t>& keys)
+{
+    PropertyValue value;
+    if (!properties.Get(id, value) || value.GetType() != PropertyType::Struct) return true;
+    const PropertyCollection* nested = value.GetSubCollection();
+    PropertyValue member;
+    if (nested == nullptr || !nested->Get(kPropertyStartupKeysMember, member)) return true;
+    std::uint32_t count = 0;
+    if (!member.GetArraySize(count)) return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue element;
+        std::uint32_t key = 0;
+        if (member.GetArrayElement(i, element) && element.GetEnum(key)) keys.push_back(key);
+    }
+    return true;
+}
 
 // Tells a script-side callback when the run it waits for ends.
 class CallbackListener final : public RunningScriptListener {
@@ -72,6 +119,21 @@ ScriptComponentCounts GetScriptComponentCounts() noexcept
     return g_counts;
 }
 
+void RegisterScriptComponentClass()
+{
+    RegisterClassFactoryOnce<ScriptComponent>(ScriptComponent::ClassId);
+}
+
+InstanceID GetCurrentScriptEntity() noexcept
+{
+    return g_currentScriptEntity;
+}
+
+void SetScriptEntityAttachments(ScriptEntityAttachments* attachments) noexcept
+{
+    g_attachments = attachments;
+}
+
 ScriptComponent::ScriptComponent()
 {
     ++g_counts.components;
@@ -88,6 +150,17 @@ ScriptComponent::~ScriptComponent()
         run->Release();
     m_ticking.clear();
     if (m_table != nullptr) m_table->Release();
+    if (m_helper != nullptr) m_helper->Release();
+    if (m_shared && m_sharedDescriptionId != kNotFiled)
+        SharedComponentObjects::Unregister({kComponentType, m_sharedDescriptionId},
+                                           static_cast<EntityComponent*>(static_cast<EntityComponentBase*>(this)));
+}
+
+void ScriptComponent::MakeShared(std::uint32_t descriptionId) noexcept
+{
+    m_shared = true;
+    m_sharedDescriptionId = descriptionId;
+    ++g_counts.shared;
 }
 
 HRESULT ScriptComponent::CreateInstance(EntityComponent** out)
@@ -132,48 +205,248 @@ void ScriptComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity,
                                            const EntityConstructionRequest& request)
 {
     result = S_OK;
-    const std::vector<DID> ids = ScriptTableIds(request.initialProperties);
-    if (!ids.empty()) {
-        MergedScriptTable* table = MergedScriptTable::ForTables(ids);
-        SetScriptTable(table);
-        if (table != nullptr) table->Release();
+    if (!m_constructed) {
+        if (!m_shared) MarkConstructed(entity);
+        m_constructed = true;
+        if (m_shared) m_sharedDescriptionId = request.dataID;
+        result = InitScripts(request);
+        if (FAILED(result)) return;
     }
+    if (!m_shared && entity != nullptr && m_watched == nullptr) {
+        m_watched = entity;
+        EntityProperties::AddListener(entity, kPropertyScriptsDelivered, this, false);
+        EntityProperties::AddListener(entity, kPropertyScriptChannels, this, false);
+    }
+    if (request.constructionMode == kRestoredArchive && !m_shared) {
+        // The runs were read with the entity: give them back their script and nodes.
+        for (auto& [key, instances] : m_running)
+            for (auto& [id, run] : instances)
+                run->Reattach(this);
+    } else {
+        StartStartupScripts(entity, request);
+        if (!m_shared) AttachHelperAndLinks(entity, request);
+    }
+    UpdateClockRegistration();
+}
+
+HRESULT ScriptComponent::InitScripts(const EntityConstructionRequest& request)
+{
+    const PropertyCollection& properties = request.initialProperties;
     PropertyValue value;
     std::uint32_t channels = 0;
-    if (request.initialProperties.Get(kPropertyScriptChannels, value) && value.GetUInt(channels) && channels != 0)
+    if (properties.Get(kPropertyScriptChannels, value) && value.GetUInt(channels) && channels != InvalidDID &&
+        channels != 0)
         m_channels.SetChannelTable(channels);
-    std::uint32_t extraKey = kDefaultExtraStartupKey;
-    if (request.initialProperties.Get(kPropertyExtraStartupKey, value)) value.GetUInt(extraKey);
-    MarkConstructed(entity);
-    RunStartupScripts(extraKey);
+    if (!AppendStartupKeys(properties, kPropertyScriptTableRecord, startupKeys) ||
+        !AppendStartupKeys(properties, kPropertyScriptsDelivered, startupKeys))
+        return E_FAIL;
+    const std::vector<DID> ids = ScriptTableIds(properties);
+    if (!ids.empty()) {
+        MergedScriptTable* table = MergedScriptTable::ForTables(ids);
+        if (table == nullptr) return E_FAIL;
+        SetScriptTable(table);
+        table->Release();
+    } else if (m_table == nullptr) {
+        MergedScriptTable* table = new (std::nothrow) MergedScriptTable();
+        if (table == nullptr) return E_OUTOFMEMORY;
+        SetScriptTable(table);
+        table->Release();
+    }
+    if (properties.Get(kPropertyExtraStartupKey, value)) value.GetUInt(m_extraStartupKey);
+    if (m_shared) RunStartupScripts(m_extraStartupKey);
+    return S_OK;
+}
+
+void ScriptComponent::StartStartupScripts(WorldEntity* entity, const EntityConstructionRequest&)
+{
+    ScriptRunParams params;
+    if (entity != nullptr) params.target = entity->instanceID;
+    std::vector<std::uint32_t> keys{kStartupScriptKey};
+    if (m_extraStartupKey != 0) keys.push_back(m_extraStartupKey);
+    keys.insert(keys.end(), startupKeys.begin(), startupKeys.end());
+    for (std::uint32_t key : keys)
+        if (StartStartupScript(key, entity, params) == S_OK) ++g_counts.startupScriptsStarted;
+}
+
+HRESULT ScriptComponent::StartStartupScript(std::uint32_t key, WorldEntity* entity, const ScriptRunParams& params)
+{
+    const auto filed = m_running.find(key);
+    if (filed != m_running.end() && !filed->second.empty()) {
+        // An own component met the key twice in its lists: it runs once.
+        if (!m_shared) return S_FALSE;
+        // A shared component restarts its first instance of the key for this entity.
+        RunningScript* run = filed->second.begin()->second;
+        ScriptRunContext::Holder context;
+        ScriptRunContext::Create(context, entity != nullptr ? entity->instanceID : kInvalidEntityInstanceID, params);
+        if (!context) return E_OUTOFMEMORY;
+        context->SetRunKind(ScriptRunContext::kRunSecondPhase);
+        run->AddRef();
+        const HRESULT restarted = run->Run(key, context, nullptr, false);
+        run->Release();
+        return FAILED(restarted) ? restarted : S_OK;
+    }
+    return StartInstance(entity != nullptr ? entity->instanceID : m_entityId, key, params, nullptr,
+                         ScriptRunContext::kRunAll, nullptr);
+}
+
+void ScriptComponent::AttachHelperAndLinks(WorldEntity* entity, const EntityConstructionRequest& request)
+{
+    if (g_attachments == nullptr || entity == nullptr) return;
+    const PropertyCollection& properties = request.initialProperties;
+    PropertyValue value;
+    std::uint32_t enumValue = 0;
+    const bool wantsHelper =
+        (properties.Get(kPropertyHelperEnumA, value) && value.GetEnum(enumValue) && enumValue != 0) ||
+        (properties.Get(kPropertyHelperEnumB, value) && value.GetEnum(enumValue) && enumValue != 0);
+    if (wantsHelper && m_helper == nullptr) {
+        m_helper = g_attachments->AttachHelper(entity);
+        m_helperEntity = m_helper != nullptr ? entity : nullptr;
+    }
+    std::uint32_t count = 0;
+    if (!properties.Get(kPropertyEntityLinks, value) || !value.GetArraySize(count)) return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue element;
+        if (!value.GetArrayElement(i, element) || element.GetType() != PropertyType::Struct) continue;
+        const PropertyCollection* entry = element.GetSubCollection();
+        PropertyValue member;
+        std::uint32_t kind = 0;
+        if (entry == nullptr || !entry->Get(kPropertyLinkKindMember, member) || !member.GetEnum(kind)) continue;
+        EntityLinkRecord link;
+        link.entity = entity->instanceID;
+        std::uint64_t id = 0;
+        if (entry->Get(kPropertyLinkFirstIdMember, member) && member.GetInstanceID(id)) link.first = id;
+        if (entry->Get(kPropertyLinkSecondIdMember, member) && member.GetInstanceID(id)) link.second = id;
+        const bool named = link.first != kInvalidEntityInstanceID || link.second != kInvalidEntityInstanceID;
+        if (named) g_attachments->LinkEntity(entity, link, kind);
+    }
+}
+
+void ScriptComponent::DetachHelper()
+{
+    if (m_helper == nullptr) return;
+    if (g_attachments != nullptr) g_attachments->DetachHelper(m_helperEntity, m_helper);
+    m_helper->Release();
+    m_helper = nullptr;
+    m_helperEntity = nullptr;
+}
+
+void ScriptComponent::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
+{
+    const PropertyID id = newValue.GetPropertyID();
+    if (id == kPropertyScriptsDelivered && m_table != nullptr) {
+        if (!m_table->IsPrivate()) {
+            MergedScriptTable* copy = m_table->CloneForChange();
+            if (copy == nullptr) return;
+            SetScriptTable(copy);
+            copy->Release();
+        }
+        m_table->ApplyScriptsProperty(newValue);
+    } else if (id == kPropertyScriptChannels) {
+        std::uint32_t channels = 0;
+        if (newValue.GetUInt(channels) && channels != 0 && channels != InvalidDID) m_channels.SetChannelTable(channels);
+    }
 }
 
 void ScriptComponent::RunStartupScripts(std::uint32_t extraKey)
 {
     if (m_startupScriptsRun) return;
     m_startupScriptsRun = true;
-    std::vector<std::uint32_t> keys{kStartupScriptKey, extraKey};
+    std::vector<std::uint32_t> keys{kStartupScriptKey};
+    if (extraKey != 0) keys.push_back(extraKey);
     keys.insert(keys.end(), startupKeys.begin(), startupKeys.end());
+    // A shared component's own start: no entity, the first phase only.
+    const std::uint32_t mode = m_shared ? ScriptRunContext::kRunFirstPhase : ScriptRunContext::kRunAll;
     for (std::uint32_t key : keys) {
         ScriptRunParams params;
         params.target = m_entityId;
-        if (StartScriptInstance(key, params, nullptr, nullptr) == S_OK) ++g_counts.startupScriptsStarted;
+        if (StartInstance(m_entityId, key, params, nullptr, mode, nullptr) == S_OK) ++g_counts.startupScriptsStarted;
     }
 }
 
-void ScriptComponent::OnEntityDestruction(WorldEntity*, std::int32_t)
+void ScriptComponent::StopEverything(std::uint32_t reason)
+{
+    // Stopping tells this component, which unfiles each run as it goes.
+    for (int pass = 0; pass < 4 && !m_running.empty(); ++pass) {
+        std::vector<std::uint32_t> keys;
+        for (const auto& [key, instances] : m_running)
+            keys.push_back(key);
+        for (std::uint32_t key : keys)
+            StopScriptInstances(key, kAnyScriptID, reason);
+    }
+}
+
+void ScriptComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t reason)
 {
     m_destroying = true;
-    // Stopping tells this component, which unfiles each run as it goes.
-    while (!m_running.empty()) {
-        const std::uint32_t key = m_running.begin()->first;
-        StopScriptInstances(key, kAnyScriptID, 0);
-        m_running.erase(key);
+    if (!m_shared) {
+        StopEverything(reason == 5 ? 2 : 1);
+        DetachHelper();
+        if (m_watched != nullptr) {
+            EntityProperties::RemoveAllListeners(m_watched, this);
+            m_watched = nullptr;
+        }
+    } else if (entity != nullptr) {
+        std::vector<RunningScript*> runs;
+        for (auto& [key, instances] : m_running)
+            for (auto& [id, run] : instances) {
+                run->AddRef();
+                runs.push_back(run);
+            }
+        for (RunningScript* run : runs) {
+            run->StopInstancesOnEntity(entity->instanceID);
+            run->Release();
+        }
     }
+    if (--m_useCount > 0) return;
+    StopEverything(1);
+    m_running.clear();
+    DetachHelper();
     for (RunningScript* run : m_ticking)
         run->Release();
     m_ticking.clear();
     UpdateClockRegistration();
+    if (m_shared && m_sharedDescriptionId != kNotFiled) {
+        SharedComponentObjects::Unregister({kComponentType, m_sharedDescriptionId},
+                                           static_cast<EntityComponent*>(static_cast<EntityComponentBase*>(this)));
+        m_sharedDescriptionId = kNotFiled;
+    }
+    m_destroyed = true;
+}
+
+void ScriptComponent::AddDoneListener(std::uint32_t key, ScriptDoneListener* listener)
+{
+    if (listener != nullptr) m_doneListeners[key].push_back({listener, true});
+}
+
+void ScriptComponent::RemoveDoneListener(std::uint32_t key, ScriptDoneListener* listener)
+{
+    const auto it = m_doneListeners.find(key);
+    if (it == m_doneListeners.end()) return;
+    for (DoneEntry& entry : it->second)
+        if (entry.listener == listener) entry.enabled = false;
+    if (m_doneDepth == 0) {
+        std::erase_if(it->second, [](const DoneEntry& entry) { return !entry.enabled; });
+        if (it->second.empty()) m_doneListeners.erase(it);
+    }
+}
+
+void ScriptComponent::NotifyDone(std::uint32_t key, std::uint32_t id, std::uint32_t reason)
+{
+    const auto it = m_doneListeners.find(key);
+    if (it == m_doneListeners.end()) return;
+    ++m_doneDepth;
+    // Listeners may add entries while they are told: walk by index over those present now.
+    const std::size_t count = it->second.size();
+    for (std::size_t i = 0; i < count && i < it->second.size(); ++i) {
+        const DoneEntry entry = it->second[i];
+        if (entry.enabled && entry.listener != nullptr) entry.listener->OnScriptInstanceDone(key, id, reason);
+    }
+    if (--m_doneDepth == 0) {
+        for (auto list = m_doneListeners.begin(); list != m_doneListeners.end();) {
+            std::erase_if(list->second, [](const DoneEntry& entry) { return !entry.enabled; });
+            list = list->second.empty() ? m_doneListeners.erase(list) : std::next(list);
+        }
+    }
 }
 
 std::uint32_t ScriptComponent::LiveCount(std::uint32_t key) const
@@ -189,6 +462,13 @@ std::uint32_t ScriptComponent::LiveCount(std::uint32_t key) const
 HRESULT ScriptComponent::StartScriptInstance(std::uint32_t key, const ScriptRunParams& params,
                                              ScriptRunCallbackInterface* callback, RunningScript** out)
 {
+    return StartInstance(m_entityId, key, params, callback, ScriptRunContext::kRunAll, out);
+}
+
+HRESULT ScriptComponent::StartInstance(InstanceID entity, std::uint32_t key, const ScriptRunParams& params,
+                                       ScriptRunCallbackInterface* callback, std::uint32_t contextMode,
+                                       RunningScript** out)
+{
     if (out != nullptr) *out = nullptr;
     if (m_destroying || !m_constructed || m_table == nullptr) return S_FALSE;
     MergedScriptRecord* record = m_table->GetScript(key);
@@ -198,17 +478,21 @@ HRESULT ScriptComponent::StartScriptInstance(std::uint32_t key, const ScriptRunP
     std::int32_t listed = 0;
     if (record->properties.Get(kPropertyScriptInstanceLimit, value) && value.GetInt(listed) && listed > 1)
         limit = listed;
+    const bool marksRun = ReadBool(record->properties, kPropertyScriptSetsRunFlag);
     record->Release();
     if (LiveCount(key) >= static_cast<std::uint32_t>(limit)) {
         if (callback != nullptr) callback->OnScriptFinished(GetEntity(), key, 1, 0);
         return kScriptInstanceLimitReached;
     }
     ScriptRunContext::Holder context;
-    ScriptRunContext::Create(context, m_entityId, params);
+    ScriptRunContext::Create(context, entity, params);
     if (!context) return E_OUTOFMEMORY;
+    context->SetRunKind(contextMode);
+    if (marksRun) context->GetParams().flags |= kRunFlagScriptMarked;
     const std::uint32_t id = m_nextInstanceId++;
     RunningScript* run = RunningScript::Create(this, key);
     if (run == nullptr) return E_OUTOFMEMORY;
+    CurrentScriptEntityScope current(entity);
     run->AddRef();
     m_running[key][id] = run;
     RunningScriptListener* listener = callback != nullptr ? new CallbackListener(callback, GetEntity(), key) : nullptr;
@@ -227,6 +511,15 @@ HRESULT ScriptComponent::RunScriptEx(std::uint32_t key, const ScriptRunParams& p
                                      ScriptRunCallbackInterface* callback, std::int32_t& id)
 {
     id = kAnyScriptID;
+    if ((params.flags & kRunFlagRestricted) != 0) {
+        MergedScriptRecord* record = m_table != nullptr ? m_table->GetScript(key) : nullptr;
+        const bool allowed = record != nullptr && ReadBool(record->properties, kPropertyScriptAllowsRestrictedRuns);
+        if (record != nullptr) record->Release();
+        if (!allowed) {
+            if (callback != nullptr) callback->OnScriptFinished(GetEntity(), key, 3, 0);
+            return E_FAIL;
+        }
+    }
     RunningScript* run = nullptr;
     const HRESULT result = StartScriptInstance(key, params, callback, &run);
     if (run == nullptr) {
@@ -277,18 +570,28 @@ HRESULT ScriptComponent::StopScriptInstances(std::uint32_t key, std::int32_t id,
 
 void ScriptComponent::OnRunEnded(RunningScript* run)
 {
-    const auto it = m_running.find(run->GetKey());
+    const std::uint32_t key = run->GetKey();
+    const auto it = m_running.find(key);
+    bool filed = false;
+    std::uint32_t id = 0;
     if (it != m_running.end()) {
         for (auto entry = it->second.begin(); entry != it->second.end(); ++entry) {
             if (entry->second == run) {
+                id = entry->first;
+                filed = true;
                 it->second.erase(entry);
-                run->Release();
                 break;
             }
         }
         if (it->second.empty()) m_running.erase(it);
     }
+    run->AddRef();
     UnregisterFromUpdates(run);
+    if (filed) {
+        NotifyDone(key, id, run->GetStopReason());
+        run->Release();
+    }
+    run->Release();
 }
 
 void ScriptComponent::RegisterForUpdates(RunningScript* run)
@@ -314,7 +617,10 @@ void ScriptComponent::UnregisterFromUpdates(RunningScript* run)
 
 void ScriptComponent::UpdateClockRegistration()
 {
-    const bool wants = !m_destroying && !m_ticking.empty();
+    InstanceID localPlayer = kInvalidEntityInstanceID;
+    GetLocalPlayerID(localPlayer);
+    const bool isLocalPlayer = m_entityId != kInvalidEntityInstanceID && m_entityId == localPlayer;
+    const bool wants = !m_destroying && (isLocalPlayer || !m_ticking.empty());
     if (wants == m_onClock) return;
     PhysicsClock* clock = GetPhysicsClockService();
     if (clock == nullptr) return;
@@ -352,8 +658,7 @@ bool ScriptComponent::AdvanceTimedScripts(double time, float)
 
 double ScriptComponent::GetScriptTime()
 {
-    if (const ScriptTimerQueue* queue = GetScriptTimerQueue()) return queue->CurrentTime();
-    return FrameTimeSeconds.load(std::memory_order_relaxed);
+    return ::GetScriptTime();
 }
 
 MergedScriptRecord* ScriptComponent::FindScriptDefinition(std::uint32_t scriptId)
@@ -569,7 +874,7 @@ void ScriptComponent::ListRunningInstances(std::uint32_t key, std::vector<std::u
 
 bool ScriptComponent::ShouldSerialize(Archive& archive)
 {
-    return !archive.HasFlag4000();
+    return !m_shared && !archive.HasFlag4000();
 }
 
 void ScriptComponent::Serialize(Archive& archive)

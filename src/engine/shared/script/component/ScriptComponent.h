@@ -13,6 +13,7 @@
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/physics/world/PhysicsClock.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/run/RunningScript.h"
 #include "engine/shared/script/run/ScriptChannelManager.h"
 
@@ -46,14 +47,65 @@ inline constexpr std::uint32_t kPropertyScriptTableMember = 46;
 inline constexpr std::uint32_t kPropertyScriptChannels = 984;
 inline constexpr std::uint32_t kPropertyExtraStartupKey = 2717;
 inline constexpr std::uint32_t kPropertyScriptInstanceLimit = 1010;
+inline constexpr std::uint32_t kPropertyScriptSetsRunFlag = 1011;
+inline constexpr std::uint32_t kPropertyScriptAllowsRestrictedRuns = 1795;
+inline constexpr std::uint32_t kPropertyScriptsDelivered = 1072;
+inline constexpr std::uint32_t kPropertyStartupKeysMember = 769;
+inline constexpr std::uint32_t kPropertyHelperEnumA = 279;
+inline constexpr std::uint32_t kPropertyHelperEnumB = 183;
+inline constexpr std::uint32_t kPropertyEntityLinks = 1693;
+inline constexpr std::uint32_t kPropertyLinkKindMember = 1776;
+inline constexpr std::uint32_t kPropertyLinkFirstIdMember = 118;
+inline constexpr std::uint32_t kPropertyLinkSecondIdMember = 979;
+// Run flags: a restricted run starts only scripts whose property 1795 is true; a script with
+// property 1011 marks its run with kRunFlagScriptMarked.
+inline constexpr std::uint32_t kRunFlagRestricted = 0x4;
+inline constexpr std::uint32_t kRunFlagScriptMarked = 0x10;
+
+// The process-wide id of the entity whose script is being started (the invalid id outside a
+// start); a nested start keeps the outer entity.
+InstanceID GetCurrentScriptEntity() noexcept;
+
+// Told when an instance of the key it listens to stops.
+class ScriptDoneListener {
+public:
+    virtual void OnScriptInstanceDone(std::uint32_t key, std::uint32_t id, std::uint32_t reason) = 0;
+
+protected:
+    ~ScriptDoneListener() = default;
+};
+
+// One entry of property 1693 as the link handler takes it: the entity and the two ids.
+struct EntityLinkRecord {
+    InstanceID entity = kInvalidEntityInstanceID;
+    InstanceID first = kInvalidEntityInstanceID;
+    InstanceID second = kInvalidEntityInstanceID;
+};
+
+// What the game layer does for a script component when the entity is built: the helper
+// object that properties 279/183 ask for, and the links of property 1693. Installed with
+// SetScriptEntityAttachments; without one neither happens.
+class ScriptEntityAttachments {
+public:
+    // A helper attached to the entity (a reference for the caller), or null.
+    virtual IUnknown* AttachHelper(WorldEntity* entity) = 0;
+    virtual void DetachHelper(WorldEntity* entity, IUnknown* helper) = 0;
+    virtual void LinkEntity(WorldEntity* entity, const EntityLinkRecord& link, std::uint32_t kind) = 0;
+
+protected:
+    ~ScriptEntityAttachments() = default;
+};
+void SetScriptEntityAttachments(ScriptEntityAttachments* attachments) noexcept;
 
 class ScriptComponent final : public EntityComponentBase,
                               public EntityScriptComponent,
                               public EntityScriptRunTable,
                               public EntityScriptControl,
                               public RunningScriptOwner,
-                              public PhysicsClockClient {
+                              public PhysicsClockClient,
+                              public PropertyObserver {
 public:
+    static constexpr std::uint32_t kComponentType = kComponentScript;
     // {B3294DF9-A1A3-4770-924E-613049482A06}
     static constexpr CLSID ClassId = MakeGuid(0xB3294DF9, 0xA1A3, 0x4770, 0x924E, 0x613049482A06ull);
     // {AAE36CCC-253B-426A-ADD4-A53A66063E1A}: the whole object.
@@ -73,7 +125,7 @@ public:
     // a saved queue records E_FAIL) and the highest server instance id. A read files what it
     // read and re-attaches the channel state to the restored runs.
     void Serialize(Archive& archive) override;
-    // Not for an archive in flag 0x4000.
+    // Not while shared, nor for an archive in flag 0x4000.
     bool ShouldSerialize(Archive& archive) override;
     std::uint32_t GetComponentType() override { return kComponentScript; }
     void OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest& request) override;
@@ -85,7 +137,8 @@ public:
     HRESULT StartScriptInstance(std::uint32_t key, const ScriptRunParams& params, ScriptRunCallbackInterface* callback,
                                 RunningScript** out);
     // A run with its instance id (-1 when none was made); without a made instance the
-    // callback hears status 1 at the instance limit and 3 otherwise.
+    // callback hears status 1 at the instance limit and 3 otherwise. A restricted run
+    // (kRunFlagRestricted) of a script without a true property 1795 fails with E_FAIL.
     HRESULT RunScriptEx(std::uint32_t key, const ScriptRunParams& params, ScriptRunCallbackInterface* callback,
                         std::int32_t& id);
     // The entity's script component when it is this class, or null.
@@ -94,6 +147,35 @@ public:
     HRESULT StopScriptInstances(std::uint32_t key, std::int32_t id, std::uint32_t reason);
     // Runs the runs that asked for per-frame updates.
     void Update(float seconds) override;
+
+    // Listeners told when an instance of the key stops; one removed while they are being told
+    // is taken out once the telling ends.
+    void AddDoneListener(std::uint32_t key, ScriptDoneListener* listener);
+    void RemoveDoneListener(std::uint32_t key, ScriptDoneListener* listener);
+
+    // Shared instances: one per description for the entities that get none of their own. A
+    // shared instance keeps no entity, runs its start-up keys once without one and restarts
+    // them for each later entity; it counts its entities and leaves the shared table with
+    // the last one.
+    void MakeShared(std::uint32_t descriptionId) noexcept;
+    void AddSharer() noexcept { ++m_useCount; }
+    bool IsShared() const noexcept { return m_shared; }
+    std::int32_t GetUseCount() const noexcept { return m_useCount; }
+    void SetEntity(WorldEntity* entity) override
+    {
+        if (!m_shared) EntityComponentBase::SetEntity(entity);
+    }
+    void ClearEntity(WorldEntity* entity) override
+    {
+        if (!m_shared) EntityComponentBase::ClearEntity(entity);
+    }
+
+    // PropertyObserver: 1072 brings delivered scripts (a shared table is copied first), 984
+    // a channel table.
+    void OnPropertyAdded(void*, const PropertyValue&) override {}
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    IUnknown* GetAttachedHelper() const noexcept { return m_helper; }
 
     // EntityScriptComponent.
     HRESULT RunScripts(std::uint32_t key, const ScriptRunParams& params, ScriptRunCallbackInterface* callback,
@@ -185,6 +267,15 @@ protected:
 
 private:
     void UpdateClockRegistration();
+    HRESULT StartInstance(InstanceID entity, std::uint32_t key, const ScriptRunParams& params,
+                          ScriptRunCallbackInterface* callback, std::uint32_t contextMode, RunningScript** out);
+    HRESULT StartStartupScript(std::uint32_t key, WorldEntity* entity, const ScriptRunParams& params);
+    void StartStartupScripts(WorldEntity* entity, const EntityConstructionRequest& request);
+    HRESULT InitScripts(const EntityConstructionRequest& request);
+    void AttachHelperAndLinks(WorldEntity* entity, const EntityConstructionRequest& request);
+    void DetachHelper();
+    void StopEverything(std::uint32_t reason);
+    void NotifyDone(std::uint32_t key, std::uint32_t id, std::uint32_t reason);
     std::uint32_t LiveCount(std::uint32_t key) const;
     RunningScript* FindRun(std::uint32_t key, std::uint32_t id) const;
     void File(std::uint32_t key, std::uint32_t id, RunningScript* run);
@@ -206,11 +297,30 @@ private:
     bool m_destroying = false;
     bool m_constructed = false;
     bool m_onClock = false;
+    bool m_shared = false;
+    bool m_destroyed = false;
+    std::int32_t m_useCount = 1;
+    static constexpr std::uint32_t kNotFiled = 0xFFFFFFFFu;
+    std::uint32_t m_sharedDescriptionId = kNotFiled;
+    std::uint32_t m_extraStartupKey = kDefaultExtraStartupKey;
+    WorldEntity* m_watched = nullptr;
+    IUnknown* m_helper = nullptr;
+    WorldEntity* m_helperEntity = nullptr;
+    struct DoneEntry {
+        ScriptDoneListener* listener;
+        bool enabled;
+    };
+    std::map<std::uint32_t, std::vector<DoneEntry>> m_doneListeners;
+    std::uint32_t m_doneDepth = 0;
 };
+
+// Files the component's class factory in the service registry (once).
+void RegisterScriptComponentClass();
 
 // Process-wide counts the start-up log reports.
 struct ScriptComponentCounts {
     std::uint32_t components = 0;
     std::uint32_t startupScriptsStarted = 0;
+    std::uint32_t shared = 0;
 };
 ScriptComponentCounts GetScriptComponentCounts() noexcept;

@@ -277,3 +277,28 @@ HRESULT RunRootList(ScriptRootRunOwner* owner, const ScriptRunContext::Holder& r
     }
     return listResult;
 }
+
+HRESULT StartRootEntry(ScriptRootRunOwner* owner, const ScriptRunContext::Holder& run, ScriptTreeNode& root,
+                       ScriptNodeInstance*& out)
+{
+    out = nullptr;
+    if (owner == nullptr || !run) return E_UNEXPECTED;
+    if (root.GetDefinition() == nullptr) return S_FALSE;
+    ScriptRunContext::Holder own = run;
+    ScriptTreeNode* prepared = PrepareTreeNode(root, *own);
+    if (prepared == nullptr) return E_FAIL;
+    HRESULT result = S_OK;
+    ScriptNodeInstance* instance = nullptr;
+    ActivateTree(prepared, result, own, owner->GetHost(), nullptr, instance, false);
+    if (FAILED(result) || result == S_FALSE) {
+        if (instance != nullptr) StopAndReleaseInstance(instance);
+        return result;
+    }
+    if (instance == nullptr) return result;
+    if (!instance->IsStopped()) {
+        owner->AddRootInstance(instance);
+        out = instance;
+    }
+    instance->Release();
+    return result;
+}

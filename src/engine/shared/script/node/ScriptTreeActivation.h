@@ -115,3 +115,7 @@ protected:
 // or 1 result, else 0; E_UNEXPECTED without an owner.
 HRESULT RunRootList(ScriptRootRunOwner* owner, const ScriptRunContext::Holder& run, std::uint32_t phase,
                     const std::vector<ScriptTreeNode*>& roots);
+// Starts one root whatever the list's filters say (saved states name it): the root instance
+// joins the owner's, and out gets it without a reference (null when none keeps running).
+HRESULT StartRootEntry(ScriptRootRunOwner* owner, const ScriptRunContext::Holder& run, ScriptTreeNode& root,
+                       ScriptNodeInstance*& out);

@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/run/ScriptChannelManager.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
 
@@ -138,6 +140,148 @@ HRESULT RunningScript::Run(std::uint32_t scriptId, const ScriptRunContext::Holde
     return result;
 }
 
+HRESULT RunningScript::RunWithSavedState(std::uint32_t scriptId, const ScriptRunContext::Holder& context,
+                                         const BitSet& states)
+{
+    if (m_owner == nullptr) return E_FAIL;
+    m_scriptId = scriptId;
+    m_context = context;
+    Uncount();
+    if (m_definition != nullptr) m_definition->Release();
+    m_definition = m_owner->FindScriptDefinition(scriptId);
+    if (m_definition == nullptr) return S_FALSE;
+    m_savedStates = states;
+    m_hasSavedStates = true;
+    const HRESULT result = Execute();
+    if (!IsActive()) TellOwnerEnded();
+    return result;
+}
+
+HRESULT RunningScript::ApplySavedStateAt(const BitSet& states, double offset)
+{
+    InstanceID localPlayer = kInvalidEntityInstanceID;
+    GetLocalPlayerID(localPlayer);
+    if (m_context && localPlayer != kInvalidEntityInstanceID && m_context->GetParams().target == localPlayer)
+        return S_FALSE;
+    // Only a run that follows another authority's timeline waits for the states' time.
+    if (m_context && m_context->IsFollower() && m_owner != nullptr) {
+        const double due = m_owner->GetScriptTime() + offset;
+        ScriptTimerQueue* queue = GetScriptTimerQueue();
+        if (queue != nullptr && due > queue->CurrentTime()) {
+            const std::uint32_t slot = ScheduleTrigger(kTriggerApplyStates, due);
+            if (slot == kInvalidScriptTimerSlot) return E_FAIL;
+            m_triggerStates[slot] = states;
+            return S_FALSE;
+        }
+    }
+    return ApplySavedState(states);
+}
+
+HRESULT RunningScript::ApplySavedState(const BitSet& states)
+{
+    m_flags &= ~kSavedStatesPending;
+    if ((m_flags & (kExecuteWhenLoaded | kWaitingForStart)) != 0 || m_state != kRunning) {
+        m_savedStates = states;
+        m_hasSavedStates = true;
+        UpdateRegistration();
+        return S_OK;
+    }
+    if (m_owner == nullptr) return E_FAIL;
+    AddRef();
+    ReattachRoots(states, true);
+    UpdateRegistration();
+    Release();
+    return S_OK;
+}
+
+void RunningScript::ReattachRoots(const BitSet& states, bool resume)
+{
+    if (m_definition == nullptr || !m_context) return;
+    ScriptRunContext::Holder run = m_context;
+    ScriptRunContext::MakeUnique(run);
+    if (!run) return;
+    run->SetPhase(2);
+    std::uint32_t bit = 0;
+    // The roots may change the list while they start: walk a held copy.
+    std::vector<ScriptTreeNode*> roots = m_definition->kind2;
+    for (ScriptTreeNode* root : roots) {
+        if (root == nullptr || m_state != kRunning) continue;
+        ReattachEntry(*root, nullptr, states, bit, run, resume);
+    }
+}
+
+void RunningScript::ReattachEntry(ScriptTreeNode& entry, ScriptNodeInstance* parent, const BitSet& states,
+                                  std::uint32_t& bit, ScriptRunContext::Holder& run, bool resume)
+{
+    // A short set reads as clear.
+    const bool active = states.Test(bit++, false);
+    const ScriptNodeDefinition* definition = entry.GetDefinition();
+    const bool runsLocally = definition == nullptr || definition->RunsLocally();
+    const bool autonomous = definition != nullptr && definition->IsAutonomous();
+
+    // A root with own data runs as a fresh copy of its entry.
+    const auto isOf = [&entry](const ScriptNodeInstance* instance) {
+        const ScriptTreeNode* node = GetContextTreeNode(instance->GetNodeContext());
+        return node == &entry || (node != nullptr && node->GetOrigin() == &entry);
+    };
+    std::vector<ScriptNodeInstance*> found;
+    if (parent == nullptr) {
+        for (ScriptNodeInstance* instance : m_instances)
+            if (!instance->IsStopped() && isOf(instance)) found.push_back(instance);
+    } else {
+        for (std::uint32_t i = 0; i < parent->ChildCount(); ++i) {
+            ScriptNodeInstance* child = parent->ChildAt(i);
+            if (child != nullptr && !child->IsStopped() && isOf(child)) found.push_back(child);
+        }
+    }
+    ScriptNodeInstance* instance = found.empty() ? nullptr : found.front();
+    if (instance == nullptr) {
+        const bool create =
+            (active && !runsLocally) || (!resume && parent == nullptr && runsLocally && (active || autonomous));
+        if (create) {
+            if (parent == nullptr) {
+                StartRootEntry(this, run, entry, instance);
+            } else {
+                HRESULT result = S_OK;
+                ActivateChild(entry, result, run, *parent, nullptr, true);
+                for (std::uint32_t i = 0; i < parent->ChildCount(); ++i)
+                    if (isOf(parent->ChildAt(i))) instance = parent->ChildAt(i);
+            }
+        }
+    } else if (!active) {
+        for (ScriptNodeInstance* stale : found) {
+            stale->AddRef();
+            std::int32_t ignored = 0;
+            stale->Stop(&ignored, 0);
+            stale->Release();
+        }
+        return;
+    }
+    if (!active || instance == nullptr) return;
+    instance->AddRef();
+    auto* asParent = dynamic_cast<ScriptParentInstance*>(instance);
+    const bool wasFinished = asParent != nullptr && asParent->IsActivationFinished();
+    if (asParent != nullptr) asParent->MarkActivationFinished(false);
+    for (const ScriptTreeNode::ChildPort& port : entry.GetChildPorts())
+        for (ScriptTreeNode* child : port.children)
+            if (child != nullptr && !instance->IsStopped()) ReattachEntry(*child, instance, states, bit, run, resume);
+    if (asParent != nullptr && !instance->IsStopped())
+        asParent->MarkActivationFinished(wasFinished || (run->IsFollower() && !runsLocally));
+    instance->Release();
+}
+
+void RunningScript::Reattach(RunningScriptOwner* owner)
+{
+    if (owner == nullptr) return;
+    m_owner = owner;
+    if (m_definition == nullptr) m_definition = m_owner->FindScriptDefinition(m_scriptId);
+    if (m_definition != nullptr && IsActive() && (m_flags & kCounted) == 0) {
+        m_flags |= kCounted;
+        ++m_definition->runningCount;
+    }
+    UpdateRegistration();
+}
+
 HRESULT RunningScript::Execute()
 {
     if (m_owner == nullptr) return E_UNEXPECTED;
@@ -177,10 +321,18 @@ HRESULT RunningScript::StartRoots()
     if (m_definition == nullptr || !m_context) return S_OK;
     AddRef();
     HRESULT result = S_OK;
+    // Saved node states take the second root list over before the other lists run.
+    const bool restored = m_hasSavedStates;
+    if (restored) {
+        m_hasSavedStates = false;
+        const BitSet states = std::move(m_savedStates);
+        m_savedStates = BitSet();
+        ReattachRoots(states, false);
+    }
     const std::pair<std::uint32_t, const std::vector<ScriptTreeNode*>*> lists[] = {
         {1, &m_definition->kind1}, {2, &m_definition->kind2}, {4, &m_definition->kind4}};
     for (const auto& [phase, roots] : lists) {
-        if (roots->empty() || m_state != kRunning) continue;
+        if (roots->empty() || m_state != kRunning || (restored && phase == 2)) continue;
         const HRESULT one = RunRootList(this, m_context, phase, *roots);
         if (FAILED(one)) result = one;
     }
@@ -317,6 +469,7 @@ std::int32_t RunningScript::Stop(std::uint32_t reason)
         return 1;
     }
     AddRef();
+    m_stopReason = reason;
     const bool wasPrevented = m_state == kStopped;
     const bool wasCreated = m_state == kCreated;
     const bool wasLoading = (m_flags & (kLoadPending | kWaitingForStart)) != 0;
@@ -363,15 +516,16 @@ std::int32_t RunningScript::StopAfter(bool immediate, double delay)
     return Stop(immediate ? 1u : 0u);
 }
 
-void RunningScript::ScheduleTrigger(std::int32_t code, double time)
+std::uint32_t RunningScript::ScheduleTrigger(std::int32_t code, double time)
 {
     ScriptTimerQueue* queue = GetScriptTimerQueue();
-    if (queue == nullptr) return;
     std::uint32_t slot = kInvalidScriptTimerSlot;
+    if (queue == nullptr) return slot;
     queue->AddTimer(slot, this, time, static_cast<std::uint32_t>(code));
-    if (slot == kInvalidScriptTimerSlot) return;
+    if (slot == kInvalidScriptTimerSlot) return slot;
     m_triggers[slot] = code;
     if (code == kTriggerStart) m_flags |= kWaitingForStart;
+    return slot;
 }
 
 void RunningScript::CancelTriggers()
@@ -380,6 +534,7 @@ void RunningScript::CancelTriggers()
     for (const auto& [slot, code] : m_triggers)
         if (queue != nullptr) queue->Release(slot);
     m_triggers.clear();
+    m_triggerStates.clear();
 }
 
 void RunningScript::OnScriptTimer(const ScriptTimerInfo& info)
@@ -400,6 +555,15 @@ void RunningScript::OnScriptTimer(const ScriptTimerInfo& info)
         UpdateRegistration();
         break;
     case kTriggerStop: Stop(0); break;
+    case kTriggerApplyStates: {
+        const auto states = m_triggerStates.find(info.slot);
+        if (states != m_triggerStates.end()) {
+            const BitSet copy = std::move(states->second);
+            m_triggerStates.erase(states);
+            ApplySavedState(copy);
+        }
+        break;
+    }
     default: break;
     }
     Release();

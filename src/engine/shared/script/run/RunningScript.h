@@ -13,6 +13,7 @@
 #include <map>
 #include <vector>
 
+#include "core/container/BitSet.h"
 #include "core/container/HashMap.h"
 #include "core/object/RefCounted.h"
 #include "engine/shared/database/DataID.h"
@@ -128,6 +129,24 @@ public:
     HRESULT Run(std::uint32_t scriptId, const ScriptRunContext::Holder& context, RunningScriptListener* listener,
                 bool immediate);
     HRESULT Execute();
+    // A run that takes over node states saved elsewhere (one bit per tree entry in walk
+    // order: roots in order, below each entry the children of its ports): the states are
+    // re-attached to the second root list when the roots start. 1 without a definition,
+    // E_FAIL without an owner.
+    HRESULT RunWithSavedState(std::uint32_t scriptId, const ScriptRunContext::Holder& context, const BitSet& states);
+    // Applies saved node states to a running run: entries whose bit is set and that have no
+    // instance are started, instances whose bit is clear are stopped. A run not yet running
+    // keeps the states for its start. E_FAIL without an owner.
+    HRESULT ApplySavedState(const BitSet& states);
+    // As ApplySavedState, but not for a run on the local player (1); states due later than
+    // now (the clock plus the offset) wait for a -254 trigger (1).
+    HRESULT ApplySavedStateAt(const BitSet& states, double offset);
+    // A run read with its entity is given back to its owner: the owner and the definition
+    // are found again and the update registration refreshed.
+    void Reattach(RunningScriptOwner* owner);
+    bool HasSavedStates() const noexcept { return m_hasSavedStates; }
+    // The reason of the last stop (0 before one).
+    std::uint32_t GetStopReason() const noexcept { return m_stopReason; }
     // Whether further updates are wanted.
     bool Update(double time);
     void SetHold(bool on);
@@ -151,8 +170,9 @@ public:
     // A load of the definition is out (the owner's loader cancels it through the handle).
     void SetLoadPending(std::uint32_t handle);
 
-    // 1, 3 or 4 at the trigger time (-256, -255, -254).
-    void ScheduleTrigger(std::int32_t code, double time);
+    // 1, 3 or 4 at the trigger time (-256, -255, -254); the timer slot, or
+    // kInvalidScriptTimerSlot when none could be taken.
+    std::uint32_t ScheduleTrigger(std::int32_t code, double time);
     void OnScriptTimer(const ScriptTimerInfo& info) override;
 
     // ScriptNodeHost.
@@ -207,6 +227,9 @@ private:
     void Uncount();
     void CancelTriggers();
     void TellOwnerEnded();
+    void ReattachEntry(ScriptTreeNode& entry, ScriptNodeInstance* parent, const BitSet& states, std::uint32_t& bit,
+                       ScriptRunContext::Holder& run, bool resume);
+    void ReattachRoots(const BitSet& states, bool resume);
 
     std::int32_t m_refCount = 1;
     std::uint64_t m_startStamp = ~0ull;
@@ -223,8 +246,12 @@ private:
     std::uint32_t m_state = kCreated;
     std::uint32_t m_flags = 0;
     std::uint32_t m_loadHandle = 0;
-    // Timer slot -> trigger code.
+    // Timer slot -> trigger code, and the node states a -254 trigger carries.
     std::map<std::uint32_t, std::int32_t> m_triggers;
+    std::map<std::uint32_t, BitSet> m_triggerStates;
+    BitSet m_savedStates;
+    bool m_hasSavedStates = false;
+    std::uint32_t m_stopReason = 0;
     RunningScriptSavedMap m_saved{23};
     // The handle number the next registered instance takes.
     std::uint32_t m_nextInstance = 1;

@@ -1,0 +1,58 @@
+#include "engine/shared/script/component/ScriptLayerAccessors.h"
+
+#include "core/time/Clock.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
+
+namespace {
+
+ScriptEventRouter* g_router = nullptr;
+ScriptEventRouteCounts g_routeCounts;
+
+} // namespace
+
+ScriptTimerQueue* GetScriptClock() noexcept
+{
+    return GetScriptTimerQueue();
+}
+
+double GetScriptTime() noexcept
+{
+    if (const ScriptTimerQueue* queue = GetScriptTimerQueue()) return queue->CurrentTime();
+    return FrameTimeSeconds.load(std::memory_order_relaxed);
+}
+
+bool CanRunForEntity(const ScriptBlockingObject* object, const ScriptNodeRunTest& node)
+{
+    return object == nullptr || !object->IsBlocking() || node.RunsWhileBlocked();
+}
+
+void SetScriptEventRouter(ScriptEventRouter* router) noexcept
+{
+    g_router = router;
+}
+
+ScriptEventRouteCounts GetScriptEventRouteCounts() noexcept
+{
+    return g_routeCounts;
+}
+
+void RouteScriptEvent(ScriptEventView& event)
+{
+    ++g_routeCounts.routed;
+    WorldEntity* entity = nullptr;
+    if (!event.IsHandled() && (entity = event.GetOwnerEntity()) != nullptr && !event.IsDefinitionBlocked()) {
+        const std::uint8_t flags = event.GetDefinitionFlags();
+        const bool notify =
+            event.CountEntries() != 0 && (flags & kScriptEventReportable) != 0 && (flags & kScriptEventNotify) != 0;
+        if (notify && g_router != nullptr) {
+            ++g_routeCounts.reported;
+            if (IsLocalPlayer(entity))
+                g_router->OnLocalPlayerEvent(event.GetKind(), event.GetDefinition(), GetScriptTime());
+            else
+                g_router->OnEntityEvent(entity->instanceID, event.GetKind(), event.GetDefinition());
+        }
+    }
+    event.Reset(0);
+}

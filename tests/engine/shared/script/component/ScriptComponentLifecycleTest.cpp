@@ -1,0 +1,505 @@
+// The script component's construction and destruction work: done listeners, restricted and
+// marked runs, the current script entity, shared instances per description, the helper and
+// links the game layer makes, restored runs, saved node states, and the script-layer
+// accessors.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/UpdateClock.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/script/component/ScriptComponent.h"
+#include "engine/shared/script/component/ScriptLayerAccessors.h"
+#include "engine/shared/script/node/ScriptNodeFixture.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
+#include "engine/shared/script/table/MergedScriptTable.h"
+#include "engine/shared/script/target/ScriptTargetId.h"
+
+namespace {
+
+constexpr PropertyID kLinkElement = 0x20000002;
+
+std::vector<InstanceID>& SeenEntities()
+{
+    static std::vector<InstanceID> seen;
+    return seen;
+}
+
+void RecordCurrentEntity(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                         ScriptNodeInstance*& instance)
+{
+    SeenEntities().push_back(GetCurrentScriptEntity());
+    instance = new ScriptNodeInstance(run, context);
+    result = S_OK;
+}
+
+class Lifecycle : public nodetest::NodeWorld {
+protected:
+    void SetUp() override
+    {
+        NodeWorld::SetUp();
+        Define(kPropertyScriptInstanceLimit, PropertyType::Int, "MaxSimultaneousInstances");
+        Define(kPropertyScriptSetsRunFlag, PropertyType::Bool, "SetsRunFlag");
+        Define(kPropertyScriptAllowsRestrictedRuns, PropertyType::Bool, "AllowsRestrictedRuns");
+        Define(kPropertyHelperEnumA, PropertyType::Enum, "HelperA");
+        Define(kPropertyHelperEnumB, PropertyType::Enum, "HelperB");
+        Define(kPropertyEntityLinks, PropertyType::Array, "Links");
+        Define(kLinkElement, PropertyType::Struct, "Link");
+        Define(kPropertyLinkKindMember, PropertyType::Enum, "LinkKind");
+        Define(kPropertyLinkFirstIdMember, PropertyType::InstanceID, "First");
+        Define(kPropertyLinkSecondIdMember, PropertyType::InstanceID, "Second");
+        Define(kPropertyExtraStartupKey, PropertyType::UInt32, "ExtraStartupKey");
+        CreateScriptTimerQueue();
+        SharedComponentObjects::ResetForTesting();
+        SeenEntities().clear();
+    }
+    void TearDown() override
+    {
+        SetScriptEntityAttachments(nullptr);
+        SharedComponentObjects::ResetForTesting();
+        DestroyScriptTimerQueue();
+        NodeWorld::TearDown();
+    }
+    // A table of own scripts, each with the given roots (test nodes that keep running) and
+    // properties.
+    static MergedScriptTable* Table(const std::vector<std::uint32_t>& ids, const PropertyCollection& props = {},
+                                    std::uint32_t roots = 1, bool local = true)
+    {
+        auto* table = new MergedScriptTable();
+        for (std::uint32_t id : ids) {
+            std::vector<ScriptTreeNode*> list;
+            for (std::uint32_t i = 0; i < roots; ++i) {
+                auto* root = new ScriptTreeNode();
+                auto* node = new nodetest::TestNode();
+                node->onActivate = &RecordCurrentEntity;
+                node->local = local;
+                root->SetDefinition(node);
+                list.push_back(root);
+            }
+            table->SetOwnScript(id, list, props);
+        }
+        return table;
+    }
+    static ScriptComponent* Component(MergedScriptTable* table)
+    {
+        auto* component = new ScriptComponent();
+        component->SetScriptTable(table);
+        table->Release();
+        return component;
+    }
+    static void Finish(ScriptComponent* component, WorldEntity* entity = nullptr)
+    {
+        component->OnEntityDestruction(entity, 0);
+        component->Release();
+    }
+    static PropertyValue Struct(PropertyID id, const std::vector<PropertyValue>& members)
+    {
+        PropertyValue value(id);
+        PropertyPayload* payload = value.MakePayloadUnique();
+        EXPECT_NE(nullptr, payload);
+        for (const PropertyValue& member : members)
+            payload->SetMember(member.GetPropertyID(), member);
+        return value;
+    }
+    static PropertyValue Instance(PropertyID id, InstanceID value)
+    {
+        PropertyValue out(id);
+        out.SetInstanceID(value);
+        return out;
+    }
+};
+
+class RecordingDone final : public ScriptDoneListener {
+public:
+    void OnScriptInstanceDone(std::uint32_t key, std::uint32_t id, std::uint32_t reason) override
+    {
+        calls.push_back({key, id, reason});
+        if (removeSelf != nullptr) removeSelf->RemoveDoneListener(key, this);
+    }
+    struct Call {
+        std::uint32_t key, id, reason;
+    };
+    std::vector<Call> calls;
+    ScriptComponent* removeSelf = nullptr;
+};
+
+TEST_F(Lifecycle, doneListenersHearStopsOfTheirKeyAndMayLeaveWhileTold)
+{
+    ScriptComponent* component = Component(Table({0x40, 0x41}));
+    component->MarkConstructed(nullptr);
+    RecordingDone first;
+    RecordingDone other;
+    first.removeSelf = component;
+    component->AddDoneListener(0x40, &first);
+    component->AddDoneListener(0x41, &other);
+    ASSERT_EQ(S_OK, component->RunScripts(0x40, ScriptRunParams(), nullptr, 0));
+    ASSERT_EQ(S_OK, component->RunScripts(0x41, ScriptRunParams(), nullptr, 0));
+    EXPECT_EQ(S_OK, component->StopScripts(0x40, kAnyScriptID, 3));
+    ASSERT_EQ(1u, first.calls.size());
+    EXPECT_EQ(0x40u, first.calls[0].key);
+    EXPECT_EQ(kFirstClientInstanceId, first.calls[0].id);
+    EXPECT_EQ(3u, first.calls[0].reason);
+    EXPECT_TRUE(other.calls.empty()) << "another key's listener is not told";
+    // The first listener took itself out while it was told.
+    ASSERT_EQ(S_OK, component->RunScripts(0x40, ScriptRunParams(), nullptr, 0));
+    component->StopScripts(0x40, kAnyScriptID, 0);
+    EXPECT_EQ(1u, first.calls.size());
+    Finish(component);
+    ASSERT_EQ(1u, other.calls.size()) << "destruction stops the rest";
+    EXPECT_EQ(1u, other.calls[0].reason);
+}
+
+TEST_F(Lifecycle, restrictedRunsNeedTheScriptsPermissionAndMarkedScriptsMarkTheirRuns)
+{
+    PropertyCollection marked;
+    marked.SetBool(kPropertyScriptSetsRunFlag, true);
+    marked.SetBool(kPropertyScriptAllowsRestrictedRuns, true);
+    auto* table = Table({0x40});
+    PropertyCollection none;
+    table->SetOwnScript(0x41, {}, none);
+    {
+        auto* root = new ScriptTreeNode();
+        root->SetDefinition(new nodetest::TestNode());
+        table->SetOwnScript(0x42, {root}, marked);
+    }
+    ScriptComponent* component = Component(table);
+    component->MarkConstructed(nullptr);
+
+    struct Callback final : ScriptRunCallbackInterface {
+        HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+        std::uint32_t AddRef() override { return 2; }
+        std::uint32_t Release() override { return 1; }
+        void OnScriptFinished(WorldEntity*, std::uint32_t, std::int32_t value, std::uint8_t) override
+        {
+            statuses.push_back(value);
+        }
+        std::vector<std::int32_t> statuses;
+    } callback;
+    ScriptRunParams restricted;
+    restricted.flags |= kRunFlagRestricted;
+    std::int32_t id = 0;
+    EXPECT_EQ(E_FAIL, component->RunScriptEx(0x40, restricted, &callback, id)) << "no property 1795";
+    EXPECT_EQ(E_FAIL, component->RunScriptEx(0x77, restricted, &callback, id)) << "no script at all";
+    EXPECT_EQ((std::vector<std::int32_t>{3, 3}), callback.statuses);
+    EXPECT_EQ(0u, component->CountInstances(0x40));
+    ASSERT_EQ(S_OK, component->RunScriptEx(0x42, restricted, &callback, id));
+    EXPECT_EQ(static_cast<std::int32_t>(kFirstClientInstanceId), id);
+
+    RunningScript* run = nullptr;
+    ASSERT_EQ(S_OK, component->StartScriptInstance(0x40, ScriptRunParams(), nullptr, &run));
+    ASSERT_NE(nullptr, run);
+    EXPECT_EQ(0u, run->GetContext()->GetParams().flags & kRunFlagScriptMarked);
+    run->Release();
+    component->StopScripts(0x42, kAnyScriptID, 0);
+    ASSERT_EQ(S_OK, component->StartScriptInstance(0x42, ScriptRunParams(), nullptr, &run));
+    ASSERT_NE(nullptr, run);
+    EXPECT_NE(0u, run->GetContext()->GetParams().flags & kRunFlagScriptMarked);
+    run->Release();
+    Finish(component);
+}
+
+TEST_F(Lifecycle, theCurrentScriptEntityIsSetOnlyWhileARunStarts)
+{
+    WorldEntity entity;
+    entity.instanceID = InstanceID(0x7100);
+    ScriptComponent* component = Component(Table({0x40}));
+    component->MarkConstructed(&entity);
+    EXPECT_EQ(kInvalidEntityInstanceID, GetCurrentScriptEntity());
+    ASSERT_EQ(S_OK, component->RunScripts(0x40, ScriptRunParams(), nullptr, 0));
+    EXPECT_EQ((std::vector<InstanceID>{InstanceID(0x7100)}), SeenEntities());
+    EXPECT_EQ(kInvalidEntityInstanceID, GetCurrentScriptEntity()) << "restored after the start";
+    Finish(component, &entity);
+}
+
+TEST_F(Lifecycle, aSharedComponentStartsItsStartupScriptsOnceAndRestartsThemPerEntity)
+{
+    ScriptComponent* component = Component(Table({kStartupScriptKey}));
+    component->MakeShared(0x1234);
+    ASSERT_EQ(S_OK, SharedComponentObjects::Register({ScriptComponent::kComponentType, 0x1234},
+                                                     static_cast<EntityComponent*>(component)));
+    WorldEntity a;
+    a.instanceID = InstanceID(0x7201);
+    WorldEntity b;
+    b.instanceID = InstanceID(0x7202);
+    EntityConstructionRequest request;
+    request.dataID = 0x1234;
+    request.initialProperties.SetUInt(kPropertyExtraStartupKey, 0);
+    HRESULT result = E_FAIL;
+    component->SetEntity(&a);
+    EXPECT_EQ(nullptr, component->GetEntity()) << "a shared instance keeps no entity";
+    component->OnEntityConstruction(result, &a, request);
+    EXPECT_EQ(S_OK, result);
+    EXPECT_EQ(1u, component->CountInstances(kStartupScriptKey)) << "started once, without an entity";
+    ASSERT_FALSE(SeenEntities().empty());
+    EXPECT_EQ(kInvalidEntityInstanceID, SeenEntities().front());
+
+    component->AddSharer();
+    component->OnEntityConstruction(result, &b, request);
+    EXPECT_EQ(S_OK, result);
+    EXPECT_EQ(1u, component->CountInstances(kStartupScriptKey)) << "the first instance is restarted for b";
+    EXPECT_EQ(2, component->GetUseCount());
+
+    component->OnEntityDestruction(&a, 0);
+    EXPECT_EQ(1, component->GetUseCount());
+    EXPECT_NE(nullptr, SharedComponentObjects::Find({ScriptComponent::kComponentType, 0x1234}));
+    component->OnEntityDestruction(&b, 0);
+    EXPECT_EQ(0u, component->CountInstances(kStartupScriptKey)) << "the last entity stops everything";
+    EXPECT_EQ(nullptr, SharedComponentObjects::Find({ScriptComponent::kComponentType, 0x1234}));
+    MemoryArchive archive;
+    archive.InitForWrite(BufferSlice());
+    EXPECT_FALSE(component->ShouldSerialize(archive)) << "a shared instance is not saved with an entity";
+    component->Release();
+}
+
+class RecordingAttachments final : public ScriptEntityAttachments, public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    IUnknown* AttachHelper(WorldEntity*) override
+    {
+        ++attached;
+        AddRef();
+        return this;
+    }
+    void DetachHelper(WorldEntity*, IUnknown* helper) override
+    {
+        if (helper == this) ++detached;
+    }
+    void LinkEntity(WorldEntity*, const EntityLinkRecord& link, std::uint32_t kind) override
+    {
+        links.push_back(link);
+        kinds.push_back(kind);
+    }
+    std::uint32_t refs = 1;
+    int attached = 0;
+    int detached = 0;
+    std::vector<EntityLinkRecord> links;
+    std::vector<std::uint32_t> kinds;
+};
+
+TEST_F(Lifecycle, constructionAttachesTheHelperAndHandsOnTheNamedLinks)
+{
+    RecordingAttachments attachments;
+    SetScriptEntityAttachments(&attachments);
+    WorldEntity entity;
+    entity.instanceID = InstanceID(0x7300);
+    ScriptComponent* component = Component(Table({0x40}));
+    EntityConstructionRequest request;
+    request.initialProperties.SetEnum(kPropertyHelperEnumB, 2);
+    request.initialProperties.Set(
+        Array(kPropertyEntityLinks,
+              {Struct(kLinkElement, {Id(kPropertyLinkKindMember, 9), Instance(kPropertyLinkFirstIdMember, 0x55)}),
+               Struct(kLinkElement, {Id(kPropertyLinkKindMember, 8)}),
+               Struct(kLinkElement, {Instance(kPropertyLinkSecondIdMember, 0x66)})}));
+    HRESULT result = E_FAIL;
+    component->OnEntityConstruction(result, &entity, request);
+    EXPECT_EQ(S_OK, result);
+    EXPECT_EQ(1, attachments.attached);
+    EXPECT_EQ(&attachments, component->GetAttachedHelper());
+    ASSERT_EQ(1u, attachments.links.size()) << "entries without a kind or without an id are skipped";
+    EXPECT_EQ(InstanceID(0x7300), attachments.links[0].entity);
+    EXPECT_EQ(InstanceID(0x55), attachments.links[0].first);
+    EXPECT_EQ(9u, attachments.kinds[0]);
+    component->OnEntityDestruction(&entity, 0);
+    EXPECT_EQ(1, attachments.detached);
+    EXPECT_EQ(nullptr, component->GetAttachedHelper());
+    EXPECT_EQ(1u, attachments.refs) << "the helper's reference is let go";
+    component->Release();
+}
+
+TEST_F(Lifecycle, aRestoredEntityReattachesItsRunsInsteadOfStartingItsStartupScripts)
+{
+    nodetest::RegisterTestNodeType();
+    InstallScriptNodeRuntime();
+    ScriptComponent* saved = Component(Table({kStartupScriptKey, 0x40}));
+    saved->MarkConstructed(nullptr);
+    ASSERT_EQ(S_OK, saved->RunScripts(0x40, ScriptRunParams(), nullptr, 0));
+    MemoryArchive writer;
+    writer.InitForWrite(BufferSlice());
+    saved->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+
+    ScriptComponent* restored = Component(Table({kStartupScriptKey, 0x40}));
+    MemoryArchive reader(writer.GetWrittenSlice());
+    restored->Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    EntityConstructionRequest request;
+    request.constructionMode = kRestoredArchive;
+    HRESULT result = E_FAIL;
+    const std::uint32_t startedBefore = GetScriptComponentCounts().startupScriptsStarted;
+    restored->OnEntityConstruction(result, nullptr, request);
+    EXPECT_EQ(S_OK, result);
+    EXPECT_EQ(startedBefore, GetScriptComponentCounts().startupScriptsStarted);
+    EXPECT_EQ(0u, restored->CountInstances(kStartupScriptKey));
+    EXPECT_TRUE(restored->IsInstanceRunning(0x40, kFirstClientInstanceId));
+    EXPECT_EQ(1u, restored->GetScriptCount(0x40));
+    // The restored run has its owner again: stopping it unfiles it.
+    EXPECT_EQ(S_OK, restored->StopScripts(0x40, kAnyScriptID, 0));
+    EXPECT_EQ(0u, restored->CountInstances(0x40));
+    Finish(saved);
+    Finish(restored);
+}
+
+BitSet Bits(std::string_view text)
+{
+    BitSet bits;
+    bits.FromBitString(text);
+    return bits;
+}
+
+TEST_F(Lifecycle, savedNodeStatesChooseTheRootsThatRun)
+{
+    // Nodes whose decisions the saved states carry (they do not run locally).
+    ScriptComponent* component = Component(Table({0x40}, {}, 2, false));
+    component->MarkConstructed(nullptr);
+
+    // A run that takes saved states over starts only the roots whose bit is set; a short set
+    // reads as clear.
+    RunningScript* run = RunningScript::Create(component, 0x40);
+    ScriptRunContext::Holder context;
+    ScriptRunContext::Create(context, InstanceID(0x7400), ScriptRunParams());
+    ASSERT_EQ(S_OK, run->RunWithSavedState(0x40, context, Bits("01")));
+    EXPECT_EQ(RunningScript::kRunning, run->GetState());
+    EXPECT_EQ(1u, run->ActiveInstanceCount());
+    EXPECT_FALSE(run->HasSavedStates());
+
+    // Applied to the running run: the first root starts, the second stops.
+    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("1")));
+    EXPECT_EQ(1u, run->ActiveInstanceCount());
+    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("11")));
+    EXPECT_EQ(2u, run->ActiveInstanceCount());
+    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("00")));
+    EXPECT_EQ(0u, run->ActiveInstanceCount());
+
+    // A follower run waits for the states' time on a -254 trigger.
+    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("1")));
+    run->GetContext()->SetFollower(true);
+    EXPECT_EQ(S_FALSE, run->ApplySavedStateAt(Bits("11"), 5.0));
+    EXPECT_EQ(1u, run->PendingTriggers());
+    EXPECT_EQ(1u, run->ActiveInstanceCount());
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    queue->Advance(queue->CurrentTime() + 10.0);
+    EXPECT_EQ(0u, run->PendingTriggers());
+    EXPECT_EQ(2u, run->ActiveInstanceCount());
+
+    // A run that is not running keeps the states for its start.
+    RunningScript* waiting = RunningScript::Create(component, 0x40);
+    EXPECT_EQ(S_OK, waiting->ApplySavedState(Bits("1")));
+    EXPECT_TRUE(waiting->HasSavedStates());
+    waiting->Release();
+
+    run->Stop(0);
+    run->Release();
+    RunningScript* orphan = RunningScript::Create(nullptr, 0x40);
+    EXPECT_EQ(E_FAIL, orphan->RunWithSavedState(0x40, context, Bits("1")));
+    orphan->Release();
+    Finish(component);
+}
+
+TEST_F(Lifecycle, accessorsRouteEventsAndAnswerRunTestsAndTargetIds)
+{
+    struct Router final : ScriptEventRouter {
+        void OnLocalPlayerEvent(std::uint32_t kind, IUnknown*, double) override { local.push_back(kind); }
+        void OnEntityEvent(InstanceID entity, std::uint32_t kind, IUnknown*) override
+        {
+            others.push_back({entity, kind});
+        }
+        std::vector<std::uint32_t> local;
+        std::vector<std::pair<InstanceID, std::uint32_t>> others;
+    } router;
+    struct Event final : ScriptEventView {
+        bool IsHandled() override { return handled; }
+        WorldEntity* GetOwnerEntity() override { return owner; }
+        bool IsDefinitionBlocked() override { return blocked; }
+        std::uint32_t CountEntries() override { return entries; }
+        std::uint8_t GetDefinitionFlags() override { return flags; }
+        std::uint32_t GetKind() override { return 17; }
+        IUnknown* GetDefinition() override { return nullptr; }
+        void Reset(std::uint32_t) override { ++resets; }
+        bool handled = false;
+        WorldEntity* owner = nullptr;
+        bool blocked = false;
+        std::uint32_t entries = 1;
+        std::uint8_t flags = kScriptEventReportable | kScriptEventNotify;
+        int resets = 0;
+    };
+    SetScriptEventRouter(&router);
+    WorldEntity player;
+    player.instanceID = InstanceID(0x7500);
+    WorldEntity other;
+    other.instanceID = InstanceID(0x7501);
+    SetLocalPlayerID(player.instanceID);
+    struct Case {
+        WorldEntity* owner;
+        bool handled;
+        bool blocked;
+        std::uint32_t entries;
+        std::uint8_t flags;
+        bool reported;
+    };
+    const Case cases[] = {
+        {&player, false, false, 1, kScriptEventReportable | kScriptEventNotify, true},
+        {&other, false, false, 1, kScriptEventReportable | kScriptEventNotify, true},
+        {nullptr, false, false, 1, kScriptEventReportable | kScriptEventNotify, false},
+        {&other, true, false, 1, kScriptEventReportable | kScriptEventNotify, false},
+        {&other, false, true, 1, kScriptEventReportable | kScriptEventNotify, false},
+        {&other, false, false, 0, kScriptEventReportable | kScriptEventNotify, false},
+        {&other, false, false, 1, kScriptEventNotify, false},
+        {&other, false, false, 1, kScriptEventReportable, false},
+    };
+    std::size_t reported = 0;
+    for (const Case& c : cases) {
+        Event event;
+        event.owner = c.owner;
+        event.handled = c.handled;
+        event.blocked = c.blocked;
+        event.entries = c.entries;
+        event.flags = c.flags;
+        RouteScriptEvent(event);
+        EXPECT_EQ(1, event.resets) << "every event is reset";
+        if (c.reported) ++reported;
+        EXPECT_EQ(reported, router.local.size() + router.others.size());
+    }
+    EXPECT_EQ((std::vector<std::uint32_t>{17}), router.local);
+    ASSERT_EQ(1u, router.others.size());
+    EXPECT_EQ(InstanceID(0x7501), router.others[0].first);
+    SetScriptEventRouter(nullptr);
+    SetLocalPlayerID(kInvalidEntityInstanceID);
+
+    struct Object final : ScriptBlockingObject {
+        bool IsBlocking() const override { return blocking; }
+        bool blocking = false;
+    } object;
+    struct Node final : ScriptNodeRunTest {
+        bool RunsWhileBlocked() const override { return runs; }
+        bool runs = false;
+    } node;
+    EXPECT_TRUE(CanRunForEntity(&object, node));
+    EXPECT_TRUE(CanRunForEntity(nullptr, node));
+    object.blocking = true;
+    EXPECT_FALSE(CanRunForEntity(&object, node));
+    node.runs = true;
+    EXPECT_TRUE(CanRunForEntity(&object, node));
+
+    ScriptTargetIdentity target;
+    InstanceID id = 5;
+    target.GetTargetID(id);
+    EXPECT_EQ(kInvalidEntityInstanceID, id);
+    target.hasId = true;
+    target.storedId = InstanceID(0x42);
+    target.GetTargetID(id);
+    EXPECT_EQ(InstanceID(0x42), id);
+    target.boundObject = &other;
+    target.GetTargetID(id);
+    EXPECT_EQ(InstanceID(0x7501), id) << "a bound object wins";
+    EXPECT_EQ(GetScriptTimerQueue(), GetScriptClock());
+    EXPECT_DOUBLE_EQ(GetScriptTimerQueue()->CurrentTime(), GetScriptTime());
+}
+
+} // namespace
