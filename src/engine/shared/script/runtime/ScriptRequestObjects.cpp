@@ -146,7 +146,7 @@ void ScriptPhysicsPositionRef::Serialize(Archive& archive)
     key.Serialize(archive);
 }
 
-void ScriptNodeRunRequest::Serialize(Archive& archive)
+void ScriptRunRequest::Serialize(Archive& archive)
 {
     request.Serialize(archive);
     archive.SerializeUInt32(word);

@@ -131,7 +131,7 @@ public:
 };
 
 // A request to run a node instance with parameters and an argument.
-class ScriptNodeRunRequest final : public ScriptStateObjectBase<ScriptNodeRunRequest> {
+class ScriptRunRequest final : public ScriptStateObjectBase<ScriptRunRequest> {
 public:
     static constexpr CLSID ClassId = MakeGuid(0x4FDCD056, 0x95F1, 0x4724, 0x929F, 0x294A1079924Full);
     // The request fields, a word, the property collection, then the run parameters.

@@ -44,7 +44,7 @@ TEST(ScriptClassTable, everyClassIsMadeWithItsDefaultsAndTravelsByItsClassId)
     const GUID ids[] = {ScriptPropertyRef::ClassId,        ScriptInstanceRef::ClassId,
                         ScriptEntitySource::ClassId,       ScriptPositionRef::ClassId,
                         ScriptPhysicsPositionRef::ClassId, ScriptEntityListFilter::ClassId,
-                        ScriptNodeRunRequest::ClassId,     ScriptEntityLink::ClassId,
+                        ScriptRunRequest::ClassId,     ScriptEntityLink::ClassId,
                         ScriptEntityRef::ClassId,          ScriptEntityFlagFilter::ClassId};
     RegisterScriptStateClasses();
     for (const GUID& id : ids) {
@@ -61,7 +61,7 @@ TEST(ScriptClassTable, everyClassIsMadeWithItsDefaultsAndTravelsByItsClassId)
     ScriptPositionRef position;
     EXPECT_EQ(-1.0, position.time);
     EXPECT_EQ(0xFFFFFFFFu, position.key.first);
-    ScriptNodeRunRequest run;
+    ScriptRunRequest run;
     EXPECT_EQ(ScriptRequestFields::kStateMade, run.request.state);
     EXPECT_FALSE(run.issuedByLink);
 }
@@ -143,13 +143,13 @@ TEST(ScriptClassTable, aPropertyReferenceCarriesItsValueOnlyOnceCaptured)
 TEST(ScriptClassTable, aRunRequestKeepsItsParametersAndCollection)
 {
     PropertyTestWorld world;
-    auto* request = new ScriptNodeRunRequest;
+    auto* request = new ScriptRunRequest;
     request->word = 77;
     request->request.key = ScriptNodeKey{8, 9};
     request->properties.Set(IntValue(kCount, 4));
     request->params.intensity = 0.5f;
     auto back = RoundTrip(request);
-    auto* run = As<ScriptNodeRunRequest>(back);
+    auto* run = As<ScriptRunRequest>(back);
     ASSERT_NE(nullptr, run);
     EXPECT_EQ(77u, run->word);
     EXPECT_EQ(8u, run->request.key.first);
