@@ -110,6 +110,9 @@ public:
     ScriptPositionRef(const ScriptNodeKey& nodeKey, double when) : time(when), key(nodeKey) {}
     // The entity request fields, the position, the time (8 bytes), then the key.
     void Serialize(Archive& archive) override;
+    // Takes the target entity's position at the time (now for -1.0). False, changing
+    // nothing, without the entity or a position at that time.
+    bool Capture();
     ScriptEntityRequestFields request;
     Position position;
     double time = -1.0;
@@ -124,6 +127,8 @@ public:
     ScriptPhysicsPositionRef(const ScriptNodeKey& nodeKey, double when) : time(when), key(nodeKey) {}
     // As ScriptPositionRef.
     void Serialize(Archive& archive) override;
+    // As ScriptPositionRef, for the target's topmost ancestor.
+    bool Capture();
     ScriptEntityRequestFields request;
     Position position;
     double time = -1.0;
