@@ -1,7 +1,7 @@
 // The request objects of running scripts as they travel by class id: a property reference, the
 // two position references and the run request, with the common fields of an entity request
-// and of a script request. What they do when bound to an entity and delivered comes with the
-// script targets and requests; here they are made, archived and read back.
+// and of a script request. Here they are made, archived, read back and capture from their
+// target entity; submitting a run request is in script/request/ScriptRequestSubmit.h.
 //
 // The script messages that carry requests are in script/request/ScriptMessages.h.
 #pragma once

@@ -9,9 +9,9 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/HierarchyComponent.h"
-#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
 namespace {
@@ -46,7 +46,7 @@ TEST(ScriptClassTable, everyClassIsMadeWithItsDefaultsAndTravelsByItsClassId)
     const GUID ids[] = {ScriptPropertyRef::ClassId,        ScriptInstanceRef::ClassId,
                         ScriptEntitySource::ClassId,       ScriptPositionRef::ClassId,
                         ScriptPhysicsPositionRef::ClassId, ScriptEntityListFilter::ClassId,
-                        ScriptRunRequest::ClassId,     ScriptEntityLink::ClassId,
+                        ScriptRunRequest::ClassId,         ScriptEntityLink::ClassId,
                         ScriptEntityRef::ClassId,          ScriptEntityFlagFilter::ClassId};
     RegisterScriptStateClasses();
     for (const GUID& id : ids) {
