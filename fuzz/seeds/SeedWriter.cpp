@@ -1559,7 +1559,7 @@ void WriteScriptState()
     filter->excluded.Add(6);
     saveHolder("entity-list-filter", filter);
     saveHolder("physics-position-ref", new ScriptPhysicsPositionRef(ScriptNodeKey{1, 2}, 4.0));
-    saveHolder("run-request", new ScriptNodeRunRequest);
+    saveHolder("run-request", new ScriptRunRequest);
 
     proptest::PropertyTestWorld world;
     Buffer<PropertyValue> values;

@@ -1014,3 +1014,12 @@ void ScriptComponent::Query(std::uint32_t key, std::int32_t& value, std::int32_t
     result = static_cast<std::int32_t>(LiveCount(key));
     value = static_cast<std::int32_t>(GetScriptState(key, kAnyScriptID));
 }
+
+ScriptNodeInstance* ScriptComponent::FindNodeInstance(std::uint32_t number, std::uint32_t scriptKey) const
+{
+    const auto runs = m_running.find(scriptKey);
+    if (runs == m_running.end()) return nullptr;
+    for (const auto& [id, run] : runs->second)
+        if (ScriptNodeInstance* instance = run != nullptr ? run->FindInstance(number) : nullptr) return instance;
+    return nullptr;
+}

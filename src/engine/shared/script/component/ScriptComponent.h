@@ -203,6 +203,10 @@ public:
     bool IsInstanceFiled(std::uint32_t key, std::uint32_t id) const { return FindRun(key, id) != nullptr; }
     void StopInstanceAfter(std::uint32_t key, std::uint32_t id, bool immediate, double delay);
     void ListRunningInstances(std::uint32_t key, std::vector<std::uint32_t>& ids) const;
+    // The running node instance of a node-instance key: its number within its run and the
+    // run's script key. Runs of one key number their instances alike, so the earliest filed
+    // run that has the number answers. Null when none does.
+    ScriptNodeInstance* FindNodeInstance(std::uint32_t number, std::uint32_t scriptKey) const;
     bool IsChannelBusy(std::uint32_t channel) const { return m_channels.IsChannelBusy(channel); }
     bool GetCurrentScript(std::uint32_t channel, std::uint32_t& scriptId, std::int32_t& runWord) const
     {

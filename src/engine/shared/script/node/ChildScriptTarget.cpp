@@ -25,6 +25,19 @@ ReflectedClass* ChildScriptTarget::GetDescription()
     return &description;
 }
 
+HRESULT ChildScriptTarget::Evaluate(const ScriptTargetRun& run, const TargetEvalContext&, Buffer<InstanceID>& out) const
+{
+    std::vector<ScriptTargetWorld::Child> children;
+    if (!run.World().GetChildren(run.self, children)) return E_FAIL;
+    for (const ScriptTargetWorld::Child& child : children) {
+        if (holdingLocation != kAnyLocation &&
+            (!child.hasRecord || child.kind != kHeldAtLocation || child.location != holdingLocation))
+            continue;
+        out.Add(child.id);
+    }
+    return S_OK;
+}
+
 namespace {
 
 const ScriptTargetTypeRow kBuiltTargetRows[] = {

@@ -136,7 +136,7 @@ NetMessage* MakeValueMessage(const ScriptPropertyRef& reference)
     return message;
 }
 
-NetMessage* MakeSubmitMessage(const ScriptNodeRunRequest& request)
+NetMessage* MakeSubmitMessage(const ScriptRunRequest& request)
 {
     auto* message = new (std::nothrow) ScriptRunRequestMessage();
     if (message == nullptr) return nullptr;

@@ -107,7 +107,7 @@ NetMessage* CreateScriptMessage0xBE(MessageFactory& factory);
 // each, or null when memory runs out.
 NetMessage* MakeSubmitMessage(const ScriptPropertyRef& reference);
 NetMessage* MakeValueMessage(const ScriptPropertyRef& reference);
-NetMessage* MakeSubmitMessage(const ScriptNodeRunRequest& request);
+NetMessage* MakeSubmitMessage(const ScriptRunRequest& request);
 
 // Registers the four script message ids with the factory; an id another registration holds
 // already is refused (it keeps its class). The number registered here.

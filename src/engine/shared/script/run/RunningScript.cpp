@@ -639,6 +639,13 @@ void RunningScript::RegisterInstance(ScriptNodeInstance* instance)
     instance->idWord = m_key;
 }
 
+ScriptNodeInstance* RunningScript::FindInstance(std::uint32_t number) const
+{
+    for (ScriptNodeInstance* instance : m_instances)
+        if (instance->id == number) return instance;
+    return nullptr;
+}
+
 void RunningScript::AddRootInstance(ScriptNodeInstance* instance)
 {
     if (instance == nullptr) return;

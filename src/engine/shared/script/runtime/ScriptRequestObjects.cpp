@@ -5,6 +5,8 @@
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 
 void ScriptNodeKey::Serialize(Archive& archive)
 {
@@ -128,6 +130,35 @@ void ScriptPropertyRef::Serialize(Archive& archive)
     if ((flags & kFlagTimeGiven) != 0) SerializeDoubleField(archive, time);
 }
 
+namespace {
+
+// The entity's position now (-1.0) or at the time; out is left as it was when none is known.
+bool CaptureEntityPosition(WorldEntity* entity, double time, Position& out)
+{
+    if (entity == nullptr) return false;
+    if (time == -1.0) {
+        out = GetEntityPosition(entity);
+        return true;
+    }
+    Position at;
+    if (!GetEntityPositionAtTime(entity, time, at)) return false;
+    out = at;
+    return true;
+}
+
+} // namespace
+
+bool ScriptPositionRef::Capture()
+{
+    return CaptureEntityPosition(GetEntityByInstanceID(request.target), time, position);
+}
+
+bool ScriptPhysicsPositionRef::Capture()
+{
+    WorldEntity* entity = GetEntityByInstanceID(request.target);
+    return entity != nullptr && CaptureEntityPosition(GetRootEntity(entity), time, position);
+}
+
 void ScriptPositionRef::Serialize(Archive& archive)
 {
     request.Serialize(archive);
@@ -146,7 +177,7 @@ void ScriptPhysicsPositionRef::Serialize(Archive& archive)
     key.Serialize(archive);
 }
 
-void ScriptNodeRunRequest::Serialize(Archive& archive)
+void ScriptRunRequest::Serialize(Archive& archive)
 {
     request.Serialize(archive);
     archive.SerializeUInt32(word);

@@ -1,7 +1,7 @@
 // The request objects of running scripts as they travel by class id: a property reference, the
 // two position references and the run request, with the common fields of an entity request
-// and of a script request. What they do when bound to an entity and delivered comes with the
-// script targets and requests; here they are made, archived and read back.
+// and of a script request. Here they are made, archived, read back and capture from their
+// target entity; submitting a run request is in script/request/ScriptRequestSubmit.h.
 //
 // The script messages that carry requests are in script/request/ScriptMessages.h.
 #pragma once
@@ -110,6 +110,9 @@ public:
     ScriptPositionRef(const ScriptNodeKey& nodeKey, double when) : time(when), key(nodeKey) {}
     // The entity request fields, the position, the time (8 bytes), then the key.
     void Serialize(Archive& archive) override;
+    // Takes the target entity's position at the time (now for -1.0). False, changing
+    // nothing, without the entity or a position at that time.
+    bool Capture();
     ScriptEntityRequestFields request;
     Position position;
     double time = -1.0;
@@ -124,6 +127,8 @@ public:
     ScriptPhysicsPositionRef(const ScriptNodeKey& nodeKey, double when) : time(when), key(nodeKey) {}
     // As ScriptPositionRef.
     void Serialize(Archive& archive) override;
+    // As ScriptPositionRef, for the target's topmost ancestor.
+    bool Capture();
     ScriptEntityRequestFields request;
     Position position;
     double time = -1.0;
@@ -131,7 +136,7 @@ public:
 };
 
 // A request to run a node instance with parameters and an argument.
-class ScriptNodeRunRequest final : public ScriptStateObjectBase<ScriptNodeRunRequest> {
+class ScriptRunRequest final : public ScriptStateObjectBase<ScriptRunRequest> {
 public:
     static constexpr CLSID ClassId = MakeGuid(0x4FDCD056, 0x95F1, 0x4724, 0x929F, 0x294A1079924Full);
     // The request fields, a word, the property collection, then the run parameters.

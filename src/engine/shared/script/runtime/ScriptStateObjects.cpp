@@ -99,7 +99,7 @@ template <class... T> struct StateClassList {
     }
 };
 using StateClasses = StateClassList<ScriptPropertyRef, ScriptInstanceRef, ScriptEntitySource, ScriptPositionRef,
-                                    ScriptPhysicsPositionRef, ScriptEntityListFilter, ScriptNodeRunRequest,
+                                    ScriptPhysicsPositionRef, ScriptEntityListFilter, ScriptRunRequest,
                                     ScriptEntityLink, ScriptEntityRef, ScriptEntityFlagFilter>;
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
@@ -54,6 +55,26 @@ public:
         for (InstanceID object : held)
             if (GetEntityByInstanceID(object) != nullptr) out.Add(object);
         return S_OK;
+    }
+    bool GetChildren(InstanceID owner, std::vector<Child>& out) override
+    {
+        WorldEntity* entity = GetEntityByInstanceID(owner);
+        if (entity == nullptr) return false;
+        const HierarchyComponent* hierarchy = GetHierarchyComponent(entity);
+        if (hierarchy == nullptr) return true;
+        const HierarchyComponent::ChildMap& children = hierarchy->GetChildren();
+        for (auto it = children.Begin(); it != children.End(); ++it) {
+            const HierarchyComponent::ChildNode& node = it->value;
+            Child child;
+            child.id = node.id;
+            if (node.record != nullptr) {
+                child.hasRecord = true;
+                child.kind = node.record->type;
+                child.location = node.record->value;
+            }
+            out.push_back(child);
+        }
+        return true;
     }
 };
 

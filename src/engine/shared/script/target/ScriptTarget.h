@@ -62,6 +62,22 @@ public:
     // The entities the entity's named monitor holds: S_OK, E_FAIL without a monitor
     // component, S_FALSE when the component has no monitor of that name.
     virtual HRESULT GetMonitorEntities(InstanceID owner, std::uint32_t monitorName, Buffer<InstanceID>& out) = 0;
+
+    // A child of an entity and where it is held: its attachment record's kind and location
+    // (hasRecord false: attached without one).
+    struct Child {
+        InstanceID id = kInvalidEntityInstanceID;
+        bool hasRecord = false;
+        std::uint8_t kind = 0;
+        std::uint32_t location = 0;
+    };
+    // The entity's children in child order; false without the entity. (An entity without a
+    // hierarchy has none.)
+    virtual bool GetChildren(InstanceID owner, std::vector<Child>& out)
+    {
+        (void)out;
+        return HasEntity(owner);
+    }
 };
 
 // The client's entities.

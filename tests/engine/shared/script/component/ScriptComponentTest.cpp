@@ -274,4 +274,31 @@ TEST_F(ScriptComponentTest, savedComponentRestoresItsRuns)
     }
 }
 
+TEST_F(ScriptComponentTest, aNodeInstanceIsFoundByItsKey)
+{
+    Use(TableWith({0x40}, true));
+    component->MarkConstructed(nullptr);
+    std::vector<RunningScript*> runs;
+    for (int i = 0; i < 2; ++i) {
+        RunningScript* run = nullptr;
+        ASSERT_EQ(S_OK, component->StartScriptInstance(0x40, ScriptRunParams(), nullptr, &run));
+        runs.push_back(run);
+    }
+    ASSERT_GT(runs[1]->ActiveInstanceCount(), 0u);
+    ScriptNodeInstance* second = runs[1]->FindInstance(1);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(0x40u, second->idWord) << "the second word of the key is the script key";
+    // Runs of one key number alike: the earliest filed run answers.
+    ScriptNodeInstance* found = component->FindNodeInstance(1, 0x40);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(runs[0]->FindInstance(1), found);
+    EXPECT_NE(second, found);
+    EXPECT_EQ(nullptr, component->FindNodeInstance(99, 0x40));
+    EXPECT_EQ(nullptr, component->FindNodeInstance(1, 0x41));
+    component->StopScripts(0x40, kAnyScriptID, 0);
+    EXPECT_EQ(nullptr, component->FindNodeInstance(1, 0x40)) << "stopped runs are unfiled";
+    for (RunningScript* run : runs)
+        run->Release();
+}
+
 } // namespace

@@ -7,6 +7,8 @@
 #include "core/reflect/ReflectedClass.h"
 #include "core/reflect/ReflectedField.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 
@@ -54,6 +56,64 @@ TEST(ChildScriptTarget, theRegistryMakesItAndItsLocationTravelsAndCopies)
     EXPECT_EQ(5u, copy.holdingLocation);
     delete made;
     ResetScriptTypeRegistries();
+}
+
+// Three children of a bag: two held at locations 4 and 9, one contained without a record.
+class ChildScriptTargetEvaluate : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bag = containers.Make(0x0300000000000001ull);
+        for (std::uint8_t n = 2; n <= 4; ++n)
+            children.push_back(containers.Make(0x0300000000000000ull | n));
+        ASSERT_NE(nullptr, bag);
+        AttachmentRecord atFour;
+        atFour.type = ChildScriptTarget::kHeldAtLocation;
+        atFour.value = 4;
+        AttachmentRecord atNine = atFour;
+        atNine.value = 9;
+        HierarchyComponent& h = *GetHierarchyComponent(bag);
+        ASSERT_TRUE(h.AttachChild(children[0], 2, &atFour));
+        ASSERT_TRUE(h.AttachChild(children[1], 2, nullptr));
+        ASSERT_TRUE(h.AttachChild(children[2], 2, &atNine));
+        for (auto it = h.GetChildren().Begin(); it != h.GetChildren().End(); ++it)
+            childOrder.push_back(it->value.id);
+    }
+    std::vector<InstanceID> Evaluate(std::uint32_t location, InstanceID self, HRESULT expected = S_OK)
+    {
+        ChildScriptTarget target;
+        target.holdingLocation = location;
+        ScriptTargetRun run;
+        run.self = self;
+        Buffer<InstanceID> out;
+        out.Add(0x77);
+        EXPECT_EQ(expected, target.Evaluate(run, TargetEvalContext{}, out));
+        EXPECT_EQ(0x77u, out[0]) << "entries already in the list stay";
+        return std::vector<InstanceID>(out.begin() + 1, out.end());
+    }
+    entitytest::ContainerWorld containers;
+    WorldEntity* bag = nullptr;
+    std::vector<WorldEntity*> children;
+    std::vector<InstanceID> childOrder;
+};
+
+TEST_F(ChildScriptTargetEvaluate, anyLocationGivesEveryChildInChildOrder)
+{
+    ASSERT_EQ(3u, childOrder.size());
+    EXPECT_EQ(childOrder, Evaluate(ChildScriptTarget::kAnyLocation, bag->instanceID));
+}
+
+TEST_F(ChildScriptTargetEvaluate, aLocationPicksOnlyTheChildrenHeldThere)
+{
+    EXPECT_EQ(std::vector<InstanceID>{children[2]->instanceID}, Evaluate(9, bag->instanceID));
+    EXPECT_EQ(std::vector<InstanceID>{children[0]->instanceID}, Evaluate(4, bag->instanceID));
+    EXPECT_TRUE(Evaluate(5, bag->instanceID).empty()) << "no child there: empty and S_OK";
+    EXPECT_TRUE(Evaluate(ChildScriptTarget::kAnyLocation, children[1]->instanceID).empty()) << "no children";
+}
+
+TEST_F(ChildScriptTargetEvaluate, withoutTheRunningEntityItFails)
+{
+    EXPECT_TRUE(Evaluate(ChildScriptTarget::kAnyLocation, 0x0300000000000099ull, E_FAIL).empty());
 }
 
 } // namespace

@@ -181,7 +181,7 @@ TEST_F(ScriptMessagesTest, requestsMakeTheirMessages)
     value->Release();
     reference->Release();
 
-    auto* run = new ScriptNodeRunRequest();
+    auto* run = new ScriptRunRequest();
     run->request.key = ScriptNodeKey{7, 8};
     run->issuedByLink = true;
     NetMessage* request = MakeSubmitMessage(*run);

@@ -8,8 +8,10 @@
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
 namespace {
@@ -44,7 +46,7 @@ TEST(ScriptClassTable, everyClassIsMadeWithItsDefaultsAndTravelsByItsClassId)
     const GUID ids[] = {ScriptPropertyRef::ClassId,        ScriptInstanceRef::ClassId,
                         ScriptEntitySource::ClassId,       ScriptPositionRef::ClassId,
                         ScriptPhysicsPositionRef::ClassId, ScriptEntityListFilter::ClassId,
-                        ScriptNodeRunRequest::ClassId,     ScriptEntityLink::ClassId,
+                        ScriptRunRequest::ClassId,         ScriptEntityLink::ClassId,
                         ScriptEntityRef::ClassId,          ScriptEntityFlagFilter::ClassId};
     RegisterScriptStateClasses();
     for (const GUID& id : ids) {
@@ -61,7 +63,7 @@ TEST(ScriptClassTable, everyClassIsMadeWithItsDefaultsAndTravelsByItsClassId)
     ScriptPositionRef position;
     EXPECT_EQ(-1.0, position.time);
     EXPECT_EQ(0xFFFFFFFFu, position.key.first);
-    ScriptNodeRunRequest run;
+    ScriptRunRequest run;
     EXPECT_EQ(ScriptRequestFields::kStateMade, run.request.state);
     EXPECT_FALSE(run.issuedByLink);
 }
@@ -143,13 +145,13 @@ TEST(ScriptClassTable, aPropertyReferenceCarriesItsValueOnlyOnceCaptured)
 TEST(ScriptClassTable, aRunRequestKeepsItsParametersAndCollection)
 {
     PropertyTestWorld world;
-    auto* request = new ScriptNodeRunRequest;
+    auto* request = new ScriptRunRequest;
     request->word = 77;
     request->request.key = ScriptNodeKey{8, 9};
     request->properties.Set(IntValue(kCount, 4));
     request->params.intensity = 0.5f;
     auto back = RoundTrip(request);
-    auto* run = As<ScriptNodeRunRequest>(back);
+    auto* run = As<ScriptRunRequest>(back);
     ASSERT_NE(nullptr, run);
     EXPECT_EQ(77u, run->word);
     EXPECT_EQ(8u, run->request.key.first);
@@ -223,4 +225,76 @@ TEST(ScriptPropertyRefCapture, aTimeOnANonRecordedPropertyFails)
     SetRecordedValueReader(nullptr);
     timed->Release();
     ref->Release();
+}
+
+namespace {
+
+// An entity with a physics component placed now at x = now and, in its archived position
+// (what a time reads without a history), at x = then.
+WorldEntity* MakePlaced(entitytest::ContainerWorld& world, InstanceID id, float now, float then)
+{
+    WorldEntity* entity = world.Make(id);
+    if (entity == nullptr) return nullptr;
+    auto* physics = new PhysicsComponent();
+    physics->currentPosition.SetOffset(Vec3(now, 0.0f, 0.0f));
+    physics->archivedPosition.SetOffset(Vec3(then, 0.0f, 0.0f));
+    const bool attached = entity->AttachComponent(physics);
+    physics->Release();
+    return attached ? entity : nullptr;
+}
+
+} // namespace
+
+TEST(ScriptPositionRefCapture, takesThePositionNowOrAtTheTimeAndNothingWithoutTheEntity)
+{
+    entitytest::ContainerWorld world;
+    WorldEntity* entity = MakePlaced(world, 0x0300000000000021ull, 3.0f, 8.0f);
+    ASSERT_NE(entity, nullptr);
+    auto* now = new ScriptPositionRef(ScriptNodeKey{1, 2}, -1.0);
+    now->request.target = entity->instanceID;
+    ASSERT_TRUE(now->Capture());
+    EXPECT_EQ(3.0f, now->position.GetOffset().x);
+    auto* then = new ScriptPositionRef(ScriptNodeKey{1, 2}, 12.5);
+    then->request.target = entity->instanceID;
+    ASSERT_TRUE(then->Capture());
+    EXPECT_EQ(8.0f, then->position.GetOffset().x);
+
+    auto* gone = new ScriptPositionRef(ScriptNodeKey{}, -1.0);
+    gone->request.target = 0x0300000000000099ull;
+    gone->position.SetOffset(Vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(gone->Capture());
+    EXPECT_EQ(1.0f, gone->position.GetOffset().x) << "unchanged";
+    // An entity without physics has no position at a time.
+    WorldEntity* bare = world.Make(0x0300000000000022ull);
+    auto* bareThen = new ScriptPositionRef(ScriptNodeKey{}, 4.0);
+    bareThen->request.target = bare->instanceID;
+    bareThen->position.SetOffset(Vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(bareThen->Capture());
+    EXPECT_EQ(1.0f, bareThen->position.GetOffset().x);
+    for (ScriptPositionRef* ref : {now, then, gone, bareThen})
+        ref->Release();
+}
+
+TEST(ScriptPositionRefCapture, thePhysicsReferenceTakesTheTopmostAncestorsPosition)
+{
+    entitytest::ContainerWorld world;
+    WorldEntity* root = MakePlaced(world, 0x0300000000000031ull, 5.0f, 6.0f);
+    WorldEntity* middle = MakePlaced(world, 0x0300000000000032ull, 50.0f, 60.0f);
+    WorldEntity* leaf = MakePlaced(world, 0x0300000000000033ull, 500.0f, 600.0f);
+    ASSERT_TRUE(root && middle && leaf);
+    ASSERT_TRUE(GetHierarchyComponent(root)->AttachChild(middle, 2, nullptr));
+    ASSERT_TRUE(GetHierarchyComponent(middle)->AttachChild(leaf, 2, nullptr));
+    auto* now = new ScriptPhysicsPositionRef(ScriptNodeKey{}, -1.0);
+    now->request.target = leaf->instanceID;
+    ASSERT_TRUE(now->Capture());
+    EXPECT_EQ(5.0f, now->position.GetOffset().x);
+    auto* then = new ScriptPhysicsPositionRef(ScriptNodeKey{}, 2.0);
+    then->request.target = leaf->instanceID;
+    ASSERT_TRUE(then->Capture());
+    EXPECT_EQ(6.0f, then->position.GetOffset().x);
+    auto* gone = new ScriptPhysicsPositionRef(ScriptNodeKey{}, -1.0);
+    gone->request.target = 0x0300000000000099ull;
+    EXPECT_FALSE(gone->Capture());
+    for (ScriptPhysicsPositionRef* ref : {now, then, gone})
+        ref->Release();
 }
