@@ -12,10 +12,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/ui/CharacterErrorTexts.h"
 
-class GameUIFlow final : public UIScreenManager,
-                         public ECM_Session,
-                         public ECM_Text,
-                         private CharErrorScreens {
+class GameUIFlow final : public UIScreenManager, public ECM_Session, public ECM_Text, private CharErrorScreens {
 public:
     static constexpr std::uint32_t kScreenshotAction = 116;
     static constexpr std::uint32_t kScreenshotTable = 0x10000065;

@@ -11,6 +11,7 @@
 #include "engine/client/render/core/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsMemoryStats.h"
 #include "engine/client/render/core/RenderDeviceCoreLib.h"
+#include "platform/kernel/ModuleRegistry.h"
 
 using corelibtest::RecordingLibrary;
 
@@ -72,6 +73,99 @@ TEST(CoreFormats, shouldConvertByTheLibraryTableBothWays)
     EXPECT_EQ(CoreBlendFactor(6), 6u);
     EXPECT_EQ(CoreBlendOp(0), 1u);
     EXPECT_EQ(CoreBlendOp(4), 4u);
+}
+
+TEST(CoreFormats, theFurtherEnumerationKeepsOneToFiveMapsTheForceValueAndRefusesTheRest)
+{
+    for (std::uint32_t value = 1; value <= 5; ++value) {
+        std::uint32_t out = 99;
+        EXPECT_TRUE(ConvertCoreEnum(value, out));
+        EXPECT_EQ(out, value);
+    }
+    std::uint32_t out = 99;
+    EXPECT_TRUE(ConvertCoreEnum(0x7FFFFFFF, out));
+    EXPECT_EQ(out, 0u);
+    for (std::uint32_t value : {0u, 6u, 0x7FFFFFFEu, 0xFFFFFFFFu}) {
+        out = 99;
+        EXPECT_FALSE(ConvertCoreEnum(value, out)) << value;
+        EXPECT_EQ(out, 99u);
+    }
+}
+
+namespace coreloader_test {
+
+class NoCore final : public GraphicsCoreFactory {
+public:
+    std::int32_t CreateDeviceInterface(const CoreDeviceParameters&, bool&, CoreDeviceInterface*&) override
+    {
+        return -1;
+    }
+};
+
+NoCore g_core;
+std::uint32_t g_version = 0;
+
+std::uint8_t Answering(std::uint32_t version, std::uint32_t* word, GraphicsCoreFactory** factory)
+{
+    g_version = version;
+    if (word == nullptr) return 0;
+    *factory = &g_core;
+    return 1;
+}
+
+std::uint8_t Refusing(std::uint32_t, std::uint32_t*, GraphicsCoreFactory**)
+{
+    return 0;
+}
+
+class CoreLoader : public ::testing::Test {
+protected:
+    CoreLoader()
+    {
+        platform::RegisterModule({"TestGoodCore.dll", {{"GraphicsCoreDLLInterface_ExchangeData", &Answering}}});
+        platform::RegisterModule({"TestRefusingCore.dll", {{"GraphicsCoreDLLInterface_ExchangeData", &Refusing}}});
+        platform::RegisterModule({"TestExportlessCore.dll", {}});
+    }
+    ~CoreLoader() override
+    {
+        UnloadGraphicsCore();
+        platform::UnregisterModule("TestGoodCore.dll");
+        platform::UnregisterModule("TestRefusingCore.dll");
+        platform::UnregisterModule("TestExportlessCore.dll");
+    }
+};
+
+} // namespace coreloader_test
+
+using coreloader_test::CoreLoader;
+
+TEST_F(CoreLoader, aLibraryThatAnswersHandsOutItsCoreAndIsReloadedCleanly)
+{
+    EXPECT_EQ(LoadGraphicsCore("TestGoodCore.dll"), &coreloader_test::g_core);
+    EXPECT_EQ(coreloader_test::g_version, 12u);
+    EXPECT_EQ(GetLoadedGraphicsCore(), &coreloader_test::g_core);
+    EXPECT_EQ(LoadGraphicsCore("TestGoodCore.dll"), &coreloader_test::g_core);
+    EXPECT_EQ(platform::GetModuleLoadCount("TestGoodCore.dll"), 1u);
+    UnloadGraphicsCore();
+    EXPECT_EQ(GetLoadedGraphicsCore(), nullptr);
+    EXPECT_EQ(platform::GetModuleLoadCount("TestGoodCore.dll"), 0u);
+}
+
+TEST_F(CoreLoader, aMissingLibraryExportOrRefusalFailsAndALoadedLibraryStaysUntilTheNextLoad)
+{
+    ASSERT_NE(LoadGraphicsCore("TestGoodCore.dll"), nullptr);
+    EXPECT_EQ(LoadGraphicsCore("NoSuchCore.dll"), nullptr);
+    EXPECT_EQ(GetLoadedGraphicsCore(), nullptr); // the old core went with its library
+    EXPECT_EQ(platform::GetModuleLoadCount("TestGoodCore.dll"), 0u);
+
+    EXPECT_EQ(LoadGraphicsCore("TestExportlessCore.dll"), nullptr);
+    EXPECT_EQ(platform::GetModuleLoadCount("TestExportlessCore.dll"), 1u);
+    EXPECT_EQ(LoadGraphicsCore("TestRefusingCore.dll"), nullptr);
+    EXPECT_EQ(platform::GetModuleLoadCount("TestExportlessCore.dll"), 0u);
+    EXPECT_EQ(platform::GetModuleLoadCount("TestRefusingCore.dll"), 1u);
+    EXPECT_EQ(GetLoadedGraphicsCore(), nullptr);
+    UnloadGraphicsCore();
+    EXPECT_EQ(platform::GetModuleLoadCount("TestRefusingCore.dll"), 0u);
 }
 
 // ---------------------------------------------------------------- surfaces
