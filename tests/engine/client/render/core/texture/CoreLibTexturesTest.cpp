@@ -55,8 +55,8 @@ TEST(CoreFormats, shouldConvertByTheLibraryTableBothWays)
         std::uint32_t render, core, back;
     };
     const std::uint32_t dxt1 = 0x31545844, dxt2 = 0x32545844, dxt3 = 0x33545844, dxt4 = 0x34545844;
-    for (const Case& c : {Case{21, 2, 21}, Case{240, 3, 32}, Case{32, 1, 32}, Case{dxt2, 7, dxt1},
-                          Case{dxt4, 8, dxt3}, Case{1013, 20, 1013}}) {
+    for (const Case& c : {Case{21, 2, 21}, Case{240, 3, 32}, Case{32, 1, 32}, Case{dxt2, 7, dxt1}, Case{dxt4, 8, dxt3},
+                          Case{1013, 20, 1013}}) {
         std::uint32_t core = 0, back = 0;
         ASSERT_TRUE(RenderFormatToCoreFormat(c.render, core)) << c.render;
         EXPECT_EQ(core, c.core) << c.render;
@@ -213,8 +213,7 @@ TEST_F(CoreLibTextures, aRenderTargetShouldBeATargetViewCountedAsVideoMemory)
     EXPECT_FALSE(target->InitRenderTarget(0, 32, false));
     ASSERT_TRUE(target->InitRenderTarget(64, 32, true)); // no device: no multisampling to grant
     EXPECT_EQ(target->GetUsage(), Surface::kUsageRenderTarget | Surface::kUsageHardwareOnly);
-    EXPECT_EQ(TakeLog(),
-              (std::vector<std::string>{"CreateSurface(64x32, 1/1, format 2, usage 2, bind 64, cpu 0)"}));
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"CreateSurface(64x32, 1/1, format 2, usage 2, bind 64, cpu 0)"}));
     EXPECT_EQ(Current(GraphicsMemoryStats::TargetSurfaces), 64u * 32u * 4u);
     EXPECT_EQ(target->GetCoreView(), reinterpret_cast<void*>(1));
     // A lost target is made again on its next use.
@@ -248,8 +247,8 @@ TEST_F(CoreLibTextures, hardwareSurfacesShouldCopyThroughTheLibrary)
     EXPECT_TRUE(to->IsModified());
     library.copyAnswer = -1;
     EXPECT_FALSE(to->CopyFrom(*from));
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"CopyRect(2, 1, 0, 0, 8, 8, 0, 0)", "CopyWhole(2, 3)",
-                                                   "CopyWhole(2, 1)"}));
+    EXPECT_EQ(TakeLog(),
+              (std::vector<std::string>{"CopyRect(2, 1, 0, 0, 8, 8, 0, 0)", "CopyWhole(2, 3)", "CopyWhole(2, 1)"}));
 }
 
 TEST_F(CoreLibTextures, theDeviceShouldMakeItsScreenshotAndTexturesOfTheseClasses)
@@ -298,17 +297,18 @@ TEST_P(CoreLibTextureKinds, shouldDescribeTheTextureToTheLibraryAndCountIt)
 
 INSTANTIATE_TEST_SUITE_P(
     CoreLib, CoreLibTextureKinds,
-    testing::Values(
-        TextureCase{"plain", 0, "CreateTexture(256x256, 9/1, format 2, usage 2, bind 8, cpu 0)",
-                    GraphicsMemoryStats::VideoTextures},
-        TextureCase{"systemMemory", RenderTexture::kUsageSystemMemory,
-                    "CreateTexture(256x256, 9/1, format 2, usage 8, bind 0, cpu 3)", GraphicsMemoryStats::SystemTextures},
-        TextureCase{"dynamic", RenderTexture::kUsageDynamic,
-                    "CreateTexture(256x256, 9/1, format 2, usage 4, bind 8, cpu 1)", GraphicsMemoryStats::VideoTextures},
-        // Library mips make the texture a render target as well.
-        TextureCase{"generatedMips", RenderTexture::kUsageGenerateMips,
-                    "CreateTexture(256x256, 9/1, format 2, usage 2, bind 40, cpu 0, mips)",
-                    GraphicsMemoryStats::VideoTextures}),
+    testing::Values(TextureCase{"plain", 0, "CreateTexture(256x256, 9/1, format 2, usage 2, bind 8, cpu 0)",
+                                GraphicsMemoryStats::VideoTextures},
+                    TextureCase{"systemMemory", RenderTexture::kUsageSystemMemory,
+                                "CreateTexture(256x256, 9/1, format 2, usage 8, bind 0, cpu 3)",
+                                GraphicsMemoryStats::SystemTextures},
+                    TextureCase{"dynamic", RenderTexture::kUsageDynamic,
+                                "CreateTexture(256x256, 9/1, format 2, usage 4, bind 8, cpu 1)",
+                                GraphicsMemoryStats::VideoTextures},
+                    // Library mips make the texture a render target as well.
+                    TextureCase{"generatedMips", RenderTexture::kUsageGenerateMips,
+                                "CreateTexture(256x256, 9/1, format 2, usage 2, bind 40, cpu 0, mips)",
+                                GraphicsMemoryStats::VideoTextures}),
     [](const testing::TestParamInfo<TextureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CoreLibTextures, aRefusedTextureShouldBeTriedOnceMore)
@@ -355,9 +355,10 @@ TEST_F(CoreLibTextures, levelUpdatesShouldCheckTheirTargetAndMakeOneLevelTexture
     EXPECT_TRUE(library.log.empty());
     EXPECT_EQ(single->UpdateLevel(pixels.data(), 64, 0, 0), S_OK);
     EXPECT_EQ(chain->UpdateLevel(pixels.data(), 32, 1, 0), S_OK);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"CreateTexture(16x16, 1/1, format 2, usage 2, bind 8, cpu 0, data/64)",
-                                                   "CreateTexture(16x16, 2/1, format 2, usage 2, bind 8, cpu 0)",
-                                                   "UpdateTexture(2, 32, 1)"}));
+    EXPECT_EQ(TakeLog(),
+              (std::vector<std::string>{"CreateTexture(16x16, 1/1, format 2, usage 2, bind 8, cpu 0, data/64)",
+                                        "CreateTexture(16x16, 2/1, format 2, usage 2, bind 8, cpu 0)",
+                                        "UpdateTexture(2, 32, 1)"}));
 }
 
 TEST_F(CoreLibTextures, aBoundTextureShouldBeUploadedFromItsSourceFirst)
