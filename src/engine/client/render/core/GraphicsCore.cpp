@@ -91,40 +91,13 @@ constexpr std::uint32_t FourCc(char a, char b, char c, char d)
 
 // Render format (Direct3D 9 numbers, block FourCCs, the device's own 1000-1013) and the
 // libraries' format; the first entry of a core format is the one it converts back to.
-constexpr std::pair<std::uint32_t, std::uint32_t> kFormatPairs[] = {{0, 0},
-                                                                    {20, 30},
-                                                                    {21, 2},
-                                                                    {22, 28},
-                                                                    {23, 29},
-                                                                    {24, 31},
-                                                                    {25, 32},
-                                                                    {26, 33},
-                                                                    {28, 4},
-                                                                    {29, 35},
-                                                                    {30, 34},
-                                                                    {32, 1},
-                                                                    {75, 5},
-                                                                    {32, 3},
-                                                                    {240, 3},
-                                                                    {1000, 21},
-                                                                    {1001, 22},
-                                                                    {1002, 17},
-                                                                    {1003, 18},
-                                                                    {1004, 19},
-                                                                    {1005, 23},
-                                                                    {1006, 24},
-                                                                    {1007, 25},
-                                                                    {1008, 10},
-                                                                    {1009, 11},
-                                                                    {1010, 26},
-                                                                    {1011, 27},
-                                                                    {1012, 6},
-                                                                    {1013, 20},
-                                                                    {FourCc('D', 'X', 'T', '1'), 7},
-                                                                    {FourCc('D', 'X', 'T', '2'), 7},
-                                                                    {FourCc('D', 'X', 'T', '3'), 8},
-                                                                    {FourCc('D', 'X', 'T', '4'), 8},
-                                                                    {FourCc('D', 'X', 'T', '5'), 9}};
+constexpr std::pair<std::uint32_t, std::uint32_t> kFormatPairs[] = {
+    {0, 0},     {20, 30},   {21, 2},    {22, 28},   {23, 29},   {24, 31},   {25, 32},   {26, 33},
+    {28, 4},    {29, 35},   {30, 34},   {32, 1},    {75, 5},    {32, 3},    {240, 3},   {1000, 21},
+    {1001, 22}, {1002, 17}, {1003, 18}, {1004, 19}, {1005, 23}, {1006, 24}, {1007, 25}, {1008, 10},
+    {1009, 11}, {1010, 26}, {1011, 27}, {1012, 6},  {1013, 20}, {FourCc('D', 'X', 'T', '1'), 7},
+    {FourCc('D', 'X', 'T', '2'), 7}, {FourCc('D', 'X', 'T', '3'), 8}, {FourCc('D', 'X', 'T', '4'), 8},
+    {FourCc('D', 'X', 'T', '5'), 9}};
 
 } // namespace graphicscore_detail
 
