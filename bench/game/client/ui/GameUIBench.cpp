@@ -18,62 +18,58 @@ using Largest = RegisteredGameUIClass<0x10000017, UIElement_Button, true, 0x1000
 struct World {
     World() { RegisterGameUIFactories(&world.Manager()); }
     UIWorld world;
+    ElementDesc desc = MakeDesc(0x100, 0x10000017, 0, 0, 5, 5);
 };
+
+// One element of the largest class for the identity runs.
+struct OneElement : World {
+    OneElement() : element(GameUIFactory<Largest>(world.Layout(), desc)) {}
+    ~OneElement() { delete element; }
+    UIElement* element;
+};
+
+void IsA(benchmark::State& state, std::uint32_t probe)
+{
+    OneElement w;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(probe);
+        benchmark::DoNotOptimize(w.element->IsA(probe));
+    }
+}
+
+template <class T> void DynamicCast(benchmark::State& state)
+{
+    OneElement w;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(w.element);
+        benchmark::DoNotOptimize(dynamic_cast<T*>(w.element));
+    }
+}
 
 void IsAHit(benchmark::State& state)
 {
-    World w;
-    ElementDesc desc = MakeDesc(0x100, 0x10000017, 0, 0, 5, 5);
-    UIElement* element = GameUIFactory<Largest>(w.world.Layout(), desc);
-    std::uint32_t probe = 3;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(probe);
-        benchmark::DoNotOptimize(element->IsA(probe));
-    }
-    delete element;
-}
-
-void DynamicCastHit(benchmark::State& state)
-{
-    World w;
-    ElementDesc desc = MakeDesc(0x100, 0x10000017, 0, 0, 5, 5);
-    UIElement* element = GameUIFactory<Largest>(w.world.Layout(), desc);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(element);
-        benchmark::DoNotOptimize(dynamic_cast<UIElement_Scrollable*>(element));
-    }
-    delete element;
+    IsA(state, 3);
 }
 
 void IsAMiss(benchmark::State& state)
 {
-    World w;
-    ElementDesc desc = MakeDesc(0x100, 0x10000017, 0, 0, 5, 5);
-    UIElement* element = GameUIFactory<Largest>(w.world.Layout(), desc);
-    std::uint32_t probe = 7;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(probe);
-        benchmark::DoNotOptimize(element->IsA(probe));
-    }
-    delete element;
+    IsA(state, 7);
+}
+
+void DynamicCastHit(benchmark::State& state)
+{
+    DynamicCast<UIElement_Scrollable>(state);
 }
 
 void DynamicCastMiss(benchmark::State& state)
 {
-    World w;
-    ElementDesc desc = MakeDesc(0x100, 0x10000017, 0, 0, 5, 5);
-    UIElement* element = GameUIFactory<Largest>(w.world.Layout(), desc);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(element);
-        benchmark::DoNotOptimize(dynamic_cast<UIElement_ListBox*>(element));
-    }
-    delete element;
+    DynamicCast<UIElement_ListBox>(state);
 }
 
 void CreateThroughFactoryMap(benchmark::State& state)
 {
     World w;
-    ElementDesc desc = MakeDesc(0x100, 0x10000017, 0, 0, 5, 5);
+    const ElementDesc& desc = w.desc;
     for (auto _ : state) {
         // What the manager does per description: find the class's factory in the map, call it.
         UIElementFactory factory = w.world.Manager().FindFactory(desc.type);
@@ -86,7 +82,7 @@ void CreateThroughFactoryMap(benchmark::State& state)
 void CreateDirectly(benchmark::State& state)
 {
     World w;
-    ElementDesc desc = MakeDesc(0x100, 0x10000017, 0, 0, 5, 5);
+    const ElementDesc& desc = w.desc;
     for (auto _ : state) {
         UIElement* element = new Largest(w.world.Layout(), desc);
         benchmark::DoNotOptimize(element);
