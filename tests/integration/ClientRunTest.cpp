@@ -729,6 +729,26 @@ TEST_F(ClientRun, theUserInterfaceShouldShowItsFirstScreenOfferItsOptionsAndSave
     EXPECT_EQ(log.find("UIScreenManager: screen ", screen + 1), std::string::npos) << "one screen, shown once";
 }
 
+TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBeTornDownWithTheUserInterface)
+{
+    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    const std::string log = Log();
+    const auto started = log.find("UIElementManager: the user interface started");
+    const auto created = log.find("GameUIFlow: created; 472 game UI classes registered, screen 0x1000000E pending");
+    const auto shown = log.find("UIScreenManager: screen 0x1000000E is shown");
+    const auto torn = log.find("GameUIFlow: torn down");
+    const auto released = log.find("UIElementManager: the user interface was released");
+    ASSERT_NE(started, std::string::npos) << log;
+    ASSERT_NE(created, std::string::npos) << log;
+    ASSERT_NE(shown, std::string::npos) << log;
+    ASSERT_NE(torn, std::string::npos) << log;
+    ASSERT_NE(released, std::string::npos) << log;
+    EXPECT_LT(started, created);
+    EXPECT_LT(created, shown);
+    EXPECT_LT(shown, torn);
+    EXPECT_LT(torn, released);
+}
+
 TEST_F(ClientRun, theWebCoreShouldStartOnTheNullBackEndAsTheDisplaysLastStepAndStopAfterTheUserInterface)
 {
     EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();

@@ -1390,11 +1390,79 @@ def generate_script_enum_keys(args):
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ScriptEnumKeys.h"), "".join(out))
 
 
+GAME_UI_CLASS_COLUMNS = ["id", "position", "family", "also", "made", "listener", "implementation", "base", "owner",
+                         "state"]
+GAME_UI_FAMILIES = {"14": [14], "16 3": [16, 3], "9 16 3": [9, 16, 3], "4 9 16 3": [4, 9, 16, 3], "7 3": [7, 3],
+                    "10 7 3": [10, 7, 3], "11": [11], "17": [17], "none": []}
+
+
+def generate_game_ui_classes(args):
+    rows = read_table(args.table, GAME_UI_CLASS_COLUMNS)
+    seen = {}
+    for index, rec in enumerate(rows, start=1):
+        where = f"{args.table}:{rec['_line']}"
+        cid = parse_int(args.table, rec, "id", 0x10000001, 0x1000023F)
+        if cid in seen:
+            raise TableError(f"{where}: class 0x{cid:08X} also on line {seen[cid]}")
+        seen[cid] = rec["_line"]
+        if parse_int(args.table, rec, "position", 1, 0xFFFF) != index:
+            raise TableError(f"{where}: position must be {index}")
+        fam = rec["family"].strip()
+        if fam not in GAME_UI_FAMILIES:
+            raise TableError(f"{where}: family '{fam}' unknown")
+        also = [] if rec["also"].strip() == "-" else rec["also"].split()
+        try:
+            also = [int(a, 16) for a in also]
+        except ValueError:
+            raise TableError(f"{where}: also '{rec['also']}' is not a list of ids")
+        if len(also) > 2:
+            raise TableError(f"{where}: at most two further ids")
+        if rec["made"] not in ("here", "own") or rec["listener"] not in ("yes", "no"):
+            raise TableError(f"{where}: made is here or own, listener yes or no")
+        if rec["state"] not in ("stand-in", "built"):
+            raise TableError(f"{where}: state is stand-in or built")
+        for key in ("implementation", "base"):
+            if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_:]*", rec[key]):
+                raise TableError(f"{where}: {key} '{rec[key]}' is not a class name")
+        rec["_id"], rec["_also"], rec["_numbers"] = cid, also, GAME_UI_FAMILIES[fam]
+    prefix = args.prefix
+    hdr = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n",
+           "struct GameUIClassRow {\n    std::uint32_t id;\n    std::uint16_t position;\n",
+           "    // Engine class numbers of the family, zero-ended.\n    std::uint32_t numbers[5];\n",
+           "    // Further game class ids the class answers, zero-ended.\n    std::uint32_t also[3];\n",
+           "    bool madeHere;\n    bool listener;\n    bool standIn;\n    const char* implementation;\n",
+           "    const char* base;\n    const char* owner;\n};\n\n",
+           f"inline constexpr std::uint32_t k{prefix}ClassCount = {len(rows)};\n",
+           f"inline constexpr GameUIClassRow k{prefix}ClassRows[] = {{\n"]
+    for rec in rows:
+        nums = ", ".join(str(n) for n in rec["_numbers"] + [0])
+        also = ", ".join(f"0x{a:08X}" for a in rec["_also"] + [0])
+        hdr.append(f"    {{0x{rec['_id']:08X}, {rec['position']}, {{{nums}}}, {{{also}}}, "
+                   f"{'true' if rec['made'] == 'here' else 'false'}, {'true' if rec['listener'] == 'yes' else 'false'}, "
+                   f"{'true' if rec['state'] == 'stand-in' else 'false'}, {c_string(rec['implementation'])}, "
+                   f"{c_string(rec['base'])}, {c_string(rec['owner'])}}},\n")
+    hdr.append("};\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ClassRows.h"), "".join(hdr))
+    src = [generated_banner(args.table), f"#include \"{args.include_dir}/{prefix}ClassRows.h\"\n",
+           "#include \"game/client/ui/GameUIClassImplementations.h\"\n",
+           "#include \"game/client/ui/GameUIClassRegistry.h\"\n\n",
+           f"const GameUIFactoryEntry k{prefix}Factories[] = {{\n"]
+    for rec in rows:
+        accepted = ", ".join(f"0x{a:X}" for a in rec["_also"] + rec["_numbers"])
+        accepted = (", " + accepted) if accepted else ""
+        listener = "true" if rec["listener"] == "yes" else "false"
+        src.append(f"    {{0x{rec['_id']:08X}, &GameUIFactory<RegisteredGameUIClass<0x{rec['_id']:08X}, "
+                   f"{rec['implementation']}, {listener}{accepted}>>}},\n")
+    src.append("};\n")
+    src.append(f"const std::uint32_t k{prefix}FactoryCount = {len(rows)};\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ClassFactories.cpp"), "".join(src))
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("kind", choices=["natives", "valuetypes", "scriptcalls", "scriptstubs", "scriptstubprobe", "notices",
                                          "noticenatives", "eventmsgs", "chatmsgs", "scriptnodetypes",
-                                         "scripttargettypes", "scriptfields", "scriptenumkeys"])
+                                         "scripttargettypes", "scriptfields", "scriptenumkeys", "gameuiclasses"])
     parser.add_argument("--table", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--include-dir", required=True)
@@ -1436,6 +1504,8 @@ def main(argv):
             generate_notice_natives(args)
         elif args.kind == "chatmsgs":
             generate_chat_messages(args)
+        elif args.kind == "gameuiclasses":
+            generate_game_ui_classes(args)
         else:
             if not args.registration:
                 raise TableError("eventmsgs needs --registration")

@@ -12,6 +12,7 @@
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
+#include "game/client/ui/GameUIFlow.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uiinput/UIWindowStack.h"
 #include "engine/client/ui/uipreference/UIPreference.h"
@@ -285,8 +286,11 @@ void ProgramUserInterface::Start(UIElementManager& manager)
                      static_cast<unsigned>(GetWaitingUIDialogCount()));
 
     m_notices = std::make_unique<UIProgramScreenNotices>();
-    m_screens = std::make_unique<UIScreenManager>();
-    m_screens->SetNotices(m_notices.get());
+    GameUIFlow* flow = nullptr;
+    if (FAILED(CreateGameUIFlow(nullptr, &flow)))
+        LogPrintfChannel(kLogLevelError, kLogChannelDefault, "GameUIFlow: the game UI flow could not be created\n");
+    m_screens.reset(flow);
+    if (m_screens != nullptr) m_screens->SetNotices(m_notices.get());
     RegisterUIScreenFactory(UIScreenManager::kFirstScreen, &MakeFirstScreen);
     RequestUIScreen(UIScreenManager::kFirstScreen);
 

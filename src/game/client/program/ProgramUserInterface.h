@@ -12,7 +12,7 @@
 
 class UIElementManager;
 class UIInputConnection;
-class UIScreenManager;
+class GameUIFlow;
 class UIPreferenceRegistry;
 class UIProgramCursorHook;
 class UIProgramScreenNotices;
@@ -56,7 +56,7 @@ private:
     std::unique_ptr<UIProgramCursorHook> m_hook;
     std::unique_ptr<UIPreferenceRegistry> m_preferences;
     std::unique_ptr<UIProgramScreenNotices> m_notices;
-    std::unique_ptr<UIScreenManager> m_screens;
+    std::unique_ptr<GameUIFlow> m_screens;
     std::unique_ptr<UIScriptHost> m_scriptHost;
     std::unique_ptr<UIProgramDialogs> m_dialogs;
     std::unique_ptr<UIWebServices> m_webServices;

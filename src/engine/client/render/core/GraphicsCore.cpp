@@ -22,6 +22,7 @@ BuiltInCoreFactory g_builtIn = nullptr;
 bool g_d3d10 = false;
 bool g_d3d11 = false;
 HMODULE g_library = nullptr;
+GraphicsCoreFactory* g_loadedCore = nullptr;
 std::uint32_t g_exchangeWord = 0;
 
 std::int32_t TypeFromOption(std::uint32_t value)
@@ -57,19 +58,26 @@ GraphicsCoreFactory* LoadGraphicsCore(const char* libraryName)
     UnloadGraphicsCore();
     g_library = platform::LoadLibrary(libraryName);
     if (g_library == nullptr) return nullptr;
+    // A library that loaded stays loaded until the next load or unload, even when it refuses.
     const auto exchange = platform::ProcAs<GraphicsCoreExchange>(
         platform::GetProcAddress(g_library, "GraphicsCoreDLLInterface_ExchangeData"));
     GraphicsCoreFactory* factory = nullptr;
-    if (exchange == nullptr || exchange(12, &g_exchangeWord, &factory) == 0 || factory == nullptr) {
-        UnloadGraphicsCore();
-        return nullptr;
-    }
+    if (exchange == nullptr || exchange(12, &g_exchangeWord, &factory) == 0 || factory == nullptr) return nullptr;
+    g_loadedCore = factory;
     return factory;
+}
+
+GraphicsCoreFactory* GetLoadedGraphicsCore()
+{
+    return g_loadedCore;
 }
 
 void UnloadGraphicsCore()
 {
-    if (g_library != nullptr) platform::FreeLibrary(g_library);
+    if (g_library == nullptr) return;
+    // The core belongs to the library: nobody may reach it once the library is gone.
+    g_loadedCore = nullptr;
+    platform::FreeLibrary(g_library);
     g_library = nullptr;
 }
 
@@ -117,9 +125,17 @@ bool CoreFormatToRenderFormat(std::uint32_t coreFormat, std::uint32_t& renderFor
     return false;
 }
 
-std::uint32_t ConvertCoreEnum(std::uint32_t value)
+bool ConvertCoreEnum(std::uint32_t value, std::uint32_t& converted)
 {
-    return value == 0x7FFFFFFFu ? 0 : value;
+    if (value >= 1 && value <= 5) {
+        converted = value;
+        return true;
+    }
+    if (value == 0x7FFFFFFFu) {
+        converted = 0;
+        return true;
+    }
+    return false;
 }
 
 std::uint32_t CoreBlendOp(std::uint32_t op)
@@ -349,7 +365,8 @@ bool GraphicsCoreLib::Startup(const GraphicsCoreStartup& record)
     library->GetDisplayModes(modes);
     for (const auto& [width, height, coreFormat, refreshRate] : modes) {
         std::uint32_t format = 0;
-        if (CoreFormatToRenderFormat(coreFormat, format)) m_displayModes.push_back({width, height, format, refreshRate});
+        if (CoreFormatToRenderFormat(coreFormat, format))
+            m_displayModes.push_back({width, height, format, refreshRate});
     }
     if (!record.forceD3D11) UpdateMonitorInfo();
     return true;

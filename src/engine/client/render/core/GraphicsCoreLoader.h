@@ -35,13 +35,18 @@ protected:
 using GraphicsCoreExchange = std::uint8_t (*)(std::uint32_t version, std::uint32_t* word,
                                               GraphicsCoreFactory** factory);
 
-// The factory of the named library, or null when the library or its export is missing.
+// The factory of the named library, or null when the library or its export is missing or the
+// export refuses. Any library loaded before is unloaded first; one that loads but refuses stays
+// loaded until the next load or unload.
 GraphicsCoreFactory* LoadGraphicsCore(const char* libraryName);
+// The factory of the library loaded last, null when none answered or after an unload.
+GraphicsCoreFactory* GetLoadedGraphicsCore();
 void UnloadGraphicsCore();
 // Format and enumeration conversions between the program's numbers and a library's. A
 // format that does not convert gives false.
 bool RenderFormatToCoreFormat(std::uint32_t renderFormat, std::uint32_t& coreFormat);
 bool CoreFormatToRenderFormat(std::uint32_t coreFormat, std::uint32_t& renderFormat);
-std::uint32_t ConvertCoreEnum(std::uint32_t value);
+// 1 to 5 stay, 0x7FFFFFFF becomes 0; anything else gives false and leaves `converted` alone.
+bool ConvertCoreEnum(std::uint32_t value, std::uint32_t& converted);
 std::uint32_t CoreBlendOp(std::uint32_t op);
 std::uint32_t CoreBlendFactor(std::uint32_t factor);

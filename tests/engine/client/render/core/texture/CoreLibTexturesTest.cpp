@@ -11,6 +11,7 @@
 #include "engine/client/render/core/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsMemoryStats.h"
 #include "engine/client/render/core/RenderDeviceCoreLib.h"
+#include "platform/kernel/ModuleRegistry.h"
 
 using corelibtest::RecordingLibrary;
 
@@ -54,8 +55,8 @@ TEST(CoreFormats, shouldConvertByTheLibraryTableBothWays)
         std::uint32_t render, core, back;
     };
     const std::uint32_t dxt1 = 0x31545844, dxt2 = 0x32545844, dxt3 = 0x33545844, dxt4 = 0x34545844;
-    for (const Case& c : {Case{21, 2, 21}, Case{240, 3, 32}, Case{32, 1, 32}, Case{dxt2, 7, dxt1},
-                          Case{dxt4, 8, dxt3}, Case{1013, 20, 1013}}) {
+    for (const Case& c : {Case{21, 2, 21}, Case{240, 3, 32}, Case{32, 1, 32}, Case{dxt2, 7, dxt1}, Case{dxt4, 8, dxt3},
+                          Case{1013, 20, 1013}}) {
         std::uint32_t core = 0, back = 0;
         ASSERT_TRUE(RenderFormatToCoreFormat(c.render, core)) << c.render;
         EXPECT_EQ(core, c.core) << c.render;
@@ -72,6 +73,99 @@ TEST(CoreFormats, shouldConvertByTheLibraryTableBothWays)
     EXPECT_EQ(CoreBlendFactor(6), 6u);
     EXPECT_EQ(CoreBlendOp(0), 1u);
     EXPECT_EQ(CoreBlendOp(4), 4u);
+}
+
+TEST(CoreFormats, theFurtherEnumerationKeepsOneToFiveMapsTheForceValueAndRefusesTheRest)
+{
+    for (std::uint32_t value = 1; value <= 5; ++value) {
+        std::uint32_t out = 99;
+        EXPECT_TRUE(ConvertCoreEnum(value, out));
+        EXPECT_EQ(out, value);
+    }
+    std::uint32_t out = 99;
+    EXPECT_TRUE(ConvertCoreEnum(0x7FFFFFFF, out));
+    EXPECT_EQ(out, 0u);
+    for (std::uint32_t value : {0u, 6u, 0x7FFFFFFEu, 0xFFFFFFFFu}) {
+        out = 99;
+        EXPECT_FALSE(ConvertCoreEnum(value, out)) << value;
+        EXPECT_EQ(out, 99u);
+    }
+}
+
+namespace coreloader_test {
+
+class NoCore final : public GraphicsCoreFactory {
+public:
+    std::int32_t CreateDeviceInterface(const CoreDeviceParameters&, bool&, CoreDeviceInterface*&) override
+    {
+        return -1;
+    }
+};
+
+NoCore g_core;
+std::uint32_t g_version = 0;
+
+std::uint8_t Answering(std::uint32_t version, std::uint32_t* word, GraphicsCoreFactory** factory)
+{
+    g_version = version;
+    if (word == nullptr) return 0;
+    *factory = &g_core;
+    return 1;
+}
+
+std::uint8_t Refusing(std::uint32_t, std::uint32_t*, GraphicsCoreFactory**)
+{
+    return 0;
+}
+
+class CoreLoader : public ::testing::Test {
+protected:
+    CoreLoader()
+    {
+        platform::RegisterModule({"TestGoodCore.dll", {{"GraphicsCoreDLLInterface_ExchangeData", &Answering}}});
+        platform::RegisterModule({"TestRefusingCore.dll", {{"GraphicsCoreDLLInterface_ExchangeData", &Refusing}}});
+        platform::RegisterModule({"TestExportlessCore.dll", {}});
+    }
+    ~CoreLoader() override
+    {
+        UnloadGraphicsCore();
+        platform::UnregisterModule("TestGoodCore.dll");
+        platform::UnregisterModule("TestRefusingCore.dll");
+        platform::UnregisterModule("TestExportlessCore.dll");
+    }
+};
+
+} // namespace coreloader_test
+
+using coreloader_test::CoreLoader;
+
+TEST_F(CoreLoader, aLibraryThatAnswersHandsOutItsCoreAndIsReloadedCleanly)
+{
+    EXPECT_EQ(LoadGraphicsCore("TestGoodCore.dll"), &coreloader_test::g_core);
+    EXPECT_EQ(coreloader_test::g_version, 12u);
+    EXPECT_EQ(GetLoadedGraphicsCore(), &coreloader_test::g_core);
+    EXPECT_EQ(LoadGraphicsCore("TestGoodCore.dll"), &coreloader_test::g_core);
+    EXPECT_EQ(platform::GetModuleLoadCount("TestGoodCore.dll"), 1u);
+    UnloadGraphicsCore();
+    EXPECT_EQ(GetLoadedGraphicsCore(), nullptr);
+    EXPECT_EQ(platform::GetModuleLoadCount("TestGoodCore.dll"), 0u);
+}
+
+TEST_F(CoreLoader, aMissingLibraryExportOrRefusalFailsAndALoadedLibraryStaysUntilTheNextLoad)
+{
+    ASSERT_NE(LoadGraphicsCore("TestGoodCore.dll"), nullptr);
+    EXPECT_EQ(LoadGraphicsCore("NoSuchCore.dll"), nullptr);
+    EXPECT_EQ(GetLoadedGraphicsCore(), nullptr); // the old core went with its library
+    EXPECT_EQ(platform::GetModuleLoadCount("TestGoodCore.dll"), 0u);
+
+    EXPECT_EQ(LoadGraphicsCore("TestExportlessCore.dll"), nullptr);
+    EXPECT_EQ(platform::GetModuleLoadCount("TestExportlessCore.dll"), 1u);
+    EXPECT_EQ(LoadGraphicsCore("TestRefusingCore.dll"), nullptr);
+    EXPECT_EQ(platform::GetModuleLoadCount("TestExportlessCore.dll"), 0u);
+    EXPECT_EQ(platform::GetModuleLoadCount("TestRefusingCore.dll"), 1u);
+    EXPECT_EQ(GetLoadedGraphicsCore(), nullptr);
+    UnloadGraphicsCore();
+    EXPECT_EQ(platform::GetModuleLoadCount("TestRefusingCore.dll"), 0u);
 }
 
 // ---------------------------------------------------------------- surfaces
@@ -119,8 +213,7 @@ TEST_F(CoreLibTextures, aRenderTargetShouldBeATargetViewCountedAsVideoMemory)
     EXPECT_FALSE(target->InitRenderTarget(0, 32, false));
     ASSERT_TRUE(target->InitRenderTarget(64, 32, true)); // no device: no multisampling to grant
     EXPECT_EQ(target->GetUsage(), Surface::kUsageRenderTarget | Surface::kUsageHardwareOnly);
-    EXPECT_EQ(TakeLog(),
-              (std::vector<std::string>{"CreateSurface(64x32, 1/1, format 2, usage 2, bind 64, cpu 0)"}));
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"CreateSurface(64x32, 1/1, format 2, usage 2, bind 64, cpu 0)"}));
     EXPECT_EQ(Current(GraphicsMemoryStats::TargetSurfaces), 64u * 32u * 4u);
     EXPECT_EQ(target->GetCoreView(), reinterpret_cast<void*>(1));
     // A lost target is made again on its next use.
@@ -154,8 +247,8 @@ TEST_F(CoreLibTextures, hardwareSurfacesShouldCopyThroughTheLibrary)
     EXPECT_TRUE(to->IsModified());
     library.copyAnswer = -1;
     EXPECT_FALSE(to->CopyFrom(*from));
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"CopyRect(2, 1, 0, 0, 8, 8, 0, 0)", "CopyWhole(2, 3)",
-                                                   "CopyWhole(2, 1)"}));
+    EXPECT_EQ(TakeLog(),
+              (std::vector<std::string>{"CopyRect(2, 1, 0, 0, 8, 8, 0, 0)", "CopyWhole(2, 3)", "CopyWhole(2, 1)"}));
 }
 
 TEST_F(CoreLibTextures, theDeviceShouldMakeItsScreenshotAndTexturesOfTheseClasses)
@@ -204,17 +297,18 @@ TEST_P(CoreLibTextureKinds, shouldDescribeTheTextureToTheLibraryAndCountIt)
 
 INSTANTIATE_TEST_SUITE_P(
     CoreLib, CoreLibTextureKinds,
-    testing::Values(
-        TextureCase{"plain", 0, "CreateTexture(256x256, 9/1, format 2, usage 2, bind 8, cpu 0)",
-                    GraphicsMemoryStats::VideoTextures},
-        TextureCase{"systemMemory", RenderTexture::kUsageSystemMemory,
-                    "CreateTexture(256x256, 9/1, format 2, usage 8, bind 0, cpu 3)", GraphicsMemoryStats::SystemTextures},
-        TextureCase{"dynamic", RenderTexture::kUsageDynamic,
-                    "CreateTexture(256x256, 9/1, format 2, usage 4, bind 8, cpu 1)", GraphicsMemoryStats::VideoTextures},
-        // Library mips make the texture a render target as well.
-        TextureCase{"generatedMips", RenderTexture::kUsageGenerateMips,
-                    "CreateTexture(256x256, 9/1, format 2, usage 2, bind 40, cpu 0, mips)",
-                    GraphicsMemoryStats::VideoTextures}),
+    testing::Values(TextureCase{"plain", 0, "CreateTexture(256x256, 9/1, format 2, usage 2, bind 8, cpu 0)",
+                                GraphicsMemoryStats::VideoTextures},
+                    TextureCase{"systemMemory", RenderTexture::kUsageSystemMemory,
+                                "CreateTexture(256x256, 9/1, format 2, usage 8, bind 0, cpu 3)",
+                                GraphicsMemoryStats::SystemTextures},
+                    TextureCase{"dynamic", RenderTexture::kUsageDynamic,
+                                "CreateTexture(256x256, 9/1, format 2, usage 4, bind 8, cpu 1)",
+                                GraphicsMemoryStats::VideoTextures},
+                    // Library mips make the texture a render target as well.
+                    TextureCase{"generatedMips", RenderTexture::kUsageGenerateMips,
+                                "CreateTexture(256x256, 9/1, format 2, usage 2, bind 40, cpu 0, mips)",
+                                GraphicsMemoryStats::VideoTextures}),
     [](const testing::TestParamInfo<TextureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CoreLibTextures, aRefusedTextureShouldBeTriedOnceMore)
@@ -261,9 +355,10 @@ TEST_F(CoreLibTextures, levelUpdatesShouldCheckTheirTargetAndMakeOneLevelTexture
     EXPECT_TRUE(library.log.empty());
     EXPECT_EQ(single->UpdateLevel(pixels.data(), 64, 0, 0), S_OK);
     EXPECT_EQ(chain->UpdateLevel(pixels.data(), 32, 1, 0), S_OK);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"CreateTexture(16x16, 1/1, format 2, usage 2, bind 8, cpu 0, data/64)",
-                                                   "CreateTexture(16x16, 2/1, format 2, usage 2, bind 8, cpu 0)",
-                                                   "UpdateTexture(2, 32, 1)"}));
+    EXPECT_EQ(TakeLog(),
+              (std::vector<std::string>{"CreateTexture(16x16, 1/1, format 2, usage 2, bind 8, cpu 0, data/64)",
+                                        "CreateTexture(16x16, 2/1, format 2, usage 2, bind 8, cpu 0)",
+                                        "UpdateTexture(2, 32, 1)"}));
 }
 
 TEST_F(CoreLibTextures, aBoundTextureShouldBeUploadedFromItsSourceFirst)

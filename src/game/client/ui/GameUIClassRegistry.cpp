@@ -1,0 +1,39 @@
+#include "game/client/ui/GameUIClassRegistry.h"
+
+#include <atomic>
+#include <new>
+
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+
+namespace {
+
+void* DefaultAllocate(std::size_t size)
+{
+    return ::operator new(size, std::nothrow);
+}
+
+std::atomic<GameUIAllocator> g_allocator{&DefaultAllocate};
+
+} // namespace
+
+void* AllocateGameUIElement(std::size_t size) noexcept
+{
+    return g_allocator.load()(size);
+}
+
+GameUIAllocator SetGameUIAllocator(GameUIAllocator allocator) noexcept
+{
+    return g_allocator.exchange(allocator != nullptr ? allocator : &DefaultAllocate);
+}
+
+std::uint32_t RegisterGameUIFactories(UIElementManager* manager)
+{
+    if (manager == nullptr) return 0;
+    std::uint32_t taken = 0;
+    for (std::uint32_t i = 0; i < kGameUIFactoryCount; ++i) {
+        if (manager->FindFactory(kGameUIFactories[i].id) != nullptr) continue;
+        manager->RegisterElementFactory(kGameUIFactories[i].id, kGameUIFactories[i].factory);
+        ++taken;
+    }
+    return taken;
+}
