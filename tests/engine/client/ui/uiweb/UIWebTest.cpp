@@ -136,6 +136,14 @@ TEST_F(WebTest, theCoreStartsOnTheNullBackEndAndServesAssetPagesToViews)
     EXPECT_EQ(surface->GetPixels().front(), 0xFFFFFFFFu);
     element->OnUpdateRequest(7, 0);
     EXPECT_FALSE(surface->IsDirty());
+    // Drawing copies the page into the draw target, only where a piece meets element and page.
+    uitest::RecordingDrawContext recorder;
+    const IntRect origin{10, 5, 73, 36};
+    element->DrawContent(origin, origin, {IntRect{60, 30, 100, 100}, IntRect{0, 0, 9, 4}, origin}, &recorder);
+    const std::vector<std::string> expected = {"pixels 0x700 FFFFFFFF 60,30-73,36",
+                                               "pixels 0x700 FFFFFFFF 10,5-73,36"};
+    EXPECT_EQ(recorder.lines, expected);
+    EXPECT_EQ(element->GetPageAreasDrawn(), 2u);
 }
 
 TEST_F(WebTest, requestsLoadOnePerFrameAndHttpFails)
