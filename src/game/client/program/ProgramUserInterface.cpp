@@ -279,6 +279,8 @@ void ProgramUserInterface::Start(UIElementManager& manager)
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "UIElementManager: built-in controls registered: classes %s; web views (12: %s)\n",
                      controls.c_str(), manager.FindFactory(WebViewElement::kClassNumber) != nullptr ? "yes" : "no");
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UIElementManager: colour pickers read their palettes from the archives' pictures\n");
     m_input = std::make_unique<UIInputConnection>(manager, CInputManager::Get());
     m_hook = std::make_unique<UIProgramCursorHook>(m_input->Router());
     GetDeviceNeighbours().uiInputHook = m_hook.get();

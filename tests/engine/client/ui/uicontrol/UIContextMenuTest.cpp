@@ -6,10 +6,13 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UITextHost.h"
+#include "core/serialize/ScriptImage.h"
 #include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/InterpScriptCall.h"
 #include "engine/shared/interp/NativeBindingRegistrar.h"
+#include "engine/shared/interp/NativeTable.h"
 #include "engine/shared/interp/ValueTypeRegistrar.h"
+#include "engine/shared/interp/ValueTypeTable.h"
 #include "engine/shared/interp/natives/service/ContextMenuHost.h"
 #include "engine/shared/interp/natives/service/WorldServiceNatives.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
@@ -358,22 +361,22 @@ TEST_F(ContextMenuTest, aScriptNativeRunByTheInterpreterOpensALiveMenu)
     {
         fuzzsupport::InterpreterScope scope(image);
         ASSERT_TRUE(scope.Started());
-        StillInput input;
-        UIInputRouter router(m_world.Manager(), input);
-        m_world.Manager().SetWindowing(&router);
-        StackHost host(router.Windows());
-        InstallContextMenuWindows();
         const auto run = [](const ContextMenu& menu) {
             InterpScriptCall call(InterpCurrentRuntime());
             call.PushObject(2, &menu);
             if (call.Call(0x00010001) != RunStatus::Finished) return -1;
             return call.PopResult().AsInt();
         };
-        EXPECT_EQ(run(ContextMenu()), 0) << "a menu without an enabled item does not open";
-        EXPECT_FALSE(router.Windows().HasContextMenu());
         ContextMenu menu;
         menu.AddItem(Item(1));
         menu.AddItem(Item(2));
+        EXPECT_EQ(run(menu), 0) << "without a host nothing opens";
+        StillInput input;
+        UIInputRouter router(m_world.Manager(), input);
+        m_world.Manager().SetWindowing(&router);
+        StackHost host(router.Windows());
+        InstallContextMenuWindows();
+        EXPECT_FALSE(router.Windows().HasContextMenu());
         EXPECT_EQ(run(menu), 1);
         ASSERT_TRUE(router.Windows().HasContextMenu());
         EXPECT_TRUE(router.Windows().HideContextMenu());
