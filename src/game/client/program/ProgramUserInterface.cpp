@@ -5,12 +5,12 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/cinputmap/ImeComposition.h"
-#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uicontrol/ContextMenuWindow.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ColorPicker.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
@@ -23,14 +23,14 @@
 #include "engine/client/ui/uiweb/UIWebCore.h"
 #include "engine/client/ui/uiweb/UIWebPopupHost.h"
 #include "engine/client/ui/uiweb/WebViewElement.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "platform/crt/Utf16.h"
-#include "engine/shared/database/DBAccess.h"
 #include "game/client/program/StartupCharacterEntry.h"
 #include "game/client/program/UIScriptHost.h"
+#include "platform/crt/Utf16.h"
 #include "shell/client/UIDialogRangeCheck.h"
 #include "shell/device/DeviceNeighbours.h"
 #include "shell/device/UIPreferenceRegistry.h"
@@ -201,7 +201,8 @@ public:
         // Only a world that says no in a bool keeps pages' windows out of the popup host.
         PropertyValue value;
         bool allowed = true;
-        if (WorldProperties::Inq(kPopupsAllowed, value) && value.GetType() == PropertyType::Bool) value.GetBool(allowed);
+        if (WorldProperties::Inq(kPopupsAllowed, value) && value.GetType() == PropertyType::Bool)
+            value.GetBool(allowed);
         return allowed;
     }
     bool ShowCreatedWebView(platform::web::WebView* view, const platform::web::WebRect& rect,

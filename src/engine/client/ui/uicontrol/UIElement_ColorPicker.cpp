@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "engine/client/render/core/texture/Surface.h"
-#include "engine/shared/database/DBAccess.h"
 #include "engine/client/ui/uielement/system/UISurface.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
+#include "engine/shared/database/DBAccess.h"
 
 namespace {
 

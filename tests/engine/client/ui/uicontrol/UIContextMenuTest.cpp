@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ControlTestSupport.h"
+#include "core/serialize/ScriptImage.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UITextHost.h"
-#include "core/serialize/ScriptImage.h"
 #include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/InterpScriptCall.h"
 #include "engine/shared/interp/NativeBindingRegistrar.h"

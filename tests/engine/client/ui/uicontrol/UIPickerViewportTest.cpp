@@ -114,12 +114,14 @@ TEST_F(PickerTest, theMarkerOutlinesTheSelectedCellClippedToTheElementAndThePiec
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {23, origin,
+        {23,
+         origin,
          {"fill 0x100 1,1,1,1 1,0-5,0", "fill 0x100 1,1,1,1 1,4-5,4", "fill 0x100 1,1,1,1 1,0-1,4",
           "fill 0x100 1,1,1,1 5,0-5,4"}},
         {0, origin, {"fill 0x100 1,1,1,1 0,2-2,2", "fill 0x100 1,1,1,1 2,0-2,2"}},
-        {23, IntRect{0, 0, 2, 4}, {"fill 0x100 1,1,1,1 1,0-2,0", "fill 0x100 1,1,1,1 1,4-2,4",
-                                    "fill 0x100 1,1,1,1 1,0-1,4"}},
+        {23,
+         IntRect{0, 0, 2, 4},
+         {"fill 0x100 1,1,1,1 1,0-2,0", "fill 0x100 1,1,1,1 1,4-2,4", "fill 0x100 1,1,1,1 1,0-1,4"}},
         {23, IntRect{7, 0, 9, 4}, {}},
         {-1, origin, {}},
     };

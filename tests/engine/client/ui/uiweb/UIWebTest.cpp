@@ -199,8 +199,7 @@ TEST_F(WebTest, theCoreStartsOnTheNullBackEndAndServesAssetPagesToViews)
     uitest::RecordingDrawContext recorder;
     const IntRect origin{10, 5, 73, 36};
     element->DrawContent(origin, origin, {IntRect{60, 30, 100, 100}, IntRect{0, 0, 9, 4}, origin}, &recorder);
-    const std::vector<std::string> expected = {"pixels 0x700 FFFFFFFF 60,30-73,36",
-                                               "pixels 0x700 FFFFFFFF 10,5-73,36"};
+    const std::vector<std::string> expected = {"pixels 0x700 FFFFFFFF 60,30-73,36", "pixels 0x700 FFFFFFFF 10,5-73,36"};
     EXPECT_EQ(recorder.lines, expected);
     EXPECT_EQ(element->GetPageAreasDrawn(), 2u);
 }
@@ -220,8 +219,8 @@ TEST_F(WebTest, windowsPagesOpenGoToThePopupHostOnlyWhenWorldAndElementAllowIt)
     ASSERT_TRUE(element->SetBoolProperty(webprop::kPopupsToHost, true));
     const web::WebRect rect{0, 0, 300, 200};
     const auto open = [&](const std::string& target) {
-        web::WebView* created = core->GetLibrary()->CreateWebView(300, 200, element->GetView()->session(),
-                                                                  web::WebView::Type::kOffscreen);
+        web::WebView* created =
+            core->GetLibrary()->CreateWebView(300, 200, element->GetView()->session(), web::WebView::Type::kOffscreen);
         element->OnShowCreatedWebView(*element->GetView(), created, element->GetURL(), target, rect);
     };
     open("asset://Morvane/blank.html");
