@@ -762,6 +762,15 @@ TEST_F(ClientRun, theWebCoreShouldStartOnTheNullBackEndAsTheDisplaysLastStepAndS
     ASSERT_NE(released, std::string::npos) << log;
     ASSERT_NE(stopped, std::string::npos) << log;
     EXPECT_NE(log.find("pages under \"asset://Morvane/\"", started), std::string::npos) << log;
+    // The page notices go to the client's listeners; the data set's game UI registers no popup host.
+    const auto wired = log.find("UIWebCore: page calls raise notice 193 and the page \"bardo.html\" notice 205; the "
+                                "web popup host is absent (pages' windows load in their own view); world property "
+                                "2730 allows popups: yes");
+    ASSERT_NE(wired, std::string::npos) << log;
+    EXPECT_LT(started, wired);
+    EXPECT_NE(log.find("UIElementManager: colour pickers read their palettes from the archives' pictures"),
+              std::string::npos)
+        << log;
     EXPECT_LT(routed, started);
     EXPECT_LT(released, stopped);
 }

@@ -814,7 +814,7 @@ NOTICE_ARGUMENT_TYPES = {
     "property_list": "NoticePropertyList*", "record_list": "NoticeRecordList*", "text_list": "NoticeTextList*",
     "word_map": "NoticeWordMap*", "five_field_record": "NoticeFiveFieldRecord", "value_list": "NoticeValueList",
     "StringInfo": "StringInfo*", "CharacterDesc": "CharacterDesc*", "character_set": "NoticeCharacterSet*",
-    "string": "RefString",
+    "string": "RefString", "PropertyValue": "PropertyValue*",
 }
 
 

@@ -16,6 +16,7 @@
 class Entity;
 class StringInfo;
 class PropertyCollection;
+class PropertyValue;
 class CharacterDesc;
 class EntityTarget;
 

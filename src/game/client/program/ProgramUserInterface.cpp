@@ -5,11 +5,12 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/cinputmap/ImeComposition.h"
-#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uicontrol/ContextMenuWindow.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_ColorPicker.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "game/client/ui/GameUIFlow.h"
@@ -21,13 +22,16 @@
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/client/ui/uitext/richtext/TextLink.h"
 #include "engine/client/ui/uiweb/UIWebCore.h"
+#include "engine/client/ui/uiweb/UIWebPopupHost.h"
 #include "engine/client/ui/uiweb/WebViewElement.h"
-#include "engine/shared/emp/map/EnumMapper.h"
-#include "engine/shared/stringtable/StringInfo.h"
-#include "platform/crt/Utf16.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/program/StartupCharacterEntry.h"
 #include "game/client/program/UIScriptHost.h"
+#include "platform/crt/Utf16.h"
 #include "shell/client/UIDialogRangeCheck.h"
 #include "shell/device/DeviceNeighbours.h"
 #include "shell/device/UIPreferenceRegistry.h"
@@ -164,8 +168,8 @@ private:
 };
 
 // What the web core and the web views reach of the program: the preferences folder as the
-// session's data path, the language text and the "bardo.html" page's string. The client
-// notices of page calls (193) and of that page (205) wait for the game's notice senders.
+// session's data path, the language text, the "bardo.html" page's string, the client notices
+// of page calls (193) and of that page (205), world property 2730 and the game's popup host.
 class ProgramWebServices final : public UIWebServices {
 public:
     explicit ProgramWebServices(std::string dataPath) : m_dataPath(std::move(dataPath)) {}
@@ -186,8 +190,31 @@ public:
         out = platform::Utf16ToUtf8Lossy(std::u16string_view(wide.CStr(), wide.Length()));
         return true;
     }
+    void BardoPageServed() override { ECM_Client::SendNotice_000000CD(); }
+    void PageCalled(const std::u16string& method, const PropertyValue& arguments) override
+    {
+        // The listeners get their own copy of the arguments for the call.
+        PropertyValue copy = arguments;
+        ECM_Client::SendNotice_000000C1(RefString(platform::Utf16ToUtf8Lossy(method).c_str()), &copy);
+    }
+    bool WorldAllowsPopups() const override
+    {
+        // Only a world that says no in a bool keeps pages' windows out of the popup host.
+        PropertyValue value;
+        bool allowed = true;
+        if (WorldProperties::Inq(kPopupsAllowed, value) && value.GetType() == PropertyType::Bool)
+            value.GetBool(allowed);
+        return allowed;
+    }
+    bool ShowCreatedWebView(platform::web::WebView* view, const platform::web::WebRect& rect,
+                            const std::u16string& target) override
+    {
+        IWebPopupHost* host = GetWebPopupHost();
+        return host != nullptr && host->ShowCreatedWebView(view, rect, target);
+    }
 
 private:
+    static constexpr PropertyID kPopupsAllowed = 2730;
     static constexpr std::uint32_t kLanguageEnum = 74, kBardoToken = 0x00634465, kBardoTable = 25;
     std::string m_dataPath;
 };
@@ -223,6 +250,8 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
     manager.AddElementClassRegistrar(&RegisterControlElementClasses);
     manager.AddElementClassRegistrar(&RegisterWebElementClasses);
     InstallContextMenuWindows();
+    // Colour pickers read their palettes from the archives' pictures.
+    SetUIPaletteLoader(&UISurfacePalette::Load);
     m_webServices = std::make_unique<ProgramWebServices>(folder);
     SetUIWebServices(m_webServices.get());
     // Links in texts; the game's own tag handler replaces it when the game layer brings one.
@@ -252,6 +281,8 @@ void ProgramUserInterface::Start(UIElementManager& manager)
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "UIElementManager: built-in controls registered: classes %s; web views (12: %s)\n",
                      controls.c_str(), manager.FindFactory(WebViewElement::kClassNumber) != nullptr ? "yes" : "no");
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UIElementManager: colour pickers read their palettes from the archives' pictures\n");
     m_input = std::make_unique<UIInputConnection>(manager, CInputManager::Get());
     m_hook = std::make_unique<UIProgramCursorHook>(m_input->Router());
     GetDeviceNeighbours().uiInputHook = m_hook.get();
@@ -341,12 +372,21 @@ void ProgramUserInterface::Stop()
 void ProgramUserInterface::StartWebViews()
 {
     // Web views exist only in the client; with no browser on Linux the core runs on the null back end.
-    if (EnsureWebCore() == nullptr)
+    if (EnsureWebCore() == nullptr) {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIWebCore: the web core did not start\n");
+        return;
+    }
+    const bool host = AcquireWebPopupHost();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UIWebCore: page calls raise notice 193 and the page \"bardo.html\" notice 205; the web popup "
+                     "host is %s; world property 2730 allows popups: %s\n",
+                     host ? "installed" : "absent (pages' windows load in their own view)",
+                     GetUIWebServices().WorldAllowsPopups() ? "yes" : "no");
 }
 
 void ProgramUserInterface::ReleaseWebViews()
 {
+    ReleaseWebPopupHost();
     if (GetWebCore() == nullptr) return;
     DestroyWebCore();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIWebCore: the web core was shut down\n");

@@ -1,9 +1,14 @@
 #include "engine/client/ui/uicontrol/UIElement_ColorPicker.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
+#include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/ui/uielement/system/UISurface.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
+#include "engine/shared/database/DBAccess.h"
 
 namespace {
 
@@ -14,11 +19,59 @@ UIPaletteImage* NoPalette(DID)
 
 UIPaletteLoader g_paletteLoader = &NoPalette;
 
+// The overlap of two rectangles; invalid when they do not meet.
+IntRect Overlap(const IntRect& a, const IntRect& b)
+{
+    return IntRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                   std::min(a.bottom, b.bottom)};
+}
+
 } // namespace
 
 void SetUIPaletteLoader(UIPaletteLoader loader)
 {
     g_paletteLoader = loader != nullptr ? loader : &NoPalette;
+}
+
+UISurfacePalette::UISurfacePalette(Surface* surface) : m_surface(surface) {}
+
+UISurfacePalette::~UISurfacePalette()
+{
+    if (m_surface != nullptr) m_surface->Release();
+}
+
+std::uint32_t UISurfacePalette::GetWidth() const
+{
+    return m_surface != nullptr ? m_surface->GetWidth() : 0;
+}
+
+std::uint32_t UISurfacePalette::GetHeight() const
+{
+    return m_surface != nullptr ? m_surface->GetHeight() : 0;
+}
+
+bool UISurfacePalette::ReadPixel(std::uint32_t x, std::uint32_t y, Color& out) const
+{
+    if (m_surface == nullptr || x >= GetWidth() || y >= GetHeight()) return false;
+    FloatColour colour;
+    if (!m_surface->GetWholeRegion().GetPixel(colour, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)))
+        return false;
+    out = Color{colour.r, colour.g, colour.b, colour.a};
+    return true;
+}
+
+UIPaletteImage* UISurfacePalette::Load(DID image)
+{
+    if (image == InvalidDID) return nullptr;
+    Surface* surface = GetDBObjectAs<Surface>(image);
+    if (surface == nullptr) return nullptr;
+    // A picture without pixels in main memory (or in a block format) cannot be read.
+    if (surface->GetPixels() == nullptr || surface->GetFormatDescriptor().IsBlockCompressed() ||
+        surface->GetWidth() == 0 || surface->GetHeight() == 0) {
+        surface->Release();
+        return nullptr;
+    }
+    return new UISurfacePalette(surface);
 }
 
 UIElement* UIElement_ColorPicker::Create(LayoutDesc* layout, const ElementDesc& desc)
@@ -148,6 +201,31 @@ IntRect UIElement_ColorPicker::GetMarkerRect() const
     marker.right = std::min(marker.right, w - 1);
     marker.bottom = std::min(marker.bottom, GetHeight() - 1);
     return marker;
+}
+
+void UIElement_ColorPicker::DrawContent(const IntRect& origin, const IntRect& bounds,
+                                        const std::vector<IntRect>& pieces, UIDrawContext* context)
+{
+    UIElement::DrawContent(origin, bounds, pieces, context);
+    const std::int32_t w = GetWidth();
+    if (context == nullptr || m_selectedIndex < 0 || w <= 0) return;
+    const std::int32_t x = origin.left + m_selectedIndex % w, y = origin.top + m_selectedIndex / w;
+    const IntRect outline{x - 2, y - 2, x + 2, y + 2};
+    // Each side is a one-pixel line; what falls outside the element or the piece is left out,
+    // so a marker in a corner loses the sides beyond the edge rather than moving inside.
+    const IntRect sides[] = {{outline.left, outline.top, outline.right, outline.top},
+                             {outline.left, outline.bottom, outline.right, outline.bottom},
+                             {outline.left, outline.top, outline.left, outline.bottom},
+                             {outline.right, outline.top, outline.right, outline.bottom}};
+    static constexpr std::array<float, 4> kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+    for (const IntRect& piece : pieces) {
+        const IntRect area = Overlap(piece, origin);
+        if (!area.Intersects(outline)) continue;
+        for (const IntRect& side : sides) {
+            const IntRect line = Overlap(side, area);
+            if (line.IsValid()) context->FillArea(*this, line, kWhite);
+        }
+    }
 }
 
 void UIElement_ColorPicker::ApplyProperty(const PropertyValue& value)

@@ -22,6 +22,28 @@ public:
 using UIPaletteLoader = UIPaletteImage* (*)(DID image);
 void SetUIPaletteLoader(UIPaletteLoader loader);
 
+class Surface;
+
+// A palette read from a picture of the archives (a surface, data type 5), through the
+// surface's own pixel reads. Holds one reference on the surface.
+class UISurfacePalette final : public UIPaletteImage {
+public:
+    // Takes the caller's reference.
+    explicit UISurfacePalette(Surface* surface);
+    ~UISurfacePalette() override;
+    UISurfacePalette(const UISurfacePalette&) = delete;
+    UISurfacePalette& operator=(const UISurfacePalette&) = delete;
+    std::uint32_t GetWidth() const override;
+    std::uint32_t GetHeight() const override;
+    bool ReadPixel(std::uint32_t x, std::uint32_t y, Color& out) const override;
+
+    // The loader the program installs: null when the id names no picture with pixels.
+    static UIPaletteImage* Load(DID image);
+
+private:
+    Surface* m_surface;
+};
+
 class UIElement_ColorPicker : public UIElement {
 public:
     static constexpr std::uint32_t kClassNumber = 2;
@@ -39,6 +61,9 @@ public:
     bool DescribeProperties(PropertyCollection& out) override;
     void ApplyProperty(const PropertyValue& value) override;
     bool ComputeMouseEnabled() const override;
+    // The element's images, then a white outline around the selected cell.
+    void DrawContent(const IntRect& origin, const IntRect& bounds, const std::vector<IntRect>& pieces,
+                     UIDrawContext* context) override;
 
     bool GetColorAt(std::int32_t index, Color& out) const;
     bool FindColor(const Color& colour, std::int32_t& index, bool nearest) const;

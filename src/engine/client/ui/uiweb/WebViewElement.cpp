@@ -8,6 +8,7 @@
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uielement/system/UISurface.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/client/ui/uiinput/UIWindowStack.h"
 #include "engine/shared/property/PropertyPayload.h"
@@ -289,6 +290,30 @@ void WebViewElement::SendNextRequest()
     if (core != nullptr && (!request.postBody.empty() || !request.headers.empty()))
         core->AddPendingRequest(m_view->process_id(), m_view->routing_id(), request);
     if (!request.url.empty()) m_view->LoadURL(platform::Utf16ToUtf8Lossy(request.url));
+}
+
+void WebViewElement::DrawContent(const IntRect& origin, const IntRect& bounds, const std::vector<IntRect>& pieces,
+                                 UIDrawContext* context)
+{
+    UIElement::DrawContent(origin, bounds, pieces, context);
+    if (context == nullptr || m_view == nullptr) return;
+    const auto* surface = static_cast<const UIWebSurface*>(m_view->surface());
+    if (surface == nullptr || surface->GetWidth() <= 0 || surface->GetHeight() <= 0) return;
+    // The page sits at the element's top-left; only the part both cover is copied.
+    const IntRect page{origin.left, origin.top, origin.left + surface->GetWidth() - 1,
+                       origin.top + surface->GetHeight() - 1};
+    const std::int32_t rowSpan = surface->GetWidth() * 4;
+    const auto* pixels = reinterpret_cast<const std::uint8_t*>(surface->GetPixels().data());
+    for (const IntRect& piece : pieces) {
+        const IntRect area{std::max({piece.left, origin.left, page.left}), std::max({piece.top, origin.top, page.top}),
+                           std::min({piece.right, origin.right, page.right}),
+                           std::min({piece.bottom, origin.bottom, page.bottom})};
+        if (!area.IsValid()) continue;
+        const std::uint8_t* first = pixels + static_cast<std::ptrdiff_t>(area.top - page.top) * rowSpan +
+                                    static_cast<std::ptrdiff_t>(area.left - page.left) * 4;
+        context->CopyPixels(*this, area, first, rowSpan);
+        ++m_pagesDrawn;
+    }
 }
 
 void WebViewElement::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)

@@ -91,6 +91,9 @@ public:
     bool DescribeProperties(PropertyCollection& out) override;
     void SetSize(std::int32_t width, std::int32_t height) override;
     void OnShownOnScreenChanged(bool shown) override;
+    // The element's images, then the page's pixels from the view's surface.
+    void DrawContent(const IntRect& origin, const IntRect& bounds, const std::vector<IntRect>& pieces,
+                     UIDrawContext* context) override;
 
     // --- Own operations -------------------------------------------------------------------------
     virtual WebViewElement* AsWebView() { return this; }
@@ -118,6 +121,8 @@ public:
     platform::web::WebView* GetView() const { return m_view; }
     std::size_t GetQueuedCount() const { return m_queue.size(); }
     bool IsPaused() const { return m_paused; }
+    // How many areas of the page were copied into the draw target so far.
+    std::uint32_t GetPageAreasDrawn() const { return m_pagesDrawn; }
     bool IsPopupOpen() const { return m_popupOpen; }
     UIElement_Menu* GetPopupMenu() const { return m_popup; }
 
@@ -151,6 +156,7 @@ private:
     std::uint32_t m_scriptObject = 0;
     bool m_shown = false;
     bool m_paused = false;
+    std::uint32_t m_pagesDrawn = 0;
     bool m_focused = false;
     std::string m_targetURL, m_title, m_url;
     UIElement_Menu* m_popup = nullptr;

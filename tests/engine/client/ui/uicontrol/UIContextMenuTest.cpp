@@ -3,10 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "ControlTestSupport.h"
+#include "core/serialize/ScriptImage.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UITextHost.h"
+#include "engine/shared/interp/InterpRuntime.h"
+#include "engine/shared/interp/InterpScriptCall.h"
+#include "engine/shared/interp/NativeBindingRegistrar.h"
+#include "engine/shared/interp/NativeTable.h"
+#include "engine/shared/interp/ValueTypeRegistrar.h"
+#include "engine/shared/interp/ValueTypeTable.h"
 #include "engine/shared/interp/natives/service/ContextMenuHost.h"
+#include "engine/shared/interp/natives/service/WorldServiceNatives.h"
+#include "engine/shared/interp/values/EngineValueDescriptors.h"
+#include "fuzz/support/ScriptHost.h"
+#include "support/script/ScriptAssembler.h"
 
 namespace {
 
@@ -329,6 +340,52 @@ TEST_F(ContextMenuTest, theScriptHostOpensALiveMenuThroughTheWindowStack)
     router.OnManagerShutdown();
     SetUIContextMenuFactory(nullptr);
     m_world.Manager().SetWindowing(nullptr);
+}
+
+// A script whose one function opens the menu it is given with the context-menu native, run by
+// the interpreter: the native reaches the installed host, which opens a live menu.
+TEST_F(ContextMenuTest, aScriptNativeRunByTheInterpreterOpensALiveMenu)
+{
+    EngineValueTypeContributions().ResetForTesting();
+    RegisterEngineValueDescriptors();
+    EngineNativeContributions().ResetForTesting();
+    ASSERT_EQ(0u, RegisterWorldServiceNatives());
+    testsupport::ScriptAssembler as;
+    const std::uint32_t init = as.Here();
+    as.Enter(0, 1).Op(69).Op(17);
+    const std::uint32_t show = as.Here();
+    as.Enter(0, 1).OpS(67, -1).CallNative(0x000A0001, 8).Op(17); // return ShowContextMenu(menu)
+    as.SetClass(1, {1, {InterpValue::MakeHandle(-1)}, {0}, {init, show}, {0, 1}});
+    ScriptImage image;
+    ASSERT_TRUE(as.Load(image));
+    {
+        fuzzsupport::InterpreterScope scope(image);
+        ASSERT_TRUE(scope.Started());
+        const auto run = [](const ContextMenu& menu) {
+            InterpScriptCall call(InterpCurrentRuntime());
+            call.PushObject(2, &menu);
+            if (call.Call(0x00010001) != RunStatus::Finished) return -1;
+            return call.PopResult().AsInt();
+        };
+        ContextMenu menu;
+        menu.AddItem(Item(1));
+        menu.AddItem(Item(2));
+        EXPECT_EQ(run(menu), 0) << "without a host nothing opens";
+        StillInput input;
+        UIInputRouter router(m_world.Manager(), input);
+        m_world.Manager().SetWindowing(&router);
+        StackHost host(router.Windows());
+        InstallContextMenuWindows();
+        EXPECT_FALSE(router.Windows().HasContextMenu());
+        EXPECT_EQ(run(menu), 1);
+        ASSERT_TRUE(router.Windows().HasContextMenu());
+        EXPECT_TRUE(router.Windows().HideContextMenu());
+        router.OnManagerShutdown();
+        SetUIContextMenuFactory(nullptr);
+        m_world.Manager().SetWindowing(nullptr);
+    }
+    EngineValueTypeContributions().ResetForTesting();
+    EngineNativeContributions().ResetForTesting();
 }
 
 } // namespace

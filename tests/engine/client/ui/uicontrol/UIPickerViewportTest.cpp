@@ -2,6 +2,7 @@
 
 #include "ControlTestSupport.h"
 #include "core/util/ProcessMode.h"
+#include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/ui/uicontrol/UIElement_ColorPicker.h"
 #include "engine/client/ui/uicontrol/UIElement_Viewport.h"
@@ -98,6 +99,64 @@ TEST_F(PickerTest, aLargerElementScalesCellsOntoTheImageAndColoursAreFound)
     // A palette that does not load leaves the picker without an image.
     EXPECT_TRUE(picker->SetDataIDProperty(UIElement_ColorPicker::kPalette, DataID(0x06001234)));
     EXPECT_FALSE(picker->SelectIndex(0));
+}
+
+// The marker is four one-pixel white lines around the selected cell; sides beyond the
+// element's edge are left out, and a piece the marker does not meet draws none.
+TEST_F(PickerTest, theMarkerOutlinesTheSelectedCellClippedToTheElementAndThePiece)
+{
+    auto* picker = Make<UIElement_ColorPicker>(10, 5);
+    picker->SetPaletteImage(new GridPalette(10, 5));
+    const IntRect origin{0, 0, 9, 4};
+    struct Case {
+        std::int32_t index;
+        IntRect piece;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {23,
+         origin,
+         {"fill 0x100 1,1,1,1 1,0-5,0", "fill 0x100 1,1,1,1 1,4-5,4", "fill 0x100 1,1,1,1 1,0-1,4",
+          "fill 0x100 1,1,1,1 5,0-5,4"}},
+        {0, origin, {"fill 0x100 1,1,1,1 0,2-2,2", "fill 0x100 1,1,1,1 2,0-2,2"}},
+        {23,
+         IntRect{0, 0, 2, 4},
+         {"fill 0x100 1,1,1,1 1,0-2,0", "fill 0x100 1,1,1,1 1,4-2,4", "fill 0x100 1,1,1,1 1,0-1,4"}},
+        {23, IntRect{7, 0, 9, 4}, {}},
+        {-1, origin, {}},
+    };
+    for (const Case& c : cases) {
+        if (c.index >= 0) {
+            ASSERT_TRUE(picker->SelectIndex(c.index));
+        } else {
+            picker->ClearSelection();
+        }
+        uitest::RecordingDrawContext recorder;
+        picker->DrawContent(origin, c.piece, {c.piece}, &recorder);
+        EXPECT_EQ(recorder.lines, c.lines) << c.index << " in " << uitest::RectText(c.piece);
+    }
+}
+
+// The program's palette reader: pixels of an archive picture, and nothing for an id that
+// names no picture.
+TEST_F(PickerTest, aPaletteFromAPictureIsReadThroughItsPixels)
+{
+    EXPECT_EQ(UISurfacePalette::Load(InvalidDID), nullptr);
+    EXPECT_EQ(UISurfacePalette::Load(0x06FFFF01), nullptr);
+    auto* surface = new Surface();
+    ASSERT_TRUE(surface->Init(4, 2, 21, 0));
+    surface->GetWholeRegion().FillRect(FloatColour{0, 0, 1, 1});
+    const SurfaceRect cell{2, 1, 3, 2};
+    surface->GetWholeRegion().FillRect(FloatColour{1, 0, 0, 1}, &cell);
+    auto* picker = Make<UIElement_ColorPicker>(4, 2);
+    picker->SetPaletteImage(new UISurfacePalette(surface));
+    ASSERT_TRUE(picker->SelectColor(Color{1, 0, 0, 1}, false));
+    EXPECT_EQ(picker->GetSelectedIndex(), 6);
+    Color colour;
+    ASSERT_TRUE(picker->GetColorAt(1, colour));
+    EXPECT_FLOAT_EQ(colour.b, 1.0f);
+    EXPECT_FLOAT_EQ(colour.r, 0.0f);
+    EXPECT_FALSE(picker->GetColorAt(8, colour));
 }
 
 TEST_F(PickerTest, aViewportPushesItsSettingsWhenItGetsASurfaceAndUsesItsParentsObject)

@@ -1,6 +1,7 @@
 #include "UITestWorld.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/serialize/Archive.h"
 #include "engine/client/render/ui/image/UIImage.h"
@@ -241,6 +242,24 @@ void RecordingDrawContext::BeginElement(const UIElement& element)
     char text[64];
     std::snprintf(text, sizeof text, "draw 0x%X", element.GetElementID());
     lines.push_back(text);
+}
+
+void RecordingDrawContext::FillArea(const UIElement& element, const IntRect& area, const std::array<float, 4>& colour)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "fill 0x%X %g,%g,%g,%g ", element.GetElementID(), colour[0], colour[1], colour[2],
+                  colour[3]);
+    lines.push_back(text + RectText(area));
+}
+
+void RecordingDrawContext::CopyPixels(const UIElement& element, const IntRect& area, const std::uint8_t* pixels,
+                                      std::int32_t)
+{
+    std::uint32_t first = 0;
+    if (pixels != nullptr) std::memcpy(&first, pixels, sizeof first);
+    char text[96];
+    std::snprintf(text, sizeof text, "pixels 0x%X %08X ", element.GetElementID(), first);
+    lines.push_back(text + RectText(area));
 }
 
 std::vector<std::uint8_t> WriteLayout(LayoutDesc& layout, std::uint32_t flags)

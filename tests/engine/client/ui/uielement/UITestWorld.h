@@ -101,6 +101,10 @@ public:
                    const IntRect& area, const IntRect& elementRect) override;
     void PaintArea(const UIElement& element, const IntRect& area) override;
     void BeginElement(const UIElement& element) override;
+    // "fill 0x13 1,1,1,1 0,2-2,2" and "pixels 0x13 FFFFFFFF 0,0-9,9" (the first pixel).
+    void FillArea(const UIElement& element, const IntRect& area, const std::array<float, 4>& colour) override;
+    void CopyPixels(const UIElement& element, const IntRect& area, const std::uint8_t* pixels,
+                    std::int32_t rowSpan) override;
     std::vector<std::string> lines;
 };
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "../uicontrol/ControlTestSupport.h"
+#include "core/object/ServiceRegistry.h"
 #include "engine/client/ui/uiweb/UIWebCore.h"
+#include "engine/client/ui/uiweb/UIWebPopupHost.h"
 #include "engine/client/ui/uiweb/WebViewElement.h"
 #include "engine/shared/property/PropertyPayload.h"
 
@@ -35,9 +37,66 @@ public:
         calls.push_back(method);
         last = arguments;
     }
+    bool WorldAllowsPopups() const override { return popups; }
+    bool ShowCreatedWebView(web::WebView* view, const web::WebRect& rect, const std::u16string& target) override
+    {
+        IWebPopupHost* host = GetWebPopupHost();
+        return host != nullptr && host->ShowCreatedWebView(view, rect, target);
+    }
+    bool popups = true;
     std::vector<std::u16string> calls;
     PropertyValue last;
     int bardoNotices = 0;
+};
+
+// The game's popup host, made by its class factory; it keeps nothing and closes each window.
+class FakePopupHost final : public IWebPopupHost {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        if (iid != IID_Base) return E_NOINTERFACE;
+        *out = static_cast<IWebPopupHost*>(this);
+        AddRef();
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return ++references; }
+    std::uint32_t Release() override { return --references; }
+    bool ShowCreatedWebView(web::WebView* view, const web::WebRect& rect, const std::u16string& target) override
+    {
+        targets.push_back(target);
+        width = rect.width;
+        view->Destroy();
+        return true;
+    }
+    std::uint32_t references = 0;
+    std::vector<std::u16string> targets;
+    std::int32_t width = 0;
+};
+
+class FakePopupFactory final : public IClassFactory {
+public:
+    explicit FakePopupFactory(FakePopupHost& host) : m_host(host) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        if (iid != IID_Base && iid != IID_ClassFactory) return E_NOINTERFACE;
+        *out = static_cast<IClassFactory*>(this);
+        AddRef();
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return ++references; }
+    std::uint32_t Release() override { return --references; }
+    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override
+    {
+        return outer != nullptr ? CLASS_E_NOAGGREGATION : m_host.QueryInterface(iid, out);
+    }
+    std::uint32_t references = 0;
+
+private:
+    FakePopupHost& m_host;
 };
 
 class FakeRequest final : public web::ResourceRequest {
@@ -136,6 +195,47 @@ TEST_F(WebTest, theCoreStartsOnTheNullBackEndAndServesAssetPagesToViews)
     EXPECT_EQ(surface->GetPixels().front(), 0xFFFFFFFFu);
     element->OnUpdateRequest(7, 0);
     EXPECT_FALSE(surface->IsDirty());
+    // Drawing copies the page into the draw target, only where a piece meets element and page.
+    uitest::RecordingDrawContext recorder;
+    const IntRect origin{10, 5, 73, 36};
+    element->DrawContent(origin, origin, {IntRect{60, 30, 100, 100}, IntRect{0, 0, 9, 4}, origin}, &recorder);
+    const std::vector<std::string> expected = {"pixels 0x700 FFFFFFFF 60,30-73,36", "pixels 0x700 FFFFFFFF 10,5-73,36"};
+    EXPECT_EQ(recorder.lines, expected);
+    EXPECT_EQ(element->GetPageAreasDrawn(), 2u);
+}
+
+// A window a page opens goes to the game's popup host when the world and the element allow
+// it; otherwise the element loads the target itself and the window is closed.
+TEST_F(WebTest, windowsPagesOpenGoToThePopupHostOnlyWhenWorldAndElementAllowIt)
+{
+    FakePopupHost host;
+    FakePopupFactory factory(host);
+    ASSERT_EQ(ServiceRegistry::Get()->Register(CLSID_WebPopupHost, &factory), S_OK);
+    ASSERT_TRUE(AcquireWebPopupHost());
+    ASSERT_EQ(GetWebPopupHost(), static_cast<IWebPopupHost*>(&host));
+    UIWebCore* core = EnsureWebCore();
+    WebViewElement* element = MakeView();
+    ASSERT_NE(element->GetView(), nullptr);
+    ASSERT_TRUE(element->SetBoolProperty(webprop::kPopupsToHost, true));
+    const web::WebRect rect{0, 0, 300, 200};
+    const auto open = [&](const std::string& target) {
+        web::WebView* created =
+            core->GetLibrary()->CreateWebView(300, 200, element->GetView()->session(), web::WebView::Type::kOffscreen);
+        element->OnShowCreatedWebView(*element->GetView(), created, element->GetURL(), target, rect);
+    };
+    open("asset://Morvane/blank.html");
+    ASSERT_EQ(host.targets.size(), 1u);
+    EXPECT_EQ(host.targets[0], u"asset://Morvane/blank.html");
+    EXPECT_EQ(host.width, 300);
+    m_services.popups = false; // world property 2730 says no
+    open("asset://Morvane/bardo.html");
+    EXPECT_EQ(host.targets.size(), 1u);
+    EXPECT_EQ(element->GetURL(), "asset://Morvane/bardo.html");
+    ReleaseWebPopupHost();
+    EXPECT_EQ(GetWebPopupHost(), nullptr);
+    ServiceRegistry::Get()->Unregister(CLSID_WebPopupHost);
+    EXPECT_EQ(host.references, 0u);
+    EXPECT_EQ(factory.references, 0u);
 }
 
 TEST_F(WebTest, requestsLoadOnePerFrameAndHttpFails)

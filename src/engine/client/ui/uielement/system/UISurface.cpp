@@ -1,6 +1,7 @@
 #include "engine/client/ui/uielement/system/UISurface.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/texture/Surface.h"
@@ -43,6 +44,38 @@ public:
     }
     // An area of the surface's own content is painted with its background: transparent.
     void PaintArea(const UIElement&, const IntRect& area) override { Clear(area); }
+    void FillArea(const UIElement&, const IntRect& area, const std::array<float, 4>& colour) override
+    {
+        SurfaceRect rect;
+        if (!CanvasArea(area, rect)) return;
+        m_surface.GetCanvasImage()->GetSurface()->GetWholeRegion().FillRect(
+            FloatColour{colour[0], colour[1], colour[2], colour[3]}, &rect);
+        m_drawn = true;
+    }
+    void CopyPixels(const UIElement&, const IntRect& area, const std::uint8_t* pixels, std::int32_t rowSpan) override
+    {
+        SurfaceRect rect;
+        if (pixels == nullptr || rowSpan <= 0 || !CanvasArea(area, rect)) return;
+        const std::int32_t width = rect.right - rect.left, height = rect.bottom - rect.top;
+        if (static_cast<std::int64_t>(width) * 4 > rowSpan) return;
+        // The rows go into an XRGB surface of their own, which the copy converts to the canvas.
+        const std::uint8_t* first = pixels + static_cast<std::ptrdiff_t>(rect.top - area.top) * rowSpan +
+                                    static_cast<std::ptrdiff_t>(rect.left - area.left) * 4;
+        Surface* source = new Surface();
+        if (source->Init(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), kXrgbFormat, 0)) {
+            SurfaceRegion& from = source->GetWholeRegion();
+            if (from.Lock(false)) {
+                for (std::int32_t y = 0; y < height; ++y)
+                    std::memcpy(from.Bits() + static_cast<std::ptrdiff_t>(y) * from.Pitch(),
+                                first + static_cast<std::ptrdiff_t>(y) * rowSpan, static_cast<std::size_t>(width) * 4);
+                from.Unlock();
+                SurfaceRegion to;
+                to.SetRect(m_surface.GetCanvasImage()->GetSurface(), rect);
+                if (SurfaceRegion::CopyRegion(to, from)) m_drawn = true;
+            }
+        }
+        source->Release();
+    }
     void BeginSurface(const std::vector<IntRect>& areas) override
     {
         for (const IntRect& area : areas) Clear(area);
@@ -63,6 +96,21 @@ public:
     }
 
 private:
+    static constexpr std::uint32_t kXrgbFormat = 22;
+
+    // The part of an area inside the canvas, as a surface rectangle; false when none.
+    bool CanvasArea(const IntRect& area, SurfaceRect& out) const
+    {
+        UIImage* canvas = m_surface.GetCanvasImage();
+        if (canvas == nullptr || canvas->GetSurface() == nullptr || !area.IsValid()) return false;
+        const IntRect bounds{0, 0, static_cast<std::int32_t>(m_surface.GetCanvasWidth()) - 1,
+                             static_cast<std::int32_t>(m_surface.GetCanvasHeight()) - 1};
+        if (!area.Intersects(bounds)) return false;
+        out = SurfaceRect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, bounds.right) + 1,
+                          std::min(area.bottom, bounds.bottom) + 1};
+        return out.right > out.left && out.bottom > out.top;
+    }
+
     void Clear(const IntRect& area)
     {
         UIImage* canvas = m_surface.GetCanvasImage();

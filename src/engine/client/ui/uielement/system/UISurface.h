@@ -32,6 +32,13 @@ public:
     virtual void DrawImage(const UIElement& element, const UIImage& image, std::uint32_t drawMode, float opacity,
                            const IntRect& area, const IntRect& elementRect) = 0;
     virtual void PaintArea(const UIElement& element, const IntRect& area) = 0;
+    // Fills an area (inclusive) in one colour (red, green, blue, alpha from 0 to 1): the
+    // lines of outlines and markers are one pixel wide areas.
+    virtual void FillArea(const UIElement&, const IntRect&, const std::array<float, 4>&) {}
+    // Copies 32-bit XRGB pixels to an area (inclusive): pixels points at the pixel for the
+    // area's top-left, rowSpan bytes apart from row to row. Pictures made outside the UI,
+    // such as web pages, come in this way.
+    virtual void CopyPixels(const UIElement&, const IntRect&, const std::uint8_t*, std::int32_t) {}
     virtual void BeginElement(const UIElement&) {}
     virtual void EndElement(const UIElement&) {}
     // Around one redraw of the surface's dirty areas: they are emptied first (what is drawn
