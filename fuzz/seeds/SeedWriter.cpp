@@ -13,6 +13,9 @@
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "core/serialize/Archive.h"
+#include "core/serialize/Compression.h"
+#include "game/client/records/plain/LinkedObjectRecord.h"
+#include "game/client/records/text/DisplayTexts.h"
 #include "engine/client/sound/SoundData.h"
 #include "support/sound/SoundFiles.h"
 #include "platform/voicekit/VoiceKit.h"
@@ -1463,6 +1466,37 @@ void WriteScriptState()
 // Chat participants in their wire form as the chat bridge reads them, behind the byte that
 // picks the bridge's route: a named one with a number property (named objects carry their
 // properties), the same with a blob that does not read as a property value, and a numbered one.
+// Item links, compressed and plain, and a linked-object record, as chat carries them.
+void WriteChatLinks()
+{
+    display_texts::ItemLinkData item;
+    item.item = 0x0200000000000001ull;
+    item.itemData = 0x70000005;
+    item.properties.SetUInt(0x10000001, 7);
+    MemoryArchive archive;
+    archive.InitForWrite();
+    item.Serialize(archive);
+    const Bytes plain = Written(archive);
+    Bytes input{1};
+    input.insert(input.end(), plain.begin(), plain.end());
+    Save("chatlink", "item", input);
+    const BufferSlice packed = CompressToSlice(archive.GetWrittenSlice(), -1, 0);
+    input = {0};
+    input.insert(input.end(), packed.GetData(), packed.GetData() + packed.GetLength());
+    Save("chatlink", "compressed-item", input);
+    LinkedObjectRecord record;
+    record.object = 0x0200000000000001ull;
+    record.tableA.Set(1, 5);
+    record.list.PushBack(7);
+    MemoryArchive recordArchive;
+    recordArchive.InitForWrite();
+    record.Serialize(recordArchive);
+    const Bytes recordBytes = Written(recordArchive);
+    input = {2};
+    input.insert(input.end(), recordBytes.begin(), recordBytes.end());
+    Save("chatlink", "record", input);
+}
+
 void WriteChatBridge()
 {
     proptest::PropertyTestWorld world;
@@ -1627,5 +1661,6 @@ int main(int argc, char** argv)
     WriteScriptState();
     WriteDeliveredScripts();
     WriteChatBridge();
+    WriteChatLinks();
     return 0;
 }

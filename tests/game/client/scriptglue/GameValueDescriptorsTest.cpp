@@ -11,6 +11,7 @@
 #include "core/serialize/SharedBuffer.h"
 #include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/interp/ValueTypeTable.h"
+#include "game/client/records/text/ScriptTextRecords.h"
 #include "game/client/records/battle/BattleStatRecords.h"
 #include "game/client/records/cinematic/CinematicRecords.h"
 #include "game/client/records/encounter/EncounterFilter.h"
@@ -19,7 +20,7 @@
 #include "game/client/records/GameNoneIds.h"
 #include "game/client/records/social/HousePermissions.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
-#include "game/client/records/plain/LocatedRecord.h"
+#include "game/client/records/plain/ScriptRecord3461.h"
 #include "game/client/records/map/MapPointRegistry.h"
 #include "game/client/records/map/PointSpacingGrid.h"
 #include "game/client/records/containers/MapRecords.h"
@@ -134,7 +135,7 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         break;
     }
     case 3461: {
-        auto* record = static_cast<LocatedRecord*>(payload);
+        auto* record = static_cast<ScriptRecord3461*>(payload);
         record->secondId = 0x21;
         record->word4 = 4;
         record->flag = true;
@@ -684,7 +685,7 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     member.name.SetRawLiteral(RefWString(u"n"));
     member.order = 3;
     write("memberdata", 439, &member);
-    LocatedRecord located;
+    ScriptRecord3461 located;
     located.secondId = 0x21;
     located.word4 = 4;
     located.position.region = 1;
@@ -792,6 +793,10 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     ScriptTextEntry pair388;
     pair388.id = 1;
     write("scriptrecord388", 388, &pair388);
+    TextBuilder builder(4);
+    builder.Append(RefWString(u"abc"));
+    builder.Append(RefWString(u"defgh"));
+    write("textbuilder", 3634, &builder);
 }
 
 } // namespace

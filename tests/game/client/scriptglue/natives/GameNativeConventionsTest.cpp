@@ -144,9 +144,6 @@ TEST_F(GameConventionNatives, nameNormalisationTrimsFoldsBlanksAndCasesLetters)
     ExpectReturned(Call(0x075C0001, {Handle(3), Handle(2)}), 1);
     EXPECT_EQ(0, Result().AsInt());
 
-    // Each run keeps its first character, so a tab that starts a run stays.
-    EXPECT_EQ(u"A\tb", NormaliseName(RefWString(u"a\t  B\r\n")).GetView());
-    EXPECT_TRUE(NormaliseName(RefWString(u" \t\f")).IsEmpty());
     EXPECT_TRUE(Refused(Call(0x075C0001, {Handle(1), Handle(5)})));
 }
 

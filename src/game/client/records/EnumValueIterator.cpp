@@ -1,15 +1,15 @@
-#include "game/client/records/EnumIterator.h"
+#include "game/client/records/EnumValueIterator.h"
 
 #include "engine/shared/database/DBAccess.h"
 
-EnumIterator::EnumIterator(const EnumIterator& other)
+EnumValueIterator::EnumValueIterator(const EnumValueIterator& other)
     : m_mapper(other.m_mapper), m_position(other.m_position), m_end(other.m_end), m_key(other.m_key),
       m_steps(other.m_steps)
 {
     if (m_mapper != nullptr) m_mapper->AddRef();
 }
 
-EnumIterator& EnumIterator::operator=(const EnumIterator& other)
+EnumValueIterator& EnumValueIterator::operator=(const EnumValueIterator& other)
 {
     if (this == &other) return *this;
     if (other.m_mapper != nullptr) other.m_mapper->AddRef();
@@ -22,12 +22,12 @@ EnumIterator& EnumIterator::operator=(const EnumIterator& other)
     return *this;
 }
 
-EnumIterator::~EnumIterator()
+EnumValueIterator::~EnumValueIterator()
 {
     Release();
 }
 
-void EnumIterator::Release()
+void EnumValueIterator::Release()
 {
     // The positions point into the mapper's maps: they go with it.
     m_position = EnumMapper::NameIterator();
@@ -36,7 +36,7 @@ void EnumIterator::Release()
     m_mapper = nullptr;
 }
 
-bool EnumIterator::Load(std::uint32_t key)
+bool EnumValueIterator::Load(std::uint32_t key)
 {
     DBObject* object = GetMappedDBObject(key, EnumMapper::kMapSelector, EnumMapper::kDataType);
     if (object != nullptr && object->GetDataType() != EnumMapper::kDataType) {
@@ -53,19 +53,19 @@ bool EnumIterator::Load(std::uint32_t key)
     return true;
 }
 
-void EnumIterator::Advance()
+void EnumValueIterator::Advance()
 {
     if (AtEnd()) return;
     EnumMapper::IteratorNext(m_position);
     ++m_steps;
 }
 
-std::uint32_t EnumIterator::Value() const
+std::uint32_t EnumValueIterator::Value() const
 {
     return AtEnd() ? 0 : m_position.Value();
 }
 
-std::uint32_t EnumIterator::BitMask(std::uint32_t value) noexcept
+std::uint32_t EnumValueIterator::BitMask(std::uint32_t value) noexcept
 {
     return value >= 1 && value <= 32 ? 1u << (value - 1) : 0u;
 }

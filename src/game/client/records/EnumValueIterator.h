@@ -1,4 +1,4 @@
-// EnumIterator (script value type 2760): walks the names of an enumeration mapper, which it
+// EnumValueIterator (script value type 2760): walks the names of an enumeration mapper, which it
 // holds with a reference, counting its steps. The value at the position is also offered as a
 // bit mask, for enumerations that number the bits of a bit field from 1.
 #pragma once
@@ -7,12 +7,12 @@
 
 #include "engine/shared/emp/map/EnumMapper.h"
 
-class EnumIterator {
+class EnumValueIterator {
 public:
-    EnumIterator() = default;
-    EnumIterator(const EnumIterator& other);
-    EnumIterator& operator=(const EnumIterator& other);
-    virtual ~EnumIterator();
+    EnumValueIterator() = default;
+    EnumValueIterator(const EnumValueIterator& other);
+    EnumValueIterator& operator=(const EnumValueIterator& other);
+    virtual ~EnumValueIterator();
 
     // Loads the mapper the key names (DID map selector 7), releasing the previous one, and
     // starts at its first name; a key that names no mapper leaves the iterator at its end.

@@ -1,4 +1,4 @@
-#include "game/client/records/EnumIterator.h"
+#include "game/client/records/EnumValueIterator.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 TEST(EnumIteratorTest, walksEveryNameOfTheMapperOnce)
 {
     proptest::PropertyTestWorld world;
-    EnumIterator it;
+    EnumValueIterator it;
     EXPECT_TRUE(it.AtEnd());
     ASSERT_TRUE(it.Load(MasterProperty::kGroupNameMapperKey));
     std::set<std::uint32_t> seen;
@@ -30,7 +30,7 @@ TEST(EnumIteratorTest, walksEveryNameOfTheMapperOnce)
     // A copy walks on its own; reloading starts over; an unknown key leaves an empty walk.
     ASSERT_TRUE(it.Load(MasterProperty::kGroupNameMapperKey));
     it.Advance();
-    EnumIterator copy = it;
+    EnumValueIterator copy = it;
     copy.Advance();
     EXPECT_EQ(1u, it.Steps());
     EXPECT_EQ(2u, copy.Steps());
@@ -45,7 +45,7 @@ TEST(EnumIteratorTest, bitMaskIsDefinedForEveryValue)
     const struct {
         std::uint32_t value, mask;
     } cases[] = {{0, 0}, {1, 1}, {3, 4}, {32, 0x80000000u}, {33, 0}, {0xFFFFFFFFu, 0}, {0x80000000u, 0}, {64, 0}};
-    for (const auto& k : cases) EXPECT_EQ(k.mask, EnumIterator::BitMask(k.value)) << k.value;
+    for (const auto& k : cases) EXPECT_EQ(k.mask, EnumValueIterator::BitMask(k.value)) << k.value;
 }
 
 } // namespace
