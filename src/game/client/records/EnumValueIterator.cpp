@@ -1,5 +1,6 @@
 #include "game/client/records/EnumValueIterator.h"
 
+#include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
 
 EnumValueIterator::EnumValueIterator(const EnumValueIterator& other)
@@ -36,7 +37,7 @@ void EnumValueIterator::Release()
     m_mapper = nullptr;
 }
 
-bool EnumValueIterator::Load(std::uint32_t key)
+bool EnumValueIterator::Init(std::uint32_t key)
 {
     DBObject* object = GetMappedDBObject(key, EnumMapper::kMapSelector, EnumMapper::kDataType);
     if (object != nullptr && object->GetDataType() != EnumMapper::kDataType) {
@@ -53,19 +54,34 @@ bool EnumValueIterator::Load(std::uint32_t key)
     return true;
 }
 
-void EnumValueIterator::Advance()
+void EnumValueIterator::Next()
 {
-    if (AtEnd()) return;
+    if (IsAtEnd()) return;
     EnumMapper::IteratorNext(m_position);
     ++m_steps;
 }
 
 std::uint32_t EnumValueIterator::Value() const
 {
-    return AtEnd() ? 0 : m_position.Value();
+    return IsAtEnd() ? 0 : m_position.Value();
 }
 
-std::uint32_t EnumValueIterator::BitMask(std::uint32_t value) noexcept
+std::uint32_t EnumValueIterator::ValueAsMask(std::uint32_t value) noexcept
 {
-    return value >= 1 && value <= 32 ? 1u << (value - 1) : 0u;
+    return value != 0 ? 1u << ((value - 1) & 31) : 0u;
+}
+
+void EnumValueIterator::Serialize(Archive& archive)
+{
+    std::uint32_t key = m_key, steps = m_steps;
+    if (archive.SerializeUInt32(key) == nullptr || archive.SerializeUInt32(steps) == nullptr) return;
+    if (!archive.IsReading() || archive.IsInError()) return;
+    if (key == 0) {
+        Release();
+        m_key = 0;
+        m_steps = 0;
+        return;
+    }
+    Init(key);
+    while (HasMore() && m_steps < steps) Next();
 }

@@ -106,7 +106,7 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<MapPointRegistry>(2479); },
     [] { return MakeGameRecordDescriptor<MapPointRecord>(2478); },
     // An iteration over a live enumeration: its interface pointer means nothing once saved.
-    [] { return MakeGameRecordDescriptor<EnumValueIterator>(2760, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<EnumValueIterator>(2760, GameSerializeForm::Record); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3461>(3461); },
     [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<GameInfoEntry>(457); },

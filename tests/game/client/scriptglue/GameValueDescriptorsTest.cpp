@@ -377,7 +377,7 @@ TEST_F(GameValueDescriptors, presenceOnlyValuesSaveNoBytes)
 {
     for (const ValueTypeDescriptor* d : BuiltDescriptors()) {
         // Every other type saves its contents: a value that saved nothing would come back empty.
-        const bool presenceOnly = Contains({396, 1936, 300, 301, 361, 362, 363, 435, 1802, 386, 463, 2760}, d->typeId);
+        const bool presenceOnly = Contains({396, 1936, 300, 301, 361, 362, 363, 435, 1802, 386, 463}, d->typeId);
         EXPECT_NE(nullptr, d->Serialize) << d->typeId;
         EXPECT_EQ(presenceOnly, d->Serialize == &game_value_detail::SerializePresence) << d->typeId;
         if (!presenceOnly) continue;

@@ -29,7 +29,7 @@ NativeStatus LoadMapper(InterpCallContext* c)
 {
     EnumValueIterator* it = Iterator(c);
     if (it == nullptr) return NativeStatus::Error;
-    it->Load(InterpArgWord(c, 2));
+    it->Init(InterpArgWord(c, 2));
     return ReturnFromNative(c);
 }
 
@@ -37,14 +37,14 @@ template <bool kAtEnd> NativeStatus IsAtEnd(InterpCallContext* c)
 {
     EnumValueIterator* it = Iterator(c);
     if (it == nullptr) return NativeStatus::Error;
-    return ReturnBool(c, it->AtEnd() == kAtEnd);
+    return ReturnBool(c, it->IsAtEnd() == kAtEnd);
 }
 
 NativeStatus Advance(InterpCallContext* c)
 {
     EnumValueIterator* it = Iterator(c);
     if (it == nullptr) return NativeStatus::Error;
-    it->Advance();
+    it->Next();
     return ReturnFromNative(c);
 }
 
@@ -59,7 +59,7 @@ NativeStatus CurrentBit(InterpCallContext* c)
 {
     EnumValueIterator* it = Iterator(c);
     if (it == nullptr) return NativeStatus::Error;
-    return ReturnInt(c, static_cast<std::int32_t>(EnumValueIterator::BitMask(it->Value())));
+    return ReturnInt(c, static_cast<std::int32_t>(EnumValueIterator::ValueAsMask(it->Value())));
 }
 
 WebLinkParameters* QueryList(InterpCallContext* c) noexcept
