@@ -28,10 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (data[0] % 3) {
     case 0: {
         std::u16string text;
-        for (std::size_t i = 1; i < size; ++i) text += static_cast<char16_t>(0x0100 + data[i]);
+        for (std::size_t i = 1; i < size; ++i)
+            text += static_cast<char16_t>(0x0100 + data[i]);
         BufferSlice unpacked;
-        if (display_texts::DecodeCompressedArchiveText(RefWString::FromChars(text.data(), static_cast<std::uint32_t>(text.size())),
-                                                       unpacked))
+        if (display_texts::DecodeCompressedArchiveText(
+                RefWString::FromChars(text.data(), static_cast<std::uint32_t>(text.size())), unpacked))
             Read<display_texts::ItemLinkData>(unpacked);
         break;
     }

@@ -21,7 +21,8 @@ constexpr int kRules = 2000;
 std::vector<RefWString> Pieces()
 {
     std::vector<RefWString> pieces;
-    for (int i = 0; i < kPieces; ++i) pieces.emplace_back(i % 2 == 0 ? u"line of text " : u"12345\n");
+    for (int i = 0; i < kPieces; ++i)
+        pieces.emplace_back(i % 2 == 0 ? u"line of text " : u"12345\n");
     return pieces;
 }
 
@@ -30,7 +31,8 @@ void BM_TextBuilderAppendAndJoin(benchmark::State& state)
     const std::vector<RefWString> pieces = Pieces();
     for (auto _ : state) {
         TextBuilder builder;
-        for (const RefWString& piece : pieces) builder.Append(piece);
+        for (const RefWString& piece : pieces)
+            builder.Append(piece);
         RefWString text = builder.ToText();
         benchmark::DoNotOptimize(text.CStr());
     }
@@ -42,7 +44,8 @@ void BM_OneStringAppend(benchmark::State& state)
     const std::vector<RefWString> pieces = Pieces();
     for (auto _ : state) {
         RefWString text;
-        for (const RefWString& piece : pieces) text.Append(piece.CStr(), piece.Length());
+        for (const RefWString& piece : pieces)
+            text.Append(piece.CStr(), piece.Length());
         benchmark::DoNotOptimize(text.CStr());
     }
 }
@@ -52,7 +55,8 @@ BENCHMARK(BM_OneStringAppend);
 std::u16string Word(char16_t letter, int i)
 {
     std::u16string word(1, letter);
-    for (const char c : std::to_string(i)) word += static_cast<char16_t>(c);
+    for (const char c : std::to_string(i))
+        word += static_cast<char16_t>(c);
     return word;
 }
 
@@ -63,7 +67,8 @@ struct Rule {
 std::vector<Rule> Rules()
 {
     std::vector<Rule> rules;
-    for (int i = 0; i < kRules; ++i) rules.push_back({Word(u'e', i), Word(u's', i), Word(u'E', i), Word(u'S', i)});
+    for (int i = 0; i < kRules; ++i)
+        rules.push_back({Word(u'e', i), Word(u's', i), Word(u'E', i), Word(u'S', i)});
     return rules;
 }
 
@@ -119,7 +124,8 @@ BENCHMARK(BM_WordJoinLinearScan);
 RefWString ChatText()
 {
     std::u16string text;
-    while (text.size() < 4096) text += u"<rgb=#FF8000>[Sword of the North]</rgb> is for sale, x<<>y, ask me ";
+    while (text.size() < 4096)
+        text += u"<rgb=#FF8000>[Sword of the North]</rgb> is for sale, x<<>y, ask me ";
     text.resize(4096);
     return RefWString(text.c_str());
 }

@@ -83,5 +83,6 @@ void EnumValueIterator::Serialize(Archive& archive)
         return;
     }
     Init(key);
-    while (HasMore() && m_steps < steps) Next();
+    while (HasMore() && m_steps < steps)
+        Next();
 }

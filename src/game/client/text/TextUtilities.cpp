@@ -26,7 +26,8 @@ bool Repeated(std::u16string_view piece, std::uint32_t count, std::size_t extra,
     const std::uint64_t total = std::uint64_t{piece.size()} * count + extra;
     if (total >= 0x7FFFFFFFu) return false;
     out.reserve(static_cast<std::size_t>(total));
-    for (std::uint32_t i = 0; i < count; ++i) out.append(piece);
+    for (std::uint32_t i = 0; i < count; ++i)
+        out.append(piece);
     return true;
 }
 

@@ -139,7 +139,8 @@ TEST(InstanceIDFlags, onlyKindTwoIdsCarryFlags)
         {0x020000FFFFFFFFFFull, {false, false, false, false, false, false}}, // the low half never counts
     };
     for (const auto& k : cases)
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(k.expected[i], tests[i](k.id)) << std::hex << k.id << " test " << i;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(k.expected[i], tests[i](k.id)) << std::hex << k.id << " test " << i;
 }
 
 TEST_F(CreationInfoTest, aRequestMergesMissingPropertiesAndTakesTheCreationType)

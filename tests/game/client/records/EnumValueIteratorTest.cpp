@@ -62,7 +62,8 @@ TEST(EnumIteratorTest, aSavedIteratorWalksBackToItsPosition)
     // More steps than the mapper now has: the walk stops at its end.
     std::uint8_t far[8] = {};
     const std::uint32_t key = MasterProperty::kGroupNameMapperKey;
-    for (int i = 0; i < 4; ++i) far[i] = static_cast<std::uint8_t>(key >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        far[i] = static_cast<std::uint8_t>(key >> (8 * i));
     far[4] = 50;
     MemoryArchive farIn;
     ASSERT_TRUE(farIn.InitForRead(BufferSlice(far, 8)));
@@ -75,8 +76,16 @@ TEST(EnumIteratorTest, bitMaskIsDefinedForEveryValue)
 {
     const struct {
         std::uint32_t value, mask;
-    } cases[] = {{0, 0}, {1, 1}, {3, 4}, {32, 0x80000000u}, {33, 1}, {0xFFFFFFFFu, 0x40000000u}, {0x80000000u, 0x80000000u}, {64, 0x80000000u}};
-    for (const auto& k : cases) EXPECT_EQ(k.mask, EnumValueIterator::ValueAsMask(k.value)) << k.value;
+    } cases[] = {{0, 0},
+                 {1, 1},
+                 {3, 4},
+                 {32, 0x80000000u},
+                 {33, 1},
+                 {0xFFFFFFFFu, 0x40000000u},
+                 {0x80000000u, 0x80000000u},
+                 {64, 0x80000000u}};
+    for (const auto& k : cases)
+        EXPECT_EQ(k.mask, EnumValueIterator::ValueAsMask(k.value)) << k.value;
 }
 
 } // namespace

@@ -75,7 +75,8 @@ TEST(TextUtilities, splitKeepsInnerEmptyPiecesAndDropsATrailingOne)
         out.Add(RefWString(u"stale"));
         SplitText(RefWString(k.text), RefWString(k.separators), out);
         ASSERT_EQ(k.pieces.size(), out.Count()) << Text(RefWString(k.text)).size();
-        for (std::uint32_t i = 0; i < out.Count(); ++i) EXPECT_EQ(k.pieces[i], Text(out[i]));
+        for (std::uint32_t i = 0; i < out.Count(); ++i)
+            EXPECT_EQ(k.pieces[i], Text(out[i]));
     }
     Buffer<RefWString> pieces;
     EXPECT_EQ(u"", Text(JoinTexts(pieces, RefWString(u", "))));
@@ -107,11 +108,18 @@ TEST(TextUtilities, indentingPrefixesEveryLine)
 TEST(TextUtilities, markupIsStrippedAndTheEscapeKept)
 {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
-        {u"x<<>y", u"x<y"},  {u"a<b>c", u"ac"},     {u"a<b", u"a"},   {u"a<<b>c", u"ac"},
-        {u"<rgb=#ff0000>Red</rgb>", u"Red"}, {u"x<<", u"x"}, {u"plain", u"plain"}, {u"", u""},
+        {u"x<<>y", u"x<y"},
+        {u"a<b>c", u"ac"},
+        {u"a<b", u"a"},
+        {u"a<<b>c", u"ac"},
+        {u"<rgb=#ff0000>Red</rgb>", u"Red"},
+        {u"x<<", u"x"},
+        {u"plain", u"plain"},
+        {u"", u""},
         {u"a>b", u"a>b"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(out, Text(StripMarkup(RefWString(in)))) << Text(RefWString(in)).size();
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(out, Text(StripMarkup(RefWString(in)))) << Text(RefWString(in)).size();
 }
 
 } // namespace

@@ -139,7 +139,8 @@ RefWString MedalAwardRecord::Describe() const
 {
     std::string text = "\n    Medals Earned for Quests: \n";
     for (auto it = medalByQuest.Begin(); it != medalByQuest.End(); ++it)
-        text += platform::MsFormatToString("      Quest %s : Medal %s\n", QuestText(it->key).c_str(), MedalText(it->value).c_str());
+        text += platform::MsFormatToString("      Quest %s : Medal %s\n", QuestText(it->key).c_str(),
+                                           MedalText(it->value).c_str());
     text += "\n    Medal Awards Granted: \n";
     for (const MedalAward& award : awards)
         text += platform::MsFormatToString("      Medal %s : Cashed out? - %s\n", MedalText(award.medal).c_str(),

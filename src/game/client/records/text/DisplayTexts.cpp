@@ -262,9 +262,10 @@ bool DecodeCompressedArchiveText(const RefWString& text, BufferSlice& out)
 {
     const std::u16string_view chars = text.GetView();
     std::string bytes(chars.size(), '\0');
-    for (std::size_t i = 0; i < chars.size(); ++i) bytes[i] = static_cast<char>(chars[i] & 0xFF);
-    if (bytes.size() >= 8 && serialize_detail::LoadLE32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 4) >
-                                 kMaxLinkTextUnpackedSize)
+    for (std::size_t i = 0; i < chars.size(); ++i)
+        bytes[i] = static_cast<char>(chars[i] & 0xFF);
+    if (bytes.size() >= 8 &&
+        serialize_detail::LoadLE32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 4) > kMaxLinkTextUnpackedSize)
         return false;
     const BufferSlice block(bytes.empty() ? nullptr : bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     BufferSlice unpacked;

@@ -8,7 +8,6 @@
 
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
-#include "game/client/text/TextUtilities.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "engine/shared/property/DBProperties.h"
@@ -25,6 +24,7 @@
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
+#include "game/client/text/TextUtilities.h"
 
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyValueOperations.h"
@@ -141,7 +141,6 @@ std::uint32_t CountBits32(std::uint32_t v)
     v = (v & 0x00FF00FFu) + ((v >> 8) & 0x00FF00FFu);
     return (v & 0x0000FFFFu) + (v >> 16);
 }
-
 
 } // namespace
 

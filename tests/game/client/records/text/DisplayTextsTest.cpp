@@ -171,14 +171,16 @@ TEST(DisplayTexts, allUnitsShowZerosAfterTheFirst)
 RefWString CharsOf(const BufferSlice& bytes, char16_t base = 0)
 {
     std::u16string text;
-    for (std::uint32_t i = 0; i < bytes.GetLength(); ++i) text += static_cast<char16_t>(base + bytes.GetData()[i]);
+    for (std::uint32_t i = 0; i < bytes.GetLength(); ++i)
+        text += static_cast<char16_t>(base + bytes.GetData()[i]);
     return RefWString::FromChars(text.data(), static_cast<std::uint32_t>(text.size()));
 }
 
 TEST(DisplayTexts, compressedLinkTextsDecodeWithinTheirCap)
 {
     const std::string payload(300, 'q');
-    const BufferSlice block = CompressToSlice(BufferSlice(payload.data(), static_cast<std::uint32_t>(payload.size())), -1, 7);
+    const BufferSlice block =
+        CompressToSlice(BufferSlice(payload.data(), static_cast<std::uint32_t>(payload.size())), -1, 7);
     ASSERT_GT(block.GetLength(), 8u);
     for (const char16_t base : {char16_t{0x0100}, char16_t{0xAB00}}) {
         BufferSlice out;
@@ -189,7 +191,8 @@ TEST(DisplayTexts, compressedLinkTextsDecodeWithinTheirCap)
     // A declared size above the cap is refused before anything is unpacked: a 4 GB ask, and
     // one byte over 64 KiB with a valid stream behind it.
     const std::string big(kMaxLinkTextUnpackedSize + 1, 'z');
-    const BufferSlice bigBlock = CompressToSlice(BufferSlice(big.data(), static_cast<std::uint32_t>(big.size())), -1, 0);
+    const BufferSlice bigBlock =
+        CompressToSlice(BufferSlice(big.data(), static_cast<std::uint32_t>(big.size())), -1, 0);
     BufferSlice out;
     EXPECT_FALSE(DecodeCompressedArchiveText(CharsOf(bigBlock, 0x0100), out));
     std::u16string huge = {0x100, 0x100, 0x100, 0x100, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x178, 0x19C};

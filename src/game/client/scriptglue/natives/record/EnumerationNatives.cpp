@@ -1,8 +1,8 @@
 // The enumeration iterator (class 2760), the query parameter list (4067), the located record
 // (3461) and the sample list (3911).
 #include "game/client/records/EnumValueIterator.h"
-#include "game/client/records/plain/ScriptRecord3461.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/ScriptRecord3461.h"
 #include "game/client/records/text/ScriptTextRecords.h"
 #include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
 #include "game/client/scriptglue/natives/record/RecordMemberNatives.h"

@@ -9,11 +9,11 @@
 #include "game/client/records/encounter/EncounterSelection.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/text/DebugTexts.h"
 #include "game/client/records/text/ScriptTextRecords.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
 #include "game/client/scriptglue/natives/record/RecordMemberNatives.h"
-#include "game/client/records/text/DebugTexts.h"
 #include "platform/crt/CodePage.h"
 #include "platform/crt/Format.h"
 

@@ -52,8 +52,8 @@ template <bool kAppend> NativeStatus Repeat(InterpCallContext* c)
     // The receiver may be the target itself: repeat a copy.
     const RefWString copy = *piece;
     const auto count32 = static_cast<std::uint32_t>(count);
-    const bool done =
-        kAppend ? game_text::AppendRepeated(*target, count32, copy) : game_text::PrependRepeated(*target, count32, copy);
+    const bool done = kAppend ? game_text::AppendRepeated(*target, count32, copy)
+                              : game_text::PrependRepeated(*target, count32, copy);
     return done ? ReturnFromNative(c) : NativeStatus::Error;
 }
 

@@ -5,16 +5,16 @@
 #include <bit>
 
 #include "engine/shared/entity/access/PlacedObject.h"
-#include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/GameplayOptionsProfile.h"
-#include "game/client/records/plain/ScriptRecord3461.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/QueryRecords.h"
-#include "game/client/records/social/SocialGroupRecord.h"
-#include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
+#include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/ScriptRecord3461.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
+#include "game/client/records/social/SocialGroupRecord.h"
+#include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
 
 namespace {
 
@@ -270,7 +270,8 @@ TEST_F(PlainRecordNatives, sharedWordSettersReachTheirOwnField)
         {0x01CA001D, 458, [](ScriptHandle h) { return Payload<GameInfoBlock>(h).dataId2; }},
         {0x0C6D0001, 3181, [](ScriptHandle h) { return Payload<PropertyDataEntry>(h).kind; }},
         {0x0C6D0003, 3181, [](ScriptHandle h) { return Payload<PropertyDataEntry>(h).time; }},
-        {0x0D850001, 3461, [](ScriptHandle h) { return static_cast<std::uint32_t>(Payload<ScriptRecord3461>(h).word4); }},
+        {0x0D850001, 3461,
+         [](ScriptHandle h) { return static_cast<std::uint32_t>(Payload<ScriptRecord3461>(h).word4); }},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << k.set);
