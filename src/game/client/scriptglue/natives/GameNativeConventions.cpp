@@ -13,6 +13,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyValueOperations.h"
+#include "game/client/entity/GamePropertyServices.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/containers/MapRecords.h"
@@ -154,14 +155,7 @@ std::int32_t CountBits64(std::uint32_t low, std::uint32_t high)
 
 std::uint32_t MapDifficultyEnum(std::uint32_t value)
 {
-    switch (value) {
-    case 1: return 0x100000F7;
-    case 2: return 0x100000F5;
-    case 3: return 0x100000F6;
-    case 4: return 0x100000F4;
-    case 5: return 0x100000F2;
-    default: return 0x100000EE;
-    }
+    return game_properties::StatPropertyForClass(value);
 }
 
 // --- The natives ----------------------------------------------------------------------------
