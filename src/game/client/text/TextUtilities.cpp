@@ -85,6 +85,14 @@ std::int32_t FindText(const RefWString& text, const RefWString& pattern, bool ca
     return script_text::FindText(lowText, lowPattern);
 }
 
+std::int32_t FindText(const RefWString& text, const RefWString& needle, std::uint32_t start, bool backwards)
+{
+    const std::u16string_view all = text.GetView();
+    if (start > all.size()) return -1;
+    const std::size_t at = backwards ? all.rfind(needle.GetView(), start) : all.find(needle.GetView(), start);
+    return at == std::u16string_view::npos ? -1 : static_cast<std::int32_t>(at);
+}
+
 void SplitText(const RefWString& text, const RefWString& separators, Buffer<RefWString>& out)
 {
     out.Clear();

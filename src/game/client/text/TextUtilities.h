@@ -20,6 +20,9 @@ bool PrependRepeated(RefWString& target, std::uint32_t count, const RefWString& 
 // Index of the first occurrence of pattern, -1 when there is none; the case-insensitive form
 // compares lower-cased copies.
 std::int32_t FindText(const RefWString& text, const RefWString& pattern, bool caseSensitive);
+// The next occurrence at or after start (at or before it, backwards); -1 when start is past
+// the end or there is none.
+std::int32_t FindText(const RefWString& text, const RefWString& needle, std::uint32_t start, bool backwards);
 // The pieces between characters of separators: every separator ends a piece, an empty one
 // too; a last piece is kept only when not empty. out is emptied first.
 void SplitText(const RefWString& text, const RefWString& separators, Buffer<RefWString>& out);

@@ -55,6 +55,13 @@ TEST(TextUtilities, findFoldsCaseOnRequest)
     EXPECT_EQ(-1, FindText(RefWString(u"Hello World"), RefWString(u"world"), true));
     EXPECT_EQ(0, FindText(RefWString(u"ÄBC"), RefWString(u"äb"), false));
     EXPECT_EQ(-1, FindText(RefWString(u"abc"), RefWString(u"x"), false));
+
+    const RefWString text(u"abcabc");
+    EXPECT_EQ(3, FindText(text, RefWString(u"a"), 1u, false));
+    EXPECT_EQ(0, FindText(text, RefWString(u"a"), 2u, true));
+    EXPECT_EQ(3, FindText(text, RefWString(u"abc"), 6u, true));
+    EXPECT_EQ(-1, FindText(text, RefWString(u"a"), 4u, false));
+    EXPECT_EQ(-1, FindText(text, RefWString(u""), 7u, false)) << "a start past the end searches nothing";
 }
 
 TEST(TextUtilities, splitKeepsInnerEmptyPiecesAndDropsATrailingOne)

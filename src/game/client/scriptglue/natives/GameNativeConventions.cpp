@@ -222,7 +222,7 @@ NativeStatus ObjectEnum(InterpCallContext* c)
 }
 NativeStatus DataEnum(InterpCallContext* c)
 {
-    return ReturnInt(c, static_cast<std::int32_t>(MapDataEnum(InterpArgWord(c, 1))));
+    return ReturnInt(c, static_cast<std::int32_t>(GetDataQualityStyle(InterpArgWord(c, 1))));
 }
 
 NativeStatus Normalise(InterpCallContext* c)
@@ -268,14 +268,13 @@ bool InqDBObjectProperty(std::uint32_t did, PropertyID id, PropertyValue& out)
     return object && object.Get()->Get(id, out);
 }
 
-std::uint32_t MapDataEnum(std::uint32_t did)
+std::uint32_t GetDataQualityStyle(std::uint32_t did)
 {
     using namespace game_utility_natives;
+    // Only ids of the indirect type name a property object; any other maps to nothing.
     const DataID name(did);
-    const DataID target = name.dataType == kIndirectPropertyObjectType
-                              ? ResolvePropertyObjectDID(name)
-                              : DataID(GameDefaults::DefaultDataID(), kPropertyObjectType);
-    const DBPropertiesRef object = ResolveDBProperties(target);
+    if (name.dataType != kIndirectPropertyObjectType) return 0x100000EE;
+    const DBPropertiesRef object = ResolveDBProperties(ResolvePropertyObjectDID(name));
     if (!object) return 0x100000EE;
     PropertyValue value;
     std::uint32_t word = 0;

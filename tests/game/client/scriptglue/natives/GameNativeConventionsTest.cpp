@@ -156,6 +156,8 @@ TEST_F(GameConventionNatives, enumerationMappingSendsUnknownValuesToTheDefaultId
     // Without a loaded property object the data-id form answers the default as well.
     ExpectReturned(Call(0x01A00002, {Word(0x45000001)}), 1);
     EXPECT_EQ(0x100000EE, Result().AsInt());
+    // Only indirect (type-69) ids are mapped: a property object's own id gives the default.
+    EXPECT_EQ(0x100000EEu, GetDataQualityStyle(0x32000001));
 }
 
 class GamePropertyUtilityNatives : public GameConventionNatives {
