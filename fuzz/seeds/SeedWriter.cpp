@@ -13,38 +13,64 @@
 #include "engine/shared/script/run/DBScriptBlob.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
+#include "core/crypto/ConnectionCipher.h"
+#include "core/object/serialize/SerializeInterface.h"
+#include "core/pfile/PFileNode.h"
 #include "core/serialize/Archive.h"
-#include "engine/client/sound/SoundData.h"
-#include "support/sound/SoundFiles.h"
-#include "platform/voicekit/VoiceKit.h"
 #include "core/serialize/ArchiveContext.h"
+#include "core/serialize/Compression.h"
 #include "core/serialize/ScriptImage.h"
 #include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/cinputmap/InputNames.h"
 #include "engine/client/cinputmap/KeyMap.h"
+#include "engine/client/entity/ClientDataListDesc.h"
+#include "engine/client/entity/component/render/RenderDistanceTable.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/font/Font.h"
-#include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/render/material/MaterialInstance.h"
-#include "engine/client/render/particle/PSDescRecord.h"
 #include "engine/client/render/mesh/MeshCarryingDescription.h"
 #include "engine/client/render/mesh/RenderMesh.h"
+#include "engine/client/render/particle/PSDescRecord.h"
+#include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/reziruza/camera/CameraControllers.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"
 #include "engine/client/reziruza/camera/ThirdPersonCameraController.h"
-#include "engine/client/entity/ClientDataListDesc.h"
-#include "engine/client/entity/component/render/RenderDistanceTable.h"
+#include "engine/client/sound/SoundData.h"
+#include "engine/client/ui/uielement/UITestWorld.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
+#include "engine/shared/database/delayed/DelayedEntityMessages.h"
+#include "engine/shared/datfile/RawArchive.h"
+#include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/entity/component/model/ModelComponent.h"
+#include "engine/shared/entity/component/monitor/VolumeScriptTrigger.h"
+#include "engine/shared/entity/property/EntityPropertySource.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/entity/property/PropertyWatch.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/environment/EnvironmentTable.h"
+#include "engine/shared/gametime/GameTimeDesc.h"
+#include "engine/shared/interp/ReferenceTable.h"
+#include "engine/shared/interp/SavedState.h"
+#include "engine/shared/physics/aimove/AIMovementComponent.h"
+#include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
+#include "engine/shared/physics/aimove/LineOfSight.h"
+#include "engine/shared/physics/aimove/PathFollowing.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/motion/MovementProxy.h"
+#include "engine/shared/physics/placement/DeferredPlacementMessage.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
+#include "engine/shared/pparser/PFileParser.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/CellEntityTree.h"
-#include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/region/LBI.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/LandBlockLayerSet.h"
@@ -55,71 +81,46 @@
 #include "engine/shared/region/SkyState.h"
 #include "engine/shared/region/WaterDesc.h"
 #include "engine/shared/region/terrain/TerrainDesc.h"
-#include "engine/shared/datfile/RawArchive.h"
-#include "engine/shared/environment/EnvironmentTable.h"
-#include "engine/shared/gametime/GameTimeDesc.h"
-#include "engine/shared/interp/ReferenceTable.h"
-#include "engine/shared/interp/SavedState.h"
-#include "engine/shared/property/support/PropertyTestWorld.h"
-#include "fuzz/chatbridge/ChatBridgeWorld.h"
-#include "fuzz/deliveredscripts/DeliveredScriptsWorld.h"
+#include "engine/shared/script/desc/BufferArchive.h"
+#include "engine/shared/script/desc/DescribedText.h"
+#include "engine/shared/script/desc/support/SampleScriptNode.h"
+#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/runtime/ScriptRequestObjects.h"
+#include "engine/shared/script/runtime/ScriptStateObjects.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/StringTable.h"
-#include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
-#include "engine/shared/entity/component/game/GameComponent.h"
-#include "engine/shared/entity/component/model/ModelComponent.h"
-#include "engine/shared/entity/component/monitor/VolumeScriptTrigger.h"
-#include "engine/shared/entity/property/EntityPropertySource.h"
-#include "engine/shared/physics/aimove/AIMovementComponent.h"
-#include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
-#include "engine/shared/physics/aimove/LineOfSight.h"
-#include "engine/shared/physics/aimove/PathFollowing.h"
-#include "engine/shared/physics/motion/MovementProxy.h"
-#include "engine/shared/physics/placement/DeferredPlacementMessage.h"
-#include "engine/shared/entity/HierarchyComponent.h"
-#include "engine/shared/entity/support/EntityTestWorld.h"
-#include "core/object/serialize/SerializeInterface.h"
-#include "engine/shared/physics/world/ObjectFilter.h"
-#include "engine/shared/physics/component/PhysicsComponent.h"
-#include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "fuzz/chatbridge/ChatBridgeWorld.h"
+#include "fuzz/deliveredscripts/DeliveredScriptsWorld.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/SavedStateProgram.h"
 #include "fuzz/support/ScriptHost.h"
-#include "core/crypto/ConnectionCipher.h"
-#include "net/client/ClientNetComponent.h"
-#include "net/client/KeyExchangeContext.h"
-#include "net/client/TestKeys.h"
-#include "net/client/NetAuthenticator.h"
-#include "net/message/DictionaryFixture.h"
 #include "game/client/chat/ChatMessages.h"
 #include "game/client/chat/ChatObject.h"
+#include "game/client/records/plain/LinkedObjectRecord.h"
+#include "game/client/records/text/DisplayTexts.h"
+#include "net/client/ClientNetComponent.h"
+#include "net/client/KeyExchangeContext.h"
+#include "net/client/NetAuthenticator.h"
+#include "net/client/TestKeys.h"
+#include "net/message/DictionaryFixture.h"
 #include "net/packet/NetWire.h"
 #include "net/packet/StandardHeaders.h"
 #include "net/support/LoopbackLogon.h"
 #include "net/support/LoopbackTestPeer.h"
-#include "core/pfile/PFileNode.h"
-#include "engine/shared/pparser/PFileParser.h"
-#include "engine/shared/script/desc/BufferArchive.h"
-#include "engine/shared/script/desc/DescribedText.h"
-#include "engine/shared/script/desc/support/SampleScriptNode.h"
-#include "engine/shared/script/registry/ScriptTypeRegistry.h"
-#include "engine/shared/script/runtime/ScriptNodeInstance.h"
-#include "engine/shared/script/node/ScriptFlowNodes.h"
-#include "engine/shared/script/runtime/ScriptPort.h"
-#include "engine/shared/script/table/ScriptTreeNode.h"
-#include "engine/shared/script/runtime/ScriptRequestObjects.h"
-#include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/runtime/ScriptStateArchive.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/run/RunningScript.h"
-#include "core/object/serialize/SerializeInterface.h"
 #include "platform/animkit/AnimKit.h"
+#include "platform/voicekit/VoiceKit.h"
 #include "support/Bytes.h"
-#include "engine/client/ui/uielement/UITestWorld.h"
 #include "support/FakeClock.h"
 #include "engine/shared/script/component/ScriptLinkSets.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
+#include "support/sound/SoundFiles.h"
 
 namespace {
 
@@ -1599,6 +1600,37 @@ void WriteScriptState()
 // Chat participants in their wire form as the chat bridge reads them, behind the byte that
 // picks the bridge's route: a named one with a number property (named objects carry their
 // properties), the same with a blob that does not read as a property value, and a numbered one.
+// Item links, compressed and plain, and a linked-object record, as chat carries them.
+void WriteChatLinks()
+{
+    display_texts::ItemLinkData item;
+    item.item = 0x0200000000000001ull;
+    item.itemData = 0x70000005;
+    item.properties.SetUInt(0x10000001, 7);
+    MemoryArchive archive;
+    archive.InitForWrite();
+    item.Serialize(archive);
+    const Bytes plain = Written(archive);
+    Bytes input{1};
+    input.insert(input.end(), plain.begin(), plain.end());
+    Save("chatlink", "item", input);
+    const BufferSlice packed = CompressToSlice(archive.GetWrittenSlice(), -1, 0);
+    input = {0};
+    input.insert(input.end(), packed.GetData(), packed.GetData() + packed.GetLength());
+    Save("chatlink", "compressed-item", input);
+    LinkedObjectRecord record;
+    record.object = 0x0200000000000001ull;
+    record.tableA.Set(1, 5);
+    record.list.PushBack(7);
+    MemoryArchive recordArchive;
+    recordArchive.InitForWrite();
+    record.Serialize(recordArchive);
+    const Bytes recordBytes = Written(recordArchive);
+    input = {2};
+    input.insert(input.end(), recordBytes.begin(), recordBytes.end());
+    Save("chatlink", "record", input);
+}
+
 void WriteChatBridge()
 {
     proptest::PropertyTestWorld world;
@@ -1836,5 +1868,6 @@ int main(int argc, char** argv)
     WriteDeliveredScripts();
     WriteChatBridge();
     WriteScriptMessages();
+    WriteChatLinks();
     return 0;
 }

@@ -225,6 +225,12 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find(": Script bindings: 1796 game natives, 28 without a handler; 103 game value types"),
               std::string::npos)
         << log;
+    // The string, text builder, word-join, id-flag, name and list natives call the game's text
+    // utilities and records; chat links are unpacked within their cap.
+    EXPECT_NE(log.find(": Script texts: 26 text natives reach the game's text utilities; chat links unpack at most "
+                       "65536 bytes"),
+              std::string::npos)
+        << log;
     // The chat service's 58 message classes are registered once each, and this run took the
     // first instance number of the machine.
     const auto chat = log.find(": Service components: 58 chat message types, instance ");

@@ -356,7 +356,7 @@ STUB_CLASS_HEADERS = {
     "DualIdRecord": "game/client/records/plain/ScriptDataRecords.h",
     "Shortcut": "game/client/records/GameplayOptionsProfile.h",
     "ScriptRecord455": "game/client/records/plain/ScriptDataRecords.h",
-    "WordFlagRecord": "game/client/records/plain/ScriptStateRecords.h",
+    "ScriptRecord459": "game/client/records/plain/ScriptStateRecords.h",
     "FellowshipListing": "game/client/records/social/SocialListRecords.h",
     "ScriptRecord1935": "game/client/records/plain/PlainScriptRecords.h",
     "ScriptRecord1942": "game/client/records/plain/PlainScriptRecords.h",

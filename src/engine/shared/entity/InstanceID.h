@@ -19,6 +19,37 @@ constexpr bool IsKind2InstanceID(InstanceID id) noexcept
 {
     return InstanceIDKind(id) == 2;
 }
+// Player ids (kind 2) carry a byte of flags in bits 40-47; ids of other kinds have none.
+constexpr bool InstanceIDHasKind2Flags(InstanceID id, std::uint8_t mask) noexcept
+{
+    return IsKind2InstanceID(id) && ((id >> 40) & mask) != 0;
+}
+constexpr bool InstanceIDHasFlag0(InstanceID id) noexcept
+{
+    return InstanceIDHasKind2Flags(id, 0x01);
+}
+// The id of an administrator.
+constexpr bool InstanceIDHasFlag1(InstanceID id) noexcept
+{
+    return InstanceIDHasKind2Flags(id, 0x02);
+}
+constexpr bool InstanceIDHasFlag2(InstanceID id) noexcept
+{
+    return InstanceIDHasKind2Flags(id, 0x04);
+}
+constexpr bool InstanceIDHasFlag3(InstanceID id) noexcept
+{
+    return InstanceIDHasKind2Flags(id, 0x08);
+}
+constexpr bool InstanceIDHasFlag0Or2(InstanceID id) noexcept
+{
+    return InstanceIDHasKind2Flags(id, 0x05);
+}
+// Flags 0, 2 and 3; the administrator flag is not among them.
+constexpr bool InstanceIDHasAnyFlag(InstanceID id) noexcept
+{
+    return InstanceIDHasKind2Flags(id, 0x0D);
+}
 constexpr bool IsKind81InstanceID(InstanceID id) noexcept
 {
     return InstanceIDKind(id) == 0x81;

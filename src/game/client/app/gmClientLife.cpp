@@ -5,10 +5,33 @@
 #include "core/log/LogSystem.h"
 #include "core/serialize/Archive.h"
 #include "game/client/chat/ServiceStartup.h"
+#include "game/client/records/text/DisplayTexts.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "shell/client/ClientLocale.h"
+
+namespace {
+
+void LogScriptTextNatives()
+{
+    // The script classes whose natives do their work in the game's text utilities and records:
+    // strings, the text builder, the word-join index, id flags, names and list parsing.
+    constexpr std::uint32_t kTextClasses[] = {0x0CDF, 0x0E32, 0x0BED, 0x01AA, 0x075C, 0x0C62};
+    const NativeContributionList& natives = GameNativeContributions();
+    std::uint32_t bound = 0;
+    for (std::uint32_t i = 0; i < natives.GetCount(); ++i) {
+        if (natives.GetContributed(i) == nullptr) continue;
+        for (const std::uint32_t textClass : kTextClasses)
+            if ((natives.GetRow(i).id >> 16) == textClass) ++bound;
+    }
+    LogPrintfChannel(
+        kLogLevelInfo, kLogChannelDefault,
+        "Script texts: %u text natives reach the game's text utilities; chat links unpack at most %u bytes\n", bound,
+        display_texts::kMaxLinkTextUnpackedSize);
+}
+
+} // namespace
 
 bool gmClient::InitServices()
 {
@@ -58,6 +81,7 @@ bool gmClient::AttachMembers()
                      "Script bindings: %u game natives, %u without a handler; %u game value types\n",
                      GameNativeContributions().GetCount(), GameNativeContributions().GetPendingCount(),
                      GameValueTypeContributions().GetCount());
+    LogScriptTextNatives();
     m_services->CreateChatClient();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmClient::AttachMembers Client ready\n");
     return true;

@@ -1,6 +1,7 @@
 #include "game/client/entity/EntityPropertyRequests.h"
 
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/interp/stubs/EngineScriptStubs.h"
 #include "engine/shared/property/PropertyValue.h"
 
@@ -49,4 +50,13 @@ bool RequestEntityPropertyChange(WorldEntity* entity, const PropertyValue& value
     if (!AlwaysSent(id) && value.Equals(classDefault))
         return InvokeScript_003C_0002(entity, static_cast<std::int32_t>(id));
     return InvokeScript_003C_0001(entity, value);
+}
+
+bool CollectDescriptionProperties(std::uint32_t descriptionId, PropertyCollection& out)
+{
+    // A description of kind 7 whose base is the given one: what it collects is exactly what
+    // that description supplies.
+    constexpr std::uint32_t kBasedDescriptionKind = 7;
+    const EntityDesc description(kBasedDescriptionKind, descriptionId);
+    return description.CollectProperties(out);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/shared/property/PropertyType.h"
 
+class PropertyCollection;
 class PropertyValue;
 class WorldEntity;
 
@@ -27,3 +28,7 @@ bool InqBoolWithClassFallback(WorldEntity* entity, PropertyID id, bool& out);
 // only containers (arrays, nested collections, bit sets) are asked, against an empty default.
 // The script's answer; false without a host or default, or when the script fails.
 bool RequestEntityPropertyChange(WorldEntity* entity, const PropertyValue& value);
+
+// The properties the entity description with that data id supplies, its parents' included,
+// added to out without creating an entity. False when the description or a parent is missing.
+bool CollectDescriptionProperties(std::uint32_t descriptionId, PropertyCollection& out);

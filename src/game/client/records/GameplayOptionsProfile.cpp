@@ -1,19 +1,50 @@
 #include "game/client/records/GameplayOptionsProfile.h"
 
-#include <cstdio>
-
 #include "core/serialize/Archive.h"
 #include "core/serialize/PrimeIndexedMap.h"
 #include "core/serialize/SerializeWords.h"
+#include "game/client/records/text/DebugTexts.h"
+
+namespace {
+
+// The enumerations that name pet commands and shortcut types.
+constexpr std::uint32_t kPetCommandNames = 0x1000014D;
+constexpr std::uint32_t kShortcutTypeNames = 0x1000012D;
+
+RefWString Bracketed(const char* label, const RefString& narrow)
+{
+    RefWString out = RefWString::FromAnsi(label);
+    out.AppendString(RefWString::FromAnsi(narrow.CStr()));
+    out.AppendString(RefWString::FromAnsi("]"));
+    return out;
+}
+
+} // namespace
 
 RefWString Shortcut::Describe() const
 {
-    char text[96];
-    std::snprintf(text, sizeof text, "Shortcut type %u data 0x%08X id 0x%016llX word %u text ", type, dataId,
-                  static_cast<unsigned long long>(id), word);
-    RefWString out = RefWString::FromAnsi(text);
-    out.AppendString(this->text);
-    return out;
+    using namespace debug_texts;
+    switch (type) {
+    case 0: return RefWString::FromAnsi("Empty");
+    case 2: {
+        RefWString out = Bracketed("Item: [", InstanceIDDebugText(id));
+        out.AppendString(Bracketed("[", DataIDText(dataId)));
+        return out;
+    }
+    case 3:
+    case 4: {
+        RefWString out = RefWString::FromAnsi(type == 3 ? "Friend: [" : "Alias: [");
+        out.AppendString(text);
+        out.AppendString(RefWString::FromAnsi("]"));
+        return out;
+    }
+    case 5: return Bracketed("Emote: [", DataIDText(dataId));
+    case 6: return Bracketed("Skill: [", DataIDText(dataId));
+    case 9: return Bracketed("Hobby: [", DataIDText(dataId));
+    case 12: return Bracketed("CosmeticPetTrick: [", DataIDText(dataId));
+    case 7: return Bracketed("Pet: [", EnumValueText(word, kPetCommandNames));
+    default: return Bracketed("Unknown: [", EnumValueText(type, kShortcutTypeNames));
+    }
 }
 
 bool GameplayOptionsProfile::ResetBars(std::uint32_t count)

@@ -31,8 +31,9 @@ class Shortcut {
 public:
     void Clear() { *this = Shortcut(); }
     bool IsEmpty() const noexcept { return type == 0; }
-    // A one-line description for logs and debugging.
+    // "Empty", "Item: [<id text>][<data id text>]", "Friend: [name]", "Pet: [<command>]", ...
     RefWString Describe() const;
+    bool operator==(const Shortcut&) const = default;
     void Serialize(Archive& archive);
 
     std::uint32_t type = 0;

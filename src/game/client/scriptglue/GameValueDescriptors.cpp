@@ -1,41 +1,40 @@
 #include "game/client/scriptglue/GameValueDescriptors.h"
 
+#include "engine/shared/entity/access/PlacedObject.h"
 #include "game/client/records/ClientRequestMessage.h"
-#include "game/client/records/battle/BattleStatRecords.h"
-#include "game/client/records/cinematic/CinematicRecords.h"
-#include "game/client/records/encounter/EncounterFilter.h"
-#include "game/client/records/encounter/EncounterSelection.h"
-#include "game/client/records/plain/EntityTarget.h"
-#include "game/client/records/EnumIterator.h"
-#include "game/client/records/plain/GameInfoBlock.h"
+#include "game/client/records/EnumValueIterator.h"
 #include "game/client/records/GameplayOptionsProfile.h"
-#include "game/client/records/social/HousePermissions.h"
-#include "game/client/records/plain/LinkedObjectRecord.h"
-#include "game/client/records/plain/LocatedRecord.h"
-#include "game/client/records/social/MailMessage.h"
-#include "game/client/records/map/MapPointRegistry.h"
-#include "game/client/records/containers/MapRecords.h"
-#include "game/client/records/battle/MedalRecords.h"
-#include "game/client/records/encounter/MemberData.h"
-#include "game/client/records/cinematic/OrderedEntryList.h"
-#include "game/client/records/ClientRequestMessage.h"
 #include "game/client/records/PanelListRecords.h"
+#include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
-#include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/records/map/PointSpacingGrid.h"
-#include "game/client/records/encounter/PrivateEncounterRecords.h"
+#include "game/client/records/battle/BattleStatRecords.h"
+#include "game/client/records/battle/MedalRecords.h"
+#include "game/client/records/cinematic/CinematicRecords.h"
+#include "game/client/records/cinematic/OrderedEntryList.h"
+#include "game/client/records/containers/MapRecords.h"
 #include "game/client/records/containers/RecordArrays.h"
 #include "game/client/records/containers/RoundRobinQueue.h"
+#include "game/client/records/encounter/EncounterFilter.h"
+#include "game/client/records/encounter/EncounterSelection.h"
+#include "game/client/records/encounter/MemberData.h"
+#include "game/client/records/encounter/PrivateEncounterRecords.h"
+#include "game/client/records/map/MapPointRegistry.h"
+#include "game/client/records/map/PointSpacingGrid.h"
+#include "game/client/records/plain/EntityTarget.h"
+#include "game/client/records/plain/GameInfoBlock.h"
+#include "game/client/records/plain/LinkedObjectRecord.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
+#include "game/client/records/plain/ScriptRecord3461.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
-#include "game/client/records/text/ScriptTextRecords.h"
-#include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/plain/SmallValueRecords.h"
+#include "game/client/records/social/HousePermissions.h"
+#include "game/client/records/social/MailMessage.h"
 #include "game/client/records/social/SocialGroupRecord.h"
 #include "game/client/records/social/SocialListRecords.h"
+#include "game/client/records/text/ScriptTextRecords.h"
 #include "game/client/records/text/TwoStringInfoRecord.h"
 #include "game/client/records/text/WordJoinRuleIndex.h"
-#include "engine/shared/entity/access/PlacedObject.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
 bool game_value_detail::SerializePresence(void** payload, Archive& archive)
@@ -106,8 +105,8 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<MapPointRegistry>(2479); },
     [] { return MakeGameRecordDescriptor<MapPointRecord>(2478); },
     // An iteration over a live enumeration: its interface pointer means nothing once saved.
-    [] { return MakeGameRecordDescriptor<EnumIterator>(2760, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<LocatedRecord>(3461); },
+    [] { return MakeGameRecordDescriptor<EnumValueIterator>(2760, GameSerializeForm::Record); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord3461>(3461); },
     [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<GameInfoEntry>(457); },
     // Scripts work on the request itself (no copies): the value holds one reference.
@@ -145,8 +144,8 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<InstancePropertyRecord>(393); },
     [] { return MakeGameRecordDescriptor<DiscoveredMapNotes>(407); },
     [] { return MakeGameRecordDescriptor<TimedTable>(453); },
-    [] { return MakeGameRecordDescriptor<WordFlagRecord>(459); },
-    [] { return MakeGameRecordDescriptor<LocalTime>(465); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord459>(459); },
+    [] { return MakeGameRecordDescriptor<CalendarTime>(465); },
     [] { return MakeGameRecordDescriptor<ScriptTextEntry>(388); },
     [] { return MakeGameRecordDescriptor<MailMessage>(437); },
     [] { return MakeGameRecordDescriptor<GameplayOptionsProfile>(415); },

@@ -121,6 +121,28 @@ TEST_F(CreationInfoTest, clientInstanceIDsCountUpUntilFortyEightBits)
     info->Release();
 }
 
+TEST(InstanceIDFlags, onlyKindTwoIdsCarryFlags)
+{
+    using Test = bool (*)(InstanceID);
+    const Test tests[] = {&InstanceIDHasFlag0, &InstanceIDHasFlag1,    &InstanceIDHasFlag2,
+                          &InstanceIDHasFlag3, &InstanceIDHasFlag0Or2, &InstanceIDHasAnyFlag};
+    const struct {
+        InstanceID id;
+        bool expected[6];
+    } cases[] = {
+        {kInvalidEntityInstanceID, {false, false, false, false, false, false}},
+        {0x0200020000000000ull, {false, true, false, false, false, false}}, // the administrator flag alone
+        {0x02000100FFFFFFFFull, {true, false, false, false, true, true}},
+        {0x0200040000000000ull, {false, false, true, false, true, true}},
+        {0x0200080000000000ull, {false, false, false, true, false, true}},
+        {0x0300FF0000000000ull, {false, false, false, false, false, false}}, // not kind 2
+        {0x020000FFFFFFFFFFull, {false, false, false, false, false, false}}, // the low half never counts
+    };
+    for (const auto& k : cases)
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(k.expected[i], tests[i](k.id)) << std::hex << k.id << " test " << i;
+}
+
 TEST_F(CreationInfoTest, aRequestMergesMissingPropertiesAndTakesTheCreationType)
 {
     EntityConstructionRequest request = MakeRequest(0x47000002, 5, 0);

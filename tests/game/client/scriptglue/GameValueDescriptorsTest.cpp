@@ -9,34 +9,34 @@
 #include <vector>
 
 #include "core/serialize/SharedBuffer.h"
+#include "engine/shared/entity/access/PlacedObject.h"
 #include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/interp/ValueTypeTable.h"
+#include "game/client/records/ClientRequestMessage.h"
+#include "game/client/records/GameNoneIds.h"
+#include "game/client/records/GameplayOptionsProfile.h"
+#include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/battle/BattleStatRecords.h"
+#include "game/client/records/battle/MedalRecords.h"
 #include "game/client/records/cinematic/CinematicRecords.h"
+#include "game/client/records/cinematic/OrderedEntryList.h"
+#include "game/client/records/containers/MapRecords.h"
+#include "game/client/records/containers/RoundRobinQueue.h"
 #include "game/client/records/encounter/EncounterFilter.h"
 #include "game/client/records/encounter/EncounterSelection.h"
-#include "game/client/records/plain/EntityTarget.h"
-#include "game/client/records/GameNoneIds.h"
-#include "game/client/records/social/HousePermissions.h"
-#include "game/client/records/plain/LinkedObjectRecord.h"
-#include "game/client/records/plain/LocatedRecord.h"
+#include "game/client/records/encounter/MemberData.h"
+#include "game/client/records/encounter/PrivateEncounterRecords.h"
 #include "game/client/records/map/MapPointRegistry.h"
 #include "game/client/records/map/PointSpacingGrid.h"
-#include "game/client/records/containers/MapRecords.h"
-#include "game/client/records/battle/MedalRecords.h"
-#include "game/client/records/encounter/MemberData.h"
-#include "game/client/records/ClientRequestMessage.h"
-#include "game/client/records/cinematic/OrderedEntryList.h"
+#include "game/client/records/plain/EntityTarget.h"
+#include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/records/encounter/PrivateEncounterRecords.h"
-#include "game/client/records/containers/RoundRobinQueue.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
+#include "game/client/records/plain/ScriptRecord3461.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
-#include "game/client/records/ProfessionInfo.h"
+#include "game/client/records/social/HousePermissions.h"
 #include "game/client/records/social/MailMessage.h"
-#include "game/client/records/GameplayOptionsProfile.h"
-#include "engine/shared/entity/access/PlacedObject.h"
-#include "game/client/records/ClientRequestMessage.h"
+#include "game/client/records/text/ScriptTextRecords.h"
 #include "game/client/records/text/WordJoinRuleIndex.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
@@ -134,7 +134,7 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         break;
     }
     case 3461: {
-        auto* record = static_cast<LocatedRecord*>(payload);
+        auto* record = static_cast<ScriptRecord3461*>(payload);
         record->secondId = 0x21;
         record->word4 = 4;
         record->flag = true;
@@ -376,7 +376,7 @@ TEST_F(GameValueDescriptors, presenceOnlyValuesSaveNoBytes)
 {
     for (const ValueTypeDescriptor* d : BuiltDescriptors()) {
         // Every other type saves its contents: a value that saved nothing would come back empty.
-        const bool presenceOnly = Contains({396, 1936, 300, 301, 361, 362, 363, 435, 1802, 386, 463, 2760}, d->typeId);
+        const bool presenceOnly = Contains({396, 1936, 300, 301, 361, 362, 363, 435, 1802, 386, 463}, d->typeId);
         EXPECT_NE(nullptr, d->Serialize) << d->typeId;
         EXPECT_EQ(presenceOnly, d->Serialize == &game_value_detail::SerializePresence) << d->typeId;
         if (!presenceOnly) continue;
@@ -684,7 +684,7 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     member.name.SetRawLiteral(RefWString(u"n"));
     member.order = 3;
     write("memberdata", 439, &member);
-    LocatedRecord located;
+    ScriptRecord3461 located;
     located.secondId = 0x21;
     located.word4 = 4;
     located.position.region = 1;
@@ -792,6 +792,10 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     ScriptTextEntry pair388;
     pair388.id = 1;
     write("scriptrecord388", 388, &pair388);
+    TextBuilder builder(4);
+    builder.Append(RefWString(u"abc"));
+    builder.Append(RefWString(u"defgh"));
+    write("textbuilder", 3634, &builder);
 }
 
 } // namespace

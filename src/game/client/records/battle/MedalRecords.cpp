@@ -7,6 +7,7 @@
 #include "core/serialize/SerializeBuffer.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/records/text/DebugTexts.h"
 #include "platform/crt/CodePage.h"
 #include "platform/crt/Format.h"
 
@@ -15,17 +16,15 @@ namespace medal_records_detail {
 // "Name [0x%08x]", "<Unknown value> [0x%08x]" for a medal the enumeration does not name.
 std::string MedalText(std::uint32_t medal)
 {
-    RefString name;
-    std::string text = EnumMapper::LookupNameByDID(MedalAwardRecord::kMedalNames, medal, name)
-                           ? std::string(name.CStr(), name.Length())
-                           : std::string("<Unknown value>");
-    return text + platform::MsFormatToString(" [0x%08x]", medal);
+    const RefString text = debug_texts::EnumValueText(medal, MedalAwardRecord::kMedalNames);
+    return std::string(text.CStr(), text.Length());
 }
 
 // The text of a data id: "<INVALID_DID>" for the invalid one, nothing for the others.
-const char* QuestText(std::uint32_t quest)
+std::string QuestText(std::uint32_t quest)
 {
-    return quest == 0 ? "<INVALID_DID>" : "";
+    const RefString text = debug_texts::DataIDText(quest);
+    return std::string(text.CStr(), text.Length());
 }
 
 RefWString WidenMedalText(const std::string& text)
@@ -97,10 +96,10 @@ RefWString BigBattleMedalRecord::Dump() const
     std::string text;
     for (auto quest = medalsByQuest.Begin(); quest != medalsByQuest.End(); ++quest) {
         if (quest->value.Count() == 0) {
-            text += platform::MsFormatToString("No encounter found for quest %s\n", QuestText(quest->key));
+            text += platform::MsFormatToString("No encounter found for quest %s\n", QuestText(quest->key).c_str());
             continue;
         }
-        text += platform::MsFormatToString("Quest %s\n", QuestText(quest->key));
+        text += platform::MsFormatToString("Quest %s\n", QuestText(quest->key).c_str());
         for (auto medal = quest->value.Begin(); medal != quest->value.End(); ++medal)
             text += platform::MsFormatToString("  Medal %s : %d\n", MedalText(medal->key).c_str(),
                                                static_cast<std::int32_t>(medal->value));
@@ -140,7 +139,8 @@ RefWString MedalAwardRecord::Describe() const
 {
     std::string text = "\n    Medals Earned for Quests: \n";
     for (auto it = medalByQuest.Begin(); it != medalByQuest.End(); ++it)
-        text += platform::MsFormatToString("      Quest %s : Medal %s\n", QuestText(it->key), MedalText(it->value).c_str());
+        text += platform::MsFormatToString("      Quest %s : Medal %s\n", QuestText(it->key).c_str(),
+                                           MedalText(it->value).c_str());
     text += "\n    Medal Awards Granted: \n";
     for (const MedalAward& award : awards)
         text += platform::MsFormatToString("      Medal %s : Cashed out? - %s\n", MedalText(award.medal).c_str(),

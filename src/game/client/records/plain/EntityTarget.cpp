@@ -1,6 +1,20 @@
 #include "game/client/records/plain/EntityTarget.h"
 
 #include "core/serialize/Archive.h"
+#include "game/client/records/text/DebugTexts.h"
+#include "platform/crt/Format.h"
+
+namespace {
+constexpr std::uint32_t kTargetKindNames = 0x10000132;
+} // namespace
+
+RefString EntityTarget::ToString() const
+{
+    RefString text = debug_texts::EnumValueTextOrUnknown(m_kind, kTargetKindNames);
+    const std::string id = platform::MsFormatToString("@0x%016I64X", static_cast<unsigned long long>(m_id));
+    text.Append(id.c_str());
+    return text;
+}
 
 void EntityTarget::Serialize(Archive& archive)
 {

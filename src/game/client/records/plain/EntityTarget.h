@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/string/RefString.h"
 #include "engine/shared/entity/InstanceID.h"
 
 class Archive;
@@ -30,6 +31,8 @@ public:
     bool operator==(const EntityTarget& other) const noexcept { return m_kind == other.m_kind && m_id == other.m_id; }
 
     void Serialize(Archive& archive);
+    // "<kind name>@0x%016I64X", the kind named by enumeration 0x10000132.
+    RefString ToString() const;
 
 private:
     std::uint32_t m_kind = 0;

@@ -9,7 +9,7 @@
 #include "core/serialize/SerializeBuffer.h"
 #include "core/serialize/SerializeWords.h"
 
-bool LocalTime::FromSeconds(std::int64_t secondsSince1970)
+bool CalendarTime::SetFromTime(std::int64_t secondsSince1970)
 {
     const std::time_t when = static_cast<std::time_t>(secondsSince1970);
     std::tm parts{};
@@ -26,7 +26,7 @@ bool LocalTime::FromSeconds(std::int64_t secondsSince1970)
     return true;
 }
 
-void LocalTime::Serialize(Archive& archive)
+void CalendarTime::Serialize(Archive& archive)
 {
     for (std::int32_t* field : {&seconds, &minutes, &hours, &dayOfMonth, &month, &yearsSince1900, &dayOfWeek, &dayOfYear}) {
         auto word = static_cast<std::uint32_t>(*field);
@@ -43,7 +43,7 @@ void TimedTable::Serialize(Archive& archive)
     SerializeWordHashTable(archive, table);
 }
 
-void WordFlagRecord::Serialize(Archive& archive)
+void ScriptRecord459::Serialize(Archive& archive)
 {
     for (std::uint32_t* field : {&word1, &word2, &word3}) {
         if (archive.SerializeUInt32(*field) == nullptr) return;

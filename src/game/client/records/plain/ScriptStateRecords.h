@@ -7,8 +7,8 @@
 // bytes, texts in the StringInfo form):
 //   - TimedTable: the flag, the deadline, the counters in the prime-indexed map form (emptied
 //     before they are read);
-//   - WordFlagRecord: word1, word2, word3, the flag, word4;
-//   - LocalTime: the eight numbers in their order, then the daylight-saving flag;
+//   - ScriptRecord459: word1, word2, word3, the flag, word4;
+//   - CalendarTime: the eight numbers in their order, then the daylight-saving flag;
 //   - RecordGroup: the record id, the name, the second text, then the records in the array
 //     form (a count beyond the bytes left records E_FAIL);
 //   - ScriptTextEntry: the id, the two texts, the value; a field the archive has no room for
@@ -95,7 +95,7 @@ public:
     WordHashTable table;
 };
 
-class WordFlagRecord {
+class ScriptRecord459 {
 public:
     void Serialize(Archive& archive);
 
@@ -107,11 +107,11 @@ public:
 };
 
 // The fields of a C broken-down time, the daylight-saving flag as a byte.
-class LocalTime {
+class CalendarTime {
 public:
     // Fills the fields from the local-time conversion of the time; false (nothing changed) when
     // the conversion fails.
-    bool FromSeconds(std::int64_t secondsSince1970);
+    bool SetFromTime(std::int64_t secondsSince1970);
     void Serialize(Archive& archive);
 
     std::int32_t seconds = 0;

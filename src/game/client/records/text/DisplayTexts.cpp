@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/serialize/Archive.h"
+#include "core/serialize/Compression.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
 #include "platform/crt/Format.h"
 
@@ -11,6 +12,10 @@ namespace display_texts {
 
 namespace {
 
+constexpr std::uint32_t kFirstVariable = 0x5425;
+constexpr std::uint32_t kSecondVariable = 0x59BF;
+constexpr std::uint32_t kTaggedNumberToken = 0x07480C44;
+constexpr std::uint32_t kTaggedNumberVariable = 0x005242A9;
 constexpr std::uint32_t kNumberPaddedToken = 0x0871F54F;
 constexpr std::uint32_t kNumberPlainToken = 0x093DD17F;
 constexpr std::uint32_t kNumberVariable = 0x005A6195;
@@ -24,6 +29,18 @@ constexpr std::uint32_t kRecordDataVariable = 0x04D604CF;
 void HideUnit(StringInfo& text, std::uint32_t unitVariable)
 {
     text.SetNarrowStringVariable(unitVariable, RefString(""));
+}
+
+void JoinWith(std::uint32_t token, const StringInfo& first, const StringInfo& second, StringInfo& out)
+{
+    StringInfo format;
+    format.SetTokenAndTable(token, kJoinTable);
+    CombineTexts(format, first, second, out);
+}
+
+void DurationFormat(bool firstForm, StringInfo& format)
+{
+    format.SetTokenAndTable(firstForm ? kDurationFormFirst : kDurationFormSecond, kDurationTable);
 }
 
 bool LinkText(const Archive& archive, std::uint32_t token, std::uint32_t dataVariable, const StringInfo& label,
@@ -41,6 +58,54 @@ bool LinkText(const Archive& archive, std::uint32_t token, std::uint32_t dataVar
 }
 
 } // namespace
+
+void CombineTexts(StringInfo& format, const StringInfo& first, const StringInfo& second, StringInfo& out)
+{
+    const bool haveFirst = first.Resolve(true, false), haveSecond = second.Resolve(true, false);
+    if (!haveFirst && !haveSecond) return;
+    if (!haveSecond) {
+        out = first;
+        return;
+    }
+    if (!haveFirst) {
+        out = second;
+        return;
+    }
+    format.SetVariableStringInfo(kFirstVariable, first);
+    format.SetVariableStringInfo(kSecondVariable, second);
+    out = format;
+}
+
+void JoinTwoTexts(const StringInfo& first, const StringInfo& second, StringInfo& out)
+{
+    JoinWith(0x000083A2, first, second, out);
+}
+void JoinTextsA(const StringInfo& first, const StringInfo& second, StringInfo& out)
+{
+    JoinWith(0x06756762, first, second, out);
+}
+void JoinTextsB(const StringInfo& first, const StringInfo& second, StringInfo& out)
+{
+    JoinWith(0x04416482, first, second, out);
+}
+void JoinTextsC(const StringInfo& first, const StringInfo& second, StringInfo& out)
+{
+    JoinWith(0x08FC8382, first, second, out);
+}
+void JoinTextsD(const StringInfo& first, const StringInfo& second, StringInfo& out)
+{
+    JoinWith(0x040CF382, first, second, out);
+}
+void JoinTextsE(const StringInfo& first, const StringInfo& second, StringInfo& out)
+{
+    JoinWith(0x08465F32, first, second, out);
+}
+
+void TaggedNumberText(std::uint32_t value, StringInfo& out)
+{
+    out.SetTokenAndTable(kTaggedNumberToken, kDurationTable);
+    out.SetTaggedNumberVariable(kTaggedNumberVariable, value, 10, 0);
+}
 
 void NumberText(StringInfo& out, std::int32_t number, bool padded)
 {
@@ -126,9 +191,20 @@ void FormatDurationShort(float seconds, bool showTenths, bool firstForm, bool al
 {
     DurationTextRequest request;
     request.seconds = seconds;
-    request.format.SetTokenAndTable(firstForm ? kDurationFormFirst : kDurationFormSecond, kDurationTable);
+    DurationFormat(firstForm, request.format);
     request.showTenths = showTenths;
     request.allowSecondUnit = allowSecondUnit;
+    FormatDuration(request, out);
+}
+
+void FormatDurationAllUnits(float seconds, bool showTenths, bool firstForm, StringInfo& out)
+{
+    DurationTextRequest request;
+    request.seconds = seconds;
+    DurationFormat(firstForm, request.format);
+    request.showTenths = showTenths;
+    request.showAllUnits = true;
+    request.showZeroAfterFirst = true;
     FormatDuration(request, out);
 }
 
@@ -160,6 +236,42 @@ void ItemLinkData::Serialize(Archive& archive)
     item = (std::uint64_t{high} << 32) | low;
     if (archive.SerializeUInt32(itemData) == nullptr) return;
     properties.Serialize(archive);
+}
+
+bool ItemLinkDataText(ItemLinkData& item, RefWString& out)
+{
+    MemoryArchive archive;
+    archive.InitForWrite();
+    item.Serialize(archive);
+    if (archive.IsInError()) return false;
+    EncodeArchiveText(archive, out);
+    return true;
+}
+
+bool RecordLinkDataText(LinkedObjectRecord& record, RefWString& out)
+{
+    MemoryArchive archive;
+    archive.InitForWrite();
+    record.Serialize(archive);
+    if (archive.IsInError()) return false;
+    EncodeArchiveText(archive, out);
+    return true;
+}
+
+bool DecodeCompressedArchiveText(const RefWString& text, BufferSlice& out)
+{
+    const std::u16string_view chars = text.GetView();
+    std::string bytes(chars.size(), '\0');
+    for (std::size_t i = 0; i < chars.size(); ++i)
+        bytes[i] = static_cast<char>(chars[i] & 0xFF);
+    if (bytes.size() >= 8 &&
+        serialize_detail::LoadLE32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 4) > kMaxLinkTextUnpackedSize)
+        return false;
+    const BufferSlice block(bytes.empty() ? nullptr : bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    BufferSlice unpacked;
+    if (!DecompressBlock(block, unpacked, nullptr)) return false;
+    out = unpacked;
+    return true;
 }
 
 bool MakeItemLinkText(ItemLinkData& item, const StringInfo& label, StringInfo& out)

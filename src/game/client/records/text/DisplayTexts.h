@@ -12,6 +12,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 
 class Archive;
+class BufferSlice;
 class LinkedObjectRecord;
 
 namespace display_texts {
@@ -30,6 +31,19 @@ inline constexpr std::uint32_t kDaysVariable = 0x000486E3;
 inline constexpr std::uint32_t kHoursVariable = 0x004D4A73;
 inline constexpr std::uint32_t kMinutesVariable = 0x01E3A8F3;
 inline constexpr std::uint32_t kSecondsVariable = 0x079842C3;
+
+// The joiners: out = the format of string table 0x1000004A with the two texts as its
+// variables; only one text when the other does not resolve; out untouched when neither does.
+inline constexpr std::uint32_t kJoinTable = 0x1000004A;
+void CombineTexts(StringInfo& format, const StringInfo& first, const StringInfo& second, StringInfo& out);
+void JoinTwoTexts(const StringInfo& first, const StringInfo& second, StringInfo& out);
+void JoinTextsA(const StringInfo& first, const StringInfo& second, StringInfo& out);
+void JoinTextsB(const StringInfo& first, const StringInfo& second, StringInfo& out);
+void JoinTextsC(const StringInfo& first, const StringInfo& second, StringInfo& out);
+void JoinTextsD(const StringInfo& first, const StringInfo& second, StringInfo& out);
+void JoinTextsE(const StringInfo& first, const StringInfo& second, StringInfo& out);
+// A number tagged for the string table's number formatting (radix 10, no text).
+void TaggedNumberText(std::uint32_t value, StringInfo& out);
 
 // A number: the padded form for a number below 10 when asked, else the plain form.
 void NumberText(StringInfo& out, std::int32_t number, bool padded);
@@ -53,6 +67,8 @@ struct DurationTextRequest {
 void FormatDuration(const DurationTextRequest& request, StringInfo& out);
 // One unit (two with allowSecondUnit), zero units skipped, in the first or second format.
 void FormatDurationShort(float seconds, bool showTenths, bool firstForm, bool allowSecondUnit, StringInfo& out);
+// Every unit from the first that is not zero on, zeros shown after it.
+void FormatDurationAllUnits(float seconds, bool showTenths, bool firstForm, StringInfo& out);
 
 // The object's instance id as "0x%016I64X", its data id as "0x%08X" and its name. Always true.
 bool BuildObjectLinkText(std::uint64_t instanceId, std::uint32_t dataId, const StringInfo& name, StringInfo& out);
@@ -67,6 +83,20 @@ struct ItemLinkData {
     // The id (low half first), the data id, then the collection.
     void Serialize(Archive& archive);
 };
+// The record's archived bytes as link data (EncodeArchiveText); false when it cannot be
+// archived.
+bool ItemLinkDataText(ItemLinkData& item, RefWString& out);
+bool RecordLinkDataText(LinkedObjectRecord& record, RefWString& out);
+
+// The largest unpacked size a compressed link text may declare. The text comes from other
+// players, and the size decides what is allocated: no link the client writes comes near it.
+inline constexpr std::uint32_t kMaxLinkTextUnpackedSize = 64u * 1024;
+// The low byte of each character, in order, as a compressed block (8-byte header, then zlib
+// data), unpacked into out. False for a block that does not unpack or declares more than
+// kMaxLinkTextUnpackedSize. The link texts above (0x0100 + byte, not compressed) are not of
+// this form: a view that reads links says which form it reads.
+bool DecodeCompressedArchiveText(const RefWString& text, BufferSlice& out);
+
 // The link texts: false (out untouched) when the record cannot be archived.
 bool MakeItemLinkText(ItemLinkData& item, const StringInfo& label, StringInfo& out);
 bool MakeRecordLinkText(LinkedObjectRecord& record, const StringInfo& label, StringInfo& out);

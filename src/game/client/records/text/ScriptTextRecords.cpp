@@ -62,6 +62,14 @@ void TextBuilder::Serialize(Archive& archive)
     archive.SerializeUInt32(m_chunkSize);
     archive.SerializeWString(m_current);
     SerializeBuffer(archive, m_chunks);
+    if (!archive.IsReading()) return;
+    // The stored total and chunk size size later reservations: trust neither. The writer
+    // always wrote the true sum of the chunks.
+    std::uint64_t total = m_current.Length();
+    for (const RefWString& chunk : m_chunks)
+        total += chunk.Length();
+    m_totalLength = total > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(total);
+    if (m_chunkSize == 0 || m_chunkSize > kMaxChunkSize) m_chunkSize = kDefaultChunkSize;
 }
 
 namespace weblink_detail {

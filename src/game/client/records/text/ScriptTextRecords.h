@@ -53,6 +53,9 @@ class TextBuilder {
 public:
     // The script value type builds its builders with chunks of 256 characters.
     static constexpr std::uint32_t kScriptChunkSize = 256;
+    // A stored chunk size of 0 or above kMaxChunkSize reads as kDefaultChunkSize.
+    static constexpr std::uint32_t kMaxChunkSize = 65536;
+    static constexpr std::uint32_t kDefaultChunkSize = 256;
 
     explicit TextBuilder(std::uint32_t chunkSize = kScriptChunkSize) : m_chunkSize(chunkSize) {}
 
@@ -60,6 +63,8 @@ public:
     RefWString ToText() const;
     void Reset();
     std::uint32_t GetTotalLength() const noexcept { return m_totalLength; }
+    std::uint32_t GetChunkSize() const noexcept { return m_chunkSize; }
+    // Reading recomputes the total from the chunks it read.
     void Serialize(Archive& archive);
 
 private:

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "engine/shared/database/DataID.h"
+#include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyValueOperations.h"
+#include "game/client/entity/GamePropertyServices.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/containers/MapRecords.h"
@@ -23,6 +25,9 @@
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
+#include "game/client/text/TextUtilities.h"
+
+#include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyValueOperations.h"
 #include "platform/crt/Utf16.h"
 
@@ -138,8 +143,6 @@ std::uint32_t CountBits32(std::uint32_t v)
     return (v & 0x0000FFFFu) + (v >> 16);
 }
 
-bool IsNormaliseBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
 } // namespace
 
 double AtanhDouble(double x) { return InverseTanh(x); }
@@ -150,46 +153,9 @@ std::int32_t CountBits64(std::uint32_t low, std::uint32_t high)
     return static_cast<std::int32_t>(CountBits32(low) + CountBits32(high));
 }
 
-bool InstanceIDHasFlags(std::uint64_t id, std::uint32_t mask)
-{
-    if ((id >> 56) != 2) return false;
-    return ((id >> 40) & 0xFFu & mask) != 0;
-}
-
-RefWString NormaliseName(const RefWString& source)
-{
-    const std::u16string_view text = source.GetView();
-    constexpr std::u16string_view trimmed = u" \n\r\t\f";
-    const std::size_t first = text.find_first_not_of(trimmed);
-    if (first == std::u16string_view::npos) return RefWString();
-    const std::size_t last = text.find_last_not_of(trimmed);
-    std::u16string out;
-    out.reserve(last - first + 1);
-    bool seenLetter = false;
-    for (std::size_t i = first; i <= last; ++i) {
-        char16_t c = text[i];
-        if (IsNormaliseBlank(c) && i > first && IsNormaliseBlank(text[i - 1])) {
-            continue;
-        }
-        if (platform::IsAlphaW(c)) {
-            c = seenLetter ? platform::ToLowerW(c) : platform::ToUpperW(c);
-            seenLetter = true;
-        }
-        out.push_back(c);
-    }
-    return RefWString::FromChars(out.c_str(), static_cast<std::uint32_t>(out.size()));
-}
-
 std::uint32_t MapDifficultyEnum(std::uint32_t value)
 {
-    switch (value) {
-    case 1: return 0x100000F7;
-    case 2: return 0x100000F5;
-    case 3: return 0x100000F6;
-    case 4: return 0x100000F4;
-    case 5: return 0x100000F2;
-    default: return 0x100000EE;
-    }
+    return game_properties::StatPropertyForClass(value);
 }
 
 // --- The natives ----------------------------------------------------------------------------
@@ -234,9 +200,9 @@ NativeStatus IsAtDefault(InterpCallContext* c)
     return ReturnBool(c, IsDefaultPropertyValue(*value));
 }
 
-template <std::uint32_t Mask> NativeStatus IdFlags(InterpCallContext* c)
+template <bool (*Test)(InstanceID)> NativeStatus IdFlags(InterpCallContext* c)
 {
-    return ReturnBool(c, InstanceIDHasFlags(InterpArgBits64(c, 1), Mask));
+    return ReturnBool(c, Test(InterpArgBits64(c, 1)));
 }
 
 NativeStatus DBObjectProperty(InterpCallContext* c)
@@ -256,7 +222,7 @@ NativeStatus ObjectEnum(InterpCallContext* c)
 }
 NativeStatus DataEnum(InterpCallContext* c)
 {
-    return ReturnInt(c, static_cast<std::int32_t>(MapDataEnum(InterpArgWord(c, 1))));
+    return ReturnInt(c, static_cast<std::int32_t>(GetDataQualityStyle(InterpArgWord(c, 1))));
 }
 
 NativeStatus Normalise(InterpCallContext* c)
@@ -264,8 +230,8 @@ NativeStatus Normalise(InterpCallContext* c)
     const RefWString* source = ResolveStringArg(c, 1);
     RefWString* target = ResolveStringArg(c, 2);
     if (source == nullptr || target == nullptr) return NativeStatus::Error;
-    RefWString result = NormaliseName(*source);
-    const bool changed = result.GetView() != source->GetView();
+    RefWString result;
+    const bool changed = game_text::NormalizeNameText(*source, result);
     *target = std::move(result);
     return ReturnBool(c, changed);
 }
@@ -279,12 +245,12 @@ constexpr interp_natives::NativeRow kRows[] = {
     {0x01A90002, &Checked<1, &HasDefinitionFlag8>},
     {0x01A90003, &Checked<2, &BindValue>},
     {0x01A90014, &Checked<1, &IsAtDefault>},
-    {0x01AA0001, &Checked<2, &IdFlags<0x01>>},
-    {0x01AA0002, &Checked<2, &IdFlags<0x02>>},
-    {0x01AA0003, &Checked<2, &IdFlags<0x04>>},
-    {0x01AA0005, &Checked<2, &IdFlags<0x05>>},
-    {0x01AA0006, &Checked<2, &IdFlags<0x08>>},
-    {0x01AA0007, &Checked<2, &IdFlags<0x0D>>},
+    {0x01AA0001, &Checked<2, &IdFlags<&InstanceIDHasFlag0>>},
+    {0x01AA0002, &Checked<2, &IdFlags<&InstanceIDHasFlag1>>},
+    {0x01AA0003, &Checked<2, &IdFlags<&InstanceIDHasFlag2>>},
+    {0x01AA0005, &Checked<2, &IdFlags<&InstanceIDHasFlag0Or2>>},
+    {0x01AA0006, &Checked<2, &IdFlags<&InstanceIDHasFlag3>>},
+    {0x01AA0007, &Checked<2, &IdFlags<&InstanceIDHasAnyFlag>>},
     {0x01C30001, &Checked<3, &DBObjectProperty>},
     {0x01A00001, &Checked<1, &ObjectEnum>},
     {0x01A00002, &Checked<1, &DataEnum>},
@@ -302,14 +268,13 @@ bool InqDBObjectProperty(std::uint32_t did, PropertyID id, PropertyValue& out)
     return object && object.Get()->Get(id, out);
 }
 
-std::uint32_t MapDataEnum(std::uint32_t did)
+std::uint32_t GetDataQualityStyle(std::uint32_t did)
 {
     using namespace game_utility_natives;
+    // Only ids of the indirect type name a property object; any other maps to nothing.
     const DataID name(did);
-    const DataID target = name.dataType == kIndirectPropertyObjectType
-                              ? ResolvePropertyObjectDID(name)
-                              : DataID(GameDefaults::DefaultDataID(), kPropertyObjectType);
-    const DBPropertiesRef object = ResolveDBProperties(target);
+    if (name.dataType != kIndirectPropertyObjectType) return 0x100000EE;
+    const DBPropertiesRef object = ResolveDBProperties(ResolvePropertyObjectDID(name));
     if (!object) return 0x100000EE;
     PropertyValue value;
     std::uint32_t word = 0;

@@ -17,19 +17,12 @@ double AtanhDouble(double x);
 float AtanhFloat(float x);
 // Set bits of the 64-bit value given as two halves.
 std::int32_t CountBits64(std::uint32_t low, std::uint32_t high);
-// False unless the id's kind byte (bits 56-63) is 2; then whether its flags byte (bits
-// 40-47) has any bit of mask.
-bool InstanceIDHasFlags(std::uint64_t id, std::uint32_t mask);
-// Trimmed of " \n\r\t\f", each run of blanks and tabs cut to its first character, the first
-// letter upper-case and the later ones lower-case.
-RefWString NormaliseName(const RefWString& source);
 // The value of enumeration 0x100002A7 as the id the game UI shows (0x100000EE for anything
 // unknown).
 std::uint32_t MapDifficultyEnum(std::uint32_t value);
-// The same for the property collection of a data id: a type-69 id names its type-50
-// collection, any other id stands for the game layer's default data id; 0x100000EE when
-// nothing loads.
-std::uint32_t MapDataEnum(std::uint32_t did);
+// The same for the quality of the property object of a data id: only a type-69 id names one
+// (its type-50 collection); 0x100000EE when there is none or nothing loads.
+std::uint32_t GetDataQualityStyle(std::uint32_t did);
 // Copies property id of the property collection of the data id (type 50, or 69 mapped onto
 // 50) into out; false when the collection or the property is missing.
 bool InqDBObjectProperty(std::uint32_t did, PropertyID id, PropertyValue& out);

@@ -39,7 +39,7 @@ TEST(ScorePad, theFlagDeadlineAndCountersRoundTripAsStored)
 
 TEST(ScriptStateRecords, wordFlagRecordAndLocalTimeSaveTheirFieldsInOrder)
 {
-    WordFlagRecord words;
+    ScriptRecord459 words;
     words.word1 = 1;
     words.word2 = 2;
     words.word3 = 3;
@@ -47,11 +47,11 @@ TEST(ScriptStateRecords, wordFlagRecordAndLocalTimeSaveTheirFieldsInOrder)
     words.word4 = 4;
     const Bytes wordBytes = Hex("01000000 02000000 03000000 01 04000000");
     EXPECT_BYTES_EQ(wordBytes, WriteRecord(words));
-    WordFlagRecord wordsBack;
+    ScriptRecord459 wordsBack;
     ASSERT_EQ(S_OK, ReadRecord(wordBytes, wordsBack));
     EXPECT_EQ(4u, wordsBack.word4);
 
-    LocalTime time;
+    CalendarTime time;
     time.seconds = 1;
     time.month = 11;
     time.yearsSince1900 = 124;
@@ -60,7 +60,7 @@ TEST(ScriptStateRecords, wordFlagRecordAndLocalTimeSaveTheirFieldsInOrder)
     const Bytes timeBytes =
         Hex("01000000 00000000 00000000 00000000 0B000000 7C000000 00000000 FFFFFFFF 01");
     EXPECT_BYTES_EQ(timeBytes, WriteRecord(time));
-    LocalTime timeBack;
+    CalendarTime timeBack;
     ASSERT_EQ(S_OK, ReadRecord(timeBytes, timeBack));
     EXPECT_EQ(-1, timeBack.dayOfYear);
     EXPECT_TRUE(timeBack.daylightSaving);
@@ -251,6 +251,43 @@ TEST(Shortcut, savesTheFieldsItsTypeUsesAndRefusesUnknownTypes)
     Shortcut bad;
     EXPECT_EQ(E_FAIL, ReadRecord(Hex("08000000 00000000"), bad));
     EXPECT_EQ(8u, bad.type); // the type read stays
+}
+
+TEST(Shortcut, describesItsContentByType)
+{
+    struct Case {
+        std::uint32_t type;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {0, u"Empty"},
+        {2, u"Item: [[IID: 0x0200000000000001]][]"},
+        {3, u"Friend: [Alia]"},
+        {4, u"Alias: [Alia]"},
+        {5, u"Emote: []"},
+        {12, u"CosmeticPetTrick: []"},
+        {7, u"Pet: [<Unknown value> [0x00000009]]"},
+        {8, u"Unknown: [<Unknown value> [0x00000008]]"},
+    };
+    for (const Case& k : cases) {
+        Shortcut slot;
+        slot.type = k.type;
+        slot.id = 0x0200000000000001ull;
+        slot.dataId = 0x70000007;
+        slot.text = RefWString(u"Alia");
+        slot.word = 9;
+        EXPECT_EQ(std::u16string(k.text), std::u16string(slot.Describe().GetView())) << k.type;
+    }
+    Shortcut item;
+    item.type = 2;
+    EXPECT_EQ(u"Item: [<INVALID>][<INVALID_DID>]", std::u16string(item.Describe().GetView()));
+
+    Shortcut a, b;
+    b.text = RefWString(u"x");
+    EXPECT_FALSE(a == b);
+    EXPECT_TRUE(a != b);
+    b.text = RefWString();
+    EXPECT_TRUE(a == b);
 }
 
 TEST(GameplayOptionsProfile, savesOnlyTheSectionsItHolds)

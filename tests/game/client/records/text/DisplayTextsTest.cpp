@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "core/serialize/Archive.h"
+#include "core/serialize/Compression.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
 
@@ -116,6 +117,101 @@ TEST(DisplayTexts, linkTextsCarryTheArchivedBytesOneCharacterEach)
     ASSERT_NE(nullptr, Nested(out, 0x4DD4));
     EXPECT_EQ(u"0x0200000000000001", std::u16string(Nested(out, 0x4DD4)->GetRawLiteral().GetView()));
     EXPECT_EQ(u"0x70000005", std::u16string(Nested(out, 0x48D4)->GetRawLiteral().GetView()));
+}
+
+StringInfo Literal(const char16_t* text)
+{
+    StringInfo info;
+    info.SetRawLiteral(RefWString(text));
+    return info;
+}
+
+TEST(DisplayTexts, joinersKeepWhatResolves)
+{
+    const StringInfo first = Literal(u"one"), second = Literal(u"two"), missing;
+    StringInfo out = Literal(u"before");
+    JoinTwoTexts(missing, missing, out);
+    EXPECT_TRUE(out == Literal(u"before")) << "neither resolves: untouched";
+    JoinTwoTexts(missing, second, out);
+    EXPECT_TRUE(out == second) << "only the second, not the format";
+    JoinTextsC(first, missing, out);
+    EXPECT_TRUE(out == first);
+    const std::pair<void (*)(const StringInfo&, const StringInfo&, StringInfo&), std::uint32_t> joiners[] = {
+        {&JoinTwoTexts, 0x000083A2}, {&JoinTextsA, 0x06756762}, {&JoinTextsB, 0x04416482},
+        {&JoinTextsC, 0x08FC8382},   {&JoinTextsD, 0x040CF382}, {&JoinTextsE, 0x08465F32}};
+    for (const auto& [join, token] : joiners) {
+        join(first, second, out);
+        EXPECT_EQ(token, out.GetToken());
+        ASSERT_NE(nullptr, Nested(out, 0x5425));
+        EXPECT_TRUE(*Nested(out, 0x5425) == first);
+        ASSERT_NE(nullptr, Nested(out, 0x59BF));
+        EXPECT_TRUE(*Nested(out, 0x59BF) == second);
+    }
+    TaggedNumberText(42, out);
+    EXPECT_EQ(0x07480C44u, out.GetToken());
+    EXPECT_NE(nullptr, out.FindVariable(0x005242A9));
+}
+
+TEST(DisplayTexts, allUnitsShowZerosAfterTheFirst)
+{
+    StringInfo out;
+    FormatDurationAllUnits(3600.0f, false, true, out);
+    EXPECT_EQ(kDurationFormFirst, out.GetToken());
+    EXPECT_EQ(-1, UnitNumber(out, kMonthsVariable));
+    EXPECT_EQ(-1, UnitNumber(out, kDaysVariable));
+    EXPECT_EQ(1, UnitNumber(out, kHoursVariable));
+    EXPECT_EQ(0, UnitNumber(out, kMinutesVariable));
+    EXPECT_EQ(0, UnitNumber(out, kSecondsVariable));
+    FormatDurationAllUnits(90061.0f, false, false, out);
+    EXPECT_EQ(kDurationFormSecond, out.GetToken());
+    EXPECT_EQ(1, UnitNumber(out, kDaysVariable));
+    EXPECT_EQ(1, UnitNumber(out, kSecondsVariable));
+}
+
+RefWString CharsOf(const BufferSlice& bytes, char16_t base = 0)
+{
+    std::u16string text;
+    for (std::uint32_t i = 0; i < bytes.GetLength(); ++i)
+        text += static_cast<char16_t>(base + bytes.GetData()[i]);
+    return RefWString::FromChars(text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+TEST(DisplayTexts, compressedLinkTextsDecodeWithinTheirCap)
+{
+    const std::string payload(300, 'q');
+    const BufferSlice block =
+        CompressToSlice(BufferSlice(payload.data(), static_cast<std::uint32_t>(payload.size())), -1, 7);
+    ASSERT_GT(block.GetLength(), 8u);
+    for (const char16_t base : {char16_t{0x0100}, char16_t{0xAB00}}) {
+        BufferSlice out;
+        ASSERT_TRUE(DecodeCompressedArchiveText(CharsOf(block, base), out)) << "only the low byte counts";
+        EXPECT_EQ(payload, std::string(reinterpret_cast<const char*>(out.GetData()), out.GetLength()));
+    }
+
+    // A declared size above the cap is refused before anything is unpacked: a 4 GB ask, and
+    // one byte over 64 KiB with a valid stream behind it.
+    const std::string big(kMaxLinkTextUnpackedSize + 1, 'z');
+    const BufferSlice bigBlock =
+        CompressToSlice(BufferSlice(big.data(), static_cast<std::uint32_t>(big.size())), -1, 0);
+    BufferSlice out;
+    EXPECT_FALSE(DecodeCompressedArchiveText(CharsOf(bigBlock, 0x0100), out));
+    std::u16string huge = {0x100, 0x100, 0x100, 0x100, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x178, 0x19C};
+    EXPECT_FALSE(DecodeCompressedArchiveText(RefWString::FromChars(huge.data(), 10), out));
+    // Cut short, or not zlib at all.
+    const RefWString whole = CharsOf(block, 0x0100);
+    EXPECT_FALSE(DecodeCompressedArchiveText(RefWString::FromChars(whole.CStr(), whole.Length() - 3), out));
+    EXPECT_FALSE(DecodeCompressedArchiveText(RefWString(u"abc"), out));
+
+    // An item link (one character 0x0100 + byte, no compression) is not of this form.
+    ItemLinkData item;
+    item.item = 0x0000000100000002ull;
+    item.itemData = 0x70000005;
+    RefWString link;
+    ASSERT_TRUE(ItemLinkDataText(item, link));
+    EXPECT_FALSE(DecodeCompressedArchiveText(link, out));
+    LinkedObjectRecord record;
+    ASSERT_TRUE(RecordLinkDataText(record, link));
+    EXPECT_FALSE(link.IsEmpty());
 }
 
 } // namespace

@@ -40,6 +40,25 @@ TEST(TextBuilder, fillsChunksAndJoinsThem)
     EXPECT_EQ(u"", Text(back.ToText()));
 }
 
+TEST(TextBuilder, readingTrustsNeitherTheStoredTotalNorTheChunkSize)
+{
+    // Total 2 (less than the chunks hold), chunk size 0: total 8 and chunk size 256 after.
+    TextBuilder back;
+    ASSERT_EQ(S_OK, ReadRecord(Hex("02000000 00000000 04 6500 6600 6700 6800 01000000 04 6100 6200 6300 6400"), back));
+    EXPECT_EQ(8u, back.GetTotalLength());
+    EXPECT_EQ(256u, back.GetChunkSize());
+    EXPECT_EQ(u"abcdefgh", Text(back.ToText()));
+    // An 8 GB total and a chunk size past 64 Ki over one short chunk.
+    ASSERT_EQ(S_OK, ReadRecord(Hex("FFFFFFFF 01000100 01 7A00 00000000"), back));
+    EXPECT_EQ(1u, back.GetTotalLength());
+    EXPECT_EQ(256u, back.GetChunkSize());
+    EXPECT_EQ(u"z", Text(back.ToText()));
+    ASSERT_EQ(S_OK, ReadRecord(Hex("00000000 00000100 00 00000000"), back));
+    EXPECT_EQ(65536u, back.GetChunkSize()) << "64 Ki itself is kept";
+    // More chunks than bytes left.
+    EXPECT_EQ(E_FAIL, ReadRecord(Hex("00000000 04000000 00 FFFFFF7F"), back));
+}
+
 TEST(WebLinkParameters, buildsTheQueryInInsertionOrderAndIgnoresUnknownKeys)
 {
     WebLinkParameters parameters;

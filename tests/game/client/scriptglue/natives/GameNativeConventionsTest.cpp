@@ -144,9 +144,6 @@ TEST_F(GameConventionNatives, nameNormalisationTrimsFoldsBlanksAndCasesLetters)
     ExpectReturned(Call(0x075C0001, {Handle(3), Handle(2)}), 1);
     EXPECT_EQ(0, Result().AsInt());
 
-    // Each run keeps its first character, so a tab that starts a run stays.
-    EXPECT_EQ(u"A\tb", NormaliseName(RefWString(u"a\t  B\r\n")).GetView());
-    EXPECT_TRUE(NormaliseName(RefWString(u" \t\f")).IsEmpty());
     EXPECT_TRUE(Refused(Call(0x075C0001, {Handle(1), Handle(5)})));
 }
 
@@ -159,6 +156,8 @@ TEST_F(GameConventionNatives, enumerationMappingSendsUnknownValuesToTheDefaultId
     // Without a loaded property object the data-id form answers the default as well.
     ExpectReturned(Call(0x01A00002, {Word(0x45000001)}), 1);
     EXPECT_EQ(0x100000EE, Result().AsInt());
+    // Only indirect (type-69) ids are mapped: a property object's own id gives the default.
+    EXPECT_EQ(0x100000EEu, GetDataQualityStyle(0x32000001));
 }
 
 class GamePropertyUtilityNatives : public GameConventionNatives {

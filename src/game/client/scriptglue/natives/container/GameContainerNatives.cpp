@@ -349,7 +349,7 @@ NativeStatus TimedKeys(InterpCallContext* c)
 
 NativeStatus SetWordFlag(InterpCallContext* c)
 {
-    WordFlagRecord* r = Self<WordFlagRecord, 459>(c, 6);
+    ScriptRecord459* r = Self<ScriptRecord459, 459>(c, 6);
     if (r == nullptr) return NativeStatus::Error;
     r->word1 = InterpArgWord(c, 2);
     r->word2 = InterpArgWord(c, 3);
@@ -361,13 +361,13 @@ NativeStatus SetWordFlag(InterpCallContext* c)
 
 NativeStatus WordFlag(InterpCallContext* c)
 {
-    WordFlagRecord* r = Self<WordFlagRecord, 459>(c);
+    ScriptRecord459* r = Self<ScriptRecord459, 459>(c);
     return r != nullptr ? ReturnBool(c, r->flag) : NativeStatus::Error;
 }
 
 NativeStatus WordTwo(InterpCallContext* c)
 {
-    WordFlagRecord* r = Self<WordFlagRecord, 459>(c);
+    ScriptRecord459* r = Self<ScriptRecord459, 459>(c);
     return r != nullptr ? ReturnInt(c, static_cast<std::int32_t>(r->word2)) : NativeStatus::Error;
 }
 
@@ -375,15 +375,15 @@ NativeStatus WordTwo(InterpCallContext* c)
 
 NativeStatus DaylightSaving(InterpCallContext* c)
 {
-    LocalTime* t = Self<LocalTime, 465>(c);
+    CalendarTime* t = Self<CalendarTime, 465>(c);
     return t != nullptr ? ReturnBool(c, t->daylightSaving) : NativeStatus::Error;
 }
 
 NativeStatus FillLocalTime(InterpCallContext* c)
 {
-    LocalTime* t = Self<LocalTime, 465>(c, 2);
+    CalendarTime* t = Self<CalendarTime, 465>(c, 2);
     if (t == nullptr) return NativeStatus::Error;
-    t->FromSeconds(InterpArgInt(c, 2));
+    t->SetFromTime(InterpArgInt(c, 2));
     return ReturnFromNative(c);
 }
 

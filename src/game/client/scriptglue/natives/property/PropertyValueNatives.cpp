@@ -10,6 +10,7 @@
 
 #include "core/math/Color.h"
 #include "core/math/Vec3.h"
+#include "core/string/text/TextUtil.h"
 #include "engine/shared/gametime/Waveform.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/position/Position.h"
@@ -375,20 +376,16 @@ bool ParseListValue(const PropertyValue& input, PropertyID listProperty, Propert
     }
     RefWString text;
     input.GetText(text);
+    // Pieces between spaces; an empty text gives none, so an empty list.
+    List<RefWString> pieces;
+    SplitString(text, u' ', pieces);
     PropertyValue list;
     list.InitForProperty(listProperty);
-    const std::u16string_view all = text.GetView();
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t space = all.find(u' ', start);
-        const std::u16string_view piece = all.substr(start, space == std::u16string_view::npos ? all.npos : space - start);
+    for (const RefWString& piece : pieces) {
         PropertyValue element;
         element.InitForProperty(elementProperty);
-        const RefWString pieceText = RefWString::FromChars(piece.data(), static_cast<std::uint32_t>(piece.size()));
-        if (!ParsePropertyValueText(element, pieceText, error)) return false;
+        if (!ParsePropertyValueText(element, piece, error)) return false;
         if (list.GetType() == PropertyType::Array) list.Append(element);
-        if (space == std::u16string_view::npos) break;
-        start = space + 1;
     }
     output = list;
     return true;

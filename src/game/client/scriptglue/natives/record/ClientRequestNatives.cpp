@@ -6,6 +6,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
+#include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/records/ClientRequestMessage.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
@@ -115,14 +116,7 @@ NativeStatus CollectDescription(InterpCallContext* c)
     Request* r = Self(c);
     PropertyCollection* out = r != nullptr ? CollectionArg(c, 3) : nullptr;
     if (out == nullptr) return NativeStatus::Error;
-    DBObject* object = GetDBObject(DataID(InterpArgWord(c, 2), 0));
-    bool collected = false;
-    if (object != nullptr) {
-        if (object->GetDataType() == EntityDesc::kDataType)
-            collected = static_cast<const EntityDesc*>(object)->CollectProperties(*out);
-        object->Release();
-    }
-    return ReturnBool(c, collected);
+    return ReturnBool(c, CollectDescriptionProperties(InterpArgWord(c, 2), *out));
 }
 
 NativeStatus Description(InterpCallContext* c)

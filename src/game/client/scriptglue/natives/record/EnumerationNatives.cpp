@@ -1,13 +1,13 @@
 // The enumeration iterator (class 2760), the query parameter list (4067), the located record
 // (3461) and the sample list (3911).
-#include "game/client/records/EnumIterator.h"
-#include "game/client/records/plain/LocatedRecord.h"
+#include "game/client/records/EnumValueIterator.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/ScriptRecord3461.h"
 #include "game/client/records/text/ScriptTextRecords.h"
 #include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
 #include "game/client/scriptglue/natives/record/RecordMemberNatives.h"
 
-template <> inline constexpr std::uint32_t record_members::kRecordValueType<LocatedRecord> = 3461;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord3461> = 3461;
 
 namespace game_enumeration_natives {
 
@@ -20,46 +20,46 @@ constexpr std::uint32_t kQueryListType = 4067;
 constexpr std::uint32_t kLocatedType = 3461;
 constexpr std::uint32_t kSampleListType = 3911;
 
-EnumIterator* Iterator(InterpCallContext* c) noexcept
+EnumValueIterator* Iterator(InterpCallContext* c) noexcept
 {
-    return ResolveArgumentHandleAs<EnumIterator>(c, 1, kIteratorType);
+    return ResolveArgumentHandleAs<EnumValueIterator>(c, 1, kIteratorType);
 }
 
 NativeStatus LoadMapper(InterpCallContext* c)
 {
-    EnumIterator* it = Iterator(c);
+    EnumValueIterator* it = Iterator(c);
     if (it == nullptr) return NativeStatus::Error;
-    it->Load(InterpArgWord(c, 2));
+    it->Init(InterpArgWord(c, 2));
     return ReturnFromNative(c);
 }
 
 template <bool kAtEnd> NativeStatus IsAtEnd(InterpCallContext* c)
 {
-    EnumIterator* it = Iterator(c);
+    EnumValueIterator* it = Iterator(c);
     if (it == nullptr) return NativeStatus::Error;
-    return ReturnBool(c, it->AtEnd() == kAtEnd);
+    return ReturnBool(c, it->IsAtEnd() == kAtEnd);
 }
 
 NativeStatus Advance(InterpCallContext* c)
 {
-    EnumIterator* it = Iterator(c);
+    EnumValueIterator* it = Iterator(c);
     if (it == nullptr) return NativeStatus::Error;
-    it->Advance();
+    it->Next();
     return ReturnFromNative(c);
 }
 
 NativeStatus CurrentValue(InterpCallContext* c)
 {
-    EnumIterator* it = Iterator(c);
+    EnumValueIterator* it = Iterator(c);
     if (it == nullptr) return NativeStatus::Error;
     return ReturnInt(c, static_cast<std::int32_t>(it->Value()));
 }
 
 NativeStatus CurrentBit(InterpCallContext* c)
 {
-    EnumIterator* it = Iterator(c);
+    EnumValueIterator* it = Iterator(c);
     if (it == nullptr) return NativeStatus::Error;
-    return ReturnInt(c, static_cast<std::int32_t>(EnumIterator::BitMask(it->Value())));
+    return ReturnInt(c, static_cast<std::int32_t>(EnumValueIterator::ValueAsMask(it->Value())));
 }
 
 WebLinkParameters* QueryList(InterpCallContext* c) noexcept
@@ -83,14 +83,14 @@ NativeStatus QueryText(InterpCallContext* c)
     return interp_natives::ReturnNewString(c, list->BuildQuery());
 }
 
-LocatedRecord* Located(InterpCallContext* c) noexcept
+ScriptRecord3461* Located(InterpCallContext* c) noexcept
 {
-    return ResolveArgumentHandleAs<LocatedRecord>(c, 1, kLocatedType);
+    return ResolveArgumentHandleAs<ScriptRecord3461>(c, 1, kLocatedType);
 }
 
 NativeStatus SetSecondId(InterpCallContext* c)
 {
-    LocatedRecord* r = Located(c);
+    ScriptRecord3461* r = Located(c);
     if (r == nullptr) return NativeStatus::Error;
     r->SetSecondId(InterpArgWord(c, 2));
     return ReturnFromNative(c);
@@ -98,21 +98,21 @@ NativeStatus SetSecondId(InterpCallContext* c)
 
 NativeStatus GetSecondId(InterpCallContext* c)
 {
-    LocatedRecord* r = Located(c);
+    ScriptRecord3461* r = Located(c);
     if (r == nullptr) return NativeStatus::Error;
     return ReturnInt(c, static_cast<std::int32_t>(r->GetSecondId()));
 }
 
 NativeStatus HasWord4(InterpCallContext* c)
 {
-    LocatedRecord* r = Located(c);
+    ScriptRecord3461* r = Located(c);
     if (r == nullptr) return NativeStatus::Error;
     return ReturnBool(c, r->HasWord4());
 }
 
 NativeStatus CopyPositionOut(InterpCallContext* c)
 {
-    LocatedRecord* r = Located(c);
+    ScriptRecord3461* r = Located(c);
     Position* target = r != nullptr ? ResolveArgumentHandleAs<Position>(c, 2, interp_natives::kPositionType) : nullptr;
     if (target == nullptr) return NativeStatus::Error;
     *target = r->position;
@@ -121,7 +121,7 @@ NativeStatus CopyPositionOut(InterpCallContext* c)
 
 NativeStatus HasValidCell(InterpCallContext* c)
 {
-    LocatedRecord* r = Located(c);
+    ScriptRecord3461* r = Located(c);
     if (r == nullptr) return NativeStatus::Error;
     return ReturnBool(c, r->position.CellLocation::IsValid());
 }
@@ -151,21 +151,21 @@ constexpr NativeRow kRows[] = {
     {0x0AC80006, &Checked<1, &CurrentBit>},
     {0x0FE30001, &Checked<1, &QueryText>},
     {0x0FE30002, &Checked<3, &AddParameter>},
-    {0x0D850002, &Checked<1, &GetWordOf<&LocatedRecord::word4>>},
-    {0x0D850001, &Checked<2, &SetWordOf<&LocatedRecord::word4>>},
-    {0x0D850006, &Checked<2, &SetWordOf<&LocatedRecord::firstId>>},
-    {0x0D850007, &Checked<1, &GetWordOf<&LocatedRecord::firstId>>},
-    {0x0D850008, &Checked<2, &SetWordOf<&LocatedRecord::word3>>},
-    {0x0D850009, &Checked<1, &GetWordOf<&LocatedRecord::word3>>},
+    {0x0D850002, &Checked<1, &GetWordOf<&ScriptRecord3461::word4>>},
+    {0x0D850001, &Checked<2, &SetWordOf<&ScriptRecord3461::word4>>},
+    {0x0D850006, &Checked<2, &SetWordOf<&ScriptRecord3461::firstId>>},
+    {0x0D850007, &Checked<1, &GetWordOf<&ScriptRecord3461::firstId>>},
+    {0x0D850008, &Checked<2, &SetWordOf<&ScriptRecord3461::word3>>},
+    {0x0D850009, &Checked<1, &GetWordOf<&ScriptRecord3461::word3>>},
     {0x0D85000A, &Checked<1, &HasWord4>},
     {0x0D85000B, &Checked<2, &SetSecondId>},
     {0x0D85000C, &Checked<1, &GetSecondId>},
-    {0x0D85000E, &Checked<2, &SetFlagOf<&LocatedRecord::flag>>},
-    {0x0D85000F, &Checked<1, &GetFlagOf<&LocatedRecord::flag>>},
-    {0x0D850010, &Checked<3, &SetId64Of<&LocatedRecord::objectId>>},
-    {0x0D850011, &Checked<1, &GetId64Of<&LocatedRecord::objectId>>},
-    {0x0D850012, &Checked<2, &SetPositionOf<&LocatedRecord::position>>},
-    {0x0D850013, &Checked<1, &GetPositionOf<&LocatedRecord::position>>},
+    {0x0D85000E, &Checked<2, &SetFlagOf<&ScriptRecord3461::flag>>},
+    {0x0D85000F, &Checked<1, &GetFlagOf<&ScriptRecord3461::flag>>},
+    {0x0D850010, &Checked<3, &SetId64Of<&ScriptRecord3461::objectId>>},
+    {0x0D850011, &Checked<1, &GetId64Of<&ScriptRecord3461::objectId>>},
+    {0x0D850012, &Checked<2, &SetPositionOf<&ScriptRecord3461::position>>},
+    {0x0D850013, &Checked<1, &GetPositionOf<&ScriptRecord3461::position>>},
     {0x0D850014, &Checked<2, &CopyPositionOut>},
     {0x0D850015, &Checked<1, &HasValidCell>},
     {0x0F470001, &Checked<7, &AppendSample>},

@@ -78,7 +78,7 @@ bool FromAdministrator(const MailMessage& m)
 {
     if (m.HasFlag(MailMessage::kFlagNeverAdmin)) return false;
     const InstanceID sender = IdOr(m.properties, kSenderId, None());
-    return IsKind2InstanceID(sender) && ((sender >> 40) & 0x02) != 0;
+    return InstanceIDHasFlag1(sender);
 }
 
 template <PropertyID kId> NativeStatus SetText(InterpCallContext* c)

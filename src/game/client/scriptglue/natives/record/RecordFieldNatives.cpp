@@ -38,7 +38,7 @@ template <> inline constexpr std::uint32_t record_members::kRecordValueType<Colo
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<NamedIdRecord> = 406;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<DualTextRecord> = 408;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<IdFlagRecord> = 411;
-template <> inline constexpr std::uint32_t record_members::kRecordValueType<WordFlagRecord> = 459;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord459> = 459;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<PrivateEncounterSummary> = 2617;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord290> = 290;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord2283> = 2283;
@@ -48,7 +48,7 @@ template <> inline constexpr std::uint32_t record_members::kRecordValueType<Scri
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord455> = 455;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<TargetReference> = 432;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<Shortcut> = 454;
-template <> inline constexpr std::uint32_t record_members::kRecordValueType<LocalTime> = 465;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<CalendarTime> = 465;
 
 namespace game_record_field_natives {
 
@@ -273,17 +273,17 @@ constexpr NativeRow kRows[] = {
     {0x019B0008, &Checked<2, &SetWordOf<&IdFlagRecord::w2>>},
     {0x01B00006, &Checked<1, &GetId64Of<&TargetReference::id>>},
     {0x01C60002, &Checked<1, &GetId64Of<&Shortcut::id>>},
-    {0x01D10001, &Checked<1, &GetWordOf<&LocalTime::seconds>>},
-    {0x01D10002, &Checked<1, &GetWordOf<&LocalTime::minutes>>},
+    {0x01D10001, &Checked<1, &GetWordOf<&CalendarTime::seconds>>},
+    {0x01D10002, &Checked<1, &GetWordOf<&CalendarTime::minutes>>},
     // Description choices.
     {0x01880003, &Checked<1, &GetObjectOf<&DescriptionChoice::choice, kDataIDPairType>>},
     {0x01880004, &Checked<2, &SetObjectOf<&DescriptionChoice::choice, kDataIDPairType>>},
     {0x018B0001, &Checked<1, &ClearChoices>},
     {0x018B0002, &Checked<3, &AppendChoice>},
     // Word-flag record: its first and third words.
-    {0x01CB0004, &Checked<1, &GetWordOf<&WordFlagRecord::word1>>},
-    {0x01CB0006, &Checked<1, &GetWordOf<&WordFlagRecord::word3>>},
-    {0x01CB0002, &Checked<1, &GetWordOf<&WordFlagRecord::word1>>},
+    {0x01CB0004, &Checked<1, &GetWordOf<&ScriptRecord459::word1>>},
+    {0x01CB0006, &Checked<1, &GetWordOf<&ScriptRecord459::word3>>},
+    {0x01CB0002, &Checked<1, &GetWordOf<&ScriptRecord459::word1>>},
     // The encounter summary's code word and instance (the summary's other natives live with it).
     {0x0A390011, &Checked<2, &SetWordOf<&PrivateEncounterSummary::code>>},
     {0x0A390012, &Checked<1, &GetWordOf<&PrivateEncounterSummary::code>>},

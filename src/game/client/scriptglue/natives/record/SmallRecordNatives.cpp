@@ -4,12 +4,12 @@
 // encounter selection (2745).
 #include <string>
 
-#include "engine/shared/emp/map/EnumMapper.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/encounter/EncounterFilter.h"
 #include "game/client/records/encounter/EncounterSelection.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/text/DebugTexts.h"
 #include "game/client/records/text/ScriptTextRecords.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
@@ -37,22 +37,12 @@ constexpr std::uint32_t kValuePairListType = 2049;
 // The enumerations the texts name their values from.
 constexpr DID kBattleStateNames = 0x1000010F;
 constexpr DID kTeamNames = 0x100000F4;
-constexpr DID kTargetKindNames = 0x10000132;
-
-// The value's name from the mapper, or the empty text when it has none.
-std::string EnumName(DID mapper, std::uint32_t value)
-{
-    RefString name;
-    if (!EnumMapper::LookupNameByDID(mapper, value, name)) return std::string();
-    return std::string(name.CStr(), name.Length());
-}
 
 // "Name [0x%08x]", "<Unknown value> [0x%08x]" for a value the mapper does not name.
 std::string NamedValueText(DID mapper, std::uint32_t value)
 {
-    std::string name = EnumName(mapper, value);
-    if (name.empty()) name = "<Unknown value>";
-    return name + platform::MsFormatToString(" [0x%08x]", value);
+    const RefString text = debug_texts::EnumValueText(value, mapper);
+    return std::string(text.CStr(), text.Length());
 }
 
 // The 8-bit texts of these records are widened from the system code page.
@@ -123,9 +113,8 @@ NativeStatus TargetText(InterpCallContext* c)
 {
     EntityTarget* t = Target(c, 1);
     if (t == nullptr) return NativeStatus::Error;
-    std::string kind = EnumName(kTargetKindNames, t->GetKind());
-    if (kind.empty()) kind = platform::MsFormatToString("<Unknown value> [0x%08x]", t->GetKind());
-    return ReturnNarrowText(c, kind + platform::MsFormatToString("@0x%016I64X", t->GetId()));
+    const RefString text = t->ToString();
+    return ReturnNarrowText(c, std::string(text.CStr(), text.Length()));
 }
 
 template <class List, class Item, std::uint32_t kListType> NativeStatus ClearItems(InterpCallContext* c)

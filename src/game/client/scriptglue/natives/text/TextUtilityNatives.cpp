@@ -18,6 +18,7 @@
 #include "game/client/scriptglue/GameContainerTransfer.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/text/TextUtilities.h"
 #include "platform/crt/Utf16.h"
 
 namespace game_text_natives {
@@ -30,37 +31,30 @@ using interp_natives::ResolveStringArg;
 
 constexpr std::uint32_t kIndexedTextMapType = 3103;
 
-// FindText: a plain search with the flag, else both texts lower-cased through the fixed tables.
 NativeStatus FindIn(InterpCallContext* c)
 {
     const RefWString* text = ResolveStringArg(c, 1);
     const RefWString* pattern = ResolveStringArg(c, 2);
     if (text == nullptr || pattern == nullptr) return NativeStatus::Error;
-    if (InterpArgBool(c, 3)) return ReturnInt(c, script_text::FindText(*text, *pattern));
-    RefWString lowText = *text; // case mapping copies on write
-    RefWString lowPattern = *pattern;
-    if (lowText.ToLower() == nullptr || lowPattern.ToLower() == nullptr) return NativeStatus::Error;
-    return ReturnInt(c, script_text::FindText(lowText, lowPattern));
+    return ReturnInt(c, game_text::FindText(*text, *pattern, InterpArgBool(c, 3)));
 }
 
-
-// Appends the receiver count times. A negative count, or a result longer than
-// kMaxRepeatedTextUnits, is refused with nothing appended.
-template <bool kReserve> NativeStatus Repeat(InterpCallContext* c)
+// The receiver is the piece, then the target by reference and the count. A count below 0, or
+// a result longer than kMaxRepeatedTextUnits, is refused with the target unchanged.
+template <bool kAppend> NativeStatus Repeat(InterpCallContext* c)
 {
-    const RefWString* text = ResolveStringArg(c, 1);
+    const RefWString* piece = ResolveStringArg(c, 1);
     RefWString* target = game_record_natives::ReferencedString(c, 2);
     const std::int32_t count = InterpArgInt(c, 4);
-    if (text == nullptr || target == nullptr || count < 0) return NativeStatus::Error;
-    const std::u16string_view piece = text->GetView();
-    const std::uint64_t added = std::uint64_t{piece.size()} * static_cast<std::uint32_t>(count);
-    if (added + target->GetView().size() > kMaxRepeatedTextUnits) return NativeStatus::Error;
+    if (piece == nullptr || target == nullptr || count < 0) return NativeStatus::Error;
+    const std::uint64_t added = std::uint64_t{piece->Length()} * static_cast<std::uint32_t>(count);
+    if (added + target->Length() > kMaxRepeatedTextUnits) return NativeStatus::Error;
     // The receiver may be the target itself: repeat a copy.
-    const std::u16string copy(piece);
-    if constexpr (kReserve) target->Reserve(static_cast<std::uint32_t>(added + target->GetView().size()));
-    for (std::int32_t i = 0; i < count && !copy.empty(); ++i)
-        if (!target->Append(copy.data(), static_cast<std::uint32_t>(copy.size()))) return NativeStatus::Error;
-    return ReturnFromNative(c);
+    const RefWString copy = *piece;
+    const auto count32 = static_cast<std::uint32_t>(count);
+    const bool done = kAppend ? game_text::AppendRepeated(*target, count32, copy)
+                              : game_text::PrependRepeated(*target, count32, copy);
+    return done ? ReturnFromNative(c) : NativeStatus::Error;
 }
 
 // Compares the receiver from a start position with the other text over the other text's length:
@@ -87,54 +81,42 @@ NativeStatus CompareAt(InterpCallContext* c)
     return ReturnInt(c, lhs.size() == rhs.size() ? 0 : (lhs.size() < rhs.size() ? -1 : 1));
 }
 
-// Appends the receiver with its directives expanded: "%%" gives "%"; a backslash followed by n,
-// t or another backslash gives a line break, a tab or one backslash; anything else is copied as
-// it stands. The target may be the receiver.
-NativeStatus AppendExpanded(InterpCallContext* c)
+// The receiver is the prefix, then the text by reference.
+NativeStatus IndentLinesOf(InterpCallContext* c)
 {
-    const RefWString* text = ResolveStringArg(c, 1);
+    const RefWString* prefix = ResolveStringArg(c, 1);
     RefWString* target = game_record_natives::ReferencedString(c, 2);
-    if (text == nullptr || target == nullptr) return NativeStatus::Error;
-    const std::u16string source(text->GetView());
-    std::u16string out;
-    out.reserve(source.size());
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        const char16_t ch = source[i];
-        const char16_t next = i + 1 < source.size() ? source[i + 1] : u'\0';
-        if (ch == u'%' && next == u'%') {
-            out += u'%';
-            ++i;
-        } else if (ch == u'\\' && (next == u'n' || next == u't' || next == u'\\')) {
-            out += next == u'n' ? u'\n' : (next == u't' ? u'\t' : u'\\');
-            ++i;
-        } else {
-            out += ch;
-        }
-    }
-    if (out.size() + target->GetView().size() > kMaxRepeatedTextUnits) return NativeStatus::Error;
-    if (!out.empty() && !target->Append(out.data(), static_cast<std::uint32_t>(out.size()))) return NativeStatus::Error;
+    if (prefix == nullptr || target == nullptr) return NativeStatus::Error;
+    const std::uint64_t lines = std::uint64_t{target->Length()} + 1;
+    if (lines * (prefix->Length() + 1) > kMaxRepeatedTextUnits) return NativeStatus::Error;
+    game_text::IndentLines(*target, RefWString(*prefix));
     return ReturnFromNative(c);
 }
 
-enum class TextTransform { Lower, Upper, Trimmed };
-
-// A new string: the receiver lower-cased or upper-cased through the fixed tables, or without
-// the white space at either end.
-template <TextTransform kHow> NativeStatus Transformed(InterpCallContext* c)
+// The receiver, the level and the width: a new indented string.
+NativeStatus Indented(InterpCallContext* c)
 {
     const RefWString* text = ResolveStringArg(c, 1);
     if (text == nullptr) return NativeStatus::Error;
-    std::u16string out(text->GetView());
-    if constexpr (kHow == TextTransform::Trimmed) {
-        const auto blank = [](char16_t ch) { return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n'; };
-        std::size_t first = 0, last = out.size();
-        while (first < last && blank(out[first])) ++first;
-        while (last > first && blank(out[last - 1])) --last;
-        out = out.substr(first, last - first);
-    } else {
-        for (char16_t& ch : out) ch = kHow == TextTransform::Lower ? platform::ToLowerW(ch) : platform::ToUpperW(ch);
-    }
-    return interp_natives::ReturnNewString(c, RefWString(out.c_str()));
+    return interp_natives::ReturnNewString(c, game_text::IndentText(*text, InterpArgInt(c, 2), InterpArgInt(c, 3)));
+}
+
+NativeStatus Stripped(InterpCallContext* c)
+{
+    const RefWString* text = ResolveStringArg(c, 1);
+    if (text == nullptr) return NativeStatus::Error;
+    return interp_natives::ReturnNewString(c, game_text::StripMarkup(*text));
+}
+
+// The receiver is the separator, then the array of strings: a new string of them joined.
+NativeStatus Joined(InterpCallContext* c)
+{
+    const RefWString* separator = ResolveStringArg(c, 1);
+    const auto* array = separator != nullptr ? ResolveArgumentHandleAs<HandleBuffer>(c, 2, kHandleArrayType) : nullptr;
+    if (array == nullptr) return NativeStatus::Error;
+    Buffer<RefWString> pieces;
+    if (!TextsFromScript(*array, pieces)) return NativeStatus::Error;
+    return interp_natives::ReturnNewString(c, game_text::JoinTextList(pieces, *separator));
 }
 
 // A new string of the receiver's first n UTF-16 units (all of it when shorter); negative n is
@@ -148,30 +130,20 @@ NativeStatus Leading(InterpCallContext* c)
     return interp_natives::ReturnNewString(c, RefWString(out.c_str()));
 }
 
-// The pieces of the receiver between separators, into the array variable as new strings. An
-// empty separator leaves the text whole.
+// The receiver, the separator characters, then the array variable by reference: the pieces
+// as new strings.
 NativeStatus Split(InterpCallContext* c)
 {
     const RefWString* text = ResolveStringArg(c, 1);
-    const RefWString* separator = ResolveStringArg(c, 2);
+    const RefWString* separators = ResolveStringArg(c, 2);
     const InterpValue* variable = ResolveArgumentReference(c, 3);
     const ScriptObject* object = variable != nullptr ? ReferenceTable::Instance().Lookup(variable->AsInt()) : nullptr;
-    if (text == nullptr || separator == nullptr || object == nullptr || object->typeId != kHandleArrayType ||
+    if (text == nullptr || separators == nullptr || object == nullptr || object->typeId != kHandleArrayType ||
         object->payload == nullptr)
         return NativeStatus::Error;
-    const std::u16string_view all = text->GetView();
-    const std::u16string_view sep = separator->GetView();
-    Buffer<ScriptHandle> handles;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = sep.empty() ? std::u16string_view::npos : all.find(sep, start);
-        const std::u16string piece(all.substr(start, at == std::u16string_view::npos ? std::u16string_view::npos : at - start));
-        const ScriptHandle h = interp_natives::NewStringObject(RefWString(piece.c_str()));
-        if (h == kNullScriptHandle || !handles.Add(h)) return NativeStatus::Error;
-        if (at == std::u16string_view::npos) break;
-        start = at + sep.size();
-    }
-    static_cast<HandleBuffer*>(object->payload)->values = std::move(handles);
+    Buffer<RefWString> pieces;
+    game_text::SplitText(*text, *separators, pieces);
+    if (!TextsToScript(pieces, *static_cast<HandleBuffer*>(object->payload))) return NativeStatus::Error;
     return ReturnFromNative(c);
 }
 
@@ -371,10 +343,10 @@ constexpr NativeRow kRows[] = {
     {0x0CDF0005, &Checked<4, &Repeat<true>>},
     {0x0CDF0008, &Checked<3, &FindIn>},
     {0x0CDF0003, &Checked<4, &CompareAt>},
-    {0x0CDF0006, &Checked<3, &AppendExpanded>},
-    {0x0CDF0007, &Checked<1, &Transformed<TextTransform::Lower>>},
-    {0x0CDF0009, &Checked<1, &Transformed<TextTransform::Upper>>},
-    {0x0CDF000A, &Checked<1, &Transformed<TextTransform::Trimmed>>},
+    {0x0CDF0006, &Checked<3, &IndentLinesOf>},
+    {0x0CDF0007, &Checked<3, &Indented>},
+    {0x0CDF0009, &Checked<1, &Stripped>},
+    {0x0CDF000A, &Checked<2, &Joined>},
     {0x0CDF000B, &Checked<2, &Leading>},
     {0x0C1F0002, &Checked<1, &DumpIndexedText>},
     {0x0C1F0003, &Checked<3, &StoreIndexedText>},

@@ -178,7 +178,7 @@ TEST_F(GameContainerNatives, wordRecordsTextPairsAndLocalTime)
     ASSERT_EQ(NativeStatus::Done, Call(0x01CB0001, {Handle(words), Int(1), Int(2), Int(3), Int(9), Int(4)}));
     EXPECT_EQ(1, Ask(0x01CB0005, words));
     EXPECT_EQ(2, Ask(0x01CB0003, words));
-    EXPECT_EQ(4u, Payload<WordFlagRecord>(words).word4);
+    EXPECT_EQ(4u, Payload<ScriptRecord459>(words).word4);
 
     const ScriptHandle pair = NewEmpty(388);
     ASSERT_EQ(NativeStatus::Done,
@@ -193,7 +193,7 @@ TEST_F(GameContainerNatives, wordRecordsTextPairsAndLocalTime)
     ScopedTimeZone utc("UTC");
     const ScriptHandle time = NewEmpty(465);
     ASSERT_EQ(NativeStatus::Done, Call(0x01D1000A, {Handle(time), Int(86400 + 3661)}));
-    const LocalTime& t = Payload<LocalTime>(time);
+    const CalendarTime& t = Payload<CalendarTime>(time);
     EXPECT_EQ(1, t.seconds);
     EXPECT_EQ(1, t.minutes);
     EXPECT_EQ(1, t.hours);

@@ -299,6 +299,12 @@ TEST_F(PropertyValueNatives, listParsingSplitsTextAtSpacesAndStopsAtTheFirstBadP
     ASSERT_TRUE(Payload<PropertyValue>(output).GetArraySize(size));
     EXPECT_EQ(3u, size);
 
+    // An empty text: an empty list and true.
+    text.SetText(RefWString(u""));
+    EXPECT_EQ(1, parse(text));
+    ASSERT_TRUE(Payload<PropertyValue>(output).GetArraySize(size));
+    EXPECT_EQ(0u, size);
+
     // Not a text value: false with the message naming the value.
     EXPECT_EQ(0, parse(IntOf(9)));
     EXPECT_TRUE(Payload<InterpString>(message).text.GetView().starts_with(u"Failed to read string from "));

@@ -4,8 +4,8 @@
 
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/records/plain/LocatedRecord.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/ScriptRecord3461.h"
 #include "game/client/scriptglue/natives/GameNativeFixture.h"
 #include "game/client/scriptglue/natives/record/GameRecordNatives.h"
 
@@ -60,7 +60,7 @@ TEST_F(EnumerationNatives, locatedRecordSecondIdFallsBackToTheFirst)
     const ScriptHandle r = NewEmpty(3461);
     Run(0x0D850006, {Handle(r), Int(40)});
     Run(0x0D85000B, {Handle(r), Int(40)});
-    EXPECT_EQ(0u, Payload<LocatedRecord>(r).secondId);
+    EXPECT_EQ(0u, Payload<ScriptRecord3461>(r).secondId);
     EXPECT_EQ(40, RunInt(0x0D85000C, {Handle(r)}));
     Run(0x0D85000B, {Handle(r), Int(41)});
     EXPECT_EQ(41, RunInt(0x0D85000C, {Handle(r)}));
@@ -80,7 +80,7 @@ TEST_F(EnumerationNatives, locatedRecordSecondIdFallsBackToTheFirst)
     where.frame.origin = Vec3{1.0f, 2.0f, 3.0f};
     EXPECT_EQ(0, RunInt(0x0D850015, {Handle(r)}));
     Run(0x0D850012, {Handle(r), Handle(NewValue(interp_natives::kPositionType, where))});
-    EXPECT_TRUE(Payload<LocatedRecord>(r).position == where);
+    EXPECT_TRUE(Payload<ScriptRecord3461>(r).position == where);
     const ScriptHandle out = NewEmpty(interp_natives::kPositionType);
     Run(0x0D850014, {Handle(r), Handle(out)});
     EXPECT_TRUE(Payload<Position>(out) == where);

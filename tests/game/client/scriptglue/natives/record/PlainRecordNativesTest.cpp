@@ -5,16 +5,16 @@
 #include <bit>
 
 #include "engine/shared/entity/access/PlacedObject.h"
-#include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/GameplayOptionsProfile.h"
-#include "game/client/records/plain/LocatedRecord.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/QueryRecords.h"
-#include "game/client/records/social/SocialGroupRecord.h"
-#include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
+#include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/ScriptRecord3461.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
+#include "game/client/records/social/SocialGroupRecord.h"
+#include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
 
 namespace {
 
@@ -223,10 +223,10 @@ TEST_F(PlainRecordNatives, furtherWordsOfTheNamedIdAndSecondWords)
     EXPECT_EQ(0, Ask(0x01C6000B, s));
 
     const ScriptHandle t = NewEmpty(465);
-    ASSERT_TRUE(Payload<LocalTime>(t).FromSeconds(3 * 60 + 7));
-    EXPECT_EQ(Payload<LocalTime>(t).seconds, Ask(0x01D10001, t));
-    EXPECT_EQ(Payload<LocalTime>(t).minutes, Ask(0x01D10002, t));
-    EXPECT_EQ(7, Payload<LocalTime>(t).seconds);
+    ASSERT_TRUE(Payload<CalendarTime>(t).SetFromTime(3 * 60 + 7));
+    EXPECT_EQ(Payload<CalendarTime>(t).seconds, Ask(0x01D10001, t));
+    EXPECT_EQ(Payload<CalendarTime>(t).minutes, Ask(0x01D10002, t));
+    EXPECT_EQ(7, Payload<CalendarTime>(t).seconds);
 }
 
 TEST_F(PlainRecordNatives, flagPairsOfTheDualTextRecordSetAndClearTogether)
@@ -270,7 +270,8 @@ TEST_F(PlainRecordNatives, sharedWordSettersReachTheirOwnField)
         {0x01CA001D, 458, [](ScriptHandle h) { return Payload<GameInfoBlock>(h).dataId2; }},
         {0x0C6D0001, 3181, [](ScriptHandle h) { return Payload<PropertyDataEntry>(h).kind; }},
         {0x0C6D0003, 3181, [](ScriptHandle h) { return Payload<PropertyDataEntry>(h).time; }},
-        {0x0D850001, 3461, [](ScriptHandle h) { return static_cast<std::uint32_t>(Payload<LocatedRecord>(h).word4); }},
+        {0x0D850001, 3461,
+         [](ScriptHandle h) { return static_cast<std::uint32_t>(Payload<ScriptRecord3461>(h).word4); }},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << k.set);
@@ -304,7 +305,7 @@ TEST_F(PlainRecordNatives, sharedGettersReadWordsRealsAndIds)
     EXPECT_EQ(12, Ask(0x0C6D0002, d));
 
     const ScriptHandle w = NewEmpty(459);
-    Payload<WordFlagRecord>(w).word1 = 31;
+    Payload<ScriptRecord459>(w).word1 = 31;
     EXPECT_EQ(31, Ask(0x01CB0002, w));
 
     const ScriptHandle o = NewEmpty(423);

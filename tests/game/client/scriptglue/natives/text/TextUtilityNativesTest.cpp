@@ -51,18 +51,19 @@ TEST_F(TextUtilityNatives, findTextFoldsCaseUnlessAskedNotTo)
 
 TEST_F(TextUtilityNatives, repeatRefusesNegativeAndHugeCounts)
 {
-    for (const NativeId id : {0x0CDF0004u, 0x0CDF0005u}) {
+    const std::pair<NativeId, const char16_t*> ids[] = {{0x0CDF0004u, u"ababab>"}, {0x0CDF0005u, u">ababab"}};
+    for (const auto& [id, expected] : ids) {
         const ScriptHandle target = Str(u">");
         Local(0) = Handle(target);
         const ScriptHandle piece = Str(u"ab");
         ASSERT_EQ(NativeStatus::Done, Call(id, Slots{Handle(piece)} + Ref(0) + Slots{Int(3)}));
-        EXPECT_EQ(u">ababab", TextOf(target));
+        EXPECT_EQ(expected, TextOf(target));
         ASSERT_EQ(NativeStatus::Done, Call(id, Slots{Handle(piece)} + Ref(0) + Slots{Int(0)}));
-        EXPECT_EQ(u">ababab", TextOf(target));
+        EXPECT_EQ(expected, TextOf(target));
         for (const std::int32_t bad : {-1, -2147483647 - 1, 0x7FFFFFFF, 600000}) {
             EXPECT_EQ(NativeStatus::Error, Call(id, Slots{Handle(piece)} + Ref(0) + Slots{Int(bad)})) << bad;
             EXPECT_TRUE(FrameUntouched());
-            EXPECT_EQ(u">ababab", TextOf(target));
+            EXPECT_EQ(expected, TextOf(target));
         }
         // The receiver repeated onto itself.
         Local(1) = Handle(piece);
@@ -92,35 +93,37 @@ TEST_F(TextUtilityNatives, compareFromAStartFoldsCaseUnlessExact)
     EXPECT_TRUE(FrameUntouched());
 }
 
-TEST_F(TextUtilityNatives, transformedCopiesLeaveTheReceiverAlone)
+TEST_F(TextUtilityNatives, indentStripAndJoinMakeNewStrings)
 {
-    const ScriptHandle text = Str(u"  Mixed Case\t");
-    const std::pair<NativeId, const char16_t*> cases[] = {
-        {0x0CDF0007, u"  mixed case\t"}, {0x0CDF0009, u"  MIXED CASE\t"}, {0x0CDF000A, u"Mixed Case"}};
-    for (const auto& [id, expected] : cases) {
-        ASSERT_EQ(NativeStatus::Done, Call(id, {Handle(text)}));
-        EXPECT_EQ(expected, TextOf(Result().AsInt())) << std::hex << id;
-    }
-    EXPECT_EQ(u"  Mixed Case\t", TextOf(text));
-    for (const auto& [n, expected] : {std::pair{0, u""}, {4, u"  Mi"}, {99, u"  Mixed Case\t"}}) {
+    const ScriptHandle text = Str(u"a<b>c\nd");
+    ASSERT_EQ(NativeStatus::Done, Call(0x0CDF0009, {Handle(text)}));
+    EXPECT_EQ(u"ac\nd", TextOf(Result().AsInt()));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0CDF0007, {Handle(text), Int(1), Int(2)}));
+    EXPECT_EQ(u"  a<b>c\n  d\n", TextOf(Result().AsInt()));
+    EXPECT_EQ(u"a<b>c\nd", TextOf(text));
+
+    const ScriptHandle array = NewEmpty(interp_natives::kHandleArrayType);
+    Payload<HandleBuffer>(array).values.Add(Str(u"x"));
+    Payload<HandleBuffer>(array).values.Add(Str(u"y"));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0CDF000A, {Handle(Str(u", ")), Handle(array)}));
+    EXPECT_EQ(u"x, y", TextOf(Result().AsInt()));
+    EXPECT_EQ(NativeStatus::Error, Call(0x0CDF000A, {Handle(Str(u", ")), Handle(text)})) << "not an array";
+
+    for (const auto& [n, expected] : {std::pair{0, u""}, {4, u"a<b>"}, {99, u"a<b>c\nd"}}) {
         ASSERT_EQ(NativeStatus::Done, Call(0x0CDF000B, {Handle(text), Int(n)}));
         EXPECT_EQ(expected, TextOf(Result().AsInt())) << n;
     }
     EXPECT_EQ(NativeStatus::Error, Call(0x0CDF000B, {Handle(text), Int(-1)}));
 }
 
-TEST_F(TextUtilityNatives, appendingExpandsPercentAndBackslashDirectives)
+TEST_F(TextUtilityNatives, indentLinesPrefixesTheReferencedText)
 {
-    const ScriptHandle target = Str(u">");
+    const ScriptHandle target = Str(u"one\ntwo");
     Local(0) = Handle(target);
-    ASSERT_EQ(NativeStatus::Done, Call(0x0CDF0006, Slots{Handle(Str(u"100%% done\\n\\tnext \\\\ %d"))} + Ref(0)));
-    EXPECT_EQ(u">100% done\n\tnext \\ %d", TextOf(target));
-    // The receiver may be the target.
-    Local(1) = Handle(target);
-    ASSERT_EQ(NativeStatus::Done, Call(0x0CDF0006, Slots{Handle(target)} + Ref(1)));
-    EXPECT_EQ(u">100% done\n\tnext \\ %d>100% done\n\tnext \\ %d", TextOf(target));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0CDF0006, Slots{Handle(Str(u"> "))} + Ref(0)));
+    EXPECT_EQ(u"> one\n> two\n", TextOf(target));
     Local(2) = Int(5);
-    EXPECT_EQ(NativeStatus::Error, Call(0x0CDF0006, Slots{Handle(target)} + Ref(2))) << "not a string variable";
+    EXPECT_EQ(NativeStatus::Error, Call(0x0CDF0006, Slots{Handle(Str(u"> "))} + Ref(2))) << "not a string variable";
 }
 
 TEST_F(TextUtilityNatives, splitFillsTheArrayWithPieces)
@@ -132,10 +135,10 @@ TEST_F(TextUtilityNatives, splitFillsTheArrayWithPieces)
         const char16_t* separator;
         std::vector<std::u16string> pieces;
     } cases[] = {
-        {u"a,b,,c", u",", {u"a", u"b", u"", u"c"}},
-        {u"one--two", u"--", {u"one", u"two"}},
+        {u"a,,b,", u",", {u"a", u"", u"b"}},
+        {u"one-two;three", u"-;", {u"one", u"two", u"three"}},
         {u"whole", u"", {u"whole"}},
-        {u"", u",", {u""}},
+        {u"", u",", {}},
     };
     for (const auto& k : cases) {
         ASSERT_EQ(NativeStatus::Done, Call(0x0CDF0002, Slots{Handle(Str(k.text)), Handle(Str(k.separator))} + Ref(0)));

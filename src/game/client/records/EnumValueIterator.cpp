@@ -1,15 +1,16 @@
-#include "game/client/records/EnumIterator.h"
+#include "game/client/records/EnumValueIterator.h"
 
+#include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
 
-EnumIterator::EnumIterator(const EnumIterator& other)
+EnumValueIterator::EnumValueIterator(const EnumValueIterator& other)
     : m_mapper(other.m_mapper), m_position(other.m_position), m_end(other.m_end), m_key(other.m_key),
       m_steps(other.m_steps)
 {
     if (m_mapper != nullptr) m_mapper->AddRef();
 }
 
-EnumIterator& EnumIterator::operator=(const EnumIterator& other)
+EnumValueIterator& EnumValueIterator::operator=(const EnumValueIterator& other)
 {
     if (this == &other) return *this;
     if (other.m_mapper != nullptr) other.m_mapper->AddRef();
@@ -22,12 +23,12 @@ EnumIterator& EnumIterator::operator=(const EnumIterator& other)
     return *this;
 }
 
-EnumIterator::~EnumIterator()
+EnumValueIterator::~EnumValueIterator()
 {
     Release();
 }
 
-void EnumIterator::Release()
+void EnumValueIterator::Release()
 {
     // The positions point into the mapper's maps: they go with it.
     m_position = EnumMapper::NameIterator();
@@ -36,7 +37,7 @@ void EnumIterator::Release()
     m_mapper = nullptr;
 }
 
-bool EnumIterator::Load(std::uint32_t key)
+bool EnumValueIterator::Init(std::uint32_t key)
 {
     DBObject* object = GetMappedDBObject(key, EnumMapper::kMapSelector, EnumMapper::kDataType);
     if (object != nullptr && object->GetDataType() != EnumMapper::kDataType) {
@@ -53,19 +54,35 @@ bool EnumIterator::Load(std::uint32_t key)
     return true;
 }
 
-void EnumIterator::Advance()
+void EnumValueIterator::Next()
 {
-    if (AtEnd()) return;
+    if (IsAtEnd()) return;
     EnumMapper::IteratorNext(m_position);
     ++m_steps;
 }
 
-std::uint32_t EnumIterator::Value() const
+std::uint32_t EnumValueIterator::Value() const
 {
-    return AtEnd() ? 0 : m_position.Value();
+    return IsAtEnd() ? 0 : m_position.Value();
 }
 
-std::uint32_t EnumIterator::BitMask(std::uint32_t value) noexcept
+std::uint32_t EnumValueIterator::ValueAsMask(std::uint32_t value) noexcept
 {
-    return value >= 1 && value <= 32 ? 1u << (value - 1) : 0u;
+    return value != 0 ? 1u << ((value - 1) & 31) : 0u;
+}
+
+void EnumValueIterator::Serialize(Archive& archive)
+{
+    std::uint32_t key = m_key, steps = m_steps;
+    if (archive.SerializeUInt32(key) == nullptr || archive.SerializeUInt32(steps) == nullptr) return;
+    if (!archive.IsReading() || archive.IsInError()) return;
+    if (key == 0) {
+        Release();
+        m_key = 0;
+        m_steps = 0;
+        return;
+    }
+    Init(key);
+    while (HasMore() && m_steps < steps)
+        Next();
 }

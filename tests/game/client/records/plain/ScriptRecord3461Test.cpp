@@ -1,4 +1,4 @@
-#include "game/client/records/plain/LocatedRecord.h"
+#include "game/client/records/plain/ScriptRecord3461.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,17 @@ Position LocatedOutsidePosition()
     return p;
 }
 
-TEST(LocatedRecord, aDefaultRecordSavesOnlyItsMaskFirstIdAndWord)
+TEST(ScriptRecord3461, aDefaultRecordSavesOnlyItsMaskFirstIdAndWord)
 {
-    LocatedRecord record;
+    ScriptRecord3461 record;
     EXPECT_EQ(-1, record.word4);
     EXPECT_EQ(0, record.PresenceMask());
     EXPECT_BYTES_EQ(Hex("00000000 00000000 00000000"), WriteRecord(record));
 }
 
-TEST(LocatedRecord, presentPartsFollowTheMaskAndReadBackIntoAResetRecord)
+TEST(ScriptRecord3461, presentPartsFollowTheMaskAndReadBackIntoAResetRecord)
 {
-    LocatedRecord record;
+    ScriptRecord3461 record;
     record.firstId = 0x21;
     record.secondId = 0x22;
     record.word3 = 3;
@@ -41,7 +41,7 @@ TEST(LocatedRecord, presentPartsFollowTheMaskAndReadBackIntoAResetRecord)
     ASSERT_GT(written.size(), head.size());
     EXPECT_BYTES_EQ(head, Bytes(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(head.size())));
 
-    LocatedRecord back;
+    ScriptRecord3461 back;
     back.flag = false;
     std::uint32_t left = 1;
     ASSERT_EQ(S_OK, ReadRecord(written, back, &left));
@@ -55,14 +55,14 @@ TEST(LocatedRecord, presentPartsFollowTheMaskAndReadBackIntoAResetRecord)
     EXPECT_NE(S_OK, ReadRecord(cut, back));
 }
 
-TEST(LocatedRecord, aSecondIdEqualToTheFirstIsNotSavedAndReadsBackAsTheFirst)
+TEST(ScriptRecord3461, aSecondIdEqualToTheFirstIsNotSavedAndReadsBackAsTheFirst)
 {
-    LocatedRecord record;
+    ScriptRecord3461 record;
     record.firstId = 0x21;
     record.secondId = 0x21;
     const Bytes written = WriteRecord(record);
     EXPECT_BYTES_EQ(Hex("00000000 21000000 00000000"), written);
-    LocatedRecord back;
+    ScriptRecord3461 back;
     back.secondId = 7;
     ASSERT_EQ(S_OK, ReadRecord(written, back));
     EXPECT_EQ(0x21u, back.GetSecondId());

@@ -1,14 +1,14 @@
-#include "game/client/records/plain/LocatedRecord.h"
+#include "game/client/records/plain/ScriptRecord3461.h"
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 
-void LocatedRecord::Reset()
+void ScriptRecord3461::Reset()
 {
-    *this = LocatedRecord();
+    *this = ScriptRecord3461();
 }
 
-std::uint8_t LocatedRecord::PresenceMask() const
+std::uint8_t ScriptRecord3461::PresenceMask() const
 {
     std::uint8_t mask = 0;
     if (secondId != 0 && secondId != firstId) mask |= kHasSecondId;
@@ -19,7 +19,7 @@ std::uint8_t LocatedRecord::PresenceMask() const
     return mask;
 }
 
-void LocatedRecord::Serialize(Archive& archive)
+void ScriptRecord3461::Serialize(Archive& archive)
 {
     if (archive.IsReading()) Reset();
     std::uint32_t maskWord = archive.IsWriting() ? PresenceMask() : 0;

@@ -1,4 +1,4 @@
-// LocatedRecord (script value type 3461): two ids where the second defaults to the first, two
+// ScriptRecord3461 (script value type 3461): two ids where the second defaults to the first, two
 // words (the second -1 for none), a flag, an object id and a Position.
 //
 // Saved as a presence mask word (bit 0 a second id that is set and differs from the first, bit
@@ -16,7 +16,7 @@
 
 class Archive;
 
-class LocatedRecord {
+class ScriptRecord3461 {
 public:
     static constexpr std::int32_t kNoWord4 = -1;
 
@@ -28,10 +28,10 @@ public:
         kHasPosition = 1u << 4,
     };
 
-    LocatedRecord() = default;
-    LocatedRecord(const LocatedRecord&) = default;
-    LocatedRecord& operator=(const LocatedRecord&) = default;
-    virtual ~LocatedRecord() = default;
+    ScriptRecord3461() = default;
+    ScriptRecord3461(const ScriptRecord3461&) = default;
+    ScriptRecord3461& operator=(const ScriptRecord3461&) = default;
+    virtual ~ScriptRecord3461() = default;
 
     // A second id equal to the first is stored as 0, "the same as the first".
     void SetSecondId(std::uint32_t id) noexcept { secondId = id == firstId ? 0 : id; }
