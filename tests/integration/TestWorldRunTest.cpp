@@ -255,8 +255,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find(" components, 0 component sequences failed", builtAt), std::string::npos)
         << log.substr(builtAt, 80);
     // The second object's description names a stored script table in its property 978 (typed by
-    // the data set's master property table): it alone gets a script component.
-    EXPECT_NE(log.find("Entity scripts: 1 script components, "), std::string::npos) << log;
+    // the data set's master property table): it alone gets a script component, which loads the
+    // table and runs its start-up script.
+    EXPECT_NE(log.find("Entity scripts: 1 script components, 1 start-up scripts started"), std::string::npos) << log;
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The data set's default camera is the game's third-person camera, which follows the player.
     EXPECT_NE(log.find("CameraSet: camera set created (1 camera(s), live kind 1)"), std::string::npos) << log;

@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "core/serialize/Archive.h"
 #include "engine/client/entity/CameraControllerFactory.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/database/VersionContext.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
@@ -64,9 +66,16 @@ dbtest::Bytes WriteStartupScriptTable()
     auto* root = new ScriptTreeNode();
     root->SetDefinition(node);
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(root);
-    dbtest::Bytes bytes = dbtest::WriteObject(*scripts, kDataVersion);
+    // Written as the data files store it: the client reads them with the archive flag that
+    // leaves out the editor's fields (a node's comment).
+    MemoryArchive archive;
+    PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
+    archive.SetFlags(Archive::kFlag2000);
+    scripts->Serialize(archive);
     scripts->Release();
-    return bytes;
+    const BufferSlice written = archive.GetWrittenSlice();
+    if (archive.IsInError() || written.GetData() == nullptr) return {};
+    return dbtest::Bytes(written.GetData(), written.GetData() + written.GetLength());
 }
 
 // The description of the scripted object: the default one's, naming the script table.
