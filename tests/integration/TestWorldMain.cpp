@@ -59,15 +59,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qorin_test_world: the test world's data set could not be written\n");
         return 1;
     }
-    // The test server does not seal its logon: the operator's setting lets the client accept that.
-    if (!home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nAllowUnsealedLogon=1\n")) {
-        std::fprintf(stderr, "qorin_test_world: the client's settings could not be written\n");
-        return 1;
-    }
-
     testsupport::TestWorldServer server;
     if (!server.IsOpen()) {
         std::fprintf(stderr, "qorin_test_world: no loopback port for the test world\n");
+        return 1;
+    }
+    // The client seals its logon with the test world's public key, given as an operator would.
+    if (!home.WriteFile("home/.config/Qorin/registry.ini",
+                        "[Software\\Morvane\\Qorin]\nServerPublicKey=" + server.GetPublicKeyText() + "\n")) {
+        std::fprintf(stderr, "qorin_test_world: the client's settings could not be written\n");
         return 1;
     }
     testworld::QueueTestWorldSession(server);

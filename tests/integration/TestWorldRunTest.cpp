@@ -46,9 +46,10 @@ protected:
     {
         std::filesystem::create_directories(Work());
         EXPECT_TRUE(clcachetest::BuildClientSet(Work(), clcachetest::ClientStartupLayout()));
-        // The test server does not seal its logon: the operator's setting lets the client accept that.
+        // The client seals its logon with the test server's public key, given as an operator would.
         EXPECT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini",
-                                     "[Software\\Morvane\\Qorin]\nAllowUnsealedLogon=1\n"));
+                                     "[Software\\Morvane\\Qorin]\nServerPublicKey=" + m_server.GetPublicKeyText() +
+                                         "\n"));
     }
 
     std::string Work() const { return m_home.Path("work"); }
@@ -85,6 +86,10 @@ TEST_F(TestWorldRun, theClientShouldLogOnHearItsCharactersAndTheWorldsNameAndEnd
     ASSERT_TRUE(StartClient());
 
     ASSERT_TRUE(m_server.WaitForLogon(kStepLimit)) << Everything();
+    // The credentials came sealed with the server's key, and the server read the account from them.
+    EXPECT_TRUE(m_server.WasLogonSealed());
+    EXPECT_EQ(m_server.GetLogonAccount(), "tester");
+    EXPECT_EQ(m_server.GetRefusedLogons(), 0u);
     EXPECT_EQ(m_server.GetConnectRequests(), 1u);
     EXPECT_TRUE(WaitForLog("Client::Connect() async logon begun.")) << Everything();
     // The server's messages to the client as a whole reach its global event handler.
@@ -249,6 +254,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 4u * 10u) << log.substr(builtAt, 80);
     EXPECT_NE(log.find(" components, 0 component sequences failed", builtAt), std::string::npos)
         << log.substr(builtAt, 80);
+    // The second object's description names a stored script table in its property 978 (typed by
+    // the data set's master property table): it alone gets a script component, which loads the
+    // table and runs its start-up script.
+    EXPECT_NE(log.find("Entity scripts: 1 script components, 1 start-up scripts started"), std::string::npos) << log;
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The data set's default camera is the game's third-person camera, which follows the player.
     EXPECT_NE(log.find("CameraSet: camera set created (1 camera(s), live kind 1)"), std::string::npos) << log;

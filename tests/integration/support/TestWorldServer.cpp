@@ -1,7 +1,11 @@
 #include "integration/support/TestWorldServer.h"
 
+#include "core/crypto/TestRsaKeys.h"
+#include "core/serialize/Archive.h"
 #include "core/serialize/SharedBuffer.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
+#include "net/client/KeyExchangeContext.h"
+#include "net/client/NetAuthenticator.h"
 #include "net/message/NetMessage.h"
 #include "net/packet/StandardHeaders.h"
 #include "net/support/LoopbackTestPeer.h"
@@ -40,6 +44,47 @@ std::uint64_t ReadEntryRequest(const std::vector<std::uint8_t>& packed)
 }
 
 } // namespace
+
+std::string TestWorldServer::GetPublicKeyText() const
+{
+    static const char kDigits[] = "0123456789abcdef";
+    const BufferSlice& key = cryptotest::GetTestKeyPair().publicDer;
+    std::string text;
+    for (std::uint32_t i = 0; i < key.GetLength(); ++i) {
+        text += kDigits[key.GetData()[i] >> 4];
+        text += kDigits[key.GetData()[i] & 0xF];
+    }
+    return text;
+}
+
+std::string TestWorldServer::GetLogonAccount() const
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    return m_logonAccount;
+}
+
+// True when the connect request's credentials may be answered: sealed for this server's key
+// (or in clear where that is allowed) and readable.
+bool TestWorldServer::ReadCredentials(const std::vector<std::uint8_t>& bytes)
+{
+    auto* context = new KeyExchangeContext();
+    const bool keyed = context->AcceptPrivateKey(cryptotest::GetTestKeyPair().privateDer.Clone());
+    auto* credentials = new NetAuthenticator();
+    credentials->SetReaderContext(context);
+    context->Release();
+    MemoryArchive archive;
+    archive.InitForRead(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone());
+    credentials->Serialize(archive);
+    const bool read = keyed && !archive.IsInError();
+    const bool sealed = read && (credentials->GetFlags() & NetAuthenticator::kFlagSealed) != 0;
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_logonAccount = read ? credentials->GetAccount().CStr() : "";
+    }
+    credentials->Release();
+    m_logonSealed = sealed;
+    return sealed || (read && m_allowUnsealed);
+}
 
 TestWorldServer::TestWorldServer() : m_peer(std::make_unique<LoopbackTestPeer>()) {}
 
@@ -99,15 +144,13 @@ void TestWorldServer::SendPacked(std::uint32_t typeId, std::vector<std::uint8_t>
 
 void TestWorldServer::Start()
 {
-    if (!m_thread.joinable() && IsOpen())
-        m_thread = std::thread([this] { Run(); });
+    if (!m_thread.joinable() && IsOpen()) m_thread = std::thread([this] { Run(); });
 }
 
 void TestWorldServer::Stop()
 {
     m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
     // The socket closes with the peer: the client hears nothing more.
     m_peer.reset();
 }
@@ -141,11 +184,14 @@ void TestWorldServer::Serve()
     std::vector<LoopbackTestPeer::Received>& received = peer.GetReceived();
     bool acknowledge = false;
     for (const LoopbackTestPeer::Received& datagram : received) {
-        if (!datagram.valid)
-            continue;
+        if (!datagram.valid) continue;
         if ((datagram.header.flags & kHeaderConnectRequest) != 0) {
             // A client that lost our answer asks again: answer every request.
             ++m_connectRequests;
+            if (!ReadCredentials(datagram.authenticator)) {
+                ++m_refusedLogons;
+                continue;
+            }
             peer.SetConnection(kRecipient, kInstance, kSeedA, kSeedB, kCookie);
             peer.SendConnectResponse();
         } else if ((datagram.header.flags & kHeaderAnnounceAnswer) != 0) {
@@ -158,8 +204,7 @@ void TestWorldServer::Serve()
         }
     }
     received.clear();
-    if (acknowledge)
-        peer.SendAck(peer.GetHighestReceived());
+    if (acknowledge) peer.SendAck(peer.GetHighestReceived());
     peer.AnswerRetransmitRequests();
 
     std::vector<LoopbackTestPeer::Message>& messages = peer.GetMessages();
@@ -169,24 +214,20 @@ void TestWorldServer::Serve()
             std::lock_guard<std::mutex> lock(m_queueLock);
             m_clientTypes.push_back(message.typeId);
         }
-        if (message.typeId == Msg_006F::kTypeId && m_entering == 0)
-            m_entering = ReadEntryRequest(message.packed);
+        if (message.typeId == Msg_006F::kTypeId && m_entering == 0) m_entering = ReadEntryRequest(message.packed);
     }
     messages.clear();
 
-    if (!m_loggedOn || m_closed)
-        return;
+    if (!m_loggedOn || m_closed) return;
     if (m_closeRequested) {
         auto* notice = new WordPairHeader(kHeaderWordPair100000, m_closeReason.load(), 0);
-        if (notice->Encode())
-            peer.SendHeader(notice, true);
+        if (notice->Encode()) peer.SendHeader(notice, true);
         notice->Release();
         m_closed = true;
         return;
     }
     SendQueued(m_queue);
-    if (m_entering != 0)
-        SendQueued(m_entryQueue);
+    if (m_entering != 0) SendQueued(m_entryQueue);
 }
 
 void TestWorldServer::SendQueued(std::vector<Queued>& queue)

@@ -2,6 +2,11 @@
 // thread of its own answers the client's connect exchange, then sends the messages queued for
 // the session in order, acknowledges what the client sends and answers its retransmission
 // requests. Stop() makes the server vanish without a word, as a crashed one would.
+//
+// The server has a key pair of its own, made when the process first needs one; the client is
+// given the public key as an operator gives it (the "ServerPublicKey" setting, from
+// GetPublicKeyText). The server opens sealed credentials with its private key and, unless
+// told to allow it, does not answer a logon whose credentials travel in clear.
 #pragma once
 
 #include <atomic>
@@ -52,6 +57,16 @@ public:
     void Close(std::uint32_t reason);
     bool IsClosed() const { return m_closed.load(); }
 
+    // The public key, DER in hexadecimal as the setting holds it.
+    std::string GetPublicKeyText() const;
+    // Answers a logon with credentials in clear too (off by default).
+    void AllowUnsealedLogon(bool allow) { m_allowUnsealed = allow; }
+    // The last logon's credentials: whether they came sealed, and the account they named
+    // (empty when they could not be read).
+    bool WasLogonSealed() const { return m_logonSealed.load(); }
+    std::string GetLogonAccount() const;
+    std::uint32_t GetRefusedLogons() const { return m_refusedLogons.load(); }
+
     bool WaitForLogon(std::chrono::milliseconds limit) const;
     bool IsLoggedOn() const { return m_loggedOn.load(); }
     std::uint32_t GetConnectRequests() const { return m_connectRequests.load(); }
@@ -76,7 +91,13 @@ private:
 
     std::unique_ptr<LoopbackTestPeer> m_peer;
     std::thread m_thread;
+    bool ReadCredentials(const std::vector<std::uint8_t>& bytes);
+
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_allowUnsealed{false};
+    std::atomic<bool> m_logonSealed{false};
+    std::atomic<std::uint32_t> m_refusedLogons{0};
+    std::string m_logonAccount;
     std::atomic<bool> m_loggedOn{false};
     std::atomic<std::uint32_t> m_closeReason{0};
     std::atomic<bool> m_closeRequested{false};

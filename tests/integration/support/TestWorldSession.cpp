@@ -2,18 +2,98 @@
 
 #include <utility>
 
+#include "core/serialize/Archive.h"
 #include "engine/client/entity/CameraControllerFactory.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/database/VersionContext.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/component/ScriptComponent.h"
+#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/table/DBScriptTable.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldServer.h"
 
 namespace testworld {
+
+namespace {
+
+// The data version of the objects the test writers make.
+constexpr std::uint16_t kDataVersion = 38;
+// The one node type whose run needs nothing of the world: a collection of no children.
+constexpr std::uint32_t kCollectionNodeType = 2;
+// The client-side roots of a stored table.
+constexpr std::uint32_t kClientRoots = 2;
+
+// Stamped with the data version the objects are written in: script trees read by it.
+datfiletest::BuildFile File(DID did, dbtest::Bytes bytes)
+{
+    datfiletest::BuildFile out;
+    out.id = did;
+    out.bytes = std::move(bytes);
+    out.version = kDataVersion;
+    return out;
+}
+
+// The master property table holds only what the test world's entities carry: the array of
+// script table ids (978) and its elements, 32-bit data ids (46, as in the record 1233).
+MasterProperty* BuildTestWorldMasterTable()
+{
+    auto* table = new MasterProperty(world::kMasterTable);
+    table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTables, PropertyType::Array));
+    table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTableMember, PropertyType::UInt32));
+    return table;
+}
+
+// A stored script table with one start-up script (key 5) on the client's side.
+dbtest::Bytes WriteStartupScriptTable()
+{
+    // The node types as the client registers them: the built ones first.
+    RegisterScriptFlowNodeTypes();
+    RegisterScriptNodeTypes();
+    auto* scripts = new DBScriptTable(world::kScriptTable);
+    scripts->rootKinds = kClientRoots;
+    ScriptNodeDefinition* node = nullptr;
+    CreateScriptNode(kCollectionNodeType, node);
+    auto* root = new ScriptTreeNode();
+    root->SetDefinition(node);
+    scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(root);
+    // Written as the data files store it: the client reads them with the archive flag that
+    // leaves out the editor's fields (a node's comment).
+    MemoryArchive archive;
+    PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
+    archive.SetFlags(Archive::kFlag2000);
+    scripts->Serialize(archive);
+    scripts->Release();
+    const BufferSlice written = archive.GetWrittenSlice();
+    if (archive.IsInError() || written.GetData() == nullptr) return {};
+    return dbtest::Bytes(written.GetData(), written.GetData() + written.GetLength());
+}
+
+// The description of the scripted object: the default one's, naming the script table.
+dbtest::Bytes WriteScriptedDescription()
+{
+    PropertyValue element(kPropertyScriptTableMember);
+    element.SetUInt(world::kScriptTable);
+    PropertyValue tables(kPropertyScriptTables);
+    tables.Append(element);
+    PropertyCollection own;
+    own.Set(tables);
+    EntityDesc desc(0, 0x1F000001);
+    desc.SetDID(world::kScriptedDescription);
+    desc.SetOwnProperties(own);
+    return dbtest::WriteObject(desc);
+}
+
+} // namespace
 
 CellLocation PlayerBlock()
 {
@@ -29,15 +109,11 @@ clcachetest::ClientSetLayout TestWorldLayout()
     for (const CellLocation& block : {integrationtest::Block(3, 4), integrationtest::Block(4, 4)})
         layout.cellFiles.push_back(integrationtest::FlatBlock(block));
     integrationtest::AddRegionTerrain(layout);
-    const auto file = [](DID did, dbtest::Bytes bytes) {
-        datfiletest::BuildFile out;
-        out.id = did;
-        out.bytes = std::move(bytes);
-        return out;
-    };
+    const auto file = File;
     EntityDesc desc(0, 0x1F000001);
     desc.SetDID(world::kDescription);
-    // Descriptions and property objects are game logic; DID maps are general data.
+    // Descriptions, property objects, the master property table and script tables are game
+    // logic; DID maps are general data.
     layout.gameLogicFiles.push_back(file(world::kDescription, dbtest::WriteObject(desc)));
     layout.masterEntries.push_back({11, world::kDefaultsMap});
     dbtest::DIDMapContent defaults;
@@ -53,6 +129,16 @@ clcachetest::ClientSetLayout TestWorldLayout()
     layout.generalFiles.push_back(file(world::kCamera, dbtest::WriteObject(*camera)));
     camera->Release();
     layout.objectMapEntries.push_back({0x10000041, world::kCamera});
+    // The master property table, and one object whose description names a stored script table.
+    MasterProperty* table = BuildTestWorldMasterTable();
+    layout.gameLogicFiles.push_back(file(world::kMasterTable, proptest::WriteMasterTable(*table)));
+    layout.objectMapEntries.push_back({MasterProperty::kMappedKey, world::kMasterTable});
+    // Values are typed by the table in use.
+    MasterProperty::Install(table);
+    layout.gameLogicFiles.push_back(file(world::kScriptedDescription, WriteScriptedDescription()));
+    MasterProperty::ResetGlobal();
+    table->Release();
+    layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable()));
     return layout;
 }
 
@@ -117,7 +203,8 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     server.SendOnEntry(MakePositionEvent(block, 96.0f, 96.0f, 10.0f), player, true);
     float x = 100.0f;
     for (std::uint64_t object : world::kObjects) {
-        server.SendOnEntry(MakeCreateObject(world::kDescription), object, true);
+        const DID description = object == world::kScriptedObject ? world::kScriptedDescription : world::kDescription;
+        server.SendOnEntry(MakeCreateObject(description), object, true);
         server.SendOnEntry(MakePositionEvent(block, x, 96.0f, 10.0f), object, true);
         x += 4.0f;
     }

@@ -28,7 +28,13 @@ inline constexpr DID kDefaultsMap = 0x28000011;
 inline constexpr DID kDefaults6 = 0x79000F06;
 inline constexpr DID kDefaults1 = 0x79000F01;
 inline constexpr DID kCamera = 0x08000001;
+inline constexpr DID kMasterTable = 0x34000001;
+// A description naming the stored script table kScriptTable, whose start-up script runs on
+// the object built from it.
+inline constexpr DID kScriptedDescription = 0x47000002;
+inline constexpr DID kScriptTable = 0x07000001;
 inline constexpr std::uint64_t kObjects[] = {0x5000000000000010ull, 0x5000000000000020ull};
+inline constexpr std::uint64_t kScriptedObject = kObjects[1];
 inline constexpr std::uint64_t kNowhere = 0x5000000000000030ull;
 } // namespace world
 
@@ -46,7 +52,7 @@ Msg_0098* MakeCreateObject(DID description);
 EntityPositionEvent* MakePositionEvent(const CellLocation& block, float x, float y, float z);
 
 // The whole session: the character "Tester", the world's name, and on entry the player and the
-// two objects in PlayerBlock().
+// two objects in PlayerBlock(), the second built from kScriptedDescription.
 void QueueTestWorldSession(testsupport::TestWorldServer& server);
 
 } // namespace testworld
