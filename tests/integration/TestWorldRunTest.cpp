@@ -256,8 +256,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(builtAt, 80);
     // The second object's description names a stored script table in its property 978 (typed by
     // the data set's master property table): it alone gets a script component, which loads the
-    // table and runs its start-up script.
-    EXPECT_NE(log.find("Entity scripts: 1 script components, 1 start-up scripts started"), std::string::npos) << log;
+    // table and runs its start-up script. The object's kind shares one component per description,
+    // which first runs the script's first phase on its own, then the whole script for the entity.
+    EXPECT_NE(log.find("Entity scripts: 1 script components (1 shared per description), 2 start-up scripts started"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The data set's default camera is the game's third-person camera, which follows the player.
     EXPECT_NE(log.find("CameraSet: camera set created (1 camera(s), live kind 1)"), std::string::npos) << log;
