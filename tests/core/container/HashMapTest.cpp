@@ -345,7 +345,10 @@ TEST(HashMap, lookupsStayExactInChainsLongerThanTheTagsReach)
     for (int step = 0; step < 4000; ++step) {
         const std::uint32_t key = 11u * (random() % 24);
         switch (random() % 5) {
-        case 0: map.InsertNodeFixed(new IntNode(key, 0)); model.insert(key); break;
+        case 0:
+            map.InsertNodeFixed(new IntNode(key, 0));
+            model.insert(key);
+            break;
         case 1:
             // InsertNodeMulti grows past two nodes a bucket: only below that, so the chain stays one.
             if (map.Count() + 1 <= 2 * map.BucketCount()) {
@@ -386,9 +389,125 @@ TEST(HashMap, lookupsStayExactInChainsLongerThanTheTagsReach)
 TEST(HashMap, aMissBesideKeysOfTheSameBucketIsAMiss)
 {
     IntTable map(11);
-    for (std::uint32_t i = 0; i < 20; ++i) map.InsertNodeFixed(new IntNode(11 * i, i));
-    for (std::uint32_t i = 20; i < 2000; ++i) EXPECT_EQ(map.FindNode(11 * i), nullptr) << 11 * i;
-    for (std::uint32_t i = 0; i < 20; ++i) EXPECT_EQ(map.FindNode(11 * i)->value, i);
+    for (std::uint32_t i = 0; i < 20; ++i)
+        map.InsertNodeFixed(new IntNode(11 * i, i));
+    for (std::uint32_t i = 20; i < 2000; ++i)
+        EXPECT_EQ(map.FindNode(11 * i), nullptr) << 11 * i;
+    for (std::uint32_t i = 0; i < 20; ++i)
+        EXPECT_EQ(map.FindNode(11 * i)->value, i);
+}
+
+// Every way of linking, unlinking and relinking mixed at random on growing maps, for each
+// kind of plain key, against a plain multiset. The 64-bit keys are drawn so that many pairs
+// share a hash (their halves sum to the same value) and a bucket; the pointer keys are
+// addresses in one array.
+template <class Key> struct KeyKind;
+template <> struct KeyKind<std::uint32_t> {
+    static std::uint32_t Make(std::uint32_t i) { return i * 47u; }
+};
+template <> struct KeyKind<std::uint64_t> {
+    static std::uint64_t Make(std::uint32_t i)
+    {
+        const std::uint64_t high = i % 7;
+        return (high << 32) | (1000u - high + i / 7);
+    }
+};
+template <> struct KeyKind<const char*> {
+    static const char* Make(std::uint32_t i)
+    {
+        static const char bytes[4096] = {};
+        return bytes + 4 * i;
+    }
+};
+
+template <class Key> class HashMapKeyKinds : public ::testing::Test {
+};
+using PlainKeys = ::testing::Types<std::uint32_t, std::uint64_t, const char*>;
+TYPED_TEST_SUITE(HashMapKeyKinds, PlainKeys);
+
+TYPED_TEST(HashMapKeyKinds, lookupsAgreeWithAModelThroughEveryChange)
+{
+    using Key = TypeParam;
+    using Node = HashMapNode<Key, std::uint32_t>;
+    constexpr std::uint32_t kKeys = 300;
+    std::mt19937 random(11);
+    HashTable<Node> map(11);
+    std::multiset<Key> model;
+    for (int step = 0; step < 6000; ++step) {
+        const Key key = KeyKind<Key>::Make(random() % kKeys);
+        switch (random() % 10) {
+        case 0:
+            map.InsertNode(new Node(key, 0));
+            model.insert(key);
+            break;
+        case 1:
+            map.InsertNodeFixed(new Node(key, 0));
+            model.insert(key);
+            break;
+        case 2:
+            map.InsertNodeMulti(new Node(key, 0));
+            model.insert(key);
+            break;
+        case 3:
+            map.InsertNode(new Node(key, 0), map.FindNode(KeyKind<Key>::Make(random() % kKeys)));
+            model.insert(key);
+            break;
+        case 4:
+            if (map.RemoveAndDelete(key)) model.erase(model.find(key));
+            break;
+        case 5: {
+            auto it = map.Find(key);
+            if (!it.IsEnd()) {
+                delete map.Erase(it);
+                model.erase(model.find(key));
+            }
+            break;
+        }
+        case 6:
+            if (Node* node = map.FindNode(key)) {
+                ASSERT_TRUE(map.UnlinkNode(node));
+                delete node;
+                model.erase(model.find(key));
+            }
+            break;
+        case 7: map.Rehash(PrimeTable[random() % 6]); break;
+        case 8: {
+            HashTable<Node> copy(map);
+            map = std::move(copy);
+            break;
+        }
+        default:
+            if (random() % 40 == 0) {
+                map.Clear();
+                model.clear();
+            }
+            break;
+        }
+        ASSERT_EQ(map.Count(), model.size());
+        for (std::uint32_t i = 0; i < kKeys; ++i) {
+            const Key k = KeyKind<Key>::Make(i);
+            const Node* node = map.FindNode(k);
+            ASSERT_EQ(node != nullptr, model.count(k) != 0) << "key " << i << " at step " << step;
+            ASSERT_EQ(map.Find(k).GetNode(), node);
+            if (node != nullptr) {
+                ASSERT_EQ(node->key, k);
+            }
+        }
+    }
+    // UnlinkAll leaves the nodes to their owner and no lookup may still reach them.
+    std::vector<Node*> nodes;
+    for (auto it = map.Begin(); it != map.End(); ++it)
+        nodes.push_back(it.GetNode());
+    map.UnlinkAll();
+    for (std::uint32_t i = 0; i < kKeys; ++i)
+        EXPECT_EQ(map.FindNode(KeyKind<Key>::Make(i)), nullptr);
+    for (Node* node : nodes) {
+        node->next = nullptr;
+        map.InsertNode(node);
+    }
+    EXPECT_EQ(map.Count(), nodes.size());
+    for (Node* node : nodes)
+        EXPECT_NE(map.FindNode(node->key), nullptr);
 }
 
 TEST(LowerBoundUInt32, findsTheFirstElementNotBelowTheKey)
