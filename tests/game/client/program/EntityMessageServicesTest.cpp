@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <tuple>
 
 #include "engine/client/entity/CEntityPropertySource.h"
 #include "engine/client/movement/CInterpolationComponent.h"
@@ -424,7 +425,7 @@ public:
     HRESULT StopScriptAtTime(std::uint32_t, std::int32_t, double) override { return S_OK; }
     HRESULT StartScript(std::uint32_t key, std::int32_t id, const ScriptRunParams& params, std::uint32_t) override
     {
-        runs.push_back({key, id, params.intensity});
+        runs.push_back({key, id, params.intensity, params.tag});
         return S_OK;
     }
     HRESULT SetScriptsValue(std::uint32_t, IUnknown*, float) override { return S_OK; }
@@ -439,8 +440,16 @@ public:
         std::uint32_t key;
         std::int32_t id;
         float intensity;
+        std::uint32_t tag;
     };
     std::vector<Run> runs;
+    // Each run's key, id and parameter tag.
+    std::vector<std::tuple<std::uint32_t, std::int32_t, std::uint32_t>> Starts() const
+    {
+        std::vector<std::tuple<std::uint32_t, std::int32_t, std::uint32_t>> out;
+        for (const Run& run : runs) out.emplace_back(run.key, run.id, run.tag);
+        return out;
+    }
 };
 
 // 0x5A: its parameters are readable once the services are installed, and the server's run
@@ -478,52 +487,6 @@ TEST(EntityMessageServices, theServersScriptRunReachesTheScriptComponentWithItsP
     scripts->Release();
 }
 
-} // namespace
-
-namespace {
-
-// Component 6 as the server's script runs reach it: records each start.
-class RecordingScriptControl final : public EntityComponentBase, public EntityScriptControl {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == EntityScriptControl::InterfaceId) {
-            *out = static_cast<EntityScriptControl*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return EntityComponentBase::QueryInterface(iid, out);
-    }
-    std::uint32_t AddRef() override { return EntityComponentBase::AddRef(); }
-    std::uint32_t Release() override { return EntityComponentBase::Release(); }
-    const GUID* GetClassID() override { return &IID_Base; }
-    void Serialize(Archive&) override {}
-    std::uint32_t GetComponentType() override { return kComponentScript; }
-
-    HRESULT RunScriptsWithParams(std::uint32_t, IUnknown*, const ScriptRunParams&) override { return S_OK; }
-    HRESULT StopScriptAtTime(std::uint32_t, std::int32_t, double) override { return S_OK; }
-    HRESULT StartScript(std::uint32_t key, std::int32_t id, const ScriptRunParams& params, std::uint32_t) override
-    {
-        starts.push_back({key, id, params.tag});
-        return S_OK;
-    }
-    HRESULT SetScriptsValue(std::uint32_t, IUnknown*, float) override { return S_OK; }
-    void StartScriptAt(std::uint32_t, std::int32_t, IUnknown*, double) override {}
-    bool IsChannelActive(std::uint32_t) override { return false; }
-    void StopChannel(std::uint32_t) override {}
-    bool GetChannelScript(std::uint32_t, std::uint32_t&, std::int32_t&) override { return false; }
-    IUnknown* GetScriptHost() override { return nullptr; }
-    void* FindChannelObject(const void*) override { return nullptr; }
-
-    struct Start {
-        std::uint32_t key;
-        std::int32_t id;
-        std::uint32_t tag;
-        bool operator==(const Start&) const = default;
-    };
-    std::vector<Start> starts;
-};
-
 // A parameter record as the message carried it: the run parameters in their saved form.
 void Carry(EmbeddedRecordSlot& slot, std::uint32_t tag)
 {
@@ -544,7 +507,7 @@ TEST(EntityMessageServices, theServersScriptRunsReachTheScriptComponentWithTheir
     EntityMessageServices services;
     services.Install();
     WorldEntity entity;
-    auto* control = new RecordingScriptControl();
+    auto* control = new ServerRuns();
     ASSERT_TRUE(entity.AttachComponent(control));
 
     EmbeddedRecordSlot params(EmbeddedRecordKind::ScriptRunParams);
@@ -558,9 +521,9 @@ TEST(EntityMessageServices, theServersScriptRunsReachTheScriptComponentWithTheir
     requests[1].dataId = 0x63;
     requests[1].value = 10;
     services.On0018(&entity, requests);
-    EXPECT_EQ((std::vector<RecordingScriptControl::Start>{
+    EXPECT_EQ((std::vector<std::tuple<std::uint32_t, std::int32_t, std::uint32_t>>{
                   {0x60, 7, 44}, {0x61, 8, 44}, {0x62, 9, ScriptRunParams::kNoTag}, {0x63, 10, ScriptRunParams::kNoTag}}),
-              control->starts);
+              control->Starts());
     EXPECT_EQ(4u, services.ScriptRunsForwarded());
 
     // An intensity change for an entity without the script component class changes nothing.
