@@ -26,6 +26,7 @@
 #include "shell/report/ClientLogon.h"
 #include "shell/steam/SteamIntegration.h"
 #include "shell/web/HttpTransferManager.h"
+#include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/entity/access/ScriptKeyHandling.h"
@@ -414,6 +415,10 @@ void Client::Shutdown()
     }
     if (m_hasGameSession)
         m_services->CloseChatConnection();
+    // Entities go through their own destruction while the services they leave still run: a
+    // running script holds its entity, and only that destruction stops it.
+    if (m_initializeStarted)
+        DestroyAllClientEntities();
     if (m_initializeStarted) {
         m_services->ReleaseClientCells();
         m_services->ReleaseTextDataAndTaboo();

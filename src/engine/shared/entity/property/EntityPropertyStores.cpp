@@ -15,10 +15,20 @@ namespace entity_property_stores_detail {
 ClassOverrideReader g_overrideReader = nullptr;
 bool g_overridesEnabled = false;
 
+// The cache keeps one reference on each class's store, given back when the process ends.
+struct ClassStoreCache {
+    ~ClassStoreCache()
+    {
+        for (auto& [did, store] : stores)
+            store->Release();
+    }
+    std::unordered_map<DID, ClassPropertySource*> stores;
+};
+
 std::unordered_map<DID, ClassPropertySource*>& ClassStores()
 {
-    static std::unordered_map<DID, ClassPropertySource*> stores;
-    return stores;
+    static ClassStoreCache cache;
+    return cache.stores;
 }
 
 // Adds the values of a default collection that the class lacks; false when it is missing.

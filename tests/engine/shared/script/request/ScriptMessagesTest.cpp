@@ -39,7 +39,9 @@ class ScriptMessagesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MasterProperty::Install(proptest::BuildMasterTable());
+        MasterProperty* table = proptest::BuildMasterTable();
+        MasterProperty::Install(table);
+        table->Release();
         MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kLevel, PropertyType::Int));
     }
     void TearDown() override { MasterProperty::ResetGlobal(); }

@@ -37,7 +37,9 @@ class ScriptRequestSubmit : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MasterProperty::Install(proptest::BuildMasterTable());
+        MasterProperty* table = proptest::BuildMasterTable();
+        MasterProperty::Install(table);
+        table->Release();
         MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kLevel, PropertyType::Int));
         SetScriptRequestSubmitRoute(&route);
         request = new ScriptRunRequest();

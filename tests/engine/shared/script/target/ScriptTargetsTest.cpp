@@ -122,7 +122,9 @@ protected:
     ScriptTargetRun run;
     void SetUp() override
     {
-        MasterProperty::Install(proptest::BuildMasterTable());
+        MasterProperty* table = proptest::BuildMasterTable();
+        MasterProperty::Install(table);
+        table->Release();
         MasterProperty::Get()->AddDefinition(
             proptest::MakeDefinition(LinkScriptTarget::kGroupMatchProperty, PropertyType::Int));
         MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kIds, PropertyType::Array));
