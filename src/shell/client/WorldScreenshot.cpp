@@ -250,9 +250,8 @@ bool WriteScreenshotJpeg(RenderSurface& image, const RefString& path)
     if (surface.GetFormat() == kFormatR8G8B8) return WriteJpeg(surface, path.CStr());
     // The encoder takes R8G8B8 only.
     auto* converted = new Surface();
-    bool ok = converted->Init(surface.GetWidth(), surface.GetHeight(), kFormatR8G8B8, 0) &&
-              CopyPixels(surface, {0, 0, surface.GetWidth(), surface.GetHeight()}, *converted, 0, 0, surface.GetWidth(),
-                         surface.GetHeight());
+    bool ok =
+        converted->Init(surface.GetWidth(), surface.GetHeight(), kFormatR8G8B8, 0) && converted->CopyFrom(surface);
     ok = ok && WriteJpeg(*converted, path.CStr());
     converted->Release();
     return ok;

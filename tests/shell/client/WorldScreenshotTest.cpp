@@ -85,11 +85,32 @@ TEST_F(WorldScreenshotFixture, anA8R8G8B8ImageShouldBeConvertedForTheEncoder)
 {
     auto* surface = new Surface();
     ASSERT_TRUE(surface->Init(16, 8, 21, 0));
+    std::int32_t pitch = 0;
+    std::uint8_t* bits = nullptr;
+    ASSERT_TRUE(surface->Lock(nullptr, 0, &pitch, &bits));
+    for (std::uint32_t i = 0; i < 16 * 8; ++i) {
+        bits[i * 4] = 200;      // blue
+        bits[i * 4 + 1] = 100;  // green
+        bits[i * 4 + 2] = 0;    // red
+        bits[i * 4 + 3] = 0x80; // alpha, dropped
+    }
+    surface->Unlock();
     EngineRenderSurface image(surface);
     RenderEngineDevice device;
     const std::filesystem::path file = folder / "wide.jpg";
     ASSERT_TRUE(device.WriteJpeg(image, RefString::FromCString(file.string().c_str())));
     EXPECT_EQ(JpegSize(file), std::make_pair(16, 8));
+    // Read back, the picture keeps its colour (within the encoder's loss).
+    auto* decoded = new Surface();
+    ASSERT_TRUE(decoded->LoadFromFile(file.string().c_str()));
+    ASSERT_TRUE(decoded->FinishLoad());
+    ASSERT_TRUE(decoded->Lock(nullptr, Surface::kLockReadOnly, &pitch, &bits));
+    const std::size_t step = decoded->GetFormat() == 20 ? 3 : 4;
+    EXPECT_NEAR(bits[4 * pitch + 8 * step], 200, 8);
+    EXPECT_NEAR(bits[4 * pitch + 8 * step + 1], 100, 8);
+    EXPECT_NEAR(bits[4 * pitch + 8 * step + 2], 0, 8);
+    decoded->Unlock();
+    decoded->Release();
 }
 
 TEST_F(WorldScreenshotFixture, failuresShouldBeReportedAsFailures)
