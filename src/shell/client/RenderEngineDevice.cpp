@@ -31,6 +31,7 @@
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scene/SceneFrame.h"
 #include "engine/client/reziruza/RezirUza.h"
+#include "shell/client/WorldScreenshot.h"
 #include "shell/client/WorldEffects.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
@@ -360,6 +361,11 @@ bool RenderEngineDevice::IsAntialiasingLevelSupported(std::uint32_t level)
 void RenderEngineDevice::RecomputeAspectRatio()
 {
     if (RenderDevice* device = GetCurrentRenderDevice()) device->UpdateDisplayAspect();
+}
+
+bool RenderEngineDevice::WriteJpeg(RenderSurface& image, const RefString& path)
+{
+    return WriteScreenshotJpeg(image, path);
 }
 
 void RunRenderEngineFrame()

@@ -37,7 +37,7 @@ public:
     bool IsAntialiasingLevelSupported(std::uint32_t level) override;
     void RecomputeAspectRatio() override;
     std::unique_ptr<RenderSurface> CreateCursorSurface() override { return nullptr; }
-    bool WriteJpeg(RenderSurface&, const RefString&) override { return false; }
+    bool WriteJpeg(RenderSurface& image, const RefString& path) override;
 
     // The factory the display device calls: null when no graphics core starts.
     static std::unique_ptr<RenderDevicePort> Create(bool hidden, bool quiet);

@@ -43,6 +43,8 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/program/ProgramUserInterface.h"
+#include "shell/client/WorldScreenshot.h"
+#include "shell/device/DeviceNeighbours.h"
 #include "engine/shared/cell/block/BlockServices.h"
 #include "engine/client/ui/uiweb/UIWebCore.h"
 #include "engine/shared/cell/block/LandBlock.h"
@@ -526,6 +528,9 @@ bool ProgramClientServices::InitWorldManager()
         return false;
     }
     world->GetBlockLoader().AddListener(m_loadingLog.get());
+    // The display device's screenshot renders through the world manager.
+    m_screenshot = std::make_unique<WorldScreenshot>();
+    GetDeviceNeighbours().world = m_screenshot.get();
     // The player's movement keys and the camera's turning meet in the movement input.
     m_playerMovement = StartProgramPlayerMovement();
     InstallProgramEntityRequests();
@@ -561,6 +566,8 @@ void ProgramClientServices::ShutdownWorldManager()
                          "RezirUza: world manager stopped after %u updates (screen cleared: %s, world loading: %u)\n",
                          m_worldUpdates, world->IsScreenCleared() ? "yes" : "no", GetWorldLoadingFlag());
     }
+    if (GetDeviceNeighbours().world == m_screenshot.get()) GetDeviceNeighbours().world = nullptr;
+    m_screenshot.reset();
     m_playerMovement.reset();
     RemoveProgramEntityRequests();
     // The streamed objects leave the world before the world manager goes.

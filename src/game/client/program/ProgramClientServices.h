@@ -57,6 +57,7 @@ class CameraPlayer;
 class PlayerMovementServices;
 class BlockLoadingListener;
 class WorldRenderHost;
+class WorldScreenshot;
 
 // Registers the class factory of the data-file cache under CLSID_CLCache; nothing when one is
 // registered already.
@@ -191,6 +192,7 @@ private:
     std::unique_ptr<BlockLoadingListener> m_loadingLog;
     std::uint32_t m_worldUpdates = 0;
     std::unique_ptr<WorldRenderHost> m_worldRenderHost;
+    std::unique_ptr<WorldScreenshot> m_screenshot;
     std::unique_ptr<ObjectStreamingServices> m_objectStreaming;
     class ChatStatus;
     std::unique_ptr<ChatStatus> m_chatStatus;
