@@ -549,7 +549,6 @@ void ClientProcessShutdown()
                      static_cast<unsigned>(scripts.components), static_cast<unsigned>(scripts.shared),
                      static_cast<unsigned>(scripts.startupScriptsStarted), static_cast<unsigned>(events.routed),
                      static_cast<unsigned>(events.reported));
-    DestroyAllClientEntities();
     // The input method gives the window its default context back.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "IME: shut down (%s input method, %u compositions)\n",
                      platform::GetImeBackend().Name(), static_cast<unsigned>(GetImeState().compositions));
