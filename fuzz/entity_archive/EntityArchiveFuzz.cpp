@@ -1,6 +1,7 @@
 // Entity archives: a creation-info record followed by a component block, read into a fresh
 // entity. Component classes come only from the persistable allow-list; one small class is
-// registered there so the create-and-read path runs too.
+// registered there so the create-and-read path runs too, beside the action registry (type 34),
+// whose stored actions are made again by class id.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,6 +11,7 @@
 #include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "fuzz/support/KeyedAction.h"
 
 namespace {
 
@@ -52,6 +54,8 @@ void Setup()
     static WordFactory factory;
     ServiceRegistry::Get()->Register(kWordComponent, &factory);
     EntityComponentClasses::Register(kWordComponent);
+    RegisterKeyedObjectComponent();
+    fuzzsupport::RegisterStoredKeyedAction();
 }
 
 } // namespace

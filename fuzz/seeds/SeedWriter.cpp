@@ -121,6 +121,9 @@
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "support/sound/SoundFiles.h"
+#include "core/serialize/SerializeWords.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
+#include "fuzz/support/KeyedAction.h"
 
 namespace {
 
@@ -1109,6 +1112,47 @@ void WriteComponentStates()
         Save("componentstate", names[i], WithByte(static_cast<std::uint8_t>(i), states[i]));
 }
 
+// --- entity archives -----------------------------------------------------------------------
+
+// A creation-info record, then one type-34 record (the action registry) holding a stored
+// action, and the same with an entry of a class nobody filed as a keyed object.
+Bytes KeyedEntityArchive(bool filedClass)
+{
+    fuzzsupport::RegisterStoredKeyedAction();
+    auto* registry = new KeyedObjectComponent();
+    auto* action = new fuzzsupport::StoredKeyedAction(0x10, 0x20, 0x30);
+    registry->AddObject(action);
+    action->Release();
+    MemoryArchive component;
+    component.InitForWrite();
+    registry->Serialize(component);
+    registry->Release();
+    Bytes form = Written(component);
+    if (!filedClass) form[5] ^= 0x5A; // the class id's first byte, after the count and presence
+
+    MemoryArchive writer;
+    writer.InitForWrite();
+    auto* info = new EntityCreationInfo();
+    info->Serialize(writer);
+    info->Release();
+    std::uint32_t count = 1;
+    writer.SerializeUInt32(count);
+    std::uint8_t type = KeyedObjectComponent::kComponentType;
+    SerializeByteField(writer, type);
+    GUID classId = KeyedObjectComponent::ClassId;
+    SerializeGuidRecord(writer, classId);
+    std::uint32_t length = static_cast<std::uint32_t>(form.size());
+    writer.SerializeUInt32(length);
+    if (std::uint8_t* bytes = writer.GetBytes(length)) std::memcpy(bytes, form.data(), length);
+    return Written(writer);
+}
+
+void WriteEntityArchives()
+{
+    Save("entity_archive", "keyed-action", KeyedEntityArchive(true));
+    Save("entity_archive", "keyed-unfiled-class", KeyedEntityArchive(false));
+}
+
 // --- UI layouts ------------------------------------------------------------------------------
 
 // A layout with a window of every basic class, a state with every action kind and a child,
@@ -1857,6 +1901,7 @@ int main(int argc, char** argv)
     WriteAnimationKit();
     WriteKeyExchange();
     WriteComponentStates();
+    WriteEntityArchives();
     WriteUILayouts();
     WritePageCalls();
     WriteChatMessages();

@@ -161,6 +161,18 @@ HRESULT RunScriptOp2(WorldEntity* entity, std::uint32_t dataId, std::uint32_t va
     return StopEntityScriptAtTime(entity, dataId, static_cast<std::int32_t>(value), time);
 }
 
+HRESULT RunScriptOpList(WorldEntity* entity, const std::vector<TimedScriptStart>& starts)
+{
+    if (entity == nullptr || entity->GetComponent(kComponentScript) == nullptr) return E_FAIL;
+    HRESULT result = S_OK;
+    for (const TimedScriptStart& start : starts) {
+        const HRESULT started =
+            StartEntityScriptAt(entity, start.dataId, static_cast<std::int32_t>(start.value), nullptr, start.time);
+        if (started < 0) result = started;
+    }
+    return result;
+}
+
 void PrintToConsole(const RefString& text)
 {
     Console::Print(text);

@@ -62,6 +62,16 @@ HRESULT RunScriptOp1(WorldEntity* entity, std::uint32_t dataId, std::uint32_t va
 // The running script the data id and value key stops at the time; E_FAIL without a script
 // component.
 HRESULT RunScriptOp2(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, double time);
+// The server's timed starts: each entry starts the existing script its data id and value key
+// at its time, in list order. The mask the server sends with an entry has no taker in the
+// script component and stays here. S_OK once the component was reached (also for an empty
+// list), else the last failure; E_FAIL without a script component.
+struct TimedScriptStart {
+    std::uint32_t dataId = 0;
+    std::uint32_t value = 0;
+    double time = 0.0;
+};
+HRESULT RunScriptOpList(WorldEntity* entity, const std::vector<TimedScriptStart>& starts);
 
 // The console, as is and with a line end added.
 void PrintToConsole(const RefString& text);

@@ -327,6 +327,16 @@ void EntityMessageServices::On0018(WorldEntity* entity, std::vector<ScriptInvoca
     StartEntityScripts(entity, starts);
 }
 
+void EntityMessageServices::On0063(WorldEntity* entity, std::vector<TimedMaskEntry>& entries)
+{
+    std::vector<TimedScriptStart> starts;
+    starts.reserve(entries.size());
+    for (const TimedMaskEntry& entry : entries)
+        starts.push_back({entry.first, entry.second, entry.time});
+    m_scriptRuns += static_cast<std::uint32_t>(starts.size());
+    RunScriptOpList(entity, starts);
+}
+
 void EntityMessageServices::On0086(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, float amount)
 {
     ++m_intensityChanges;

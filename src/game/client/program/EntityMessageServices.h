@@ -80,6 +80,8 @@ public:
     void On0018(WorldEntity* entity, std::vector<ScriptInvocation>& requests) override;
     // The intensity of the run of the data id and instance id (every run of the id for -1).
     void On0086(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, float amount) override;
+    // The server's timed starts of scripts the entity already has (counted as server runs).
+    void On0063(WorldEntity* entity, std::vector<TimedMaskEntry>& entries) override;
 
     // The orientation override of the interpolation component of the entity the target id names
     // (the quad is the rotation, scalar part first); nothing without that entity or component.

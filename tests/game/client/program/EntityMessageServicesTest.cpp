@@ -429,7 +429,10 @@ public:
         return S_OK;
     }
     HRESULT SetScriptsValue(std::uint32_t, IUnknown*, float) override { return S_OK; }
-    void StartScriptAt(std::uint32_t, std::int32_t, IUnknown*, double) override {}
+    void StartScriptAt(std::uint32_t key, std::int32_t id, IUnknown*, double time) override
+    {
+        timedStarts.push_back({key, id, time});
+    }
     bool IsChannelActive(std::uint32_t) override { return false; }
     void StopChannel(std::uint32_t) override {}
     bool GetChannelScript(std::uint32_t, std::uint32_t&, std::int32_t&) override { return false; }
@@ -443,6 +446,7 @@ public:
         std::uint32_t tag;
     };
     std::vector<Run> runs;
+    std::vector<std::tuple<std::uint32_t, std::int32_t, double>> timedStarts;
     // Each run's key, id and parameter tag.
     std::vector<std::tuple<std::uint32_t, std::int32_t, std::uint32_t>> Starts() const
     {
@@ -525,6 +529,20 @@ TEST(EntityMessageServices, theServersScriptRunsReachTheScriptComponentWithTheir
                   {0x60, 7, 44}, {0x61, 8, 44}, {0x62, 9, ScriptRunParams::kNoTag}, {0x63, 10, ScriptRunParams::kNoTag}}),
               control->Starts());
     EXPECT_EQ(4u, services.ScriptRunsForwarded());
+
+    // 0x63: each entry starts the script its two words key at its time, in list order.
+    std::vector<TimedMaskEntry> timed(2);
+    timed[0] = {0x64, 11, {}, 5.5};
+    timed[1] = {0x65, 12, {}, 6.25};
+    services.On0063(&entity, timed);
+    EXPECT_EQ((std::vector<std::tuple<std::uint32_t, std::int32_t, double>>{{0x64, 11, 5.5}, {0x65, 12, 6.25}}),
+              control->timedStarts);
+    EXPECT_EQ(6u, services.ScriptRunsForwarded());
+    EXPECT_EQ(S_OK, RunScriptOpList(&entity, {}));
+    WorldEntity without;
+    EXPECT_EQ(E_FAIL, RunScriptOpList(&without, {{0x64, 11, 1.0}})) << "no script component";
+    services.On0063(nullptr, timed);
+    EXPECT_EQ(2u, control->timedStarts.size());
 
     // An intensity change for an entity without the script component class changes nothing.
     services.On0086(&entity, 0x60, 7, 0.5f);

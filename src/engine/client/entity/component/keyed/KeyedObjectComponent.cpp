@@ -9,6 +9,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/component/SharedComponentCreation.h"
+#include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -245,6 +246,8 @@ HRESULT CreateKeyedObjectComponent(EntityConstructionRequest& request, EntityCom
 void RegisterKeyedObjectComponent()
 {
     RegisterClassFactoryOnce<KeyedObjectComponent>(KeyedObjectComponent::ClassId);
+    // A saved entity may carry its registry of stored actions.
+    EntityComponentClasses::Register(KeyedObjectComponent::ClassId);
     SetClientComponentCreator(KeyedObjectComponent::kComponentType, &CreateKeyedObjectComponent);
 }
 

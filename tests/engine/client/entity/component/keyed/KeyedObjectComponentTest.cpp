@@ -9,8 +9,11 @@
 #include "core/object/SerializableClassRegistry.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
+#include "engine/client/entity/ClientEntityComponents.h"
+#include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/UpdateClock.h"
+#include "engine/shared/entity/WorldEntity.h"
 
 namespace {
 
@@ -230,6 +233,48 @@ TEST_F(KeyedArchive, emptyEntriesAreSkippedAndUnstorableObjectsFail)
     EXPECT_TRUE(failed);
     restored->Release();
     one->Release();
+}
+
+// A saved entity that carries its registry gets it back, with the stored actions, once the
+// component is registered; before, the record is skipped by its length.
+TEST_F(KeyedArchive, aSavedEntityGetsItsRegistryBackAfterRegistration)
+{
+    EntityComponentClasses::ResetForTesting();
+    SerializableClassRegistry::RegisterFor(kKeyedObjectInterfaceId, StoredAction::ClassId);
+    WorldEntity saved;
+    auto* registry = new KeyedObjectComponent();
+    auto* action = new StoredAction(31);
+    registry->AddObject(action);
+    action->Release();
+    ASSERT_TRUE(saved.AttachComponent(registry));
+    registry->Release();
+    MemoryArchive writer;
+    ASSERT_TRUE(writer.InitForWrite());
+    saved.SerializeComponents(writer);
+    ASSERT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    // The reader starts after the creation-info part, which this entity has none of.
+    const std::vector<std::uint8_t> bytes(written.GetData() + 1, written.GetData() + written.GetLength());
+    saved.DetachAllComponents();
+
+    const auto restore = [&bytes](WorldEntity& entity) {
+        MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+        entity.SerializeComponents(reader);
+        return !reader.IsInError();
+    };
+    WorldEntity before;
+    EXPECT_TRUE(restore(before));
+    EXPECT_EQ(before.GetComponent(KeyedObjectComponent::kComponentType), nullptr);
+
+    RegisterKeyedObjectComponent();
+    WorldEntity after;
+    EXPECT_TRUE(restore(after));
+    auto* restored = dynamic_cast<KeyedObjectComponent*>(after.GetComponent(KeyedObjectComponent::kComponentType));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_NE(restored->FindAction(0x20, 31), nullptr);
+    after.DetachAllComponents();
+    ResetClientComponentCreators();
+    EntityComponentClasses::ResetForTesting();
 }
 
 TEST_F(KeyedObjects, answersTheHolderAndComponentInterfaces)
