@@ -9,6 +9,7 @@
 #include "engine/client/objmaint/EntityOperations.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/physics/aimove/AIMoveRequest.h"
@@ -325,6 +326,12 @@ void EntityMessageServices::On0018(WorldEntity* entity, std::vector<ScriptInvoca
         starts.push_back({request.dataId, static_cast<std::int32_t>(request.value), ParamsOf(request.params)});
     m_scriptRuns += static_cast<std::uint32_t>(starts.size());
     StartEntityScripts(entity, starts);
+}
+
+void EntityMessageServices::On0089(WorldEntity* entity, VisualDesc& visual)
+{
+    HRESULT result = S_OK;
+    SetEntityVisualDesc(result, entity, visual, nullptr);
 }
 
 void EntityMessageServices::On0063(WorldEntity* entity, std::vector<TimedMaskEntry>& entries)

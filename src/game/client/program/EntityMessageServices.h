@@ -80,6 +80,9 @@ public:
     void On0018(WorldEntity* entity, std::vector<ScriptInvocation>& requests) override;
     // The intensity of the run of the data id and instance id (every run of the id for -1).
     void On0086(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, float amount) override;
+    // The server's visual description becomes the model component's own (the model is built
+    // again from it); nothing without the component.
+    void On0089(WorldEntity* entity, VisualDesc& visual) override;
     // The server's timed starts of scripts the entity already has (counted as server runs).
     void On0063(WorldEntity* entity, std::vector<TimedMaskEntry>& entries) override;
 

@@ -552,3 +552,41 @@ TEST(EntityMessageServices, theServersScriptRunsReachTheScriptComponentWithTheir
     control->Release();
     services.Uninstall();
 }
+
+#include "engine/shared/entity/component/model/ModelComponent.h"
+
+namespace {
+
+// {5F0C1E0A-47B3-4C5E-9E15-2B7A4C0D0F09}: a model component standing in for the client's.
+class ServerVisualModel final : public ModelComponent {
+public:
+    const GUID* GetClassID() override { return &kClassId; }
+    std::uint32_t GetComponentType() override { return kComponentType; }
+    static constexpr GUID kClassId = MakeGuid(0x5F0C1E0A, 0x47B3, 0x4C5E, 0x9E15, 0x2B7A4C0D0F09ull);
+};
+
+} // namespace
+
+// 0x89: the server's visual description becomes the model's own; without a model nothing
+// changes.
+TEST(EntityMessageServices, theServersVisualDescriptionBecomesTheModelsOwn)
+{
+    EntityMessageServices services;
+    services.Install();
+    WorldEntity entity;
+    VisualDesc visual;
+    visual.scaleFactor1 = 2.5f;
+    visual.scale = Vec3{1.0f, 2.0f, 3.0f};
+    services.On0089(&entity, visual);
+    services.On0089(nullptr, visual);
+
+    auto* model = new ServerVisualModel();
+    ASSERT_TRUE(entity.AttachComponent(model));
+    EXPECT_FLOAT_EQ(model->GetPrivateVisualDesc().scaleFactor1, 1.0f);
+    services.On0089(&entity, visual);
+    EXPECT_FLOAT_EQ(model->GetPrivateVisualDesc().scaleFactor1, 2.5f);
+    EXPECT_FLOAT_EQ(model->GetPrivateVisualDesc().scale.y, 2.0f);
+    entity.DetachComponent(ModelComponent::kComponentType);
+    model->Release();
+    services.Uninstall();
+}
