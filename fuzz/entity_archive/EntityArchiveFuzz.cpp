@@ -10,6 +10,7 @@
 #include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/script/component/ScriptComponent.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ void Setup()
     static WordFactory factory;
     ServiceRegistry::Get()->Register(kWordComponent, &factory);
     EntityComponentClasses::Register(kWordComponent);
+    RegisterScriptComponentClass();
+    EntityComponentClasses::Register(ScriptComponent::ClassId);
 }
 
 } // namespace

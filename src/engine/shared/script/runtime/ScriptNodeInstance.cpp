@@ -135,6 +135,7 @@ std::int32_t* ScriptNodeInstance::Stop(std::int32_t* result, std::uint32_t reaso
             }
             m_restore.reset();
         }
+        m_outstanding.reset();
         ScriptNodeHost* host = m_node.host;
         Unschedule();
         const ScriptNodeDefinition* description = GetDescription();
@@ -374,6 +375,40 @@ bool ScriptNodeInstance::RemoveRestoreId(InstanceID id)
         return true;
     }
     return false;
+}
+
+bool ScriptNodeInstance::AddOutstandingObject(InstanceID id)
+{
+    if (id == kInvalidEntityInstanceID) return false;
+    if (!m_outstanding) {
+        m_outstanding.reset(new (std::nothrow) Buffer<InstanceID>);
+        if (!m_outstanding) return false;
+    }
+    return m_outstanding->AddUnique(id);
+}
+
+bool ScriptNodeInstance::RemoveOutstandingObject(InstanceID id)
+{
+    if (!m_outstanding || id == kInvalidEntityInstanceID) return false;
+    for (std::uint32_t i = 0; i < m_outstanding->Count(); ++i) {
+        if ((*m_outstanding)[i] != id) continue;
+        (*m_outstanding)[i] = m_outstanding->Last();
+        m_outstanding->Resize(m_outstanding->Count() - 1);
+        if (m_outstanding->IsEmpty()) m_outstanding.reset();
+        return true;
+    }
+    return false;
+}
+
+bool ScriptNodeInstance::BindTreeEntry(ScriptNodeHost* host, SimpleRefCounted* treeNode,
+                                       ScriptNodeDefinition* definition)
+{
+    if (GetDescription() != nullptr || definition == nullptr) return false;
+    m_node.treeNode.Assign(treeNode);
+    m_node.definition = definition;
+    if (host != nullptr && m_node.host == nullptr) m_node.SetHost(host);
+    if (!IsStopped()) WatchProperties();
+    return true;
 }
 
 void ScriptNodeInstance::OnWatchedPropertyAdded(void*, const PropertyValue&) {}
