@@ -11,6 +11,7 @@
 #include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/script/component/ScriptComponent.h"
 #include "fuzz/support/KeyedAction.h"
 
 namespace {
@@ -56,6 +57,8 @@ void Setup()
     EntityComponentClasses::Register(kWordComponent);
     RegisterKeyedObjectComponent();
     fuzzsupport::RegisterStoredKeyedAction();
+    RegisterScriptComponentClass();
+    EntityComponentClasses::Register(ScriptComponent::ClassId);
 }
 
 } // namespace

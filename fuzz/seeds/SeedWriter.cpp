@@ -45,7 +45,9 @@
 #include "engine/shared/database/VersionContext.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/datfile/RawArchive.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
@@ -117,6 +119,7 @@
 #include "platform/voicekit/VoiceKit.h"
 #include "support/Bytes.h"
 #include "support/FakeClock.h"
+#include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/component/ScriptLinkSets.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
@@ -1509,6 +1512,56 @@ void WriteSavedScriptState()
     DestroyScriptTimerQueue();
 }
 
+// An entity archive whose script component files one run (key 0x42, no node instances):
+// the component's form is put together from a bare run and an empty component, read back
+// through the component, then written with its entity.
+void WriteEntityScriptArchive()
+{
+    const auto word = [](Bytes& b, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    RunningScript* bare = RunningScript::Create(nullptr, 0x42);
+    MemoryArchive runArchive;
+    runArchive.InitForWrite();
+    bare->Serialize(runArchive);
+    bare->Release();
+    auto* empty = new ScriptComponent();
+    MemoryArchive emptyArchive;
+    emptyArchive.InitForWrite();
+    empty->Serialize(emptyArchive);
+    empty->Release();
+    const Bytes run = Written(runArchive);
+    const Bytes tail = Written(emptyArchive);
+    Bytes form;
+    word(form, 1);
+    word(form, 0x42);
+    word(form, 1);
+    word(form, kFirstClientInstanceId);
+    form.insert(form.end(), run.begin(), run.end());
+    form.insert(form.end(), tail.begin() + 4, tail.end());
+
+    auto* component = new ScriptComponent();
+    MemoryArchive reader(BufferSlice(form.data(), static_cast<std::uint32_t>(form.size())));
+    component->Serialize(reader);
+    if (reader.IsInError() || component->CountInstances(0x42) != 1) {
+        std::fprintf(stderr, "entity_archive: the script component's form did not read back\n");
+        component->Release();
+        return;
+    }
+    auto* info = new EntityCreationInfo();
+    WorldEntity entity;
+    entity.SetCreationInfo(info);
+    entity.AttachComponent(component);
+    component->Release();
+    MemoryArchive out;
+    out.InitForWrite();
+    info->Serialize(out);
+    entity.SerializeComponents(out);
+    info->Release();
+    if (!out.IsInError()) Save("entity_archive", "script_component", Written(out));
+    entity.DetachAllComponents();
+}
+
 // What byte (0-9 a port kind, 10 a node group, 11 word pairs, 12 an interface holder, 13 a
 // property value list, 14 a game-callback value port), then the archive.
 void WriteScriptState()
@@ -1638,6 +1691,7 @@ void WriteScriptState()
     valuePort->Release();
     Save("scriptstate", "game-callback-value-port", WithByte(14, Written(valueArchive)));
     WriteSavedScriptState();
+    WriteEntityScriptArchive();
 }
 
 // A delivery of one script whose root is a collection holding a sequence and a random node.

@@ -275,8 +275,11 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
         << log;
     // The script component (type 6) is in the sequence; no entity, so none is made and no
     // start-up script runs.
-    EXPECT_NE(log.find(": Entity scripts: 0 script components (0 shared per description), 0 start-up scripts started, 0 "
-                       "script events routed (0 reported)"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Entity scripts: 0 script components (0 shared per description), 0 start-up scripts started (0 "
+                       "handed over by creation infos), 0 script events routed (0 reported), 0 restored node "
+                       "instances bound"),
+              std::string::npos)
+        << log;
     // The server's script run messages go to the script component; without a server none came.
     EXPECT_NE(log.find(": Entity messages: 0 script runs and 0 intensity changes forwarded to script components"),
               std::string::npos)

@@ -545,10 +545,12 @@ void ClientProcessShutdown()
     const ScriptEventRouteCounts events = GetScriptEventRouteCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity scripts: %u script components (%u shared per description), %u start-up scripts "
-                     "started, %u script events routed (%u reported)\n",
+                     "started (%u handed over by creation infos), %u script events routed (%u reported), %u "
+                     "restored node instances bound\n",
                      static_cast<unsigned>(scripts.components), static_cast<unsigned>(scripts.shared),
-                     static_cast<unsigned>(scripts.startupScriptsStarted), static_cast<unsigned>(events.routed),
-                     static_cast<unsigned>(events.reported));
+                     static_cast<unsigned>(scripts.startupScriptsStarted),
+                     static_cast<unsigned>(scripts.handedStartupScripts), static_cast<unsigned>(events.routed),
+                     static_cast<unsigned>(events.reported), static_cast<unsigned>(scripts.reboundInstances));
     // The input method gives the window its default context back.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "IME: shut down (%s input method, %u compositions)\n",
                      platform::GetImeBackend().Name(), static_cast<unsigned>(GetImeState().compositions));

@@ -1,11 +1,14 @@
 #include "engine/client/entity/ClientEntityCreationInfo.h"
 
+#include <new>
+
 #include "core/object/ClassFactory.h"
 
 ClientEntityCreationInfo::~ClientEntityCreationInfo()
 {
     if (!m_attachments) return;
-    for (auto& [key, entry] : *m_attachments) Drop(entry);
+    for (auto& [key, entry] : *m_attachments)
+        Drop(entry);
 }
 
 void ClientEntityCreationInfo::Drop(Attachment& entry)
@@ -46,6 +49,42 @@ std::uint32_t ClientEntityCreationInfo::RemoveInterface(std::uint32_t key)
     IUnknown* object = found->second.object;
     m_attachments->erase(found);
     return object->Release();
+}
+
+HRESULT ClientEntityCreationInfo::QueryInterface(REFIID iid, void** out)
+{
+    if (out != nullptr && iid == EntityStartupScripts::InterfaceId) {
+        *out = static_cast<EntityStartupScripts*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return EntityCreationInfo::QueryInterface(iid, out);
+}
+
+IUnknown* ClientEntityCreationInfo::FindInterface(std::uint32_t key) const
+{
+    if (!m_attachments) return nullptr;
+    auto found = m_attachments->find(key);
+    return found != m_attachments->end() ? found->second.object : nullptr;
+}
+
+bool ClientEntityCreationInfo::AddStartupScript(std::uint32_t key, const ScriptRunParams& params)
+{
+    // Another object filed under the key is replaced by the list.
+    auto* list = dynamic_cast<EntityStartupScriptList*>(FindInterface(kStartupScriptListKey));
+    if (list == nullptr) {
+        list = new (std::nothrow) EntityStartupScriptList();
+        if (list == nullptr) return false;
+        SetInterface(kStartupScriptListKey, list);
+        list->Release();
+    }
+    list->entries.push_back({key, params});
+    return true;
+}
+
+const EntityStartupScriptList* ClientEntityCreationInfo::GetStartupScriptList() const
+{
+    return dynamic_cast<const EntityStartupScriptList*>(FindInterface(kStartupScriptListKey));
 }
 
 CreationInfoAttachments* GetCreationInfoAttachments(EntityCreationInfo* info)

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/access/EntityStartupScripts.h"
 
 class CreationInfoAttachments {
 public:
@@ -24,9 +25,20 @@ protected:
     ~CreationInfoAttachments() = default;
 };
 
-class ClientEntityCreationInfo final : public EntityCreationInfo, public CreationInfoAttachments {
+// It also answers EntityStartupScripts: the start-up scripts it hands to its entity, in a list
+// filed among the attachments under kStartupScriptListKey.
+class ClientEntityCreationInfo final : public EntityCreationInfo,
+                                       public CreationInfoAttachments,
+                                       public EntityStartupScripts {
 public:
     ClientEntityCreationInfo() = default;
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return EntityCreationInfo::AddRef(); }
+    std::uint32_t Release() override { return EntityCreationInfo::Release(); }
+
+    bool AddStartupScript(std::uint32_t key, const ScriptRunParams& params) override;
+    const EntityStartupScriptList* GetStartupScriptList() const override;
 
     void SetInterface(std::uint32_t key, IUnknown* object) override;
     void SetValue(std::uint32_t key, std::uint32_t value) override;
@@ -41,6 +53,7 @@ private:
         std::uint32_t value = 0;
     };
     void Drop(Attachment& entry);
+    IUnknown* FindInterface(std::uint32_t key) const;
     std::unique_ptr<std::unordered_map<std::uint32_t, Attachment>> m_attachments;
 };
 

@@ -24,8 +24,8 @@ struct WrapCase {
 TEST(MessageSequence, wrapAroundOrderDecidesWhatIsNewer)
 {
     const WrapCase cases[] = {
-        {65530, 3, true}, {3, 65530, false}, {100, 100, false}, {100, 101, true},
-        {101, 100, false}, {0, 32767, true}, {0, 32768, false}, {32768, 0, true},
+        {65530, 3, true},  {3, 65530, false}, {100, 100, false}, {100, 101, true},
+        {101, 100, false}, {0, 32767, true},  {0, 32768, false}, {32768, 0, true},
     };
     for (const WrapCase& c : cases)
         EXPECT_EQ(IsSequenceNewer(c.stored, c.candidate), c.newer) << c.stored << " -> " << c.candidate;
@@ -103,8 +103,9 @@ TEST_F(ClientEntityClassesTest, theNoticeSourceAndComponent12AnswerTheirTypes)
     EXPECT_EQ(component->GetComponentType(), 12u);
     EXPECT_TRUE(static_cast<MonitorComponent*>(component)->AcceptsClientMonitors());
     component->Release();
-    ASSERT_EQ(ServiceRegistry::Get()->CreateInstance(CEntityNoticeSourceComponent::ClassId, EntityComponent::InterfaceId,
-                                                     nullptr, reinterpret_cast<void**>(&component)),
+    ASSERT_EQ(ServiceRegistry::Get()->CreateInstance(CEntityNoticeSourceComponent::ClassId,
+                                                     EntityComponent::InterfaceId, nullptr,
+                                                     reinterpret_cast<void**>(&component)),
               S_OK);
     EXPECT_EQ(component->GetComponentType(), 19u);
     void* own = nullptr;
@@ -221,6 +222,32 @@ TEST_F(ClientEntityClassesTest, theCreationInfoClassIdYieldsTheClientInfoWithAtt
     attachments->SetInterface(5, &object);
     info->Release();
     EXPECT_EQ(object.refs, 1u) << "the info let go of what it held";
+}
+
+TEST_F(ClientEntityClassesTest, theClientCreationInfoFilesTheStartupScriptsItHandsOver)
+{
+    auto* info = new ClientEntityCreationInfo();
+    InterfaceHolder<EntityStartupScripts> scripts(static_cast<EntityCreationInfo*>(info));
+    ASSERT_TRUE(scripts) << "the client's class answers the start-up script interface";
+    EXPECT_EQ(scripts->GetStartupScriptList(), nullptr) << "no list before the first script";
+    // Something else filed under the list's key gives way to the list.
+    CountedObject other;
+    info->SetInterface(kStartupScriptListKey, &other);
+    ScriptRunParams params;
+    params.intensity = 0.25f;
+    ASSERT_TRUE(scripts->AddStartupScript(0x41, params));
+    EXPECT_EQ(other.refs, 1u);
+    ASSERT_TRUE(scripts->AddStartupScript(0x42, ScriptRunParams()));
+    const EntityStartupScriptList* list = scripts->GetStartupScriptList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->entries.size(), 2u);
+    EXPECT_EQ(list->entries[0].key, 0x41u);
+    EXPECT_FLOAT_EQ(list->entries[0].params.intensity, 0.25f);
+    EXPECT_EQ(list->entries[1].key, 0x42u);
+    EXPECT_EQ(info->RemoveInterface(kStartupScriptListKey), 0u) << "the list goes with its last reference";
+    EXPECT_EQ(scripts->GetStartupScriptList(), nullptr);
+    scripts.Reset();
+    info->Release();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityStartupScripts.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/component/ScriptLayerAccessors.h"
@@ -221,7 +222,7 @@ void ScriptComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity,
         // The runs were read with the entity: give them back their script and nodes.
         for (auto& [key, instances] : m_running)
             for (auto& [id, run] : instances)
-                run->Reattach(this);
+                g_counts.reboundInstances += run->Reattach(this);
     } else {
         StartStartupScripts(entity, request);
         if (!m_shared) AttachHelperAndLinks(entity, request);
@@ -257,7 +258,7 @@ HRESULT ScriptComponent::InitScripts(const EntityConstructionRequest& request)
     return S_OK;
 }
 
-void ScriptComponent::StartStartupScripts(WorldEntity* entity, const EntityConstructionRequest&)
+void ScriptComponent::StartStartupScripts(WorldEntity* entity, const EntityConstructionRequest& request)
 {
     ScriptRunParams params;
     if (entity != nullptr) params.target = entity->instanceID;
@@ -266,6 +267,22 @@ void ScriptComponent::StartStartupScripts(WorldEntity* entity, const EntityConst
     keys.insert(keys.end(), startupKeys.begin(), startupKeys.end());
     for (std::uint32_t key : keys)
         if (StartStartupScript(key, entity, params) == S_OK) ++g_counts.startupScriptsStarted;
+
+    // Then the scripts the creation info hands over, each with its own parameters.
+    if (request.creationInfo.Get() == nullptr) return;
+    InterfaceHolder<EntityStartupScripts> handed(request.creationInfo.Get());
+    if (!handed) return;
+    const EntityStartupScriptList* list = handed->GetStartupScriptList();
+    if (list == nullptr) return;
+    // A script started meanwhile may hand the entity further ones: walk a copy.
+    const std::vector<StartupScriptEntry> entries = list->entries;
+    for (const StartupScriptEntry& entry : entries) {
+        ScriptRunParams own = entry.params;
+        if (own.target == kInvalidEntityInstanceID && entity != nullptr) own.target = entity->instanceID;
+        if (StartStartupScript(entry.key, entity, own) != S_OK) continue;
+        ++g_counts.startupScriptsStarted;
+        ++g_counts.handedStartupScripts;
+    }
 }
 
 HRESULT ScriptComponent::StartStartupScript(std::uint32_t key, WorldEntity* entity, const ScriptRunParams& params)

@@ -143,6 +143,8 @@ public:
                         std::int32_t& id);
     // The entity's script component when it is this class, or null.
     static ScriptComponent* Of(WorldEntity* entity);
+    // The run filed under the key and instance id (no reference for the caller), or null.
+    RunningScript* FindRun(std::uint32_t key, std::uint32_t id) const;
     // Stops one instance, or every instance of the key for id -1; S_FALSE when none ran.
     HRESULT StopScriptInstances(std::uint32_t key, std::int32_t id, std::uint32_t reason);
     // Runs the runs that asked for per-frame updates.
@@ -281,7 +283,6 @@ private:
     void StopEverything(std::uint32_t reason);
     void NotifyDone(std::uint32_t key, std::uint32_t id, std::uint32_t reason);
     std::uint32_t LiveCount(std::uint32_t key) const;
-    RunningScript* FindRun(std::uint32_t key, std::uint32_t id) const;
     void File(std::uint32_t key, std::uint32_t id, RunningScript* run);
     // Starts a run the server numbered on a private, server-marked context.
     HRESULT StartServerNumbered(std::uint32_t key, std::uint32_t id, const ScriptRunParams& params, bool localPlayer);
@@ -326,5 +327,9 @@ struct ScriptComponentCounts {
     std::uint32_t components = 0;
     std::uint32_t startupScriptsStarted = 0;
     std::uint32_t shared = 0;
+    // Of the start-up scripts started, those a creation info handed over.
+    std::uint32_t handedStartupScripts = 0;
+    // Restored node instances bound back to their tree entries.
+    std::uint32_t reboundInstances = 0;
 };
 ScriptComponentCounts GetScriptComponentCounts() noexcept;

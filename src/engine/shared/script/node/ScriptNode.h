@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/container/Buffer.h"
 #include "core/container/HashMap.h"
@@ -86,12 +87,9 @@ public:
                           ScriptNodeInstance*& instance) = 0;
     virtual DataID GetReferencedDataId() const { return DataID(); }
     bool ReleaseReferences() override { return true; }
-    virtual void* ResolveLinks(void* first, void* second)
-    {
-        (void)first;
-        (void)second;
-        return nullptr;
-    }
+    // The tree entries the node links to besides its ports' children (a jump's labels, an
+    // embedded script's roots), or null; walks in tree order visit them after the children.
+    virtual const std::vector<ScriptTreeNode*>* ResolveLinks() { return nullptr; }
     // Every valid data id field, flagged to load ahead (8); the unscoped form adds them with
     // no flag and only without a context.
     void CollectDataIds(DataIDSet& out) const override;

@@ -70,7 +70,7 @@ void ActivateTree(ScriptTreeNode* treeNode, HRESULT& result, ScriptRunContext::H
 void ScriptParentInstance::MarkActivationFinished(bool finished)
 {
     m_finished = finished;
-    if (finished && ChildCount() == 0 && !IsStopped() && GetRestoreList() == nullptr) {
+    if (finished && ChildCount() == 0 && !IsStopped() && !HasPendingWork()) {
         std::int32_t stopped = 0;
         Stop(&stopped, 1);
     }
@@ -79,7 +79,7 @@ void ScriptParentInstance::MarkActivationFinished(bool finished)
 void ScriptParentInstance::OnChildRemoved(ScriptNodeInstance* child, std::uint32_t reason)
 {
     OnChildEnded(child, reason);
-    if (m_finished && ChildCount() == 0 && !IsStopped() && GetRestoreList() == nullptr) {
+    if (m_finished && ChildCount() == 0 && !IsStopped() && !HasPendingWork()) {
         std::int32_t stopped = 0;
         Stop(&stopped, 1);
     }

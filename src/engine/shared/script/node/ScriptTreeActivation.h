@@ -38,8 +38,8 @@ public:
     {
     }
 
-    // Set once every child was started: with no child running the instance ends now (reason
-    // 1), otherwise when its last child ends. Clearing it keeps the instance running.
+    // Set once every child was started: with no child running and no pending work the
+    // instance ends now (reason 1), otherwise when its last child ends. Clearing it keeps the instance running.
     void MarkActivationFinished(bool finished);
     bool IsActivationFinished() const { return m_finished; }
     // Whether a child of this definition is refused here (none is by default).

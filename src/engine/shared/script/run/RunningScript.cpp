@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/run/ScriptChannelManager.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
@@ -28,7 +30,91 @@ std::uint64_t (*g_stampSource)() = &DefaultStamp;
 
 static_assert(sizeof(RunningScript) >= sizeof(FreeBlock));
 
+// A walk visits at most this many entries, so links that lead back into their own subtree
+// cannot make it run away.
+constexpr std::uint32_t kMaxWalkedEntries = 1u << 16;
+
+template <class Visit> void WalkEntry(ScriptTreeNode& entry, Visit& visit, std::uint32_t depth, std::uint32_t& budget)
+{
+    if (depth >= kMaxScriptTreeDepth || budget == 0) return;
+    --budget;
+    visit(entry);
+    for (const ScriptTreeNode::ChildPort& port : entry.GetChildPorts())
+        for (ScriptTreeNode* child : port.children)
+            if (child != nullptr) WalkEntry(*child, visit, depth + 1, budget);
+    if (const std::vector<ScriptTreeNode*>* links = LinkedScriptEntries(entry))
+        for (ScriptTreeNode* link : *links)
+            if (link != nullptr) WalkEntry(*link, visit, depth + 1, budget);
+}
+
+// The entries of the script's three root lists in walk order.
+std::vector<ScriptTreeNode*> NumberedEntries(const MergedScriptRecord& record)
+{
+    std::vector<ScriptTreeNode*> entries;
+    auto add = [&entries](ScriptTreeNode& entry) { entries.push_back(&entry); };
+    std::uint32_t budget = kMaxWalkedEntries;
+    for (const std::vector<ScriptTreeNode*>* list : {&record.kind1, &record.kind2, &record.kind4})
+        for (ScriptTreeNode* root : *list)
+            if (root != nullptr) WalkEntry(*root, add, 0, budget);
+    return entries;
+}
+
+template <class Visit> void ForEachInstance(ScriptNodeInstance& instance, Visit& visit, std::uint32_t depth = 0)
+{
+    if (depth >= kMaxScriptTreeDepth) return;
+    visit(instance);
+    for (std::uint32_t i = 0; i < instance.ChildCount(); ++i)
+        if (ScriptNodeInstance* child = instance.ChildAt(i)) ForEachInstance(*child, visit, depth + 1);
+}
+
 } // namespace
+
+const std::vector<ScriptTreeNode*>* LinkedScriptEntries(const ScriptTreeNode& entry)
+{
+    auto* node = dynamic_cast<ScriptNode*>(entry.GetDefinition());
+    return node != nullptr ? node->ResolveLinks() : nullptr;
+}
+
+void RunningScript::StampSavedEntries()
+{
+    if (m_definition == nullptr || m_scriptId == ScriptNodeContext::kInvalidDataId) return;
+    const std::vector<ScriptTreeNode*> entries = NumberedEntries(*m_definition);
+    std::unordered_map<const ScriptTreeNode*, std::uint32_t> numbers;
+    for (std::uint32_t i = 0; i < entries.size(); ++i)
+        numbers.emplace(entries[i], i);
+    auto stamp = [&](ScriptNodeInstance& instance) {
+        const ScriptTreeNode* node = GetContextTreeNode(instance.GetNodeContext());
+        auto found = node != nullptr ? numbers.find(node) : numbers.end();
+        // A fresh copy of an entry is named by the entry it was copied from.
+        if (found == numbers.end() && node != nullptr && node->GetOrigin() != nullptr)
+            found = numbers.find(node->GetOrigin());
+        if (found != numbers.end()) instance.SetSavedEntry(m_scriptId, found->second);
+    };
+    for (ScriptNodeInstance* instance : m_instances)
+        ForEachInstance(*instance, stamp);
+}
+
+std::uint32_t RunningScript::BindRestoredInstances()
+{
+    if (m_definition == nullptr) return 0;
+    const std::vector<ScriptTreeNode*> entries = NumberedEntries(*m_definition);
+    std::uint32_t bound = 0;
+    auto bind = [&](ScriptNodeInstance& instance) {
+        const ScriptNodeContext& node = instance.GetNodeContext();
+        if (instance.GetDescription() != nullptr || node.ownDataId != m_scriptId || node.ownWord >= entries.size())
+            return;
+        ScriptTreeNode* entry = entries[node.ownWord];
+        if (instance.BindTreeEntry(this, entry, entry->GetDefinition())) ++bound;
+    };
+    // Binding may stop nothing, but hold the list while it runs.
+    std::vector<ScriptNodeInstance*> roots = m_instances;
+    for (ScriptNodeInstance* instance : roots) {
+        instance->AddRef();
+        ForEachInstance(*instance, bind);
+        instance->Release();
+    }
+    return bound;
+}
 
 RunningScript* RunningScript::Create(RunningScriptOwner* owner, std::uint32_t key)
 {
@@ -206,13 +292,14 @@ void RunningScript::ReattachRoots(const BitSet& states, bool resume)
     std::vector<ScriptTreeNode*> roots = m_definition->kind2;
     for (ScriptTreeNode* root : roots) {
         if (root == nullptr || m_state != kRunning) continue;
-        ReattachEntry(*root, nullptr, states, bit, run, resume);
+        ReattachEntry(*root, nullptr, states, bit, run, resume, 0);
     }
 }
 
 void RunningScript::ReattachEntry(ScriptTreeNode& entry, ScriptNodeInstance* parent, const BitSet& states,
-                                  std::uint32_t& bit, ScriptRunContext::Holder& run, bool resume)
+                                  std::uint32_t& bit, ScriptRunContext::Holder& run, bool resume, std::uint32_t depth)
 {
+    if (depth >= kMaxScriptTreeDepth) return;
     // A short set reads as clear.
     const bool active = states.Test(bit++, false);
     const ScriptNodeDefinition* definition = entry.GetDefinition();
@@ -264,22 +351,30 @@ void RunningScript::ReattachEntry(ScriptTreeNode& entry, ScriptNodeInstance* par
     if (asParent != nullptr) asParent->MarkActivationFinished(false);
     for (const ScriptTreeNode::ChildPort& port : entry.GetChildPorts())
         for (ScriptTreeNode* child : port.children)
-            if (child != nullptr && !instance->IsStopped()) ReattachEntry(*child, instance, states, bit, run, resume);
+            if (child != nullptr && !instance->IsStopped())
+                ReattachEntry(*child, instance, states, bit, run, resume, depth + 1);
+    if (const std::vector<ScriptTreeNode*>* links = LinkedScriptEntries(entry))
+        for (ScriptTreeNode* link : *links)
+            if (link != nullptr && !instance->IsStopped())
+                ReattachEntry(*link, instance, states, bit, run, resume, depth + 1);
+    // A finished parent ends here when nothing runs below it and no work is pending.
     if (asParent != nullptr && !instance->IsStopped())
         asParent->MarkActivationFinished(wasFinished || (run->IsFollower() && !runsLocally));
     instance->Release();
 }
 
-void RunningScript::Reattach(RunningScriptOwner* owner)
+std::uint32_t RunningScript::Reattach(RunningScriptOwner* owner)
 {
-    if (owner == nullptr) return;
+    if (owner == nullptr) return 0;
     m_owner = owner;
     if (m_definition == nullptr) m_definition = m_owner->FindScriptDefinition(m_scriptId);
     if (m_definition != nullptr && IsActive() && (m_flags & kCounted) == 0) {
         m_flags |= kCounted;
         ++m_definition->runningCount;
     }
+    const std::uint32_t bound = BindRestoredInstances();
     UpdateRegistration();
+    return bound;
 }
 
 HRESULT RunningScript::Execute()

@@ -55,6 +55,10 @@ protected:
     ~RunningScriptOwner() = default;
 };
 
+// The entries a tree entry links to besides its ports' children (null when none); walks in
+// tree order visit them after the children.
+const std::vector<ScriptTreeNode*>* LinkedScriptEntries(const ScriptTreeNode& entry);
+
 // Told once when a run ends (not for stop reason 2).
 class RunningScriptListener {
 public:
@@ -130,7 +134,8 @@ public:
                 bool immediate);
     HRESULT Execute();
     // A run that takes over node states saved elsewhere (one bit per tree entry in walk
-    // order: roots in order, below each entry the children of its ports): the states are
+    // order: roots in order, below each entry the children of its ports, then its linked
+    // entries): the states are
     // re-attached to the second root list when the roots start. 1 without a definition,
     // E_FAIL without an owner.
     HRESULT RunWithSavedState(std::uint32_t scriptId, const ScriptRunContext::Holder& context, const BitSet& states);
@@ -142,8 +147,9 @@ public:
     // now (the clock plus the offset) wait for a -254 trigger (1).
     HRESULT ApplySavedStateAt(const BitSet& states, double offset);
     // A run read with its entity is given back to its owner: the owner and the definition
-    // are found again and the update registration refreshed.
-    void Reattach(RunningScriptOwner* owner);
+    // are found again, the restored node instances are bound to their tree entries again and
+    // the update registration refreshed. The number of instances bound.
+    std::uint32_t Reattach(RunningScriptOwner* owner);
     bool HasSavedStates() const noexcept { return m_hasSavedStates; }
     // The reason of the last stop (0 before one).
     std::uint32_t GetStopReason() const noexcept { return m_stopReason; }
@@ -230,7 +236,13 @@ private:
     void CancelTriggers();
     void TellOwnerEnded();
     void ReattachEntry(ScriptTreeNode& entry, ScriptNodeInstance* parent, const BitSet& states, std::uint32_t& bit,
-                       ScriptRunContext::Holder& run, bool resume);
+                       ScriptRunContext::Holder& run, bool resume, std::uint32_t depth);
+    // Names every instance's tree entry for the saved form: the script id and the entry's
+    // number in walk order over the script's root lists.
+    void StampSavedEntries();
+    // Gives restored instances whose saved name matches this script their tree entries; the
+    // number bound.
+    std::uint32_t BindRestoredInstances();
     void ReattachRoots(const BitSet& states, bool resume);
 
     std::int32_t m_refCount = 1;

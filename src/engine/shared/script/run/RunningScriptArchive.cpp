@@ -63,6 +63,7 @@ void RunningScript::Serialize(Archive& archive)
     std::uint32_t count = static_cast<std::uint32_t>(m_instances.size());
     if (archive.SerializeUInt32(count) == nullptr) return;
     if (!reading) {
+        StampSavedEntries();
         for (ScriptNodeInstance* instance : m_instances) {
             std::uint32_t type = instance->GetArchiveType();
             if (type == 0) {

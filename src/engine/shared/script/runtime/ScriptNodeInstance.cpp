@@ -135,6 +135,7 @@ std::int32_t* ScriptNodeInstance::Stop(std::int32_t* result, std::uint32_t reaso
             }
             m_restore.reset();
         }
+        m_outstanding.reset();
         ScriptNodeHost* host = m_node.host;
         Unschedule();
         const ScriptNodeDefinition* description = GetDescription();
@@ -353,27 +354,63 @@ void ScriptNodeInstance::CollectFlowPorts()
     SortPortsByKind(m_flowPorts);
 }
 
-bool ScriptNodeInstance::AddRestoreId(InstanceID id)
+namespace {
+
+// An id list made on first use and dropped once empty; the invalid id is never listed.
+bool AddListedId(std::unique_ptr<Buffer<InstanceID>>& list, InstanceID id)
 {
     if (id == kInvalidEntityInstanceID) return false;
-    if (!m_restore) {
-        m_restore.reset(new (std::nothrow) Buffer<InstanceID>);
-        if (!m_restore) return false;
+    if (!list) {
+        list.reset(new (std::nothrow) Buffer<InstanceID>);
+        if (!list) return false;
     }
-    return m_restore->AddUnique(id);
+    return list->AddUnique(id);
+}
+
+bool RemoveListedId(std::unique_ptr<Buffer<InstanceID>>& list, InstanceID id)
+{
+    if (!list || id == kInvalidEntityInstanceID) return false;
+    for (std::uint32_t i = 0; i < list->Count(); ++i) {
+        if ((*list)[i] != id) continue;
+        (*list)[i] = list->Last();
+        list->Resize(list->Count() - 1);
+        if (list->IsEmpty()) list.reset();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ScriptNodeInstance::AddRestoreId(InstanceID id)
+{
+    return AddListedId(m_restore, id);
 }
 
 bool ScriptNodeInstance::RemoveRestoreId(InstanceID id)
 {
-    if (!m_restore || id == kInvalidEntityInstanceID) return false;
-    for (std::uint32_t i = 0; i < m_restore->Count(); ++i) {
-        if ((*m_restore)[i] != id) continue;
-        (*m_restore)[i] = m_restore->Last();
-        m_restore->Resize(m_restore->Count() - 1);
-        if (m_restore->IsEmpty()) m_restore.reset();
-        return true;
-    }
-    return false;
+    return RemoveListedId(m_restore, id);
+}
+
+bool ScriptNodeInstance::AddOutstandingObject(InstanceID id)
+{
+    return AddListedId(m_outstanding, id);
+}
+
+bool ScriptNodeInstance::RemoveOutstandingObject(InstanceID id)
+{
+    return RemoveListedId(m_outstanding, id);
+}
+
+bool ScriptNodeInstance::BindTreeEntry(ScriptNodeHost* host, SimpleRefCounted* treeNode,
+                                       ScriptNodeDefinition* definition)
+{
+    if (GetDescription() != nullptr || definition == nullptr) return false;
+    m_node.treeNode.Assign(treeNode);
+    m_node.definition = definition;
+    if (host != nullptr && m_node.host == nullptr) m_node.SetHost(host);
+    if (!IsStopped()) WatchProperties();
+    return true;
 }
 
 void ScriptNodeInstance::OnWatchedPropertyAdded(void*, const PropertyValue&) {}

@@ -71,8 +71,7 @@ public:
     ScriptNodeDefinition* definition = nullptr;
 
     ScriptNodeDefinition* GetDescription() const { return graphNode ? graphNode->GetDescription() : definition; }
-
-private:
+    // Takes a reference to the new host and gives up the old one.
     void SetHost(ScriptNodeHost* newHost);
 };
 
@@ -208,6 +207,25 @@ public:
     bool RemoveRestoreId(InstanceID id);
     const Buffer<InstanceID>* GetRestoreList() const { return m_restore.get(); }
 
+    // Objects the instance still waits on (a request posted to them); the invalid id is not
+    // added. An instance with outstanding objects or with changes to put back has pending
+    // work, and a finished parent does not end while it has.
+    bool AddOutstandingObject(InstanceID id);
+    bool RemoveOutstandingObject(InstanceID id);
+    std::uint32_t OutstandingObjectCount() const { return m_outstanding ? m_outstanding->Count() : 0; }
+    bool HasPendingWork() const { return OutstandingObjectCount() != 0 || m_restore != nullptr; }
+
+    // A restored instance gets its tree entry back: the run it belongs to, the tree node and
+    // its definition. It then watches the definition's driving properties as a started one
+    // does. Nothing happens for an instance that already has a description.
+    bool BindTreeEntry(ScriptNodeHost* host, SimpleRefCounted* treeNode, ScriptNodeDefinition* definition);
+    // Stamps the saved form's name of the tree entry (a data id and a word; data id 0: none).
+    void SetSavedEntry(std::uint32_t dataId, std::uint32_t word)
+    {
+        m_node.ownDataId = dataId;
+        m_node.ownWord = word;
+    }
+
     void SetFlag(std::uint8_t flag) { m_flags |= flag; }
     bool IsStopped() const { return (m_flags & kStopped) != 0; }
     std::uint8_t GetFlags() const { return m_flags; }
@@ -263,6 +281,7 @@ private:
     Buffer<ScriptNodeInstance*> m_children;
     std::uint8_t m_flags = 0;
     std::unique_ptr<Buffer<InstanceID>> m_restore;
+    std::unique_ptr<Buffer<InstanceID>> m_outstanding;
     // Held through the graph node.
     Buffer<ScriptPort*> m_flowPorts;
     InstanceID m_cachedTarget = kInvalidEntityInstanceID;

@@ -11,10 +11,12 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityStartupScripts.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/component/ScriptLayerAccessors.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
+#include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
@@ -400,6 +402,198 @@ TEST_F(Lifecycle, savedNodeStatesChooseTheRootsThatRun)
     EXPECT_EQ(E_FAIL, orphan->RunWithSavedState(0x40, context, Bits("1")));
     orphan->Release();
     Finish(component);
+}
+
+TEST_F(Lifecycle, restoredNodeInstancesAreBoundToTheirTreeEntriesAgain)
+{
+    nodetest::RegisterTestNodeType();
+    InstallScriptNodeRuntime();
+    ScriptComponent* saved = Component(Table({kStartupScriptKey, 0x40}, {}, 2));
+    saved->MarkConstructed(nullptr);
+    ASSERT_EQ(S_OK, saved->RunScripts(0x40, ScriptRunParams(), nullptr, 0));
+    ASSERT_EQ(2u, saved->FindRun(0x40, kFirstClientInstanceId)->ActiveInstanceCount());
+    MemoryArchive writer;
+    writer.InitForWrite(BufferSlice());
+    saved->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+
+    const auto restore = [&writer](MergedScriptTable* table) {
+        ScriptComponent* restored = Component(table);
+        MemoryArchive reader(writer.GetWrittenSlice());
+        restored->Serialize(reader);
+        EXPECT_FALSE(reader.IsInError());
+        EntityConstructionRequest request;
+        request.constructionMode = kRestoredArchive;
+        HRESULT result = E_FAIL;
+        restored->OnEntityConstruction(result, nullptr, request);
+        EXPECT_EQ(S_OK, result);
+        return restored;
+    };
+
+    // Each root instance names its entry by the script and its place in walk order; the
+    // restored ones get their nodes back and the walk finds them.
+    const std::uint32_t boundBefore = GetScriptComponentCounts().reboundInstances;
+    ScriptComponent* restored = restore(Table({kStartupScriptKey, 0x40}, {}, 2));
+    EXPECT_EQ(boundBefore + 2, GetScriptComponentCounts().reboundInstances);
+    RunningScript* run = restored->FindRun(0x40, kFirstClientInstanceId);
+    ASSERT_NE(nullptr, run);
+    ASSERT_EQ(2u, run->ActiveInstanceCount());
+    ScriptNodeInstance* first = run->FindInstance(1);
+    ASSERT_NE(nullptr, first);
+    EXPECT_NE(nullptr, first->GetDescription());
+    EXPECT_NE(nullptr, GetContextTreeNode(first->GetNodeContext()));
+    // States that clear the first root stop exactly that restored instance.
+    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("01")));
+    EXPECT_EQ(1u, run->ActiveInstanceCount());
+    EXPECT_EQ(nullptr, run->FindInstance(1));
+    EXPECT_NE(nullptr, run->FindInstance(2));
+
+    // A script with fewer entries than the saved places binds only the ones it has.
+    ScriptComponent* shorter = restore(Table({kStartupScriptKey, 0x40}, {}, 1));
+    EXPECT_EQ(boundBefore + 3, GetScriptComponentCounts().reboundInstances);
+    RunningScript* shortRun = shorter->FindRun(0x40, kFirstClientInstanceId);
+    ASSERT_NE(nullptr, shortRun);
+    ASSERT_NE(nullptr, shortRun->FindInstance(2));
+    EXPECT_EQ(nullptr, shortRun->FindInstance(2)->GetDescription());
+    Finish(saved);
+    Finish(restored);
+    Finish(shorter);
+}
+
+void StartParent(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                 ScriptNodeInstance*& instance)
+{
+    instance = new ScriptParentInstance(run, context);
+    result = S_OK;
+}
+
+TEST_F(Lifecycle, theWalkFollowsLinkedEntriesAndEndsFinishedParentsWithoutPendingWork)
+{
+    // One root that links to a second entry; neither runs locally, so saved states decide.
+    MergedScriptTable* table = Table({0x40}, {}, 1, false);
+    MergedScriptRecord* record = table->GetScript(0x40);
+    ASSERT_NE(nullptr, record);
+    ASSERT_EQ(1u, record->kind2.size());
+    auto* rootNode = static_cast<nodetest::TestNode*>(record->kind2[0]->GetDefinition());
+    rootNode->onActivate = &StartParent;
+    auto* linked = new ScriptTreeNode();
+    auto* linkedNode = new nodetest::TestNode();
+    linkedNode->local = false;
+    linked->SetDefinition(linkedNode);
+    rootNode->links.push_back(linked);
+    record->Release();
+    ScriptComponent* component = Component(table);
+    component->MarkConstructed(nullptr);
+
+    RunningScript* run = RunningScript::Create(component, 0x40);
+    ScriptRunContext::Holder context;
+    ScriptRunContext::Create(context, InstanceID(0x7400), ScriptRunParams());
+    ASSERT_EQ(S_OK, run->RunWithSavedState(0x40, context, Bits("1")));
+    ASSERT_EQ(1u, run->ActiveInstanceCount());
+    auto* parent = dynamic_cast<ScriptParentInstance*>(run->FindInstance(1));
+    ASSERT_NE(nullptr, parent);
+    parent->AddRef();
+    EXPECT_EQ(0u, parent->ChildCount());
+
+    // The linked entry's bit follows the root's: set, it starts below the root; clear, it stops.
+    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("11")));
+    ASSERT_EQ(1u, parent->ChildCount());
+    EXPECT_EQ(linked, GetContextTreeNode(parent->ChildAt(0)->GetNodeContext()));
+    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("10")));
+    EXPECT_TRUE(parent->ChildCount() == 0 || parent->ChildAt(0)->IsStopped());
+    EXPECT_FALSE(parent->IsStopped()) << "an unfinished parent keeps running";
+
+    // A finished parent waiting on an object stays; once nothing is pending the walk ends it.
+    EXPECT_FALSE(parent->AddOutstandingObject(kInvalidEntityInstanceID));
+    EXPECT_TRUE(parent->AddOutstandingObject(InstanceID(0x7401)));
+    EXPECT_TRUE(parent->HasPendingWork());
+    parent->MarkActivationFinished(true);
+    EXPECT_FALSE(parent->IsStopped());
+    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("10")));
+    EXPECT_FALSE(parent->IsStopped());
+    EXPECT_TRUE(parent->RemoveOutstandingObject(InstanceID(0x7401)));
+    EXPECT_FALSE(parent->HasPendingWork());
+    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("10")));
+    EXPECT_TRUE(parent->IsStopped());
+    EXPECT_EQ(0u, run->ActiveInstanceCount());
+    parent->Release();
+
+    run->Stop(0);
+    run->Release();
+    rootNode->links.clear();
+    linked->Release();
+    Finish(component);
+}
+
+// A creation info that hands its entity start-up scripts of its own.
+class HandingCreationInfo final : public EntityCreationInfo, public EntityStartupScripts {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out != nullptr && iid == EntityStartupScripts::InterfaceId) {
+            *out = static_cast<EntityStartupScripts*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return EntityCreationInfo::QueryInterface(iid, out);
+    }
+    std::uint32_t AddRef() override { return EntityCreationInfo::AddRef(); }
+    std::uint32_t Release() override { return EntityCreationInfo::Release(); }
+    bool AddStartupScript(std::uint32_t key, const ScriptRunParams& params) override
+    {
+        if (list == nullptr) list = new EntityStartupScriptList();
+        list->entries.push_back({key, params});
+        return true;
+    }
+    const EntityStartupScriptList* GetStartupScriptList() const override { return list; }
+    EntityStartupScriptList* list = nullptr;
+
+private:
+    ~HandingCreationInfo() override
+    {
+        if (list != nullptr) list->Release();
+    }
+};
+
+TEST_F(Lifecycle, startupScriptsHandedOverByTheCreationInfoRunWithTheirOwnParameters)
+{
+    ScriptComponent* component = Component(Table({kStartupScriptKey, 0x41, 0x42}));
+    auto* info = new HandingCreationInfo();
+    ScriptRunParams params;
+    params.intensity = 0.5f;
+    params.target = InstanceID(0x7410);
+    info->AddStartupScript(0x41, params);
+    info->AddStartupScript(0x42, ScriptRunParams());
+    // Listed twice: it runs once.
+    info->AddStartupScript(0x41, params);
+    EntityConstructionRequest request;
+    request.creationInfo = info;
+    info->Release();
+
+    const ScriptComponentCounts before = GetScriptComponentCounts();
+    HRESULT result = E_FAIL;
+    component->OnEntityConstruction(result, nullptr, request);
+    EXPECT_EQ(S_OK, result);
+    EXPECT_EQ(before.startupScriptsStarted + 3, GetScriptComponentCounts().startupScriptsStarted);
+    EXPECT_EQ(before.handedStartupScripts + 2, GetScriptComponentCounts().handedStartupScripts);
+    EXPECT_EQ(1u, component->CountInstances(0x41));
+    EXPECT_EQ(1u, component->CountInstances(0x42));
+    RunningScript* handed = component->FindRun(0x41, kFirstClientInstanceId + 1);
+    ASSERT_NE(nullptr, handed);
+    EXPECT_FLOAT_EQ(0.5f, handed->GetContext()->GetParams().intensity);
+    EXPECT_EQ(InstanceID(0x7410), handed->GetContext()->GetParams().target);
+
+    // A creation info without the interface hands nothing over.
+    ScriptComponent* plain = Component(Table({kStartupScriptKey, 0x41}));
+    EntityConstructionRequest plainRequest;
+    auto* plainInfo = new EntityCreationInfo();
+    plainRequest.creationInfo = plainInfo;
+    plainInfo->Release();
+    plain->OnEntityConstruction(result, nullptr, plainRequest);
+    EXPECT_EQ(S_OK, result);
+    EXPECT_EQ(0u, plain->CountInstances(0x41));
+    Finish(component);
+    Finish(plain);
 }
 
 TEST_F(Lifecycle, accessorsRouteEventsAndAnswerRunTestsAndTargetIds)

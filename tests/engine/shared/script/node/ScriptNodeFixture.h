@@ -64,6 +64,8 @@ public:
         return referencesLoad;
     }
 
+    const std::vector<ScriptTreeNode*>* ResolveLinks() override { return links.empty() ? nullptr : &links; }
+
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override
     {
@@ -88,6 +90,8 @@ public:
     mutable int referenceQuestions = 0;
     bool referencesLoad = true;
     float seenIntensity = -1.0f;
+    // Entries the node links to (not held).
+    std::vector<ScriptTreeNode*> links;
     void (*onActivate)(HRESULT&, ScriptRunContext::Holder&, const ScriptNodeContext&, ScriptNodeInstance*&) = nullptr;
 };
 

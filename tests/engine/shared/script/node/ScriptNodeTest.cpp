@@ -55,7 +55,7 @@ TEST(ScriptNodeBase, theRunControlOperationsAnswerTheBaseDefaults)
     EXPECT_FALSE(node.GetReferencedDataId().IsValid());
     EXPECT_TRUE(node.LoadReferences());
     EXPECT_TRUE(node.ReleaseReferences());
-    EXPECT_EQ(nullptr, node.ResolveLinks(nullptr, nullptr));
+    EXPECT_EQ(nullptr, node.ResolveLinks());
     RefString display;
     node.GetDisplayText(display);
     EXPECT_STREQ("TestScriptNode", display.CStr());
