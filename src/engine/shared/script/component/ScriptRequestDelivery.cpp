@@ -50,6 +50,7 @@ public:
     {
         ScriptNodeInstance* instance = Find(entity, message.key);
         if (instance == nullptr) return E_FAIL;
+        ++g_counts.runs;
         DeliverRunToInstance(*instance, message.issuedByLink, message.params, message.argument);
         return S_OK;
     }
@@ -63,7 +64,9 @@ public:
     bool OfferLocal(WorldEntity* target, ScriptRunRequest& request) override
     {
         ScriptNodeInstance* instance = FindScriptNodeInstance(target, request.request.key);
-        if (instance == nullptr) return false;
+        if (instance == nullptr || instance->IsStopped()) return false;
+        // The requesting run's entity no longer needs putting back by this instance.
+        instance->RemoveRestoreId(request.request.context);
         ++g_counts.offeredLocally;
         DeliverRunToInstance(*instance, request.issuedByLink, request.params, request.argument);
         request.request.done = true;
@@ -160,7 +163,6 @@ HRESULT RunLinkPlain(const ScriptEntityLink& link)
 void DeliverRunToInstance(ScriptNodeInstance& instance, bool issuedByLink, const ScriptRunParams& params,
                           const PropertyValue& argument)
 {
-    ++g_counts.runs;
     instance.AddRef();
     if (issuedByLink)
         instance.OnLinkedRunSignalled();

@@ -45,6 +45,8 @@ HRESULT RunLinkPlain(const ScriptEntityLink& link);
 void DeliverRunToInstance(ScriptNodeInstance& instance, bool issuedByLink, const ScriptRunParams& params,
                           const PropertyValue& argument);
 
+// What arrived in messages (stops, values, runs, and keys no instance answered), and what
+// submitted requests did.
 struct ScriptRequestDeliveryCounts {
     std::uint32_t stops = 0;
     std::uint32_t values = 0;
