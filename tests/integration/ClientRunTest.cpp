@@ -208,6 +208,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find(": Script state classes: 10 allow-listed, message 0x46 registered"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script messages: 0x46, 0x5E, 0xAE and 0xBE registered"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script request classes: 7 allow-listed"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Script request delivery: installed, node callback handle allow-listed"), std::string::npos)
+        << log;
     EXPECT_NE(log.find(": Script tables: data type 42 registered, script-key query installed, record caching on"), std::string::npos)
         << log;
     // The channel sets are a data type of their own; when the world starts it loads the data
@@ -278,6 +280,11 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find(": Entity scripts: 0 script components (0 shared per description), 0 start-up scripts started (0 "
                        "handed over by creation infos), 0 script events routed (0 reported), 0 restored node "
                        "instances bound"),
+              std::string::npos)
+        << log;
+    // Nothing asked a node instance for anything, nor did a script submit a request.
+    EXPECT_NE(log.find(": Script requests: 0 received (0 stops, 0 values, 0 runs, 0 without an instance), 0 sent to "
+                       "the server, 0 delivered here, 0 position requests (0 captured)"),
               std::string::npos)
         << log;
     // The server's script run messages go to the script component; without a server none came.

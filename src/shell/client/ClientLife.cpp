@@ -39,6 +39,8 @@
 #include "engine/shared/script/table/MergedScriptTable.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
+#include "engine/shared/script/component/NodeCallbackHandle.h"
+#include "engine/shared/script/component/ScriptRequestDelivery.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "net/message/MessageFactory.h"
@@ -160,6 +162,9 @@ bool Client::Initialize()
                      AreScriptMessagesRegistered() ? "registered" : "missing");
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script request classes: %u allow-listed\n",
                      CountScriptRequestClasses());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script request delivery: %s, node callback handle %s\n",
+                     IsScriptRequestDeliveryInstalled() ? "installed" : "missing",
+                     IsNodeCallbackHandleClassRegistered() ? "allow-listed" : "missing");
     // Object types reach their scripts through the stored tables; the entity layer asks them
     // whether a graph handles a script key.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,

@@ -100,6 +100,8 @@
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
 #include "engine/shared/script/component/ScriptLinkSets.h"
+#include "engine/shared/script/component/NodeCallbackHandle.h"
+#include "engine/shared/script/component/ScriptRequestDelivery.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
@@ -301,6 +303,10 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // keep on entities, made by class id.
     RegisterScriptRequestClasses();
     RegisterEntityScriptSetClasses();
+    // Received script requests reach their node instances; submitted ones go to the server and
+    // to the instance here; game callbacks find their instance again by handle.
+    RegisterNodeCallbackHandleClass();
+    InstallScriptRequestDelivery();
     RegisterScriptPropertyObjects();
     RegisterEngineValueDescriptors();
     RegisterSequenceValueDescriptors();
@@ -551,6 +557,17 @@ void ClientProcessShutdown()
                      static_cast<unsigned>(scripts.startupScriptsStarted),
                      static_cast<unsigned>(scripts.handedStartupScripts), static_cast<unsigned>(events.routed),
                      static_cast<unsigned>(events.reported), static_cast<unsigned>(scripts.reboundInstances));
+    const ScriptRequestDeliveryCounts requests = GetScriptRequestDeliveryCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script requests: %u received (%u stops, %u values, %u runs, %u without an instance), %u sent "
+                     "to the server, %u delivered here, %u position requests (%u captured)\n",
+                     static_cast<unsigned>(requests.stops + requests.values + requests.runs + requests.unanswered),
+                     static_cast<unsigned>(requests.stops), static_cast<unsigned>(requests.values),
+                     static_cast<unsigned>(requests.runs), static_cast<unsigned>(requests.unanswered),
+                     static_cast<unsigned>(requests.sent), static_cast<unsigned>(requests.offeredLocally),
+                     static_cast<unsigned>(requests.positionRequests),
+                     static_cast<unsigned>(requests.positionsCaptured));
+    UninstallScriptRequestDelivery();
     // The input method gives the window its default context back.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "IME: shut down (%s input method, %u compositions)\n",
                      platform::GetImeBackend().Name(), static_cast<unsigned>(GetImeState().compositions));

@@ -4,6 +4,9 @@
 
 #include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/script/component/ScriptLinkSets.h"
+#include "engine/shared/script/component/NodeCallbackHandle.h"
+#include "engine/shared/script/component/ScriptRequestDelivery.h"
+#include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/target/CombiningScriptTargets.h"
 
@@ -220,6 +223,9 @@ std::string MissingEntityRegistrations()
         missing += "entity script sets on the component allow-list\n";
     if (!SerializableClassRegistry::IsRegisteredFor(ScriptStateObject::InterfaceId, ScriptInstanceRef::ClassId))
         missing += "script instance reference on the allow-list\n";
+    if (!IsNodeCallbackHandleClassRegistered()) missing += "node callback handle on the allow-list\n";
+    if (!IsScriptRequestDeliveryInstalled() || GetScriptRequestReceiver() == nullptr)
+        missing += "script request delivery\n";
     return missing;
 }
 

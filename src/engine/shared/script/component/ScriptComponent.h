@@ -162,6 +162,8 @@ public:
     void MakeShared(std::uint32_t descriptionId) noexcept;
     void AddSharer() noexcept { ++m_useCount; }
     bool IsShared() const noexcept { return m_shared; }
+    // The description a shared component is filed under; 0xFFFFFFFF when it is not filed.
+    std::uint32_t GetSharedDescriptionId() const noexcept { return m_sharedDescriptionId; }
     std::int32_t GetUseCount() const noexcept { return m_useCount; }
     void SetEntity(WorldEntity* entity) override
     {

@@ -413,6 +413,22 @@ bool ScriptNodeInstance::BindTreeEntry(ScriptNodeHost* host, SimpleRefCounted* t
     return true;
 }
 
+bool ScriptNodeInstance::RequestStop(InstanceID sender)
+{
+    if (IsStopped()) return false;
+    RemoveRestoreId(sender);
+    m_flags |= kStopRequested;
+    if (m_children.IsEmpty() && !m_restore) {
+        std::int32_t result = 0;
+        Stop(&result, kReasonStop);
+    }
+    return true;
+}
+
+void ScriptNodeInstance::OnRequestedValue(const PropertyValue&) {}
+void ScriptNodeInstance::OnRunRequested(const ScriptRunParams&, const PropertyValue&) {}
+void ScriptNodeInstance::OnLinkedRunSignalled() {}
+
 void ScriptNodeInstance::OnWatchedPropertyAdded(void*, const PropertyValue&) {}
 void ScriptNodeInstance::OnWatchedPropertyChanged(void*, const PropertyValue&, const PropertyValue&) {}
 void ScriptNodeInstance::OnWatchedPropertyRemoved(void*, const PropertyValue&) {}

@@ -140,6 +140,7 @@ protected:
 class ScriptNodeInstance : public SimpleRefCounted, public PropertyObserver {
 public:
     enum Flags : std::uint8_t {
+        kStopRequested = 1,
         kStopped = 2,
         kScheduled = 4,
         kHoldsClaim = 8,
@@ -225,6 +226,28 @@ public:
         m_node.ownDataId = dataId;
         m_node.ownWord = word;
     }
+
+    // A stop asked from outside (a message, an instance reference): the sender's entity no
+    // longer needs putting back; the instance stops at once unless children or other entities
+    // to put back keep it, and otherwise stops when they are done. False when it was stopped.
+    bool RequestStop(InstanceID sender);
+
+    // Answers requested from outside reach the kinds that wait for them: the value a property
+    // reference captured, a run with parameters and an argument, and a run a link only
+    // signals. The base has nothing to take.
+    virtual void OnRequestedValue(const PropertyValue& value);
+    virtual void OnRunRequested(const ScriptRunParams& params, const PropertyValue& argument);
+    virtual void OnLinkedRunSignalled();
+
+    // A game callback in flight: the byte says one was made, the waiter is the one that will
+    // complete it (not held). Completion runs the post-callback step unless the kind skips it,
+    // then moves the instance on; the base leaves both to its host.
+    std::uint8_t pendingCallback = 0;
+    const void* callbackWaiter = nullptr;
+    virtual bool SkipsPostCallbackStep() const { return false; }
+    virtual void RunPostCallbackStep() {}
+    virtual void Resume() { Schedule(); }
+    virtual void AdvanceStep() { Schedule(); }
 
     void SetFlag(std::uint8_t flag) { m_flags |= flag; }
     bool IsStopped() const { return (m_flags & kStopped) != 0; }

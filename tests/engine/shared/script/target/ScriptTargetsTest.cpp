@@ -12,7 +12,10 @@
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/target/CombiningScriptTargets.h"
 #include "engine/shared/script/target/ScriptEntityFilters.h"
+#include "engine/shared/script/target/ScriptTargetBridge.h"
 #include "engine/shared/script/target/SimpleScriptTargets.h"
+#include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/runtime/ScriptRunContext.h"
 
 // A world of entities with positions and properties held in maps.
 class ScriptTargetsFakeWorld final : public ScriptTargetWorld {
@@ -603,4 +606,31 @@ TEST(ScriptEntityFilterTest, theListFilterExcludesBeforeItIncludes)
     filter.skipCreationClass1 = true;
     EXPECT_FALSE(MatchesEntityFilter(filter, &entity));
     EXPECT_FALSE(MatchesEntityFilter(filter, nullptr));
+}
+
+// A tree on a graph node's target port answers for the run the node is in: its entity is the
+// tree's "self".
+TEST_F(ScriptTargetsTest, aTreeOnAGraphPortEvaluatesForTheRunsEntity)
+{
+    auto tree = std::make_shared<ScriptTargetNode>(std::make_unique<ThisScriptTarget>());
+    ScriptRef<ScriptGraphPort> port;
+    port.Adopt(new ScriptGraphPort(kScriptPortTarget));
+    port->target = &port->ownEntry;
+    auto* object = new ScriptTargetTreeObject(tree);
+    object->world = &world;
+    port->ownEntry.object.Adopt(object);
+
+    ScriptTargetContext context;
+    Buffer<InstanceID> out;
+    EXPECT_EQ(E_FAIL, EvaluateTargetList(context, nullptr, port.Get(), out)) << "no run";
+    ScriptRunContext::Create(context.run, kSelf, ScriptRunParams());
+    EXPECT_EQ(S_OK, EvaluateTargetList(context, nullptr, port.Get(), out));
+    EXPECT_EQ(Ids(out), (std::vector<InstanceID>{kSelf}));
+
+    // A tree without a target answers nothing.
+    auto* empty = new ScriptTargetTreeObject(nullptr);
+    port->ownEntry.object.Adopt(empty);
+    out.Clear();
+    EXPECT_EQ(E_FAIL, EvaluateTargetList(context, nullptr, port.Get(), out));
+    EXPECT_EQ(0u, out.Count());
 }

@@ -597,6 +597,14 @@ std::uint32_t SendScriptEventToServer(std::uint32_t eventId, InterpDataPackage* 
     return Send(new ScriptEventMessage(eventId, package), options);
 }
 
+std::uint32_t SendScriptMessageToServer(NetMessage* message)
+{
+    MessageSendOptions options;
+    options.destination.kind = MessageAddress::kRemote;
+    options.destination.remote[0] = g_serverAddress;
+    return Send(message, options);
+}
+
 std::uint32_t SleepScriptCall(InterpCallContext* call, float seconds)
 {
     const ScriptCallOrigin origin = GetCallOrigin(call);

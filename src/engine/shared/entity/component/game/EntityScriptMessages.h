@@ -274,6 +274,8 @@ std::uint32_t SendScriptEventToOwnerHost(WorldEntity* entity, std::uint32_t even
 // The message broadcast and server routes (the network layer reads the routing kinds).
 std::uint32_t BroadcastScriptEvent(std::uint32_t eventId, InterpDataPackage* package, bool timed);
 std::uint32_t SendScriptEventToServer(std::uint32_t eventId, InterpDataPackage* package);
+// Any other script message bound for the server, on the events' route (the reference is taken).
+std::uint32_t SendScriptMessageToServer(NetMessage* message);
 void SetGlobalScriptAddresses(MessageAddressValue hostPattern, MessageAddressValue server);
 // Sends the wake message of a sleeping call to the call's owner.
 std::uint32_t SleepScriptCall(InterpCallContext* call, float seconds);
