@@ -139,6 +139,9 @@ class TestWorldScreenshot : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The sanitizer pass stays off X displays (the X libraries keep allocations to the end).
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
         const char* display = std::getenv("DISPLAY");
         if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY (scripts/test gives one with Xvfb)";
         if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
