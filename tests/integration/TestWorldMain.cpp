@@ -83,7 +83,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qorin_test_world: the client could not be started\n");
         return 1;
     }
-    std::printf("Test world on 127.0.0.1:%s; the client (process %d) runs %s. Close it or press Ctrl+C to end.\n",
+    std::printf("Test world on 127.0.0.1:%s; the client (process %d) runs %s. Print Screen saves a screenshot; close "
+                "it or press Ctrl+C to end.\n",
                 port.c_str(), static_cast<int>(client.GetPid()), headless ? "headless" : "in a window");
     std::fflush(stdout);
     std::signal(SIGINT, OnInterrupt);
@@ -103,5 +104,15 @@ int main(int argc, char** argv)
     std::filesystem::copy_file(home.StateHome() + "/Qorin/qorin.log", logCopy,
                                std::filesystem::copy_options::overwrite_existing, copied);
     std::printf("The client ended with code %d; its log is %s\n", code, copied ? "lost" : logCopy.c_str());
+    // Screenshots (Print Screen in the window) are kept beside the log.
+    std::error_code walked;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Root(), walked)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("ScreenShot", 0) != 0 || entry.path().extension() != ".jpg") continue;
+        std::error_code kept;
+        std::filesystem::copy_file(entry.path(), std::filesystem::current_path() / name,
+                                   std::filesystem::copy_options::overwrite_existing, kept);
+        if (!kept) std::printf("Screenshot kept as %s\n", name.c_str());
+    }
     return code;
 }

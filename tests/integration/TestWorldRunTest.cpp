@@ -236,6 +236,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               "CObjectMaint::RecvNotice_SetPlayerIDplayer: 0x5000000000000001",
               "BlockLoadingManager: Loaded " + centre, "RezirUza::UpdatePlayer: static scenery and landscape is loaded.",
               ready, "StartupCharacterEntry: the player enters the world",
+              // The gameplay screen's keys work in the world.
+              "StartupCharacterEntry: the gameplay input map 10 is active",
               // The camera follows the player: the world is drawn from behind it.
               "WorldRender::Render: first world frame drawn (landscape visible, sky visible)",
               "StartupCharacterEntry: the first frame of the world was drawn"});
@@ -262,6 +264,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
+    // The input manager read the data set's built-in key map and action table.
+    EXPECT_EQ(log.find("no built-in key map 2 in the data files"), std::string::npos) << log;
+    EXPECT_EQ(log.find("no action table in the data files"), std::string::npos) << log;
     // The data set's default camera is the game's third-person camera, which follows the player.
     EXPECT_NE(log.find("CameraSet: camera set created (1 camera(s), live kind 1)"), std::string::npos) << log;
     // Frames are drawn: the null device counted draw calls, and the render components updated

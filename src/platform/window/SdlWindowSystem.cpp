@@ -74,6 +74,85 @@ WPARAM SdlKeyToVirtualKey(SDL_Keycode key)
     }
 }
 
+// The PC keyboard's scan code (set 1) of an SDL scan code, with bit 8 for the extended
+// (0xE0-prefixed) keys: key maps name keys by these codes, as Windows gives them in a key
+// message. SDL numbers keys by their USB usage, which is another order; 0 for a key the PC
+// keyboard has no code for.
+std::uint32_t SdlScancodeToPcScanCode(SDL_Scancode code)
+{
+    static constexpr std::uint8_t kLetters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                                  0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                                  0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    constexpr std::uint32_t kExtended = 0x100;
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return kLetters[code - SDL_SCANCODE_A];
+    // 1 to 9, then 0.
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) return 0x02 + (code - SDL_SCANCODE_1);
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10) return 0x3B + (code - SDL_SCANCODE_F1);
+    switch (code) {
+    case SDL_SCANCODE_RETURN: return 0x1C;
+    case SDL_SCANCODE_ESCAPE: return 0x01;
+    case SDL_SCANCODE_BACKSPACE: return 0x0E;
+    case SDL_SCANCODE_TAB: return 0x0F;
+    case SDL_SCANCODE_SPACE: return 0x39;
+    case SDL_SCANCODE_MINUS: return 0x0C;
+    case SDL_SCANCODE_EQUALS: return 0x0D;
+    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
+    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
+    case SDL_SCANCODE_BACKSLASH: return 0x2B;
+    case SDL_SCANCODE_SEMICOLON: return 0x27;
+    case SDL_SCANCODE_APOSTROPHE: return 0x28;
+    case SDL_SCANCODE_GRAVE: return 0x29;
+    case SDL_SCANCODE_COMMA: return 0x33;
+    case SDL_SCANCODE_PERIOD: return 0x34;
+    case SDL_SCANCODE_SLASH: return 0x35;
+    case SDL_SCANCODE_CAPSLOCK: return 0x3A;
+    case SDL_SCANCODE_F11: return 0x57;
+    case SDL_SCANCODE_F12: return 0x58;
+    case SDL_SCANCODE_PRINTSCREEN: return 0x37 | kExtended;
+    case SDL_SCANCODE_SCROLLLOCK: return 0x46;
+    // Pause reads as Num Lock's code without the extended bit; the input manager swaps them.
+    case SDL_SCANCODE_PAUSE: return 0x45;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x45 | kExtended;
+    case SDL_SCANCODE_INSERT: return 0x52 | kExtended;
+    case SDL_SCANCODE_HOME: return 0x47 | kExtended;
+    case SDL_SCANCODE_PAGEUP: return 0x49 | kExtended;
+    case SDL_SCANCODE_DELETE: return 0x53 | kExtended;
+    case SDL_SCANCODE_END: return 0x4F | kExtended;
+    case SDL_SCANCODE_PAGEDOWN: return 0x51 | kExtended;
+    case SDL_SCANCODE_RIGHT: return 0x4D | kExtended;
+    case SDL_SCANCODE_LEFT: return 0x4B | kExtended;
+    case SDL_SCANCODE_DOWN: return 0x50 | kExtended;
+    case SDL_SCANCODE_UP: return 0x48 | kExtended;
+    case SDL_SCANCODE_KP_DIVIDE: return 0x35 | kExtended;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
+    case SDL_SCANCODE_KP_MINUS: return 0x4A;
+    case SDL_SCANCODE_KP_PLUS: return 0x4E;
+    case SDL_SCANCODE_KP_ENTER: return 0x1C | kExtended;
+    case SDL_SCANCODE_KP_1: return 0x4F;
+    case SDL_SCANCODE_KP_2: return 0x50;
+    case SDL_SCANCODE_KP_3: return 0x51;
+    case SDL_SCANCODE_KP_4: return 0x4B;
+    case SDL_SCANCODE_KP_5: return 0x4C;
+    case SDL_SCANCODE_KP_6: return 0x4D;
+    case SDL_SCANCODE_KP_7: return 0x47;
+    case SDL_SCANCODE_KP_8: return 0x48;
+    case SDL_SCANCODE_KP_9: return 0x49;
+    case SDL_SCANCODE_KP_0: return 0x52;
+    case SDL_SCANCODE_KP_PERIOD: return 0x53;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
+    case SDL_SCANCODE_APPLICATION: return 0x5D | kExtended;
+    case SDL_SCANCODE_LCTRL: return 0x1D;
+    case SDL_SCANCODE_LSHIFT: return 0x2A;
+    case SDL_SCANCODE_LALT: return 0x38;
+    case SDL_SCANCODE_LGUI: return 0x5B | kExtended;
+    case SDL_SCANCODE_RCTRL: return 0x1D | kExtended;
+    case SDL_SCANCODE_RSHIFT: return 0x36;
+    case SDL_SCANCODE_RALT: return 0x38 | kExtended;
+    case SDL_SCANCODE_RGUI: return 0x5C | kExtended;
+    default: return 0;
+    }
+}
+
 // A context on an SDL window; owns the window when it made it (hidden contexts) and then also
 // holds one reference to SDL's video subsystem.
 class SdlGlContext final : public GlContext {
@@ -445,8 +524,9 @@ private:
             const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
             const bool down = e.type == SDL_KEYDOWN;
             UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-            LPARAM lParam =
-                (e.key.keysym.scancode & 0xFF) << 16 | (e.key.repeat != 0 ? 1 << 30 : 0) | (alt ? 1 << 29 : 0) | 1;
+            const std::uint32_t scan = SdlScancodeToPcScanCode(e.key.keysym.scancode);
+            LPARAM lParam = static_cast<LPARAM>((scan & 0xFF) << 16 | ((scan & 0x100) != 0 ? 1u << 24 : 0) |
+                                                (e.key.repeat != 0 ? 1u << 30 : 0) | (alt ? 1u << 29 : 0) | 1);
             if (!down) lParam |= static_cast<LPARAM>(3u << 30);
             Push(e.key.windowID, message, vk, lParam);
             break;

@@ -3,6 +3,9 @@
 #include <utility>
 
 #include "core/serialize/Archive.h"
+#include "engine/client/cinputmap/InputCommandTable.h"
+#include "engine/client/cinputmap/InputNames.h"
+#include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/entity/CameraControllerFactory.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -93,6 +96,45 @@ dbtest::Bytes WriteScriptedDescription()
     return dbtest::WriteObject(desc);
 }
 
+// The key maps' selector in the master DID map, the action tables', and the input map of the
+// gameplay screen.
+constexpr std::uint32_t kKeyMapSelector = KeyMap::kMapSelector;
+constexpr std::uint32_t kActionTableSelector = InputCommandTable::kMapSelector;
+constexpr std::uint32_t kGameplayInputMap = 10;
+// The UI's group of input actions: a UI group entry names the action the UI acts on.
+constexpr std::uint32_t kUiGroupCategory = 4;
+// An action that fires once on the transition, with no state kept.
+constexpr std::uint32_t kTriggerToggle = 2;
+
+// The key map the client merges under the player's own: Print Screen on the keyboard (the
+// first of the built-in devices) takes a screenshot on the gameplay screen.
+dbtest::Bytes WriteBuiltInKeyMap()
+{
+    auto* keys = new KeyMap();
+    keys->SetDID(world::kKeyMap);
+    keys->AddBuiltInDevices();
+    const auto keyboard = static_cast<std::uint32_t>(keys->FindDevice(GUID_SysKeyboard));
+    keys->AddBinding(kGameplayInputMap, kScreenshotAction, MakeControlKey(keyboard, 0, kScreenshotKeyCode), 0, 0,
+                     kActivationDown, 0);
+    dbtest::Bytes bytes = dbtest::WriteObject(*keys, kDataVersion);
+    keys->Release();
+    return bytes;
+}
+
+// The action table: the screenshot action is a trigger of the UI's group, so the UI hears it
+// as an input action nothing else claimed.
+dbtest::Bytes WriteActionTable()
+{
+    RegisterInputCommandTableType();
+    auto* table = new InputCommandTable();
+    table->SetDID(world::kActionTable);
+    table->toggleTypes.Set(kScreenshotAction, kTriggerToggle);
+    table->triples.Set(kScreenshotAction, InputCommandTriple{kUiGroupCategory, kScreenshotAction, 1.0f});
+    dbtest::Bytes bytes = dbtest::WriteObject(*table, kDataVersion);
+    table->Release();
+    return bytes;
+}
+
 } // namespace
 
 CellLocation PlayerBlock()
@@ -139,6 +181,13 @@ clcachetest::ClientSetLayout TestWorldLayout()
     MasterProperty::ResetGlobal();
     table->Release();
     layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable()));
+    // Keys: the built-in key map and the action table the input manager reads at start-up.
+    layout.masterEntries.push_back({kKeyMapSelector, world::kKeyMapsMap});
+    layout.generalFiles.push_back(clcachetest::DIDMapFile(world::kKeyMapsMap, {{2, world::kKeyMap}}));
+    layout.generalFiles.push_back(file(world::kKeyMap, WriteBuiltInKeyMap()));
+    layout.masterEntries.push_back({kActionTableSelector, world::kActionTablesMap});
+    layout.generalFiles.push_back(clcachetest::DIDMapFile(world::kActionTablesMap, {{1, world::kActionTable}}));
+    layout.generalFiles.push_back(file(world::kActionTable, WriteActionTable()));
     return layout;
 }
 

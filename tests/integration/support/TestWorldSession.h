@@ -36,7 +36,17 @@ inline constexpr DID kScriptTable = 0x07000001;
 inline constexpr std::uint64_t kObjects[] = {0x5000000000000010ull, 0x5000000000000020ull};
 inline constexpr std::uint64_t kScriptedObject = kObjects[1];
 inline constexpr std::uint64_t kNowhere = 0x5000000000000030ull;
+// The built-in key map (key 2 of the key-map DID map) and the action table (key 1 of the
+// action-table map): Print Screen takes a screenshot while the player is in the world.
+inline constexpr DID kKeyMap = 0x1D000002;
+inline constexpr DID kKeyMapsMap = 0x28000012;
+inline constexpr DID kActionTable = 0x51000001;
+inline constexpr DID kActionTablesMap = 0x28000013;
 } // namespace world
+
+// The input action that saves a screenshot, and the key bound to it (Print Screen's code).
+inline constexpr std::uint32_t kScreenshotAction = 116;
+inline constexpr std::uint32_t kScreenshotKeyCode = 0xB7;
 
 // The landblock the player stands in, and where.
 CellLocation PlayerBlock();

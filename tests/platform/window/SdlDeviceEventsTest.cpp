@@ -68,4 +68,39 @@ TEST_F(SdlDeviceEvents, twoDevicesAtOnceShouldGiveTwoChanges)
     EXPECT_EQ(DeviceChanges().size(), 2u);
 }
 
+// Key messages carry the PC keyboard's scan code that key maps name keys by, not SDL's own
+// key number: a key read by its SDL number would trigger another key's bindings.
+TEST_F(SdlDeviceEvents, keyMessagesShouldCarryThePcScanCodeAndTheExtendedBit)
+{
+    struct Case {
+        SDL_Scancode key;
+        std::uint32_t scan;
+        bool extended;
+    };
+    for (const Case& c : {Case{SDL_SCANCODE_A, 0x1E, false}, Case{SDL_SCANCODE_0, 0x0B, false},
+                          Case{SDL_SCANCODE_F12, 0x58, false}, Case{SDL_SCANCODE_PRINTSCREEN, 0x37, true},
+                          Case{SDL_SCANCODE_RCTRL, 0x1D, true}, Case{SDL_SCANCODE_KP_7, 0x47, false},
+                          Case{SDL_SCANCODE_HOME, 0x47, true}, Case{SDL_SCANCODE_PAUSE, 0x45, false}}) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.key));
+        for (const bool down : {true, false}) {
+            SDL_Event event{};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.keysym.scancode = c.key;
+            event.key.keysym.sym = SDL_GetKeyFromScancode(c.key);
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            WindowMessage m;
+            bool seen = false;
+            while (m_windows->PollMessage(m)) {
+                if (m.message != (down ? WM_KEYDOWN : WM_KEYUP)) continue;
+                seen = true;
+                const auto bits = static_cast<std::uint32_t>(m.lParam);
+                EXPECT_EQ((bits >> 16) & 0xFF, c.scan);
+                EXPECT_EQ((bits & (1u << 24)) != 0, c.extended);
+                EXPECT_EQ((bits & (1u << 31)) != 0, !down);
+            }
+            EXPECT_TRUE(seen);
+        }
+    }
+}
+
 } // namespace

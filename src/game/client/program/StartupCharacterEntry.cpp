@@ -3,14 +3,25 @@
 #include <string>
 
 #include "core/log/LogSystem.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "platform/crt/Utf16.h"
 
+namespace {
+
+// The input map of the gameplay screen, whose keys act in the world (the shortcut bar asks it
+// for its keys too).
+constexpr std::uint32_t kGameplayInputMap = 10;
+
+} // namespace
+
 class StartupCharacterEntry::WorldEntry final : public ECM_Physics {
 public:
+    ~WorldEntry() override { LeaveGameplayKeys(); }
+
     void RecvNotice_PlayerReadyToEnterWorld() override
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "StartupCharacterEntry: the player enters the world\n");
@@ -18,12 +29,26 @@ public:
             world->worldDisplayEnabled = true;
             world->nextFrameDrawnRequested = true;
         }
+        // The gameplay screen's keys work while it shows, as its focused window's input map.
+        if (!m_gameplayKeys) {
+            m_gameplayKeys = CInputManager::Get().ActivateInputMap(kGameplayInputMap, this, 0);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "StartupCharacterEntry: the gameplay input map %u is active\n", kGameplayInputMap);
+        }
+    }
+    void LeaveGameplayKeys()
+    {
+        if (m_gameplayKeys) CInputManager::Get().DeactivateInputMap(kGameplayInputMap, this);
+        m_gameplayKeys = false;
     }
     void RecvNotice_NextFrameDrawn() override
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "StartupCharacterEntry: the first frame of the world was drawn\n");
     }
+
+private:
+    bool m_gameplayKeys = false;
 };
 
 StartupCharacterEntry::StartupCharacterEntry() : m_worldEntry(std::make_unique<WorldEntry>()) {}
@@ -50,6 +75,7 @@ void StartupCharacterEntry::Stop()
         ECM_Physics::Unsubscribe(ECM_Physics::kId_PlayerReadyToEnterWorld, m_worldEntry.get());
         ECM_Physics::Unsubscribe(ECM_Physics::kId_NextFrameDrawn, m_worldEntry.get());
     }
+    m_worldEntry->LeaveGameplayKeys();
     m_listening = false;
 }
 

@@ -6,7 +6,8 @@
 // once per process: a second list (a second logon) enters nothing. A name that matches no
 // character enters nothing: creating characters belongs to the character screens.
 // Once the world manager says the player may enter the world, the world is shown and the
-// first frame drawn after it is announced, as the gameplay screen does.
+// first frame drawn after it is announced, and the gameplay input map (10) is active until
+// the entry stops, as the gameplay screen does.
 // Main thread only; the listeners need the global event handler.
 #pragma once
 

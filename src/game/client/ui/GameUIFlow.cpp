@@ -86,6 +86,7 @@ void GameUIFlow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameUIFlow: screenshot saved as %s\n", fileName.CStr());
     } else {
         text.SetTokenAndTable(kScreenshotFailed, kScreenshotTable);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameUIFlow: the screenshot could not be saved\n");
     }
     g_playerText(text);
 }

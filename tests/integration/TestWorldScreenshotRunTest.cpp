@@ -1,0 +1,246 @@
+// The client in a window on an X display (Xvfb in CI, OpenGL through Mesa), in the test world:
+// a player presses Print Screen, and the picture of the world the client saves is checked
+// against a small reference made by the same run. Without a display the case skips.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/render/core/texture/JpegCodec.h"
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/XKeyPress.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testworld;
+
+constexpr auto kShotStepLimit = std::chrono::milliseconds(30s);
+// X's key symbol of Print Screen (XK_Print).
+constexpr unsigned long kPrintScreenKeySym = 0xFF61;
+// The reduced picture the comparison works on: the mean colour of each block.
+constexpr int kReducedWidth = 32;
+constexpr int kReducedHeight = 24;
+// Loose enough for a different software renderer's rounding, tight enough that a missing
+// landscape, sky or a black frame fails: the mean difference per channel of the landscape
+// half, and the largest block difference allowed anywhere in it.
+constexpr double kMeanTolerance = 12.0;
+constexpr int kBlockTolerance = 96;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bgr; // rows of blue, green, red
+};
+
+bool DecodeFile(const std::string& path, Picture& out, std::string& error)
+{
+    const std::string bytes = testsupport::ReadWholeFile(path);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    JpegInfo info;
+    if (!ReadJpegInfo(data, bytes.size(), info, &error)) return false;
+    out.width = static_cast<int>(info.width);
+    out.height = static_cast<int>(info.height);
+    out.bgr.assign(static_cast<std::size_t>(out.width) * out.height * 3, 0);
+    return DecodeJpegBgr(data, bytes.size(), info.width, info.height, out.bgr.data(), out.width * 3, &error);
+}
+
+Picture Reduce(const Picture& picture)
+{
+    Picture reduced;
+    reduced.width = kReducedWidth;
+    reduced.height = kReducedHeight;
+    reduced.bgr.assign(kReducedWidth * kReducedHeight * 3, 0);
+    for (int by = 0; by < kReducedHeight; ++by) {
+        for (int bx = 0; bx < kReducedWidth; ++bx) {
+            const int x0 = bx * picture.width / kReducedWidth, x1 = (bx + 1) * picture.width / kReducedWidth;
+            const int y0 = by * picture.height / kReducedHeight, y1 = (by + 1) * picture.height / kReducedHeight;
+            for (int c = 0; c < 3; ++c) {
+                std::uint64_t sum = 0;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        sum += picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3 + c];
+                const std::uint64_t count = static_cast<std::uint64_t>(std::max(1, (x1 - x0) * (y1 - y0)));
+                reduced.bgr[(by * kReducedWidth + bx) * 3 + c] = static_cast<std::uint8_t>(sum / count);
+            }
+        }
+    }
+    return reduced;
+}
+
+// The mean difference per channel of two reduced pictures from row `firstRow` down, and the
+// largest one in `worst`.
+double MeanDifference(const Picture& a, const Picture& b, int firstRow, int* worst = nullptr)
+{
+    double total = 0.0;
+    std::size_t count = 0;
+    for (std::size_t i = static_cast<std::size_t>(firstRow) * kReducedWidth * 3; i < a.bgr.size() && i < b.bgr.size();
+         ++i) {
+        const int difference = std::abs(int{a.bgr[i]} - int{b.bgr[i]});
+        total += difference;
+        if (worst != nullptr) *worst = std::max(*worst, difference);
+        ++count;
+    }
+    return count == 0 ? 255.0 : total / static_cast<double>(count);
+}
+
+// The reference is a binary PPM (red, green, blue).
+bool WritePpm(const std::string& path, const Picture& picture)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
+    for (std::size_t i = 0; i + 2 < picture.bgr.size(); i += 3)
+        out.put(static_cast<char>(picture.bgr[i + 2]))
+            .put(static_cast<char>(picture.bgr[i + 1]))
+            .put(static_cast<char>(picture.bgr[i]));
+    return static_cast<bool>(out);
+}
+
+bool ReadPpm(const std::string& path, Picture& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    if (!(in >> magic >> out.width >> out.height >> maximum) || magic != "P6" || maximum != 255) return false;
+    in.get();
+    out.bgr.assign(static_cast<std::size_t>(out.width) * out.height * 3, 0);
+    for (std::size_t i = 0; i + 2 < out.bgr.size(); i += 3) {
+        char rgb[3];
+        if (!in.read(rgb, 3)) return false;
+        out.bgr[i] = static_cast<std::uint8_t>(rgb[2]);
+        out.bgr[i + 1] = static_cast<std::uint8_t>(rgb[1]);
+        out.bgr[i + 2] = static_cast<std::uint8_t>(rgb[0]);
+    }
+    return true;
+}
+
+// The file's path below the folder, or "".
+std::string FindFile(const std::string& folder, const std::string& name)
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored))
+        if (entry.path().filename() == name) return entry.path().string();
+    return {};
+}
+
+} // namespace
+
+class TestWorldScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The sanitizer pass stays off X displays (the X libraries keep allocations to the end).
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY (scripts/test gives one with Xvfb)";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        m_display = display;
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Everything() const
+    {
+        return testsupport::ReadWholeFile(OutputPath()) + testsupport::ReadWholeFile(LogPath());
+    }
+    bool WaitForLog(const std::string& text)
+    {
+        return testsupport::WaitForText(LogPath(), text, m_client, kShotStepLimit);
+    }
+
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::ClientProcess m_client;
+};
+
+TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsTheWindowShowsIt)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the gameplay input map 10 is active")) << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    // The input manager read the data set's key map and action table.
+    const std::string started = testsupport::ReadWholeFile(LogPath());
+    EXPECT_EQ(started.find("no built-in key map 2"), std::string::npos) << started;
+    EXPECT_EQ(started.find("no action table in the data files"), std::string::npos) << started;
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    // The camera settles behind the player before the picture is taken.
+    std::this_thread::sleep_for(1s);
+
+    const std::string saved = "GameUIFlow: screenshot saved as ";
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kPrintScreenKeySym));
+    ASSERT_TRUE(WaitForLog(saved)) << Everything();
+    // What the window showed when the picture was taken: the world stands still meanwhile.
+    Picture shown;
+    shown.width = window.width;
+    shown.height = window.height;
+    const bool shownRead = testsupport::ReadWindowPixels(m_display, window, shown.bgr);
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    const auto at = log.find(saved) + saved.size();
+    const std::string name = log.substr(at, log.find_first_of("\r\n", at) - at);
+    EXPECT_EQ(name, "ScreenShot00000.jpg");
+    // One key press, one picture.
+    EXPECT_EQ(log.find(saved, at), std::string::npos) << log;
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+
+    const std::string path = FindFile(m_home.Root(), name);
+    ASSERT_FALSE(path.empty()) << "no " << name << " below " << m_home.Root();
+    // Kept in the build folder, where CI keeps it as an artifact.
+    std::error_code ignored;
+    std::filesystem::copy_file(path, "test-world-screenshot.jpg", std::filesystem::copy_options::overwrite_existing,
+                               ignored);
+    Picture picture;
+    std::string error;
+    ASSERT_TRUE(DecodeFile(path, picture, error)) << error;
+    EXPECT_EQ(picture.width, window.width);
+    EXPECT_EQ(picture.height, window.height);
+    const auto [darkest, brightest] = std::minmax_element(picture.bgr.begin(), picture.bgr.end());
+    EXPECT_GT(*brightest - *darkest, 32) << "the picture is one colour";
+    EXPECT_GT(*brightest, 16) << "the picture is black";
+
+    const Picture reduced = Reduce(picture);
+    // The picture is what the window showed.
+    if (shownRead) {
+        EXPECT_LE(MeanDifference(reduced, Reduce(shown), 0), kMeanTolerance);
+    } else {
+        ADD_FAILURE() << "the window's pixels could not be read";
+    }
+    if (const char* write = std::getenv("QORIN_WRITE_SCREENSHOT_REFERENCE"); write != nullptr && *write != '\0') {
+        ASSERT_TRUE(WritePpm(write, reduced));
+        GTEST_SKIP() << "reference written to " << write;
+    }
+    Picture reference;
+    ASSERT_TRUE(ReadPpm(QORIN_TEST_WORLD_REFERENCE, reference)) << QORIN_TEST_WORLD_REFERENCE;
+    ASSERT_EQ(reference.width, kReducedWidth);
+    ASSERT_EQ(reference.height, kReducedHeight);
+    // The landscape: the lower half of the picture, below the horizon.
+    int worst = 0;
+    EXPECT_LE(MeanDifference(reduced, reference, kReducedHeight / 2, &worst), kMeanTolerance);
+    EXPECT_LE(worst, kBlockTolerance);
+}

@@ -1,0 +1,186 @@
+#include "integration/support/XKeyPress.h"
+
+#include <thread>
+
+#ifdef QORIN_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+namespace testsupport {
+
+#ifdef QORIN_HAVE_X11
+
+namespace {
+
+// A window that goes away between two requests is no failure of the test: the next look
+// finds out. Xlib's own handler would end the process.
+int IgnoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+class XConnection {
+public:
+    explicit XConnection(const std::string& name)
+        : m_display(XOpenDisplay(name.c_str())), m_previous(XSetErrorHandler(&IgnoreXErrors))
+    {
+    }
+    ~XConnection()
+    {
+        if (m_display != nullptr) XCloseDisplay(m_display);
+        XSetErrorHandler(m_previous);
+    }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+    Display* Get() const { return m_display; }
+
+private:
+    Display* m_display;
+    XErrorHandler m_previous;
+};
+
+bool WindowOfProcess(Display* display, Window window, Atom pidAtom, pid_t pid)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) !=
+        Success)
+        return false;
+    const bool match = data != nullptr && format == 32 && count == 1 &&
+                       static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
+    if (data != nullptr) XFree(data);
+    return match;
+}
+
+bool FindOnce(Display* display, pid_t pid, XWindowInfo& out)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return false;
+    bool found = false;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes{};
+        if (!WindowOfProcess(display, children[i], pidAtom, pid)) continue;
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+            continue;
+        out.id = children[i];
+        out.width = attributes.width;
+        out.height = attributes.height;
+        found = true;
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+void SendKey(Display* display, Window window, int type, unsigned int keycode)
+{
+    XKeyEvent key{};
+    key.type = type;
+    key.display = display;
+    key.window = window;
+    key.root = DefaultRootWindow(display);
+    key.subwindow = None;
+    key.time = CurrentTime;
+    key.x = key.y = key.x_root = key.y_root = 1;
+    key.same_screen = True;
+    key.keycode = keycode;
+    XEvent event{};
+    event.xkey = key;
+    XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    XSync(display, False);
+}
+
+} // namespace
+
+bool HaveXKeyPress()
+{
+    return true;
+}
+
+bool FindProcessWindow(const std::string& display, pid_t pid, std::chrono::milliseconds limit, XWindowInfo& out)
+{
+    XConnection connection(display);
+    if (connection.Get() == nullptr) return false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!FindOnce(connection.Get(), pid, out)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+bool PressKeyInWindow(const std::string& display, unsigned long window, unsigned long keysym)
+{
+    XConnection connection(display);
+    Display* x = connection.Get();
+    if (x == nullptr) return false;
+    const unsigned int keycode = XKeysymToKeycode(x, static_cast<KeySym>(keysym));
+    if (keycode == 0) return false;
+    XSetInputFocus(x, static_cast<Window>(window), RevertToParent, CurrentTime);
+    XSync(x, False);
+    // SDL takes a focus change in only after a short settling time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    SendKey(x, static_cast<Window>(window), KeyPress, keycode);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SendKey(x, static_cast<Window>(window), KeyRelease, keycode);
+    return true;
+}
+
+bool ReadWindowPixels(const std::string& display, const XWindowInfo& window, std::vector<std::uint8_t>& bgr)
+{
+    XConnection connection(display);
+    Display* x = connection.Get();
+    if (x == nullptr || window.width <= 0 || window.height <= 0) return false;
+    XImage* image = XGetImage(x, static_cast<Window>(window.id), 0, 0, static_cast<unsigned int>(window.width),
+                              static_cast<unsigned int>(window.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    // The true-colour visual of a 24-bit display, which is what Xvfb gives.
+    if (image->red_mask != 0xFF0000 || image->green_mask != 0xFF00 || image->blue_mask != 0xFF) {
+        XDestroyImage(image);
+        return false;
+    }
+    bgr.assign(static_cast<std::size_t>(window.width) * window.height * 3, 0);
+    for (int y = 0; y < window.height; ++y) {
+        for (int px = 0; px < window.width; ++px) {
+            const unsigned long pixel = XGetPixel(image, px, y);
+            std::uint8_t* out = &bgr[(static_cast<std::size_t>(y) * window.width + px) * 3];
+            out[0] = static_cast<std::uint8_t>(pixel & image->blue_mask);
+            out[1] = static_cast<std::uint8_t>((pixel & image->green_mask) >> 8);
+            out[2] = static_cast<std::uint8_t>((pixel & image->red_mask) >> 16);
+        }
+    }
+    XDestroyImage(image);
+    return true;
+}
+
+#else
+
+bool ReadWindowPixels(const std::string&, const XWindowInfo&, std::vector<std::uint8_t>&)
+{
+    return false;
+}
+
+bool HaveXKeyPress()
+{
+    return false;
+}
+
+bool FindProcessWindow(const std::string&, pid_t, std::chrono::milliseconds, XWindowInfo&)
+{
+    return false;
+}
+
+bool PressKeyInWindow(const std::string&, unsigned long, unsigned long)
+{
+    return false;
+}
+
+#endif
+
+} // namespace testsupport

@@ -1,0 +1,31 @@
+// XKeyPress: what a test needs of a client's window on an X display: the window of a process,
+// its pixels, and a key pressed in it, as close to a user's press as this machine allows. Without the XTest extension
+// the server cannot fake the keyboard itself, so the window is given the keyboard focus and the press and the release
+// are sent to it as key events; the client reads them through its ordinary input path.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace testsupport {
+
+struct XWindowInfo {
+    unsigned long id = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// False when the tests were built without the X libraries.
+bool HaveXKeyPress();
+// The process's top-level window once it is viewable; false when none shows within the limit.
+bool FindProcessWindow(const std::string& display, pid_t pid, std::chrono::milliseconds limit, XWindowInfo& out);
+// Gives the window the focus, then presses and releases the key of the X key symbol.
+bool PressKeyInWindow(const std::string& display, unsigned long window, unsigned long keysym);
+// What the window shows now, as rows of blue, green, red; false when it cannot be read.
+bool ReadWindowPixels(const std::string& display, const XWindowInfo& window, std::vector<std::uint8_t>& bgr);
+
+} // namespace testsupport
