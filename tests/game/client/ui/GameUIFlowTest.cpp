@@ -5,8 +5,10 @@
 
 #include "../../../engine/client/ui/uielement/UITestWorld.h"
 #include "core/object/ServiceRegistry.h"
+#include "engine/client/render/UIDataDouble.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/property/DBProperties.h"
 #include "game/client/ui/GameUIFlow.h"
 #include "game/client/ui/GameUIFlowServices.h"
 
@@ -220,4 +222,23 @@ TEST_F(Flow, theRegistryMakesTheFlowByItsClassIdOnlyForTheBaseInterface)
     EXPECT_EQ(GetUIScreenManager(), screens);
     delete screens;
     ServiceRegistry::ResetForTesting();
+}
+
+TEST_F(Flow, theStartupDataIdAndTheGameUIDataObjectComeFromTheirMapsAndTheObjectIsHandedOnAndReleased)
+{
+    constexpr DID kStartupData = 0x05000123, kGameData = 0x0E000001;
+    rendertest::ObjectTableCache cache;
+    cache.mapped[{GameUIFlow::kStartupUIDataKey, GameUIFlow::kStartupUIDataMap}] = kStartupData;
+    cache.mapped[{GameUIFlow::kGameUIDataKey, GameUIFlow::kGameUIDataMap}] = kGameData;
+    auto* data = new DBProperties();
+    cache.Put(kGameData, data);
+    GameUIFlow flow;
+    ASSERT_GE(services.calls.size(), 3u);
+    const std::size_t n = services.calls.size();
+    EXPECT_EQ(services.calls[n - 3], "startup data " + std::to_string(kStartupData));
+    EXPECT_EQ(services.calls[n - 2], "set-up");
+    EXPECT_EQ(services.calls[n - 1], "game data");
+    EXPECT_TRUE(flow.HasGameUIData());
+    EXPECT_EQ(cache.requests[kGameData], 1);
+    EXPECT_EQ(data->GetRefCount(), 1) << "only the cache holds it again";
 }
