@@ -34,6 +34,7 @@
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/natives/NoticeNatives.h"
 #include "game/client/targeting/TargetingValueTypes.h"
+#include "game/client/ui/GameUIFlow.h"
 
 void RegisterClientClassFactory()
 {
@@ -78,6 +79,8 @@ void RegisterGameScriptNatives()
 void RegisterGameApplication()
 {
     RegisterClientClassFactory();
+    // The game UI flow, which display start-up makes by its class id.
+    RegisterGameUIFlowFactory();
     // The service the movement controller asks before it sends a movement state.
     RegisterMovementSendFilterService();
     // The data-file cache the program opens is the game's (the program's own registration of

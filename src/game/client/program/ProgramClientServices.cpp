@@ -602,6 +602,11 @@ void ProgramClientServices::PeripheralsTeardown()
     StopPeripheralServices();
 }
 
+void ProgramClientServices::GameUiTeardown()
+{
+    if (m_userInterface != nullptr) m_userInterface->ReleaseFlow();
+}
+
 void ProgramClientServices::SoundFrameStep(double now)
 {
     if (m_sound) m_sound->FrameStep(now);
@@ -683,8 +688,7 @@ bool ProgramClientServices::CreateUserInterfaceService()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "UIElementManager: the user interface started (root element 0x%X of class %u, %d x %d)\n",
                      root->GetElementID(), root->GetClassNumber(), root->GetWidth(), root->GetHeight());
-    m_userInterface->Start(*manager);
-    return true;
+    return m_userInterface->Start(*manager);
 }
 
 void ProgramClientServices::CreateWebViewsAndPeripherals()

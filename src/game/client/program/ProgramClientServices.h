@@ -137,6 +137,8 @@ public:
     // the game UI goes.
     void StartPeripherals(const RefWString& appName) override;
     void PeripheralsTeardown() override;
+    // The game UI flow goes with the game's members, before the element manager.
+    void GameUiTeardown() override;
     void SoundFrameStep(double now) override;
     void MusicFrameStep() override;
     void MusicShutdown() override;

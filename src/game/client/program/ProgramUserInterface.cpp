@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/log/LogSystem.h"
+#include "core/object/ServiceRegistry.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/cinputmap/ImeComposition.h"
 #include "engine/client/ui/uicontrol/ContextMenuWindow.h"
@@ -13,7 +14,6 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
-#include "game/client/ui/GameUIFlow.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uiinput/UIWindowStack.h"
 #include "engine/client/ui/uipreference/UIPreference.h"
@@ -31,6 +31,8 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/program/StartupCharacterEntry.h"
 #include "game/client/program/UIScriptHost.h"
+#include "game/client/ui/GameUIFlow.h"
+#include "game/client/ui/GameUIFlowServices.h"
 #include "platform/crt/Utf16.h"
 #include "shell/client/UIDialogRangeCheck.h"
 #include "shell/device/DeviceNeighbours.h"
@@ -224,6 +226,18 @@ UIMainFramework* MakeFirstScreen()
     return new UIProgramFirstScreen();
 }
 
+// The load and selection screens' owner has not landed: its first screen is the program's own,
+// every other screen keeps the stand-in (no creator).
+class ProgramGameUIServices final : public GameUIFlowStandIns {
+public:
+    void RegisterScreen(GameUIScreenOwner owner, std::uint32_t screen) override
+    {
+        if (owner == GameUIScreenOwner::Screens && screen == UIScreenManager::kFirstScreen)
+            RegisterUIScreenFactory(screen, &MakeFirstScreen);
+        GameUIFlowStandIns::RegisterScreen(owner, screen);
+    }
+};
+
 } // namespace
 
 ProgramUserInterface::ProgramUserInterface() = default;
@@ -258,7 +272,7 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
     RegisterTextTagHandler(&BuiltInTextTagHandler());
 }
 
-void ProgramUserInterface::Start(UIElementManager& manager)
+bool ProgramUserInterface::Start(UIElementManager& manager)
 {
     if (m_skins != nullptr) {
         if (!m_skins->HasBaseMappingsObject())
@@ -317,19 +331,35 @@ void ProgramUserInterface::Start(UIElementManager& manager)
                      static_cast<unsigned>(GetWaitingUIDialogCount()));
 
     m_notices = std::make_unique<UIProgramScreenNotices>();
-    GameUIFlow* flow = nullptr;
-    if (FAILED(CreateGameUIFlow(nullptr, &flow)))
-        LogPrintfChannel(kLogLevelError, kLogChannelDefault, "GameUIFlow: the game UI flow could not be created\n");
-    m_screens.reset(flow);
-    if (m_screens != nullptr) m_screens->SetNotices(m_notices.get());
-    RegisterUIScreenFactory(UIScreenManager::kFirstScreen, &MakeFirstScreen);
-    RequestUIScreen(UIScreenManager::kFirstScreen);
+    m_flowServices = std::make_unique<ProgramGameUIServices>();
+    SetGameUIFlowServices(m_flowServices.get());
+    void* flow = nullptr;
+    const ServiceRegistry* registry = ServiceRegistry::Get();
+    const HRESULT created = registry != nullptr ? registry->CreateInstance(CLSID_GameUIFlow, IID_Base, nullptr, &flow)
+                                                : REGDB_E_CLASSNOTREG;
+    if (FAILED(created) || flow == nullptr) {
+        LogPrintfChannel(kLogLevelError, kLogChannelDefault,
+                         "GameUIFlow: the game UI flow could not be created (0x%08X)\n",
+                         static_cast<unsigned>(created));
+        return false;
+    }
+    m_screens.reset(static_cast<UIScreenManager*>(flow));
+    m_screens->SetNotices(m_notices.get());
 
     // The logon screen's choice of character, until the game's screens take it over.
     m_characterEntry = std::make_unique<StartupCharacterEntry>();
     if (!m_characterEntry->Start())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "StartupCharacterEntry: no global event handler; the character list goes unheard\n");
+    return true;
+}
+
+void ProgramUserInterface::ReleaseFlow()
+{
+    m_screens.reset();
+    if (m_flowServices == nullptr) return;
+    SetGameUIFlowServices(nullptr);
+    m_flowServices.reset();
 }
 
 void ProgramUserInterface::Stop()
@@ -344,7 +374,7 @@ void ProgramUserInterface::Stop()
     }
     m_characterEntry.reset();
     m_dialogs.reset();
-    m_screens.reset();
+    ReleaseFlow();
     m_notices.reset();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIElement_Text: text drawn %llu times (%llu glyphs)\n",
                      static_cast<unsigned long long>(UIElement_Text::GetDrawnTextCount()),

@@ -12,7 +12,8 @@
 
 class UIElementManager;
 class UIInputConnection;
-class GameUIFlow;
+class GameUIFlowStandIns;
+class UIScreenManager;
 class UIPreferenceRegistry;
 class UIProgramCursorHook;
 class UIProgramScreenNotices;
@@ -31,8 +32,11 @@ public:
 
     // Before the element manager starts: the skins it loads as it starts.
     void Prepare(UIElementManager& manager);
-    // Once the element manager has started.
-    void Start(UIElementManager& manager);
+    // Once the element manager has started; false when the game UI flow could not be made,
+    // which ends display start-up.
+    bool Start(UIElementManager& manager);
+    // The game UI's teardown: the flow goes (nothing when it is gone already).
+    void ReleaseFlow();
     // Before the element manager shuts down.
     void Stop();
 
@@ -56,7 +60,8 @@ private:
     std::unique_ptr<UIProgramCursorHook> m_hook;
     std::unique_ptr<UIPreferenceRegistry> m_preferences;
     std::unique_ptr<UIProgramScreenNotices> m_notices;
-    std::unique_ptr<GameUIFlow> m_screens;
+    std::unique_ptr<GameUIFlowStandIns> m_flowServices;
+    std::unique_ptr<UIScreenManager> m_screens;
     std::unique_ptr<UIScriptHost> m_scriptHost;
     std::unique_ptr<UIProgramDialogs> m_dialogs;
     std::unique_ptr<UIWebServices> m_webServices;

@@ -4,13 +4,17 @@
 #include <new>
 
 #include "core/log/LogSystem.h"
+#include "core/object/ClassFactory.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/GameUIFlowServices.h"
+#include "shell/client/Client.h"
 #include "shell/device/Device_WIN32.h"
 
 namespace {
@@ -43,9 +47,16 @@ void GameUIFlow::SetPlayerTextSink(PlayerTextSink sink)
 
 GameUIFlow::GameUIFlow()
 {
+    GameUIFlowServices& services = GetGameUIFlowServices();
+    if (Client* client = Client::Get()) client->AddCacheListener(m_application);
     UIElementManager* manager = GetUIElementManager();
     m_registeredClasses = RegisterGameUIFactories(manager);
+    for (const GameUIScreenRow& row : kGameUIScreens)
+        services.RegisterScreen(row.owner, row.screen);
     UIScreenManager::RequestScreen(kFirstScreen);
+    DID startupData = InvalidDID;
+    LookupMappedDID(startupData, kStartupUIDataKey, kStartupUIDataMap);
+    if (manager != nullptr) services.ApplyStartupUIData(*manager, startupData);
     if (manager != nullptr) {
         manager->AddUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
         m_inputRequested = true;
@@ -55,18 +66,51 @@ GameUIFlow::GameUIFlow()
     ECM_Text::Subscribe(ECM_Text::kId_0000002A, this);
     ECM_Session::Subscribe(ECM_Session::kId_00000022, this);
     ECM_Session::Subscribe(ECM_Session::kId_00000031, this);
+    services.SharedSetUp();
+    if (manager != nullptr) LoadGameUIData(*manager);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "GameUIFlow: created; %u game UI classes registered, screen 0x%08X pending\n", m_registeredClasses,
                      GetPendingKey());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "GameUIFlow: %u screens registered, %u with a creator; start-up UI data 0x%08X; game UI data "
+                     "object %s; application listener %s\n",
+                     kGameUIScreenCount, GetScreenCreatorCount(), startupData, m_gameUIData ? "loaded" : "missing",
+                     IsApplicationListenerRegistered() ? "registered" : "not registered");
 }
 
 GameUIFlow::~GameUIFlow()
 {
+    GetGameUIFlowServices().SharedTeardown();
+    if (Client* client = Client::Get(); client != nullptr && IsApplicationListenerRegistered())
+        client->RemoveCacheListener(m_application);
     UIElementManager* manager = GetUIElementManager();
     if (m_inputRequested && manager != nullptr)
         manager->RemoveUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
     DetachAll();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameUIFlow: torn down\n");
+}
+
+void GameUIFlow::LoadGameUIData(UIElementManager& manager)
+{
+    DBObject* data = GetMappedDBObject(kGameUIDataKey, kGameUIDataMap, kGameUIDataType);
+    if (data == nullptr) return;
+    GetGameUIFlowServices().TakeGameUIData(manager, *data);
+    data->Release();
+    m_gameUIData = true;
+}
+
+std::uint32_t GameUIFlow::GetScreenCreatorCount() const
+{
+    std::uint32_t count = 0;
+    for (const GameUIScreenRow& row : kGameUIScreens)
+        if (HasUIScreenFactory(row.screen)) ++count;
+    return count;
+}
+
+void GameUIFlow::ApplicationListener::Notify(std::uint32_t code, std::uint32_t value)
+{
+    if (code != kApplicationValueCode || Client::Get() == nullptr) return;
+    GetGameUIFlowServices().StoreApplicationValue(value);
 }
 
 void GameUIFlow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
@@ -111,7 +155,7 @@ void GameUIFlow::RecvNotice_00000031(std::uint32_t code)
 
 void GameUIFlow::RecvNotice_00000022(std::uint32_t)
 {
-    // The flow keeps no property object of its own yet: nothing to reset.
+    if (PropertyCollection* properties = GetProperties()) properties->Remove(kResetProperty);
 }
 
 void GameUIFlow::RecvNotice_0000002A(StringInfo* text)
@@ -158,4 +202,25 @@ HRESULT CreateGameUIFlow(void* outer, GameUIFlow** out)
     if (flow == nullptr) return E_OUTOFMEMORY;
     *out = flow;
     return S_OK;
+}
+
+namespace {
+
+// The registry's creation path: only the base interface id is answered, with the flow's
+// screen manager interface.
+HRESULT MakeGameUIFlow(REFIID iid, void** out)
+{
+    if (iid != IID_Base) return E_NOINTERFACE;
+    GameUIFlow* flow = nullptr;
+    const HRESULT result = CreateGameUIFlow(nullptr, &flow);
+    if (FAILED(result)) return result;
+    *out = static_cast<UIScreenManager*>(flow);
+    return S_OK;
+}
+
+} // namespace
+
+void RegisterGameUIFlowFactory()
+{
+    RegisterClassFactoryByOnce<&MakeGameUIFlow>(CLSID_GameUIFlow);
 }

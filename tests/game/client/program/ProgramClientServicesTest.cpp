@@ -12,6 +12,7 @@
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/movement/CPhysicsComponent.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
@@ -329,4 +330,17 @@ TEST_F(ProgramServicesTest, objectMaintenanceKeepsTheEntitiesWaitingForTheirLand
     EXPECT_FALSE(records->HoldsEntity(kWaiting));
     m_services->StopObjectMaintenance();
     EXPECT_EQ(GetClientWorldObjectRecords(), nullptr);
+}
+
+TEST_F(ProgramServicesTest, withoutTheGameUIFlowsFactoryTheUserInterfaceServiceFailsAndDisplayStartUpWithIt)
+{
+    // The start-up list has not run: nothing is registered under the flow's class id.
+    m_services->InitUserInterface();
+    ASSERT_NE(GetUIElementManager(), nullptr);
+    EXPECT_FALSE(m_services->CreateUserInterfaceService());
+    EXPECT_NE(m_sink->All().find("GameUIFlow: the game UI flow could not be created (0x80040154)"), std::string::npos)
+        << m_sink->All();
+    EXPECT_EQ(m_sink->All().find("GameUIFlow: created"), std::string::npos);
+    m_services->ReleaseUserInterface();
+    EXPECT_EQ(GetUIElementManager(), nullptr);
 }

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "../../../engine/client/ui/uielement/UITestWorld.h"
+#include "core/object/ServiceRegistry.h"
+#include "engine/client/render/UIDataDouble.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/property/DBProperties.h"
 #include "game/client/ui/GameUIFlow.h"
+#include "game/client/ui/GameUIFlowServices.h"
 
 using namespace uitest;
 
@@ -26,12 +32,39 @@ bool FakeTell(const StringInfo& text)
     return true;
 }
 
+// Writes down every call in order.
+class RecordingServices final : public GameUIFlowServices {
+public:
+    void RegisterScreen(GameUIScreenOwner owner, std::uint32_t screen) override
+    {
+        calls.push_back("screen " + std::to_string(static_cast<int>(owner)) + " " + std::to_string(screen));
+        screens.push_back(screen);
+    }
+    void ApplyStartupUIData(UIElementManager&, DID data) override
+    {
+        calls.push_back("startup data " + std::to_string(data));
+    }
+    void TakeGameUIData(UIElementManager&, DBObject&) override { calls.push_back("game data"); }
+    void SharedSetUp() override { calls.push_back("set-up"); }
+    void SharedTeardown() override { calls.push_back("teardown"); }
+    void StoreApplicationValue(std::uint32_t value) override { calls.push_back("value " + std::to_string(value)); }
+
+    std::vector<std::string> calls;
+    std::vector<std::uint32_t> screens;
+};
+
+UIMainFramework* MakeNoScreen()
+{
+    return nullptr;
+}
+
 class Flow : public ::testing::Test {
 protected:
     Flow()
     {
         GameUIFlow::SetScreenshotTaker(&FakeShot);
         GameUIFlow::SetPlayerTextSink(&FakeTell);
+        SetGameUIFlowServices(&services);
         g_toldTokens.clear();
         g_shotWorks = true;
     }
@@ -39,7 +72,10 @@ protected:
     {
         GameUIFlow::SetScreenshotTaker(nullptr);
         GameUIFlow::SetPlayerTextSink(nullptr);
+        SetGameUIFlowServices(nullptr);
+        ClearUIScreenFactories();
     }
+    RecordingServices services;
     UIWorld world;
 };
 
@@ -83,4 +119,126 @@ TEST_F(Flow, sessionEndAndClientTextAskForTheLogonScreenOnlyOnce)
     flow.RecvNotice_0000002A(nullptr);
     // Still the first request: a second screen change while it is pending changes nothing.
     EXPECT_EQ(flow.GetPendingKey(), kScreenLogonFailure);
+}
+
+TEST_F(Flow, startUpRegistersTheScreensInOrderThenAppliesTheStartupDataAndRunsTheSharedSetUpTeardownComesFirst)
+{
+    {
+        GameUIFlow flow;
+        ASSERT_EQ(services.screens.size(), kGameUIScreenCount);
+        for (std::uint32_t i = 0; i < kGameUIScreenCount; ++i)
+            EXPECT_EQ(services.screens[i], kGameUIScreens[i].screen) << i;
+        EXPECT_EQ(services.calls[5], "screen 0 " + std::to_string(0x1000000D));
+        EXPECT_EQ(services.calls[10], "screen 1 " + std::to_string(0x10000010));
+        EXPECT_EQ(services.calls[13], "screen 2 " + std::to_string(0x10000017));
+        // No data archives: the key resolves to no data and the game UI data object is missing.
+        ASSERT_EQ(services.calls.size(), kGameUIScreenCount + 2);
+        EXPECT_EQ(services.calls[14], "startup data 0");
+        EXPECT_EQ(services.calls[15], "set-up");
+        EXPECT_FALSE(flow.HasGameUIData());
+        EXPECT_EQ(world.Manager().GetUpdateRequestCount(&flow, UIElementManager::kRequestPressUnclaimed), 1u);
+        services.calls.clear();
+    }
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"teardown"}));
+}
+
+TEST(FlowWithoutManager, theScreensAndTheSharedSetUpStillRunButNoClassOrDataIsTouched)
+{
+    RecordingServices services;
+    SetGameUIFlowServices(&services);
+    {
+        GameUIFlow flow;
+        EXPECT_EQ(flow.GetRegisteredClassCount(), 0u);
+        EXPECT_EQ(services.screens.size(), kGameUIScreenCount);
+        EXPECT_EQ(services.calls.back(), "set-up");
+        for (const std::string& call : services.calls)
+            EXPECT_EQ(call.find("data"), std::string::npos) << call;
+        EXPECT_EQ(flow.GetPendingKey(), UIScreenManager::kFirstScreen);
+        EXPECT_FALSE(flow.IsApplicationListenerRegistered());
+    }
+    EXPECT_EQ(services.calls.back(), "teardown");
+    SetGameUIFlowServices(nullptr);
+}
+
+TEST_F(Flow, theScreenCreatorCountNamesOnlyTheFlowsScreensThatHaveACreator)
+{
+    GameUIFlow flow;
+    EXPECT_EQ(flow.GetScreenCreatorCount(), 0u);
+    RegisterUIScreenFactory(0x10000004, &MakeNoScreen);
+    RegisterUIScreenFactory(0x10000017, &MakeNoScreen);
+    RegisterUIScreenFactory(0x10000003, &MakeNoScreen);
+    EXPECT_EQ(flow.GetScreenCreatorCount(), 2u);
+}
+
+TEST_F(Flow, thePropertyResetNoticeRemovesOnlyItsPropertyFromTheFlowsOwnProperties)
+{
+    GameUIFlow flow;
+    PropertyCollection* properties = flow.GetProperties();
+    ASSERT_NE(properties, nullptr);
+    properties->Insert(GameUIFlow::kResetProperty, PropertyValue());
+    properties->Insert(0x10000001, PropertyValue());
+    flow.RecvNotice_00000022(0);
+    EXPECT_FALSE(properties->Contains(GameUIFlow::kResetProperty));
+    EXPECT_TRUE(properties->Contains(0x10000001));
+    flow.RecvNotice_00000022(0); // already gone: nothing happens
+    EXPECT_TRUE(properties->Contains(0x10000001));
+}
+
+TEST_F(Flow, withoutAnApplicationObjectTheListenerIsNotRegisteredAndItsValueIsNotKept)
+{
+    GameUIFlow flow;
+    EXPECT_FALSE(flow.IsApplicationListenerRegistered());
+    services.calls.clear();
+    flow.GetApplicationListener().Notify(GameUIFlow::kApplicationValueCode, 7);
+    EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(Flow, theRegistryMakesTheFlowByItsClassIdOnlyForTheBaseInterface)
+{
+    ServiceRegistry::ResetForTesting();
+    RegisterGameUIFlowFactory();
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    void* raw = nullptr;
+    ASSERT_EQ(registry->LookupInterface(CLSID_GameUIFlow, IID_ClassFactory, &raw), S_OK);
+    auto* factory = static_cast<IClassFactory*>(raw);
+    void* other = nullptr;
+    EXPECT_EQ(factory->QueryInterface(IID_Base, &other), S_OK);
+    static_cast<IUnknown*>(other)->Release();
+    constexpr IID unknownId = MakeGuid(0x12345678, 0, 0, 0, 0);
+    EXPECT_EQ(factory->QueryInterface(unknownId, &other), E_NOINTERFACE);
+    int outer = 0;
+    EXPECT_EQ(factory->CreateInstance(reinterpret_cast<IUnknown*>(&outer), IID_Base, &other), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_Base, nullptr), E_POINTER);
+    factory->Release();
+
+    void* made = nullptr;
+    EXPECT_EQ(registry->CreateInstance(CLSID_GameUIFlow, unknownId, nullptr, &made), E_NOINTERFACE);
+    EXPECT_EQ(made, nullptr);
+    ASSERT_EQ(registry->CreateInstance(CLSID_GameUIFlow, IID_Base, nullptr, &made), S_OK);
+    auto* screens = static_cast<UIScreenManager*>(made);
+    auto* flow = dynamic_cast<GameUIFlow*>(screens);
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->GetRegisteredClassCount(), 472u);
+    EXPECT_EQ(GetUIScreenManager(), screens);
+    delete screens;
+    ServiceRegistry::ResetForTesting();
+}
+
+TEST_F(Flow, theStartupDataIdAndTheGameUIDataObjectComeFromTheirMapsAndTheObjectIsHandedOnAndReleased)
+{
+    constexpr DID kStartupData = 0x05000123, kGameData = 0x0E000001;
+    rendertest::ObjectTableCache cache;
+    cache.mapped[{GameUIFlow::kStartupUIDataKey, GameUIFlow::kStartupUIDataMap}] = kStartupData;
+    cache.mapped[{GameUIFlow::kGameUIDataKey, GameUIFlow::kGameUIDataMap}] = kGameData;
+    auto* data = new DBProperties();
+    cache.Put(kGameData, data);
+    GameUIFlow flow;
+    ASSERT_GE(services.calls.size(), 3u);
+    const std::size_t n = services.calls.size();
+    EXPECT_EQ(services.calls[n - 3], "startup data " + std::to_string(kStartupData));
+    EXPECT_EQ(services.calls[n - 2], "set-up");
+    EXPECT_EQ(services.calls[n - 1], "game data");
+    EXPECT_TRUE(flow.HasGameUIData());
+    EXPECT_EQ(cache.requests[kGameData], 1);
+    EXPECT_EQ(data->GetRefCount(), 1) << "only the cache holds it again";
 }

@@ -1,5 +1,7 @@
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 
+#include <new>
+
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 
@@ -55,7 +57,7 @@ void UINoticeStore::Clear()
 
 // ---------------------------------------------------------------- manager
 
-UIScreenManager::UIScreenManager()
+UIScreenManager::UIScreenManager() : m_properties(new (std::nothrow) PropertyCollection())
 {
     g_screenManager = this;
 }
@@ -185,6 +187,11 @@ bool RegisterUIScreenFactory(std::uint32_t key, UIScreenFactory factory)
 {
     if (factory == nullptr) return false;
     return Factories().emplace(key, factory).second;
+}
+
+bool HasUIScreenFactory(std::uint32_t key)
+{
+    return Factories().count(key) != 0;
 }
 
 void ClearUIScreenFactories()

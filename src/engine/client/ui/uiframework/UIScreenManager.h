@@ -17,6 +17,7 @@
 
 #include "core/string/RefString.h"
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "platform/base/Guid.h"
 #include "platform/base/Result.h"
@@ -103,6 +104,8 @@ public:
     std::uint32_t GetPendingKey() const { return m_pendingKey; }
     UIMainFramework* GetCurrentScreen() const { return m_screen; }
     std::size_t GetLoadTrackerCount() const { return m_trackers.size(); }
+    // The manager's own properties beside the screens; null only when they could not be made.
+    PropertyCollection* GetProperties() const { return m_properties.get(); }
 
 private:
     std::uint32_t m_references = 1;
@@ -114,12 +117,14 @@ private:
     bool m_requested = false;
     UINoticeStore m_store;
     std::vector<std::unique_ptr<UILoadTracker>> m_trackers;
+    std::unique_ptr<PropertyCollection> m_properties;
     UIScreenNotices m_nullNotices;
     UIScreenNotices* m_notices = &m_nullNotices;
 };
 
 // The first registration of a key wins; false for a repeat.
 bool RegisterUIScreenFactory(std::uint32_t key, UIScreenFactory factory);
+bool HasUIScreenFactory(std::uint32_t key);
 void ClearUIScreenFactories();
 UIScreenManager* GetUIScreenManager();
 void RequestUIScreen(std::uint32_t key);
