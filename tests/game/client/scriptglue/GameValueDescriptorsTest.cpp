@@ -83,7 +83,7 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         Recipe record;
         record.id = 3;
         record.entries1.Add(RecipeIngredient());
-        static_cast<ProfessionInfo*>(payload)->AppendRecord(record);
+        static_cast<ProfessionInfo*>(payload)->AddRecipe(record);
         break;
     }
     case 3600: {
@@ -157,10 +157,10 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
     case 441: {
         ScriptRecord1935 entry;
         entry.recordID = 0x70000001;
-        static_cast<RecordGroup*>(payload)->records.Add(entry);
+        static_cast<RecordListHolder*>(payload)->AppendEntry(entry);
         break;
     }
-    case 453: static_cast<TimedTable*>(payload)->table.Set(3, 7); break;
+    case 453: static_cast<ScorePad*>(payload)->counters.Set(3, 7); break;
     case 1981: {
         auto* record = static_cast<HouseAccessRecord*>(payload);
         record->AddId(0x0200000000000001ull);
@@ -210,7 +210,7 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
     case 448: {
         auto* data = static_cast<PrivateEncounterData*>(payload);
         data->members.PushBack(MemberData());
-        data->scorePad.table.Set(1, 2);
+        data->scorePad.counters.Set(1, 2);
         data->info.playerEffects.Set(0x0200000000000001ull, 4);
         break;
     }
@@ -626,7 +626,7 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     record.entries1.Add(entry);
     record.AddToIds2(9);
     ProfessionInfo list;
-    list.AppendRecord(record);
+    list.AddRecipe(record);
     write("professioninfo", 288, &list);
     write("recipe", 289, &record);
     write("recipeingredient", 299, &entry);
@@ -709,11 +709,11 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     IdWordsRecord idWords;
     idWords.flag = true;
     write("idwordsrecord", 2160, &idWords);
-    RecordGroup group;
-    group.records.Add(ScriptRecord1935());
+    RecordListHolder group;
+    group.AppendEntry(ScriptRecord1935());
     write("recordgroup", 441, &group);
-    TimedTable pad;
-    pad.table.Set(3, 7);
+    ScorePad pad;
+    pad.counters.Set(3, 7);
     write("scorepad", 453, &pad);
     HouseAccessRecord house;
     house.AddId(0x0200000000000001ull);

@@ -235,112 +235,108 @@ NativeStatus TargetIsSet(InterpCallContext* c)
 
 // --- Class 453 -------------------------------------------------------------------------------
 
-TimedTable* Timed(InterpCallContext* c, std::uint32_t slots = 1) { return Self<TimedTable, 453>(c, slots); }
-constexpr std::uint32_t kTimedKeyListType = 25;
+ScorePad* Pad(InterpCallContext* c, std::uint32_t slots = 1) { return Self<ScorePad, 453>(c, slots); }
+constexpr std::uint32_t kPadKeyListType = 25;
 
-NativeStatus CopyTimed(InterpCallContext* c)
+NativeStatus AssignPad(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 2);
-    const TimedTable* from = t != nullptr ? ResolveArgumentHandleAs<TimedTable>(c, 2, 453) : nullptr;
+    ScorePad* p = Pad(c, 2);
+    const ScorePad* from = p != nullptr ? ResolveArgumentHandleAs<ScorePad>(c, 2, 453) : nullptr;
     if (from == nullptr) return NativeStatus::Error;
-    if (from != t) *t = *from;
+    p->Assign(*from);
     return ReturnFromNative(c);
 }
 
-NativeStatus StartTimer(InterpCallContext* c)
+NativeStatus PadStartCountdown(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 2);
-    if (t == nullptr) return NativeStatus::Error;
-    t->time = GetCurrentTimeSeconds() + InterpArgFloat(c, 2);
+    ScorePad* p = Pad(c, 2);
+    if (p == nullptr) return NativeStatus::Error;
+    p->StartCountdown(InterpArgFloat(c, 2));
     return ReturnFromNative(c);
 }
 
-NativeStatus TimerSet(InterpCallContext* c)
+NativeStatus PadHasDeadline(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c);
-    return t != nullptr ? ReturnBool(c, t->time != -1.0) : NativeStatus::Error;
+    ScorePad* p = Pad(c);
+    return p != nullptr ? ReturnBool(c, p->HasDeadline()) : NativeStatus::Error;
 }
 
-NativeStatus ReadTimer(InterpCallContext* c)
+NativeStatus PadGetDeadline(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 3);
-    InterpValue* variable = t != nullptr ? ResolveArgumentReference(c, 2, 2) : nullptr;
+    ScorePad* p = Pad(c, 3);
+    InterpValue* variable = p != nullptr ? ResolveArgumentReference(c, 2, 2) : nullptr;
     if (variable == nullptr) return NativeStatus::Error;
-    WriteTwoSlotBits(variable, DoubleToBits(t->time), InterpTag::Time);
-    return ReturnBool(c, t->time != -1.0);
+    double deadline = 0.0;
+    const bool set = p->GetDeadline(deadline);
+    WriteTwoSlotBits(variable, DoubleToBits(deadline), InterpTag::Time);
+    return ReturnBool(c, set);
 }
 
-NativeStatus TimedFlag(InterpCallContext* c)
+NativeStatus GetPadFlag(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c);
-    return t != nullptr ? ReturnBool(c, t->flag) : NativeStatus::Error;
+    ScorePad* p = Pad(c);
+    return p != nullptr ? ReturnBool(c, p->flag) : NativeStatus::Error;
 }
 
-NativeStatus SetTimedFlag(InterpCallContext* c)
+NativeStatus SetPadFlag(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 2);
-    if (t == nullptr) return NativeStatus::Error;
-    t->flag = InterpArgBool(c, 2);
+    ScorePad* p = Pad(c, 2);
+    if (p == nullptr) return NativeStatus::Error;
+    p->flag = InterpArgBool(c, 2);
     return ReturnFromNative(c);
 }
 
-NativeStatus TimedValue(InterpCallContext* c)
+NativeStatus PadGetCounter(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 2);
-    if (t == nullptr) return NativeStatus::Error;
-    std::uint32_t v = 0;
-    t->table.Get(InterpArgWord(c, 2), v);
-    return ReturnInt(c, static_cast<std::int32_t>(v));
+    ScorePad* p = Pad(c, 2);
+    if (p == nullptr) return NativeStatus::Error;
+    return ReturnInt(c, static_cast<std::int32_t>(p->GetCounter(InterpArgWord(c, 2))));
 }
 
-NativeStatus TryTimedValue(InterpCallContext* c)
+NativeStatus PadTryGetCounter(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 4);
-    InterpValue* variable = t != nullptr ? ResolveArgumentReference(c, 3, 1) : nullptr;
+    ScorePad* p = Pad(c, 4);
+    InterpValue* variable = p != nullptr ? ResolveArgumentReference(c, 3, 1) : nullptr;
     if (variable == nullptr) return NativeStatus::Error;
     std::uint32_t v = variable->value;
-    const bool found = t->table.Get(InterpArgWord(c, 2), v);
+    const bool found = p->TryGetCounter(InterpArgWord(c, 2), v);
     *variable = InterpValue::Make(v, InterpTag::Int);
     return ReturnBool(c, found);
 }
 
-NativeStatus HasTimedKey(InterpCallContext* c)
+NativeStatus PadHasCounter(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 2);
-    return t != nullptr ? ReturnBool(c, t->table.Contains(InterpArgWord(c, 2))) : NativeStatus::Error;
+    ScorePad* p = Pad(c, 2);
+    return p != nullptr ? ReturnBool(c, p->HasCounter(InterpArgWord(c, 2))) : NativeStatus::Error;
 }
 
-NativeStatus StoreTimedValue(InterpCallContext* c)
+NativeStatus PadSetCounter(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 3);
-    return t != nullptr ? ReturnBool(c, t->table.Set(InterpArgWord(c, 2), InterpArgWord(c, 3))) : NativeStatus::Error;
+    ScorePad* p = Pad(c, 3);
+    return p != nullptr ? ReturnBool(c, p->SetCounter(InterpArgWord(c, 2), InterpArgWord(c, 3))) : NativeStatus::Error;
 }
 
-NativeStatus AddTimedValue(InterpCallContext* c)
+NativeStatus PadAddToCounter(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 3);
-    if (t == nullptr) return NativeStatus::Error;
-    const std::uint32_t key = InterpArgWord(c, 2);
-    std::uint32_t old = 0;
-    t->table.Get(key, old);
-    return ReturnBool(c, t->table.Set(key, old + InterpArgWord(c, 3)));
+    ScorePad* p = Pad(c, 3);
+    return p != nullptr ? ReturnBool(c, p->AddToCounter(InterpArgWord(c, 2), InterpArgWord(c, 3))) : NativeStatus::Error;
 }
 
-NativeStatus RemoveTimedKey(InterpCallContext* c)
+NativeStatus PadRemoveCounter(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 2);
-    return t != nullptr ? ReturnBool(c, t->table.RemoveAndDelete(InterpArgWord(c, 2))) : NativeStatus::Error;
+    ScorePad* p = Pad(c, 2);
+    return p != nullptr ? ReturnBool(c, p->RemoveCounter(InterpArgWord(c, 2))) : NativeStatus::Error;
 }
 
-// The keys go into a script word list (type 25), the list scripts keep keys in; a key that
-// cannot be appended ends the copy with the keys appended so far.
-NativeStatus TimedKeys(InterpCallContext* c)
+// The keys are appended to a script word list (type 25), the list scripts keep keys in; what
+// the list held before stays and counts for the answer. A key that cannot be appended ends the
+// copy with the keys appended so far.
+NativeStatus GetPadKeys(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 2);
-    InterpWordList* list = t != nullptr ? ResolveArgumentHandleAs<InterpWordList>(c, 2, kTimedKeyListType) : nullptr;
+    ScorePad* p = Pad(c, 2);
+    InterpWordList* list = p != nullptr ? ResolveArgumentHandleAs<InterpWordList>(c, 2, kPadKeyListType) : nullptr;
     if (list == nullptr) return NativeStatus::Error;
-    list->Clear();
-    for (const auto& node : t->table)
+    for (const auto& node : p->counters)
         if (!list->PushBack(node.key)) break;
     return ReturnBool(c, list->Count() != 0);
 }
@@ -410,19 +406,19 @@ constexpr NativeRow kRows[] = {
     {0x01B00008, &TargetIsSet},
     {0x01B0000A, &TargetIs<true, true>},
     {0x01B0000B, &SetTargetBoth},
-    {0x01C50001, &CopyTimed},
-    {0x01C50002, &StartTimer},
-    {0x01C50003, &TimerSet},
-    {0x01C50005, &ReadTimer},
-    {0x01C50006, &TimedFlag},
-    {0x01C50007, &SetTimedFlag},
-    {0x01C50008, &TimedValue},
-    {0x01C50009, &TryTimedValue},
-    {0x01C5000A, &HasTimedKey},
-    {0x01C5000B, &StoreTimedValue},
-    {0x01C5000C, &AddTimedValue},
-    {0x01C5000D, &TimedKeys},
-    {0x01C5000E, &RemoveTimedKey},
+    {0x01C50001, &AssignPad},
+    {0x01C50002, &PadStartCountdown},
+    {0x01C50003, &PadHasDeadline},
+    {0x01C50005, &PadGetDeadline},
+    {0x01C50006, &GetPadFlag},
+    {0x01C50007, &SetPadFlag},
+    {0x01C50008, &PadGetCounter},
+    {0x01C50009, &PadTryGetCounter},
+    {0x01C5000A, &PadHasCounter},
+    {0x01C5000B, &PadSetCounter},
+    {0x01C5000C, &PadAddToCounter},
+    {0x01C5000D, &GetPadKeys},
+    {0x01C5000E, &PadRemoveCounter},
     {0x01CB0001, &SetWordFlag},
     {0x01CB0003, &WordTwo},
     {0x01CB0005, &WordFlag},
