@@ -248,7 +248,7 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         break;
     }
     case 3710: static_cast<GameRecord3710*>(payload)->Append(WordTriple{1, 2, 3}); break;
-    case 407: static_cast<DiscoveredMapNotes*>(payload)->Set(9); break;
+    case 407: static_cast<DiscoveredMapNotes*>(payload)->MarkDiscovered(9); break;
     case 454: {
         auto* slot = static_cast<Shortcut*>(payload);
         slot->type = 2;
@@ -775,7 +775,7 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     placed.radius = 0.5f;
     write("placedobject", 423, &placed);
     DiscoveredMapNotes notes;
-    notes.Set(9);
+    notes.MarkDiscovered(9);
     write("discoveredmapnotes", 407, &notes);
     Shortcut shortcut;
     shortcut.type = 3;

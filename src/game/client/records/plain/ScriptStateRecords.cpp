@@ -1,6 +1,10 @@
 #include "game/client/records/plain/ScriptStateRecords.h"
 
+#include <string>
+
 #include "core/time/Clock.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "platform/crt/Format.h"
 
 #include <cstring>
 #include <ctime>
@@ -121,6 +125,18 @@ void ScriptTextEntry::Serialize(Archive& archive)
     if (!archive.IsInError()) text.Serialize(archive);
     if (!archive.IsInError()) secondText.Serialize(archive);
     archive.SerializeUInt32(value);
+}
+
+RefWString DiscoveredMapNotes::GetDebugText() const
+{
+    std::string text = "***** Discovered Map Notes *****\n\n";
+    for (std::uint32_t index = 1; index < kBitCount; ++index) {
+        if (!IsDiscovered(index)) continue;
+        RefString name;
+        MasterProperty::GetEnumValueName(kNoteNames, index, name);
+        text += platform::MsFormatToString("%i: %s\n", static_cast<int>(index), name.CStr());
+    }
+    return RefWString::FromAnsi(text.c_str());
 }
 
 void DiscoveredMapNotes::Serialize(Archive& archive)

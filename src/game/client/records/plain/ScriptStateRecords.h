@@ -67,19 +67,26 @@ public:
 class DiscoveredMapNotes {
 public:
     static constexpr std::uint32_t kBitCount = 2048;
+    // The enumeration whose value names the debug text prints.
+    static constexpr std::uint32_t kNoteNames = 0x1000007E;
 
-    // False for a bit outside the set.
-    bool Test(std::uint32_t bit) const noexcept
+    // False for an index outside the set.
+    bool IsDiscovered(std::uint32_t index) const noexcept
     {
-        return bit < kBitCount && (bytes[bit >> 3] & (1u << (bit & 7))) != 0;
+        return index < kBitCount && (bytes[index >> 3] & (1u << (index & 7))) != 0;
     }
-    bool Set(std::uint32_t bit) noexcept
+    // False (nothing changed) for an index outside the set.
+    bool SetDiscovered(std::uint32_t index, bool on) noexcept
     {
-        if (bit >= kBitCount) return false;
-        bytes[bit >> 3] = static_cast<std::uint8_t>(bytes[bit >> 3] | (1u << (bit & 7)));
+        if (index >= kBitCount) return false;
+        const auto bit = static_cast<std::uint8_t>(1u << (index & 7));
+        bytes[index >> 3] = static_cast<std::uint8_t>(on ? (bytes[index >> 3] | bit) : (bytes[index >> 3] & ~bit));
         return true;
     }
+    bool MarkDiscovered(std::uint32_t index) noexcept { return SetDiscovered(index, true); }
     void Clear() noexcept { bytes.fill(0); }
+    // A header, then "index: name" for every set index from 1 on (index 0 is never listed).
+    RefWString GetDebugText() const;
     void Serialize(Archive& archive);
 
     std::array<std::uint8_t, kBitCount / 8> bytes{};

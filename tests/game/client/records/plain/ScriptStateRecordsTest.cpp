@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/client/records/RecordArchive.h"
 #include "game/client/records/text/TwoTextRecord.h"
 
@@ -240,11 +242,32 @@ TEST(ScriptTextEntry, anArchiveHoldingOnlyTheIdLeavesTheValueAndKeepsTheError)
     EXPECT_EQ(77u, back.value);
 }
 
+TEST(DiscoveredMapNotes, indicesBeyondTheSetAreRefusedAndIndexZeroIsNeverListed)
+{
+    DiscoveredMapNotes notes;
+    const std::u16string header = u"***** Discovered Map Notes *****\n\n";
+    EXPECT_EQ(header, std::u16string(notes.GetDebugText().GetView()));
+    EXPECT_TRUE(notes.MarkDiscovered(2047));
+    EXPECT_FALSE(notes.MarkDiscovered(2048));
+    EXPECT_FALSE(notes.IsDiscovered(2048));
+    EXPECT_FALSE(notes.SetDiscovered(0xFFFFFFFFu, true));
+    notes.Clear();
+    EXPECT_TRUE(notes.MarkDiscovered(0));
+    EXPECT_TRUE(notes.IsDiscovered(0));
+    notes.MarkDiscovered(7);
+    notes.MarkDiscovered(8);
+    EXPECT_TRUE(notes.SetDiscovered(7, false));
+    EXPECT_FALSE(notes.IsDiscovered(7));
+    EXPECT_TRUE(notes.IsDiscovered(8));
+    // No enumeration loaded: the name is empty.
+    EXPECT_EQ(header + u"8: \n", std::u16string(notes.GetDebugText().GetView()));
+}
+
 TEST(DiscoveredMapNotes, roundTripsItsBitsPackedAndRefusesOversizedBlocks)
 {
     DiscoveredMapNotes notes;
-    notes.Set(0);
-    notes.Set(2047);
+    notes.MarkDiscovered(0);
+    notes.MarkDiscovered(2047);
     const Bytes written = WriteRecord(notes);
     // A 32-bit length, then the block: tag 0 and the unpacked size 256.
     ASSERT_GT(written.size(), 12u);
@@ -252,23 +275,23 @@ TEST(DiscoveredMapNotes, roundTripsItsBitsPackedAndRefusesOversizedBlocks)
     EXPECT_BYTES_EQ(Hex("00000000 00010000"), Bytes(written.begin() + 4, written.begin() + 12));
     DiscoveredMapNotes back;
     ASSERT_EQ(S_OK, ReadRecord(written, back));
-    EXPECT_TRUE(back.Test(0));
-    EXPECT_TRUE(back.Test(2047));
-    EXPECT_FALSE(back.Test(1));
+    EXPECT_TRUE(back.IsDiscovered(0));
+    EXPECT_TRUE(back.IsDiscovered(2047));
+    EXPECT_FALSE(back.IsDiscovered(1));
 
     // A block declaring more than the set holds is not unpacked: the set is empty.
     Bytes oversized = written;
     oversized[8] = 0x01; // 256 -> 257
     DiscoveredMapNotes big;
-    big.Set(5);
+    big.MarkDiscovered(5);
     ASSERT_EQ(S_OK, ReadRecord(oversized, big));
-    EXPECT_FALSE(big.Test(5));
-    EXPECT_FALSE(big.Test(0));
+    EXPECT_FALSE(big.IsDiscovered(5));
+    EXPECT_FALSE(big.IsDiscovered(0));
     // A damaged stream leaves the set empty too; a length beyond the bytes left fails.
     Bytes damaged = written;
     damaged[14] ^= 0xFF;
     ASSERT_EQ(S_OK, ReadRecord(damaged, big));
-    EXPECT_FALSE(big.Test(0));
+    EXPECT_FALSE(big.IsDiscovered(0));
     EXPECT_EQ(E_FAIL, ReadRecord(Hex("FF000000 00"), big));
 }
 

@@ -26,7 +26,6 @@ namespace game_container_natives {
 using namespace game_record_natives;
 
 constexpr std::uint32_t kScriptMapType = 11;
-constexpr PropertyID kMapNoteNames = 0x1000007E;
 
 // --- Class 388 -------------------------------------------------------------------------------
 
@@ -141,16 +140,16 @@ NativeStatus ClearCounts(InterpCallContext* c)
 
 // --- Class 407 -------------------------------------------------------------------------------
 
-NativeStatus TestNote(InterpCallContext* c)
+NativeStatus IsDiscovered(InterpCallContext* c)
 {
     DiscoveredMapNotes* n = Self<DiscoveredMapNotes, 407>(c, 2);
-    return n != nullptr ? ReturnBool(c, n->Test(InterpArgWord(c, 2))) : NativeStatus::Error;
+    return n != nullptr ? ReturnBool(c, n->IsDiscovered(InterpArgWord(c, 2))) : NativeStatus::Error;
 }
 
-NativeStatus SetNote(InterpCallContext* c)
+NativeStatus MarkDiscovered(InterpCallContext* c)
 {
     DiscoveredMapNotes* n = Self<DiscoveredMapNotes, 407>(c, 2);
-    return n != nullptr ? ReturnBool(c, n->Set(InterpArgWord(c, 2))) : NativeStatus::Error;
+    return n != nullptr ? ReturnBool(c, n->MarkDiscovered(InterpArgWord(c, 2))) : NativeStatus::Error;
 }
 
 NativeStatus ClearNotes(InterpCallContext* c)
@@ -161,23 +160,10 @@ NativeStatus ClearNotes(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
-// Every set bit from 1 on, by the name of its value in the map-note enumeration.
 NativeStatus DescribeNotes(InterpCallContext* c)
 {
     DiscoveredMapNotes* n = Self<DiscoveredMapNotes, 407>(c);
-    if (n == nullptr) return NativeStatus::Error;
-    std::string text = "***** Discovered Map Notes *****\n\n";
-    for (std::uint32_t bit = 1; bit < DiscoveredMapNotes::kBitCount; ++bit) {
-        if (!n->Test(bit)) continue;
-        RefString name;
-        MasterProperty::GetEnumValueName(kMapNoteNames, bit, name);
-        char line[32];
-        std::snprintf(line, sizeof line, "%u: ", bit);
-        text += line;
-        text.append(name.GetView());
-        text += '\n';
-    }
-    return interp_natives::ReturnNewString(c, RefWString::FromAnsi(text.c_str()));
+    return n != nullptr ? interp_natives::ReturnNewString(c, n->GetDebugText()) : NativeStatus::Error;
 }
 
 // --- Class 432 -------------------------------------------------------------------------------
@@ -394,8 +380,8 @@ constexpr NativeRow kRows[] = {
     {0x01930001, &AddCount},
     {0x01930002, &CountsAsMap},
     {0x01930003, &ClearCounts},
-    {0x01970001, &TestNote},
-    {0x01970002, &SetNote},
+    {0x01970001, &IsDiscovered},
+    {0x01970002, &MarkDiscovered},
     {0x01970003, &ClearNotes},
     {0x01970004, &DescribeNotes},
     {0x01B00001, &ResetTarget},

@@ -38,8 +38,8 @@ TEST_F(GameContainerNatives, mapNotesRefuseBitsOutsideTheSetNegativeOnesIncluded
 TEST_F(GameContainerNatives, mapNotesDebugTextListsSetBitsFromOne)
 {
     const ScriptHandle notes = NewEmpty(407);
-    Payload<DiscoveredMapNotes>(notes).Set(0);
-    Payload<DiscoveredMapNotes>(notes).Set(5);
+    Payload<DiscoveredMapNotes>(notes).MarkDiscovered(0);
+    Payload<DiscoveredMapNotes>(notes).MarkDiscovered(5);
     ASSERT_EQ(NativeStatus::Done, Call(0x01970004, {Handle(notes)}));
     EXPECT_EQ(u"***** Discovered Map Notes *****\n\n5: \n", StringOf(Result().AsInt()));
 }
