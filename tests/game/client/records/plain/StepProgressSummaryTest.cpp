@@ -30,12 +30,12 @@ protected:
     {
         auto* table = new MasterProperty();
         const std::pair<PropertyID, PropertyType> rows[] = {
-            {kSteps, PropertyType::Array},       {kStep, PropertyType::Struct},
-            {kNotAList, PropertyType::Int},      {0x100027B7, PropertyType::Int},
-            {0x100060F4, PropertyType::Int},     {0x100060F5, PropertyType::Int},
-            {0x100060F6, PropertyType::Int},     {0x100027B6, PropertyType::Int64},
-            {0x100061DC, PropertyType::Int64},   {0x100061DD, PropertyType::Int64}};
-        for (const auto& [id, type] : rows) table->AddDefinition(proptest::MakeDefinition(id, type));
+            {kSteps, PropertyType::Array},    {kStep, PropertyType::Struct},     {kNotAList, PropertyType::Int},
+            {0x100027B7, PropertyType::Int},  {0x100060F4, PropertyType::Int},   {0x100060F5, PropertyType::Int},
+            {0x100060F6, PropertyType::Int},  {0x100027B6, PropertyType::Int64}, {0x100061DC, PropertyType::Int64},
+            {0x100061DD, PropertyType::Int64}};
+        for (const auto& [id, type] : rows)
+            table->AddDefinition(proptest::MakeDefinition(id, type));
         MasterProperty::Install(table);
         table->Release();
     }

@@ -17,14 +17,20 @@ protected:
     void SetUp() override
     {
         auto* table = new MasterProperty();
-        const std::pair<PropertyID, PropertyType> rows[] = {
-            {MailMessage::kMailId, PropertyType::InstanceID},     {MailMessage::kSubject, PropertyType::StringInfo},
-            {MailMessage::kBody, PropertyType::StringInfo},       {MailMessage::kSenderName, PropertyType::StringInfo},
-            {MailMessage::kSenderId, PropertyType::InstanceID},   {MailMessage::kAttachmentId, PropertyType::InstanceID},
-            {MailMessage::kAttachmentData, PropertyType::Int},    {MailMessage::kAttachments, PropertyType::Array},
-            {MailMessage::kAttachmentEntry, PropertyType::Struct}, {MailMessage::kMoney, PropertyType::Int},
-            {MailMessage::kCashOnDelivery, PropertyType::Int},    {MailMessage::kSentTime, PropertyType::TimeStamp}};
-        for (const auto& [id, type] : rows) table->AddDefinition(proptest::MakeDefinition(id, type));
+        const std::pair<PropertyID, PropertyType> rows[] = {{MailMessage::kMailId, PropertyType::InstanceID},
+                                                            {MailMessage::kSubject, PropertyType::StringInfo},
+                                                            {MailMessage::kBody, PropertyType::StringInfo},
+                                                            {MailMessage::kSenderName, PropertyType::StringInfo},
+                                                            {MailMessage::kSenderId, PropertyType::InstanceID},
+                                                            {MailMessage::kAttachmentId, PropertyType::InstanceID},
+                                                            {MailMessage::kAttachmentData, PropertyType::Int},
+                                                            {MailMessage::kAttachments, PropertyType::Array},
+                                                            {MailMessage::kAttachmentEntry, PropertyType::Struct},
+                                                            {MailMessage::kMoney, PropertyType::Int},
+                                                            {MailMessage::kCashOnDelivery, PropertyType::Int},
+                                                            {MailMessage::kSentTime, PropertyType::TimeStamp}};
+        for (const auto& [id, type] : rows)
+            table->AddDefinition(proptest::MakeDefinition(id, type));
         MasterProperty::Install(table);
         table->Release();
     }
@@ -142,7 +148,8 @@ TEST_F(MailMessageRecord, theDebugTextListsAttachmentsAmountsAndFlagsInOrder)
     const std::u16string text = Text(mail.GetDebugText());
     EXPECT_EQ(0u, text.find(u"[MAILID:0x0400000000000007][SUBJECT:"));
     EXPECT_NE(std::u16string::npos, text.find(u"(0x0000000000000000)][MESSAGE:"));
-    EXPECT_NE(std::u16string::npos, text.find(u"][ATTACHMENT:[IID: 0x0300000000000001]][COD:0][IS KINSHIP MAIL][IS FAUX]"));
+    EXPECT_NE(std::u16string::npos,
+              text.find(u"][ATTACHMENT:[IID: 0x0300000000000001]][COD:0][IS KINSHIP MAIL][IS FAUX]"));
     EXPECT_EQ(std::u16string::npos, text.find(u"[CURRENCY:"));
     EXPECT_EQ(u"\n Flags = 0x1c", Text(mail.GetFlagsText()));
 }
