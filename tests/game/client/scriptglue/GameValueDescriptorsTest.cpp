@@ -30,6 +30,7 @@
 #include "game/client/records/map/PointSpacingGrid.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
+#include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/records/plain/ScriptRecord3461.h"
@@ -37,6 +38,7 @@
 #include "game/client/records/social/HousePermissions.h"
 #include "game/client/records/social/MailMessage.h"
 #include "game/client/records/text/ScriptTextRecords.h"
+#include "game/client/records/text/TwoTextRecord.h"
 #include "game/client/records/text/WordJoinRuleIndex.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
@@ -796,6 +798,24 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     builder.Append(RefWString(u"abc"));
     builder.Append(RefWString(u"defgh"));
     write("textbuilder", 3634, &builder);
+    TwoTextRecord twoTexts;
+    twoTexts.SetSecond(StringInfo());
+    write("twotextrecord", 3617, &twoTexts);
+    ScriptRecord290 idText290;
+    idText290.dataId = 0x70000001;
+    write("scriptrecord290", 290, &idText290);
+    ScriptRecord2283 idText2283;
+    write("scriptrecord2283", 2283, &idText2283);
+    GameInfoEntry infoEntry;
+    infoEntry.words[1] = 5;
+    infoEntry.block.idSet.InsertKey(7);
+    infoEntry.block.numberMap.Set(1, 2);
+    infoEntry.flag2 = true;
+    write("gameinfoentry", 457, &infoEntry);
+    write("gameinfoblock", 458, &infoEntry.block);
+    ScriptRecord3680 record3680;
+    record3680.bytes[3] = 1;
+    write("scriptrecord3680", 3680, &record3680);
 }
 
 } // namespace
