@@ -21,7 +21,7 @@ ProfessionInfo MakeList()
         record.text1.SetRawLiteral(RefWString(u"Member name"));
         for (std::uint32_t e = 0; e < 3; ++e) record.entries1.Add(RecipeIngredient());
         for (std::uint32_t id = 0; id < 4; ++id) record.AddToIds1(id);
-        list.AppendRecord(record);
+        list.AddRecipe(record);
     }
     return list;
 }

@@ -1,5 +1,8 @@
 #include "game/client/records/ProfessionInfo.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeBuffer.h"
 #include "core/serialize/SerializeWords.h"
@@ -55,6 +58,127 @@ void Recipe::Reset()
     flag5 = false;
     unsavedWords[0] = unsavedWords[1] = 0;
     unsavedBytes[0] = unsavedBytes[1] = unsavedBytes[2] = 0;
+}
+
+bool Recipe::ContainsValue(std::uint32_t value) const noexcept
+{
+    for (std::uint32_t i = 0; i < ids2.Count(); ++i) {
+        if (ids2[i] == value) return true;
+    }
+    return false;
+}
+
+namespace {
+
+RecipeIngredient MakeIngredient(const StringInfo& name, std::uint32_t item, std::uint32_t required,
+                                std::uint32_t available, std::uint32_t criticalBonus)
+{
+    RecipeIngredient ingredient;
+    ingredient.text = name;
+    ingredient.id = item;
+    ingredient.total = required;
+    ingredient.current = available;
+    ingredient.extra = criticalBonus;
+    return ingredient;
+}
+
+bool CopyAt(const Buffer<RecipeIngredient>& list, std::uint32_t index, RecipeIngredient& out)
+{
+    if (index >= list.Count()) {
+        out = RecipeIngredient();
+        return false;
+    }
+    out = list[index];
+    return true;
+}
+
+bool IsValidItem(std::uint32_t item) noexcept
+{
+    return item != 0 && item != GetScriptRecordNoneId();
+}
+
+} // namespace
+
+void Recipe::AddIngredient(const StringInfo& name, std::uint32_t item, std::uint32_t required, std::uint32_t available)
+{
+    entries1.Add(MakeIngredient(name, item, required, available, 0));
+}
+
+void Recipe::AddOptionalIngredient(const StringInfo& name, std::uint32_t item, std::uint32_t required,
+                                   std::uint32_t available, std::uint32_t criticalBonus)
+{
+    entries2.Add(MakeIngredient(name, item, required, available, criticalBonus));
+}
+
+void Recipe::SetIngredientPack(const StringInfo& name, std::uint32_t item, std::uint32_t required,
+                               std::uint32_t available)
+{
+    progress.text = name;
+    progress.id = item;
+    progress.total = required;
+    progress.current = available;
+}
+
+bool Recipe::GetIngredient(std::uint32_t index, RecipeIngredient& out) const
+{
+    return CopyAt(entries1, index, out);
+}
+
+bool Recipe::GetOptionalIngredient(std::uint32_t index, RecipeIngredient& out) const
+{
+    return CopyAt(entries2, index, out);
+}
+
+bool Recipe::HasIngredientPack() const noexcept
+{
+    return IsValidItem(progress.id);
+}
+
+std::uint32_t Recipe::PackCount() const noexcept
+{
+    if (!HasIngredientPack() || progress.total == 0) return 0;
+    return progress.current / progress.total;
+}
+
+float Recipe::GateValue() const noexcept
+{
+    float value = 0.0f;
+    std::memcpy(&value, &unsavedWords[1], sizeof value);
+    return value;
+}
+
+std::uint32_t Recipe::CraftableCount(const RecipeGateQuery& gate) const
+{
+    std::uint32_t result = 0xFFFFFFFFu;
+    for (std::uint32_t i = 0; i < entries1.Count(); ++i) {
+        const RecipeIngredient& ingredient = entries1[i];
+        if (ingredient.total == 0) continue;
+        const std::uint32_t times = ingredient.current / ingredient.total;
+        if (times == 0) return 0;
+        result = std::min(result, times);
+    }
+    if (IsSingleUse()) return 1;
+    if (GateValue() > 0.0f) {
+        double value = -1.0;
+        float amount = 0.0f;
+        const bool open = gate ? gate(id, value, amount) : false;
+        return open ? 0 : 1;
+    }
+    return result;
+}
+
+void Recipe::SetAvailableQuantity(std::uint32_t item, std::uint32_t count)
+{
+    if (item == progress.id) {
+        progress.current = count;
+        return;
+    }
+    for (std::uint32_t i = 0; i < entries1.Count(); ++i) {
+        if (entries1[i].id == item) {
+            entries1[i].current = count;
+            return;
+        }
+    }
 }
 
 void Recipe::Serialize(Archive& archive)
@@ -122,6 +246,16 @@ void ProfessionInfo::Reset()
     number4 = none;
     number3 = 0;
     flag = false;
+}
+
+bool ProfessionInfo::GetRecipe(std::uint32_t index, Recipe& out) const
+{
+    if (index >= records.Count()) {
+        out = Recipe();
+        return false;
+    }
+    out = records[index];
+    return true;
 }
 
 bool ProfessionInfo::RemoveRecord(std::uint32_t recordId)

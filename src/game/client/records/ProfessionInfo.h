@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/container/Buffer.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -29,6 +30,7 @@ public:
 
     void SetText(const StringInfo& value) { text = value; }
     std::uint32_t GetId() const noexcept { return id; }
+    bool IsSatisfied() const noexcept { return current >= total; }
     virtual void Serialize(Archive& archive);
 
     StringInfo text;
@@ -37,6 +39,10 @@ public:
     std::uint32_t current;
     std::uint32_t extra = 0;
 };
+
+// Asked by CraftableCount when a recipe has a gate value: the game script's answer for the recipe
+// id (with the script's double and float out-values). An empty function answers false.
+using RecipeGateQuery = std::function<bool(std::uint32_t recipeId, double& value, float& amount)>;
 
 class Recipe {
 public:
@@ -50,6 +56,31 @@ public:
     // Appends unless the list already holds the value.
     bool AddToIds1(std::uint32_t value) { return ids1.AddUnique(value); }
     bool AddToIds2(std::uint32_t value) { return ids2.AddUnique(value); }
+    // The tier at the index; 0 outside the count.
+    std::uint32_t GetTier(std::uint32_t index) const noexcept { return index < ids1.Count() ? ids1[index] : 0; }
+    bool ContainsValue(std::uint32_t value) const noexcept;
+    void MarkFourthFlag() noexcept { flag5 = true; }
+
+    void AddIngredient(const StringInfo& name, std::uint32_t item, std::uint32_t required, std::uint32_t available);
+    void AddOptionalIngredient(const StringInfo& name, std::uint32_t item, std::uint32_t required,
+                               std::uint32_t available, std::uint32_t criticalBonus);
+    void SetIngredientPack(const StringInfo& name, std::uint32_t item, std::uint32_t required, std::uint32_t available);
+    // Plug-ins pass these indices: outside the list, `out` becomes the default ingredient and the
+    // answer is false.
+    bool GetIngredient(std::uint32_t index, RecipeIngredient& out) const;
+    bool GetOptionalIngredient(std::uint32_t index, RecipeIngredient& out) const;
+    RecipeIngredient GetIngredientPack() const { return progress; }
+    bool HasIngredientPack() const noexcept;
+    // Available over required of the pack; 0 without a pack or with a required quantity of 0.
+    std::uint32_t PackCount() const noexcept;
+    // How many times the recipe can be made with the available quantities (0xFFFFFFFF: no limit).
+    // An ingredient that requires 0 sets no limit (a script can append one).
+    std::uint32_t CraftableCount(const RecipeGateQuery& gate) const;
+    // The pack's item takes precedence; otherwise the first ingredient with the item, if any.
+    void SetAvailableQuantity(std::uint32_t item, std::uint32_t count);
+
+    bool IsSingleUse() const noexcept { return unsavedBytes[0] != 0; }
+    float GateValue() const noexcept;
     virtual void Serialize(Archive& archive);
 
     std::uint32_t id;
@@ -94,14 +125,15 @@ public:
     // Texts and records emptied (the records' storage kept), the defaults set.
     void Reset();
     // A copy at the end; false (nothing added) when the array cannot grow.
-    bool AppendRecord(const Recipe& record) { return records.Add(record); }
+    bool AddRecipe(const Recipe& record) { return records.Add(record); }
     // The first record with the id is replaced by the last one and the list shortened; the
     // order of the rest changes. False when no record has the id.
     bool RemoveRecord(std::uint32_t recordId);
     // Count 0, storage kept.
     void ClearRecords() { records.Resize(0); }
-    // The caller passes an index below the count.
-    Recipe RecordAt(std::uint32_t index) const { return records[index]; }
+    // Plug-ins pass the index: outside the list, `out` becomes the default recipe and the
+    // answer is false.
+    bool GetRecipe(std::uint32_t index, Recipe& out) const;
     std::uint32_t GetNumber1() const noexcept { return number1; }
     virtual void Serialize(Archive& archive);
 

@@ -33,7 +33,7 @@
 #include "game/client/records/social/SocialGroupRecord.h"
 #include "game/client/records/social/SocialListRecords.h"
 #include "game/client/records/text/ScriptTextRecords.h"
-#include "game/client/records/text/TwoStringInfoRecord.h"
+#include "game/client/records/text/TwoTextRecord.h"
 #include "game/client/records/text/WordJoinRuleIndex.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
@@ -134,7 +134,7 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<gmSceneInfo>(427); },
     [] { return MakeGameRecordDescriptor<IdWordsRecord>(2160); },
     [] { return MakeGameRecordDescriptor<DualIdSetRecord>(3845); },
-    [] { return MakeGameRecordDescriptor<TwoStringInfoRecord>(3617); },
+    [] { return MakeGameRecordDescriptor<TwoTextRecord>(3617); },
     [] { return MakeGameRecordDescriptor<DescriptionChoice>(392); },
     [] { return MakeGameRecordDescriptor<DualIdRecord>(444); },
     [] { return MakeGameRecordDescriptor<TextPairRecord>(1936, GameSerializeForm::PresenceOnly); },
@@ -143,14 +143,14 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<TextBuilder>(3634); },
     [] { return MakeGameRecordDescriptor<InstancePropertyRecord>(393); },
     [] { return MakeGameRecordDescriptor<DiscoveredMapNotes>(407); },
-    [] { return MakeGameRecordDescriptor<TimedTable>(453); },
+    [] { return MakeGameRecordDescriptor<ScorePad>(453); },
     [] { return MakeGameRecordDescriptor<ScriptRecord459>(459); },
     [] { return MakeGameRecordDescriptor<CalendarTime>(465); },
     [] { return MakeGameRecordDescriptor<ScriptTextEntry>(388); },
     [] { return MakeGameRecordDescriptor<MailMessage>(437); },
     [] { return MakeGameRecordDescriptor<GameplayOptionsProfile>(415); },
     [] { return MakeGameRecordDescriptor<Shortcut>(454); },
-    [] { return MakeGameRecordDescriptor<RecordGroup>(441); },
+    [] { return MakeGameRecordDescriptor<RecordListHolder>(441); },
 };
 
 } // namespace game_value_descriptors_detail

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "RecordArchive.h"
 #include "game/client/records/GameNoneIds.h"
 
@@ -113,25 +117,129 @@ TEST_F(ProfessionInfoRecords, titledListRoundTripsItsRecordsByteForByte)
 {
     ProfessionInfo list;
     list.title.SetRawLiteral(RefWString(u"T"));
-    list.AppendRecord(RecordWithId(1, 10));
-    list.AppendRecord(RecordWithId(2, 20));
+    list.AddRecipe(RecordWithId(1, 10));
+    list.AddRecipe(RecordWithId(2, 20));
     list.records[1].AddToIds2(3);
     const Bytes written = WriteRecord(list);
 
     ProfessionInfo back;
     ASSERT_EQ(S_OK, ReadRecord(written, back));
     ASSERT_EQ(2u, back.records.Count());
-    EXPECT_EQ(20u, back.RecordAt(1).number5);
+    Recipe second;
+    ASSERT_TRUE(back.GetRecipe(1, second));
+    EXPECT_EQ(20u, second.number5);
     EXPECT_EQ(written, WriteRecord(back));
+}
+
+TEST_F(ProfessionInfoRecords, indicesOutsideTheListsGiveTheDefaultAndFalse)
+{
+    ProfessionInfo list;
+    list.AddRecipe(RecordWithId(1, 10));
+    Recipe out = RecordWithId(9, 9);
+    EXPECT_FALSE(list.GetRecipe(1, out));
+    EXPECT_EQ(kNone, out.id);
+    EXPECT_EQ(0u, out.number5);
+    EXPECT_FALSE(list.GetRecipe(0xFFFFFFFFu, out));
+
+    Recipe recipe;
+    recipe.AddIngredient(StringInfo(), 0x21, 2, 5);
+    recipe.AddOptionalIngredient(StringInfo(), 0x22, 1, 1, 30);
+    RecipeIngredient ingredient;
+    ASSERT_TRUE(recipe.GetIngredient(0, ingredient));
+    EXPECT_EQ(0x21u, ingredient.id);
+    EXPECT_EQ(2u, ingredient.total);
+    EXPECT_EQ(5u, ingredient.current);
+    EXPECT_FALSE(recipe.GetIngredient(1, ingredient));
+    EXPECT_EQ(kEntryNone, ingredient.id);
+    ASSERT_TRUE(recipe.GetOptionalIngredient(0, ingredient));
+    EXPECT_EQ(30u, ingredient.extra);
+    EXPECT_FALSE(recipe.GetOptionalIngredient(7, ingredient));
+    EXPECT_EQ(0u, ingredient.extra);
+    EXPECT_EQ(0u, recipe.GetTier(0));
+}
+
+TEST_F(ProfessionInfoRecords, craftableCountTakesTheSmallestRatioAndHonoursSingleUseAndTheGate)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> ingredients; // required, available
+        bool singleUse;
+        float gate;
+        bool gateAnswer;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"no ingredients", {}, false, 0.0f, false, 0xFFFFFFFFu},
+        {"one of 3 with 7", {{3, 7}}, false, 0.0f, false, 2},
+        {"smallest wins", {{3, 7}, {1, 1}}, false, 0.0f, false, 1},
+        {"short beats single use", {{3, 2}}, true, 0.0f, false, 0},
+        {"single use", {{1, 9}}, true, 0.0f, false, 1},
+        {"required 0 sets no limit", {{0, 0}, {2, 8}}, false, 0.0f, false, 4},
+        {"gate closed", {{1, 9}}, false, 0.5f, false, 1},
+        {"gate open", {{1, 9}}, false, 0.5f, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recipe recipe;
+        recipe.id = 0x700;
+        for (const auto& [required, available] : c.ingredients) {
+            recipe.AddIngredient(StringInfo(), 0x30, required, available);
+        }
+        recipe.unsavedBytes[0] = c.singleUse ? 1 : 0;
+        std::memcpy(&recipe.unsavedWords[1], &c.gate, sizeof c.gate);
+        std::uint32_t askedFor = 0;
+        double askedValue = 0.0;
+        const RecipeGateQuery gate = [&](std::uint32_t recipeId, double& value, float&) {
+            askedFor = recipeId;
+            askedValue = value;
+            return c.gateAnswer;
+        };
+        EXPECT_EQ(c.expected, recipe.CraftableCount(gate));
+        if (c.gate > 0.0f) {
+            EXPECT_EQ(0x700u, askedFor);
+            EXPECT_EQ(-1.0, askedValue);
+        }
+    }
+    Recipe gated;
+    const float half = 0.5f;
+    std::memcpy(&gated.unsavedWords[1], &half, sizeof half);
+    EXPECT_EQ(1u, gated.CraftableCount(RecipeGateQuery()));
+}
+
+TEST_F(ProfessionInfoRecords, theIngredientPackCountsAndTakesAvailableQuantitiesFirst)
+{
+    Recipe recipe;
+    EXPECT_FALSE(recipe.HasIngredientPack());
+    EXPECT_EQ(0u, recipe.PackCount());
+    recipe.AddIngredient(StringInfo(), 0x40, 1, 1);
+    recipe.AddIngredient(StringInfo(), 0x41, 1, 1);
+    recipe.SetIngredientPack(StringInfo(), 0x40, 4, 9);
+    EXPECT_TRUE(recipe.HasIngredientPack());
+    EXPECT_EQ(2u, recipe.PackCount());
+    EXPECT_EQ(0x40u, recipe.GetIngredientPack().id);
+
+    recipe.SetAvailableQuantity(0x40, 12);
+    EXPECT_EQ(12u, recipe.progress.current);
+    EXPECT_EQ(1u, recipe.entries1[0].current);
+    recipe.SetAvailableQuantity(0x41, 6);
+    EXPECT_EQ(6u, recipe.entries1[1].current);
+    recipe.SetAvailableQuantity(0x99, 6); // no such item: nothing
+    EXPECT_TRUE(recipe.entries1[1].IsSatisfied());
+
+    recipe.SetIngredientPack(StringInfo(), 0x40, 0, 9);
+    EXPECT_EQ(0u, recipe.PackCount());
+    EXPECT_TRUE(recipe.AddToIds2(5));
+    EXPECT_TRUE(recipe.ContainsValue(5));
+    EXPECT_FALSE(recipe.ContainsValue(6));
 }
 
 TEST_F(ProfessionInfoRecords, removingAnIdThatTwoRecordsCarryMovesTheLastIntoTheFirstMatch)
 {
     ProfessionInfo list;
-    list.AppendRecord(RecordWithId(5, 1));
-    list.AppendRecord(RecordWithId(7, 2));
-    list.AppendRecord(RecordWithId(5, 3));
-    list.AppendRecord(RecordWithId(8, 4));
+    list.AddRecipe(RecordWithId(5, 1));
+    list.AddRecipe(RecordWithId(7, 2));
+    list.AddRecipe(RecordWithId(5, 3));
+    list.AddRecipe(RecordWithId(8, 4));
     EXPECT_TRUE(list.RemoveRecord(5));
     ASSERT_EQ(3u, list.records.Count());
     EXPECT_EQ(8u, list.records[0].id);
@@ -146,7 +254,7 @@ TEST_F(ProfessionInfoRecords, removingAnIdThatTwoRecordsCarryMovesTheLastIntoThe
 TEST_F(ProfessionInfoRecords, removingTheOnlyRecordKeepsTheStorage)
 {
     ProfessionInfo list;
-    list.AppendRecord(RecordWithId(5, 1));
+    list.AddRecipe(RecordWithId(5, 1));
     const Recipe* storage = list.records.Data();
     EXPECT_TRUE(list.RemoveRecord(5));
     EXPECT_EQ(0u, list.records.Count());
@@ -175,7 +283,7 @@ TEST_F(ProfessionInfoRecords, aListCountBeyondTheBytesLeftFailsAndKeepsTheList)
 TEST_F(ProfessionInfoRecords, copiesAreDeepAndSelfAssignmentChangesNothing)
 {
     ProfessionInfo list;
-    list.AppendRecord(RecordWithId(1, 10));
+    list.AddRecipe(RecordWithId(1, 10));
     list.records[0].entries1.Add(RecipeIngredient());
     ProfessionInfo copy;
     copy = list;
@@ -194,7 +302,7 @@ TEST_F(ProfessionInfoRecords, resetRestoresDefaultsAndKeepsRecordStorage)
     ProfessionInfo list;
     list.number1 = 1;
     list.number3 = 3;
-    list.AppendRecord(RecordWithId(1, 10));
+    list.AddRecipe(RecordWithId(1, 10));
     list.Reset();
     EXPECT_EQ(kNone, list.GetNumber1());
     EXPECT_EQ(0u, list.number3);

@@ -30,6 +30,7 @@
 #include "game/client/records/map/PointSpacingGrid.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
+#include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/records/plain/ScriptRecord3461.h"
@@ -37,6 +38,7 @@
 #include "game/client/records/social/HousePermissions.h"
 #include "game/client/records/social/MailMessage.h"
 #include "game/client/records/text/ScriptTextRecords.h"
+#include "game/client/records/text/TwoTextRecord.h"
 #include "game/client/records/text/WordJoinRuleIndex.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
@@ -83,7 +85,7 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         Recipe record;
         record.id = 3;
         record.entries1.Add(RecipeIngredient());
-        static_cast<ProfessionInfo*>(payload)->AppendRecord(record);
+        static_cast<ProfessionInfo*>(payload)->AddRecipe(record);
         break;
     }
     case 3600: {
@@ -157,10 +159,10 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
     case 441: {
         ScriptRecord1935 entry;
         entry.recordID = 0x70000001;
-        static_cast<RecordGroup*>(payload)->records.Add(entry);
+        static_cast<RecordListHolder*>(payload)->AppendEntry(entry);
         break;
     }
-    case 453: static_cast<TimedTable*>(payload)->table.Set(3, 7); break;
+    case 453: static_cast<ScorePad*>(payload)->counters.Set(3, 7); break;
     case 1981: {
         auto* record = static_cast<HouseAccessRecord*>(payload);
         record->AddId(0x0200000000000001ull);
@@ -210,7 +212,7 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
     case 448: {
         auto* data = static_cast<PrivateEncounterData*>(payload);
         data->members.PushBack(MemberData());
-        data->scorePad.table.Set(1, 2);
+        data->scorePad.counters.Set(1, 2);
         data->info.playerEffects.Set(0x0200000000000001ull, 4);
         break;
     }
@@ -248,7 +250,7 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         break;
     }
     case 3710: static_cast<GameRecord3710*>(payload)->Append(WordTriple{1, 2, 3}); break;
-    case 407: static_cast<DiscoveredMapNotes*>(payload)->Set(9); break;
+    case 407: static_cast<DiscoveredMapNotes*>(payload)->MarkDiscovered(9); break;
     case 454: {
         auto* slot = static_cast<Shortcut*>(payload);
         slot->type = 2;
@@ -626,7 +628,7 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     record.entries1.Add(entry);
     record.AddToIds2(9);
     ProfessionInfo list;
-    list.AppendRecord(record);
+    list.AddRecipe(record);
     write("professioninfo", 288, &list);
     write("recipe", 289, &record);
     write("recipeingredient", 299, &entry);
@@ -709,11 +711,11 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     IdWordsRecord idWords;
     idWords.flag = true;
     write("idwordsrecord", 2160, &idWords);
-    RecordGroup group;
-    group.records.Add(ScriptRecord1935());
+    RecordListHolder group;
+    group.AppendEntry(ScriptRecord1935());
     write("recordgroup", 441, &group);
-    TimedTable pad;
-    pad.table.Set(3, 7);
+    ScorePad pad;
+    pad.counters.Set(3, 7);
     write("scorepad", 453, &pad);
     HouseAccessRecord house;
     house.AddId(0x0200000000000001ull);
@@ -775,7 +777,7 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     placed.radius = 0.5f;
     write("placedobject", 423, &placed);
     DiscoveredMapNotes notes;
-    notes.Set(9);
+    notes.MarkDiscovered(9);
     write("discoveredmapnotes", 407, &notes);
     Shortcut shortcut;
     shortcut.type = 3;
@@ -796,6 +798,24 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     builder.Append(RefWString(u"abc"));
     builder.Append(RefWString(u"defgh"));
     write("textbuilder", 3634, &builder);
+    TwoTextRecord twoTexts;
+    twoTexts.SetSecond(StringInfo());
+    write("twotextrecord", 3617, &twoTexts);
+    ScriptRecord290 idText290;
+    idText290.dataId = 0x70000001;
+    write("scriptrecord290", 290, &idText290);
+    ScriptRecord2283 idText2283;
+    write("scriptrecord2283", 2283, &idText2283);
+    GameInfoEntry infoEntry;
+    infoEntry.words[1] = 5;
+    infoEntry.block.idSet.InsertKey(7);
+    infoEntry.block.numberMap.Set(1, 2);
+    infoEntry.flag2 = true;
+    write("gameinfoentry", 457, &infoEntry);
+    write("gameinfoblock", 458, &infoEntry.block);
+    ScriptRecord3680 record3680;
+    record3680.bytes[3] = 1;
+    write("scriptrecord3680", 3680, &record3680);
 }
 
 } // namespace

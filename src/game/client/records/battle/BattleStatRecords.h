@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/container/Buffer.h"
 #include "core/container/HashMap.h"
@@ -22,13 +23,42 @@
 #include "engine/shared/property/PropertyValue.h"
 
 class Archive;
+class StringInfo;
 
 using StatValueTable = HashTable<HashMapNode<std::uint32_t, PropertyValue>>;
 
 class BattleStatData {
 public:
+    // Properties the typed combines bind their value to.
+    static constexpr PropertyID kIntStat = 0x10004FEB;
+    static constexpr PropertyID kFloatStat = 0x10004FF3;
+    static constexpr PropertyID kTextStat = 0x10004FF1;
+
     BattleStatData() = default;
     bool IsEmpty() const noexcept { return stats.IsEmpty(); }
+    // The statistics have no text form.
+    RefWString GetDebugText() const { return RefWString(); }
+
+    // Ops 1 replace, 2 add, 3 keep the smaller, 4 keep the greater (PropertyMapOps.h); a new
+    // statistic takes the value whatever the op.
+    bool Combine(std::uint32_t statId, std::int32_t op, const PropertyValue& value);
+    // A value of the statistic's property (its default when that property has another type).
+    bool CombineInt(std::uint32_t statId, std::int32_t op, std::int32_t value);
+    bool CombineFloat(std::uint32_t statId, std::int32_t op, float value);
+    bool CombineText(std::uint32_t statId, std::int32_t op, const StringInfo& value);
+
+    // False (out untouched) when absent or of another type.
+    bool Get(std::uint32_t statId, PropertyValue& out) const;
+    bool GetInt(std::uint32_t statId, std::int32_t& out) const;
+    bool GetFloat(std::uint32_t statId, float& out) const;
+    bool GetText(std::uint32_t statId, StringInfo& out) const;
+    // The target emptied, then each listed statistic this map holds, in list order.
+    void CopySelectedTo(std::span<const std::uint32_t> statIds, BattleStatData& target) const;
+    // Every statistic of the other map assigned into this one.
+    void MergeFrom(const BattleStatData& other);
+    // Exactly the statistic ids, in the map's order.
+    void GetStatIDs(Buffer<std::uint32_t>& out) const;
+
     void Serialize(Archive& archive);
 
     StatValueTable stats;

@@ -6,7 +6,9 @@
 #include "core/serialize/PrimeIndexedMap.h"
 #include "core/serialize/SerializeBuffer.h"
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/records/EnumValueIterator.h"
 #include "game/client/records/text/DebugTexts.h"
 #include "platform/crt/CodePage.h"
 #include "platform/crt/Format.h"
@@ -63,46 +65,67 @@ bool BigBattleMedalRecord::UpdateQuest(std::uint32_t quest, const WordHashTable&
     return all;
 }
 
-bool BigBattleMedalRecord::AddRecord(const PropertyCollection& row, const char*& error)
+bool BigBattleMedalRecord::AddRecord(std::uint64_t rowId, const PropertyCollection& row, const std::string& where,
+                                     const DataErrorReport& report)
 {
-    std::uint32_t quest = 0, medal = 0;
+    const std::string rowText = platform::MsFormatToString("0x%016I64X", static_cast<unsigned long long>(rowId));
+    const auto fault = [&](int line, const char* message) {
+        if (!report) return false;
+        const std::string text = platform::MsFormatToString(message, rowText.c_str(), "");
+        report(2, platform::MsFormatToString("%s:%d> %s\n%s", "BigBattleMedalRecord::AddRecord", line, text.c_str(),
+                                             where.c_str()));
+        return false;
+    };
+    std::uint32_t quest = 0;
+    std::uint32_t medal = 0;
     std::int32_t count = 0;
-    if (!row.GetUInt(kQuestProperty, quest) || quest == 0) {
-        error = "missing or invalid quest";
-        return false;
-    }
-    if (!row.GetEnum(kMedalProperty, medal)) {
-        error = "missing medal";
-        return false;
-    }
-    if (!row.GetInt(kCountProperty, count)) {
-        error = "missing count";
-        return false;
-    }
+    if (!row.GetUInt(kQuestProperty, quest) || quest == 0) return fault(33, "Invalid Quest passed in from row[%s]! %s");
+    if (!row.GetEnum(kMedalProperty, medal) || medal == 0) return fault(40, "Invalid Medal passed in from row[%s]! %s");
+    if (!row.GetInt(kCountProperty, count) || count == 0) return fault(47, "Invalid Count passed in from row[%s]! %s");
     WordHashTable* counts = GetMedalCounts(quest);
-    if (counts == nullptr) {
-        error = "out of memory";
-        return false;
-    }
-    if (counts->Contains(medal)) {
-        error = "duplicate quest and medal";
-        return false;
-    }
+    if (counts == nullptr) return false;
+    if (counts->Contains(medal)) return fault(54, "Duplicate data from row[%s]! %s");
     return counts->Insert(medal, static_cast<std::uint32_t>(count));
 }
 
-RefWString BigBattleMedalRecord::Dump() const
+RefWString BigBattleMedalRecord::DescribeByEncounter(const EncounterOfQuest& encounterOf) const
 {
     std::string text;
+    HashTable<HashMapNode<std::uint32_t, Buffer<std::uint32_t>>> questsByEncounter;
     for (auto quest = medalsByQuest.Begin(); quest != medalsByQuest.End(); ++quest) {
-        if (quest->value.Count() == 0) {
+        const std::uint32_t encounter = encounterOf ? encounterOf(quest->key) : 0;
+        Buffer<std::uint32_t>* quests = encounter != 0 ? questsByEncounter.FindOrInsert(encounter) : nullptr;
+        if (quests != nullptr) {
+            quests->Add(quest->key);
+        } else {
             text += platform::MsFormatToString("No encounter found for quest %s\n", QuestText(quest->key).c_str());
-            continue;
         }
-        text += platform::MsFormatToString("Quest %s\n", QuestText(quest->key).c_str());
-        for (auto medal = quest->value.Begin(); medal != quest->value.End(); ++medal)
-            text += platform::MsFormatToString("  Medal %s : %d\n", MedalText(medal->key).c_str(),
-                                               static_cast<std::int32_t>(medal->value));
+    }
+    // The medals in their enumeration's order.
+    Buffer<std::uint32_t> medals;
+    DID mapper = 0;
+    PropertyValue medalProperty;
+    if (medalProperty.InitForProperty(MedalAwardRecord::kMedalNames) && medalProperty.GetEnumMapperID(mapper)) {
+        EnumValueIterator it;
+        for (it.Init(mapper); it.HasMore(); it.Next())
+            if (it.Value() != 0) medals.Add(it.Value());
+    }
+    for (auto encounter = questsByEncounter.Begin(); encounter != questsByEncounter.End(); ++encounter) {
+        text += QuestText(encounter->key) + "\n";
+        const Buffer<std::uint32_t>& quests = encounter->value;
+        for (std::uint32_t i = 0; i < quests.Count(); ++i) {
+            text += "--" + QuestText(quests[i]) + "\n";
+            const WordHashTable* counts = medalsByQuest.FindValue(quests[i]);
+            for (std::uint32_t m = 0; m < medals.Count(); ++m) {
+                std::uint32_t count = 0;
+                if (counts != nullptr) counts->Get(medals[m], count);
+                RefString name;
+                MasterProperty::GetEnumValueName(MedalAwardRecord::kMedalNames, medals[m], name);
+                text += "----" + std::string(name.CStr(), name.Length()) + ": ";
+                text += platform::MsFormatToString("%ld", static_cast<std::int32_t>(count));
+                text += "\n";
+            }
+        }
     }
     return WidenMedalText(text);
 }

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "core/container/Buffer.h"
 #include "core/container/HashMap.h"
@@ -37,10 +39,19 @@ public:
     void AddMedalCounts(std::uint32_t quest, const WordHashTable& counts);
     // Every medal of the map takes its count; the quest is entered when absent.
     bool UpdateQuest(std::uint32_t quest, const WordHashTable& counts);
-    // Adds the row's quest, medal and count; a row missing one of them or naming a pair that
-    // is present adds nothing and answers why.
-    bool AddRecord(const PropertyCollection& row, const char*& error);
-    RefWString Dump() const;
+    // Told about a faulty row: the level (always 2) and the text for the game scripts.
+    using DataErrorReport = std::function<void(std::int32_t level, const std::string& text)>;
+    // The encounter a quest belongs to; 0 (the invalid id) when none.
+    using EncounterOfQuest = std::function<std::uint32_t(std::uint32_t quest)>;
+
+    // Adds the row's quest, medal and count. Rows come from game data: a row without a valid
+    // quest, medal or count, or naming a quest and medal already present, adds nothing and is
+    // reported with its row id and `where` (the context's log description); false then.
+    bool AddRecord(std::uint64_t rowId, const PropertyCollection& row, const std::string& where,
+                   const DataErrorReport& report);
+    // The quests grouped under their encounters with every medal's count; quests without an
+    // encounter are named first.
+    RefWString DescribeByEncounter(const EncounterOfQuest& encounterOf) const;
     // The largest medal the quest grants a positive count of; 0 when none.
     std::uint32_t GetHighestMedal(std::uint32_t quest) const;
     void Serialize(Archive& archive);

@@ -101,7 +101,7 @@ public:
     Position position;
     double time = -1.0;
     List<MemberData> members;
-    TimedTable scorePad;
+    ScorePad scorePad;
     bool active = true;
     std::uint32_t word = 0;
     PrivateEncounterInfo info;

@@ -1,5 +1,11 @@
 #include "game/client/records/plain/ScriptStateRecords.h"
 
+#include <string>
+
+#include "core/time/Clock.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "platform/crt/Format.h"
+
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -36,11 +42,23 @@ void CalendarTime::Serialize(Archive& archive)
     archive.SerializeBool(daylightSaving);
 }
 
-void TimedTable::Serialize(Archive& archive)
+void ScorePad::StartCountdown(float seconds)
+{
+    deadline = GetCurrentTimeSeconds() + seconds;
+}
+
+std::uint32_t ScorePad::GetCounter(std::uint32_t key) const
+{
+    std::uint32_t value = 0;
+    counters.Get(key, value);
+    return value;
+}
+
+void ScorePad::Serialize(Archive& archive)
 {
     if (archive.SerializeBool(flag) == nullptr || archive.IsInError()) return;
-    if (!SerializeDoubleField(archive, time)) return;
-    SerializeWordHashTable(archive, table);
+    if (!SerializeDoubleField(archive, deadline)) return;
+    SerializeWordHashTable(archive, counters);
 }
 
 void ScriptRecord459::Serialize(Archive& archive)
@@ -52,14 +70,30 @@ void ScriptRecord459::Serialize(Archive& archive)
     archive.SerializeUInt32(word4);
 }
 
-void RecordGroup::Serialize(Archive& archive)
+const ScriptRecord1935* RecordListHolder::FindEntry(std::uint32_t recordId) const noexcept
 {
-    if (archive.SerializeUInt32(recordID) == nullptr) return;
-    name.Serialize(archive);
+    for (std::uint32_t i = 0; i < entries.Count(); ++i) {
+        if (entries[i].GetID() == recordId) return &entries[i];
+    }
+    return nullptr;
+}
+
+void RecordListHolder::Reset()
+{
+    word = 0;
+    title = StringInfo();
+    subtitle = StringInfo();
+    entries.Resize(0);
+}
+
+void RecordListHolder::Serialize(Archive& archive)
+{
+    if (archive.SerializeUInt32(word) == nullptr) return;
+    title.Serialize(archive);
     if (archive.IsInError()) return;
-    text2.Serialize(archive);
+    subtitle.Serialize(archive);
     if (archive.IsInError()) return;
-    SerializeBuffer(archive, records);
+    SerializeBuffer(archive, entries);
 }
 
 void InstancePropertyRecord::Serialize(Archive& archive)
@@ -91,6 +125,18 @@ void ScriptTextEntry::Serialize(Archive& archive)
     if (!archive.IsInError()) text.Serialize(archive);
     if (!archive.IsInError()) secondText.Serialize(archive);
     archive.SerializeUInt32(value);
+}
+
+RefWString DiscoveredMapNotes::GetDebugText() const
+{
+    std::string text = "***** Discovered Map Notes *****\n\n";
+    for (std::uint32_t index = 1; index < kBitCount; ++index) {
+        if (!IsDiscovered(index)) continue;
+        RefString name;
+        MasterProperty::GetEnumValueName(kNoteNames, index, name);
+        text += platform::MsFormatToString("%i: %s\n", static_cast<int>(index), name.CStr());
+    }
+    return RefWString::FromAnsi(text.c_str());
 }
 
 void DiscoveredMapNotes::Serialize(Archive& archive)

@@ -5,11 +5,11 @@
 //
 // Saved forms, field by field (words 4 bytes, flags one byte 0 or 1, doubles their 8 raw
 // bytes, texts in the StringInfo form):
-//   - TimedTable: the flag, the deadline, the counters in the prime-indexed map form (emptied
+//   - ScorePad: the flag, the deadline, the counters in the prime-indexed map form (emptied
 //     before they are read);
 //   - ScriptRecord459: word1, word2, word3, the flag, word4;
 //   - CalendarTime: the eight numbers in their order, then the daylight-saving flag;
-//   - RecordGroup: the record id, the name, the second text, then the records in the array
+//   - RecordListHolder: the record id, the name, the second text, then the records in the array
 //     form (a count beyond the bytes left records E_FAIL);
 //   - ScriptTextEntry: the id, the two texts, the value; a field the archive has no room for
 //     is skipped and left as it was, the error staying in the archive;
@@ -67,32 +67,60 @@ public:
 class DiscoveredMapNotes {
 public:
     static constexpr std::uint32_t kBitCount = 2048;
+    // The enumeration whose value names the debug text prints.
+    static constexpr std::uint32_t kNoteNames = 0x1000007E;
 
-    // False for a bit outside the set.
-    bool Test(std::uint32_t bit) const noexcept
+    // False for an index outside the set.
+    bool IsDiscovered(std::uint32_t index) const noexcept
     {
-        return bit < kBitCount && (bytes[bit >> 3] & (1u << (bit & 7))) != 0;
+        return index < kBitCount && (bytes[index >> 3] & (1u << (index & 7))) != 0;
     }
-    bool Set(std::uint32_t bit) noexcept
+    // False (nothing changed) for an index outside the set.
+    bool SetDiscovered(std::uint32_t index, bool on) noexcept
     {
-        if (bit >= kBitCount) return false;
-        bytes[bit >> 3] = static_cast<std::uint8_t>(bytes[bit >> 3] | (1u << (bit & 7)));
+        if (index >= kBitCount) return false;
+        const auto bit = static_cast<std::uint8_t>(1u << (index & 7));
+        bytes[index >> 3] = static_cast<std::uint8_t>(on ? (bytes[index >> 3] | bit) : (bytes[index >> 3] & ~bit));
         return true;
     }
+    bool MarkDiscovered(std::uint32_t index) noexcept { return SetDiscovered(index, true); }
     void Clear() noexcept { bytes.fill(0); }
+    // A header, then "index: name" for every set index from 1 on (index 0 is never listed).
+    RefWString GetDebugText() const;
     void Serialize(Archive& archive);
 
     std::array<std::uint8_t, kBitCount / 8> bytes{};
 };
 
 // A score pad: a flag, a deadline on the global clock (-1.0 while unset) and counters by key.
-class TimedTable {
+class ScorePad {
 public:
+    void Assign(const ScorePad& other)
+    {
+        if (&other != this) *this = other;
+    }
+    // The deadline is the clock's time now (0 before the clock is ready) plus the seconds.
+    void StartCountdown(float seconds);
+    bool HasDeadline() const noexcept { return deadline != -1.0; }
+    // `out` is always written, -1.0 included.
+    bool GetDeadline(double& out) const noexcept
+    {
+        out = deadline;
+        return HasDeadline();
+    }
+    // 0 for an absent key, as for a stored 0; TryGetCounter tells them apart.
+    std::uint32_t GetCounter(std::uint32_t key) const;
+    bool TryGetCounter(std::uint32_t key, std::uint32_t& out) const { return counters.Get(key, out); }
+    bool HasCounter(std::uint32_t key) const { return counters.Contains(key); }
+    bool SetCounter(std::uint32_t key, std::uint32_t value) { return counters.Set(key, value); }
+    // Wraps in 32 bits; an absent key takes the delta.
+    bool AddToCounter(std::uint32_t key, std::uint32_t delta) { return SetCounter(key, GetCounter(key) + delta); }
+    bool RemoveCounter(std::uint32_t key) { return counters.RemoveAndDelete(key); }
     void Serialize(Archive& archive);
 
     bool flag = true;
-    double time = -1.0;
-    WordHashTable table;
+    double deadline = -1.0;
+    WordHashTable counters;
 };
 
 class ScriptRecord459 {
@@ -139,13 +167,35 @@ public:
     std::uint32_t value = 0;
 };
 
-// A game data record naming a group of described records.
-class RecordGroup {
+// A titled list of described records (type 1935) that game scripts fill for the game UI.
+class RecordListHolder {
 public:
+    RecordListHolder() = default;
+    RecordListHolder(const RecordListHolder&) = default;
+    RecordListHolder& operator=(const RecordListHolder&) = default;
+    virtual ~RecordListHolder() = default;
+
+    std::uint32_t GetEntryCount() const noexcept { return entries.Count(); }
+    // Count 0, storage kept.
+    void ClearEntries() { entries.Resize(0); }
+    // A copy at the end; false (nothing added) when the list cannot grow.
+    bool AppendEntry(const ScriptRecord1935& entry) { return entries.Add(entry); }
+    // Plug-ins pass the index: outside the list the answer is null.
+    const ScriptRecord1935* EntryAt(std::uint32_t index) const noexcept
+    {
+        return index < entries.Count() ? &entries[index] : nullptr;
+    }
+    // The first entry with the record id; null when none has it.
+    const ScriptRecord1935* FindEntry(std::uint32_t recordId) const noexcept;
+    void Assign(const RecordListHolder& other)
+    {
+        if (&other != this) *this = other;
+    }
+    void Reset();
     void Serialize(Archive& archive);
 
-    std::uint32_t recordID = 0;
-    StringInfo name;
-    StringInfo text2;
-    Buffer<ScriptRecord1935> records;
+    std::uint32_t word = 0;
+    StringInfo title;
+    StringInfo subtitle;
+    Buffer<ScriptRecord1935> entries;
 };

@@ -90,7 +90,7 @@ void RegisterBuiltInGameRecordIdTypes()
     RegisterGameRecordIdType(458, &GameRecordIdMember<GameInfoBlock, &GameInfoBlock::dataId1>);
     RegisterGameRecordIdType(3680, &GameRecordIdMember<ScriptRecord3680, &ScriptRecord3680::dataId2>);
     RegisterGameRecordIdType(392, &GameRecordIdMember<DescriptionChoice, &DescriptionChoice::recordID>);
-    RegisterGameRecordIdType(441, &GameRecordIdMember<RecordGroup, &RecordGroup::recordID>);
+    RegisterGameRecordIdType(441, &GameRecordIdMember<RecordListHolder, &RecordListHolder::word>);
     RegisterGameRecordIdType(444, &GameRecordIdMember<DualIdRecord, &DualIdRecord::firstID>);
     RegisterGameRecordIdType(2628, &GameRecordIdMember<PrivateEncounterInfo, &PrivateEncounterInfo::encounter>);
     RegisterGameRecordIdType(290, &GameRecordIdMember<ScriptRecord290, &ScriptRecord290::dataId>);

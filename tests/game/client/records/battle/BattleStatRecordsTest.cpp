@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/RecordArchive.h"
 
 namespace records_test {
@@ -29,6 +31,89 @@ TEST(BattleStatData, savesItsMapInThePrimeIndexedFormAndEmptiesItBeforeReading)
     EXPECT_TRUE(back.stats.Contains(7));
     EXPECT_EQ(E_FAIL, ReadRecord(Hex("17 00"), back)); // no 24th prime
     EXPECT_TRUE(back.IsEmpty());
+}
+
+class BattleStatCombines : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* table = new MasterProperty();
+        table->AddDefinition(proptest::MakeDefinition(BattleStatData::kIntStat, PropertyType::Int));
+        table->AddDefinition(proptest::MakeDefinition(BattleStatData::kFloatStat, PropertyType::Float));
+        // Not a text: the text combine keeps the property's default.
+        table->AddDefinition(proptest::MakeDefinition(BattleStatData::kTextStat, PropertyType::Int));
+        MasterProperty::Install(table);
+        table->Release();
+    }
+    void TearDown() override { MasterProperty::ResetGlobal(); }
+
+    std::int32_t IntAt(std::uint32_t statId) const
+    {
+        std::int32_t v = -999;
+        stats.GetInt(statId, v);
+        return v;
+    }
+    BattleStatData stats;
+};
+
+TEST_F(BattleStatCombines, typedCombinesFollowTheOpsAndANewStatisticTakesTheValue)
+{
+    EXPECT_TRUE(stats.CombineInt(1, 3, 5));
+    EXPECT_FALSE(stats.CombineInt(1, 3, 7));
+    EXPECT_EQ(5, IntAt(1));
+    EXPECT_TRUE(stats.CombineInt(1, 4, 7));
+    EXPECT_EQ(7, IntAt(1));
+    EXPECT_TRUE(stats.CombineInt(2, 2, 3));
+    EXPECT_TRUE(stats.CombineInt(2, 2, 3));
+    EXPECT_EQ(6, IntAt(2));
+    EXPECT_FALSE(stats.CombineInt(2, 9, 1));
+    EXPECT_EQ(6, IntAt(2));
+    EXPECT_TRUE(stats.CombineInt(3, 9, 1)) << "a new statistic takes the value whatever the op";
+
+    EXPECT_TRUE(stats.CombineFloat(4, 2, 1.5f));
+    EXPECT_TRUE(stats.CombineFloat(4, 2, 1.0f));
+    float f = 0.0f;
+    ASSERT_TRUE(stats.GetFloat(4, f));
+    EXPECT_EQ(2.5f, f);
+    EXPECT_EQ(-999, IntAt(4)) << "a float is not read as an int";
+
+    EXPECT_TRUE(stats.CombineText(5, 1, StringInfo()));
+    StringInfo text;
+    EXPECT_FALSE(stats.GetText(5, text));
+    EXPECT_EQ(0, IntAt(5));
+}
+
+TEST_F(BattleStatCombines, mergeOverwritesAndAddsAndTheIdsAreExactlyTheMapsOwn)
+{
+    stats.CombineInt(1, 1, 10);
+    stats.CombineInt(2, 1, 20);
+    BattleStatData other;
+    other.CombineInt(2, 1, 200);
+    other.CombineInt(3, 1, 300);
+    stats.MergeFrom(other);
+    stats.MergeFrom(stats);
+    EXPECT_EQ(10, IntAt(1));
+    EXPECT_EQ(200, IntAt(2));
+    EXPECT_EQ(300, IntAt(3));
+
+    Buffer<std::uint32_t> ids;
+    ids.Add(99);
+    stats.GetStatIDs(ids);
+    ASSERT_EQ(3u, ids.Count());
+    std::uint32_t sum = 0;
+    for (std::uint32_t i = 0; i < ids.Count(); ++i) sum += ids[i];
+    EXPECT_EQ(6u, sum);
+
+    BattleStatData picked;
+    const std::uint32_t wanted[] = {3, 8, 1};
+    stats.CopySelectedTo(wanted, picked);
+    EXPECT_EQ(2u, picked.stats.Count());
+    EXPECT_EQ(300, [&] {
+        std::int32_t v = 0;
+        picked.GetInt(3, v);
+        return v;
+    }());
+    EXPECT_TRUE(stats.GetDebugText().IsEmpty());
 }
 
 TEST(BattleStatUpdateBlob, writesTheEntryCountThenEachPlayerAndItsStatistics)

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/RecordArchive.h"
 
 namespace records_test {
@@ -22,6 +27,79 @@ TEST(BigBattleMedalRecord, countsAddUpPerQuestAndTheHighestPositiveMedalWins)
     zeros.Set(3, 0);
     record.AddMedalCounts(0x70000002, zeros);
     EXPECT_EQ(0u, record.GetHighestMedal(0x70000002));
+}
+
+class MedalRows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* table = new MasterProperty();
+        table->AddDefinition(proptest::MakeDefinition(BigBattleMedalRecord::kQuestProperty, PropertyType::UInt32));
+        table->AddDefinition(proptest::MakeDefinition(BigBattleMedalRecord::kMedalProperty, PropertyType::Enum));
+        table->AddDefinition(proptest::MakeDefinition(BigBattleMedalRecord::kCountProperty, PropertyType::Int));
+        MasterProperty::Install(table);
+        table->Release();
+    }
+    void TearDown() override { MasterProperty::ResetGlobal(); }
+
+    bool Add(std::uint64_t rowId, std::uint32_t quest, std::uint32_t medal, std::int32_t count, bool withQuest = true)
+    {
+        PropertyCollection row;
+        if (withQuest) row.SetUInt(BigBattleMedalRecord::kQuestProperty, quest);
+        row.SetEnum(BigBattleMedalRecord::kMedalProperty, medal);
+        row.SetInt(BigBattleMedalRecord::kCountProperty, count);
+        return record.AddRecord(rowId, row, "<where>", [this](std::int32_t level, const std::string& text) {
+            levels.push_back(level);
+            reports.push_back(text);
+        });
+    }
+
+    BigBattleMedalRecord record;
+    std::vector<std::int32_t> levels;
+    std::vector<std::string> reports;
+};
+
+TEST_F(MedalRows, faultyAndDuplicateRowsAreReportedAtLevelTwoAndSkipped)
+{
+    EXPECT_TRUE(Add(1, 0x70000001, 2, 5));
+    EXPECT_TRUE(reports.empty());
+    struct Case {
+        std::uint32_t quest, medal;
+        std::int32_t count;
+        bool withQuest;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 2, 5, false, "BigBattleMedalRecord::AddRecord:33> Invalid Quest passed in from row[0x00000000000000AB]! \n<where>"},
+        {0, 2, 5, true, "BigBattleMedalRecord::AddRecord:33> Invalid Quest passed in from row[0x00000000000000AB]! \n<where>"},
+        {0x70000001, 0, 5, true, "BigBattleMedalRecord::AddRecord:40> Invalid Medal passed in from row[0x00000000000000AB]! \n<where>"},
+        {0x70000001, 3, 0, true, "BigBattleMedalRecord::AddRecord:47> Invalid Count passed in from row[0x00000000000000AB]! \n<where>"},
+        {0x70000001, 2, 9, true, "BigBattleMedalRecord::AddRecord:54> Duplicate data from row[0x00000000000000AB]! \n<where>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        reports.clear();
+        levels.clear();
+        EXPECT_FALSE(Add(0xAB, c.quest, c.medal, c.count, c.withQuest));
+        ASSERT_EQ(1u, reports.size());
+        EXPECT_EQ(c.expected, reports[0]);
+        EXPECT_EQ(2, levels[0]);
+    }
+    EXPECT_EQ(5u, *record.GetMedalCounts(0x70000001)->FindValue(2)) << "the first count stays";
+    EXPECT_FALSE(record.GetMedalCounts(0x70000001)->Contains(3));
+}
+
+TEST_F(MedalRows, questsWithoutAnEncounterAreNamedFirstAndListedNowhereElse)
+{
+    Add(1, 0x70000001, 2, 5);
+    Add(2, 0x70000002, 2, 1);
+    Add(3, 0x70000003, 2, 1);
+    const auto encounterOf = [](std::uint32_t quest) { return quest == 0x70000002 ? 0u : 0x78000001u; };
+    const std::u16string text(record.DescribeByEncounter(encounterOf).GetView());
+    // Valid data ids print as the empty text; no medal enumeration is loaded here.
+    EXPECT_EQ(u"No encounter found for quest \n\n--\n--\n", text);
+    EXPECT_EQ(u"No encounter found for quest \nNo encounter found for quest \nNo encounter found for quest \n",
+              std::u16string(record.DescribeByEncounter(BigBattleMedalRecord::EncounterOfQuest()).GetView()));
 }
 
 TEST(BigBattleMedalRecord, savesNestedCountTablesAndRefusesCountsBeyondTheBytesLeft)

@@ -156,7 +156,7 @@ TEST_F(PrivateEncounter, dataSavesItsDescribedFieldsThenActiveWordAndInfo)
     MemberData member;
     member.player = 0x0200000000000001ull;
     data.members.PushBack(member);
-    data.scorePad.table.Set(1, 2);
+    data.scorePad.counters.Set(1, 2);
     data.active = false;
     data.word = 9;
     data.info = FilledInfo();
@@ -167,7 +167,7 @@ TEST_F(PrivateEncounter, dataSavesItsDescribedFieldsThenActiveWordAndInfo)
     EXPECT_FALSE(back.active);
     EXPECT_EQ(9u, back.word);
     ASSERT_EQ(1u, back.members.Count());
-    EXPECT_EQ(2u, *back.scorePad.table.FindValue(1));
+    EXPECT_EQ(2u, *back.scorePad.counters.FindValue(1));
     EXPECT_TRUE(back.info.Equals(data.info));
     EXPECT_BYTES_EQ(written, WriteRecord(back));
     const Bytes cut(written.begin(), written.end() - 1);

@@ -2,34 +2,64 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/client/records/RecordArchive.h"
-#include "game/client/records/text/TwoStringInfoRecord.h"
+#include "game/client/records/text/TwoTextRecord.h"
 
 namespace records_test {
 namespace {
 
 TEST(ScorePad, aNewPadHasItsFlagSetAndNoDeadline)
 {
-    TimedTable pad;
+    ScorePad pad;
     EXPECT_TRUE(pad.flag);
-    EXPECT_EQ(-1.0, pad.time);
-    EXPECT_TRUE(pad.table.IsEmpty());
+    EXPECT_EQ(-1.0, pad.deadline);
+    EXPECT_TRUE(pad.counters.IsEmpty());
+}
+
+TEST(ScorePad, countersWrapAndAbsentKeysReadAsZeroUnlessAskedToTell)
+{
+    ScorePad pad;
+    double deadline = 5.0;
+    EXPECT_FALSE(pad.GetDeadline(deadline));
+    EXPECT_EQ(-1.0, deadline);
+    EXPECT_TRUE(pad.AddToCounter(4, 0xFFFFFFFFu));
+    EXPECT_EQ(0xFFFFFFFFu, pad.GetCounter(4));
+    EXPECT_TRUE(pad.AddToCounter(4, 1));
+    EXPECT_EQ(0u, pad.GetCounter(4));
+    EXPECT_EQ(0u, pad.GetCounter(5));
+    std::uint32_t value = 77;
+    EXPECT_FALSE(pad.TryGetCounter(5, value));
+    EXPECT_EQ(77u, value);
+    EXPECT_TRUE(pad.TryGetCounter(4, value));
+    EXPECT_EQ(0u, value);
+    EXPECT_TRUE(pad.RemoveCounter(4));
+    EXPECT_FALSE(pad.HasCounter(4));
+
+    pad.StartCountdown(30.0f);
+    EXPECT_TRUE(pad.GetDeadline(deadline));
+    EXPECT_GE(deadline, 30.0);
+    ScorePad copy;
+    copy.Assign(pad);
+    copy.Assign(copy);
+    EXPECT_EQ(deadline, copy.deadline);
 }
 
 TEST(ScorePad, theFlagDeadlineAndCountersRoundTripAsStored)
 {
-    TimedTable pad;
-    pad.time = 2.0;
-    pad.table.Set(3, 7);
+    ScorePad pad;
+    pad.deadline = 2.0;
+    pad.counters.Set(3, 7);
     const Bytes expected = Hex("01 0000000000000040 01 01 03000000 07000000");
     EXPECT_BYTES_EQ(expected, WriteRecord(pad));
-    TimedTable back;
+    ScorePad back;
     back.flag = false;
-    back.table.Set(9, 9);
+    back.counters.Set(9, 9);
     ASSERT_EQ(S_OK, ReadRecord(expected, back));
     EXPECT_TRUE(back.flag);
-    EXPECT_EQ(2.0, back.time);
-    EXPECT_FALSE(back.table.Contains(9));
+    EXPECT_EQ(2.0, back.deadline);
+    EXPECT_FALSE(back.counters.Contains(9));
     EXPECT_BYTES_EQ(expected, WriteRecord(back));
 
     Bytes badFlag = expected;
@@ -68,26 +98,60 @@ TEST(ScriptStateRecords, wordFlagRecordAndLocalTimeSaveTheirFieldsInOrder)
     EXPECT_NE(S_OK, ReadRecord(cut, timeBack));
 }
 
-TEST(ScriptStateRecords, aRecordGroupSavesItsRecordsAndRefusesACountBeyondTheBytesLeft)
+TEST(RecordListHolder, savesItsEntriesAndRefusesACountBeyondTheBytesLeft)
 {
-    RecordGroup group;
-    group.recordID = 5;
+    RecordListHolder holder;
+    holder.word = 5;
     ScriptRecord1935 entry;
     entry.recordID = 0x70000001;
-    group.records.Add(entry);
-    const Bytes written = WriteRecord(group);
+    EXPECT_TRUE(holder.AppendEntry(entry));
+    const Bytes written = WriteRecord(holder);
     EXPECT_BYTES_EQ(Join({"05000000", kEmptyText, kEmptyText, "01000000 01000070"}),
                     Bytes(written.begin(), written.begin() + 4 + 15 + 15 + 8));
-    RecordGroup back;
+    RecordListHolder back;
     ASSERT_EQ(S_OK, ReadRecord(written, back));
-    ASSERT_EQ(1u, back.records.Count());
-    EXPECT_EQ(0x70000001u, back.records[0].GetID());
+    ASSERT_EQ(1u, back.GetEntryCount());
+    EXPECT_EQ(0x70000001u, back.entries[0].GetID());
     EXPECT_BYTES_EQ(written, WriteRecord(back));
 
     Bytes tooMany = written;
     tooMany[4 + 15 + 15] = 0x40;
-    RecordGroup refused;
+    RecordListHolder refused;
     EXPECT_EQ(E_FAIL, ReadRecord(tooMany, refused));
+}
+
+TEST(RecordListHolder, entriesAreFoundByIdAndIndicesOutsideTheListGiveNull)
+{
+    RecordListHolder holder;
+    ScriptRecord1935 entry;
+    for (std::uint32_t id : {7u, 8u, 7u}) {
+        entry.recordID = id;
+        entry.word1 = id * 10 + holder.GetEntryCount();
+        holder.AppendEntry(entry);
+    }
+    ASSERT_NE(nullptr, holder.FindEntry(7));
+    EXPECT_EQ(70u, holder.FindEntry(7)->word1); // the first of two
+    EXPECT_EQ(nullptr, holder.FindEntry(9));
+    ASSERT_NE(nullptr, holder.EntryAt(2));
+    EXPECT_EQ(72u, holder.EntryAt(2)->word1);
+    EXPECT_EQ(nullptr, holder.EntryAt(3));
+    EXPECT_EQ(nullptr, holder.EntryAt(0xFFFFFFFFu));
+
+    RecordListHolder copy;
+    copy.Assign(holder);
+    copy.Assign(copy);
+    EXPECT_EQ(3u, copy.GetEntryCount());
+    holder.title.SetRawLiteral(RefWString(u"t"));
+    holder.word = 4;
+    const ScriptRecord1935* storage = holder.entries.Data();
+    holder.Reset();
+    EXPECT_EQ(0u, holder.word);
+    EXPECT_EQ(0u, holder.GetEntryCount());
+    EXPECT_TRUE(holder.title == StringInfo());
+    holder.AppendEntry(entry);
+    EXPECT_EQ(storage, holder.entries.Data());
+    holder.ClearEntries();
+    EXPECT_EQ(0u, holder.GetEntryCount());
 }
 
 TEST(ScriptStateRecords, instancePropertyRecordsSaveTheIdCollectionAndValue)
@@ -105,12 +169,12 @@ TEST(ScriptStateRecords, instancePropertyRecordsSaveTheIdCollectionAndValue)
     EXPECT_NE(S_OK, ReadRecord(cut, listing));
 }
 
-TEST(TwoStringInfoRecord, savesBothTextsInOrder)
+TEST(TwoTextRecord, savesBothTextsInOrder)
 {
-    TwoStringInfoRecord record;
+    TwoTextRecord record;
     record.second.SetRawLiteral(RefWString(u"b"));
     const Bytes written = WriteRecord(record);
-    TwoStringInfoRecord back;
+    TwoTextRecord back;
     back.first.SetRawLiteral(RefWString(u"x"));
     ASSERT_EQ(S_OK, ReadRecord(written, back));
     EXPECT_TRUE(back.first == record.first);
@@ -178,11 +242,32 @@ TEST(ScriptTextEntry, anArchiveHoldingOnlyTheIdLeavesTheValueAndKeepsTheError)
     EXPECT_EQ(77u, back.value);
 }
 
+TEST(DiscoveredMapNotes, indicesBeyondTheSetAreRefusedAndIndexZeroIsNeverListed)
+{
+    DiscoveredMapNotes notes;
+    const std::u16string header = u"***** Discovered Map Notes *****\n\n";
+    EXPECT_EQ(header, std::u16string(notes.GetDebugText().GetView()));
+    EXPECT_TRUE(notes.MarkDiscovered(2047));
+    EXPECT_FALSE(notes.MarkDiscovered(2048));
+    EXPECT_FALSE(notes.IsDiscovered(2048));
+    EXPECT_FALSE(notes.SetDiscovered(0xFFFFFFFFu, true));
+    notes.Clear();
+    EXPECT_TRUE(notes.MarkDiscovered(0));
+    EXPECT_TRUE(notes.IsDiscovered(0));
+    notes.MarkDiscovered(7);
+    notes.MarkDiscovered(8);
+    EXPECT_TRUE(notes.SetDiscovered(7, false));
+    EXPECT_FALSE(notes.IsDiscovered(7));
+    EXPECT_TRUE(notes.IsDiscovered(8));
+    // No enumeration loaded: the name is empty.
+    EXPECT_EQ(header + u"8: \n", std::u16string(notes.GetDebugText().GetView()));
+}
+
 TEST(DiscoveredMapNotes, roundTripsItsBitsPackedAndRefusesOversizedBlocks)
 {
     DiscoveredMapNotes notes;
-    notes.Set(0);
-    notes.Set(2047);
+    notes.MarkDiscovered(0);
+    notes.MarkDiscovered(2047);
     const Bytes written = WriteRecord(notes);
     // A 32-bit length, then the block: tag 0 and the unpacked size 256.
     ASSERT_GT(written.size(), 12u);
@@ -190,23 +275,23 @@ TEST(DiscoveredMapNotes, roundTripsItsBitsPackedAndRefusesOversizedBlocks)
     EXPECT_BYTES_EQ(Hex("00000000 00010000"), Bytes(written.begin() + 4, written.begin() + 12));
     DiscoveredMapNotes back;
     ASSERT_EQ(S_OK, ReadRecord(written, back));
-    EXPECT_TRUE(back.Test(0));
-    EXPECT_TRUE(back.Test(2047));
-    EXPECT_FALSE(back.Test(1));
+    EXPECT_TRUE(back.IsDiscovered(0));
+    EXPECT_TRUE(back.IsDiscovered(2047));
+    EXPECT_FALSE(back.IsDiscovered(1));
 
     // A block declaring more than the set holds is not unpacked: the set is empty.
     Bytes oversized = written;
     oversized[8] = 0x01; // 256 -> 257
     DiscoveredMapNotes big;
-    big.Set(5);
+    big.MarkDiscovered(5);
     ASSERT_EQ(S_OK, ReadRecord(oversized, big));
-    EXPECT_FALSE(big.Test(5));
-    EXPECT_FALSE(big.Test(0));
+    EXPECT_FALSE(big.IsDiscovered(5));
+    EXPECT_FALSE(big.IsDiscovered(0));
     // A damaged stream leaves the set empty too; a length beyond the bytes left fails.
     Bytes damaged = written;
     damaged[14] ^= 0xFF;
     ASSERT_EQ(S_OK, ReadRecord(damaged, big));
-    EXPECT_FALSE(big.Test(0));
+    EXPECT_FALSE(big.IsDiscovered(0));
     EXPECT_EQ(E_FAIL, ReadRecord(Hex("FF000000 00"), big));
 }
 

@@ -26,7 +26,6 @@ namespace game_container_natives {
 using namespace game_record_natives;
 
 constexpr std::uint32_t kScriptMapType = 11;
-constexpr PropertyID kMapNoteNames = 0x1000007E;
 
 // --- Class 388 -------------------------------------------------------------------------------
 
@@ -141,16 +140,16 @@ NativeStatus ClearCounts(InterpCallContext* c)
 
 // --- Class 407 -------------------------------------------------------------------------------
 
-NativeStatus TestNote(InterpCallContext* c)
+NativeStatus IsDiscovered(InterpCallContext* c)
 {
     DiscoveredMapNotes* n = Self<DiscoveredMapNotes, 407>(c, 2);
-    return n != nullptr ? ReturnBool(c, n->Test(InterpArgWord(c, 2))) : NativeStatus::Error;
+    return n != nullptr ? ReturnBool(c, n->IsDiscovered(InterpArgWord(c, 2))) : NativeStatus::Error;
 }
 
-NativeStatus SetNote(InterpCallContext* c)
+NativeStatus MarkDiscovered(InterpCallContext* c)
 {
     DiscoveredMapNotes* n = Self<DiscoveredMapNotes, 407>(c, 2);
-    return n != nullptr ? ReturnBool(c, n->Set(InterpArgWord(c, 2))) : NativeStatus::Error;
+    return n != nullptr ? ReturnBool(c, n->MarkDiscovered(InterpArgWord(c, 2))) : NativeStatus::Error;
 }
 
 NativeStatus ClearNotes(InterpCallContext* c)
@@ -161,23 +160,10 @@ NativeStatus ClearNotes(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
-// Every set bit from 1 on, by the name of its value in the map-note enumeration.
 NativeStatus DescribeNotes(InterpCallContext* c)
 {
     DiscoveredMapNotes* n = Self<DiscoveredMapNotes, 407>(c);
-    if (n == nullptr) return NativeStatus::Error;
-    std::string text = "***** Discovered Map Notes *****\n\n";
-    for (std::uint32_t bit = 1; bit < DiscoveredMapNotes::kBitCount; ++bit) {
-        if (!n->Test(bit)) continue;
-        RefString name;
-        MasterProperty::GetEnumValueName(kMapNoteNames, bit, name);
-        char line[32];
-        std::snprintf(line, sizeof line, "%u: ", bit);
-        text += line;
-        text.append(name.GetView());
-        text += '\n';
-    }
-    return interp_natives::ReturnNewString(c, RefWString::FromAnsi(text.c_str()));
+    return n != nullptr ? interp_natives::ReturnNewString(c, n->GetDebugText()) : NativeStatus::Error;
 }
 
 // --- Class 432 -------------------------------------------------------------------------------
@@ -235,112 +221,108 @@ NativeStatus TargetIsSet(InterpCallContext* c)
 
 // --- Class 453 -------------------------------------------------------------------------------
 
-TimedTable* Timed(InterpCallContext* c, std::uint32_t slots = 1) { return Self<TimedTable, 453>(c, slots); }
-constexpr std::uint32_t kTimedKeyListType = 25;
+ScorePad* Pad(InterpCallContext* c, std::uint32_t slots = 1) { return Self<ScorePad, 453>(c, slots); }
+constexpr std::uint32_t kPadKeyListType = 25;
 
-NativeStatus CopyTimed(InterpCallContext* c)
+NativeStatus AssignPad(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 2);
-    const TimedTable* from = t != nullptr ? ResolveArgumentHandleAs<TimedTable>(c, 2, 453) : nullptr;
+    ScorePad* p = Pad(c, 2);
+    const ScorePad* from = p != nullptr ? ResolveArgumentHandleAs<ScorePad>(c, 2, 453) : nullptr;
     if (from == nullptr) return NativeStatus::Error;
-    if (from != t) *t = *from;
+    p->Assign(*from);
     return ReturnFromNative(c);
 }
 
-NativeStatus StartTimer(InterpCallContext* c)
+NativeStatus PadStartCountdown(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 2);
-    if (t == nullptr) return NativeStatus::Error;
-    t->time = GetCurrentTimeSeconds() + InterpArgFloat(c, 2);
+    ScorePad* p = Pad(c, 2);
+    if (p == nullptr) return NativeStatus::Error;
+    p->StartCountdown(InterpArgFloat(c, 2));
     return ReturnFromNative(c);
 }
 
-NativeStatus TimerSet(InterpCallContext* c)
+NativeStatus PadHasDeadline(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c);
-    return t != nullptr ? ReturnBool(c, t->time != -1.0) : NativeStatus::Error;
+    ScorePad* p = Pad(c);
+    return p != nullptr ? ReturnBool(c, p->HasDeadline()) : NativeStatus::Error;
 }
 
-NativeStatus ReadTimer(InterpCallContext* c)
+NativeStatus PadGetDeadline(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 3);
-    InterpValue* variable = t != nullptr ? ResolveArgumentReference(c, 2, 2) : nullptr;
+    ScorePad* p = Pad(c, 3);
+    InterpValue* variable = p != nullptr ? ResolveArgumentReference(c, 2, 2) : nullptr;
     if (variable == nullptr) return NativeStatus::Error;
-    WriteTwoSlotBits(variable, DoubleToBits(t->time), InterpTag::Time);
-    return ReturnBool(c, t->time != -1.0);
+    double deadline = 0.0;
+    const bool set = p->GetDeadline(deadline);
+    WriteTwoSlotBits(variable, DoubleToBits(deadline), InterpTag::Time);
+    return ReturnBool(c, set);
 }
 
-NativeStatus TimedFlag(InterpCallContext* c)
+NativeStatus GetPadFlag(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c);
-    return t != nullptr ? ReturnBool(c, t->flag) : NativeStatus::Error;
+    ScorePad* p = Pad(c);
+    return p != nullptr ? ReturnBool(c, p->flag) : NativeStatus::Error;
 }
 
-NativeStatus SetTimedFlag(InterpCallContext* c)
+NativeStatus SetPadFlag(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 2);
-    if (t == nullptr) return NativeStatus::Error;
-    t->flag = InterpArgBool(c, 2);
+    ScorePad* p = Pad(c, 2);
+    if (p == nullptr) return NativeStatus::Error;
+    p->flag = InterpArgBool(c, 2);
     return ReturnFromNative(c);
 }
 
-NativeStatus TimedValue(InterpCallContext* c)
+NativeStatus PadGetCounter(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 2);
-    if (t == nullptr) return NativeStatus::Error;
-    std::uint32_t v = 0;
-    t->table.Get(InterpArgWord(c, 2), v);
-    return ReturnInt(c, static_cast<std::int32_t>(v));
+    ScorePad* p = Pad(c, 2);
+    if (p == nullptr) return NativeStatus::Error;
+    return ReturnInt(c, static_cast<std::int32_t>(p->GetCounter(InterpArgWord(c, 2))));
 }
 
-NativeStatus TryTimedValue(InterpCallContext* c)
+NativeStatus PadTryGetCounter(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 4);
-    InterpValue* variable = t != nullptr ? ResolveArgumentReference(c, 3, 1) : nullptr;
+    ScorePad* p = Pad(c, 4);
+    InterpValue* variable = p != nullptr ? ResolveArgumentReference(c, 3, 1) : nullptr;
     if (variable == nullptr) return NativeStatus::Error;
     std::uint32_t v = variable->value;
-    const bool found = t->table.Get(InterpArgWord(c, 2), v);
+    const bool found = p->TryGetCounter(InterpArgWord(c, 2), v);
     *variable = InterpValue::Make(v, InterpTag::Int);
     return ReturnBool(c, found);
 }
 
-NativeStatus HasTimedKey(InterpCallContext* c)
+NativeStatus PadHasCounter(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 2);
-    return t != nullptr ? ReturnBool(c, t->table.Contains(InterpArgWord(c, 2))) : NativeStatus::Error;
+    ScorePad* p = Pad(c, 2);
+    return p != nullptr ? ReturnBool(c, p->HasCounter(InterpArgWord(c, 2))) : NativeStatus::Error;
 }
 
-NativeStatus StoreTimedValue(InterpCallContext* c)
+NativeStatus PadSetCounter(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 3);
-    return t != nullptr ? ReturnBool(c, t->table.Set(InterpArgWord(c, 2), InterpArgWord(c, 3))) : NativeStatus::Error;
+    ScorePad* p = Pad(c, 3);
+    return p != nullptr ? ReturnBool(c, p->SetCounter(InterpArgWord(c, 2), InterpArgWord(c, 3))) : NativeStatus::Error;
 }
 
-NativeStatus AddTimedValue(InterpCallContext* c)
+NativeStatus PadAddToCounter(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 3);
-    if (t == nullptr) return NativeStatus::Error;
-    const std::uint32_t key = InterpArgWord(c, 2);
-    std::uint32_t old = 0;
-    t->table.Get(key, old);
-    return ReturnBool(c, t->table.Set(key, old + InterpArgWord(c, 3)));
+    ScorePad* p = Pad(c, 3);
+    return p != nullptr ? ReturnBool(c, p->AddToCounter(InterpArgWord(c, 2), InterpArgWord(c, 3))) : NativeStatus::Error;
 }
 
-NativeStatus RemoveTimedKey(InterpCallContext* c)
+NativeStatus PadRemoveCounter(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 2);
-    return t != nullptr ? ReturnBool(c, t->table.RemoveAndDelete(InterpArgWord(c, 2))) : NativeStatus::Error;
+    ScorePad* p = Pad(c, 2);
+    return p != nullptr ? ReturnBool(c, p->RemoveCounter(InterpArgWord(c, 2))) : NativeStatus::Error;
 }
 
-// The keys go into a script word list (type 25), the list scripts keep keys in; a key that
-// cannot be appended ends the copy with the keys appended so far.
-NativeStatus TimedKeys(InterpCallContext* c)
+// The keys are appended to a script word list (type 25), the list scripts keep keys in; what
+// the list held before stays and counts for the answer. A key that cannot be appended ends the
+// copy with the keys appended so far.
+NativeStatus GetPadKeys(InterpCallContext* c)
 {
-    TimedTable* t = Timed(c, 2);
-    InterpWordList* list = t != nullptr ? ResolveArgumentHandleAs<InterpWordList>(c, 2, kTimedKeyListType) : nullptr;
+    ScorePad* p = Pad(c, 2);
+    InterpWordList* list = p != nullptr ? ResolveArgumentHandleAs<InterpWordList>(c, 2, kPadKeyListType) : nullptr;
     if (list == nullptr) return NativeStatus::Error;
-    list->Clear();
-    for (const auto& node : t->table)
+    for (const auto& node : p->counters)
         if (!list->PushBack(node.key)) break;
     return ReturnBool(c, list->Count() != 0);
 }
@@ -398,8 +380,8 @@ constexpr NativeRow kRows[] = {
     {0x01930001, &AddCount},
     {0x01930002, &CountsAsMap},
     {0x01930003, &ClearCounts},
-    {0x01970001, &TestNote},
-    {0x01970002, &SetNote},
+    {0x01970001, &IsDiscovered},
+    {0x01970002, &MarkDiscovered},
     {0x01970003, &ClearNotes},
     {0x01970004, &DescribeNotes},
     {0x01B00001, &ResetTarget},
@@ -410,19 +392,19 @@ constexpr NativeRow kRows[] = {
     {0x01B00008, &TargetIsSet},
     {0x01B0000A, &TargetIs<true, true>},
     {0x01B0000B, &SetTargetBoth},
-    {0x01C50001, &CopyTimed},
-    {0x01C50002, &StartTimer},
-    {0x01C50003, &TimerSet},
-    {0x01C50005, &ReadTimer},
-    {0x01C50006, &TimedFlag},
-    {0x01C50007, &SetTimedFlag},
-    {0x01C50008, &TimedValue},
-    {0x01C50009, &TryTimedValue},
-    {0x01C5000A, &HasTimedKey},
-    {0x01C5000B, &StoreTimedValue},
-    {0x01C5000C, &AddTimedValue},
-    {0x01C5000D, &TimedKeys},
-    {0x01C5000E, &RemoveTimedKey},
+    {0x01C50001, &AssignPad},
+    {0x01C50002, &PadStartCountdown},
+    {0x01C50003, &PadHasDeadline},
+    {0x01C50005, &PadGetDeadline},
+    {0x01C50006, &GetPadFlag},
+    {0x01C50007, &SetPadFlag},
+    {0x01C50008, &PadGetCounter},
+    {0x01C50009, &PadTryGetCounter},
+    {0x01C5000A, &PadHasCounter},
+    {0x01C5000B, &PadSetCounter},
+    {0x01C5000C, &PadAddToCounter},
+    {0x01C5000D, &GetPadKeys},
+    {0x01C5000E, &PadRemoveCounter},
     {0x01CB0001, &SetWordFlag},
     {0x01CB0003, &WordTwo},
     {0x01CB0005, &WordFlag},

@@ -14,6 +14,9 @@
 #include "game/client/records/battle/MedalRecords.h"
 #include "game/client/records/encounter/EncounterFilter.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
+#include "game/client/records/text/DebugTexts.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/state/DefinitionObjects.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
@@ -290,19 +293,24 @@ BigBattleMedalRecord* MedalTable(InterpCallContext* c) noexcept
     return ResolveArgumentHandleAs<BigBattleMedalRecord>(c, 1, kMedalTableType);
 }
 
-// source object, row id (two slots), row collection: a refused row is reported with its id.
+// Context entity, row id (two slots), row collection. A faulty row goes to the context's game
+// script error handler; without a context entity it is logged.
 NativeStatus AddMedalRow(InterpCallContext* c)
 {
     BigBattleMedalRecord* t = MedalTable(c);
     const ScriptObject* source = t != nullptr ? ReferenceTable::Instance().Lookup(InterpArgHandle(c, 2)) : nullptr;
     const PropertyCollection* row = source != nullptr ? CollectionArg(c, 5) : nullptr;
     if (row == nullptr) return NativeStatus::Error;
-    const char* error = "";
-    if (!t->AddRecord(*row, error)) {
-        const InstanceID rowId = InterpArgBits64(c, 3);
-        LogPrintfChannel(kLogLevelError, kLogChannelDefault, "%s:%d> %s\n%s", "BigBattleMedalRecord",
-                         static_cast<std::int32_t>(rowId), error, IdText(rowId).c_str());
-    }
+    WorldEntity* context = static_cast<WorldEntity*>(ResolveArgumentEntity(c, 2));
+    const RefString where = context != nullptr ? debug_texts::EntityDebugText(context) : RefString();
+    t->AddRecord(InterpArgBits64(c, 3), *row, std::string(where.CStr(), where.Length()),
+                 [context](std::int32_t level, const std::string& text) {
+                     if (context != nullptr) {
+                         InvokeScript_04C6_003B(context, level, RefWString::FromAnsi(text.c_str()));
+                     } else {
+                         LogPrintfChannel(kLogLevelError, kLogChannelDefault, "%s", text.c_str());
+                     }
+                 });
     return ReturnFromNative(c);
 }
 
@@ -329,7 +337,12 @@ NativeStatus MedalTableText(InterpCallContext* c)
 {
     BigBattleMedalRecord* t = MedalTable(c);
     if (t == nullptr) return NativeStatus::Error;
-    return interp_natives::ReturnNewString(c, t->Dump());
+    EncounterDefinitions definitions;
+    if (definitions.encounterByQuest.Count() == 0) definitions.BuildEncounterByQuest();
+    return interp_natives::ReturnNewString(c, t->DescribeByEncounter([&definitions](std::uint32_t quest) {
+        const std::uint32_t* encounter = definitions.encounterByQuest.FindValue(quest);
+        return encounter != nullptr ? *encounter : 0u;
+    }));
 }
 
 NativeStatus FilterText(InterpCallContext* c)

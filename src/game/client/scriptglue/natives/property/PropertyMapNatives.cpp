@@ -7,7 +7,7 @@
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/records/battle/PropertyMapOps.h"
+#include "game/client/records/battle/BattleStatRecords.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
 
@@ -20,125 +20,111 @@ using interp_natives::NativeRow;
 
 constexpr std::uint32_t kPropertyMapType = 3621;
 constexpr std::uint32_t kWordListType = 25;
-// The properties whose definitions the typed setters bind their value to.
-constexpr PropertyID kIntTemplate = 0x10004FEB;
-constexpr PropertyID kFloatTemplate = 0x10004FF3;
-constexpr PropertyID kStringInfoTemplate = 0x10004FF1;
 
-StatValueTable* Map(InterpCallContext* c) noexcept
+BattleStatData* Stats(InterpCallContext* c) noexcept
 {
-    BattleStatData* data = ResolveArgumentHandleAs<BattleStatData>(c, 1, kPropertyMapType);
-    return data != nullptr ? &data->stats : nullptr;
+    return ResolveArgumentHandleAs<BattleStatData>(c, 1, kPropertyMapType);
 }
 
 using game_record_natives::ReferencedObject;
 
-NativeStatus EmptyText(InterpCallContext* c)
+NativeStatus GetDebugText(InterpCallContext* c)
 {
-    if (Map(c) == nullptr) return NativeStatus::Error;
-    return interp_natives::ReturnNewString(c, RefWString());
+    BattleStatData* data = Stats(c);
+    return data != nullptr ? interp_natives::ReturnNewString(c, data->GetDebugText()) : NativeStatus::Error;
 }
 
 NativeStatus IsEmpty(InterpCallContext* c)
 {
-    StatValueTable* map = Map(c);
-    if (map == nullptr) return NativeStatus::Error;
-    return ReturnBool(c, map->IsEmpty());
+    BattleStatData* data = Stats(c);
+    return data != nullptr ? ReturnBool(c, data->IsEmpty()) : NativeStatus::Error;
 }
 
 // The variable keeps its word when nothing is read, but takes the kind's tag either way.
-template <class T, bool (*Read)(const StatValueTable&, PropertyID, T&), InterpTag kTag>
+template <class T, bool (BattleStatData::*Read)(std::uint32_t, T&) const, InterpTag kTag>
 NativeStatus GetWordInto(InterpCallContext* c)
 {
-    StatValueTable* map = Map(c);
+    BattleStatData* data = Stats(c);
     InterpValue* variable = ResolveArgumentReference(c, 3);
-    if (map == nullptr || variable == nullptr) return NativeStatus::Error;
+    if (data == nullptr || variable == nullptr) return NativeStatus::Error;
     T value{};
-    const bool found = Read(*map, InterpArgWord(c, 2), value);
+    const bool found = (data->*Read)(InterpArgWord(c, 2), value);
     std::uint32_t word = variable->value;
     if (found) std::memcpy(&word, &value, sizeof word);
     *variable = InterpValue::Make(word, kTag);
     return ReturnBool(c, found);
 }
 
-NativeStatus GetStringInfoInto(InterpCallContext* c)
+NativeStatus GetTextInto(InterpCallContext* c)
 {
-    StatValueTable* map = Map(c);
+    BattleStatData* data = Stats(c);
     StringInfo* target = ReferencedObject<StringInfo>(c, 3, kStringInfoType);
-    if (map == nullptr || target == nullptr) return NativeStatus::Error;
-    return ReturnBool(c, property_map::GetStringInfo(*map, InterpArgWord(c, 2), *target));
+    if (data == nullptr || target == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, data->GetText(InterpArgWord(c, 2), *target));
 }
 
 NativeStatus GetValueInto(InterpCallContext* c)
 {
-    StatValueTable* map = Map(c);
+    BattleStatData* data = Stats(c);
     PropertyValue* target = ReferencedObject<PropertyValue>(c, 3, kPropertyValueType);
-    if (map == nullptr || target == nullptr) return NativeStatus::Error;
-    return ReturnBool(c, property_map::Get(*map, InterpArgWord(c, 2), *target));
+    if (data == nullptr || target == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, data->Get(InterpArgWord(c, 2), *target));
 }
 
-NativeStatus SetInt(InterpCallContext* c)
+NativeStatus CombineInt(InterpCallContext* c)
 {
-    StatValueTable* map = Map(c);
-    if (map == nullptr) return NativeStatus::Error;
-    PropertyValue value;
-    if (value.InitForProperty(kIntTemplate) && value.GetType() == PropertyType::Int) value.SetInt(InterpArgInt(c, 4));
-    return ReturnBool(c, property_map::Set(*map, InterpArgWord(c, 2), InterpArgInt(c, 3), value));
+    BattleStatData* data = Stats(c);
+    if (data == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, data->CombineInt(InterpArgWord(c, 2), InterpArgInt(c, 3), InterpArgInt(c, 4)));
 }
 
-NativeStatus SetFloat(InterpCallContext* c)
+NativeStatus CombineFloat(InterpCallContext* c)
 {
-    StatValueTable* map = Map(c);
-    if (map == nullptr) return NativeStatus::Error;
-    PropertyValue value;
-    if (value.InitForProperty(kFloatTemplate) && value.GetType() == PropertyType::Float)
-        value.SetFloat(InterpArgFloat(c, 4));
-    return ReturnBool(c, property_map::Set(*map, InterpArgWord(c, 2), InterpArgInt(c, 3), value));
+    BattleStatData* data = Stats(c);
+    if (data == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, data->CombineFloat(InterpArgWord(c, 2), InterpArgInt(c, 3), InterpArgFloat(c, 4)));
 }
 
-NativeStatus SetStringInfo(InterpCallContext* c)
+NativeStatus CombineText(InterpCallContext* c)
 {
-    StatValueTable* map = Map(c);
+    BattleStatData* data = Stats(c);
     const StringInfo* text = ResolveArgumentHandleAs<StringInfo>(c, 4, kStringInfoType);
-    if (map == nullptr || text == nullptr) return NativeStatus::Error;
-    PropertyValue value;
-    if (value.InitForProperty(kStringInfoTemplate) && value.GetType() == PropertyType::StringInfo)
-        value.SetStringInfo(*text);
-    return ReturnBool(c, property_map::Set(*map, InterpArgWord(c, 2), InterpArgInt(c, 3), value));
+    if (data == nullptr || text == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, data->CombineText(InterpArgWord(c, 2), InterpArgInt(c, 3), *text));
 }
 
-NativeStatus SetValue(InterpCallContext* c)
+NativeStatus Combine(InterpCallContext* c)
 {
-    StatValueTable* map = Map(c);
+    BattleStatData* data = Stats(c);
     const PropertyValue* value = ResolveArgumentHandleAs<PropertyValue>(c, 4, kPropertyValueType);
-    if (map == nullptr || value == nullptr) return NativeStatus::Error;
-    return ReturnBool(c, property_map::Set(*map, InterpArgWord(c, 2), InterpArgInt(c, 3), *value));
+    if (data == nullptr || value == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, data->Combine(InterpArgWord(c, 2), InterpArgInt(c, 3), *value));
 }
 
-NativeStatus CopySelected(InterpCallContext* c)
+NativeStatus CopySelectedTo(InterpCallContext* c)
 {
-    StatValueTable* map = Map(c);
+    BattleStatData* data = Stats(c);
     const InterpWordList* ids = ResolveArgumentHandleAs<InterpWordList>(c, 2, kWordListType);
     BattleStatData* target = ReferencedObject<BattleStatData>(c, 3, kPropertyMapType);
-    if (map == nullptr || ids == nullptr || target == nullptr) return NativeStatus::Error;
+    if (data == nullptr || ids == nullptr || target == nullptr) return NativeStatus::Error;
     std::vector<std::uint32_t> list;
     for (auto* n = ids->Head(); n != nullptr; n = n->next) list.push_back(n->value);
-    property_map::CopySelected(*map, list, target->stats);
+    data->CopySelectedTo(list, *target);
     return ReturnFromNative(c);
 }
 
 constexpr NativeRow kRows[] = {
-    {0x0E250001, &Checked<1, &EmptyText>},
+    {0x0E250001, &Checked<1, &GetDebugText>},
     {0x0E250002, &Checked<1, &IsEmpty>},
-    {0x0E250004, &Checked<4, &GetWordInto<std::int32_t, &property_map::GetInt, InterpTag::Int>>},
-    {0x0E250005, &Checked<4, &SetInt>},
-    {0x0E250006, &Checked<4, &GetWordInto<float, &property_map::GetFloat, InterpTag::Float>>},
-    {0x0E250007, &Checked<4, &SetFloat>},
-    {0x0E250008, &Checked<4, &GetStringInfoInto>},
-    {0x0E250009, &Checked<4, &SetStringInfo>},
-    {0x0E25000A, &Checked<4, &CopySelected>},
+    {0x0E250004, &Checked<4, &GetWordInto<std::int32_t, &BattleStatData::GetInt, InterpTag::Int>>},
+    {0x0E250005, &Checked<4, &CombineInt>},
+    {0x0E250006, &Checked<4, &GetWordInto<float, &BattleStatData::GetFloat, InterpTag::Float>>},
+    {0x0E250007, &Checked<4, &CombineFloat>},
+    {0x0E250008, &Checked<4, &GetTextInto>},
+    {0x0E250009, &Checked<4, &CombineText>},
+    {0x0E25000A, &Checked<4, &CopySelectedTo>},
     {0x0E25000B, &Checked<4, &GetValueInto>},
-    {0x0E25000C, &Checked<4, &SetValue>},
+    {0x0E25000C, &Checked<4, &Combine>},
 };
 
 } // namespace game_property_map_natives

@@ -8,7 +8,7 @@
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/social/SocialGroupRecord.h"
-#include "game/client/records/text/TwoStringInfoRecord.h"
+#include "game/client/records/text/TwoTextRecord.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 
 namespace game_record_accessors {
@@ -32,7 +32,7 @@ template <> constexpr std::uint32_t kRecordType<LinkedObjectRecord> = 0x095D;
 template <> constexpr std::uint32_t kRecordType<ScriptEntityPoint> = 0x0182;
 template <> constexpr std::uint32_t kRecordType<ScriptQuerySelection> = 0x070A;
 template <> constexpr std::uint32_t kRecordType<GameRecord3346> = 0x0D12;
-template <> constexpr std::uint32_t kRecordType<TwoStringInfoRecord> = 0x0E21;
+template <> constexpr std::uint32_t kRecordType<TwoTextRecord> = 0x0E21;
 
 template <class R> R* Record(InterpCallContext* c) { return ResolveArgumentHandleAs<R>(c, 1, kRecordType<R>); }
 
@@ -276,48 +276,44 @@ QORIN_RECORD_FIELD(E_id, ScriptEntityPoint, InstanceID, r.id)
 QORIN_RECORD_FIELD(G_word1, GameRecord3346, std::uint32_t, r.word1)
 QORIN_RECORD_FIELD(G_word2, GameRecord3346, std::uint32_t, r.word2)
 
-QORIN_RECORD_FIELD(T_first, TwoStringInfoRecord, StringInfo, r.first)
-QORIN_RECORD_FIELD(T_second, TwoStringInfoRecord, StringInfo, r.second)
+QORIN_RECORD_FIELD(T_first, TwoTextRecord, StringInfo, r.first)
+QORIN_RECORD_FIELD(T_second, TwoTextRecord, StringInfo, r.second)
 
 #undef QORIN_RECORD_FIELD
 
 // --- Operations of their own ----------------------------------------------------------------
 
-// Text object, id, total, current (and for entries2 the extra: the float's bits as they came).
-template <class F, bool WithExtra> NativeStatus AppendEntry(InterpCallContext* c)
+// Name, item, required, available (and for an optional ingredient the critical chance bonus).
+template <bool Optional> NativeStatus AppendIngredient(InterpCallContext* c)
 {
     Recipe* r = Record<Recipe>(c);
     if (r == nullptr) return NativeStatus::Error;
     const StringInfo* text = ResolveArgumentHandleAs<StringInfo>(c, 2, interp_natives::kStringInfoType);
     if (text == nullptr) return NativeStatus::Error;
-    RecipeIngredient entry;
-    entry.text = *text;
-    entry.id = InterpArgWord(c, 3);
-    entry.total = InterpArgWord(c, 4);
-    entry.current = InterpArgWord(c, 5);
-    entry.extra = WithExtra ? InterpArgWord(c, 6) : 0;
-    F::Of(*r).Add(entry);
+    if (Optional) {
+        r->AddOptionalIngredient(*text, InterpArgWord(c, 3), InterpArgWord(c, 4), InterpArgWord(c, 5),
+                                 InterpArgWord(c, 6));
+    } else {
+        r->AddIngredient(*text, InterpArgWord(c, 3), InterpArgWord(c, 4), InterpArgWord(c, 5));
+    }
     return ReturnFromNative(c);
 }
 
-NativeStatus SetProgress(InterpCallContext* c)
+NativeStatus SetIngredientPack(InterpCallContext* c)
 {
     Recipe* r = Record<Recipe>(c);
     if (r == nullptr) return NativeStatus::Error;
     const StringInfo* text = ResolveArgumentHandleAs<StringInfo>(c, 2, interp_natives::kStringInfoType);
     if (text == nullptr) return NativeStatus::Error;
-    r->progress.text = *text;
-    r->progress.id = InterpArgWord(c, 3);
-    r->progress.total = InterpArgWord(c, 4);
-    r->progress.current = InterpArgWord(c, 5);
+    r->SetIngredientPack(*text, InterpArgWord(c, 3), InterpArgWord(c, 4), InterpArgWord(c, 5));
     return ReturnFromNative(c);
 }
 
-NativeStatus RaiseFlag5(InterpCallContext* c)
+NativeStatus MarkFourthFlag(InterpCallContext* c)
 {
     Recipe* r = Record<Recipe>(c);
     if (r == nullptr) return NativeStatus::Error;
-    r->flag5 = true;
+    r->MarkFourthFlag();
     return ReturnFromNative(c);
 }
 
@@ -432,13 +428,13 @@ constexpr NativeRow kRows[] = {
     {0x01210029, &Checked<1, &CountList<R_entries2>>},
     {0x0121002A, &Checked<1, &ClearList<R_entries1>>},
     {0x0121002B, &Checked<1, &ClearList<R_entries2>>},
-    {0x0121002C, &Checked<5, &AppendEntry<R_entries1, false>>},
-    {0x0121002D, &Checked<6, &AppendEntry<R_entries2, true>>},
+    {0x0121002C, &Checked<5, &AppendIngredient<false>>},
+    {0x0121002D, &Checked<6, &AppendIngredient<true>>},
     {0x0121002E, &Checked<2, &SetWord<R_byte1>>},
     {0x0121002F, &Checked<2, &SetWord<R_floatWord>>},
     {0x01210031, &Checked<2, &SetWord<R_byte2>>},
     {0x01210032, &Checked<2, &SetWord<R_intWord>>},
-    {0x01210033, &Checked<5, &SetProgress>},
+    {0x01210033, &Checked<5, &SetIngredientPack>},
     {0x01210037, &Checked<2, &SetText<R_text2>>},
     {0x01210038, &Checked<1, &GetWord<R_number9>>},
     {0x01210039, &Checked<2, &SetWord<R_number9>>},
@@ -446,7 +442,7 @@ constexpr NativeRow kRows[] = {
     {0x0121003B, &Checked<2, &SetWord<R_number10>>},
     {0x0121003C, &Checked<2, &AddUniqueWord<R_ids1>>},
     {0x0121003D, &Checked<2, &AddUniqueWord<R_ids2>>},
-    {0x0121003E, &Checked<1, &RaiseFlag5>},
+    {0x0121003E, &Checked<1, &MarkFourthFlag>},
     // RecipeIngredient (0x012B)
     {0x012B0002, &Checked<2, &SetText<I_text>>},
     {0x012B0003, &Checked<1, &GetWord<I_id>>},
@@ -552,7 +548,7 @@ constexpr NativeRow kRows[] = {
     // GameRecord3346 (0x0D12)
     {0x0D120001, &Checked<1, &GetWord<G_word1>>},
     {0x0D120003, &Checked<1, &GetWord<G_word2>>},
-    // TwoStringInfoRecord (0x0E21)
+    // TwoTextRecord (0x0E21)
     {0x0E210001, &Checked<2, &SetText<T_first>>},
     {0x0E210002, &Checked<2, &SetText<T_second>>},
 };

@@ -1,8 +1,5 @@
 // Class 437: one in-game mail, built and inspected by the mail panels' scripts. The first
 // attachment lives in the mail's own properties; further ones in an array of nested collections.
-#include <cstdio>
-#include <string>
-
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "game/client/records/social/MailMessage.h"
 #include "game/client/scriptglue/GameDefaults.h"
@@ -13,147 +10,73 @@ namespace mail_natives {
 
 using namespace game_record_natives;
 
-constexpr PropertyID kMailId = 0x100026F7;
-constexpr PropertyID kSubject = 0x10000926;
-constexpr PropertyID kText = 0x10000E8A;
-constexpr PropertyID kSenderName = 0x10000F90;
-constexpr PropertyID kFourthText = 0x1000115A;
-constexpr PropertyID kSenderId = 0x10001233;
-constexpr PropertyID kSecondId = 0x10000925;
-constexpr PropertyID kAttachmentId = 0x10000AD7;
-constexpr PropertyID kAttachmentValue = 0x100010EF;
-constexpr PropertyID kAttachments = 0x10005E77;
-constexpr PropertyID kAttachmentEntry = 0x10005E76;
-constexpr PropertyID kMoney = 0x1000057A;
-constexpr PropertyID kCashOnDelivery = 0x10000673;
-constexpr PropertyID kSent = 0x10001532;
-constexpr PropertyID kAlternateId = 0x100003A6;
-constexpr PropertyID kIdWord = 0x10000421;
 constexpr std::uint32_t kIdListType = 104;
-constexpr std::uint32_t kSettingLongExpiry = 252;
-constexpr std::uint32_t kSettingExpiry = 251;
 
 MailMessage* Mail(InterpCallContext* c, std::uint32_t slots = 1) { return Self<MailMessage, 437>(c, slots); }
-
-InstanceID None() { return GameDefaults::InvalidInstanceID(); }
-
-InstanceID FirstAttachmentId(const MailMessage& m) { return IdOr(m.properties, kAttachmentId, None()); }
-
-// The nested collections of the further attachments, in array order.
-template <class F> void ForEachFurtherAttachment(const MailMessage& m, F f)
-{
-    PropertyValue array;
-    std::uint32_t count = 0;
-    if (!m.properties.Get(kAttachments, array) || !array.GetArraySize(count)) return;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        PropertyValue element;
-        if (!array.GetArrayElement(i, element)) continue;
-        const PropertyCollection* nested = element.GetSubCollection();
-        if (nested != nullptr && !f(*nested, element)) return;
-    }
-}
-
-bool HasAttachments(const MailMessage& m)
-{
-    if (FirstAttachmentId(m) != None()) return true;
-    PropertyValue array;
-    std::uint32_t count = 0;
-    return m.properties.Get(kAttachments, array) && array.GetArraySize(count) && count > 0;
-}
-
-// The value of the attachment with the id; false when there is none.
-bool AttachmentValue(const MailMessage& m, InstanceID id, PropertyValue& out)
-{
-    if (id == FirstAttachmentId(m)) return m.properties.Get(kAttachmentValue, out);
-    bool found = false;
-    ForEachFurtherAttachment(m, [&](const PropertyCollection& nested, const PropertyValue&) {
-        if (IdOr(nested, kAttachmentId, None()) != id) return true;
-        found = nested.Get(kAttachmentValue, out);
-        return false;
-    });
-    return found;
-}
-
-bool FromAdministrator(const MailMessage& m)
-{
-    if (m.HasFlag(MailMessage::kFlagNeverAdmin)) return false;
-    const InstanceID sender = IdOr(m.properties, kSenderId, None());
-    return InstanceIDHasFlag1(sender);
-}
 
 template <PropertyID kId> NativeStatus SetText(InterpCallContext* c)
 {
     MailMessage* m = Mail(c, 2);
     const StringInfo* text = m != nullptr ? StringInfoArg(c, 2) : nullptr;
     if (text == nullptr) return NativeStatus::Error;
-    if (text->Resolve(false, false))
-        m->properties.SetStringInfo(kId, *text);
-    else
-        m->properties.Remove(kId);
+    m->SetText(kId, *text);
     return ReturnFromNative(c);
 }
 
 template <PropertyID kId> NativeStatus GetText(InterpCallContext* c)
 {
     MailMessage* m = Mail(c);
-    return m != nullptr ? ReturnNewStringInfo(c, TextOf(m->properties, kId)) : NativeStatus::Error;
+    return m != nullptr ? ReturnNewStringInfo(c, m->GetText(kId)) : NativeStatus::Error;
 }
 
-// kKeepInvalid: the invalid InstanceID is stored rather than removing the property.
-template <PropertyID kId, bool kKeepInvalid = false> NativeStatus SetId(InterpCallContext* c)
+template <PropertyID kId> NativeStatus SetId(InterpCallContext* c)
 {
     MailMessage* m = Mail(c, 3);
     if (m == nullptr) return NativeStatus::Error;
-    const InstanceID id = ArgId(c, 2);
-    if (!kKeepInvalid && id == None())
-        m->properties.Remove(kId);
-    else
-        m->properties.SetInstanceID(kId, id);
+    m->SetId(kId, ArgId(c, 2));
+    return ReturnFromNative(c);
+}
+
+NativeStatus SetMailID(InterpCallContext* c)
+{
+    MailMessage* m = Mail(c, 3);
+    if (m == nullptr) return NativeStatus::Error;
+    m->SetMailID(ArgId(c, 2));
     return ReturnFromNative(c);
 }
 
 template <PropertyID kId> NativeStatus GetId(InterpCallContext* c)
 {
     MailMessage* m = Mail(c);
-    return m != nullptr ? ReturnId(c, IdOr(m->properties, kId, None())) : NativeStatus::Error;
+    return m != nullptr ? ReturnId(c, m->GetId(kId)) : NativeStatus::Error;
 }
 
 NativeStatus SetMoney(InterpCallContext* c)
 {
     MailMessage* m = Mail(c, 2);
     if (m == nullptr) return NativeStatus::Error;
-    const std::int32_t v = InterpArgInt(c, 2);
-    if (v > 0)
-        m->properties.SetInt(kMoney, v);
-    else
-        m->properties.Remove(kMoney);
+    m->SetMoney(InterpArgInt(c, 2));
     return ReturnFromNative(c);
 }
 
 NativeStatus GetMoney(InterpCallContext* c)
 {
     MailMessage* m = Mail(c);
-    if (m == nullptr) return NativeStatus::Error;
-    const std::int32_t v = IntOr(m->properties, kMoney, 0);
-    return ReturnInt(c, v > 0 ? v : 0);
+    return m != nullptr ? ReturnInt(c, m->GetMoney()) : NativeStatus::Error;
 }
 
-NativeStatus SetCashOnDelivery(InterpCallContext* c)
+NativeStatus SetCODAmount(InterpCallContext* c)
 {
     MailMessage* m = Mail(c, 2);
     if (m == nullptr) return NativeStatus::Error;
-    const std::int32_t v = InterpArgInt(c, 2);
-    if (v != 0)
-        m->properties.SetInt(kCashOnDelivery, v);
-    else
-        m->properties.Remove(kCashOnDelivery);
+    m->SetCODAmount(InterpArgInt(c, 2));
     return ReturnFromNative(c);
 }
 
-NativeStatus GetCashOnDelivery(InterpCallContext* c)
+NativeStatus GetCODAmount(InterpCallContext* c)
 {
     MailMessage* m = Mail(c);
-    return m != nullptr ? ReturnInt(c, IntOr(m->properties, kCashOnDelivery, 0)) : NativeStatus::Error;
+    return m != nullptr ? ReturnInt(c, m->GetCODAmount()) : NativeStatus::Error;
 }
 
 template <std::uint32_t kFlag> NativeStatus SetFlag(InterpCallContext* c)
@@ -170,37 +93,29 @@ template <std::uint32_t kFlag> NativeStatus GetFlag(InterpCallContext* c)
     return m != nullptr ? ReturnBool(c, m->HasFlag(kFlag)) : NativeStatus::Error;
 }
 
-NativeStatus NoFlags(InterpCallContext* c)
+template <bool (MailMessage::*kTest)() const> NativeStatus Test(InterpCallContext* c)
 {
     MailMessage* m = Mail(c);
-    return m != nullptr ? ReturnBool(c, m->flags == 0) : NativeStatus::Error;
+    return m != nullptr ? ReturnBool(c, (m->*kTest)()) : NativeStatus::Error;
 }
 
-// A mail a plug-in sent carries its sender.
-NativeStatus HasSender(InterpCallContext* c)
+NativeStatus HasNoFlags(InterpCallContext* c)
 {
     MailMessage* m = Mail(c);
-    return m != nullptr ? ReturnBool(c, m->sender != nullptr) : NativeStatus::Error;
+    return m != nullptr ? ReturnBool(c, m->HasNoFlags()) : NativeStatus::Error;
 }
 
-NativeStatus HasAttachmentsNative(InterpCallContext* c)
+NativeStatus HasCallback(InterpCallContext* c)
 {
     MailMessage* m = Mail(c);
-    return m != nullptr ? ReturnBool(c, HasAttachments(*m)) : NativeStatus::Error;
+    return m != nullptr ? ReturnBool(c, m->HasCallback()) : NativeStatus::Error;
 }
 
-NativeStatus FromAdministratorNative(InterpCallContext* c)
-{
-    MailMessage* m = Mail(c);
-    return m != nullptr ? ReturnBool(c, FromAdministrator(*m)) : NativeStatus::Error;
-}
-
-NativeStatus AttachmentValueNative(InterpCallContext* c)
+NativeStatus GetAttachment(InterpCallContext* c)
 {
     MailMessage* m = Mail(c, 3);
     if (m == nullptr) return NativeStatus::Error;
-    PropertyValue value;
-    if (!AttachmentValue(*m, ArgId(c, 2), value)) value = PropertyValue();
+    PropertyValue value = m->GetAttachment(ArgId(c, 2));
     return interp_natives::ReturnNewValue(c, kPropertyValueType, &value);
 }
 
@@ -208,66 +123,48 @@ NativeStatus ClearProperties(InterpCallContext* c)
 {
     MailMessage* m = Mail(c);
     if (m == nullptr) return NativeStatus::Error;
-    m->properties.Clear();
+    m->ClearProperties();
     return ReturnFromNative(c);
 }
 
-NativeStatus SetSent(InterpCallContext* c)
+NativeStatus SetSentTime(InterpCallContext* c)
 {
     MailMessage* m = Mail(c, 3);
     if (m == nullptr) return NativeStatus::Error;
-    const double sent = ArgTime(c, 2);
-    if (sent == -1.0)
-        m->properties.Remove(kSent);
-    else
-        m->properties.SetDouble(kSent, sent);
+    m->SetSentTime(ArgTime(c, 2));
     return ReturnFromNative(c);
 }
 
-NativeStatus GetSent(InterpCallContext* c)
+NativeStatus GetSentTime(InterpCallContext* c)
 {
     MailMessage* m = Mail(c);
-    return m != nullptr ? ReturnTime(c, TimeOr(m->properties, kSent, -1.0)) : NativeStatus::Error;
+    return m != nullptr ? ReturnTime(c, m->GetSentTime()) : NativeStatus::Error;
 }
 
-NativeStatus Expiry(InterpCallContext* c)
+NativeStatus GetExpiryTime(InterpCallContext* c)
 {
     MailMessage* m = Mail(c);
-    if (m == nullptr) return NativeStatus::Error;
-    double sent = 0.0;
-    if (!m->properties.GetDouble(kSent, sent)) return ReturnTime(c, -1.0);
-    const std::int32_t longExpiry = GetGameSettingInt(kSettingLongExpiry);
-    const std::int32_t expiry = GetGameSettingInt(kSettingExpiry);
-    if (longExpiry < 0 || expiry < 0) return ReturnTime(c, -1.0);
-    return ReturnTime(c, sent + (m->HasFlag(0x01) ? longExpiry : expiry));
+    return m != nullptr ? ReturnTime(c, m->GetExpiryTime(&GetGameSettingInt)) : NativeStatus::Error;
 }
 
-NativeStatus AlternateId(InterpCallContext* c)
+NativeStatus GetAlternateID(InterpCallContext* c)
 {
     MailMessage* m = Mail(c);
-    if (m == nullptr) return NativeStatus::Error;
-    std::int64_t alternate = 0;
-    if (m->properties.GetType19Value(kAlternateId, alternate)) return ReturnId(c, static_cast<InstanceID>(alternate));
-    return ReturnId(c, IdOr(m->properties, kMailId, None()));
+    return m != nullptr ? ReturnId(c, m->GetAlternateID()) : NativeStatus::Error;
 }
 
-NativeStatus AttachmentIdWord(InterpCallContext* c)
+NativeStatus GetAttachmentUInt(InterpCallContext* c)
 {
     MailMessage* m = Mail(c, 3);
     if (m == nullptr) return NativeStatus::Error;
-    std::uint32_t word = GameDefaults::DefaultDataID();
-    PropertyValue value;
-    if (AttachmentValue(*m, ArgId(c, 2), value)) {
-        if (const PropertyCollection* nested = value.GetSubCollection()) word = UIntOr(*nested, kIdWord, word);
-    }
-    return ReturnInt(c, static_cast<std::int32_t>(word));
+    return ReturnInt(c, static_cast<std::int32_t>(m->GetAttachmentUInt(ArgId(c, 2), GameDefaults::DefaultDataID())));
 }
 
-NativeStatus TellSender(InterpCallContext* c)
+NativeStatus InvokeCallback(InterpCallContext* c)
 {
     MailMessage* m = Mail(c, 2);
     if (m == nullptr) return NativeStatus::Error;
-    if (m->sender != nullptr) m->sender->OnMailValue(m->senderCookie, InterpArgInt(c, 2));
+    m->InvokeCallback(InterpArgInt(c, 2));
     return ReturnFromNative(c);
 }
 
@@ -276,25 +173,7 @@ NativeStatus AddAttachment(InterpCallContext* c)
     MailMessage* m = Mail(c, 4);
     const PropertyValue* value = m != nullptr ? PropertyValueArg(c, 4) : nullptr;
     if (value == nullptr) return NativeStatus::Error;
-    const InstanceID id = ArgId(c, 2);
-    if (FirstAttachmentId(*m) == None()) {
-        if (id == None())
-            m->properties.Remove(kAttachmentId);
-        else
-            m->properties.SetInstanceID(kAttachmentId, id);
-        m->properties.Set(*value);
-        return ReturnFromNative(c);
-    }
-    PropertyValue entry;
-    // A new value shares its property's default payload: make it its own before filling it.
-    PropertyCollection* nested =
-        entry.InitForProperty(kAttachmentEntry) && entry.MakePayloadUnique() != nullptr ? entry.GetSubCollection() : nullptr;
-    if (nested == nullptr) return ReturnFromNative(c);
-    nested->SetInstanceID(kAttachmentId, id);
-    nested->Set(kAttachmentValue, *value);
-    PropertyValue array;
-    if (!m->properties.Get(kAttachments, array) && !array.InitForProperty(kAttachments)) return ReturnFromNative(c);
-    if (array.Append(entry)) m->properties.Set(array);
+    m->AddAttachment(ArgId(c, 2), *value);
     return ReturnFromNative(c);
 }
 
@@ -302,149 +181,83 @@ NativeStatus RemoveAttachment(InterpCallContext* c)
 {
     MailMessage* m = Mail(c, 3);
     if (m == nullptr) return NativeStatus::Error;
-    const InstanceID id = ArgId(c, 2);
-    if (id == FirstAttachmentId(*m)) {
-        m->properties.Remove(kAttachmentId);
-        m->properties.Remove(kAttachmentValue);
-        return ReturnFromNative(c);
-    }
-    PropertyValue kept;
-    if (!kept.InitForProperty(kAttachments)) return ReturnFromNative(c);
-    bool removed = false;
-    std::uint32_t left = 0;
-    ForEachFurtherAttachment(*m, [&](const PropertyCollection& nested, const PropertyValue& element) {
-        if (!removed && IdOr(nested, kAttachmentId, None()) == id) {
-            removed = true;
-        } else if (kept.Append(element)) {
-            ++left;
-        }
-        return true;
-    });
-    if (!removed) return ReturnFromNative(c);
-    if (left > 0)
-        m->properties.Set(kept);
-    else
-        m->properties.Remove(kAttachments);
+    m->RemoveAttachment(ArgId(c, 2));
     return ReturnFromNative(c);
 }
 
-Buffer<std::uint64_t> AttachmentIds(const MailMessage& m)
-{
-    Buffer<std::uint64_t> ids;
-    if (FirstAttachmentId(m) != None()) ids.Add(FirstAttachmentId(m));
-    ForEachFurtherAttachment(m, [&](const PropertyCollection& nested, const PropertyValue&) {
-        ids.Add(IdOr(nested, kAttachmentId, None()));
-        return true;
-    });
-    return ids;
-}
-
-NativeStatus AttachmentIdsNative(InterpCallContext* c)
+NativeStatus GetAttachmentIDs(InterpCallContext* c)
 {
     MailMessage* m = Mail(c);
     if (m == nullptr) return NativeStatus::Error;
     LongWordBuffer list;
-    list.values = AttachmentIds(*m);
+    list.values = m->GetAttachmentIDs();
     return interp_natives::ReturnNewValue(c, kIdListType, &list);
 }
 
-std::string Hex64(InstanceID id)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(id));
-    return text;
-}
-
-std::string DebugTextOf(const PropertyCollection& p, PropertyID id)
-{
-    RefString text;
-    TextOf(p, id).GetDebugText(text);
-    return std::string(text.GetView());
-}
-
-NativeStatus DebugFlags(InterpCallContext* c)
+NativeStatus GetFlagsText(InterpCallContext* c)
 {
     MailMessage* m = Mail(c);
-    if (m == nullptr) return NativeStatus::Error;
-    char text[32];
-    std::snprintf(text, sizeof text, "\n Flags = 0x%x", m->flags);
-    return interp_natives::ReturnNewString(c, RefWString::FromAnsi(text));
+    return m != nullptr ? interp_natives::ReturnNewString(c, m->GetFlagsText()) : NativeStatus::Error;
 }
 
-NativeStatus DebugDescription(InterpCallContext* c)
+NativeStatus GetDebugText(InterpCallContext* c)
 {
     MailMessage* m = Mail(c);
-    if (m == nullptr) return NativeStatus::Error;
-    const PropertyCollection& p = m->properties;
-    std::string text = "[MAILID:" + Hex64(IdOr(p, kMailId, None())) + "][SUBJECT:" + DebugTextOf(p, kSubject) +
-                       "][FROM:" + DebugTextOf(p, kSenderName) + "(" + Hex64(IdOr(p, kSenderId, None())) +
-                       ")][MESSAGE:" + DebugTextOf(p, kText) + "]";
-    if (HasAttachments(*m)) {
-        for (const std::uint64_t id : AttachmentIds(*m)) text += "[ATTACHMENT:" + Hex64(id) + "]";
-    }
-    const std::int32_t money = IntOr(p, kMoney, 0);
-    if (money > 0) text += "[CURRENCY:" + std::to_string(money) + "]";
-    if (m->HasFlag(MailMessage::kFlagCashOnDelivery)) text += "[COD:" + std::to_string(IntOr(p, kCashOnDelivery, 0)) + "]";
-    if (m->HasFlag(MailMessage::kFlagKinship)) text += "[IS KINSHIP MAIL]";
-    if (m->HasFlag(MailMessage::kFlagSpam)) text += "[IS SPAM MAIL]";
-    if (m->sender != nullptr) text += "[IS FROM SENDMAIL PLUGIN]";
-    if (FromAdministrator(*m)) text += "[IS FROM ADMIN]";
-    if (m->HasFlag(MailMessage::kFlagFaux)) text += "[IS FAUX]";
-    return interp_natives::ReturnNewString(c, RefWString::FromAnsi(text.c_str()));
+    return m != nullptr ? interp_natives::ReturnNewString(c, m->GetDebugText()) : NativeStatus::Error;
 }
 
 constexpr NativeRow kRows[] = {
-    {0x01B50001, &SetText<kText>},
-    {0x01B50002, &SetText<kFourthText>},
-    {0x01B50003, &SetText<kSenderName>},
-    {0x01B50004, &SetText<kSubject>},
-    {0x01B50005, &GetText<kText>},
-    {0x01B50006, &GetText<kFourthText>},
-    {0x01B50007, &GetText<kSenderName>},
-    {0x01B50008, &GetText<kSubject>},
-    {0x01B50009, &SetId<kAttachmentId>},
-    {0x01B5000A, &SetId<kSecondId>},
-    {0x01B5000B, &SetId<kSenderId>},
-    {0x01B5000C, &GetId<kAttachmentId>},
-    {0x01B5000D, &GetId<kSecondId>},
-    {0x01B5000E, &GetId<kSenderId>},
+    {0x01B50001, &SetText<MailMessage::kBody>},
+    {0x01B50002, &SetText<MailMessage::kRecipientName>},
+    {0x01B50003, &SetText<MailMessage::kSenderName>},
+    {0x01B50004, &SetText<MailMessage::kSubject>},
+    {0x01B50005, &GetText<MailMessage::kBody>},
+    {0x01B50006, &GetText<MailMessage::kRecipientName>},
+    {0x01B50007, &GetText<MailMessage::kSenderName>},
+    {0x01B50008, &GetText<MailMessage::kSubject>},
+    {0x01B50009, &SetId<MailMessage::kAttachmentId>},
+    {0x01B5000A, &SetId<MailMessage::kOtherPartyId>},
+    {0x01B5000B, &SetId<MailMessage::kSenderId>},
+    {0x01B5000C, &GetId<MailMessage::kAttachmentId>},
+    {0x01B5000D, &GetId<MailMessage::kOtherPartyId>},
+    {0x01B5000E, &GetId<MailMessage::kSenderId>},
     {0x01B5000F, &SetMoney},
-    {0x01B50010, &SetCashOnDelivery},
+    {0x01B50010, &SetCODAmount},
     {0x01B50011, &GetMoney},
-    {0x01B50012, &GetCashOnDelivery},
-    {0x01B50015, &SetId<kMailId, true>},
-    {0x01B50016, &GetId<kMailId>},
-    {0x01B50019, &SetFlag<0x01>},
-    {0x01B5001A, &SetFlag<0x02>},
-    {0x01B5001B, &HasAttachmentsNative},
-    {0x01B5001C, &GetFlag<0x01>},
-    {0x01B5001D, &GetFlag<0x02>},
-    {0x01B5001F, &FromAdministratorNative},
+    {0x01B50012, &GetCODAmount},
+    {0x01B50015, &SetMailID},
+    {0x01B50016, &GetId<MailMessage::kMailId>},
+    {0x01B50019, &SetFlag<MailMessage::kFlagRead>},
+    {0x01B5001A, &SetFlag<MailMessage::kFlag02>},
+    {0x01B5001B, &Test<&MailMessage::HasAttachments>},
+    {0x01B5001C, &GetFlag<MailMessage::kFlagRead>},
+    {0x01B5001D, &GetFlag<MailMessage::kFlag02>},
+    {0x01B5001F, &Test<&MailMessage::IsFromAdmin>},
     {0x01B50020, &SetFlag<MailMessage::kFlagFaux>},
     {0x01B50021, &GetFlag<MailMessage::kFlagFaux>},
-    {0x01B50023, &AttachmentValueNative},
+    {0x01B50023, &GetAttachment},
     {0x01B50024, &GetFlag<MailMessage::kFlagKinship>},
     {0x01B50025, &SetFlag<MailMessage::kFlagKinship>},
-    {0x01B50026, &NoFlags},
+    {0x01B50026, &HasNoFlags},
     {0x01B50027, &ClearProperties},
-    {0x01B5002F, &SetSent},
-    {0x01B50030, &GetSent},
-    {0x01B50031, &Expiry},
+    {0x01B5002F, &SetSentTime},
+    {0x01B50030, &GetSentTime},
+    {0x01B50031, &GetExpiryTime},
     {0x01B50032, &GetFlag<MailMessage::kFlagCashOnDelivery>},
     {0x01B50033, &SetFlag<MailMessage::kFlagCashOnDelivery>},
     {0x01B50034, &GetFlag<MailMessage::kFlagSpam>},
     {0x01B50035, &SetFlag<MailMessage::kFlagSpam>},
     {0x01B50037, &SetFlag<MailMessage::kFlagNeverAdmin>},
     {0x01B5003A, &GetFlag<MailMessage::kFlagNeverAdmin>},
-    {0x01B5003C, &AlternateId},
-    {0x01B5003D, &AttachmentIdWord},
-    {0x01B50042, &HasSender},
-    {0x01B50045, &TellSender},
+    {0x01B5003C, &GetAlternateID},
+    {0x01B5003D, &GetAttachmentUInt},
+    {0x01B50042, &HasCallback},
+    {0x01B50045, &InvokeCallback},
     {0x01B50047, &AddAttachment},
-    {0x01B50048, &AttachmentIdsNative},
+    {0x01B50048, &GetAttachmentIDs},
     {0x01B50049, &RemoveAttachment},
-    {0x01B5004A, &DebugFlags},
-    {0x01B5004B, &DebugDescription},
+    {0x01B5004A, &GetFlagsText},
+    {0x01B5004B, &GetDebugText},
 };
 
 } // namespace mail_natives

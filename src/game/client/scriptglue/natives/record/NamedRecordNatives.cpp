@@ -1,5 +1,5 @@
 // Classes 1935 (DescribedRecord: a name, two further texts and words), 1960 (NamedRecord: an id
-// and a name), 1961 (NamedRecordList) and 441 (RecordGroup: a name, a text and described records). An index outside the list, negative ones included, is
+// and a name), 1961 (NamedRecordList) and 441 (RecordListHolder: a title, a subtitle and described records). An index outside the list, negative ones included, is
 // ignored (a read then answers 0).
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
@@ -93,17 +93,17 @@ NativeStatus EntryId(InterpCallContext* c)
                            : NativeStatus::Error;
 }
 
-RecordGroup* Group(InterpCallContext* c, std::uint32_t slots = 1) { return Self<RecordGroup, 441>(c, slots); }
+RecordListHolder* Group(InterpCallContext* c, std::uint32_t slots = 1) { return Self<RecordListHolder, 441>(c, slots); }
 
-template <StringInfo RecordGroup::*kText> NativeStatus GetGroupText(InterpCallContext* c)
+template <StringInfo RecordListHolder::*kText> NativeStatus GetGroupText(InterpCallContext* c)
 {
-    RecordGroup* g = Group(c);
+    RecordListHolder* g = Group(c);
     return g != nullptr ? ReturnNewStringInfo(c, g->*kText) : NativeStatus::Error;
 }
 
-template <StringInfo RecordGroup::*kText> NativeStatus SetGroupText(InterpCallContext* c)
+template <StringInfo RecordListHolder::*kText> NativeStatus SetGroupText(InterpCallContext* c)
 {
-    RecordGroup* g = Group(c, 2);
+    RecordListHolder* g = Group(c, 2);
     const StringInfo* text = g != nullptr ? StringInfoArg(c, 2) : nullptr;
     if (text == nullptr) return NativeStatus::Error;
     g->*kText = *text;
@@ -112,33 +112,33 @@ template <StringInfo RecordGroup::*kText> NativeStatus SetGroupText(InterpCallCo
 
 NativeStatus GroupCount(InterpCallContext* c)
 {
-    RecordGroup* g = Group(c);
-    return g != nullptr ? ReturnInt(c, static_cast<std::int32_t>(g->records.Count())) : NativeStatus::Error;
+    RecordListHolder* g = Group(c);
+    return g != nullptr ? ReturnInt(c, static_cast<std::int32_t>(g->GetEntryCount())) : NativeStatus::Error;
 }
 
 NativeStatus ClearGroup(InterpCallContext* c)
 {
-    RecordGroup* g = Group(c);
+    RecordListHolder* g = Group(c);
     if (g == nullptr) return NativeStatus::Error;
-    g->records.Resize(0);
+    g->ClearEntries();
     return ReturnFromNative(c);
 }
 
 // Nothing is appended when the array cannot grow.
 NativeStatus AppendToGroup(InterpCallContext* c)
 {
-    RecordGroup* g = Group(c, 2);
+    RecordListHolder* g = Group(c, 2);
     const ScriptRecord1935* record = g != nullptr ? ResolveArgumentHandleAs<ScriptRecord1935>(c, 2, 1935) : nullptr;
     if (record == nullptr) return NativeStatus::Error;
-    g->records.Add(*record);
+    g->AppendEntry(*record);
     return ReturnFromNative(c);
 }
 
 constexpr NativeRow kRows[] = {
-    {0x01B90003, &GetGroupText<&RecordGroup::name>},
-    {0x01B90004, &SetGroupText<&RecordGroup::name>},
-    {0x01B90005, &GetGroupText<&RecordGroup::text2>},
-    {0x01B90006, &SetGroupText<&RecordGroup::text2>},
+    {0x01B90003, &GetGroupText<&RecordListHolder::title>},
+    {0x01B90004, &SetGroupText<&RecordListHolder::title>},
+    {0x01B90005, &GetGroupText<&RecordListHolder::subtitle>},
+    {0x01B90006, &SetGroupText<&RecordListHolder::subtitle>},
     {0x01B90007, &GroupCount},
     {0x01B90008, &ClearGroup},
     {0x01B90009, &AppendToGroup},

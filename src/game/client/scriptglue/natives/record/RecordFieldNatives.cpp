@@ -108,7 +108,7 @@ NativeStatus AddRecipe(InterpCallContext* c)
     ProfessionInfo* p = Self<ProfessionInfo>(c);
     const Recipe* recipe = p != nullptr ? ResolveArgumentHandleAs<Recipe>(c, 2, kRecordValueType<Recipe>) : nullptr;
     if (recipe == nullptr) return NativeStatus::Error;
-    p->AppendRecord(*recipe);
+    p->AddRecipe(*recipe);
     return ReturnFromNative(c);
 }
 

@@ -38,8 +38,8 @@ TEST_F(GameContainerNatives, mapNotesRefuseBitsOutsideTheSetNegativeOnesIncluded
 TEST_F(GameContainerNatives, mapNotesDebugTextListsSetBitsFromOne)
 {
     const ScriptHandle notes = NewEmpty(407);
-    Payload<DiscoveredMapNotes>(notes).Set(0);
-    Payload<DiscoveredMapNotes>(notes).Set(5);
+    Payload<DiscoveredMapNotes>(notes).MarkDiscovered(0);
+    Payload<DiscoveredMapNotes>(notes).MarkDiscovered(5);
     ASSERT_EQ(NativeStatus::Done, Call(0x01970004, {Handle(notes)}));
     EXPECT_EQ(u"***** Discovered Map Notes *****\n\n5: \n", StringOf(Result().AsInt()));
 }
@@ -134,7 +134,7 @@ TEST_F(GameContainerNatives, timedTablesKeepATimeAFlagAndAKeyedTable)
     ASSERT_EQ(NativeStatus::Done, Call(0x01C50002, {Handle(timed), Float(5.0f)}));
     EXPECT_EQ(1, Ask(0x01C50003, timed));
     EXPECT_EQ(1, Ask(0x01C50005, timed, Ref(0)));
-    EXPECT_EQ(Payload<TimedTable>(timed).time, BitsToDouble(ReadTwoSlotBits(&Local(0))));
+    EXPECT_EQ(Payload<ScorePad>(timed).deadline, BitsToDouble(ReadTwoSlotBits(&Local(0))));
 
     ASSERT_EQ(NativeStatus::Done, Call(0x01C50007, {Handle(timed), Int(4)}));
     EXPECT_EQ(1, Ask(0x01C50006, timed));
@@ -159,16 +159,17 @@ TEST_F(GameContainerNatives, timedTablesKeepATimeAFlagAndAKeyedTable)
     EXPECT_EQ(0, Ask(0x01C5000E, timed, {Int(8)}));
     EXPECT_EQ(1, Ask(0x01C5000A, copy, {Int(8)}));
 
-    // The keys replace whatever the script list held.
+    // The keys are appended after whatever the script list held, and that counts for the answer.
     InterpWordList held;
     held.PushBack(99);
     const ScriptHandle keys = NewValue(25, held);
     EXPECT_EQ(1, Ask(0x01C5000D, copy, {Handle(keys)}));
     const InterpWordList& got = Payload<InterpWordList>(keys);
-    ASSERT_EQ(2u, got.Count());
-    EXPECT_NE(99u, got.Head()->value);
-    EXPECT_EQ(0, Ask(0x01C5000D, NewEmpty(453), {Handle(keys)}));
-    EXPECT_EQ(0u, got.Count());
+    ASSERT_EQ(3u, got.Count());
+    EXPECT_EQ(99u, got.Head()->value);
+    EXPECT_EQ(1, Ask(0x01C5000D, NewEmpty(453), {Handle(keys)}));
+    EXPECT_EQ(3u, got.Count());
+    EXPECT_EQ(0, Ask(0x01C5000D, NewEmpty(453), {Handle(NewEmpty(25))}));
     EXPECT_EQ(NativeStatus::Error, Call(0x01C5000D, {Handle(copy), Handle(timed)})) << "not a list";
 }
 

@@ -1,4 +1,4 @@
-// TwoStringInfoRecord (script value type 3617): two texts that travel together, both empty
+// TwoTextRecord (script value type 3617): two texts that travel together, both empty
 // when made. Saved as the first text's StringInfo form, then the second's.
 #pragma once
 
@@ -6,9 +6,11 @@
 
 class Archive;
 
-class TwoStringInfoRecord {
+class TwoTextRecord {
 public:
-    TwoStringInfoRecord() = default;
+    TwoTextRecord() = default;
+    void SetFirst(const StringInfo& text) { first = text; }
+    void SetSecond(const StringInfo& text) { second = text; }
     void Serialize(Archive& archive);
 
     StringInfo first;
@@ -16,4 +18,4 @@ public:
 };
 
 // A new empty record, or null when memory runs out.
-TwoStringInfoRecord* CreateTwoStringInfoRecord();
+TwoTextRecord* CreateTwoTextRecord();
