@@ -160,6 +160,14 @@ template <class K, class V, bool H> struct Shape<InterpHashContainer<K, V, H>> {
     }
 };
 
+// Names an object through a type that depends on a generic lambda's parameter, so a call in a
+// branch only some sources reach is looked up when the lambda is instantiated, not when it is
+// defined: clang rejects such a call early where no source of that shape exists.
+template <class Dependent, class U> constexpr U& DependentOn(U& object) noexcept
+{
+    return object;
+}
+
 // Script maps whose keys are handles (value type 3261): the objects are the keys.
 template <class C> inline constexpr bool kHandleKeyed = false;
 template <class V, bool H> inline constexpr bool kHandleKeyed<InterpHashContainer<InterpHandleKey, V, H>> = true;
@@ -242,7 +250,8 @@ bool MarshalFromHandles(const Source& source, Target& target)
             if (const Element* element = ScriptMapElement<Element>(first.handle, TypeId))
                 T::Append(target, *element, std::bit_cast<float>(handle)...);
         } else if constexpr (sizeof...(handle) == 0) {
-            if (const Element* element = ScriptMapElement<Element>(first, TypeId)) T::Append(target, *element);
+            if (const Element* element = ScriptMapElement<Element>(first, TypeId))
+                T::Append(marshal_detail::DependentOn<decltype(first)>(target), *element);
         } else {
             if (const Element* element = ScriptMapElement<Element>(handle..., TypeId))
                 T::Append(target, first, *element);
