@@ -1,6 +1,8 @@
 #include "game/client/entity/GamePropertyServices.h"
 
 #include "core/math/Vec3.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DIDMap.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyPayload.h"
@@ -140,6 +142,21 @@ bool IsInWorldDataIdList(std::uint32_t dataId)
         if (element != nullptr && id == dataId) return true;
     }
     return false;
+}
+
+bool CollectMappedDIDs(std::uint32_t key, List<DataID>& out)
+{
+    DIDMap* map = LoadSelectedDIDMap(key);
+    if (map == nullptr) return false;
+    bool ok = true;
+    for (auto it = map->DIDs1().Begin(); ok && it != map->DIDs1().End(); ++it)
+        ok = out.PushBack(DataID(it->value));
+    for (auto it = map->DIDs2().Begin(); ok && it != map->DIDs2().End(); ++it) {
+        // A key of both tables answers from the first, so it was taken there already.
+        if (!map->DIDs1().Contains(it->key)) ok = out.PushBack(DataID(it->value));
+    }
+    map->Release();
+    return ok;
 }
 
 } // namespace game_properties

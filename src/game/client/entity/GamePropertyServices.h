@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/container/List.h"
+#include "engine/shared/database/DataID.h"
 #include "engine/shared/property/PropertyType.h"
 
 class PropertyValue;
@@ -47,5 +49,9 @@ PropertyID StatPropertyForClass(std::uint32_t value);
 PropertyID GetClassStatProperty(WorldEntity* entity);
 // Whether the world's data id list holds the id.
 bool IsInWorldDataIdList(std::uint32_t dataId);
+// Appends the data ids of the sub-map the key names in the master DID map, in the map's
+// order (its first table, then the keys only its second table holds). False when the master
+// map, the key or the sub-map is missing; out then stays as it was.
+bool CollectMappedDIDs(std::uint32_t key, List<DataID>& out);
 
 } // namespace game_properties

@@ -46,16 +46,16 @@ bool PointSpacingGrid::Reset(float width, float depth, float cellSize)
 void PointSpacingGrid::Serialize(Archive& archive)
 {
     if (archive.IsInError()) return;
-    Vec3 sizes(m_width, m_depth, m_cellSize);
-    float marker = kEmpty;
+    Vec3 extents(m_width, 0.0f, m_depth);
+    float cellSize = m_cellSize;
     std::uint32_t columns = m_columns;
     std::uint32_t rows = m_rows;
-    Vec3 reserved(0.0f, 0.0f, 0.0f);
-    sizes.Serialize(archive);
-    SerializeFloatField(archive, marker);
+    Vec3 empty = EmptyMarker();
+    extents.Serialize(archive);
+    SerializeFloatField(archive, cellSize);
     archive.SerializeUInt32(columns);
     archive.SerializeUInt32(rows);
-    reserved.Serialize(archive);
+    empty.Serialize(archive);
     std::uint32_t count = static_cast<std::uint32_t>(m_cells.size());
     archive.SerializeUInt32(count);
     if (archive.IsInError()) return;
@@ -75,7 +75,7 @@ void PointSpacingGrid::Serialize(Archive& archive)
         return;
     }
     PointSpacingGrid read;
-    const bool built = read.Reset(sizes.x, sizes.y, sizes.z);
+    const bool built = read.Reset(extents.x, extents.z, cellSize);
     const bool emptyGrid = !built && columns == 0 && rows == 0 && count == 0;
     if (!emptyGrid && (!built || read.m_columns != columns || read.m_rows != rows || read.m_cells.size() != count)) {
         archive.SetError(E_FAIL);
@@ -153,7 +153,7 @@ Vec3 PointSpacingGrid::CellPoint(std::int32_t column, std::int32_t row) const
 bool ScatterPoints(const ScatterSettings& s, RandomGenerator& random, std::vector<Vec3>& points)
 {
     if (!IsPositiveSize(s.width) || !IsPositiveSize(s.depth) || !IsPositiveSize(s.minDistance) ||
-        !std::isfinite(s.maxDistance))
+        !std::isfinite(s.maxDistance) || s.maxDistance < s.minDistance)
         return false;
     PointSpacingGrid grid;
     if (!grid.Reset(s.width, s.depth, s.minDistance / std::sqrt(2.0f))) return false;

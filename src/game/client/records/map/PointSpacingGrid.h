@@ -46,9 +46,9 @@ public:
     // The cell index of the point; false when it has none.
     bool CellIndexOf(const Vec3& point, std::uint32_t& index) const;
 
-    // Saved form: the sizes (width, depth, cell size) as three floats, the empty-cell marker
-    // (a float), the column and row counts (two words), a reserved three-float vector (zeros;
-    // read and ignored), then the cells (a 32-bit count and three floats each). Reading builds
+    // Saved form: the extents as a vector (width, 0, depth), the cell size, the column and row
+    // counts (two words), the empty-cell point (read and ignored: empty cells always hold
+    // EmptyMarker), then the cells (a 32-bit count and three floats each). Reading builds
     // the grid from the sizes and refuses (E_FAIL, grid unchanged) counts that do not match
     // the grid those sizes give, or cells cut short.
     void Serialize(Archive& archive);
@@ -83,6 +83,6 @@ struct ScatterSettings {
 // Appends Poisson-disc points (y = 0 for the first, then copied) to `points`, whose existing
 // entries stay at the front and are not spaced against. When the result holds at least
 // `count` points it is sorted by z and cut to `count` (a negative count counts as 0). Returns
-// false, adding nothing, for settings that are not finite and positive or a grid that cannot
-// be built.
+// false, adding nothing, for settings that are not finite and positive, a maximum distance
+// below the minimum, or a grid that cannot be built.
 bool ScatterPoints(const ScatterSettings& settings, RandomGenerator& random, std::vector<Vec3>& points);

@@ -157,16 +157,19 @@ TEST(ScatterPoints, existingPointsStayInFrontAndBadSettingsAddNothing)
         {10, 5.0f, 5.0f, 1.0f, kNaN, 10},
         {10, kNaN, 5.0f, 1.0f, 2.0f, 10},
         {10, 5.0f, -5.0f, 1.0f, 2.0f, 10},
+        {10, 5.0f, 5.0f, 2.0f, 1.0f, 10}, // a maximum below the minimum
     };
     for (const ScatterSettings& s : refused) {
         std::vector<Vec3> kept{old};
         EXPECT_FALSE(ScatterPoints(s, random, kept)) << s.minDistance;
         ASSERT_EQ(1u, kept.size());
     }
-    // No attempts: the first point alone; a negative count keeps nothing.
-    std::vector<Vec3> one;
-    ASSERT_TRUE(ScatterPoints({10, 5.0f, 5.0f, 1.0f, 2.0f, 0}, random, one));
-    EXPECT_EQ(1u, one.size());
+    // No attempts (or fewer than none): the first point alone; a negative count keeps nothing.
+    for (const std::int32_t attempts : {0, -1}) {
+        std::vector<Vec3> one;
+        ASSERT_TRUE(ScatterPoints({10, 5.0f, 5.0f, 1.0f, 2.0f, attempts}, random, one));
+        EXPECT_EQ(1u, one.size()) << attempts;
+    }
     std::vector<Vec3> none{old};
     ASSERT_TRUE(ScatterPoints({-3, 5.0f, 5.0f, 1.0f, 2.0f, 5}, random, none));
     EXPECT_TRUE(none.empty());
@@ -183,9 +186,9 @@ TEST(PointSpacingGridSave, aGridSavesItsSizesCountsAndCells)
     ASSERT_TRUE(grid.Reset(2.0f, 1.0f, 1.0f));
     ASSERT_TRUE(grid.Store(Vec3(1.5f, 0.25f, 0.5f)));
     const Bytes written = WriteRecord(grid);
-    EXPECT_BYTES_EQ(Hex("00000040 0000803F 0000803F"  // width, depth, cell size
-                        " 000080BF 02000000 01000000" // empty marker, columns, rows
-                        " 00000000 00000000 00000000" // reserved vector
+    EXPECT_BYTES_EQ(Hex("00000040 00000000 0000803F"  // width, zero, depth
+                        " 0000803F 02000000 01000000" // cell size, columns, rows
+                        " 000080BF 000080BF 000080BF" // the empty point
                         " 02000000 000080BF 000080BF 000080BF 0000C03F 0000803E 0000003F"),
                     written);
 
