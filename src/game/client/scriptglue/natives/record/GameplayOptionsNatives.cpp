@@ -12,6 +12,7 @@
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/records/GameplayOptionsXml.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/record/GameRecordNatives.h"
 #include "platform/fs/KnownFolders.h"
@@ -521,6 +522,25 @@ constexpr NativeRow kRows[] = {
 void SetGameplayOptionsXml(GameplayOptionsXml* xml) noexcept
 {
     gameplay_options_natives::g_xml = xml;
+}
+
+GameplayOptionsXml& GameplayOptionsXmlFiles() noexcept
+{
+    class Files final : public GameplayOptionsXml {
+    public:
+        bool ExportOptionsToXML(const PropertyCollection& options, const GameplayOptionsProfile& profile,
+                                const std::string& path) override
+        {
+            return gameplay_options_xml::ExportOptionsToXML(options, profile, path);
+        }
+        bool ImportOptionsFromXML(const std::string& path, PropertyCollection& options, GameplayOptionsProfile& profile,
+                                  GameplayOptionsProfile::AliasTable& aliases, void*, void*) override
+        {
+            return gameplay_options_xml::ImportOptionsFromXML(path, options, profile.layout, aliases);
+        }
+    };
+    static Files files;
+    return files;
 }
 
 bool ResolveOptionsProfilePath(std::u16string_view name, std::string& out)
