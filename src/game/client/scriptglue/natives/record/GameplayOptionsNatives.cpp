@@ -161,15 +161,7 @@ NativeStatus DescribeAliases(InterpCallContext* c)
 {
     GameplayOptionsProfile* p = Profile(c);
     if (p == nullptr) return NativeStatus::Error;
-    RefWString text;
-    for (const auto& node : p->aliases) {
-        text.Append(u"alias [");
-        text.AppendString(node.key);
-        text.Append(u"] == [");
-        text.AppendString(node.value);
-        text.Append(u"]\n");
-    }
-    return interp_natives::ReturnNewString(c, text);
+    return interp_natives::ReturnNewString(c, p->DumpAliases());
 }
 
 // --- Chat tables against script maps (type 23: 32-bit text types to 64-bit values) -------------
@@ -296,7 +288,7 @@ NativeStatus FirstBarSize(InterpCallContext* c)
 {
     GameplayOptionsProfile* p = Profile(c);
     if (p == nullptr) return NativeStatus::Error;
-    return ReturnInt(c, p->bars.Count() > 0 ? static_cast<std::int32_t>(p->bars[0].Count()) : 0);
+    return ReturnInt(c, static_cast<std::int32_t>(p->SlotsPerBar()));
 }
 
 // Every slot of the six bars that carries the data id becomes a copy of the shortcut; the
@@ -307,19 +299,10 @@ NativeStatus ReplaceByDataId(InterpCallContext* c)
     const Shortcut* with = p != nullptr ? ShortcutArg(c, 3) : nullptr;
     InterpWordList* list = with != nullptr ? ResolveArgumentHandleAs<InterpWordList>(c, 5, kWordListType) : nullptr;
     if (list == nullptr) return NativeStatus::Error;
-    const std::uint32_t dataId = InterpArgWord(c, 2);
-    const std::uint32_t listedBar = InterpArgWord(c, 4);
-    const Shortcut copy = *with;
-    bool any = false;
-    for (std::uint32_t b = 0; b < p->bars.Count() && b < GameplayOptionsProfile::kBarCount; ++b) {
-        GameplayOptionsProfile::Bar& bar = p->bars[b];
-        for (std::uint32_t s = 0; s < bar.Count(); ++s) {
-            if (bar[s].dataId != dataId) continue;
-            bar[s] = copy;
-            any = true;
-            if (b == listedBar) list->PushBack(s);
-        }
-    }
+    Buffer<std::uint32_t> replaced;
+    const bool any = p->ReplaceShortcutsByDataID(InterpArgWord(c, 2), *with, InterpArgWord(c, 4), replaced);
+    for (const std::uint32_t slot : replaced)
+        list->PushBack(slot);
     return ReturnBool(c, any);
 }
 
