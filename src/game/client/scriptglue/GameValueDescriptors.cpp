@@ -141,7 +141,7 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<WebLinkParameters>(4067); },
     [] { return MakeGameRecordDescriptor<OrderedEntryList>(428); },
     [] { return MakeGameRecordDescriptor<TextBuilder>(3634); },
-    [] { return MakeGameRecordDescriptor<InstancePropertyRecord>(393); },
+    [] { return MakeGameRecordDescriptor<AuctionListing>(393); },
     [] { return MakeGameRecordDescriptor<DiscoveredMapNotes>(407); },
     [] { return MakeGameRecordDescriptor<TimedTable>(453); },
     [] { return MakeGameRecordDescriptor<ScriptRecord459>(459); },

@@ -62,7 +62,7 @@ void RecordGroup::Serialize(Archive& archive)
     SerializeBuffer(archive, records);
 }
 
-void InstancePropertyRecord::Serialize(Archive& archive)
+void AuctionListing::Serialize(Archive& archive)
 {
     if (!SerializeUInt64Field(archive, owner)) return;
     properties.Serialize(archive);

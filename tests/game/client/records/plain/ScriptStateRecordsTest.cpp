@@ -101,7 +101,7 @@ TEST(ScriptStateRecords, instancePropertyRecordsSaveTheIdCollectionAndValue)
     EXPECT_EQ(0x0200000000000001ull, back.owner);
     EXPECT_BYTES_EQ(written, WriteRecord(back));
     const Bytes cut(written.begin(), written.end() - 1);
-    InstancePropertyRecord listing;
+    AuctionListing listing;
     EXPECT_NE(S_OK, ReadRecord(cut, listing));
 }
 

@@ -6,7 +6,7 @@
 std::uint32_t RegisterGameRecordNatives()
 {
     using game_record_natives::ContributeGameRows;
-    return ContributeGameRows(InstancePropertyRecordNativeRows()) + ContributeGameRows(ObjectPropertySetNativeRows()) +
+    return ContributeGameRows(AuctionListingNativeRows()) + ContributeGameRows(ObjectPropertySetNativeRows()) +
            ContributeGameRows(NamedRecordNativeRows()) + ContributeGameRows(GameContainerNativeRows()) +
            ContributeGameRows(MailMessageNativeRows()) + ContributeGameRows(GameplayOptionsNativeRows()) +
            ContributeGameRows(PlainRecordNativeRows()) +

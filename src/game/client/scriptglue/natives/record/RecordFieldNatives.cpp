@@ -42,7 +42,7 @@ template <> inline constexpr std::uint32_t record_members::kRecordValueType<Scri
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<PrivateEncounterSummary> = 2617;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord290> = 290;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord2283> = 2283;
-template <> inline constexpr std::uint32_t record_members::kRecordValueType<InstancePropertyRecord> = 393;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<AuctionListing> = 393;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<NamedTriple> = 1967;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord3680> = 3680;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord455> = 455;
@@ -305,7 +305,7 @@ constexpr NativeRow kRows[] = {
     // Lettered accessors of records that carry one field of their kind.
     {0x01220004, &Checked<2, &SetInfoOf<&ScriptRecord290::text>>},
     {0x08EB0004, &Checked<2, &SetInfoOf<&ScriptRecord2283::text>>},
-    {0x0189000B, &Checked<3, &SetId64Of<&InstancePropertyRecord::owner>>},
+    {0x0189000B, &Checked<3, &SetId64Of<&AuctionListing::owner>>},
     {0x01910004, &Checked<1, &ArrayCount<IdValueArray, 401>>},
     {0x07A90001, &Checked<1, &ArrayCount<NamedValueArray, 1961>>},
     {0x07EF0001, &Checked<1, &ArrayCount<PropertyEntryArray, 2031>>},

@@ -167,7 +167,7 @@ TEST_F(RecordFieldNatives, letteredAccessorsReachTheRecordsOnlyField)
 
     const ScriptHandle owner = NewEmpty(393);
     Run(0x0189000B, Slots{Handle(owner)} + Id(0x0200000000000003ull));
-    EXPECT_EQ(0x0200000000000003ull, Payload<InstancePropertyRecord>(owner).owner);
+    EXPECT_EQ(0x0200000000000003ull, Payload<AuctionListing>(owner).owner);
 
     const ScriptHandle values = NewEmpty(2049);
     Payload<ValuePairArray>(values).items.Add(ValuePair());
