@@ -19,7 +19,7 @@
 #include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
 #include "game/client/records/map/MapPointRegistry.h"
-#include "game/client/records/map/PointSpacingGrid.h"
+#include "game/client/records/map/PlacementGrid.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
@@ -101,7 +101,7 @@ const Builder kBuilders[] = {
     [] { return MakeGameHeapRecordDescriptor<ClientRequestMessage>(422); },
     [] { return MakeGameRecordDescriptor<WordJoinRuleIndex>(3053); },
     [] { return MakeGameRecordDescriptor<NamedWordsRecord>(3599); },
-    [] { return MakeGameRecordDescriptor<PointSpacingGrid>(4078); },
+    [] { return MakeGameRecordDescriptor<PlacementGrid>(4078); },
     [] { return MakeGameRecordDescriptor<MapPointRegistry>(2479); },
     [] { return MakeGameRecordDescriptor<MapPointRecord>(2478); },
     // An iteration over a live enumeration: its interface pointer means nothing once saved.

@@ -27,7 +27,7 @@
 #include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
 #include "game/client/records/map/MapPointRegistry.h"
-#include "game/client/records/map/PointSpacingGrid.h"
+#include "game/client/records/map/PlacementGrid.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
@@ -94,7 +94,7 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
     }
     case 3621: static_cast<BattleStatData*>(payload)->stats.Set(7, PropertyValue()); break;
     case 4078: {
-        auto* grid = static_cast<PointSpacingGrid*>(payload);
+        auto* grid = static_cast<PlacementGrid*>(payload);
         grid->Reset(4.0f, 2.0f, 1.0f);
         grid->Store(Vec3(1.5f, 0.0f, 0.5f));
         break;
@@ -749,7 +749,7 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     stored.Add(StoredMapPoint{point, true, 2});
     registry.points.Set(6, stored);
     write("mappointregistry", 2479, &registry);
-    PointSpacingGrid grid;
+    PlacementGrid grid;
     grid.Reset(2.0f, 1.0f, 1.0f);
     grid.Store(Vec3(0.5f, 0.0f, 0.5f));
     write("pointspacinggrid", 4078, &grid);

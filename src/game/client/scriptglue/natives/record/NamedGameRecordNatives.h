@@ -2,7 +2,7 @@
 // process mode word, two integer property reads with a default on a world object, the classes
 // whose natives always answer false, and the named game data records and their lists
 // (ValueRecord 1967, KeyedValueRecord 1968, their lists 1969 and 2051, and the script-filled
-// record 3680); and the point spacing grid with its Poisson-disc scattering (4078).
+// record 3680); and the placement grid with its Poisson-disc scattering (4078).
 //
 // Every native checks the argument count and resolves its receiver and handle arguments with
 // the typed resolve; a failure returns status 3 with nothing changed. The element natives of
