@@ -33,6 +33,8 @@ inline constexpr PropertyID kScaleProperty = 827;
 inline constexpr PropertyID kClassProperty = 0x100002A7;
 inline constexpr PropertyID kWorldDataIdListProperty = 0x10001281;
 
+// The member of a nested collection (type 11); false for another type or a missing member.
+bool GetMember(const PropertyValue& entry, PropertyID id, PropertyValue& out);
 // The enumeration a value holds (types 8 and 10 only).
 bool GetEnumValue(const PropertyValue& value, std::uint32_t& out);
 // The value of the first entry with that key and kind; -1 when the list, the entry or its

@@ -34,12 +34,6 @@ constexpr std::int32_t kReadAccess = 4;
 // The options the definition object names, in its order; a name given twice keeps its first id.
 using OptionTable = std::vector<std::pair<std::u16string, PropertyID>>;
 
-bool Member(const PropertyValue& entry, PropertyID id, PropertyValue& out)
-{
-    const PropertyPayload* payload = entry.GetType() == PropertyType::Struct ? entry.GetPayload() : nullptr;
-    return payload != nullptr && payload->GetMember(id, out);
-}
-
 bool LoadOptionTable(OptionTable& out)
 {
     const DBPropertiesRef definitions(kDefinitionKey, kDefinitionSelector);
@@ -53,7 +47,7 @@ bool LoadOptionTable(OptionTable& out)
         PropertyValue idValue;
         std::uint32_t id = 0;
         StringInfo name;
-        if (element == nullptr || !Member(*element, kOptionProperty, idValue) ||
+        if (element == nullptr || !game_properties::GetMember(*element, kOptionProperty, idValue) ||
             !game_properties::GetEnumValue(idValue, id) ||
             !PropertyValueNested::GetObjectStringInfo(*element, kOptionName, name) || !name.Resolve(true, false))
             continue;
@@ -152,8 +146,9 @@ bool BuildDocument(DOMDocument* document, const PropertyCollection& options, con
         for (std::uint32_t i = 0; i < count; ++i) {
             const PropertyValue* entry = PropertyValueNested::GetArrayElement(list, i);
             PropertyValue type, color, size;
-            if (entry == nullptr || !Member(*entry, kChatTextType, type) || !Member(*entry, kChatColor, color) ||
-                !Member(*entry, kChatSize, size))
+            if (entry == nullptr || !game_properties::GetMember(*entry, kChatTextType, type) ||
+                !game_properties::GetMember(*entry, kChatColor, color) ||
+                !game_properties::GetMember(*entry, kChatSize, size))
                 continue;
             fonts.emplace(ValueText(type, false), Font{ValueText(color, false), ValueText(size, true)});
         }
