@@ -18,7 +18,7 @@
 #include "game/client/records/encounter/EncounterSelection.h"
 #include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
-#include "game/client/records/map/MapPointRegistry.h"
+#include "game/client/records/map/LocationStore.h"
 #include "game/client/records/map/PlacementGrid.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/records/plain/GameInfoBlock.h"
@@ -102,8 +102,8 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<WordJoinRuleIndex>(3053); },
     [] { return MakeGameRecordDescriptor<NamedWordsRecord>(3599); },
     [] { return MakeGameRecordDescriptor<PlacementGrid>(4078); },
-    [] { return MakeGameRecordDescriptor<MapPointRegistry>(2479); },
-    [] { return MakeGameRecordDescriptor<MapPointRecord>(2478); },
+    [] { return MakeGameRecordDescriptor<LocationStore>(2479); },
+    [] { return MakeGameRecordDescriptor<LocationPoint>(2478); },
     // An iteration over a live enumeration: its interface pointer means nothing once saved.
     [] { return MakeGameRecordDescriptor<EnumValueIterator>(2760, GameSerializeForm::Record); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3461>(3461); },

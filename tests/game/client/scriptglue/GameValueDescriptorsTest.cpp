@@ -26,7 +26,7 @@
 #include "game/client/records/encounter/EncounterSelection.h"
 #include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
-#include "game/client/records/map/MapPointRegistry.h"
+#include "game/client/records/map/LocationStore.h"
 #include "game/client/records/map/PlacementGrid.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
@@ -100,9 +100,9 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         break;
     }
     case 2479: {
-        auto* registry = static_cast<MapPointRegistry*>(payload);
+        auto* registry = static_cast<LocationStore*>(payload);
         registry->AddIndexed(2, 9, 40);
-        registry->points.Set(3, MapPointRegistry::PointList());
+        registry->points.Set(3, LocationStore::PointList());
         break;
     }
     case 2745: {
@@ -178,7 +178,7 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         break;
     }
     case 2478: {
-        auto* point = static_cast<MapPointRecord*>(payload);
+        auto* point = static_cast<LocationPoint*>(payload);
         point->position.region = 1;
         point->position.blockX = 3;
         point->position.blockY = 4;
@@ -738,15 +738,15 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     awards.medalByQuest.Set(0x70000001, 2);
     awards.AddAward(2, true);
     write("medalawardrecord", 3885, &awards);
-    MapPointRecord point;
+    LocationPoint point;
     point.position.region = 1;
     point.position.cell = 0x0105;
     point.flag = true;
     write("mappointrecord", 2478, &point);
-    MapPointRegistry registry;
+    LocationStore registry;
     registry.AddIndexed(1, 4, 9);
-    MapPointRegistry::PointList stored;
-    stored.Add(StoredMapPoint{point, true, 2});
+    LocationStore::PointList stored;
+    stored.Add(StoredLocationPoint{point, true, 2});
     registry.points.Set(6, stored);
     write("mappointregistry", 2479, &registry);
     PlacementGrid grid;

@@ -49,7 +49,7 @@ std::span<const interp_natives::NativeRow> GameKeySetNativeRows();
 std::span<const interp_natives::NativeRow> GamePropertyMapNativeRows();
 
 // The indexed tables of the map point registry (class 2479).
-std::span<const interp_natives::NativeRow> GameMapPointNativeRows();
+std::span<const interp_natives::NativeRow> GameLocationStoreNativeRows();
 
 // The enumeration iterator (class 2760), the query parameter list (4067), the located record
 // (3461) and the sample list (3911).

@@ -9,19 +9,19 @@
 #include "engine/shared/database/DataIDPair.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
-#include "game/client/records/cinematic/CinematicRecords.h"
-#include "game/client/records/plain/EntityTarget.h"
-#include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/GameplayOptionsProfile.h"
-#include "game/client/records/map/MapPointRegistry.h"
-#include "game/client/records/battle/MedalRecords.h"
 #include "game/client/records/PanelListRecords.h"
-#include "game/client/records/containers/RecordArrays.h"
-#include "game/client/records/plain/ScriptDataRecords.h"
-#include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/records/encounter/PrivateEncounterRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
+#include "game/client/records/battle/MedalRecords.h"
+#include "game/client/records/cinematic/CinematicRecords.h"
+#include "game/client/records/containers/RecordArrays.h"
+#include "game/client/records/encounter/PrivateEncounterRecords.h"
+#include "game/client/records/map/LocationStore.h"
+#include "game/client/records/plain/EntityTarget.h"
+#include "game/client/records/plain/GameInfoBlock.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
@@ -57,7 +57,7 @@ using interp_natives::NativeRow;
 using namespace record_members;
 
 constexpr std::uint32_t kDataIDPairType = 34;
-constexpr std::uint32_t kMapPointRegistryType = 2479;
+constexpr std::uint32_t kLocationStoreType = 2479;
 
 template <class R> R* Self(InterpCallContext* c) { return ResolveArgumentHandleAs<R>(c, 1, kRecordValueType<R>); }
 
@@ -97,7 +97,7 @@ NativeStatus ClearChoices(InterpCallContext* c)
 // The point map is the registry's first keyed table, where the shared handler looks.
 NativeStatus HasPointsUnder(InterpCallContext* c)
 {
-    const MapPointRegistry* r = ResolveArgumentHandleAs<MapPointRegistry>(c, 1, kMapPointRegistryType);
+    const LocationStore* r = ResolveArgumentHandleAs<LocationStore>(c, 1, kLocationStoreType);
     if (r == nullptr) return NativeStatus::Error;
     return ReturnBool(c, r->FindPoints(InterpArgWord(c, 2)) != nullptr);
 }
