@@ -343,7 +343,7 @@ STUB_CLASS_HEADERS = {
     "EntityTarget": "game/client/records/plain/EntityTarget.h",
     "ProfessionInfo": "game/client/records/ProfessionInfo.h",
     "Recipe": "game/client/records/ProfessionInfo.h",
-    "InstancePropertyRecord": "game/client/records/plain/ScriptStateRecords.h",
+    "AuctionListing": "game/client/records/plain/ScriptStateRecords.h",
     "KeyedListArray": "game/client/records/containers/RecordArrays.h",
     "DiscoveredMapNotes": "game/client/records/plain/ScriptStateRecords.h",
     "DualTextRecord": "game/client/records/plain/SmallValueRecords.h",

@@ -52,6 +52,11 @@ DIDMap* LoadSelectedMap(DBCacheInterface* cache, std::uint32_t selector)
 
 } // namespace dbaccess_detail
 
+DIDMap* LoadSelectedDIDMap(std::uint32_t selector)
+{
+    return dbaccess_detail::LoadSelectedMap(GetDBCache(), selector);
+}
+
 bool TryLookupMappedDID(std::uint32_t selector, std::uint32_t key, DID& out)
 {
     DIDMap* map = dbaccess_detail::LoadSelectedMap(GetDBCache(), selector);

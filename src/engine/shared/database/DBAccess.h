@@ -54,6 +54,9 @@ inline DID LookupMappedDID25(std::uint32_t key)
     return LookupMappedDID(out, key, 25);
 }
 DBObject* GetMappedDBObject(std::uint32_t key, std::uint32_t selector, std::uint32_t dataType);
+// The sub-map the selector names in the master DID map, loaded (one reference for the
+// caller); null without a master map, without that selector or when the sub-map is missing.
+DIDMap* LoadSelectedDIDMap(std::uint32_t selector);
 bool TryLookupMappedDID(std::uint32_t selector, std::uint32_t key, DID& out);
 bool ReverseLookupMappedDID(std::uint32_t selector, DID did, std::uint32_t& outKey);
 DBObject* FindCachedObject(DID did, std::uint32_t dataType);

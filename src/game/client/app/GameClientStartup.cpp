@@ -30,6 +30,7 @@
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
 #include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
 #include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptglue/natives/record/GameplayOptionsNatives.h"
 #include "game/client/music/GameMusic.h"
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/natives/NoticeNatives.h"
@@ -73,6 +74,8 @@ void RegisterGameScriptNatives()
     RegisterGameServiceNatives();
     RegisterGameRecordAccessorNatives();
     RegisterGameRecordNatives();
+    // The profile import and export natives read and write their files through the game layer.
+    SetGameplayOptionsXml(&GameplayOptionsXmlFiles());
     InstallPrivateEncounterRules();
 }
 

@@ -35,6 +35,14 @@ bool InqBoolWithClassFallback(WorldEntity* entity, PropertyID id, bool& out)
     return true;
 }
 
+bool SetInstanceID(WorldEntity* entity, PropertyID id, std::uint64_t instance, std::uint32_t extra)
+{
+    PropertyValue value;
+    value.InitForProperty(id);
+    value.SetInstanceID(instance);
+    return Set(entity, value, extra);
+}
+
 } // namespace EntityProperties
 
 bool RequestEntityPropertyChange(WorldEntity* entity, const PropertyValue& value)

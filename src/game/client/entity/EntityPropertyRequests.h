@@ -6,6 +6,8 @@
 // only.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/shared/property/PropertyType.h"
 
 class PropertyCollection;
@@ -20,6 +22,9 @@ bool InqWithClassFallback(WorldEntity* entity, PropertyID id, PropertyValue& out
 // As above for a bool property: a found value of another type leaves out as it was and still
 // answers true.
 bool InqBoolWithClassFallback(WorldEntity* entity, PropertyID id, bool& out);
+// Sets an InstanceID property of the entity, passing extra on to EntityProperties::Set. A
+// property of another type is set bound but without a value, as Set receives it.
+bool SetInstanceID(WorldEntity* entity, PropertyID id, std::uint64_t instance, std::uint32_t extra);
 
 } // namespace EntityProperties
 

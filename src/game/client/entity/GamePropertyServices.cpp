@@ -1,6 +1,8 @@
 #include "game/client/entity/GamePropertyServices.h"
 
 #include "core/math/Vec3.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DIDMap.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyPayload.h"
@@ -24,21 +26,21 @@ namespace game_properties {
 
 namespace {
 
-bool Member(const PropertyValue& entry, PropertyID id, PropertyValue& out)
+// Both entries have the member and it is equal in both.
+bool SameMember(const PropertyValue& a, const PropertyValue& b, PropertyID id)
+{
+    PropertyValue x, y;
+    return GetMember(a, id, x) && GetMember(b, id, y) && x.Equals(y);
+}
+
+} // namespace
+
+bool GetMember(const PropertyValue& entry, PropertyID id, PropertyValue& out)
 {
     if (entry.GetType() != PropertyType::Struct) return false;
     const PropertyPayload* payload = entry.GetPayload();
     return payload != nullptr && payload->GetMember(id, out);
 }
-
-// Both entries have the member and it is equal in both.
-bool SameMember(const PropertyValue& a, const PropertyValue& b, PropertyID id)
-{
-    PropertyValue x, y;
-    return Member(a, id, x) && Member(b, id, y) && x.Equals(y);
-}
-
-} // namespace
 
 bool GetEnumValue(const PropertyValue& value, std::uint32_t& out)
 {
@@ -56,15 +58,16 @@ float GetKeyedListValue(WorldEntity* entity, std::uint32_t key, std::uint32_t ki
         const PropertyValue* entry = PropertyValueNested::GetArrayElement(list, i);
         PropertyValue keyValue;
         std::uint32_t entryKey = 0, entryKind = 0;
-        if (entry == nullptr || !Member(*entry, kKeyedKeyProperty, keyValue) ||
+        if (entry == nullptr || !GetMember(*entry, kKeyedKeyProperty, keyValue) ||
             keyValue.GetType() != PropertyType::UInt32 || !keyValue.GetUInt(entryKey) || entryKey != key)
             continue;
         PropertyValue kindValue;
-        if (!Member(*entry, kKeyedKindProperty, kindValue) || !GetEnumValue(kindValue, entryKind) || entryKind != kind)
+        if (!GetMember(*entry, kKeyedKindProperty, kindValue) || !GetEnumValue(kindValue, entryKind) ||
+            entryKind != kind)
             continue;
         PropertyValue number;
         float value = -1.0f;
-        if (!Member(*entry, kKeyedValueProperty, number) || number.GetType() != PropertyType::Float ||
+        if (!GetMember(*entry, kKeyedValueProperty, number) || number.GetType() != PropertyType::Float ||
             !number.GetFloat(value))
             return -1.0f;
         return value;
@@ -140,6 +143,21 @@ bool IsInWorldDataIdList(std::uint32_t dataId)
         if (element != nullptr && id == dataId) return true;
     }
     return false;
+}
+
+bool CollectMappedDIDs(std::uint32_t key, List<DataID>& out)
+{
+    DIDMap* map = LoadSelectedDIDMap(key);
+    if (map == nullptr) return false;
+    bool ok = true;
+    for (auto it = map->DIDs1().Begin(); ok && it != map->DIDs1().End(); ++it)
+        ok = out.PushBack(DataID(it->value));
+    for (auto it = map->DIDs2().Begin(); ok && it != map->DIDs2().End(); ++it) {
+        // A key of both tables answers from the first, so it was taken there already.
+        if (!map->DIDs1().Contains(it->key)) ok = out.PushBack(DataID(it->value));
+    }
+    map->Release();
+    return ok;
 }
 
 } // namespace game_properties

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/container/List.h"
+#include "engine/shared/database/DataID.h"
 #include "engine/shared/property/PropertyType.h"
 
 class PropertyValue;
@@ -31,6 +33,8 @@ inline constexpr PropertyID kScaleProperty = 827;
 inline constexpr PropertyID kClassProperty = 0x100002A7;
 inline constexpr PropertyID kWorldDataIdListProperty = 0x10001281;
 
+// The member of a nested collection (type 11); false for another type or a missing member.
+bool GetMember(const PropertyValue& entry, PropertyID id, PropertyValue& out);
 // The enumeration a value holds (types 8 and 10 only).
 bool GetEnumValue(const PropertyValue& value, std::uint32_t& out);
 // The value of the first entry with that key and kind; -1 when the list, the entry or its
@@ -47,5 +51,9 @@ PropertyID StatPropertyForClass(std::uint32_t value);
 PropertyID GetClassStatProperty(WorldEntity* entity);
 // Whether the world's data id list holds the id.
 bool IsInWorldDataIdList(std::uint32_t dataId);
+// Appends the data ids of the sub-map the key names in the master DID map, in the map's
+// order (its first table, then the keys only its second table holds). False when the master
+// map, the key or the sub-map is missing; out then stays as it was.
+bool CollectMappedDIDs(std::uint32_t key, List<DataID>& out);
 
 } // namespace game_properties

@@ -72,6 +72,48 @@ bool GameplayOptionsProfile::ResizeBars(std::uint32_t count)
     return true;
 }
 
+bool GameplayOptionsProfile::InitBars(std::uint32_t count)
+{
+    bars.Resize(0);
+    return ResetBars(count);
+}
+
+bool GameplayOptionsProfile::ReplaceShortcutsByDataID(std::uint32_t dataId, const Shortcut& shortcut,
+                                                      std::uint32_t listedBar, Buffer<std::uint32_t>& replaced)
+{
+    const Shortcut copy = shortcut; // the shortcut may be one of the slots
+    bool any = false;
+    for (std::uint32_t b = 0; b < bars.Count() && b < kBarCount; ++b) {
+        Bar& bar = bars[b];
+        for (std::uint32_t s = 0; s < bar.Count(); ++s) {
+            if (bar[s].dataId != dataId) continue;
+            bar[s] = copy;
+            any = true;
+            if (b == listedBar) replaced.Add(s);
+        }
+    }
+    return any;
+}
+
+bool GameplayOptionsProfile::SetAlias(const RefWString& alias, const RefWString& replacement)
+{
+    aliases.Set(alias, replacement);
+    return true;
+}
+
+RefWString GameplayOptionsProfile::DumpAliases() const
+{
+    RefWString text;
+    for (const auto& node : aliases) {
+        text.Append(u"alias [");
+        text.AppendString(node.key);
+        text.Append(u"] == [");
+        text.AppendString(node.value);
+        text.Append(u"]\n");
+    }
+    return text;
+}
+
 void Shortcut::Serialize(Archive& archive)
 {
     if (archive.SerializeUInt32(type) == nullptr) return;

@@ -66,6 +66,12 @@ public:
 
     // Adds the alias unless its text is already a key; the replacement text is shared.
     bool AddAlias(const RefWString& alias, const RefWString& replacement) { return aliases.Insert(alias, replacement); }
+    // Adds the alias or gives an existing one the new replacement; always true.
+    bool SetAlias(const RefWString& alias, const RefWString& replacement);
+    // Whether the alias was there to remove.
+    bool RemoveAlias(const RefWString& alias) { return aliases.RemoveAndDelete(alias); }
+    // "alias [%ls] == [%ls]\n" per alias in table order; empty without aliases.
+    RefWString DumpAliases() const;
     // The slot, or null when bar or slot is out of range.
     Shortcut* Slot(std::uint32_t bar, std::uint32_t slot) noexcept
     {
@@ -77,6 +83,14 @@ public:
     bool ResetBars(std::uint32_t count);
     // Every bar gets exactly `count` slots (new ones empty).
     bool ResizeBars(std::uint32_t count);
+    // Exactly six bars of `count` empty slots each, whatever the profile held.
+    bool InitBars(std::uint32_t count);
+    // The slot count of bar 0; 0 without bars.
+    std::uint32_t SlotsPerBar() const noexcept { return bars.Count() > 0 ? bars[0].Count() : 0; }
+    // Every slot of the six bars that carries the data id becomes a copy of the shortcut; the
+    // slot numbers replaced in bar `listedBar` are appended to `replaced`. Whether any was.
+    bool ReplaceShortcutsByDataID(std::uint32_t dataId, const Shortcut& shortcut, std::uint32_t listedBar,
+                                  Buffer<std::uint32_t>& replaced);
 
     // Empties the aliases, every bar (the bars stay), the layout and both flag maps.
     void Reset();

@@ -18,8 +18,8 @@
 #include "game/client/records/encounter/EncounterSelection.h"
 #include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
-#include "game/client/records/map/MapPointRegistry.h"
-#include "game/client/records/map/PointSpacingGrid.h"
+#include "game/client/records/map/LocationStore.h"
+#include "game/client/records/map/PlacementGrid.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
@@ -101,9 +101,9 @@ const Builder kBuilders[] = {
     [] { return MakeGameHeapRecordDescriptor<ClientRequestMessage>(422); },
     [] { return MakeGameRecordDescriptor<WordJoinRuleIndex>(3053); },
     [] { return MakeGameRecordDescriptor<NamedWordsRecord>(3599); },
-    [] { return MakeGameRecordDescriptor<PointSpacingGrid>(4078); },
-    [] { return MakeGameRecordDescriptor<MapPointRegistry>(2479); },
-    [] { return MakeGameRecordDescriptor<MapPointRecord>(2478); },
+    [] { return MakeGameRecordDescriptor<PlacementGrid>(4078); },
+    [] { return MakeGameRecordDescriptor<LocationStore>(2479); },
+    [] { return MakeGameRecordDescriptor<LocationPoint>(2478); },
     // An iteration over a live enumeration: its interface pointer means nothing once saved.
     [] { return MakeGameRecordDescriptor<EnumValueIterator>(2760, GameSerializeForm::Record); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3461>(3461); },
@@ -141,7 +141,7 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<WebLinkParameters>(4067); },
     [] { return MakeGameRecordDescriptor<OrderedEntryList>(428); },
     [] { return MakeGameRecordDescriptor<TextBuilder>(3634); },
-    [] { return MakeGameRecordDescriptor<InstancePropertyRecord>(393); },
+    [] { return MakeGameRecordDescriptor<AuctionListing>(393); },
     [] { return MakeGameRecordDescriptor<DiscoveredMapNotes>(407); },
     [] { return MakeGameRecordDescriptor<ScorePad>(453); },
     [] { return MakeGameRecordDescriptor<ScriptRecord459>(459); },

@@ -5,21 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "ClassDefaultSource.h"
 #include "core/math/Vec3.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/PropertyValueNested.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/entity/EntityPropertyRequests.h"
 
 namespace {
 
 using namespace game_properties;
 using game_entity_test::ClassDefaultSource;
 
-constexpr PropertyID kEntry = 0x10000020; // a nested collection
+constexpr PropertyID kEntry = 0x10000020;  // a nested collection
+constexpr PropertyID kTarget = 0x10000022; // an InstanceID
 
 class GamePropertyServices : public ::testing::Test {
 protected:
@@ -34,7 +38,8 @@ protected:
                                                             {kHeightProperty, PropertyType::Float},
                                                             {kScaleProperty, PropertyType::Vector3},
                                                             {kClassProperty, PropertyType::Enum},
-                                                            {0x10000021, PropertyType::Int}};
+                                                            {0x10000021, PropertyType::Int},
+                                                            {kTarget, PropertyType::InstanceID}};
         for (const auto& [id, type] : defs)
             table->AddDefinition(proptest::MakeDefinition(id, type));
         MasterProperty::Install(table);
@@ -142,6 +147,49 @@ TEST_F(GamePropertyServices, heightIsScaledAndTheClassNamesItsStat)
     EXPECT_TRUE(GetEnumValue(cls, v));
     EXPECT_EQ(3u, v);
     EXPECT_FALSE(GetEnumValue(height, v));
+}
+
+TEST_F(GamePropertyServices, setInstanceIDStoresOnlyIntoAnInstanceIDProperty)
+{
+    EXPECT_FALSE(EntityProperties::SetInstanceID(nullptr, kTarget, 0x0200000000000005ull, 0));
+    ASSERT_TRUE(EntityProperties::SetInstanceID(entity.get(), kTarget, 0x0200000000000005ull, 0));
+    PropertyValue stored;
+    std::uint64_t id = 0;
+    ASSERT_TRUE(source->own.Get(kTarget, stored));
+    ASSERT_TRUE(stored.GetInstanceID(id));
+    EXPECT_EQ(0x0200000000000005ull, id);
+
+    // An int property takes no id: what reaches the entity holds no value of that id.
+    EntityProperties::SetInstanceID(entity.get(), 0x10000021, 0x0200000000000005ull, 0);
+    PropertyValue other;
+    std::uint64_t none = 0;
+    EXPECT_FALSE(source->own.Get(0x10000021, other) && other.GetInstanceID(none));
+}
+
+TEST(CollectMappedDIDs, walksTheSubMapTheKeyNames)
+{
+    proptest::PropertyTestWorld world;
+    constexpr DID kListMap = 0x28000021;
+    dbtest::DIDMapContent master;
+    master.dids1 = {{15, proptest::kMap15}, {7, proptest::kMap7}, {21, kListMap}, {22, 0x28000022}};
+    world.store.Put(proptest::kMasterDIDMap, dbtest::WriteDIDMap(proptest::kMasterDIDMap, master));
+    dbtest::DIDMapContent list;
+    list.dids1 = {{1, 0x23000011}};
+    // Key 1 answers from the first table; only key 2 of the second one is new.
+    list.dids2 = {{1, 0x23000010}, {2, 0x28000007}};
+    world.store.Put(kListMap, dbtest::WriteDIDMap(kListMap, list));
+
+    List<DataID> out;
+    ASSERT_TRUE(CollectMappedDIDs(21, out));
+    std::vector<DID> dids;
+    for (const DataID& id : out)
+        dids.push_back(id.did);
+    EXPECT_EQ((std::vector<DID>{0x23000011, 0x28000007}), dids);
+
+    List<DataID> untouched;
+    EXPECT_FALSE(CollectMappedDIDs(99, untouched)) << "no such key";
+    EXPECT_FALSE(CollectMappedDIDs(22, untouched)) << "the sub-map is missing";
+    EXPECT_EQ(0u, untouched.Count());
 }
 
 } // namespace

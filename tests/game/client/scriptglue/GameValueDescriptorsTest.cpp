@@ -26,8 +26,8 @@
 #include "game/client/records/encounter/EncounterSelection.h"
 #include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
-#include "game/client/records/map/MapPointRegistry.h"
-#include "game/client/records/map/PointSpacingGrid.h"
+#include "game/client/records/map/LocationStore.h"
+#include "game/client/records/map/PlacementGrid.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/records/plain/GameInfoBlock.h"
@@ -96,15 +96,15 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
     }
     case 3621: static_cast<BattleStatData*>(payload)->stats.Set(7, PropertyValue()); break;
     case 4078: {
-        auto* grid = static_cast<PointSpacingGrid*>(payload);
+        auto* grid = static_cast<PlacementGrid*>(payload);
         grid->Reset(4.0f, 2.0f, 1.0f);
         grid->Store(Vec3(1.5f, 0.0f, 0.5f));
         break;
     }
     case 2479: {
-        auto* registry = static_cast<MapPointRegistry*>(payload);
+        auto* registry = static_cast<LocationStore*>(payload);
         registry->AddIndexed(2, 9, 40);
-        registry->points.Set(3, MapPointRegistry::PointList());
+        registry->points.Set(3, LocationStore::PointList());
         break;
     }
     case 2745: {
@@ -180,7 +180,7 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         break;
     }
     case 2478: {
-        auto* point = static_cast<MapPointRecord*>(payload);
+        auto* point = static_cast<LocationPoint*>(payload);
         point->position.region = 1;
         point->position.blockX = 3;
         point->position.blockY = 4;
@@ -740,18 +740,18 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     awards.medalByQuest.Set(0x70000001, 2);
     awards.AddAward(2, true);
     write("medalawardrecord", 3885, &awards);
-    MapPointRecord point;
+    LocationPoint point;
     point.position.region = 1;
     point.position.cell = 0x0105;
     point.flag = true;
     write("mappointrecord", 2478, &point);
-    MapPointRegistry registry;
+    LocationStore registry;
     registry.AddIndexed(1, 4, 9);
-    MapPointRegistry::PointList stored;
-    stored.Add(StoredMapPoint{point, true, 2});
+    LocationStore::PointList stored;
+    stored.Add(StoredLocationPoint{point, true, 2});
     registry.points.Set(6, stored);
     write("mappointregistry", 2479, &registry);
-    PointSpacingGrid grid;
+    PlacementGrid grid;
     grid.Reset(2.0f, 1.0f, 1.0f);
     grid.Store(Vec3(0.5f, 0.0f, 0.5f));
     write("pointspacinggrid", 4078, &grid);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/shared/random/Random.h"
-#include "game/client/records/map/PointSpacingGrid.h"
+#include "game/client/records/map/PlacementGrid.h"
 
 namespace scatter_points_bench {
 

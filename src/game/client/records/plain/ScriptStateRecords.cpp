@@ -96,7 +96,7 @@ void RecordListHolder::Serialize(Archive& archive)
     SerializeBuffer(archive, entries);
 }
 
-void InstancePropertyRecord::Serialize(Archive& archive)
+void AuctionListing::Serialize(Archive& archive)
 {
     if (!SerializeUInt64Field(archive, owner)) return;
     properties.Serialize(archive);

@@ -17,7 +17,7 @@
 //     8-byte header, tag 0 and size 256), written as a 32-bit length and the block. Reading
 //     unpacks a block that declares 1 to 256 bytes into a cleared set; any other block, or
 //     one that does not unpack, leaves the set empty;
-//   - InstancePropertyRecord, ItemSlotRecord: see the classes.
+//   - AuctionListing, ItemSlotRecord: see the classes.
 #pragma once
 
 #include <array>
@@ -35,7 +35,7 @@ class Archive;
 
 // Typed game properties of one world object instance, with one attached value (an auction
 // listing, type 393). Saved as the id (8 bytes), the collection's form, the value's form.
-class InstancePropertyRecord {
+class AuctionListing {
 public:
     void Serialize(Archive& archive);
 
@@ -46,7 +46,7 @@ public:
 
 // The description of one item an item slot or a plug-in shows (type 2567): the same three
 // members and saved form. The collection holds the item's typed properties below.
-class ItemSlotRecord : public InstancePropertyRecord {
+class ItemSlotRecord : public AuctionListing {
 public:
     static constexpr PropertyID kFirstId = 0x10002D92;
     static constexpr PropertyID kInt = 0x10002D93;

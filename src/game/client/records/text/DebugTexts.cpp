@@ -9,7 +9,9 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/region/LBI.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/entity/GamePropertyServices.h"
 #include "platform/crt/CodePage.h"
 #include "platform/crt/Format.h"
 #include "platform/crt/Utf16.h"
@@ -73,9 +75,8 @@ RefString BoolText(bool value)
 RefString EntityNameText(WorldEntity* entity)
 {
     if (entity == nullptr) return RefString("<INVALID ENTITY>");
-    PropertyValue value;
     StringInfo name;
-    if (EntityProperties::Inq(entity, kNameProperty, value) && value.GetStringInfo(name) && name.Resolve(true, false)) {
+    if (EntityProperties::InqStringInfo(entity, kNameProperty, name) && name.Resolve(true, false)) {
         std::string narrow;
         platform::WideToMultiByte(0, name.GetText().GetView(), narrow);
         return Text(narrow);
@@ -93,6 +94,11 @@ RefString EntityDebugText(WorldEntity* entity)
     text += "[DID: " + Str(DataIDText(entity->GetDataID())) + "]";
     const Position& position = GetEntityPosition(entity);
     if (!(position == InvalidPosition)) text += "[Position: " + Str(position.ToString()) + "]";
+    // Where the world data placed it, when that is somewhere else than where it stands.
+    Position placed;
+    if (placement != kInvalidEntityInstanceID && FindEntityDescPosition(placement, placed) &&
+        !(placed == InvalidPosition) && !(placed == position))
+        text += "[WB Position: " + Str(placed.ToString()) + "]";
     return Text(text);
 }
 

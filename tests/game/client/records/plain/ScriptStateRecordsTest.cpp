@@ -165,7 +165,7 @@ TEST(ScriptStateRecords, instancePropertyRecordsSaveTheIdCollectionAndValue)
     EXPECT_EQ(0x0200000000000001ull, back.owner);
     EXPECT_BYTES_EQ(written, WriteRecord(back));
     const Bytes cut(written.begin(), written.end() - 1);
-    InstancePropertyRecord listing;
+    AuctionListing listing;
     EXPECT_NE(S_OK, ReadRecord(cut, listing));
 }
 
@@ -399,6 +399,46 @@ TEST(GameplayOptionsProfile, savesOnlyTheSectionsItHolds)
     EXPECT_EQ(12u, *back.chatFonts.FindValue(4));
     EXPECT_NE(nullptr, back.aliases.FindValue(RefWString(u"/h")));
     EXPECT_BYTES_EQ(written, WriteRecord(back));
+}
+
+TEST(GameplayOptionsProfile, aliasesAreSetRemovedAndDumped)
+{
+    GameplayOptionsProfile profile;
+    EXPECT_TRUE(profile.DumpAliases().GetView().empty());
+    EXPECT_TRUE(profile.SetAlias(RefWString(u"/h"), RefWString(u"/hello")));
+    EXPECT_TRUE(profile.SetAlias(RefWString(u"/h"), RefWString(u"/hi"))) << "an existing alias is replaced";
+    EXPECT_EQ(u"alias [/h] == [/hi]\n", std::u16string(profile.DumpAliases().GetView()));
+    EXPECT_TRUE(profile.RemoveAlias(RefWString(u"/h")));
+    EXPECT_FALSE(profile.RemoveAlias(RefWString(u"/h")));
+    EXPECT_EQ(0u, profile.aliases.Count());
+}
+
+TEST(GameplayOptionsProfile, barsAreInitialisedAndShortcutsReplacedByDataID)
+{
+    GameplayOptionsProfile profile;
+    EXPECT_EQ(0u, profile.SlotsPerBar());
+    ASSERT_TRUE(profile.ResetBars(2));
+    ASSERT_TRUE(profile.ResetBars(3));
+    EXPECT_EQ(12u, profile.bars.Count()) << "resetting keeps the old bars, emptied";
+    ASSERT_TRUE(profile.InitBars(3));
+    EXPECT_EQ(6u, profile.bars.Count()) << "initialising leaves exactly six";
+    EXPECT_EQ(3u, profile.SlotsPerBar());
+
+    profile.bars[1][0].dataId = 0x70000001;
+    profile.bars[1][2].dataId = 0x70000001;
+    profile.bars[4][1].dataId = 0x70000001;
+    Shortcut with;
+    with.type = 5;
+    with.dataId = 0x70000002;
+    Buffer<std::uint32_t> replaced;
+    EXPECT_FALSE(profile.ReplaceShortcutsByDataID(0x70000009, with, 1, replaced));
+    EXPECT_EQ(0u, replaced.Count());
+    ASSERT_TRUE(profile.ReplaceShortcutsByDataID(0x70000001, with, 1, replaced));
+    ASSERT_EQ(2u, replaced.Count()) << "only the listed bar's slots are listed";
+    EXPECT_EQ(0u, replaced[0]);
+    EXPECT_EQ(2u, replaced[1]);
+    EXPECT_EQ(with, profile.bars[4][1]);
+    EXPECT_EQ(with, profile.bars[1][2]);
 }
 
 TEST(GameplayOptionsProfile, readsTheOlderSingleBarAndNarrowFlagMaps)

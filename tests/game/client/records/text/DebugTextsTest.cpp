@@ -4,7 +4,13 @@
 
 #include <string>
 
+#include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/database/support/MemoryFileStore.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/region/EntityDescSet.h"
+#include "engine/shared/region/LBI.h"
 
 namespace {
 
@@ -43,6 +49,48 @@ TEST(DebugTexts, entitiesAndTheirIds)
     EXPECT_EQ("<INVALID_DID>", Str(EntityNameText(&entity)));
     EXPECT_EQ("[Name: <INVALID_DID>][IID: 0x0300000000000007][DID: <INVALID_DID>]", Str(EntityDebugText(&entity)));
     EXPECT_EQ("[IID: 0x0300000000000007][Name: <INVALID_DID>]", Str(EntityDebugTextShort(&entity)));
+}
+
+TEST(DebugTexts, aPlacedEntityShowsWhereTheWorldDataPutIt)
+{
+    // Region 1, block (2, 3): the block's instance data places description 0x42 at (10, 20, 1).
+    constexpr DID kBlock = 0x80210203;
+    const InstanceID placed =
+        (InstanceID{1} << 56) | (InstanceID{1} << 52) | (InstanceID{2} << 44) | (InstanceID{3} << 36) | 0x42;
+    dbtest::EnsureEngineRegistry();
+    dbtest::MemoryFileStore store;
+    auto* cache = new dbtest::TestDBCache(store);
+    RegisterTypeCache(new DBTypeCache(&LBI::Create, LBI::kDataType));
+
+    WorldEntity entity;
+    entity.instanceID = 0x0300000000000007ull;
+    auto* info = new EntityCreationInfo();
+    info->templateInstanceID = placed;
+    entity.creationInfo.Attach(info);
+    const std::string wbId = "[WB ID: 0x0110203000000042]";
+    std::string text = Str(EntityDebugText(&entity));
+    EXPECT_NE(std::string::npos, text.find(wbId));
+    EXPECT_EQ(std::string::npos, text.find("[WB Position: ")) << "no block data";
+
+    auto* lbi = new LBI();
+    lbi->SetDID(kBlock);
+    EntityDesc desc(7, InvalidDID);
+    desc.RTIID = placed;
+    desc.frame.origin = Vec3(10.0f, 20.0f, 1.0f);
+    lbi->entitySet->descs.push_back(desc);
+    store.Put(kBlock, dbtest::WriteObject(*lbi, 38));
+    lbi->Release();
+
+    text = Str(EntityDebugText(&entity));
+    const std::size_t at = text.find("[WB Position: ");
+    ASSERT_NE(std::string::npos, at) << text;
+    EXPECT_LT(text.find(wbId), at) << "the placement id comes before the positions";
+    EXPECT_EQ(']', text.back());
+
+    entity.creationInfo.Reset();
+    cache->ReleaseAll();
+    cache->ReleaseTypeCaches();
+    cache->Release();
 }
 
 } // namespace

@@ -639,7 +639,7 @@ class RecordListListener final : public ECM_Game23 {
 public:
     void RecvNotice_10000178(NoticeObjectList* list, std::uint32_t word) override
     {
-        const auto* records = reinterpret_cast<const List<InstancePropertyRecord>*>(list);
+        const auto* records = reinterpret_cast<const List<AuctionListing>*>(list);
         owners.clear();
         for (auto* node = records->Head(); node != nullptr; node = node->next)
             owners.push_back(node->value.owner);
@@ -664,9 +664,9 @@ TEST_F(NoticeNativeCall, aScriptListOfRecordsReachesTheListenerAsANativeListOfTh
     ExpectBoolResult(true);
     EXPECT_TRUE(listener.owners.empty()) << "an empty list fires with an empty native list";
 
-    InstancePropertyRecord first;
+    AuctionListing first;
     first.owner = 0x11;
-    InstancePropertyRecord second;
+    AuctionListing second;
     second.owner = 0x22;
     script.PushBack(BindObject(2, &first, 393));
     script.PushBack(kNullScriptHandle);

@@ -5,7 +5,7 @@
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/random/Random.h"
-#include "game/client/records/map/PointSpacingGrid.h"
+#include "game/client/records/map/PlacementGrid.h"
 #include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
 
 namespace game_placement_natives {
@@ -17,14 +17,14 @@ using interp_natives::NativeRow;
 
 constexpr std::uint32_t kGridType = 4078;
 
-PointSpacingGrid* Grid(InterpCallContext* c) noexcept
+PlacementGrid* Grid(InterpCallContext* c) noexcept
 {
-    return ResolveArgumentHandleAs<PointSpacingGrid>(c, 1, kGridType);
+    return ResolveArgumentHandleAs<PlacementGrid>(c, 1, kGridType);
 }
 
 NativeStatus ResetGrid(InterpCallContext* c)
 {
-    PointSpacingGrid* grid = Grid(c);
+    PlacementGrid* grid = Grid(c);
     if (grid == nullptr) return NativeStatus::Error;
     // Sizes the grid refuses leave it empty: every later point simply has no cell.
     grid->Reset(InterpArgFloat(c, 2), InterpArgFloat(c, 3), InterpArgFloat(c, 4));
@@ -33,7 +33,7 @@ NativeStatus ResetGrid(InterpCallContext* c)
 
 NativeStatus StorePoint(InterpCallContext* c)
 {
-    PointSpacingGrid* grid = Grid(c);
+    PlacementGrid* grid = Grid(c);
     const Vec3* point = ResolveArgumentHandleAs<Vec3>(c, 2, kVec3Type);
     if (grid == nullptr || point == nullptr) return NativeStatus::Error;
     return ReturnBool(c, grid->Store(*point));
@@ -41,7 +41,7 @@ NativeStatus StorePoint(InterpCallContext* c)
 
 NativeStatus HasNeighbour(InterpCallContext* c)
 {
-    PointSpacingGrid* grid = Grid(c);
+    PlacementGrid* grid = Grid(c);
     const Vec3* point = ResolveArgumentHandleAs<Vec3>(c, 2, kVec3Type);
     if (grid == nullptr || point == nullptr) return NativeStatus::Error;
     return ReturnBool(c, grid->HasNeighbour(*point, InterpArgFloat(c, 3)));
@@ -49,7 +49,7 @@ NativeStatus HasNeighbour(InterpCallContext* c)
 
 NativeStatus CellPoint(InterpCallContext* c)
 {
-    PointSpacingGrid* grid = Grid(c);
+    PlacementGrid* grid = Grid(c);
     if (grid == nullptr) return NativeStatus::Error;
     const Vec3 point = grid->CellPoint(InterpArgInt(c, 2), InterpArgInt(c, 3));
     return interp_natives::ReturnNewValue(c, kVec3Type, &point);

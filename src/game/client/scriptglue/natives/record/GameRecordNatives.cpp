@@ -6,17 +6,16 @@
 std::uint32_t RegisterGameRecordNatives()
 {
     using game_record_natives::ContributeGameRows;
-    return ContributeGameRows(InstancePropertyRecordNativeRows()) + ContributeGameRows(ObjectPropertySetNativeRows()) +
+    return ContributeGameRows(AuctionListingNativeRows()) + ContributeGameRows(ObjectPropertySetNativeRows()) +
            ContributeGameRows(NamedRecordNativeRows()) + ContributeGameRows(GameContainerNativeRows()) +
            ContributeGameRows(MailMessageNativeRows()) + ContributeGameRows(GameplayOptionsNativeRows()) +
-           ContributeGameRows(PlainRecordNativeRows()) +
-           ContributeGameRows(game_record_natives::Rows()) + ContributeGameRows(GamePlacementNativeRows()) +
-           ContributeGameRows(GameCounterNativeRows()) + ContributeGameRows(GameTextNativeRows()) +
-           ContributeGameRows(GamePropertyMapNativeRows()) + ContributeGameRows(GameMapPointNativeRows()) +
-           ContributeGameRows(GameEnumerationNativeRows()) + ContributeGameRows(GameEntityInfoNativeRows()) +
-           ContributeGameRows(GameSmallRecordNativeRows()) + ContributeGameRows(GameHouseNativeRows()) +
-           ContributeGameRows(GamePropertyValueNativeRows()) + ContributeGameRows(GamePropertyBundleNativeRows()) +
-           ContributeGameRows(GamePrivateEncounterNativeRows()) +
+           ContributeGameRows(PlainRecordNativeRows()) + ContributeGameRows(game_record_natives::Rows()) +
+           ContributeGameRows(GamePlacementNativeRows()) + ContributeGameRows(GameCounterNativeRows()) +
+           ContributeGameRows(GameTextNativeRows()) + ContributeGameRows(GamePropertyMapNativeRows()) +
+           ContributeGameRows(GameLocationStoreNativeRows()) + ContributeGameRows(GameEnumerationNativeRows()) +
+           ContributeGameRows(GameEntityInfoNativeRows()) + ContributeGameRows(GameSmallRecordNativeRows()) +
+           ContributeGameRows(GameHouseNativeRows()) + ContributeGameRows(GamePropertyValueNativeRows()) +
+           ContributeGameRows(GamePropertyBundleNativeRows()) + ContributeGameRows(GamePrivateEncounterNativeRows()) +
            ContributeGameRows(GameEncounterNativeRows()) + ContributeGameRows(GameScriptFilledRecordNativeRows()) +
            ContributeGameRows(GameCinematicNativeRows()) + ContributeGameRows(GameInfoBlockNativeRows()) +
            ContributeGameRows(GameRecordFieldNativeRows()) + ContributeGameRows(GameClientRequestNativeRows()) +

@@ -10,7 +10,7 @@
 
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
 
-std::span<const interp_natives::NativeRow> InstancePropertyRecordNativeRows();
+std::span<const interp_natives::NativeRow> AuctionListingNativeRows();
 std::span<const interp_natives::NativeRow> ObjectPropertySetNativeRows();
 std::span<const interp_natives::NativeRow> NamedRecordNativeRows();
 std::span<const interp_natives::NativeRow> GameContainerNativeRows();

@@ -12,6 +12,7 @@
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/records/GameplayOptionsXml.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/record/GameRecordNatives.h"
 #include "platform/fs/KnownFolders.h"
@@ -160,15 +161,7 @@ NativeStatus DescribeAliases(InterpCallContext* c)
 {
     GameplayOptionsProfile* p = Profile(c);
     if (p == nullptr) return NativeStatus::Error;
-    RefWString text;
-    for (const auto& node : p->aliases) {
-        text.Append(u"alias [");
-        text.AppendString(node.key);
-        text.Append(u"] == [");
-        text.AppendString(node.value);
-        text.Append(u"]\n");
-    }
-    return interp_natives::ReturnNewString(c, text);
+    return interp_natives::ReturnNewString(c, p->DumpAliases());
 }
 
 // --- Chat tables against script maps (type 23: 32-bit text types to 64-bit values) -------------
@@ -295,7 +288,7 @@ NativeStatus FirstBarSize(InterpCallContext* c)
 {
     GameplayOptionsProfile* p = Profile(c);
     if (p == nullptr) return NativeStatus::Error;
-    return ReturnInt(c, p->bars.Count() > 0 ? static_cast<std::int32_t>(p->bars[0].Count()) : 0);
+    return ReturnInt(c, static_cast<std::int32_t>(p->SlotsPerBar()));
 }
 
 // Every slot of the six bars that carries the data id becomes a copy of the shortcut; the
@@ -306,19 +299,10 @@ NativeStatus ReplaceByDataId(InterpCallContext* c)
     const Shortcut* with = p != nullptr ? ShortcutArg(c, 3) : nullptr;
     InterpWordList* list = with != nullptr ? ResolveArgumentHandleAs<InterpWordList>(c, 5, kWordListType) : nullptr;
     if (list == nullptr) return NativeStatus::Error;
-    const std::uint32_t dataId = InterpArgWord(c, 2);
-    const std::uint32_t listedBar = InterpArgWord(c, 4);
-    const Shortcut copy = *with;
-    bool any = false;
-    for (std::uint32_t b = 0; b < p->bars.Count() && b < GameplayOptionsProfile::kBarCount; ++b) {
-        GameplayOptionsProfile::Bar& bar = p->bars[b];
-        for (std::uint32_t s = 0; s < bar.Count(); ++s) {
-            if (bar[s].dataId != dataId) continue;
-            bar[s] = copy;
-            any = true;
-            if (b == listedBar) list->PushBack(s);
-        }
-    }
+    Buffer<std::uint32_t> replaced;
+    const bool any = p->ReplaceShortcutsByDataID(InterpArgWord(c, 2), *with, InterpArgWord(c, 4), replaced);
+    for (const std::uint32_t slot : replaced)
+        list->PushBack(slot);
     return ReturnBool(c, any);
 }
 
@@ -521,6 +505,25 @@ constexpr NativeRow kRows[] = {
 void SetGameplayOptionsXml(GameplayOptionsXml* xml) noexcept
 {
     gameplay_options_natives::g_xml = xml;
+}
+
+GameplayOptionsXml& GameplayOptionsXmlFiles() noexcept
+{
+    class Files final : public GameplayOptionsXml {
+    public:
+        bool ExportOptionsToXML(const PropertyCollection& options, const GameplayOptionsProfile& profile,
+                                const std::string& path) override
+        {
+            return gameplay_options_xml::ExportOptionsToXML(options, profile, path);
+        }
+        bool ImportOptionsFromXML(const std::string& path, PropertyCollection& options, GameplayOptionsProfile& profile,
+                                  GameplayOptionsProfile::AliasTable& aliases, void*, void*) override
+        {
+            return gameplay_options_xml::ImportOptionsFromXML(path, options, profile.layout, aliases);
+        }
+    };
+    static Files files;
+    return files;
 }
 
 bool ResolveOptionsProfilePath(std::u16string_view name, std::string& out)

@@ -22,6 +22,9 @@ public:
 
 // The installed reader and writer (null clears).
 void SetGameplayOptionsXml(GameplayOptionsXml* xml) noexcept;
+// The profile XML files of the game layer (GameplayOptionsXml.h): the options collection stands
+// for the player, the profile's layout receives the layouts; the two further objects are unused.
+GameplayOptionsXml& GameplayOptionsXmlFiles() noexcept;
 
 // The file a script names, inside the client's folder under the user's data folder; false for an
 // empty name, an absolute one, or one holding ".." or a path separator.

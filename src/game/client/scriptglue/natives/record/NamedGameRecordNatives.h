@@ -2,7 +2,7 @@
 // process mode word, two integer property reads with a default on a world object, the classes
 // whose natives always answer false, and the named game data records and their lists
 // (ValueRecord 1967, KeyedValueRecord 1968, their lists 1969 and 2051, and the script-filled
-// record 3680); and the point spacing grid with its Poisson-disc scattering (4078).
+// record 3680); and the placement grid with its Poisson-disc scattering (4078).
 //
 // Every native checks the argument count and resolves its receiver and handle arguments with
 // the typed resolve; a failure returns status 3 with nothing changed. The element natives of
@@ -49,7 +49,7 @@ std::span<const interp_natives::NativeRow> GameKeySetNativeRows();
 std::span<const interp_natives::NativeRow> GamePropertyMapNativeRows();
 
 // The indexed tables of the map point registry (class 2479).
-std::span<const interp_natives::NativeRow> GameMapPointNativeRows();
+std::span<const interp_natives::NativeRow> GameLocationStoreNativeRows();
 
 // The enumeration iterator (class 2760), the query parameter list (4067), the located record
 // (3461) and the sample list (3911).

@@ -9,19 +9,19 @@
 #include "engine/shared/database/DataIDPair.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
-#include "game/client/records/cinematic/CinematicRecords.h"
-#include "game/client/records/plain/EntityTarget.h"
-#include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/GameplayOptionsProfile.h"
-#include "game/client/records/map/MapPointRegistry.h"
-#include "game/client/records/battle/MedalRecords.h"
 #include "game/client/records/PanelListRecords.h"
-#include "game/client/records/containers/RecordArrays.h"
-#include "game/client/records/plain/ScriptDataRecords.h"
-#include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/records/encounter/PrivateEncounterRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
+#include "game/client/records/battle/MedalRecords.h"
+#include "game/client/records/cinematic/CinematicRecords.h"
+#include "game/client/records/containers/RecordArrays.h"
+#include "game/client/records/encounter/PrivateEncounterRecords.h"
+#include "game/client/records/map/LocationStore.h"
+#include "game/client/records/plain/EntityTarget.h"
+#include "game/client/records/plain/GameInfoBlock.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
@@ -42,7 +42,7 @@ template <> inline constexpr std::uint32_t record_members::kRecordValueType<Scri
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<PrivateEncounterSummary> = 2617;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord290> = 290;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord2283> = 2283;
-template <> inline constexpr std::uint32_t record_members::kRecordValueType<InstancePropertyRecord> = 393;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<AuctionListing> = 393;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<NamedTriple> = 1967;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord3680> = 3680;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord455> = 455;
@@ -57,7 +57,7 @@ using interp_natives::NativeRow;
 using namespace record_members;
 
 constexpr std::uint32_t kDataIDPairType = 34;
-constexpr std::uint32_t kMapPointRegistryType = 2479;
+constexpr std::uint32_t kLocationStoreType = 2479;
 
 template <class R> R* Self(InterpCallContext* c) { return ResolveArgumentHandleAs<R>(c, 1, kRecordValueType<R>); }
 
@@ -97,7 +97,7 @@ NativeStatus ClearChoices(InterpCallContext* c)
 // The point map is the registry's first keyed table, where the shared handler looks.
 NativeStatus HasPointsUnder(InterpCallContext* c)
 {
-    const MapPointRegistry* r = ResolveArgumentHandleAs<MapPointRegistry>(c, 1, kMapPointRegistryType);
+    const LocationStore* r = ResolveArgumentHandleAs<LocationStore>(c, 1, kLocationStoreType);
     if (r == nullptr) return NativeStatus::Error;
     return ReturnBool(c, r->FindPoints(InterpArgWord(c, 2)) != nullptr);
 }
@@ -305,7 +305,7 @@ constexpr NativeRow kRows[] = {
     // Lettered accessors of records that carry one field of their kind.
     {0x01220004, &Checked<2, &SetInfoOf<&ScriptRecord290::text>>},
     {0x08EB0004, &Checked<2, &SetInfoOf<&ScriptRecord2283::text>>},
-    {0x0189000B, &Checked<3, &SetId64Of<&InstancePropertyRecord::owner>>},
+    {0x0189000B, &Checked<3, &SetId64Of<&AuctionListing::owner>>},
     {0x01910004, &Checked<1, &ArrayCount<IdValueArray, 401>>},
     {0x07A90001, &Checked<1, &ArrayCount<NamedValueArray, 1961>>},
     {0x07EF0001, &Checked<1, &ArrayCount<PropertyEntryArray, 2031>>},

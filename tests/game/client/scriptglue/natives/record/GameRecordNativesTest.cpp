@@ -6,20 +6,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/client/scriptglue/natives/GameNativeFixture.h"
 #include "core/math/Vec3.h"
 #include "core/util/DateTexts.h"
 #include "core/util/ProcessMode.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/records/plain/GameInfoBlock.h"
-#include "game/client/records/PanelListRecords.h"
-#include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/records/map/PointSpacingGrid.h"
-#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/random/Random.h"
+#include "game/client/records/PanelListRecords.h"
+#include "game/client/records/map/PlacementGrid.h"
+#include "game/client/records/plain/GameInfoBlock.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/scriptglue/natives/GameNativeFixture.h"
 
 namespace {
 
@@ -374,7 +374,7 @@ TEST_F(GameRecordNatives, spacingGridNativesRefuseCellsOutsideTheGrid)
     }
     // A grid of billions of cells is refused: the grid stays empty.
     Run(0x0FEE0002, {Handle(grid), Float(1.0e5f), Float(1.0e5f), Float(0.001f)});
-    EXPECT_EQ(0u, Payload<PointSpacingGrid>(grid).Columns());
+    EXPECT_EQ(0u, Payload<PlacementGrid>(grid).Columns());
     EXPECT_EQ(0, RunInt(0x0FEE0004, {Handle(grid), Handle(point)}));
     EXPECT_EQ(NativeStatus::Error, Call(0x0FEE0004, {Handle(grid), Handle(-1)}));
     EXPECT_TRUE(FrameUntouched());

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
-#include "engine/shared/entity/WorldEntity.h"
 #include "game/client/entity/ClassDefaultSource.h"
 #include "game/client/scriptglue/natives/record/GameplayOptionsNatives.h"
 #include "platform/fs/KnownFolders.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -93,6 +94,28 @@ TEST_F(GameplayOptionsNatives, importConvertsTheAliasMapBothWays)
     EXPECT_EQ(NativeStatus::Error, Call(0x019F0026, {Handle(profile), Handle(-1), Handle(profile), Handle(Str(u"p.xml")),
                                                      Handle(map), Handle(-1), Handle(-1)}));
     EXPECT_TRUE(FrameUntouched());
+}
+
+TEST_F(GameplayOptionsNatives, theGameLayersFilesReadAProfileFromTheProfileFolder)
+{
+    testsupport::TempHome home;
+    SetGameplayOptionsXml(&GameplayOptionsXmlFiles());
+    const std::string folder = platform::GetDocumentsFolder() + "/Qorin";
+    ASSERT_EQ(0u, folder.rfind(home.Root(), 0)) << "the profile folder lies in the temporary home";
+    ASSERT_TRUE(home.WriteFile(folder.substr(home.Root().size() + 1) + "/p.xml",
+                               "<UI><Version Value=\"1.0\"/><Aliases><Alias String=\"/g\" Value=\"/guild\"/>"
+                               "</Aliases></UI>"));
+    const ScriptHandle map = NewEmpty(11);
+    const ScriptHandle options = NewValue(166, PropertyCollection());
+    EXPECT_EQ(1, Ask(0x019F0026, profile,
+                     {Handle(options), Handle(profile), Handle(Str(u"p.xml")), Handle(map), Handle(-1), Handle(-1)}));
+    EXPECT_EQ(1u, Payload<InterpHashMap11>(map).Count());
+    EXPECT_EQ(0,
+              Ask(0x019F0026, profile,
+                  {Handle(options), Handle(profile), Handle(Str(u"none.xml")), Handle(map), Handle(-1), Handle(-1)}));
+    // Without the options definition object of the game data there is nothing to name the
+    // options by, so the export refuses.
+    EXPECT_EQ(0, Ask(0x019F0025, profile, {Handle(options), Handle(profile), Handle(Str(u"out.xml"))}));
 }
 
 TEST_F(GameplayOptionsNatives, anAliasIsAddedOnceAndKeepsItsFirstReplacement)

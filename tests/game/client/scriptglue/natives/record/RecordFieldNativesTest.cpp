@@ -2,22 +2,22 @@
 // receiver of another class is refused with the frame untouched.
 #include <functional>
 
-#include "game/client/scriptglue/natives/GameNativeFixture.h"
 #include "engine/shared/database/DataIDPair.h"
-#include "game/client/records/cinematic/CinematicRecords.h"
-#include "game/client/records/plain/EntityTarget.h"
-#include "game/client/records/map/MapPointRegistry.h"
-#include "game/client/records/battle/MedalRecords.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "game/client/records/PanelListRecords.h"
-#include "game/client/records/plain/ScriptDataRecords.h"
-#include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/records/encounter/PrivateEncounterRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
+#include "game/client/records/battle/MedalRecords.h"
+#include "game/client/records/cinematic/CinematicRecords.h"
+#include "game/client/records/encounter/PrivateEncounterRecords.h"
+#include "game/client/records/map/LocationStore.h"
+#include "game/client/records/plain/EntityTarget.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
+#include "game/client/scriptglue/natives/GameNativeFixture.h"
 #include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
 #include "game/client/scriptglue/natives/record/GameRecordNatives.h"
 
@@ -167,7 +167,7 @@ TEST_F(RecordFieldNatives, letteredAccessorsReachTheRecordsOnlyField)
 
     const ScriptHandle owner = NewEmpty(393);
     Run(0x0189000B, Slots{Handle(owner)} + Id(0x0200000000000003ull));
-    EXPECT_EQ(0x0200000000000003ull, Payload<InstancePropertyRecord>(owner).owner);
+    EXPECT_EQ(0x0200000000000003ull, Payload<AuctionListing>(owner).owner);
 
     const ScriptHandle values = NewEmpty(2049);
     Payload<ValuePairArray>(values).items.Add(ValuePair());
@@ -237,7 +237,7 @@ TEST_F(RecordFieldNatives, encounterSummaryCodeAndInstanceAndRegisteredPoints)
 
     const ScriptHandle registry = NewEmpty(2479);
     EXPECT_EQ(0, RunInt(0x09AF0010, {Handle(registry), Int(3)}));
-    Payload<MapPointRegistry>(registry).points.Set(3, MapPointRegistry::PointList());
+    Payload<LocationStore>(registry).points.Set(3, LocationStore::PointList());
     EXPECT_EQ(1, RunInt(0x09AF0010, {Handle(registry), Int(3)}));
     EXPECT_EQ(NativeStatus::Error, Call(0x09AF0010, {Handle(summary), Int(3)}));
 }

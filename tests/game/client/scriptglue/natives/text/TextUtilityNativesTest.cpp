@@ -177,12 +177,12 @@ namespace {
 
 using namespace game_native_test;
 
-class MapPointRegistryNatives : public GameNativeFixture {
+class LocationStoreNatives : public GameNativeFixture {
 public:
     void RegisterNatives() override { ASSERT_EQ(0u, RegisterGameRecordNatives()); }
 };
 
-TEST_F(MapPointRegistryNatives, indexedTablesRefuseIndicesOutsideTheSeven)
+TEST_F(LocationStoreNatives, indexedTablesRefuseIndicesOutsideTheSeven)
 {
     const ScriptHandle registry = NewEmpty(2479);
     ASSERT_NE(kNullScriptHandle, registry);

@@ -1,4 +1,4 @@
-// PointSpacingGrid (script value type 4078): a grid over a width × depth area of the x-z plane
+// PlacementGrid (script value type 4078): a grid over a width × depth area of the x-z plane
 // whose cells each remember one point, so a minimum spacing between points can be tested
 // against the few cells around a point instead of every point; and ScatterPoints, Bridson's
 // Poisson-disc sampling over such a grid.
@@ -20,16 +20,28 @@
 class Archive;
 class RandomGenerator;
 
-class PointSpacingGrid {
+// The cells of a placement grid: columns × rows points, row-major, each the empty point until
+// one is stored.
+struct PointGrid {
+    // Exactly columns × rows cells, every one holding fill.
+    void Init(std::uint32_t columnCount, std::uint32_t rowCount, const Vec3& fill);
+
+    std::uint32_t columns = 0;
+    std::uint32_t rows = 0;
+    Vec3 emptyPoint{};
+    std::vector<Vec3> points;
+};
+
+class PlacementGrid {
 public:
     static constexpr float kMinCellSize = 0.0002f;
     static constexpr std::uint32_t kMaxCells = 1u << 20;
     static constexpr float kEmpty = -1.0f;
 
-    PointSpacingGrid() = default;
-    PointSpacingGrid(const PointSpacingGrid&) = default;
-    PointSpacingGrid& operator=(const PointSpacingGrid&) = default;
-    virtual ~PointSpacingGrid() = default;
+    PlacementGrid() = default;
+    PlacementGrid(const PlacementGrid&) = default;
+    PlacementGrid& operator=(const PlacementGrid&) = default;
+    virtual ~PlacementGrid() = default;
 
     // Stores the sizes and rebuilds the cells, every one empty. False (and no cells) for a
     // size that is not finite and positive, or a grid of more than kMaxCells cells.
@@ -46,15 +58,15 @@ public:
     // The cell index of the point; false when it has none.
     bool CellIndexOf(const Vec3& point, std::uint32_t& index) const;
 
-    // Saved form: the sizes (width, depth, cell size) as three floats, the empty-cell marker
-    // (a float), the column and row counts (two words), a reserved three-float vector (zeros;
-    // read and ignored), then the cells (a 32-bit count and three floats each). Reading builds
+    // Saved form: the extents as a vector (width, 0, depth), the cell size, the column and row
+    // counts (two words), the empty-cell point (read and ignored: empty cells always hold
+    // EmptyMarker), then the cells (a 32-bit count and three floats each). Reading builds
     // the grid from the sizes and refuses (E_FAIL, grid unchanged) counts that do not match
     // the grid those sizes give, or cells cut short.
     void Serialize(Archive& archive);
 
-    std::uint32_t Columns() const noexcept { return m_columns; }
-    std::uint32_t Rows() const noexcept { return m_rows; }
+    std::uint32_t Columns() const noexcept { return m_grid.columns; }
+    std::uint32_t Rows() const noexcept { return m_grid.rows; }
     float Width() const noexcept { return m_width; }
     float Depth() const noexcept { return m_depth; }
     float CellSize() const noexcept { return m_cellSize; }
@@ -66,9 +78,7 @@ private:
     float m_width = 0.0f;
     float m_depth = 0.0f;
     float m_cellSize = 0.0f;
-    std::uint32_t m_columns = 0;
-    std::uint32_t m_rows = 0;
-    std::vector<Vec3> m_cells;
+    PointGrid m_grid;
 };
 
 struct ScatterSettings {
@@ -83,6 +93,6 @@ struct ScatterSettings {
 // Appends Poisson-disc points (y = 0 for the first, then copied) to `points`, whose existing
 // entries stay at the front and are not spaced against. When the result holds at least
 // `count` points it is sorted by z and cut to `count` (a negative count counts as 0). Returns
-// false, adding nothing, for settings that are not finite and positive or a grid that cannot
-// be built.
+// false, adding nothing, for settings that are not finite and positive, a maximum distance
+// below the minimum, or a grid that cannot be built.
 bool ScatterPoints(const ScatterSettings& settings, RandomGenerator& random, std::vector<Vec3>& points);

@@ -1,4 +1,4 @@
-#include "game/client/records/map/PointSpacingGrid.h"
+#include "game/client/records/map/PlacementGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ bool SamePoint(const Vec3& a, const Vec3& b)
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-TEST(PointSpacingGrid, resetBuildsOnlySoundGrids)
+TEST(PlacementGrid, resetBuildsOnlySoundGrids)
 {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -39,7 +39,7 @@ TEST(PointSpacingGrid, resetBuildsOnlySoundGrids)
         {1025.0f, 1024.0f, 1.0f, false, 0, 0},
     };
     for (const auto& k : cases) {
-        PointSpacingGrid grid;
+        PlacementGrid grid;
         grid.Reset(1.0f, 1.0f, 0.5f);
         EXPECT_EQ(k.built, grid.Reset(k.width, k.depth, k.cell)) << k.width << " " << k.cell;
         EXPECT_EQ(k.columns, grid.Columns());
@@ -51,28 +51,28 @@ TEST(PointSpacingGrid, resetBuildsOnlySoundGrids)
     }
 }
 
-TEST(PointSpacingGrid, cellsHoldTheirPointAndRefuseOutsideIndices)
+TEST(PlacementGrid, cellsHoldTheirPointAndRefuseOutsideIndices)
 {
-    PointSpacingGrid grid;
+    PlacementGrid grid;
     ASSERT_TRUE(grid.Reset(4.0f, 2.0f, 1.0f));
     EXPECT_TRUE(grid.Store(Vec3{2.5f, 7.0f, 1.5f}));
     EXPECT_TRUE(SamePoint(Vec3{2.5f, 7.0f, 1.5f}, grid.CellPoint(2, 1)));
-    EXPECT_TRUE(SamePoint(PointSpacingGrid::EmptyMarker(), grid.CellPoint(0, 0)));
+    EXPECT_TRUE(SamePoint(PlacementGrid::EmptyMarker(), grid.CellPoint(0, 0)));
     // The far edge belongs to the last cell instead of spilling into the next row.
     EXPECT_TRUE(grid.Store(Vec3{4.0f, 0.0f, 0.5f}));
     EXPECT_TRUE(SamePoint(Vec3{4.0f, 0.0f, 0.5f}, grid.CellPoint(3, 0)));
-    EXPECT_TRUE(SamePoint(PointSpacingGrid::EmptyMarker(), grid.CellPoint(0, 1)));
+    EXPECT_TRUE(SamePoint(PlacementGrid::EmptyMarker(), grid.CellPoint(0, 1)));
     const std::int32_t outside[][2] = {{-1, 0}, {0, -1}, {4, 0}, {0, 2}, {-4, 1}, {3, -1}};
     for (const auto& cell : outside)
-        EXPECT_TRUE(SamePoint(PointSpacingGrid::EmptyMarker(), grid.CellPoint(cell[0], cell[1])))
+        EXPECT_TRUE(SamePoint(PlacementGrid::EmptyMarker(), grid.CellPoint(cell[0], cell[1])))
             << cell[0] << "," << cell[1];
     EXPECT_FALSE(grid.Store(Vec3{-0.1f, 0.0f, 0.5f}));
     EXPECT_FALSE(grid.Store(Vec3{1.0f, 0.0f, 2.1f}));
 }
 
-TEST(PointSpacingGrid, neighboursAreFoundByThreeDimensionalDistance)
+TEST(PlacementGrid, neighboursAreFoundByThreeDimensionalDistance)
 {
-    PointSpacingGrid grid;
+    PlacementGrid grid;
     ASSERT_TRUE(grid.Reset(10.0f, 10.0f, 1.0f));
     ASSERT_TRUE(grid.Store(Vec3{5.0f, 0.0f, 5.0f}));
     const struct {
@@ -157,16 +157,19 @@ TEST(ScatterPoints, existingPointsStayInFrontAndBadSettingsAddNothing)
         {10, 5.0f, 5.0f, 1.0f, kNaN, 10},
         {10, kNaN, 5.0f, 1.0f, 2.0f, 10},
         {10, 5.0f, -5.0f, 1.0f, 2.0f, 10},
+        {10, 5.0f, 5.0f, 2.0f, 1.0f, 10}, // a maximum below the minimum
     };
     for (const ScatterSettings& s : refused) {
         std::vector<Vec3> kept{old};
         EXPECT_FALSE(ScatterPoints(s, random, kept)) << s.minDistance;
         ASSERT_EQ(1u, kept.size());
     }
-    // No attempts: the first point alone; a negative count keeps nothing.
-    std::vector<Vec3> one;
-    ASSERT_TRUE(ScatterPoints({10, 5.0f, 5.0f, 1.0f, 2.0f, 0}, random, one));
-    EXPECT_EQ(1u, one.size());
+    // No attempts (or fewer than none): the first point alone; a negative count keeps nothing.
+    for (const std::int32_t attempts : {0, -1}) {
+        std::vector<Vec3> one;
+        ASSERT_TRUE(ScatterPoints({10, 5.0f, 5.0f, 1.0f, 2.0f, attempts}, random, one));
+        EXPECT_EQ(1u, one.size()) << attempts;
+    }
     std::vector<Vec3> none{old};
     ASSERT_TRUE(ScatterPoints({-3, 5.0f, 5.0f, 1.0f, 2.0f, 5}, random, none));
     EXPECT_TRUE(none.empty());
@@ -177,19 +180,19 @@ TEST(ScatterPoints, existingPointsStayInFrontAndBadSettingsAddNothing)
 namespace records_test {
 namespace {
 
-TEST(PointSpacingGridSave, aGridSavesItsSizesCountsAndCells)
+TEST(PlacementGridSave, aGridSavesItsSizesCountsAndCells)
 {
-    PointSpacingGrid grid;
+    PlacementGrid grid;
     ASSERT_TRUE(grid.Reset(2.0f, 1.0f, 1.0f));
     ASSERT_TRUE(grid.Store(Vec3(1.5f, 0.25f, 0.5f)));
     const Bytes written = WriteRecord(grid);
-    EXPECT_BYTES_EQ(Hex("00000040 0000803F 0000803F"  // width, depth, cell size
-                        " 000080BF 02000000 01000000" // empty marker, columns, rows
-                        " 00000000 00000000 00000000" // reserved vector
+    EXPECT_BYTES_EQ(Hex("00000040 00000000 0000803F"  // width, zero, depth
+                        " 0000803F 02000000 01000000" // cell size, columns, rows
+                        " 000080BF 000080BF 000080BF" // the empty point
                         " 02000000 000080BF 000080BF 000080BF 0000C03F 0000803E 0000003F"),
                     written);
 
-    PointSpacingGrid back;
+    PlacementGrid back;
     ASSERT_EQ(S_OK, ReadRecord(written, back));
     EXPECT_EQ(2u, back.Columns());
     EXPECT_EQ(1u, back.Rows());
@@ -200,21 +203,21 @@ TEST(PointSpacingGridSave, aGridSavesItsSizesCountsAndCells)
     EXPECT_BYTES_EQ(written, WriteRecord(back));
 
     // A grid whose sizes built nothing keeps them.
-    PointSpacingGrid unbuilt;
+    PlacementGrid unbuilt;
     EXPECT_FALSE(unbuilt.Reset(-1.0f, 1.0f, 1.0f));
-    PointSpacingGrid unbuiltBack;
+    PlacementGrid unbuiltBack;
     ASSERT_EQ(S_OK, ReadRecord(WriteRecord(unbuilt), unbuiltBack));
     EXPECT_EQ(-1.0f, unbuiltBack.Width());
     EXPECT_EQ(0u, unbuiltBack.Columns());
 }
 
-TEST(PointSpacingGridSave, aCutOrInconsistentSaveIsRefusedAndChangesNothing)
+TEST(PlacementGridSave, aCutOrInconsistentSaveIsRefusedAndChangesNothing)
 {
-    PointSpacingGrid grid;
+    PlacementGrid grid;
     ASSERT_TRUE(grid.Reset(2.0f, 1.0f, 1.0f));
     const Bytes written = WriteRecord(grid);
 
-    PointSpacingGrid target;
+    PlacementGrid target;
     ASSERT_TRUE(target.Reset(3.0f, 3.0f, 1.0f));
     ASSERT_TRUE(target.Store(Vec3(0.5f, 0.0f, 0.5f)));
     const Bytes kept = WriteRecord(target);

@@ -1,4 +1,4 @@
-#include "game/client/records/map/MapPointRegistry.h"
+#include "game/client/records/map/LocationStore.h"
 
 #include <cmath>
 #include <new>
@@ -13,7 +13,7 @@
 #include "engine/shared/property/PropertyValueNested.h"
 #include "game/client/records/containers/ValueListForm.h"
 
-bool MapPointRecord::ReadFrom(const PropertyValue& source)
+bool LocationPoint::ReadFrom(const PropertyValue& source)
 {
     if (source.GetPropertyID() != kPropertyId) return false;
     PropertyValueNested::GetObjectPosition(source, kPositionMember, position);
@@ -22,7 +22,7 @@ bool MapPointRecord::ReadFrom(const PropertyValue& source)
     return true;
 }
 
-PropertyValue MapPointRecord::ToPropertyValue() const
+PropertyValue LocationPoint::ToPropertyValue() const
 {
     PropertyValue out(kPropertyId);
     if (!out.IsBound()) return out;
@@ -32,7 +32,7 @@ PropertyValue MapPointRecord::ToPropertyValue() const
     return out;
 }
 
-void MapPointRecord::Serialize(Archive& archive)
+void LocationPoint::Serialize(Archive& archive)
 {
     std::uint8_t form = archive.IsWriting() ? position.GetFlags() : 0;
     if (!SerializeByteField(archive, form)) return;
@@ -41,7 +41,7 @@ void MapPointRecord::Serialize(Archive& archive)
     archive.SerializeBool(flag);
 }
 
-void StoredMapPoint::Serialize(Archive& archive)
+void StoredLocationPoint::Serialize(Archive& archive)
 {
     point.Serialize(archive);
     if (archive.IsInError()) return;
@@ -56,36 +56,36 @@ namespace {
 constexpr std::uint32_t kMinListBytes = 4;
 constexpr std::uint32_t kMinNestedMapBytes = 2;
 
-void SerializeValueArrays(Archive& archive, MapPointRegistry::ValueArrayTable& table)
+void SerializeValueArrays(Archive& archive, LocationStore::ValueArrayTable& table)
 {
     SerializeHashMapPrimeIndexed(
         archive, table,
-        [](Archive& a, MapPointRegistry::ValueArrayTable::NodeType& node) {
+        [](Archive& a, LocationStore::ValueArrayTable::NodeType& node) {
             SerializeBuffer(a, node.value);
             return !a.IsInError();
         },
         kMinListBytes);
 }
 
-void SerializeRegistryMembers(Archive& archive, MapPointRegistry& registry)
+void SerializeRegistryMembers(Archive& archive, LocationStore& registry)
 {
     SerializeHashMapPrimeIndexed(
         archive, registry.points,
-        [](Archive& a, MapPointRegistry::PointTable::NodeType& node) {
+        [](Archive& a, LocationStore::PointTable::NodeType& node) {
             SerializeBuffer(a, node.value);
             return !a.IsInError();
         },
         kMinListBytes);
-    std::uint32_t tables = MapPointRegistry::kIndexedTables;
+    std::uint32_t tables = LocationStore::kIndexedTables;
     if (archive.SerializeUInt32(tables) == nullptr) return;
-    if (tables > MapPointRegistry::kIndexedTables) {
+    if (tables > LocationStore::kIndexedTables) {
         archive.SetError(E_FAIL);
         return;
     }
     for (std::uint32_t i = 0; i < tables && !archive.IsInError(); ++i) {
         SerializeHashMapPrimeIndexed(
             archive, registry.indexed[i],
-            [](Archive& a, MapPointRegistry::WordListTable::NodeType& node) {
+            [](Archive& a, LocationStore::WordListTable::NodeType& node) {
                 SerializeValueList(a, node.value);
                 return !a.IsInError();
             },
@@ -96,7 +96,7 @@ void SerializeRegistryMembers(Archive& archive, MapPointRegistry& registry)
     if (archive.IsInError()) return;
     SerializeHashMapPrimeIndexed(
         archive, registry.entries,
-        [](Archive& a, MapPointRegistry::EntryTable::NodeType& node) {
+        [](Archive& a, LocationStore::EntryTable::NodeType& node) {
             SerializeValueArrays(a, node.value);
             return !a.IsInError();
         },
@@ -105,19 +105,19 @@ void SerializeRegistryMembers(Archive& archive, MapPointRegistry& registry)
 
 } // namespace
 
-void MapPointRegistry::Serialize(Archive& archive)
+void LocationStore::Serialize(Archive& archive)
 {
     if (archive.IsInError()) return;
     if (archive.IsWriting()) {
         SerializeRegistryMembers(archive, *this);
         return;
     }
-    MapPointRegistry read;
+    LocationStore read;
     SerializeRegistryMembers(archive, read);
     if (!archive.IsInError()) *this = read;
 }
 
-bool MapPointRegistry::IsSamePlace(const MapPointRecord& a, const MapPointRecord& b)
+bool LocationStore::IsSamePlace(const LocationPoint& a, const LocationPoint& b)
 {
     if (!a.position.SameFields(b.position)) return false;
     const Vec3 d = a.position.frame.origin - b.position.frame.origin;
@@ -130,11 +130,11 @@ namespace {
 // with the stored points of the 27 lattice cells around it instead of the whole list. The key
 // is a hash: unrelated places may share a bucket, and every candidate is still checked with
 // IsSamePlace, which keeps the answer that of a scan in list order.
-class MapPointIndex {
+class LocationPointIndex {
 public:
-    explicit MapPointIndex(std::size_t expected) { m_buckets.reserve(expected); }
+    explicit LocationPointIndex(std::size_t expected) { m_buckets.reserve(expected); }
 
-    void Add(const MapPointRecord& point, std::uint32_t index)
+    void Add(const LocationPoint& point, std::uint32_t index)
     {
         std::int64_t cell[3];
         if (!LatticeOf(point, cell)) return; // a point off the lattice never matches
@@ -142,7 +142,7 @@ public:
     }
 
     // The lowest index of a stored point at the same place, or -1.
-    std::int64_t FindFirst(const MapPointRecord& point, const MapPointRegistry::PointList& stored) const
+    std::int64_t FindFirst(const LocationPoint& point, const LocationStore::PointList& stored) const
     {
         std::int64_t cell[3];
         if (!LatticeOf(point, cell)) return -1;
@@ -155,7 +155,7 @@ public:
                     // Indices go in ascending, so the first match is the bucket's lowest.
                     for (const std::uint32_t i : it->second) {
                         if (best >= 0 && i >= best) break;
-                        if (MapPointRegistry::IsSamePlace(stored[i].point, point)) {
+                        if (LocationStore::IsSamePlace(stored[i].point, point)) {
                             best = i;
                             break;
                         }
@@ -168,13 +168,13 @@ private:
     // Far coordinates share the edge cells; the distance test still decides.
     static constexpr double kLatticeLimit = 1.0e9;
 
-    static bool LatticeOf(const MapPointRecord& point, std::int64_t (&cell)[3])
+    static bool LatticeOf(const LocationPoint& point, std::int64_t (&cell)[3])
     {
         const Vec3& o = point.position.frame.origin;
         const float coords[3] = {o.x, o.y, o.z};
         for (int i = 0; i < 3; ++i) {
             if (!std::isfinite(coords[i])) return false;
-            double c = std::floor(static_cast<double>(coords[i]) / MapPointRegistry::kNearDistance);
+            double c = std::floor(static_cast<double>(coords[i]) / LocationStore::kNearDistance);
             if (c > kLatticeLimit) c = kLatticeLimit;
             if (c < -kLatticeLimit) c = -kLatticeLimit;
             cell[i] = static_cast<std::int64_t>(c);
@@ -203,19 +203,19 @@ private:
 
 } // namespace
 
-bool MapPointRegistry::MergePoints(std::uint32_t key, const List<PropertyValue>& values)
+bool LocationStore::MergePoints(std::uint32_t key, const List<PropertyValue>& values)
 {
     PointList* list = points.FindOrInsert(key);
     if (list == nullptr) return false;
     try {
-        MapPointIndex index(list->Count() + values.Count());
+        LocationPointIndex index(list->Count() + values.Count());
         for (std::uint32_t i = 0; i < list->Count(); ++i) index.Add((*list)[i].point, i);
         for (auto* n = values.Head(); n != nullptr; n = n->next) {
-            StoredMapPoint incoming;
+            StoredLocationPoint incoming;
             if (!incoming.point.ReadFrom(n->value)) continue;
             const std::int64_t found = index.FindFirst(incoming.point, *list);
             if (found >= 0) {
-                StoredMapPoint& stored = (*list)[static_cast<std::uint32_t>(found)];
+                StoredLocationPoint& stored = (*list)[static_cast<std::uint32_t>(found)];
                 stored.refreshed = true;
                 stored.counter = 0;
                 continue;
@@ -229,7 +229,7 @@ bool MapPointRegistry::MergePoints(std::uint32_t key, const List<PropertyValue>&
     return true;
 }
 
-bool MapPointRegistry::AddIndexed(std::uint32_t index, std::uint32_t key, std::uint32_t value)
+bool LocationStore::AddIndexed(std::uint32_t index, std::uint32_t key, std::uint32_t value)
 {
     if (index >= kIndexedTables) return false;
     List<std::uint32_t>* list = indexed[index].FindOrInsert(key);
@@ -239,12 +239,12 @@ bool MapPointRegistry::AddIndexed(std::uint32_t index, std::uint32_t key, std::u
     return list->PushBack(value);
 }
 
-const List<std::uint32_t>* MapPointRegistry::FindIndexed(std::uint32_t index, std::uint32_t key) const
+const List<std::uint32_t>* LocationStore::FindIndexed(std::uint32_t index, std::uint32_t key) const
 {
     return index < kIndexedTables ? indexed[index].FindValue(key) : nullptr;
 }
 
-bool MapPointRegistry::StoreEntries(std::uint32_t key1, std::uint32_t key2, const List<PropertyValue>& values)
+bool LocationStore::StoreEntries(std::uint32_t key1, std::uint32_t key2, const List<PropertyValue>& values)
 {
     ValueArray copy;
     if (!copy.Resize(values.Count(), true)) return false;
@@ -254,13 +254,13 @@ bool MapPointRegistry::StoreEntries(std::uint32_t key1, std::uint32_t key2, cons
     return inner != nullptr && inner->Set(key2, std::move(copy));
 }
 
-const MapPointRegistry::ValueArray* MapPointRegistry::FindEntries(std::uint32_t key1, std::uint32_t key2) const
+const LocationStore::ValueArray* LocationStore::FindEntries(std::uint32_t key1, std::uint32_t key2) const
 {
     const ValueArrayTable* inner = entries.FindValue(key1);
     return inner != nullptr ? inner->FindValue(key2) : nullptr;
 }
 
-bool MapPointRegistry::StoreRecords(std::uint32_t key, const PropertyValue& nested)
+bool LocationStore::StoreRecords(std::uint32_t key, const PropertyValue& nested)
 {
     const PropertyCollection* members = nested.GetSubCollection();
     if (members == nullptr) return false;
@@ -271,7 +271,7 @@ bool MapPointRegistry::StoreRecords(std::uint32_t key, const PropertyValue& nest
     return records.Set(key, std::move(copy));
 }
 
-void MapPointRegistry::Compact()
+void LocationStore::Compact()
 {
     for (auto it = points.Begin(); it != points.End();) {
         if (it->value.Count() > kMaxCompactedPoints)

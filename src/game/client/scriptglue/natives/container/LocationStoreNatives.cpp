@@ -1,6 +1,6 @@
 // The map point natives: the map point record (class 2478) and the map point registry (2479).
 #include "engine/shared/interp/containers/InterpList.h"
-#include "game/client/records/map/MapPointRegistry.h"
+#include "game/client/records/map/LocationStore.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
@@ -17,9 +17,9 @@ constexpr std::uint32_t kPointType = 2478;
 constexpr std::uint32_t kRegistryType = 2479;
 constexpr std::uint32_t kWordListType = 25;
 
-MapPointRegistry* Registry(InterpCallContext* c) noexcept
+LocationStore* Registry(InterpCallContext* c) noexcept
 {
-    return ResolveArgumentHandleAs<MapPointRegistry>(c, 1, kRegistryType);
+    return ResolveArgumentHandleAs<LocationStore>(c, 1, kRegistryType);
 }
 InterpHandleList* ScriptListArg(InterpCallContext* c, std::uint32_t slot) noexcept
 {
@@ -37,7 +37,7 @@ void AppendValues(InterpHandleList& target, const PropertyValue* values, std::ui
 
 NativeStatus ReadPoint(InterpCallContext* c)
 {
-    auto* point = ResolveArgumentHandleAs<MapPointRecord>(c, 1, kPointType);
+    auto* point = ResolveArgumentHandleAs<LocationPoint>(c, 1, kPointType);
     const PropertyValue* value = PropertyValueArg(c, 2);
     if (point == nullptr || value == nullptr) return NativeStatus::Error;
     point->ReadFrom(*value);
@@ -46,7 +46,7 @@ NativeStatus ReadPoint(InterpCallContext* c)
 
 NativeStatus PointAsValue(InterpCallContext* c)
 {
-    const auto* point = ResolveArgumentHandleAs<MapPointRecord>(c, 1, kPointType);
+    const auto* point = ResolveArgumentHandleAs<LocationPoint>(c, 1, kPointType);
     if (point == nullptr) return NativeStatus::Error;
     const PropertyValue value = point->ToPropertyValue();
     return interp_natives::ReturnNewValue(c, kPropertyValueType, &value);
@@ -55,7 +55,7 @@ NativeStatus PointAsValue(InterpCallContext* c)
 // key, script list of property values, flag.
 NativeStatus MergePoints(InterpCallContext* c)
 {
-    MapPointRegistry* r = Registry(c);
+    LocationStore* r = Registry(c);
     const InterpHandleList* source = ScriptListArg(c, 3);
     if (r == nullptr || source == nullptr) return NativeStatus::Error;
     List<PropertyValue> values;
@@ -67,12 +67,12 @@ NativeStatus MergePoints(InterpCallContext* c)
 // key, flag, script list: the key's points appended as property values.
 NativeStatus AppendPoints(InterpCallContext* c)
 {
-    MapPointRegistry* r = Registry(c);
+    LocationStore* r = Registry(c);
     InterpHandleList* target = ScriptListArg(c, 4);
     if (r == nullptr || target == nullptr) return NativeStatus::Error;
-    const MapPointRegistry::PointList* points = r->FindPoints(InterpArgWord(c, 2));
+    const LocationStore::PointList* points = r->FindPoints(InterpArgWord(c, 2));
     if (points == nullptr) return ReturnBool(c, false);
-    for (const StoredMapPoint& stored : *points) {
+    for (const StoredLocationPoint& stored : *points) {
         const PropertyValue value = stored.point.ToPropertyValue();
         AppendValues(*target, &value, 1);
     }
@@ -82,7 +82,7 @@ NativeStatus AppendPoints(InterpCallContext* c)
 // key1, key2, script list, flag.
 NativeStatus StoreEntries(InterpCallContext* c)
 {
-    MapPointRegistry* r = Registry(c);
+    LocationStore* r = Registry(c);
     const InterpHandleList* source = ScriptListArg(c, 4);
     if (r == nullptr || source == nullptr) return NativeStatus::Error;
     List<PropertyValue> values;
@@ -94,10 +94,10 @@ NativeStatus StoreEntries(InterpCallContext* c)
 // key1, key2, flag, script list.
 NativeStatus AppendEntries(InterpCallContext* c)
 {
-    MapPointRegistry* r = Registry(c);
+    LocationStore* r = Registry(c);
     InterpHandleList* target = ScriptListArg(c, 5);
     if (r == nullptr || target == nullptr) return NativeStatus::Error;
-    const MapPointRegistry::ValueArray* found = r->FindEntries(InterpArgWord(c, 2), InterpArgWord(c, 3));
+    const LocationStore::ValueArray* found = r->FindEntries(InterpArgWord(c, 2), InterpArgWord(c, 3));
     if (found == nullptr) return ReturnBool(c, false);
     AppendValues(*target, found->begin(), found->Count());
     return ReturnBool(c, true);
@@ -106,10 +106,10 @@ NativeStatus AppendEntries(InterpCallContext* c)
 // key1, key2, index, flag, property value: the index is checked against the entry count.
 NativeStatus EntryAt(InterpCallContext* c)
 {
-    MapPointRegistry* r = Registry(c);
+    LocationStore* r = Registry(c);
     PropertyValue* target = PropertyValueArg(c, 6);
     if (r == nullptr || target == nullptr) return NativeStatus::Error;
-    const MapPointRegistry::ValueArray* found = r->FindEntries(InterpArgWord(c, 2), InterpArgWord(c, 3));
+    const LocationStore::ValueArray* found = r->FindEntries(InterpArgWord(c, 2), InterpArgWord(c, 3));
     const std::uint32_t index = InterpArgWord(c, 4);
     if (found == nullptr || index >= found->Count()) return ReturnBool(c, false);
     target->Assign((*found)[index]);
@@ -118,14 +118,14 @@ NativeStatus EntryAt(InterpCallContext* c)
 
 NativeStatus HasEntries(InterpCallContext* c)
 {
-    MapPointRegistry* r = Registry(c);
+    LocationStore* r = Registry(c);
     if (r == nullptr) return NativeStatus::Error;
     return ReturnBool(c, r->entries.Contains(InterpArgWord(c, 2)));
 }
 
 NativeStatus Compact(InterpCallContext* c)
 {
-    MapPointRegistry* r = Registry(c);
+    LocationStore* r = Registry(c);
     if (r == nullptr) return NativeStatus::Error;
     r->Compact();
     return ReturnFromNative(c);
@@ -134,7 +134,7 @@ NativeStatus Compact(InterpCallContext* c)
 // key, nested property value, two flags.
 NativeStatus StoreRecords(InterpCallContext* c)
 {
-    MapPointRegistry* r = Registry(c);
+    LocationStore* r = Registry(c);
     const PropertyValue* nested = PropertyValueArg(c, 3);
     if (r == nullptr || nested == nullptr) return NativeStatus::Error;
     r->StoreRecords(InterpArgWord(c, 2), *nested);
@@ -144,10 +144,10 @@ NativeStatus StoreRecords(InterpCallContext* c)
 // key, flag, script list.
 NativeStatus AppendRecords(InterpCallContext* c)
 {
-    MapPointRegistry* r = Registry(c);
+    LocationStore* r = Registry(c);
     InterpHandleList* target = ScriptListArg(c, 4);
     if (r == nullptr || target == nullptr) return NativeStatus::Error;
-    const MapPointRegistry::ValueArray* found = r->FindRecords(InterpArgWord(c, 2));
+    const LocationStore::ValueArray* found = r->FindRecords(InterpArgWord(c, 2));
     if (found == nullptr) return ReturnBool(c, false);
     AppendValues(*target, found->begin(), found->Count());
     return ReturnBool(c, true);
@@ -155,7 +155,7 @@ NativeStatus AppendRecords(InterpCallContext* c)
 
 NativeStatus HasRecords(InterpCallContext* c)
 {
-    MapPointRegistry* r = Registry(c);
+    LocationStore* r = Registry(c);
     if (r == nullptr) return NativeStatus::Error;
     return ReturnBool(c, r->records.Contains(InterpArgWord(c, 2)));
 }
@@ -163,7 +163,7 @@ NativeStatus HasRecords(InterpCallContext* c)
 // index, key, value: nothing for an index outside the seven tables (negative ones included).
 NativeStatus AddIndexed(InterpCallContext* c)
 {
-    MapPointRegistry* r = Registry(c);
+    LocationStore* r = Registry(c);
     if (r == nullptr) return NativeStatus::Error;
     r->AddIndexed(InterpArgWord(c, 2), InterpArgWord(c, 3), InterpArgWord(c, 4));
     return ReturnFromNative(c);
@@ -173,7 +173,7 @@ NativeStatus AddIndexed(InterpCallContext* c)
 // index outside the tables or an absent key.
 NativeStatus CopyIndexed(InterpCallContext* c)
 {
-    MapPointRegistry* r = Registry(c);
+    LocationStore* r = Registry(c);
     InterpWordList* target = ResolveArgumentHandleAs<InterpWordList>(c, 4, kWordListType);
     if (r == nullptr || target == nullptr) return NativeStatus::Error;
     const List<std::uint32_t>* source = r->FindIndexed(InterpArgWord(c, 2), InterpArgWord(c, 3));
@@ -204,7 +204,7 @@ constexpr NativeRow kRows[] = {
 
 } // namespace game_map_point_natives
 
-std::span<const interp_natives::NativeRow> GameMapPointNativeRows()
+std::span<const interp_natives::NativeRow> GameLocationStoreNativeRows()
 {
     return game_map_point_natives::kRows;
 }

@@ -1,12 +1,12 @@
-// MapPointRegistry (script value type 2479) and the map point it keeps (MapPointRecord, type
-// 2478): per key a list of map points that merges near duplicates, seven indexed tables of
+// LocationStore (script value type 2479) and the location point it keeps (LocationPoint, type
+// 2478): per key a list of location points that merges near duplicates, seven indexed tables of
 // distinct 32-bit words, a map of records and a two-level map of entries that both cross to
 // the scripts as property values.
 //
-// A map point's saved form: the position (a one-byte form code, then that form), the number
+// A location point's saved form: the position (a one-byte form code, then that form), the number
 // (IEEE single) and the flag (one byte, 0 or 1).
 //
-// A map point's property form is a nested collection of property 0x100029B4 with members
+// A location point's property form is a nested collection of property 0x100029B4 with members
 // 0x100029B3 (Position), 0x100029B6 (float) and 0x100029B5 (bool). Records and entries are
 // kept in their property form, so converting one to a property value and back gives the same
 // entry. Table indices come from scripts and are checked as unsigned numbers, so a negative
@@ -23,17 +23,17 @@
 
 class Archive;
 
-class MapPointRecord {
+class LocationPoint {
 public:
     static constexpr PropertyID kPropertyId = 0x100029B4;
     static constexpr PropertyID kPositionMember = 0x100029B3;
     static constexpr PropertyID kValueMember = 0x100029B6;
     static constexpr PropertyID kFlagMember = 0x100029B5;
 
-    MapPointRecord() = default;
-    MapPointRecord(const MapPointRecord&) = default;
-    MapPointRecord& operator=(const MapPointRecord&) = default;
-    virtual ~MapPointRecord() = default;
+    LocationPoint() = default;
+    LocationPoint(const LocationPoint&) = default;
+    LocationPoint& operator=(const LocationPoint&) = default;
+    virtual ~LocationPoint() = default;
 
     // Reads the members a value of property 0x100029B4 holds (the others stay as they were);
     // false, nothing read, for a value of another property.
@@ -49,17 +49,17 @@ public:
 };
 
 // A stored point: refreshed by a merge that met it again, its counter reset then.
-struct StoredMapPoint {
+struct StoredLocationPoint {
     // The point's form, the refreshed flag (one byte) and the counter (a word).
     static constexpr std::uint32_t kMinSavedBytes = 11;
     void Serialize(Archive& archive);
 
-    MapPointRecord point;
+    LocationPoint point;
     bool refreshed = false;
     std::uint32_t counter = 0;
 };
 
-class MapPointRegistry {
+class LocationStore {
 public:
     static constexpr std::uint32_t kIndexedTables = 7;
     // Compact drops the point list of a key that has grown past this many points.
@@ -68,21 +68,21 @@ public:
     static constexpr float kNearDistance = 1.0f;
     static constexpr PropertyID kRecordPropertyId = 0x10002B99;
 
-    using PointList = Buffer<StoredMapPoint>;
+    using PointList = Buffer<StoredLocationPoint>;
     using PointTable = HashTable<HashMapNode<std::uint32_t, PointList>>;
     using WordListTable = HashTable<HashMapNode<std::uint32_t, List<std::uint32_t>>>;
     using ValueArray = Buffer<PropertyValue>;
     using ValueArrayTable = HashTable<HashMapNode<std::uint32_t, ValueArray>>;
     using EntryTable = HashTable<HashMapNode<std::uint32_t, ValueArrayTable>>;
 
-    MapPointRegistry() = default;
-    MapPointRegistry(const MapPointRegistry&) = default;
-    MapPointRegistry& operator=(const MapPointRegistry&) = default;
-    virtual ~MapPointRegistry() = default;
+    LocationStore() = default;
+    LocationStore(const LocationStore&) = default;
+    LocationStore& operator=(const LocationStore&) = default;
+    virtual ~LocationStore() = default;
 
     // Whether two points stand for one place: the same cell and origins nearer than
     // kNearDistance (equal points always are).
-    static bool IsSamePlace(const MapPointRecord& a, const MapPointRecord& b);
+    static bool IsSamePlace(const LocationPoint& a, const LocationPoint& b);
 
     // Each value of property 0x100029B4 becomes a point (members it lacks keep the defaults);
     // the first stored point at the same place is refreshed, else the point is appended.

@@ -4,7 +4,7 @@
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/record/GameRecordNatives.h"
 
-namespace instance_property_natives {
+namespace auction_listing_natives {
 
 using namespace game_record_natives;
 
@@ -13,9 +13,9 @@ constexpr PropertyID kTimeB = 0x10001CB2;
 constexpr PropertyID kKindEnum = 0x1000507C;
 constexpr PropertyID kAttachedIdWord = 0x10000421;
 
-InstancePropertyRecord* Record(InterpCallContext* c, std::uint32_t slots = 1)
+AuctionListing* Record(InterpCallContext* c, std::uint32_t slots = 1)
 {
-    return Self<InstancePropertyRecord, 393>(c, slots);
+    return Self<AuctionListing, 393>(c, slots);
 }
 
 // Which argument value removes the property instead of storing it.
@@ -23,7 +23,7 @@ enum class Removes { Never, Zero, ZeroOrMinusOne };
 
 template <PropertyID kId, Removes kRemoves> NativeStatus SetInt(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c, 2);
+    AuctionListing* r = Record(c, 2);
     if (r == nullptr) return NativeStatus::Error;
     const std::int32_t v = InterpArgInt(c, 2);
     const bool remove = (kRemoves != Removes::Never && v == 0) || (kRemoves == Removes::ZeroOrMinusOne && v == -1);
@@ -36,14 +36,14 @@ template <PropertyID kId, Removes kRemoves> NativeStatus SetInt(InterpCallContex
 
 template <PropertyID kId> NativeStatus GetInt(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c);
+    AuctionListing* r = Record(c);
     return r != nullptr ? ReturnInt(c, IntOr(r->properties, kId, 0)) : NativeStatus::Error;
 }
 
 // The invalid InstanceID removes the property.
 template <PropertyID kId> NativeStatus SetId(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c, 3);
+    AuctionListing* r = Record(c, 3);
     if (r == nullptr) return NativeStatus::Error;
     const InstanceID id = ArgId(c, 2);
     if (id == GameDefaults::InvalidInstanceID())
@@ -55,13 +55,13 @@ template <PropertyID kId> NativeStatus SetId(InterpCallContext* c)
 
 template <PropertyID kId> NativeStatus GetId(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c);
+    AuctionListing* r = Record(c);
     return r != nullptr ? ReturnId(c, IdOr(r->properties, kId, GameDefaults::InvalidInstanceID())) : NativeStatus::Error;
 }
 
 template <PropertyID kId> NativeStatus SetTime(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c, 3);
+    AuctionListing* r = Record(c, 3);
     if (r == nullptr) return NativeStatus::Error;
     r->properties.SetDouble(kId, ArgTime(c, 2));
     return ReturnFromNative(c);
@@ -69,13 +69,13 @@ template <PropertyID kId> NativeStatus SetTime(InterpCallContext* c)
 
 template <PropertyID kId> NativeStatus GetTime(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c);
+    AuctionListing* r = Record(c);
     return r != nullptr ? ReturnTime(c, TimeOr(r->properties, kId, -1.0)) : NativeStatus::Error;
 }
 
 NativeStatus RemoveTimeA(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c);
+    AuctionListing* r = Record(c);
     if (r == nullptr) return NativeStatus::Error;
     r->properties.Remove(kTimeA);
     return ReturnFromNative(c);
@@ -83,7 +83,7 @@ NativeStatus RemoveTimeA(InterpCallContext* c)
 
 template <PropertyID kId> NativeStatus SetText(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c, 2);
+    AuctionListing* r = Record(c, 2);
     const StringInfo* text = r != nullptr ? StringInfoArg(c, 2) : nullptr;
     if (text == nullptr) return NativeStatus::Error;
     r->properties.SetStringInfo(kId, *text);
@@ -92,13 +92,13 @@ template <PropertyID kId> NativeStatus SetText(InterpCallContext* c)
 
 template <PropertyID kId> NativeStatus GetText(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c);
+    AuctionListing* r = Record(c);
     return r != nullptr ? ReturnNewStringInfo(c, TextOf(r->properties, kId)) : NativeStatus::Error;
 }
 
 NativeStatus SetAttachment(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c, 2);
+    AuctionListing* r = Record(c, 2);
     const PropertyValue* value = r != nullptr ? PropertyValueArg(c, 2) : nullptr;
     if (value == nullptr) return NativeStatus::Error;
     r->attachment = *value;
@@ -107,19 +107,19 @@ NativeStatus SetAttachment(InterpCallContext* c)
 
 NativeStatus GetAttachment(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c);
+    AuctionListing* r = Record(c);
     return r != nullptr ? interp_natives::ReturnNewValue(c, kPropertyValueType, &r->attachment) : NativeStatus::Error;
 }
 
 NativeStatus GetOwner(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c);
+    AuctionListing* r = Record(c);
     return r != nullptr ? ReturnId(c, r->owner) : NativeStatus::Error;
 }
 
 NativeStatus GetCollection(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c);
+    AuctionListing* r = Record(c);
     return r != nullptr ? interp_natives::ReturnNewValue(c, kPropertyCollectionType, &r->properties)
                         : NativeStatus::Error;
 }
@@ -128,7 +128,7 @@ NativeStatus GetCollection(InterpCallContext* c)
 // the invalid InstanceID or 0 on both sides.
 NativeStatus Matches(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c, 2);
+    AuctionListing* r = Record(c, 2);
     const PropertyCollection* other = r != nullptr ? CollectionArg(c, 2) : nullptr;
     if (other == nullptr) return NativeStatus::Error;
     const InstanceID none = GameDefaults::InvalidInstanceID();
@@ -141,7 +141,7 @@ NativeStatus Matches(InterpCallContext* c)
 
 NativeStatus StoreValue(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c, 2);
+    AuctionListing* r = Record(c, 2);
     const PropertyValue* value = r != nullptr ? PropertyValueArg(c, 2) : nullptr;
     if (value == nullptr) return NativeStatus::Error;
     r->properties.Set(*value);
@@ -151,7 +151,7 @@ NativeStatus StoreValue(InterpCallContext* c)
 // The id word inside the attachment when it is a nested collection holding it unsigned.
 NativeStatus AttachedIdWord(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c);
+    AuctionListing* r = Record(c);
     if (r == nullptr) return NativeStatus::Error;
     std::uint32_t word = GameDefaults::DefaultDataID();
     if (r->attachment.GetType() == PropertyType::Struct) {
@@ -162,7 +162,7 @@ NativeStatus AttachedIdWord(InterpCallContext* c)
 
 NativeStatus SetKind(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c, 2);
+    AuctionListing* r = Record(c, 2);
     if (r == nullptr) return NativeStatus::Error;
     r->properties.SetEnum(kKindEnum, InterpArgWord(c, 2));
     return ReturnFromNative(c);
@@ -170,7 +170,7 @@ NativeStatus SetKind(InterpCallContext* c)
 
 NativeStatus GetKind(InterpCallContext* c)
 {
-    InstancePropertyRecord* r = Record(c);
+    AuctionListing* r = Record(c);
     return r != nullptr ? ReturnInt(c, static_cast<std::int32_t>(EnumOr(r->properties, kKindEnum, 1))) : NativeStatus::Error;
 }
 
@@ -217,9 +217,9 @@ constexpr NativeRow kRows[] = {
     {0x0189002C, &GetKind},
 };
 
-} // namespace instance_property_natives
+} // namespace auction_listing_natives
 
-std::span<const interp_natives::NativeRow> InstancePropertyRecordNativeRows()
+std::span<const interp_natives::NativeRow> AuctionListingNativeRows()
 {
-    return instance_property_natives::kRows;
+    return auction_listing_natives::kRows;
 }

@@ -10,20 +10,20 @@
 
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/records/map/MapPointRegistry.h"
+#include "game/client/records/map/LocationStore.h"
 
 namespace map_point_merge_bench {
 
-void AddMapPointDefinitions()
+void AddLocationDefinitions()
 {
     MasterProperty* table = MasterProperty::Get();
-    PropertyDefinition* nested = proptest::MakeDefinition(MapPointRecord::kPropertyId, PropertyType::Struct);
-    for (const PropertyID m : {MapPointRecord::kPositionMember, MapPointRecord::kValueMember, MapPointRecord::kFlagMember})
+    PropertyDefinition* nested = proptest::MakeDefinition(LocationPoint::kPropertyId, PropertyType::Struct);
+    for (const PropertyID m : {LocationPoint::kPositionMember, LocationPoint::kValueMember, LocationPoint::kFlagMember})
         nested->memberList.Add(m);
     table->AddDefinition(nested);
-    table->AddDefinition(proptest::MakeDefinition(MapPointRecord::kPositionMember, PropertyType::Position));
-    table->AddDefinition(proptest::MakeDefinition(MapPointRecord::kValueMember, PropertyType::Float));
-    table->AddDefinition(proptest::MakeDefinition(MapPointRecord::kFlagMember, PropertyType::Bool));
+    table->AddDefinition(proptest::MakeDefinition(LocationPoint::kPositionMember, PropertyType::Position));
+    table->AddDefinition(proptest::MakeDefinition(LocationPoint::kValueMember, PropertyType::Float));
+    table->AddDefinition(proptest::MakeDefinition(LocationPoint::kFlagMember, PropertyType::Bool));
 }
 
 // Points of one cell spread over a square where a third of a later batch meets a stored one.
@@ -33,7 +33,7 @@ List<PropertyValue> Batch(std::uint32_t count, std::uint32_t seed, float side)
     std::uniform_real_distribution<float> coordinate(0.0f, side);
     List<PropertyValue> values;
     for (std::uint32_t i = 0; i < count; ++i) {
-        MapPointRecord p;
+        LocationPoint p;
         p.position.region = 1;
         p.position.blockX = 5;
         p.position.blockY = 6;
@@ -45,14 +45,14 @@ List<PropertyValue> Batch(std::uint32_t count, std::uint32_t seed, float side)
 }
 
 // The merge as a scan: every incoming point against the stored points in order.
-void MergeByScan(MapPointRegistry::PointList& list, const List<PropertyValue>& values)
+void MergeByScan(LocationStore::PointList& list, const List<PropertyValue>& values)
 {
     for (auto* n = values.Head(); n != nullptr; n = n->next) {
-        StoredMapPoint incoming;
+        StoredLocationPoint incoming;
         if (!incoming.point.ReadFrom(n->value)) continue;
         bool found = false;
-        for (StoredMapPoint& stored : list) {
-            if (MapPointRegistry::IsSamePlace(stored.point, incoming.point)) {
+        for (StoredLocationPoint& stored : list) {
+            if (LocationStore::IsSamePlace(stored.point, incoming.point)) {
                 stored.refreshed = true;
                 stored.counter = 0;
                 found = true;
@@ -66,7 +66,7 @@ void MergeByScan(MapPointRegistry::PointList& list, const List<PropertyValue>& v
 template <bool kIndexed> void BM_MergePoints(benchmark::State& state)
 {
     proptest::PropertyTestWorld world;
-    AddMapPointDefinitions();
+    AddLocationDefinitions();
     const auto count = static_cast<std::uint32_t>(state.range(0));
     // Side chosen so count points cover about a third of the square's unit discs.
     const float side = std::sqrt(static_cast<float>(count) * 3.14159f * 3.0f);
@@ -75,7 +75,7 @@ template <bool kIndexed> void BM_MergePoints(benchmark::State& state)
     std::size_t kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        MapPointRegistry registry;
+        LocationStore registry;
         registry.MergePoints(1, first);
         state.ResumeTiming();
         if constexpr (kIndexed) {

@@ -1,4 +1,4 @@
-#include "game/client/records/map/MapPointRegistry.h"
+#include "game/client/records/map/LocationStore.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +7,16 @@
 namespace records_test {
 namespace {
 
-bool SamePoint(const MapPointRecord& a, const MapPointRecord& b)
+bool SamePoint(const LocationPoint& a, const LocationPoint& b)
 {
     return a.position == b.position && a.value == b.value && a.flag == b.flag;
 }
 
-TEST(MapPointRecord, aDefaultPointSavesItsFormCodeNumberAndFlag)
+TEST(LocationPoint, aDefaultPointSavesItsFormCodeNumberAndFlag)
 {
-    MapPointRecord point;
+    LocationPoint point;
     const Bytes written = WriteRecord(point);
-    MapPointRecord back;
+    LocationPoint back;
     back.value = 3.0f;
     back.flag = true;
     ASSERT_EQ(S_OK, ReadRecord(written, back));
@@ -30,9 +30,9 @@ TEST(MapPointRecord, aDefaultPointSavesItsFormCodeNumberAndFlag)
     EXPECT_NE(S_OK, ReadRecord(cut, back));
 }
 
-TEST(MapPointRecord, aPlacedPointRoundTrips)
+TEST(LocationPoint, aPlacedPointRoundTrips)
 {
-    MapPointRecord point;
+    LocationPoint point;
     point.position.region = 1;
     point.position.blockX = 3;
     point.position.blockY = 4;
@@ -41,7 +41,7 @@ TEST(MapPointRecord, aPlacedPointRoundTrips)
     point.value = 1.5f;
     point.flag = true;
     const Bytes written = WriteRecord(point);
-    MapPointRecord back;
+    LocationPoint back;
     ASSERT_EQ(S_OK, ReadRecord(written, back));
     EXPECT_TRUE(SamePoint(point, back));
     EXPECT_BYTES_EQ(written, WriteRecord(back));

@@ -4,7 +4,7 @@
 
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "game/client/records/map/MapPointRegistry.h"
+#include "game/client/records/map/LocationStore.h"
 #include "game/client/scriptglue/natives/GameRecordNativeFixture.h"
 
 namespace {
@@ -17,15 +17,15 @@ constexpr std::uint32_t kPropertyValueType = 39;
 constexpr PropertyID kCountId = 0x10000002;
 constexpr PropertyID kNestedId = 0x10000011;
 
-class MapPointNatives : public game_record_test::GameRecordNativeFixture {
+class LocationPointNatives : public game_record_test::GameRecordNativeFixture {
 public:
     std::span<const PropertyRow> Properties() const override
     {
         static const std::array<PropertyRow, 6> rows = {{
-            {MapPointRecord::kPropertyId, PropertyType::Struct},
-            {MapPointRecord::kPositionMember, PropertyType::Position},
-            {MapPointRecord::kValueMember, PropertyType::Float},
-            {MapPointRecord::kFlagMember, PropertyType::Bool},
+            {LocationPoint::kPropertyId, PropertyType::Struct},
+            {LocationPoint::kPositionMember, PropertyType::Position},
+            {LocationPoint::kValueMember, PropertyType::Float},
+            {LocationPoint::kFlagMember, PropertyType::Bool},
             {kCountId, PropertyType::Int},
             {kNestedId, PropertyType::Struct},
         }};
@@ -34,16 +34,17 @@ public:
     void SetUp() override
     {
         GameRecordNativeFixture::SetUp();
-        PropertyDefinition* nested = MasterProperty::Get()->FindDefinition(MapPointRecord::kPropertyId);
+        PropertyDefinition* nested = MasterProperty::Get()->FindDefinition(LocationPoint::kPropertyId);
         ASSERT_NE(nullptr, nested);
-        for (const PropertyID m : {MapPointRecord::kPositionMember, MapPointRecord::kValueMember, MapPointRecord::kFlagMember})
+        for (const PropertyID m :
+             {LocationPoint::kPositionMember, LocationPoint::kValueMember, LocationPoint::kFlagMember})
             nested->memberList.Add(m);
         MasterProperty::Get()->FindDefinition(kNestedId)->memberList.Add(kCountId);
     }
 
-    static MapPointRecord At(float x, float value)
+    static LocationPoint At(float x, float value)
     {
-        MapPointRecord p;
+        LocationPoint p;
         p.position.region = 1;
         p.position.blockX = 3;
         p.position.blockY = 4;
@@ -73,24 +74,24 @@ public:
     }
 };
 
-TEST_F(MapPointNatives, pointRecordReadsOnlyItsOwnProperty)
+TEST_F(LocationPointNatives, pointRecordReadsOnlyItsOwnProperty)
 {
     const ScriptHandle point = NewValue(kPointType, At(2.0f, 6.5f));
     ASSERT_EQ(NativeStatus::Done, Call(0x09AE0002, {Handle(point)}));
     const PropertyValue form = Payload<PropertyValue>(Result().AsInt());
-    EXPECT_EQ(MapPointRecord::kPropertyId, form.GetPropertyID());
+    EXPECT_EQ(LocationPoint::kPropertyId, form.GetPropertyID());
 
-    const ScriptHandle other = NewValue(kPointType, MapPointRecord());
+    const ScriptHandle other = NewValue(kPointType, LocationPoint());
     ASSERT_EQ(NativeStatus::Done, Call(0x09AE0001, {Handle(other), Handle(NewValue(kPropertyValueType, IntValue(3)))}));
-    EXPECT_EQ(0.0f, Payload<MapPointRecord>(other).value);
+    EXPECT_EQ(0.0f, Payload<LocationPoint>(other).value);
     ASSERT_EQ(NativeStatus::Done, Call(0x09AE0001, {Handle(other), Handle(NewValue(kPropertyValueType, form))}));
-    EXPECT_EQ(6.5f, Payload<MapPointRecord>(other).value);
-    EXPECT_TRUE(Payload<MapPointRecord>(other).position == At(2.0f, 0.0f).position);
+    EXPECT_EQ(6.5f, Payload<LocationPoint>(other).value);
+    EXPECT_TRUE(Payload<LocationPoint>(other).position == At(2.0f, 0.0f).position);
     EXPECT_EQ(NativeStatus::Error, Call(0x09AE0001, {Handle(other), Handle(-1)}));
     EXPECT_TRUE(FrameUntouched());
 }
 
-TEST_F(MapPointNatives, mergedPointsComeBackAsPropertyValues)
+TEST_F(LocationPointNatives, mergedPointsComeBackAsPropertyValues)
 {
     const ScriptHandle registry = NewEmpty(kRegistryType);
     const ScriptHandle in = ValueList({At(0.0f, 1.0f).ToPropertyValue(), At(0.5f, 2.0f).ToPropertyValue(),
@@ -102,7 +103,7 @@ TEST_F(MapPointNatives, mergedPointsComeBackAsPropertyValues)
     ASSERT_EQ(NativeStatus::Done, Call(0x09AF0007, {Handle(registry), Int(5), Int(0), Handle(out)}));
     EXPECT_EQ(1, Result().AsInt());
     ASSERT_EQ(3u, Payload<InterpHandleList>(out).Count()); // appended after the value it held
-    MapPointRecord back;
+    LocationPoint back;
     ASSERT_TRUE(back.ReadFrom(ValueAt(out, 2)));
     EXPECT_EQ(3.0f, back.value);
     ASSERT_EQ(NativeStatus::Done, Call(0x09AF0007, {Handle(registry), Int(6), Int(0), Handle(out)}));
@@ -112,7 +113,7 @@ TEST_F(MapPointNatives, mergedPointsComeBackAsPropertyValues)
     EXPECT_TRUE(FrameUntouched());
 }
 
-TEST_F(MapPointNatives, entriesAreReadByCheckedIndex)
+TEST_F(LocationPointNatives, entriesAreReadByCheckedIndex)
 {
     const ScriptHandle registry = NewEmpty(kRegistryType);
     ASSERT_EQ(NativeStatus::Done,
@@ -148,7 +149,7 @@ TEST_F(MapPointNatives, entriesAreReadByCheckedIndex)
     }
 }
 
-TEST_F(MapPointNatives, recordsFillFromANestedValue)
+TEST_F(LocationPointNatives, recordsFillFromANestedValue)
 {
     const ScriptHandle registry = NewEmpty(kRegistryType);
     PropertyValue nested(kNestedId);

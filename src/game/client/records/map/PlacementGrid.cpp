@@ -1,4 +1,4 @@
-#include "game/client/records/map/PointSpacingGrid.h"
+#include "game/client/records/map/PlacementGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,50 +17,54 @@ bool IsPositiveSize(float v) noexcept
 bool IsEmptyCell(const Vec3& p) noexcept
 {
     constexpr float kTolerance = 0.0002f;
-    return std::fabs(p.x - PointSpacingGrid::kEmpty) <= kTolerance &&
-           std::fabs(p.y - PointSpacingGrid::kEmpty) <= kTolerance &&
-           std::fabs(p.z - PointSpacingGrid::kEmpty) <= kTolerance;
+    return std::fabs(p.x - PlacementGrid::kEmpty) <= kTolerance &&
+           std::fabs(p.y - PlacementGrid::kEmpty) <= kTolerance && std::fabs(p.z - PlacementGrid::kEmpty) <= kTolerance;
 }
 
 } // namespace
 
-bool PointSpacingGrid::Reset(float width, float depth, float cellSize)
+void PointGrid::Init(std::uint32_t columnCount, std::uint32_t rowCount, const Vec3& fill)
+{
+    columns = columnCount;
+    rows = rowCount;
+    emptyPoint = fill;
+    points.assign(static_cast<std::size_t>(columns) * rows, fill);
+}
+
+bool PlacementGrid::Reset(float width, float depth, float cellSize)
 {
     m_width = width;
     m_depth = depth;
     m_cellSize = cellSize;
-    m_columns = 0;
-    m_rows = 0;
-    m_cells.clear();
+    m_grid = PointGrid();
     if (!IsPositiveSize(width) || !IsPositiveSize(depth) || !IsPositiveSize(cellSize) || cellSize <= kMinCellSize)
         return false;
     const double columns = std::ceil(static_cast<double>(width) / cellSize);
     const double rows = std::ceil(static_cast<double>(depth) / cellSize);
     if (columns * rows > kMaxCells) return false;
-    m_columns = std::max(1u, static_cast<std::uint32_t>(columns));
-    m_rows = std::max(1u, static_cast<std::uint32_t>(rows));
-    m_cells.assign(static_cast<std::size_t>(m_columns) * m_rows, EmptyMarker());
+    m_grid.Init(std::max(1u, static_cast<std::uint32_t>(columns)), std::max(1u, static_cast<std::uint32_t>(rows)),
+                EmptyMarker());
     return true;
 }
 
-void PointSpacingGrid::Serialize(Archive& archive)
+void PlacementGrid::Serialize(Archive& archive)
 {
     if (archive.IsInError()) return;
-    Vec3 sizes(m_width, m_depth, m_cellSize);
-    float marker = kEmpty;
-    std::uint32_t columns = m_columns;
-    std::uint32_t rows = m_rows;
-    Vec3 reserved(0.0f, 0.0f, 0.0f);
-    sizes.Serialize(archive);
-    SerializeFloatField(archive, marker);
+    Vec3 extents(m_width, 0.0f, m_depth);
+    float cellSize = m_cellSize;
+    std::uint32_t columns = m_grid.columns;
+    std::uint32_t rows = m_grid.rows;
+    Vec3 empty = EmptyMarker();
+    extents.Serialize(archive);
+    SerializeFloatField(archive, cellSize);
     archive.SerializeUInt32(columns);
     archive.SerializeUInt32(rows);
-    reserved.Serialize(archive);
-    std::uint32_t count = static_cast<std::uint32_t>(m_cells.size());
+    empty.Serialize(archive);
+    std::uint32_t count = static_cast<std::uint32_t>(m_grid.points.size());
     archive.SerializeUInt32(count);
     if (archive.IsInError()) return;
     if (archive.IsWriting()) {
-        for (Vec3& cell : m_cells) {
+        for (Vec3& cell : m_grid.points) {
             cell.Serialize(archive);
             if (archive.IsInError()) return;
         }
@@ -74,54 +78,55 @@ void PointSpacingGrid::Serialize(Archive& archive)
         archive.SetError(E_FAIL);
         return;
     }
-    PointSpacingGrid read;
-    const bool built = read.Reset(sizes.x, sizes.y, sizes.z);
+    PlacementGrid read;
+    const bool built = read.Reset(extents.x, extents.z, cellSize);
     const bool emptyGrid = !built && columns == 0 && rows == 0 && count == 0;
-    if (!emptyGrid && (!built || read.m_columns != columns || read.m_rows != rows || read.m_cells.size() != count)) {
+    if (!emptyGrid &&
+        (!built || read.m_grid.columns != columns || read.m_grid.rows != rows || read.m_grid.points.size() != count)) {
         archive.SetError(E_FAIL);
         return;
     }
-    for (Vec3& cell : read.m_cells) {
+    for (Vec3& cell : read.m_grid.points) {
         cell.Serialize(archive);
         if (archive.IsInError()) return;
     }
     *this = std::move(read);
 }
 
-bool PointSpacingGrid::CellOf(float x, float z, std::uint32_t& column, std::uint32_t& row) const
+bool PlacementGrid::CellOf(float x, float z, std::uint32_t& column, std::uint32_t& row) const
 {
-    if (m_cells.empty() || !(x >= 0.0f && x <= m_width && z >= 0.0f && z <= m_depth)) return false;
-    column = std::min(static_cast<std::uint32_t>(x / m_cellSize), m_columns - 1);
-    row = std::min(static_cast<std::uint32_t>(z / m_cellSize), m_rows - 1);
+    if (m_grid.points.empty() || !(x >= 0.0f && x <= m_width && z >= 0.0f && z <= m_depth)) return false;
+    column = std::min(static_cast<std::uint32_t>(x / m_cellSize), m_grid.columns - 1);
+    row = std::min(static_cast<std::uint32_t>(z / m_cellSize), m_grid.rows - 1);
     return true;
 }
 
-bool PointSpacingGrid::CellIndexOf(const Vec3& point, std::uint32_t& index) const
+bool PlacementGrid::CellIndexOf(const Vec3& point, std::uint32_t& index) const
 {
     std::uint32_t column = 0;
     std::uint32_t row = 0;
     if (!CellOf(point.x, point.z, column, row)) return false;
-    index = row * m_columns + column;
+    index = row * m_grid.columns + column;
     return true;
 }
 
-bool PointSpacingGrid::Store(const Vec3& point)
+bool PlacementGrid::Store(const Vec3& point)
 {
     std::uint32_t index = 0;
     if (!CellIndexOf(point, index)) return false;
-    m_cells[index] = point;
+    m_grid.points[index] = point;
     return true;
 }
 
-bool PointSpacingGrid::StoreInEmptyCell(const Vec3& point)
+bool PlacementGrid::StoreInEmptyCell(const Vec3& point)
 {
     std::uint32_t index = 0;
-    if (!CellIndexOf(point, index) || !IsEmptyCell(m_cells[index])) return false;
-    m_cells[index] = point;
+    if (!CellIndexOf(point, index) || !IsEmptyCell(m_grid.points[index])) return false;
+    m_grid.points[index] = point;
     return true;
 }
 
-bool PointSpacingGrid::HasNeighbour(const Vec3& point, float radius) const
+bool PlacementGrid::HasNeighbour(const Vec3& point, float radius) const
 {
     std::uint32_t index = 0;
     if (!(radius > 0.0f) || !CellIndexOf(point, index)) return false;
@@ -131,7 +136,7 @@ bool PointSpacingGrid::HasNeighbour(const Vec3& point, float radius) const
     const float limit = radius * radius;
     for (std::uint32_t row = r0; row <= r1; ++row) {
         for (std::uint32_t column = c0; column <= c1; ++column) {
-            const Vec3& p = m_cells[static_cast<std::size_t>(row) * m_columns + column];
+            const Vec3& p = m_grid.points[static_cast<std::size_t>(row) * m_grid.columns + column];
             if (IsEmptyCell(p)) continue;
             const float dx = p.x - point.x;
             const float dy = p.y - point.y;
@@ -142,20 +147,20 @@ bool PointSpacingGrid::HasNeighbour(const Vec3& point, float radius) const
     return false;
 }
 
-Vec3 PointSpacingGrid::CellPoint(std::int32_t column, std::int32_t row) const
+Vec3 PlacementGrid::CellPoint(std::int32_t column, std::int32_t row) const
 {
-    if (column < 0 || row < 0 || static_cast<std::uint32_t>(column) >= m_columns ||
-        static_cast<std::uint32_t>(row) >= m_rows)
+    if (column < 0 || row < 0 || static_cast<std::uint32_t>(column) >= m_grid.columns ||
+        static_cast<std::uint32_t>(row) >= m_grid.rows)
         return EmptyMarker();
-    return m_cells[static_cast<std::size_t>(row) * m_columns + static_cast<std::uint32_t>(column)];
+    return m_grid.points[static_cast<std::size_t>(row) * m_grid.columns + static_cast<std::uint32_t>(column)];
 }
 
 bool ScatterPoints(const ScatterSettings& s, RandomGenerator& random, std::vector<Vec3>& points)
 {
     if (!IsPositiveSize(s.width) || !IsPositiveSize(s.depth) || !IsPositiveSize(s.minDistance) ||
-        !std::isfinite(s.maxDistance))
+        !std::isfinite(s.maxDistance) || s.maxDistance < s.minDistance)
         return false;
-    PointSpacingGrid grid;
+    PlacementGrid grid;
     if (!grid.Reset(s.width, s.depth, s.minDistance / std::sqrt(2.0f))) return false;
 
     const Vec3 first{random.Uniform() * s.width, 0.0f, random.Uniform() * s.depth};

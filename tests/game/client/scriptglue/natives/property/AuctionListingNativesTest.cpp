@@ -8,7 +8,7 @@ namespace {
 
 using namespace game_record_test;
 
-class InstancePropertyRecordNatives : public GameRecordNativeFixture {
+class AuctionListingNatives : public GameRecordNativeFixture {
 protected:
     std::span<const PropertyRow> Properties() const override
     {
@@ -29,7 +29,7 @@ protected:
         record = NewEmpty(393);
         ASSERT_NE(kNullScriptHandle, record);
     }
-    InstancePropertyRecord& Record() const { return Payload<InstancePropertyRecord>(record); }
+    AuctionListing& Record() const { return Payload<AuctionListing>(record); }
 
     ScriptHandle record = kNullScriptHandle;
 };
@@ -42,7 +42,7 @@ struct IntCase {
     bool minusOneRemoves;
 };
 
-TEST_F(InstancePropertyRecordNatives, integerPropertiesStoreReadAndRemoveAsEachNativeSays)
+TEST_F(AuctionListingNatives, integerPropertiesStoreReadAndRemoveAsEachNativeSays)
 {
     const IntCase cases[] = {
         {0x01890002, 0x0189000F, 0x100002AC, true, false},  {0x01890003, 0x01890010, 0x10000D96, true, false},
@@ -63,7 +63,7 @@ TEST_F(InstancePropertyRecordNatives, integerPropertiesStoreReadAndRemoveAsEachN
     }
 }
 
-TEST_F(InstancePropertyRecordNatives, idPropertiesReadTheInvalidIdWhenAbsentAndItRemovesThem)
+TEST_F(AuctionListingNatives, idPropertiesReadTheInvalidIdWhenAbsentAndItRemovesThem)
 {
     const std::pair<NativeId, NativeId> cases[] = {
         {0x01890001, 0x01890016}, {0x01890004, 0x01890017}, {0x01890009, 0x0189001C}, {0x0189000C, 0x01890019}};
@@ -80,7 +80,7 @@ TEST_F(InstancePropertyRecordNatives, idPropertiesReadTheInvalidIdWhenAbsentAndI
     EXPECT_EQ(0x77u, Ask64(0x01890018, record));
 }
 
-TEST_F(InstancePropertyRecordNatives, timesReadMinusOneUntilSetAndTheFirstCanBeRemoved)
+TEST_F(AuctionListingNatives, timesReadMinusOneUntilSetAndTheFirstCanBeRemoved)
 {
     ASSERT_EQ(NativeStatus::Done, Call(0x01890014, {Handle(record)}));
     EXPECT_EQ(-1.0, ResultTime());
@@ -95,7 +95,7 @@ TEST_F(InstancePropertyRecordNatives, timesReadMinusOneUntilSetAndTheFirstCanBeR
     EXPECT_EQ(3.0, ResultTime());
 }
 
-TEST_F(InstancePropertyRecordNatives, textsAreCopiedInAndOut)
+TEST_F(AuctionListingNatives, textsAreCopiedInAndOut)
 {
     const ScriptHandle text = NewText(u"Sword");
     ASSERT_EQ(NativeStatus::Done, Call(0x0189000D, {Handle(record), Handle(text)}));
@@ -106,7 +106,7 @@ TEST_F(InstancePropertyRecordNatives, textsAreCopiedInAndOut)
     EXPECT_EQ(u"", LiteralOf(Result().AsInt()));
 }
 
-TEST_F(InstancePropertyRecordNatives, matchingComparesSixPropertiesWithMissingOnesAsDefaults)
+TEST_F(AuctionListingNatives, matchingComparesSixPropertiesWithMissingOnesAsDefaults)
 {
     const ScriptHandle empty = NewValue(166, PropertyCollection());
     EXPECT_EQ(1, Ask(0x01890020, record, {Handle(empty)}));
@@ -117,14 +117,14 @@ TEST_F(InstancePropertyRecordNatives, matchingComparesSixPropertiesWithMissingOn
     EXPECT_EQ(1, Ask(0x01890020, record, {Handle(NewValue(166, same))}));
 }
 
-TEST_F(InstancePropertyRecordNatives, theKindEnumReadsOneWhenAbsent)
+TEST_F(AuctionListingNatives, theKindEnumReadsOneWhenAbsent)
 {
     EXPECT_EQ(1, Ask(0x0189002C, record));
     ASSERT_EQ(NativeStatus::Done, Call(0x0189002B, {Handle(record), Int(7)}));
     EXPECT_EQ(7, Ask(0x0189002C, record));
 }
 
-TEST_F(InstancePropertyRecordNatives, theAttachmentIsCopiedAndItsIdWordReadFromANestedCollection)
+TEST_F(AuctionListingNatives, theAttachmentIsCopiedAndItsIdWordReadFromANestedCollection)
 {
     EXPECT_EQ(0, Ask(0x01890025, record)); // the default id word
     PropertyValue nested;
@@ -138,7 +138,7 @@ TEST_F(InstancePropertyRecordNatives, theAttachmentIsCopiedAndItsIdWordReadFromA
     EXPECT_EQ(PropertyType::Struct, Payload<PropertyValue>(Result().AsInt()).GetType());
 }
 
-TEST_F(InstancePropertyRecordNatives, aBadReceiverOrHandleFailsWithTheFrameUntouched)
+TEST_F(AuctionListingNatives, aBadReceiverOrHandleFailsWithTheFrameUntouched)
 {
     const ScriptHandle other = NewEmpty(407);
     const std::pair<NativeId, Slots> calls[] = {
