@@ -33,7 +33,7 @@
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshCarryingDescription.h"
 #include "engine/client/render/mesh/RenderMesh.h"
-#include "engine/client/render/particle/PSDescRecord.h"
+#include "engine/shared/script/desc/PSDescRecord.h"
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/reziruza/camera/CameraControllers.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"

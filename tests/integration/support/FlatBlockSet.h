@@ -12,12 +12,12 @@
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/render/material/Material.h"
-#include "engine/client/render/particle/PSDescRecord.h"
 #include "engine/client/reziruza/worldrender/WeatherEffects.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
+#include "engine/shared/script/desc/PSDescRecord.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
 #include "support/TempHome.h"
 

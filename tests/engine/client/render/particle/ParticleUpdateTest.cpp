@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/render/particle/ParticleSystem.h"
+#include "engine/client/render/particle/ParticleTestDescriptions.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ protected:
         PEmitterDesc& e = desc.Emitters[0];
         e.Lifespan = Waveform::WaveformConstant(1.5f);
         e.Velocity = Waveform::WaveformConstant(2.0f);
-        e.Keyframes.push_back({0.0f, 1.0f, 2}); // ballistic from birth
+        e.Keyframes.push_back(particletest::Key(0.0f, 1.0f, 2)); // ballistic from birth
     }
     void TearDown() override
     {
@@ -86,7 +87,7 @@ TEST_F(ParticleUpdateTest, aParticleDiesAtTheFirstUpdatePastItsLifespanAndTheLas
 
 TEST_F(ParticleUpdateTest, aLaterKeyframeClosesTheBallisticSegmentIntoTheStartPosition)
 {
-    desc.Emitters[0].Keyframes.push_back({1.0f, 1.0f, 5}); // then an offset path from there
+    desc.Emitters[0].Keyframes.push_back(particletest::Key(1.0f, 1.0f, 5)); // then an offset path from there
     EmitterInstance& e = Start();
     ASSERT_TRUE(e.EmitParticle(0.0, 0.0, Vec3{}));
     const Vec3 start = At(e, 0, e.store.layout.startPosition);
@@ -113,7 +114,10 @@ TEST_F(ParticleUpdateTest, aStepLongerThanAQuarterSecondLeavesNoStreak)
 
 TEST_F(ParticleUpdateTest, tracksLinkEachKeyframeToTheNextAndTheLastToItself)
 {
-    desc.Emitters[0].Keyframes.push_back({1.0f, 3.0f, 2});
+    // Both keyframes are mass keys that are blended into.
+    desc.Emitters[0].Keyframes.push_back(particletest::Key(1.0f, 3.0f, 2));
+    for (PEKeyframeDesc& k : desc.Emitters[0].Keyframes)
+        k.Flags |= keyframeflag::kMass;
     EmitterInstance& e = Start();
     ASSERT_EQ(2u, e.links.size());
     EXPECT_EQ(1, e.links[0].next);
