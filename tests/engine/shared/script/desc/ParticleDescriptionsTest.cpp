@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "core/serialize/Archive.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/script/desc/PSDescRecord.h"
 
 namespace {
@@ -313,6 +317,73 @@ TEST(PSDescRecord, carriesTheHeaderTheDescriptionAndTheResolvedMaterial)
     EXPECT_EQ(read->resolvedMaterial, 0u);
     written->Release();
     read->Release();
+}
+
+// A stand-in for the render side's material instance: any object of data type 54.
+class StubMaterial final : public DBObject {
+public:
+    static constexpr std::uint32_t kDataType = 54;
+    static DBObject* Create() { return new StubMaterial(); }
+    void Serialize(Archive& archive) override { SerializeHeader(archive); }
+    std::uint32_t GetDataType() const override { return kDataType; }
+    DBObject* CreateNew() const override { return new StubMaterial(); }
+
+protected:
+    ~StubMaterial() override = default;
+};
+
+class PSDescMaterialTest : public ::testing::Test {
+protected:
+    static constexpr DID kMaterial = 0x31000007;
+    static constexpr DID kSystem = 0x39000009;
+    void SetUp() override
+    {
+        dbtest::EnsureEngineRegistry();
+        cache = new dbtest::TestDBCache(store);
+        RegisterTypeCache(new DBTypeCache(&StubMaterial::Create, StubMaterial::kDataType));
+        RegisterParticleDescriptionType();
+        auto* material = new StubMaterial();
+        material->SetDID(kMaterial);
+        store.Put(kMaterial, dbtest::WriteObject(*material));
+        material->Release();
+    }
+    void TearDown() override
+    {
+        cache->ReleaseAll();
+        cache->ReleaseTypeCaches();
+        cache->Release();
+    }
+    void PutSystem(DID material, DID system = kSystem)
+    {
+        auto* record = new PSDescRecord();
+        record->SetDID(system);
+        record->desc.Material = material;
+        store.Put(system, dbtest::WriteObject(*record));
+        record->Release();
+    }
+    dbtest::MemoryFileStore store;
+    dbtest::TestDBCache* cache = nullptr;
+};
+
+TEST_F(PSDescMaterialTest, aDescriptionActivatesWithItsMaterialOrWithoutOne)
+{
+    for (DID material : {InvalidDID, kMaterial}) {
+        const DID system = kSystem + material % 2;
+        PutSystem(material, system);
+        auto* record = GetDBObjectAs<PSDescRecord>(system);
+        ASSERT_NE(record, nullptr) << material;
+        EXPECT_EQ(record->GetMaterial() != nullptr, material != InvalidDID);
+        DataIDSet dependencies;
+        record->CollectDependencies(dependencies);
+        EXPECT_EQ(dependencies.Count(), material != InvalidDID ? 1u : 0u);
+        record->Release();
+    }
+}
+
+TEST_F(PSDescMaterialTest, aDescriptionWhoseMaterialIsMissingDoesNotActivate)
+{
+    PutSystem(0x31000099);
+    EXPECT_EQ(GetDBObjectAs<PSDescRecord>(kSystem), nullptr);
 }
 
 } // namespace
