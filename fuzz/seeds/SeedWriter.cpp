@@ -1752,7 +1752,11 @@ void WriteParticleDescriptions()
         MemoryArchive out;
         out.InitForWrite();
         record->Serialize(out);
-        if (!out.IsInError()) Save("particledesc", emitters != 0 ? "emitters" : "empty", Written(out));
+        if (!out.IsInError()) {
+            Save("particledesc", emitters != 0 ? "emitters" : "empty", Written(out));
+            // The database reader of data type 30 (reader 56).
+            if (emitters != 0) Save("database", "particle-description", WithByte(56, Written(out)));
+        }
         record->Release();
     }
 }
