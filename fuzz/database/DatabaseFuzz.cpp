@@ -56,6 +56,7 @@
 #include "engine/shared/region/SkyState.h"
 #include "engine/shared/region/WaterDesc.h"
 #include "engine/shared/region/terrain/TerrainDesc.h"
+#include "engine/shared/script/desc/PSDescRecord.h"
 #include "engine/shared/segment/SegmentTable.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/taboo/TabooTable.h"
@@ -256,6 +257,7 @@ const Reader kReaders[] = {
     &ReadVersionedObject<ClientDataListDesc>,
     &ReadObject<DBScriptChannels>,
     &ReadObject<DBScriptBlob>,
+    &ReadObject<PSDescRecord>,
 };
 
 } // namespace

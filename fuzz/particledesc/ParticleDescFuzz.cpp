@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "core/serialize/Archive.h"
-#include "engine/client/render/particle/PSDescRecord.h"
 #include "engine/client/render/particle/ParticleFactory.h"
+#include "engine/shared/script/desc/PSDescRecord.h"
 
 namespace {
 

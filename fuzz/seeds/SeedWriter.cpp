@@ -33,7 +33,7 @@
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshCarryingDescription.h"
 #include "engine/client/render/mesh/RenderMesh.h"
-#include "engine/client/render/particle/PSDescRecord.h"
+#include "engine/shared/script/desc/PSDescRecord.h"
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/reziruza/camera/CameraControllers.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"
@@ -1850,7 +1850,11 @@ void WriteParticleDescriptions()
         MemoryArchive out;
         out.InitForWrite();
         record->Serialize(out);
-        if (!out.IsInError()) Save("particledesc", emitters != 0 ? "emitters" : "empty", Written(out));
+        if (!out.IsInError()) {
+            Save("particledesc", emitters != 0 ? "emitters" : "empty", Written(out));
+            // The database reader of data type 30 (reader 56).
+            if (emitters != 0) Save("database", "particle-description", WithByte(56, Written(out)));
+        }
         record->Release();
     }
 }

@@ -48,7 +48,7 @@
 #include "engine/client/entity/component/damage/DamageReportComponent.h"
 #include "engine/client/entity/component/keyed/KeyedObjectComponent.h"
 #include "engine/client/render/decal/DecalVolume.h"
-#include "engine/client/render/particle/PSDescRecord.h"
+#include "engine/shared/script/desc/PSDescRecord.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/scene/Scene.h"

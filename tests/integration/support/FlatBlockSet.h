@@ -12,12 +12,13 @@
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/render/material/Material.h"
-#include "engine/client/render/particle/PSDescRecord.h"
+#include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/reziruza/worldrender/WeatherEffects.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
+#include "engine/shared/script/desc/PSDescRecord.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
 #include "support/TempHome.h"
 
@@ -56,6 +57,8 @@ inline constexpr DID kRegionMap = 0x28000017;
 inline constexpr DID kRegion = 0x0F000001;
 inline constexpr DID kTerrainTable = 0x19000001;
 inline constexpr DID kLayerMaterial = 0x2B000051;
+// The material instance over the layer material that the weather particles draw with.
+inline constexpr DID kWeatherMaterial = 0x31000051;
 inline constexpr std::uint32_t kGrass = 1;
 // The landscape's layer material keys of a single opaque layer projected from above, with
 // and without a light map.
@@ -110,11 +113,18 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set)
     set.generalFiles.push_back(file(*material));
     material->Release();
 
+    auto* weatherMaterial = new MaterialInstance();
+    weatherMaterial->SetDID(kWeatherMaterial);
+    weatherMaterial->materialId = kLayerMaterial;
+    set.generalFiles.push_back(file(*weatherMaterial));
+    weatherMaterial->Release();
+
     auto* weather = new PSDescRecord();
     weather->SetDID(kWeatherSystem);
-    // Drawn with the layer material as far as the camera over the block sees, and started as
-    // if it had been running for a second: the first frame's particle passes draw it.
-    weather->desc.Material = kLayerMaterial;
+    // Drawn with an instance of the layer material as far as the camera over the block sees,
+    // and started as if it had been running for a second: the first frame's particle passes
+    // draw it.
+    weather->desc.Material = kWeatherMaterial;
     weather->desc.StartFade = 400.0f;
     weather->desc.StopFade = 500.0f;
     weather->desc.FastForward = 1.0f;

@@ -20,6 +20,15 @@ namespace {
 constexpr std::uint32_t kEmitterParticles = 8192;
 constexpr float kViewIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
+// A ballistic keyframe from its time and force factor.
+PEKeyframeDesc Key(float time, float mass)
+{
+    PEKeyframeDesc k;
+    k.Time = time;
+    k.Mass = mass;
+    return k;
+}
+
 struct Emitting {
     PSDesc desc;
     PSDescParticleSystem* system = nullptr;
@@ -35,8 +44,8 @@ struct Emitting {
         e.Lifespan = Waveform::WaveformConstant(1.0e6f);
         e.Velocity = Waveform::WaveformConstant(3.0f);
         if (keyframes) {
-            e.Keyframes.push_back({0.0f, 1.0f, 2});
-            e.Keyframes.push_back({1.0e5f, 2.0f, 2});
+            e.Keyframes.push_back(Key(0.0f, 1.0f));
+            e.Keyframes.push_back(Key(1.0e5f, 2.0f));
         }
         system = new PSDescParticleSystem();
         system->desc = &desc;

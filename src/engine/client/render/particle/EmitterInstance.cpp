@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/client/render/particle/ParticleSystem.h"
 #include "engine/shared/geometry/Frame.h"
@@ -107,7 +108,7 @@ std::uint32_t EmitterInstance::ComputeEmitterFeatures()
     if (desc->RandomizeStartFrame) f |= pf::kStartFrame;
     for (const ParticleKeyframeMotion& m : motions) {
         if (m.keyframe == nullptr) continue;
-        switch (m.keyframe->motionKind) {
+        switch (m.keyframe->ControllerType) {
         case 1: f |= 0xC0054; break;
         case 2: f |= 0x74; break;
         case 3: f |= 0x40054; break;
@@ -141,8 +142,8 @@ std::uint32_t EmitterInstance::ComputeEmitterFeatures()
 void EmitterInstance::SetUpRecords()
 {
     motions.clear();
-    for (const ParticleKeyframe& k : desc->Keyframes)
-        motions.push_back({&k, nullptr, 0});
+    for (const PEKeyframeDesc& k : desc->Keyframes)
+        motions.push_back({&k, k.Points.empty() ? nullptr : &k.Points, 0});
     features = ComputeEmitterFeatures();
     layout = ComputeParticleLayout(features);
     BuildKeyframeTracks();
@@ -189,13 +190,13 @@ float EmitterInstance::GetKeyframeWeight(double age, const ParticleCursor& c) co
     if (link.current == nullptr || link.next < 0 || static_cast<std::size_t>(link.next) >= motions.size() ||
         motions[static_cast<std::size_t>(link.next)].keyframe == nullptr)
         return 1.0f;
-    const ParticleKeyframe& k0 = *link.current;
-    const ParticleKeyframe& k1 = *motions[static_cast<std::size_t>(link.next)].keyframe;
-    const float d = k1.startTime - k0.startTime;
+    const PEKeyframeDesc& k0 = *link.current;
+    const PEKeyframeDesc& k1 = *motions[static_cast<std::size_t>(link.next)].keyframe;
+    const float d = k1.Time - k0.Time;
     float b = 0.0f;
     if (std::fabs(d) > kParticleTolerance)
-        b = std::clamp(static_cast<float>((age - static_cast<double>(k0.startTime)) / d), 0.0f, 1.0f);
-    return (1.0f - b) * k0.weight + b * k1.weight;
+        b = std::clamp(static_cast<float>((age - static_cast<double>(k0.Time)) / d), 0.0f, 1.0f);
+    return (1.0f - b) * k0.Mass + b * k1.Mass;
 }
 
 Vec3 EmitterInstance::Acceleration(const ParticleCursor& c, float weight) const
@@ -295,7 +296,7 @@ const ParticleKeyframeMotion* EmitterInstance::HolderOf(const ParticleCursor& c)
 
 Vec3 EmitterInstance::PathPointWorld(const ParticleKeyframeMotion& holder, std::uint16_t i) const
 {
-    const Vec3& local = holder.path->points[i];
+    const Vec3& local = (*holder.path)[i];
     return system != nullptr ? system->frame.LocalToGlobalVector(local) : local;
 }
 
@@ -304,7 +305,7 @@ void EmitterInstance::PlaceOnPathPoint(double, double, const ParticleCursor& c)
     auto* holder = const_cast<ParticleKeyframeMotion*>(HolderOf(c));
     if (holder == nullptr || holder->path == nullptr) return;
     const Vec3 start = c.Get<Vec3>(c.layout.startPosition);
-    const std::uint16_t count = holder->path->Count();
+    const auto count = static_cast<std::uint16_t>(holder->path->size());
     if (count == 0) {
         c.Set(c.layout.position, start);
         return;
@@ -329,7 +330,7 @@ void EmitterInstance::MoveAlongPath(double elapsed, double now, const ParticleCu
     const ParticleKeyframeMotion* holder = HolderOf(c);
     if (holder == nullptr || holder->path == nullptr) return;
     const Vec3 start = c.Get<Vec3>(c.layout.startPosition);
-    const std::uint16_t count = holder->path->Count();
+    const auto count = static_cast<std::uint16_t>(holder->path->size());
     if (count == 0) {
         c.Set(c.layout.position, start);
         return;
@@ -612,7 +613,8 @@ bool EmitterInstance::EmitParticle(double now, double birthTime, const Vec3& ext
         c.Set(l.rotationQuaternion, std::array<float, 4>{q.w, q.x, q.y, q.z});
     }
     if (l.Has(pf::kStartFrame)) c.Set(l.startFrame, RandomUnit());
-    if (l.Has(pf::kKeyframeBinding)) c.Set(l.keyframeBinding + kBindingAppliedWord, std::uint32_t{0});
+    if (l.Has(pf::kKeyframeBinding))
+        std::memset(c.record + l.keyframeBinding, 0, kKeyframeBindingBytes); // no keyframe applied yet
     // A particle born before the emitter's last update is brought up to it, so a burst laid
     // over a long frame does not start in a clump.
     if (lastStep > birthTime) {
@@ -848,8 +850,11 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
                               (centre.x * view[1] + centre.y * view[5] + centre.z * view[9] + view[13]) * inv,
                               (centre.x * view[2] + centre.y * view[6] + centre.z * view[10] + view[14]) * inv};
         Vec3 out[4];
-        build(&l.featureWord, centre, pivot, second, view, viewCentre, size, size, corners, out);
-        const std::uint32_t colour = PackVertexColour(1.0f, 1.0f, 1.0f, fade);
+        float width = 1.0f, height = 1.0f;
+        Color look{1.0f, 1.0f, 1.0f, 1.0f};
+        GetKeyframeLook(age, c, width, height, look);
+        build(&l.featureWord, centre, pivot, second, view, viewCentre, size * width, size * height, corners, out);
+        const std::uint32_t colour = PackVertexColour(look.r, look.g, look.b, look.a * fade);
         for (std::int32_t k = 0; k < corners; ++k) {
             float u = kCornerU[k], v = kCornerV[k];
             AnimateFrame(u, v, *desc, randomValue, age);
@@ -867,8 +872,16 @@ void EmitterInstance::BuildKeyframeTracks()
 {
     links.clear();
     const std::size_t n = motions.size();
+    // The first later keyframe of the kind, or the keyframe itself.
+    const auto nextOf = [&](std::size_t i, std::uint32_t bit) {
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (motions[j].keyframe != nullptr && (motions[j].keyframe->Flags & bit) != 0)
+                return static_cast<std::int32_t>(j);
+        return static_cast<std::int32_t>(i);
+    };
     for (std::size_t i = 0; i < n; ++i)
-        links.push_back({motions[i].keyframe, static_cast<std::int32_t>(i + 1 < n ? i + 1 : i)});
+        links.push_back({motions[i].keyframe, nextOf(i, keyframeflag::kMass), nextOf(i, keyframeflag::kSize),
+                         nextOf(i, keyframeflag::kColour)});
 }
 
 bool EmitterInstance::Update(double now)
@@ -906,8 +919,8 @@ bool EmitterInstance::UpdateParticle(double step, double now, const ParticleCurs
     if (l.Has(pf::kKeyframeBinding)) {
         AdvanceKeyframes(c, birth, now);
         if (const ParticleKeyframeMotion* holder = HolderOf(c); holder != nullptr && holder->keyframe != nullptr) {
-            kind = holder->keyframe->motionKind;
-            controllerStart = holder->keyframe->startTime;
+            kind = holder->keyframe->ControllerType;
+            controllerStart = holder->keyframe->Time;
         }
     }
     const bool moves = l.Has(pf::kPosition) && l.Has(pf::kStartPosition);
@@ -946,8 +959,8 @@ void EmitterInstance::AdvanceKeyframes(const ParticleCursor& c, double birthTime
     const auto applied = c.Get<std::uint32_t>(c.layout.keyframeBinding + kBindingAppliedWord);
     const std::size_t n = std::min(desc->Keyframes.size(), motions.size());
     std::uint32_t next = applied; // the 0-based index of the next keyframe to apply
-    while (next < n && static_cast<double>(desc->Keyframes[next].startTime) <= age) {
-        ApplyKeyframe(birthTime + desc->Keyframes[next].startTime, c, next);
+    while (next < n && static_cast<double>(desc->Keyframes[next].Time) <= age) {
+        ApplyKeyframe(birthTime + desc->Keyframes[next].Time, c, next);
         ++next;
     }
     if (next != applied) c.Set(c.layout.keyframeBinding + kBindingAppliedWord, next);
@@ -957,14 +970,15 @@ void EmitterInstance::ApplyKeyframe(double time, const ParticleCursor& c, std::u
 {
     const ParticleLayout& l = c.layout;
     if (!l.Has(pf::kKeyframeBinding) || track >= motions.size() || motions[track].keyframe == nullptr) return;
-    const ParticleKeyframe& key = *motions[track].keyframe;
-    const ParticleKeyframeMotion* old = HolderOf(c);
+    const PEKeyframeDesc& key = *motions[track].keyframe;
+    const bool controllerKey = (key.Flags & keyframeflag::kController) != 0;
+    const ParticleKeyframeMotion* old = controllerKey ? HolderOf(c) : nullptr;
     if (old != nullptr && old->keyframe != nullptr && l.Has(pf::kStartPosition)) {
-        const ParticleKeyframe& was = *old->keyframe;
-        const double d = static_cast<double>(key.startTime - was.startTime);
-        const double birth = time - key.startTime;
+        const PEKeyframeDesc& was = *old->keyframe;
+        const double d = static_cast<double>(key.Time - was.Time);
+        const double birth = time - key.Time;
         Vec3 start = c.Get<Vec3>(l.startPosition);
-        switch (was.motionKind) {
+        switch (was.ControllerType) {
         case 2: {
             const Vec3 a = Acceleration(c, GetKeyframeWeight(time - birth, c));
             const Vec3 v = l.Has(pf::kVelocity) ? c.Get<Vec3>(l.velocity) : Vec3{};
@@ -983,14 +997,14 @@ void EmitterInstance::ApplyKeyframe(double time, const ParticleCursor& c, std::u
             }
             break;
         case 3:
-            if (old->path != nullptr && old->path->Count() != 0) {
+            if (old->path != nullptr && old->path->size() != 0) {
                 auto* holder = const_cast<ParticleKeyframeMotion*>(old);
                 std::uint16_t index = l.Has(pf::kPathIndex) ? c.Get<std::uint16_t>(l.pathIndex) : 0xFFFF;
                 if (index == 0xFFFF) {
                     index = holder->nextIndex;
-                    holder->nextIndex = static_cast<std::uint16_t>((holder->nextIndex + 1u) % holder->path->Count());
+                    holder->nextIndex = static_cast<std::uint16_t>((holder->nextIndex + 1u) % holder->path->size());
                 }
-                start = start + PathPointWorld(*holder, static_cast<std::uint16_t>(index % holder->path->Count()));
+                start = start + PathPointWorld(*holder, static_cast<std::uint16_t>(index % holder->path->size()));
             }
             break;
         case 1:
@@ -1003,13 +1017,64 @@ void EmitterInstance::ApplyKeyframe(double time, const ParticleCursor& c, std::u
         }
         c.Set(l.startPosition, start);
         if (l.Has(pf::kRotationRate)) {
-            const Vec3 turned = c.Get<Vec3>(l.rotationRate) * key.startTime;
+            const Vec3 turned = c.Get<Vec3>(l.rotationRate) * key.Time;
             if (l.Has(pf::kInitialWorldRotation))
                 c.Set(l.initialWorldRotation, c.Get<Vec3>(l.initialWorldRotation) + turned);
             else if (l.Has(pf::kInitialRotation))
                 c.Set(l.initialRotation, c.Get<Vec3>(l.initialRotation) + turned);
         }
     }
-    c.Set(l.keyframeBinding + kBindingHolderWord, track + 1);
-    if (track < links.size()) c.Set(l.keyframeBinding + kBindingLinkWord, track + 1);
+    if (controllerKey) c.Set(l.keyframeBinding + kBindingHolderWord, track + 1);
+    if (track < links.size()) {
+        if ((key.Flags & (keyframeflag::kMass | keyframeflag::kMassUntargeted)) != 0)
+            c.Set(l.keyframeBinding + kBindingLinkWord, track + 1);
+        if ((key.Flags & (keyframeflag::kSize | keyframeflag::kSizeUntargeted)) != 0)
+            c.Set(l.keyframeBinding + kBindingSizeWord, track + 1);
+        if ((key.Flags & (keyframeflag::kColour | keyframeflag::kColourUntargeted)) != 0)
+            c.Set(l.keyframeBinding + kBindingColourWord, track + 1);
+    }
+    if ((key.Flags & keyframeflag::kPhysicsFlags) != 0 && l.Has(pf::kParticleFlags))
+        c.Set(l.particleFlags, key.PhysicsFlags);
+}
+
+void EmitterInstance::GetKeyframeLook(double age, const ParticleCursor& c, float& width, float& height,
+                                      Color& colour) const
+{
+    width = 1.0f;
+    height = 1.0f;
+    colour = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    if (!c.layout.Has(pf::kKeyframeBinding)) return;
+    // The blend from key a towards the next key b of the same kind; a's own values when b is
+    // not a target of interpolation.
+    const auto blend = [&](std::uint32_t word, std::int32_t ParticleKeyframeLink::*next, std::uint32_t bit,
+                           auto&& apply) {
+        const auto index = c.Get<std::uint32_t>(c.layout.keyframeBinding + word);
+        if (index == 0 || index > links.size()) return;
+        const ParticleKeyframeLink& link = links[index - 1];
+        const std::int32_t to = link.*next;
+        if (link.current == nullptr) return;
+        const PEKeyframeDesc& a = *link.current;
+        const PEKeyframeDesc* b = to >= 0 && static_cast<std::size_t>(to) < motions.size()
+                                      ? motions[static_cast<std::size_t>(to)].keyframe
+                                      : nullptr;
+        if (b == nullptr || (b->Flags & bit) == 0) {
+            apply(a, a, 0.0f);
+            return;
+        }
+        const float d = b->Time - a.Time;
+        const float f = d <= kParticleTolerance
+                            ? 1.0f
+                            : std::clamp(static_cast<float>((age - static_cast<double>(a.Time)) / d), 0.0f, 1.0f);
+        apply(a, *b, f);
+    };
+    blend(kBindingSizeWord, &ParticleKeyframeLink::nextSize, keyframeflag::kSize,
+          [&](const PEKeyframeDesc& a, const PEKeyframeDesc& b, float f) {
+              width = a.ScaleX + (b.ScaleX - a.ScaleX) * f;
+              height = a.ScaleY + (b.ScaleY - a.ScaleY) * f;
+          });
+    blend(kBindingColourWord, &ParticleKeyframeLink::nextColour, keyframeflag::kColour,
+          [&](const PEKeyframeDesc& a, const PEKeyframeDesc& b, float f) {
+              colour = Color{a.Color.r + (b.Color.r - a.Color.r) * f, a.Color.g + (b.Color.g - a.Color.g) * f,
+                             a.Color.b + (b.Color.b - a.Color.b) * f, a.Color.a + (b.Color.a - a.Color.a) * f};
+          });
 }

@@ -15,9 +15,9 @@
 
 #include "core/math/Vec3.h"
 #include "engine/client/render/core/NormalColourVertex.h"
-#include "engine/client/render/particle/ParticleDescriptions.h"
 #include "engine/client/render/particle/ParticleLayout.h"
 #include "engine/shared/position/Position.h"
+#include "engine/shared/script/desc/ParticleDescriptions.h"
 #include "platform/crt/MsRand.h"
 
 class Frame;
@@ -48,16 +48,32 @@ public:
 // An entry of the emitter's keyframe motion list; path keyframes carry their path and the
 // next index shared by the particles that start on it.
 struct ParticleKeyframeMotion {
-    const ParticleKeyframe* keyframe = nullptr;
-    const ParticlePath* path = nullptr;
+    const PEKeyframeDesc* keyframe = nullptr;
+    const std::vector<Vec3>* path = nullptr;
     std::uint16_t nextIndex = 0;
 };
 
-// The keyframe a particle is in, and the index of the next entry of the motion list.
+// A keyframe's track: the keyframe and the index of the next mass, size and colour key in
+// the motion list (the keyframe's own index when there is none).
 struct ParticleKeyframeLink {
-    const ParticleKeyframe* current = nullptr;
+    const PEKeyframeDesc* current = nullptr;
     std::int32_t next = -1;
+    std::int32_t nextSize = -1;
+    std::int32_t nextColour = -1;
 };
+
+// Bits of a keyframe's Flags: which of its values it applies. A targeted key is blended into
+// from the key before it; an untargeted one only becomes the particle's current key.
+namespace keyframeflag {
+inline constexpr std::uint32_t kSize = 0x2;
+inline constexpr std::uint32_t kColour = 0x4;
+inline constexpr std::uint32_t kMass = 0x8;
+inline constexpr std::uint32_t kSizeUntargeted = 0x10;
+inline constexpr std::uint32_t kColourUntargeted = 0x20;
+inline constexpr std::uint32_t kMassUntargeted = 0x40;
+inline constexpr std::uint32_t kController = 0x100;
+inline constexpr std::uint32_t kPhysicsFlags = 0x200;
+} // namespace keyframeflag
 
 class EmitterInstance {
 public:
@@ -87,6 +103,9 @@ public:
                         const std::vector<const ParticleAttractor*>& attractors);
     void MoveByWaveforms(double tau, double now, const ParticleCursor& c);
     float GetKeyframeWeight(double age, const ParticleCursor& c) const;
+    // The particle's size factors and colour from its current size and colour keys at the
+    // age: 1 and white without them.
+    void GetKeyframeLook(double age, const ParticleCursor& c, float& width, float& height, Color& colour) const;
 
     static void GetParticlePosition(Vec3& out, const ParticleCursor& c);
     static void GetInterpolatedPosition(Vec3& out, const ParticleCursor& c, float f);

@@ -1,10 +1,10 @@
 #include "engine/client/render/particle/ParticleFactory.h"
 
-#include "engine/client/render/particle/PSDescRecord.h"
 #include "engine/client/render/particle/ParticleSceneEntry.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/script/desc/PSDescRecord.h"
 
 namespace {
 

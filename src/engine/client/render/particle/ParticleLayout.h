@@ -81,7 +81,10 @@ ParticleLayout ComputeParticleLayout(std::uint32_t featureWord);
 // Byte offsets inside the keyframe binding attribute (20 bytes).
 // 1-based index of the last keyframe applied to the particle (0 at birth: none yet).
 inline constexpr std::uint32_t kBindingAppliedWord = 0;
+// 1-based tracks of the particle's current size, mass and colour keys (0: none).
+inline constexpr std::uint32_t kBindingSizeWord = 4;
 inline constexpr std::uint32_t kBindingLinkWord = 8;
+inline constexpr std::uint32_t kBindingColourWord = 12;
 inline constexpr std::uint32_t kBindingHolderWord = 16;
 inline constexpr std::uint32_t kKeyframeBindingBytes = 20;
 

@@ -6,15 +6,20 @@
 #include "engine/client/render/core/NormalColourVertex.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/particle/ForkEmitterBinding.h"
 #include "engine/client/render/particle/ParticleSystem.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/shared/database/DBAccess.h"
 
 namespace {
 
 constexpr std::uint32_t kTriangleList = 4;
+
+// At most this many passes of a material are drawn, as for meshes.
+constexpr std::size_t kMaxMaterialPasses = 3;
 
 class DeviceParticleTarget final : public ParticleDrawTarget {
 public:
@@ -22,8 +27,33 @@ public:
     {
         RenderDevice* device = GetCurrentRenderDevice();
         if (device == nullptr || batch.vertices == nullptr || batch.indices == nullptr) return false;
-        return device->DrawIndexedPrimitive(kTriangleList, *batch.vertices, batch.firstVertex, batch.vertexCount,
-                                            *batch.indices, batch.startIndex, batch.primitiveCount);
+        const auto draw = [&]() {
+            return device->DrawIndexedPrimitive(kTriangleList, *batch.vertices, batch.firstVertex, batch.vertexCount,
+                                                *batch.indices, batch.startIndex, batch.primitiveCount);
+        };
+        MaterialInstance* instance = batch.material != 0 ? GetDBObjectAs<MaterialInstance>(batch.material) : nullptr;
+        if (instance == nullptr) return draw();
+        // The batch is drawn once per pass of the description's material, each with the
+        // pass's device state; a pass whose state cannot be set (its textures not bound) is
+        // left out, as meshes leave it out.
+        instance->Rebuild();
+        const Material* runtime = instance->runtimeMaterial != nullptr ? instance->runtimeMaterial : instance->material;
+        bool drew = false;
+        if (runtime == nullptr || runtime->passes.empty()) {
+            drew = draw();
+        } else {
+            for (std::size_t k = 0; k < runtime->passes.size() && k < kMaxMaterialPasses; ++k) {
+                const MaterialPass* pass = runtime->passes[k].get();
+                if (pass == nullptr) continue;
+                MaterialLayer layer;
+                pass->ToDeviceLayer(layer);
+                if (!device->ApplyMaterialPass(nullptr, layer, batch.tint, {0.0f, 0.0f, 0.0f}, false, batch.frameTime))
+                    continue;
+                drew = draw() || drew;
+            }
+        }
+        instance->Release();
+        return drew;
     }
 };
 

@@ -4,9 +4,9 @@
 
 #include "core/time/Clock.h"
 #include "engine/client/render/particle/ForkEmitterBinding.h"
-#include "engine/client/render/particle/PSDescRecord.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
+#include "engine/shared/script/desc/PSDescRecord.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "core/math/Vec3.h"
-#include "engine/client/render/particle/ParticleDescriptions.h"
 #include "engine/client/render/particle/EmitterInstance.h"
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/position/Position.h"
+#include "engine/shared/script/desc/ParticleDescriptions.h"
 
 class ForkEmitterBinding;
 class PSDescRecord;

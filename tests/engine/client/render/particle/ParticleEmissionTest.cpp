@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/client/render/particle/PSDescRecord.h"
 #include "engine/client/render/particle/ParticleSystem.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
+#include "engine/client/render/particle/ParticleTestDescriptions.h"
+#include "engine/shared/script/desc/PSDescRecord.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(ParticleEmissionTest, aLineEmitterLaysParticlesAlongItsDirectionUpToItsSc
 TEST_F(ParticleEmissionTest, spreadTiltsTheDirectionOnlyWhenTheRangeIsOpen)
 {
     emitterDesc().Velocity = Waveform::WaveformConstant(1.0f);
-    emitterDesc().Keyframes[0].motionKind = 2; // records keep their velocity
+    emitterDesc().Keyframes[0].ControllerType = 2; // records keep their velocity
     struct Case {
         float lo, hi, degrees;
     };
@@ -251,7 +252,7 @@ public:
 TEST_F(ParticleEmissionTest, explodingParticlesFlyOutFromTheCentre)
 {
     emitterDesc().Velocity = Waveform::WaveformConstant(1.0f);
-    emitterDesc().Keyframes[0].motionKind = 2;
+    emitterDesc().Keyframes[0].ControllerType = 2;
     emitterDesc().Exploding = true;
     emitterDesc().BlastCount = 20.0f;
     // a point emitter: random directions
@@ -315,7 +316,7 @@ TEST_F(ParticleEmissionTest, originMovesTheBirthAndBonesTransformItUnlessStuck)
 TEST_F(ParticleEmissionTest, aParticleBornBeforeTheLastUpdateCatchesUp)
 {
     emitterDesc().Velocity = Waveform::WaveformConstant(2.0f);
-    emitterDesc().Keyframes[0].motionKind = 2;
+    emitterDesc().Keyframes[0].ControllerType = 2;
     emitterDesc().Lifespan = Waveform::WaveformConstant(1.0f);
     EmitterInstance& e = Start();
     e.lastStep = 0.5;

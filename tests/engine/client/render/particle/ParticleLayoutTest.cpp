@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/render/particle/ParticleSystem.h"
+#include "engine/client/render/particle/ParticleTestDescriptions.h"
 
 namespace {
 
@@ -97,9 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
                     0, 0xE000},
         FeatureCase{"streak", [](PEmitterDesc& d) { d.Streak.Set(Waveform::None, 0.5f, 1, 0, 1); }, 0xE000, 0},
         FeatureCase{"scale", [](PEmitterDesc& d) { d.ParticleScale.Set(Waveform::Sine, 1.0f, 1, 0, 1); }, 0x200, 0},
-        FeatureCase{"keyframesBallistic", [](PEmitterDesc& d) { d.Keyframes.push_back({0, 1, 2}); }, 0x92 | 0x74, 0},
-        FeatureCase{"pathFollow", [](PEmitterDesc& d) { d.Keyframes.push_back({0, 1, 1}); }, 0xC0054, 0},
-        FeatureCase{"waveformOffset", [](PEmitterDesc& d) { d.Keyframes.push_back({0, 1, 5}); }, 0x116, 0},
+        FeatureCase{"keyframesBallistic", [](PEmitterDesc& d) { d.Keyframes.push_back(particletest::Key(0, 1, 2)); },
+                    0x92 | 0x74, 0},
+        FeatureCase{"pathFollow", [](PEmitterDesc& d) { d.Keyframes.push_back(particletest::Key(0, 1, 1)); }, 0xC0054,
+                    0},
+        FeatureCase{"waveformOffset", [](PEmitterDesc& d) { d.Keyframes.push_back(particletest::Key(0, 1, 5)); }, 0x116,
+                    0},
         FeatureCase{"velocityFacing", [](PEmitterDesc& d) { d.VelocityFacing = true; }, 0x400010, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -108,7 +112,7 @@ TEST(EmitterFeatures, steppedSimulationNeedsAttractorsAndWorldSpaceAddsOrigin)
     PSDesc system;
     system.WorldSpace = true;
     system.Emitters.resize(1);
-    system.Emitters[0].Keyframes.push_back({0, 1, 4});
+    system.Emitters[0].Keyframes.push_back(particletest::Key(0, 1, 4));
     system.Emitters[0].LockWorldSpaceRotation = true;
     auto* ps = new PSDescParticleSystem();
     ps->desc = &system;

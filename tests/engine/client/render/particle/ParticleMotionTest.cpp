@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/render/particle/ParticleSystem.h"
+#include "engine/client/render/particle/ParticleTestDescriptions.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ TEST(ParticleKeyframeWeight, withoutABindingIsOne)
 TEST(ParticleKeyframeWeight, blendsBetweenKeyframesUnlessTheyAlmostCoincide)
 {
     MotionFixture fx(pf::kPosition | pf::kKeyframeBinding);
-    const ParticleKeyframe k0{1.0f, 2.0f, 2}, k1{3.0f, 4.0f, 2}, close{1.0001f, 4.0f, 2};
+    const PEKeyframeDesc k0 = particletest::Key(1.0f, 2.0f, 2), k1 = particletest::Key(3.0f, 4.0f, 2),
+                         close = particletest::Key(1.0001f, 4.0f, 2);
     fx.emitter->motions = {{&k0, nullptr, 0}, {&k1, nullptr, 0}, {&close, nullptr, 0}};
     fx.emitter->links = {{&k0, 1}, {&k0, 2}};
     fx.cursor.Set<std::uint32_t>(fx.cursor.layout.keyframeBinding + kBindingLinkWord, 1);
@@ -125,8 +127,8 @@ TEST(ParticleMotion, constraintsDropAxesOfTheAttraction)
 TEST(ParticleMotion, pathOfOnePointHoldsEveryParticle)
 {
     MotionFixture fx(0xC0054 | pf::kPosition | pf::kKeyframeBinding);
-    const ParticleKeyframe k{0, 1, 1};
-    const ParticlePath path{{Vec3{5, 0, 0}}};
+    const PEKeyframeDesc k = particletest::Key(0, 1, 1);
+    const std::vector<Vec3> path{Vec3{5, 0, 0}};
     fx.emitter->motions = {{&k, &path, 0}};
     fx.cursor.Set<std::uint32_t>(fx.cursor.layout.keyframeBinding + kBindingHolderWord, 1);
     fx.cursor.Set(fx.cursor.layout.pathSpeed, 100.0f);
@@ -138,8 +140,8 @@ TEST(ParticleMotion, pathOfOnePointHoldsEveryParticle)
 TEST(ParticleMotion, pathSpeedZeroStaysAtTheFirstPlacement)
 {
     MotionFixture fx(0xC0054 | pf::kPosition | pf::kKeyframeBinding);
-    const ParticleKeyframe k{0, 1, 1};
-    const ParticlePath path{{Vec3{1, 0, 0}, Vec3{9, 0, 0}}};
+    const PEKeyframeDesc k = particletest::Key(0, 1, 1);
+    const std::vector<Vec3> path{Vec3{1, 0, 0}, Vec3{9, 0, 0}};
     fx.emitter->motions = {{&k, &path, 0}};
     fx.cursor.Set<std::uint32_t>(fx.cursor.layout.keyframeBinding + kBindingHolderWord, 1);
     fx.emitter->MoveAlongPath(1.0, 0.0, fx.cursor);
@@ -150,8 +152,8 @@ TEST(ParticleMotion, pathSpeedZeroStaysAtTheFirstPlacement)
 TEST(ParticleMotion, pathBudgetIsSpentInSquaredDistances)
 {
     MotionFixture fx(0xC0054 | pf::kPosition | pf::kKeyframeBinding);
-    const ParticleKeyframe k{0, 1, 1};
-    const ParticlePath path{{Vec3{0, 0, 0}, Vec3{3, 0, 0}}};
+    const PEKeyframeDesc k = particletest::Key(0, 1, 1);
+    const std::vector<Vec3> path{Vec3{0, 0, 0}, Vec3{3, 0, 0}};
     fx.emitter->motions = {{&k, &path, 0}};
     fx.cursor.Set<std::uint32_t>(fx.cursor.layout.keyframeBinding + kBindingHolderWord, 1);
     fx.cursor.Set(fx.cursor.layout.pathSpeed, 4.0f);
@@ -164,14 +166,14 @@ TEST(ParticleMotion, pathBudgetIsSpentInSquaredDistances)
 TEST(ParticleMotion, pathStepWalksTheSharedIndex)
 {
     MotionFixture fx(0x40054 | pf::kPosition | pf::kKeyframeBinding);
-    const ParticleKeyframe k{0, 1, 3};
-    const ParticlePath path{{Vec3{1, 0, 0}, Vec3{2, 0, 0}, Vec3{3, 0, 0}}};
+    const PEKeyframeDesc k = particletest::Key(0, 1, 3);
+    const std::vector<Vec3> path{Vec3{1, 0, 0}, Vec3{2, 0, 0}, Vec3{3, 0, 0}};
     fx.emitter->motions = {{&k, &path, 1}};
     fx.cursor.Set<std::uint32_t>(fx.cursor.layout.keyframeBinding + kBindingHolderWord, 1);
     fx.emitter->PlaceOnPathPoint(0.0, 0.0, fx.cursor);
     EXPECT_FLOAT_EQ(2.0f, fx.Position().x);
     EXPECT_EQ(2, fx.emitter->motions[0].nextIndex);
-    const ParticlePath empty;
+    const std::vector<Vec3> empty;
     fx.emitter->motions[0].path = &empty;
     fx.cursor.Set(fx.cursor.layout.startPosition, Vec3{7, 7, 7});
     fx.emitter->PlaceOnPathPoint(0.0, 0.0, fx.cursor);

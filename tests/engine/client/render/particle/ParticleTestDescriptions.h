@@ -7,10 +7,20 @@
 #include <utility>
 #include <vector>
 
-#include "engine/client/render/particle/PSDescRecord.h"
 #include "engine/client/render/particle/ParticleFactory.h"
+#include "engine/shared/script/desc/PSDescRecord.h"
 
 namespace particletest {
+
+// A keyframe from its time, its force factor (Mass) and its motion (ControllerType).
+inline PEKeyframeDesc Key(float time, float mass, std::uint32_t controller)
+{
+    PEKeyframeDesc k;
+    k.Time = time;
+    k.Mass = mass;
+    k.ControllerType = controller;
+    return k;
+}
 
 class TestDescriptions final : public ParticleDescriptionSource {
 public:

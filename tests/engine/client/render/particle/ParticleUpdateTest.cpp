@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/render/particle/ParticleSystem.h"
+#include "engine/client/render/particle/ParticleTestDescriptions.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ protected:
         PEmitterDesc& e = desc.Emitters[0];
         e.Lifespan = Waveform::WaveformConstant(1.5f);
         e.Velocity = Waveform::WaveformConstant(2.0f);
-        e.Keyframes.push_back({0.0f, 1.0f, 2}); // ballistic from birth
+        e.Keyframes.push_back(particletest::Key(0.0f, 1.0f, 2)); // ballistic from birth
     }
     void TearDown() override
     {
@@ -86,7 +87,7 @@ TEST_F(ParticleUpdateTest, aParticleDiesAtTheFirstUpdatePastItsLifespanAndTheLas
 
 TEST_F(ParticleUpdateTest, aLaterKeyframeClosesTheBallisticSegmentIntoTheStartPosition)
 {
-    desc.Emitters[0].Keyframes.push_back({1.0f, 1.0f, 5}); // then an offset path from there
+    desc.Emitters[0].Keyframes.push_back(particletest::Key(1.0f, 1.0f, 5)); // then an offset path from there
     EmitterInstance& e = Start();
     ASSERT_TRUE(e.EmitParticle(0.0, 0.0, Vec3{}));
     const Vec3 start = At(e, 0, e.store.layout.startPosition);
@@ -113,7 +114,10 @@ TEST_F(ParticleUpdateTest, aStepLongerThanAQuarterSecondLeavesNoStreak)
 
 TEST_F(ParticleUpdateTest, tracksLinkEachKeyframeToTheNextAndTheLastToItself)
 {
-    desc.Emitters[0].Keyframes.push_back({1.0f, 3.0f, 2});
+    // Both keyframes are mass keys that are blended into.
+    desc.Emitters[0].Keyframes.push_back(particletest::Key(1.0f, 3.0f, 2));
+    for (PEKeyframeDesc& k : desc.Emitters[0].Keyframes)
+        k.Flags |= keyframeflag::kMass;
     EmitterInstance& e = Start();
     ASSERT_EQ(2u, e.links.size());
     EXPECT_EQ(1, e.links[0].next);
@@ -123,6 +127,69 @@ TEST_F(ParticleUpdateTest, tracksLinkEachKeyframeToTheNextAndTheLastToItself)
     e.Update(0.5);
     const ParticleCursor c{e.store.Record(0), e.store.layout};
     EXPECT_FLOAT_EQ(2.0f, e.GetKeyframeWeight(0.5, c));
+}
+
+TEST_F(ParticleUpdateTest, sizeColourAndPhysicsKeysShapeTheParticleAsItAges)
+{
+    // The first keyframe (every kind, untargeted) blends towards a later targeted size and
+    // colour key that also sets physics flags but does not change the motion.
+    PEKeyframeDesc& first = desc.Emitters[0].Keyframes[0];
+    first.ScaleY = 2.0f;
+    first.Color = Color{1.0f, 0.0f, 0.0f, 1.0f};
+    first.PhysicsFlags = particleflag::kWind;
+    PEKeyframeDesc later = particletest::Key(1.0f, 1.0f, 5);
+    later.Flags = keyframeflag::kSize | keyframeflag::kColour | keyframeflag::kPhysicsFlags;
+    later.ScaleX = 3.0f;
+    later.ScaleY = 4.0f;
+    later.Color = Color{0.0f, 0.0f, 1.0f, 0.0f};
+    later.PhysicsFlags = particleflag::kGravity;
+    desc.Emitters[0].Keyframes.push_back(later);
+    EmitterInstance& e = Start();
+    ASSERT_TRUE(e.store.layout.Has(pf::kParticleFlags));
+    ASSERT_TRUE(e.EmitParticle(0.0, 0.0, Vec3{}));
+    const ParticleCursor c{e.store.Record(0), e.store.layout};
+    float width = 0.0f, height = 0.0f;
+    Color colour;
+    e.GetKeyframeLook(0.0, c, width, height, colour);
+    EXPECT_EQ(1.0f, width) << "no key applied yet";
+    EXPECT_TRUE(colour == (Color{1, 1, 1, 1}));
+
+    e.Update(0.5);
+    EXPECT_EQ(particleflag::kWind, c.Get<std::uint32_t>(e.store.layout.particleFlags));
+    e.GetKeyframeLook(0.5, c, width, height, colour);
+    EXPECT_FLOAT_EQ(2.0f, width);
+    EXPECT_FLOAT_EQ(3.0f, height);
+    EXPECT_FLOAT_EQ(0.5f, colour.r);
+    EXPECT_FLOAT_EQ(0.5f, colour.b);
+    EXPECT_FLOAT_EQ(0.5f, colour.a);
+
+    e.Update(1.0);
+    EXPECT_EQ(particleflag::kGravity, c.Get<std::uint32_t>(e.store.layout.particleFlags));
+    EXPECT_EQ(1u, c.Get<std::uint32_t>(e.store.layout.keyframeBinding + kBindingHolderWord))
+        << "a key without the controller bit keeps the motion";
+    e.GetKeyframeLook(1.2, c, width, height, colour);
+    EXPECT_FLOAT_EQ(3.0f, width) << "the last size key keeps its own values";
+    EXPECT_FLOAT_EQ(4.0f, height);
+    EXPECT_FLOAT_EQ(1.0f, colour.b);
+}
+
+TEST_F(ParticleUpdateTest, anUntargetedLaterKeyIsNotBlendedInto)
+{
+    PEKeyframeDesc later = particletest::Key(1.0f, 1.0f, 2);
+    later.Flags = keyframeflag::kSizeUntargeted;
+    later.ScaleX = 5.0f;
+    desc.Emitters[0].Keyframes.push_back(later);
+    EmitterInstance& e = Start();
+    ASSERT_TRUE(e.EmitParticle(0.0, 0.0, Vec3{}));
+    e.Update(0.5);
+    const ParticleCursor c{e.store.Record(0), e.store.layout};
+    float width = 0.0f, height = 0.0f;
+    Color colour;
+    e.GetKeyframeLook(0.5, c, width, height, colour);
+    EXPECT_EQ(1.0f, width);
+    e.Update(1.0);
+    e.GetKeyframeLook(1.0, c, width, height, colour);
+    EXPECT_EQ(5.0f, width) << "it becomes the current size key when reached";
 }
 
 } // namespace
