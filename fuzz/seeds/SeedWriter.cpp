@@ -108,6 +108,7 @@
 #include "net/client/NetAuthenticator.h"
 #include "net/client/TestKeys.h"
 #include "net/message/DictionaryFixture.h"
+#include "net/message/WireMessage.h"
 #include "net/packet/NetWire.h"
 #include "net/packet/StandardHeaders.h"
 #include "net/support/LoopbackLogon.h"
@@ -724,6 +725,16 @@ void WriteDatagrams()
         capture(peer.SendAck(1));
         capture(peer.SendRetransmitRequest({1, 2}));
         Save("netclient", "fragments", input);
+        // A message without a compact form in the full form, then the same bytes without the
+        // routing flag (refused) and a compact message wrongly marked full (refused).
+        input.clear();
+        MessageSendOptions full;
+        full.flags = kSendFlagFullForm;
+        const auto defaultAddress = WireMessage::GetDefaultAddress();
+        capture(!peer.SendMessageTo(defaultAddress, 0xBE, Bytes{0x00}, full).empty());
+        capture(!peer.SendMessageTo(defaultAddress, 0xBE, Bytes{0x00}).empty());
+        capture(!peer.SendMessageTo(defaultAddress, 0x1234, Bytes{0x00}, full).empty());
+        Save("netclient", "full-form-records", input);
     }
     component.Stop();
     authenticator->Release();
@@ -1894,6 +1905,18 @@ void WriteScriptMessages()
     auto* linked = new ScriptRunRequestMessage();
     linked->issuedByLink = true;
     message("run-request-linked", 3, linked);
+    // As the receive path creates it from the network, in the full form (second byte 2).
+    auto* received = new ScriptRunRequestMessage();
+    received->key = ScriptNodeKey{4, 5};
+    received->issuedByLink = true;
+    MemoryArchive full;
+    full.InitForWrite(BufferSlice());
+    received->Serialize(full);
+    received->Release();
+    Bytes receivedBytes{3, 2};
+    const Bytes fullBytes = Written(full);
+    receivedBytes.insert(receivedBytes.end(), fullBytes.begin(), fullBytes.end());
+    Save("scriptmessages", "run-request-received", receivedBytes);
 
     auto* listeners = new EntityScriptListenerSet();
     listeners->Add(MakeScriptInstanceKey(1, 2));

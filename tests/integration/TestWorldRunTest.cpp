@@ -263,6 +263,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Entity scripts: 1 script components (1 shared per description), 2 start-up scripts started"),
               std::string::npos)
         << log;
+    // The server's script message for that object (a run issued by a link, in the full form:
+    // script messages have no compact one) decoded and reached its script side, which looks the
+    // node instance up by its key (the start-up run has ended by then, so none answers).
+    EXPECT_NE(log.find("Script requests: 1 received ("), std::string::npos) << log;
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The input manager read the data set's built-in key map and action table.
     EXPECT_EQ(log.find("no built-in key map 2 in the data files"), std::string::npos) << log;

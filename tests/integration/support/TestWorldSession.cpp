@@ -19,6 +19,7 @@
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "game/client/scriptglue/GameCameraControllers.h"
@@ -257,6 +258,14 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
         server.SendOnEntry(MakePositionEvent(block, x, 96.0f, 10.0f), object, true);
         x += 4.0f;
     }
+    // A script message of the server's for the scripted object: a run, issued by a link, of
+    // the first node of its start-up script. It has no compact form and travels in the full one
+    // (the server's factory knows it as the client's does).
+    RegisterScriptMessages();
+    auto* run = new ScriptRunRequestMessage();
+    run->key = ScriptNodeKey{0, kStartupScriptKey};
+    run->issuedByLink = true;
+    server.SendOnEntry(run, world::kScriptedObject, true);
 }
 
 } // namespace testworld
