@@ -40,6 +40,7 @@
 #include "engine/client/reziruza/camera/ThirdPersonCameraController.h"
 #include "engine/client/sound/SoundData.h"
 #include "engine/client/ui/uielement/UITestWorld.h"
+#include "fuzz/gameuilayout/GameUiLayoutProperties.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
@@ -1194,6 +1195,53 @@ void WriteUILayouts()
     layout->Release();
 }
 
+// A query element of a game class bound to a data id with one request input, holding one
+// animation that glides a child from another child's rectangle through two keyframes.
+void WriteGameUILayouts()
+{
+    using namespace gameuilayoutfuzz;
+    const uitest::UIPropertyTable properties;
+    AddGameUILayoutProperties();
+    auto enumValue = [](PropertyID id, std::uint32_t v) {
+        PropertyValue value(id);
+        value.SetEnum(v);
+        return value;
+    };
+    auto keyframe = [&](float seconds, std::uint32_t target) {
+        PropertyValue bag(kBag);
+        PropertyValue duration(kKeyframeDuration);
+        duration.SetFloat(seconds);
+        bag.MakePayloadUnique()->SetMember(kKeyframeDuration, duration);
+        bag.MakePayloadUnique()->SetMember(kKeyframeTargetElement, enumValue(kKeyframeTargetElement, target));
+        return bag;
+    };
+    PropertyValue frames(kAnimationKeyframes);
+    frames.Append(keyframe(0.5f, 0x22));
+    frames.Append(keyframe(0.0f, 0x23));
+    PropertyValue animation(kBag);
+    animation.MakePayloadUnique()->SetMember(kAnimationID, enumValue(kAnimationID, 1));
+    animation.MakePayloadUnique()->SetMember(kAnimationElement, enumValue(kAnimationElement, 0x21));
+    animation.MakePayloadUnique()->SetMember(kAnimationStartElement, enumValue(kAnimationStartElement, 0x22));
+    animation.MakePayloadUnique()->SetMember(kAnimationKeyframes, frames);
+    PropertyValue animations(kAnimationList);
+    animations.Append(animation);
+
+    auto* layout = new LayoutDesc(0x40000002);
+    ElementDesc query = uitest::MakeDesc(0x20, 0x10000008, 0, 0, 100, 40);
+    PropertyValue target(0x10000421);
+    target.SetUInt(0x0A000001);
+    PropertyValue input(kInput);
+    input.SetInt(3);
+    query.properties.Set(target);
+    query.properties.Set(input);
+    query.properties.Set(animations);
+    for (UIElementID id : {0x21u, 0x22u, 0x23u}) query.AddChild(uitest::MakeDesc(id, 14, id, id, 10, 10));
+    layout->AddElement(query);
+    Save("gameuilayout", "plain", WithByte(0, uitest::WriteLayout(*layout)));
+    Save("gameuilayout", "compact", WithByte(1, uitest::WriteLayout(*layout, Archive::kFlagCompact)));
+    layout->Release();
+}
+
 // Page calls: the debugging page's example call ("A Horse!", true, 7, 3.14, [1, 2, 3]), a call
 // that an object cuts short, and arrays nested far past the converter's limit.
 void WritePageCalls()
@@ -1984,6 +2032,7 @@ int main(int argc, char** argv)
     WriteComponentStates();
     WriteEntityArchives();
     WriteUILayouts();
+    WriteGameUILayouts();
     WritePageCalls();
     WriteChatMessages();
     WriteChatInput();

@@ -694,9 +694,9 @@ TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndB
     const auto routed = log.find("UIElementManager: pointer and UI actions are routed into the element tree");
     const auto ready = log.find(": Client ready");
     // The frame loop ran the manager's update in each of the three frames; the root, the first
-    // screen's panel, text and button, and its list box with its one item go.
+    // screen's panel, text, button and game query panel, and its list box with its one item go.
     const auto released =
-        log.find("UIElementManager: the user interface was released (6 elements destroyed after 3 frames)");
+        log.find("UIElementManager: the user interface was released (7 elements destroyed after 3 frames)");
     const auto cleanup = log.find("Device_WIN32::Cleanup: called.");
     ASSERT_NE(world, std::string::npos) << log;
     ASSERT_NE(ui, std::string::npos) << log;
@@ -765,6 +765,17 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     ASSERT_NE(counts, std::string::npos) << log;
     EXPECT_EQ(log.rfind('\n', counts), log.find('\n', created)) << "the next line";
     EXPECT_NE(log.find("; application listener registered", counts), std::string::npos) << log;
+    // The class groups' real classes and the query family are in the factories; the animator
+    // lives from then until the game UI's teardown.
+    const auto groups = log.find("GameUIElement: 357 classes of the class groups registered, 114 query classes (102 "
+                                 "asking the scripts, 12 light) listen to notice 0x100001B4; element animator ready "
+                                 "(update kind 7)");
+    const auto animator = log.find("UIElementAnimator: destroyed after ");
+    ASSERT_NE(groups, std::string::npos) << log;
+    ASSERT_NE(animator, std::string::npos) << log;
+    EXPECT_LT(counts, groups);
+    EXPECT_LT(groups, animator);
+    EXPECT_LT(animator, torn);
     EXPECT_LT(started, created);
     EXPECT_LT(created, shown);
     EXPECT_LT(shown, torn);
@@ -826,14 +837,18 @@ TEST_F(ClientRun, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText
     const auto classes = log.find(
         "UIElementManager: layouts make text elements (class 16: yes), scroll bars (5: yes) and buttons (9: yes)");
     const auto built = log.find(
-        "UIMainFramework: the first screen built layout 0x22000001: 3 elements, 2 texts (1 buttons, 0 scroll bars)");
+        "UIMainFramework: the first screen built layout 0x22000001: 4 elements, 2 texts (1 buttons, 0 scroll bars)");
+    const auto game = log.find("GameUIElement: the first screen built 1 registered game class elements, 1 of them "
+                               "query elements");
     // The data set carries no font, so the text and the button's label draw no glyph.
     const auto drawn = log.find("UIElement_Text: text drawn 2 times (0 glyphs)");
     const auto dialogs = log.find("UIDialogs: dialog requests are served (none open, 0 waiting)");
     ASSERT_NE(classes, std::string::npos) << log;
     ASSERT_NE(dialogs, std::string::npos) << log;
     ASSERT_NE(built, std::string::npos) << log;
+    ASSERT_NE(game, std::string::npos) << log;
     ASSERT_NE(drawn, std::string::npos) << log;
+    EXPECT_LT(built, game);
     EXPECT_LT(classes, built);
     EXPECT_LT(built, drawn);
     // The built-in controls join the element classes; the first screen makes a list box of them.
