@@ -288,7 +288,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string worldFrames = "WorldRender::Shutdown: ";
     const auto framesAt = log.find(worldFrames);
     ASSERT_NE(framesAt, std::string::npos) << log;
-    EXPECT_GT(std::strtoul(log.c_str() + framesAt + worldFrames.size(), nullptr, 10), 0u) << log.substr(framesAt, 100);
+    EXPECT_GT(std::strtoul(log.c_str() + framesAt + worldFrames.size(), &rest, 10), 0u) << log.substr(framesAt, 100);
+    // Among them the landscape's: the ground blocks around the player were drawn, not only shown.
+    const std::string blocks = " frames drawn, 2 block meshes built, ";
+    ASSERT_EQ(std::string(rest, blocks.size()), blocks) << log.substr(framesAt, 100);
+    EXPECT_GT(std::strtoul(rest + blocks.size(), nullptr, 10), 0u) << log.substr(framesAt, 100);
     const std::string render = "Entity render: 4 render components, 4 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;

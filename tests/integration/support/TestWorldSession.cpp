@@ -47,6 +47,12 @@ datfiletest::BuildFile File(DID did, dbtest::Bytes bytes)
     return out;
 }
 
+// The third-person camera's start: distance behind the player, pitch (degrees, negative looks
+// down) and the least height above the player's feet it looks at.
+constexpr float kCameraDistance = 8.0f;
+constexpr float kCameraPitch = -20.0f;
+constexpr float kCameraTargetHeight = 1.5f;
+
 // The master property table holds only what the test world's entities carry: the array of
 // script table ids (978) and its elements, 32-bit data ids (46, as in the record 1233).
 MasterProperty* BuildTestWorldMasterTable()
@@ -168,7 +174,13 @@ clcachetest::ClientSetLayout TestWorldLayout()
     // player.
     auto* camera = new DBCameraState();
     camera->SetDID(world::kCamera);
-    camera->SetController(new gmThirdPersonCameraController());
+    // As a real data set places it: a few steps behind the player and looking down at its
+    // head, so the ground around the player fills the lower part of the view.
+    auto* controller = new gmThirdPersonCameraController();
+    controller->initialDistance = kCameraDistance;
+    controller->initialPitch = kCameraPitch;
+    controller->minimumTargetHeight = kCameraTargetHeight;
+    camera->SetController(controller);
     layout.generalFiles.push_back(file(world::kCamera, dbtest::WriteObject(*camera)));
     camera->Release();
     layout.objectMapEntries.push_back({0x10000041, world::kCamera});
