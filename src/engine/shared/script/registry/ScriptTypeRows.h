@@ -57,6 +57,9 @@ public:
     virtual void GetDisplayText(RefString& out) const { out = GetTypeName(); }
     // Copies what a copy of the fields leaves out (which script holds the node, its line).
     virtual void CopyIdentityTo(ScriptNodeDefinition& target) const { (void)target; }
+    // The data id of the script table (or scriptlet) the node was read with; the node base
+    // keeps it.
+    virtual void SetHoldingScriptId(std::uint32_t id) { (void)id; }
 
     // What the node run-time asks of a description; node kinds answer their own.
     // The tree question: 0 no, 1 yes, 2 as the children answer.
