@@ -107,6 +107,7 @@
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
+#include "engine/shared/script/runtime/ScriptTraceTexts.h"
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/math/ScriptMathNatives.h"
 #include "engine/shared/interp/natives/service/WorldServiceNatives.h"
@@ -297,6 +298,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Node instances are made through the node run-time, which takes this thread as the
     // script system's.
     InstallScriptNodeRuntime();
+    // A crash report names what the script system was doing.
+    InstallScriptTraceStack();
     RegisterScriptStateClasses();
     // The script messages: a request between node instances and the server's script runs.
     RegisterScriptMessages();
@@ -594,6 +597,7 @@ void ClientProcessShutdown()
                          static_cast<unsigned long long>(timers->AdvanceCount()),
                          static_cast<unsigned long long>(timers->FiredCount()), timers->SlotsInUse());
     DestroyScriptTimerQueue();
+    UninstallScriptTraceStack();
     SequenceNodeInstance::ReleaseFreeBlocks();
     FreeSpareRecords();
     ScriptDebug::ReleaseNameTables();

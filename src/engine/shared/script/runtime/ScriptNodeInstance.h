@@ -34,6 +34,8 @@ public:
     virtual void OnInstanceDestroyed(ScriptNodeInstance* instance) = 0;
     // Whether the script runs on synchronised game time rather than the local clock.
     virtual bool RunsOnSynchronisedTime() const { return false; }
+    // The script id the trace names the run by (0: none).
+    virtual std::uint32_t GetRunningScriptId() const { return 0; }
     // A set-result node hands the script its result (both words); false for a host that
     // keeps none.
     virtual bool SetScriptResult(std::uint32_t result, std::uint32_t second)
