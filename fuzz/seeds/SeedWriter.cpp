@@ -87,6 +87,7 @@
 #include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptJumpNodes.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
@@ -1451,6 +1452,9 @@ void WriteScriptDescriptions()
     SetResultScriptNode result;
     result.result = 2;
     both("set-result", result);
+    ExecuteScriptNode execute;
+    execute.id = 0x10000001;
+    both("execute", execute);
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
     Save("scriptdesc", "pending-node", Bytes{0, 39, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});

@@ -7,6 +7,7 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
+#include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -188,6 +189,8 @@ const ScriptNodeTypeRow kControlNodeRows[] = {
      &CreateDescribed<GotoScriptNode, ScriptNodeDefinition>},
     {TimerScriptNode::kTypeId, "TimerScriptNode", ScriptInstanceKind::Own, 7, 6,
      &CreateDescribed<TimerScriptNode, ScriptNodeDefinition>},
+    {ExecuteScriptNode::kTypeId, "ExecuteScriptNode", ScriptInstanceKind::Plain, 7, 4,
+     &CreateDescribed<ExecuteScriptNode, ScriptNodeDefinition>},
     {TestCrashScriptNode::kTypeId, "TestCrashScriptNode", ScriptInstanceKind::Own, 7, 4,
      &CreateDescribed<TestCrashScriptNode, ScriptNodeDefinition>},
 };

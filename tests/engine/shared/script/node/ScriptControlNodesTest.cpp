@@ -9,6 +9,8 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
@@ -555,9 +557,100 @@ TEST_F(GotoNodes, aLabelReachedByTheTreeRunsLikeACollection)
     EXPECT_TRUE(jump.ResolveLinks()->empty());
 }
 
+// ---- execute
+
+constexpr std::uint32_t kCallbackId = 0x10000001;
+std::int32_t g_answer = 0;
+PropertyID g_answerProperty = 0;
+std::uint32_t g_calls = 0;
+
+bool Answer(WorldEntity*, const PropertyCollection& calls, ScriptRunParams& params, PropertyValue& out)
+{
+    ++g_calls;
+    EXPECT_NE(nullptr, calls.Find(proptest::kSpeed));
+    params.properties.Set(proptest::kName, PropertyValue(proptest::kName));
+    out = PropertyValue(g_answerProperty);
+    out.SetInt(g_answer);
+    return true;
+}
+
+class ExecuteNodes : public ControlNodes {
+protected:
+    void SetUp() override
+    {
+        ControlNodes::SetUp();
+        GameCallbackRegistry::ResetForTesting();
+        g_calls = 0;
+        g_answerProperty = proptest::kCount;
+    }
+    void TearDown() override
+    {
+        GameCallbackRegistry::ResetForTesting();
+        ControlNodes::TearDown();
+    }
+    // An execute node with a value port for 2 and a default port.
+    ScriptTreeNode* Build()
+    {
+        auto* node = new ExecuteScriptNode();
+        node->id = kCallbackId;
+        EXPECT_TRUE(node->SetResultProperty(proptest::kCount));
+        node->callProperties.Set(PropertyValue(proptest::kSpeed));
+        ScriptTreeNode* tree = Node(node);
+        ScriptPort* port = nullptr;
+        EXPECT_TRUE(node->CreateTransitionPort(kScriptPortValue, port));
+        auto* valuePort = dynamic_cast<ValueScriptPort*>(port);
+        EXPECT_NE(nullptr, valuePort);
+        valuePort->value.SetInt(2);
+        tree->AddChildPort(kScriptPortValue, port, {Leaf(2)});
+        EXPECT_TRUE(node->CreateTransitionPort(kScriptPortFlow, port));
+        tree->AddChildPort(kScriptPortFlow, port, {Leaf(9)});
+        return tree;
+    }
+    proptest::PropertyTestWorld world;
+};
+
+TEST_F(ExecuteNodes, theCallbacksResultPicksThePortAndItsParametersReachTheChildren)
+{
+    ASSERT_TRUE(GameCallbackRegistry::Register(kCallbackId, &Answer));
+    Held tree(Build());
+    g_answer = 2;
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(1u, g_calls);
+    ASSERT_EQ(1u, Started().size());
+    EXPECT_EQ(2, Started()[0].line);
+    // The children run with the run parameters the callback handed back.
+    EXPECT_NE(nullptr, instance->GetRunContext()->GetParams().properties.Find(proptest::kName));
+    EXPECT_EQ(nullptr, run->GetParams().properties.Find(proptest::kName));
+    Started().clear();
+    g_answer = 3;
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    ASSERT_EQ(1u, Started().size());
+    EXPECT_EQ(9, Started()[0].line);
+}
+
+TEST_F(ExecuteNodes, aMissingCallbackContinuesWithTheDefaultResultAndAWrongResultIsRefused)
+{
+    Held tree(Build());
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    ASSERT_EQ(1u, Started().size());
+    EXPECT_EQ(9, Started()[0].line);
+    ASSERT_TRUE(GameCallbackRegistry::Register(kCallbackId, &Answer));
+    g_answerProperty = proptest::kHealth;
+    EXPECT_EQ(E_UNEXPECTED, Activate(tree.node));
+    EXPECT_EQ(nullptr, instance);
+    RefString text;
+    ExecuteScriptNode unnamed;
+    unnamed.GetDisplayText(text);
+    EXPECT_STREQ("[Invalid Callback]", text.CStr());
+    // No result property: the result stays unbound, which no value port holds.
+    EXPECT_TRUE(unnamed.SetID(0));
+    EXPECT_EQ(0u, unnamed.id);
+}
+
 TEST_F(ControlNodes, theControlTypesAreRegisteredWithTheirClasses)
 {
-    for (const std::uint32_t type : {25u, 49u, 61u, 65u, 80u}) {
+    for (const std::uint32_t type : {4u, 25u, 49u, 61u, 65u, 80u}) {
         SCOPED_TRACE(type);
         ScriptNodeDefinition* node = nullptr;
         ASSERT_TRUE(CreateScriptNode(type, node));
