@@ -88,6 +88,9 @@
 #include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptExecuteNode.h"
+#include "engine/shared/script/node/ScriptJumpNodes.h"
+#include "engine/shared/script/node/ScriptTimerNode.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
@@ -1475,6 +1478,42 @@ void WriteScriptDescriptions()
     const char containerText[] = "Keyframes [ Keyframe Keyframe ]\nDrivenProperties [ Speed [ Health ] ]\nAfter [ 9 ]\n";
     Save("scriptdesc", "container-text",
          WithByte(1, WithByte(kContainerTypeId, Bytes(containerText, containerText + sizeof containerText - 1))));
+    // The built control node types, in both forms.
+    RegisterScriptFlowNodeTypes();
+    const auto both = [&](const char* name, ScriptNodeDefinition& node) {
+        BufferArchive nodeArchive;
+        node.Serialize(nodeArchive);
+        const auto type = static_cast<std::uint8_t>(node.GetTypeId());
+        Save("scriptdesc", (std::string(name) + "-archive").c_str(), WithByte(0, WithByte(type, Written(nodeArchive))));
+        PFileNode* nodeRoot = PFileNode::Create();
+        WriteDescribedText(node, nodeRoot);
+        RefString nodeText;
+        PFileParser nodeParser;
+        nodeParser.WriteString(nodeRoot, nodeText);
+        nodeRoot->Release();
+        Save("scriptdesc", (std::string(name) + "-text").c_str(),
+             WithByte(1, WithByte(type, Bytes(nodeText.CStr(), nodeText.CStr() + nodeText.Length()))));
+    };
+    TimerScriptNode timer;
+    timer.loopForever = true;
+    timer.duration = 2.5f;
+    timer.loopCount = 3;
+    timer.speed = 2.0f;
+    timer.speedMultiplier = 0.5f;
+    timer.animationOverride = 0x12000007;
+    both("timer", timer);
+    GotoScriptNode jump;
+    jump.name = RefString("Again");
+    both("goto", jump);
+    LabelScriptNode label;
+    label.name = RefString("Again");
+    both("label", label);
+    SetResultScriptNode result;
+    result.result = 2;
+    both("set-result", result);
+    ExecuteScriptNode execute;
+    execute.id = 0x10000001;
+    both("execute", execute);
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
     Save("scriptdesc", "pending-node", Bytes{0, 39, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});
@@ -1490,6 +1529,8 @@ void WriteScriptDescriptions()
 // 20 bit-set records), each also in a damaged form.
 void WriteSavedScriptState()
 {
+    // The built types first: a timer's saved state carries its place on the time line.
+    RegisterScriptFlowNodeTypes();
     RegisterScriptNodeTypes();
     InstallScriptNodeRuntime();
     CreateScriptTimerQueue();
@@ -1516,6 +1557,10 @@ void WriteSavedScriptState()
     Bytes unknownChild = saved;
     unknownChild[1 + 8 + 4 + 27 + 6 + 1 + 4] = 0xEE;
     Save("scriptstate", "node-instance-unknown-child-type", unknownChild);
+    // The timer's own state ends the form: start, base, index, passes. Index -2 is none.
+    Bytes badIndex = saved;
+    badIndex[badIndex.size() - 8] = 0xFE;
+    Save("scriptstate", "timer-instance-bad-index", badIndex);
 
     RunningScript* run = RunningScript::Create(nullptr, 0x42);
     run->AddRootInstance(parent);

@@ -202,7 +202,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script nodes: 3 node types built (collection, random, sequence)"), std::string::npos)
+    EXPECT_NE(log.find(": Script nodes: 9 node types built (collection, random, sequence, label, goto, set-result, timer, test crash, execute)"), std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script targets: 14 target types built"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script state classes: 10 allow-listed, message 0x46 registered"), std::string::npos) << log;
@@ -222,6 +222,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     const auto timers = log.find(": Script timer queue: ");
     ASSERT_NE(timers, std::string::npos) << log;
     EXPECT_EQ(log.find(": Script timer queue: 0 advances"), std::string::npos) << log;
+    // No stored script runs without a world, so no timer node started.
+    EXPECT_NE(log.find(": Script timer nodes: 0 started, 0 ports reached, 0 passes ended"), std::string::npos) << log;
     // The game's script natives and value types as start-up registered them: every table row
     // but the few whose natives wait for their classes has a handler.
     EXPECT_NE(log.find(": Script bindings: 1796 game natives, 28 without a handler; 103 game value types"),

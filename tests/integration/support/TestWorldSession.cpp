@@ -32,8 +32,9 @@ namespace {
 
 // The data version of the objects the test writers make.
 constexpr std::uint16_t kDataVersion = 38;
-// The one node type whose run needs nothing of the world: a collection of no children.
-constexpr std::uint32_t kCollectionNodeType = 2;
+// The start-up script's node needs nothing of the world: a timer of one pass without ports,
+// which ends its pass at the first advance of the script timers.
+constexpr std::uint32_t kTimerNodeType = 65;
 // The client-side roots of a stored table.
 constexpr std::uint32_t kClientRoots = 2;
 
@@ -72,7 +73,7 @@ dbtest::Bytes WriteStartupScriptTable()
     auto* scripts = new DBScriptTable(world::kScriptTable);
     scripts->rootKinds = kClientRoots;
     ScriptNodeDefinition* node = nullptr;
-    CreateScriptNode(kCollectionNodeType, node);
+    CreateScriptNode(kTimerNodeType, node);
     auto* root = new ScriptTreeNode();
     root->SetDefinition(node);
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(root);

@@ -409,7 +409,10 @@ bool ScriptNodeInstance::BindTreeEntry(ScriptNodeHost* host, SimpleRefCounted* t
     m_node.treeNode.Assign(treeNode);
     m_node.definition = definition;
     if (host != nullptr && m_node.host == nullptr) m_node.SetHost(host);
-    if (!IsStopped()) WatchProperties();
+    if (!IsStopped()) {
+        WatchProperties();
+        OnTreeEntryBound();
+    }
     return true;
 }
 
