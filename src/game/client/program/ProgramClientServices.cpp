@@ -297,10 +297,25 @@ void ProgramClientServices::RunGameStartup()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: created\n");
 }
 
+void ProgramClientServices::SubscribeGameNotices()
+{
+    NetworkClientServices::SubscribeGameNotices();
+    if (CompanionManager* companions = CompanionManager::Get()) {
+        companions->SubscribeGameNotices();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "CompanionManager: listening to 3 game notices, %u owners\n",
+                         static_cast<unsigned>(companions->RecordCount()));
+    }
+}
+
 void ProgramClientServices::GameTeardown(int step)
 {
-    if (step == 1 && CompanionManager::ReleaseGlobal())
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: released\n");
+    if (step == 1) {
+        const CompanionManager* companions = CompanionManager::Get();
+        const unsigned owners = companions != nullptr ? static_cast<unsigned>(companions->RecordCount()) : 0u;
+        if (CompanionManager::ReleaseGlobal())
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: released (%u owners)\n", owners);
+    }
     NetworkClientServices::GameTeardown(step);
 }
 
