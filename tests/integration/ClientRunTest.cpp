@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -71,7 +71,8 @@ protected:
     int Wait(pid_t pid)
     {
         testsupport::ClientProcess* process = Find(pid);
-        if (process == nullptr) return -1;
+        if (process == nullptr)
+            return -1;
         const int code = process->Wait(std::chrono::duration_cast<std::chrono::milliseconds>(kRunLimit));
         m_terminalText = process->TerminalText();
         return code;
@@ -93,8 +94,10 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
         testsupport::ClientProcess* process = Find(pid);
         while (ReadFile(logPath).find("gmClient::AttachMembers Client ready") == std::string::npos) {
-            if (process == nullptr || !process->IsRunning()) return false;
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (process == nullptr || !process->IsRunning())
+                return false;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return true;
@@ -105,7 +108,8 @@ protected:
     {
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(m_home.RuntimeDir()))
-            if (entry.path().extension() == ".lock") found.push_back(entry.path().filename().string());
+            if (entry.path().extension() == ".lock")
+                found.push_back(entry.path().filename().string());
         return found;
     }
 
@@ -122,7 +126,8 @@ protected:
     testsupport::ClientProcess* Find(pid_t pid)
     {
         for (const auto& process : m_processes)
-            if (pid > 0 && process->StartedAs() == pid) return process.get();
+            if (pid > 0 && process->StartedAs() == pid)
+                return process.get();
         return nullptr;
     }
 
@@ -203,15 +208,15 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script nodes: 3 node types built (collection, random, sequence)"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Script nodes: 3 node types built (collection, random, sequence)"), std::string::npos)
+        << log;
     EXPECT_NE(log.find(": Script targets: 14 target types built"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script state classes: 10 allow-listed, message 0x46 registered"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script messages: 0x46, 0x5E, 0xAE and 0xBE registered"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script request classes: 7 allow-listed"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script request delivery: installed, node callback handle allow-listed"), std::string::npos)
         << log;
-    EXPECT_NE(log.find(": Script tables: data type 42 registered, script-key query installed, record caching on"),
-              std::string::npos)
+    EXPECT_NE(log.find(": Script tables: data type 42 registered, script-key query installed, record caching on"), std::string::npos)
         << log;
     // The channel sets are a data type of their own; when the world starts it loads the data
     // set's default set, which every entity's channels fall back on.
@@ -278,11 +283,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
         << log;
     // The script component (type 6) is in the sequence; no entity, so none is made and no
     // start-up script runs.
-    EXPECT_NE(
-        log.find(": Entity scripts: 0 script components (0 shared per description), 0 start-up scripts started (0 "
-                 "handed over by creation infos), 0 script events routed (0 reported), 0 restored node "
-                 "instances bound"),
-        std::string::npos)
+    EXPECT_NE(log.find(": Entity scripts: 0 script components (0 shared per description), 0 start-up scripts started (0 "
+                       "handed over by creation infos), 0 script events routed (0 reported), 0 restored node "
+                       "instances bound"),
+              std::string::npos)
         << log;
     // Nothing asked a node instance for anything, nor did a script submit a request.
     EXPECT_NE(log.find(": Script requests: 0 received (0 stops, 0 values, 0 runs, 0 without an instance), 0 sent to "
@@ -369,7 +373,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(musicEvents, musicNotices);
     // The keyboard LCD and the lighting start with the game's members on the null LCD kit and
     // without a lighting module, and stop at shutdown.
-    const auto lcdUp = log.find(": Keyboard LCD: no LCD device; display 1 draws its 1 page and retries the device");
+    const auto lcdUp =
+        log.find(": Keyboard LCD: no LCD device; display 1 draws its 1 page and retries the device");
     const auto ledUp =
         log.find(": LED lighting: no lighting module (\"LightFX.dll\"); the client runs without lighting");
     const auto peripheralsGone =
@@ -503,9 +508,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cameraSteps, worldRenderDown);
     // The camera's input state listens to the input manager and reads its key rates and
     // mouse-look options (the defaults: nobody set them); without a user no event came.
-    const auto cameraInput =
-        log.find("CameraSet: camera input listens to the input manager (turn keys 150, pitch keys 60, roll keys 60 "
-                 "degrees/s; mouse look sensitivity 0.10, smoothing 0.00)");
+    const auto cameraInput = log.find(
+        "CameraSet: camera input listens to the input manager (turn keys 150, pitch keys 60, roll keys 60 "
+        "degrees/s; mouse look sensitivity 0.10, smoothing 0.00)");
     ASSERT_NE(cameraInput, std::string::npos) << log;
     EXPECT_LT(cameraSet, cameraInput);
     EXPECT_NE(log.find(" camera steps (0 camera actions, 0 mouse-look motions)", cameraSet), std::string::npos) << log;
@@ -810,8 +815,8 @@ TEST_F(ClientRun, theSkinsShouldLoadAsTheUserInterfaceStartsFromThePreferencesFo
     const std::string log = Log();
     const auto started = log.find("UIElementManager: the user interface started (root element 0x13");
     const auto none = log.find("UISkinManager: the data holds no base skin mappings; no art is skinned");
-    const std::string loadedLine =
-        "UISkinManager: 0 base skin mappings, 0 user skins loaded from \"" + m_home.DataHome() + "/Qorin/ui/skins\"";
+    const std::string loadedLine = "UISkinManager: 0 base skin mappings, 0 user skins loaded from \"" +
+                                   m_home.DataHome() + "/Qorin/ui/skins\"";
     const auto loaded = log.find(loadedLine);
     ASSERT_NE(started, std::string::npos) << log;
     ASSERT_NE(none, std::string::npos) << log;
@@ -842,8 +847,8 @@ TEST_F(ClientRun, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText
         log.find("UIElementManager: built-in controls registered: classes 7, 4, 8, 10, 17, 2, 11; web views (12: yes)");
     const auto list =
         log.find("UIMainFramework: the first screen made a list box (class 7) of 1 items in 1 columns and 1 rows");
-    const auto menus =
-        log.find("UIElementManager: script context menus open as live menus (host installed, menu layout key 4)");
+    const auto menus = log.find(
+        "UIElementManager: script context menus open as live menus (host installed, menu layout key 4)");
     ASSERT_NE(controls, std::string::npos) << log;
     ASSERT_NE(list, std::string::npos) << log;
     ASSERT_NE(menus, std::string::npos) << log;
@@ -968,9 +973,7 @@ TEST_F(ClientRun, cwdShouldChooseThePreferencesOfThatFolder)
 {
     const std::string folder = m_home.Path("elsewhere");
     std::filesystem::create_directories(folder);
-    {
-        std::ofstream(folder + "/UserPreferences.ini") << "[Net]\r\nConnectionSpeed=100\r\n";
-    }
+    { std::ofstream(folder + "/UserPreferences.ini") << "[Net]\r\nConnectionSpeed=100\r\n"; }
     ASSERT_TRUE(clcachetest::BuildClientSet(folder, clcachetest::ClientStartupLayout()));
     EXPECT_EQ(Run({"-cwd", folder, "-account", "a", "-host", "h", "-maxframes", "1"}), 0) << Output();
     EXPECT_NE(ReadFile(folder + "/UserPreferences.ini").find("ConnectionSpeed=100"), std::string::npos);
@@ -989,7 +992,8 @@ TEST_F(ClientRun, startUpFailuresShouldSayWhatFailedOnTheTerminal)
     const std::string text = TerminalText();
     EXPECT_NE(text.find("Error [201]: The game data files could not be opened."), std::string::npos) << text;
     EXPECT_EQ(text.find("corestrings.dll"), std::string::npos) << "the English texts ship with the program";
-    EXPECT_NE(text.find("Start-up failed; the log file " + LogPath() + " has the details."), std::string::npos) << text;
+    EXPECT_NE(text.find("Start-up failed; the log file " + LogPath() + " has the details."), std::string::npos)
+        << text;
 }
 
 TEST_F(ClientRun, aMissingLanguageFileShouldBeNamedOnTheTerminal)
@@ -1047,13 +1051,15 @@ TEST_F(ClientRun, dataFilesThatCannotBeWrittenShouldBeUsedReadOnly)
 {
     const std::string work = m_home.Path("work");
     for (const auto& entry : std::filesystem::directory_iterator(work))
-        if (entry.path().extension() == ".dat") ::chmod(entry.path().c_str(), 0444);
+        if (entry.path().extension() == ".dat")
+            ::chmod(entry.path().c_str(), 0444);
     ::chmod(work.c_str(), 0555);
     Options options;
     options.withoutFileAccess = true;
     const int code = Run({"-account", "a", "-host", "h", "-maxframes", "3"}, options);
     ::chmod(work.c_str(), 0755);
-    if (code == kCannotDropFileAccess) GTEST_SKIP() << "running as root without the right to give up file access";
+    if (code == kCannotDropFileAccess)
+        GTEST_SKIP() << "running as root without the right to give up file access";
     EXPECT_EQ(code, 0) << Output() << Log();
     EXPECT_NE(Log().find("client_general.dat\" cannot be written (permission denied): it is open read-only"),
               std::string::npos)
@@ -1067,7 +1073,8 @@ TEST_F(ClientRun, anUnreadableDataFileShouldBeNamedWithTheReason)
     Options options;
     options.withoutFileAccess = true;
     const int code = Run({"-account", "a", "-host", "h", "-maxframes", "3"}, options);
-    if (code == kCannotDropFileAccess) GTEST_SKIP() << "running as root without the right to give up file access";
+    if (code == kCannotDropFileAccess)
+        GTEST_SKIP() << "running as root without the right to give up file access";
     EXPECT_EQ(code, 1) << Output();
     EXPECT_NE(Log().find("client_gamelogic.dat\" cannot be opened: permission denied"), std::string::npos) << Log();
 }
@@ -1094,7 +1101,8 @@ TEST_F(ClientRun, anIdleHeadlessClientShouldLeaveTheProcessorAlone)
         std::string field;
         long long ticks = 0;
         for (int i = 1; i <= 15 && fields >> field; ++i)
-            if (i == 14 || i == 15) ticks += std::atoll(field.c_str());
+            if (i == 14 || i == 15)
+                ticks += std::atoll(field.c_str());
         return ticks;
     };
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // start-up work settles

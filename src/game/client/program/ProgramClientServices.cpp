@@ -8,17 +8,20 @@
 #include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
-#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/physics/motion/MovementController.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/script/node/GameCallbackRegistry.h"
 #include "game/client/program/PlayerMovementServices.h"
 #include "game/client/program/WorldManagerServices.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "game/client/state/CompanionManager.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/state/PlayerPhysicsStateComponent.h"
 #include "game/client/state/SmoothedMovementController.h"
 #include "game/client/state/SmoothedMovementEntity.h"
+#include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/shared/physics/movement/ControllerTypeClasses.h"
+#include "engine/shared/script/node/GameCallbackRegistry.h"
 
 #include <cstdlib>
 #include <utility>
@@ -39,8 +42,11 @@
 #include "engine/client/render/streak/StreakEffect.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "engine/client/ui/uiweb/UIWebCore.h"
+#include "game/client/program/ProgramUserInterface.h"
+#include "shell/client/WorldScreenshot.h"
+#include "shell/device/DeviceNeighbours.h"
 #include "engine/shared/cell/block/BlockServices.h"
+#include "engine/client/ui/uiweb/UIWebCore.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
@@ -63,16 +69,18 @@
 #include "game/client/program/InputManagerServices.h"
 #include "game/client/program/ObjectMaintServices.h"
 #include "game/client/program/ObjectStreamingServices.h"
-#include "game/client/program/PeripheralServices.h"
 #include "game/client/program/ProgramTicketHandler.h"
-#include "game/client/program/ProgramUserInterface.h"
+#include "game/client/voice/GameVoiceEnvironment.h"
+#include "game/client/music/GameMusic.h"
+#include "game/client/voice/MorvaneVoice.h"
+#include "shell/device/ClientPreferenceItems.h"
+#include "game/client/program/PeripheralServices.h"
 #include "game/client/program/SoundServices.h"
 #include "game/client/voice/GameVoiceEnvironment.h"
 #include "game/client/voice/MorvaneVoice.h"
 #include "platform/voicekit/VoiceKit.h"
 #include "shell/client/Client.h"
 #include "shell/client/WorldEffects.h"
-#include "shell/client/WorldScreenshot.h"
 #include "shell/device/ClientPreferenceItems.h"
 #include "shell/device/DeviceNeighbours.h"
 
@@ -294,8 +302,7 @@ void ProgramClientServices::SubscribeGameNotices()
     NetworkClientServices::SubscribeGameNotices();
     if (CompanionManager* companions = CompanionManager::Get()) {
         companions->SubscribeGameNotices();
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                         "CompanionManager: listening to 3 game notices, %u owners\n",
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: listening to 3 game notices, %u owners\n",
                          static_cast<unsigned>(companions->RecordCount()));
     }
 }

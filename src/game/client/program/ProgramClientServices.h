@@ -45,7 +45,7 @@ class SoundServices;
 namespace voice {
 class GameVoiceEnvironment;
 class MorvaneVoice;
-} // namespace voice
+}
 class CLCache;
 class GlobalEventHandler;
 class ObjectMaintServices;
