@@ -201,6 +201,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(companionMade, companionListens);
     EXPECT_LT(companionListens, companionGone);
     EXPECT_NE(log.find(": CompanionManager: released (0 owners)"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Game services: 2 of 2 filed (rules service, entity query filter factory)"), std::string::npos)
+        << log;
     EXPECT_LT(cache, open);
     EXPECT_LT(open, ready);
     EXPECT_LT(ready, gameReady);
