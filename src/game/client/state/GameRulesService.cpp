@@ -30,8 +30,7 @@ public:
     bool ReadInstanceID(InstanceID id, std::uint32_t property, InstanceID& out) override
     {
         PropertyValue value;
-        return Read(id, property, value) && value.GetType() == PropertyType::InstanceID &&
-               value.GetInstanceID(out);
+        return Read(id, property, value) && value.GetType() == PropertyType::InstanceID && value.GetInstanceID(out);
     }
     bool ReadBool(InstanceID id, std::uint32_t property, bool& out) override
     {

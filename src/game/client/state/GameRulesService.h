@@ -55,8 +55,7 @@ public:
     bool SameAlignment(InstanceID id) const;
     // A record of kind 1 affects nobody; target kind 15 or an ally on either side always
     // affects; else bit 4 of the local player's 0x1000087A.
-    bool CanAffect(InstanceID attacker, std::uint32_t recordKind, std::uint32_t targetKind,
-                   InstanceID recordId) const;
+    bool CanAffect(InstanceID attacker, std::uint32_t recordKind, std::uint32_t targetKind, InstanceID recordId) const;
     // Never 0: 25 when undetermined.
     std::uint32_t TargetHitClass(InstanceID id) const;
     std::uint32_t AttackHitClass(InstanceID attacker, InstanceID recordOwner) const;

@@ -27,8 +27,8 @@ protected:
     {
         RegisterEntityQueryFilterFactory();
         InterfaceHolder<ObjectFilter> filter;
-        EXPECT_EQ(ServiceRegistry::Get()->CreateInstance(EntityQueryFilter::ClassId, ObjectFilter::InterfaceId,
-                                                         nullptr, filter.ReceiveVoid()),
+        EXPECT_EQ(ServiceRegistry::Get()->CreateInstance(EntityQueryFilter::ClassId, ObjectFilter::InterfaceId, nullptr,
+                                                         filter.ReceiveVoid()),
                   S_OK);
         return filter;
     }
