@@ -195,6 +195,14 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(companionMade, ready);
     EXPECT_LT(gameReady, companionGone);
     EXPECT_LT(companionGone, cleanup);
+    // The game's start subscribes it to the settings, name and script notices.
+    const auto companionListens = log.find(": CompanionManager: listening to 3 game notices, 0 owners");
+    EXPECT_NE(companionListens, std::string::npos) << log;
+    EXPECT_LT(companionMade, companionListens);
+    EXPECT_LT(companionListens, companionGone);
+    EXPECT_NE(log.find(": CompanionManager: released (0 owners)"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Game services: 2 of 2 filed (rules service, entity query filter factory)"), std::string::npos)
+        << log;
     EXPECT_LT(cache, open);
     EXPECT_LT(open, ready);
     EXPECT_LT(ready, gameReady);
