@@ -61,16 +61,25 @@ void gmKeyframe::SetMovieTrack(std::uint32_t did)
 
 StringInfo gmKeyframe::MovieName() const
 {
-    // Movie tracks name a property object, directly (type 50) or through its script id (69).
-    constexpr std::uint32_t kPropertyObjectType = 50, kScriptPropertyObjectType = 69;
+    // Movie tracks name a property object by its script id (data type 69); the text is kept by
+    // the collection that id maps to. Ids of any other type name no movie.
     constexpr PropertyID kMovieTextProperty = 0x1000197F;
     StringInfo text;
     if (!HasMovieTrack()) return text;
-    const DataID name(movieTrack);
-    if (name.dataType != kPropertyObjectType && name.dataType != kScriptPropertyObjectType) return text;
-    const DBPropertiesRef object = ResolveDBProperties(name);
+    const DID collection = MapToPropertyObjectDID(movieTrack);
+    if (collection == InvalidDID) return text;
+    const DBPropertiesRef object = ResolveDBProperties(DataID::Raw(collection, DBProperties::kDataType));
     if (!object || !object.Get()->GetStringInfo(kMovieTextProperty, text)) return StringInfo();
     return text;
+}
+
+void gmKeyframe::CollectDataIDs(DataIDSet& set) const
+{
+    // An unset id names nothing a loader could fetch.
+    if (videoTrack != 0) set.Add(videoTrack);
+    if (audioTrack != 0) set.Add(audioTrack);
+    DataIDSetSink sink(set);
+    textTrack.GatherDependencies(sink);
 }
 
 RefWString gmKeyframe::Dump() const
@@ -157,17 +166,8 @@ std::uint32_t gmSceneInfo::MovieTrack() const
 
 void gmSceneInfo::CollectDataIDs(DataIDSet& set) const
 {
-    // An unset id names nothing a loader could fetch.
-    const auto add = [&set](std::uint32_t did) {
-        if (did != 0) set.Add(did);
-    };
-    add(actId);
-    DataIDSetSink sink(set);
-    for (const gmKeyframe& keyframe : keyframes) {
-        if (keyframe.HasVideoTrack()) add(keyframe.videoTrack);
-        if (keyframe.HasAudioTrack()) add(keyframe.audioTrack);
-        keyframe.textTrack.GatherDependencies(sink);
-    }
+    if (actId != 0) set.Add(actId);
+    for (const gmKeyframe& keyframe : keyframes) keyframe.CollectDataIDs(set);
 }
 
 RefWString gmSceneInfo::Dump() const
@@ -217,7 +217,6 @@ void gmSceneInfo::Serialize(Archive& archive)
             keyframe.Serialize(archive);
             if (archive.IsInError()) return;
         }
-        archive.SerializeUInt32(word);
         return;
     }
     keyframes.Clear();
@@ -234,5 +233,4 @@ void gmSceneInfo::Serialize(Archive& archive)
             return;
         }
     }
-    archive.SerializeUInt32(word);
 }
