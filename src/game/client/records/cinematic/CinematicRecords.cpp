@@ -16,12 +16,19 @@ template <class... Args> void AppendLine(std::string& text, const char* format, 
 {
     char line[256];
     const int n = std::snprintf(line, sizeof line, format, args...);
-    if (n > 0) text.append(line, static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1);
+    if (n > 0)
+        text.append(line, static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1);
 }
 
-std::string Narrow(const RefWString& text) { return RefString::FromWideAnsi(text.CStr()).CStr(); }
+std::string Narrow(const RefWString& text)
+{
+    return RefString::FromWideAnsi(text.CStr()).CStr();
+}
 
-RefWString Widen(const std::string& text) { return RefWString::FromAnsi(text.c_str()); }
+RefWString Widen(const std::string& text)
+{
+    return RefWString::FromAnsi(text.c_str());
+}
 
 void AppendToLog(RefWString& log, const std::string& text)
 {
@@ -167,17 +174,20 @@ std::uint32_t gmSceneInfo::MovieTrack() const
 void gmSceneInfo::CollectDataIDs(DataIDSet& set) const
 {
     if (actId != 0) set.Add(actId);
-    for (const gmKeyframe& keyframe : keyframes) keyframe.CollectDataIDs(set);
+    for (const gmKeyframe& keyframe : keyframes)
+        keyframe.CollectDataIDs(set);
 }
 
 RefWString gmSceneInfo::Dump() const
 {
-    std::u16string all(Widen("\n-- gmSceneInfo contains: --\n  Scene Name: " + Narrow(name.GetText(false)) + ".\n").GetView());
+    std::u16string all(
+        Widen("\n-- gmSceneInfo contains: --\n  Scene Name: " + Narrow(name.GetText(false)) + ".\n").GetView());
     std::string act;
     // The act's name comes from the data id name look-up, which knows no names.
     AppendLine(act, "  Parent Act ID: 0x%08X (%s).\n\n", actId, "");
     all += Widen(act).GetView();
-    for (const gmKeyframe& keyframe : keyframes) all += keyframe.Dump().GetView();
+    for (const gmKeyframe& keyframe : keyframes)
+        all += keyframe.Dump().GetView();
     all += u"-----------------------\n";
     return RefWString(all.c_str());
 }

@@ -66,13 +66,15 @@ public:
     static ScriptHandle ValueList(std::initializer_list<PropertyValue> values)
     {
         const ScriptHandle list = NewEmpty(interp_natives::kHandleListType);
-        for (const PropertyValue& v : values) Payload<InterpHandleList>(list).PushBack(NewValue(kPropertyValueType, v));
+        for (const PropertyValue& v : values)
+            Payload<InterpHandleList>(list).PushBack(NewValue(kPropertyValueType, v));
         return list;
     }
     static const PropertyValue& ValueAt(ScriptHandle list, std::uint32_t i)
     {
         auto* n = Payload<InterpHandleList>(list).Head();
-        while (i-- > 0) n = n->next;
+        while (i-- > 0)
+            n = n->next;
         return Payload<PropertyValue>(n->value);
     }
     static PropertyValue EntryListForm(const char* text)
@@ -137,8 +139,9 @@ TEST_F(LocationPointNatives, addedPointsComeBackAsPropertyValues)
 TEST_F(LocationPointNatives, entryListsAreReadByCheckedIndex)
 {
     const ScriptHandle registry = NewEmpty(kRegistryType);
-    ASSERT_EQ(NativeStatus::Done, Call(0x09AF0008, {Handle(registry), Int(1), Int(2),
-                                                    Handle(ValueList({EntryListForm("a"), EntryListForm("b")})), Int(0)}));
+    ASSERT_EQ(NativeStatus::Done,
+              Call(0x09AF0008, {Handle(registry), Int(1), Int(2),
+                                Handle(ValueList({EntryListForm("a"), EntryListForm("b")})), Int(0)}));
     ASSERT_EQ(NativeStatus::Done, Call(0x09AF000D, {Handle(registry), Int(1)}));
     EXPECT_EQ(1, Result().AsInt());
     ASSERT_EQ(NativeStatus::Done, Call(0x09AF000D, {Handle(registry), Int(2)}));
@@ -149,7 +152,8 @@ TEST_F(LocationPointNatives, entryListsAreReadByCheckedIndex)
     EXPECT_EQ(1, Result().AsInt());
     EXPECT_EQ(2u, Payload<InterpHandleList>(out).Count());
     for (const auto key2 : {3, 2}) {
-        ASSERT_EQ(NativeStatus::Done, Call(0x09AF0009, {Handle(registry), Int(key2 == 3 ? 1 : 9), Int(key2), Int(0), Handle(out)}));
+        ASSERT_EQ(NativeStatus::Done,
+                  Call(0x09AF0009, {Handle(registry), Int(key2 == 3 ? 1 : 9), Int(key2), Int(0), Handle(out)}));
         EXPECT_EQ(0, Result().AsInt());
     }
 
@@ -157,11 +161,11 @@ TEST_F(LocationPointNatives, entryListsAreReadByCheckedIndex)
     const struct {
         std::int32_t key1, key2, index;
         const char* text; // null: not found, the target keeps what it held
-    } cases[] = {{1, 2, 2, nullptr}, {1, 2, -1, nullptr}, {1, 7, 0, nullptr}, {4, 2, 0, nullptr},
-                 {1, 2, 1, "b"},     {1, 2, 0, "a"}};
+    } cases[] = {{1, 2, 2, nullptr}, {1, 2, -1, nullptr}, {1, 7, 0, nullptr},
+                 {4, 2, 0, nullptr}, {1, 2, 1, "b"},      {1, 2, 0, "a"}};
     for (const auto& k : cases) {
-        ASSERT_EQ(NativeStatus::Done, Call(0x09AF000F, {Handle(registry), Int(k.key1), Int(k.key2), Int(k.index), Int(0),
-                                                        Handle(target)}));
+        ASSERT_EQ(NativeStatus::Done,
+                  Call(0x09AF000F, {Handle(registry), Int(k.key1), Int(k.key2), Int(k.index), Int(0), Handle(target)}));
         EXPECT_EQ(k.text != nullptr, Result().AsInt() != 0) << k.index;
         if (k.text == nullptr) {
             EXPECT_EQ(kCountId, Payload<PropertyValue>(target).GetPropertyID()) << k.index;
@@ -181,8 +185,8 @@ TEST_F(LocationPointNatives, taggedLocationsFillFromAnArrayOfObjects)
     PropertyValueNested::SetObjectPosition(object, TaggedLocation::kInputPositionMember, At(1.0f, 0.0f).position);
     PropertyValue array(LocationEntryList::kArrayPropertyId);
     ASSERT_TRUE(array.Append(object));
-    ASSERT_EQ(NativeStatus::Done,
-              Call(0x09AF0011, {Handle(registry), Int(8), Handle(NewValue(kPropertyValueType, array)), Int(1), Int(0)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AF0011, {Handle(registry), Int(8),
+                                                    Handle(NewValue(kPropertyValueType, array)), Int(1), Int(0)}));
     ASSERT_EQ(NativeStatus::Done, Call(0x09AF0013, {Handle(registry), Int(8)}));
     EXPECT_EQ(1, Result().AsInt());
     const ScriptHandle out = ValueList({});
