@@ -80,6 +80,12 @@ public:
     // when a valid id does not load. The second asks whether what it needs is at hand
     // without loading anything.
     virtual bool LoadReferences() { return true; }
+    // A Scriptlet node answers the data id of the scriptlet it runs; every other kind false.
+    virtual bool GetScriptletDataId(std::uint32_t& out) const
+    {
+        (void)out;
+        return false;
+    }
     virtual bool HasReferences() const { return true; }
     // Drops what the node holds of other data (the table releasing its trees); true when done.
     virtual bool ReleaseReferences() { return true; }

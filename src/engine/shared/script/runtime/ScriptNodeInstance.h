@@ -271,6 +271,9 @@ public:
     ScriptNodeDefinition* GetDescription() const { return m_node.GetDescription(); }
     std::uint32_t ChildCount() const { return m_children.Count(); }
     ScriptNodeInstance* ChildAt(std::uint32_t i) const { return m_children[i]; }
+    // The instance this one runs under (null for a root): not held, since the parent holds
+    // its children; it is cleared when the child leaves the parent or the parent goes.
+    ScriptNodeInstance* GetParent() const { return m_parent; }
 
     // Property notices of the watched entity. A new value of a property that drives the
     // node goes to the definition first (and may change the intensity); then the kind's own
@@ -315,6 +318,7 @@ private:
     ScriptRunContext::Holder m_run;
     ScriptNodeContext m_node;
     Buffer<ScriptNodeInstance*> m_children;
+    ScriptNodeInstance* m_parent = nullptr;
     std::uint8_t m_flags = 0;
     std::unique_ptr<Buffer<InstanceID>> m_restore;
     std::unique_ptr<Buffer<InstanceID>> m_outstanding;
