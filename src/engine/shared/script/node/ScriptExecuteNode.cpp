@@ -138,6 +138,12 @@ const ScriptTreeNode::ChildPort* ExecuteScriptNode::ChooseResultPort(const Scrip
     return nullptr;
 }
 
+void ExecuteScriptNode::PassResultToChildren(const PropertyValue& result, ScriptRunParams& params)
+{
+    constexpr std::uint32_t kScriptVariableSource = 6;
+    if (result.GetPropertyID() != 0 && result.GetSourceKind() == kScriptVariableSource) params.properties.Set(result);
+}
+
 void ExecuteScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                                  ScriptNodeInstance*& instance)
 {
@@ -166,6 +172,7 @@ void ExecuteScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run,
         return;
     }
     own->GetParams() = params;
+    PassResultToChildren(returned, own->GetParams());
     auto* parent = new (std::nothrow) ScriptParentInstance(own, context);
     if (parent == nullptr) {
         result = E_OUTOFMEMORY;

@@ -47,6 +47,9 @@ public:
     // The first value port (type 5) whose value equals the result, else the first default port
     // (type 6), among the tree node's ports; null for none.
     static const ScriptTreeNode::ChildPort* ChooseResultPort(const ScriptTreeNode& node, const PropertyValue& result);
+    // A result of a script-variable property (source kind 6) is one of the run parameters'
+    // properties for the children as well.
+    static void PassResultToChildren(const PropertyValue& result, ScriptRunParams& params);
 
     std::uint32_t id = 0;
     PropertyValue defaultValue;

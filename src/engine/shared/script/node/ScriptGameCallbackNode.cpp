@@ -192,6 +192,7 @@ void GameCallbackNodeInstance::ReturnFromCallback(const ScriptRunParams& params,
             ScriptRunContext::MakeUnique(own);
             if (own) {
                 own->GetParams() = params;
+                ExecuteScriptNode::PassResultToChildren(result, own->GetParams());
                 HRESULT portResult = S_OK;
                 StartPortChildren(*port, portResult, own, *this, nullptr, false);
             }

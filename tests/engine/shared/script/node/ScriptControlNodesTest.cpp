@@ -8,6 +8,8 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/GameCallbackRegistry.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
@@ -778,6 +780,26 @@ TEST_F(GameCallbackNodes, aStopWithdrawsTheRequestAndACancelledRequestEndsAtOnce
     EXPECT_EQ(nullptr, instance);
     EXPECT_EQ(cancelled + 1, GetGameCallbackNodeCounts().cancelled);
     EXPECT_EQ(1u, sink.withdrawn.size());
+}
+
+TEST_F(GameCallbackNodes, aScriptVariableResultReachesTheChildrenThroughTheRunParameters)
+{
+    PropertyDefinition* definition = MasterProperty::Get()->FindDefinition(proptest::kCount);
+    ASSERT_NE(nullptr, definition);
+    const std::uint32_t kept = definition->sourceKind;
+    Held tree(Build());
+    for (const std::uint32_t source : {kept, 6u}) {
+        SCOPED_TRACE(source);
+        definition->sourceKind = source;
+        ASSERT_EQ(S_OK, Activate(tree.node));
+        sink.posted.back().instance->ReturnFromCallback(ScriptRunParams(), Result(proptest::kCount, 2));
+        ASSERT_EQ(1u, instance->ChildCount());
+        const PropertyValue* passed =
+            instance->ChildAt(0)->GetRunContext()->GetParams().properties.Find(proptest::kCount);
+        EXPECT_EQ(source == 6u, passed != nullptr);
+        EXPECT_EQ(nullptr, run->GetParams().properties.Find(proptest::kCount));
+    }
+    definition->sourceKind = kept;
 }
 
 TEST_F(GameCallbackNodes, thePackageSetterKeepsTheNodeWhenThePackageDoesNotLoad)
