@@ -224,6 +224,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_EQ(log.find(": Script timer queue: 0 advances"), std::string::npos) << log;
     // No stored script runs without a world, so no timer node started.
     EXPECT_NE(log.find(": Script timer nodes: 0 started, 0 ports reached, 0 passes ended"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Script game callbacks: 0 sent, 0 answered, 0 cancelled"), std::string::npos) << log;
     // The game's script natives and value types as start-up registered them: every table row
     // but the few whose natives wait for their classes has a handler.
     EXPECT_NE(log.find(": Script bindings: 1796 game natives, 28 without a handler; 103 game value types"),
