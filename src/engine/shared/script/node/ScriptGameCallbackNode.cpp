@@ -6,7 +6,6 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
-#include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -37,20 +36,7 @@ ReflectedClass* GameCallbackScriptNode::GetDescription()
         scriptnode::AddField(builder, ReflectStorageKind::kDataId, &GameCallbackScriptNode::package,
                              &SetNoTextFieldAccessors, "Package", kPackageProperty,
                              static_cast<std::uint32_t>(PropertyType::UInt32), false);
-        ReflectedField* value = builder.BeginField(ReflectStorageKind::kComposite);
-        if (value != nullptr) {
-            BindMemberAddress(*value, &GameCallbackScriptNode::defaultValue);
-            SetPropertyValueFieldAccessors(*value, "DefaultValue");
-            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
-            builder.EndField();
-        }
-        ReflectedField* calls = builder.BeginField(ReflectStorageKind::kComposite);
-        if (calls != nullptr) {
-            BindMemberAddress(*calls, &GameCallbackScriptNode::callProperties);
-            SetDefaultRelativeCollectionFieldAccessors(*calls, "CallProperties");
-            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
-            builder.EndField();
-        }
+        AddCallFields<GameCallbackScriptNode>(builder);
         builder.Finish();
     }
     return &description;
@@ -60,11 +46,8 @@ bool GameCallbackScriptNode::ApplyProperty(const PropertyValue& value)
 {
     std::uint32_t word = 0;
     if (value.GetPropertyID() == kPackageProperty && value.GetUInt(word)) return SetPackage(word);
-    if (m_resultProperty != 0 && value.GetPropertyID() == m_resultProperty) {
-        defaultValue = value;
-        return true;
-    }
-    if (callProperties.Find(value.GetPropertyID()) != nullptr) return callProperties.Set(value);
+    bool applied = false;
+    if (ApplyCallProperty(value, applied)) return applied;
     return ScriptNode::ApplyProperty(value);
 }
 
@@ -91,36 +74,6 @@ bool GameCallbackScriptNode::SetPackage(DID id)
     callProperties.Assign(calls);
     package = id;
     return SetResultProperty(result);
-}
-
-bool GameCallbackScriptNode::SetResultProperty(PropertyID property)
-{
-    if (property == m_resultProperty) return true;
-    m_resultProperty = property;
-    for (ScriptPort* port : GetValuePorts())
-        if (auto* valuePort = dynamic_cast<ValueScriptPort*>(port))
-            if (!valuePort->SetValueProperty(property)) return false;
-    defaultValue = property != 0 ? PropertyValue(property) : PropertyValue();
-    return true;
-}
-
-const Buffer<ScriptPortSlot>* GameCallbackScriptNode::GetPortSlots() const
-{
-    // The execute node declares the same ports.
-    static ExecuteScriptNode execute;
-    return execute.GetPortSlots();
-}
-
-bool GameCallbackScriptNode::CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const
-{
-    out = CreateGameCallbackTransitionPort(const_cast<GameCallbackScriptNode*>(this), m_resultProperty, type);
-    return true;
-}
-
-bool GameCallbackScriptNode::CreateTargetPort(std::uint32_t type, ScriptPort*& out) const
-{
-    out = CreateGameCallbackTargetPort(type);
-    return true;
 }
 
 void GameCallbackScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
@@ -186,13 +139,13 @@ void GameCallbackNodeInstance::ReturnFromCallback(const ScriptRunParams& params,
     RemoveOutstandingObject(m_receiver);
     const ScriptTreeNode* tree = GetContextTreeNode(GetNodeContext());
     if (tree != nullptr && result.GetPropertyID() != 0) {
-        const ScriptTreeNode::ChildPort* port = ExecuteScriptNode::ChooseResultPort(*tree, result);
+        const ScriptTreeNode::ChildPort* port = GameCallbackScriptNode::ChooseResultPort(*tree, result);
         if (port != nullptr) {
             ScriptRunContext::Holder own = GetRunContext();
             ScriptRunContext::MakeUnique(own);
             if (own) {
                 own->GetParams() = params;
-                ExecuteScriptNode::PassResultToChildren(result, own->GetParams());
+                CallbackScriptNode::PassResultToChildren(result, own->GetParams());
                 HRESULT portResult = S_OK;
                 StartPortChildren(*port, portResult, own, *this, nullptr, false);
             }

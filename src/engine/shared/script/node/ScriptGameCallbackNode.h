@@ -9,7 +9,7 @@
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/node/ScriptCallbackNode.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/runtime/ScriptRef.h"
 
@@ -53,7 +53,7 @@ protected:
 // Not owned; null (the default) cancels every request.
 void SetGameCallbackRequestSink(GameCallbackRequestSink* sink);
 
-class GameCallbackScriptNode : public ScriptNode {
+class GameCallbackScriptNode : public CallbackScriptNode {
 public:
     static constexpr std::uint32_t kTypeId = 27;
     static constexpr PropertyID kPackageProperty = 1785;
@@ -65,31 +65,15 @@ public:
     std::uint32_t GetTypeId() const override { return kTypeId; }
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override;
-    std::int32_t GetRunMode() const override { return kRunUntilStopped; }
     bool ApplyProperty(const PropertyValue& value) override;
-    const Buffer<ScriptPortSlot>* GetPortSlots() const override;
-    bool CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const override;
-    bool CreateTargetPort(std::uint32_t type, ScriptPort*& out) const override;
-    bool Validate(Buffer<RefString>& messages) override
-    {
-        (void)messages;
-        return true;
-    }
 
     // The package's setter: the call properties become the package's, with default values,
     // and its property 981 names the result property. A package equal to the current one
     // changes nothing; false, with the node unchanged, when a valid package does not load or
     // a value port refuses the new result property.
     bool SetPackage(DID package);
-    bool SetResultProperty(PropertyID property);
-    PropertyID GetResultProperty() const { return m_resultProperty; }
 
     DID package = InvalidDID;
-    PropertyValue defaultValue;
-    PropertyCollection callProperties;
-
-private:
-    PropertyID m_resultProperty = 0;
 };
 
 // Waits for the game script's answer; the receiving object is its pending work meanwhile.
