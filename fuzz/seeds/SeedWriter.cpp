@@ -89,6 +89,7 @@
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
+#include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptJumpNodes.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
@@ -1514,6 +1515,10 @@ void WriteScriptDescriptions()
     ExecuteScriptNode execute;
     execute.id = 0x10000001;
     both("execute", execute);
+    GameCallbackScriptNode callback;
+    callback.package = 0x45000010;
+    callback.callProperties.Set(PropertyValue(1));
+    both("game-callback", callback);
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
     Save("scriptdesc", "pending-node", Bytes{0, 39, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});

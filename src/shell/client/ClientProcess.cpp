@@ -95,6 +95,7 @@
 #include "engine/shared/script/node/ChildScriptTarget.h"
 #include "engine/shared/script/target/ScriptTargetTypes.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
@@ -591,6 +592,9 @@ void ClientProcessShutdown()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script timer nodes: %u started, %u ports reached, %u passes ended\n",
                      static_cast<unsigned>(timerNodes.started), static_cast<unsigned>(timerNodes.portsReached),
                      static_cast<unsigned>(timerNodes.passesEnded));
+    const GameCallbackNodeCounts callbacks = GetGameCallbackNodeCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script game callbacks: %u sent, %u answered, %u cancelled\n",
+                     callbacks.sent, callbacks.returned, callbacks.cancelled);
     if (const ScriptTimerQueue* timers = GetScriptTimerQueue())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Script timer queue: %llu advances, %llu timers fired, %u slots in use at exit\n",

@@ -23,20 +23,7 @@ ReflectedClass* ExecuteScriptNode::GetDescription()
         scriptnode::AddField(builder, ReflectStorageKind::kEnum, &ExecuteScriptNode::id,
                              &SetEnumFieldAccessors<kCallbackEnum>, "ID", kIdProperty,
                              static_cast<std::uint32_t>(PropertyType::Enum), false);
-        ReflectedField* value = builder.BeginField(ReflectStorageKind::kComposite);
-        if (value != nullptr) {
-            BindMemberAddress(*value, &ExecuteScriptNode::defaultValue);
-            SetPropertyValueFieldAccessors(*value, "DefaultValue");
-            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
-            builder.EndField();
-        }
-        ReflectedField* calls = builder.BeginField(ReflectStorageKind::kComposite);
-        if (calls != nullptr) {
-            BindMemberAddress(*calls, &ExecuteScriptNode::callProperties);
-            SetDefaultRelativeCollectionFieldAccessors(*calls, "CallProperties");
-            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
-            builder.EndField();
-        }
+        AddCallFields<ExecuteScriptNode>(builder);
         builder.Finish();
     }
     return &description;
@@ -55,11 +42,8 @@ bool ExecuteScriptNode::ApplyProperty(const PropertyValue& value)
 {
     std::uint32_t key = 0;
     if (value.GetPropertyID() == kIdProperty && value.GetEnum(key)) return SetID(key);
-    if (m_resultProperty != 0 && value.GetPropertyID() == m_resultProperty) {
-        defaultValue = value;
-        return true;
-    }
-    if (callProperties.Find(value.GetPropertyID()) != nullptr) return callProperties.Set(value);
+    bool applied = false;
+    if (ApplyCallProperty(value, applied)) return applied;
     return ScriptNode::ApplyProperty(value);
 }
 
@@ -82,62 +66,6 @@ bool ExecuteScriptNode::SetID(std::uint32_t key)
     return SetResultProperty(result);
 }
 
-bool ExecuteScriptNode::SetResultProperty(PropertyID property)
-{
-    if (property == m_resultProperty) return true;
-    m_resultProperty = property;
-    for (ScriptPort* port : GetValuePorts())
-        if (auto* valuePort = dynamic_cast<ValueScriptPort*>(port))
-            if (!valuePort->SetValueProperty(property)) return false;
-    defaultValue = property != 0 ? PropertyValue(property) : PropertyValue();
-    return true;
-}
-
-const Buffer<ScriptPortSlot>* ExecuteScriptNode::GetPortSlots() const
-{
-    static const Buffer<ScriptPortSlot> slots = [] {
-        Buffer<ScriptPortSlot> out;
-        const auto add = [&](std::uint32_t kind, std::uint32_t type, std::int32_t maximum) {
-            ScriptPortSlot slot;
-            slot.kind = kind;
-            slot.type = type;
-            slot.maximum = maximum;
-            out.Add(slot);
-        };
-        add(ScriptPortSlot::kTransition, kScriptPortFlow, 1);
-        add(ScriptPortSlot::kTransition, kScriptPortValue, -1);
-        add(ScriptPortSlot::kTarget, kScriptPortTarget, -1);
-        add(ScriptPortSlot::kTarget, kScriptPortRunOn, 1);
-        return out;
-    }();
-    return &slots;
-}
-
-bool ExecuteScriptNode::CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const
-{
-    out = CreateGameCallbackTransitionPort(const_cast<ExecuteScriptNode*>(this), m_resultProperty, type);
-    return true;
-}
-
-bool ExecuteScriptNode::CreateTargetPort(std::uint32_t type, ScriptPort*& out) const
-{
-    out = CreateGameCallbackTargetPort(type);
-    return true;
-}
-
-const ScriptTreeNode::ChildPort* ExecuteScriptNode::ChooseResultPort(const ScriptTreeNode& node,
-                                                                     const PropertyValue& result)
-{
-    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts()) {
-        const auto* valuePort = dynamic_cast<const ValueScriptPort*>(record.port);
-        if (valuePort != nullptr && record.port->GetType() == kScriptPortValue && valuePort->value.Equals(result))
-            return &record;
-    }
-    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
-        if (record.port != nullptr && record.port->GetType() == kScriptPortFlow) return &record;
-    return nullptr;
-}
-
 void ExecuteScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                                  ScriptNodeInstance*& instance)
 {
@@ -150,9 +78,9 @@ void ExecuteScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run,
     WorldEntity* object = GetEntityByInstanceID(run->GetEntity());
     ScriptRunParams params = run->GetParams();
     PropertyValue returned;
-    if (!GameCallbackRegistry::Call(id, object, callProperties, params, returned) && m_resultProperty != 0)
-        returned = PropertyValue(m_resultProperty);
-    if (m_resultProperty != 0 && returned.GetPropertyID() != m_resultProperty) {
+    if (!GameCallbackRegistry::Call(id, object, callProperties, params, returned) && GetResultProperty() != 0)
+        returned = PropertyValue(GetResultProperty());
+    if (GetResultProperty() != 0 && returned.GetPropertyID() != GetResultProperty()) {
         result = E_UNEXPECTED;
         return;
     }
@@ -166,6 +94,7 @@ void ExecuteScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run,
         return;
     }
     own->GetParams() = params;
+    PassResultToChildren(returned, own->GetParams());
     auto* parent = new (std::nothrow) ScriptParentInstance(own, context);
     if (parent == nullptr) {
         result = E_OUTOFMEMORY;

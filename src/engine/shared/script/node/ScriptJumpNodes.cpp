@@ -8,6 +8,7 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
+#include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -193,6 +194,8 @@ const ScriptNodeTypeRow kControlNodeRows[] = {
      &CreateDescribed<ExecuteScriptNode, ScriptNodeDefinition>},
     {TestCrashScriptNode::kTypeId, "TestCrashScriptNode", ScriptInstanceKind::Own, 7, 4,
      &CreateDescribed<TestCrashScriptNode, ScriptNodeDefinition>},
+    {GameCallbackScriptNode::kTypeId, "GameCallbackScriptNode", ScriptInstanceKind::Own, 7, 4,
+     &CreateDescribed<GameCallbackScriptNode, ScriptNodeDefinition>},
 };
 
 } // namespace

@@ -8,10 +8,13 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/GameCallbackRegistry.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -648,9 +651,181 @@ TEST_F(ExecuteNodes, aMissingCallbackContinuesWithTheDefaultResultAndAWrongResul
     EXPECT_EQ(0u, unnamed.id);
 }
 
+// ---- game callback
+
+// Keeps the requests posted and the withdrawals.
+struct RecordingSink final : GameCallbackRequestSink {
+    bool accept = true;
+    std::vector<GameCallbackRequest> posted;
+    std::vector<InstanceID> withdrawn;
+    bool Post(const GameCallbackRequest& request) override
+    {
+        if (!accept) return false;
+        posted.push_back(request);
+        return true;
+    }
+    void Withdraw(GameCallbackNodeInstance&, InstanceID receiver) override { withdrawn.push_back(receiver); }
+};
+
+class GameCallbackNodes : public ControlNodes {
+protected:
+    void SetUp() override
+    {
+        ControlNodes::SetUp();
+        SetGameCallbackRequestSink(&sink);
+    }
+    void TearDown() override
+    {
+        sink.posted.clear();
+        ControlNodes::TearDown();
+        SetGameCallbackRequestSink(nullptr);
+    }
+    // A game callback node with a value port for 2 (children at line 2) and, when asked, a
+    // default port (line 9).
+    ScriptTreeNode* Build(bool withDefault = true)
+    {
+        auto* node = new GameCallbackScriptNode();
+        EXPECT_TRUE(node->SetResultProperty(proptest::kCount));
+        node->callProperties.Set(PropertyValue(proptest::kSpeed));
+        ScriptTreeNode* tree = Node(node);
+        ScriptPort* port = nullptr;
+        EXPECT_TRUE(node->CreateTransitionPort(kScriptPortValue, port));
+        auto* valuePort = dynamic_cast<ValueScriptPort*>(port);
+        EXPECT_NE(nullptr, valuePort);
+        if (valuePort != nullptr) valuePort->value.SetInt(2);
+        tree->AddChildPort(kScriptPortValue, port, {Leaf(2)});
+        if (withDefault) {
+            EXPECT_TRUE(node->CreateTransitionPort(kScriptPortFlow, port));
+            tree->AddChildPort(kScriptPortFlow, port, {Leaf(9)});
+        }
+        return tree;
+    }
+    GameCallbackNodeInstance* Waiting() const { return dynamic_cast<GameCallbackNodeInstance*>(instance); }
+    static PropertyValue Result(PropertyID property, std::int32_t value)
+    {
+        PropertyValue out(property);
+        out.SetInt(value);
+        return out;
+    }
+    RecordingSink sink;
+    proptest::PropertyTestWorld world;
+};
+
+TEST_F(GameCallbackNodes, theRequestWaitsAndTheAnswerPicksThePortWithTheReturnedParameters)
+{
+    Held tree(Build());
+    const GameCallbackNodeCounts before = GetGameCallbackNodeCounts();
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Waiting());
+    // Sent to the script's own object with the call properties; nothing runs meanwhile.
+    ASSERT_EQ(1u, sink.posted.size());
+    EXPECT_EQ(run->GetEntity(), sink.posted[0].receiver);
+    EXPECT_NE(nullptr, sink.posted[0].callProperties.Find(proptest::kSpeed));
+    EXPECT_EQ(1u, Waiting()->OutstandingObjectCount());
+    EXPECT_TRUE(Started().empty());
+    EXPECT_FALSE(instance->IsStopped());
+
+    ScriptRunParams returned;
+    returned.properties.Set(PropertyValue(proptest::kName));
+    sink.posted[0].instance->ReturnFromCallback(returned, Result(proptest::kCount, 2));
+    ASSERT_EQ(1u, Started().size());
+    EXPECT_EQ(2, Started()[0].line);
+    ASSERT_EQ(1u, instance->ChildCount());
+    EXPECT_NE(nullptr, instance->ChildAt(0)->GetRunContext()->GetParams().properties.Find(proptest::kName));
+    EXPECT_EQ(nullptr, run->GetParams().properties.Find(proptest::kName));
+    EXPECT_EQ(0u, Waiting()->OutstandingObjectCount());
+    // A second answer is not taken.
+    sink.posted[0].instance->ReturnFromCallback(returned, Result(proptest::kCount, 2));
+    EXPECT_EQ(1u, Started().size());
+    EXPECT_EQ(before.sent + 1, GetGameCallbackNodeCounts().sent);
+    EXPECT_EQ(before.returned + 1, GetGameCallbackNodeCounts().returned);
+}
+
+TEST_F(GameCallbackNodes, anUnmatchedResultRunsTheDefaultPortOrEndsTheInstance)
+{
+    {
+        Held tree(Build());
+        ASSERT_EQ(S_OK, Activate(tree.node));
+        sink.posted.back().instance->ReturnFromCallback(ScriptRunParams(), Result(proptest::kCount, 7));
+        ASSERT_EQ(1u, Started().size());
+        EXPECT_EQ(9, Started()[0].line);
+        Stop(instance);
+    }
+    Started().clear();
+    Held bare(Build(false));
+    ASSERT_EQ(S_OK, Activate(bare.node));
+    ASSERT_NE(nullptr, instance);
+    // Results of another property or of none match no port either.
+    sink.posted.back().instance->ReturnFromCallback(ScriptRunParams(), Result(proptest::kHealth, 2));
+    EXPECT_TRUE(Started().empty());
+    EXPECT_TRUE(instance->IsStopped());
+}
+
+TEST_F(GameCallbackNodes, aStopWithdrawsTheRequestAndACancelledRequestEndsAtOnce)
+{
+    Held tree(Build());
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ScriptRef<GameCallbackNodeInstance> waiting = sink.posted.back().instance;
+    Stop(instance);
+    ASSERT_EQ(1u, sink.withdrawn.size());
+    EXPECT_EQ(run->GetEntity(), sink.withdrawn[0]);
+    // An answer after the stop is ignored.
+    waiting->ReturnFromCallback(ScriptRunParams(), Result(proptest::kCount, 2));
+    EXPECT_TRUE(Started().empty());
+    waiting = nullptr;
+
+    sink.accept = false;
+    const std::uint32_t cancelled = GetGameCallbackNodeCounts().cancelled;
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    EXPECT_EQ(nullptr, instance);
+    EXPECT_EQ(cancelled + 1, GetGameCallbackNodeCounts().cancelled);
+    EXPECT_EQ(1u, sink.withdrawn.size());
+}
+
+TEST_F(GameCallbackNodes, aScriptVariableResultReachesTheChildrenThroughTheRunParameters)
+{
+    PropertyDefinition* definition = MasterProperty::Get()->FindDefinition(proptest::kCount);
+    ASSERT_NE(nullptr, definition);
+    const std::uint32_t kept = definition->sourceKind;
+    Held tree(Build());
+    for (const std::uint32_t source : {kept, 6u}) {
+        SCOPED_TRACE(source);
+        definition->sourceKind = source;
+        ASSERT_EQ(S_OK, Activate(tree.node));
+        sink.posted.back().instance->ReturnFromCallback(ScriptRunParams(), Result(proptest::kCount, 2));
+        ASSERT_EQ(1u, instance->ChildCount());
+        const PropertyValue* passed =
+            instance->ChildAt(0)->GetRunContext()->GetParams().properties.Find(proptest::kCount);
+        EXPECT_EQ(source == 6u, passed != nullptr);
+        EXPECT_EQ(nullptr, run->GetParams().properties.Find(proptest::kCount));
+    }
+    definition->sourceKind = kept;
+}
+
+TEST_F(GameCallbackNodes, thePackageSetterKeepsTheNodeWhenThePackageDoesNotLoad)
+{
+    GameCallbackScriptNode node;
+    ASSERT_TRUE(node.SetResultProperty(proptest::kCount));
+    node.callProperties.Set(PropertyValue(proptest::kSpeed));
+    EXPECT_FALSE(node.SetPackage(0x45000123u));
+    EXPECT_EQ(InvalidDID, node.package);
+    EXPECT_EQ(proptest::kCount, node.GetResultProperty());
+    EXPECT_NE(nullptr, node.callProperties.Find(proptest::kSpeed));
+    // Applying the result property sets the default value; the invalid package empties the call.
+    EXPECT_TRUE(node.ApplyProperty(Result(proptest::kCount, 4)));
+    std::int32_t value = 0;
+    EXPECT_TRUE(node.defaultValue.GetInt(value));
+    EXPECT_EQ(4, value);
+    node.package = 0x45000001u;
+    EXPECT_TRUE(node.SetPackage(InvalidDID));
+    EXPECT_EQ(0u, node.GetResultProperty());
+    EXPECT_EQ(nullptr, node.callProperties.Find(proptest::kSpeed));
+    EXPECT_EQ(0u, node.defaultValue.GetPropertyID());
+}
+
 TEST_F(ControlNodes, theControlTypesAreRegisteredWithTheirClasses)
 {
-    for (const std::uint32_t type : {4u, 25u, 49u, 61u, 65u, 80u}) {
+    for (const std::uint32_t type : {4u, 25u, 49u, 61u, 65u, 80u, 27u}) {
         SCOPED_TRACE(type);
         ScriptNodeDefinition* node = nullptr;
         ASSERT_TRUE(CreateScriptNode(type, node));
