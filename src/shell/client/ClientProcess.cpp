@@ -51,6 +51,7 @@
 #include "engine/shared/script/desc/PSDescRecord.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
+#include "engine/client/render/particle/core/ParticleCoreMemory.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/landscape/LandscapeTypes.h"
 #include "engine/client/render/mesh/MeshTypes.h"
@@ -466,6 +467,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Particle system descriptions, and the scenes the factory's die-out list follows.
     RegisterParticleDescriptionType();
     GetParticleFactory().SetSceneLiveness(&Scene::IsLiveScene);
+    ParticleCoreMemory::InstallOps();
     SetSceneRemovalHook(&DropEffectsOfScene);
     SetEffectsDecalTable(&GetWorldDecalVolumes);
     // Landscape texture tables and distant chunks, and the sky descriptions of the regions.
@@ -523,11 +525,17 @@ void ClientProcessShutdown()
     const EffectsComponentCounts effects = GetEffectsComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity effects: %u effects components, %u particle systems attached, %u refused, %u placements, "
-                     "%u lights, %u streaks, %u decals, %u sounds stopped\n",
+                     "%u lights, %u streaks, %u decals, %u sounds stopped, %u light objects, %u particle objects\n",
                      static_cast<unsigned>(effects.created), static_cast<unsigned>(effects.systemsAttached),
                      static_cast<unsigned>(effects.systemsRefused), static_cast<unsigned>(effects.placements),
                      static_cast<unsigned>(effects.lights), static_cast<unsigned>(effects.streaks),
-                     static_cast<unsigned>(effects.decals), static_cast<unsigned>(effects.soundsStopped));
+                     static_cast<unsigned>(effects.decals), static_cast<unsigned>(effects.soundsStopped),
+                     static_cast<unsigned>(effects.lightObjects), static_cast<unsigned>(effects.particleObjects));
+    const ParticleCoreMemory::State& core = ParticleCoreMemory::Get();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Particle core: %u start-ups, %u systems, %u emitters, %u particles, %llu arena bytes\n",
+                     core.startups, core.systems, core.emitters, core.particles,
+                     static_cast<unsigned long long>(core.arenaBytes));
     const KeyedObjectComponentCounts keyed = GetKeyedObjectComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity actions: %u action registries (%u shared per description), %u actions kept\n",
