@@ -39,6 +39,7 @@
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
+#include "engine/client/render/flare/LensFlareEffect.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/font/TextureBasedFont.h"
 #include "engine/client/render/ui/scene/UIScene.h"
@@ -468,6 +469,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterParticleDescriptionType();
     GetParticleFactory().SetSceneLiveness(&Scene::IsLiveScene);
     ParticleCoreMemory::InstallOps();
+    // Before any sky description is read: its sky objects embed lens flares.
+    InstallLensFlareFactory();
     SetSceneRemovalHook(&DropEffectsOfScene);
     SetEffectsDecalTable(&GetWorldDecalVolumes);
     // Landscape texture tables and distant chunks, and the sky descriptions of the regions.
@@ -536,6 +539,10 @@ void ClientProcessShutdown()
                      "Particle core: %u start-ups, %u systems, %u emitters, %u particles, %llu arena bytes\n",
                      core.startups, core.systems, core.emitters, core.particles,
                      static_cast<unsigned long long>(core.arenaBytes));
+    const LensFlareCounts flares = GetLensFlareCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Lens flares: %llu made, %llu read with elements, %llu drawn\n",
+                     static_cast<unsigned long long>(flares.made), static_cast<unsigned long long>(flares.defined),
+                     static_cast<unsigned long long>(flares.drawn));
     const KeyedObjectComponentCounts keyed = GetKeyedObjectComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity actions: %u action registries (%u shared per description), %u actions kept\n",
