@@ -24,6 +24,7 @@
 #include "engine/client/cinputmap/InputNames.h"
 #include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/entity/ClientDataListDesc.h"
+#include "engine/client/render/flare/LensFlareEffect.h"
 #include "engine/client/entity/component/render/RenderDistanceTable.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
@@ -1894,6 +1895,44 @@ void WriteEmitterDataBlocks()
     Save("forkdesc", "full", full);
 }
 
+// A sky description whose one sky object carries a lens flare of two elements, in the flare's
+// current form (with the query size) and the older one (the version's top bit).
+void WriteSkyLensFlares()
+{
+    InstallLensFlareFactory();
+    for (bool older : {false, true}) {
+        auto* sky = new SkyDescription();
+        SkyKeyframe keyframe;
+        keyframe.state.s0 = 0.5f;
+        sky->keyframes = {keyframe};
+        SkyObjectDesc sun;
+        sun.key = 1;
+        auto& flare = static_cast<LensFlareEffect&>(*sun.lensFlare);
+        flare.SetParameters(1.0f, 2.0f, true, 0.1f);
+        for (float position : {0.5f, 1.5f}) {
+            LensFlareElement element;
+            element.position = position;
+            element.textureId = 0x06000101;
+            element.size = 0.25f;
+            flare.AddElement(element);
+        }
+        sky->skyObjects = {sun};
+        MemoryArchive out;
+        out.InitForWrite();
+        out.DeclareVersion(SkyObjectDesc::kVersionTag, 8);
+        out.DeclareVersion(LensFlareEffect::kVersionTag, older ? 1 : 2);
+        sky->Serialize(out);
+        if (!out.IsInError()) {
+            Bytes bytes{2, static_cast<std::uint8_t>(older ? 0x88 : 8)};
+            const Bytes written = Written(out);
+            bytes.insert(bytes.end(), written.begin(), written.end());
+            Save("landscape", older ? "sky-object-flare-v1" : "sky-object-flare", bytes);
+        }
+        sky->Release();
+    }
+    SetSkyLensFlareFactory(nullptr);
+}
+
 // A particle system description with two emitters, and one without emitters.
 void WriteParticleDescriptions()
 {
@@ -2014,6 +2053,7 @@ int main(int argc, char** argv)
     WriteMaterialsAndMeshes();
     WriteParticleDescriptions();
     WriteEmitterDataBlocks();
+    WriteSkyLensFlares();
     WriteScripts();
     WriteTexts();
     WriteDatagrams();
