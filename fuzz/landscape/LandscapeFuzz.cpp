@@ -9,22 +9,13 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "engine/client/render/flare/LensFlareEffect.h"
 #include "engine/client/render/landscape/DistantChunkRenderer.h"
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
 #include "engine/client/render/landscape/LandscapeTextureTable.h"
 #include "engine/client/sky/SkyDescription.h"
 
 namespace {
-
-// A lens flare stored as its element count.
-class FuzzFlare final : public SkyLensFlare {
-public:
-    void Serialize(Archive& archive) override { archive.SerializeUInt32(elements); }
-    void CollectDependencies(DataIDSet&) const override {}
-    bool IsDefined() const override { return elements != 0; }
-    std::unique_ptr<SkyLensFlare> Clone() const override { return std::make_unique<FuzzFlare>(*this); }
-    std::uint32_t elements = 0;
-};
 
 void ExerciseChunk(DistantLandscapeChunk& chunk)
 {
@@ -67,8 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!archive.IsInError()) ExerciseChunk(*chunk);
         chunk->Release();
     } else if (data[0] == 2) {
-        SetSkyLensFlareFactory([]() -> std::unique_ptr<SkyLensFlare> { return std::make_unique<FuzzFlare>(); });
-        archive.DeclareVersion(SkyObjectDesc::kVersionTag, data[1]);
+        // Sky objects embed the program's own lens flares; the version's top bit reads the older
+        // flare form without the query size.
+        InstallLensFlareFactory();
+        archive.DeclareVersion(SkyObjectDesc::kVersionTag, data[1] & 0x7Fu);
+        archive.DeclareVersion(LensFlareEffect::kVersionTag, (data[1] & 0x80u) != 0 ? 1 : 2);
         auto* sky = new SkyDescription();
         sky->Serialize(archive);
         if (!archive.IsInError()) {

@@ -24,6 +24,7 @@
 #include "engine/client/cinputmap/InputNames.h"
 #include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/entity/ClientDataListDesc.h"
+#include "engine/client/render/flare/LensFlareEffect.h"
 #include "engine/client/entity/component/render/RenderDistanceTable.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
@@ -1940,6 +1941,107 @@ void WriteRichText()
                                                    u"\u4E00\u4E01\u3002(\u4E03"));
 }
 
+// Emitter data blocks of fork descriptions: a plain head, and one with an attractor, a frame,
+// a child emitter slot, a path and a keyframe set of two keys and an event.
+void WriteEmitterDataBlocks()
+{
+    auto put = [](Bytes& b, std::size_t at, std::uint32_t v) {
+        if (b.size() < at + 4) b.resize(at + 4, 0);
+        for (int i = 0; i < 4; ++i)
+            b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    auto putFloat = [&](Bytes& b, std::size_t at, float f) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, &f, 4);
+        put(b, at, v);
+    };
+    auto append = [](Bytes& b, std::size_t n) {
+        const std::size_t at = b.size();
+        b.resize(at + n, 0);
+        return at;
+    };
+    Bytes plain(488, 0);
+    putFloat(plain, 88, 1.0f);
+    putFloat(plain, 92, 2.0f);
+    putFloat(plain, 204, 10.0f);
+    putFloat(plain, 228, 64.0f);
+    plain[232] = 3;
+    plain[233] = 2;
+    Save("forkdesc", "plain", plain);
+    Bytes full = plain;
+    const std::size_t attractor = append(full, 32);
+    put(full, 276, 1);
+    put(full, 280, static_cast<std::uint32_t>(attractor));
+    putFloat(full, attractor + 12, 2.0f);
+    const std::size_t frame = append(full, 288);
+    put(full, 292, 1);
+    put(full, 300, static_cast<std::uint32_t>(frame));
+    std::memcpy(&full[frame + 4], "frame", 6);
+    putFloat(full, frame + 272, 1.0f);
+    const std::size_t child = append(full, 288);
+    put(full, 404, 1);
+    put(full, 408, static_cast<std::uint32_t>(child));
+    std::memcpy(&full[child + 4], "sparks", 7);
+    const std::size_t path = append(full, 28 + 2 * 24);
+    put(full, 368, 1);
+    put(full, 380, static_cast<std::uint32_t>(path));
+    put(full, path, 2);
+    putFloat(full, path + 4, 4.0f);
+    put(full, path + 8, static_cast<std::uint32_t>(path + 28));
+    put(full, path + 12, static_cast<std::uint32_t>(path + 52));
+    const std::size_t set = append(full, 64 + 12 + 2 * 492 + 8);
+    put(full, 312, 1);
+    put(full, 316, static_cast<std::uint32_t>(set));
+    putFloat(full, set + 36, 1000.0f);
+    put(full, set + 40, 2);
+    put(full, set + 44, 64);
+    put(full, set + 64, 76);
+    put(full, set + 68, 76 + 492);
+    put(full, set + 76 + 492, 1000);
+    put(full, set + 56, 1);
+    put(full, set + 60, 72);
+    put(full, set + 72, 76 + 2 * 492);
+    Save("forkdesc", "full", full);
+}
+
+// A sky description whose one sky object carries a lens flare of two elements, in the flare's
+// current form (with the query size) and the older one (the version's top bit).
+void WriteSkyLensFlares()
+{
+    InstallLensFlareFactory();
+    for (bool older : {false, true}) {
+        auto* sky = new SkyDescription();
+        SkyKeyframe keyframe;
+        keyframe.state.s0 = 0.5f;
+        sky->keyframes = {keyframe};
+        SkyObjectDesc sun;
+        sun.key = 1;
+        auto& flare = static_cast<LensFlareEffect&>(*sun.lensFlare);
+        flare.SetParameters(1.0f, 2.0f, true, 0.1f);
+        for (float position : {0.5f, 1.5f}) {
+            LensFlareElement element;
+            element.position = position;
+            element.textureId = 0x06000101;
+            element.size = 0.25f;
+            flare.AddElement(element);
+        }
+        sky->skyObjects = {sun};
+        MemoryArchive out;
+        out.InitForWrite();
+        out.DeclareVersion(SkyObjectDesc::kVersionTag, 8);
+        out.DeclareVersion(LensFlareEffect::kVersionTag, older ? 1 : 2);
+        sky->Serialize(out);
+        if (!out.IsInError()) {
+            Bytes bytes{2, static_cast<std::uint8_t>(older ? 0x88 : 8)};
+            const Bytes written = Written(out);
+            bytes.insert(bytes.end(), written.begin(), written.end());
+            Save("landscape", older ? "sky-object-flare-v1" : "sky-object-flare", bytes);
+        }
+        sky->Release();
+    }
+    SetSkyLensFlareFactory(nullptr);
+}
+
 // A particle system description with two emitters, and one without emitters.
 void WriteParticleDescriptions()
 {
@@ -2071,6 +2173,8 @@ int main(int argc, char** argv)
     WriteFonts();
     WriteMaterialsAndMeshes();
     WriteParticleDescriptions();
+    WriteEmitterDataBlocks();
+    WriteSkyLensFlares();
     WriteScripts();
     WriteTexts();
     WriteDatagrams();

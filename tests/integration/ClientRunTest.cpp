@@ -307,6 +307,12 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
               std::string::npos)
         << log;
     EXPECT_NE(log.find(" streaks, 0 decals, 0 sounds stopped"), std::string::npos) << log;
+    // The shared particle buffers start the particle core with room for 819 systems, 819
+    // emitters and 8,192 particles.
+    EXPECT_NE(log.find(": Particle core: 1 start-ups, 819 systems, 819 emitters, 8192 particles, "), std::string::npos)
+        << log;
+    // Effect lights and systems become scene objects when their entity enters the scene.
+    EXPECT_NE(log.find(" sounds stopped, 0 light objects, 0 particle objects"), std::string::npos) << log;
     // The client's entity property source is the type-24 class; no entity, so none is made.
     EXPECT_NE(log.find(": Entity properties: 0 client sources, 0 predictions sent, 0 confirmed, 0 refused"),
               std::string::npos)
@@ -604,6 +610,10 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     // factory loads all nine systems when the renderer starts; each is a system of its own.
     EXPECT_NE(log.find("weather emitters)"), std::string::npos) << log;
     EXPECT_NE(log.find(", 9 of 9 weather emitters)"), std::string::npos) << log;
+    // Sky objects embed lens flares from start-up on; the data set's sky has none to read.
+    EXPECT_NE(log.find(": Lens flares: 0 made, 0 read with elements, 0 drawn"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Particle core: 1 start-ups, 819 systems, 819 emitters, 8192 particles, "), std::string::npos)
+        << log;
     const auto particles = log.find("ParticleFactory: 9 loads started, 9 systems delivered");
     EXPECT_NE(particles, std::string::npos) << log;
     // Nothing is let go while still showing particles, so no system is handed to the scene.

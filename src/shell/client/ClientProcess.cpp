@@ -39,6 +39,7 @@
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
+#include "engine/client/render/flare/LensFlareEffect.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/font/TextureBasedFont.h"
 #include "engine/client/render/ui/scene/UIScene.h"
@@ -51,6 +52,7 @@
 #include "engine/shared/script/desc/PSDescRecord.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
+#include "engine/client/render/particle/core/ParticleCoreMemory.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/landscape/LandscapeTypes.h"
 #include "engine/client/render/mesh/MeshTypes.h"
@@ -471,6 +473,9 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Particle system descriptions, and the scenes the factory's die-out list follows.
     RegisterParticleDescriptionType();
     GetParticleFactory().SetSceneLiveness(&Scene::IsLiveScene);
+    ParticleCoreMemory::InstallOps();
+    // Before any sky description is read: its sky objects embed lens flares.
+    InstallLensFlareFactory();
     SetSceneRemovalHook(&DropEffectsOfScene);
     SetEffectsDecalTable(&GetWorldDecalVolumes);
     // Landscape texture tables and distant chunks, and the sky descriptions of the regions.
@@ -528,11 +533,21 @@ void ClientProcessShutdown()
     const EffectsComponentCounts effects = GetEffectsComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity effects: %u effects components, %u particle systems attached, %u refused, %u placements, "
-                     "%u lights, %u streaks, %u decals, %u sounds stopped\n",
+                     "%u lights, %u streaks, %u decals, %u sounds stopped, %u light objects, %u particle objects\n",
                      static_cast<unsigned>(effects.created), static_cast<unsigned>(effects.systemsAttached),
                      static_cast<unsigned>(effects.systemsRefused), static_cast<unsigned>(effects.placements),
                      static_cast<unsigned>(effects.lights), static_cast<unsigned>(effects.streaks),
-                     static_cast<unsigned>(effects.decals), static_cast<unsigned>(effects.soundsStopped));
+                     static_cast<unsigned>(effects.decals), static_cast<unsigned>(effects.soundsStopped),
+                     static_cast<unsigned>(effects.lightObjects), static_cast<unsigned>(effects.particleObjects));
+    const ParticleCoreMemory::State& core = ParticleCoreMemory::Get();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Particle core: %u start-ups, %u systems, %u emitters, %u particles, %llu arena bytes\n",
+                     core.startups, core.systems, core.emitters, core.particles,
+                     static_cast<unsigned long long>(core.arenaBytes));
+    const LensFlareCounts flares = GetLensFlareCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Lens flares: %llu made, %llu read with elements, %llu drawn\n",
+                     static_cast<unsigned long long>(flares.made), static_cast<unsigned long long>(flares.defined),
+                     static_cast<unsigned long long>(flares.drawn));
     const KeyedObjectComponentCounts keyed = GetKeyedObjectComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity actions: %u action registries (%u shared per description), %u actions kept\n",

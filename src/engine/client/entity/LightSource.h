@@ -89,7 +89,14 @@ public:
 
     // LightSourcePort.
     std::uint32_t Type() const override { return static_cast<std::uint32_t>(lightType); }
-    const Position& GetPosition() const override { return worldPosition; }
+    // Where the light stands: its world position's cell and frame with the local position
+    // added, as the render record places it (effects and blocks keep the point local).
+    const Position& GetPosition() const override
+    {
+        m_placed = worldPosition;
+        m_placed.frame.origin = worldPosition.frame.origin + localPosition;
+        return m_placed;
+    }
     float Range() const override { return range; }
     bool CastsShadows() const override { return shadowCaster != 0; }
     float IntensityAt(float distance, double time) const override
@@ -147,4 +154,5 @@ private:
     std::int32_t m_references = 1;
     RenderTexture* m_projector = nullptr;
     mutable LightSourceDescription m_description{*this};
+    mutable Position m_placed;
 };

@@ -395,9 +395,14 @@ bool DecalVolumeTable::AddVolume(DecalVolume* volume, bool persistent, float fad
                                  void* scene, std::uint32_t& id)
 {
     if (volume == nullptr) return false;
-    const std::uint32_t sceneFlags = volume->lightingBlend != 0 ? 1u : 3u;
-    if (addToScene != nullptr && !addToScene(volume, scene, sceneFlags)) return false;
+    if (!AddToScene(volume, scene)) return false;
     return Add(volume, persistent, fadeIn, hold, fadeOut, true, id);
+}
+
+bool DecalVolumeTable::AddToScene(DecalVolume* volume, void* scene) const
+{
+    const std::uint32_t sceneFlags = volume->lightingBlend != 0 ? 1u : 3u;
+    return addToScene == nullptr || addToScene(volume, scene, sceneFlags);
 }
 
 bool DecalVolumeTable::Add(DecalVolume* volume, bool persistent, float fadeIn, float hold, float fadeOut, bool owns,

@@ -155,6 +155,9 @@ public:
 
     bool AddVolume(DecalVolume* volume, bool persistent, float fadeIn, float hold, float fadeOut, void* scene,
                    std::uint32_t& id);
+    // Gives a volume the table holds a scene object in the scene again (mode 1 when it blends
+    // with the lighting, else 3); false when the hook refuses it.
+    bool AddToScene(DecalVolume* volume, void* scene) const;
     bool Add(DecalVolume* volume, bool persistent, float fadeIn, float hold, float fadeOut, bool owns,
              std::uint32_t& id);
     void Stop(std::uint32_t id);

@@ -4,14 +4,15 @@
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneObject.h"
 
-ParticleHandleSceneEntry* ParticleHandleSceneEntry::Create(Scene* scene, ParticleSystemHandle& handle)
+ParticleHandleSceneEntry* ParticleHandleSceneEntry::Create(Scene* scene, ParticleSystemHandle& handle,
+                                                           std::uint32_t extraFlags)
 {
     if (scene == nullptr || !Scene::IsLiveScene(scene)) return nullptr;
     auto* entry = new ParticleHandleSceneEntry(scene, handle);
     const bool lit = handle.system != nullptr && handle.system->UsesLighting();
     // The scene's particle factory reads the owner back as the port.
     entry->object = scene->CreateObject(static_cast<ParticleSystemPort*>(entry), SceneObject::KindParticle,
-                                        lit ? 0u : 2u, 0, 0, 0, false);
+                                        (lit ? 0u : 2u) | extraFlags, 0, 0, 0, false);
     if (entry->object == nullptr) {
         delete entry;
         return nullptr;

@@ -11,9 +11,9 @@ class SceneObject;
 
 class ParticleHandleSceneEntry final : public ParticleSceneNode, public ParticleSystemPort {
 public:
-    // Registers a particle object (flag 2 for an unlit system) for the handle in a live
-    // scene; null when the scene is not live or makes no object.
-    static ParticleHandleSceneEntry* Create(Scene* scene, ParticleSystemHandle& handle);
+    // Registers a particle object (flag 2 for an unlit system, with the extra flags) for the
+    // handle in a live scene; null when the scene is not live or makes no object.
+    static ParticleHandleSceneEntry* Create(Scene* scene, ParticleSystemHandle& handle, std::uint32_t extraFlags = 0);
 
     Scene* GetScene() const override { return m_scene; }
     void SetTransform(const float* matrix) override { (void)matrix; }

@@ -17,13 +17,17 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/particle/ParticleFactory.h"
+#include "engine/client/render/particle/ParticleSceneEntry.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/scene/DebugDraw.h"
+#include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/objects/LightSceneObject.h"
 #include "engine/client/render/streak/StreakEffect.h"
 #include "engine/client/sound/SoundManager.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/desc/SkeletonDesc.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 
 namespace {
 
@@ -400,6 +404,85 @@ void EffectsComponent::OnParticleSystemCreated(std::uint32_t id, ParticleSystemH
     }
     m_particles.push_back({id, desc, handle});
     ++g_counts.systemsAttached;
+    if (Scene* scene = SceneOfRender(); scene != nullptr) AddParticleToScene(m_particles.back(), *scene, false);
+}
+
+void EffectsComponent::DropParticleHandle(ParticleSystemHandle* handle)
+{
+    if (handle->node != nullptr) {
+        ParticleSceneNode* node = handle->node;
+        handle->node = nullptr;
+        node->RemoveFromScene();
+    }
+    delete handle;
+}
+
+Scene* EffectsComponent::SceneOfRender() const
+{
+    if (!m_inScene) return nullptr;
+    Scene* scene = GetRenderComponentScene();
+    return scene != nullptr && Scene::IsLiveScene(scene) ? scene : nullptr;
+}
+
+bool EffectsComponent::IsImmobile() const
+{
+    WorldEntity* entity = GetEntity();
+    auto* physics =
+        entity != nullptr ? dynamic_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics)) : nullptr;
+    return physics != nullptr && physics->GetPhysicsKind() == kPhysicsKindImmobile;
+}
+
+void EffectsComponent::AddLightToScene(LightAttachment& l, Scene& scene, bool pass) const
+{
+    if (l.light->sceneEntry != nullptr) return;
+    SceneObject* object = scene.CreateObject(static_cast<LightSourcePort*>(l.light), SceneObject::KindLight,
+                                             IsImmobile() ? 3u : 2u, 0, 0, 0, pass);
+    if (object == nullptr) return;
+    ++g_counts.lightObjects;
+    if (l.desc.isStatic && object->kind == SceneObject::KindLight)
+        static_cast<LightSceneObject*>(object)->keepStill = true;
+}
+
+void EffectsComponent::TakeLightOutOfScene(LightSource& light)
+{
+    SceneObject* object = light.sceneEntry;
+    if (object == nullptr) return;
+    light.sceneEntry = nullptr;
+    if (object->scene != nullptr && Scene::IsLiveScene(object->scene)) object->scene->RemoveObject(object);
+}
+
+void EffectsComponent::AddParticleToScene(ParticleAttachment& p, Scene& scene, bool) const
+{
+    if (p.handle->node != nullptr) return;
+    ParticleHandleSceneEntry* entry = ParticleHandleSceneEntry::Create(&scene, *p.handle, IsImmobile() ? 1u : 0u);
+    if (entry == nullptr) return;
+    p.handle->SetSceneNode(entry);
+    ++g_counts.particleObjects;
+}
+
+void EffectsComponent::AddToScene(bool pass, const Position& frame, const Vec3& scale)
+{
+    Scene* scene = GetRenderComponentScene();
+    if (scene == nullptr || !Scene::IsLiveScene(scene)) return;
+    for (LightAttachment& l : m_lights) {
+        PlaceLight(*l.light, l.desc.offset, frame, scale);
+        AddLightToScene(l, *scene, pass);
+    }
+    for (ParticleAttachment& p : m_particles) {
+        p.handle->SetPosition(frame);
+        AddParticleToScene(p, *scene, pass);
+    }
+    DecalVolumeTable* table = DecalTable();
+    const RenderComponent* render = m_render != nullptr ? m_render : GetRenderComponent(GetEntity());
+    for (DecalAttachment& d : m_decals) {
+        if (table == nullptr || table->Find(d.id) != d.volume) continue;
+        if (d.volume->sceneObject == nullptr) table->AddToScene(d.volume, scene);
+        Position at = frame;
+        if (render != nullptr)
+            ComputeAttachFrame(*render, d.desc.boneType, d.desc.holdingLocation, d.desc.offset, d.desc.translationOnly,
+                               d.desc.secondOffset, d.desc.heading, at);
+        d.volume->SetPosition(at);
+    }
 }
 
 void EffectsComponent::RemoveParticleSystem(std::uint32_t id, bool finish)
@@ -410,7 +493,7 @@ void EffectsComponent::RemoveParticleSystem(std::uint32_t id, bool finish)
         if (m_particles[i].requestId != id) continue;
         ParticleSystemHandle* handle = m_particles[i].handle;
         if (finish && handle->system != nullptr) handle->system->Stop(ParticleFrameClock());
-        delete handle;
+        DropParticleHandle(handle);
         m_particles[i] = m_particles.back();
         m_particles.pop_back();
         return;
@@ -425,15 +508,20 @@ std::uint32_t EffectsComponent::AddLight(const EffectLightDesc& desc)
     const std::uint32_t id = ++g_lightCounter;
     m_lights.push_back({id, light, desc, ParticleFrameClock()});
     EntityComponentRef<RenderComponent, RenderComponent::kComponentType> render(GetEntity());
-    if (render) {
-        const Position& at = render->GetPosition();
-        const Vec3& scale = render->GetFinalScale();
-        const Vec3 local{desc.offset.x * scale.x, desc.offset.y * scale.y, desc.offset.z * scale.z};
-        light->worldPosition = at;
-        light->localPosition = at.frame.origin + at.frame.rotation.Rotate(local);
-    }
+    if (render) PlaceLight(*light, desc.offset, render->GetPosition(), render->GetFinalScale());
+    if (Scene* scene = SceneOfRender(); scene != nullptr) AddLightToScene(m_lights.back(), *scene, false);
     ++g_counts.lights;
     return id;
+}
+
+void EffectsComponent::PlaceLight(LightSource& light, const Vec3& offset, const Position& frame, const Vec3& scale)
+{
+    const Vec3 local{offset.x * scale.x, offset.y * scale.y, offset.z * scale.z};
+    // The world position carries the cell only: the render record adds the local point to it.
+    light.worldPosition = Position();
+    light.worldPosition.CopyLocation(frame);
+    light.localPosition = frame.frame.origin + frame.frame.rotation.Rotate(local);
+    if (light.sceneEntry != nullptr) light.sceneEntry->RequeueDeferredUpdate();
 }
 
 void EffectsComponent::FillLight(LightSource& light, const EffectLightDesc& desc)
@@ -456,6 +544,7 @@ bool EffectsComponent::UpdateLight(std::uint32_t id, const EffectLightDesc& desc
 
 void EffectsComponent::RemoveLightAt(std::size_t index)
 {
+    TakeLightOutOfScene(*m_lights[index].light);
     m_lights[index].light->Release();
     m_lights.erase(m_lights.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -508,7 +597,7 @@ void EffectsComponent::Purge(double now)
     for (std::size_t i = 0; i < m_particles.size();) {
         ParticleSystemHandle* handle = m_particles[i].handle;
         if (handle->system == nullptr || handle->system->IsFinished()) {
-            delete handle;
+            DropParticleHandle(handle);
             m_particles[i] = m_particles.back();
             m_particles.pop_back();
         } else {
@@ -559,11 +648,13 @@ void EffectsComponent::RemoveAllEffects()
     for (StreakEffect* streak : m_streaks)
         GetStreakEffectManager().DestroyStreak(streak);
     m_streaks.clear();
-    for (LightAttachment& l : m_lights)
+    for (LightAttachment& l : m_lights) {
+        TakeLightOutOfScene(*l.light);
         l.light->Release();
+    }
     m_lights.clear();
     for (ParticleAttachment& p : m_particles)
-        delete p.handle;
+        DropParticleHandle(p.handle);
     m_particles.clear();
     if (DecalVolumeTable* table = DecalTable(); table != nullptr)
         for (const DecalAttachment& d : m_decals)
@@ -571,16 +662,28 @@ void EffectsComponent::RemoveAllEffects()
     m_decals.clear();
 }
 
-void EffectsComponent::OnRenderObjectAttached(RenderObjectLink&, bool, const Position&, const Vec3&)
+void EffectsComponent::OnRenderObjectAttached(RenderObjectLink&, bool attachFlag, const Position& position,
+                                              const Vec3& finalScale)
 {
     m_inScene = true;
+    AddToScene(attachFlag, position, finalScale);
 }
 
 void EffectsComponent::OnRenderObjectDetached()
 {
     m_inScene = false;
-    for (ParticleAttachment& p : m_particles)
-        if (p.handle->system != nullptr) p.handle->system->ResetEmitterTracking();
+    // The lights and systems leave with the entity; AddToScene brings them back.
+    for (LightAttachment& l : m_lights)
+        TakeLightOutOfScene(*l.light);
+    for (ParticleAttachment& p : m_particles) {
+        if (p.handle->node != nullptr) {
+            ParticleSceneNode* node = p.handle->node;
+            p.handle->SetSceneNode(nullptr);
+            node->RemoveFromScene();
+        } else if (p.handle->system != nullptr) {
+            p.handle->system->ResetEmitterTracking();
+        }
+    }
 }
 
 void EffectsComponent::UpdateTransforms(const RenderComponent& owner)
@@ -595,10 +698,8 @@ void EffectsComponent::UpdateTransforms(const RenderComponent& owner)
         if (l.desc.holdingLocation != 0) point.holdingLocation = l.desc.holdingLocation;
         Position where;
         if (!ComputeAttachmentPosition(owner, point, where)) where = at;
-        const Vec3 local{l.desc.offset.x * scale.x, l.desc.offset.y * scale.y, l.desc.offset.z * scale.z};
         l.light->lightType = LightSource::kPointLight;
-        l.light->worldPosition = where;
-        l.light->localPosition = where.frame.origin + where.frame.rotation.Rotate(local);
+        PlaceLight(*l.light, l.desc.offset, where, scale);
         l.light->intensityScale = LightIntensity(l.desc.duration, l.desc.fadeTime, l.start, now);
     }
     UpdateStreaks(owner);

@@ -20,6 +20,7 @@ class DecalVolume;
 class DecalVolumeTable;
 class LightSource;
 class ParticleSystemHandle;
+class Scene;
 class StreakEffect;
 struct StreakParams;
 
@@ -152,6 +153,10 @@ public:
     void OnRenderObjectAttached(RenderObjectLink& object, bool attachFlag, const Position& position,
                                 const Vec3& finalScale) override;
     void OnRenderObjectDetached() override;
+    // The entity's render object entered the scene: lights become light objects (kind 4),
+    // particle systems particle objects (kind 8) and decals decal objects (kind 16) there,
+    // placed at the frame and scale given; the pass goes with each object.
+    void AddToScene(bool pass, const Position& frame, const Vec3& scale);
     void UpdateTransforms(const RenderComponent& owner) override;
     void Submit(const RenderComponent& owner) override;
 
@@ -187,6 +192,18 @@ private:
     void Finish(std::uint32_t id);
     void RemoveLightAt(std::size_t index);
     static void FillLight(LightSource& light, const EffectLightDesc& desc);
+    // The light at the frame's cell, its point the frame's origin plus the offset scaled per
+    // axis and turned by the frame.
+    static void PlaceLight(LightSource& light, const Vec3& offset, const Position& frame, const Vec3& scale);
+    // The scene the render object is in; null while it is out of one.
+    Scene* SceneOfRender() const;
+    // Mode 1 of the physics component: the entity never moves.
+    bool IsImmobile() const;
+    void AddLightToScene(LightAttachment& light, Scene& scene, bool pass) const;
+    void AddParticleToScene(ParticleAttachment& particle, Scene& scene, bool pass) const;
+    static void TakeLightOutOfScene(LightSource& light);
+    // Takes the handle's object out of its scene, then frees the handle.
+    static void DropParticleHandle(ParticleSystemHandle* handle);
 
     std::vector<ParticleAttachment> m_particles;
     std::vector<std::uint32_t> m_pending;
@@ -210,6 +227,9 @@ struct EffectsComponentCounts {
     std::uint64_t systemsRefused = 0;
     std::uint64_t placements = 0;
     std::uint64_t lights = 0;
+    // Scene objects made for lights and particle systems.
+    std::uint64_t lightObjects = 0;
+    std::uint64_t particleObjects = 0;
     std::uint64_t streaks = 0;
     std::uint64_t decals = 0;
     std::uint64_t soundsStopped = 0;

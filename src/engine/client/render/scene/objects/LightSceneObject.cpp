@@ -106,6 +106,7 @@ const Position* LightSceneObject::GetPositionPointer() const
 void LightSceneObject::UpdateTransform(const CellLocation& renderOrigin)
 {
     if (light == nullptr) return;
+    if (keepStill && placed && !transformDirty) return;
     const Position& position = light->GetPosition();
     const Vec3& p = position.frame.origin;
     const bool moved = !placed || std::fabs(p.x - lastPosition.x) > kLightMoveTolerance ||

@@ -45,6 +45,8 @@ public:
     CellLocation lastLocation;
     float lastRange = -1.0f;
     bool placed = false;
+    // A static light: once placed, its owner's moves are not followed.
+    bool keepStill = false;
 };
 
 // The scene's ambient matrix and the eight lighting floats of the scene render parameters

@@ -13,9 +13,13 @@
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/particle/ParticleTestDescriptions.h"
 #include "engine/client/render/scene/DebugDraw.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/objects/LightSceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/render/streak/StreakEffect.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 
 namespace effects_component_test {
 
@@ -193,7 +197,7 @@ TEST_F(EffectsWorld, purgesAtLeastTwoSecondsApartRemoveEndedAndStoppedLights)
     EXPECT_NE(kept, stopped);
     ASSERT_TRUE(UpdateEntityEffects(*render));
     const LightSource* light = effects->Lights()[0].light;
-    EXPECT_EQ(5.0f, light->worldPosition.frame.origin.x);
+    EXPECT_EQ(5.0f, light->GetPosition().frame.origin.x);
     effects->StopLight(stopped);
     EXPECT_EQ(2u, effects->Lights().size()) << "a fading light stays until its fade ends";
     // The frame's update purged at 10 s, so the next purge comes 2 s later, not at 10.6 s.
@@ -301,6 +305,94 @@ TEST_F(EffectsWorld, decalsHangFlatAtTheirPointAndGoWithTheTable)
     EXPECT_TRUE(effects->Decals().empty());
     SetEffectsDecalTable(nullptr);
     g_table = nullptr;
+}
+
+Scene* g_scene = nullptr;
+
+TEST_F(EffectsWorld, lightsBecomeLightObjectsOfTheSceneTheEntityIsIn)
+{
+    RegisterSceneObjectKinds();
+    ASSERT_EQ(S_OK, Scene::Create(g_scene));
+    SetRenderComponentScene([] { return g_scene; });
+    const std::uint32_t before = g_scene->ObjectCount();
+    EffectLightDesc plain;
+    plain.offset = Vec3{1.0f, 0.0f, 0.0f};
+    EffectLightDesc still;
+    still.isStatic = true;
+    effects->AddLight(plain);
+    effects->AddLight(still);
+    EXPECT_EQ(nullptr, effects->Lights()[0].light->sceneEntry) << "out of the scene until the entity enters it";
+
+    ASSERT_TRUE(render->CreateRenderObject(*g_scene));
+    ASSERT_EQ(2u, effects->Lights().size());
+    for (const EffectsComponent::LightAttachment& l : effects->Lights()) {
+        SceneObject* object = l.light->sceneEntry;
+        ASSERT_NE(nullptr, object);
+        EXPECT_EQ(SceneObject::KindLight, object->kind);
+        EXPECT_EQ(g_scene, object->scene);
+        EXPECT_EQ(2u, object->flags & 3u) << "a moving entity's light";
+        EXPECT_EQ(l.desc.isStatic, static_cast<LightSceneObject*>(object)->keepStill);
+    }
+    // the point: the entity's frame plus the offset; the cell goes with the world position only
+    const LightSource& placed = *effects->Lights()[0].light;
+    EXPECT_FLOAT_EQ(6.0f, placed.GetPosition().frame.origin.x);
+    EXPECT_FLOAT_EQ(0.0f, placed.worldPosition.frame.origin.x);
+    EXPECT_EQ(10, placed.GetPosition().blockX);
+    const std::uint32_t inScene = g_scene->ObjectCount();
+    EXPECT_EQ(before + 3, inScene) << "the entity and its two lights";
+
+    // added while in the scene: at once; stopped without a fade: out at once
+    const std::uint32_t third = effects->AddLight(plain);
+    EXPECT_EQ(inScene + 1, g_scene->ObjectCount());
+    effects->StopLight(third);
+    EXPECT_EQ(inScene, g_scene->ObjectCount());
+
+    // leaving the scene takes the lights along; entering again brings them back, once
+    render->DetachRenderObject();
+    EXPECT_EQ(before, g_scene->ObjectCount());
+    EXPECT_EQ(nullptr, effects->Lights()[0].light->sceneEntry);
+    ASSERT_TRUE(render->CreateRenderObject(*g_scene));
+    EXPECT_EQ(inScene, g_scene->ObjectCount());
+    effects->AddToScene(false, render->GetPosition(), render->GetFinalScale());
+    EXPECT_EQ(inScene, g_scene->ObjectCount());
+
+    effects->RemoveAllEffects();
+    EXPECT_EQ(before + 1, g_scene->ObjectCount());
+    render->DetachRenderObject();
+    SetRenderComponentScene(nullptr);
+    g_scene->Release();
+    g_scene = nullptr;
+}
+
+TEST_F(EffectsWorld, anImmobileEntitysLightsAndSystemsTakeTheStillMode)
+{
+    RegisterSceneObjectKinds();
+    ASSERT_EQ(S_OK, Scene::Create(g_scene));
+    SetRenderComponentScene([] { return g_scene; });
+    auto* physics = new PhysicsComponent(kPhysicsKindImmobile);
+    entity.AttachComponent(physics);
+    effects->AddLight(EffectLightDesc{});
+    ParticleAttachDesc desc;
+    desc.system = kSystem;
+    effects->RequestParticleSystem(desc);
+    ASSERT_EQ(1u, effects->Particles().size());
+    ASSERT_TRUE(render->CreateRenderObject(*g_scene));
+    ASSERT_NE(nullptr, effects->Lights()[0].light->sceneEntry);
+    EXPECT_EQ(3u, effects->Lights()[0].light->sceneEntry->flags & 3u);
+    ParticleSystemHandle* handle = effects->Particles()[0].handle;
+    ASSERT_NE(nullptr, handle->node);
+    EXPECT_EQ(g_scene, handle->node->GetScene());
+    const std::uint32_t inScene = g_scene->ObjectCount();
+    // a removed system takes its particle object along
+    effects->RemoveParticleSystem(effects->Particles()[0].requestId, false);
+    EXPECT_EQ(inScene - 1, g_scene->ObjectCount());
+    effects->RemoveAllEffects();
+    render->DetachRenderObject();
+    entity.DetachComponent(kComponentPhysics);
+    physics->Release();
+    SetRenderComponentScene(nullptr);
+    g_scene->Release();
+    g_scene = nullptr;
 }
 
 } // namespace effects_component_test

@@ -1,0 +1,27 @@
+// The emitter data blocks of fork particle descriptions through their reader. A block read
+// without error has its slots, draw type and keyframe heads looked at, as an emitter would.
+#include <cstdint>
+#include <string>
+
+#include "engine/client/render/particle/core/EmitterDescData.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 0x100000) return 0;
+    PEmitterDescData desc;
+    std::string error;
+    if (!PEmitterDescData::Read(data, size, desc, error)) return 0;
+    volatile std::int32_t sink = PEmitterDescData::GetDrawType(desc);
+    NamedSlot* slot = nullptr;
+    for (std::int32_t i = -1; i <= PEmitterDescData::GetChildSlotCount(desc); ++i)
+        sink = sink + PEmitterDescData::GetChildSlot(desc, i, slot);
+    for (std::int32_t i = 0; i < PEmitterDescData::GetLinkSlotCount(desc); ++i)
+        if (PEmitterDescData::GetLinkSlot(desc, i, slot) == 0)
+            sink = sink + static_cast<std::int32_t>(slot->name.size());
+    for (const EmitterKeySet::Key& key : desc.keySet.keys)
+        sink = sink + EmitterDescHead::FromBytes(key.head.data()).shapeIndex;
+    for (const auto& point : desc.path.points)
+        sink = sink + static_cast<std::int32_t>(point[0]);
+    (void)sink;
+    return 0;
+}
