@@ -7,6 +7,7 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
+#include "engine/shared/script/node/ScriptEffectNodes.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
@@ -193,6 +194,7 @@ const ScriptNodeTypeRow kControlNodeRows[] = {
      &CreateDescribed<ExecuteScriptNode, ScriptNodeDefinition>},
     {TestCrashScriptNode::kTypeId, "TestCrashScriptNode", ScriptInstanceKind::Own, 7, 4,
      &CreateDescribed<TestCrashScriptNode, ScriptNodeDefinition>},
+    {ColorScriptNode::kTypeId, "ColorScriptNode", ScriptInstanceKind::Plain, 3, 3, &CreateDescribed<ColorScriptNode, ScriptNodeDefinition>},
 };
 
 } // namespace
