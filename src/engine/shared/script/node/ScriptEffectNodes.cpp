@@ -1,5 +1,8 @@
 #include "engine/shared/script/node/ScriptEffectNodes.h"
 
+#include <cmath>
+#include <new>
+
 #include "core/reflect/ReflectStorageKind.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -10,6 +13,44 @@
 
 using scriptnode::AddField;
 using scriptnode::AddNodeBase;
+
+namespace {
+
+ScriptEntityEffects* g_entityEffects = nullptr;
+
+constexpr auto kFxBool = static_cast<std::uint32_t>(PropertyType::Bool);
+constexpr auto kFxFloat = static_cast<std::uint32_t>(PropertyType::Float);
+constexpr auto kFxColor = static_cast<std::uint32_t>(PropertyType::Color);
+constexpr auto kFxVector = static_cast<std::uint32_t>(PropertyType::Vector3);
+constexpr auto kFxWave = static_cast<std::uint32_t>(PropertyType::Waveform);
+constexpr auto kFxDataId = static_cast<std::uint32_t>(PropertyType::UInt32);
+constexpr auto kFxEnum = static_cast<std::uint32_t>(PropertyType::Enum);
+constexpr auto kFxInt = static_cast<std::uint32_t>(PropertyType::Int);
+
+// Fields reached through the node's accessors must be given: validation reports them missing.
+constexpr bool kFxRequired = false;
+
+WorldEntity* FxRunEntity(const ScriptRunContext::Holder& run)
+{
+    return run ? GetEntityByInstanceID(run->GetEntity()) : nullptr;
+}
+
+float FxRunIntensity(const ScriptRunContext::Holder& run)
+{
+    return run ? run->GetParams().intensity : 1.0f;
+}
+
+} // namespace
+
+void SetScriptEntityEffects(ScriptEntityEffects* effects)
+{
+    g_entityEffects = effects;
+}
+
+ScriptEntityEffects* GetScriptEntityEffects()
+{
+    return g_entityEffects;
+}
 
 // ---- colour
 
@@ -58,5 +99,286 @@ void ColorScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, c
     blender->BlendTo(kBlueProperty, color.b, rampTime);
     blender->BlendTo(kAlphaProperty, color.a, rampTime);
     blender->Release();
+    result = S_OK;
+}
+
+// ---- light
+
+LightScriptNode::LightScriptNode() = default;
+
+ReflectedClass* LightScriptNode::GetDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        using N = LightScriptNode;
+        DescribedClassBuilder builder(description, "LightScriptNode");
+        AddNodeBase<N>(builder);
+        // Direction is archived and written as text but has no property id.
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kVector3)) {
+            BindMemberAddress(*f, &N::direction);
+            SetVector3FieldAccessors(*f, "Direction");
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        AddField(builder, ReflectStorageKind::kFloat, &N::range, &SetFloatFieldAccessors, "Range", 1022, kFxFloat);
+        AddField(builder, ReflectStorageKind::kColor, &N::diffuse, &SetColorFieldAccessors, "Diffuse", 1021, kFxColor);
+        AddField(builder, ReflectStorageKind::kWaveform, &N::diffuseIntensity, &SetWaveformFieldAccessors,
+                 "DiffuseIntensity", 1264, kFxWave);
+        AddField(builder, ReflectStorageKind::kColor, &N::specular, &SetColorFieldAccessors, "Specular", 1263,
+                 kFxColor);
+        AddField(builder, ReflectStorageKind::kFloat, &N::falloff, &SetFloatFieldAccessors, "Falloff", 245, kFxFloat);
+        AddField(builder, ReflectStorageKind::kBool, &N::projectorEnabled, &SetBoolFieldAccessors, "ProjectorEnabled",
+                 1648, kFxBool);
+        AddField(builder, ReflectStorageKind::kDataId, &N::projectorTexture, &SetNoTextFieldAccessors,
+                 "ProjectorTexture", 551, kFxDataId);
+        AddField(builder, ReflectStorageKind::kWaveform, &N::projectorYaw, &SetWaveformFieldAccessors, "ProjectorYaw",
+                 868, kFxWave);
+        AddField(builder, ReflectStorageKind::kWaveform, &N::projectorPitch, &SetWaveformFieldAccessors,
+                 "ProjectorPitch", 710, kFxWave);
+        AddField(builder, ReflectStorageKind::kWaveform, &N::projectorRoll, &SetWaveformFieldAccessors, "ProjectorRoll",
+                 1715, kFxWave);
+        AddField(builder, ReflectStorageKind::kBool, &N::coronaEnabled, &SetBoolFieldAccessors, "CoronaEnabled", 1108,
+                 kFxBool);
+        AddField(builder, ReflectStorageKind::kDataId, &N::coronaTexture, &SetNoTextFieldAccessors, "CoronaTexture",
+                 1020, kFxDataId);
+        AddField(builder, ReflectStorageKind::kFloat, &N::coronaFadeSpeed, &SetFloatFieldAccessors, "CoronaFadeSpeed",
+                 150, kFxFloat);
+        AddField(builder, ReflectStorageKind::kFloat, &N::coronaSize, &SetFloatFieldAccessors, "CoronaSize", 632,
+                 kFxFloat);
+        AddField(builder, ReflectStorageKind::kFloat, &N::coronaOpacity, &SetFloatFieldAccessors, "CoronaOpacity", 331,
+                 kFxFloat);
+        AddField(builder, ReflectStorageKind::kBool, &N::coronaOcclusion, &SetBoolFieldAccessors, "CoronaOcclusion",
+                 550, kFxBool);
+        AddField(builder, ReflectStorageKind::kFloat, &N::coronaOcclusionSize, &SetFloatFieldAccessors,
+                 "CoronaOcclusionSize", 2101, kFxFloat);
+        AddField(builder, ReflectStorageKind::kBool, &N::keyLight, &SetBoolFieldAccessors, "KeyLight", 1109, kFxBool);
+        AddField(builder, ReflectStorageKind::kBool, &N::shadowCaster, &SetBoolFieldAccessors, "ShadowCaster", 797,
+                 kFxBool);
+        AddField(builder, ReflectStorageKind::kBool, &N::allowBakedShadows, &SetBoolFieldAccessors, "AllowBakedShadows",
+                 149, kFxBool);
+        AddField(builder, ReflectStorageKind::kFloat, &N::lifespan, &SetFloatFieldAccessors, "lifespan", 1495, kFxFloat,
+                 kFxRequired);
+        AddField(builder, ReflectStorageKind::kFloat, &N::fadeTime, &SetFloatFieldAccessors, "fadetime", 1001, kFxFloat,
+                 kFxRequired);
+        AddField(builder, ReflectStorageKind::kVector3, &N::offset, &SetVector3FieldAccessors, "offset", 1494,
+                 kFxVector, kFxRequired);
+        AddField(builder, ReflectStorageKind::kBool, &N::runOnLocalPlayerOnly, &SetBoolFieldAccessors,
+                 "RunOnLocalPlayerOnly", 1564, kFxBool);
+        AddField(builder, ReflectStorageKind::kBool, &N::onlyInfluenceParent, &SetBoolFieldAccessors,
+                 "OnlyInfluenceParent", 2085, kFxBool);
+        AddField(builder, ReflectStorageKind::kBool, &N::neverInfluenceParent, &SetBoolFieldAccessors,
+                 "NeverInfluenceParent", 2086, kFxBool);
+        AddField(builder, ReflectStorageKind::kBool, &N::neverCullOrOcclude, &SetBoolFieldAccessors,
+                 "NeverCullOrOcclude", 2103, kFxBool);
+        AddField(builder, ReflectStorageKind::kBool, &N::globalLight, &SetBoolFieldAccessors, "GlobalLight", 2121,
+                 kFxBool);
+        AddField(builder, ReflectStorageKind::kEnum, &N::holdingLocation, &SetEnumFieldAccessors<kHoldingEnum>,
+                 "HoldingLocation", 2115, kFxEnum);
+        builder.Finish();
+    }
+    return &description;
+}
+
+void LightScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                               ScriptNodeInstance*& instance)
+{
+    instance = nullptr;
+    WorldEntity* entity = FxRunEntity(run);
+    if (entity == nullptr) {
+        result = E_UNEXPECTED;
+        return;
+    }
+    // This process is always a client: a light for the local player only is simply not made.
+    if (runOnLocalPlayerOnly && !IsLocalPlayer(entity)) {
+        result = S_OK;
+        return;
+    }
+    ScriptEntityEffects* effects = GetScriptEntityEffects();
+    if (effects == nullptr || !effects->HasEffects(entity)) {
+        result = E_UNEXPECTED;
+        return;
+    }
+    const ScriptEntityEffects::Handle light = effects->CreateLight(entity, *this, FxRunIntensity(run));
+    if (light == 0) {
+        result = E_FAIL;
+        return;
+    }
+    // A light with a lifespan (a NaN included) is left to the effects to end.
+    if (lifespan != 0.0f) {
+        result = S_OK;
+        return;
+    }
+    instance = new (std::nothrow) LightScriptInstance(run, context, light);
+    if (instance == nullptr) {
+        // Nothing would remove the light: take it away again.
+        effects->RemoveLight(entity, light);
+        result = E_OUTOFMEMORY;
+        return;
+    }
+    result = S_OK;
+}
+
+void LightScriptInstance::OnDefinitionChanged()
+{
+    auto* node = dynamic_cast<LightScriptNode*>(GetDescription());
+    WorldEntity* entity = FxRunEntity(GetRunContext());
+    ScriptEntityEffects* effects = GetScriptEntityEffects();
+    if (node == nullptr || entity == nullptr || effects == nullptr || !effects->HasEffects(entity) || m_light == 0)
+        return;
+    effects->UpdateLight(entity, m_light, *node, FxRunIntensity(GetRunContext()));
+}
+
+void LightScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)
+{
+    ScriptNodeInstance::OnStop(result, reason);
+    WorldEntity* entity = FxRunEntity(GetRunContext());
+    ScriptEntityEffects* effects = GetScriptEntityEffects();
+    if (entity == nullptr) {
+        result = E_FAIL;
+        return;
+    }
+    if (effects == nullptr || !effects->HasEffects(entity)) {
+        result = E_UNEXPECTED;
+        return;
+    }
+    if (m_light != 0) effects->RemoveLight(entity, m_light);
+    m_light = 0;
+    result = S_OK;
+}
+
+// ---- streaks
+
+StreakInfoScriptNode::StreakInfoScriptNode() = default;
+
+ReflectedClass* StreakInfoScriptNode::GetDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        using N = StreakInfoScriptNode;
+        DescribedClassBuilder builder(description, "StreakInfoScriptNode");
+        AddNodeBase<N>(builder);
+        AddField(builder, ReflectStorageKind::kColor, &N::color, &SetColorFieldAccessors, "Color", 1713, kFxColor);
+        AddField(builder, ReflectStorageKind::kVector3, &N::startPoint, &SetVector3FieldAccessors, "StartPoint", 1172,
+                 kFxVector);
+        AddField(builder, ReflectStorageKind::kVector3, &N::endPoint, &SetVector3FieldAccessors, "EndPoint", 1337,
+                 kFxVector);
+        AddField(builder, ReflectStorageKind::kDataId, &N::material, &SetNoTextFieldAccessors, "Material", 1007,
+                 kFxDataId);
+        AddField(builder, ReflectStorageKind::kFloat, &N::lifespan, &SetFloatFieldAccessors, "Lifespan", 1567,
+                 kFxFloat);
+        AddField(builder, ReflectStorageKind::kFloat, &N::trailDuration, &SetFloatFieldAccessors, "TrailDuration", 464,
+                 kFxFloat);
+        AddField(builder, ReflectStorageKind::kFloat, &N::fadeOutStartTime, &SetFloatFieldAccessors, "FadeOutStartTime",
+                 1171, kFxFloat);
+        AddField(builder, ReflectStorageKind::kFloat, &N::minSegmentTime, &SetFloatFieldAccessors, "MinSegmentTime",
+                 1409, kFxFloat);
+        AddField(builder, ReflectStorageKind::kFloat, &N::minSegmentDistance, &SetFloatFieldAccessors,
+                 "MinSegmentDistance", 1006, kFxFloat);
+        AddField(builder, ReflectStorageKind::kFloat, &N::textureScale, &SetFloatFieldAccessors, "TextureScale", 1408,
+                 kFxFloat);
+        AddField(builder, ReflectStorageKind::kBool, &N::useSplines, &SetBoolFieldAccessors, "UseSplines", 2385,
+                 kFxBool);
+        AddField(builder, ReflectStorageKind::kInt, &N::splineTesselation, &SetSignedIntFieldAccessors,
+                 "SplineTesselation", 2384, kFxInt);
+        AddField(builder, ReflectStorageKind::kFloat, &N::splinePointMinTime, &SetFloatFieldAccessors,
+                 "SplinePointMinTime", 2392, kFxFloat);
+        AddField(builder, ReflectStorageKind::kFloat, &N::splinePointMinDistance, &SetFloatFieldAccessors,
+                 "SplinePointMinDistance", 2391, kFxFloat);
+        builder.Finish();
+    }
+    return &description;
+}
+
+void StreakInfoScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                                    ScriptNodeInstance*& instance)
+{
+    instance = nullptr;
+    WorldEntity* entity = FxRunEntity(run);
+    if (context.host == nullptr || entity == nullptr) {
+        result = E_INVALIDARG;
+        return;
+    }
+    ScriptEntityEffects* effects = GetScriptEntityEffects();
+    if (effects == nullptr || !effects->HasEffects(entity)) {
+        result = E_UNEXPECTED;
+        return;
+    }
+    const ScriptEntityEffects::Handle streak = effects->CreateStreak(entity, *this, FxRunIntensity(run));
+    if (streak == 0) {
+        result = E_FAIL;
+        return;
+    }
+    instance = new (std::nothrow) StreakInfoScriptInstance(run, context, streak);
+    if (instance == nullptr) {
+        effects->RemoveStreak(entity, streak);
+        result = E_OUTOFMEMORY;
+        return;
+    }
+    result = S_OK;
+}
+
+void StreakInfoScriptInstance::OnDefinitionChanged()
+{
+    auto* node = dynamic_cast<StreakInfoScriptNode*>(GetDescription());
+    WorldEntity* entity = FxRunEntity(GetRunContext());
+    ScriptEntityEffects* effects = GetScriptEntityEffects();
+    if (node == nullptr || entity == nullptr || effects == nullptr || m_streak == 0) return;
+    effects->SetStreakLook(entity, m_streak, node->color, node->material);
+}
+
+void StreakInfoScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)
+{
+    ScriptNodeInstance::OnStop(result, reason);
+    WorldEntity* entity = FxRunEntity(GetRunContext());
+    ScriptEntityEffects* effects = GetScriptEntityEffects();
+    if (entity == nullptr) {
+        result = E_FAIL;
+        return;
+    }
+    if (effects == nullptr || !effects->HasEffects(entity)) {
+        result = E_UNEXPECTED;
+        return;
+    }
+    if (m_streak != 0) effects->RemoveStreak(entity, m_streak);
+    m_streak = 0;
+    result = S_OK;
+}
+
+ReflectedClass* StreakScriptNode::GetDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "StreakScriptNode");
+        AddNodeBase<StreakScriptNode>(builder);
+        AddField(builder, ReflectStorageKind::kBool, &StreakScriptNode::stop, &SetBoolFieldAccessors, "Stop", 1005,
+                 kFxBool);
+        AddField(builder, ReflectStorageKind::kEnum, &StreakScriptNode::holding, &SetEnumFieldAccessors<kHoldingEnum>,
+                 "Holding", 463, kFxEnum);
+        builder.Finish();
+    }
+    return &description;
+}
+
+void StreakScriptNode::GetDisplayText(RefString& out) const
+{
+    out = stop ? "StopStreak" : "StartStreak";
+}
+
+void StreakScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                                ScriptNodeInstance*& instance)
+{
+    instance = nullptr;
+    const double time = GetScriptNodeClock(context, run.Get()).GetCurrentTime();
+    WorldEntity* entity = FxRunEntity(run);
+    if (entity == nullptr) {
+        result = E_FAIL;
+        return;
+    }
+    ScriptEntityEffects* effects = GetScriptEntityEffects();
+    if (effects == nullptr || !effects->HasEffects(entity)) {
+        result = E_UNEXPECTED;
+        return;
+    }
+    effects->SetStreakEmission(entity, !stop, time, holding);
     result = S_OK;
 }

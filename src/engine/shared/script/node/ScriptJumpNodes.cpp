@@ -195,6 +195,9 @@ const ScriptNodeTypeRow kControlNodeRows[] = {
     {TestCrashScriptNode::kTypeId, "TestCrashScriptNode", ScriptInstanceKind::Own, 7, 4,
      &CreateDescribed<TestCrashScriptNode, ScriptNodeDefinition>},
     {ColorScriptNode::kTypeId, "ColorScriptNode", ScriptInstanceKind::Plain, 3, 3, &CreateDescribed<ColorScriptNode, ScriptNodeDefinition>},
+    {LightScriptNode::kTypeId, "LightScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<LightScriptNode, ScriptNodeDefinition>},
+    {StreakInfoScriptNode::kTypeId, "StreakInfoScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<StreakInfoScriptNode, ScriptNodeDefinition>},
+    {StreakScriptNode::kTypeId, "StreakScriptNode", ScriptInstanceKind::Plain, 3, 3, &CreateDescribed<StreakScriptNode, ScriptNodeDefinition>},
 };
 
 } // namespace

@@ -12,8 +12,10 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/desc/BufferArchive.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
+#include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
 
 namespace {
 
@@ -134,15 +136,203 @@ TEST(ColorNode, defaultsSummaryCopyAndArchiveRoundTrip)
     EXPECT_TRUE(cut.IsInError());
 }
 
-TEST(ColorNode, theRegistryMakesTheColourNodeByItsId)
+// ---- lights and streaks
+
+// Records what the nodes asked of the entity's effects.
+struct FakeEffects final : ScriptEntityEffects {
+    bool HasEffects(WorldEntity* entity) override { return entity != nullptr && entity->instanceID == withEffects; }
+    Handle CreateLight(WorldEntity*, const LightScriptNode& light, float intensity) override
+    {
+        lastIntensity = intensity;
+        lastRange = light.range;
+        return refuse ? 0 : ++made;
+    }
+    void UpdateLight(WorldEntity*, Handle light, const LightScriptNode&, float) override { updated.push_back(light); }
+    void RemoveLight(WorldEntity*, Handle light) override { removed.push_back(light); }
+    Handle CreateStreak(WorldEntity*, const StreakInfoScriptNode&, float intensity) override
+    {
+        lastIntensity = intensity;
+        return refuse ? 0 : ++made;
+    }
+    void RemoveStreak(WorldEntity*, Handle streak) override { removed.push_back(streak); }
+    void SetStreakLook(WorldEntity*, Handle streak, const Color&, DID material) override
+    {
+        updated.push_back(streak);
+        lastMaterial = material;
+    }
+    void SetStreakEmission(WorldEntity*, bool start, double time, std::uint32_t holding) override
+    {
+        emissions.push_back({start, time, holding});
+    }
+    struct Emission {
+        bool start;
+        double time;
+        std::uint32_t holding;
+    };
+    InstanceID withEffects = kTinted;
+    bool refuse = false;
+    Handle made = 0;
+    float lastIntensity = 0.0f;
+    float lastRange = 0.0f;
+    DID lastMaterial = InvalidDID;
+    std::vector<Handle> updated;
+    std::vector<Handle> removed;
+    std::vector<Emission> emissions;
+};
+
+class EffectNodes : public ColorNodes {
+protected:
+    void SetUp() override
+    {
+        ColorNodes::SetUp();
+        SetScriptEntityEffects(&effects);
+    }
+    void TearDown() override { SetScriptEntityEffects(nullptr); }
+    HRESULT Run(ScriptNode& node, InstanceID entity, ScriptNodeInstance*& instance, float intensity = 1.0f)
+    {
+        ScriptRunParams params;
+        params.intensity = intensity;
+        ScriptRunContext::Holder run;
+        ScriptRunContext::Create(run, entity, params);
+        ScriptNodeContext context(nullptr, 0, nullptr, &host);
+        context.definition = &node;
+        HRESULT result = E_UNEXPECTED;
+        instance = nullptr;
+        node.Activate(result, run, context, instance);
+        return result;
+    }
+    FakeEffects effects;
+    scriptruntime_test::RecordingHost host;
+};
+
+TEST_F(EffectNodes, aLightWithoutLifespanLastsAsLongAsItsInstance)
+{
+    LightScriptNode light;
+    EXPECT_EQ(0.0f, light.lifespan);
+    EXPECT_EQ(0.25f, light.fadeTime);
+    EXPECT_EQ(25.0f, light.range);
+    EXPECT_EQ(Color(1.0f, 1.0f, 1.0f, 1.0f), light.diffuse);
+    EXPECT_FALSE(light.coronaEnabled || light.projectorEnabled);
+    EXPECT_EQ(2u, light.kind);
+    ScriptNodeInstance* instance = nullptr;
+    EXPECT_EQ(S_OK, Run(light, kTinted, instance, 0.5f));
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(0.5f, effects.lastIntensity);
+    EXPECT_EQ(25.0f, effects.lastRange);
+    instance->OnDefinitionChanged();
+    ASSERT_EQ(1u, effects.updated.size());
+    StopAndReleaseInstance(instance);
+    ASSERT_EQ(1u, effects.removed.size());
+    EXPECT_EQ(1u, effects.removed[0]);
+}
+
+TEST_F(EffectNodes, aLightWithLifespanOrForAnotherPlayerLeavesNoInstance)
+{
+    LightScriptNode light;
+    light.lifespan = 2.0f;
+    ScriptNodeInstance* instance = nullptr;
+    EXPECT_EQ(S_OK, Run(light, kTinted, instance));
+    EXPECT_EQ(nullptr, instance);
+    EXPECT_EQ(1u, effects.made);
+    EXPECT_TRUE(effects.removed.empty());
+    light.lifespan = 0.0f;
+    light.runOnLocalPlayerOnly = true;
+    EXPECT_EQ(S_OK, Run(light, kTinted, instance));
+    EXPECT_EQ(nullptr, instance);
+    EXPECT_EQ(1u, effects.made);
+}
+
+TEST_F(EffectNodes, effectNodesAnswerTheirErrorsAndMakeNothing)
+{
+    LightScriptNode light;
+    StreakInfoScriptNode info;
+    StreakScriptNode streak;
+    ScriptNodeInstance* instance = nullptr;
+    // No entity, an entity without effects, a refused effect.
+    EXPECT_EQ(E_UNEXPECTED, Run(light, 0x0200000000000099ull, instance));
+    EXPECT_EQ(E_INVALIDARG, Run(info, 0x0200000000000099ull, instance));
+    EXPECT_EQ(E_FAIL, Run(streak, 0x0200000000000099ull, instance));
+    EXPECT_EQ(E_UNEXPECTED, Run(light, kPlain, instance));
+    EXPECT_EQ(E_UNEXPECTED, Run(info, kPlain, instance));
+    EXPECT_EQ(E_UNEXPECTED, Run(streak, kPlain, instance));
+    effects.refuse = true;
+    EXPECT_EQ(E_FAIL, Run(light, kTinted, instance));
+    EXPECT_EQ(E_FAIL, Run(info, kTinted, instance));
+    EXPECT_EQ(nullptr, instance);
+    EXPECT_TRUE(effects.emissions.empty());
+    SetScriptEntityEffects(nullptr);
+    EXPECT_EQ(E_UNEXPECTED, Run(light, kTinted, instance));
+}
+
+TEST_F(EffectNodes, aStreakIsInstalledWhileItsInstanceRunsAndStartedOrStoppedAtItsHolding)
+{
+    StreakInfoScriptNode info;
+    EXPECT_EQ(Vec3(0.0f, 1.0f, 0.0f), info.endPoint);
+    EXPECT_TRUE(info.useSplines);
+    info.material = 0x05000010;
+    ScriptNodeInstance* instance = nullptr;
+    EXPECT_EQ(S_OK, Run(info, kTinted, instance, 0.75f));
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(0.75f, effects.lastIntensity);
+    instance->OnDefinitionChanged();
+    EXPECT_EQ(0x05000010u, effects.lastMaterial);
+    StopAndReleaseInstance(instance);
+    ASSERT_EQ(1u, effects.removed.size());
+
+    StreakScriptNode streak;
+    streak.holding = 3;
+    RefString text;
+    streak.GetDisplayText(text);
+    EXPECT_STREQ("StartStreak", text.CStr());
+    EXPECT_EQ(S_OK, Run(streak, kTinted, instance));
+    EXPECT_EQ(nullptr, instance);
+    streak.stop = true;
+    streak.GetDisplayText(text);
+    EXPECT_STREQ("StopStreak", text.CStr());
+    EXPECT_EQ(S_OK, Run(streak, kTinted, instance));
+    ASSERT_EQ(2u, effects.emissions.size());
+    EXPECT_TRUE(effects.emissions[0].start);
+    EXPECT_FALSE(effects.emissions[1].start);
+    EXPECT_EQ(3u, effects.emissions[1].holding);
+}
+
+TEST(LightNode, directionTravelsInTheArchiveAndTheRequiredFieldsAreKept)
+{
+    LightScriptNode light;
+    light.direction = Vec3(0.0f, 0.0f, -1.0f);
+    light.lifespan = 4.0f;
+    light.offset = Vec3(1.0f, 2.0f, 3.0f);
+    light.holdingLocation = 5;
+    light.coronaEnabled = true;
+    BufferArchive writer;
+    light.Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
+    BufferArchive reader;
+    reader.BeginRead(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    LightScriptNode read;
+    read.Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    EXPECT_EQ(Vec3(0.0f, 0.0f, -1.0f), read.direction);
+    EXPECT_EQ(4.0f, read.lifespan);
+    EXPECT_EQ(Vec3(1.0f, 2.0f, 3.0f), read.offset);
+    EXPECT_EQ(5u, read.holdingLocation);
+    EXPECT_TRUE(read.coronaEnabled);
+}
+
+TEST(EffectNodeTypes, theRegistryMakesEachEffectNodeByItsId)
 {
     RegisterScriptFlowNodeTypes();
-    ScriptNodeDefinition* node = nullptr;
-    ASSERT_TRUE(CreateScriptNode(ColorScriptNode::kTypeId, node));
-    ASSERT_NE(nullptr, node);
-    EXPECT_EQ(ColorScriptNode::kTypeId, node->GetTypeId());
-    EXPECT_NE(nullptr, dynamic_cast<ColorScriptNode*>(node));
-    delete node;
+    for (const std::uint32_t type : {ColorScriptNode::kTypeId, LightScriptNode::kTypeId, StreakInfoScriptNode::kTypeId,
+                                     StreakScriptNode::kTypeId}) {
+        SCOPED_TRACE(type);
+        ScriptNodeDefinition* node = nullptr;
+        ASSERT_TRUE(CreateScriptNode(type, node));
+        ASSERT_NE(nullptr, node);
+        EXPECT_EQ(type, node->GetTypeId());
+        delete node;
+    }
 }
 
 } // namespace
