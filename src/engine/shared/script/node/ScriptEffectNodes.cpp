@@ -4,11 +4,14 @@
 #include <new>
 
 #include "core/reflect/ReflectStorageKind.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/random/Random.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 
 using scriptnode::AddField;
@@ -50,6 +53,39 @@ void SetScriptEntityEffects(ScriptEntityEffects* effects)
 ScriptEntityEffects* GetScriptEntityEffects()
 {
     return g_entityEffects;
+}
+
+namespace {
+ScriptDecalOwners* g_decalOwners = nullptr;
+} // namespace
+
+void SetScriptDecalOwners(ScriptDecalOwners* owners)
+{
+    g_decalOwners = owners;
+}
+
+ScriptDecalOwners* GetScriptDecalOwners()
+{
+    return g_decalOwners;
+}
+
+namespace {
+
+template <class Node> std::uint32_t IsBuilt()
+{
+    ScriptNodeDefinition* node = nullptr;
+    if (!CreateScriptNode(Node::kTypeId, node) || node == nullptr) return 0;
+    const bool own = dynamic_cast<Node*>(node) != nullptr;
+    delete node;
+    return own ? 1 : 0;
+}
+
+} // namespace
+
+std::uint32_t CountBuiltScriptEffectNodeTypes()
+{
+    return IsBuilt<ColorScriptNode>() + IsBuilt<LightScriptNode>() + IsBuilt<StreakInfoScriptNode>() +
+           IsBuilt<StreakScriptNode>() + IsBuilt<DecalScriptNode>();
 }
 
 // ---- colour
@@ -380,5 +416,205 @@ void StreakScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, 
         return;
     }
     effects->SetStreakEmission(entity, !stop, time, holding);
+    result = S_OK;
+}
+
+// ---- decal
+
+DecalScriptNode::DecalScriptNode()
+{
+    DID mapped = InvalidDID;
+    material = LookupMappedDID(mapped, 0x29, 15);
+}
+
+ReflectedClass* DecalScriptNode::GetDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        using N = DecalScriptNode;
+        DescribedClassBuilder builder(description, "DecalScriptNode");
+        AddNodeBase<N>(builder);
+        const auto flag = [&](bool N::*member, const char* name, PropertyID id) {
+            AddField(builder, ReflectStorageKind::kBool, member, &SetBoolFieldAccessors, name, id, kFxBool);
+        };
+        const auto real = [&](float N::*member, const char* name, PropertyID id) {
+            AddField(builder, ReflectStorageKind::kFloat, member, &SetFloatFieldAccessors, name, id, kFxFloat);
+        };
+        const auto wave = [&](Waveform N::*member, const char* name, PropertyID id) {
+            AddField(builder, ReflectStorageKind::kWaveform, member, &SetWaveformFieldAccessors, name, id, kFxWave);
+        };
+        const auto vector = [&](Vec3 N::*member, const char* name, PropertyID id) {
+            AddField(builder, ReflectStorageKind::kVector3, member, &SetVector3FieldAccessors, name, id, kFxVector);
+        };
+        const auto choice = [&](std::uint32_t N::*member, const char* name, PropertyID id, bool holding) {
+            AddField(builder, ReflectStorageKind::kEnum, member,
+                     holding ? &SetEnumFieldAccessors<kHoldingEnum> : &SetIntFieldAccessors, name, id, kFxEnum);
+        };
+        AddField(builder, ReflectStorageKind::kDataId, &N::material, &SetNoTextFieldAccessors, "Material", 321,
+                 kFxDataId);
+        vector(&N::origin, "Origin", 704);
+        real(&N::lifespan, "Lifespan", 540);
+        AddField(builder, ReflectStorageKind::kColor, &N::color, &SetColorFieldAccessors, "Color", 1004, kFxColor);
+        wave(&N::size, "Size", 67);
+        vector(&N::size3D, "Size3D", 791);
+        wave(&N::rotation, "Rotation", 1565);
+        wave(&N::radius, "Radius", 320);
+        choice(&N::lightingBlend, "LightingBlend", 2106, false);
+        flag(&N::useBackfaceCulling, "UseBackfaceCulling", 1101);
+        flag(&N::usePreciseBackfaceCulling, "UsePreciseBackfaceCulling", 1712);
+        flag(&N::useLandscapeBackfaceCulling, "UseLandscapeBackfaceCulling", 1806);
+        real(&N::backfaceCullingAngle, "BackfaceCullingAngle", 537);
+        flag(&N::useHeightBasedOpacity, "UseHeightBasedOpacity", 2080);
+        real(&N::heightBasedOpacityRange, "HeightBasedOpacityRange", 2079);
+        flag(&N::useDepthBasedOpacity, "UseDepthBasedOpacity", 2114);
+        real(&N::depthBasedOpacityMin, "DepthBasedOpacityMin", 2109);
+        real(&N::depthBasedOpacityRange, "DepthBasedOpacityRange", 2110);
+        choice(&N::holdingLocation, "HoldingLocation", 233, true);
+        choice(&N::boneType, "BoneType", 1792, false);
+        vector(&N::boneOffset, "BoneOffset", 1003);
+        flag(&N::removeBoneRotation, "RemoveBoneRotation", 232);
+        flag(&N::persistent, "Persistent", 924);
+        flag(&N::managed, "Managed", 620);
+        flag(&N::attachToParent, "AttachToParent", 138);
+        flag(&N::scaleWithParent, "ScaleWithParent", 1817);
+        flag(&N::stickToParentEntity, "StickToParentEntity", 1256);
+        flag(&N::stickToWorldEntities, "StickToWorldEntities", 866);
+        flag(&N::stickToCells, "StickToCells", 865);
+        flag(&N::stickToLandscape, "StickToLandscape", 137);
+        flag(&N::stickToWater, "StickToWater", 2128);
+        choice(&N::renderPhase, "RenderPhase", 1002, false);
+        real(&N::rampInTime, "RampInTime", 539);
+        real(&N::rampOutTime, "RampOutTime", 1566);
+        choice(&N::lodClass, "LODClass", 538, false);
+        choice(&N::depthBias, "DepthBias", 2038, false);
+        builder.Finish();
+    }
+    return &description;
+}
+
+void DecalScriptNode::GetDisplayText(RefString& out) const
+{
+    if (material == InvalidDID) {
+        out = "[Invalid File]";
+        return;
+    }
+    out = RefString::FromFormat(persistent ? "[P] 0x%08X" : "[L] 0x%08X", material);
+}
+
+ScriptDecalPlacement DecalScriptNode::Sample(double time) const
+{
+    constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
+    Waveform sizeWave = size;
+    Waveform rotationWave = rotation;
+    Waveform radiusWave = radius;
+    const float s = sizeWave.ValueAt(time);
+    const float r = radiusWave.ValueAt(time);
+    ScriptDecalPlacement at;
+    at.rotation = rotationWave.ValueAt(time) * kDegreesToRadians;
+    at.size = Vec3(size3D.x * s, size3D.y * s, size3D.z * s);
+    at.origin = origin;
+    if (r > 0.0f) {
+        const float x = RandomFloatInRange(-1.0f, 1.0f);
+        const float y = RandomFloatInRange(-1.0f, 1.0f);
+        const float length = std::sqrt(x * x + y * y);
+        // Two zero draws give no direction: the displacement is left out.
+        if (length > 0.0f) {
+            const float scale = RandomFloatInRange(0.0f, 1.0f) * r / length;
+            at.origin = Vec3(origin.x + x * scale, origin.y + y * scale, origin.z);
+        }
+    }
+    return at;
+}
+
+std::uint32_t DecalScriptNode::StaticFlags() const
+{
+    std::uint32_t flags = 0;
+    if (useBackfaceCulling) flags |= kStaticBackfaceCulling;
+    if (useHeightBasedOpacity) flags |= kStaticHeightOpacity;
+    if (stickToLandscape) flags |= kStaticStickToLandscape;
+    if (stickToWorldEntities) flags |= kStaticStickToWorldEntities;
+    if (stickToCells) flags |= kStaticStickToCells;
+    if (usePreciseBackfaceCulling) flags |= kStaticPreciseBackfaceCulling;
+    if (useLandscapeBackfaceCulling) flags |= kStaticLandscapeBackfaceCulling;
+    if (useDepthBasedOpacity) flags |= kStaticDepthOpacity;
+    if (stickToWater) flags |= kStaticStickToWater;
+    return flags;
+}
+
+void DecalScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                               ScriptNodeInstance*& instance)
+{
+    instance = nullptr;
+    if (!persistent && run && (run->GetParams().flags & scriptnode::kRunFlagNoPersistentSubtrees) != 0) {
+        result = S_FALSE;
+        return;
+    }
+    WorldEntity* entity = FxRunEntity(run);
+    ScriptDecalOwners* owners = GetScriptDecalOwners();
+    if (entity == nullptr) {
+        result = E_FAIL;
+        return;
+    }
+    const ScriptDecalPlacement at = Sample(GetScriptNodeClock(context, run.Get()).GetCurrentTime());
+    if (owners == nullptr) {
+        result = S_OK;
+        return;
+    }
+    const std::uint32_t cell = owners->GetCell(entity);
+    if (persistent && managed) {
+        const ScriptDecalOwners::Handle decal = owners->AttachDecal(entity, *this, at, stickToParentEntity ? 0 : cell);
+        if (decal == 0) {
+            result = S_OK;
+            return;
+        }
+        instance = new (std::nothrow) DecalScriptInstance(run, context, decal);
+        if (instance == nullptr) {
+            // Nothing would detach it later.
+            owners->DetachDecal(entity, decal);
+            result = E_OUTOFMEMORY;
+            return;
+        }
+        result = S_OK;
+        return;
+    }
+    ScriptDecalSpot spot;
+    if (!owners->Locate(entity, *this, at, spot)) {
+        result = S_OK;
+        return;
+    }
+    if (!managed && persistent) {
+        // A persistent decal must be managed.
+        result = E_FAIL;
+        return;
+    }
+    if (cell != 0) {
+        spot.cell = stickToParentEntity ? 0 : cell;
+        if (managed)
+            owners->AddManagedDecal(*this, at, spot);
+        else
+            owners->AddStaticDecal(*this, at, spot, StaticFlags());
+    }
+    result = S_OK;
+}
+
+void DecalScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)
+{
+    ScriptNodeInstance::OnStop(result, reason);
+    if (m_decal == 0) {
+        result = S_OK;
+        return;
+    }
+    WorldEntity* entity = FxRunEntity(GetRunContext());
+    ScriptDecalOwners* owners = GetScriptDecalOwners();
+    if (entity == nullptr) {
+        result = E_FAIL;
+        return;
+    }
+    if (owners == nullptr || !owners->HasEffects(entity)) {
+        result = E_UNEXPECTED;
+        return;
+    }
+    owners->DetachDecal(entity, m_decal);
+    m_decal = 0;
     result = S_OK;
 }

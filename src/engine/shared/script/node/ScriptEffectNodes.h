@@ -39,6 +39,50 @@ protected:
 // The program's effects (null: no entity has effects).
 void SetScriptEntityEffects(ScriptEntityEffects* effects);
 ScriptEntityEffects* GetScriptEntityEffects();
+class DecalScriptNode;
+
+// Where a decal node's decal goes, sampled at activation: the size vector, the origin with
+// its random displacement, the rotation in radians.
+struct ScriptDecalPlacement {
+    Vec3 size{1.0f, 1.0f, 1.0f};
+    Vec3 origin{0.0f, 0.0f, 0.0f};
+    float rotation = 0.0f;
+};
+// A world place the owners computed for a decal; the node only passes it on.
+struct ScriptDecalSpot {
+    std::uint32_t cell = 0;
+    Vec3 at{0.0f, 0.0f, 0.0f};
+    float height = 0.0f;
+};
+
+// The three owners of a decal node's decals: the entity's effects (a decal moving with the
+// entity), the managed decals (timed, with ramps) and the static decals baked into a cell.
+class ScriptDecalOwners {
+public:
+    using Handle = std::uint32_t;
+    virtual bool HasEffects(WorldEntity* entity) = 0;
+    // The entity's current cell, 0 when it has none.
+    virtual std::uint32_t GetCell(WorldEntity* entity) = 0;
+    // A decal attached through the entity's effects; 0 when none was attached.
+    virtual Handle AttachDecal(WorldEntity* entity, const DecalScriptNode& decal, const ScriptDecalPlacement& at,
+                               std::uint32_t cell) = 0;
+    virtual void DetachDecal(WorldEntity* entity, Handle decal) = 0;
+    // The world place of the decal at the entity; false when it cannot be computed.
+    virtual bool Locate(WorldEntity* entity, const DecalScriptNode& decal, const ScriptDecalPlacement& at,
+                        ScriptDecalSpot& spot) = 0;
+    virtual void AddManagedDecal(const DecalScriptNode& decal, const ScriptDecalPlacement& at,
+                                 const ScriptDecalSpot& spot) = 0;
+    virtual void AddStaticDecal(const DecalScriptNode& decal, const ScriptDecalPlacement& at,
+                                const ScriptDecalSpot& spot, std::uint32_t flags) = 0;
+
+protected:
+    ~ScriptDecalOwners() = default;
+};
+void SetScriptDecalOwners(ScriptDecalOwners* owners);
+ScriptDecalOwners* GetScriptDecalOwners();
+
+// How many of the effect node types the registry makes with their own class.
+std::uint32_t CountBuiltScriptEffectNodeTypes();
 
 class ColorScriptNode final : public ScriptNode {
 public:
@@ -196,4 +240,89 @@ public:
 
     std::uint32_t holding = 0;
     bool stop = false;
+};
+
+// A textured decal near the script's entity, handed to one of three owners: attached to the
+// entity (persistent and managed), timed (managed) or static in the entity's cell.
+class DecalScriptNode final : public ScriptNode {
+public:
+    static constexpr std::uint32_t kTypeId = 1;
+    static constexpr std::uint32_t kHoldingEnum = 117;
+    // The flag word of a static decal.
+    static constexpr std::uint32_t kStaticBackfaceCulling = 0x8;
+    static constexpr std::uint32_t kStaticHeightOpacity = 0x10;
+    static constexpr std::uint32_t kStaticStickToLandscape = 0x20;
+    static constexpr std::uint32_t kStaticStickToWorldEntities = 0x40;
+    static constexpr std::uint32_t kStaticStickToCells = 0x80;
+    static constexpr std::uint32_t kStaticPreciseBackfaceCulling = 0x200;
+    static constexpr std::uint32_t kStaticLandscapeBackfaceCulling = 0x400;
+    static constexpr std::uint32_t kStaticDepthOpacity = 0x800;
+    static constexpr std::uint32_t kStaticStickToWater = 0x1000;
+
+    DecalScriptNode();
+    static ReflectedClass* GetDescription();
+    const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
+    std::uint32_t GetTypeId() const override { return kTypeId; }
+    void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                  ScriptNodeInstance*& instance) override;
+    std::int32_t GetRunMode() const override { return persistent ? 0 : 1; }
+    void GetDisplayText(RefString& out) const override;
+
+    // The placement sampled at the time; random draws scatter the origin within Radius.
+    ScriptDecalPlacement Sample(double time) const;
+    std::uint32_t StaticFlags() const;
+
+    DID material = InvalidDID;
+    Vec3 origin{0.0f, 0.0f, 0.0f};
+    float lifespan = 1.0f;
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    Waveform size = Waveform::WaveformConstant(1.0f);
+    Waveform rotation = Waveform::WaveformConstant(0.0f);
+    Waveform radius = Waveform::WaveformConstant(0.0f);
+    std::uint32_t lightingBlend = 0;
+    bool useBackfaceCulling = true;
+    bool usePreciseBackfaceCulling = false;
+    bool useLandscapeBackfaceCulling = true;
+    float backfaceCullingAngle = 85.0f;
+    bool useHeightBasedOpacity = false;
+    float heightBasedOpacityRange = 0.0f;
+    bool useDepthBasedOpacity = false;
+    std::uint32_t depthBias = 1;
+    float depthBasedOpacityMin = 1.0f;
+    float depthBasedOpacityRange = 1.0f;
+    Vec3 size3D{1.0f, 1.0f, 1.0f};
+    std::uint32_t holdingLocation = 0;
+    std::uint32_t boneType = 0;
+    Vec3 boneOffset{0.0f, 0.0f, 0.0f};
+    bool removeBoneRotation = false;
+    bool persistent = false;
+    bool managed = true;
+    bool attachToParent = false;
+    bool scaleWithParent = false;
+    bool stickToParentEntity = false;
+    bool stickToWorldEntities = true;
+    bool stickToCells = true;
+    bool stickToLandscape = true;
+    bool stickToWater = false;
+    std::uint32_t renderPhase = 1;
+    float rampInTime = 0.1f;
+    float rampOutTime = 1.0f;
+    std::uint32_t lodClass = 1;
+};
+
+// Holds an attached decal; stopping detaches it.
+class DecalScriptInstance final : public ScriptNodeInstance {
+public:
+    DecalScriptInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node,
+                        ScriptDecalOwners::Handle decal)
+        : ScriptNodeInstance(run, node), m_decal(decal)
+    {
+    }
+    ScriptDecalOwners::Handle GetDecal() const { return m_decal; }
+
+protected:
+    void OnStop(std::int32_t& result, std::uint32_t reason) override;
+
+private:
+    ScriptDecalOwners::Handle m_decal = 0;
 };

@@ -198,6 +198,7 @@ const ScriptNodeTypeRow kControlNodeRows[] = {
     {LightScriptNode::kTypeId, "LightScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<LightScriptNode, ScriptNodeDefinition>},
     {StreakInfoScriptNode::kTypeId, "StreakInfoScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<StreakInfoScriptNode, ScriptNodeDefinition>},
     {StreakScriptNode::kTypeId, "StreakScriptNode", ScriptInstanceKind::Plain, 3, 3, &CreateDescribed<StreakScriptNode, ScriptNodeDefinition>},
+    {DecalScriptNode::kTypeId, "DecalScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<DecalScriptNode, ScriptNodeDefinition>},
 };
 
 } // namespace

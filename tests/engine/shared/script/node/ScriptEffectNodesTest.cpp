@@ -321,11 +321,145 @@ TEST(LightNode, directionTravelsInTheArchiveAndTheRequiredFieldsAreKept)
     EXPECT_TRUE(read.coronaEnabled);
 }
 
+// ---- decals
+
+struct FakeDecals final : ScriptDecalOwners {
+    bool HasEffects(WorldEntity*) override { return true; }
+    std::uint32_t GetCell(WorldEntity*) override { return cell; }
+    Handle AttachDecal(WorldEntity*, const DecalScriptNode&, const ScriptDecalPlacement& at, std::uint32_t) override
+    {
+        last = at;
+        return ++attached;
+    }
+    void DetachDecal(WorldEntity*, Handle decal) override { detached.push_back(decal); }
+    bool Locate(WorldEntity*, const DecalScriptNode&, const ScriptDecalPlacement& at, ScriptDecalSpot&) override
+    {
+        last = at;
+        return locates;
+    }
+    void AddManagedDecal(const DecalScriptNode&, const ScriptDecalPlacement&, const ScriptDecalSpot&) override
+    {
+        ++managed;
+    }
+    void AddStaticDecal(const DecalScriptNode&, const ScriptDecalPlacement&, const ScriptDecalSpot&,
+                        std::uint32_t flags) override
+    {
+        staticFlags.push_back(flags);
+    }
+    std::uint32_t cell = 0x01010100;
+    bool locates = true;
+    Handle attached = 0;
+    std::uint32_t managed = 0;
+    ScriptDecalPlacement last;
+    std::vector<Handle> detached;
+    std::vector<std::uint32_t> staticFlags;
+};
+
+class DecalNodes : public EffectNodes {
+protected:
+    void SetUp() override
+    {
+        EffectNodes::SetUp();
+        SetScriptDecalOwners(&decals);
+    }
+    void TearDown() override
+    {
+        SetScriptDecalOwners(nullptr);
+        EffectNodes::TearDown();
+    }
+    FakeDecals decals;
+};
+
+TEST_F(DecalNodes, aPersistentManagedDecalIsAttachedUntilItsInstanceStops)
+{
+    DecalScriptNode decal;
+    decal.persistent = true;
+    EXPECT_EQ(0, decal.GetRunMode());
+    ScriptNodeInstance* instance = nullptr;
+    EXPECT_EQ(S_OK, Run(decal, kTinted, instance));
+    ASSERT_NE(nullptr, instance);
+    EXPECT_TRUE(decals.detached.empty());
+    StopAndReleaseInstance(instance);
+    ASSERT_EQ(1u, decals.detached.size());
+    EXPECT_EQ(1u, decals.detached[0]);
+}
+
+TEST_F(DecalNodes, theOtherOwnersTakeTimedAndStaticDecalsOnlyInACell)
+{
+    DecalScriptNode decal;
+    EXPECT_EQ(1, decal.GetRunMode());
+    ScriptNodeInstance* instance = nullptr;
+    EXPECT_EQ(S_OK, Run(decal, kTinted, instance));
+    EXPECT_EQ(nullptr, instance);
+    EXPECT_EQ(1u, decals.managed);
+    decal.managed = false;
+    EXPECT_EQ(S_OK, Run(decal, kTinted, instance));
+    ASSERT_EQ(1u, decals.staticFlags.size());
+    // Back-face, landscape back-face culling and the three default stick-to switches.
+    EXPECT_EQ(0x4E8u, decals.staticFlags[0]);
+    // A persistent decal must be managed; one that cannot be placed is skipped quietly.
+    decal.persistent = true;
+    EXPECT_EQ(E_FAIL, Run(decal, kTinted, instance));
+    decals.locates = false;
+    EXPECT_EQ(S_OK, Run(decal, kTinted, instance));
+    decals.locates = true;
+    decal.persistent = false;
+    decal.managed = true;
+    decals.cell = 0;
+    EXPECT_EQ(S_OK, Run(decal, kTinted, instance));
+    EXPECT_EQ(1u, decals.managed);
+    EXPECT_EQ(1u, decals.staticFlags.size());
+    EXPECT_EQ(E_FAIL, Run(decal, 0x0200000000000099ull, instance));
+}
+
+TEST_F(DecalNodes, runsWithoutPersistentSubtreesSkipANonPersistentDecal)
+{
+    DecalScriptNode decal;
+    ScriptRunParams params;
+    params.flags = 0x40;
+    ScriptRunContext::Holder run;
+    ScriptRunContext::Create(run, kTinted, params);
+    ScriptNodeContext context(nullptr, 0, nullptr, &host);
+    HRESULT result = E_UNEXPECTED;
+    ScriptNodeInstance* instance = nullptr;
+    decal.Activate(result, run, context, instance);
+    EXPECT_EQ(S_FALSE, result);
+    EXPECT_EQ(0u, decals.managed);
+}
+
+TEST(DecalNode, sizeRotationAndRadiusAreSampledAndTheOriginScattersWithinTheRadius)
+{
+    DecalScriptNode decal;
+    decal.origin = Vec3(1.0f, 2.0f, 3.0f);
+    decal.size3D = Vec3(1.0f, 2.0f, 0.5f);
+    decal.size = Waveform::WaveformConstant(2.0f);
+    decal.rotation = Waveform::WaveformConstant(90.0f);
+    ScriptDecalPlacement at = decal.Sample(0.0);
+    EXPECT_EQ(Vec3(1.0f, 2.0f, 3.0f), at.origin);
+    EXPECT_EQ(Vec3(2.0f, 4.0f, 1.0f), at.size);
+    EXPECT_NEAR(1.5707963f, at.rotation, 1e-6f);
+    decal.radius = Waveform::WaveformConstant(2.0f);
+    bool moved = false;
+    for (int i = 0; i < 50; ++i) {
+        at = decal.Sample(0.0);
+        const float dx = at.origin.x - 1.0f;
+        const float dy = at.origin.y - 2.0f;
+        EXPECT_LE(dx * dx + dy * dy, 4.0f + 1e-4f);
+        EXPECT_EQ(3.0f, at.origin.z);
+        moved = moved || dx != 0.0f || dy != 0.0f;
+    }
+    EXPECT_TRUE(moved);
+    RefString text;
+    decal.material = InvalidDID;
+    decal.GetDisplayText(text);
+    EXPECT_STREQ("[Invalid File]", text.CStr());
+}
+
 TEST(EffectNodeTypes, theRegistryMakesEachEffectNodeByItsId)
 {
     RegisterScriptFlowNodeTypes();
     for (const std::uint32_t type : {ColorScriptNode::kTypeId, LightScriptNode::kTypeId, StreakInfoScriptNode::kTypeId,
-                                     StreakScriptNode::kTypeId}) {
+                                     StreakScriptNode::kTypeId, DecalScriptNode::kTypeId}) {
         SCOPED_TRACE(type);
         ScriptNodeDefinition* node = nullptr;
         ASSERT_TRUE(CreateScriptNode(type, node));
