@@ -299,7 +299,7 @@ ReflectedClass* StreakInfoScriptNode::GetDescription()
         AddField(builder, ReflectStorageKind::kVector3, &N::endPoint, &SetVector3FieldAccessors, "EndPoint", 1337,
                  kFxVector);
         AddField(builder, ReflectStorageKind::kDataId, &N::material, &SetNoTextFieldAccessors, "Material", 1007,
-                 kFxDataId);
+                 kFxDataId, kFxRequired);
         AddField(builder, ReflectStorageKind::kFloat, &N::lifespan, &SetFloatFieldAccessors, "Lifespan", 1567,
                  kFxFloat);
         AddField(builder, ReflectStorageKind::kFloat, &N::trailDuration, &SetFloatFieldAccessors, "TrailDuration", 464,
@@ -314,8 +314,8 @@ ReflectedClass* StreakInfoScriptNode::GetDescription()
                  kFxFloat);
         AddField(builder, ReflectStorageKind::kBool, &N::useSplines, &SetBoolFieldAccessors, "UseSplines", 2385,
                  kFxBool);
-        AddField(builder, ReflectStorageKind::kInt, &N::splineTesselation, &SetSignedIntFieldAccessors,
-                 "SplineTesselation", 2384, kFxInt);
+        AddField(builder, ReflectStorageKind::kUInt, &N::splineTesselation, &SetIntFieldAccessors, "SplineTesselation",
+                 2384, kFxInt);
         AddField(builder, ReflectStorageKind::kFloat, &N::splinePointMinTime, &SetFloatFieldAccessors,
                  "SplinePointMinTime", 2392, kFxFloat);
         AddField(builder, ReflectStorageKind::kFloat, &N::splinePointMinDistance, &SetFloatFieldAccessors,
@@ -446,12 +446,12 @@ ReflectedClass* DecalScriptNode::GetDescription()
         const auto vector = [&](Vec3 N::*member, const char* name, PropertyID id) {
             AddField(builder, ReflectStorageKind::kVector3, member, &SetVector3FieldAccessors, name, id, kFxVector);
         };
-        const auto choice = [&](std::uint32_t N::*member, const char* name, PropertyID id, bool holding) {
-            AddField(builder, ReflectStorageKind::kEnum, member,
-                     holding ? &SetEnumFieldAccessors<kHoldingEnum> : &SetIntFieldAccessors, name, id, kFxEnum);
+        const auto choice = [&](std::uint32_t N::*member, const char* name, PropertyID id,
+                                void (*install)(ReflectedField&, const char*)) {
+            AddField(builder, ReflectStorageKind::kEnum, member, install, name, id, kFxEnum);
         };
         AddField(builder, ReflectStorageKind::kDataId, &N::material, &SetNoTextFieldAccessors, "Material", 321,
-                 kFxDataId);
+                 kFxDataId, kFxRequired);
         vector(&N::origin, "Origin", 704);
         real(&N::lifespan, "Lifespan", 540);
         AddField(builder, ReflectStorageKind::kColor, &N::color, &SetColorFieldAccessors, "Color", 1004, kFxColor);
@@ -459,7 +459,7 @@ ReflectedClass* DecalScriptNode::GetDescription()
         vector(&N::size3D, "Size3D", 791);
         wave(&N::rotation, "Rotation", 1565);
         wave(&N::radius, "Radius", 320);
-        choice(&N::lightingBlend, "LightingBlend", 2106, false);
+        choice(&N::lightingBlend, "LightingBlend", 2106, &SetEnumFieldAccessors<kLightingBlendEnum>);
         flag(&N::useBackfaceCulling, "UseBackfaceCulling", 1101);
         flag(&N::usePreciseBackfaceCulling, "UsePreciseBackfaceCulling", 1712);
         flag(&N::useLandscapeBackfaceCulling, "UseLandscapeBackfaceCulling", 1806);
@@ -469,8 +469,8 @@ ReflectedClass* DecalScriptNode::GetDescription()
         flag(&N::useDepthBasedOpacity, "UseDepthBasedOpacity", 2114);
         real(&N::depthBasedOpacityMin, "DepthBasedOpacityMin", 2109);
         real(&N::depthBasedOpacityRange, "DepthBasedOpacityRange", 2110);
-        choice(&N::holdingLocation, "HoldingLocation", 233, true);
-        choice(&N::boneType, "BoneType", 1792, false);
+        choice(&N::holdingLocation, "HoldingLocation", 233, &SetEnumFieldAccessors<kHoldingEnum>);
+        choice(&N::boneType, "BoneType", 1792, &SetEnumFieldAccessors<kBoneTypeEnum>);
         vector(&N::boneOffset, "BoneOffset", 1003);
         flag(&N::removeBoneRotation, "RemoveBoneRotation", 232);
         flag(&N::persistent, "Persistent", 924);
@@ -482,11 +482,11 @@ ReflectedClass* DecalScriptNode::GetDescription()
         flag(&N::stickToCells, "StickToCells", 865);
         flag(&N::stickToLandscape, "StickToLandscape", 137);
         flag(&N::stickToWater, "StickToWater", 2128);
-        choice(&N::renderPhase, "RenderPhase", 1002, false);
+        choice(&N::renderPhase, "RenderPhase", 1002, &SetEnumFieldAccessors<kRenderPhaseEnum>);
         real(&N::rampInTime, "RampInTime", 539);
         real(&N::rampOutTime, "RampOutTime", 1566);
-        choice(&N::lodClass, "LODClass", 538, false);
-        choice(&N::depthBias, "DepthBias", 2038, false);
+        choice(&N::lodClass, "LODClass", 538, &SetEnumFieldAccessors<kLodClassEnum>);
+        choice(&N::depthBias, "DepthBias", 2038, &SetEnumFieldAccessors<kDepthBiasEnum>);
         builder.Finish();
     }
     return &description;

@@ -201,7 +201,7 @@ public:
     float minSegmentDistance = 0.0f;
     float textureScale = 1.0f;
     bool useSplines = true;
-    std::int32_t splineTesselation = 10;
+    std::uint32_t splineTesselation = 10;
     float splinePointMinTime = 0.04f;
     float splinePointMinDistance = 0.3f;
 };
@@ -248,6 +248,11 @@ class DecalScriptNode final : public ScriptNode {
 public:
     static constexpr std::uint32_t kTypeId = 1;
     static constexpr std::uint32_t kHoldingEnum = 117;
+    static constexpr std::uint32_t kLightingBlendEnum = 161;
+    static constexpr std::uint32_t kBoneTypeEnum = 44;
+    static constexpr std::uint32_t kRenderPhaseEnum = 87;
+    static constexpr std::uint32_t kLodClassEnum = 127;
+    static constexpr std::uint32_t kDepthBiasEnum = 143;
     // The flag word of a static decal.
     static constexpr std::uint32_t kStaticBackfaceCulling = 0x8;
     static constexpr std::uint32_t kStaticHeightOpacity = 0x10;
