@@ -89,6 +89,7 @@
 #include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptEffectNodes.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptJumpNodes.h"
@@ -1520,8 +1521,32 @@ void WriteScriptDescriptions()
     callback.package = 0x45000010;
     callback.callProperties.Set(PropertyValue(1));
     both("game-callback", callback);
+    ColorScriptNode color;
+    color.propagate = true;
+    color.color = Color(0.5f, 0.25f, 1.0f, 1.0f);
+    color.rampTime = 0.75f;
+    both("color", color);
+    LightScriptNode light;
+    light.direction = Vec3(0.0f, 0.0f, -1.0f);
+    light.coronaEnabled = true;
+    light.lifespan = 2.0f;
+    light.holdingLocation = 1;
+    both("light", light);
+    StreakInfoScriptNode streakInfo;
+    streakInfo.material = 0x05000010;
+    streakInfo.splineTesselation = 4;
+    both("streak-info", streakInfo);
+    StreakScriptNode streak;
+    streak.stop = true;
+    streak.holding = 2;
+    both("streak", streak);
+    DecalScriptNode decal;
+    decal.persistent = true;
+    decal.radius = Waveform::WaveformConstant(2.0f);
+    decal.holdingLocation = 1;
+    both("decal", decal);
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
-    Save("scriptdesc", "pending-node", Bytes{0, 39, 1, 2, 3});
+    Save("scriptdesc", "pending-node", Bytes{0, 33, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});
     // An include list announcing far more ids than the bytes that follow.
     Bytes truncated = WithByte(0, WithByte(kSampleTypeId, Written(archive)));

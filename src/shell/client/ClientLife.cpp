@@ -31,6 +31,7 @@
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/entity/access/ScriptKeyHandling.h"
 #include "engine/shared/script/node/ChildScriptTarget.h"
+#include "engine/shared/script/node/ScriptEffectNodes.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/DBScriptBlob.h"
@@ -150,8 +151,11 @@ bool Client::Initialize()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script types: %u node types, %u target types\n",
                      GetScriptNodeTypeRegistry().Count(), GetScriptTargetTypeRegistry().Count());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Script nodes: %u node types built (collection, random, sequence, label, goto, set-result, timer, test crash, execute, game callback)\n",
+                     "Script nodes: %u node types built (collection, random, sequence, label, goto, set-result, timer, test crash, execute, game callback, colour, light, streak info, streak, decal)\n",
                      CountBuiltScriptNodeTypes());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script effect nodes: %u node types built (colour, light, streak info, streak, decal), entity effects %s\n",
+                     CountBuiltScriptEffectNodeTypes(), GetScriptEntityEffects() != nullptr ? "installed" : "missing");
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script targets: %u target types built\n",
                      CountBuiltScriptTargetTypes());
     // Script objects arriving by class id in messages and saved state are made only from these.

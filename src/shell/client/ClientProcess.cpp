@@ -46,6 +46,7 @@
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "engine/client/render/material/MaterialTypes.h"
 #include "engine/client/entity/component/effects/EffectsComponent.h"
+#include "engine/client/entity/component/effects/ScriptEffectsAdapter.h"
 #include "engine/client/entity/component/damage/DamageReportComponent.h"
 #include "engine/client/entity/component/keyed/KeyedObjectComponent.h"
 #include "engine/client/render/decal/DecalVolume.h"
@@ -478,6 +479,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     InstallLensFlareFactory();
     SetSceneRemovalHook(&DropEffectsOfScene);
     SetEffectsDecalTable(&GetWorldDecalVolumes);
+    SetScriptEntityEffects(&GetEffectsComponentScriptEffects());
     // Landscape texture tables and distant chunks, and the sky descriptions of the regions.
     RegisterLandscapeTypes();
     RegisterSkyDescription();

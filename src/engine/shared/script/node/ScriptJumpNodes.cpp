@@ -7,6 +7,7 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
+#include "engine/shared/script/node/ScriptEffectNodes.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
@@ -196,6 +197,11 @@ const ScriptNodeTypeRow kControlNodeRows[] = {
      &CreateDescribed<TestCrashScriptNode, ScriptNodeDefinition>},
     {GameCallbackScriptNode::kTypeId, "GameCallbackScriptNode", ScriptInstanceKind::Own, 7, 4,
      &CreateDescribed<GameCallbackScriptNode, ScriptNodeDefinition>},
+    {ColorScriptNode::kTypeId, "ColorScriptNode", ScriptInstanceKind::Plain, 3, 3, &CreateDescribed<ColorScriptNode, ScriptNodeDefinition>},
+    {LightScriptNode::kTypeId, "LightScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<LightScriptNode, ScriptNodeDefinition>},
+    {StreakInfoScriptNode::kTypeId, "StreakInfoScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<StreakInfoScriptNode, ScriptNodeDefinition>},
+    {StreakScriptNode::kTypeId, "StreakScriptNode", ScriptInstanceKind::Plain, 3, 3, &CreateDescribed<StreakScriptNode, ScriptNodeDefinition>},
+    {DecalScriptNode::kTypeId, "DecalScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<DecalScriptNode, ScriptNodeDefinition>},
 };
 
 } // namespace

@@ -328,11 +328,16 @@ void SetScriptGameClocks(const ScriptGameClock* local, const ScriptGameClock* sy
     g_clocks[2] = synchronisedAlternate != nullptr ? synchronisedAlternate : &g_globalClock;
 }
 
+const ScriptGameClock& GetScriptNodeClock(const ScriptNodeContext& node, const ScriptRunContext* run)
+{
+    if (node.host == nullptr || !node.host->RunsOnSynchronisedTime()) return *g_clocks[0];
+    const bool alternate = run != nullptr && (run->GetParams().flags & kRunFlagAlternateClock) != 0;
+    return *g_clocks[alternate ? 2 : 1];
+}
+
 const ScriptGameClock& ScriptNodeInstance::GetClock() const
 {
-    if (m_node.host == nullptr || !m_node.host->RunsOnSynchronisedTime()) return *g_clocks[0];
-    const bool alternate = m_run && (m_run->GetParams().flags & kRunFlagAlternateClock) != 0;
-    return *g_clocks[alternate ? 2 : 1];
+    return GetScriptNodeClock(m_node, m_run.Get());
 }
 
 void ScriptNodeInstance::DetachFromTargetScriptComponent()

@@ -136,6 +136,9 @@ protected:
 // game clock and the synchronised ones follow it.
 void SetScriptGameClocks(const ScriptGameClock* local, const ScriptGameClock* synchronised,
                          const ScriptGameClock* synchronisedAlternate);
+// The clock a node of this context reads on this run (an instance's GetClock, for nodes
+// that leave no instance).
+const ScriptGameClock& GetScriptNodeClock(const ScriptNodeContext& node, const ScriptRunContext* run);
 
 // The entity script component of a target entity, as far as a node instance withdraws from it:
 // it clears the registration entries that hold the listener and queues their keys for removal.
