@@ -8,7 +8,42 @@ EntityVisibilityTracker* g_tracker = nullptr;
 
 constexpr std::uint32_t kShowAllBit = 1u << 1;
 
+// The entity system offers neither the creation observer nor the landblock link records yet:
+// without them no entity is a controller, and the tracker only keeps its notices.
+class NoLinksWorld final : public VisibilityWorld {
+public:
+    bool Exists(InstanceID) override { return false; }
+    std::uint32_t DescriptionDataID(InstanceID) override { return 0; }
+    std::uint64_t LinkId(InstanceID) override { return 0; }
+    bool LinkRecords(InstanceID, std::vector<LinkRecord>&) override { return false; }
+    std::vector<InstanceID> LiveIds(std::uint64_t) override { return {}; }
+    bool ReadBool(InstanceID, std::uint32_t) override { return false; }
+    void WriteBool(InstanceID, std::uint32_t, bool) override {}
+    bool HasCondition(InstanceID) override { return false; }
+    bool EvaluateCondition(InstanceID) override { return false; }
+    std::vector<std::uint32_t> ConditionKeys(InstanceID) override { return {}; }
+    InstanceID LocalPlayer() override { return kInvalidEntityInstanceID; }
+    std::uint32_t PlayerAccessBits(InstanceID) override { return 0; }
+    void Display(InstanceID, bool) override {}
+    void RefreshVisibleSet() override {}
+};
+
 } // namespace
+
+bool CreateEntityVisibilityTracker()
+{
+    if (g_tracker != nullptr) return false;
+    static NoLinksWorld world;
+    new EntityVisibilityTracker(world, 0);
+    return true;
+}
+
+bool DestroyEntityVisibilityTracker()
+{
+    if (g_tracker == nullptr) return false;
+    delete g_tracker; // clears the pointer
+    return true;
+}
 
 EntityVisibilityTracker::EntityVisibilityTracker(VisibilityWorld& world, std::uint32_t controllerDID)
     : m_world(world), m_controllerDID(controllerDID)
@@ -170,7 +205,7 @@ void EntityVisibilityTracker::EnableAndReevaluate()
 
 void EntityVisibilityTracker::OnEntityCreated(InstanceID entity)
 {
-    if (m_world.DescriptionDataID(entity) == m_controllerDID) {
+    if (m_controllerDID != 0 && m_world.DescriptionDataID(entity) == m_controllerDID) {
         RegisterController(entity);
         return;
     }

@@ -63,6 +63,7 @@ public:
     static constexpr std::uint32_t kKeepOnRefresh = 0x100050A2;
     static constexpr std::uint32_t kStartsHiddenKind = 0x10000019;
 
+    // controllerDID 0: no entity is a controller.
     EntityVisibilityTracker(VisibilityWorld& world, std::uint32_t controllerDID);
     ~EntityVisibilityTracker() override;
     EntityVisibilityTracker(const EntityVisibilityTracker&) = delete;
@@ -108,6 +109,11 @@ private:
     Entity* m_player = nullptr;
     bool m_enabled = false;
 };
+
+// The client shell's one tracker, over the entity system; false when there already is one, or,
+// for the destroy, none.
+bool CreateEntityVisibilityTracker();
+bool DestroyEntityVisibilityTracker();
 
 // Forwarders for notice code; nothing happens without a tracker.
 void ReevaluateTracker();
