@@ -203,6 +203,12 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find(": CompanionManager: released (0 owners)"), std::string::npos) << log;
     EXPECT_NE(log.find(": Game services: 2 of 2 filed (rules service, entity query filter factory)"), std::string::npos)
         << log;
+    // The visibility tracker lives from the shell's AttachMembers to shutdown, waiting for 0x100001B5.
+    const auto trackerMade = log.find(": EntityVisibilityTracker: created, evaluating after notice 0x100001B5");
+    const auto trackerGone = log.find(": EntityVisibilityTracker: destroyed (0 controllers)");
+    EXPECT_NE(trackerMade, std::string::npos) << log;
+    EXPECT_NE(trackerGone, std::string::npos) << log;
+    EXPECT_LT(trackerMade, trackerGone);
     EXPECT_LT(cache, open);
     EXPECT_LT(open, ready);
     EXPECT_LT(ready, gameReady);

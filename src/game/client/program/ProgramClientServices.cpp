@@ -15,6 +15,7 @@
 #include "game/client/program/WorldManagerServices.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/state/CompanionManager.h"
+#include "game/client/state/EntityVisibilityTracker.h"
 #include "game/client/state/GameRulesService.h"
 #include "game/client/targeting/EntityQueryFilter.h"
 #include "game/client/state/ManagedGameComponent.h"
@@ -318,6 +319,9 @@ void ProgramClientServices::SubscribeGameNotices()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: listening to 3 game notices, %u owners\n",
                          static_cast<unsigned>(companions->RecordCount()));
     }
+    if (CreateEntityVisibilityTracker())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityVisibilityTracker: created, evaluating %s\n",
+                         EntityVisibilityTracker::Get()->IsEnabled() ? "now" : "after notice 0x100001B5");
 }
 
 void ProgramClientServices::GameTeardown(int step)
@@ -327,6 +331,11 @@ void ProgramClientServices::GameTeardown(int step)
         const unsigned owners = companions != nullptr ? static_cast<unsigned>(companions->RecordCount()) : 0u;
         if (CompanionManager::ReleaseGlobal())
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: released (%u owners)\n", owners);
+        const EntityVisibilityTracker* tracker = EntityVisibilityTracker::Get();
+        const unsigned controllers = tracker != nullptr ? static_cast<unsigned>(tracker->ControllerCount()) : 0u;
+        if (DestroyEntityVisibilityTracker())
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityVisibilityTracker: destroyed (%u controllers)\n",
+                             controllers);
     }
     NetworkClientServices::GameTeardown(step);
 }

@@ -1,0 +1,400 @@
+#include "game/client/state/InventoryUIManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <strings.h>
+
+#include "core/container/Buffer.h"
+#include "core/log/LogSystem.h"
+
+namespace {
+
+InventoryUIManager* g_instance = nullptr;
+
+// An entry shows nothing when its slot has neither an item nor a DataID.
+bool ShowsNothing(const InventorySlot& slot)
+{
+    return slot.Item() == kInvalidEntityInstanceID && slot.ItemDataID() == 0;
+}
+
+int CompareKeys(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    if (a.empty() || b.empty()) return a.empty() == b.empty() ? 0 : (a.empty() ? 1 : -1);
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    }
+    // A longer key that extends the other sorts first.
+    if (a.size() == b.size()) return 0;
+    return a.size() > b.size() ? -1 : 1;
+}
+
+// A min-heap of entries under CompareEntries, grown in steps of 16 and doubled when full. The
+// order is only a pre-order for entries without a slot; a heap tolerates that where a sort
+// algorithm's preconditions would not.
+class EntryHeap {
+public:
+    explicit EntryHeap(std::size_t total) { m_items.reserve((total + 15) / 16 * 16); }
+
+    void Push(InventoryUIManager::SortEntry entry)
+    {
+        if (m_items.size() == m_items.capacity()) m_items.reserve(std::max<std::size_t>(16, m_items.capacity() * 2));
+        m_items.push_back(std::move(entry));
+        std::size_t i = m_items.size() - 1;
+        while (i > 0) {
+            const std::size_t parent = (i - 1) / 2;
+            if (InventoryUIManager::CompareEntries(m_items[i], m_items[parent]) >= 0) break;
+            std::swap(m_items[i], m_items[parent]);
+            i = parent;
+        }
+    }
+
+    bool Empty() const noexcept { return m_items.empty(); }
+
+    InventoryUIManager::SortEntry Pop()
+    {
+        InventoryUIManager::SortEntry top = std::move(m_items.front());
+        m_items.front() = std::move(m_items.back());
+        m_items.pop_back();
+        std::size_t i = 0;
+        const std::size_t n = m_items.size();
+        for (;;) {
+            const std::size_t l = 2 * i + 1;
+            const std::size_t r = l + 1;
+            std::size_t least = i;
+            if (l < n && InventoryUIManager::CompareEntries(m_items[l], m_items[least]) < 0) least = l;
+            if (r < n && InventoryUIManager::CompareEntries(m_items[r], m_items[least]) < 0) least = r;
+            if (least == i) break;
+            std::swap(m_items[i], m_items[least]);
+            i = least;
+        }
+        return top;
+    }
+
+private:
+    std::vector<InventoryUIManager::SortEntry> m_items;
+};
+
+} // namespace
+
+InventoryUIManager::InventoryUIManager(InventoryHost& host, std::uint32_t panelDataID)
+    : m_host(host), m_panelDataID(panelDataID)
+{
+    if (g_instance != nullptr) return;
+    g_instance = this;
+    ECM_Game05::Subscribe(ECM_Game05::kId_100004D7, this);
+    ECM_Game05::Subscribe(ECM_Game05::kId_100004D8, this);
+    ECM_Game05::Subscribe(ECM_Game05::kId_100004DC, this);
+    ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
+}
+
+InventoryUIManager::~InventoryUIManager()
+{
+    if (g_instance != this) return;
+    g_instance = nullptr;
+    ECM_Game05::Unsubscribe(ECM_Game05::kId_100004D7, this);
+    ECM_Game05::Unsubscribe(ECM_Game05::kId_100004D8, this);
+    ECM_Game05::Unsubscribe(ECM_Game05::kId_100004DC, this);
+    if (m_waitingForScripts) ECM_Game05::Unsubscribe(ECM_Game05::kId_100004D9, this);
+    ECM_Game06::Unsubscribe(ECM_Game06::kId_1000004D, this);
+}
+
+InventoryUIManager* InventoryUIManager::Get() noexcept
+{
+    return g_instance;
+}
+bool InventoryUIManager::IsOpen() noexcept
+{
+    return g_instance != nullptr && g_instance->m_open;
+}
+bool InventoryUIManager::IsSeparate() noexcept
+{
+    return g_instance != nullptr && g_instance->m_separate;
+}
+
+void InventoryUIManager::Open()
+{
+    if (m_open) return;
+    if (!m_bags.empty()) m_bags[0]->SetChildState(kOpenState);
+    m_open = true;
+    m_host.SetCurrentPanel(m_panelDataID);
+    m_host.SetActionListener(true);
+}
+
+void InventoryUIManager::CloseView()
+{
+    if (m_host.CurrentPanel() == m_panelDataID) m_host.ResetCurrentPanel();
+    m_host.SetActionListener(false);
+}
+
+void InventoryUIManager::Close()
+{
+    if (!m_open) return;
+    if (!m_bags.empty()) m_bags[0]->SetChildState(kClosedState);
+    m_open = false;
+    CloseView();
+}
+
+void InventoryUIManager::Toggle()
+{
+    if (m_open)
+        Close();
+    else
+        Open();
+}
+
+bool InventoryUIManager::OnAction(std::int32_t action)
+{
+    if (action != kCloseAction || !m_open) return false;
+    Close();
+    return true;
+}
+
+void InventoryUIManager::SeparateBags()
+{
+    Close();
+    for (InventoryBag* bag : m_bags)
+        bag->ShowAsOwnWindow(true);
+    m_separate = true;
+    m_host.RefreshPanelLayout();
+}
+
+void InventoryUIManager::MergeBags()
+{
+    for (InventoryBag* bag : m_bags)
+        bag->ShowAsOwnWindow(false);
+    m_host.BagsChanged();
+    m_separate = false;
+    m_host.RefreshPanelLayout();
+}
+
+void InventoryUIManager::ToggleSeparateBags()
+{
+    if (m_separate)
+        MergeBags();
+    else
+        SeparateBags();
+}
+
+void InventoryUIManager::CloseForReset(std::int32_t flag)
+{
+    if (flag != 0) return;
+    if (m_separate) MergeBags();
+    Close();
+    for (InventoryBag* bag : m_bags)
+        bag->SetVisible(false);
+}
+
+void InventoryUIManager::ToggleAllBags()
+{
+    if (m_separate) return;
+    std::size_t visible = 0;
+    std::size_t holding = 0;
+    for (const InventoryBag* bag : m_bags) {
+        visible += bag->IsVisible() ? 1 : 0;
+        holding += bag->SlotCount() > 0 ? 1 : 0;
+    }
+    const bool show = visible != holding;
+    for (InventoryBag* bag : m_bags) {
+        if (bag->SlotCount() == 0 || m_host.ElementSuppressed(bag->ElementId())) continue;
+        bag->SetVisible(show);
+    }
+}
+
+bool InventoryUIManager::IsBagOutsideMergedView(std::uint32_t bagId) const
+{
+    for (const InventoryBag* bag : m_bags) {
+        if (bag->BagId() == bagId) return m_separate || bag->SlotCount() == 0;
+    }
+    return false;
+}
+
+void InventoryUIManager::StoreBag(std::uint32_t bag)
+{
+    m_host.StoreBagSlots(bag, m_bags[bag]->SlotNumbers());
+}
+
+void InventoryUIManager::MoveInventorySlots(std::uint32_t from, std::uint32_t to,
+                                            const std::vector<std::uint32_t>& slots)
+{
+    if (from >= m_bags.size() || to >= m_bags.size()) return;
+    const std::uint32_t firstCount = m_bags[0]->SlotCount();
+    if (from == 0 && slots.size() >= firstCount) {
+        char text[192];
+        std::snprintf(text, sizeof text,
+                      "Unable to move slots! Bag 1 has %d slots and you are trying to remove %d slots. Bag 1 "
+                      "must NEVER be empty!",
+                      static_cast<int>(firstCount), static_cast<int>(slots.size()));
+        char line[512];
+        std::snprintf(line, sizeof line, "%s:%d> %s\n%s", "InventoryUIManager::MoveInventorySlots", 519, text,
+                      m_host.PlayerDebugText().c_str());
+        m_host.ReportError(line);
+        return;
+    }
+    const std::vector<InventorySlot*> moved = m_bags[from]->RemoveSlots(slots);
+    StoreBag(from);
+    m_bags[to]->AppendSlots(moved);
+    StoreBag(to);
+}
+
+void InventoryUIManager::MoveSlots(std::uint32_t from, std::uint32_t to, std::uint32_t page)
+{
+    if (from >= m_bags.size() || to >= m_bags.size()) return;
+    const InventoryBag& bag = *m_bags[from];
+    const std::vector<std::uint32_t> numbers = bag.SlotNumbers();
+    const std::uint64_t start = std::uint64_t{page} * bag.PageSize();
+    if (bag.PageSize() == 0 || start >= numbers.size()) return;
+    const std::uint64_t end = std::min<std::uint64_t>(numbers.size(), start + bag.PageSize());
+    MoveInventorySlots(
+        from, to,
+        {numbers.begin() + static_cast<std::ptrdiff_t>(start), numbers.begin() + static_cast<std::ptrdiff_t>(end)});
+}
+
+void InventoryUIManager::AppendSlotsToFirstBag(std::int32_t oldSize, std::int32_t newSize)
+{
+    if (m_bags.empty()) return;
+    if (newSize > kMaxSlots) {
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                         "InventoryUIManager: inventory size %d clamped to %d slots\n", newSize, kMaxSlots);
+        newSize = kMaxSlots;
+    }
+    if (oldSize < 0) oldSize = 0;
+    if (oldSize >= newSize) return;
+    std::vector<std::uint32_t> added;
+    added.reserve(static_cast<std::size_t>(newSize - oldSize));
+    for (std::int32_t n = oldSize + 1; n <= newSize; ++n)
+        added.push_back(static_cast<std::uint32_t>(n));
+    m_bags[0]->AppendNewSlots(added);
+    StoreBag(0);
+    m_host.BagsChanged();
+}
+
+void InventoryUIManager::OnInventorySizeChanged(std::int32_t oldSize, std::int32_t newSize)
+{
+    if (m_distributed) AppendSlotsToFirstBag(oldSize, newSize);
+}
+
+void InventoryUIManager::OnPlayerAttached()
+{
+    m_distributed = false;
+    if (m_host.ScriptsReady()) {
+        DistributeNewSlots();
+        return;
+    }
+    if (!m_waitingForScripts && g_instance == this) {
+        ECM_Game05::Subscribe(ECM_Game05::kId_100004D9, this);
+        m_waitingForScripts = true;
+    }
+}
+
+void InventoryUIManager::OnPlayerDetached()
+{
+    // The open byte stays: the bags come back as they were with the next player.
+    if (m_open) CloseView();
+    if (m_waitingForScripts) {
+        ECM_Game05::Unsubscribe(ECM_Game05::kId_100004D9, this);
+        m_waitingForScripts = false;
+    }
+}
+
+void InventoryUIManager::DistributeNewSlots()
+{
+    m_distributed = true;
+    const std::uint32_t stored = m_host.StoredBagCount();
+    std::int64_t sum = 0;
+    for (std::uint32_t i = 0; i < stored && i < m_bags.size(); ++i) {
+        std::vector<std::uint32_t> slots = m_host.StoredBagSlots(i);
+        sum += static_cast<std::int64_t>(slots.size());
+        m_bags[i]->SetSlotNumbers(slots);
+    }
+    AppendSlotsToFirstBag(static_cast<std::int32_t>(std::min<std::int64_t>(sum, kMaxSlots)), m_host.InventorySize());
+}
+
+void InventoryUIManager::UseItem(InstanceID item)
+{
+    if (item == kInvalidEntityInstanceID) return;
+    const InstanceID player = m_host.LocalPlayer();
+    if (player == kInvalidEntityInstanceID || !m_host.HoldsItem(item)) return;
+    m_host.UseItemScript(item, m_host.ItemContainer(item) == player);
+}
+
+int InventoryUIManager::CompareEntries(const SortEntry& a, const SortEntry& b)
+{
+    if (a.slot == nullptr || b.slot == nullptr) return 0;
+    const bool aEmpty = ShowsNothing(*a.slot);
+    const bool bEmpty = ShowsNothing(*b.slot);
+    if (aEmpty || bEmpty) return aEmpty == bEmpty ? 0 : (aEmpty ? -1 : 1);
+    if (const int byKey = CompareKeys(a.key, b.key); byKey != 0) return byKey;
+    if (const int byName = strcasecmp(a.slot->ItemName().c_str(), b.slot->ItemName().c_str()); byName != 0)
+        return byName < 0 ? -1 : 1;
+    // Unsigned: a signed difference orders low words 2^31 apart the wrong way round.
+    const std::uint32_t la = static_cast<std::uint32_t>(a.slot->Item());
+    const std::uint32_t lb = static_cast<std::uint32_t>(b.slot->Item());
+    return la == lb ? 0 : (la < lb ? -1 : 1);
+}
+
+void InventoryUIManager::SortInventory()
+{
+    if (m_separate || m_bags.empty()) return;
+    std::vector<std::uint32_t> counts;
+    counts.reserve(m_bags.size());
+    std::size_t total = 0;
+    for (const InventoryBag* bag : m_bags) {
+        counts.push_back(bag->SlotCount());
+        total += counts.back();
+    }
+    EntryHeap heap(total);
+    for (const InventoryBag* bag : m_bags) {
+        for (InventorySlot* slot : bag->ListSlots()) {
+            SortEntry entry;
+            entry.slot = slot;
+            entry.slotNumber = slot->SlotNumber();
+            if (!ShowsNothing(*slot)) entry.key = m_host.SortKey(*slot);
+            heap.Push(std::move(entry));
+        }
+    }
+    // Every element is in the heap now; the bags are refilled from empty.
+    for (InventoryBag* bag : m_bags)
+        bag->RemoveSlots(bag->SlotNumbers());
+    for (std::size_t bag = 0; bag < m_bags.size() && !heap.Empty(); ++bag) {
+        if (counts[bag] == 0) continue;
+        std::vector<InventorySlot*> slots;
+        while (slots.size() < counts[bag] && !heap.Empty())
+            slots.push_back(heap.Pop().slot);
+        m_bags[bag]->AppendSlots(slots);
+        StoreBag(static_cast<std::uint32_t>(bag));
+    }
+    m_host.BagsChanged();
+}
+
+void InventoryUIManager::RecvNotice_100004D8(std::uint32_t from, std::uint32_t to, NoticeObjectList* slots)
+{
+    // The raiser passes the slot numbers as a word buffer.
+    std::vector<std::uint32_t> numbers;
+    if (const auto* list = reinterpret_cast<const Buffer<std::uint32_t>*>(slots); list != nullptr)
+        numbers.assign(list->Data(), list->Data() + list->Count());
+    MoveInventorySlots(from, to, numbers);
+}
+
+void InventoryUIManager::RecvNotice_100004D7()
+{
+    ToggleAllBags();
+}
+void InventoryUIManager::RecvNotice_100004DC()
+{
+    ToggleSeparateBags();
+}
+
+void InventoryUIManager::RecvNotice_100004D9()
+{
+    if (m_waitingForScripts) {
+        ECM_Game05::Unsubscribe(ECM_Game05::kId_100004D9, this);
+        m_waitingForScripts = false;
+    }
+    DistributeNewSlots();
+}
+
+void InventoryUIManager::RecvNotice_1000004D(std::int32_t, std::int32_t flag)
+{
+    CloseForReset(flag);
+}

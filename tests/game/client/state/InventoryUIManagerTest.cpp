@@ -1,0 +1,365 @@
+// The bag-window owner: opening and closing, merged and separate views, slot moves that would
+// empty bag 1, growth of the inventory and the sort over all bags.
+
+#include "game/client/state/InventoryUIManager.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/container/Buffer.h"
+#include "engine/shared/notice/GlobalNoticeSource.h"
+
+namespace inventory_ui_test {
+
+class InventoryGlobalSource final : public GlobalNoticeSource {};
+
+struct FakeInventorySlot final : InventorySlot {
+    FakeInventorySlot(std::uint32_t number, InstanceID item, std::uint32_t did, std::string name)
+        : number(number), item(item), did(did), name(std::move(name))
+    {
+    }
+    std::uint32_t SlotNumber() const override { return number; }
+    InstanceID Item() const override { return item; }
+    std::uint32_t ItemDataID() const override { return did; }
+    std::string ItemName() const override { return name; }
+    std::uint32_t number;
+    InstanceID item;
+    std::uint32_t did;
+    std::string name;
+};
+
+// A bag holds slot elements; elements made for new slot numbers are owned by the bag.
+struct FakeInventoryBag final : InventoryBag {
+    explicit FakeInventoryBag(std::uint32_t id) : id(id) {}
+    std::uint32_t SlotCount() const override { return static_cast<std::uint32_t>(slots.size()); }
+    std::uint32_t PageSize() const override { return pageSize; }
+    bool IsVisible() const override { return visible; }
+    void SetVisible(bool v) override { visible = v; }
+    void SetChildState(std::int32_t s) override { state = s; }
+    void ShowAsOwnWindow(bool own) override { ownWindow = own; }
+    std::uint32_t BagId() const override { return id; }
+    std::uint32_t ElementId() const override { return id + 1000; }
+    void AppendNewSlots(const std::vector<std::uint32_t>& numbers) override
+    {
+        for (std::uint32_t n : numbers) {
+            owned.push_back(std::make_unique<FakeInventorySlot>(n, 0, 0, ""));
+            slots.push_back(owned.back().get());
+        }
+    }
+    std::vector<InventorySlot*> RemoveSlots(const std::vector<std::uint32_t>& numbers) override
+    {
+        std::vector<InventorySlot*> removed;
+        std::vector<InventorySlot*> kept;
+        for (InventorySlot* s : slots) {
+            const bool hit = std::find(numbers.begin(), numbers.end(), s->SlotNumber()) != numbers.end();
+            (hit ? removed : kept).push_back(s);
+        }
+        slots = kept;
+        return removed;
+    }
+    void AppendSlots(const std::vector<InventorySlot*>& more) override
+    {
+        slots.insert(slots.end(), more.begin(), more.end());
+    }
+    std::vector<InventorySlot*> ListSlots() const override { return slots; }
+    std::vector<std::uint32_t> SlotNumbers() const override
+    {
+        std::vector<std::uint32_t> out;
+        for (const InventorySlot* s : slots)
+            out.push_back(s->SlotNumber());
+        return out;
+    }
+    void SetSlotNumbers(const std::vector<std::uint32_t>& numbers) override
+    {
+        slots.clear();
+        AppendNewSlots(numbers);
+    }
+
+    std::uint32_t id;
+    std::uint32_t pageSize = 2;
+    bool visible = false;
+    bool ownWindow = false;
+    std::int32_t state = 0;
+    std::vector<InventorySlot*> slots;
+    std::vector<std::unique_ptr<FakeInventorySlot>> owned;
+};
+
+struct FakeInventoryHost final : InventoryHost {
+    void StoreBagSlots(std::uint32_t bag, const std::vector<std::uint32_t>& slots) override
+    {
+        stores.push_back({bag, slots});
+    }
+    std::uint32_t StoredBagCount() override { return static_cast<std::uint32_t>(stored.size()); }
+    std::vector<std::uint32_t> StoredBagSlots(std::uint32_t bag) override { return stored.at(bag); }
+    bool ScriptsReady() override { return ready; }
+    void BagsChanged() override { ++changed; }
+    std::int32_t InventorySize() override { return size; }
+    std::uint32_t CurrentPanel() override { return panel; }
+    void SetCurrentPanel(std::uint32_t p) override { panel = p; }
+    void ResetCurrentPanel() override { panel = 0; }
+    void SetActionListener(bool r) override { listening = r; }
+    void RefreshPanelLayout() override { ++layouts; }
+    bool ElementSuppressed(std::uint32_t element) override { return element == suppressed; }
+    std::string PlayerDebugText() override { return "player 7"; }
+    void ReportError(const std::string& text) override { errors.push_back(text); }
+    std::vector<std::uint32_t> SortKey(const InventorySlot& slot) override
+    {
+        return slot.ItemDataID() == 0 ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{slot.ItemDataID()};
+    }
+    InstanceID LocalPlayer() override { return 0x0200000000000007ull; }
+    bool HoldsItem(InstanceID item) override { return item != 99; }
+    InstanceID ItemContainer(InstanceID item) override { return item == 5 ? LocalPlayer() : 0x0200000000000008ull; }
+    void UseItemScript(InstanceID item, bool own) override { uses.push_back({item, own}); }
+
+    struct Store {
+        std::uint32_t bag;
+        std::vector<std::uint32_t> slots;
+    };
+    std::vector<Store> stores;
+    std::vector<std::vector<std::uint32_t>> stored;
+    bool ready = true;
+    int changed = 0;
+    std::int32_t size = 0;
+    std::uint32_t panel = 0;
+    bool listening = false;
+    int layouts = 0;
+    std::uint32_t suppressed = 0;
+    std::vector<std::string> errors;
+    std::vector<std::pair<InstanceID, bool>> uses;
+};
+
+class InventoryUIManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            bags.push_back(std::make_unique<FakeInventoryBag>(i + 1));
+            manager.AddBag(bags.back().get());
+        }
+    }
+    FakeInventoryBag& Bag(std::size_t i) { return *bags[i]; }
+
+    InventoryGlobalSource global;
+    FakeInventoryHost host;
+    InventoryUIManager manager{host, 0x21000044};
+    std::vector<std::unique_ptr<FakeInventoryBag>> bags;
+};
+
+} // namespace inventory_ui_test
+
+using namespace inventory_ui_test;
+
+TEST_F(InventoryUIManagerTest, OpenCloseAndTheCloseActionKeepThePanelAndListenerInStep)
+{
+    ASSERT_EQ(InventoryUIManager::Get(), &manager);
+    manager.Open();
+    EXPECT_TRUE(InventoryUIManager::IsOpen());
+    EXPECT_EQ(Bag(0).state, InventoryUIManager::kOpenState);
+    EXPECT_EQ(host.panel, 0x21000044u);
+    EXPECT_TRUE(host.listening);
+
+    EXPECT_FALSE(manager.OnAction(75));
+    EXPECT_TRUE(manager.OnAction(InventoryUIManager::kCloseAction));
+    EXPECT_FALSE(InventoryUIManager::IsOpen());
+    EXPECT_EQ(Bag(0).state, InventoryUIManager::kClosedState);
+    EXPECT_EQ(host.panel, 0u);
+    EXPECT_FALSE(host.listening);
+
+    manager.Open();
+    host.panel = 0x21000099; // another panel took over: closing leaves it
+    manager.Toggle();
+    EXPECT_EQ(host.panel, 0x21000099u);
+}
+
+TEST_F(InventoryUIManagerTest, ASecondManagerIsBuiltButNotInstalled)
+{
+    FakeInventoryHost other;
+    {
+        InventoryUIManager second(other, 1);
+        EXPECT_EQ(InventoryUIManager::Get(), &manager);
+    }
+    EXPECT_EQ(InventoryUIManager::Get(), &manager) << "destroying the spare leaves the instance";
+}
+
+TEST_F(InventoryUIManagerTest, MovingEveryBagOneSlotIsRefusedAndAllButOneIsAllowed)
+{
+    Bag(0).AppendNewSlots({1, 2, 3});
+    manager.MoveInventorySlots(0, 1, {1, 2, 3});
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0], "InventoryUIManager::MoveInventorySlots:519> Unable to move slots! Bag 1 has 3 slots "
+                              "and you are trying to remove 3 slots. Bag 1 must NEVER be empty!\nplayer 7");
+    EXPECT_EQ(Bag(0).SlotCount(), 3u);
+    EXPECT_TRUE(host.stores.empty());
+
+    manager.MoveInventorySlots(0, 1, {2, 3});
+    EXPECT_EQ(Bag(0).SlotNumbers(), (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(Bag(1).SlotNumbers(), (std::vector<std::uint32_t>{2, 3}));
+    ASSERT_EQ(host.stores.size(), 2u);
+    EXPECT_EQ(host.stores[0].bag, 0u);
+    EXPECT_EQ(host.stores[1].bag, 1u);
+    EXPECT_EQ(host.stores[1].slots, (std::vector<std::uint32_t>{2, 3}));
+
+    // Bag indices from a script that name no bag do nothing.
+    manager.MoveInventorySlots(1, 3, {2});
+    manager.MoveInventorySlots(7, 0, {2});
+    manager.MoveSlots(1, 9, 0);
+    EXPECT_EQ(host.stores.size(), 2u);
+}
+
+TEST_F(InventoryUIManagerTest, MoveSlotsTakesOnePageAndAPageBeyondTheBagDoesNothing)
+{
+    Bag(1).AppendNewSlots({4, 5, 6, 7, 8});
+    manager.MoveSlots(1, 2, 2);
+    EXPECT_EQ(Bag(2).SlotNumbers(), (std::vector<std::uint32_t>{8}));
+    manager.MoveSlots(1, 2, 2);
+    EXPECT_EQ(Bag(2).SlotCount(), 1u) << "page 2 now starts past the bag's end";
+    manager.MoveSlots(1, 2, 0);
+    EXPECT_EQ(Bag(2).SlotNumbers(), (std::vector<std::uint32_t>{8, 4, 5}));
+}
+
+TEST_F(InventoryUIManagerTest, TheNoticeCarriesTheSlotListOfAMove)
+{
+    Bag(0).AppendNewSlots({1, 2});
+    Buffer<std::uint32_t> list;
+    ASSERT_TRUE(list.Add(2));
+    ECM_Game05::SendNotice_100004D8(0, 2, reinterpret_cast<NoticeObjectList*>(&list));
+    EXPECT_EQ(Bag(2).SlotNumbers(), (std::vector<std::uint32_t>{2}));
+}
+
+TEST_F(InventoryUIManagerTest, GrowthAppendsToBagOneOnlyAfterTheFirstDistribution)
+{
+    host.ready = false;
+    host.size = 4;
+    host.stored = {{1, 2}, {3}, {}, {77}}; // more stored lists than bags: the extra is ignored
+    manager.OnInventorySizeChanged(0, 4);
+    EXPECT_EQ(Bag(0).SlotCount(), 0u) << "nothing before the stored lists are handed out";
+
+    manager.OnPlayerAttached();
+    EXPECT_EQ(Bag(0).SlotCount(), 0u) << "waits for the scripts";
+    ECM_Game05::SendNotice_100004D9();
+    EXPECT_EQ(Bag(0).SlotNumbers(), (std::vector<std::uint32_t>{1, 2, 4}));
+    EXPECT_EQ(Bag(1).SlotNumbers(), (std::vector<std::uint32_t>{3}));
+    ECM_Game05::SendNotice_100004D9();
+    EXPECT_EQ(Bag(0).SlotCount(), 3u) << "the notice distributes once";
+
+    manager.OnInventorySizeChanged(4, 2);
+    EXPECT_EQ(Bag(0).SlotCount(), 3u) << "a smaller inventory removes nothing";
+    manager.OnInventorySizeChanged(4, 6);
+    EXPECT_EQ(Bag(0).SlotNumbers(), (std::vector<std::uint32_t>{1, 2, 4, 5, 6}));
+    EXPECT_EQ(Bag(1).SlotCount(), 1u);
+}
+
+TEST_F(InventoryUIManagerTest, AServerInventorySizeIsClampedToTenThousandSlots)
+{
+    manager.OnPlayerAttached();
+    manager.OnInventorySizeChanged(0, 0x7FFFFFFF);
+    EXPECT_EQ(Bag(0).SlotCount(), static_cast<std::uint32_t>(InventoryUIManager::kMaxSlots));
+}
+
+TEST_F(InventoryUIManagerTest, SeparateMergeAndResetFollowTheFlags)
+{
+    Bag(0).AppendNewSlots({1});
+    manager.Open();
+    ECM_Game05::SendNotice_100004DC();
+    EXPECT_TRUE(InventoryUIManager::IsSeparate());
+    EXPECT_FALSE(InventoryUIManager::IsOpen());
+    EXPECT_TRUE(Bag(2).ownWindow);
+    EXPECT_TRUE(manager.IsBagOutsideMergedView(1));
+    EXPECT_FALSE(manager.IsBagOutsideMergedView(42));
+
+    Bag(2).visible = true;
+    ECM_Game05::SendNotice_100004D7();
+    EXPECT_TRUE(Bag(2).visible) << "toggling all bags waits while they are separate";
+
+    ECM_Game06::SendNotice_1000004D(0, 1);
+    EXPECT_TRUE(InventoryUIManager::IsSeparate()) << "only flag 0 resets";
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_FALSE(InventoryUIManager::IsSeparate());
+    EXPECT_FALSE(Bag(0).ownWindow);
+    EXPECT_FALSE(Bag(2).visible);
+    EXPECT_EQ(host.layouts, 2);
+    EXPECT_FALSE(manager.IsBagOutsideMergedView(1));
+    EXPECT_TRUE(manager.IsBagOutsideMergedView(2)) << "an empty bag is outside the merged view";
+}
+
+TEST_F(InventoryUIManagerTest, ToggleAllBagsShowsOrHidesTheBagsThatHoldSlots)
+{
+    Bag(0).AppendNewSlots({1});
+    Bag(1).AppendNewSlots({2});
+    host.suppressed = Bag(1).ElementId();
+    manager.ToggleAllBags();
+    EXPECT_TRUE(Bag(0).visible);
+    EXPECT_FALSE(Bag(1).visible) << "suppressed by a plug-in";
+    EXPECT_FALSE(Bag(2).visible) << "holds no slots";
+    host.suppressed = 0;
+    Bag(1).visible = true;
+    manager.ToggleAllBags();
+    EXPECT_FALSE(Bag(0).visible);
+    EXPECT_FALSE(Bag(1).visible);
+}
+
+TEST_F(InventoryUIManagerTest, UseItemPicksTheScriptByTheItemsContainer)
+{
+    manager.UseItem(0);
+    manager.UseItem(99);
+    manager.UseItem(5);
+    manager.UseItem(6);
+    ASSERT_EQ(host.uses.size(), 2u);
+    EXPECT_EQ(host.uses[0], (std::pair<InstanceID, bool>{5, true}));
+    EXPECT_EQ(host.uses[1], (std::pair<InstanceID, bool>{6, false}));
+}
+
+TEST(InventoryEntryOrder, EmptyFirstThenKeyThenNameThenUnsignedLowWord)
+{
+    FakeInventorySlot empty(1, 0, 0, "");
+    FakeInventorySlot keyed(2, 10, 5, "b");
+    FakeInventorySlot longer(3, 11, 5, "b");
+    FakeInventorySlot alpha(4, 12, 0x20, "Alpha");
+    FakeInventorySlot beta(5, 13, 0x20, "beta");
+    FakeInventorySlot low(6, 0x0100000000000001ull, 0x20, "ALPHA");
+    FakeInventorySlot high(7, 0x0100000080000002ull, 0x20, "alpha");
+    using E = InventoryUIManager::SortEntry;
+    const auto cmp = [](const InventorySlot& a, std::vector<std::uint32_t> ka, const InventorySlot& b,
+                        std::vector<std::uint32_t> kb) {
+        return InventoryUIManager::CompareEntries(E{const_cast<InventorySlot*>(&a), std::move(ka), 0},
+                                                  E{const_cast<InventorySlot*>(&b), std::move(kb), 0});
+    };
+    EXPECT_LT(cmp(empty, {}, keyed, {5}), 0);
+    EXPECT_EQ(cmp(empty, {}, empty, {}), 0);
+    EXPECT_LT(cmp(keyed, {5}, alpha, {}), 0) << "an empty key sorts after a non-empty one";
+    EXPECT_LT(cmp(longer, {5, 1}, keyed, {5}), 0) << "the longer of two keys sharing a prefix first";
+    EXPECT_GT(cmp(keyed, {0x80000000u}, keyed, {0x7FFFFFFFu}), 0) << "key words compare unsigned";
+    EXPECT_LT(cmp(alpha, {1}, beta, {1}), 0) << "names ignore case";
+    EXPECT_LT(cmp(low, {1}, high, {1}), 0) << "low words 2^31 apart still order smaller first";
+    EXPECT_EQ(InventoryUIManager::CompareEntries(E{}, E{&keyed, {5}, 0}), 0);
+}
+
+TEST_F(InventoryUIManagerTest, SortRefillsTheBagsInOrderAndKeepsTheirCounts)
+{
+    FakeInventorySlot a(1, 0x0100000080000002ull, 0x30, "Sword");
+    FakeInventorySlot b(2, 0x0100000000000001ull, 0x30, "sword");
+    FakeInventorySlot c(3, 0, 0, "");
+    FakeInventorySlot d(4, 40, 0x10, "Apple");
+    FakeInventorySlot e(5, 41, 0x30, "Axe");
+    Bag(0).slots = {&a, &b};
+    Bag(2).slots = {&c, &d, &e};
+
+    manager.SortInventory();
+    const std::vector<InventorySlot*> first = Bag(0).ListSlots();
+    const std::vector<InventorySlot*> third = Bag(2).ListSlots();
+    EXPECT_EQ(first, (std::vector<InventorySlot*>{&c, &d}));
+    EXPECT_EQ(third, (std::vector<InventorySlot*>{&e, &b, &a})) << "equal key and name: smaller low word first";
+    EXPECT_EQ(Bag(1).SlotCount(), 0u);
+    ASSERT_EQ(host.stores.size(), 2u);
+    EXPECT_EQ(host.stores[1].slots, (std::vector<std::uint32_t>{5, 2, 1}));
+    EXPECT_EQ(host.changed, 1);
+
+    manager.SeparateBags();
+    host.stores.clear();
+    manager.SortInventory();
+    EXPECT_TRUE(host.stores.empty()) << "no sort while the bags are separate";
+}
