@@ -263,6 +263,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Entity scripts: 1 script components (1 shared per description), 2 start-up scripts started"),
               std::string::npos)
         << log;
+    // The script's sound node asked the client's sound manager to play its sound on the object.
+    const std::string sounds = "Script sounds: ";
+    const auto soundsAt = log.find(sounds);
+    ASSERT_NE(soundsAt, std::string::npos) << log;
+    EXPECT_GE(std::strtoul(log.c_str() + soundsAt + sounds.size(), nullptr, 10), 1u) << log.substr(soundsAt, 100);
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The input manager read the data set's built-in key map and action table.
     EXPECT_EQ(log.find("no built-in key map 2 in the data files"), std::string::npos) << log;

@@ -95,6 +95,7 @@
 #include "engine/shared/script/node/ChildScriptTarget.h"
 #include "engine/shared/script/target/ScriptTargetTypes.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptSoundNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
@@ -286,6 +287,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Stored scripts create their nodes and targets only through these two tables; the node
     // types already built come first, the table's rows fill the rest.
     RegisterScriptFlowNodeTypes();
+    RegisterScriptSoundNodeTypes();
     RegisterScriptNodeTypes();
     RegisterBuiltScriptTargetTypes();
     RegisterScriptTargetClasses();
