@@ -15,44 +15,20 @@
 #include "engine/shared/random/Random.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
+#include "engine/shared/script/node/ScriptNodeFieldRows.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/target/ScriptTarget.h"
 
 namespace {
 
-// The fields' type codes.
-constexpr std::uint32_t kTypeVector3 = 6;
-constexpr std::uint32_t kTypeEnum = 8;
-constexpr std::uint32_t kTypeFloat = 9;
-constexpr std::uint32_t kTypeInt = 15;
-constexpr std::uint32_t kTypeDataId = 20;
-constexpr std::uint32_t kTypeBool = 21;
+using namespace scriptnodefields;
+
 // The sound channel enumeration.
 constexpr std::uint32_t kChannelEnum = 186;
 // A direction shorter than this is no direction.
 constexpr float kShortestDirection = 0.000001f;
 
 ScriptSoundManager* g_soundManager = nullptr;
-
-template <class Node> void AddNodeBase(DescribedClassBuilder& builder)
-{
-    builder.AddBase(&ScriptNode::GetScriptNodeDescription, ReflectBaseOffset<Node, ScriptNode>());
-}
-
-// A field without option 0x8 is required: validation reports it when it holds no value.
-template <class Node, class Member>
-void AddField(DescribedClassBuilder& builder, std::uint32_t kind, Member Node::*member,
-              void (*install)(ReflectedField&, const char*), const char* name, PropertyID property, std::uint32_t type,
-              bool required = false)
-{
-    ReflectedField* f = builder.BeginField(kind);
-    if (f == nullptr) return;
-    BindMemberAddress(*f, member);
-    install(*f, name);
-    builder.BindProperty(property, type);
-    if (!required) builder.AddOptions(DescribedClassBuilder::kOptionOptional);
-    builder.EndField();
-}
 
 bool HasBoolProperty(WorldEntity* entity, PropertyID id)
 {
