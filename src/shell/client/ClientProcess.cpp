@@ -95,6 +95,7 @@
 #include "engine/shared/script/node/ChildScriptTarget.h"
 #include "engine/shared/script/target/ScriptTargetTypes.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptParticleNode.h"
 #include "engine/shared/script/node/ScriptSoundNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
@@ -288,6 +289,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // types already built come first, the table's rows fill the rest.
     RegisterScriptFlowNodeTypes();
     RegisterScriptSoundNodeTypes();
+    RegisterScriptParticleNodeTypes();
     RegisterScriptNodeTypes();
     RegisterBuiltScriptTargetTypes();
     RegisterScriptTargetClasses();

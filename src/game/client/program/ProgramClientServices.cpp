@@ -76,6 +76,7 @@
 #include "shell/device/ClientPreferenceItems.h"
 #include "game/client/program/PeripheralServices.h"
 #include "game/client/program/SoundServices.h"
+#include "game/client/program/ScriptEffectServices.h"
 #include "game/client/voice/GameVoiceEnvironment.h"
 #include "game/client/voice/MorvaneVoice.h"
 #include "platform/voicekit/VoiceKit.h"
@@ -512,6 +513,7 @@ bool ProgramClientServices::InitWorldManager()
     SetCameraTargetResolver(m_cameraTargets.get());
     m_cameraPlayer = MakeProgramCameraPlayer();
     SetCameraPlayer(m_cameraPlayer.get());
+    InstallScriptParticleEffects();
     m_worldDataCache = MakeProgramWorldDataCache();
     std::uint32_t region = 0, blockX = 0, blockY = 0;
     Client* client = Client::Get();
@@ -557,6 +559,7 @@ bool ProgramClientServices::InitWorldManager()
 
 void ProgramClientServices::ShutdownWorldManager()
 {
+    RemoveScriptParticleEffects();
     if (RezirUza* world = RezirUza::Get()) {
         world->GetBlockLoader().RemoveListener(m_loadingLog.get());
         world->GetBlockLoader().SetWorldViewReadiness(nullptr);

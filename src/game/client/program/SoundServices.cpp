@@ -355,9 +355,12 @@ void SoundServices::Shutdown()
         SetStateActionEnvironment(actions);
     }
     if (GetScriptSoundManager() == &g_scriptSounds) SetScriptSoundManager(nullptr);
+    const SoundNodeCounts nodes = GetSoundNodeCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Script sounds: %llu sound node requests (%llu accepted), %llu environments pushed\n",
-                     g_scriptSounds.requests, g_scriptSounds.accepted, g_scriptSounds.environments);
+                     "Script sounds: %llu sound node activations, %llu requests (%llu accepted), %llu environments "
+                     "pushed\n",
+                     static_cast<unsigned long long>(nodes.activations), g_scriptSounds.requests,
+                     g_scriptSounds.accepted, g_scriptSounds.environments);
     const bool hadDevice = m_manager->GetDevice() != nullptr;
     const unsigned long long updates = m_manager->GetReevaluationCount();
     m_manager->Shutdown();

@@ -26,6 +26,7 @@ constexpr std::uint32_t kHoldingEnum = 117;
 constexpr std::uint32_t kBoneEnum = 44;
 
 ScriptParticleEffects* g_effects = nullptr;
+ParticleNodeCounts g_particleCounts;
 
 // The shared RedirectProperty default and whether it was looked up.
 PropertyID g_redirectDefault = 0;
@@ -90,6 +91,11 @@ void SetScriptParticleEffects(ScriptParticleEffects* effects)
     g_effects = effects;
 }
 
+ParticleNodeCounts GetParticleNodeCounts()
+{
+    return g_particleCounts;
+}
+
 ParticleScriptNode::ParticleScriptNode() : redirectProperty(g_redirectDefault)
 {
     if (!g_redirectLooked) {
@@ -129,8 +135,7 @@ ReflectedClass* ParticleScriptNode::GetDescription()
         AddField(builder, K::kBool, &N::drop, &SetBoolFieldAccessors, "Drop", 1640, kTypeBool);
         AddField(builder, K::kBool, &N::removeRotation, &SetBoolFieldAccessors, "RemoveRotation", 323, kTypeBool);
         AddField(builder, K::kBool, &N::spawnOnWater, &SetBoolFieldAccessors, "SpawnOnWater", 1410, kTypeBool);
-        AddField(builder, K::kBool, &N::immediateDisposal, &SetBoolFieldAccessors, "ImmediateDisposal", 929,
-                 kTypeBool);
+        AddField(builder, K::kBool, &N::immediateDisposal, &SetBoolFieldAccessors, "ImmediateDisposal", 929, kTypeBool);
         AddField(builder, K::kPropertyId, &N::redirectProperty, &SetPropertyNameFieldAccessors, "RedirectProperty",
                  kRedirectProperty, kTypeEnum);
         builder.Finish();
@@ -237,8 +242,7 @@ ParticleStartSettings ParticleScriptNode::MakeSettings(float intensity) const
     return settings;
 }
 
-HRESULT ParticleScriptNode::StartAttached(const ScriptRunContext& run, InstanceID& object,
-                                          std::uint32_t& handle) const
+HRESULT ParticleScriptNode::StartAttached(const ScriptRunContext& run, InstanceID& object, std::uint32_t& handle) const
 {
     handle = 0;
     object = ResolveActingObject(run.GetEntity(), redirectProperty);
@@ -250,6 +254,7 @@ HRESULT ParticleScriptNode::StartAttached(const ScriptRunContext& run, InstanceI
 void ParticleScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                                   ScriptNodeInstance*& instance)
 {
+    ++g_particleCounts.activations;
     instance = nullptr;
     if (GetEffectiveDescription().did == InvalidDID) {
         result = E_FAIL;
@@ -275,6 +280,7 @@ void ParticleScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run
     InstanceID object = kInvalidEntityInstanceID;
     std::uint32_t handle = 0;
     result = StartAttached(*run, object, handle);
+    if (result == S_OK) ++g_particleCounts.started;
     // A system whose end is not known is kept as an endless one.
     if (result != S_OK || GetEndless() == 0) return;
     auto* held = new (std::nothrow) ParticleScriptInstance(run, context, *this, object, handle);
@@ -289,14 +295,12 @@ void ParticleScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run
 // ---- the running system
 
 ParticleScriptInstance::ParticleScriptInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node,
-                                               const ParticleScriptNode& owner, InstanceID object,
-                                               std::uint32_t handle)
+                                               const ParticleScriptNode& owner, InstanceID object, std::uint32_t handle)
     : ScriptNodeInstance(run, node), m_owner(&owner), m_object(object), m_handle(handle)
 {
     if (owner.redirectProperty == 0 || !run) return;
     if (WorldEntity* entity = GetEntityByInstanceID(run->GetEntity()))
-        if (EntityProperties::AddListener(entity, owner.redirectProperty, this, false))
-            m_listenedOn = run->GetEntity();
+        if (EntityProperties::AddListener(entity, owner.redirectProperty, this, false)) m_listenedOn = run->GetEntity();
 }
 
 ParticleScriptInstance::~ParticleScriptInstance()

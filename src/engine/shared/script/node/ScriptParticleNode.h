@@ -43,8 +43,7 @@ public:
     // S_OK with a valid handle, S_FALSE when nothing was made (the object's model lacks the
     // holding location or bone, or the component gave no system), E_UNEXPECTED without an
     // effect component.
-    virtual HRESULT StartAttached(InstanceID object, const ParticleStartSettings& settings,
-                                  std::uint32_t& handle) = 0;
+    virtual HRESULT StartAttached(InstanceID object, const ParticleStartSettings& settings, std::uint32_t& handle) = 0;
     virtual HRESULT Drop(InstanceID object, const ParticleStartSettings& settings) = 0;
     // E_UNEXPECTED without an effect component.
     virtual HRESULT End(InstanceID object, std::uint32_t handle) = 0;
@@ -78,6 +77,8 @@ public:
     void Serialize(Archive& archive) override;
     bool CopyTo(DescribedObject* target) override;
     std::int32_t GetRunMode() const override;
+    // A presentation node: an object's first start-up phase starts it.
+    bool IsKindThreeNode() const override { return false; }
     void GetDisplayText(RefString& out) const override;
     DataID GetReferencedDataId() const override { return GetEffectiveDescription(); }
 
@@ -147,5 +148,12 @@ private:
     std::uint32_t m_handle;
     std::int32_t m_stopResult = 0;
 };
+
+// Activations of particle nodes since start, and how many systems they started.
+struct ParticleNodeCounts {
+    std::uint64_t activations = 0;
+    std::uint64_t started = 0;
+};
+ParticleNodeCounts GetParticleNodeCounts();
 
 std::uint32_t RegisterScriptParticleNodeTypes();

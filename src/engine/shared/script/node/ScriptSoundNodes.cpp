@@ -29,6 +29,7 @@ constexpr std::uint32_t kChannelEnum = 186;
 constexpr float kShortestDirection = 0.000001f;
 
 ScriptSoundManager* g_soundManager = nullptr;
+SoundNodeCounts g_soundCounts;
 
 bool HasBoolProperty(WorldEntity* entity, PropertyID id)
 {
@@ -52,6 +53,11 @@ ScriptSoundManager* GetScriptSoundManager()
 void SetScriptSoundManager(ScriptSoundManager* manager)
 {
     g_soundManager = manager;
+}
+
+SoundNodeCounts GetSoundNodeCounts()
+{
+    return g_soundCounts;
 }
 
 // ---- sound
@@ -134,6 +140,7 @@ void SoundScriptNode::FillRequest(SoundPlayRequest& request, InstanceID emitter,
 void SoundScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                                ScriptNodeInstance*& instance)
 {
+    ++g_soundCounts.activations;
     instance = nullptr;
     if (sif == InvalidDID) {
         result = E_FAIL;
@@ -184,6 +191,7 @@ void SoundScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, c
     FillRequest(*request, emitter->instanceID, run->GetIntensity());
     if (!(request->fireAndForget && std::fabs(request->volume) <= kInaudibleVolume)) {
         std::uint32_t soundId = 0;
+        ++g_soundCounts.requests;
         if (manager->Play(*request, soundId) && !request->fireAndForget) {
             auto* kept = new (std::nothrow) SoundScriptInstance(run, context, soundId);
             instance = kept;

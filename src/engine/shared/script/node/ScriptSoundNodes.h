@@ -91,6 +91,8 @@ public:
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override;
     std::int32_t GetRunMode() const override { return fireAndForget ? kRunCompletesItself : kRunUntilStopped; }
+    // A presentation node: an object's first start-up phase starts it.
+    bool IsKindThreeNode() const override { return false; }
     void GetDisplayText(RefString& out) const override { out = RefString(); }
     DataID GetReferencedDataId() const override;
 
@@ -143,6 +145,7 @@ public:
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override;
     void GetDisplayText(RefString& out) const override;
+    bool IsKindThreeNode() const override { return false; }
 
     std::uint32_t environment = kNoEnvironment;
     std::int32_t environmentPriority = 0;
@@ -160,6 +163,13 @@ protected:
 private:
     std::uint32_t m_handle;
 };
+
+// Activations of sound nodes since start, and how many of them handed a request to the manager.
+struct SoundNodeCounts {
+    std::uint64_t activations = 0;
+    std::uint64_t requests = 0;
+};
+SoundNodeCounts GetSoundNodeCounts();
 
 // Puts the two sound node types into the node registry ahead of the type table; the number
 // registered by this call.

@@ -158,10 +158,21 @@ TEST(ParticleNodeDescription, aNewNodeHasTheDefaultsAndFifteenFieldsAndNoGameDat
     const ReflectedClass* description = ParticleScriptNode::GetDescription();
     EXPECT_STREQ("ParticleScriptNode", description->GetName().CStr());
     ASSERT_EQ(15u, description->GetFieldCount());
-    const char* names[] = {"PSDesc",       "ForkPSDesc",     "ShouldFade",   "FarFadeMinDistance",
-                           "FarFadeMaxDistance", "CloseFadeMinDistance", "CloseFadeMaxDistance", "Holding",
-                           "Bone",         "BoneOffset",     "Drop",         "RemoveRotation",
-                           "SpawnOnWater", "ImmediateDisposal", "RedirectProperty"};
+    const char* names[] = {"PSDesc",
+                           "ForkPSDesc",
+                           "ShouldFade",
+                           "FarFadeMinDistance",
+                           "FarFadeMaxDistance",
+                           "CloseFadeMinDistance",
+                           "CloseFadeMaxDistance",
+                           "Holding",
+                           "Bone",
+                           "BoneOffset",
+                           "Drop",
+                           "RemoveRotation",
+                           "SpawnOnWater",
+                           "ImmediateDisposal",
+                           "RedirectProperty"};
     const std::uint32_t ids[] = {625, 2076, 2096, 2097, 2098, 2099, 2100, 324, 68, 542, 1640, 323, 1410, 929, 2808};
     for (std::uint32_t i = 0; i < 15; ++i) {
         EXPECT_STREQ(names[i], description->GetField(i)->GetName().CStr());
@@ -211,7 +222,8 @@ TEST(ParticleNodeDescription, theArchiveCarriesTheEndlessByteAndKeepsOneDescript
     std::vector<std::uint8_t> patched = WriteNode(both);
     // ForkPSDesc is stored right after the four bytes of PSDesc.
     std::size_t at = 0;
-    while (at + 8 <= patched.size() && std::memcmp(patched.data() + at, &kFinite, 4) != 0) ++at;
+    while (at + 8 <= patched.size() && std::memcmp(patched.data() + at, &kFinite, 4) != 0)
+        ++at;
     ASSERT_LE(at + 8, patched.size());
     const DID fork = kFork;
     std::memcpy(patched.data() + at + 4, &fork, 4);
