@@ -9,6 +9,7 @@
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 
+#include "NullScriptHost.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptNodeActivation.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -37,17 +38,6 @@ public:
         instance = new ScriptNodeInstance(run, context);
         result = S_OK;
     }
-};
-
-struct NullHost final : ScriptNodeHost {
-    std::int32_t AddRef() override { return 1; }
-    std::int32_t Release() override { return 1; }
-    void RegisterInstance(ScriptNodeInstance*) override {}
-    void Schedule(ScriptNodeInstance*) override {}
-    void Unschedule(ScriptNodeInstance*) override {}
-    void ReleaseClaim(std::uint32_t) override {}
-    void OnInstanceStopped(std::int32_t& result, ScriptNodeInstance*, std::uint32_t) override { result = 0; }
-    void OnInstanceDestroyed(ScriptNodeInstance*) override {}
 };
 
 ScriptTreeNode* Tree(ScriptNode* definition)
@@ -84,7 +74,7 @@ ScriptTreeNode* BuildTree()
 void BM_RootActivationOfCollectionTree(benchmark::State& state)
 {
     ScriptTreeNode* root = BuildTree();
-    NullHost host;
+    NullScriptHost host;
     ScriptRunContext::Holder run;
     ScriptRunContext::Create(run, 0x10u, ScriptRunParams());
     ScriptNodeContext context(nullptr, 0, nullptr, &host);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <new>
 
+#include "NullScriptHost.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/random/Random.h"
 #include "engine/shared/script/node/ScriptSoundNodes.h"
@@ -28,17 +29,6 @@ struct NullSoundManager final : ScriptSoundManager {
     void RemoveEndListener(std::uint32_t, SoundEndListener*) override {}
 };
 
-struct NullHost final : ScriptNodeHost {
-    std::int32_t AddRef() override { return 1; }
-    std::int32_t Release() override { return 1; }
-    void RegisterInstance(ScriptNodeInstance*) override {}
-    void Schedule(ScriptNodeInstance*) override {}
-    void Unschedule(ScriptNodeInstance*) override {}
-    void ReleaseClaim(std::uint32_t) override {}
-    void OnInstanceStopped(std::int32_t& result, ScriptNodeInstance*, std::uint32_t) override { result = 0; }
-    void OnInstanceDestroyed(ScriptNodeInstance*) override {}
-};
-
 void SetUp(SoundScriptNode& node)
 {
     node.sif = 0x0A000010;
@@ -53,7 +43,7 @@ void BM_SoundNodeActivation(benchmark::State& state)
     world.Make(kObject);
     NullSoundManager manager;
     SetScriptSoundManager(&manager);
-    NullHost host;
+    NullScriptHost host;
     ScriptRunContext::Holder run;
     ScriptRunContext::Create(run, kObject, ScriptRunParams());
     SoundScriptNode node;
