@@ -142,10 +142,15 @@ protected:
         // The sanitizer pass stays off X displays (the X libraries keep allocations to the end).
         if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
             GTEST_SKIP() << "QORIN_NO_XVFB is set";
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY (scripts/test gives one with Xvfb)";
         if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
-        m_display = display;
+        // A display of its own when Xvfb is there: ctest runs other window tests beside this one.
+        if (m_ownDisplay.Start(1280, 1024, kShotStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
         std::filesystem::create_directories(Work());
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
         ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
@@ -164,6 +169,7 @@ protected:
         return testsupport::WaitForText(LogPath(), text, m_client, kShotStepLimit);
     }
 
+    testsupport::PrivateXDisplay m_ownDisplay;
     std::string m_display;
     testsupport::TempHome m_home;
     testsupport::TestWorldServer m_server;

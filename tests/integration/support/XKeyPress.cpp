@@ -1,6 +1,13 @@
 #include "integration/support/XKeyPress.h"
 
+#include <algorithm>
+#include <csignal>
 #include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #ifdef QORIN_HAVE_X11
 #include <X11/Xatom.h>
@@ -182,5 +189,58 @@ bool PressKeyInWindow(const std::string&, unsigned long, unsigned long)
 }
 
 #endif
+
+PrivateXDisplay::~PrivateXDisplay()
+{
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+}
+
+bool PrivateXDisplay::Start(int width, int height, std::chrono::milliseconds limit)
+{
+    if (m_pid > 0) return !m_name.empty();
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const std::string fd = std::to_string(fds[1]);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        // The server's start-up chatter stays out of the test's output.
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+        }
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    m_pid = pid;
+    // Xvfb writes the number of the display it took, then a line end, once it accepts clients.
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd ready{fds[0], POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (poll(&ready, 1, static_cast<int>(std::max<long long>(left.count(), 1))) <= 0) break;
+        char c = 0;
+        if (read(fds[0], &c, 1) != 1) break;
+        if (c == '\n') break;
+        if (c >= '0' && c <= '9') number.push_back(c);
+    }
+    close(fds[0]);
+    if (number.empty()) return false;
+    m_name = ":" + number;
+    return true;
+}
 
 } // namespace testsupport

@@ -28,4 +28,25 @@ bool PressKeyInWindow(const std::string& display, unsigned long window, unsigned
 // What the window shows now, as rows of blue, green, red; false when it cannot be read.
 bool ReadWindowPixels(const std::string& display, const XWindowInfo& window, std::vector<std::uint8_t>& bgr);
 
+// An X display of the test's own, served by a private Xvfb for as long as the object lives. On a
+// display shared with other tests' windows, a window that covers the client's leaves the covered
+// pixels of its back buffer undefined, and a screenshot can come out one colour.
+class PrivateXDisplay {
+public:
+    PrivateXDisplay() = default;
+    PrivateXDisplay(const PrivateXDisplay&) = delete;
+    PrivateXDisplay& operator=(const PrivateXDisplay&) = delete;
+    ~PrivateXDisplay();
+
+    // Starts Xvfb with one screen of the size (24-bit colour); false when none could be started
+    // or it named no display within the limit.
+    bool Start(int width, int height, std::chrono::milliseconds limit);
+    // The display's name (":N"), empty before a successful start.
+    const std::string& Name() const { return m_name; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
 } // namespace testsupport
