@@ -201,6 +201,11 @@ function(qorin_bench name)
     add_executable(${name} ${Q_SOURCES})
     _qorin_common(${name})
     target_link_libraries(${name} PRIVATE ${Q_DEPS} benchmark::benchmark benchmark::benchmark_main)
+    # Each benchmark uses a sliver of the libraries it links: dropping the unused sections
+    # keeps 118 programs from carrying most of the client each.
+    if(NOT QORIN_FUZZ)
+        target_link_options(${name} PRIVATE -Wl,--gc-sections)
+    endif()
     _qorin_link_allocator(${name})
 endfunction()
 

@@ -2,7 +2,9 @@
 // test peer over 127.0.0.1) and then has the server send up to eight datagrams taken from
 // the input (framed parts): through acceptance, the sequence check, optional headers,
 // fragments and reassembly; reassembled messages go through the client's router, which
-// parses their routing data, and are decoded through the message factory.
+// parses their routing data, and are decoded through the message factory in the form the
+// routing data names (two one-byte messages are registered: 0x1234 with a compact form,
+// 0xBE without one).
 // The server first makes each datagram's checksum valid for the connection, so that the
 // fuzzer reaches what lies behind the check; a part's first byte chooses whether it does
 // (even) or sends the bytes untouched (odd). Time moves one second after each datagram and
@@ -17,6 +19,7 @@
 #include "net/client/ClientNetComponent.h"
 #include "net/client/NetAuthenticator.h"
 #include "net/client/NetConnection.h"
+#include "net/message/MessageFactory.h"
 #include "net/message/WireMessage.h"
 #include "net/packet/CodecState.h"
 #include "net/packet/NetWire.h"
@@ -48,10 +51,37 @@ void MakeChecksumValid(testsupport::LoopbackTestPeer& peer, std::vector<std::uin
     record.Reset();
 }
 
+// A message of the base flag byte only; without a compact form it refuses compact archives.
+template <std::uint32_t Id, bool Compact> class ByteMessage final : public NetMessage {
+public:
+    ByteMessage() : NetMessage(Id) {}
+    void Serialize(Archive& archive) override
+    {
+        if (!Compact && (archive.GetFlags() & Archive::kFlagCompact) != 0) {
+            archive.SetError(kMsgDecodeFailed);
+            return;
+        }
+        NetMessage::Serialize(archive);
+    }
+    static NetMessage* Create(MessageFactory&) { return new ByteMessage(); }
+
+private:
+    ~ByteMessage() override = default;
+};
+
+bool RegisterFuzzMessages()
+{
+    MessageFactory::Instance().Register(0x1234, &ByteMessage<0x1234, true>::Create);
+    MessageFactory::Instance().RegisterFullForm(0xBE, &ByteMessage<0xBE, false>::Create);
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const bool registered = RegisterFuzzMessages();
+    (void)registered;
     testsupport::FakeClock clock;
     testsupport::LoopbackTestPeer peer;
     if (!peer.IsOpen()) return 0;

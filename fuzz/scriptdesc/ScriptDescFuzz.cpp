@@ -1,7 +1,8 @@
 // Described script classes from outside data: the first byte picks the form (even: archive
 // bytes, odd: a text tree), the second the node type number, which is created only through
 // the node type registry (an unregistered number creates nothing; the test samples include a
-// node with a keyframe list and a map of property ids). The object is read, then
+// node with a keyframe list and a map of property ids, and the built node types: timers,
+// labels, gotos, set-result). The object is read, then
 // written both ways, copied and read back from its own archive form.
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/shared/script/desc/BufferArchive.h"
 #include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
+#include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 
 namespace {
@@ -21,6 +23,7 @@ void QuietReports(const PFileReport&) {}
 
 bool Setup()
 {
+    RegisterScriptFlowNodeTypes();
     RegisterScriptNodeTypes();
     RegisterScriptTargetTypes();
     scriptdesc_sample::RegisterSampleNodes();

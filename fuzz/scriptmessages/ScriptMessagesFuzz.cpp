@@ -14,6 +14,7 @@
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "net/message/MessageFactory.h"
+#include "net/message/WireMessage.h"
 
 namespace {
 
@@ -70,6 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     NetMessage* message = nullptr;
+    if ((data[1] & 2) != 0) {
+        const std::uint32_t form =
+            (data[1] & 1) != 0 ? MessageFactory::kCreateAlternate : MessageFactory::kCreateFullFormFromNetwork;
+        const BufferSlice bytes = BufferSlice(data + 2, static_cast<std::uint32_t>(size - 2)).Clone();
+        if (MessageFactory::Instance().Create(kScriptMessageIds[data[0]], bytes, MessageFactory::kCreateDecode | form,
+                                              &message) != MessageFactory::kCreated)
+            return 0;
+        BufferSlice packed;
+        bool fullForm = false;
+        PackForWire(*message, packed, fullForm);
+        message->Release();
+        return 0;
+    }
     if (MessageFactory::Instance().Lookup(kScriptMessageIds[data[0]], &message) != MessageFactory::kCreated) return 0;
     message->Serialize(archive);
     if (!archive.IsInError()) {

@@ -40,6 +40,7 @@
 #include "engine/client/reziruza/camera/ThirdPersonCameraController.h"
 #include "engine/client/sound/SoundData.h"
 #include "engine/client/ui/uielement/UITestWorld.h"
+#include "fuzz/gameuilayout/GameUiLayoutProperties.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
@@ -87,6 +88,9 @@
 #include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptExecuteNode.h"
+#include "engine/shared/script/node/ScriptJumpNodes.h"
+#include "engine/shared/script/node/ScriptTimerNode.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
@@ -108,6 +112,7 @@
 #include "net/client/NetAuthenticator.h"
 #include "net/client/TestKeys.h"
 #include "net/message/DictionaryFixture.h"
+#include "net/message/WireMessage.h"
 #include "net/packet/NetWire.h"
 #include "net/packet/StandardHeaders.h"
 #include "net/support/LoopbackLogon.h"
@@ -724,6 +729,16 @@ void WriteDatagrams()
         capture(peer.SendAck(1));
         capture(peer.SendRetransmitRequest({1, 2}));
         Save("netclient", "fragments", input);
+        // A message without a compact form in the full form, then the same bytes without the
+        // routing flag (refused) and a compact message wrongly marked full (refused).
+        input.clear();
+        MessageSendOptions full;
+        full.flags = kSendFlagFullForm;
+        const auto defaultAddress = WireMessage::GetDefaultAddress();
+        capture(!peer.SendMessageTo(defaultAddress, 0xBE, Bytes{0x00}, full).empty());
+        capture(!peer.SendMessageTo(defaultAddress, 0xBE, Bytes{0x00}).empty());
+        capture(!peer.SendMessageTo(defaultAddress, 0x1234, Bytes{0x00}, full).empty());
+        Save("netclient", "full-form-records", input);
     }
     component.Stop();
     authenticator->Release();
@@ -1183,6 +1198,53 @@ void WriteUILayouts()
     layout->Release();
 }
 
+// A query element of a game class bound to a data id with one request input, holding one
+// animation that glides a child from another child's rectangle through two keyframes.
+void WriteGameUILayouts()
+{
+    using namespace gameuilayoutfuzz;
+    const uitest::UIPropertyTable properties;
+    AddGameUILayoutProperties();
+    auto enumValue = [](PropertyID id, std::uint32_t v) {
+        PropertyValue value(id);
+        value.SetEnum(v);
+        return value;
+    };
+    auto keyframe = [&](float seconds, std::uint32_t target) {
+        PropertyValue bag(kBag);
+        PropertyValue duration(kKeyframeDuration);
+        duration.SetFloat(seconds);
+        bag.MakePayloadUnique()->SetMember(kKeyframeDuration, duration);
+        bag.MakePayloadUnique()->SetMember(kKeyframeTargetElement, enumValue(kKeyframeTargetElement, target));
+        return bag;
+    };
+    PropertyValue frames(kAnimationKeyframes);
+    frames.Append(keyframe(0.5f, 0x22));
+    frames.Append(keyframe(0.0f, 0x23));
+    PropertyValue animation(kBag);
+    animation.MakePayloadUnique()->SetMember(kAnimationID, enumValue(kAnimationID, 1));
+    animation.MakePayloadUnique()->SetMember(kAnimationElement, enumValue(kAnimationElement, 0x21));
+    animation.MakePayloadUnique()->SetMember(kAnimationStartElement, enumValue(kAnimationStartElement, 0x22));
+    animation.MakePayloadUnique()->SetMember(kAnimationKeyframes, frames);
+    PropertyValue animations(kAnimationList);
+    animations.Append(animation);
+
+    auto* layout = new LayoutDesc(0x40000002);
+    ElementDesc query = uitest::MakeDesc(0x20, 0x10000008, 0, 0, 100, 40);
+    PropertyValue target(0x10000421);
+    target.SetUInt(0x0A000001);
+    PropertyValue input(kInput);
+    input.SetInt(3);
+    query.properties.Set(target);
+    query.properties.Set(input);
+    query.properties.Set(animations);
+    for (UIElementID id : {0x21u, 0x22u, 0x23u}) query.AddChild(uitest::MakeDesc(id, 14, id, id, 10, 10));
+    layout->AddElement(query);
+    Save("gameuilayout", "plain", WithByte(0, uitest::WriteLayout(*layout)));
+    Save("gameuilayout", "compact", WithByte(1, uitest::WriteLayout(*layout, Archive::kFlagCompact)));
+    layout->Release();
+}
+
 // Page calls: the debugging page's example call ("A Horse!", true, 7, 3.14, [1, 2, 3]), a call
 // that an object cuts short, and arrays nested far past the converter's limit.
 void WritePageCalls()
@@ -1416,6 +1478,42 @@ void WriteScriptDescriptions()
     const char containerText[] = "Keyframes [ Keyframe Keyframe ]\nDrivenProperties [ Speed [ Health ] ]\nAfter [ 9 ]\n";
     Save("scriptdesc", "container-text",
          WithByte(1, WithByte(kContainerTypeId, Bytes(containerText, containerText + sizeof containerText - 1))));
+    // The built control node types, in both forms.
+    RegisterScriptFlowNodeTypes();
+    const auto both = [&](const char* name, ScriptNodeDefinition& node) {
+        BufferArchive nodeArchive;
+        node.Serialize(nodeArchive);
+        const auto type = static_cast<std::uint8_t>(node.GetTypeId());
+        Save("scriptdesc", (std::string(name) + "-archive").c_str(), WithByte(0, WithByte(type, Written(nodeArchive))));
+        PFileNode* nodeRoot = PFileNode::Create();
+        WriteDescribedText(node, nodeRoot);
+        RefString nodeText;
+        PFileParser nodeParser;
+        nodeParser.WriteString(nodeRoot, nodeText);
+        nodeRoot->Release();
+        Save("scriptdesc", (std::string(name) + "-text").c_str(),
+             WithByte(1, WithByte(type, Bytes(nodeText.CStr(), nodeText.CStr() + nodeText.Length()))));
+    };
+    TimerScriptNode timer;
+    timer.loopForever = true;
+    timer.duration = 2.5f;
+    timer.loopCount = 3;
+    timer.speed = 2.0f;
+    timer.speedMultiplier = 0.5f;
+    timer.animationOverride = 0x12000007;
+    both("timer", timer);
+    GotoScriptNode jump;
+    jump.name = RefString("Again");
+    both("goto", jump);
+    LabelScriptNode label;
+    label.name = RefString("Again");
+    both("label", label);
+    SetResultScriptNode result;
+    result.result = 2;
+    both("set-result", result);
+    ExecuteScriptNode execute;
+    execute.id = 0x10000001;
+    both("execute", execute);
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
     Save("scriptdesc", "pending-node", Bytes{0, 39, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});
@@ -1431,6 +1529,8 @@ void WriteScriptDescriptions()
 // 20 bit-set records), each also in a damaged form.
 void WriteSavedScriptState()
 {
+    // The built types first: a timer's saved state carries its place on the time line.
+    RegisterScriptFlowNodeTypes();
     RegisterScriptNodeTypes();
     InstallScriptNodeRuntime();
     CreateScriptTimerQueue();
@@ -1457,6 +1557,10 @@ void WriteSavedScriptState()
     Bytes unknownChild = saved;
     unknownChild[1 + 8 + 4 + 27 + 6 + 1 + 4] = 0xEE;
     Save("scriptstate", "node-instance-unknown-child-type", unknownChild);
+    // The timer's own state ends the form: start, base, index, passes. Index -2 is none.
+    Bytes badIndex = saved;
+    badIndex[badIndex.size() - 8] = 0xFE;
+    Save("scriptstate", "timer-instance-bad-index", badIndex);
 
     RunningScript* run = RunningScript::Create(nullptr, 0x42);
     run->AddRootInstance(parent);
@@ -1894,6 +1998,18 @@ void WriteScriptMessages()
     auto* linked = new ScriptRunRequestMessage();
     linked->issuedByLink = true;
     message("run-request-linked", 3, linked);
+    // As the receive path creates it from the network, in the full form (second byte 2).
+    auto* received = new ScriptRunRequestMessage();
+    received->key = ScriptNodeKey{4, 5};
+    received->issuedByLink = true;
+    MemoryArchive full;
+    full.InitForWrite(BufferSlice());
+    received->Serialize(full);
+    received->Release();
+    Bytes receivedBytes{3, 2};
+    const Bytes fullBytes = Written(full);
+    receivedBytes.insert(receivedBytes.end(), fullBytes.begin(), fullBytes.end());
+    Save("scriptmessages", "run-request-received", receivedBytes);
 
     auto* listeners = new EntityScriptListenerSet();
     listeners->Add(MakeScriptInstanceKey(1, 2));
@@ -1961,6 +2077,7 @@ int main(int argc, char** argv)
     WriteComponentStates();
     WriteEntityArchives();
     WriteUILayouts();
+    WriteGameUILayouts();
     WritePageCalls();
     WriteChatMessages();
     WriteChatInput();

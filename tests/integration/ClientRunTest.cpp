@@ -195,6 +195,14 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(companionMade, ready);
     EXPECT_LT(gameReady, companionGone);
     EXPECT_LT(companionGone, cleanup);
+    // The game's start subscribes it to the settings, name and script notices.
+    const auto companionListens = log.find(": CompanionManager: listening to 3 game notices, 0 owners");
+    EXPECT_NE(companionListens, std::string::npos) << log;
+    EXPECT_LT(companionMade, companionListens);
+    EXPECT_LT(companionListens, companionGone);
+    EXPECT_NE(log.find(": CompanionManager: released (0 owners)"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Game services: 2 of 2 filed (rules service, entity query filter factory)"), std::string::npos)
+        << log;
     EXPECT_LT(cache, open);
     EXPECT_LT(open, ready);
     EXPECT_LT(ready, gameReady);
@@ -202,7 +210,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script nodes: 6 node types built (collection, random, sequence, sound, sound environment, particle)"), std::string::npos)
+    EXPECT_NE(log.find(": Script nodes: 12 node types built (collection, random, sequence, label, goto, set-result, timer, test crash, execute, sound, sound environment, particle)"), std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script targets: 14 target types built"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script state classes: 10 allow-listed, message 0x46 registered"), std::string::npos) << log;
@@ -222,6 +230,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     const auto timers = log.find(": Script timer queue: ");
     ASSERT_NE(timers, std::string::npos) << log;
     EXPECT_EQ(log.find(": Script timer queue: 0 advances"), std::string::npos) << log;
+    // No stored script runs without a world, so no timer node started.
+    EXPECT_NE(log.find(": Script timer nodes: 0 started, 0 ports reached, 0 passes ended"), std::string::npos) << log;
     // The game's script natives and value types as start-up registered them: every table row
     // but the few whose natives wait for their classes has a handler.
     EXPECT_NE(log.find(": Script bindings: 1796 game natives, 28 without a handler; 103 game value types"),
@@ -694,9 +704,9 @@ TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndB
     const auto routed = log.find("UIElementManager: pointer and UI actions are routed into the element tree");
     const auto ready = log.find(": Client ready");
     // The frame loop ran the manager's update in each of the three frames; the root, the first
-    // screen's panel, text and button, and its list box with its one item go.
+    // screen's panel, text, button and game query panel, and its list box with its one item go.
     const auto released =
-        log.find("UIElementManager: the user interface was released (6 elements destroyed after 3 frames)");
+        log.find("UIElementManager: the user interface was released (7 elements destroyed after 3 frames)");
     const auto cleanup = log.find("Device_WIN32::Cleanup: called.");
     ASSERT_NE(world, std::string::npos) << log;
     ASSERT_NE(ui, std::string::npos) << log;
@@ -765,6 +775,17 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     ASSERT_NE(counts, std::string::npos) << log;
     EXPECT_EQ(log.rfind('\n', counts), log.find('\n', created)) << "the next line";
     EXPECT_NE(log.find("; application listener registered", counts), std::string::npos) << log;
+    // The class groups' real classes and the query family are in the factories; the animator
+    // lives from then until the game UI's teardown.
+    const auto groups = log.find("GameUIElement: 357 classes of the class groups registered, 114 query classes (102 "
+                                 "asking the scripts, 12 light) listen to notice 0x100001B4; element animator ready "
+                                 "(update kind 7)");
+    const auto animator = log.find("UIElementAnimator: destroyed after ");
+    ASSERT_NE(groups, std::string::npos) << log;
+    ASSERT_NE(animator, std::string::npos) << log;
+    EXPECT_LT(counts, groups);
+    EXPECT_LT(groups, animator);
+    EXPECT_LT(animator, torn);
     EXPECT_LT(started, created);
     EXPECT_LT(created, shown);
     EXPECT_LT(shown, torn);
@@ -826,14 +847,18 @@ TEST_F(ClientRun, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText
     const auto classes = log.find(
         "UIElementManager: layouts make text elements (class 16: yes), scroll bars (5: yes) and buttons (9: yes)");
     const auto built = log.find(
-        "UIMainFramework: the first screen built layout 0x22000001: 3 elements, 2 texts (1 buttons, 0 scroll bars)");
+        "UIMainFramework: the first screen built layout 0x22000001: 4 elements, 2 texts (1 buttons, 0 scroll bars)");
+    const auto game = log.find("GameUIElement: the first screen built 1 registered game class elements, 1 of them "
+                               "query elements");
     // The data set carries no font, so the text and the button's label draw no glyph.
     const auto drawn = log.find("UIElement_Text: text drawn 2 times (0 glyphs)");
     const auto dialogs = log.find("UIDialogs: dialog requests are served (none open, 0 waiting)");
     ASSERT_NE(classes, std::string::npos) << log;
     ASSERT_NE(dialogs, std::string::npos) << log;
     ASSERT_NE(built, std::string::npos) << log;
+    ASSERT_NE(game, std::string::npos) << log;
     ASSERT_NE(drawn, std::string::npos) << log;
+    EXPECT_LT(built, game);
     EXPECT_LT(classes, built);
     EXPECT_LT(built, drawn);
     // The built-in controls join the element classes; the first screen makes a list box of them.

@@ -277,6 +277,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GE(std::strtoul(log.c_str() + particlesAt + particles.size(), nullptr, 10), 1u)
         << log.substr(particlesAt, 100);
     EXPECT_NE(log.find(" 0 systems started", particlesAt), std::string::npos) << log.substr(particlesAt, 100);
+    // The server's script message for that object (a run issued by a link, in the full form:
+    // script messages have no compact one) decoded and reached its script side, which looks the
+    // node instance up by its key (the start-up run has ended by then, so none answers).
+    EXPECT_NE(log.find("Script requests: 1 received ("), std::string::npos) << log;
+    // The start-up script is a timer of one pass, a first-phase node: the first phase starts it,
+    // and it ends its pass at the next advance of the script timers.
+    EXPECT_NE(log.find("Script timer nodes: 1 started, 0 ports reached, 1 passes ended"), std::string::npos) << log;
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The input manager read the data set's built-in key map and action table.
     EXPECT_EQ(log.find("no built-in key map 2 in the data files"), std::string::npos) << log;
@@ -298,7 +305,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string worldFrames = "WorldRender::Shutdown: ";
     const auto framesAt = log.find(worldFrames);
     ASSERT_NE(framesAt, std::string::npos) << log;
-    EXPECT_GT(std::strtoul(log.c_str() + framesAt + worldFrames.size(), nullptr, 10), 0u) << log.substr(framesAt, 100);
+    EXPECT_GT(std::strtoul(log.c_str() + framesAt + worldFrames.size(), &rest, 10), 0u) << log.substr(framesAt, 100);
+    // Among them the landscape's: the ground blocks around the player were drawn, not only shown.
+    const std::string blocks = " frames drawn, 2 block meshes built, ";
+    ASSERT_EQ(std::string(rest, blocks.size()), blocks) << log.substr(framesAt, 100);
+    EXPECT_GT(std::strtoul(rest + blocks.size(), nullptr, 10), 0u) << log.substr(framesAt, 100);
     const std::string render = "Entity render: 4 render components, 4 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,10 @@ constexpr int kReducedHeight = 24;
 // half, and the largest block difference allowed anywhere in it.
 constexpr double kMeanTolerance = 12.0;
 constexpr int kBlockTolerance = 96;
+// The lowest rows of the reduced picture, below the horizon seen from behind the player, and
+// how far (per channel, at most) a block there must be from the sky's clear colour.
+constexpr int kGroundRows = 6;
+constexpr int kNotSkyDifference = 16;
 
 struct Picture {
     int width = 0;
@@ -214,6 +219,26 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     EXPECT_EQ(log.find(saved, at), std::string::npos) << log;
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    const std::string ended = testsupport::ReadWholeFile(LogPath());
+    // The landscape's blocks were drawn in the window, and the draws reached OpenGL.
+    EXPECT_NE(ended.find("WorldRender::Render: first world frame drawn (landscape visible, "), std::string::npos)
+        << ended;
+    const std::string reached = " presents on the OpenGL device (";
+    const auto reachedAt = ended.rfind(reached); // the game's device, the last one released
+    ASSERT_NE(reachedAt, std::string::npos) << ended;
+    EXPECT_GT(std::strtoul(ended.c_str() + reachedAt + reached.size(), nullptr, 10), 0u) << ended.substr(reachedAt, 80);
+    const std::string built = " frames drawn, 2 block meshes built, ";
+    const auto builtAt = ended.find(built);
+    ASSERT_NE(builtAt, std::string::npos) << ended;
+    EXPECT_GT(std::strtoul(ended.c_str() + builtAt + built.size(), nullptr, 10), 0u) << ended.substr(builtAt, 80);
+    // The sky's clear colour, which the landscape must cover below the horizon.
+    const std::string sky = "sky colour ";
+    const auto skyAt = ended.find(sky);
+    ASSERT_NE(skyAt, std::string::npos) << ended;
+    float skyColour[3] = {};
+    ASSERT_EQ(std::sscanf(ended.c_str() + skyAt + sky.size(), "%f %f %f", &skyColour[0], &skyColour[1], &skyColour[2]),
+              3)
+        << ended.substr(skyAt, 40);
 
     const std::string path = FindFile(m_home.Root(), name);
     ASSERT_FALSE(path.empty()) << "no " << name << " below " << m_home.Root();
@@ -231,6 +256,19 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     EXPECT_GT(*brightest, 16) << "the picture is black";
 
     const Picture reduced = Reduce(picture);
+    // The ground fills the bottom of the view: no block of the lowest rows shows the sky's clear.
+    for (int by = kReducedHeight - kGroundRows; by < kReducedHeight; ++by) {
+        for (int bx = 0; bx < kReducedWidth; ++bx) {
+            int difference = 0;
+            for (int c = 0; c < 3; ++c) {
+                // Blue, green, red against the sky's red, green, blue.
+                const int expected = static_cast<int>(skyColour[2 - c] * 255.0f + 0.5f);
+                difference =
+                    std::max(difference, std::abs(int{reduced.bgr[(by * kReducedWidth + bx) * 3 + c]} - expected));
+            }
+            EXPECT_GT(difference, kNotSkyDifference) << "block " << bx << ", " << by << " shows the sky's colour";
+        }
+    }
     // The picture is what the window showed.
     if (shownRead) {
         EXPECT_LE(MeanDifference(reduced, Reduce(shown), 0), kMeanTolerance);

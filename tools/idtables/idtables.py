@@ -1391,9 +1391,27 @@ def generate_script_enum_keys(args):
 
 
 GAME_UI_CLASS_COLUMNS = ["id", "position", "family", "also", "made", "listener", "implementation", "base", "owner",
-                         "state"]
+                         "state", "group", "first", "kind", "watched"]
+GAME_UI_GROUPS = ["slots", "text", "panels", "queries", "family", "others", "family2", "type14", "plain"]
+GAME_UI_FIRST = ["-", "InterfaceBaseDefault", "GameUILeadingInterface"]
 GAME_UI_FAMILIES = {"14": [14], "16 3": [16, 3], "9 16 3": [9, 16, 3], "4 9 16 3": [4, 9, 16, 3], "7 3": [7, 3],
                     "10 7 3": [10, 7, 3], "11": [11], "17": [17], "none": []}
+
+
+def game_ui_query_code(rec):
+    return {"-": "0", "none": "'l'", "property": "'p'"}.get(rec["kind"], "'q'")
+
+
+def game_ui_implementation(rec):
+    impl = rec["implementation"]
+    if rec["kind"] == "property":
+        impl = f"GameUIQueryBodyByProperty<{impl}>"
+    elif rec["_kind"]:
+        args = [impl, f"0x{rec['_kind']:08X}"] + [f"0x{w:08X}" for w in rec["_watched"]]
+        impl = f"GameUIQueryBody<{', '.join(args)}>"
+    if rec["first"] != "-":
+        impl = f"GameUIInterfaceFirst<{rec['first']}, {impl}>"
+    return impl
 
 
 def generate_game_ui_classes(args):
@@ -1425,13 +1443,37 @@ def generate_game_ui_classes(args):
             if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_:]*", rec[key]):
                 raise TableError(f"{where}: {key} '{rec[key]}' is not a class name")
         rec["_id"], rec["_also"], rec["_numbers"] = cid, also, GAME_UI_FAMILIES[fam]
+        if rec["group"] != "-" and rec["group"] not in GAME_UI_GROUPS:
+            raise TableError(f"{where}: group '{rec['group']}' unknown")
+        if rec["group"] != "-" and rec["made"] != "here":
+            raise TableError(f"{where}: a class of a group is made here")
+        if rec["first"] not in GAME_UI_FIRST:
+            raise TableError(f"{where}: first '{rec['first']}' unknown")
+        kind = rec["kind"]
+        if kind in ("-", "none", "property"):
+            rec["_kind"] = 0
+        else:
+            rec["_kind"] = parse_int(args.table, rec, "kind", 1, 0xFFFFFFFF)
+        if kind != "-" and not rec["implementation"].startswith("GameUIElement_"):
+            raise TableError(f"{where}: a query kind needs a GameUIElement family base")
+        watched = [] if rec["watched"] == "-" else rec["watched"].split()
+        try:
+            watched = [int(w, 16) for w in watched]
+        except ValueError:
+            raise TableError(f"{where}: watched '{rec['watched']}' is not a list of ids")
+        if len(watched) > 2 or (watched and rec["_kind"] == 0):
+            raise TableError(f"{where}: at most two watched ids, only with a query kind")
+        rec["_watched"] = watched
     prefix = args.prefix
     hdr = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n",
            "struct GameUIClassRow {\n    std::uint32_t id;\n    std::uint16_t position;\n",
            "    // Engine class numbers of the family, zero-ended.\n    std::uint32_t numbers[5];\n",
            "    // Further game class ids the class answers, zero-ended.\n    std::uint32_t also[3];\n",
            "    bool madeHere;\n    bool listener;\n    bool standIn;\n    const char* implementation;\n",
-           "    const char* base;\n    const char* owner;\n};\n\n",
+           "    const char* base;\n    const char* owner;\n",
+           "    const char* group; // empty: not one of the groups built here\n    bool interfaceFirst;\n",
+           "    // The query: kind 'q' with its result property, 'p' result from a property, 'l' light, 0 none.\n",
+           "    char query;\n    std::uint32_t resultProperty;\n    std::uint32_t watched[3];\n};\n\n",
            f"inline constexpr std::uint32_t k{prefix}ClassCount = {len(rows)};\n",
            f"inline constexpr GameUIClassRow k{prefix}ClassRows[] = {{\n"]
     for rec in rows:
@@ -1440,19 +1482,23 @@ def generate_game_ui_classes(args):
         hdr.append(f"    {{0x{rec['_id']:08X}, {rec['position']}, {{{nums}}}, {{{also}}}, "
                    f"{'true' if rec['made'] == 'here' else 'false'}, {'true' if rec['listener'] == 'yes' else 'false'}, "
                    f"{'true' if rec['state'] == 'stand-in' else 'false'}, {c_string(rec['implementation'])}, "
-                   f"{c_string(rec['base'])}, {c_string(rec['owner'])}}},\n")
+                   f"{c_string(rec['base'])}, {c_string(rec['owner'])}, "
+                   f"{c_string('' if rec['group'] == '-' else rec['group'])}, {'false' if rec['first'] == '-' else 'true'}, "
+                   f"{game_ui_query_code(rec)}, 0x{rec['_kind']:08X}, "
+                   f"{{{', '.join([f'0x{w:08X}' for w in rec['_watched']] + ['0'])}}}}},\n")
     hdr.append("};\n")
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ClassRows.h"), "".join(hdr))
     src = [generated_banner(args.table), f"#include \"{args.include_dir}/{prefix}ClassRows.h\"\n",
            "#include \"game/client/ui/GameUIClassImplementations.h\"\n",
-           "#include \"game/client/ui/GameUIClassRegistry.h\"\n\n",
+           "#include \"game/client/ui/GameUIClassRegistry.h\"\n",
+           "#include \"game/client/ui/GameUIQueryElement.h\"\n\n",
            f"const GameUIFactoryEntry k{prefix}Factories[] = {{\n"]
     for rec in rows:
         accepted = ", ".join(f"0x{a:X}" for a in rec["_also"] + rec["_numbers"])
         accepted = (", " + accepted) if accepted else ""
         listener = "true" if rec["listener"] == "yes" else "false"
         src.append(f"    {{0x{rec['_id']:08X}, &GameUIFactory<RegisteredGameUIClass<0x{rec['_id']:08X}, "
-                   f"{rec['implementation']}, {listener}{accepted}>>}},\n")
+                   f"{game_ui_implementation(rec)}, {listener}{accepted}>>}},\n")
     src.append("};\n")
     src.append(f"const std::uint32_t k{prefix}FactoryCount = {len(rows)};\n")
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ClassFactories.cpp"), "".join(src))

@@ -18,6 +18,13 @@ void MessageFactory::Register(std::uint32_t typeId, MessageFactoryFunction funct
         *existing = function;
 }
 
+void MessageFactory::RegisterFullForm(std::uint32_t typeId, MessageFactoryFunction function)
+{
+    Register(typeId, function);
+    const MessageFactoryFunction* held = m_table.FindValue(typeId);
+    if (held != nullptr && *held == function && !m_fullForm.Contains(typeId)) m_fullForm.Insert(typeId, true);
+}
+
 bool MessageFactory::IsRegistered(std::uint32_t typeId) const
 {
     return m_table.Contains(typeId);
@@ -38,6 +45,10 @@ int MessageFactory::Create(std::uint32_t typeId, BufferSlice bytes, std::uint32_
     const int found = Lookup(typeId, &message);
     *out = nullptr;
     if (found != kCreated) return found;
+    if ((flags & kCreateFullFormFromNetwork) != 0 && !TravelsInFullForm(typeId)) {
+        message->Release();
+        return kDecodeFailed;
+    }
     if ((flags & kCreateCopyBytes) != 0) bytes = bytes.Clone();
     if ((flags & kCreateAlternate) != 0)
         message->SetFlags(NetMessage::kFlagAlternatePacked);

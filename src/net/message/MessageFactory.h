@@ -29,6 +29,10 @@ public:
     static constexpr std::uint32_t kCreateDecode = 0x1;
     static constexpr std::uint32_t kCreateCopyBytes = 0x2;
     static constexpr std::uint32_t kCreateAlternate = 0x4;
+    // The bytes came from the network in the full form: only a message without a compact
+    // form is created from them (kDecodeFailed for any other, whose compact limits must
+    // hold for outside input).
+    static constexpr std::uint32_t kCreateFullFormFromNetwork = 0x8;
 
     // Creation results.
     static constexpr int kCreated = 0;
@@ -41,6 +45,12 @@ public:
 
     // First registration of an id wins; registering the same function again resets it.
     void Register(std::uint32_t typeId, MessageFactoryFunction function);
+    // The same for a message class without a compact archive form (it refuses compact
+    // archives with kMsgDecodeFailed): when this registration holds the id, messages of
+    // that id travel between peers in the full form (PackForWire) and only they are
+    // created from full-form bytes that came from the network.
+    void RegisterFullForm(std::uint32_t typeId, MessageFactoryFunction function);
+    bool TravelsInFullForm(std::uint32_t typeId) const { return m_fullForm.Contains(typeId); }
     bool IsRegistered(std::uint32_t typeId) const;
     std::uint32_t GetCount() const { return m_table.Count(); }
 
@@ -51,12 +61,17 @@ public:
     int Create(std::uint32_t typeId, BufferSlice bytes, std::uint32_t flags, NetMessage** out);
 
     // Tests: forget every registration.
-    void ResetForTesting() { m_table.Clear(); }
+    void ResetForTesting()
+    {
+        m_table.Clear();
+        m_fullForm.Clear();
+    }
 
 private:
     MessageFactory() = default;
 
     HashTable<HashMapNode<std::uint32_t, MessageFactoryFunction>> m_table;
+    HashTable<HashMapNode<std::uint32_t, bool>> m_fullForm;
 };
 
 // The text logged when a message reference names an id without class.

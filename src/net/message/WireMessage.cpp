@@ -46,6 +46,12 @@ MessageAddressValue WireMessage::GetDefaultAddress()
     return gDefaultWireAddress.load(std::memory_order_relaxed);
 }
 
+bool PackForWire(NetMessage& message, BufferSlice& packed, bool& fullForm)
+{
+    fullForm = MessageFactory::Instance().TravelsInFullForm(message.GetTypeId());
+    return message.GetPackedData(packed, !fullForm);
+}
+
 HRESULT PackWireMessage(NetMessage* message, const MessageSendOptions& options, WireMessage** out)
 {
     if (out == nullptr)
@@ -54,11 +60,15 @@ HRESULT PackWireMessage(NetMessage* message, const MessageSendOptions& options, 
     if (message == nullptr)
         return E_POINTER;
     BufferSlice packed;
-    if (!message->GetPackedData(packed, true))
-        return E_FAIL;
+    bool fullForm = false;
+    if (!PackForWire(*message, packed, fullForm)) return E_FAIL;
     MemoryArchive archive;
     archive.InitForWrite();
     MessageSendOptions routing = options;
+    if (fullForm)
+        routing.flags |= kSendFlagFullForm;
+    else
+        routing.flags &= ~kSendFlagFullForm;
     routing.Serialize(archive);
     if (archive.IsInError())
         return E_FAIL;
@@ -123,10 +133,13 @@ ReceivedDelivery DeliverReceivedMessage(MessageRouter& router, WireMessage& reco
     if (verdict == 0) return ReceivedDelivery::Dropped;
     if (verdict == 1) return ReceivedDelivery::Handled;
 
-    // Records with a descriptor kind were packed in the alternate mode.
-    const std::uint32_t flags = record.descriptor.kind != 0
-                                    ? MessageFactory::kCreateDecode | MessageFactory::kCreateAlternate
-                                    : MessageFactory::kCreateDecode;
+    // Records with a descriptor kind came from the network, packed in the alternate mode
+    // unless their routing data says the sender used the full form.
+    const bool fullForm = (options.flags & kSendFlagFullForm) != 0;
+    options.flags &= ~kSendFlagFullForm;
+    std::uint32_t flags = MessageFactory::kCreateDecode;
+    if (record.descriptor.kind != 0)
+        flags |= fullForm ? MessageFactory::kCreateFullFormFromNetwork : MessageFactory::kCreateAlternate;
     NetMessage* message = nullptr;
     const int created = MessageFactory::Instance().Create(record.typeId, record.packedData, flags, &message);
     if (message == nullptr) {

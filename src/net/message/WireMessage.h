@@ -5,7 +5,8 @@
 //
 // Blob payload layout (shared by the client and the loopback test peer): the 32-bit type
 // id (little-endian), then the routing data in the MessageSendOptions wire form, then the
-// packed bytes of the message (alternate archive mode) up to the end of the blob. The
+// packed bytes of the message up to the end of the blob: in the alternate (compact) archive
+// mode, or in the full form when the routing data's flags have kSendFlagFullForm. The
 // reader parses the routing data to find where it ends and refuses anything malformed.
 #pragma once
 
@@ -66,9 +67,20 @@ protected:
     ~WireMessage() override = default;
 };
 
+// Flag of a message's routing data (MessageSendOptions::flags): the packed bytes are in the
+// full archive form, which a message without a compact form travels in. A peer that never
+// sets it sends compact bytes, as before.
+inline constexpr std::uint32_t kSendFlagFullForm = 0x1000;
+
+// Packs a message in the form it travels in between peers: the alternate (compact) mode,
+// or the full form for a message whose id is registered without a compact form
+// (MessageFactory::RegisterFullForm); *fullForm says which. False when packing fails.
+bool PackForWire(NetMessage& message, BufferSlice& packed, bool& fullForm);
+
 // The message half of a remote send: a new record (one reference, in *out) with the
-// message's type id, its packed data in the alternate mode, the options' trace list and,
-// as routing data, the options in their wire form. The caller fills the destination words
+// message's type id, its packed data in the form PackForWire gives, the options' trace
+// list and, as routing data, the options in their wire form (with kSendFlagFullForm exactly
+// when the bytes are in the full form). The caller fills the destination words
 // (address, recipient, delay, priority time) and queues the record on its connection.
 // E_POINTER for a null message, E_FAIL when packing fails.
 HRESULT PackWireMessage(NetMessage* message, const MessageSendOptions& options, WireMessage** out);
@@ -111,5 +123,7 @@ protected:
 enum class ReceivedDelivery { Dropped, Handled, Dispatched };
 
 // Creates the typed message of a received record and dispatches it to the installed
-// dispatcher (SendNetMessage).
+// dispatcher (SendNetMessage). A record from the network is decoded in the form its routing
+// data names: compact unless kSendFlagFullForm is set, which only a message without a compact
+// form accepts; the flag does not reach the dispatched options.
 ReceivedDelivery DeliverReceivedMessage(MessageRouter& router, WireMessage& record);

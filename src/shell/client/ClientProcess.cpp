@@ -97,6 +97,7 @@
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptParticleNode.h"
 #include "engine/shared/script/node/ScriptSoundNodes.h"
+#include "engine/shared/script/node/ScriptTimerNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
@@ -108,6 +109,7 @@
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
+#include "engine/shared/script/runtime/ScriptTraceTexts.h"
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/math/ScriptMathNatives.h"
 #include "engine/shared/interp/natives/service/WorldServiceNatives.h"
@@ -300,6 +302,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Node instances are made through the node run-time, which takes this thread as the
     // script system's.
     InstallScriptNodeRuntime();
+    // A crash report names what the script system was doing.
+    InstallScriptTraceStack();
     RegisterScriptStateClasses();
     // The script messages: a request between node instances and the server's script runs.
     RegisterScriptMessages();
@@ -587,12 +591,17 @@ void ClientProcessShutdown()
     SetAnimatingPhysicsQuery(nullptr);
     SetClientErrorPresenter(nullptr);
     CoreStrings::Shutdown();
+    const ScriptTimerNodeCounts& timerNodes = GetScriptTimerNodeCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script timer nodes: %u started, %u ports reached, %u passes ended\n",
+                     static_cast<unsigned>(timerNodes.started), static_cast<unsigned>(timerNodes.portsReached),
+                     static_cast<unsigned>(timerNodes.passesEnded));
     if (const ScriptTimerQueue* timers = GetScriptTimerQueue())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Script timer queue: %llu advances, %llu timers fired, %u slots in use at exit\n",
                          static_cast<unsigned long long>(timers->AdvanceCount()),
                          static_cast<unsigned long long>(timers->FiredCount()), timers->SlotsInUse());
     DestroyScriptTimerQueue();
+    UninstallScriptTraceStack();
     SequenceNodeInstance::ReleaseFreeBlocks();
     FreeSpareRecords();
     ScriptDebug::ReleaseNameTables();

@@ -7,6 +7,7 @@
 #include "net/client/KeyExchangeContext.h"
 #include "net/client/NetAuthenticator.h"
 #include "net/message/NetMessage.h"
+#include "net/message/WireMessage.h"
 #include "net/packet/StandardHeaders.h"
 #include "net/support/LoopbackTestPeer.h"
 
@@ -23,11 +24,12 @@ constexpr std::uint64_t kCookie = 0x0102030405060708ull;
 
 constexpr auto kTick = std::chrono::milliseconds(5);
 
-std::vector<std::uint8_t> PackedBytes(NetMessage& message)
+// A message in the form it travels in: compact, or full for one without a compact form
+// (the routing data then says so).
+std::vector<std::uint8_t> PackedBytes(NetMessage& message, bool& fullForm)
 {
     BufferSlice packed;
-    // Kind-1 fragments carry a message in its packed (alternate) form.
-    if (!message.GetPackedData(packed, true)) return {};
+    if (!PackForWire(message, packed, fullForm)) return {};
     return std::vector<std::uint8_t>(packed.GetData(), packed.GetData() + packed.GetLength());
 }
 
@@ -105,14 +107,22 @@ std::uint16_t TestWorldServer::GetPort() const
 
 void TestWorldServer::Send(NetMessage* message, std::uint64_t destination)
 {
-    SendPacked(message->GetTypeId(), PackedBytes(*message), destination);
+    bool fullForm = false;
+    Queued queued{destination, message->GetTypeId(), PackedBytes(*message, fullForm)};
+    queued.fullForm = fullForm;
     message->Release();
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    m_queue.push_back(std::move(queued));
 }
 
 void TestWorldServer::SendOnEntry(NetMessage* message, std::uint64_t destination, bool deferrable)
 {
-    SendPackedOnEntry(message->GetTypeId(), PackedBytes(*message), destination, deferrable);
+    bool fullForm = false;
+    Queued queued{destination, message->GetTypeId(), PackedBytes(*message, fullForm), deferrable};
+    queued.fullForm = fullForm;
     message->Release();
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    m_entryQueue.push_back(std::move(queued));
 }
 
 void TestWorldServer::SendPackedOnEntry(std::uint32_t typeId, std::vector<std::uint8_t> packed,
@@ -241,6 +251,7 @@ void TestWorldServer::SendQueued(std::vector<Queued>& queue)
         MessageSendOptions routing;
         // The client lets such a message wait for the object it is addressed to.
         routing.word = message.deferrable ? 1 : 0;
+        if (message.fullForm) routing.flags |= kSendFlagFullForm;
         m_peer->SendMessageTo(message.destination, message.typeId, message.packed, routing);
         ++m_sent;
     }

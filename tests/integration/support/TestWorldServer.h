@@ -38,7 +38,8 @@ public:
     static constexpr std::uint64_t kClientAddress = (std::uint64_t{0x06000000} << 32) | 2;
 
     // Queues a message for the session: sent once the client has logged on (at once when it
-    // already has). The message is packed now and released.
+    // already has). The message is packed now, in the form it travels in (compact, or full
+    // for a message without a compact form), and released.
     void Send(NetMessage* message, std::uint64_t destination = kClientAddress);
     // Queues bytes as they are: a damaged or unknown message.
     void SendPacked(std::uint32_t typeId, std::vector<std::uint8_t> packed, std::uint64_t destination = kClientAddress);
@@ -84,6 +85,7 @@ private:
         std::uint32_t typeId;
         std::vector<std::uint8_t> packed;
         bool deferrable = false;
+        bool fullForm = false; // the packed bytes are in the full archive form
     };
     void Run();
     void Serve();

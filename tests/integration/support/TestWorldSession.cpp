@@ -21,6 +21,7 @@
 #include "engine/shared/script/node/ScriptParticleNode.h"
 #include "engine/shared/script/node/ScriptSoundNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "game/client/scriptglue/GameCameraControllers.h"
@@ -33,8 +34,9 @@ namespace {
 
 // The data version of the objects the test writers make.
 constexpr std::uint16_t kDataVersion = 38;
-// The one node type whose run needs nothing of the world: a collection of no children.
-constexpr std::uint32_t kCollectionNodeType = 2;
+// The start-up script's node needs nothing of the world: a timer of one pass without ports,
+// which ends its pass at the first advance of the script timers.
+constexpr std::uint32_t kTimerNodeType = 65;
 // The client-side roots of a stored table.
 constexpr std::uint32_t kClientRoots = 2;
 
@@ -47,6 +49,12 @@ datfiletest::BuildFile File(DID did, dbtest::Bytes bytes)
     out.version = kDataVersion;
     return out;
 }
+
+// The third-person camera's start: distance behind the player, pitch (degrees, negative looks
+// down) and the least height above the player's feet it looks at.
+constexpr float kCameraDistance = 8.0f;
+constexpr float kCameraPitch = -20.0f;
+constexpr float kCameraTargetHeight = 1.5f;
 
 // The master property table holds only what the test world's entities carry: the array of
 // script table ids (978) and its elements, 32-bit data ids (46, as in the record 1233).
@@ -69,7 +77,7 @@ dbtest::Bytes WriteStartupScriptTable()
     auto* scripts = new DBScriptTable(world::kScriptTable);
     scripts->rootKinds = kClientRoots;
     ScriptNodeDefinition* node = nullptr;
-    CreateScriptNode(kCollectionNodeType, node);
+    CreateScriptNode(kTimerNodeType, node);
     auto* root = new ScriptTreeNode();
     root->SetDefinition(node);
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(root);
@@ -183,7 +191,13 @@ clcachetest::ClientSetLayout TestWorldLayout()
     // player.
     auto* camera = new DBCameraState();
     camera->SetDID(world::kCamera);
-    camera->SetController(new gmThirdPersonCameraController());
+    // As a real data set places it: a few steps behind the player and looking down at its
+    // head, so the ground around the player fills the lower part of the view.
+    auto* controller = new gmThirdPersonCameraController();
+    controller->initialDistance = kCameraDistance;
+    controller->initialPitch = kCameraPitch;
+    controller->minimumTargetHeight = kCameraTargetHeight;
+    camera->SetController(controller);
     layout.generalFiles.push_back(file(world::kCamera, dbtest::WriteObject(*camera)));
     camera->Release();
     layout.objectMapEntries.push_back({0x10000041, world::kCamera});
@@ -273,6 +287,14 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
         server.SendOnEntry(MakePositionEvent(block, x, 96.0f, 10.0f), object, true);
         x += 4.0f;
     }
+    // A script message of the server's for the scripted object: a run, issued by a link, of
+    // the first node of its start-up script. It has no compact form and travels in the full one
+    // (the server's factory knows it as the client's does).
+    RegisterScriptMessages();
+    auto* run = new ScriptRunRequestMessage();
+    run->key = ScriptNodeKey{0, kStartupScriptKey};
+    run->issuedByLink = true;
+    server.SendOnEntry(run, world::kScriptedObject, true);
 }
 
 } // namespace testworld

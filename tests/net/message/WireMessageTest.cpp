@@ -14,6 +14,37 @@ using msgtest::ValueMessage;
 using msgtest::View;
 using testsupport::HexBytes;
 
+constexpr std::uint32_t kFullFormTypeId = 0xBE;
+
+// A message without a compact form: it refuses a compact archive as the script and entity
+// request messages do.
+class FullFormValueMessage final : public ValueMessage {
+public:
+    explicit FullFormValueMessage(std::uint32_t value = 0) : ValueMessage(value, kFullFormTypeId) {}
+    void Serialize(Archive& archive) override
+    {
+        if ((archive.GetFlags() & Archive::kFlagCompact) != 0) {
+            archive.SetError(kMsgDecodeFailed);
+            return;
+        }
+        ValueMessage::Serialize(archive);
+    }
+};
+
+NetMessage* MakeFullFormMessage(MessageFactory&)
+{
+    return new FullFormValueMessage();
+}
+
+std::uint32_t RoutingFlags(const WireMessage& record)
+{
+    MemoryArchive reader;
+    reader.InitForRead(record.routingData);
+    MessageSendOptions options;
+    options.Serialize(reader);
+    return reader.IsInError() ? 0xFFFFFFFFu : options.flags;
+}
+
 TEST(BlobPayload, shouldBeTheTypeIdTheRoutingDataAndThePackedBytes)
 {
     auto* wire = new WireMessage();
@@ -93,6 +124,45 @@ TEST(PackWireMessage, shouldCarryTheAlternatePackingAndTheOptionsWireForm)
     message->Release();
 }
 
+TEST(PackWireMessage, aMessageWithoutACompactFormShouldTravelInTheFullFormAndSayIt)
+{
+    FactoryScope scope;
+    MessageFactory& factory = MessageFactory::Instance();
+    factory.RegisterFullForm(kFullFormTypeId, MakeFullFormMessage);
+    ASSERT_TRUE(factory.TravelsInFullForm(kFullFormTypeId));
+    auto* message = new FullFormValueMessage(0x1234);
+    MessageSendOptions options;
+    options.word = 9;
+    WireMessage* record = nullptr;
+    ASSERT_EQ(PackWireMessage(message, options, &record), S_OK);
+    EXPECT_BYTES_EQ(HexBytes("00 34120000"), View(record->packedData));
+    EXPECT_EQ(RoutingFlags(*record), kSendFlagFullForm);
+    record->Release();
+    message->Release();
+
+    // A message with a compact form never carries the flag, even when its options had it.
+    auto* compact = new ValueMessage(0x1234);
+    options.flags = kSendFlagFullForm;
+    ASSERT_EQ(PackWireMessage(compact, options, &record), S_OK);
+    EXPECT_BYTES_EQ(HexBytes("00 9234"), View(record->packedData));
+    EXPECT_EQ(RoutingFlags(*record), 0u);
+    record->Release();
+    compact->Release();
+}
+
+TEST(PackWireMessage, aFullFormRegistrationThatLosesTheIdShouldNotMarkIt)
+{
+    FactoryScope scope;
+    MessageFactory& factory = MessageFactory::Instance();
+    factory.Register(kFullFormTypeId, msgtest::MakeValueMessage);
+    factory.RegisterFullForm(kFullFormTypeId, MakeFullFormMessage);
+    EXPECT_FALSE(factory.TravelsInFullForm(kFullFormTypeId));
+    // Registering the same function again keeps the mark once.
+    factory.RegisterFullForm(0xAE, MakeFullFormMessage);
+    factory.RegisterFullForm(0xAE, MakeFullFormMessage);
+    EXPECT_TRUE(factory.TravelsInFullForm(0xAE));
+}
+
 class ScriptedRouter final : public MessageRouter {
 public:
     bool ResolveChannel(WireMessage& record, std::uint16_t& channel, MessageAddressValue&) override
@@ -103,6 +173,7 @@ public:
     bool BuildSendOptions(WireMessage&, MessageSendOptions& options) override
     {
         options.destination = MessageAddress::Single(0x0300000000000001ull);
+        options.flags = optionFlags;
         return build;
     }
     int ShouldDeliver(WireMessage& record, const MessageSendOptions&) override
@@ -121,6 +192,7 @@ public:
     int verdict = 2;
     int lastCreateResult = -1;
     std::uint32_t routingSeen = 99;
+    std::uint32_t optionFlags = 0; // the flags the record's routing data gives
 };
 
 class Receiver final : public MessageTarget {
@@ -144,6 +216,7 @@ protected:
     DeliverReceived()
     {
         MessageFactory::Instance().Register(kTestTypeId, msgtest::MakeValueMessage);
+        MessageFactory::Instance().RegisterFullForm(kFullFormTypeId, MakeFullFormMessage);
         dispatcher = new MessageDispatcher();
         receiver = new Receiver();
         dispatcher->RegisterTarget(receiver);
@@ -232,6 +305,48 @@ TEST_F(DeliverReceived, theRouterShouldBeAbleToDropHandleOrSubstitute)
     router.substitute = true;
     EXPECT_EQ(Deliver(Record(300, 0, 0, "00 01")), ReceivedDelivery::Dispatched);
     EXPECT_EQ(receiver->values, (std::vector<std::uint32_t>{77}));
+}
+
+// A record from the network is decoded in the form its sender names; the full form only for
+// a message that has no compact one, whose compact refusal still holds for compact bytes.
+TEST_F(DeliverReceived, aRecordShouldDecodeInTheFormItsRoutingDataNames)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t typeId;
+        std::uint32_t optionFlags;
+        const char* packed;
+        ReceivedDelivery result;
+        int createResult; // -1: created
+    };
+    const Case cases[] = {
+        {"full form, no compact form", kFullFormTypeId, kSendFlagFullForm, "00 34120000", ReceivedDelivery::Dispatched,
+         -1},
+        {"compact bytes, no compact form", kFullFormTypeId, 0, "00 9234", ReceivedDelivery::Handled,
+         MessageFactory::kDecodeFailedReported},
+        {"full form, with a compact form", kTestTypeId, kSendFlagFullForm, "00 34120000", ReceivedDelivery::Handled,
+         MessageFactory::kDecodeFailed},
+        {"full form, short", kFullFormTypeId, kSendFlagFullForm | MessageSendOptions::kFlagTimed, "00 3412",
+         ReceivedDelivery::Handled, MessageFactory::kDecodeFailed},
+    };
+    for (const Case& c : cases) {
+        router.optionFlags = c.optionFlags;
+        router.lastCreateResult = -1;
+        receiver->values.clear();
+        WireMessage* record = Record(300, 1, 0, c.packed);
+        record->typeId = c.typeId;
+        EXPECT_EQ(Deliver(record), c.result) << c.name;
+        EXPECT_EQ(router.lastCreateResult, c.createResult) << c.name;
+        if (c.createResult == -1) {
+            ASSERT_EQ(receiver->values.size(), 1u) << c.name;
+            EXPECT_EQ(receiver->values[0], 0x1234u);
+            // Decoded in the full form; the wire flag stays on the wire.
+            EXPECT_EQ(receiver->flags.back() & NetMessage::kFlagPackedAlternate, 0u);
+            EXPECT_EQ(receiver->options.back() & kSendFlagFullForm, 0u);
+        } else {
+            EXPECT_TRUE(receiver->values.empty()) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -60,6 +60,12 @@ std::string MissingEntityRegistrations()
             missing += "script message class of " + std::to_string(id) + "\n";
         if (made != nullptr) made->Release();
     }
+    // Messages without a compact form travel between peers in the full form: the script
+    // messages, the entity request (28), the property watch and the entity request messages.
+    for (std::uint32_t id : {0x46u, 0x5Eu, 0xAEu, 0xBEu, 28u, 0x48u, 0xE3u, 0x96u, 0xD3u, 0x3Au, 0x58u, 0x16u, 0xB7u,
+                             0x8Bu, 0xADu, 0xF1u, 0x3Du, 0xA2u, 0x3Eu})
+        if (!MessageFactory::Instance().TravelsInFullForm(id))
+            missing += "full-form message " + std::to_string(id) + "\n";
     // The chat service's messages: each chat id creates its own chat class, none is left to another.
     const std::uint32_t chatMessages = CountRegisteredChatMessages(MessageFactory::Instance());
     if (chatMessages != kChatMessageCount) missing += "chat messages " + std::to_string(chatMessages) + " of 58\n";

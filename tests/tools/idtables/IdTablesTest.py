@@ -178,5 +178,54 @@ class EventMessageTables(GeneratorCase):
                 self.assertEqual(1, self.messages(table, registration)[0], what)
 
 
+GAME_UI_HEADER = ("id\tposition\tfamily\talso\tmade\tlistener\timplementation\tbase\towner\tstate\tgroup\tfirst"
+                  "\tkind\twatched\n")
+GOOD_GAME_UI = (GAME_UI_HEADER +
+                "0x10000070\t1\t16 3\t-\there\tyes\tGameUIElement_Text\tUIElement_Text\tgameui\tbuilt\tqueries\t-"
+                "\t0x100001E8\t0x10000C28\n"
+                "0x10000220\t2\t16 3\t-\there\tyes\tGameUIElement_Text\tUIElement_Text\tgameui\tbuilt\tfamily\t-"
+                "\tproperty\t-\n"
+                "0x10000020\t3\t14\t-\there\tyes\tUIElement_Type14\tUIElement_Type14\tgameui\tbuilt\tslots"
+                "\tInterfaceBaseDefault\t-\t-\n"
+                "0x10000183\t4\t14\t-\town\tno\tUIElement_Type14\tUIElement_Type14\telement\tstand-in\t-\t-\t-\t-\n")
+
+
+class GameUIClassTables(GeneratorCase):
+    def classes(self, table):
+        out = os.path.join(self.dir.name, "out")
+        return self.run_generator(["gameuiclasses", "--table", self.write("g.tsv", table), "--prefix", "GameUI",
+                                   "--include-dir", "ids", "--out", out])
+
+    def test_query_and_interface_columns_shape_the_factories_and_rows(self):
+        self.assertEqual((0, ""), self.classes(GOOD_GAME_UI))
+        factories = self.generated("GameUIClassFactories.cpp")
+        self.assertIn("RegisteredGameUIClass<0x10000070, GameUIQueryBody<GameUIElement_Text, 0x100001E8, 0x10000C28>, "
+                      "true, 0x10, 0x3>", factories)
+        self.assertIn("GameUIQueryBodyByProperty<GameUIElement_Text>", factories)
+        self.assertIn("GameUIInterfaceFirst<InterfaceBaseDefault, UIElement_Type14>", factories)
+        rows = self.generated("GameUIClassRows.h")
+        self.assertIn('"queries", false, \'q\', 0x100001E8, {0x10000C28, 0}}', rows)
+        self.assertIn('"", false, 0, 0x00000000, {0}}', rows)
+
+    def test_malformed_group_columns_are_refused_with_their_line(self):
+        rows = GOOD_GAME_UI.splitlines(keepends=True)
+        cases = {
+            "unknown group": rows[1].replace("queries", "widgets"),
+            "a group on a class made elsewhere": rows[4].replace("stand-in\t-", "stand-in\tslots"),
+            "unknown first interface": rows[3].replace("InterfaceBaseDefault", "SomethingElse"),
+            "a kind without a family base": rows[3].replace("\t-\t-\n", "\t0x10000001\t-\n"),
+            "three watched ids": rows[1].replace("0x10000C28", "0x1 0x2 0x3"),
+            "watched ids without a kind": rows[2].replace("property\t-", "property\t0x10000C28"),
+            "a watched id that is no id": rows[1].replace("0x10000C28", "input"),
+        }
+        for what, row in cases.items():
+            with self.subTest(what):
+                table = "".join(row if line.split("\t")[0] == row.split("\t")[0] else line for line in rows)
+                code, err = self.classes(table)
+                self.assertEqual(1, code, what)
+                self.assertIn("g.tsv:", err)
+                self.assertNotEqual(table, GOOD_GAME_UI, what)
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]])

@@ -54,7 +54,7 @@ void EntityWaitHandlerClasses::ResetForTesting()
 
 void RegisterEntityWaitMessages()
 {
-    MessageFactory::Instance().Register(EntityRequestMessage::kTypeId, CreateEntityRequestMessage);
+    MessageFactory::Instance().RegisterFullForm(EntityRequestMessage::kTypeId, CreateEntityRequestMessage);
 }
 
 EntityRequestMessage::EntityRequestMessage(IEntityWaitHandler* handler) : NetMessage(kTypeId)

@@ -20,6 +20,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/DefinitionObjects.h"
 #include "game/client/state/GameDataCache.h"
+#include "game/client/state/GameRulesService.h"
 #include "game/client/state/GameSettings.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/state/ManagedGameComponent.h"
@@ -86,6 +87,8 @@ void RegisterGameApplication()
     RegisterGameUIFlowFactory();
     // The service the movement controller asks before it sends a movement state.
     RegisterMovementSendFilterService();
+    // The game's answers about allies, hit classes and attack styles for the entity scripts.
+    RegisterGameRulesService();
     // The data-file cache the program opens is the game's (the program's own registration of
     // the engine's cache then finds this one).
     RegisterGameDataCacheClassFactory();

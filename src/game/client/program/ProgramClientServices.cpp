@@ -15,6 +15,8 @@
 #include "game/client/program/WorldManagerServices.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/state/CompanionManager.h"
+#include "game/client/state/GameRulesService.h"
+#include "game/client/targeting/EntityQueryFilter.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/state/PlayerPhysicsStateComponent.h"
 #include "game/client/state/SmoothedMovementController.h"
@@ -296,12 +298,37 @@ void ProgramClientServices::RunGameStartup()
                      "manager's camera\n");
     if (CompanionManager::Create() != nullptr)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: created\n");
+    // What the start-up list filed for the entity scripts and the engine's entity queries.
+    unsigned filed = 0;
+    for (const CLSID& id : {GameRulesService::ClassId, EntityQueryFilter::ClassId}) {
+        IUnknown* found = nullptr;
+        if (ServiceRegistry::Get() != nullptr && ServiceRegistry::Get()->Lookup(id, &found) >= 0 && found != nullptr) {
+            ++filed;
+            found->Release();
+        }
+    }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Game services: %u of 2 filed (rules service, entity query filter factory)\n", filed);
+}
+
+void ProgramClientServices::SubscribeGameNotices()
+{
+    NetworkClientServices::SubscribeGameNotices();
+    if (CompanionManager* companions = CompanionManager::Get()) {
+        companions->SubscribeGameNotices();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: listening to 3 game notices, %u owners\n",
+                         static_cast<unsigned>(companions->RecordCount()));
+    }
 }
 
 void ProgramClientServices::GameTeardown(int step)
 {
-    if (step == 1 && CompanionManager::ReleaseGlobal())
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: released\n");
+    if (step == 1) {
+        const CompanionManager* companions = CompanionManager::Get();
+        const unsigned owners = companions != nullptr ? static_cast<unsigned>(companions->RecordCount()) : 0u;
+        if (CompanionManager::ReleaseGlobal())
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: released (%u owners)\n", owners);
+    }
     NetworkClientServices::GameTeardown(step);
 }
 

@@ -82,6 +82,9 @@ public:
     void RunGameStartup() override;
     // Step 1 (the first of shutdown) releases the companion manager.
     void GameTeardown(int step) override;
+    // The game's start: the companion manager hears the companion settings, name and script
+    // notices.
+    void SubscribeGameNotices() override;
 
     DataFileCacheResult InitDataFileCache(DataFileSettings& settings, std::uint32_t language) override;
     CacheListenerArray* GetCacheListenerArray() override;

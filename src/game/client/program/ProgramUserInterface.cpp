@@ -33,6 +33,9 @@
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
 #include "game/client/ui/GameUIFlowServices.h"
+#include "game/client/ui/GameUIQueryElement.h"
+#include "game/client/ui/UIElementAnimator.h"
+#include "game/client/ui/ids/GameUIClassRows.h"
 #include "platform/crt/Utf16.h"
 #include "shell/client/UIDialogRangeCheck.h"
 #include "shell/device/DeviceNeighbours.h"
@@ -99,6 +102,15 @@ namespace {
 // The layout the first screen shows: the layout map's entry under this key, when the data has one.
 constexpr std::uint32_t kFirstScreenLayoutKey = 1;
 
+// Registered game class elements and, among them, the query elements that ask the game scripts.
+void CountGameClasses(UIElement& element, unsigned& game, unsigned& queries)
+{
+    if (element.GetClassNumber() >= 0x10000001 && element.GetClassNumber() <= 0x1000023F) ++game;
+    if (dynamic_cast<GameUIQueryState*>(&element) != nullptr) ++queries;
+    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        CountGameClasses(*child, game, queries);
+}
+
 void CountTextClasses(UIElement& element, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
 {
     ++all;
@@ -128,14 +140,20 @@ public:
         for (auto it = layout->elements.Begin(); it != layout->elements.End(); ++it)
             ids.push_back(it.GetNode()->key);
         layout->Release();
-        unsigned all = 0, texts = 0, buttons = 0, bars = 0;
+        unsigned all = 0, texts = 0, buttons = 0, bars = 0, game = 0, queries = 0;
         for (UIElementID id : ids)
-            if (UIElement* element = CreateElementFromLayout(did, id))
+            if (UIElement* element = CreateElementFromLayout(did, id)) {
                 CountTextClasses(*element, all, texts, buttons, bars);
+                CountGameClasses(*element, game, queries);
+            }
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "UIMainFramework: the first screen built layout 0x%08X: %u elements, %u texts (%u buttons, "
                          "%u scroll bars)\n",
                          did, all, texts, buttons, bars);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "GameUIElement: the first screen built %u registered game class elements, %u of them query "
+                         "elements\n",
+                         game, queries);
         MakeControlList();
     }
 
@@ -151,7 +169,8 @@ private:
         desc.width = 200;
         desc.height = 100;
         UIElement* made = manager->InstantiateElement(manager->GetRootElement(), nullptr, desc);
-        auto* list = made != nullptr ? static_cast<UIElement_ListBox*>(made->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
+        auto* list =
+            made != nullptr ? static_cast<UIElement_ListBox*>(made->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
         if (list == nullptr) {
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIMainFramework: the first screen made no list box\n");
             return;
@@ -326,9 +345,8 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     }
 
     m_dialogs = std::make_unique<UIProgramDialogs>();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "UIDialogs: dialog requests are served (%s open, %u waiting)\n", IsUIDialogOpen() ? "one" : "none",
-                     static_cast<unsigned>(GetWaitingUIDialogCount()));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: dialog requests are served (%s open, %u waiting)\n",
+                     IsUIDialogOpen() ? "one" : "none", static_cast<unsigned>(GetWaitingUIDialogCount()));
 
     m_notices = std::make_unique<UIProgramScreenNotices>();
     m_flowServices = std::make_unique<ProgramGameUIServices>();
@@ -345,6 +363,7 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     }
     m_screens.reset(static_cast<UIScreenManager*>(flow));
     m_screens->SetNotices(m_notices.get());
+    LogGameUIClassGroups();
 
     // The logon screen's choice of character, until the game's screens take it over.
     m_characterEntry = std::make_unique<StartupCharacterEntry>();
@@ -354,8 +373,32 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     return true;
 }
 
+void ProgramUserInterface::LogGameUIClassGroups()
+{
+    unsigned grouped = 0, asking = 0, light = 0;
+    for (const GameUIClassRow& row : kGameUIClassRows) {
+        grouped += row.group[0] != '\0' ? 1 : 0;
+        asking += row.query == 'q' || row.query == 'p' ? 1 : 0;
+        light += row.query == 'l' ? 1 : 0;
+    }
+    // The in-game roots own the animator; until they land the program keeps it for the session.
+    UIElementAnimator* animator = UIElementAnimator::Create();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "GameUIElement: %u classes of the class groups registered, %u query classes (%u asking the "
+                     "scripts, %u light) listen to notice 0x100001B4; element animator %s (update kind %u)\n",
+                     grouped, asking + light, asking, light, animator != nullptr ? "ready" : "missing",
+                     UIElementAnimator::kUpdateKind);
+}
+
 void ProgramUserInterface::ReleaseFlow()
 {
+    if (UIElementAnimator* animator = UIElementAnimator::Get()) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "UIElementAnimator: destroyed after %llu frame steps (%u element sets)\n",
+                         static_cast<unsigned long long>(animator->GetStepCount()),
+                         static_cast<unsigned>(animator->GetSetCount()));
+        UIElementAnimator::Destroy();
+    }
     m_screens.reset();
     if (m_flowServices == nullptr) return;
     SetGameUIFlowServices(nullptr);

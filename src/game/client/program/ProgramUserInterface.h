@@ -54,6 +54,9 @@ public:
     };
 
 private:
+    // The class groups and query classes the layouts can now build; makes the element animator.
+    void LogGameUIClassGroups();
+
     std::unique_ptr<UISkinManager> m_skins;
     UIElementManager* m_manager = nullptr;
     std::unique_ptr<UIInputConnection> m_input;

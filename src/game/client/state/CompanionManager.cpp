@@ -1,10 +1,166 @@
 #include "game/client/state/CompanionManager.h"
 
+#include <new>
+
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/physics/world/PhysicsClock.h"
+#include "engine/shared/property/PropertyValue.h"
+
 namespace {
 
+constexpr PropertyID kSettingsProperty = 0x10005F14;
+constexpr PropertyID kHideOthersProperty = 0x10005F7A;
+
+// Advances the manager from the per-frame update service (a fixed-rate client without entity).
+class CompanionClockClient final : public PhysicsClockClient {
+public:
+    std::uint32_t GetType() const override { return 0; }
+    void FixedUpdate(float dt) override
+    {
+        if (manager != nullptr) manager->Update(dt);
+    }
+    CompanionManager* manager = nullptr;
+};
+
+// The entity system's side. Creating companion entities from their descriptions, their
+// placement and the owners' entity listeners come with the entity creation and placement
+// services of the game world; until they are reachable here a companion is never created, so
+// an owner's record is removed again at once, as for any failed creation.
+class EntityCompanionWorld final : public CompanionWorld {
+public:
+    bool EntityExists(InstanceID id) override { return GetEntityByInstanceID(id) != nullptr; }
+    InstanceID LocalPlayer() override
+    {
+        InstanceID id = kInvalidEntityInstanceID;
+        GetLocalPlayerID(id);
+        return id;
+    }
+    bool ReadSettings(InstanceID owner, std::uint32_t& settings) override
+    {
+        WorldEntity* entity = GetEntityByInstanceID(owner);
+        return entity != nullptr && EntityProperties::InqUInt(entity, kSettingsProperty, settings);
+    }
+    const StringInfo* ReadCompanionName(InstanceID) override { return nullptr; }
+    bool HidesOtherCompanions(InstanceID player) override
+    {
+        WorldEntity* entity = GetEntityByInstanceID(player);
+        PropertyValue value;
+        bool hide = false;
+        return entity != nullptr && EntityProperties::Inq(entity, kHideOthersProperty, value) && value.GetBool(hide) &&
+               hide;
+    }
+    std::uint32_t CompanionDescription(std::uint32_t) override { return 0; }
+    std::uint32_t MotionMode(std::uint32_t) override { return 0; }
+    InstanceID CreateCompanion(InstanceID, std::uint32_t, std::uint32_t) override { return kInvalidEntityInstanceID; }
+    void DestroyCompanion(InstanceID companion) override { RequestEntityRemoval(GetEntityByInstanceID(companion)); }
+    void SetCompanionName(InstanceID, const StringInfo&) override {}
+    void RunCompanionScript(InstanceID, std::int32_t) override {}
+    std::unique_ptr<CompanionMotion> MakeMotion(std::uint32_t, std::uint32_t, InstanceID) override { return {}; }
+    bool SampleOwner(InstanceID, TrailPoint&) override { return false; }
+    void PlaceCompanion(InstanceID, const Position&) override {}
+    void ApplyCompanionPosition(InstanceID, const Position&) override {}
+    bool OwnerPosition(InstanceID, Position&) override { return false; }
+    void AttachOwner(InstanceID, CompanionManager*, bool) override {}
+    void DetachOwner(InstanceID, CompanionManager*) override {}
+    void DetachOwnerMovement(InstanceID, CompanionManager*) override {}
+    InstanceID IdOfSource(Entity* source) override
+    {
+        return source == nullptr ? kInvalidEntityInstanceID : reinterpret_cast<WorldEntity*>(source)->instanceID;
+    }
+    // The game menu panel that holds the world is not in this world: it counts as missing.
+    bool IsWorldHeld() override { return true; }
+    void RegisterForUpdates(CompanionManager* manager) override
+    {
+        m_client.manager = manager;
+        if (PhysicsClock* clock = GetPhysicsClockService()) clock->RegisterClient(kInvalidEntityInstanceID, &m_client);
+    }
+    void UnregisterFromUpdates(CompanionManager*) override
+    {
+        if (PhysicsClock* clock = GetPhysicsClockService()) clock->UnregisterClient(&m_client);
+        m_client.manager = nullptr;
+    }
+
+private:
+    CompanionClockClient m_client;
+};
+
+EntityCompanionWorld g_entityWorld;
+CompanionWorld* g_world = &g_entityWorld;
 CompanionManager* g_manager = nullptr;
 
 } // namespace
+
+// --- Trail ------------------------------------------------------------------------------------
+
+bool CompanionTrail::PushNewest(const TrailPoint& point)
+{
+    if (m_count >= kCapacity) return false;
+    m_start = m_start == 0 ? kCapacity - 1 : m_start - 1;
+    m_points[m_start] = point;
+    ++m_count;
+    return true;
+}
+
+bool CompanionTrail::PushOldest(const TrailPoint& point)
+{
+    if (m_count >= kCapacity) return false;
+    m_points[m_end] = point;
+    m_end = m_end == kCapacity - 1 ? 0 : m_end + 1;
+    ++m_count;
+    return true;
+}
+
+bool CompanionTrail::DropOldest()
+{
+    if (m_count == 0) return false;
+    m_end = m_end == 0 ? kCapacity - 1 : m_end - 1;
+    m_points[m_end] = TrailPoint{};
+    --m_count;
+    return true;
+}
+
+bool CompanionTrail::DropNewest()
+{
+    if (m_count == 0) return false;
+    m_points[m_start] = TrailPoint{};
+    m_start = m_start == kCapacity - 1 ? 0 : m_start + 1;
+    --m_count;
+    return true;
+}
+
+void CompanionTrail::Clear()
+{
+    for (TrailPoint& point : m_points)
+        point = TrailPoint{};
+    m_end = m_start;
+    m_count = 0;
+}
+
+// --- Life -------------------------------------------------------------------------------------
+
+void CompanionManager::SetWorld(CompanionWorld* world)
+{
+    g_world = world != nullptr ? world : &g_entityWorld;
+}
+
+CompanionManager::CompanionManager() : m_world(g_world)
+{
+    ECM_Physics::Subscribe(ECM_Physics::kId_0000001C, this);
+    ECM_Game02::Subscribe(ECM_Game02::kId_100000B0, this);
+}
+
+CompanionManager::~CompanionManager()
+{
+    if (m_registered) m_world->UnregisterFromUpdates(this);
+    m_registered = false;
+    for (auto& [owner, record] : m_records)
+        Dismantle(*record);
+    m_records.clear();
+    m_pending.clear();
+}
 
 std::uint32_t CompanionManager::Release() noexcept
 {
@@ -20,7 +176,8 @@ CompanionManager* CompanionManager::Get() noexcept
 
 CompanionManager* CompanionManager::Create()
 {
-    auto* created = new CompanionManager();
+    auto* created = new (std::nothrow) CompanionManager();
+    if (created == nullptr) return nullptr;
     if (created != g_manager) {
         if (g_manager != nullptr) g_manager->Release();
         created->AddRef();
@@ -37,4 +194,270 @@ bool CompanionManager::ReleaseGlobal() noexcept
     g_manager = nullptr;
     held->Release();
     return true;
+}
+
+void CompanionManager::SubscribeGameNotices()
+{
+    ECM_Game35::Subscribe(ECM_Game35::kId_1000048D, this);
+    ECM_Game35::Subscribe(ECM_Game35::kId_100004E2, this);
+    ECM_Game35::Subscribe(ECM_Game35::kId_100004E3, this);
+}
+
+// --- Records ----------------------------------------------------------------------------------
+
+bool CompanionManager::OthersHidden(InstanceID owner) const
+{
+    const InstanceID player = m_world->LocalPlayer();
+    return player != kInvalidEntityInstanceID && owner != player && m_world->HidesOtherCompanions(player);
+}
+
+void CompanionManager::ConsiderEntity(InstanceID entity)
+{
+    std::uint32_t settings = 0;
+    if (!m_world->ReadSettings(entity, settings) || settings == 0) return;
+    SetCompanionSettings(entity, settings);
+    if (const StringInfo* name = m_world->ReadCompanionName(entity)) SetCompanionName(entity, *name);
+}
+
+void CompanionManager::SetCompanionSettings(InstanceID owner, std::uint32_t settings)
+{
+    if (const CompanionRecord* record = FindRecord(owner)) {
+        if (record->settings == settings) return;
+        RemoveOwner(owner);
+    }
+    if (settings != 0) AddOwner(owner, settings);
+}
+
+bool CompanionManager::AddOwner(InstanceID owner, std::uint32_t settings)
+{
+    if (OthersHidden(owner)) return false;
+    if (FindRecord(owner) != nullptr || !m_world->EntityExists(owner)) return false;
+    auto record = std::make_unique<CompanionRecord>();
+    record->settings = settings;
+    record->owner = owner;
+    TrailPoint first;
+    if (m_world->SampleOwner(owner, first)) record->trail.PushOldest(first);
+    record->movementListener = !record->trail.Empty() && record->trail.Newest().position.IsValid();
+    m_world->AttachOwner(owner, this, record->movementListener);
+    m_records.emplace(owner, std::move(record));
+    SpawnCompanion(owner, settings);
+    // A failed creation removed the record again; its removal notice is no longer of interest.
+    if (FindRecord(owner) == nullptr) return true;
+    if (!m_registered) {
+        m_world->RegisterForUpdates(this);
+        m_registered = true;
+    }
+    return true;
+}
+
+bool CompanionManager::SpawnCompanion(InstanceID owner, std::uint32_t settings)
+{
+    if (OthersHidden(owner)) return false;
+    const auto found = m_records.find(owner);
+    if (found == m_records.end()) return false;
+    CompanionRecord& record = *found->second;
+    if (record.companion != kInvalidEntityInstanceID) return record.settings == settings;
+    const std::uint32_t description = m_world->CompanionDescription(record.settings);
+    if (description == 0) return false;
+    const InstanceID companion = m_world->CreateCompanion(owner, record.settings, description);
+    if (companion == kInvalidEntityInstanceID) {
+        RemoveOwner(owner);
+        return false;
+    }
+    BuildMotion(record, companion);
+    if (record.motion != nullptr && !record.trail.Empty())
+        record.motion->PlaceDirect(record, companion, record.trail.Newest().position);
+    ECM_Game35::SendNotice_1000048B(companion);
+    return true;
+}
+
+void CompanionManager::BuildMotion(CompanionRecord& record, InstanceID companion)
+{
+    record.companion = companion;
+    record.motion.reset();
+    if (companion == kInvalidEntityInstanceID) return;
+    const std::uint32_t mode = m_world->MotionMode(record.settings);
+    if (mode == 1 || mode == 2) record.motion = m_world->MakeMotion(mode, record.settings, companion);
+}
+
+void CompanionManager::Dismantle(CompanionRecord& record)
+{
+    if (m_world->EntityExists(record.owner)) m_world->DetachOwner(record.owner, this);
+    record.movementListener = false;
+    if (record.companion != kInvalidEntityInstanceID && m_world->EntityExists(record.companion))
+        m_world->DestroyCompanion(record.companion);
+    record.companion = kInvalidEntityInstanceID;
+    record.motion.reset();
+}
+
+bool CompanionManager::RemoveOwner(InstanceID owner)
+{
+    const auto found = m_records.find(owner);
+    if (found != m_records.end()) {
+        CompanionRecord& record = *found->second;
+        if (m_world->EntityExists(owner)) m_world->DetachOwner(owner, this);
+        record.movementListener = false;
+        if (record.companion != kInvalidEntityInstanceID && m_world->EntityExists(record.companion))
+            RemoveCompanion(owner);
+        m_records.erase(found);
+    }
+    if (m_records.empty() && m_registered) {
+        m_world->UnregisterFromUpdates(this);
+        m_registered = false;
+    }
+    return true;
+}
+
+bool CompanionManager::RemoveCompanion(InstanceID owner)
+{
+    const auto found = m_records.find(owner);
+    if (found == m_records.end()) return false;
+    CompanionRecord& record = *found->second;
+    const InstanceID companion = record.companion;
+    m_world->DestroyCompanion(companion);
+    ECM_Game35::SendNotice_10000487(companion);
+    BuildMotion(record, kInvalidEntityInstanceID);
+    return true;
+}
+
+InstanceID CompanionManager::GetCompanion(InstanceID owner) const
+{
+    const CompanionRecord* record = FindRecord(owner);
+    return record == nullptr ? kInvalidEntityInstanceID : record->companion;
+}
+
+const CompanionRecord* CompanionManager::FindRecord(InstanceID owner) const
+{
+    const auto found = m_records.find(owner);
+    return found == m_records.end() ? nullptr : found->second.get();
+}
+
+void CompanionManager::SetCompanionName(InstanceID owner, const StringInfo& name)
+{
+    const InstanceID companion = GetCompanion(owner);
+    if (companion != kInvalidEntityInstanceID) m_world->SetCompanionName(companion, name);
+}
+
+void CompanionManager::RunCompanionScript(InstanceID owner, std::int32_t key)
+{
+    const InstanceID companion = GetCompanion(owner);
+    if (companion != kInvalidEntityInstanceID) m_world->RunCompanionScript(companion, key);
+}
+
+// --- Motion -----------------------------------------------------------------------------------
+
+void CompanionManager::PlaceCompanion(InstanceID companion, const Position& position)
+{
+    if (!position.IsValid() || !m_world->EntityExists(companion)) return;
+    if (m_world->IsWorldHeld()) {
+        m_pending.push_back({companion, position});
+        return;
+    }
+    m_world->PlaceCompanion(companion, position);
+}
+
+void CompanionManager::Update(float elapsed)
+{
+    if (m_world->IsWorldHeld()) return;
+    for (auto& [owner, record] : m_records) {
+        if (!m_world->EntityExists(owner) || record->companion == kInvalidEntityInstanceID ||
+            !m_world->EntityExists(record->companion) || record->trail.Empty() || record->motion == nullptr)
+            continue;
+        Position target;
+        if (record->motion->ComputePosition(elapsed, *record, record->companion, target))
+            m_world->ApplyCompanionPosition(record->companion, target);
+        else if (target.IsValid())
+            record->motion->PlaceDirect(*record, record->companion, target);
+    }
+}
+
+void CompanionManager::OnOwnerMoved(InstanceID owner, const Position& position)
+{
+    if (!position.IsValid()) return;
+    const auto found = m_records.find(owner);
+    if (found == m_records.end()) return;
+    CompanionTrail& trail = found->second->trail;
+    if (!trail.Empty() && trail.Newest().position.DistanceTo(position) <= kMinimumMove) return;
+    TrailPoint sample;
+    if (!m_world->SampleOwner(owner, sample)) return;
+    if (sample.state != 1 && sample.state != 2 && sample.state != 5) return;
+    if (trail.Count() == CompanionTrail::kCapacity) trail.DropOldest();
+    trail.PushNewest(sample);
+}
+
+void CompanionManager::OnOwnerReanchored(InstanceID owner)
+{
+    if (owner == m_world->LocalPlayer()) return;
+    const auto found = m_records.find(owner);
+    if (found == m_records.end()) {
+        ConsiderEntity(owner);
+        return;
+    }
+    CompanionRecord& record = *found->second;
+    record.trail.Clear();
+    TrailPoint sample;
+    if (m_world->SampleOwner(owner, sample)) record.trail.PushNewest(sample);
+    if (record.motion != nullptr && !record.trail.Empty())
+        record.motion->PlaceDirect(record, record.companion, record.trail.Newest().position);
+    if (record.movementListener) m_world->DetachOwnerMovement(owner, this);
+    m_world->AttachOwner(owner, this, true);
+    record.movementListener = true;
+}
+
+// --- Notices ----------------------------------------------------------------------------------
+
+void CompanionManager::RecvNotice_1000048D(std::uint64_t owner, std::int32_t settings)
+{
+    SetCompanionSettings(owner, static_cast<std::uint32_t>(settings));
+}
+
+void CompanionManager::RecvNotice_100004E2(std::uint64_t owner, NoticeObject* name)
+{
+    if (name != nullptr) SetCompanionName(owner, *static_cast<const StringInfo*>(name));
+}
+
+void CompanionManager::RecvNotice_100004E3(std::uint64_t owner, std::int32_t key)
+{
+    RunCompanionScript(owner, key);
+}
+
+void CompanionManager::RecvNotice_100000B0()
+{
+    std::vector<PendingPlacement> pending;
+    pending.swap(m_pending);
+    for (const PendingPlacement& placement : pending)
+        if (m_world->EntityExists(placement.companion)) PlaceCompanion(placement.companion, placement.position);
+    const InstanceID player = m_world->LocalPlayer();
+    const auto found = m_records.find(player);
+    if (found == m_records.end()) return;
+    CompanionRecord& record = *found->second;
+    Position position;
+    if (record.motion != nullptr && m_world->EntityExists(record.companion) && m_world->OwnerPosition(player, position))
+        record.motion->PlaceDirect(record, record.companion, position);
+}
+
+void CompanionManager::RecvNotice_0000001C(std::uint32_t low, std::uint32_t high)
+{
+    const InstanceID id = static_cast<InstanceID>(low) | (static_cast<InstanceID>(high) << 32);
+    if (m_world->EntityExists(id)) ConsiderEntity(id);
+}
+
+void CompanionManager::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    // Removing the owner may drop the last reference another holder had given up during this
+    // delivery; the manager stays alive until the notice is handled.
+    AddRef();
+    const InstanceID owner = m_world->IdOfSource(source);
+    const auto found = m_records.find(owner);
+    if (found != m_records.end()) {
+        CompanionRecord& record = *found->second;
+        if (record.movementListener) m_world->DetachOwnerMovement(owner, this);
+        record.movementListener = false;
+        Position position;
+        if (record.companion != kInvalidEntityInstanceID && m_world->EntityExists(record.companion) &&
+            m_world->OwnerPosition(owner, position))
+            m_world->ApplyCompanionPosition(record.companion, position);
+        RemoveOwner(owner); // detaching the owner also ends its 0x1F subscription
+    }
+    Release();
 }

@@ -6,6 +6,7 @@
 #include "game/client/scriptglue/GameValueDescriptors.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/targeting/EntityQueryFilter.h"
 #include "game/client/targeting/ReachQueryRequest.h"
 #include "game/client/targeting/TargetFilters.h"
 
@@ -56,6 +57,8 @@ void RegisterTargetingValueTypes()
     RegisterFilterType<TargetCategoryFilter>(464);
     RegisterFilterType<ScriptedTargetFilter>(420);
     RegisterFilterType<TargetFilter>(421);
+    // Not a script value: the engine's entity queries make it by class id.
+    RegisterEntityQueryFilterFactory();
     TargetFilterScripts scripts;
     scripts.AcceptScripted = &AskScripted;
     scripts.MeetsCheck = &AskCheck;

@@ -34,3 +34,120 @@ public:
     }
     std::uint32_t GetClassNumber() const override { return kClassId; }
 };
+
+// The small interface that many game panels put ahead of their element: three operations whose
+// defaults all end in the second.
+class InterfaceBase {
+public:
+    virtual ~InterfaceBase() = default;
+    virtual void OnFirst(std::uint32_t a, std::uint32_t b) = 0;
+    virtual void OnSecond(std::uint32_t a, std::uint32_t b, std::uint32_t c) = 0;
+    virtual void OnThird(std::uint32_t a, std::uint32_t b) = 0;
+};
+
+class InterfaceBaseDefault : public InterfaceBase {
+public:
+    static constexpr PropertyID kEnumPropertyID = 0x100012AC;
+    void OnFirst(std::uint32_t a, std::uint32_t b) override { OnSecond(a, b, b); }
+    void OnSecond(std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    void OnThird(std::uint32_t a, std::uint32_t b) override { OnSecond(a, b, b); }
+    // The enumerated element property the implementations over this interface set on their element.
+    static PropertyID GetEnumPropertyID() { return kEnumPropertyID; }
+};
+
+// A listener or small interface that an implementation lists ahead of its element.
+class GameUILeadingInterface {
+public:
+    virtual ~GameUILeadingInterface() = default;
+};
+
+// An implementation whose element is not the first part of the object: the factory hands out
+// the element part, and destroying it runs the element's destructor before the interface's.
+template <class First, class Element> class GameUIInterfaceFirst : public First, public Element {
+public:
+    GameUIInterfaceFirst(LayoutDesc* layout, const ElementDesc& desc) : Element(layout, desc) {}
+};
+
+// The text elements of the 0x10000179 family: two float evaluations that answer -1 and leave the
+// output alone until a class supplies its own.
+class GameUIEvaluatedText : public UIElement_Text {
+public:
+    GameUIEvaluatedText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Text(layout, desc) {}
+    virtual float EvaluateKind(std::uint32_t /*kind*/, float /*input*/, float* /*output*/) { return -1.0f; }
+    virtual float Evaluate(float /*input*/, float* /*output*/) { return -1.0f; }
+};
+
+// 0x1000000C: answers whether the element is visible right now (the bit SetVisible sets).
+class GameUIVisibilityElement : public UIElement_Type14 {
+public:
+    GameUIVisibilityElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
+    virtual std::uint32_t IsShownNow() const { return (GetFlags2() & kF2Visible) != 0 ? 1 : 0; }
+};
+
+// 0x10000013 and, over it, 0x10000055: a 64-bit field (all bits set, or 32) and a flag byte.
+class GameUIFieldElement : public UIElement_Type14 {
+public:
+    GameUIFieldElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
+    virtual std::uint64_t GetField() const { return m_field; }
+    virtual std::uint8_t GetFlagByte() const { return m_flag; }
+
+protected:
+    std::uint64_t m_field = ~std::uint64_t{0};
+    std::uint8_t m_flag = 0;
+};
+
+class GameUIFieldElement32 : public GameUIFieldElement {
+public:
+    GameUIFieldElement32(LayoutDesc* layout, const ElementDesc& desc) : GameUIFieldElement(layout, desc)
+    {
+        m_field = 32;
+    }
+};
+
+// The implementation of 0x10000157 is itself the unregistered class 0x10000158.
+class GameUIElement_10000158 : public UIElement_Type14 {
+public:
+    static constexpr std::uint32_t kClassId = 0x10000158;
+    GameUIElement_10000158(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
+    UIElement* IsA(std::uint32_t id) override { return id == kClassId || id == kClassNumber ? this : nullptr; }
+};
+
+// The element of 0x1000021A that 0x10000208 is built as: it carries a flag byte.
+class GameUIElement_1000021A : public UIElement_Type14 {
+public:
+    GameUIElement_1000021A(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
+    virtual void SetFlagByte(std::uint8_t flag) { m_flag = flag; }
+    std::uint8_t GetFlagByte() const { return m_flag; }
+
+private:
+    std::uint8_t m_flag = 0;
+};
+
+// 0x1000004B: owns one element (handed to DestroyLater when it has no parent as this one goes)
+// and a 64-bit field, 16 after construction; 0x10000054 adds a pointer field of its own.
+class GameUIOwnerTextElement : public UIElement_Button {
+public:
+    GameUIOwnerTextElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc) {}
+    ~GameUIOwnerTextElement() override
+    {
+        if (m_owned != nullptr && m_owned->GetParent() == nullptr) m_owned->DestroyLater();
+    }
+    virtual UIElement* GetOwnedElement() const { return m_owned; }
+    virtual void* GetPointerField() const { return m_owned; }
+    virtual std::uint64_t StoreField(std::uint64_t value) { return m_field = value; }
+    std::uint64_t GetField() const { return m_field; }
+    void SetOwnedElement(UIElement* element) { m_owned = element; }
+
+private:
+    UIElement* m_owned = nullptr;
+    std::uint64_t m_field = 16;
+};
+
+class GameUIOwnerTextElementEx : public GameUIOwnerTextElement {
+public:
+    GameUIOwnerTextElementEx(LayoutDesc* layout, const ElementDesc& desc) : GameUIOwnerTextElement(layout, desc) {}
+    void* GetPointerField() const override { return m_pointer; }
+
+private:
+    void* m_pointer = nullptr;
+};

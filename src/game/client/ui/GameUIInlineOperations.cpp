@@ -1,0 +1,180 @@
+#include "game/client/ui/GameUIInlineOperations.h"
+
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+
+namespace {
+
+LocalPlayerWatches g_defaultWatches;
+LocalPlayerWatches* g_installedWatches = &g_defaultWatches;
+
+LocalPlayerWatches* Ready(Listener* listener)
+{
+    LocalPlayerWatches& watches = LocalPlayerWatches::Get();
+    return listener != nullptr && watches.HasLocalPlayer() ? &watches : nullptr;
+}
+
+} // namespace
+
+LocalPlayerWatches& LocalPlayerWatches::Get()
+{
+    return *g_installedWatches;
+}
+
+void LocalPlayerWatches::Set(LocalPlayerWatches* watches)
+{
+    g_installedWatches = watches != nullptr ? watches : &g_defaultWatches;
+}
+
+namespace gameui {
+
+void WatchThreeProperties(Listener* listener)
+{
+    LocalPlayerWatches* w = Ready(listener);
+    if (w == nullptr) return;
+    for (std::uint32_t id : {kWatchA1, kWatchA2, kWatchA3})
+        if (!w->IsListening(listener, id)) w->Watch(listener, id, 0);
+    w->WatchPhysics(listener);
+}
+
+void UnwatchThreeProperties(Listener* listener)
+{
+    LocalPlayerWatches* w = Ready(listener);
+    if (w == nullptr) return;
+    for (std::uint32_t id : {kWatchA1, kWatchA2, kWatchA3})
+        w->Unwatch(listener, id);
+    w->StopListening(listener);
+}
+
+void WatchSecondThreeProperties(Listener* listener)
+{
+    LocalPlayerWatches* w = Ready(listener);
+    if (w == nullptr) return;
+    for (std::uint32_t id : {kWatchB1, kWatchB2, kWatchB3})
+        w->Watch(listener, id, 0);
+    w->WatchPhysics(listener);
+}
+
+void WatchPairWithComputedId(Listener* listener, std::uint32_t computedId)
+{
+    LocalPlayerWatches* w = Ready(listener);
+    if (w == nullptr) return;
+    for (std::uint32_t id : {computedId, std::uint32_t{kWatchPair1}, std::uint32_t{kWatchPair2}})
+        w->Watch(listener, id, 1);
+}
+
+void WatchSingle(Listener* listener)
+{
+    LocalPlayerWatches* w = Ready(listener);
+    if (w == nullptr) return;
+    w->WatchPhysics(listener);
+    w->Watch(listener, kWatchSingle, 1);
+}
+
+void WatchPhysicsOnly(Listener* listener)
+{
+    if (LocalPlayerWatches* w = Ready(listener)) w->WatchPhysics(listener);
+}
+
+void WatchStoredId(Listener* listener, std::uint32_t storedId, bool watch)
+{
+    LocalPlayerWatches* w = Ready(listener);
+    if (w == nullptr || storedId == 0) return;
+    if (watch)
+        w->Watch(listener, storedId, 0);
+    else
+        w->Unwatch(listener, storedId);
+}
+
+void StopWatchingAll(Listener* listener)
+{
+    if (LocalPlayerWatches* w = Ready(listener)) w->UnwatchAll(listener);
+}
+
+void RebindEnumProperty(UIElement* element, Listener* listener, std::uint32_t partnerId)
+{
+    LocalPlayerWatches* w = Ready(listener);
+    if (w == nullptr || element == nullptr) return;
+    std::uint32_t current = 0;
+    if (element->GetEnumProperty(kRebindProperty, current) && current != 0) w->Unwatch(listener, current);
+    element->SetEnumProperty(kRebindProperty, partnerId);
+    if (partnerId != 0) w->Watch(listener, partnerId, 0);
+}
+
+StringInfo ReadTextProperty(const UIElement* element)
+{
+    StringInfo text;
+    if (element != nullptr && !element->GetStringInfoProperty(kTextProperty, text)) text = StringInfo();
+    return text;
+}
+
+std::int32_t ReadClampedInt(const UIElement* element, PropertyID id)
+{
+    std::int32_t value = 0;
+    if (element == nullptr || !element->GetIntProperty(id, value) || value < 0) return 0;
+    return value;
+}
+
+DID GetChildDataID(const UIElement* child)
+{
+    DataID id;
+    if (child == nullptr || !child->GetDataIDProperty(kChildDataID, id)) return InvalidDID;
+    return id.did;
+}
+
+void SetChildVisibility(UIElement* element, bool visible)
+{
+    if (element == nullptr) return;
+    if (UIElement* child = element->FindDescendant(kMarkedChild)) child->SetVisible(visible);
+}
+
+bool HideChildForOwner(UIElement* element)
+{
+    if (element == nullptr) return false;
+    UIElement* child = element->FindDescendant(kHiddenChild);
+    if (child == nullptr) return false;
+    child->SetVisible(false);
+    return true;
+}
+
+bool NoticeOnFlag(bool flag, std::uint32_t objectWord)
+{
+    if (!flag || objectWord == 0) return false;
+    return ECM_Game15::SendNotice_1000044B(objectWord, 0);
+}
+
+std::uint32_t ComparisonState(std::uint32_t a, std::uint32_t b)
+{
+    if (a == b) return 11;
+    return b < a ? 0x10000154 : 0x10000153;
+}
+
+std::uint32_t TypeState(std::uint32_t recordKind, std::uint32_t type)
+{
+    const std::uint32_t d = recordKind != 0x10000000 ? 1 : 0;
+    switch (type) {
+    case 1: return 0x1000010E + d;
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 22:
+    case 26:
+    case 28:
+    case 30:
+    case 35:
+    case 36:
+    case 38: return 0x10000112 + d;
+    case 11: return 0x10000110 + d;
+    case 13:
+    case 21:
+    case 25:
+    case 27:
+    case 29: return 0x10000114 + d;
+    case 20: return 0x1000010C + d;
+    case 33: return 0x10000120 + d;
+    case 34: return 0x100001BC + d;
+    default: return 0;
+    }
+}
+
+} // namespace gameui

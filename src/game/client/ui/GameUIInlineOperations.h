@@ -1,0 +1,81 @@
+// Small operations the game UI classes share: watches of the local player's properties and
+// notices, typed reads with clamping, child look-ups and two value-to-state mappings. Each watch
+// does nothing without a local player or without an element.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/ui/uielement/system/UIElement.h"
+
+class Listener;
+
+// What the watches need of the local player: its property listeners and the notice families
+// they subscribe on it.
+class LocalPlayerWatches {
+public:
+    virtual ~LocalPlayerWatches() = default;
+    virtual bool HasLocalPlayer() { return false; }
+    virtual bool IsListening(Listener*, std::uint32_t /*property*/) { return false; }
+    virtual void Watch(Listener*, std::uint32_t /*property*/, std::uint32_t /*flags*/) {}
+    virtual void Unwatch(Listener*, std::uint32_t /*property*/) {}
+    virtual void UnwatchAll(Listener*) {}
+    virtual void WatchPhysics(Listener*) {}
+    virtual void StopListening(Listener*) {}
+
+    static LocalPlayerWatches& Get();
+    // Null restores the defaults, which know no local player.
+    static void Set(LocalPlayerWatches* watches);
+};
+
+namespace gameui {
+
+enum : std::uint32_t {
+    kWatchA1 = 0x34E,
+    kWatchA2 = 0x10000C8A,
+    kWatchA3 = 0x100048FC,
+    kWatchB1 = 0x10002A3A,
+    kWatchB2 = 0x10002ABA,
+    kWatchB3 = 0x10004FDD,
+    kWatchPair1 = 0x1000497F,
+    kWatchPair2 = 0x1000497E,
+    kWatchSingle = 0x10004CAA,
+    kRebindProperty = 0x1000390D,
+    kTextProperty = 0x100013B9,
+    kClampedIntA = 0x10005BB2,
+    kClampedIntB = 0x10005BB4,
+    kChildDataID = 0x10000D18,
+    kMarkedChild = 0x10000929,
+    kHiddenChild = 0x1000001C,
+};
+
+// The three-property watch (skipping properties already listened to), then the physics notices.
+void WatchThreeProperties(Listener* listener);
+void UnwatchThreeProperties(Listener* listener);
+void WatchSecondThreeProperties(Listener* listener);
+// The element's computed id, then 0x1000497F and 0x1000497E, each with flag 1.
+void WatchPairWithComputedId(Listener* listener, std::uint32_t computedId);
+void WatchSingle(Listener* listener);
+void WatchPhysicsOnly(Listener* listener);
+// Watches (or stops watching) the stored id when it is not 0.
+void WatchStoredId(Listener* listener, std::uint32_t storedId, bool watch);
+void StopWatchingAll(Listener* listener);
+// Moves the watch of enum property 0x1000390D from its current id to the partner's id.
+void RebindEnumProperty(UIElement* element, Listener* listener, std::uint32_t partnerId);
+
+StringInfo ReadTextProperty(const UIElement* element);
+// Int property 0x10005BB2 or 0x10005BB4; a negative or missing value gives 0.
+std::int32_t ReadClampedInt(const UIElement* element, PropertyID id);
+// Data id 0x10000D18 of the partner child; the invalid data id when absent.
+DID GetChildDataID(const UIElement* child);
+void SetChildVisibility(UIElement* element, bool visible);
+// Hides descendant 0x1000001C and reports whether it was there for the owner's callback.
+bool HideChildForOwner(UIElement* element);
+// Fires notice 0x1000044B with the object word and 0 when the flag is set and there is an object.
+bool NoticeOnFlag(bool flag, std::uint32_t objectWord);
+
+// 11 for equal values, 0x10000154 when b < a, 0x10000153 when a < b.
+std::uint32_t ComparisonState(std::uint32_t a, std::uint32_t b);
+// The state of a record of `type` whose kind (a script answer) is `recordKind`; 0 for other types.
+std::uint32_t TypeState(std::uint32_t recordKind, std::uint32_t type);
+
+} // namespace gameui

@@ -1,0 +1,181 @@
+#include "game/client/ui/GameUIQueryElement.h"
+
+#include "core/container/Buffer.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+
+namespace {
+
+GameUIQueryScripts* g_queryScripts = nullptr;
+GameTooltipManager* g_tooltipManager = nullptr;
+
+void AppendGroup(const PropertyCollection& from, Buffer<PropertyValue>& inputs)
+{
+    from.FindAll(kQueryInputGroup, inputs, false);
+}
+
+} // namespace
+
+bool QueryTarget::BindInstance(std::uint64_t instance)
+{
+    if (dataId != 0) return false;
+    instanceLow = static_cast<std::uint32_t>(instance);
+    instanceHigh = static_cast<std::uint32_t>(instance >> 32);
+    return true;
+}
+
+bool QueryTarget::BindDataID(std::uint32_t id)
+{
+    if (instanceLow != 0 || instanceHigh != 0) return false;
+    dataId = id;
+    return true;
+}
+
+bool QueryTarget::Set(std::uint64_t instance, std::uint32_t id)
+{
+    instanceLow = static_cast<std::uint32_t>(instance);
+    instanceHigh = static_cast<std::uint32_t>(instance >> 32);
+    dataId = id;
+    return true;
+}
+
+void SetGameUIQueryScripts(GameUIQueryScripts* scripts)
+{
+    g_queryScripts = scripts;
+}
+
+std::uint32_t InvokeScript_010D_0001(const QueryTarget& target, PropertyID kind, const PropertyCollection& request,
+                                     PropertyValue& reply, std::uint32_t& requestId)
+{
+    if (g_queryScripts == nullptr) return kQueryStatusAnswered;
+    return g_queryScripts->Query(target, kind, request, reply, requestId);
+}
+
+GameTooltipManager* GameTooltipManager::Instance()
+{
+    return g_tooltipManager;
+}
+
+void GameTooltipManager::SetInstance(GameTooltipManager* manager)
+{
+    g_tooltipManager = manager;
+}
+
+void PlaceCurrentTooltip(UIElement* tooltip)
+{
+    GameTooltipManager* manager = GameTooltipManager::Instance();
+    if (GetUIElementManager() == nullptr || manager == nullptr || tooltip == nullptr) return;
+    if (manager->IsCurrentTooltip(tooltip)) manager->PlaceTooltip(tooltip);
+}
+
+bool GameUIQueryState::AreInputsPresentOn(const UIElement& self) const
+{
+    for (PropertyID id : m_inputs)
+        if (self.FindPropertyValue(id) == nullptr) return false;
+    return true;
+}
+
+bool GameUIQueryState::ApplyQueryProperty(UIElement& self, const PropertyValue& value)
+{
+    const PropertyID id = value.GetPropertyID();
+    switch (id) {
+    case kQueryBindDataID:
+    case kQueryBindInstance: {
+        // A value of another type binds nothing; the target stays as it was.
+        if (id == kQueryBindDataID && value.GetType() != PropertyType::UInt32) return false;
+        std::uint64_t instance = 0;
+        if (id == kQueryBindInstance && !value.GetInstanceID(instance)) return false;
+        m_target.Reset();
+        if (id == kQueryBindDataID)
+            m_target.BindDataID(value.GetWord32());
+        else
+            m_target.BindInstance(instance);
+        if (AreInputsPresentOn(self)) RunQueryVirtual();
+        return false;
+    }
+    case kQueryPairDataID:
+    case kQueryPairInstance: {
+        std::uint64_t instance = 0;
+        std::uint32_t dataId = 0;
+        if (id == kQueryPairDataID) {
+            if (value.GetType() != PropertyType::UInt32) return false;
+            dataId = value.GetWord32();
+            self.GetInstanceIDProperty(kQueryPairInstance, instance);
+        } else {
+            if (!value.GetInstanceID(instance)) return false;
+            DataID held;
+            if (self.GetDataIDProperty(kQueryPairDataID, held)) dataId = held.did;
+        }
+        if (dataId == 0 || instance == 0) return false;
+        m_target.Reset();
+        m_target.Set(instance, dataId);
+        if (AreInputsPresentOn(self)) RunQueryVirtual();
+        return false;
+    }
+    default:
+        if (m_target.IsBound() && m_inputs.count(id) != 0 && AreInputsPresentOn(self)) RunQueryVirtual();
+        return true;
+    }
+}
+
+void GameUIQueryState::RunQueryOn(UIElement& self)
+{
+    PropertyCollection request;
+    Buffer<PropertyValue> inputs;
+    AppendGroup(self.GetDesc().properties, inputs);
+    if (const StateDesc* state = self.GetCurrentStateDesc()) AppendGroup(state->properties, inputs);
+    AppendGroup(self.GetOwnProperties(), inputs);
+    PropertyValue list;
+    std::uint32_t count = 0;
+    if (self.GetProperty(kQueryInputList, list) && list.GetType() == PropertyType::Array && list.GetArraySize(count)) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue item;
+            if (list.GetArrayElement(i, item)) inputs.PushBack(item);
+        }
+    }
+    // The first value of an id stays: the element description wins over the state and own values.
+    for (const PropertyValue& input : inputs)
+        if (!request.Contains(input.GetPropertyID())) request.Insert(input.GetPropertyID(), input);
+
+    PropertyValue reply;
+    std::uint32_t serial = 0;
+    const std::uint32_t status = InvokeScript_010D_0001(m_target, m_resultProperty, request, reply, serial);
+    if (status == kQueryStatusAnswered) {
+        DeliverResult(reply);
+        return;
+    }
+    if (status != kQueryStatusLater) return;
+    self.SetState(kQueryWaitingState);
+    m_pendingSerial = serial;
+    m_waiting = true;
+    if (GameTooltipManager* tooltips = GameTooltipManager::Instance(); tooltips != nullptr && !m_loadCounted) {
+        tooltips->AddPendingLoad(&self);
+        m_loadCounted = true;
+    }
+}
+
+void GameUIQueryState::OnReplyNotice(UIElement& self, const QueryTarget* target, const PropertyValue* value,
+                                     std::uint32_t serial)
+{
+    if (target == nullptr || value == nullptr) return;
+    if (serial != m_pendingSerial || !(*target == m_target) || value->GetPropertyID() != m_resultProperty) return;
+    m_waiting = false;
+    const bool counted = m_loadCounted;
+    m_loadCounted = false;
+    DeliverResult(*value);
+    GameTooltipManager* tooltips = GameTooltipManager::Instance();
+    if (tooltips == nullptr || !counted) return;
+    const bool hadPending = tooltips->HasPendingLoads(&self);
+    tooltips->RemovePendingLoad(&self);
+    if (!hadPending || tooltips->HasPendingLoads(&self)) return;
+    UIElement* tooltip = tooltips->FindTooltip(&self);
+    tooltips->LayoutTooltip(tooltips->FindLoadRoot(&self));
+    PlaceCurrentTooltip(tooltip);
+    if (tooltip == nullptr) return;
+    if (!tooltips->IsAnyChildLoading(tooltip)) {
+        tooltips->WrapInFrame(tooltip);
+        tooltip->SetVisible(true);
+    }
+    bool sends = false;
+    if (tooltip->GetBoolProperty(kTooltipSendsMessage, sends) && sends)
+        tooltip->SendMessage(kTooltipLoadedMessage, 0, 0);
+}

@@ -1,0 +1,219 @@
+// The game layer's query elements: UI elements that show one property of a game object that the
+// game scripts compute on demand. An element is bound to its query target through properties,
+// gathers its input properties, asks script function 0x010D0001 for its result property and shows
+// the answer, at once or when notice 0x100001B4 brings it later. While an answer is outstanding
+// inside a tooltip, the tooltip counts it as a pending load and is shown only when all its
+// contents have arrived.
+//
+// GameUIElement is one template over the framework element it is built on; GameUIElementLite is
+// the light form without the query that only refreshes its display on property 0x10000330.
+#pragma once
+
+#include <cstdint>
+#include <unordered_set>
+
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/GameUIClassImplementations.h"
+
+// The object a query element asks about: an InstanceID, a data id, or both; unbound when all
+// three words are 0.
+struct QueryTarget {
+    std::uint32_t instanceLow = 0;
+    std::uint32_t instanceHigh = 0;
+    std::uint32_t dataId = 0;
+
+    void Reset() { *this = QueryTarget(); }
+    std::uint64_t GetInstanceID() const { return (std::uint64_t{instanceHigh} << 32) | instanceLow; }
+    bool IsBound() const { return instanceLow != 0 || instanceHigh != 0 || dataId != 0; }
+    // Each stores only while the other part is unset.
+    bool BindInstance(std::uint64_t instance);
+    bool BindDataID(std::uint32_t id);
+    bool Set(std::uint64_t instance, std::uint32_t id);
+    bool operator==(const QueryTarget& other) const = default;
+};
+
+// Property ids the query elements read.
+enum : PropertyID {
+    kQueryBindDataID = 0x10000421,
+    kQueryBindInstance = 0x10000C2A,
+    kQueryPairDataID = 0x10002896,
+    kQueryPairInstance = 0x10002897,
+    kQueryInputList = 0x100012C5,
+    kQueryResultKindProperty = 0x10005D73,
+    kQueryRefreshProperty = 0x10000330,
+    kTooltipSendsMessage = 0x100007C9,
+};
+inline constexpr std::uint32_t kQueryInputGroup = 0x1000006F;
+inline constexpr std::uint32_t kQueryStatusAnswered = 0;
+inline constexpr std::uint32_t kQueryStatusLater = 0x10000258;
+inline constexpr StateID kQueryWaitingState = 0x10000099;
+inline constexpr std::uint32_t kTooltipLoadedMessage = 0x10000007;
+
+// Script function 0x010D0001: computes `kind` for `target` from `request` into `reply`; answers
+// 0 (answered), 0x10000258 (the answer follows with notice 0x100001B4, `requestId` filled) or
+// another status. Until the script call tables carry it, the program installs a runner; without
+// one the call cannot be made and answers 0 with the reply left empty.
+class GameUIQueryScripts {
+public:
+    virtual ~GameUIQueryScripts() = default;
+    virtual std::uint32_t Query(const QueryTarget& target, PropertyID kind, const PropertyCollection& request,
+                                PropertyValue& reply, std::uint32_t& requestId) = 0;
+};
+void SetGameUIQueryScripts(GameUIQueryScripts* scripts);
+std::uint32_t InvokeScript_010D_0001(const QueryTarget& target, PropertyID kind, const PropertyCollection& request,
+                                     PropertyValue& reply, std::uint32_t& requestId);
+
+// What the query elements need of the game tooltip manager: counting an element's outstanding
+// answers on its load root and showing the tooltip once every content has arrived.
+class GameTooltipManager {
+public:
+    virtual ~GameTooltipManager() = default;
+    virtual void AddPendingLoad(UIElement* element) = 0;
+    virtual bool HasPendingLoads(UIElement* element) = 0;
+    virtual void RemovePendingLoad(UIElement* element) = 0;
+    virtual UIElement* FindTooltip(UIElement* element) = 0;
+    virtual UIElement* FindLoadRoot(UIElement* element) = 0;
+    virtual void LayoutTooltip(UIElement* loadRoot) = 0;
+    virtual bool IsCurrentTooltip(UIElement* tooltip) = 0;
+    virtual void PlaceTooltip(UIElement* tooltip) = 0;
+    virtual bool IsAnyChildLoading(UIElement* tooltip) = 0;
+    virtual void WrapInFrame(UIElement* tooltip) = 0;
+
+    // Null while no tooltip manager exists.
+    static GameTooltipManager* Instance();
+    static void SetInstance(GameTooltipManager* manager);
+};
+// Places the tooltip when it is the element manager's current one; else nothing.
+void PlaceCurrentTooltip(UIElement* tooltip);
+
+// The shared part of every query element, whatever its framework base.
+class GameUIQueryState {
+public:
+    const QueryTarget& GetQueryTarget() const { return m_target; }
+    PropertyID GetResultPropertyID() const { return m_resultProperty; }
+    std::uint32_t GetPendingSerial() const { return m_pendingSerial; }
+    bool IsWaiting() const { return m_waiting; }
+    const std::unordered_set<PropertyID>& GetInputSet() const { return m_inputs; }
+    void SetResultPropertyID(PropertyID id) { m_resultProperty = id; }
+    void AddInput(PropertyID id) { m_inputs.insert(id); }
+
+protected:
+    // The property handler of the family; false when the value must not reach the base.
+    bool ApplyQueryProperty(UIElement& self, const PropertyValue& value);
+    void RunQueryOn(UIElement& self);
+    void OnReplyNotice(UIElement& self, const QueryTarget* target, const PropertyValue* value, std::uint32_t serial);
+    bool AreInputsPresentOn(const UIElement& self) const;
+    virtual void DeliverResult(const PropertyValue& value) = 0;
+    virtual void RunQueryVirtual() = 0;
+    virtual ~GameUIQueryState() = default;
+
+private:
+    QueryTarget m_target;
+    std::unordered_set<PropertyID> m_inputs;
+    std::uint32_t m_pendingSerial = 0;
+    PropertyID m_resultProperty = 0;
+    // One pending load per wait: a second query while waiting does not count another load, and a
+    // repeated reply does not remove a load that another element counted.
+    bool m_waiting = false;
+    bool m_loadCounted = false;
+};
+
+// The script-raised notice listener of the game elements: all seven handlers do nothing but the
+// last, which the query family implements.
+using GameScriptUIListener = ECM_Game44;
+
+template <class Base> class GameUIElement : public Base, public GameScriptUIListener, public GameUIQueryState {
+public:
+    GameUIElement(LayoutDesc* layout, const ElementDesc& desc) : Base(layout, desc)
+    {
+        GameScriptUIListener::Subscribe(kId_100001B4, this);
+    }
+    ~GameUIElement() override = default;
+
+    void ApplyProperty(const PropertyValue& value) override
+    {
+        if (ApplyQueryProperty(*this, value)) Base::ApplyProperty(value);
+    }
+    virtual void RunQuery() { RunQueryOn(*this); }
+    // The element class's display of the computed value; ignores values of other property ids.
+    virtual void OnQueryResult(const PropertyValue&) {}
+    bool AreQueryInputsPresent() const { return AreInputsPresentOn(*this); }
+    // Notice 0x100001B4: the target, the computed value and the request id.
+    void RecvNotice_100001B4(NoticeObject* target, NoticeObject* value, std::int32_t serial) override
+    {
+        OnScriptQueryResult(static_cast<const QueryTarget*>(target), static_cast<const PropertyValue*>(value),
+                            static_cast<std::uint32_t>(serial));
+    }
+    void OnScriptQueryResult(const QueryTarget* target, const PropertyValue* value, std::uint32_t serial)
+    {
+        OnReplyNotice(*this, target, value, serial);
+    }
+
+protected:
+    void DeliverResult(const PropertyValue& value) override { OnQueryResult(value); }
+    void RunQueryVirtual() override { RunQuery(); }
+};
+
+// The body of one registered query class: sets the result property and adds the input ids after
+// the family base is built.
+template <class Family, PropertyID Result, PropertyID... Inputs> class GameUIQueryBody : public Family {
+public:
+    static constexpr PropertyID kResultProperty = Result;
+    GameUIQueryBody(LayoutDesc* layout, const ElementDesc& desc) : Family(layout, desc)
+    {
+        this->SetResultPropertyID(Result);
+        (this->AddInput(Inputs), ...);
+    }
+};
+
+// The two classes whose result property comes from a non-zero enumeration value of 0x10005D73.
+template <class Family> class GameUIQueryBodyByProperty : public Family {
+public:
+    GameUIQueryBodyByProperty(LayoutDesc* layout, const ElementDesc& desc) : Family(layout, desc) {}
+    void ApplyProperty(const PropertyValue& value) override
+    {
+        std::uint32_t kind = 0;
+        if (value.GetPropertyID() == kQueryResultKindProperty &&
+            (value.GetType() == PropertyType::Enum || value.GetType() == PropertyType::PropertyName) &&
+            value.GetEnum(kind) && kind != 0)
+            this->SetResultPropertyID(kind);
+        Family::ApplyProperty(value);
+    }
+};
+
+// The light base: the listener interfaces without the query; property 0x10000330 refreshes.
+template <class Base> class GameUIElementLite : public Base, public GameScriptUIListener {
+public:
+    GameUIElementLite(LayoutDesc* layout, const ElementDesc& desc) : Base(layout, desc)
+    {
+        GameScriptUIListener::Subscribe(kId_100001B4, this);
+    }
+    ~GameUIElementLite() override = default;
+
+    void ApplyProperty(const PropertyValue& value) override
+    {
+        if (value.GetPropertyID() == kQueryRefreshProperty) {
+            Refresh();
+            return;
+        }
+        Base::ApplyProperty(value);
+    }
+    virtual bool Refresh() { return OnRefresh(); }
+    // The element class's display; nothing in the base.
+    virtual bool OnRefresh() { return false; }
+};
+
+// The family bases by the framework element they are built on. The list, local-player text and
+// text-variant elements are their family's element type until their own classes land.
+using GameUIElement_Text = GameUIElement<UIElement_Text>;
+using GameUIElement_List = GameUIElement<UIElement_ListBox>;
+using GameUIElement_TextEx = GameUIElement<UIElement_Text>;
+using GameUIElement_TextDerived = GameUIElement<UIElement_Button>;
+using GameUIElement_Type14 = GameUIElement<UIElement_Type14>;
+using GameUIElement_ListBox = GameUIElement<UIElement_ListBox>;
+using GameUIElement_Type17 = GameUIElement<UIElement_Meter>;
+using GameUIElement_Basic = GameUIElementLite<UIElement_Text>;
+using GameUIElement_BasicType14 = GameUIElementLite<UIElement_Type14>;

@@ -42,7 +42,8 @@ bool Build(const std::string& directory, const std::string& name, std::uint32_t 
     return ok;
 }
 
-// The first screen's layout: a panel holding a text and a button.
+// The first screen's layout: a panel holding a text, a button and one registered game class (a
+// query panel of class 0x10000027).
 std::vector<std::uint8_t> FirstScreenLayout(DID did)
 {
     auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
@@ -61,6 +62,7 @@ std::vector<std::uint8_t> FirstScreenLayout(DID did)
     ElementDesc panel = element(0x10000001, 14, 0, 0, 200, 60);
     panel.AddChild(element(0x10000002, 16, 10, 10, 120, 20));
     panel.AddChild(element(0x10000003, 9, 10, 35, 80, 20));
+    panel.AddChild(element(0x10000004, 0x10000027, 150, 10, 20, 20));
     layout->AddElement(panel);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout);
     layout->Release();

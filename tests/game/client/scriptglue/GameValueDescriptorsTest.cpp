@@ -103,8 +103,8 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
     }
     case 2479: {
         auto* registry = static_cast<LocationStore*>(payload);
-        registry->AddIndexed(2, 9, 40);
-        registry->points.Set(3, LocationStore::PointList());
+        registry->AddToCategory(2, 9, 40);
+        registry->pointMap.Set(3, LocationStore::PointList());
         break;
     }
     case 2745: {
@@ -463,7 +463,8 @@ TEST_F(GameValueDescriptors, handWrittenBadFormsAreRefusedWithEFail)
         {"permission map bucket index 23", 1980, Zeros(4, {23, 0}), 0, 0},
         {"filter map bucket index 23", 2715, Zeros(6, {23, 0}), 0, 0},
         {"filter key set of 5 keys in two bytes", 2715, {0, 0, 5, 0, 0, 0, 0, 0}, 2, 0},
-        {"registry map bucket index 23", 2479, Zeros(8, {23, 0}), 0, 0},
+        {"store point map bucket index 23", 2479, Zeros(18, {23, 0, 7, 0, 0, 0}), 0, 0},
+        {"store of 6 categories", 2479, Zeros(18, {0, 0, 6, 0, 0, 0}), 2, 7},
         {"options section 1 with bucket index 23", 415, {1, 0, 0, 0, 0, 0, 0, 0, 23, 0}, 8, 0},
         {"entry list of 256 in two bytes", 428, {0, 1, 0, 0, 0, 0}, 1, 0},
         {"queue ring of 232 words in 10 bytes", 3903, Zeros(10, {0, 0, 0, 0, 0xE8, 0, 0, 0}), 4, 0},
@@ -746,10 +747,18 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     point.flag = true;
     write("mappointrecord", 2478, &point);
     LocationStore registry;
-    registry.AddIndexed(1, 4, 9);
+    registry.AddToCategory(1, 4, 9);
     LocationStore::PointList stored;
-    stored.Add(StoredLocationPoint{point, true, 2});
-    registry.points.Set(6, stored);
+    stored.Add(point);
+    registry.pointMap.Set(6, stored);
+    TaggedLocation tagged;
+    tagged.tags.Add(3);
+    registry.taggedMap.FindOrInsert(2)->Add(tagged);
+    LocationEntryList entries;
+    LocationEntry gate;
+    gate.textA = RefString("gate");
+    entries.entries.PushBack(gate);
+    registry.entryMap.FindOrInsert(1)->FindOrInsert(2)->Add(entries);
     write("mappointregistry", 2479, &registry);
     PlacementGrid grid;
     grid.Reset(2.0f, 1.0f, 1.0f);

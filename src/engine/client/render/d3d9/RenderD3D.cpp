@@ -9,6 +9,7 @@
 #include "engine/client/render/d3d9/D3D9Textures.h"
 #include "platform/d9/Formats.h"
 #include "platform/d9/NullRuntime.h"
+#include "platform/d9gl/GlRuntime.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/ModuleRegistry.h"
 
@@ -644,11 +645,18 @@ void RenderDeviceD3D9::Release()
 {
     if (m_gammaChanged && GetGammaDisplay().Available()) GetGammaDisplay().Write(m_desktopRamp);
     ReleaseDeviceObjects();
-    // What a run without a graphics card drew: the null runtime counts its draws and presents.
+    // What the run drew: the null runtime counts its draws and presents, and the OpenGL back end
+    // (the null runtime's objects with a pixel back end) also the draws that reached OpenGL.
     if (const platform::d9::NullDeviceState* state =
-            m_device != nullptr ? platform::d9::GetNullDeviceState(m_device) : nullptr)
-        Log("RenderDeviceD3D9: %u draw calls over %u presents on the null device\n",
-            static_cast<unsigned>(state->drawCount), static_cast<unsigned>(state->presentCount));
+            m_device != nullptr ? platform::d9::GetNullDeviceState(m_device) : nullptr) {
+        if (const platform::d9gl::GlDeviceStats* gl = platform::d9gl::GetGlDeviceStats(m_device))
+            Log("RenderDeviceD3D9: %u draw calls over %u presents on the OpenGL device (%llu reached OpenGL)\n",
+                static_cast<unsigned>(state->drawCount), static_cast<unsigned>(state->presentCount),
+                static_cast<unsigned long long>(gl->draws));
+        else
+            Log("RenderDeviceD3D9: %u draw calls over %u presents on the null device\n",
+                static_cast<unsigned>(state->drawCount), static_cast<unsigned>(state->presentCount));
+    }
     if (m_device != nullptr) m_device->Release();
     m_device = nullptr;
     if (g_currentD3D9 == this) g_currentD3D9 = nullptr;

@@ -1106,6 +1106,7 @@ void WorldRenderer::RenderReflectionView(const WorldSceneView& view)
     UpdateSceneRenderFlags();
     if (scene != nullptr && SceneRender::IsInitialised()) {
         const SceneCamera camera = ViewSceneCamera(view, &m_reflectionMatrix);
+        ApplySceneCamera(camera, 0.0f);
         SceneRender::Render(*scene, 0, 1, camera, camera, description, nullptr);
     }
     flags.reflectionAvailable = reflectionAvailable;
@@ -1152,6 +1153,7 @@ void WorldRenderer::RenderShadowView()
                 casters.Add(object);
         description.showLandscape = !meshes.empty();
         m_lastShadowCasters = casters.Count();
+        ApplySceneCamera(m_shadowCamera, 0.0f);
         SceneRender::Render(*scene, 0, 3, m_shadowCamera, m_shadowCamera, description, &casters);
     }
     host.UnbindStaticShadowTarget();
@@ -1263,8 +1265,13 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     m_weatherObserver.ran = false;
     const bool weather = !secondary && m_options.DrawParticles;
     description.observer = weather ? &m_weatherObserver : nullptr;
+    const WorldLandscapeBuilder* builder = host.GetLandscapeBuilder();
+    const std::uint64_t blockDrawsBefore = builder != nullptr ? builder->CountBlockDraws() : 0;
     if (scene != nullptr && SceneRender::IsInitialised()) {
-        const SceneCamera camera = ViewSceneCamera(view, nullptr);
+        // The scene draws through the device's current camera: the view's, from its frame.
+        const Matrix4 transform = view.camera.frame.ToMatrix();
+        const SceneCamera camera = ViewSceneCamera(view, &transform);
+        ApplySceneCamera(camera, 0.0f);
         SceneRender::Render(*scene, 0, 0, camera, camera, description, nullptr);
     }
     description.observer = nullptr;
@@ -1275,10 +1282,12 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     if (m_skyVisible || secondary) DrawSkyBodies(view, !secondary);
     renderState.reflectionAvailable = reflectionAvailable;
     UpdateSceneRenderFlags();
+    // The landscape is called visible only when its blocks were drawn, not merely shown.
+    const bool landscapeDrawn = builder != nullptr && builder->CountBlockDraws() > blockDrawsBefore;
     if (m_framesDrawn++ == 0)
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                         "WorldRender::Render: first world frame drawn (landscape %s, sky %s)\n",
-                         m_landscapeVisible ? "visible" : "hidden", m_skyVisible ? "visible" : "hidden");
+        LogPrintfChannel(
+            kLogLevelInfo, kLogChannelDefault, "WorldRender::Render: first world frame drawn (landscape %s, sky %s)\n",
+            m_landscapeVisible && landscapeDrawn ? "visible" : "hidden", m_skyVisible ? "visible" : "hidden");
 }
 
 std::size_t WorldRenderer::RefreshFirstPersonEntities(const WorldFrameDescription& frame)

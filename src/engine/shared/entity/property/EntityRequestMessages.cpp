@@ -266,14 +266,14 @@ void PlacementDoneMessage::Serialize(Archive& archive)
 void RegisterEntityRequestMessages()
 {
     MessageFactory& factory = MessageFactory::Instance();
-    factory.Register(BlockPropertyRemoveMessage::kTypeId, &CreateMessage<BlockPropertyRemoveMessage>);
-    factory.Register(BlockPropertySetMessage::kTypeId, &CreateMessage<BlockPropertySetMessage>);
-    factory.Register(BlockPropertyReplaceMessage::kTypeId, &CreateMessage<BlockPropertyReplaceMessage>);
-    factory.Register(EntityPropertyRemoveMessage::kTypeId, &CreateMessage<EntityPropertyRemoveMessage>);
-    factory.Register(EntityPropertySetMessage::kTypeId, &CreateMessage<EntityPropertySetMessage>);
-    factory.Register(AddAttachmentMessage::kTypeId, &CreateMessage<AddAttachmentMessage>);
-    factory.Register(RemoveAttachmentMessage::kTypeId, &CreateMessage<RemoveAttachmentMessage>);
-    factory.Register(PlacementDoneMessage::kTypeId, &CreateMessage<PlacementDoneMessage>);
+    factory.RegisterFullForm(BlockPropertyRemoveMessage::kTypeId, &CreateMessage<BlockPropertyRemoveMessage>);
+    factory.RegisterFullForm(BlockPropertySetMessage::kTypeId, &CreateMessage<BlockPropertySetMessage>);
+    factory.RegisterFullForm(BlockPropertyReplaceMessage::kTypeId, &CreateMessage<BlockPropertyReplaceMessage>);
+    factory.RegisterFullForm(EntityPropertyRemoveMessage::kTypeId, &CreateMessage<EntityPropertyRemoveMessage>);
+    factory.RegisterFullForm(EntityPropertySetMessage::kTypeId, &CreateMessage<EntityPropertySetMessage>);
+    factory.RegisterFullForm(AddAttachmentMessage::kTypeId, &CreateMessage<AddAttachmentMessage>);
+    factory.RegisterFullForm(RemoveAttachmentMessage::kTypeId, &CreateMessage<RemoveAttachmentMessage>);
+    factory.RegisterFullForm(PlacementDoneMessage::kTypeId, &CreateMessage<PlacementDoneMessage>);
     static EntityPropertyPoster poster;
     SetEntityPropertyMessageSink(&poster);
 }

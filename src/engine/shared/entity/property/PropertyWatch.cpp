@@ -462,11 +462,11 @@ void WatchedPropertyChangedMsg::Act(EntityPropertySource& source, WorldEntity* e
 void RegisterPropertyWatchMessages()
 {
     MessageFactory& factory = MessageFactory::Instance();
-    factory.Register(WatchPropertiesMsg::kTypeId, &CreateWatchMessage<WatchPropertiesMsg>);
-    factory.Register(UnwatchPropertiesMsg::kTypeId, &CreateWatchMessage<UnwatchPropertiesMsg>);
-    factory.Register(UnwatchAllPropertiesMsg::kTypeId, &CreateWatchMessage<UnwatchAllPropertiesMsg>);
-    factory.Register(WatchedPropertyAddedMsg::kTypeId, &CreateWatchMessage<WatchedPropertyAddedMsg>);
-    factory.Register(WatchedPropertyRemovedMsg::kTypeId, &CreateWatchMessage<WatchedPropertyRemovedMsg>);
-    factory.Register(WatchedPropertyChangedMsg::kTypeId, &CreateWatchMessage<WatchedPropertyChangedMsg>);
+    factory.RegisterFullForm(WatchPropertiesMsg::kTypeId, &CreateWatchMessage<WatchPropertiesMsg>);
+    factory.RegisterFullForm(UnwatchPropertiesMsg::kTypeId, &CreateWatchMessage<UnwatchPropertiesMsg>);
+    factory.RegisterFullForm(UnwatchAllPropertiesMsg::kTypeId, &CreateWatchMessage<UnwatchAllPropertiesMsg>);
+    factory.RegisterFullForm(WatchedPropertyAddedMsg::kTypeId, &CreateWatchMessage<WatchedPropertyAddedMsg>);
+    factory.RegisterFullForm(WatchedPropertyRemovedMsg::kTypeId, &CreateWatchMessage<WatchedPropertyRemovedMsg>);
+    factory.RegisterFullForm(WatchedPropertyChangedMsg::kTypeId, &CreateWatchMessage<WatchedPropertyChangedMsg>);
     SetEntityPropertyWatchTableFactory(&CreateWatchTable);
 }

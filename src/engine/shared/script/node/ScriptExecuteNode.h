@@ -1,0 +1,57 @@
+// The execute node calls a native callback of the program in the middle of a script: the
+// callback filed under the node's ID runs on the script's object with the node's call
+// properties and the script's run parameters, and the node continues with the port whose
+// value equals the result, or its default port. Nothing is waited for.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/node/ScriptNode.h"
+
+class ExecuteScriptNode final : public ScriptNode {
+public:
+    static constexpr std::uint32_t kTypeId = 4;
+    static constexpr PropertyID kIdProperty = 614;
+    // The enumeration of callback names, the data-id map that turns an ID into the callback's
+    // description, and the property of that description naming the result property.
+    static constexpr std::uint32_t kCallbackEnum = 91;
+    static constexpr std::uint32_t kDescriptionMap = 13;
+    static constexpr PropertyID kResultPropertyProperty = 1554;
+
+    static ReflectedClass* GetDescription();
+    const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
+    std::uint32_t GetTypeId() const override { return kTypeId; }
+    void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                  ScriptNodeInstance*& instance) override;
+    std::int32_t GetRunMode() const override { return kRunUntilStopped; }
+    void GetDisplayText(RefString& out) const override;
+    bool ApplyProperty(const PropertyValue& value) override;
+    const Buffer<ScriptPortSlot>* GetPortSlots() const override;
+    bool CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const override;
+    bool CreateTargetPort(std::uint32_t type, ScriptPort*& out) const override;
+    bool Validate(Buffer<RefString>& messages) override
+    {
+        (void)messages;
+        return true;
+    }
+
+    // The ID's setter: the call properties become the description's, less the result
+    // property it names. An ID equal to the current one or 0 changes nothing; false when the
+    // ID names no description, or a value port refuses the new result property.
+    bool SetID(std::uint32_t key);
+    // A new result property: the value ports are retyped and the default value rebound.
+    bool SetResultProperty(PropertyID property);
+    PropertyID GetResultProperty() const { return m_resultProperty; }
+    // The first value port (type 5) whose value equals the result, else the first default port
+    // (type 6), among the tree node's ports; null for none.
+    static const ScriptTreeNode::ChildPort* ChooseResultPort(const ScriptTreeNode& node, const PropertyValue& result);
+
+    std::uint32_t id = 0;
+    PropertyValue defaultValue;
+    PropertyCollection callProperties;
+
+private:
+    PropertyID m_resultProperty = 0;
+};

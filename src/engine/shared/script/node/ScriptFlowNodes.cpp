@@ -10,57 +10,24 @@
 #include "engine/shared/random/Random.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
+#include "engine/shared/script/node/ScriptJumpNodes.h"
+#include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
 namespace {
 
+using scriptnode::AddField;
+using scriptnode::AddNodeBase;
+using scriptnode::FlowSlots;
+using scriptnode::MakeFlowPort;
+
 constexpr auto kFlowBoolType = static_cast<std::uint32_t>(PropertyType::Bool);
 constexpr auto kFlowIntType = static_cast<std::uint32_t>(PropertyType::Int);
-// Runs with this flag leave persistent subtrees out; a looping sequence is one.
-constexpr std::uint32_t kRunFlagNoPersistentSubtrees = 0x40;
+using scriptnode::kRunFlagNoPersistentSubtrees;
 // How far the timer service may run ahead of the instance's clock before a deferred pass
 // is timed by the service instead (ten ticks of 1/9 s).
 constexpr double kServiceLead = 10.0 / 9.0;
-
-template <class Node> void AddNodeBase(DescribedClassBuilder& builder)
-{
-    builder.AddBase(&ScriptNode::GetScriptNodeDescription, ReflectBaseOffset<Node, ScriptNode>());
-}
-
-template <class Node, class Member>
-void AddField(DescribedClassBuilder& builder, std::uint32_t kind, Member Node::*member,
-              void (*install)(ReflectedField&, const char*), const char* name, PropertyID property, std::uint32_t type)
-{
-    ReflectedField* f = builder.BeginField(kind);
-    if (f == nullptr) return;
-    BindMemberAddress(*f, member);
-    install(*f, name);
-    builder.BindProperty(property, type);
-    builder.AddOptions(DescribedClassBuilder::kOptionOptional);
-    builder.EndField();
-}
-
-// Port kind 6, any number, with the given flag bytes.
-Buffer<ScriptPortSlot> FlowSlots(std::uint8_t first, std::uint8_t third)
-{
-    Buffer<ScriptPortSlot> slots;
-    ScriptPortSlot slot;
-    slot.kind = ScriptPortSlot::kTransition;
-    slot.type = kScriptPortFlow;
-    slot.maximum = -1;
-    slot.flags[0] = first;
-    slot.flags[2] = third;
-    slots.Add(slot);
-    return slots;
-}
-
-// Kind 6 makes the node's own port class; the node makes no port of any other kind.
-template <class Port> bool MakeFlowPort(std::uint32_t type, ScriptPort*& out)
-{
-    out = type == kScriptPortFlow ? new (std::nothrow) Port() : nullptr;
-    return true;
-}
 
 std::uint32_t WeightOf(const ScriptTreeNode::ChildPort& record)
 {
@@ -346,7 +313,7 @@ const ScriptNodeTypeRow kFlowNodeRows[] = {
 
 std::uint32_t RegisterScriptFlowNodeTypes()
 {
-    return GetScriptNodeTypeRegistry().RegisterBuilt(kFlowNodeRows);
+    return GetScriptNodeTypeRegistry().RegisterBuilt(kFlowNodeRows) + RegisterScriptControlNodeTypes();
 }
 
 std::uint32_t CountBuiltScriptNodeTypes()

@@ -11,7 +11,7 @@
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 
-class CollectionScriptNode final : public ScriptNode {
+class CollectionScriptNode : public ScriptNode {
 public:
     static constexpr std::uint32_t kTypeId = 2;
     static ReflectedClass* GetDescription();
@@ -112,7 +112,8 @@ private:
 
 // Puts the node types built here into the node registry ahead of the type table, whose rows
 // for these numbers would otherwise make definitions without behaviour. A second call adds
-// nothing. The number of types registered by this call.
+// nothing. The number of types registered by this call, the control types
+// (RegisterScriptControlNodeTypes) included.
 std::uint32_t RegisterScriptFlowNodeTypes();
 // How many registered node types make definitions of their own class (the rest are pending).
 std::uint32_t CountBuiltScriptNodeTypes();

@@ -1,0 +1,208 @@
+#include "engine/shared/script/node/ScriptJumpNodes.h"
+
+#include <new>
+
+#include "core/reflect/ReflectStorageKind.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/script/desc/ScriptFieldAccessors.h"
+#include "engine/shared/script/node/ScriptExecuteNode.h"
+#include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/ScriptTimerNode.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
+#include "engine/shared/script/table/DBScriptTable.h"
+
+namespace {
+
+using scriptnode::AddField;
+using scriptnode::AddNodeBase;
+
+constexpr auto kStringType = static_cast<std::uint32_t>(PropertyType::String);
+
+} // namespace
+
+// ---- label
+
+ReflectedClass* LabelScriptNode::GetDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "LabelScriptNode");
+        builder.AddBase(&CollectionScriptNode::GetDescription,
+                        ReflectBaseOffset<LabelScriptNode, CollectionScriptNode>());
+        AddField(builder, ReflectStorageKind::kString, &LabelScriptNode::name, &SetTextFieldAccessors, "Name",
+                 kNameProperty, kStringType);
+        builder.Finish();
+    }
+    return &description;
+}
+
+void LabelScriptNode::GetDisplayText(RefString& out) const
+{
+    out = RefString::FromFormat("[%s]", name.CStr());
+}
+
+// ---- goto
+
+GotoScriptNode::~GotoScriptNode() = default;
+
+ReflectedClass* GotoScriptNode::GetDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "GotoScriptNode");
+        AddNodeBase<GotoScriptNode>(builder);
+        AddField(builder, ReflectStorageKind::kString, &GotoScriptNode::name, &SetTextFieldAccessors, "Name",
+                 kNameProperty, kStringType);
+        builder.Finish();
+    }
+    return &description;
+}
+
+void GotoScriptNode::GetDisplayText(RefString& out) const
+{
+    out = RefString::FromFormat("goto [%s]", name.CStr());
+}
+
+const std::vector<ScriptTreeNode*>* GotoScriptNode::ResolveLinks()
+{
+    if (m_labelsResolved) return &m_labels;
+    m_labelsResolved = true;
+    const DID script = GetScriptId();
+    // Only the table holding the goto is searched: a label of an included table carries that
+    // table's id and so never matches. Scriptlet descriptions are not loaded by this client.
+    if (script != InvalidDID && DataTypeRegistry::GetTypeOfDID(script) == DBScriptTable::kDataType) {
+        if (DBScriptTable* table = GetDBObjectAs<DBScriptTable>(script)) {
+            const auto isLabel = [&](const ScriptNodeDefinition& definition) {
+                const auto* label = dynamic_cast<const LabelScriptNode*>(&definition);
+                return label != nullptr && label->GetScriptId() == script && label->name == name;
+            };
+            table->CollectMatchingEverywhere(isLabel, m_labels);
+            // The labels live in the table that holds this goto, as long as the goto does; a
+            // counted hold would keep a label whose subtree jumps back to it alive for ever.
+            for (ScriptTreeNode* label : m_labels)
+                label->Release();
+            table->Release();
+        }
+    }
+    if (m_labels.empty()) {
+        ReportScriptNodeProblem(RefString::FromFormat("Goto: could not find label [%s]", name.CStr()).CStr());
+    } else if (m_labels.size() > 1) {
+        ReportScriptNodeProblem(RefString::FromFormat("Goto: [%d] labels named [%s]; only one is supported",
+                                                      static_cast<int>(m_labels.size()), name.CStr())
+                                    .CStr());
+    }
+    return &m_labels;
+}
+
+void GotoScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                              ScriptNodeInstance*& instance)
+{
+    instance = nullptr;
+    if (context.host == nullptr || !run) {
+        result = E_UNEXPECTED;
+        return;
+    }
+    const std::vector<ScriptTreeNode*>& labels = *ResolveLinks();
+    if (labels.empty()) {
+        result = S_FALSE;
+        return;
+    }
+    auto* parent = new (std::nothrow) ScriptParentInstance(run, context);
+    if (parent == nullptr) {
+        result = E_OUTOFMEMORY;
+        return;
+    }
+    HRESULT childResult = S_OK;
+    ActivateChild(*labels.front(), childResult, run, *parent, nullptr, false);
+    result = S_OK;
+    FinishParentActivation(parent, instance);
+}
+
+// ---- set result
+
+ReflectedClass* SetResultScriptNode::GetDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "SetResultScriptNode");
+        AddNodeBase<SetResultScriptNode>(builder);
+        AddField(builder, ReflectStorageKind::kEnum, &SetResultScriptNode::result, &SetEnumFieldAccessors<kResultEnum>,
+                 "Result", kResultProperty, static_cast<std::uint32_t>(PropertyType::Enum), false);
+        builder.Finish();
+    }
+    return &description;
+}
+
+void SetResultScriptNode::GetDisplayText(RefString& out) const
+{
+    RefString text;
+    EnumMapper::LookupName(kResultEnum, result, text);
+    out = RefString::FromFormat("SetResult: %s", text.CStr());
+}
+
+void SetResultScriptNode::Activate(HRESULT& outcome, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                                   ScriptNodeInstance*& instance)
+{
+    (void)run;
+    instance = nullptr;
+    if (context.host == nullptr) {
+        outcome = E_INVALIDARG;
+        return;
+    }
+    context.host->SetScriptResult(result, result);
+    outcome = S_OK;
+}
+
+// ---- test crash
+
+ReflectedClass* TestCrashScriptNode::GetDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "TestCrashScriptNode");
+        AddNodeBase<TestCrashScriptNode>(builder);
+        builder.Finish();
+    }
+    return &description;
+}
+
+void TestCrashScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                                   ScriptNodeInstance*& instance)
+{
+    instance = new (std::nothrow) ScriptNodeInstance(run, context);
+    result = instance != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+// ---- registration
+
+namespace {
+
+const ScriptNodeTypeRow kControlNodeRows[] = {
+    {LabelScriptNode::kTypeId, "LabelScriptNode", ScriptInstanceKind::Plain, 7, 6,
+     &CreateDescribed<LabelScriptNode, ScriptNodeDefinition>},
+    {SetResultScriptNode::kTypeId, "SetResultScriptNode", ScriptInstanceKind::Plain, 7, 6,
+     &CreateDescribed<SetResultScriptNode, ScriptNodeDefinition>},
+    {GotoScriptNode::kTypeId, "GotoScriptNode", ScriptInstanceKind::Own, 7, 6,
+     &CreateDescribed<GotoScriptNode, ScriptNodeDefinition>},
+    {TimerScriptNode::kTypeId, "TimerScriptNode", ScriptInstanceKind::Own, 7, 6,
+     &CreateDescribed<TimerScriptNode, ScriptNodeDefinition>},
+    {ExecuteScriptNode::kTypeId, "ExecuteScriptNode", ScriptInstanceKind::Plain, 7, 4,
+     &CreateDescribed<ExecuteScriptNode, ScriptNodeDefinition>},
+    {TestCrashScriptNode::kTypeId, "TestCrashScriptNode", ScriptInstanceKind::Own, 7, 4,
+     &CreateDescribed<TestCrashScriptNode, ScriptNodeDefinition>},
+};
+
+} // namespace
+
+std::uint32_t RegisterScriptControlNodeTypes()
+{
+    SetScriptNodeInstanceFactory(
+        TimerScriptNode::kTypeId,
+        [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) TimerScriptInstance(run, node);
+        });
+    return GetScriptNodeTypeRegistry().RegisterBuilt(kControlNodeRows);
+}

@@ -131,6 +131,9 @@ public:
     // holder after a read or copy, and the node's line in the script's text form.
     DID GetScriptId() const { return m_scriptId; }
     void SetScriptId(DID id) { m_scriptId = id; }
+    void SetHoldingScriptId(std::uint32_t id) override { m_scriptId = id; }
+    std::uint32_t GetHoldingScriptId() const override { return m_scriptId; }
+    std::int32_t GetTextLine() const override { return m_sourceLine; }
     std::int32_t GetSourceLine() const { return m_sourceLine; }
     void SetSourceLine(std::int32_t line) { m_sourceLine = line; }
     void CopyIdentityTo(ScriptNodeDefinition& target) const override;

@@ -1,0 +1,154 @@
+#include "engine/shared/script/node/ScriptValueTests.h"
+
+#include "core/container/BitSet.h"
+#include "engine/shared/entity/InstanceID.h"
+
+namespace {
+
+bool CountEquals(const PropertyValue& array, const PropertyValue& count, std::uint32_t op, bool switchRule)
+{
+    std::uint32_t size = 0;
+    std::int32_t wanted = 0;
+    if (!array.GetArraySize(size) || !count.GetInt(wanted)) return false;
+    const auto have = static_cast<std::int64_t>(size);
+    if (switchRule) return have == wanted;
+    switch (op) {
+    case 1: return have <= wanted;
+    case 2: return have >= wanted;
+    case 3: return have != wanted;
+    case 4: return have < wanted;
+    case 5: return have == wanted;
+    case 6: return have > wanted;
+    default: return false;
+    }
+}
+
+bool BitsMatch(std::uint64_t v, std::uint64_t p, std::uint32_t op)
+{
+    switch (op) {
+    case 1: return (v & p) == p;
+    case 2: return (v & p) != 0;
+    case 3: return v == p;
+    default: return false;
+    }
+}
+
+bool BitArraysMatch(const BitSet& v, const BitSet& p, std::uint32_t op)
+{
+    switch (op) {
+    case 1:
+        for (std::uint32_t i = 0; i < p.BitCount(); ++i)
+            if (p.Test(i) && !v.Test(i)) return false;
+        return true;
+    case 2:
+        for (std::uint32_t i = 0; i < p.BitCount() && i < v.BitCount(); ++i)
+            if (p.Test(i) && v.Test(i)) return true;
+        return false;
+    case 3:
+        if (v.BitCount() != p.BitCount()) return false;
+        for (std::uint32_t i = 0; i < p.BitCount(); ++i)
+            if (p.Test(i) != v.Test(i)) return false;
+        return true;
+    default: return false;
+    }
+}
+
+bool SameTypeEqual(const PropertyValue& a, const PropertyValue& b)
+{
+    return a.GetType() != PropertyType::None && a.GetType() == b.GetType() && a.EqualsValue(b);
+}
+
+} // namespace
+
+bool PropertyConditionHolds(const PropertyValue& observed, const PropertyValue& compared, std::uint32_t op)
+{
+    if (op < 1 || op > 6) return false;
+    if (observed.GetType() == PropertyType::Array) return CountEquals(observed, compared, op, false);
+    if (observed.GetType() == PropertyType::None || observed.GetType() != compared.GetType()) return false;
+    const bool equal = observed.EqualsValue(compared);
+    switch (op) {
+    case 1: return equal || observed.IsLess(compared);
+    case 2: return equal || observed.IsGreater(compared);
+    case 3: return !equal;
+    case 4: return !equal && observed.IsLess(compared);
+    case 5: return equal;
+    default: return !equal && observed.IsGreater(compared);
+    }
+}
+
+bool SwitchValueMatches(const PropertyValue& value, const PropertyValue& portValue, std::uint32_t op)
+{
+    const PropertyType type = value.GetType();
+    const PropertyType portType = portValue.GetType();
+    switch (type) {
+    case PropertyType::InstanceID: {
+        if (portType == PropertyType::Bool) {
+            std::uint64_t id = 0;
+            bool wantsNull = false;
+            if (!value.GetInstanceID(id) || !portValue.GetBool(wantsNull)) return false;
+            return (id == kInvalidEntityInstanceID) == wantsNull;
+        }
+        return portType == PropertyType::InstanceID && value.EqualsValue(portValue);
+    }
+    case PropertyType::Array:
+        if (portType == PropertyType::Int) return CountEquals(value, portValue, op, true);
+        return portType == PropertyType::Array && value.EqualsValue(portValue);
+    case PropertyType::Bitfield32: {
+        std::uint32_t v = 0, p = 0;
+        // Port bits of another width are no bits to test against.
+        if (portType != PropertyType::Bitfield32 || !value.GetBitfield32(v) || !portValue.GetBitfield32(p))
+            return false;
+        return BitsMatch(v, p, op);
+    }
+    case PropertyType::Bitfield64: {
+        std::uint64_t v = 0, p = 0;
+        if (portType != PropertyType::Bitfield64 || !value.GetBitfield64(v) || !portValue.GetBitfield64(p))
+            return false;
+        return BitsMatch(v, p, op);
+    }
+    case PropertyType::BitSet: {
+        BitSet v, p;
+        if (portType != PropertyType::BitSet || !value.GetBitSet(v) || !portValue.GetBitSet(p)) return false;
+        return BitArraysMatch(v, p, op);
+    }
+    default: return SameTypeEqual(value, portValue);
+    }
+}
+
+ScriptPort* SelectSwitchValuePort(const std::vector<ScriptPort*>& ports, const PropertyValue& value,
+                                  const SwitchNameReader* names)
+{
+    if (value.GetType() == PropertyType::None) return nullptr;
+    for (ScriptPort* port : ports) {
+        const auto* values = dynamic_cast<const SwitchScriptValuePort*>(port);
+        if (values == nullptr) continue;
+        for (const PropertyValue& entry : values->values)
+            if (SwitchValueMatches(value, entry, values->op)) return port;
+        if (names == nullptr) continue;
+        for (const PropertyID name : values->names) {
+            PropertyValue read;
+            if (names->Read(name, read) && SwitchValueMatches(value, read, values->op)) return port;
+        }
+    }
+    for (ScriptPort* port : ports)
+        if (port != nullptr && port->GetType() == kScriptPortFlow) return port;
+    return nullptr;
+}
+
+ScriptPort* SelectSwitchTransitionPort(const std::vector<ScriptPort*>& ports, const PropertyValue& oldValue,
+                                       const PropertyValue& newValue)
+{
+    constexpr std::uint32_t kEqual = 3;
+    for (int pass = 0; pass < 4; ++pass) {
+        const bool anyFrom = pass == 1 || pass == 3;
+        const bool anyTo = pass == 2 || pass == 3;
+        for (ScriptPort* port : ports) {
+            const auto* change = dynamic_cast<const SwitchScriptTransitionPort*>(port);
+            if (change == nullptr || change->fromIsDefault != anyFrom || change->toIsDefault != anyTo) continue;
+            if (!anyFrom && !SwitchValueMatches(oldValue, change->valueFrom, kEqual)) continue;
+            if (!anyTo && !SwitchValueMatches(newValue, change->valueTo, kEqual)) continue;
+            return port;
+        }
+    }
+    return nullptr;
+}

@@ -57,6 +57,13 @@ public:
     virtual void GetDisplayText(RefString& out) const { out = GetTypeName(); }
     // Copies what a copy of the fields leaves out (which script holds the node, its line).
     virtual void CopyIdentityTo(ScriptNodeDefinition& target) const { (void)target; }
+    // The data id of the script table (or scriptlet) the node was read with; the node base
+    // keeps it.
+    virtual void SetHoldingScriptId(std::uint32_t id) { (void)id; }
+    // What the script trace names the node by: the holding script's data id (0: none) and
+    // the node's line in the script's text form (-1: not known).
+    virtual std::uint32_t GetHoldingScriptId() const { return 0; }
+    virtual std::int32_t GetTextLine() const { return -1; }
 
     // What the node run-time asks of a description; node kinds answer their own.
     // The tree question: 0 no, 1 yes, 2 as the children answer.
@@ -73,6 +80,12 @@ public:
     // when a valid id does not load. The second asks whether what it needs is at hand
     // without loading anything.
     virtual bool LoadReferences() { return true; }
+    // A Scriptlet node answers the data id of the scriptlet it runs; every other kind false.
+    virtual bool GetScriptletDataId(std::uint32_t& out) const
+    {
+        (void)out;
+        return false;
+    }
     virtual bool HasReferences() const { return true; }
     // Drops what the node holds of other data (the table releasing its trees); true when done.
     virtual bool ReleaseReferences() { return true; }

@@ -169,7 +169,7 @@ std::uint32_t RegisterScriptMessages()
     std::uint32_t registered = 0;
     for (const ScriptMessageRow& row : kScriptMessages) {
         if (factory.IsRegistered(row.id)) continue;
-        factory.Register(row.id, row.create);
+        factory.RegisterFullForm(row.id, row.create);
         ++registered;
     }
     return registered;

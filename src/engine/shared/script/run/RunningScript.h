@@ -188,6 +188,15 @@ public:
     void ReleaseClaim(std::uint32_t) override {}
     void OnInstanceStopped(std::int32_t& result, ScriptNodeInstance* instance, std::uint32_t reason) override;
     void OnInstanceDestroyed(ScriptNodeInstance* instance) override;
+    std::uint32_t GetRunningScriptId() const override { return m_scriptId; }
+    bool SetScriptResult(std::uint32_t result, std::uint32_t second) override
+    {
+        m_result = result;
+        m_resultSecond = second;
+        return true;
+    }
+    // The result a set-result node gave last (0: none).
+    std::uint32_t GetScriptResult() const noexcept { return m_result; }
 
     // ScriptRootRunOwner.
     ScriptNodeHost* GetHost() override { return this; }
@@ -249,6 +258,8 @@ private:
     std::uint64_t m_startStamp = ~0ull;
     std::uint32_t m_key;
     std::uint32_t m_scriptId = 0;
+    std::uint32_t m_result = 0;
+    std::uint32_t m_resultSecond = 0;
     RunningScriptOwner* m_owner;
     ScriptRunContext::Holder m_context;
     RunningScriptListener* m_listener = nullptr;

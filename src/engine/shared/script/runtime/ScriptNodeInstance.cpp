@@ -109,8 +109,10 @@ ScriptNodeInstance::~ScriptNodeInstance()
         host->OnInstanceDestroyed(this);
     }
     // A child still listed here holds the reference AddChild took.
-    for (ScriptNodeInstance* child : m_children)
+    for (ScriptNodeInstance* child : m_children) {
+        if (child->m_parent == this) child->m_parent = nullptr;
         child->Release();
+    }
 }
 
 std::int32_t* ScriptNodeInstance::Stop(std::int32_t* result, std::uint32_t reason)
@@ -176,6 +178,7 @@ bool ScriptNodeInstance::AddChild(ScriptNodeInstance* child)
     if (child == nullptr || IsStopped() || child->IsStopped()) return false;
     if (!m_children.Add(child)) return false;
     child->AddRef();
+    child->m_parent = this;
     return true;
 }
 
@@ -185,6 +188,7 @@ void ScriptNodeInstance::RemoveChild(ScriptNodeInstance* child, std::uint32_t re
         if (m_children[i] != child) continue;
         m_children[i] = m_children.Last();
         m_children.Resize(m_children.Count() - 1);
+        if (child->m_parent == this) child->m_parent = nullptr;
         OnChildRemoved(child, reason);
         child->Release();
         return;
@@ -409,7 +413,10 @@ bool ScriptNodeInstance::BindTreeEntry(ScriptNodeHost* host, SimpleRefCounted* t
     m_node.treeNode.Assign(treeNode);
     m_node.definition = definition;
     if (host != nullptr && m_node.host == nullptr) m_node.SetHost(host);
-    if (!IsStopped()) WatchProperties();
+    if (!IsStopped()) {
+        WatchProperties();
+        OnTreeEntryBound();
+    }
     return true;
 }
 

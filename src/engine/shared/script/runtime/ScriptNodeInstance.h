@@ -34,6 +34,16 @@ public:
     virtual void OnInstanceDestroyed(ScriptNodeInstance* instance) = 0;
     // Whether the script runs on synchronised game time rather than the local clock.
     virtual bool RunsOnSynchronisedTime() const { return false; }
+    // The script id the trace names the run by (0: none).
+    virtual std::uint32_t GetRunningScriptId() const { return 0; }
+    // A set-result node hands the script its result (both words); false for a host that
+    // keeps none.
+    virtual bool SetScriptResult(std::uint32_t result, std::uint32_t second)
+    {
+        (void)result;
+        (void)second;
+        return false;
+    }
 
 protected:
     ~ScriptNodeHost() = default;
@@ -220,6 +230,9 @@ public:
     // its definition. It then watches the definition's driving properties as a started one
     // does. Nothing happens for an instance that already has a description.
     bool BindTreeEntry(ScriptNodeHost* host, SimpleRefCounted* treeNode, ScriptNodeDefinition* definition);
+    // A restored instance that got its entry back picks up where its saved state left it
+    // (a timer arms its next event); nothing by default.
+    virtual void OnTreeEntryBound() {}
     // Stamps the saved form's name of the tree entry (a data id and a word; data id 0: none).
     void SetSavedEntry(std::uint32_t dataId, std::uint32_t word)
     {
@@ -258,6 +271,9 @@ public:
     ScriptNodeDefinition* GetDescription() const { return m_node.GetDescription(); }
     std::uint32_t ChildCount() const { return m_children.Count(); }
     ScriptNodeInstance* ChildAt(std::uint32_t i) const { return m_children[i]; }
+    // The instance this one runs under (null for a root): not held, since the parent holds
+    // its children; it is cleared when the child leaves the parent or the parent goes.
+    ScriptNodeInstance* GetParent() const { return m_parent; }
 
     // Property notices of the watched entity. A new value of a property that drives the
     // node goes to the definition first (and may change the intensity); then the kind's own
@@ -302,6 +318,7 @@ private:
     ScriptRunContext::Holder m_run;
     ScriptNodeContext m_node;
     Buffer<ScriptNodeInstance*> m_children;
+    ScriptNodeInstance* m_parent = nullptr;
     std::uint8_t m_flags = 0;
     std::unique_ptr<Buffer<InstanceID>> m_restore;
     std::unique_ptr<Buffer<InstanceID>> m_outstanding;

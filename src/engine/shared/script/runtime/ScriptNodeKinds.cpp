@@ -523,6 +523,23 @@ void TwoTimerNodeInstance::OnScriptTimer(const ScriptTimerInfo&) {}
 
 // ---------------------------------------------------------------- maker
 
+namespace {
+
+std::map<std::uint32_t, ScriptNodeInstanceFactory>& InstanceFactories()
+{
+    static std::map<std::uint32_t, ScriptNodeInstanceFactory> factories;
+    return factories;
+}
+
+} // namespace
+
+bool SetScriptNodeInstanceFactory(std::uint32_t typeId, ScriptNodeInstanceFactory factory)
+{
+    if (factory == nullptr) return false;
+    InstanceFactories()[typeId] = factory;
+    return true;
+}
+
 bool MakeScriptNodeInstance(std::uint32_t typeId, ScriptInstanceKind kind, ScriptNodeInstance*& out)
 {
     // The instance is bound to its run when the host adopts it; until then it has a run
@@ -530,6 +547,11 @@ bool MakeScriptNodeInstance(std::uint32_t typeId, ScriptInstanceKind kind, Scrip
     ScriptRunContext::Holder run;
     ScriptRunContext::CreateDefault(run);
     const ScriptNodeContext node;
+    const auto own = InstanceFactories().find(typeId);
+    if (own != InstanceFactories().end()) {
+        out = own->second(run, node);
+        return true;
+    }
     if (typeId == kTimerNodeType) {
         out = new (std::nothrow) TimerNodeInstance(run, node);
         return true;

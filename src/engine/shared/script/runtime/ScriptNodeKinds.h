@@ -407,3 +407,9 @@ inline constexpr std::uint32_t kPlayerPhysicsNodeType = 47;
 inline constexpr std::uint32_t kWhileNodeType = 50;
 inline constexpr std::uint32_t kGotoNodeType = 61;
 inline constexpr std::uint32_t kTimerNodeType = 65;
+
+// Node types built above the run-time make their own instance class when saved state is
+// read; the maker asks these first. False for a null factory.
+using ScriptNodeInstanceFactory = ScriptNodeInstance* (*)(const ScriptRunContext::Holder& run,
+                                                          const ScriptNodeContext& node);
+bool SetScriptNodeInstanceFactory(std::uint32_t typeId, ScriptNodeInstanceFactory factory);

@@ -246,5 +246,6 @@ void ScriptNodeInstance::Serialize(Archive& archive)
             if (!archive.IsInError()) archive.SetError(E_FAIL);
             return;
         }
+        child->m_parent = this;
     }
 }

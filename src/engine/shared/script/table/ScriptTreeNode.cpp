@@ -239,6 +239,9 @@ void ScriptTreeNode::Serialize(Archive& archive, std::uint32_t depth)
     }
     m_definition->Serialize(archive);
     if (archive.IsInError()) return;
+    // A node read with its table knows which script holds it (a jump looks for its labels
+    // there).
+    if (reading && m_sourceTable != InvalidDID) m_definition->SetHoldingScriptId(m_sourceTable);
 
     // Ports that live only while the script runs are not part of the stored form.
     std::vector<ChildPort*> written;

@@ -1,6 +1,8 @@
 // The target tree as a running node sees it: a graph node's target port carries a target
 // object, and the object of a tree evaluates the tree's top target for the run the node
-// instance is in (the run's entity and parameters).
+// instance is in (the run's entity and parameters). The run's initiator is the first object
+// of its parameters; a parameter target walks from the node instance up its parents to the
+// Scriptlet node that passes the parameter in.
 #pragma once
 
 #include <memory>
@@ -17,6 +19,7 @@ public:
                        Buffer<InstanceID>& out) override;
     const std::shared_ptr<ScriptTargetNode>& GetTree() const { return m_tree; }
     ScriptTargetWorld* world = nullptr;
+    // Answers the initiator instead of the run's parameters when set.
     ScriptInitiatorSource* initiator = nullptr;
 
 private:

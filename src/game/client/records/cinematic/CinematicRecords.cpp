@@ -16,12 +16,19 @@ template <class... Args> void AppendLine(std::string& text, const char* format, 
 {
     char line[256];
     const int n = std::snprintf(line, sizeof line, format, args...);
-    if (n > 0) text.append(line, static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1);
+    if (n > 0)
+        text.append(line, static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1);
 }
 
-std::string Narrow(const RefWString& text) { return RefString::FromWideAnsi(text.CStr()).CStr(); }
+std::string Narrow(const RefWString& text)
+{
+    return RefString::FromWideAnsi(text.CStr()).CStr();
+}
 
-RefWString Widen(const std::string& text) { return RefWString::FromAnsi(text.c_str()); }
+RefWString Widen(const std::string& text)
+{
+    return RefWString::FromAnsi(text.c_str());
+}
 
 void AppendToLog(RefWString& log, const std::string& text)
 {
@@ -61,16 +68,25 @@ void gmKeyframe::SetMovieTrack(std::uint32_t did)
 
 StringInfo gmKeyframe::MovieName() const
 {
-    // Movie tracks name a property object, directly (type 50) or through its script id (69).
-    constexpr std::uint32_t kPropertyObjectType = 50, kScriptPropertyObjectType = 69;
+    // Movie tracks name a property object by its script id (data type 69); the text is kept by
+    // the collection that id maps to. Ids of any other type name no movie.
     constexpr PropertyID kMovieTextProperty = 0x1000197F;
     StringInfo text;
     if (!HasMovieTrack()) return text;
-    const DataID name(movieTrack);
-    if (name.dataType != kPropertyObjectType && name.dataType != kScriptPropertyObjectType) return text;
-    const DBPropertiesRef object = ResolveDBProperties(name);
+    const DID collection = MapToPropertyObjectDID(movieTrack);
+    if (collection == InvalidDID) return text;
+    const DBPropertiesRef object = ResolveDBProperties(DataID::Raw(collection, DBProperties::kDataType));
     if (!object || !object.Get()->GetStringInfo(kMovieTextProperty, text)) return StringInfo();
     return text;
+}
+
+void gmKeyframe::CollectDataIDs(DataIDSet& set) const
+{
+    // An unset id names nothing a loader could fetch.
+    if (videoTrack != 0) set.Add(videoTrack);
+    if (audioTrack != 0) set.Add(audioTrack);
+    DataIDSetSink sink(set);
+    textTrack.GatherDependencies(sink);
 }
 
 RefWString gmKeyframe::Dump() const
@@ -157,27 +173,21 @@ std::uint32_t gmSceneInfo::MovieTrack() const
 
 void gmSceneInfo::CollectDataIDs(DataIDSet& set) const
 {
-    // An unset id names nothing a loader could fetch.
-    const auto add = [&set](std::uint32_t did) {
-        if (did != 0) set.Add(did);
-    };
-    add(actId);
-    DataIDSetSink sink(set);
-    for (const gmKeyframe& keyframe : keyframes) {
-        if (keyframe.HasVideoTrack()) add(keyframe.videoTrack);
-        if (keyframe.HasAudioTrack()) add(keyframe.audioTrack);
-        keyframe.textTrack.GatherDependencies(sink);
-    }
+    if (actId != 0) set.Add(actId);
+    for (const gmKeyframe& keyframe : keyframes)
+        keyframe.CollectDataIDs(set);
 }
 
 RefWString gmSceneInfo::Dump() const
 {
-    std::u16string all(Widen("\n-- gmSceneInfo contains: --\n  Scene Name: " + Narrow(name.GetText(false)) + ".\n").GetView());
+    std::u16string all(
+        Widen("\n-- gmSceneInfo contains: --\n  Scene Name: " + Narrow(name.GetText(false)) + ".\n").GetView());
     std::string act;
     // The act's name comes from the data id name look-up, which knows no names.
     AppendLine(act, "  Parent Act ID: 0x%08X (%s).\n\n", actId, "");
     all += Widen(act).GetView();
-    for (const gmKeyframe& keyframe : keyframes) all += keyframe.Dump().GetView();
+    for (const gmKeyframe& keyframe : keyframes)
+        all += keyframe.Dump().GetView();
     all += u"-----------------------\n";
     return RefWString(all.c_str());
 }
@@ -217,7 +227,6 @@ void gmSceneInfo::Serialize(Archive& archive)
             keyframe.Serialize(archive);
             if (archive.IsInError()) return;
         }
-        archive.SerializeUInt32(word);
         return;
     }
     keyframes.Clear();
@@ -234,5 +243,4 @@ void gmSceneInfo::Serialize(Archive& archive)
             return;
         }
     }
-    archive.SerializeUInt32(word);
 }

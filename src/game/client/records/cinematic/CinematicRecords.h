@@ -9,8 +9,9 @@
 //     the text track in the StringInfo form, movie track and track bits (4 bytes each), the
 //     picture-off flag (one byte, 0 or 1);
 //   - gmSceneInfo: the name (StringInfo form), act id, then a 4-byte keyframe count and every
-//     keyframe, then the word. Reading deletes the keyframes first; a count whose keyframes cannot fit in the
-//     bytes left records E_FAIL and reads none; a keyframe read in error is not kept.
+//     keyframe. Reading deletes the keyframes first; a count whose keyframes cannot fit in the
+//     bytes left records E_FAIL and reads none; a keyframe read in error is not kept. The word
+//     the game layer fills is not part of the saved form.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,8 @@ public:
     // The movie track's text: the StringInfo its property object holds, read through the
     // property database; empty when no movie is declared or the object holds none.
     StringInfo MovieName() const;
+    // The video and audio tracks and the string tables of the subtitle.
+    void CollectDataIDs(DataIDSet& set) const;
     RefWString Dump() const;
     // Every check runs and appends its message to log; false when any failed.
     bool Verify(RefWString& log) const;

@@ -1,16 +1,15 @@
-// LocationStore (script value type 2479) and the location point it keeps (LocationPoint, type
-// 2478): per key a list of location points that merges near duplicates, seven indexed tables of
-// distinct 32-bit words, a map of records and a two-level map of entries that both cross to
-// the scripts as property values.
+// LocationStore (script value type 2479): the location records of LocationRecords.h filed
+// under keys the scripts choose: per key a list of points that never holds one place twice,
+// seven independent categories of distinct 32-bit words, per key a buffer of tagged
+// locations, and per pair of keys a buffer of entry lists. Everything crosses to the scripts
+// in property form (see the natives of class 2479).
 //
-// A location point's saved form: the position (a one-byte form code, then that form), the number
-// (IEEE single) and the flag (one byte, 0 or 1).
-//
-// A location point's property form is a nested collection of property 0x100029B4 with members
-// 0x100029B3 (Position), 0x100029B6 (float) and 0x100029B5 (bool). Records and entries are
-// kept in their property form, so converting one to a property value and back gives the same
-// entry. Table indices come from scripts and are checked as unsigned numbers, so a negative
-// index names no table.
+// Saved form, every map in the prime-indexed map form (index byte, entry count, then key and
+// value per entry): the point lists (a count, then each point), the category count (always 7;
+// any other count is refused with E_FAIL) and each category's word lists (a count, then the
+// words), the tagged-location buffers, and per first key a map of entry-list buffers (a count,
+// then each list). Reading replaces the store only when everything was read, so a refused or
+// cut form loses nothing the store held.
 #pragma once
 
 #include <cstdint>
@@ -18,107 +17,74 @@
 #include "core/container/Buffer.h"
 #include "core/container/HashMap.h"
 #include "core/container/List.h"
-#include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/records/map/LocationRecords.h"
 
 class Archive;
 
-class LocationPoint {
-public:
-    static constexpr PropertyID kPropertyId = 0x100029B4;
-    static constexpr PropertyID kPositionMember = 0x100029B3;
-    static constexpr PropertyID kValueMember = 0x100029B6;
-    static constexpr PropertyID kFlagMember = 0x100029B5;
-
-    LocationPoint() = default;
-    LocationPoint(const LocationPoint&) = default;
-    LocationPoint& operator=(const LocationPoint&) = default;
-    virtual ~LocationPoint() = default;
-
-    // Reads the members a value of property 0x100029B4 holds (the others stay as they were);
-    // false, nothing read, for a value of another property.
-    bool ReadFrom(const PropertyValue& value);
-    // A value of property 0x100029B4 holding the three members (unbound when the property
-    // has no definition).
-    PropertyValue ToPropertyValue() const;
-    void Serialize(Archive& archive);
-
-    Position position;
-    float value = 0.0f;
-    bool flag = false;
-};
-
-// A stored point: refreshed by a merge that met it again, its counter reset then.
-struct StoredLocationPoint {
-    // The point's form, the refreshed flag (one byte) and the counter (a word).
-    static constexpr std::uint32_t kMinSavedBytes = 11;
-    void Serialize(Archive& archive);
-
-    LocationPoint point;
-    bool refreshed = false;
-    std::uint32_t counter = 0;
-};
-
 class LocationStore {
 public:
-    static constexpr std::uint32_t kIndexedTables = 7;
-    // Compact drops the point list of a key that has grown past this many points.
-    static constexpr std::uint32_t kMaxCompactedPoints = 100;
-    // Two points of the same cell nearer than this are one place on the map.
-    static constexpr float kNearDistance = 1.0f;
-    static constexpr PropertyID kRecordPropertyId = 0x10002B99;
+    static constexpr std::uint32_t kCategoryCount = 7;
+    // Prune drops the point list of a key holding more points than this.
+    static constexpr std::uint32_t kMaxPrunedPoints = 100;
 
-    using PointList = Buffer<StoredLocationPoint>;
-    using PointTable = HashTable<HashMapNode<std::uint32_t, PointList>>;
-    using WordListTable = HashTable<HashMapNode<std::uint32_t, List<std::uint32_t>>>;
-    using ValueArray = Buffer<PropertyValue>;
-    using ValueArrayTable = HashTable<HashMapNode<std::uint32_t, ValueArray>>;
-    using EntryTable = HashTable<HashMapNode<std::uint32_t, ValueArrayTable>>;
+    using PointList = Buffer<LocationPoint>;
+    using PointMap = HashTable<HashMapNode<std::uint32_t, PointList>>;
+    using CategoryMap = HashTable<HashMapNode<std::uint32_t, List<std::uint32_t>>>;
+    using TaggedBuffer = Buffer<TaggedLocation>;
+    using TaggedMap = HashTable<HashMapNode<std::uint32_t, TaggedBuffer>>;
+    using EntryListBuffer = Buffer<LocationEntryList>;
+    using InnerEntryMap = HashTable<HashMapNode<std::uint32_t, EntryListBuffer>>;
+    using EntryMap = HashTable<HashMapNode<std::uint32_t, InnerEntryMap>>;
 
     LocationStore() = default;
     LocationStore(const LocationStore&) = default;
     LocationStore& operator=(const LocationStore&) = default;
     virtual ~LocationStore() = default;
 
-    // Whether two points stand for one place: the same cell and origins nearer than
-    // kNearDistance (equal points always are).
-    static bool IsSamePlace(const LocationPoint& a, const LocationPoint& b);
+    // Each value becomes a default point filled from its property form (values of another
+    // property stay default points). Walking the key's list from the head, the first point at
+    // the same place decides: an equal point leaves the list as it is, any other point there
+    // gets flag true and value 0; when none is at that place the point is appended. The key's
+    // list is created when absent. False only when storage ran out.
+    bool AddPoints(std::uint32_t key, const List<PropertyValue>& values);
+    // Appends the property form of each of the key's points to out (not cleared); false, out
+    // untouched, for an absent key.
+    bool GetPoints(std::uint32_t key, List<PropertyValue>& out) const;
+    const PointList* FindPoints(std::uint32_t key) const { return pointMap.FindValue(key); }
 
-    // Each value of property 0x100029B4 becomes a point (members it lacks keep the defaults);
-    // the first stored point at the same place is refreshed, else the point is appended.
-    // The key's list is created when absent. False only when storage ran out.
-    bool MergePoints(std::uint32_t key, const List<PropertyValue>& values);
-    const PointList* FindPoints(std::uint32_t key) const { return points.FindValue(key); }
+    // Appends the value to the key's list of the category unless it is there already; false
+    // for an index outside the categories or when the list cannot grow.
+    bool AddToCategory(std::uint32_t index, std::uint32_t key, std::uint32_t value);
+    // The key's list of the category; null for an index outside the categories or an absent key.
+    const List<std::uint32_t>* FindCategory(std::uint32_t index, std::uint32_t key) const;
 
-    // Appends the value to the key's list of the table unless it is there already; false for
-    // an index outside the tables or when the list cannot grow.
-    bool AddIndexed(std::uint32_t index, std::uint32_t key, std::uint32_t value);
-    // The key's list of the table; null for an index outside the tables or an absent key.
-    const List<std::uint32_t>* FindIndexed(std::uint32_t index, std::uint32_t key) const;
+    // A tagged location per element of the array (see TaggedLocation::FromInput), appended to
+    // the key's buffer without a duplicate test.
+    bool AddTaggedLocations(std::uint32_t key, const PropertyValue& array, bool flag);
+    bool GetTaggedLocations(std::uint32_t key, List<PropertyValue>& out) const;
 
-    // The entries under key1 and key2 become copies of the values.
-    bool StoreEntries(std::uint32_t key1, std::uint32_t key2, const List<PropertyValue>& values);
-    // Null when either key is absent.
-    const ValueArray* FindEntries(std::uint32_t key1, std::uint32_t key2) const;
+    // A new entry list per value (an array in the entry-list property form), appended to the
+    // buffer under key1 and key2; missing levels are created.
+    bool AddEntryLists(std::uint32_t key1, std::uint32_t key2, const List<PropertyValue>& arrays);
+    bool GetEntryLists(std::uint32_t key1, std::uint32_t key2, List<PropertyValue>& out) const;
+    // The property form of list `index` under the two keys; false, out untouched, when either
+    // key is absent or the index is outside the buffer.
+    bool GetEntryList(std::uint32_t key1, std::uint32_t key2, std::int64_t index, PropertyValue& out) const;
+    const EntryListBuffer* FindEntryLists(std::uint32_t key1, std::uint32_t key2) const;
 
-    // The key's records become copies of the members of a nested value, in the value's member
-    // order; false (records kept) for a value that is no nested collection.
-    bool StoreRecords(std::uint32_t key, const PropertyValue& nested);
-    const ValueArray* FindRecords(std::uint32_t key) const { return records.FindValue(key); }
+    bool HasPointKey(std::uint32_t key) const { return pointMap.Contains(key); }
+    bool HasTaggedKey(std::uint32_t key) const { return taggedMap.Contains(key); }
+    bool HasEntryKey(std::uint32_t key) const { return entryMap.Contains(key); }
 
-    // Drops every point list longer than kMaxCompactedPoints, then shrinks every map to the
-    // bucket count its element count needs.
-    void Compact();
+    // Drops every point list longer than kMaxPrunedPoints, then fits every map's bucket count
+    // to its entry count.
+    void Prune();
 
-    // Saved form, every map in the prime-indexed form: the point lists (a count, then each
-    // stored point), the indexed tables (a count of at most kIndexedTables, then each table of
-    // word lists), the records and the entries (a map per key) as lists of property values.
-    // Reading replaces the whole registry only when everything was read; a refused or cut form
-    // leaves it as it was.
     void Serialize(Archive& archive);
 
-    PointTable points;
-    WordListTable indexed[kIndexedTables];
-    ValueArrayTable records;
-    EntryTable entries;
+    PointMap pointMap;
+    CategoryMap categories[kCategoryCount];
+    TaggedMap taggedMap;
+    EntryMap entryMap;
 };

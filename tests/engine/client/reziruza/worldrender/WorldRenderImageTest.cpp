@@ -1,6 +1,6 @@
 // One world frame on the OpenGL runtime: the world renderer clears the view to the sky colour
-// of its environment and draws a code-built flat ground block through the scene renderer
-// (identity transforms: render space is clip space here).
+// of its environment, makes the view's camera the device's and draws a code-built flat ground
+// below the camera through the scene renderer.
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -31,21 +31,24 @@ namespace {
 using namespace qorin_test;
 using platform::d9::D3DCOLOR;
 
-// A flat block of ground over the lower half of the view, in its terrain colour.
+// A flat ground in its terrain colour, 10 below a camera at (x, y) of its block that looks
+// level along +y: from just ahead of the camera to the horizon, it fills the lower half of the
+// view. Its corners are in the device's axes (x, height, y), drawn with the identity world.
 class FlatBlock final : public scenerendertest::TestSceneObject {
 public:
-    FlatBlock()
+    FlatBlock(float x, float y)
     {
         kind = KindCell;
         // No culling system runs here: the block is drawn whatever the cull stamps say.
         flags |= FlagCullExempt;
-        corners[0] = Vec3{-1.0f, -1.0f, 0.5f};
-        corners[1] = Vec3{1.0f, -1.0f, 0.5f};
-        corners[2] = Vec3{1.0f, 0.0f, 0.5f};
-        corners[3] = Vec3{-1.0f, 0.0f, 0.5f};
+        corners[0] = Vec3{x - 2000.0f, 0.0f, y + 0.5f};
+        corners[1] = Vec3{x + 2000.0f, 0.0f, y + 0.5f};
+        corners[2] = Vec3{x + 2000.0f, 0.0f, y + 1500.0f};
+        corners[3] = Vec3{x - 2000.0f, 0.0f, y + 1500.0f};
     }
     void Draw(std::uint32_t, std::uint32_t) override
     {
+        SetDeviceWorldMatrix(IdentityRenderMatrix());
         DebugDraw::TriangleFan(corners, 4, DebugColour{0.25f, 0.5f, 0.125f, 1.0f}, false, false, true, 5, 6);
     }
     Vec3 corners[4];
@@ -185,7 +188,7 @@ TEST_F(WorldRenderImage, aWorldFrameShowsTheSkyColourAboveAndTheGroundBlockBelow
     IdentityTransforms();
     ImageHost host;
     ASSERT_EQ(Scene::Create(host.scene), S_OK);
-    host.scene->AddObject(new FlatBlock(), false);
+    host.scene->AddObject(new FlatBlock(80.0f, 80.0f), false);
     SetWorldRenderHost(&host);
     auto* renderer = new WorldRenderer();
     ASSERT_TRUE(renderer->Initialize());
@@ -262,7 +265,7 @@ TEST_F(WorldRenderImage, theReflectionViewDrawsIntoItsOwnTargetAndStaticShadowsO
     IdentityTransforms();
     ImageHost host;
     ASSERT_EQ(Scene::Create(host.scene), S_OK);
-    host.scene->AddObject(new FlatBlock(), false);
+    host.scene->AddObject(new FlatBlock(0.0f, 0.0f), false);
     host.scene->AddObject(new Pond(), false);
     SetWorldRenderHost(&host);
     auto* renderer = new WorldRenderer();
@@ -385,11 +388,6 @@ TEST_F(WorldRenderImage, theWorldLandscapeDrawsTheViewBlocksTerrain)
     services.AddTerrain(7, 0)->m_diffuseColorScale = Color{0.75f, 0.25f, 0.0f, 1.0f};
     ASSERT_TRUE(SceneRender::Startup());
     IdentityTransforms();
-    RenderMatrix above{};
-    above[0] = 1.0f / 80.0f; // device x to view x
-    above[9] = 1.0f / 80.0f; // device z to view y
-    above[12] = -1.0f, above[13] = -1.0f, above[14] = 0.5f, above[15] = 1.0f;
-    device->SetProjectionMatrix(above.data());
     ImageHost host;
     ASSERT_EQ(Scene::Create(host.scene), S_OK);
     SetWorldRenderHost(&host);
@@ -401,9 +399,15 @@ TEST_F(WorldRenderImage, theWorldLandscapeDrawsTheViewBlocksTerrain)
     sky.lightIntensity = 1.0f;
     sky.ambientScale = 1.0f;
     renderer->SetSkyInput(sky);
+    // The camera 100 above the block's middle looks straight down (its forward is -z, its up
+    // +y): the view sees 64 units each way, inside the block.
     Position view;
     view.SetOutside(1, 10, 10, 0);
-    view.SetOffset({80.0f, 80.0f, 10.0f});
+    Matrix4 down = Matrix4::Identity();
+    down.m[1][0] = 0.0f, down.m[1][1] = 0.0f, down.m[1][2] = -1.0f;
+    down.m[2][0] = 0.0f, down.m[2][1] = 1.0f, down.m[2][2] = 0.0f;
+    down.m[3][0] = 80.0f, down.m[3][1] = 80.0f, down.m[3][2] = 100.0f;
+    view.frame.SetFromMatrix(down);
     renderer->GetLandscapeObject().SetCentre(view);
     ASSERT_NE(renderer->GetLandscapeObject().GetWorldLandscape(), nullptr);
     EXPECT_GT(GetSceneLandscapeBuilder().SceneObjectCount(), 0u);
@@ -414,6 +418,7 @@ TEST_F(WorldRenderImage, theWorldLandscapeDrawsTheViewBlocksTerrain)
     renderer->UpdateFrame(true, view, false, 0);
     WorldSceneView sceneView;
     sceneView.camera = view;
+    sceneView.farClip = 1000.0f;
     device->BeginFrame();
     renderer->PreRender(sceneView, WorldFrameDescription());
     renderer->Render(sceneView, WorldFrameDescription());

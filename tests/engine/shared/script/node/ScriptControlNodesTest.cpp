@@ -1,0 +1,664 @@
+#include "engine/shared/script/node/ScriptJumpNodes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "engine/shared/script/node/ScriptExecuteNode.h"
+#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptNodeFixture.h"
+#include "engine/shared/script/node/ScriptTimerNode.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
+#include "engine/shared/script/table/DBScriptTable.h"
+
+namespace controlnodes_test {
+
+using nodetest::TestNode;
+using scriptruntime_test::RecordingHost;
+
+struct Start {
+    int line;
+    double time;
+};
+
+std::vector<Start>& Started()
+{
+    static std::vector<Start> started;
+    return started;
+}
+
+struct FakeClock final : ScriptGameClock {
+    double now = 10.0;
+    double GetCurrentTime() const override { return now; }
+};
+FakeClock* g_clock = nullptr;
+
+// The leaves log their line and the clock, and run until stopped.
+void LogAndRun(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+               ScriptNodeInstance*& instance)
+{
+    const auto* node = dynamic_cast<const ScriptNode*>(context.GetDescription());
+    Started().push_back({node != nullptr ? node->GetSourceLine() : -1, g_clock != nullptr ? g_clock->now : 0.0});
+    instance = new ScriptNodeInstance(run, context);
+    result = S_OK;
+}
+
+ScriptTreeNode* Leaf(int line)
+{
+    auto* node = new TestNode();
+    node->SetSourceLine(line);
+    node->onActivate = &LogAndRun;
+    auto* tree = new ScriptTreeNode();
+    tree->SetDefinition(node);
+    return tree;
+}
+
+ScriptTreeNode* Node(ScriptNode* definition)
+{
+    auto* tree = new ScriptTreeNode();
+    tree->SetDefinition(definition);
+    return tree;
+}
+
+ScriptPort* AddPort(ScriptTreeNode* tree, std::vector<ScriptTreeNode*> children)
+{
+    ScriptPort* port = nullptr;
+    EXPECT_TRUE(tree->GetDefinition()->CreateTransitionPort(kScriptPortFlow, port));
+    EXPECT_NE(nullptr, port);
+    EXPECT_TRUE(tree->AddChildPort(kScriptPortFlow, port, std::move(children)));
+    return port;
+}
+
+void AddTimePort(ScriptTreeNode* tree, float time, std::vector<ScriptTreeNode*> children)
+{
+    dynamic_cast<TimerScriptPort*>(AddPort(tree, std::move(children)))->time = time;
+}
+
+struct Held {
+    explicit Held(ScriptTreeNode* node) : node(node) {}
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() { node->Release(); }
+    ScriptTreeNode* node;
+};
+
+// A host that keeps the result a set-result node hands it.
+struct ResultHost : RecordingHost {
+    std::vector<std::uint32_t> results;
+    bool SetScriptResult(std::uint32_t result, std::uint32_t second) override
+    {
+        results.push_back(result);
+        results.push_back(second);
+        return true;
+    }
+};
+
+std::vector<std::string>& Reports()
+{
+    static std::vector<std::string> reports;
+    return reports;
+}
+void Collect(const char* text)
+{
+    Reports().emplace_back(text);
+}
+
+class ControlNodes : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Started().clear();
+        Reports().clear();
+        ResetScriptTimerNodeCounts();
+        RegisterScriptFlowNodeTypes();
+        ScriptRunContext::Create(run, 0x10u, ScriptRunParams());
+        g_clock = &clock;
+        SetScriptGameClocks(&clock, &clock, &clock);
+        CreateScriptTimerQueue();
+        SetScriptNodeReportHook(&Collect);
+    }
+    void TearDown() override
+    {
+        Stop(instance);
+        SetScriptNodeReportHook(nullptr);
+        SetScriptGameClocks(nullptr, nullptr, nullptr);
+        DestroyScriptTimerQueue();
+        g_clock = nullptr;
+        ResetScriptTypeRegistries();
+    }
+
+    HRESULT Activate(ScriptTreeNode* tree)
+    {
+        ScriptNodeContext context(nullptr, 0, nullptr, &host);
+        context.treeNode.Assign(tree);
+        context.definition = tree->GetDefinition();
+        HRESULT result = E_FAIL;
+        Stop(instance);
+        ActivateScriptNode(*dynamic_cast<ScriptNode*>(tree->GetDefinition()), result, run, context, instance);
+        return result;
+    }
+    static void Stop(ScriptNodeInstance*& held)
+    {
+        if (held != nullptr) StopAndReleaseInstance(held);
+        held = nullptr;
+    }
+    TimerScriptInstance* Timer() const { return dynamic_cast<TimerScriptInstance*>(instance); }
+    // Moves both clocks to t and lets due events fire.
+    void AdvanceTo(double t)
+    {
+        clock.now = t;
+        GetScriptTimerQueue()->Advance(t);
+    }
+
+    ResultHost host;
+    FakeClock clock;
+    ScriptRunContext::Holder run;
+    ScriptNodeInstance* instance = nullptr;
+};
+
+TimerScriptNode* NewTimer(float duration, float speed = 1.0f)
+{
+    auto* timer = new TimerScriptNode();
+    timer->duration = duration;
+    timer->speed = speed;
+    return timer;
+}
+
+// ---- timer
+
+TEST_F(ControlNodes, aTimerStartsItsPortsAtTheirTimesOverTheSpeedAndEndsThePass)
+{
+    Held tree(Node(NewTimer(2.0f, 2.0f)));
+    AddTimePort(tree.node, 1.0f, {Leaf(2)});
+    AddTimePort(tree.node, 0.5f, {Leaf(1)});
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Timer());
+    double due = 0.0;
+    std::int32_t index = 0;
+    ASSERT_TRUE(Timer()->GetArmedEvent(due, index));
+    EXPECT_DOUBLE_EQ(10.25, due);
+    EXPECT_EQ(0, index);
+    AdvanceTo(10.25);
+    AdvanceTo(10.5);
+    ASSERT_EQ(2u, Started().size());
+    EXPECT_EQ(1, Started()[0].line);
+    EXPECT_DOUBLE_EQ(10.25, Started()[0].time);
+    EXPECT_EQ(2, Started()[1].line);
+    EXPECT_DOUBLE_EQ(10.5, Started()[1].time);
+    ASSERT_TRUE(Timer()->GetArmedEvent(due, index));
+    EXPECT_DOUBLE_EQ(11.0, due);
+    EXPECT_EQ(TimerScriptInstance::kEndOfPass, index);
+    AdvanceTo(11.0);
+    // One pass of LoopCount 1: finished, but held by the children still running.
+    EXPECT_EQ(1u, Timer()->GetPasses());
+    EXPECT_TRUE(Timer()->IsActivationFinished());
+    EXPECT_FALSE(Timer()->IsArmed());
+    EXPECT_FALSE(Timer()->IsStopped());
+    while (Timer()->ChildCount() != 0) {
+        std::int32_t stopped = 0;
+        Timer()->ChildAt(0)->Stop(&stopped, 0);
+    }
+    EXPECT_TRUE(Timer()->IsStopped());
+    EXPECT_EQ(2u, GetScriptTimerNodeCounts().portsReached);
+    EXPECT_EQ(1u, GetScriptTimerNodeCounts().passesEnded);
+}
+
+TEST_F(ControlNodes, aTimerWithoutPortsEndsAtOnceAndLoopCountZeroCountsAsOne)
+{
+    for (const std::int32_t loops : {0, 1, -3}) {
+        SCOPED_TRACE(loops);
+        auto* timer = NewTimer(0.0f);
+        timer->loopCount = loops;
+        Held tree(Node(timer));
+        ASSERT_EQ(S_OK, Activate(tree.node));
+        ASSERT_NE(nullptr, Timer());
+        double due = 0.0;
+        std::int32_t index = 0;
+        ASSERT_TRUE(Timer()->GetArmedEvent(due, index));
+        EXPECT_DOUBLE_EQ(clock.now, due);
+        AdvanceTo(clock.now);
+        EXPECT_TRUE(Timer()->IsStopped());
+        EXPECT_EQ(1u, Timer()->GetPasses());
+    }
+}
+
+TEST_F(ControlNodes, aStoppedTimerOrALoopingOneWithoutPortsArmsNothingAndRunsUntilStopped)
+{
+    {
+        Held tree(Node(NewTimer(1.0f, 0.0f)));
+        AddTimePort(tree.node, 0.0f, {Leaf(1)});
+        ASSERT_EQ(S_OK, Activate(tree.node));
+        ASSERT_NE(nullptr, Timer());
+        EXPECT_FALSE(Timer()->IsArmed());
+        AdvanceTo(100.0);
+        EXPECT_FALSE(Timer()->IsStopped());
+        EXPECT_TRUE(Started().empty());
+    }
+    auto* looping = NewTimer(1.0f);
+    looping->loopForever = true;
+    Held tree(Node(looping));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Timer());
+    EXPECT_FALSE(Timer()->IsArmed());
+    EXPECT_FALSE(Timer()->IsStopped());
+    EXPECT_EQ(0, looping->GetRunMode());
+    EXPECT_TRUE(looping->IsPersistent());
+}
+
+TEST_F(ControlNodes, aTimerFarBehindSkipsWholePassesWithoutCountingThem)
+{
+    auto* timer = NewTimer(1.0f);
+    timer->loopForever = true;
+    Held tree(Node(timer));
+    AddTimePort(tree.node, 0.0f, {});
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Timer());
+    AdvanceTo(20.0);
+    // The first pass's end is already 9 s behind: it lands on 20, the nine passes before
+    // are skipped and only the one that ended is counted.
+    EXPECT_EQ(1u, Timer()->GetPasses());
+    EXPECT_DOUBLE_EQ(20.0, Timer()->GetBaseTime());
+    EXPECT_EQ(1u, GetScriptTimerNodeCounts().passesEnded);
+}
+
+TEST_F(ControlNodes, aShortLoopingPassLastsATenthOfASecond)
+{
+    auto* timer = NewTimer(0.01f);
+    timer->loopForever = true;
+    Held tree(Node(timer));
+    AddTimePort(tree.node, 0.0f, {});
+    EXPECT_NEAR(0.1, timer->GetPassLength(*tree.node), 1e-6);
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    AdvanceTo(10.0);
+    double due = 0.0;
+    std::int32_t index = 0;
+    ASSERT_TRUE(Timer()->GetArmedEvent(due, index));
+    EXPECT_NEAR(10.1, due, 1e-6);
+    EXPECT_EQ(TimerScriptInstance::kEndOfPass, index);
+}
+
+TEST_F(ControlNodes, resynchronisingCountsPassesAndMovesPastEarlierPorts)
+{
+    auto* timer = NewTimer(2.0f);
+    timer->loopForever = true;
+    Held tree(Node(timer));
+    AddTimePort(tree.node, 0.5f, {});
+    AddTimePort(tree.node, 1.5f, {});
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    Timer()->Resynchronise(15.0);
+    // Two passes of 2 s behind 15 s; 15 lies 1 s into the third pass, past the first port.
+    EXPECT_EQ(2u, Timer()->GetPasses());
+    EXPECT_DOUBLE_EQ(14.0, Timer()->GetBaseTime());
+    EXPECT_EQ(0, Timer()->GetIndex());
+    double due = 0.0;
+    std::int32_t index = 0;
+    ASSERT_TRUE(Timer()->GetArmedEvent(due, index));
+    EXPECT_DOUBLE_EQ(15.5, due);
+    EXPECT_EQ(1, index);
+}
+
+TEST_F(ControlNodes, aTimerShowsItsDurationAndMakesOnlyTimePorts)
+{
+    TimerScriptNode timer;
+    timer.duration = 2.5f;
+    RefString text;
+    timer.GetDisplayText(text);
+    EXPECT_STREQ("[L] Duration [2.50s]", text.CStr());
+    timer.loopForever = true;
+    timer.GetDisplayText(text);
+    EXPECT_STREQ("[P] Duration [2.50s]", text.CStr());
+    ScriptPort* port = nullptr;
+    EXPECT_TRUE(timer.CreateTransitionPort(kScriptPortFlow, port));
+    EXPECT_NE(nullptr, dynamic_cast<TimerScriptPort*>(port));
+    port->Release();
+    EXPECT_TRUE(timer.CreateTransitionPort(5, port));
+    EXPECT_EQ(nullptr, port);
+    EXPECT_EQ(65u, timer.GetTypeId());
+}
+
+TEST_F(ControlNodes, aTimersSavedStateComesBackAndABadIndexIsRefused)
+{
+    auto* timer = NewTimer(2.0f);
+    timer->loopForever = true;
+    Held tree(Node(timer));
+    AddTimePort(tree.node, 0.5f, {});
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    Timer()->Resynchronise(14.7);
+    instance->id = 1;
+    MemoryArchive writer;
+    writer.InitForWrite();
+    instance->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+
+    InstallScriptNodeRuntime();
+    ScriptNodeInstance* restored = nullptr;
+    ASSERT_TRUE(CreateScriptNodeInstance(TimerScriptNode::kTypeId, restored));
+    auto* back = dynamic_cast<TimerScriptInstance*>(restored);
+    ASSERT_NE(nullptr, back);
+    MemoryArchive reader(writer.GetWrittenSlice());
+    back->Serialize(reader);
+    EXPECT_FALSE(reader.IsInError());
+    EXPECT_DOUBLE_EQ(Timer()->GetStartTime(), back->GetStartTime());
+    EXPECT_DOUBLE_EQ(Timer()->GetBaseTime(), back->GetBaseTime());
+    EXPECT_EQ(Timer()->GetIndex(), back->GetIndex());
+    EXPECT_EQ(Timer()->GetPasses(), back->GetPasses());
+    // Bound back to its entry, it arms the event its state says comes next.
+    back->BindTreeEntry(&host, tree.node, timer);
+    double due = 0.0;
+    std::int32_t index = 0;
+    ASSERT_TRUE(back->GetArmedEvent(due, index));
+    EXPECT_DOUBLE_EQ(14.0 + 2.0, due);
+    StopAndReleaseInstance(back);
+
+    // The index word sits after the two times; -2 is no index.
+    std::vector<std::uint8_t> bytes(writer.GetWrittenSlice().GetData(),
+                                    writer.GetWrittenSlice().GetData() + writer.GetWrittenSlice().GetLength());
+    const std::size_t at = bytes.size() - 8;
+    bytes[at] = 0xFE;
+    bytes[at + 1] = bytes[at + 2] = bytes[at + 3] = 0xFF;
+    ScriptNodeInstance* bad = nullptr;
+    ASSERT_TRUE(CreateScriptNodeInstance(TimerScriptNode::kTypeId, bad));
+    MemoryArchive badReader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    bad->Serialize(badReader);
+    EXPECT_TRUE(badReader.IsInError());
+    bad->Release();
+}
+
+// ---- set result, test crash
+
+TEST_F(ControlNodes, setResultHandsTheScriptItsResultAndMakesNoInstance)
+{
+    auto* node = new SetResultScriptNode();
+    node->result = 3;
+    Held tree(Node(node));
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    EXPECT_EQ(nullptr, instance);
+    EXPECT_EQ((std::vector<std::uint32_t>{3, 3}), host.results);
+    RefString text;
+    node->GetDisplayText(text);
+    EXPECT_EQ(0, std::string(text.CStr()).rfind("SetResult: ", 0));
+
+    ScriptNodeContext noHost;
+    noHost.definition = node;
+    HRESULT result = S_OK;
+    ScriptNodeInstance* none = nullptr;
+    node->Activate(result, run, noHost, none);
+    EXPECT_EQ(E_INVALIDARG, result);
+    EXPECT_EQ(nullptr, none);
+}
+
+TEST_F(ControlNodes, theTestCrashNodeOnlyRunsUntilStopped)
+{
+    Held tree(Node(new TestCrashScriptNode()));
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, instance);
+    EXPECT_FALSE(instance->IsStopped());
+    RefString text;
+    tree.node->GetDefinition()->GetDisplayText(text);
+    EXPECT_STREQ("TestCrash Node", text.CStr());
+}
+
+// ---- labels and goto
+
+class GotoNodes : public ControlNodes {
+protected:
+    void SetUp() override
+    {
+        ControlNodes::SetUp();
+        RegisterScriptNodeTypes();
+        ASSERT_TRUE(RegisterScriptTableType());
+        base = DataTypeRegistry::GetBaseDID(DBScriptTable::kDataType);
+    }
+
+    static ScriptTreeNode* Label(const char* name, std::vector<ScriptTreeNode*> children)
+    {
+        auto* label = new LabelScriptNode();
+        label->name = RefString(name);
+        ScriptTreeNode* tree = Node(label);
+        AddPort(tree, std::move(children));
+        return tree;
+    }
+    static ScriptTreeNode* Goto(const char* name)
+    {
+        auto* jump = new GotoScriptNode();
+        jump->name = RefString(name);
+        return Node(jump);
+    }
+    // Stores a table of the scripts given (each a list of roots) and reads it back.
+    DBScriptTable* Store(std::uint32_t n, std::vector<std::vector<ScriptTreeNode*>> scripts,
+                         std::vector<DID> includes = {})
+    {
+        auto* table = new DBScriptTable(base + n);
+        table->rootKinds = 2;
+        table->includedTables = includes;
+        std::uint32_t key = 1;
+        for (auto& roots : scripts)
+            table->data.FindOrInsert(key++)->roots = roots;
+        // Written as the data files store it, without the editor's fields.
+        MemoryArchive archive;
+        archive.InitForWrite();
+        archive.SetFlags(Archive::kFlag2000);
+        table->Serialize(archive);
+        table->Release();
+        EXPECT_FALSE(archive.IsInError());
+        const BufferSlice written = archive.GetWrittenSlice();
+        world.store.Put(base + n,
+                        std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength()));
+        DBScriptTable* read = GetDBObjectAs<DBScriptTable>(base + n);
+        EXPECT_NE(nullptr, read);
+        return read;
+    }
+    // The first root of a script of the table.
+    static ScriptTreeNode* Root(DBScriptTable* table, std::uint32_t key, std::size_t i = 0)
+    {
+        return table->data.Find(key)->value.roots[i];
+    }
+    // A leaf that can be stored: a looping timer without ports runs until stopped; its
+    // duration tells which one it is.
+    static ScriptTreeNode* StoredLeaf(float tag)
+    {
+        auto* timer = new TimerScriptNode();
+        timer->loopForever = true;
+        timer->duration = tag;
+        return Node(timer);
+    }
+    // The tag of the leaf running below the goto's label.
+    static float RunningTag(ScriptNodeInstance* jump)
+    {
+        if (jump == nullptr || jump->ChildCount() != 1 || jump->ChildAt(0)->ChildCount() != 1) return -1.0f;
+        const auto* timer = dynamic_cast<const TimerScriptNode*>(jump->ChildAt(0)->ChildAt(0)->GetDescription());
+        return timer != nullptr ? timer->duration : -1.0f;
+    }
+    static GotoScriptNode* GotoOf(ScriptTreeNode* tree) { return dynamic_cast<GotoScriptNode*>(tree->GetDefinition()); }
+
+    proptest::PropertyTestWorld world;
+    DID base = InvalidDID;
+};
+
+TEST_F(GotoNodes, aGotoRunsTheLabelOfItsTableEvenInAnotherScriptAndOnlyAnExactName)
+{
+    DBScriptTable* table = Store(1, {{Goto("Here"), Goto("here")}, {Label("Here", {StoredLeaf(7.0f)})}});
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(base + 1, GotoOf(Root(table, 1))->GetScriptId());
+    EXPECT_EQ(S_OK, Activate(Root(table, 1)));
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(7.0f, RunningTag(instance));
+    // The goto ends with the label's subtree.
+    std::int32_t stopped = 0;
+    instance->ChildAt(0)->ChildAt(0)->Stop(&stopped, 0);
+    EXPECT_TRUE(instance->IsStopped());
+    Stop(instance);
+
+    // Another letter case finds nothing: no instance, result 1, and the search is not retried.
+    GotoScriptNode* lower = GotoOf(Root(table, 1, 1));
+    EXPECT_EQ(S_FALSE, Activate(Root(table, 1, 1)));
+    EXPECT_EQ(nullptr, instance);
+    EXPECT_TRUE(lower->AreLabelsResolved());
+    EXPECT_EQ((std::vector<std::string>{"Goto: could not find label [here]"}), Reports());
+    EXPECT_TRUE(lower->ResolveLinks()->empty());
+    EXPECT_EQ(1u, Reports().size());
+    table->Release();
+}
+
+TEST_F(GotoNodes, twoLabelsAreBothFoundInWalkOrderAndTheFirstRuns)
+{
+    DBScriptTable* table =
+        Store(1, {{Goto("Twice"), Label("Twice", {StoredLeaf(1.0f)}), Label("Twice", {StoredLeaf(2.0f)})}});
+    ASSERT_NE(nullptr, table);
+    const std::vector<ScriptTreeNode*>* labels = GotoOf(Root(table, 1))->ResolveLinks();
+    ASSERT_EQ(2u, labels->size());
+    EXPECT_EQ(Root(table, 1, 1), (*labels)[0]);
+    EXPECT_EQ(Root(table, 1, 2), (*labels)[1]);
+    EXPECT_EQ((std::vector<std::string>{"Goto: [2] labels named [Twice]; only one is supported"}), Reports());
+    EXPECT_EQ(S_OK, Activate(Root(table, 1)));
+    EXPECT_EQ(1.0f, RunningTag(instance));
+    Stop(instance);
+    table->Release();
+}
+
+TEST_F(GotoNodes, aLabelOfAnIncludedTableNeverMatches)
+{
+    DBScriptTable* included = Store(2, {{Label("There", {StoredLeaf(1.0f)})}});
+    ASSERT_NE(nullptr, included);
+    DBScriptTable* table = Store(1, {{Goto("There")}}, {base + 2});
+    ASSERT_NE(nullptr, table);
+    ASSERT_TRUE(table->ResolveReferences());
+    EXPECT_TRUE(GotoOf(Root(table, 1))->ResolveLinks()->empty());
+    EXPECT_EQ(S_FALSE, Activate(Root(table, 1)));
+    EXPECT_EQ(nullptr, instance);
+    table->Release();
+    included->Release();
+}
+
+TEST_F(GotoNodes, aLabelReachedByTheTreeRunsLikeACollection)
+{
+    ScriptTreeNode* label = Label("Plain", {Leaf(4)});
+    Held held(label);
+    EXPECT_EQ(S_OK, Activate(label));
+    ASSERT_NE(nullptr, instance);
+    ASSERT_EQ(1u, Started().size());
+    RefString text;
+    label->GetDefinition()->GetDisplayText(text);
+    EXPECT_STREQ("[Plain]", text.CStr());
+    GotoScriptNode jump;
+    jump.name = RefString("Plain");
+    jump.GetDisplayText(text);
+    EXPECT_STREQ("goto [Plain]", text.CStr());
+    // A goto outside any stored table searches nothing.
+    EXPECT_TRUE(jump.ResolveLinks()->empty());
+}
+
+// ---- execute
+
+constexpr std::uint32_t kCallbackId = 0x10000001;
+std::int32_t g_answer = 0;
+PropertyID g_answerProperty = 0;
+std::uint32_t g_calls = 0;
+
+bool Answer(WorldEntity*, const PropertyCollection& calls, ScriptRunParams& params, PropertyValue& out)
+{
+    ++g_calls;
+    EXPECT_NE(nullptr, calls.Find(proptest::kSpeed));
+    params.properties.Set(proptest::kName, PropertyValue(proptest::kName));
+    out = PropertyValue(g_answerProperty);
+    out.SetInt(g_answer);
+    return true;
+}
+
+class ExecuteNodes : public ControlNodes {
+protected:
+    void SetUp() override
+    {
+        ControlNodes::SetUp();
+        GameCallbackRegistry::ResetForTesting();
+        g_calls = 0;
+        g_answerProperty = proptest::kCount;
+    }
+    void TearDown() override
+    {
+        GameCallbackRegistry::ResetForTesting();
+        ControlNodes::TearDown();
+    }
+    // An execute node with a value port for 2 and a default port.
+    ScriptTreeNode* Build()
+    {
+        auto* node = new ExecuteScriptNode();
+        node->id = kCallbackId;
+        EXPECT_TRUE(node->SetResultProperty(proptest::kCount));
+        node->callProperties.Set(PropertyValue(proptest::kSpeed));
+        ScriptTreeNode* tree = Node(node);
+        ScriptPort* port = nullptr;
+        EXPECT_TRUE(node->CreateTransitionPort(kScriptPortValue, port));
+        auto* valuePort = dynamic_cast<ValueScriptPort*>(port);
+        EXPECT_NE(nullptr, valuePort);
+        valuePort->value.SetInt(2);
+        tree->AddChildPort(kScriptPortValue, port, {Leaf(2)});
+        EXPECT_TRUE(node->CreateTransitionPort(kScriptPortFlow, port));
+        tree->AddChildPort(kScriptPortFlow, port, {Leaf(9)});
+        return tree;
+    }
+    proptest::PropertyTestWorld world;
+};
+
+TEST_F(ExecuteNodes, theCallbacksResultPicksThePortAndItsParametersReachTheChildren)
+{
+    ASSERT_TRUE(GameCallbackRegistry::Register(kCallbackId, &Answer));
+    Held tree(Build());
+    g_answer = 2;
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(1u, g_calls);
+    ASSERT_EQ(1u, Started().size());
+    EXPECT_EQ(2, Started()[0].line);
+    // The children run with the run parameters the callback handed back.
+    EXPECT_NE(nullptr, instance->GetRunContext()->GetParams().properties.Find(proptest::kName));
+    EXPECT_EQ(nullptr, run->GetParams().properties.Find(proptest::kName));
+    Started().clear();
+    g_answer = 3;
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    ASSERT_EQ(1u, Started().size());
+    EXPECT_EQ(9, Started()[0].line);
+}
+
+TEST_F(ExecuteNodes, aMissingCallbackContinuesWithTheDefaultResultAndAWrongResultIsRefused)
+{
+    Held tree(Build());
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    ASSERT_EQ(1u, Started().size());
+    EXPECT_EQ(9, Started()[0].line);
+    ASSERT_TRUE(GameCallbackRegistry::Register(kCallbackId, &Answer));
+    g_answerProperty = proptest::kHealth;
+    EXPECT_EQ(E_UNEXPECTED, Activate(tree.node));
+    EXPECT_EQ(nullptr, instance);
+    RefString text;
+    ExecuteScriptNode unnamed;
+    unnamed.GetDisplayText(text);
+    EXPECT_STREQ("[Invalid Callback]", text.CStr());
+    // No result property: the result stays unbound, which no value port holds.
+    EXPECT_TRUE(unnamed.SetID(0));
+    EXPECT_EQ(0u, unnamed.id);
+}
+
+TEST_F(ControlNodes, theControlTypesAreRegisteredWithTheirClasses)
+{
+    for (const std::uint32_t type : {4u, 25u, 49u, 61u, 65u, 80u}) {
+        SCOPED_TRACE(type);
+        ScriptNodeDefinition* node = nullptr;
+        ASSERT_TRUE(CreateScriptNode(type, node));
+        ASSERT_NE(nullptr, node);
+        EXPECT_EQ(type, node->GetTypeId());
+        EXPECT_NE(nullptr, dynamic_cast<ScriptNode*>(node));
+        delete node;
+    }
+}
+
+} // namespace controlnodes_test

@@ -145,6 +145,8 @@ TEST_F(FlowNodes, aCollectionStartsThePortThatSortsFirstFirstAndEndsWithItsChild
     ASSERT_NE(nullptr, instance);
     EXPECT_EQ((std::vector<int>{10, 20, 21}), Started());
     ASSERT_EQ(3u, instance->ChildCount());
+    for (std::uint32_t i = 0; i < instance->ChildCount(); ++i)
+        EXPECT_EQ(instance, instance->ChildAt(i)->GetParent()) << "started children know what they run under";
     while (instance->ChildCount() != 0) {
         EXPECT_FALSE(instance->IsStopped());
         std::int32_t stopped = 0;

@@ -124,6 +124,7 @@ TEST_F(ScriptStateArchiveTest, childrenShareOneContextAndAnUnknownChildTypeFails
     ASSERT_EQ(S_OK, ReadInto(bytes, [&](Archive& a) { back->Serialize(a); }));
     ASSERT_EQ(1u, back->ChildCount());
     EXPECT_EQ(2u, back->ChildAt(0)->id);
+    EXPECT_EQ(back, back->ChildAt(0)->GetParent());
     // The context was written once and is shared again after the read.
     EXPECT_EQ(back->GetRunContext().Get(), back->ChildAt(0)->GetRunContext().Get());
     back->Release();

@@ -9,13 +9,14 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/runtime/ScriptRunContext.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/target/CombiningScriptTargets.h"
 #include "engine/shared/script/target/ScriptEntityFilters.h"
 #include "engine/shared/script/target/ScriptTargetBridge.h"
 #include "engine/shared/script/target/SimpleScriptTargets.h"
-#include "engine/shared/script/runtime/ScriptNodeInstance.h"
-#include "engine/shared/script/runtime/ScriptRunContext.h"
 
 // A world of entities with positions and properties held in maps.
 class ScriptTargetsFakeWorld final : public ScriptTargetWorld {
@@ -633,4 +634,167 @@ TEST_F(ScriptTargetsTest, aTreeOnAGraphPortEvaluatesForTheRunsEntity)
     out.Clear();
     EXPECT_EQ(E_FAIL, EvaluateTargetList(context, nullptr, port.Get(), out));
     EXPECT_EQ(0u, out.Count());
+}
+
+namespace {
+
+// A node description that takes any number of target ports of type 25; as a Scriptlet node
+// it names the scriptlet it runs and makes named ports.
+class TargetPortNode final : public ScriptNodeDefinition {
+public:
+    explicit TargetPortNode(std::uint32_t scriptlet = 0) : m_scriptlet(scriptlet)
+    {
+        ScriptPortSlot slot;
+        slot.kind = ScriptPortSlot::kTarget;
+        slot.type = kScriptPortTarget;
+        m_slots.Add(slot);
+    }
+    std::uint32_t GetTypeId() const override { return m_scriptlet != 0 ? 19 : 40; }
+    const ReflectedClass* GetClassDescription() const override { return nullptr; }
+    const Buffer<ScriptPortSlot>* GetPortSlots() const override { return &m_slots; }
+    bool GetScriptletDataId(std::uint32_t& out) const override
+    {
+        out = m_scriptlet;
+        return m_scriptlet != 0;
+    }
+    bool CreateTargetPort(std::uint32_t type, ScriptPort*& out) const override
+    {
+        out = m_scriptlet != 0 ? new ScriptletScriptPort(type) : nullptr;
+        return m_scriptlet != 0;
+    }
+
+private:
+    std::uint32_t m_scriptlet;
+    Buffer<ScriptPortSlot> m_slots;
+};
+
+// One node of a chain of running instances, from the root down: a Scriptlet node (its
+// scriptlet's id, 0 for a plain node) with its named parameter ports.
+struct ChainLevel {
+    std::uint32_t scriptlet = 0;
+    std::vector<std::pair<const char*, std::vector<InstanceID>>> parameters;
+};
+
+} // namespace
+
+// The targets that ask the running node for more than its run's entity, evaluated from a
+// graph port of a running node: the initiator comes from the run's parameters (or the source
+// the port was given), the parameter target walks the node's parents to the scriptlet.
+TEST_F(ScriptTargetsTest, TargetsOnAGraphPortReachTheRunsInitiatorAndTheNodesParents)
+{
+    constexpr InstanceID kStarter = 0x200;
+    constexpr InstanceID kGiven = 0x300;
+    struct GivenInitiator final : ScriptInitiatorSource {
+        InstanceID GetInitiator() override { return kGiven; }
+    };
+    enum Target { kInitiator, kParameter };
+    struct Case {
+        const char* name;
+        Target target;
+        InstanceID runInitiator;
+        bool givenSource;
+        std::vector<ChainLevel> parents; // root first; the evaluating node runs below the last
+        bool detachFromParent;
+        HRESULT expected;
+        std::vector<InstanceID> ids;
+    };
+    const Case cases[] = {
+        {"the run's first object", kInitiator, kStarter, false, {}, false, S_OK, {kStarter}},
+        {"a run without one", kInitiator, kInvalidEntityInstanceID, false, {}, false, S_OK, {}},
+        {"a source given to the port wins", kInitiator, kStarter, true, {}, false, S_OK, {kGiven}},
+        {"the scriptlet above", kParameter, kStarter, false, {{77, {{"Victims", {1, 2}}}}}, false, S_OK, {1, 2}},
+        {"no parent", kParameter, kStarter, false, {}, false, S_FALSE, {}},
+        {"another scriptlet", kParameter, kStarter, false, {{78, {{"victims", {1}}}}}, false, S_FALSE, {}},
+        {"no port of the name", kParameter, kStarter, false, {{77, {{"others", {1}}}}}, false, S_OK, {}},
+        {"through a plain node, the nearer scriptlet",
+         kParameter,
+         kStarter,
+         false,
+         {{77, {{"victims", {1}}}}, {77, {{"other", {9}}, {"VICTIMS", {3, 3, 4}}}}, {0, {}}},
+         false,
+         S_OK,
+         {3, 4}},
+        {"a node that left its parent", kParameter, kStarter, false, {{77, {{"victims", {1}}}}}, true, S_FALSE, {}},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptRunParams params;
+        params.target = c.runInitiator;
+        ScriptRunContext::Holder runContext;
+        ScriptRunContext::Create(runContext, kSelf, params);
+
+        // The chain of running instances, each the child of the one before.
+        std::vector<std::unique_ptr<TargetPortNode>> descriptions;
+        std::vector<ScriptRef<ScriptGraphNode>> graphs;
+        std::vector<ScriptRef<ScriptNodeInstance>> instances;
+        auto start = [&](std::uint32_t scriptlet) -> ScriptGraphNode& {
+            descriptions.push_back(std::make_unique<TargetPortNode>(scriptlet));
+            ScriptRef<ScriptGraphNode> graph;
+            graph.Adopt(new ScriptGraphNode(descriptions.back().get()));
+            graphs.push_back(graph);
+            return *graph;
+        };
+        auto run = [&](ScriptGraphNode& graph) {
+            ScriptRef<ScriptNodeInstance> instance;
+            instance.Adopt(new ScriptNodeInstance(runContext, ScriptNodeContext(nullptr, 0, &graph, nullptr)));
+            if (!instances.empty()) {
+                ASSERT_TRUE(instances.back()->AddChild(instance.Get()));
+            }
+            instances.push_back(instance);
+        };
+        for (const ChainLevel& level : c.parents) {
+            ScriptGraphNode& graph = start(level.scriptlet);
+            for (const auto& [parameter, ids] : level.parameters) {
+                ScriptGraphPort* port = AddTargetTreePort(graph, kScriptPortTarget, Fixed(ids));
+                ASSERT_NE(nullptr, port);
+                static_cast<ScriptletScriptPort*>(port->GetPort())->parameterName = RefString(parameter);
+            }
+            run(graph);
+        }
+
+        std::unique_ptr<ScriptTarget> target;
+        if (c.target == kInitiator) {
+            target = std::make_unique<InitiatorScriptTarget>();
+        } else {
+            auto parameter = std::make_unique<ParameterScriptTarget>();
+            parameter->parameterName = RefString("victims");
+            parameter->descriptionId = 77;
+            target = std::move(parameter);
+        }
+        ScriptGraphNode& leafGraph = start(0);
+        ScriptGraphPort* port =
+            AddTargetTreePort(leafGraph, kScriptPortTarget, std::make_shared<ScriptTargetNode>(std::move(target)));
+        ASSERT_NE(nullptr, port);
+        GivenInitiator given;
+        auto* object = static_cast<ScriptTargetTreeObject*>(port->target->object.Get());
+        object->world = &world;
+        if (c.givenSource) object->initiator = &given;
+        run(leafGraph);
+        ScriptNodeInstance* leaf = instances.back().Get();
+        if (c.detachFromParent) {
+            instances[instances.size() - 2]->RemoveChild(leaf, 0);
+            EXPECT_EQ(nullptr, leaf->GetParent());
+        }
+
+        ScriptTargetContext context;
+        context.run = runContext;
+        Buffer<InstanceID> out;
+        EXPECT_EQ(c.expected, EvaluateTargetList(context, leaf, port, out));
+        EXPECT_EQ(Ids(out), c.ids);
+    }
+}
+
+// A parent that goes first leaves its children without a dangling link.
+TEST_F(ScriptTargetsTest, aChildOutlivingItsParentHasNoParent)
+{
+    ScriptRef<ScriptNodeInstance> child;
+    child.Adopt(new ScriptNodeInstance());
+    {
+        ScriptRef<ScriptNodeInstance> parent;
+        parent.Adopt(new ScriptNodeInstance());
+        ASSERT_TRUE(parent->AddChild(child.Get()));
+        EXPECT_EQ(parent.Get(), child->GetParent());
+    }
+    EXPECT_EQ(nullptr, child->GetParent());
 }

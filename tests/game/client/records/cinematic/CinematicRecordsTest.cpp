@@ -135,7 +135,7 @@ TEST(gmSceneInfo, roundTripsItsKeyframesAndRefusesACountBeyondTheBytesLeft)
     ASSERT_EQ(S_OK, ReadRecord(written, back));
     ASSERT_EQ(2u, back.keyframes.Count());
     EXPECT_EQ(2u, back.keyframes.Tail()->value.videoTrack);
-    EXPECT_EQ(0x55u, back.word);
+    EXPECT_EQ(0u, back.word) << "the word is not saved";
     EXPECT_BYTES_EQ(written, WriteRecord(back));
 
     Bytes tooMany = written;
@@ -145,7 +145,7 @@ TEST(gmSceneInfo, roundTripsItsKeyframesAndRefusesACountBeyondTheBytesLeft)
     EXPECT_EQ(E_FAIL, ReadRecord(tooMany, refused));
     EXPECT_TRUE(refused.keyframes.IsEmpty());
 
-    const Bytes cut(written.begin(), written.end() - 5); // the word and the last keyframe's flag
+    const Bytes cut(written.begin(), written.end() - 1); // the last keyframe's flag
     gmSceneInfo partial;
     EXPECT_NE(S_OK, ReadRecord(cut, partial));
     EXPECT_EQ(1u, partial.keyframes.Count()) << "the keyframe read in error is not kept";

@@ -56,7 +56,7 @@ TEST(OrderedEntryList, savedFormIsTheCountThenEveryScene)
     gmSceneInfo scene;
     scene.actId = 5;
     list.PushBack(scene);
-    const Bytes expected = Join({"01000000", kEmptyText, "05000000 00000000 00000000"});
+    const Bytes expected = Join({"01000000", kEmptyText, "05000000 00000000"});
     EXPECT_BYTES_EQ(expected, WriteRecord(list));
 
     OrderedEntryList back;

@@ -2,44 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-#include <random>
-#include <vector>
-
+#include "engine/shared/property/PropertyValueNested.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/RecordArchive.h"
+#include "game/client/records/map/LocationTestDefinitions.h"
 
 namespace {
 
 using namespace proptest;
-
-// The map point's nested property and its three members.
-void AddLocationDefinitions()
-{
-    MasterProperty* table = MasterProperty::Get();
-    ASSERT_NE(nullptr, table);
-    PropertyDefinition* nested = MakeDefinition(LocationPoint::kPropertyId, PropertyType::Struct);
-    for (const PropertyID member :
-         {LocationPoint::kPositionMember, LocationPoint::kValueMember, LocationPoint::kFlagMember})
-        nested->memberList.Add(member);
-    table->AddDefinition(nested);
-    table->AddDefinition(MakeDefinition(LocationPoint::kPositionMember, PropertyType::Position));
-    table->AddDefinition(MakeDefinition(LocationPoint::kValueMember, PropertyType::Float));
-    table->AddDefinition(MakeDefinition(LocationPoint::kFlagMember, PropertyType::Bool));
-}
-
-LocationPoint Point(std::uint16_t cell, float x, float y, float value = 0.0f, bool flag = false)
-{
-    LocationPoint p;
-    p.position.region = 1;
-    p.position.blockX = 10;
-    p.position.blockY = 20;
-    p.position.cell = cell;
-    p.position.frame.origin = Vec3{x, y, 0.0f};
-    p.value = value;
-    p.flag = flag;
-    return p;
-}
+using location_test::AddLocationDefinitions;
+using location_test::Point;
 
 List<PropertyValue> Values(std::initializer_list<LocationPoint> points)
 {
@@ -53,169 +25,219 @@ class LocationStoreTest : public ::testing::Test {
 protected:
     void SetUp() override { AddLocationDefinitions(); }
     PropertyTestWorld world;
-    LocationStore registry;
+    LocationStore store;
 };
 
-TEST_F(LocationStoreTest, aPointCrossesItsPropertyFormWhole)
+TEST_F(LocationStoreTest, addPointsKeepsOnePointPerPlace)
 {
-    const LocationPoint original = Point(7, 3.5f, -2.0f, 12.25f, true);
-    const PropertyValue value = original.ToPropertyValue();
-    ASSERT_EQ(LocationPoint::kPropertyId, value.GetPropertyID());
-    LocationPoint back;
-    ASSERT_TRUE(back.ReadFrom(value));
-    EXPECT_TRUE(back.position == original.position);
-    EXPECT_EQ(12.25f, back.value);
-    EXPECT_TRUE(back.flag);
-
-    // A value of another property leaves the record as it was.
-    LocationPoint kept = Point(1, 1.0f, 1.0f, 4.0f);
-    EXPECT_FALSE(kept.ReadFrom(IntValue(kCount, 5)));
-    EXPECT_EQ(4.0f, kept.value);
-}
-
-TEST_F(LocationStoreTest, mergeRefreshesTheFirstPointAtTheSamePlace)
-{
-    ASSERT_TRUE(registry.MergePoints(3, Values({Point(7, 0.0f, 0.0f), Point(7, 0.8f, 0.0f), Point(8, 0.0f, 0.0f)})));
-    const LocationStore::PointList* list = registry.FindPoints(3);
+    const LocationPoint a = Point(0x0107, 1.0f, 2.0f, 3.0f);
+    ASSERT_TRUE(store.AddPoints(3, Values({a, a, Point(0x0108, 1.0f, 2.0f)})));
+    const LocationStore::PointList* list = store.FindPoints(3);
     ASSERT_NE(nullptr, list);
-    // The second point is near the first; the third stands in another cell.
     ASSERT_EQ(2u, list->Count());
-    EXPECT_TRUE((*list)[0].refreshed);
-    EXPECT_EQ(8u, (*list)[1].point.position.cell);
+    EXPECT_FALSE((*list)[0].flag);
+    EXPECT_EQ(3.0f, (*list)[0].value);
 
-    LocationStore::PointList& stored = *registry.points.FindValue(3);
-    stored[0].refreshed = false;
-    stored[0].counter = 5;
-    stored[1].counter = 5;
-    // Near both stored points of cell 7 would be only the first; 1.5 away is a new place.
-    ASSERT_TRUE(registry.MergePoints(3, Values({Point(7, 0.5f, 0.0f), Point(7, 1.5f, 0.0f)})));
-    ASSERT_EQ(3u, list->Count());
-    EXPECT_TRUE((*list)[0].refreshed);
-    EXPECT_EQ(0u, (*list)[0].counter);
-    EXPECT_EQ(5u, (*list)[1].counter);
-    EXPECT_EQ(1.5f, (*list)[2].point.position.frame.origin.x);
+    // A different point in the same cell marks the stored one and adds nothing.
+    ASSERT_TRUE(store.AddPoints(3, Values({Point(0x0107, 50.0f, 60.0f, 9.0f)})));
+    ASSERT_EQ(2u, list->Count());
+    EXPECT_TRUE((*list)[0].flag);
+    EXPECT_EQ(0.0f, (*list)[0].value);
+    EXPECT_EQ(1.0f, (*list)[0].position.frame.origin.x);
 
-    // Values of another property are skipped; the key's list is still created.
-    ASSERT_TRUE(registry.MergePoints(4, [] {
-        List<PropertyValue> v;
-        v.PushBack(IntValue(kCount, 1));
-        return v;
-    }()));
-    ASSERT_NE(nullptr, registry.FindPoints(4));
-    EXPECT_EQ(0u, registry.FindPoints(4)->Count());
+    // A value of another property is a default point, kept like any other.
+    List<PropertyValue> other;
+    other.PushBack(IntValue(kCount, 1));
+    other.PushBack(IntValue(kCount, 2));
+    ASSERT_TRUE(store.AddPoints(4, other));
+    ASSERT_NE(nullptr, store.FindPoints(4));
+    EXPECT_EQ(1u, store.FindPoints(4)->Count());
+    EXPECT_TRUE(store.HasPointKey(4));
+    EXPECT_FALSE(store.HasPointKey(5));
 }
 
-TEST_F(LocationStoreTest, mergeAgreesWithAScanInListOrder)
+TEST_F(LocationStoreTest, getPointsAppendsAfterWhatTheListHeld)
 {
-    std::mt19937 random(17);
-    std::uniform_real_distribution<float> coordinate(0.0f, 12.0f);
-    std::uniform_int_distribution<int> cell(100, 102);
-    std::vector<LocationPoint> expected;
-    for (int batch = 0; batch < 20; ++batch) {
-        List<PropertyValue> values;
-        std::vector<LocationPoint> incoming;
-        for (int i = 0; i < 40; ++i) {
-            LocationPoint p = Point(static_cast<std::uint16_t>(cell(random)), coordinate(random), coordinate(random));
-            p.position.frame.origin.z = coordinate(random) * 0.1f;
-            incoming.push_back(p);
-            values.PushBack(p.ToPropertyValue());
-        }
-        ASSERT_TRUE(registry.MergePoints(9, values));
-        for (const LocationPoint& p : incoming) {
-            bool found = false;
-            for (const LocationPoint& s : expected)
-                if (LocationStore::IsSamePlace(s, p)) {
-                    found = true;
-                    break;
-                }
-            if (!found) expected.push_back(p);
-        }
+    ASSERT_TRUE(store.AddPoints(1, Values({Point(0x0101, 1.0f, 1.0f, 2.5f, true)})));
+    List<PropertyValue> out;
+    out.PushBack(IntValue(kCount, 9));
+    ASSERT_TRUE(store.GetPoints(1, out));
+    ASSERT_EQ(2u, out.Count());
+    LocationPoint back;
+    ASSERT_TRUE(back.FromProperty(out.Tail()->value));
+    EXPECT_EQ(2.5f, back.value);
+    EXPECT_TRUE(back.flag);
+    EXPECT_FALSE(store.GetPoints(2, out));
+    EXPECT_EQ(2u, out.Count());
+}
+
+TEST_F(LocationStoreTest, categoriesHoldDistinctValuesUnderSevenIndices)
+{
+    EXPECT_TRUE(store.AddToCategory(6, 1, 10));
+    EXPECT_TRUE(store.AddToCategory(6, 1, 10));
+    EXPECT_TRUE(store.AddToCategory(6, 1, 11));
+    ASSERT_NE(nullptr, store.FindCategory(6, 1));
+    EXPECT_EQ(2u, store.FindCategory(6, 1)->Count());
+    EXPECT_EQ(nullptr, store.FindCategory(5, 1));
+    EXPECT_FALSE(store.AddToCategory(7, 1, 10));
+    EXPECT_EQ(nullptr, store.FindCategory(7, 1));
+}
+
+TEST_F(LocationStoreTest, taggedLocationsComeFromTheirInputForm)
+{
+    PropertyValue object(location_test::kInputObject);
+    PropertyValue tags(TaggedLocation::kInputTagsMember);
+    for (const std::uint32_t tag : {4u, 0u, 4u, 6u}) {
+        PropertyValue t(location_test::kInputTag);
+        t.SetEnum(tag);
+        tags.Append(t);
     }
-    const LocationStore::PointList* list = registry.FindPoints(9);
-    ASSERT_NE(nullptr, list);
-    ASSERT_EQ(expected.size(), list->Count());
-    for (std::uint32_t i = 0; i < list->Count(); ++i)
-        EXPECT_TRUE((*list)[i].point.position == expected[i].position) << i;
+    tags.Append(IntValue(kCount, 8)); // not an enumeration: ignored
+    ASSERT_NE(nullptr, object.MakePayloadUnique());
+    object.GetSubCollection()->Set(tags);
+    PropertyValueNested::SetObjectPosition(object, TaggedLocation::kInputPositionMember, Point(0x0102, 1, 1).position);
+    PropertyValue array(kList);
+    array.Append(object);
+    array.Append(IntValue(kCount, 1)); // not an object: a default record
+
+    ASSERT_TRUE(store.AddTaggedLocations(2, array, true));
+    ASSERT_TRUE(store.AddTaggedLocations(2, array, false));
+    const LocationStore::TaggedBuffer* buffer = store.taggedMap.FindValue(2);
+    ASSERT_NE(nullptr, buffer);
+    ASSERT_EQ(4u, buffer->Count()); // no duplicate test
+    const TaggedLocation& first = (*buffer)[0];
+    ASSERT_EQ(2u, first.tags.Count());
+    EXPECT_EQ(4u, first.tags[0]);
+    EXPECT_EQ(6u, first.tags[1]);
+    EXPECT_TRUE(first.flag);
+    EXPECT_EQ(0x0102, first.position.cell);
+    EXPECT_FALSE((*buffer)[1].flag); // no position member: the defaults stay
+    EXPECT_EQ(0u, (*buffer)[1].tags.Count());
+    EXPECT_FALSE((*buffer)[2].flag);
+
+    List<PropertyValue> out;
+    ASSERT_TRUE(store.GetTaggedLocations(2, out));
+    ASSERT_EQ(4u, out.Count());
+    const PropertyValue& form = out.Head()->value;
+    EXPECT_EQ(LocationPoint::kPropertyId, form.GetPropertyID());
+    PropertyValue tagForm;
+    ASSERT_TRUE(form.GetSubCollection()->Get(TaggedLocation::kTagsMember, tagForm));
+    std::uint32_t size = 0;
+    ASSERT_TRUE(tagForm.GetArraySize(size));
+    EXPECT_EQ(2u, size);
+    EXPECT_TRUE(store.HasTaggedKey(2));
+    EXPECT_FALSE(store.GetTaggedLocations(3, out));
 }
 
-TEST_F(LocationStoreTest, pointsOffTheLatticeAreKeptButNeverMatch)
+TEST_F(LocationStoreTest, entryListsAreFiledUnderTwoKeys)
 {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    ASSERT_TRUE(registry.MergePoints(1, Values({Point(7, nan, 0.0f), Point(7, nan, 0.0f), Point(7, 3.0e38f, 0.0f),
-                                                Point(7, 3.0e38f, 0.0f), Point(7, -3.0e38f, 0.0f)})));
-    EXPECT_EQ(4u, registry.FindPoints(1)->Count());
+    LocationEntryList list;
+    LocationEntry entry;
+    entry.textA = RefString("gate");
+    list.entries.PushBack(entry);
+    List<PropertyValue> arrays;
+    arrays.PushBack(list.ToPropertyValue());
+    arrays.PushBack(LocationEntryList().ToPropertyValue());
+    ASSERT_TRUE(store.AddEntryLists(1, 2, arrays));
+    EXPECT_TRUE(store.HasEntryKey(1));
+    EXPECT_FALSE(store.HasEntryKey(2));
+
+    List<PropertyValue> out;
+    ASSERT_TRUE(store.GetEntryLists(1, 2, out));
+    EXPECT_EQ(2u, out.Count());
+    EXPECT_FALSE(store.GetEntryLists(1, 3, out));
+
+    PropertyValue one;
+    ASSERT_TRUE(store.GetEntryList(1, 2, 0, one));
+    LocationEntryList back;
+    back.AppendFromProperty(one);
+    ASSERT_EQ(1u, back.entries.Count());
+    EXPECT_STREQ("gate", back.entries.Head()->value.textA.CStr());
+    PropertyValue kept = IntValue(kCount, 3);
+    EXPECT_FALSE(store.GetEntryList(1, 2, 2, kept));
+    EXPECT_FALSE(store.GetEntryList(1, 2, -1, kept));
+    EXPECT_FALSE(store.GetEntryList(2, 2, 0, kept));
+    EXPECT_EQ(kCount, kept.GetPropertyID());
 }
 
-TEST_F(LocationStoreTest, entriesAndRecordsKeepTheirPropertyForm)
+TEST_F(LocationStoreTest, pruneDropsLongPointListsAndFitsEveryMap)
 {
-    List<PropertyValue> values;
-    values.PushBack(IntValue(kCount, 4));
-    values.PushBack(IntValue(kHealth, 7));
-    ASSERT_TRUE(registry.StoreEntries(1, 2, values));
-    const LocationStore::ValueArray* found = registry.FindEntries(1, 2);
-    ASSERT_NE(nullptr, found);
-    ASSERT_EQ(2u, found->Count());
-    std::int32_t v = 0;
-    EXPECT_TRUE((*found)[1].GetInt(v));
-    EXPECT_EQ(7, v);
-    EXPECT_EQ(nullptr, registry.FindEntries(1, 3));
-    EXPECT_EQ(nullptr, registry.FindEntries(2, 2));
+    List<PropertyValue> many, hundred;
+    for (std::uint32_t i = 0; i <= LocationStore::kMaxPrunedPoints; ++i) {
+        const PropertyValue v = Point(static_cast<std::uint16_t>(0x0100 + i), 1.0f, 0.0f).ToPropertyValue();
+        many.PushBack(v);
+        if (i < LocationStore::kMaxPrunedPoints) hundred.PushBack(v);
+    }
+    ASSERT_TRUE(store.AddPoints(1, many));
+    ASSERT_EQ(LocationStore::kMaxPrunedPoints + 1, store.FindPoints(1)->Count());
+    ASSERT_TRUE(store.AddPoints(2, hundred));
+    for (std::uint32_t key = 0; key < 30; ++key)
+        store.AddToCategory(3, key, key);
 
-    PropertyValue nested(kRecord);
-    ASSERT_NE(nullptr, nested.MakePayloadUnique());
-    nested.GetSubCollection()->SetInt(kCount, 11);
-    ASSERT_TRUE(registry.StoreRecords(5, nested));
-    ASSERT_NE(nullptr, registry.FindRecords(5));
-    EXPECT_EQ(1u, registry.FindRecords(5)->Count());
-    EXPECT_FALSE(registry.StoreRecords(6, IntValue(kCount, 1)));
-    EXPECT_EQ(nullptr, registry.FindRecords(6));
+    store.Prune();
+    EXPECT_FALSE(store.HasPointKey(1));
+    ASSERT_TRUE(store.HasPointKey(2));
+    EXPECT_EQ(LocationStore::kMaxPrunedPoints, store.FindPoints(2)->Count());
+    EXPECT_EQ(11u, store.categories[0].BucketCount());
+    EXPECT_EQ(47u, store.categories[3].BucketCount());
+    EXPECT_EQ(30u, store.categories[3].Count());
 }
 
-TEST_F(LocationStoreTest, aSavedRegistryReadsBackWhole)
+TEST_F(LocationStoreTest, aSavedStoreReadsBackWhole)
 {
-    ASSERT_TRUE(registry.MergePoints(4, Values({Point(0x0101, 1.0f, 2.0f, 0.5f, true), Point(0x0102, 8.0f, 8.0f)})));
-    ASSERT_TRUE(registry.MergePoints(4, Values({Point(0x0101, 1.2f, 2.0f)})));
-    ASSERT_TRUE(registry.AddIndexed(0, 7, 70));
-    ASSERT_TRUE(registry.AddIndexed(6, 7, 71));
-    ASSERT_TRUE(registry.AddIndexed(6, 7, 72));
-    List<PropertyValue> values;
-    values.PushBack(IntValue(kCount, 4));
-    ASSERT_TRUE(registry.StoreEntries(1, 2, values));
-    PropertyValue nested(kRecord);
-    ASSERT_NE(nullptr, nested.MakePayloadUnique());
-    nested.GetSubCollection()->SetInt(kCount, 11);
-    ASSERT_TRUE(registry.StoreRecords(5, nested));
+    ASSERT_TRUE(store.AddPoints(4, Values({Point(0x0101, 1.0f, 2.0f, 0.5f, true), Point(0x0102, 8.0f, 8.0f)})));
+    ASSERT_TRUE(store.AddToCategory(0, 7, 70));
+    ASSERT_TRUE(store.AddToCategory(6, 7, 71));
+    TaggedLocation tagged;
+    tagged.tags.Add(9);
+    tagged.value = -2.0f;
+    ASSERT_TRUE(store.taggedMap.Set(3, LocationStore::TaggedBuffer()));
+    store.taggedMap.FindValue(3)->Add(tagged);
+    LocationEntryList list;
+    LocationEntry entry;
+    entry.id = 5;
+    entry.textB = RefString("east");
+    LocationAttributes attributes;
+    attributes.attributes[2] = 12;
+    entry.attributes.Add(attributes);
+    list.entries.PushBack(entry);
+    LocationStore::EntryListBuffer lists;
+    lists.Add(list);
+    store.entryMap.FindOrInsert(1)->Set(2, lists);
+    for (std::uint32_t key = 0; key < 30; ++key)
+        store.AddToCategory(2, key, key);
 
-    const records_test::Bytes written = records_test::WriteRecord(registry);
+    const records_test::Bytes written = records_test::WriteRecord(store);
     LocationStore back;
     ASSERT_EQ(S_OK, records_test::ReadRecord(written, back));
-    const LocationStore::PointList* points = back.FindPoints(4);
-    ASSERT_NE(nullptr, points);
-    ASSERT_EQ(2u, points->Count());
-    EXPECT_TRUE((*points)[0].refreshed);
-    EXPECT_EQ(0.5f, (*points)[0].point.value);
-    EXPECT_TRUE((*points)[0].point.flag);
-    ASSERT_NE(nullptr, back.FindIndexed(6, 7));
-    EXPECT_EQ(2u, back.FindIndexed(6, 7)->Count());
-    ASSERT_NE(nullptr, back.FindEntries(1, 2));
-    std::int32_t v = 0;
-    EXPECT_TRUE((*back.FindEntries(1, 2))[0].GetInt(v));
-    EXPECT_EQ(4, v);
-    ASSERT_NE(nullptr, back.FindRecords(5));
+    ASSERT_NE(nullptr, back.FindPoints(4));
+    ASSERT_EQ(2u, back.FindPoints(4)->Count());
+    EXPECT_TRUE((*back.FindPoints(4))[0].flag);
+    ASSERT_NE(nullptr, back.FindCategory(6, 7));
+    EXPECT_EQ(store.categories[2].BucketCount(), back.categories[2].BucketCount());
+    ASSERT_NE(nullptr, back.taggedMap.FindValue(3));
+    EXPECT_EQ(-2.0f, (*back.taggedMap.FindValue(3))[0].value);
+    const LocationStore::EntryListBuffer* readLists = back.FindEntryLists(1, 2);
+    ASSERT_NE(nullptr, readLists);
+    const LocationEntry& readEntry = (*readLists)[0].entries.Head()->value;
+    EXPECT_EQ(5u, readEntry.id);
+    EXPECT_STREQ("east", readEntry.textB.CStr());
+    ASSERT_EQ(1u, readEntry.attributes.Count());
+    EXPECT_TRUE(readEntry.attributes[0] == attributes);
     EXPECT_BYTES_EQ(written, records_test::WriteRecord(back));
 }
 
 TEST_F(LocationStoreTest, aCutOrDamagedSaveIsRefusedAndChangesNothing)
 {
-    ASSERT_TRUE(registry.MergePoints(4, Values({Point(0x0101, 1.0f, 2.0f)})));
-    ASSERT_TRUE(registry.AddIndexed(3, 7, 70));
-    List<PropertyValue> values;
-    values.PushBack(IntValue(kCount, 4));
-    ASSERT_TRUE(registry.StoreEntries(1, 2, values));
-    const records_test::Bytes written = records_test::WriteRecord(registry);
+    ASSERT_TRUE(store.AddPoints(4, Values({Point(0x0101, 1.0f, 2.0f)})));
+    ASSERT_TRUE(store.AddToCategory(3, 7, 70));
+    List<PropertyValue> arrays;
+    arrays.PushBack(LocationEntryList().ToPropertyValue());
+    ASSERT_TRUE(store.AddEntryLists(1, 2, arrays));
+    const records_test::Bytes written = records_test::WriteRecord(store);
 
     LocationStore target;
-    ASSERT_TRUE(target.AddIndexed(0, 1, 2));
+    ASSERT_TRUE(target.AddToCategory(0, 1, 2));
     const records_test::Bytes kept = records_test::WriteRecord(target);
     for (std::size_t length = 0; length < written.size(); ++length) {
         const records_test::Bytes cut(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(length));
@@ -223,37 +245,15 @@ TEST_F(LocationStoreTest, aCutOrDamagedSaveIsRefusedAndChangesNothing)
         EXPECT_BYTES_EQ(kept, records_test::WriteRecord(target)) << length;
     }
 
-    // More indexed tables than the registry has.
+    // Any category count but seven is refused.
     LocationStore empty;
-    records_test::Bytes tooMany = records_test::WriteRecord(empty);
-    ASSERT_EQ(24u, tooMany.size()); // points map, table count, seven tables, records, entries
-    tooMany[2] = LocationStore::kIndexedTables + 1;
-    EXPECT_EQ(E_FAIL, records_test::ReadRecord(tooMany, target));
-    EXPECT_BYTES_EQ(kept, records_test::WriteRecord(target));
-}
-
-TEST_F(LocationStoreTest, compactDropsLongPointListsAndShrinksEveryMap)
-{
-    List<PropertyValue> many, hundred;
-    for (std::uint32_t i = 0; i <= LocationStore::kMaxCompactedPoints; ++i) {
-        const PropertyValue v = Point(7, 2.0f * static_cast<float>(i), 0.0f).ToPropertyValue();
-        many.PushBack(v);
-        if (i < LocationStore::kMaxCompactedPoints) hundred.PushBack(v);
+    records_test::Bytes form = records_test::WriteRecord(empty);
+    ASSERT_EQ(24u, form.size()); // point map, category count, seven categories, tagged, entries
+    for (const std::uint8_t count : {6, 8}) {
+        form[2] = count;
+        EXPECT_EQ(E_FAIL, records_test::ReadRecord(form, target));
+        EXPECT_BYTES_EQ(kept, records_test::WriteRecord(target));
     }
-    ASSERT_TRUE(registry.MergePoints(1, many));
-    ASSERT_EQ(LocationStore::kMaxCompactedPoints + 1, registry.FindPoints(1)->Count());
-    ASSERT_TRUE(registry.MergePoints(2, hundred));
-    for (std::uint32_t key = 0; key < 200; ++key) registry.AddIndexed(3, key, key);
-    for (std::uint32_t key = 0; key < 150; ++key) registry.indexed[3].RemoveAndDelete(key);
-    const std::uint32_t grown = registry.indexed[3].BucketCount();
-
-    registry.Compact();
-    EXPECT_EQ(nullptr, registry.FindPoints(1));
-    ASSERT_NE(nullptr, registry.FindPoints(2));
-    EXPECT_EQ(LocationStore::kMaxCompactedPoints, registry.FindPoints(2)->Count());
-    EXPECT_LT(registry.indexed[3].BucketCount(), grown);
-    EXPECT_EQ(PrimeBucketCountFor(50), registry.indexed[3].BucketCount());
-    EXPECT_EQ(50u, registry.indexed[3].Count());
 }
 
 } // namespace

@@ -141,6 +141,7 @@ void CellSceneObject::Draw(std::uint32_t lightingCode, std::uint32_t)
 {
     SceneMeshPort* geometry = cell != nullptr ? cell->Geometry() : nullptr;
     if (geometry == nullptr || levels[0] < 0) return;
+    ApplyRenderWorldMatrix(*this);
     SceneMeshDraw draw;
     draw.level = static_cast<std::uint32_t>(levels[0]);
     for (int i = 0; i < 4; ++i) {
@@ -154,13 +155,16 @@ void CellSceneObject::Draw(std::uint32_t lightingCode, std::uint32_t)
 
 void CellSceneObject::DrawForPass(std::uint32_t pass)
 {
-    if ((pass == 9 || pass == 10) && cell != nullptr) cell->DrawForPass(pass);
+    if ((pass != 9 && pass != 10) || cell == nullptr) return;
+    ApplyRenderWorldMatrix(*this);
+    cell->DrawForPass(pass);
 }
 
 bool CellSceneObject::DrawOccluder()
 {
     SceneMeshPort* geometry = cell != nullptr ? cell->Geometry() : nullptr;
     if (geometry == nullptr || levels[0] < 0) return false;
+    ApplyRenderWorldMatrix(*this);
     return geometry->DrawOccluder(static_cast<std::uint32_t>(levels[0]));
 }
 

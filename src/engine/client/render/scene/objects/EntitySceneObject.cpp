@@ -648,6 +648,7 @@ void EntitySceneObject::Draw(std::uint32_t lightingCode, std::uint32_t)
         settings.windHeight = bounds.max.z - bounds.min.z;
         m_lastWindTime = now;
     }
+    ApplyRenderWorldMatrix(*this);
     SceneMeshDraw draw;
     for (int i = 0; i < 4; ++i) {
         draw.tint[i] = tint[i];
@@ -684,6 +685,7 @@ void EntitySceneObject::Draw(std::uint32_t lightingCode, std::uint32_t)
 void EntitySceneObject::DrawForPass(std::uint32_t pass)
 {
     if (pass == 9 || pass == 10) return; // the owner's frame is taken by the pass itself
+    ApplyRenderWorldMatrix(*this);
     for (const PartRecord& record : partList) {
         if (record.mesh != nullptr && record.level >= 0)
             record.mesh->DrawForPass(static_cast<std::uint32_t>(record.level), pass);
@@ -696,6 +698,7 @@ bool EntitySceneObject::DrawOccluder()
     if (model != nullptr && !model->IsReady() && forcedTranslucent) return false;
     if (std::fabs(alpha - 1.0f) > kEntityTolerance && blendBase == 3) return false;
     if (kind != KindDecal && ((flags & 0x800u) != 0 || forcedTranslucent)) return false;
+    ApplyRenderWorldMatrix(*this);
     bool drew = false;
     if (combinedMesh != nullptr && useCombinedMesh && animating) {
         drew = combinedMesh->DrawOccluder(static_cast<std::uint32_t>(std::max(combinedLevel, 0)));

@@ -144,18 +144,22 @@ void LandscapeSceneObject::SetDrawParameters(std::uint32_t a, std::uint32_t b, s
 void LandscapeSceneObject::Draw(std::uint32_t lightingCode, std::uint32_t pass)
 {
     if (!willDraw || block == nullptr) return;
+    ApplyRenderWorldMatrix(*this);
     block->Draw(lightingCode, pass);
 }
 
 void LandscapeSceneObject::DrawForPass(std::uint32_t pass)
 {
     if (block == nullptr || pass == 1 || pass == 6) return;
+    ApplyRenderWorldMatrix(*this);
     block->Draw(0, pass);
 }
 
 bool LandscapeSceneObject::DrawOccluder()
 {
-    if (block != nullptr) block->DrawOccluder();
+    if (block == nullptr) return true;
+    ApplyRenderWorldMatrix(*this);
+    block->DrawOccluder();
     return true;
 }
 

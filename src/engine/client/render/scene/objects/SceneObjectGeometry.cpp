@@ -42,6 +42,11 @@ void PlaceProjectedVertices(const MeshProjection& projection, Buffer<float>& ver
     }
 }
 
+void ApplyRenderWorldMatrix(const SceneObject& object)
+{
+    SetDeviceWorldMatrix(RenderMatrixFromMatrix4(object.drawMatrix));
+}
+
 void DrawOriginMarker(const Matrix4& world, float radius, const std::array<float, 4>& colour)
 {
     SetDeviceWorldMatrix(RenderMatrixFromMatrix4(world));

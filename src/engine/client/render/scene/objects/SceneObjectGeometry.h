@@ -31,6 +31,10 @@ OrientedBox MeshProjectionBox(const MeshProjection& projection, const BoundingBo
 // Places the six-float records from index `first` on back relative to the caller's position.
 void PlaceProjectedVertices(const MeshProjection& projection, Buffer<float>& vertices, std::uint32_t first);
 
+// The object's draw matrix (its world matrix relative to the render origin's block) becomes
+// the device's world transform: the owners' meshes are local to the object.
+void ApplyRenderWorldMatrix(const SceneObject& object);
+
 // A sphere of the radius at the origin of the world matrix (depth test and write off).
 void DrawOriginMarker(const Matrix4& world, float radius, const std::array<float, 4>& colour);
 

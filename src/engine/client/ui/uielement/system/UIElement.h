@@ -360,6 +360,8 @@ public:
     void ClearText() { SetText(StringInfo()); }
     StateID GetState() const { return m_state; }
     const ElementDesc& GetDesc() const { return m_desc; }
+    // The description of the layout state the element is in; null outside a state.
+    const StateDesc* GetCurrentStateDesc() const { return m_stateDesc; }
     LayoutDesc* GetLayout() const { return m_layoutObject; }
     UIElementID GetElementID() const { return m_desc.elementId; }
     UIStateActionRunner& GetActionRunner() { return m_runner; }

@@ -1,4 +1,4 @@
-// The map point natives: the map point record (class 2478) and the map point registry (2479).
+// The location natives: the location point (class 2478) and the location store (2479).
 #include "engine/shared/interp/containers/InterpList.h"
 #include "game/client/records/map/LocationStore.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
@@ -40,7 +40,7 @@ NativeStatus ReadPoint(InterpCallContext* c)
     auto* point = ResolveArgumentHandleAs<LocationPoint>(c, 1, kPointType);
     const PropertyValue* value = PropertyValueArg(c, 2);
     if (point == nullptr || value == nullptr) return NativeStatus::Error;
-    point->ReadFrom(*value);
+    point->FromProperty(*value);
     return ReturnFromNative(c);
 }
 
@@ -52,131 +52,132 @@ NativeStatus PointAsValue(InterpCallContext* c)
     return interp_natives::ReturnNewValue(c, kPropertyValueType, &value);
 }
 
-// key, script list of property values, flag.
-NativeStatus MergePoints(InterpCallContext* c)
+// Appends a property value object per value; the list keeps its earlier handles.
+void AppendValueList(InterpHandleList& target, const List<PropertyValue>& values)
+{
+    for (auto* n = values.Head(); n != nullptr; n = n->next)
+        AppendValues(target, &n->value, 1);
+}
+
+// key, script list of point property forms, ignored flag.
+NativeStatus AddPoints(InterpCallContext* c)
 {
     LocationStore* r = Registry(c);
     const InterpHandleList* source = ScriptListArg(c, 3);
     if (r == nullptr || source == nullptr) return NativeStatus::Error;
     List<PropertyValue> values;
     PropertyValuesFromScriptList(*source, values);
-    r->MergePoints(InterpArgWord(c, 2), values);
+    r->AddPoints(InterpArgWord(c, 2), values);
     return ReturnFromNative(c);
 }
 
-// key, flag, script list: the key's points appended as property values.
-NativeStatus AppendPoints(InterpCallContext* c)
+// key, ignored flag, script list: the key's points appended as property values.
+NativeStatus GetPoints(InterpCallContext* c)
 {
     LocationStore* r = Registry(c);
     InterpHandleList* target = ScriptListArg(c, 4);
     if (r == nullptr || target == nullptr) return NativeStatus::Error;
-    const LocationStore::PointList* points = r->FindPoints(InterpArgWord(c, 2));
-    if (points == nullptr) return ReturnBool(c, false);
-    for (const StoredLocationPoint& stored : *points) {
-        const PropertyValue value = stored.point.ToPropertyValue();
-        AppendValues(*target, &value, 1);
-    }
+    List<PropertyValue> values;
+    if (!r->GetPoints(InterpArgWord(c, 2), values)) return ReturnBool(c, false);
+    AppendValueList(*target, values);
     return ReturnBool(c, true);
 }
 
-// key1, key2, script list, flag.
-NativeStatus StoreEntries(InterpCallContext* c)
+// key1, key2, script list of entry-list arrays, ignored flag.
+NativeStatus AddEntryLists(InterpCallContext* c)
 {
     LocationStore* r = Registry(c);
     const InterpHandleList* source = ScriptListArg(c, 4);
     if (r == nullptr || source == nullptr) return NativeStatus::Error;
     List<PropertyValue> values;
     PropertyValuesFromScriptList(*source, values);
-    r->StoreEntries(InterpArgWord(c, 2), InterpArgWord(c, 3), values);
+    r->AddEntryLists(InterpArgWord(c, 2), InterpArgWord(c, 3), values);
     return ReturnFromNative(c);
 }
 
-// key1, key2, flag, script list.
-NativeStatus AppendEntries(InterpCallContext* c)
+// key1, key2, ignored flag, script list.
+NativeStatus GetEntryLists(InterpCallContext* c)
 {
     LocationStore* r = Registry(c);
     InterpHandleList* target = ScriptListArg(c, 5);
     if (r == nullptr || target == nullptr) return NativeStatus::Error;
-    const LocationStore::ValueArray* found = r->FindEntries(InterpArgWord(c, 2), InterpArgWord(c, 3));
-    if (found == nullptr) return ReturnBool(c, false);
-    AppendValues(*target, found->begin(), found->Count());
+    List<PropertyValue> values;
+    if (!r->GetEntryLists(InterpArgWord(c, 2), InterpArgWord(c, 3), values)) return ReturnBool(c, false);
+    AppendValueList(*target, values);
     return ReturnBool(c, true);
 }
 
-// key1, key2, index, flag, property value: the index is checked against the entry count.
-NativeStatus EntryAt(InterpCallContext* c)
+// key1, key2, index, ignored flag, property value: a negative index names no list.
+NativeStatus GetEntryList(InterpCallContext* c)
 {
     LocationStore* r = Registry(c);
     PropertyValue* target = PropertyValueArg(c, 6);
     if (r == nullptr || target == nullptr) return NativeStatus::Error;
-    const LocationStore::ValueArray* found = r->FindEntries(InterpArgWord(c, 2), InterpArgWord(c, 3));
-    const std::uint32_t index = InterpArgWord(c, 4);
-    if (found == nullptr || index >= found->Count()) return ReturnBool(c, false);
-    target->Assign((*found)[index]);
-    return ReturnBool(c, true);
+    const auto index = static_cast<std::int32_t>(InterpArgWord(c, 4));
+    return ReturnBool(c, r->GetEntryList(InterpArgWord(c, 2), InterpArgWord(c, 3), index, *target));
 }
 
-NativeStatus HasEntries(InterpCallContext* c)
+NativeStatus HasEntryKey(InterpCallContext* c)
 {
     LocationStore* r = Registry(c);
     if (r == nullptr) return NativeStatus::Error;
-    return ReturnBool(c, r->entries.Contains(InterpArgWord(c, 2)));
+    return ReturnBool(c, r->HasEntryKey(InterpArgWord(c, 2)));
 }
 
-NativeStatus Compact(InterpCallContext* c)
+NativeStatus Prune(InterpCallContext* c)
 {
     LocationStore* r = Registry(c);
     if (r == nullptr) return NativeStatus::Error;
-    r->Compact();
+    r->Prune();
     return ReturnFromNative(c);
 }
 
-// key, nested property value, two flags.
-NativeStatus StoreRecords(InterpCallContext* c)
+// key, array of objects, flag, ignored flag.
+NativeStatus AddTaggedLocations(InterpCallContext* c)
 {
     LocationStore* r = Registry(c);
-    const PropertyValue* nested = PropertyValueArg(c, 3);
-    if (r == nullptr || nested == nullptr) return NativeStatus::Error;
-    r->StoreRecords(InterpArgWord(c, 2), *nested);
+    const PropertyValue* array = PropertyValueArg(c, 3);
+    if (r == nullptr || array == nullptr) return NativeStatus::Error;
+    r->AddTaggedLocations(InterpArgWord(c, 2), *array, InterpArgWord(c, 4) != 0);
     return ReturnFromNative(c);
 }
 
-// key, flag, script list.
-NativeStatus AppendRecords(InterpCallContext* c)
+// key, ignored flag, script list.
+NativeStatus GetTaggedLocations(InterpCallContext* c)
 {
     LocationStore* r = Registry(c);
     InterpHandleList* target = ScriptListArg(c, 4);
     if (r == nullptr || target == nullptr) return NativeStatus::Error;
-    const LocationStore::ValueArray* found = r->FindRecords(InterpArgWord(c, 2));
-    if (found == nullptr) return ReturnBool(c, false);
-    AppendValues(*target, found->begin(), found->Count());
+    List<PropertyValue> values;
+    if (!r->GetTaggedLocations(InterpArgWord(c, 2), values)) return ReturnBool(c, false);
+    AppendValueList(*target, values);
     return ReturnBool(c, true);
 }
 
-NativeStatus HasRecords(InterpCallContext* c)
+NativeStatus HasTaggedKey(InterpCallContext* c)
 {
     LocationStore* r = Registry(c);
     if (r == nullptr) return NativeStatus::Error;
-    return ReturnBool(c, r->records.Contains(InterpArgWord(c, 2)));
+    return ReturnBool(c, r->HasTaggedKey(InterpArgWord(c, 2)));
 }
 
-// index, key, value: nothing for an index outside the seven tables (negative ones included).
-NativeStatus AddIndexed(InterpCallContext* c)
+// index, key, value: nothing for an index outside the seven categories (negative ones included).
+NativeStatus AddToCategory(InterpCallContext* c)
 {
     LocationStore* r = Registry(c);
     if (r == nullptr) return NativeStatus::Error;
-    r->AddIndexed(InterpArgWord(c, 2), InterpArgWord(c, 3), InterpArgWord(c, 4));
+    r->AddToCategory(InterpArgWord(c, 2), InterpArgWord(c, 3), InterpArgWord(c, 4));
     return ReturnFromNative(c);
 }
 
-// index, key, script list: the list becomes a copy of the table's list; false (list kept) for an
-// index outside the tables or an absent key.
-NativeStatus CopyIndexed(InterpCallContext* c)
+// index, key, script list: the list becomes a copy of the category's list; false (list kept)
+// for an index outside the categories or an absent key.
+NativeStatus GetCategory(InterpCallContext* c)
 {
     LocationStore* r = Registry(c);
     InterpWordList* target = ResolveArgumentHandleAs<InterpWordList>(c, 4, kWordListType);
     if (r == nullptr || target == nullptr) return NativeStatus::Error;
-    const List<std::uint32_t>* source = r->FindIndexed(InterpArgWord(c, 2), InterpArgWord(c, 3));
+    const List<std::uint32_t>* source = r->FindCategory(InterpArgWord(c, 2), InterpArgWord(c, 3));
     if (source == nullptr) return ReturnBool(c, false);
     InterpWordList copy;
     for (auto* n = source->Head(); n != nullptr; n = n->next)
@@ -192,14 +193,21 @@ NativeStatus NoOperation(InterpCallContext* c)
 }
 
 constexpr NativeRow kRows[] = {
-    {0x09AE0001, &Checked<2, &ReadPoint>},     {0x09AE0002, &Checked<1, &PointAsValue>},
-    {0x09AF0001, &Checked<4, &MergePoints>},   {0x09AF0007, &Checked<4, &AppendPoints>},
-    {0x09AF0008, &Checked<5, &StoreEntries>},  {0x09AF0009, &Checked<5, &AppendEntries>},
-    {0x09AF000A, &Checked<4, &AddIndexed>},    {0x09AF000B, &Checked<4, &CopyIndexed>},
-    {0x09AF000C, &Checked<1, &NoOperation>},   {0x09AF000D, &Checked<2, &HasEntries>},
-    {0x09AF000E, &Checked<1, &Compact>},       {0x09AF000F, &Checked<6, &EntryAt>},
-    {0x09AF0011, &Checked<5, &StoreRecords>},  {0x09AF0012, &Checked<4, &AppendRecords>},
-    {0x09AF0013, &Checked<2, &HasRecords>},
+    {0x09AE0001, &Checked<2, &ReadPoint>},
+    {0x09AE0002, &Checked<1, &PointAsValue>},
+    {0x09AF0001, &Checked<4, &AddPoints>},
+    {0x09AF0007, &Checked<4, &GetPoints>},
+    {0x09AF0008, &Checked<5, &AddEntryLists>},
+    {0x09AF0009, &Checked<5, &GetEntryLists>},
+    {0x09AF000A, &Checked<4, &AddToCategory>},
+    {0x09AF000B, &Checked<4, &GetCategory>},
+    {0x09AF000C, &Checked<1, &NoOperation>},
+    {0x09AF000D, &Checked<2, &HasEntryKey>},
+    {0x09AF000E, &Checked<1, &Prune>},
+    {0x09AF000F, &Checked<6, &GetEntryList>},
+    {0x09AF0011, &Checked<5, &AddTaggedLocations>},
+    {0x09AF0012, &Checked<4, &GetTaggedLocations>},
+    {0x09AF0013, &Checked<2, &HasTaggedKey>},
 };
 
 } // namespace game_map_point_natives

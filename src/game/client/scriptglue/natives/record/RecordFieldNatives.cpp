@@ -99,7 +99,7 @@ NativeStatus HasPointsUnder(InterpCallContext* c)
 {
     const LocationStore* r = ResolveArgumentHandleAs<LocationStore>(c, 1, kLocationStoreType);
     if (r == nullptr) return NativeStatus::Error;
-    return ReturnBool(c, r->FindPoints(InterpArgWord(c, 2)) != nullptr);
+    return ReturnBool(c, r->HasPointKey(InterpArgWord(c, 2)));
 }
 
 // A copy of the recipe in slot 2 joins the profession's recipes (nothing when they cannot grow).

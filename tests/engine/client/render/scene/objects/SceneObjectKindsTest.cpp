@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "SceneObjectDoubles.h"
+#include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/cull/CullProxy.h"
 #include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scene/objects/CellSceneObject.h"
 #include "engine/client/render/scene/objects/DecalSceneObject.h"
 #include "engine/client/render/scene/objects/LandscapeSceneObject.h"
@@ -303,6 +305,43 @@ TEST(LandscapeRecords, releaseSubscriptionsDropsEveryRegistrationLastFirst)
     EXPECT_EQ(a.dropped, (std::vector<std::uint32_t>{506, 102}));
     EXPECT_EQ(b.dropped, (std::vector<std::uint32_t>{304}));
     EXPECT_TRUE(object.registrations.empty());
+}
+
+// A block's meshes are local to it: every draw of the block first gives the device the
+// object's draw matrix (its place relative to the render origin), whatever was set before.
+TEST(LandscapeDraw, everyDrawOfTheBlockSetsTheObjectsDrawMatrixFirst)
+{
+    struct Block : LandscapeBlockPort {
+        const Position& GetPosition() const override { return position; }
+        Matrix4 GetTransform() const override { return Matrix4::Identity(); }
+        SceneMeshPort* Geometry() const override { return nullptr; }
+        const BoundingBox& Bounds() const override { return bounds; }
+        void Draw(std::uint32_t, std::uint32_t) override { worlds.push_back(GetSceneTransformState().currentWorld); }
+        bool DrawOccluder() override
+        {
+            worlds.push_back(GetSceneTransformState().currentWorld);
+            return true;
+        }
+        Position position;
+        BoundingBox bounds;
+        std::vector<RenderMatrix> worlds;
+    } block;
+    LandscapeSceneObject object;
+    object.block = &block;
+    object.willDraw = true;
+    object.drawMatrix = Matrix4::Identity();
+    object.drawMatrix.m[3][0] = 160.0f, object.drawMatrix.m[3][1] = -160.0f, object.drawMatrix.m[3][2] = 2.0f;
+    const RenderMatrix expected = RenderMatrixFromMatrix4(object.drawMatrix);
+    for (const auto& draw : std::vector<void (*)(LandscapeSceneObject&)>{
+             [](LandscapeSceneObject& o) { o.Draw(0, 0); }, [](LandscapeSceneObject& o) { o.DrawForPass(2); },
+             [](LandscapeSceneObject& o) { o.DrawOccluder(); }}) {
+        SetDeviceWorldMatrix(IdentityRenderMatrix());
+        draw(object);
+    }
+    ASSERT_EQ(block.worlds.size(), 3u);
+    for (const RenderMatrix& world : block.worlds)
+        EXPECT_EQ(world, expected);
+    object.block = nullptr;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/cinematic/CinematicRecords.h"
@@ -165,7 +166,8 @@ TEST_F(CinematicRecordNatives, sceneDebugTextListsItsKeyframes)
 
 constexpr std::uint32_t kSceneList = 428;
 constexpr PropertyID kMovieText = 0x1000197F;
-constexpr DID kMovieObject = 0x78000100; // a property object (data type 50)
+constexpr DID kMovieTrack = 0x70000100;  // a property object's script id (data type 69)
+constexpr DID kMovieObject = 0x79000100; // the collection it maps to (data type 50)
 
 class CinematicMovieNatives : public CinematicRecordNatives {
 public:
@@ -199,9 +201,12 @@ TEST_F(CinematicMovieNatives, theMovieNameComesFromTheTracksPropertyObject)
 {
     const ScriptHandle frame = NewEmpty(kKeyframe);
     EXPECT_EQ(u"", MovieNameOf(frame)) << "no movie declared";
-    Run(0x01A8000C, {Handle(frame), Int(static_cast<std::int32_t>(kMovieObject))});
+    EXPECT_EQ(kMovieObject, MapToPropertyObjectDID(kMovieTrack));
+    Run(0x01A8000C, {Handle(frame), Int(static_cast<std::int32_t>(kMovieTrack))});
     EXPECT_EQ(u"Harbour at dusk", MovieNameOf(frame));
-    Payload<gmKeyframe>(frame).movieTrack = 0x78000777; // declared, but no such object
+    Payload<gmKeyframe>(frame).movieTrack = kMovieObject; // the collection's own id names no movie
+    EXPECT_EQ(u"", MovieNameOf(frame));
+    Payload<gmKeyframe>(frame).movieTrack = 0x70000777; // declared, but no such object
     EXPECT_EQ(u"", MovieNameOf(frame));
     Payload<gmKeyframe>(frame).movieTrack = 0x06000001; // not a property object at all
     EXPECT_EQ(u"", MovieNameOf(frame));
@@ -218,7 +223,7 @@ TEST_F(CinematicMovieNatives, keyframeDebugTextListsTheDeclaredTracks)
 
     Run(0x01A80007, {Handle(frame), Int(0x0A000002)});
     Run(0x01A8000A, {Handle(frame), Handle(Info(u"Hush"))});
-    Run(0x01A8000C, {Handle(frame), Int(static_cast<std::int32_t>(kMovieObject))});
+    Run(0x01A8000C, {Handle(frame), Int(static_cast<std::int32_t>(kMovieTrack))});
     ASSERT_EQ(NativeStatus::Done, Call(0x01A80001, {Handle(frame)}));
     EXPECT_EQ(u"    Keyframe: 3\n     --Duration: 1.500000 secs\n     --Audio Track: 0x0A000002.\n"
               u"     --Text Track: (Hush).\n     --Movie Track: Harbour at dusk.\n    --------\n",

@@ -5,11 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/property/PropertyValueNested.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/entity/ClassDefaultSource.h"
+#include "game/client/records/GameplayOptionsXml.h"
 #include "game/client/scriptglue/natives/record/GameplayOptionsNatives.h"
 #include "platform/fs/KnownFolders.h"
 #include "support/TempHome.h"
@@ -67,8 +73,8 @@ protected:
 TEST_F(GameplayOptionsNatives, profileFileNamesThatLeaveTheProfileFolderAreRefused)
 {
     const ScriptHandle options = NewValue(166, PropertyCollection());
-    const char16_t* refused[] = {u"", u"/etc/passwd", u"../escape.xml", u"..", u"a/b.xml", u"a\\b.xml", u"C:x.xml",
-                                 u"x..xml"};
+    const char16_t* refused[] = {u"",        u"/etc/passwd", u"../escape.xml", u"..",
+                                 u"a/b.xml", u"a\\b.xml",    u"C:x.xml",       u"x..xml"};
     for (const char16_t* name : refused) {
         EXPECT_EQ(0, Ask(0x019F0025, profile, {Handle(options), Handle(profile), Handle(Str(name))}));
         EXPECT_EQ(0, Ask(0x019F0026, profile,
@@ -84,15 +90,16 @@ TEST_F(GameplayOptionsNatives, profileFileNamesThatLeaveTheProfileFolderAreRefus
 TEST_F(GameplayOptionsNatives, importConvertsTheAliasMapBothWays)
 {
     const ScriptHandle map = NewEmpty(11);
-    Payload<InterpHashMap11>(map).Set(static_cast<std::uint32_t>(Str(u"/g")), static_cast<std::uint32_t>(Str(u"/guild")));
+    Payload<InterpHashMap11>(map).Set(static_cast<std::uint32_t>(Str(u"/g")),
+                                      static_cast<std::uint32_t>(Str(u"/guild")));
     Payload<InterpHashMap11>(map).Set(static_cast<std::uint32_t>(Str(u"/x")), 0xFFFFFFFFu); // names nothing: skipped
     EXPECT_EQ(1, Ask(0x019F0026, profile,
                      {Handle(NewValue(166, PropertyCollection())), Handle(profile), Handle(Str(u"p.xml")), Handle(map),
                       Handle(-1), Handle(-1)}));
     EXPECT_EQ(1u, xml.seenAliases);
     EXPECT_EQ(2u, Payload<InterpHashMap11>(map).Count());
-    EXPECT_EQ(NativeStatus::Error, Call(0x019F0026, {Handle(profile), Handle(-1), Handle(profile), Handle(Str(u"p.xml")),
-                                                     Handle(map), Handle(-1), Handle(-1)}));
+    EXPECT_EQ(NativeStatus::Error, Call(0x019F0026, {Handle(profile), Handle(-1), Handle(profile),
+                                                     Handle(Str(u"p.xml")), Handle(map), Handle(-1), Handle(-1)}));
     EXPECT_TRUE(FrameUntouched());
 }
 
@@ -305,6 +312,81 @@ TEST_F(ProfileEntityProperties, entityPropertiesReadTheClassDefaultAndRequestsNe
     // The entity has no script host to ask.
     EXPECT_EQ(0, Ask(0x019F001E, profile, {Handle(e), Handle(NewValue(39, Count(8)))}));
     EXPECT_EQ(NativeStatus::Error, Call(0x019F001E, {Handle(profile), Handle(e), Handle(Str(u"x"))}));
+}
+
+// The game data's options definition object names two options, so the running client's
+// files can write a profile and read it back.
+class GameplayOptionsFiles : public GameplayOptionsNatives {
+protected:
+    static constexpr DID kDefinitions = 0x78000020;
+    static constexpr PropertyID kSpeedOption = proptest::kSpeed;
+    static constexpr PropertyID kCountOption = proptest::kCount;
+
+    std::span<const PropertyRow> Properties() const override
+    {
+        using namespace gameplay_options_xml;
+        static const PropertyRow rows[] = {
+            {kOptionList, PropertyType::Array},      {kOptionProperty, PropertyType::Enum},
+            {kOptionName, PropertyType::StringInfo}, {proptest::kRecord, PropertyType::Struct},
+            {kSpeedOption, PropertyType::Float},     {kCountOption, PropertyType::Int},
+        };
+        return rows;
+    }
+    void SetUp() override
+    {
+        using namespace gameplay_options_xml;
+        GameplayOptionsNatives::SetUp();
+        SetGameplayOptionsXml(&GameplayOptionsXmlFiles());
+        dbtest::DIDMapContent map15;
+        map15.dids1 = {{kDefinitionKey, kDefinitions}};
+        world.store.Put(proptest::kMap15, dbtest::WriteDIDMap(proptest::kMap15, map15));
+        PropertyValue list;
+        list.InitForProperty(kOptionList);
+        for (const auto& [id, name] : {std::pair{kSpeedOption, u"Speed"}, std::pair{kCountOption, u"Count"}}) {
+            PropertyValue element;
+            element.InitForProperty(proptest::kRecord);
+            PropertyValue option;
+            option.InitForProperty(kOptionProperty);
+            option.SetEnum(id);
+            StringInfo text;
+            text.SetLiteral(RefWString(name), false);
+            ASSERT_TRUE(element.MakePayloadUnique()->SetMember(kOptionProperty, option));
+            ASSERT_TRUE(PropertyValueNested::SetObjectStringInfo(element, kOptionName, text));
+            ASSERT_TRUE(list.Append(element));
+        }
+        PropertyCollection definitions;
+        definitions.Set(list);
+        world.store.Put(kDefinitions, proptest::WriteDBProperties(kDefinitions, definitions));
+    }
+
+    testsupport::TempHome home;
+    proptest::PropertyTestWorld world;
+};
+
+TEST_F(GameplayOptionsFiles, aProfileExportedByOneNativeIsImportedByTheOther)
+{
+    PropertyCollection saved;
+    PropertyValue speed;
+    speed.InitForProperty(kSpeedOption);
+    speed.SetFloat(1.5f);
+    saved.Set(speed);
+    ASSERT_EQ(1, Ask(0x019F0001, profile, {Handle(Str(u"/t")), Handle(Str(u"/tell"))}));
+    EXPECT_EQ(1, Ask(0x019F0025, profile, {Handle(NewValue(166, saved)), Handle(profile), Handle(Str(u"out.xml"))}));
+    const std::string file = platform::GetDocumentsFolder() + "/Qorin/out.xml";
+    ASSERT_EQ(0u, file.rfind(home.Root(), 0)) << "the profile lies in the temporary home";
+    const std::string text = home.ReadFile(file).value_or("");
+    EXPECT_NE(std::string::npos, text.find("\"Speed\"")) << text;
+
+    const ScriptHandle map = NewEmpty(11);
+    const ScriptHandle options = NewValue(166, PropertyCollection());
+    EXPECT_EQ(1, Ask(0x019F0026, profile,
+                     {Handle(options), Handle(profile), Handle(Str(u"out.xml")), Handle(map), Handle(-1), Handle(-1)}));
+    EXPECT_EQ(1u, Payload<InterpHashMap11>(map).Count());
+    PropertyValue read;
+    float f = 0.0f;
+    ASSERT_TRUE(Payload<PropertyCollection>(options).Get(kSpeedOption, read));
+    ASSERT_TRUE(read.GetFloat(f));
+    EXPECT_EQ(1.5f, f);
 }
 
 } // namespace

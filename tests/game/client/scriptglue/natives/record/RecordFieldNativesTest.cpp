@@ -237,7 +237,7 @@ TEST_F(RecordFieldNatives, encounterSummaryCodeAndInstanceAndRegisteredPoints)
 
     const ScriptHandle registry = NewEmpty(2479);
     EXPECT_EQ(0, RunInt(0x09AF0010, {Handle(registry), Int(3)}));
-    Payload<LocationStore>(registry).points.Set(3, LocationStore::PointList());
+    Payload<LocationStore>(registry).pointMap.Set(3, LocationStore::PointList());
     EXPECT_EQ(1, RunInt(0x09AF0010, {Handle(registry), Int(3)}));
     EXPECT_EQ(NativeStatus::Error, Call(0x09AF0010, {Handle(summary), Int(3)}));
 }
