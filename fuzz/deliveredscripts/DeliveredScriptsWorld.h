@@ -7,6 +7,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/node/ScriptParticleNode.h"
+#include "engine/shared/script/node/ScriptSoundNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 
 namespace deliveredscripts {
@@ -32,6 +34,8 @@ inline void DefineProperties()
     Define(1568, PropertyType::Bool);
     Define(237, PropertyType::String);
     RegisterScriptFlowNodeTypes();
+    RegisterScriptSoundNodeTypes();
+    RegisterScriptParticleNodeTypes();
     RegisterScriptNodeTypes();
 }
 

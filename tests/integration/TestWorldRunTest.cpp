@@ -260,9 +260,23 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // the data set's master property table): it alone gets a script component, which loads the
     // table and runs its start-up script. The object's kind shares one component per description,
     // which first runs the script's first phase on its own, then the whole script for the entity.
-    EXPECT_NE(log.find("Entity scripts: 1 script components (1 shared per description), 2 start-up scripts started"),
+    // The first phase runs the script's presentation roots, a sound and a particle node, without
+    // an object: neither has one to play or start on, so that start fails and only the entity's
+    // counts.
+    EXPECT_NE(log.find("Entity scripts: 1 script components (1 shared per description), 1 start-up scripts started"),
               std::string::npos)
         << log;
+    const std::string sounds = "Script sounds: ";
+    const auto soundsAt = log.find(sounds);
+    ASSERT_NE(soundsAt, std::string::npos) << log;
+    EXPECT_GE(std::strtoul(log.c_str() + soundsAt + sounds.size(), nullptr, 10), 1u) << log.substr(soundsAt, 100);
+    EXPECT_NE(log.find(" 0 requests (0 accepted)", soundsAt), std::string::npos) << log.substr(soundsAt, 100);
+    const std::string particles = "Script particles: ";
+    const auto particlesAt = log.find(particles);
+    ASSERT_NE(particlesAt, std::string::npos) << log;
+    EXPECT_GE(std::strtoul(log.c_str() + particlesAt + particles.size(), nullptr, 10), 1u)
+        << log.substr(particlesAt, 100);
+    EXPECT_NE(log.find(" 0 systems started", particlesAt), std::string::npos) << log.substr(particlesAt, 100);
     // The server's script message for that object (a run issued by a link, in the full form:
     // script messages have no compact one) decoded and reached its script side, which looks the
     // node instance up by its key (the start-up run has ended by then, so none answers).

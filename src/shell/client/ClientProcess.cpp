@@ -99,6 +99,8 @@
 #include "engine/shared/script/target/ScriptTargetTypes.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
+#include "engine/shared/script/node/ScriptParticleNode.h"
+#include "engine/shared/script/node/ScriptSoundNodes.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
@@ -292,6 +294,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Stored scripts create their nodes and targets only through these two tables; the node
     // types already built come first, the table's rows fill the rest.
     RegisterScriptFlowNodeTypes();
+    RegisterScriptSoundNodeTypes();
+    RegisterScriptParticleNodeTypes();
     RegisterScriptNodeTypes();
     RegisterBuiltScriptTargetTypes();
     RegisterScriptTargetClasses();

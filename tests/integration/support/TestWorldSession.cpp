@@ -18,6 +18,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptParticleNode.h"
+#include "engine/shared/script/node/ScriptSoundNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/table/DBScriptTable.h"
@@ -69,6 +71,8 @@ dbtest::Bytes WriteStartupScriptTable()
 {
     // The node types as the client registers them: the built ones first.
     RegisterScriptFlowNodeTypes();
+    RegisterScriptSoundNodeTypes();
+    RegisterScriptParticleNodeTypes();
     RegisterScriptNodeTypes();
     auto* scripts = new DBScriptTable(world::kScriptTable);
     scripts->rootKinds = kClientRoots;
@@ -77,6 +81,18 @@ dbtest::Bytes WriteStartupScriptTable()
     auto* root = new ScriptTreeNode();
     root->SetDefinition(node);
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(root);
+    // A fire-and-forget sound on the object: it asks the client's sound manager to play.
+    auto* sound = new SoundScriptNode();
+    sound->sif = world::kScriptSound;
+    auto* soundRoot = new ScriptTreeNode();
+    soundRoot->SetDefinition(sound);
+    scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(soundRoot);
+    // And the data set's weather system on the object, through its effects component.
+    auto* particles = new ParticleScriptNode();
+    particles->SetPSDesc(integrationtest::regionterrain::kWeatherSystem);
+    auto* particleRoot = new ScriptTreeNode();
+    particleRoot->SetDefinition(particles);
+    scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(particleRoot);
     // Written as the data files store it: the client reads them with the archive flag that
     // leaves out the editor's fields (a node's comment).
     MemoryArchive archive;

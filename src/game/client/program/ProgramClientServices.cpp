@@ -79,6 +79,7 @@
 #include "shell/device/ClientPreferenceItems.h"
 #include "game/client/program/PeripheralServices.h"
 #include "game/client/program/SoundServices.h"
+#include "game/client/program/ScriptEffectServices.h"
 #include "game/client/voice/GameVoiceEnvironment.h"
 #include "game/client/voice/MorvaneVoice.h"
 #include "platform/voicekit/VoiceKit.h"
@@ -548,6 +549,7 @@ bool ProgramClientServices::InitWorldManager()
     SetCameraTargetResolver(m_cameraTargets.get());
     m_cameraPlayer = MakeProgramCameraPlayer();
     SetCameraPlayer(m_cameraPlayer.get());
+    InstallScriptParticleEffects();
     m_worldDataCache = MakeProgramWorldDataCache();
     std::uint32_t region = 0, blockX = 0, blockY = 0;
     Client* client = Client::Get();
@@ -593,6 +595,7 @@ bool ProgramClientServices::InitWorldManager()
 
 void ProgramClientServices::ShutdownWorldManager()
 {
+    RemoveScriptParticleEffects();
     if (RezirUza* world = RezirUza::Get()) {
         world->GetBlockLoader().RemoveListener(m_loadingLog.get());
         world->GetBlockLoader().SetWorldViewReadiness(nullptr);

@@ -1,6 +1,8 @@
 #include "game/client/program/SoundServices.h"
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
@@ -14,6 +16,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/script/node/ScriptSoundNodes.h"
 #include "shell/device/Device_WIN32.h"
 
 namespace {
@@ -78,6 +81,89 @@ private:
 };
 
 ProgramWeatherSounds g_weatherSounds;
+
+// The scripts' sound nodes play through the process's manager: a request becomes a play
+// request with an emitter on the node's object, the channel is the sound category, and the
+// ramp-out is the fade of an early stop.
+class ProgramScriptSounds final : public ScriptSoundManager, public sound::SoundFinishedListener {
+public:
+    std::uint32_t PushEnvironment(std::uint32_t environment, std::int32_t priority, float strength) override
+    {
+        sound::SoundManager* manager = sound::SoundManager::Get();
+        if (manager == nullptr) return 0;
+        ++environments;
+        return manager->AddEnvironment(sound::SoundEnvironment{environment, priority, strength});
+    }
+    void RemoveEnvironment(std::uint32_t handle) override
+    {
+        if (sound::SoundManager* manager = sound::SoundManager::Get()) manager->RemoveEnvironment(handle);
+    }
+    bool Play(SoundPlayRequest& request, std::uint32_t& soundId) override
+    {
+        soundId = 0;
+        sound::SoundManager* manager = sound::SoundManager::Get();
+        if (manager == nullptr) return false;
+        ++requests;
+        sound::SoundPlayRequest play;
+        play.description = request.sound;
+        play.voice.volume = request.volume;
+        play.voice.pitch = request.pitch;
+        play.voice.category = request.channel;
+        if (request.hasSource) {
+            const SoundSourceSpec& source = request.source;
+            auto* emitter = new sound::SoundEmitter(source.entity, source.moveWithEntity, source.useCameraPosition,
+                                                    source.position);
+            play.voice.emitter = emitter;
+            play.emitterHold = sound::CountedRef<sound::SoundEmitter>(emitter);
+        }
+        if (!manager->PlaySound(play, soundId)) return false;
+        ++accepted;
+        if (!request.fireAndForget && soundId != 0) m_rampOut[soundId] = request.rampOutTime;
+        return true;
+    }
+    bool Stop(std::uint32_t soundId) override
+    {
+        const auto ramp = m_rampOut.find(soundId);
+        const float fade = ramp != m_rampOut.end() ? ramp->second : 0.0f;
+        if (ramp != m_rampOut.end()) m_rampOut.erase(ramp);
+        return sound::StopSound(soundId, fade);
+    }
+    void AddEndListener(std::uint32_t soundId, SoundEndListener* listener) override
+    {
+        std::vector<SoundEndListener*>& listeners = m_listeners[soundId];
+        if (listeners.empty())
+            if (sound::SoundManager* manager = sound::SoundManager::Get()) manager->SubscribeFinished(soundId, this);
+        listeners.push_back(listener);
+    }
+    void RemoveEndListener(std::uint32_t soundId, SoundEndListener* listener) override
+    {
+        const auto it = m_listeners.find(soundId);
+        if (it == m_listeners.end()) return;
+        std::erase(it->second, listener);
+        if (!it->second.empty()) return;
+        m_listeners.erase(it);
+        if (sound::SoundManager* manager = sound::SoundManager::Get()) manager->UnsubscribeFinished(soundId, this);
+    }
+    void OnSoundFinished(std::uint32_t handle) override
+    {
+        m_rampOut.erase(handle);
+        const auto it = m_listeners.find(handle);
+        if (it == m_listeners.end()) return;
+        // A listener told may remove itself.
+        const std::vector<SoundEndListener*> told = it->second;
+        for (SoundEndListener* listener : told) listener->OnSoundEnded(handle);
+    }
+
+    unsigned long long requests = 0;
+    unsigned long long accepted = 0;
+    unsigned long long environments = 0;
+
+private:
+    std::unordered_map<std::uint32_t, float> m_rampOut;
+    std::unordered_map<std::uint32_t, std::vector<SoundEndListener*>> m_listeners;
+};
+
+ProgramScriptSounds g_scriptSounds;
 
 // The UI's play-sound state action.
 void PlayUISound(DID description)
@@ -147,6 +233,7 @@ void SoundServices::Create()
     if (m_manager) return;
     sound::RegisterSoundTypes();
     m_manager = std::make_unique<sound::SoundManager>();
+    SetScriptSoundManager(&g_scriptSounds);
     std::vector<std::uint32_t> categories;
     std::vector<RefString> names;
     sound::LoadSoundCategories(categories, names);
@@ -267,6 +354,13 @@ void SoundServices::Shutdown()
         actions.playSound = nullptr;
         SetStateActionEnvironment(actions);
     }
+    if (GetScriptSoundManager() == &g_scriptSounds) SetScriptSoundManager(nullptr);
+    const SoundNodeCounts nodes = GetSoundNodeCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script sounds: %llu sound node activations, %llu requests (%llu accepted), %llu environments "
+                     "pushed\n",
+                     static_cast<unsigned long long>(nodes.activations), g_scriptSounds.requests,
+                     g_scriptSounds.accepted, g_scriptSounds.environments);
     const bool hadDevice = m_manager->GetDevice() != nullptr;
     const unsigned long long updates = m_manager->GetReevaluationCount();
     m_manager->Shutdown();

@@ -14,6 +14,7 @@
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 
+#include "NullScriptHost.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptNodeActivation.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -46,17 +47,6 @@ public:
         instance = new ScriptNodeInstance(run, context);
         result = S_OK;
     }
-};
-
-struct NullHost final : ScriptNodeHost {
-    std::int32_t AddRef() override { return 1; }
-    std::int32_t Release() override { return 1; }
-    void RegisterInstance(ScriptNodeInstance*) override {}
-    void Schedule(ScriptNodeInstance*) override {}
-    void Unschedule(ScriptNodeInstance*) override {}
-    void ReleaseClaim(std::uint32_t) override {}
-    void OnInstanceStopped(std::int32_t& result, ScriptNodeInstance*, std::uint32_t) override { result = 0; }
-    void OnInstanceDestroyed(ScriptNodeInstance*) override {}
 };
 
 ScriptTreeNode* Tree(ScriptNode* definition)
@@ -93,7 +83,7 @@ ScriptTreeNode* BuildTree()
 void BM_RootActivationOfCollectionTree(benchmark::State& state)
 {
     ScriptTreeNode* root = BuildTree();
-    NullHost host;
+    NullScriptHost host;
     ScriptRunContext::Holder run;
     ScriptRunContext::Create(run, 0x10u, ScriptRunParams());
     ScriptNodeContext context(nullptr, 0, nullptr, &host);
@@ -297,7 +287,7 @@ public:
     }
 
 private:
-    NullHost m_host;
+    NullScriptHost m_host;
     BenchClock m_clock;
     ScriptRunContext::Holder m_run;
     ScriptTreeNode* m_tree = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/shared/script/desc/ParticleDescriptions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/serialize/Archive.h"
@@ -206,4 +207,25 @@ void PSDesc::Serialize(Archive& archive, std::uint32_t& resolvedMaterial)
     (void)(Bool(archive, HasValidBoundingBox) && FiniteVec(archive, BoundingBoxMin) &&
            FiniteVec(archive, BoundingBoxMax) && Int(archive, SortingPriority) && Bool(archive, CanBeShared) &&
            Word(archive, Material) && Word(archive, resolvedMaterial));
+}
+
+float PSDesc::GetDuration() const
+{
+    if (PhysicsDuration > 0.0f) return -1.0f;
+    float longest = 0.0f;
+    bool first = true;
+    for (const PEmitterDesc& emitter : Emitters) {
+        if (emitter.EmissionLimit == 0.0f && emitter.TimeLimit == 0.0f) return -1.0f;
+        float lifespan = emitter.Lifespan.base;
+        if (emitter.Lifespan.type != 1) lifespan += std::fabs(emitter.Lifespan.amplitude);
+        // Blasts of nothing emit nothing beyond the time limit.
+        const auto blast = static_cast<std::uint32_t>(emitter.BlastCount);
+        const float blasts =
+            blast != 0 ? static_cast<float>(static_cast<std::uint32_t>(emitter.EmissionLimit) / blast) : 0.0f;
+        const float emission = std::max(emitter.TimeLimit, blasts * emitter.BirthRate);
+        const float ends = emitter.StartTime + lifespan - FastForward + emission;
+        longest = first ? ends : std::max(longest, ends);
+        first = false;
+    }
+    return longest;
 }

@@ -170,6 +170,9 @@ struct PSDesc {
     // Setting it refuses 0 and otherwise sets the step to 1 / value unchecked.
     float GetStepRate() const;
     bool SetStepRate(float value);
+    // How long the system runs, in seconds; -1 for one that runs until stopped (a physics
+    // duration, or an emitter without an emission or time limit).
+    float GetDuration() const;
 
     // The stored form above. resolvedMaterial is the id of the material the holder resolved
     // (written in the last word); reading gives back the id found there.

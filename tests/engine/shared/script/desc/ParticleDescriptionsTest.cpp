@@ -387,3 +387,32 @@ TEST_F(PSDescMaterialTest, aDescriptionWhoseMaterialIsMissingDoesNotActivate)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PSDescDuration, aSystemRunsUntilStoppedOrForItsLongestEmitter)
+{
+    PSDesc system;
+    EXPECT_EQ(0.0f, system.GetDuration()) << "no emitters";
+    PEmitterDesc timed;
+    timed.TimeLimit = 2.0f;
+    timed.StartTime = 0.5f;
+    timed.Lifespan = Waveform::WaveformConstant(1.5f);
+    timed.Lifespan.SetType(1);
+    PEmitterDesc counted = timed;
+    counted.TimeLimit = 0.0f;
+    counted.EmissionLimit = 10.0f;
+    counted.BlastCount = 2.0f;
+    counted.BirthRate = 1.0f;
+    system.Emitters = {timed, counted};
+    system.FastForward = 0.5f;
+    // 0.5 + 1.5 - 0.5 + max(0, 10 / 2 * 1) = 6.5 beats 0.5 + 1.5 - 0.5 + 2 = 3.5.
+    EXPECT_FLOAT_EQ(6.5f, system.GetDuration());
+    system.Emitters[0].TimeLimit = 0.0f;
+    EXPECT_EQ(-1.0f, system.GetDuration()) << "an emitter without limits runs on";
+    system.Emitters.clear();
+    system.PhysicsDuration = 3.0f;
+    EXPECT_EQ(-1.0f, system.GetDuration());
+}
+
+} // namespace
