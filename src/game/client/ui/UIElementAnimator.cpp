@@ -25,8 +25,9 @@ double AnimatorFrameTime()
 AnimationRect RectOf(const UIElement& element)
 {
     const IntRect r = element.GetRect();
-    return {static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right - r.left + 1),
-            static_cast<float>(r.bottom - r.top + 1)};
+    // A layout's extreme corners would overflow the difference in 32 bits.
+    return {static_cast<float>(r.left), static_cast<float>(r.top),
+            static_cast<float>(std::int64_t{r.right} - r.left + 1), static_cast<float>(std::int64_t{r.bottom} - r.top + 1)};
 }
 
 bool GetIdValue(const PropertyCollection& bag, PropertyID id, std::uint32_t& out)

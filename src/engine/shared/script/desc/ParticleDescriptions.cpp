@@ -38,7 +38,15 @@ bool Int(Archive& archive, std::int32_t& value)
 bool WholeFloat(Archive& archive, float& value)
 {
     std::uint32_t word = 0;
-    if (archive.IsWriting()) word = value > 0.0f && std::isfinite(value) ? static_cast<std::uint32_t>(value) : 0u;
+    if (archive.IsWriting()) {
+        // A word read back becomes a float that can round up past the largest word (0xFFFFFFFF
+        // reads as 2^32), so writing it again saturates instead of converting out of range.
+        constexpr float kPastLargestWord = 4294967296.0f;
+        if (!(value > 0.0f) || std::isnan(value))
+            word = 0u;
+        else
+            word = value >= kPastLargestWord ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
+    }
     if (!Word(archive, word)) return false;
     value = static_cast<float>(word);
     return true;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"
@@ -9,6 +11,29 @@
 
 namespace {
 std::uint64_t g_pressFocusCount = 0;
+
+// Layouts are outside data and may give extreme or negative sizes: differences are worked
+// out wide and then kept within what an offset holds.
+std::int32_t Narrow(std::int64_t value)
+{
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// How far an offset may scroll: the content less the visible size.
+std::int32_t ScrollRange(std::int32_t content, std::int32_t size)
+{
+    return Narrow(std::int64_t{content} - size);
+}
+
+// The offset at a scroll bar's value (0 to 1) along the range; a value that is not a number
+// scrolls to the start.
+std::int32_t OffsetAt(std::int32_t range, float value)
+{
+    if (!(value > 0.0f)) return 0;
+    return static_cast<std::int32_t>(static_cast<double>(range) * std::min(value, 1.0f));
+}
+
 } // namespace
 
 UIElement_Scrollable::~UIElement_Scrollable()
@@ -68,9 +93,10 @@ void UIElement_Scrollable::SetScrollPosition(std::int32_t x, std::int32_t y, boo
     GetBoolProperty(kClampScroll, clamp);
     if (!clamped && clamp) {
         const IntRect rect = GetRect();
-        const std::int32_t width = rect.right - rect.left + 1, height = rect.bottom - rect.top + 1;
-        x = std::max(std::min(x, m_contentWidth - width), 0);
-        y = std::max(std::min(y, m_contentHeight - height), 0);
+        const std::int32_t width = Narrow(std::int64_t{rect.right} - rect.left + 1);
+        const std::int32_t height = Narrow(std::int64_t{rect.bottom} - rect.top + 1);
+        x = std::max(std::min(x, ScrollRange(m_contentWidth, width)), 0);
+        y = std::max(std::min(y, ScrollRange(m_contentHeight, height)), 0);
     }
     if (x == m_scrollX && y == m_scrollY) return;
     m_scrollX = x;
@@ -107,8 +133,8 @@ void UIElement_Scrollable::UpdateScrollBar(bool horizontal)
     if (fits) {
         content = size;
         offset = 0;
-    } else if (offset > content - size) {
-        offset = content - size;
+    } else if (offset > ScrollRange(content, size)) {
+        offset = ScrollRange(content, size);
     }
     UIElement_ScrollBar* bar = GetScrollBar(horizontal);
     if (bar == nullptr) return;
@@ -125,7 +151,7 @@ void UIElement_Scrollable::UpdateScrollBar(bool horizontal)
     float value = 0.0f;
     if (!fits) bar->GetFloatProperty(barprop::kValue, value);
     bar->SetFloatProperty(barprop::kValue, value);
-    offset = static_cast<std::int32_t>(static_cast<float>(content - size) * value);
+    offset = OffsetAt(ScrollRange(content, size), value);
     OnScrolled();
 }
 
@@ -133,7 +159,8 @@ void UIElement_Scrollable::SyncScrollBar(bool horizontal)
 {
     UIElement_ScrollBar* bar = GetScrollBar(horizontal);
     if (bar == nullptr) return;
-    const std::int32_t range = horizontal ? m_contentWidth - GetWidth() : m_contentHeight - GetHeight();
+    const std::int32_t range =
+        horizontal ? ScrollRange(m_contentWidth, GetWidth()) : ScrollRange(m_contentHeight, GetHeight());
     const std::int32_t offset = horizontal ? m_scrollX : m_scrollY;
     const float value =
         std::fabs(static_cast<float>(range)) <= 0.0002f ? 0.0f : static_cast<float>(offset) / static_cast<float>(range);
@@ -160,8 +187,9 @@ int UIElement_Scrollable::HandleMessage(UIMessage& message)
         case scrollmsg::kValueChanged: {
             float value = 0.0f;
             bar->GetFloatProperty(barprop::kValue, value);
-            const std::int32_t range = horizontal ? m_contentWidth - GetWidth() : m_contentHeight - GetHeight();
-            (horizontal ? m_scrollX : m_scrollY) = static_cast<std::int32_t>(static_cast<float>(range) * value);
+            const std::int32_t range =
+                horizontal ? ScrollRange(m_contentWidth, GetWidth()) : ScrollRange(m_contentHeight, GetHeight());
+            (horizontal ? m_scrollX : m_scrollY) = OffsetAt(range, value);
             OnScrolled();
             return UIElement::HandleMessage(message);
         }
