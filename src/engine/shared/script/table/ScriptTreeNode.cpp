@@ -428,18 +428,12 @@ ScriptTargetPortReader g_targetPortReader = nullptr;
 
 const PropertyCollection* MembersOf(const PropertyValue& value)
 {
-    if (value.GetType() != PropertyType::Struct || value.GetPayload() == nullptr) return nullptr;
-    return value.GetPayload()->GetMap();
+    return ScriptFormMembers(value);
 }
 
-// An id member (enumeration or property name); false when absent or of another type.
 bool IdMember(const PropertyCollection& members, PropertyID id, std::uint32_t& out)
 {
-    const PropertyValue* value = members.Find(id);
-    if (value == nullptr || (value->GetType() != PropertyType::Enum && value->GetType() != PropertyType::PropertyName))
-        return false;
-    out = value->GetWord32();
-    return true;
+    return ScriptFormIdMember(members, id, out);
 }
 
 // Calls each(element) for every structure element of an array member; false when a call does.
@@ -547,6 +541,21 @@ HRESULT ScriptTreeNode::BuildFromProperty(const PropertyValue& value, ScriptTree
     }
     out = node;
     return S_OK;
+}
+
+const PropertyCollection* ScriptFormMembers(const PropertyValue& value)
+{
+    if (value.GetType() != PropertyType::Struct || value.GetPayload() == nullptr) return nullptr;
+    return value.GetPayload()->GetMap();
+}
+
+bool ScriptFormIdMember(const PropertyCollection& members, std::uint32_t id, std::uint32_t& out)
+{
+    const PropertyValue* value = members.Find(id);
+    if (value == nullptr || (value->GetType() != PropertyType::Enum && value->GetType() != PropertyType::PropertyName))
+        return false;
+    out = value->GetWord32();
+    return true;
 }
 
 void SetScriptTargetPortReader(ScriptTargetPortReader reader) noexcept

@@ -65,6 +65,13 @@ public:
 // The innermost table being read; InvalidDID when none is.
 DID CurrentScriptTableRead() noexcept;
 
+class PropertyCollection;
+
+// The property form's pieces: the members of a structure value (null for another value), and
+// an id member (enumeration or property name; false when absent or of another type).
+const PropertyCollection* ScriptFormMembers(const PropertyValue& value);
+bool ScriptFormIdMember(const PropertyCollection& members, std::uint32_t id, std::uint32_t& out);
+
 // Reads the target (member 1624 of a target port in the property form) onto the port's record:
 // the target library installs it with its target types. Without one, trees with target ports
 // are refused.

@@ -7,37 +7,23 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
 #include "engine/shared/script/target/ScriptTarget.h"
 #include "engine/shared/script/target/ScriptTargetBridge.h"
 
 namespace {
 
-// The port properties a target port keeps: its sequence number and its parameter name.
+// A target port keeps its sequence number and its parameter name.
 constexpr PropertyID kPortOrderProperty = 1096;
 constexpr PropertyID kPortParameterNameProperty = 1561;
 
-const PropertyCollection* MembersOf(const PropertyValue& value)
-{
-    if (value.GetType() != PropertyType::Struct || value.GetPayload() == nullptr) return nullptr;
-    return value.GetPayload()->GetMap();
-}
-
-bool IdMember(const PropertyCollection& members, PropertyID id, std::uint32_t& out)
-{
-    const PropertyValue* value = members.Find(id);
-    if (value == nullptr || (value->GetType() != PropertyType::Enum && value->GetType() != PropertyType::PropertyName))
-        return false;
-    out = value->GetWord32();
-    return true;
-}
-
-// The port properties a target port keeps; the others have no field on it and are left
-// alone. A value of another type is refused.
+// Port properties without a field on the target port are left alone; a value of another
+// type is refused.
 bool ApplyTargetPortProperties(const PropertyCollection& port, ScriptTargetPort& out)
 {
     const PropertyValue* properties = port.Find(kTargetPortPropertiesMember);
     if (properties == nullptr) return true;
-    const PropertyCollection* values = MembersOf(*properties);
+    const PropertyCollection* values = ScriptFormMembers(*properties);
     if (values == nullptr) return false;
     if (const PropertyValue* order = values->Find(kPortOrderProperty)) {
         std::int32_t number = 0;
@@ -58,12 +44,12 @@ HRESULT BuildScriptTargetFromProperty(const PropertyValue& value, std::shared_pt
                                       std::uint32_t depth)
 {
     out.reset();
-    const PropertyCollection* members = MembersOf(value);
+    const PropertyCollection* members = ScriptFormMembers(value);
     if (members == nullptr) return E_INVALIDARG;
     std::uint32_t type = 0;
-    if (!IdMember(*members, kTargetTypeMember, type)) return E_INVALIDARG;
+    if (!ScriptFormIdMember(*members, kTargetTypeMember, type)) return E_INVALIDARG;
     const PropertyValue* properties = members->Find(kTargetPropertiesMember);
-    const PropertyCollection* targetProperties = properties != nullptr ? MembersOf(*properties) : nullptr;
+    const PropertyCollection* targetProperties = properties != nullptr ? ScriptFormMembers(*properties) : nullptr;
     if (properties != nullptr && targetProperties == nullptr) return E_INVALIDARG;
     if (depth >= kMaxTargetTreeDepth) return E_FAIL;
 
@@ -84,10 +70,10 @@ HRESULT BuildScriptTargetFromProperty(const PropertyValue& value, std::shared_pt
     for (std::uint32_t i = 0; i < count; ++i) {
         PropertyValue element;
         if (!ports->GetArrayElement(i, element)) continue;
-        const PropertyCollection* port = MembersOf(element);
+        const PropertyCollection* port = ScriptFormMembers(element);
         if (port == nullptr) continue;
         std::uint32_t kind = 0;
-        IdMember(*port, kTargetPortKindMember, kind);
+        ScriptFormIdMember(*port, kTargetPortKindMember, kind);
         std::shared_ptr<ScriptTargetNode> child;
         if (const PropertyValue* below = port->Find(kTargetPortChildMember)) {
             const HRESULT result = BuildScriptTargetFromProperty(*below, child, depth + 1);
