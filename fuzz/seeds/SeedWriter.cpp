@@ -1932,10 +1932,19 @@ void WriteDeliveredScripts()
         structure(deliveredscripts::kElement, {id(1386, SequenceScriptNode::kTypeId), structure(1079, {})});
     const PropertyValue random =
         structure(deliveredscripts::kElement, {id(1386, RandomScriptNode::kTypeId), structure(1079, {})});
+    // A combination of the owner and the run's initiator on the collection's target port.
+    const auto target = [&](PropertyID property, std::uint32_t type, std::initializer_list<PropertyValue> ports) {
+        return structure(property, {id(45, type), structure(1079, {}), array(1464, ports)});
+    };
+    const PropertyValue combination =
+        structure(1624, {id(45, 1), structure(1079, {id(316, 2)}),
+                         array(1464, {structure(deliveredscripts::kElement, {id(682, 20), target(210, 13, {})}),
+                                      structure(deliveredscripts::kElement, {id(682, 16), target(210, 9, {})})})});
     const PropertyValue root = structure(
         deliveredscripts::kElement,
         {id(1386, CollectionScriptNode::kTypeId), structure(1079, {probability}),
-         array(1465, {structure(deliveredscripts::kElement, {id(682, 6), array(1463, {sequence, random})})})});
+         array(1465, {structure(deliveredscripts::kElement, {id(682, 6), array(1463, {sequence, random})})}),
+         array(1464, {structure(deliveredscripts::kElement, {id(682, 25), combination})})});
     const PropertyValue delivery = structure(
         1072, {array(126, {structure(deliveredscripts::kElement, {id(603, 5), array(683, {root}), structure(2807, {})})})});
     PropertyCollection values;

@@ -78,6 +78,16 @@ protected:
     ~ScriptResolveContext() = default;
 };
 
+// A script tree entry with target-port records of its own (the tree nodes of stored and
+// delivered scripts): a node started from it finds its target ports there.
+class ScriptTargetPortSource {
+public:
+    virtual const ScriptGraphPort* FindFirstTargetPort(std::uint32_t type) const = 0;
+
+protected:
+    ~ScriptTargetPortSource() = default;
+};
+
 class ScriptGraphNode : public SimpleRefCounted {
 public:
     ScriptGraphNode() = default;

@@ -262,10 +262,22 @@ bool ScriptNodeInstance::SetIntensity(float parentIntensity)
     return PropagateIntensity() >= 0;
 }
 
+namespace {
+
+// The graph node's port of the type, or for a node started from a script tree the tree
+// entry's target port of the type.
+const ScriptGraphPort* FindPortRecord(const ScriptNodeContext& node, std::uint32_t portType)
+{
+    if (const ScriptGraphNode* graph = node.graphNode.Get()) return graph->FindFirstPort(portType);
+    const auto* tree = dynamic_cast<const ScriptTargetPortSource*>(node.treeNode.Get());
+    return tree != nullptr ? tree->FindFirstTargetPort(portType) : nullptr;
+}
+
+} // namespace
+
 InstanceID ScriptNodeInstance::ResolvePort(std::uint32_t portType)
 {
-    const ScriptGraphNode* graph = m_node.graphNode.Get();
-    const ScriptGraphPort* port = graph != nullptr ? graph->FindFirstPort(portType) : nullptr;
+    const ScriptGraphPort* port = FindPortRecord(m_node, portType);
     if (port == nullptr) return m_run ? m_run->GetEntity() : kInvalidEntityInstanceID;
     Buffer<InstanceID> ids;
     if (EvaluatePortTarget(m_run.Get(), m_node, this, port, ids) < 0 || ids.IsEmpty()) return kInvalidEntityInstanceID;
@@ -274,8 +286,7 @@ InstanceID ScriptNodeInstance::ResolvePort(std::uint32_t portType)
 
 bool ScriptNodeInstance::ResolveExistingPort(std::uint32_t portType, InstanceID& out)
 {
-    const ScriptGraphNode* graph = m_node.graphNode.Get();
-    if (graph == nullptr || graph->FindFirstPort(portType) == nullptr) return false;
+    if (FindPortRecord(m_node, portType) == nullptr) return false;
     out = ResolvePort(portType);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
+#include <new>
 #include <string>
 #include <utility>
 
@@ -61,6 +62,9 @@ void ScriptTreeNode::Clear() noexcept
             if (child != nullptr) child->Release();
     }
     m_childPorts.clear();
+    for (ScriptGraphPort* record : m_targetPorts)
+        if (record != nullptr) record->Release();
+    m_targetPorts.clear();
     m_definition.reset();
     if (m_origin != nullptr) m_origin->Release();
     m_origin = nullptr;
@@ -365,6 +369,11 @@ bool ScriptTreeNode::CopyInto(ScriptTreeNode& target, std::uint32_t mode, std::u
             target.m_portSlotCount = port->order + 1;
         if (!copied) return false;
     }
+    // Target trees are not changed once read, so copies share them.
+    for (ScriptGraphPort* record : m_targetPorts) {
+        record->AddRef();
+        target.m_targetPorts.push_back(record);
+    }
     return true;
 }
 
@@ -413,21 +422,18 @@ constexpr PropertyID kPortKindMember = 682;
 constexpr PropertyID kPortPropertiesMember = 768;
 constexpr PropertyID kPortChildMember = 854;
 constexpr PropertyID kPortChildrenMember = 1463;
+constexpr PropertyID kPortTargetMember = 1624;
+
+ScriptTargetPortReader g_targetPortReader = nullptr;
 
 const PropertyCollection* MembersOf(const PropertyValue& value)
 {
-    if (value.GetType() != PropertyType::Struct || value.GetPayload() == nullptr) return nullptr;
-    return value.GetPayload()->GetMap();
+    return ScriptFormMembers(value);
 }
 
-// An id member (enumeration or property name); false when absent or of another type.
 bool IdMember(const PropertyCollection& members, PropertyID id, std::uint32_t& out)
 {
-    const PropertyValue* value = members.Find(id);
-    if (value == nullptr || (value->GetType() != PropertyType::Enum && value->GetType() != PropertyType::PropertyName))
-        return false;
-    out = value->GetWord32();
-    return true;
+    return ScriptFormIdMember(members, id, out);
 }
 
 // Calls each(element) for every structure element of an array member; false when a call does.
@@ -468,10 +474,6 @@ HRESULT ScriptTreeNode::BuildFromProperty(const PropertyValue& value, ScriptTree
     const PropertyCollection* nodeProperties = MembersOf(*properties);
     if (nodeProperties == nullptr) return E_INVALIDARG;
     if (depth >= kMaxScriptTreeDepth) return E_FAIL;
-    // Targets hang below target ports; trees carrying them are not taken in yet.
-    const PropertyValue* targets = members->Find(kTargetPortsMember);
-    std::uint32_t targetCount = 0;
-    if (targets != nullptr && targets->GetArraySize(targetCount) && targetCount != 0) return E_FAIL;
 
     ScriptNodeDefinition* created = nullptr;
     if (!CreateScriptNode(type, created) || created == nullptr) return E_FAIL;
@@ -512,8 +514,60 @@ HRESULT ScriptTreeNode::BuildFromProperty(const PropertyValue& value, ScriptTree
         node->Release();
         return FAILED(result) ? result : E_FAIL;
     }
+    const bool targetsRead = ForEachStructElement(*members, kTargetPortsMember, [&](const PropertyValue& element) {
+        const PropertyCollection& port = *MembersOf(element);
+        std::uint32_t kind = 0;
+        IdMember(port, kPortKindMember, kind);
+        ScriptPort* made = nullptr;
+        if (!created->CreateTargetPort(kind, made)) made = CreatePlainScriptPort(kind);
+        if (made == nullptr) return false;
+        auto* record = new (std::nothrow) ScriptGraphPort(made);
+        if (record == nullptr) {
+            made->Release();
+            return false;
+        }
+        record->target = &record->ownEntry;
+        node->m_targetPorts.push_back(record);
+        if (!ApplyPortProperties(*made, port)) return false;
+        const PropertyValue* tree = port.Find(kPortTargetMember);
+        // A port without a target is kept: the script check reports it.
+        if (tree == nullptr) return true;
+        const ScriptTargetPortReader reader = g_targetPortReader;
+        return reader != nullptr && SUCCEEDED(reader(*tree, *record));
+    });
+    if (!targetsRead) {
+        node->Release();
+        return E_FAIL;
+    }
     out = node;
     return S_OK;
+}
+
+const PropertyCollection* ScriptFormMembers(const PropertyValue& value)
+{
+    if (value.GetType() != PropertyType::Struct || value.GetPayload() == nullptr) return nullptr;
+    return value.GetPayload()->GetMap();
+}
+
+bool ScriptFormIdMember(const PropertyCollection& members, std::uint32_t id, std::uint32_t& out)
+{
+    const PropertyValue* value = members.Find(id);
+    if (value == nullptr || (value->GetType() != PropertyType::Enum && value->GetType() != PropertyType::PropertyName))
+        return false;
+    out = value->GetWord32();
+    return true;
+}
+
+void SetScriptTargetPortReader(ScriptTargetPortReader reader) noexcept
+{
+    g_targetPortReader = reader;
+}
+
+const ScriptGraphPort* ScriptTreeNode::FindFirstTargetPort(std::uint32_t type) const
+{
+    for (const ScriptGraphPort* record : m_targetPorts)
+        if (record->GetType() == type) return record;
+    return nullptr;
 }
 
 bool ScriptTreeNode::CollectErrors(Buffer<RefString>& out, const RefString& parentPath, std::uint32_t depth) const
@@ -533,6 +587,11 @@ bool ScriptTreeNode::CollectErrors(Buffer<RefString>& out, const RefString& pare
             own.Add(RefString::FromFormat("   ...port [%s] contains no targets!", name.c_str()));
         }
     }
+    for (const ScriptGraphPort* record : m_targetPorts)
+        if (record->target == nullptr || !record->target->object) {
+            const std::string name = LookUpScriptPortName(kPortTypeNamesKey, record->GetType());
+            own.Add(RefString::FromFormat("   ...port [%s] contains no targets!", name.c_str()));
+        }
     bool any = own.Count() != 0;
     if (any) {
         out.Add(RefString::FromFormat("  ...Script Error(s) From: %s", path.CStr()));

@@ -11,6 +11,7 @@
 
 #include "core/object/RefCounted.h"
 #include "engine/shared/database/DataID.h"
+#include "engine/shared/script/runtime/ScriptGraph.h"
 #include "platform/base/Result.h"
 
 class Archive;
@@ -64,7 +65,20 @@ public:
 // The innermost table being read; InvalidDID when none is.
 DID CurrentScriptTableRead() noexcept;
 
-class ScriptTreeNode : public SimpleRefCounted {
+class PropertyCollection;
+
+// The property form's pieces: the members of a structure value (null for another value), and
+// an id member (enumeration or property name; false when absent or of another type).
+const PropertyCollection* ScriptFormMembers(const PropertyValue& value);
+bool ScriptFormIdMember(const PropertyCollection& members, std::uint32_t id, std::uint32_t& out);
+
+// Reads the target (member 1624 of a target port in the property form) onto the port's record:
+// the target library installs it with its target types. Without one, trees with target ports
+// are refused.
+using ScriptTargetPortReader = HRESULT (*)(const PropertyValue& target, ScriptGraphPort& record);
+void SetScriptTargetPortReader(ScriptTargetPortReader reader) noexcept;
+
+class ScriptTreeNode : public SimpleRefCounted, public ScriptTargetPortSource {
 public:
     struct ChildPort {
         std::uint32_t kind = 0;
@@ -100,10 +114,12 @@ public:
     }
 
     // The property form of scripts delivered at run time: a structure naming the node type
-    // (1386), the node's properties (1079) and its child ports (1465: port kind 682, port
-    // properties 768, one child 854 and further children 1463). E_INVALIDARG for a value of
-    // another shape, E_FAIL for an unknown type, refused properties, target ports (1464) or
-    // nesting past the limit; out is null then.
+    // (1386), the node's properties (1079), its child ports (1465: port kind 682, port
+    // properties 768, one child 854 and further children 1463) and its target ports (1464:
+    // kind 682, properties 768, the target 1624). E_INVALIDARG for a value of another shape,
+    // E_FAIL for an unknown type, refused properties, a target port the node does not take or
+    // whose target the reader refuses (or no reader), or nesting past the limit; out is null
+    // then.
     static HRESULT BuildFromProperty(const PropertyValue& value, ScriptTreeNode*& out, std::uint32_t depth = 0);
 
     // The check of a script: the node's path is the parent's path and the node's display text
@@ -131,6 +147,9 @@ public:
     // The node this one was copied from (null for loaded nodes).
     ScriptTreeNode* GetOrigin() const noexcept { return m_origin; }
     const std::vector<ChildPort>& GetChildPorts() const noexcept { return m_childPorts; }
+    // The target-port records, in the order read; each carries its target entry.
+    const std::vector<ScriptGraphPort*>& GetTargetPorts() const noexcept { return m_targetPorts; }
+    const ScriptGraphPort* FindFirstTargetPort(std::uint32_t type) const override;
     // Takes ownership of the definition (the one held before is deleted).
     void SetDefinition(ScriptNodeDefinition* definition) noexcept;
     // Appends a port record; the record takes the caller's reference to the port and to each
@@ -178,6 +197,7 @@ private:
     ScriptTreeNode* m_origin = nullptr;
     std::int8_t m_completes = -1;
     std::vector<ChildPort> m_childPorts;
+    std::vector<ScriptGraphPort*> m_targetPorts;
     DID m_sourceTable = InvalidDID;
     std::uint32_t m_portSlotCount = 1;
     ScriptTreeReference m_reference;

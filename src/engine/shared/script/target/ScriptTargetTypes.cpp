@@ -1,7 +1,9 @@
 #include "engine/shared/script/target/ScriptTargetTypes.h"
 
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
 #include "engine/shared/script/target/CombiningScriptTargets.h"
+#include "engine/shared/script/target/ScriptTargetProperty.h"
 #include "engine/shared/script/target/SimpleScriptTargets.h"
 
 namespace {
@@ -31,5 +33,7 @@ const ScriptTargetTypeRow kTargetRows[] = {
 
 std::uint32_t RegisterScriptTargetClasses()
 {
+    // With the types known, the target ports of delivered scripts can be read.
+    SetScriptTargetPortReader(&ReadScriptTargetPort);
     return GetScriptTargetTypeRegistry().RegisterBuilt(kTargetRows);
 }

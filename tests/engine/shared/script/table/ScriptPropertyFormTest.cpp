@@ -21,7 +21,7 @@ protected:
         NodeWorld::SetUp();
         for (PropertyID id : {1386u, 682u, 603u})
             Define(id, PropertyType::Enum, "Id");
-        for (PropertyID id : {1079u, 768u, 854u, 2807u, kElement, 1072u})
+        for (PropertyID id : {1079u, 768u, 854u, 2807u, kElement, 1072u, 1624u})
             Define(id, PropertyType::Struct, "Struct");
         for (PropertyID id : {1465u, 1463u, 1464u, 126u, 683u})
             Define(id, PropertyType::Array, "Array");
@@ -107,8 +107,9 @@ TEST_F(PropertyForm, refusedPropertiesAndTargetPortsFailTheWholeNode)
     // A bad child anywhere below fails the root.
     EXPECT_EQ(E_FAIL, ScriptTreeNode::BuildFromProperty(
                           Node(kElement, {}, {Port({Node(kElement, {Float(proptest::kSpeed, 1.0f)})})}), tree));
-    PropertyValue withTargets =
-        Struct(kElement, {Id(1386, 99), Struct(1079, {}), Array(1464, {Struct(kElement, {Id(682, 25)})})});
+    // No target reader is installed here (the target types are not registered).
+    PropertyValue withTargets = Struct(
+        kElement, {Id(1386, 99), Struct(1079, {}), Array(1464, {Struct(kElement, {Id(682, 25), Struct(1624, {})})})});
     EXPECT_EQ(E_FAIL, ScriptTreeNode::BuildFromProperty(withTargets, tree));
     EXPECT_EQ(nullptr, tree);
 }

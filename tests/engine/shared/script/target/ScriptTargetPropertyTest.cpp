@@ -1,0 +1,303 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/node/ScriptNodeFixture.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/runtime/ScriptRunContext.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
+#include "engine/shared/script/target/CombiningScriptTargets.h"
+#include "engine/shared/script/target/ScriptTargetProperty.h"
+#include "engine/shared/script/target/ScriptTargetTypes.h"
+#include "engine/shared/script/target/SimpleScriptTargets.h"
+
+namespace {
+
+constexpr PropertyID kElement = 0x20000001;
+constexpr PropertyID kOperator = 316;
+constexpr PropertyID kParameterName = 133;
+constexpr PropertyID kPortOrder = 1096;
+constexpr PropertyID kPortParameterName = 1561;
+
+PropertyValue Id(PropertyID property, std::uint32_t word)
+{
+    PropertyValue value(property);
+    value.SetInlineWord(word);
+    return value;
+}
+
+PropertyValue Text(PropertyID property, const char16_t* text)
+{
+    PropertyValue value(property);
+    value.SetTextUtf8(RefWString(text));
+    return value;
+}
+
+PropertyValue Int(PropertyID property, std::int32_t v)
+{
+    PropertyValue value(property);
+    value.SetInt(v);
+    return value;
+}
+
+PropertyValue Struct(PropertyID property, std::initializer_list<PropertyValue> members)
+{
+    PropertyValue value(property);
+    if (PropertyPayload* payload = value.MakePayloadUnique())
+        for (const PropertyValue& member : members)
+            payload->SetMember(member.GetPropertyID(), member);
+    return value;
+}
+
+PropertyValue Array(PropertyID property, std::initializer_list<PropertyValue> elements)
+{
+    PropertyValue value(property);
+    for (const PropertyValue& element : elements)
+        value.Append(element);
+    return value;
+}
+
+PropertyValue Target(std::uint32_t type, std::initializer_list<PropertyValue> properties = {},
+                     std::initializer_list<PropertyValue> ports = {})
+{
+    return Struct(kElement, {Id(kTargetTypeMember, type), Struct(kTargetPropertiesMember, properties),
+                             Array(kTargetPortsMember, ports)});
+}
+
+// The structure with one member keyed by id whatever the value's own property is.
+PropertyValue WithMember(PropertyValue structure, PropertyID id, const PropertyValue& member)
+{
+    if (PropertyPayload* payload = structure.MakePayloadUnique()) payload->SetMember(id, member);
+    return structure;
+}
+
+// The same structure as the member property of a port.
+PropertyValue AsMember(PropertyID property, const PropertyValue& structure)
+{
+    PropertyValue value = Struct(property, {});
+    if (const PropertyCollection* members = structure.GetPayload() ? structure.GetPayload()->GetMap() : nullptr)
+        for (auto it = members->GetMap().Begin(); it != members->GetMap().End(); ++it)
+            value.MakePayloadUnique()->SetMember(it->key, it->value);
+    return value;
+}
+
+PropertyValue Port(std::uint32_t kind, const PropertyValue& child, std::initializer_list<PropertyValue> properties = {})
+{
+    return Struct(kElement, {Id(kTargetPortKindMember, kind), Struct(kTargetPortPropertiesMember, properties),
+                             AsMember(kTargetPortChildMember, child)});
+}
+
+struct FixedWorld final : ScriptTargetWorld {
+    InstanceID player = 0x200;
+    bool HasEntity(InstanceID) override { return true; }
+    bool GetProperty(InstanceID, PropertyID, PropertyValue&) override { return false; }
+    bool GetPosition(InstanceID, Position&) override { return false; }
+    InstanceID GetLocalPlayer() override { return player; }
+    void GetLinks(InstanceID, std::vector<Link>& out) override { out.clear(); }
+    InstanceID GetDescriptionInstanceID(InstanceID) override { return kInvalidEntityInstanceID; }
+    bool ExpandGroup(InstanceID, Buffer<InstanceID>&) override { return false; }
+    HRESULT GetMonitorEntities(InstanceID, std::uint32_t, Buffer<InstanceID>&) override { return E_FAIL; }
+};
+
+} // namespace
+
+class ScriptTargetPropertyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MasterProperty* table = proptest::BuildMasterTable();
+        MasterProperty::Install(table);
+        table->Release();
+        const auto define = [](PropertyID id, PropertyType type) {
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+        };
+        for (PropertyID id : {kTargetTypeMember, kTargetPortKindMember, kOperator})
+            define(id, PropertyType::Enum);
+        for (PropertyID id : {kTargetPropertiesMember, kTargetPortPropertiesMember, kTargetPortChildMember, kElement})
+            define(id, PropertyType::Struct);
+        define(kTargetPortsMember, PropertyType::Array);
+        define(kPortOrder, PropertyType::Int);
+        for (PropertyID id : {kParameterName, kPortParameterName})
+            define(id, PropertyType::String);
+        for (PropertyID id : {kNodeType})
+            define(id, PropertyType::Enum);
+        for (PropertyID id : {kNodeTarget})
+            define(id, PropertyType::Struct);
+        for (PropertyID id : {kNodeChildPorts})
+            define(id, PropertyType::Array);
+        RegisterScriptTargetClasses();
+        nodetest::RegisterTestNodeType();
+        treeNodesBefore = ScriptTreeNode::LiveCount();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(treeNodesBefore, ScriptTreeNode::LiveCount()) << "no tree node left behind";
+        ResetScriptTypeRegistries();
+        MasterProperty::ResetGlobal();
+    }
+
+    static constexpr PropertyID kNodeType = 1386;
+    static constexpr PropertyID kNodeChildPorts = 1465;
+    static constexpr PropertyID kNodeTarget = 1624;
+
+    // A delivered tree node of the test type with the given target ports.
+    static PropertyValue TreeNode(std::initializer_list<PropertyValue> targetPorts)
+    {
+        return Struct(kElement, {Id(kNodeType, nodetest::kTestNodeType), Struct(kTargetPropertiesMember, {}),
+                                 Array(kTargetPortsMember, targetPorts)});
+    }
+    static PropertyValue TreeTargetPort(std::uint32_t kind, const PropertyValue* target)
+    {
+        if (target == nullptr) return Struct(kElement, {Id(kTargetPortKindMember, kind)});
+        return Struct(kElement, {Id(kTargetPortKindMember, kind), AsMember(kNodeTarget, *target)});
+    }
+
+    std::int32_t treeNodesBefore = 0;
+};
+
+TEST_F(ScriptTargetPropertyTest, DeliveredTreeBuildsAndEvaluates)
+{
+    const PropertyValue tree = Target(
+        CombinationScriptTarget::kTypeId, {Id(kOperator, 2)},
+        {Port(CombinationScriptTarget::kLeftPort, Target(ThisScriptTarget::kTypeId)),
+         Port(CombinationScriptTarget::kRightPort, Target(ThePlayerScriptTarget::kTypeId)), Int(kElement + 1, 0)});
+    std::shared_ptr<ScriptTargetNode> node;
+    ASSERT_EQ(BuildScriptTargetFromProperty(tree, node), S_OK);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetTarget()->GetTypeId(), CombinationScriptTarget::kTypeId);
+    EXPECT_EQ(static_cast<CombinationScriptTarget*>(node->GetTarget())->op, 2u);
+    ASSERT_EQ(node->Ports().size(), 2u);
+
+    FixedWorld world;
+    ScriptTargetRun run;
+    run.self = 0x100;
+    run.world = &world;
+    TargetEvalContext context;
+    context.node = node.get();
+    Buffer<InstanceID> out;
+    EXPECT_EQ(node->GetTarget()->Evaluate(run, context, out), S_OK);
+    std::vector<InstanceID> ids(out.begin(), out.end());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<InstanceID>{0x100, 0x200}));
+}
+
+TEST_F(ScriptTargetPropertyTest, PortPropertiesAndTargetFieldsAreKept)
+{
+    const PropertyValue tree =
+        Target(SequenceScriptTarget::kTypeId, {},
+               {Port(kScriptTargetCandidatePort, Target(ParameterScriptTarget::kTypeId, {Text(kParameterName, u"who")}),
+                     {Int(kPortOrder, 3), Text(kPortParameterName, u"Victim")})});
+    std::shared_ptr<ScriptTargetNode> node;
+    ASSERT_EQ(BuildScriptTargetFromProperty(tree, node), S_OK);
+    const std::vector<const ScriptTargetPort*> ports = node->FindPortsByType(kScriptTargetCandidatePort);
+    ASSERT_EQ(ports.size(), 1u);
+    EXPECT_EQ(ports[0]->order, 3u);
+    EXPECT_STREQ(ports[0]->parameterName.CStr(), "Victim");
+    ASSERT_NE(ports[0]->child, nullptr);
+    const auto* parameter = dynamic_cast<const ParameterScriptTarget*>(ports[0]->child->GetTarget());
+    ASSERT_NE(parameter, nullptr);
+    EXPECT_STREQ(parameter->parameterName.CStr(), "who");
+}
+
+TEST_F(ScriptTargetPropertyTest, BadInputIsRefusedWithAClearResult)
+{
+    PropertyValue deep = Target(ThisScriptTarget::kTypeId);
+    for (std::uint32_t i = 0; i < kMaxTargetTreeDepth + 1; ++i)
+        deep = Target(SequenceScriptTarget::kTypeId, {}, {Port(kScriptTargetCandidatePort, deep)});
+    struct Case {
+        const char* what;
+        PropertyValue value;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"not a structure", Int(kPortOrder, 1), E_INVALIDARG},
+        {"no type number", Struct(kElement, {Struct(kTargetPropertiesMember, {})}), E_INVALIDARG},
+        {"properties not a structure",
+         WithMember(Struct(kElement, {Id(kTargetTypeMember, ThisScriptTarget::kTypeId)}), kTargetPropertiesMember,
+                    Int(kPortOrder, 1)),
+         E_INVALIDARG},
+        {"unknown target type", Target(99), E_FAIL},
+        {"refused target property",
+         WithMember(Struct(kElement, {Id(kTargetTypeMember, CombinationScriptTarget::kTypeId)}),
+                    kTargetPropertiesMember,
+                    WithMember(Struct(kTargetPropertiesMember, {}), kOperator, Text(kParameterName, u"x"))),
+         E_FAIL},
+        {"refused port property",
+         Target(SequenceScriptTarget::kTypeId, {},
+                {Port(kScriptTargetCandidatePort, Target(ThisScriptTarget::kTypeId), {Int(kPortOrder, -1)})}),
+         E_FAIL},
+        {"bad child target", Target(SequenceScriptTarget::kTypeId, {}, {Port(kScriptTargetCandidatePort, Target(99))}),
+         E_FAIL},
+        {"nested too deep", deep, E_FAIL},
+    };
+    for (const Case& c : cases) {
+        std::shared_ptr<ScriptTargetNode> node = std::make_shared<ScriptTargetNode>(nullptr);
+        EXPECT_EQ(BuildScriptTargetFromProperty(c.value, node), c.expected) << c.what;
+        EXPECT_EQ(node, nullptr) << c.what;
+    }
+}
+
+TEST_F(ScriptTargetPropertyTest, ANodeStartedFromADeliveredTreeEvaluatesItsTargetPort)
+{
+    const PropertyValue initiator = Target(InitiatorScriptTarget::kTypeId);
+    ScriptTreeNode* tree = nullptr;
+    ASSERT_EQ(ScriptTreeNode::BuildFromProperty(TreeNode({TreeTargetPort(kScriptPortTarget, &initiator)}), tree), S_OK);
+    ASSERT_EQ(tree->GetTargetPorts().size(), 1u);
+    ASSERT_NE(tree->FindFirstTargetPort(kScriptPortTarget), nullptr);
+    EXPECT_EQ(tree->FindFirstTargetPort(kScriptPortRunOn), nullptr);
+
+    ScriptRunParams params;
+    params.target = 0x300;
+    ScriptRunContext::Holder run;
+    ScriptRunContext::Create(run, 0x100, params);
+    {
+        ScriptRef<ScriptNodeInstance> instance;
+        instance.Adopt(new ScriptNodeInstance(run, ScriptNodeContext()));
+        ASSERT_TRUE(instance->BindTreeEntry(nullptr, tree, tree->GetDefinition()));
+        // The port's target answers (the run's initiator), not the run's own entity.
+        EXPECT_EQ(instance->GetTargetEntityId(), 0x300u);
+        // A port the tree node does not carry falls back to the run's entity.
+        EXPECT_EQ(instance->GetRunOnEntityId(), 0x100u);
+        instance->RequestStop(kInvalidEntityInstanceID);
+    }
+
+    // Copies share the target records.
+    ScriptTreeNode* copy = new ScriptTreeNode();
+    ASSERT_TRUE(tree->CopyInto(*copy, ScriptTreeNode::kCopyAll));
+    ASSERT_EQ(copy->GetTargetPorts().size(), 1u);
+    EXPECT_EQ(copy->GetTargetPorts()[0], tree->GetTargetPorts()[0]);
+    copy->Release();
+    tree->Release();
+}
+
+TEST_F(ScriptTargetPropertyTest, DeliveredTreeTargetPortsThatCannotBeReadFailTheNode)
+{
+    ScriptTreeNode* tree = nullptr;
+    const PropertyValue unknown = Target(99);
+    EXPECT_EQ(ScriptTreeNode::BuildFromProperty(TreeNode({TreeTargetPort(kScriptPortTarget, &unknown)}), tree), E_FAIL);
+    EXPECT_EQ(tree, nullptr);
+
+    // A port without a target is kept, and the script check names it.
+    ASSERT_EQ(ScriptTreeNode::BuildFromProperty(TreeNode({TreeTargetPort(kScriptPortTarget, nullptr)}), tree), S_OK);
+    Buffer<RefString> errors;
+    EXPECT_TRUE(tree->CollectErrors(errors, RefString("root")));
+    ASSERT_EQ(errors.Count(), 2u);
+    EXPECT_THAT(errors[1].CStr(), ::testing::HasSubstr("contains no targets!"));
+    tree->Release();
+
+    // Without a reader (no target types registered) trees with target ports are refused.
+    SetScriptTargetPortReader(nullptr);
+    const PropertyValue self = Target(ThisScriptTarget::kTypeId);
+    EXPECT_EQ(ScriptTreeNode::BuildFromProperty(TreeNode({TreeTargetPort(kScriptPortTarget, &self)}), tree), E_FAIL);
+    SetScriptTargetPortReader(&ReadScriptTargetPort);
+}
