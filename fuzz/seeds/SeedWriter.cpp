@@ -89,6 +89,7 @@
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
+#include "engine/shared/script/node/ScriptConditionNode.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptJumpNodes.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
@@ -1519,6 +1520,10 @@ void WriteScriptDescriptions()
     callback.package = 0x45000010;
     callback.callProperties.Set(PropertyValue(1));
     both("game-callback", callback);
+    WhenScriptNode when;
+    when.property = 0x10000002;
+    when.SetSynchronized(true);
+    both("when", when);
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
     Save("scriptdesc", "pending-node", Bytes{0, 39, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});

@@ -7,6 +7,7 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
+#include "engine/shared/script/node/ScriptConditionNode.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
@@ -196,6 +197,8 @@ const ScriptNodeTypeRow kControlNodeRows[] = {
      &CreateDescribed<TestCrashScriptNode, ScriptNodeDefinition>},
     {GameCallbackScriptNode::kTypeId, "GameCallbackScriptNode", ScriptInstanceKind::Own, 7, 4,
      &CreateDescribed<GameCallbackScriptNode, ScriptNodeDefinition>},
+    {WhenScriptNode::kTypeId, "WhenScriptNode", ScriptInstanceKind::Plain, 7, 4,
+     &CreateDescribed<WhenScriptNode, ScriptNodeDefinition>},
 };
 
 } // namespace
