@@ -1524,6 +1524,10 @@ void WriteScriptDescriptions()
     when.property = 0x10000002;
     when.SetSynchronized(true);
     both("when", when);
+    SwitchScriptNode choice;
+    choice.property = 0x10000002;
+    choice.persistent = false;
+    both("switch", choice);
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
     Save("scriptdesc", "pending-node", Bytes{0, 39, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});

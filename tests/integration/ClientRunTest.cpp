@@ -210,7 +210,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script nodes: 11 node types built (collection, random, sequence, label, goto, set-result, timer, test crash, execute, game callback, property condition)"), std::string::npos)
+    EXPECT_NE(log.find(": Script nodes: 12 node types built (collection, random, sequence, label, goto, set-result, timer, test crash, execute, game callback, property condition, switch)"), std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script targets: 14 target types built"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script state classes: 10 allow-listed, message 0x46 registered"), std::string::npos) << log;

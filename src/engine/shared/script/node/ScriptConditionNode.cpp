@@ -233,6 +233,24 @@ ReflectedClass* WhenScriptNode::GetDescription()
     return &description;
 }
 
+namespace {
+
+// The value a port names: the run's variable for a script-variable property, else the
+// object's current value; false when neither has one.
+bool ReadNamedValue(PropertyID name, const ScriptRunContext& run, PropertyValue& out)
+{
+    std::uint32_t source = 0;
+    if (MasterProperty::GetSourceKindOf(name, source) && source == kConditionVariableSource) {
+        const PropertyValue* variable = run.GetParams().properties.Find(name);
+        if (variable == nullptr) return false;
+        out = *variable;
+        return true;
+    }
+    return GetEntityScriptTargetWorld().GetProperty(run.GetEntity(), name, out);
+}
+
+} // namespace
+
 const ScriptTreeNode::ChildPort* WhenScriptNode::ChooseMatchingPort(const ScriptTreeNode& node,
                                                                     const PropertyValue& observed,
                                                                     const ScriptRunContext& run) const
@@ -242,14 +260,7 @@ const ScriptTreeNode::ChildPort* WhenScriptNode::ChooseMatchingPort(const Script
         if (when == nullptr) continue;
         const PropertyValue* compared = &when->value;
         PropertyValue named;
-        if (when->name != 0) {
-            std::uint32_t source = 0;
-            if (MasterProperty::GetSourceKindOf(when->name, source) && source == kConditionVariableSource) {
-                if (const PropertyValue* variable = run.GetParams().properties.Find(when->name)) compared = variable;
-            } else if (GetEntityScriptTargetWorld().GetProperty(run.GetEntity(), when->name, named)) {
-                compared = &named;
-            }
-        }
+        if (when->name != 0 && ReadNamedValue(when->name, run, named)) compared = &named;
         if (PropertyConditionHolds(observed, *compared, when->op)) return &record;
     }
     return nullptr;
@@ -264,8 +275,8 @@ bool WhenScriptNode::PortHasTransition(const ScriptPort& port) const
            std::fabs(check->delay) > kConditionTransitionEpsilon;
 }
 
-void WhenScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
-                              ScriptNodeInstance*& instance)
+void PropertyCheckScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                                       ScriptNodeInstance*& instance)
 {
     instance = nullptr;
     const ScriptTreeNode* tree = GetContextTreeNode(context);
@@ -287,4 +298,90 @@ void WhenScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, co
     HRESULT portResult = S_OK;
     StartPortChildren(*port, portResult, run, *parent, nullptr, false);
     FinishParentActivation(parent, instance);
+}
+
+// ---- the switch node
+
+ReflectedClass* SwitchScriptNode::GetDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "SwitchScriptNode");
+        scriptnode::AddNodeBase<SwitchScriptNode>(builder);
+        AddCheckFields<SwitchScriptNode>(builder);
+        builder.Finish();
+    }
+    return &description;
+}
+
+const Buffer<ScriptPortSlot>* SwitchScriptNode::GetPortSlots() const
+{
+    static const Buffer<ScriptPortSlot> slots = [] {
+        Buffer<ScriptPortSlot> out;
+        const auto add = [&](std::uint32_t kind, std::uint32_t type, std::int32_t maximum) {
+            ScriptPortSlot slot;
+            slot.kind = kind;
+            slot.type = type;
+            slot.maximum = maximum;
+            out.Add(slot);
+        };
+        add(ScriptPortSlot::kTransition, SwitchScriptValuePort::kType, -1);
+        add(ScriptPortSlot::kTransition, SwitchScriptTransitionPort::kType, -1);
+        add(ScriptPortSlot::kTransition, kScriptPortFlow, 1);
+        add(ScriptPortSlot::kTransition, 22, 1);
+        add(ScriptPortSlot::kTarget, kScriptPortTarget, 1);
+        return out;
+    }();
+    return &slots;
+}
+
+bool SwitchScriptNode::CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const
+{
+    out = nullptr;
+    if (type == SwitchScriptValuePort::kType)
+        out = new (std::nothrow) SwitchScriptValuePort();
+    else if (type == SwitchScriptTransitionPort::kType)
+        out = new (std::nothrow) SwitchScriptTransitionPort();
+    else if (type == kScriptPortFlow)
+        out = new (std::nothrow) PropertyCheckScriptPort(kScriptPortFlow);
+    else if (type == 22)
+        out = new (std::nothrow) ScriptPort(22);
+    return true;
+}
+
+namespace {
+
+class RunNameReader final : public SwitchNameReader {
+public:
+    explicit RunNameReader(const ScriptRunContext& run) : m_run(run) {}
+    bool Read(PropertyID property, PropertyValue& out) const override { return ReadNamedValue(property, m_run, out); }
+
+private:
+    const ScriptRunContext& m_run;
+};
+
+} // namespace
+
+const ScriptTreeNode::ChildPort* SwitchScriptNode::ChooseMatchingPort(const ScriptTreeNode& node,
+                                                                      const PropertyValue& observed,
+                                                                      const ScriptRunContext& run) const
+{
+    std::vector<ScriptPort*> ports;
+    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
+        ports.push_back(record.port);
+    const RunNameReader names(run);
+    const ScriptPort* chosen = SelectSwitchValuePort(ports, observed, &names);
+    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
+        if (chosen != nullptr && record.port == chosen) return &record;
+    return nullptr;
+}
+
+bool SwitchScriptNode::PortHasTransition(const ScriptPort& port) const
+{
+    if (port.GetType() == SwitchScriptTransitionPort::kType) return true;
+    const auto* check = dynamic_cast<const PropertyCheckScriptPort*>(&port);
+    if (check == nullptr || (port.GetType() != SwitchScriptValuePort::kType && port.GetType() != kScriptPortFlow))
+        return false;
+    return std::fabs(check->rampOut) > kConditionTransitionEpsilon ||
+           std::fabs(check->delay) > kConditionTransitionEpsilon;
 }

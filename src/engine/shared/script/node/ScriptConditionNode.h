@@ -11,6 +11,7 @@
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/node/ScriptValueTests.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
@@ -73,6 +74,10 @@ public:
     // Offered to every condition port first; when one refuses, the property stays.
     bool SetProperty(PropertyID id);
 
+    // Reads the object's value once and runs the children of the port it meets.
+    void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                  ScriptNodeInstance*& instance) override;
+
     // The port to continue with for the observed value, or null.
     virtual const ScriptTreeNode::ChildPort* ChooseMatchingPort(const ScriptTreeNode& node,
                                                                 const PropertyValue& observed,
@@ -95,13 +100,28 @@ public:
     static ReflectedClass* GetDescription();
     const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
     std::uint32_t GetTypeId() const override { return kTypeId; }
-    // Reads the value once and runs the children of the port it meets.
-    void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
-                  ScriptNodeInstance*& instance) override;
     // The first kind-24 port whose comparison holds. A port naming a property compares with
     // that property: the run's variable, else the object's value, else its own value.
     const ScriptTreeNode::ChildPort* ChooseMatchingPort(const ScriptTreeNode& node, const PropertyValue& observed,
                                                         const ScriptRunContext& run) const override;
     // Kind 6 or 24 with a RampOut or Delay beyond 0.0002.
+    bool PortHasTransition(const ScriptPort& port) const override;
+};
+
+// The switch: value ports (5) holding values and property names, transition ports (28) for
+// a change from one value to another, and one default port (6) when no value port matches.
+class SwitchScriptNode final : public PropertyCheckScriptNode {
+public:
+    static constexpr std::uint32_t kTypeId = 12;
+    static ReflectedClass* GetDescription();
+    const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
+    std::uint32_t GetTypeId() const override { return kTypeId; }
+    const Buffer<ScriptPortSlot>* GetPortSlots() const override;
+    bool CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const override;
+    // The first value port one of whose values or named properties matches, else the default
+    // port. Named properties are the run's variables or the object's values.
+    const ScriptTreeNode::ChildPort* ChooseMatchingPort(const ScriptTreeNode& node, const PropertyValue& observed,
+                                                        const ScriptRunContext& run) const override;
+    // Every transition port; a value or default port with a RampOut or Delay beyond 0.0002.
     bool PortHasTransition(const ScriptPort& port) const override;
 };

@@ -199,6 +199,8 @@ const ScriptNodeTypeRow kControlNodeRows[] = {
      &CreateDescribed<GameCallbackScriptNode, ScriptNodeDefinition>},
     {WhenScriptNode::kTypeId, "WhenScriptNode", ScriptInstanceKind::Plain, 7, 4,
      &CreateDescribed<WhenScriptNode, ScriptNodeDefinition>},
+    {SwitchScriptNode::kTypeId, "SwitchScriptNode", ScriptInstanceKind::Plain, 7, 4,
+     &CreateDescribed<SwitchScriptNode, ScriptNodeDefinition>},
 };
 
 } // namespace

@@ -857,7 +857,7 @@ protected:
     // The line of the leaf under the chosen port, or -1.
     int Chosen(const ScriptTreeNode& tree, std::int32_t observed)
     {
-        const auto* node = dynamic_cast<const WhenScriptNode*>(tree.GetDefinition());
+        const auto* node = dynamic_cast<const PropertyCheckScriptNode*>(tree.GetDefinition());
         const ScriptTreeNode::ChildPort* port = node->ChooseMatchingPort(tree, Count(observed), *run);
         if (port == nullptr) return -1;
         const auto* leaf = dynamic_cast<const ScriptNode*>(port->children.front()->GetDefinition());
@@ -942,9 +942,47 @@ TEST_F(ConditionNodes, activationRunsTheChosenPortsChildrenWithTheObjectsValue)
     EXPECT_EQ(nullptr, instance);
 }
 
+TEST_F(ConditionNodes, aSwitchTakesTheValuePortHoldingTheValueElseItsDefaultPort)
+{
+    auto* node = new SwitchScriptNode();
+    ASSERT_TRUE(node->SetProperty(proptest::kCount));
+    Held tree(Node(node));
+    ScriptPort* port = nullptr;
+    ASSERT_TRUE(node->CreateTransitionPort(SwitchScriptValuePort::kType, port));
+    auto* values = dynamic_cast<SwitchScriptValuePort*>(port);
+    ASSERT_NE(nullptr, values);
+    EXPECT_EQ(3u, values->op);
+    values->values.Add(Count(2));
+    values->values.Add(Count(4));
+    tree.node->AddChildPort(SwitchScriptValuePort::kType, port, {Leaf(20)});
+    EXPECT_EQ(20, Chosen(*tree.node, 4));
+    EXPECT_EQ(-1, Chosen(*tree.node, 5));
+    ASSERT_TRUE(node->CreateTransitionPort(kScriptPortFlow, port));
+    tree.node->AddChildPort(kScriptPortFlow, port, {Leaf(21)});
+    EXPECT_EQ(21, Chosen(*tree.node, 5));
+    // The object is not in the world: its count reads as the default, which no value holds.
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    ASSERT_EQ(1u, Started().size());
+    EXPECT_EQ(21, Started()[0].line);
+
+    SwitchScriptTransitionPort change;
+    EXPECT_TRUE(node->PortHasTransition(change));
+    PropertyCheckScriptPort slow(SwitchScriptValuePort::kType);
+    slow.delay = 0.0001f;
+    slow.rampOut = 0.0001f;
+    EXPECT_FALSE(node->PortHasTransition(slow));
+    ScriptPort* none = nullptr;
+    EXPECT_TRUE(node->CreateTransitionPort(24, none));
+    EXPECT_EQ(nullptr, none);
+    RefString text;
+    SwitchScriptNode unnamed;
+    unnamed.GetDisplayText(text);
+    EXPECT_STREQ("[Invalid Property]", text.CStr());
+}
+
 TEST_F(ControlNodes, theControlTypesAreRegisteredWithTheirClasses)
 {
-    for (const std::uint32_t type : {4u, 25u, 49u, 61u, 65u, 80u, 27u, 63u}) {
+    for (const std::uint32_t type : {4u, 25u, 49u, 61u, 65u, 80u, 27u, 63u, 12u}) {
         SCOPED_TRACE(type);
         ScriptNodeDefinition* node = nullptr;
         ASSERT_TRUE(CreateScriptNode(type, node));
