@@ -176,22 +176,13 @@ void PropertyCheckScriptNode::CollectPropertyIds(PropertyIDSet& out) const
 
 const Buffer<ScriptPortSlot>* PropertyCheckScriptNode::GetPortSlots() const
 {
-    static const Buffer<ScriptPortSlot> slots = [] {
-        Buffer<ScriptPortSlot> out;
-        const auto add = [&](std::uint32_t kind, std::uint32_t type, std::int32_t maximum) {
-            ScriptPortSlot slot;
-            slot.kind = kind;
-            slot.type = type;
-            slot.maximum = maximum;
-            out.Add(slot);
-        };
-        add(ScriptPortSlot::kTransition, WhenScriptNodePort::kType, -1);
-        add(ScriptPortSlot::kTransition, kScriptPortFlow, 1);
-        add(ScriptPortSlot::kTransition, 22, 1);
-        add(ScriptPortSlot::kTarget, kScriptPortTarget, 1);
-        add(ScriptPortSlot::kTarget, kScriptPortCompareTarget, 1);
-        return out;
-    }();
+    static const Buffer<ScriptPortSlot> slots = scriptnode::MakePortSlots({
+        {ScriptPortSlot::kTransition, WhenScriptNodePort::kType, -1},
+        {ScriptPortSlot::kTransition, kScriptPortFlow, 1},
+        {ScriptPortSlot::kTransition, 22, 1},
+        {ScriptPortSlot::kTarget, kScriptPortTarget, 1},
+        {ScriptPortSlot::kTarget, kScriptPortCompareTarget, 1},
+    });
     return &slots;
 }
 
@@ -316,22 +307,13 @@ ReflectedClass* SwitchScriptNode::GetDescription()
 
 const Buffer<ScriptPortSlot>* SwitchScriptNode::GetPortSlots() const
 {
-    static const Buffer<ScriptPortSlot> slots = [] {
-        Buffer<ScriptPortSlot> out;
-        const auto add = [&](std::uint32_t kind, std::uint32_t type, std::int32_t maximum) {
-            ScriptPortSlot slot;
-            slot.kind = kind;
-            slot.type = type;
-            slot.maximum = maximum;
-            out.Add(slot);
-        };
-        add(ScriptPortSlot::kTransition, SwitchScriptValuePort::kType, -1);
-        add(ScriptPortSlot::kTransition, SwitchScriptTransitionPort::kType, -1);
-        add(ScriptPortSlot::kTransition, kScriptPortFlow, 1);
-        add(ScriptPortSlot::kTransition, 22, 1);
-        add(ScriptPortSlot::kTarget, kScriptPortTarget, 1);
-        return out;
-    }();
+    static const Buffer<ScriptPortSlot> slots = scriptnode::MakePortSlots({
+        {ScriptPortSlot::kTransition, SwitchScriptValuePort::kType, -1},
+        {ScriptPortSlot::kTransition, SwitchScriptTransitionPort::kType, -1},
+        {ScriptPortSlot::kTransition, kScriptPortFlow, 1},
+        {ScriptPortSlot::kTransition, 22, 1},
+        {ScriptPortSlot::kTarget, kScriptPortTarget, 1},
+    });
     return &slots;
 }
 
