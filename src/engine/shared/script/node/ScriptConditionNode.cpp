@@ -325,7 +325,7 @@ bool SwitchScriptNode::CreateTransitionPort(std::uint32_t type, ScriptPort*& out
     else if (type == SwitchScriptTransitionPort::kType)
         out = new (std::nothrow) SwitchScriptTransitionPort();
     else if (type == kScriptPortFlow)
-        out = new (std::nothrow) PropertyCheckScriptPort(kScriptPortFlow);
+        out = new (std::nothrow) SwitchScriptDefaultPort();
     else if (type == 22)
         out = new (std::nothrow) ScriptPort(22);
     return true;

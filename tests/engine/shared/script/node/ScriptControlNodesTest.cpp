@@ -974,6 +974,14 @@ TEST_F(ConditionNodes, aSwitchTakesTheValuePortHoldingTheValueElseItsDefaultPort
     ScriptPort* none = nullptr;
     EXPECT_TRUE(node->CreateTransitionPort(24, none));
     EXPECT_EQ(nullptr, none);
+    EXPECT_EQ("= 2 OR 4", values->GetDisplayText());
+    values->op = 1;
+    EXPECT_EQ(0u, values->GetDisplayText().rfind("AllBits ", 0));
+    EXPECT_EQ("[Please specify a value]", SwitchScriptValuePort().GetDisplayText());
+    change.fromIsDefault = true;
+    change.valueTo = Count(5);
+    EXPECT_EQ("[Any] -> 5", change.GetDisplayText());
+    EXPECT_EQ("[Default]", tree.node->GetChildPorts().back().port->GetDisplayText());
     RefString text;
     SwitchScriptNode unnamed;
     unnamed.GetDisplayText(text);
