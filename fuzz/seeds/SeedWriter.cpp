@@ -91,6 +91,7 @@
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptEffectNodes.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
+#include "engine/shared/script/node/ScriptConditionNode.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptJumpNodes.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
@@ -1545,6 +1546,14 @@ void WriteScriptDescriptions()
     decal.radius = Waveform::WaveformConstant(2.0f);
     decal.holdingLocation = 1;
     both("decal", decal);
+    WhenScriptNode when;
+    when.property = 0x10000002;
+    when.SetSynchronized(true);
+    both("when", when);
+    SwitchScriptNode choice;
+    choice.property = 0x10000002;
+    choice.persistent = false;
+    both("switch", choice);
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
     Save("scriptdesc", "pending-node", Bytes{0, 33, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});

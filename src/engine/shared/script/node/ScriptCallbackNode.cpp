@@ -1,5 +1,6 @@
 #include "engine/shared/script/node/ScriptCallbackNode.h"
 
+#include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
 bool CallbackScriptNode::SetResultProperty(PropertyID property)
@@ -29,21 +30,12 @@ bool CallbackScriptNode::ApplyCallProperty(const PropertyValue& value, bool& app
 
 const Buffer<ScriptPortSlot>* CallbackScriptNode::GetPortSlots() const
 {
-    static const Buffer<ScriptPortSlot> slots = [] {
-        Buffer<ScriptPortSlot> out;
-        const auto add = [&](std::uint32_t kind, std::uint32_t type, std::int32_t maximum) {
-            ScriptPortSlot slot;
-            slot.kind = kind;
-            slot.type = type;
-            slot.maximum = maximum;
-            out.Add(slot);
-        };
-        add(ScriptPortSlot::kTransition, kScriptPortFlow, 1);
-        add(ScriptPortSlot::kTransition, kScriptPortValue, -1);
-        add(ScriptPortSlot::kTarget, kScriptPortTarget, -1);
-        add(ScriptPortSlot::kTarget, kScriptPortRunOn, 1);
-        return out;
-    }();
+    static const Buffer<ScriptPortSlot> slots = scriptnode::MakePortSlots({
+        {ScriptPortSlot::kTransition, kScriptPortFlow, 1},
+        {ScriptPortSlot::kTransition, kScriptPortValue, -1},
+        {ScriptPortSlot::kTarget, kScriptPortTarget, -1},
+        {ScriptPortSlot::kTarget, kScriptPortRunOn, 1},
+    });
     return &slots;
 }
 

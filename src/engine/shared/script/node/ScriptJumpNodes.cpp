@@ -7,6 +7,7 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
+#include "engine/shared/script/node/ScriptConditionNode.h"
 #include "engine/shared/script/node/ScriptEffectNodes.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
@@ -197,6 +198,10 @@ const ScriptNodeTypeRow kControlNodeRows[] = {
      &CreateDescribed<TestCrashScriptNode, ScriptNodeDefinition>},
     {GameCallbackScriptNode::kTypeId, "GameCallbackScriptNode", ScriptInstanceKind::Own, 7, 4,
      &CreateDescribed<GameCallbackScriptNode, ScriptNodeDefinition>},
+    {WhenScriptNode::kTypeId, "WhenScriptNode", ScriptInstanceKind::Plain, 7, 4,
+     &CreateDescribed<WhenScriptNode, ScriptNodeDefinition>},
+    {SwitchScriptNode::kTypeId, "SwitchScriptNode", ScriptInstanceKind::Plain, 7, 4,
+     &CreateDescribed<SwitchScriptNode, ScriptNodeDefinition>},
     {ColorScriptNode::kTypeId, "ColorScriptNode", ScriptInstanceKind::Plain, 3, 3, &CreateDescribed<ColorScriptNode, ScriptNodeDefinition>},
     {LightScriptNode::kTypeId, "LightScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<LightScriptNode, ScriptNodeDefinition>},
     {StreakInfoScriptNode::kTypeId, "StreakInfoScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<StreakInfoScriptNode, ScriptNodeDefinition>},

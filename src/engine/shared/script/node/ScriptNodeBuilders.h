@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 
 #include "core/container/Buffer.h"
@@ -49,6 +50,26 @@ inline Buffer<ScriptPortSlot> FlowSlots(std::uint8_t first, std::uint8_t third)
     slot.flags[2] = third;
     slots.Add(slot);
     return slots;
+}
+
+// One port slot: transition or target kind, port type, most allowed (-1: no limit).
+struct PortSlotSpec {
+    std::uint32_t kind;
+    std::uint32_t type;
+    std::int32_t maximum;
+};
+
+inline Buffer<ScriptPortSlot> MakePortSlots(std::initializer_list<PortSlotSpec> specs)
+{
+    Buffer<ScriptPortSlot> out;
+    for (const PortSlotSpec& spec : specs) {
+        ScriptPortSlot slot;
+        slot.kind = spec.kind;
+        slot.type = spec.type;
+        slot.maximum = spec.maximum;
+        out.Add(slot);
+    }
+    return out;
 }
 
 // Kind 6 makes the node's own port class; the node makes no port of any other kind.

@@ -1,7 +1,9 @@
 #include "engine/shared/script/node/ScriptValueTests.h"
 
 #include "core/container/BitSet.h"
+#include "core/string/RefString.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/MasterProperty.h"
 
 namespace {
 
@@ -151,4 +153,69 @@ ScriptPort* SelectSwitchTransitionPort(const std::vector<ScriptPort*>& ports, co
         }
     }
     return nullptr;
+}
+
+namespace {
+
+// An instance id is shown by whether it is null, an array by its item count.
+constexpr PropertyID kSwitchNullProperty = 534;
+constexpr PropertyID kSwitchCountProperty = 1789;
+
+std::string SwitchCountText(const PropertyValue& value)
+{
+    std::int32_t count = 0;
+    value.GetInt(count);
+    return "Count: " + std::to_string(count);
+}
+
+std::string SwitchValueText(const PropertyValue& value)
+{
+    RefString text;
+    if (!value.GetValueText(text, false)) return std::string();
+    return text.CStr();
+}
+
+} // namespace
+
+std::string SwitchScriptValuePort::GetDisplayText() const
+{
+    if (values.IsEmpty() && names.IsEmpty()) return "[Please specify a value]";
+    std::string out = op == 1 ? "AllBits " : op == 2 ? "AnyBits " : op == 3 ? "= " : "?? ";
+    bool first = true;
+    const auto item = [&](const std::string& text) {
+        if (!first) out += " OR ";
+        first = false;
+        out += text;
+    };
+    for (const PropertyValue& value : values) {
+        bool flag = false;
+        if (value.GetPropertyID() == kSwitchNullProperty) {
+            item(value.GetBool(flag) && flag ? "Null" : "NotNull");
+        } else if (value.GetPropertyID() == kSwitchCountProperty) {
+            item(SwitchCountText(value));
+        } else {
+            const auto type = static_cast<std::uint32_t>(value.GetType());
+            const bool enclosed = type == 18 || type == 14;
+            item(enclosed ? "(" + SwitchValueText(value) + ")" : SwitchValueText(value));
+        }
+    }
+    for (const PropertyID name : names) {
+        RefString text;
+        MasterProperty::GetPropertyName(name, text);
+        item(std::string("[") + text.CStr() + "]");
+    }
+    return out;
+}
+
+std::string SwitchScriptTransitionPort::GetDisplayText() const
+{
+    const auto part = [](const PropertyValue& value, bool isDefault) -> std::string {
+        if (isDefault) return "[Any]";
+        if (!value.IsBound()) return "[Invalid]";
+        bool flag = false;
+        if (value.GetPropertyID() == kSwitchNullProperty) return value.GetBool(flag) && flag ? "IsNull" : "IsNotNull";
+        if (value.GetPropertyID() == kSwitchCountProperty) return SwitchCountText(value);
+        return SwitchValueText(value);
+    };
+    return part(valueFrom, fromIsDefault) + " -> " + part(valueTo, toIsDefault);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/container/Buffer.h"
@@ -29,6 +30,8 @@ public:
     Buffer<PropertyValue> values;
     Buffer<PropertyID> names;
     std::uint32_t op = 3;
+    // The operator, then the values and names joined by " OR ".
+    std::string GetDisplayText() const override;
 };
 
 // Port type 28: taken when the value changes from one value to another; a side flagged as
@@ -41,6 +44,15 @@ public:
     bool fromIsDefault = false;
     PropertyValue valueTo;
     bool toIsDefault = false;
+    // "from -> to".
+    std::string GetDisplayText() const override;
+};
+
+// Port type 6 of a switch: taken when no value port matches.
+class SwitchScriptDefaultPort : public PropertyCheckScriptPort {
+public:
+    SwitchScriptDefaultPort() : PropertyCheckScriptPort(kScriptPortFlow) {}
+    std::string GetDisplayText() const override { return "[Default]"; }
 };
 
 // Reads the current value of a property a value port names; false when it has none.

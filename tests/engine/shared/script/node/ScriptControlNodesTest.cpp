@@ -12,6 +12,7 @@
 #include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "engine/shared/script/node/ScriptConditionNode.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
@@ -823,9 +824,173 @@ TEST_F(GameCallbackNodes, thePackageSetterKeepsTheNodeWhenThePackageDoesNotLoad)
     EXPECT_EQ(0u, node.defaultValue.GetPropertyID());
 }
 
+// ---- property condition
+
+class ConditionNodes : public ControlNodes {
+protected:
+    // A when node on the count with condition ports (operator, value) in order, each over a
+    // leaf on its own line (10, 11, ...).
+    ScriptTreeNode* Build(std::vector<std::pair<std::uint32_t, std::int32_t>> conditions)
+    {
+        auto* node = new WhenScriptNode();
+        EXPECT_TRUE(node->SetProperty(proptest::kCount));
+        ScriptTreeNode* tree = Node(node);
+        int line = 10;
+        for (const auto& [op, value] : conditions) {
+            ScriptPort* port = nullptr;
+            EXPECT_TRUE(node->CreateTransitionPort(WhenScriptNodePort::kType, port));
+            auto* when = dynamic_cast<WhenScriptNodePort*>(port);
+            EXPECT_NE(nullptr, when);
+            EXPECT_EQ(proptest::kCount, when->value.GetPropertyID());
+            when->op = op;
+            when->value.SetInt(value);
+            tree->AddChildPort(WhenScriptNodePort::kType, port, {Leaf(line++)});
+        }
+        return tree;
+    }
+    static PropertyValue Count(std::int32_t value)
+    {
+        PropertyValue out(proptest::kCount);
+        out.SetInt(value);
+        return out;
+    }
+    // The line of the leaf under the chosen port, or -1.
+    int Chosen(const ScriptTreeNode& tree, std::int32_t observed)
+    {
+        const auto* node = dynamic_cast<const PropertyCheckScriptNode*>(tree.GetDefinition());
+        const ScriptTreeNode::ChildPort* port = node->ChooseMatchingPort(tree, Count(observed), *run);
+        if (port == nullptr) return -1;
+        const auto* leaf = dynamic_cast<const ScriptNode*>(port->children.front()->GetDefinition());
+        return leaf->GetSourceLine();
+    }
+    proptest::PropertyTestWorld world;
+};
+
+TEST_F(ConditionNodes, persistentAndSynchronizedExcludeEachOtherAndSetTheRunMode)
+{
+    WhenScriptNode node;
+    EXPECT_TRUE(node.IsPersistent());
+    EXPECT_TRUE(node.IsAutonomous());
+    EXPECT_TRUE(node.RunsLocally());
+    EXPECT_FALSE(node.IsSynchronized());
+    EXPECT_EQ(ScriptNodeDefinition::kRunUntilStopped, node.GetRunMode());
+    node.SetSynchronized(true);
+    EXPECT_FALSE(node.IsPersistent());
+    EXPECT_EQ(ScriptNodeDefinition::kRunCompletesWithChildren, node.GetRunMode());
+    node.SetPersistent(true);
+    EXPECT_FALSE(node.IsSynchronized());
+    RefString text;
+    node.GetDisplayText(text);
+    EXPECT_STREQ("[Invalid Property]", text.CStr());
+    EXPECT_EQ(63u, node.GetTypeId());
+}
+
+TEST_F(ConditionNodes, theFirstPortWhoseComparisonHoldsIsChosen)
+{
+    // > 5, >= 3, != 3, == 3 (never reached: >= 3 holds first).
+    Held tree(Build({{6, 5}, {2, 3}, {3, 3}, {5, 3}}));
+    EXPECT_EQ(10, Chosen(*tree.node, 7));
+    EXPECT_EQ(11, Chosen(*tree.node, 3));
+    EXPECT_EQ(11, Chosen(*tree.node, 5));
+    EXPECT_EQ(12, Chosen(*tree.node, 1));
+    Held strict(Build({{3, 3}, {9, 3}}));
+    // Not equal never holds for equal values, and an operator outside the table never does.
+    EXPECT_EQ(-1, Chosen(*strict.node, 3));
+}
+
+TEST_F(ConditionNodes, portsShowTheirOperatorAndOnlyDelayedOrRampedOnesHaveATransition)
+{
+    WhenScriptNodePort port;
+    EXPECT_EQ(4u, port.op);
+    EXPECT_EQ(0u, port.GetDisplayText().rfind("< ", 0));
+    port.op = 9;
+    EXPECT_EQ(0u, port.GetDisplayText().rfind("?? ", 0));
+    port.op = 5;
+    ASSERT_TRUE(port.SetPropertyId(proptest::kCount));
+    port.value.SetInt(3);
+    EXPECT_EQ("== 3", port.GetDisplayText());
+
+    WhenScriptNode node;
+    EXPECT_FALSE(node.PortHasTransition(port));
+    port.delay = 0.0001f;
+    EXPECT_FALSE(node.PortHasTransition(port));
+    port.delay = 0.5f;
+    EXPECT_TRUE(node.PortHasTransition(port));
+    PropertyCheckScriptPort other(22);
+    other.delay = 2.0f;
+    EXPECT_FALSE(node.PortHasTransition(other));
+    PropertyCheckScriptPort flow(kScriptPortFlow);
+    flow.rampOut = 1.0f;
+    EXPECT_TRUE(node.PortHasTransition(flow));
+    ScriptPort* none = nullptr;
+    EXPECT_TRUE(node.CreateTransitionPort(3, none));
+    EXPECT_EQ(nullptr, none);
+}
+
+TEST_F(ConditionNodes, activationRunsTheChosenPortsChildrenWithTheObjectsValue)
+{
+    // The script's object is not in the world, so the count reads as its default.
+    Held tree(Build({{6, 0}, {5, 0}}));
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    ASSERT_EQ(1u, Started().size());
+    EXPECT_EQ(11, Started()[0].line);
+    EXPECT_NE(nullptr, instance);
+    Started().clear();
+    Held none(Build({{6, 0}}));
+    EXPECT_EQ(S_OK, Activate(none.node));
+    EXPECT_TRUE(Started().empty());
+    EXPECT_EQ(nullptr, instance);
+}
+
+TEST_F(ConditionNodes, aSwitchTakesTheValuePortHoldingTheValueElseItsDefaultPort)
+{
+    auto* node = new SwitchScriptNode();
+    ASSERT_TRUE(node->SetProperty(proptest::kCount));
+    Held tree(Node(node));
+    ScriptPort* port = nullptr;
+    ASSERT_TRUE(node->CreateTransitionPort(SwitchScriptValuePort::kType, port));
+    auto* values = dynamic_cast<SwitchScriptValuePort*>(port);
+    ASSERT_NE(nullptr, values);
+    EXPECT_EQ(3u, values->op);
+    values->values.Add(Count(2));
+    values->values.Add(Count(4));
+    tree.node->AddChildPort(SwitchScriptValuePort::kType, port, {Leaf(20)});
+    EXPECT_EQ(20, Chosen(*tree.node, 4));
+    EXPECT_EQ(-1, Chosen(*tree.node, 5));
+    ASSERT_TRUE(node->CreateTransitionPort(kScriptPortFlow, port));
+    tree.node->AddChildPort(kScriptPortFlow, port, {Leaf(21)});
+    EXPECT_EQ(21, Chosen(*tree.node, 5));
+    // The object is not in the world: its count reads as the default, which no value holds.
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    ASSERT_EQ(1u, Started().size());
+    EXPECT_EQ(21, Started()[0].line);
+
+    SwitchScriptTransitionPort change;
+    EXPECT_TRUE(node->PortHasTransition(change));
+    PropertyCheckScriptPort slow(SwitchScriptValuePort::kType);
+    slow.delay = 0.0001f;
+    slow.rampOut = 0.0001f;
+    EXPECT_FALSE(node->PortHasTransition(slow));
+    ScriptPort* none = nullptr;
+    EXPECT_TRUE(node->CreateTransitionPort(24, none));
+    EXPECT_EQ(nullptr, none);
+    EXPECT_EQ("= 2 OR 4", values->GetDisplayText());
+    values->op = 1;
+    EXPECT_EQ(0u, values->GetDisplayText().rfind("AllBits ", 0));
+    EXPECT_EQ("[Please specify a value]", SwitchScriptValuePort().GetDisplayText());
+    change.fromIsDefault = true;
+    change.valueTo = Count(5);
+    EXPECT_EQ("[Any] -> 5", change.GetDisplayText());
+    EXPECT_EQ("[Default]", tree.node->GetChildPorts().back().port->GetDisplayText());
+    RefString text;
+    SwitchScriptNode unnamed;
+    unnamed.GetDisplayText(text);
+    EXPECT_STREQ("[Invalid Property]", text.CStr());
+}
+
 TEST_F(ControlNodes, theControlTypesAreRegisteredWithTheirClasses)
 {
-    for (const std::uint32_t type : {4u, 25u, 49u, 61u, 65u, 80u, 27u}) {
+    for (const std::uint32_t type : {4u, 25u, 49u, 61u, 65u, 80u, 27u, 63u, 12u}) {
         SCOPED_TRACE(type);
         ScriptNodeDefinition* node = nullptr;
         ASSERT_TRUE(CreateScriptNode(type, node));

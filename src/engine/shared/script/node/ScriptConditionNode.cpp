@@ -1,0 +1,369 @@
+#include "engine/shared/script/node/ScriptConditionNode.h"
+
+#include <cmath>
+#include <new>
+
+#include "core/reflect/ReflectBinding.h"
+#include "core/reflect/ReflectStorageKind.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/script/desc/DescribedClassBuilder.h"
+#include "engine/shared/script/desc/ScriptFieldAccessors.h"
+#include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/ScriptTreeActivation.h"
+#include "engine/shared/script/node/ScriptValueTests.h"
+#include "engine/shared/script/target/ScriptTarget.h"
+
+namespace {
+
+using scriptnode::AddField;
+
+constexpr auto kConditionBoolType = static_cast<std::uint32_t>(PropertyType::Bool);
+constexpr auto kConditionNameType = static_cast<std::uint32_t>(PropertyType::PropertyName);
+constexpr auto kConditionEnumType = static_cast<std::uint32_t>(PropertyType::Enum);
+constexpr std::uint32_t kConditionVariableSource = 6;
+constexpr float kConditionTransitionEpsilon = 0.0002f;
+
+const char* ConditionOperatorText(std::uint32_t op)
+{
+    switch (op) {
+    case 1: return "<= ";
+    case 2: return ">= ";
+    case 3: return "!= ";
+    case 4: return "< ";
+    case 5: return "== ";
+    case 6: return "> ";
+    default: return "?? ";
+    }
+}
+
+} // namespace
+
+// ---- the condition port
+
+WhenScriptNodePort::WhenScriptNodePort(ScriptNodeDefinition* owner) : PropertyCheckScriptPort(kType), m_owner(owner)
+{
+    if (m_owner != nullptr) m_owner->AddValuePort(this);
+}
+
+WhenScriptNodePort::~WhenScriptNodePort()
+{
+    if (m_owner != nullptr) m_owner->RemoveValuePort(this);
+}
+
+ReflectedClass* WhenScriptNodePort::GetClassDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "WhenScriptNodePort");
+        builder.AddBase(&PropertyCheckScriptPort::GetClassDescription,
+                        ReflectBaseOffset<WhenScriptNodePort, PropertyCheckScriptPort>());
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
+            BindMemberAddress(*f, &WhenScriptNodePort::value);
+            SetPropertyValueFieldAccessors(*f, "Value");
+            builder.EndField();
+        }
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kPropertyId)) {
+            BindMemberAddress(*f, &WhenScriptNodePort::name);
+            SetPropertyNameFieldAccessors(*f, "Name");
+            builder.BindProperty(kNameProperty, kConditionNameType);
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        // The operator's names come from data; its stored and text form is the number.
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kUInt)) {
+            BindMemberAddress(*f, &WhenScriptNodePort::op);
+            SetIntFieldAccessors(*f, "Operator");
+            builder.BindProperty(kOperatorProperty, kConditionEnumType);
+            builder.EndField();
+        }
+        builder.Finish();
+    }
+    return &description;
+}
+
+bool WhenScriptNodePort::SetPropertyId(PropertyID id)
+{
+    PropertyType type{};
+    if (id != 0 && MasterProperty::GetPropertyTypeOf(id, type) && type == PropertyType::Array) id = kItemCountProperty;
+    if (value.GetPropertyID() == id) return true;
+    value = PropertyValue();
+    return id == 0 || value.InitForProperty(id);
+}
+
+std::string WhenScriptNodePort::GetDisplayText() const
+{
+    std::string operand = "[Invalid Property]";
+    RefString text;
+    if (name != 0) {
+        if (MasterProperty::GetPropertyName(name, text)) operand = std::string("[") + text.CStr() + "]";
+    } else if (value.GetValueText(text, false)) {
+        operand = text.CStr();
+    }
+    const std::string prefix = value.GetPropertyID() == kItemCountProperty ? "ItemCount " : "";
+    return prefix + ConditionOperatorText(op) + operand;
+}
+
+// ---- the base
+
+template <class Node> void PropertyCheckScriptNode::AddCheckFields(DescribedClassBuilder& builder)
+{
+    AddField(builder, ReflectStorageKind::kPropertyId, static_cast<PropertyID Node::*>(&Node::property),
+             &SetPropertyNameFieldAccessors, "Property", kPropertyProperty, kConditionNameType, false);
+    AddField(builder, ReflectStorageKind::kBool, static_cast<bool Node::*>(&Node::persistent), &SetBoolFieldAccessors,
+             "Persistent", kPersistentProperty, kConditionBoolType);
+    AddField(builder, ReflectStorageKind::kBool, static_cast<bool Node::*>(&Node::autonomous), &SetBoolFieldAccessors,
+             "Autonomous", kAutonomousProperty, kConditionBoolType);
+    AddField(builder, ReflectStorageKind::kBool, static_cast<bool Node::*>(&Node::synchronized), &SetBoolFieldAccessors,
+             "Synchronized", kSynchronizedProperty, kConditionBoolType);
+}
+
+void PropertyCheckScriptNode::SetPersistent(bool on)
+{
+    persistent = on;
+    if (on) synchronized = false;
+}
+
+void PropertyCheckScriptNode::SetSynchronized(bool on)
+{
+    synchronized = on;
+    if (on) persistent = false;
+}
+
+bool PropertyCheckScriptNode::SetProperty(PropertyID id)
+{
+    for (ScriptPort* port : GetValuePorts())
+        if (auto* when = dynamic_cast<WhenScriptNodePort*>(port); when != nullptr && !when->SetPropertyId(id))
+            return false;
+    property = id;
+    return true;
+}
+
+bool PropertyCheckScriptNode::ApplyProperty(const PropertyValue& value)
+{
+    bool flag = false;
+    std::uint32_t word = 0;
+    switch (value.GetPropertyID()) {
+    case kPropertyProperty:
+        if (!value.GetUInt(word) && !value.GetEnum(word)) return false;
+        return SetProperty(word);
+    case kPersistentProperty:
+        if (!value.GetBool(flag)) return false;
+        SetPersistent(flag);
+        return true;
+    case kSynchronizedProperty:
+        if (!value.GetBool(flag)) return false;
+        SetSynchronized(flag);
+        return true;
+    default: return ScriptNode::ApplyProperty(value);
+    }
+}
+
+void PropertyCheckScriptNode::GetDisplayText(RefString& out) const
+{
+    RefString name;
+    if (property == 0 || !MasterProperty::GetPropertyName(property, name) || name.IsEmpty()) {
+        out = RefString("[Invalid Property]");
+        return;
+    }
+    out = RefString::FromFormat("%s%s%s", persistent ? "[P] " : "", name.CStr(), synchronized ? " [Synchronized]" : "");
+}
+
+void PropertyCheckScriptNode::CollectPropertyIds(PropertyIDSet& out) const
+{
+    ScriptNode::CollectPropertyIds(out);
+    if (property != 0) out.Add(property);
+}
+
+const Buffer<ScriptPortSlot>* PropertyCheckScriptNode::GetPortSlots() const
+{
+    static const Buffer<ScriptPortSlot> slots = scriptnode::MakePortSlots({
+        {ScriptPortSlot::kTransition, WhenScriptNodePort::kType, -1},
+        {ScriptPortSlot::kTransition, kScriptPortFlow, 1},
+        {ScriptPortSlot::kTransition, 22, 1},
+        {ScriptPortSlot::kTarget, kScriptPortTarget, 1},
+        {ScriptPortSlot::kTarget, kScriptPortCompareTarget, 1},
+    });
+    return &slots;
+}
+
+bool PropertyCheckScriptNode::CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const
+{
+    out = nullptr;
+    auto* self = const_cast<PropertyCheckScriptNode*>(this);
+    if (type == kScriptPortFlow) {
+        out = new (std::nothrow) PropertyCheckScriptPort(kScriptPortFlow);
+    } else if (type == 22) {
+        out = new (std::nothrow) ScriptPort(22);
+    } else if (type == WhenScriptNodePort::kType) {
+        auto* port = new (std::nothrow) WhenScriptNodePort(self);
+        if (port != nullptr) port->SetPropertyId(property);
+        out = port;
+    }
+    return true;
+}
+
+bool PropertyCheckScriptNode::CreateTargetPort(std::uint32_t type, ScriptPort*& out) const
+{
+    // The run-time makes the plain target ports.
+    (void)type;
+    out = nullptr;
+    return false;
+}
+
+// ---- the when node
+
+ReflectedClass* WhenScriptNode::GetDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "WhenScriptNode");
+        scriptnode::AddNodeBase<WhenScriptNode>(builder);
+        AddCheckFields<WhenScriptNode>(builder);
+        builder.Finish();
+    }
+    return &description;
+}
+
+namespace {
+
+// The value a port names: the run's variable for a script-variable property, else the
+// object's current value; false when neither has one.
+bool ReadNamedValue(PropertyID name, const ScriptRunContext& run, PropertyValue& out)
+{
+    std::uint32_t source = 0;
+    if (MasterProperty::GetSourceKindOf(name, source) && source == kConditionVariableSource) {
+        const PropertyValue* variable = run.GetParams().properties.Find(name);
+        if (variable == nullptr) return false;
+        out = *variable;
+        return true;
+    }
+    return GetEntityScriptTargetWorld().GetProperty(run.GetEntity(), name, out);
+}
+
+} // namespace
+
+const ScriptTreeNode::ChildPort* WhenScriptNode::ChooseMatchingPort(const ScriptTreeNode& node,
+                                                                    const PropertyValue& observed,
+                                                                    const ScriptRunContext& run) const
+{
+    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts()) {
+        const auto* when = dynamic_cast<const WhenScriptNodePort*>(record.port);
+        if (when == nullptr) continue;
+        const PropertyValue* compared = &when->value;
+        PropertyValue named;
+        if (when->name != 0 && ReadNamedValue(when->name, run, named)) compared = &named;
+        if (PropertyConditionHolds(observed, *compared, when->op)) return &record;
+    }
+    return nullptr;
+}
+
+bool WhenScriptNode::PortHasTransition(const ScriptPort& port) const
+{
+    const auto* check = dynamic_cast<const PropertyCheckScriptPort*>(&port);
+    if (check == nullptr || (port.GetType() != kScriptPortFlow && port.GetType() != WhenScriptNodePort::kType))
+        return false;
+    return std::fabs(check->rampOut) > kConditionTransitionEpsilon ||
+           std::fabs(check->delay) > kConditionTransitionEpsilon;
+}
+
+void PropertyCheckScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                                       ScriptNodeInstance*& instance)
+{
+    instance = nullptr;
+    const ScriptTreeNode* tree = GetContextTreeNode(context);
+    if (!run || tree == nullptr) {
+        result = E_INVALIDARG;
+        return;
+    }
+    PropertyValue observed;
+    if (!GetEntityScriptTargetWorld().GetProperty(run->GetEntity(), property, observed))
+        observed.InitForProperty(property);
+    result = S_OK;
+    const ScriptTreeNode::ChildPort* port = ChooseMatchingPort(*tree, observed, *run);
+    if (port == nullptr) return;
+    auto* parent = new (std::nothrow) ScriptParentInstance(run, context);
+    if (parent == nullptr) {
+        result = E_OUTOFMEMORY;
+        return;
+    }
+    HRESULT portResult = S_OK;
+    StartPortChildren(*port, portResult, run, *parent, nullptr, false);
+    FinishParentActivation(parent, instance);
+}
+
+// ---- the switch node
+
+ReflectedClass* SwitchScriptNode::GetDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "SwitchScriptNode");
+        scriptnode::AddNodeBase<SwitchScriptNode>(builder);
+        AddCheckFields<SwitchScriptNode>(builder);
+        builder.Finish();
+    }
+    return &description;
+}
+
+const Buffer<ScriptPortSlot>* SwitchScriptNode::GetPortSlots() const
+{
+    static const Buffer<ScriptPortSlot> slots = scriptnode::MakePortSlots({
+        {ScriptPortSlot::kTransition, SwitchScriptValuePort::kType, -1},
+        {ScriptPortSlot::kTransition, SwitchScriptTransitionPort::kType, -1},
+        {ScriptPortSlot::kTransition, kScriptPortFlow, 1},
+        {ScriptPortSlot::kTransition, 22, 1},
+        {ScriptPortSlot::kTarget, kScriptPortTarget, 1},
+    });
+    return &slots;
+}
+
+bool SwitchScriptNode::CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const
+{
+    out = nullptr;
+    if (type == SwitchScriptValuePort::kType)
+        out = new (std::nothrow) SwitchScriptValuePort();
+    else if (type == SwitchScriptTransitionPort::kType)
+        out = new (std::nothrow) SwitchScriptTransitionPort();
+    else if (type == kScriptPortFlow)
+        out = new (std::nothrow) SwitchScriptDefaultPort();
+    else if (type == 22)
+        out = new (std::nothrow) ScriptPort(22);
+    return true;
+}
+
+namespace {
+
+class RunNameReader final : public SwitchNameReader {
+public:
+    explicit RunNameReader(const ScriptRunContext& run) : m_run(run) {}
+    bool Read(PropertyID property, PropertyValue& out) const override { return ReadNamedValue(property, m_run, out); }
+
+private:
+    const ScriptRunContext& m_run;
+};
+
+} // namespace
+
+const ScriptTreeNode::ChildPort* SwitchScriptNode::ChooseMatchingPort(const ScriptTreeNode& node,
+                                                                      const PropertyValue& observed,
+                                                                      const ScriptRunContext& run) const
+{
+    std::vector<ScriptPort*> ports;
+    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
+        ports.push_back(record.port);
+    const RunNameReader names(run);
+    const ScriptPort* chosen = SelectSwitchValuePort(ports, observed, &names);
+    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
+        if (chosen != nullptr && record.port == chosen) return &record;
+    return nullptr;
+}
+
+bool SwitchScriptNode::PortHasTransition(const ScriptPort& port) const
+{
+    if (port.GetType() == SwitchScriptTransitionPort::kType) return true;
+    const auto* check = dynamic_cast<const PropertyCheckScriptPort*>(&port);
+    if (check == nullptr || (port.GetType() != SwitchScriptValuePort::kType && port.GetType() != kScriptPortFlow))
+        return false;
+    return std::fabs(check->rampOut) > kConditionTransitionEpsilon ||
+           std::fabs(check->delay) > kConditionTransitionEpsilon;
+}

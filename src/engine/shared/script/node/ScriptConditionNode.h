@@ -1,0 +1,127 @@
+// The property condition node: it reads one property of the script's object and continues
+// with the first port whose comparison the value meets. PropertyCheckScriptNode carries what
+// every property check shares: the watched property and the behaviour flags, of which
+// Persistent and Synchronized exclude each other.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/reflect/ReflectedClass.h"
+#include "engine/shared/property/PropertyType.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/node/ScriptValueTests.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
+
+// Port kind 24: an operator and the value (or a second property) the observed value is
+// compared with. It registers with its node, which offers it every new watched property.
+class WhenScriptNodePort final : public PropertyCheckScriptPort {
+public:
+    static constexpr std::uint32_t kType = 24;
+    // An array property is compared by its item count.
+    static constexpr PropertyID kItemCountProperty = 1789;
+    static constexpr PropertyID kNameProperty = 1480;
+    static constexpr PropertyID kOperatorProperty = 615;
+
+    explicit WhenScriptNodePort(ScriptNodeDefinition* owner = nullptr);
+    ~WhenScriptNodePort() override;
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
+    void Serialize(Archive& archive) override { SerializeReflected(archive); }
+    bool HasNoOwnFields() const override { return false; }
+    bool CopyTo(ScriptPort& other) const override { return CopyReflected(other); }
+    bool Validate(Buffer<RefString>& errors) const override { return ValidateReflected(errors); }
+    std::string GetDisplayText() const override;
+
+    // The value follows the node's property (an array's item count for an array); false when
+    // the value cannot take it.
+    bool SetPropertyId(PropertyID id);
+
+    PropertyValue value;
+    PropertyID name = 0;
+    std::uint32_t op = 4;
+
+private:
+    ScriptNodeDefinition* m_owner;
+};
+
+class PropertyCheckScriptNode : public ScriptNode {
+public:
+    static constexpr PropertyID kPropertyProperty = 699;
+    static constexpr PropertyID kPersistentProperty = 1489;
+    static constexpr PropertyID kAutonomousProperty = 864;
+    static constexpr PropertyID kSynchronizedProperty = 1336;
+
+    bool IsPersistent() const override { return persistent; }
+    bool IsSynchronized() const override { return synchronized; }
+    bool IsAutonomous() const override { return autonomous; }
+    bool RunsLocally() const override { return autonomous; }
+    std::int32_t GetRunMode() const override { return persistent ? kRunUntilStopped : kRunCompletesWithChildren; }
+    std::uint32_t GetCheckedPropertyId() const override { return property; }
+    // "[P] " name " [Synchronized]", or "[Invalid Property]" without a named property.
+    void GetDisplayText(RefString& out) const override;
+    void CollectPropertyIds(PropertyIDSet& out) const override;
+    bool ApplyProperty(const PropertyValue& value) override;
+    const Buffer<ScriptPortSlot>* GetPortSlots() const override;
+    bool CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const override;
+    bool CreateTargetPort(std::uint32_t type, ScriptPort*& out) const override;
+
+    // Of two true values the last one set wins.
+    void SetPersistent(bool on);
+    void SetSynchronized(bool on);
+    // Offered to every condition port first; when one refuses, the property stays.
+    bool SetProperty(PropertyID id);
+
+    // Reads the object's value once and runs the children of the port it meets.
+    void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                  ScriptNodeInstance*& instance) override;
+
+    // The port to continue with for the observed value, or null.
+    virtual const ScriptTreeNode::ChildPort* ChooseMatchingPort(const ScriptTreeNode& node,
+                                                                const PropertyValue& observed,
+                                                                const ScriptRunContext& run) const = 0;
+    virtual bool PortHasTransition(const ScriptPort& port) const = 0;
+
+    PropertyID property = 0;
+    bool persistent = true;
+    bool autonomous = true;
+    bool synchronized = false;
+
+protected:
+    // The four fields after the base, in their stored order.
+    template <class Node> static void AddCheckFields(DescribedClassBuilder& builder);
+};
+
+class WhenScriptNode final : public PropertyCheckScriptNode {
+public:
+    static constexpr std::uint32_t kTypeId = 63;
+    static ReflectedClass* GetDescription();
+    const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
+    std::uint32_t GetTypeId() const override { return kTypeId; }
+    // The first kind-24 port whose comparison holds. A port naming a property compares with
+    // that property: the run's variable, else the object's value, else its own value.
+    const ScriptTreeNode::ChildPort* ChooseMatchingPort(const ScriptTreeNode& node, const PropertyValue& observed,
+                                                        const ScriptRunContext& run) const override;
+    // Kind 6 or 24 with a RampOut or Delay beyond 0.0002.
+    bool PortHasTransition(const ScriptPort& port) const override;
+};
+
+// The switch: value ports (5) holding values and property names, transition ports (28) for
+// a change from one value to another, and one default port (6) when no value port matches.
+class SwitchScriptNode final : public PropertyCheckScriptNode {
+public:
+    static constexpr std::uint32_t kTypeId = 12;
+    static ReflectedClass* GetDescription();
+    const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
+    std::uint32_t GetTypeId() const override { return kTypeId; }
+    const Buffer<ScriptPortSlot>* GetPortSlots() const override;
+    bool CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const override;
+    // The first value port one of whose values or named properties matches, else the default
+    // port. Named properties are the run's variables or the object's values.
+    const ScriptTreeNode::ChildPort* ChooseMatchingPort(const ScriptTreeNode& node, const PropertyValue& observed,
+                                                        const ScriptRunContext& run) const override;
+    // Every transition port; a value or default port with a RampOut or Delay beyond 0.0002.
+    bool PortHasTransition(const ScriptPort& port) const override;
+};
