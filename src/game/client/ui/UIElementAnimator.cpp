@@ -1,6 +1,7 @@
 #include "game/client/ui/UIElementAnimator.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/time/Clock.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
@@ -85,9 +86,15 @@ void ComputeSpeeds(ElementAnimation& animation)
         Speed(Distance(now.width, now.height, frame.target.width, frame.target.height), frame.duration);
 }
 
+// Positions come from layout data: a value past what an int holds saturates instead of
+// converting out of range.
 std::int32_t ToInt(float value)
 {
-    return std::isfinite(value) ? static_cast<std::int32_t>(value) : 0;
+    if (!std::isfinite(value)) return 0;
+    constexpr float kPastLargest = 2147483648.0f; // 2^31, the first float past INT32_MAX
+    if (value >= kPastLargest) return std::numeric_limits<std::int32_t>::max();
+    if (value < -kPastLargest) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
 }
 
 } // namespace
