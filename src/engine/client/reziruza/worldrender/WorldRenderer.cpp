@@ -583,6 +583,8 @@ void WorldRenderer::Shutdown()
                          m_framesDrawn,
                          static_cast<unsigned long long>(builder != nullptr ? builder->CountBlockBuilds() : 0),
                          static_cast<unsigned long long>(builder != nullptr ? builder->CountBlockDraws() : 0));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Shutdown: %llu entity meshes drawn\n",
+                         static_cast<unsigned long long>(CountEntityMeshDraws()));
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "WorldRender::Shutdown: %u reflection views drawn, %u static shadow views drawn\n",
                          m_reflectionViewsDrawn, m_shadowViewsDrawn);
