@@ -180,7 +180,8 @@ datfiletest::BuildFile ObjectFile(DBObject& object)
 }
 
 // An upright box standing on the entity's origin, the size of a person: six faces of four
-// vertices each, with their normals and texture corners.
+// vertices each, with their normals and texture corners. The swap of the second and third
+// axes turns the faces' winding, which the box's closed shape does not mind.
 RenderMesh* MakeBoxMesh()
 {
     constexpr float kHalf = 0.6f, kHeight = 2.2f;
@@ -213,11 +214,13 @@ RenderMesh* MakeBoxMesh()
             const float x = face.normal.x + face.u.x * corners[c][0] + face.v.x * corners[c][1];
             const float y = face.normal.y + face.u.y * corners[c][0] + face.v.y * corners[c][1];
             const float z = face.normal.z + face.u.z * corners[c][0] + face.v.z * corners[c][1];
-            const Vec3 position{x * kHalf, y * kHalf, (z + 1.0f) * 0.5f * kHeight};
+            // Meshes are kept in the device's axes: the height is the second coordinate.
+            const Vec3 position{x * kHalf, (z + 1.0f) * 0.5f * kHeight, y * kHalf};
             const float uv[2] = {(corners[c][0] + 1.0f) * 0.5f, (corners[c][1] + 1.0f) * 0.5f};
             std::uint8_t* at = vertices->data.data() + std::size_t{vertex} * vertices->format.stride;
             std::memcpy(at, &position, 12);
-            std::memcpy(at + vertices->format.normalOffset, &face.normal, 12);
+            const Vec3 normal{face.normal.x, face.normal.z, face.normal.y};
+            std::memcpy(at + vertices->format.normalOffset, &normal, 12);
             std::memcpy(at + vertices->format.texCoordOffset[0], uv, 8);
         }
         const std::uint32_t first = f * 4;
@@ -225,8 +228,8 @@ RenderMesh* MakeBoxMesh()
         for (std::uint32_t i = 0; i < 6; ++i)
             indices->indices[f * 6 + i] = static_cast<std::uint16_t>(triangles[i]);
     }
-    vertices->boundsMin = Vec3{-kHalf, -kHalf, 0.0f};
-    vertices->boundsMax = Vec3{kHalf, kHalf, kHeight};
+    vertices->boundsMin = Vec3{-kHalf, 0.0f, -kHalf};
+    vertices->boundsMax = Vec3{kHalf, kHeight, kHalf};
     indices->Unlock();
     mesh->DetailLod(0)->batches[0]->materialIndex = 0;
     return mesh;
@@ -270,6 +273,9 @@ void AddEntityVisual(clcachetest::ClientSetLayout& layout)
     auto stage = std::make_unique<LayerStage>();
     stage->name = "Diffuse";
     stage->textureId = kBoxTexture;
+    // The stage shows its texture (the first argument), not the vertices' white.
+    constexpr std::uint32_t kSelectFirstArgument = 2;
+    stage->colorOp = kSelectFirstArgument;
     pass->stages.push_back(std::move(stage));
     material->passes.push_back(std::move(pass));
     layout.generalFiles.push_back(ObjectFile(*material));
