@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -11,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/client/datfile/ClientSetFixture.h"
 #include "core/serialize/SharedBuffer.h"
+#include "engine/client/datfile/ClientSetFixture.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/FlatBlockSet.h"
@@ -37,7 +38,6 @@ std::vector<std::size_t> PlacesIn(const std::string& log, const std::vector<std:
     return places;
 }
 
-
 } // namespace
 
 class TestWorldRun : public ::testing::Test {
@@ -47,9 +47,8 @@ protected:
         std::filesystem::create_directories(Work());
         EXPECT_TRUE(clcachetest::BuildClientSet(Work(), clcachetest::ClientStartupLayout()));
         // The client seals its logon with the test server's public key, given as an operator would.
-        EXPECT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini",
-                                     "[Software\\Morvane\\Qorin]\nServerPublicKey=" + m_server.GetPublicKeyText() +
-                                         "\n"));
+        EXPECT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
     }
 
     std::string Work() const { return m_home.Path("work"); }
@@ -62,15 +61,12 @@ protected:
 
     bool StartClient(std::vector<std::string> more = {})
     {
-        std::vector<std::string> args = {"-account", "tester", "-host", "127.0.0.1", "-port",
-                                         std::to_string(m_server.GetPort())};
+        std::vector<std::string> args = {"-account",  "tester", "-host",
+                                         "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
         args.insert(args.end(), more.begin(), more.end());
         return m_client.Start(QORIN_CLIENT_BINARY, args, Work(), OutputPath());
     }
-    bool WaitForLog(const std::string& text)
-    {
-        return testsupport::WaitForText(LogPath(), text, m_client, kStepLimit);
-    }
+    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kStepLimit); }
 
     testsupport::TempHome m_home;
     testsupport::TestWorldServer m_server;
@@ -233,9 +229,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string centre = block.ToString().CStr();
     const std::vector<std::size_t> places = PlacesIn(
         log, {"GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x5000000000000001",
-              "CObjectMaint::RecvNotice_SetPlayerIDplayer: 0x5000000000000001",
-              "BlockLoadingManager: Loaded " + centre, "RezirUza::UpdatePlayer: static scenery and landscape is loaded.",
-              ready, "StartupCharacterEntry: the player enters the world",
+              "CObjectMaint::RecvNotice_SetPlayerIDplayer: 0x5000000000000001", "BlockLoadingManager: Loaded " + centre,
+              "RezirUza::UpdatePlayer: static scenery and landscape is loaded.", ready,
+              "StartupCharacterEntry: the player enters the world",
               // The gameplay screen's keys work in the world.
               "StartupCharacterEntry: the gameplay input map 10 is active",
               // The camera follows the player: the world is drawn from behind it.
@@ -310,6 +306,22 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string blocks = " frames drawn, 2 block meshes built, ";
     ASSERT_EQ(std::string(rest, blocks.size()), blocks) << log.substr(framesAt, 100);
     EXPECT_GT(std::strtoul(rest + blocks.size(), nullptr, 10), 0u) << log.substr(framesAt, 100);
+    // And the entities': the player and the objects draw their models' box meshes.
+    const std::string entityDraws = "WorldRender::Shutdown: ";
+    const auto entityDrawsAt = log.find(" entity meshes drawn", framesAt);
+    ASSERT_NE(entityDrawsAt, std::string::npos) << log.substr(framesAt, 300);
+    const auto entityLineAt = log.rfind(entityDraws, entityDrawsAt);
+    EXPECT_GT(std::strtoul(log.c_str() + entityLineAt + entityDraws.size(), nullptr, 10), 0u)
+        << log.substr(entityLineAt, 100);
+    const auto modelsAt = log.find("Entity models: ");
+    ASSERT_NE(modelsAt, std::string::npos) << log;
+    unsigned models = 0, partMeshes = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + modelsAt, "Entity models: %u model components with %u part meshes", &models,
+                          &partMeshes),
+              2)
+        << log.substr(modelsAt, 100);
+    EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
+    EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
     const std::string render = "Entity render: 4 render components, 4 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;

@@ -41,6 +41,10 @@ constexpr int kBlockTolerance = 96;
 // how far (per channel, at most) a block there must be from the sky's clear colour.
 constexpr int kGroundRows = 6;
 constexpr int kNotSkyDifference = 16;
+// How far (per channel, at most) a block showing an object is from both the ground and the sky,
+// and how many such blocks the player and the two objects give at least.
+constexpr int kObjectDifference = 48;
+constexpr int kObjectBlocks = 8;
 
 struct Picture {
     int width = 0;
@@ -269,6 +273,32 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             EXPECT_GT(difference, kNotSkyDifference) << "block " << bx << ", " << by << " shows the sky's colour";
         }
     }
+    // The player and the two objects stand on the ground ahead, between the horizon and the
+    // middle of the view: there, blocks must show something other than the bare ground (the
+    // lowest row's colour in that column) and other than the sky.
+    int objectBlocks = 0;
+    for (int by = kReducedHeight / 4; by <= kReducedHeight / 2; ++by) {
+        for (int bx = 0; bx < kReducedWidth; ++bx) {
+            int fromGround = 0, fromSky = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int value = reduced.bgr[(by * kReducedWidth + bx) * 3 + c];
+                const int ground = reduced.bgr[((kReducedHeight - 1) * kReducedWidth + bx) * 3 + c];
+                fromGround = std::max(fromGround, std::abs(value - ground));
+                fromSky = std::max(fromSky, std::abs(value - static_cast<int>(skyColour[2 - c] * 255.0f + 0.5f)));
+            }
+            if (fromGround > kObjectDifference && fromSky > kObjectDifference) ++objectBlocks;
+        }
+    }
+    EXPECT_GE(objectBlocks, kObjectBlocks) << "the objects do not show against the ground";
+    // The entity batches drew with their own materials (none skipped for a missing pass or a
+    // texture the device could not bind).
+    const std::string passes = "WorldRender::Shutdown: ";
+    const auto passesAt = ended.find(" mesh passes drawn, ");
+    ASSERT_NE(passesAt, std::string::npos) << ended;
+    EXPECT_NE(ended.find(" mesh passes drawn, 0 passes refused, 0 draws refused; 0 batches without a pass, 0 "
+                         "without a material"),
+              std::string::npos)
+        << ended.substr(ended.rfind(passes, passesAt), 160);
     // The picture is what the window showed.
     if (shownRead) {
         EXPECT_LE(MeanDifference(reduced, Reduce(shown), 0), kMeanTolerance);

@@ -67,7 +67,8 @@ inline constexpr std::uint32_t kLayerKeys[] = {81, 273};
 inline constexpr DID kWeatherSystem = 0x39000001;
 } // namespace regionterrain
 
-inline void AddRegionTerrain(clcachetest::ClientSetLayout& set)
+// The grass is drawn with `grassTexture` when one is given (the data set then holds it).
+inline void AddRegionTerrain(clcachetest::ClientSetLayout& set, DID grassTexture = InvalidDID)
 {
     using namespace regionterrain;
     constexpr std::uint32_t kDataVersion = 38;
@@ -101,6 +102,7 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set)
     grass->m_depthIndex = 0;
     grass->m_textureProjectionAxis = 1;
     grass->m_diffuseColorScale = Color{0.3f, 0.6f, 0.2f, 1.0f};
+    if (grassTexture != InvalidDID) grass->m_diffuseTexture = grassTexture;
     table->Insert(kGrass, grass);
     set.generalFiles.push_back(file(*table));
     table->Release();

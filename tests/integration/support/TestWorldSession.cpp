@@ -1,5 +1,7 @@
 #include "integration/support/TestWorldSession.h"
 
+#include <cstring>
+#include <tuple>
 #include <utility>
 
 #include "core/serialize/Archive.h"
@@ -7,12 +9,19 @@
 #include "engine/client/cinputmap/InputNames.h"
 #include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/entity/CameraControllerFactory.h"
+#include "engine/client/entity/ClientDataListDesc.h"
+#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/material/Material.h"
+#include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/mesh/MeshBuffers.h"
+#include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -27,6 +36,8 @@
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TextureWriter.h"
+#include "platform/animkit/AnimKit.h"
 
 namespace testworld {
 
@@ -159,6 +170,148 @@ dbtest::Bytes WriteActionTable()
     return bytes;
 }
 
+// What an entity draws with, as a real data set holds it: the visual every description
+// names (a top part for the setup, one part for the mesh), a setup of one bone, a box mesh
+// whose one batch uses a material instance over a one-stage material and its texture.
+constexpr DID kVisual = 0x1F000001;
+constexpr DID kSetup = 0x04000001;
+constexpr DID kBoxMesh = 0x06000001;
+constexpr DID kBoxMaterialInstance = 0x31000011;
+constexpr DID kBoxMaterial = 0x2B000011;
+constexpr DID kBoxTexture = 0x40000011;
+constexpr DID kBoxSurface = 0x41000011;
+constexpr std::uint32_t kBoxColour = 0xFFC02020; // a strong red, far from the ground and the sky
+constexpr std::uint32_t kTopPart = 3;
+// The ground's texture.
+constexpr DID kGrassTexture = 0x40000012;
+constexpr DID kGrassSurface = 0x41000012;
+constexpr std::uint32_t kGrassColour = 0xFF3C8C30;
+constexpr std::uint32_t kTextureSize = 4;
+
+datfiletest::BuildFile ObjectFile(DBObject& object)
+{
+    datfiletest::BuildFile out = File(object.GetDID(), dbtest::WriteObject(object, kDataVersion));
+    EXPECT_FALSE(out.bytes.empty()) << std::hex << object.GetDID();
+    return out;
+}
+
+// An upright box standing on the entity's origin, the size of a person: six faces of four
+// vertices each, with their normals and texture corners. The swap of the second and third
+// axes turns the faces' winding, which the box's closed shape does not mind.
+RenderMesh* MakeBoxMesh()
+{
+    constexpr float kHalf = 0.6f, kHeight = 2.2f;
+    constexpr std::uint32_t kFormat = vertexflags::kPosition | vertexflags::kNormal | 0x100;
+    auto* mesh = new RenderMesh();
+    mesh->SetDID(kBoxMesh);
+    mesh->AddMaterial(kBoxMaterialInstance, nullptr);
+    MeshVertexBuffer* vertices = nullptr;
+    MeshIndexBuffer* indices = nullptr;
+    constexpr std::uint32_t kTriangleList = 4;
+    if (!mesh->AddIndexedBatch(0, nullptr, kTriangleList, -1, 24, kFormat, 0, 0, 0, -1, 36, 0, 0, &vertices,
+                               &indices) ||
+        vertices == nullptr || indices == nullptr) {
+        ADD_FAILURE() << "the box mesh was not made";
+        return mesh;
+    }
+    struct Face {
+        Vec3 normal, u, v;
+    };
+    const Face faces[6] = {
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}, {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+    };
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    std::uint32_t vertex = 0;
+    for (std::uint32_t f = 0; f < 6; ++f) {
+        const Face& face = faces[f];
+        for (std::uint32_t c = 0; c < 4; ++c, ++vertex) {
+            // Unit cube corners, then stretched to the box standing on z 0.
+            const float x = face.normal.x + face.u.x * corners[c][0] + face.v.x * corners[c][1];
+            const float y = face.normal.y + face.u.y * corners[c][0] + face.v.y * corners[c][1];
+            const float z = face.normal.z + face.u.z * corners[c][0] + face.v.z * corners[c][1];
+            // Meshes are kept in the device's axes: the height is the second coordinate.
+            const Vec3 position{x * kHalf, (z + 1.0f) * 0.5f * kHeight, y * kHalf};
+            const float uv[2] = {(corners[c][0] + 1.0f) * 0.5f, (corners[c][1] + 1.0f) * 0.5f};
+            std::uint8_t* at = vertices->data.data() + std::size_t{vertex} * vertices->format.stride;
+            std::memcpy(at, &position, 12);
+            const Vec3 normal{face.normal.x, face.normal.z, face.normal.y};
+            std::memcpy(at + vertices->format.normalOffset, &normal, 12);
+            std::memcpy(at + vertices->format.texCoordOffset[0], uv, 8);
+        }
+        const std::uint32_t first = f * 4;
+        const std::uint32_t triangles[6] = {first, first + 1, first + 2, first, first + 2, first + 3};
+        for (std::uint32_t i = 0; i < 6; ++i)
+            indices->indices[f * 6 + i] = static_cast<std::uint16_t>(triangles[i]);
+    }
+    vertices->boundsMin = Vec3{-kHalf, 0.0f, -kHalf};
+    vertices->boundsMax = Vec3{kHalf, kHeight, kHalf};
+    indices->Unlock();
+    mesh->DetailLod(0)->batches[0]->materialIndex = 0;
+    return mesh;
+}
+
+void AddEntityVisual(clcachetest::ClientSetLayout& layout)
+{
+    auto* visual = new VisualDesc();
+    visual->SetDID(kVisual);
+    VisualPart top;
+    top.id = kTopPart;
+    top.model = kSetup;
+    visual->AddPart(top);
+    VisualPart body;
+    body.id = kTopPart + 1;
+    body.parentId = kTopPart;
+    body.kind = body.id;
+    body.model = kBoxMesh;
+    visual->AddPart(body);
+    layout.generalFiles.push_back(ObjectFile(*visual));
+    visual->Release();
+
+    animkit::Skeleton skeleton;
+    skeleton.bones.push_back({"root", false});
+    skeleton.parentIndices.push_back(-1);
+    skeleton.referencePose.push_back(animkit::QsTransform());
+    // The client's class of the setup: the shared form and its (empty) list of further data.
+    auto* setup = new ClientDataListDesc();
+    setup->SetDID(kSetup);
+    setup->SetSkeleton(&skeleton);
+    layout.generalFiles.push_back(ObjectFile(*setup));
+    setup->Release();
+
+    RenderMesh* mesh = MakeBoxMesh();
+    layout.meshFiles.push_back(ObjectFile(*mesh));
+    mesh->Release();
+
+    auto* material = new Material();
+    material->SetDID(kBoxMaterial);
+    auto pass = std::make_unique<MaterialPass>();
+    auto stage = std::make_unique<LayerStage>();
+    stage->name = "Diffuse";
+    stage->textureId = kBoxTexture;
+    // The stage shows its texture (the first argument), not the vertices' white.
+    constexpr std::uint32_t kSelectFirstArgument = 2;
+    stage->colorOp = kSelectFirstArgument;
+    pass->stages.push_back(std::move(stage));
+    material->passes.push_back(std::move(pass));
+    layout.generalFiles.push_back(ObjectFile(*material));
+    material->Release();
+
+    auto* instance = new MaterialInstance();
+    instance->SetDID(kBoxMaterialInstance);
+    instance->materialId = kBoxMaterial;
+    layout.generalFiles.push_back(ObjectFile(*instance));
+    instance->Release();
+
+    for (const auto& [texture, surface, colour] :
+         {std::tuple{kBoxTexture, kBoxSurface, kBoxColour}, std::tuple{kGrassTexture, kGrassSurface, kGrassColour}}) {
+        testsupport::SolidTextureFiles files =
+            testsupport::WriteSolidTexture(texture, surface, colour, kTextureSize, kDataVersion);
+        layout.generalFiles.push_back(std::move(files.texture));
+        layout.surfaceFiles.push_back(std::move(files.surface));
+    }
+}
+
 } // namespace
 
 CellLocation PlayerBlock()
@@ -174,7 +327,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
     clcachetest::ClientSetLayout layout = clcachetest::ClientStartupLayout();
     for (const CellLocation& block : {integrationtest::Block(3, 4), integrationtest::Block(4, 4)})
         layout.cellFiles.push_back(integrationtest::FlatBlock(block));
-    integrationtest::AddRegionTerrain(layout);
+    integrationtest::AddRegionTerrain(layout, kGrassTexture);
+    AddEntityVisual(layout);
     const auto file = File;
     EntityDesc desc(0, 0x1F000001);
     desc.SetDID(world::kDescription);

@@ -115,9 +115,17 @@ bool BuildClientSet(const std::string& directory, const ClientSetLayout& set)
         const char* kind;
         std::uint32_t number;
     } globals[] = {{"gamelogic", 1}, {"anim", 4}, {"mesh", 2}, {"sound", 7}, {"surface", 9}};
+    const auto extraFiles = [&](std::uint32_t number) {
+        switch (number) {
+        case 1: return set.gameLogicFiles;
+        case 2: return set.meshFiles;
+        case 9: return set.surfaceFiles;
+        default: return std::vector<datfiletest::BuildFile>();
+        }
+    };
     for (const auto& row : globals)
-        if (!Build(directory, FileName(set, row.kind, ".dat"), 1, row.number, set.index, 0,
-                   row.number == 1 ? set.gameLogicFiles : std::vector<datfiletest::BuildFile>(), set.gameVersion))
+        if (!Build(directory, FileName(set, row.kind, ".dat"), 1, row.number, set.index, 0, extraFiles(row.number),
+                   set.gameVersion))
             return false;
     if (set.highres && !Build(directory, FileName(set, "highres", ".dat"), 1, 8, set.index, 0, {}, set.gameVersion))
         return false;

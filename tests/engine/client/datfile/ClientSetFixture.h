@@ -38,6 +38,8 @@ struct ClientSetLayout {
     std::vector<datfiletest::BuildFile> generalFiles; // extra files of the general kind
     std::vector<datfiletest::BuildFile> gameLogicFiles; // extra files of client_gamelogic
     std::vector<datfiletest::BuildFile> cellFiles;    // extra files of client_cell_1
+    std::vector<datfiletest::BuildFile> meshFiles;    // extra files of client_mesh
+    std::vector<datfiletest::BuildFile> surfaceFiles; // extra files of client_surface
     std::vector<datfiletest::BuildFile> localFiles;   // extra files of every language file
     // The names of enumeration 74 (language value -> name); a language file is named after
     // its language's entry.

@@ -31,6 +31,12 @@ std::uint32_t& MeshDrawPassKind()
     return kind;
 }
 
+MeshBatchDrawCounts& GetMeshBatchDrawCounts() noexcept
+{
+    static MeshBatchDrawCounts counts;
+    return counts;
+}
+
 // ---- MeshIndexBuffer ------------------------------------------------------------------------
 
 MeshIndexBuffer::~MeshIndexBuffer()
@@ -250,7 +256,12 @@ bool MeshVertexBuffer::DrawPasses(const Material* material, const Material* runt
                                   const MeshDrawContext& context, DrawOne&& drawOne)
 {
     RenderDevice* device = GetCurrentRenderDevice();
-    if (device == nullptr || material == nullptr || runtimeMaterial == nullptr) return false;
+    if (device == nullptr) return false;
+    MeshBatchDrawCounts& counts = GetMeshBatchDrawCounts();
+    if (material == nullptr || runtimeMaterial == nullptr) {
+        ++counts.withoutMaterial;
+        return false;
+    }
     const std::uint32_t mask = runtimeMaterial->DrawConditionMask();
     const std::array<float, 4> tint =
         context.colour != nullptr
@@ -259,13 +270,22 @@ bool MeshVertexBuffer::DrawPasses(const Material* material, const Material* runt
     bool drew = false;
     for (std::uint32_t k = 0; k < 3; ++k) {
         const std::uint8_t index = material->LookupPass(k, MeshDrawPassKind(), mask);
-        if (index == 0xFF || index >= runtimeMaterial->passes.size()) break;
+        if (index == 0xFF || index >= runtimeMaterial->passes.size()) {
+            if (k == 0) ++counts.withoutPass;
+            break;
+        }
         const MaterialPass* pass = runtimeMaterial->passes[index].get();
         if (pass == nullptr) continue;
         MaterialLayer layer;
         pass->ToDeviceLayer(layer);
-        if (!device->ApplyMaterialPass(nullptr, layer, tint, {0, 0, 0}, false, context.renderTime)) continue;
-        if (drawOne()) drew = true;
+        if (!device->ApplyMaterialPass(nullptr, layer, tint, {0, 0, 0}, false, context.renderTime)) {
+            ++counts.passRefused;
+        } else if (!drawOne()) {
+            ++counts.drawRefused;
+        } else {
+            ++counts.passesDrawn;
+            drew = true;
+        }
     }
     return drew;
 }

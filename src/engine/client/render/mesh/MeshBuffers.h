@@ -36,6 +36,17 @@ struct MeshDrawContext {
 // The scene's pass kind of the material draws (the renderer's technique number, 0-66).
 std::uint32_t& MeshDrawPassKind();
 
+// What became of the material draws of mesh batches since start-up. A batch that finds no pass or no
+// resolved material draws nothing, so the shutdown log shows these beside the draws carried out.
+struct MeshBatchDrawCounts {
+    std::uint64_t passesDrawn = 0;     // passes whose draw call the device took
+    std::uint64_t withoutPass = 0;     // batches whose material has no pass for the draw's kind and mask
+    std::uint64_t withoutMaterial = 0; // batches without a resolved material or run-time material
+    std::uint64_t passRefused = 0;     // passes the device would not apply
+    std::uint64_t drawRefused = 0;     // applied passes whose draw call the device refused
+};
+MeshBatchDrawCounts& GetMeshBatchDrawCounts() noexcept;
+
 class MeshIndexBuffer {
 public:
     MeshIndexBuffer() = default;

@@ -119,8 +119,9 @@ using namespace rendermesh_detail;
 
 MeshLodDataFactories& GetMeshLodDataFactories()
 {
-    static MeshLodDataFactories factories{[]() -> MeshEdgeData* { return new (std::nothrow) MeshEdgeData(); },
-                                          []() -> MeshCollisionData* { return new (std::nothrow) MeshCollisionData(); }};
+    static MeshLodDataFactories factories{
+        []() -> MeshEdgeData* { return new (std::nothrow) MeshEdgeData(); },
+        []() -> MeshCollisionData* { return new (std::nothrow) MeshCollisionData(); }};
     return factories;
 }
 
@@ -991,7 +992,10 @@ bool RenderMesh::DrawBatch(MeshBatch& batch, const MeshDrawContext& context, Mat
         material = own->material;
         runtime = own->runtimeMaterial;
     }
-    if (material == nullptr || runtime == nullptr) return false;
+    if (material == nullptr || runtime == nullptr) {
+        ++GetMeshBatchDrawCounts().withoutMaterial;
+        return false;
+    }
     const bool dirty = instance != batch.lastInstance || pass != batch.lastPass;
     const std::uint32_t elements = ElementCount(batch);
     const std::uint32_t primitives = PrimitiveCount(batch.primitiveType, elements);

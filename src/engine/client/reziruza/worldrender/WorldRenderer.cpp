@@ -23,6 +23,7 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/ScenePick.h"
@@ -583,6 +584,16 @@ void WorldRenderer::Shutdown()
                          m_framesDrawn,
                          static_cast<unsigned long long>(builder != nullptr ? builder->CountBlockBuilds() : 0),
                          static_cast<unsigned long long>(builder != nullptr ? builder->CountBlockDraws() : 0));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Shutdown: %llu entity meshes drawn\n",
+                         static_cast<unsigned long long>(CountEntityMeshDraws()));
+        const MeshBatchDrawCounts& batches = GetMeshBatchDrawCounts();
+        LogPrintfChannel(
+            kLogLevelInfo, kLogChannelDefault,
+            "WorldRender::Shutdown: %llu mesh passes drawn, %llu passes refused, %llu draws refused; "
+            "%llu batches without a pass, %llu without a material\n",
+            static_cast<unsigned long long>(batches.passesDrawn), static_cast<unsigned long long>(batches.passRefused),
+            static_cast<unsigned long long>(batches.drawRefused), static_cast<unsigned long long>(batches.withoutPass),
+            static_cast<unsigned long long>(batches.withoutMaterial));
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "WorldRender::Shutdown: %u reflection views drawn, %u static shadow views drawn\n",
                          m_reflectionViewsDrawn, m_shadowViewsDrawn);

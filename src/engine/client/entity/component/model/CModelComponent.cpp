@@ -109,7 +109,14 @@ void RenderMeshScenePort::Draw(const SceneMeshDraw& draw)
 {
     if (m_mesh == nullptr) return;
     InstanceRenderRecord record{m_boneCount, AsRenderMatrices(m_bones)};
-    m_mesh->DrawLevel(draw.level, m_bones != nullptr ? &record : nullptr, 0);
+    // The scene's own draw sets no material, so each batch applies its own: a bare level draw would
+    // take whatever state the previous draw left (the landscape's, or none at all).
+    float colour[4];
+    for (int i = 0; i < 4; ++i)
+        colour[i] = draw.tint[i];
+    colour[3] *= draw.opacity;
+    m_mesh->DrawLevelWithMaterials(draw.level, colour, draw.added, 0, draw.time, nullptr, nullptr, nullptr, false,
+                                   m_bones != nullptr ? &record : nullptr, 0);
 }
 
 void RenderMeshScenePort::DrawForPass(std::uint32_t level, std::uint32_t pass)

@@ -134,6 +134,13 @@ void RenderTexture::CollectDependencies(DataIDSet& set)
     if (m_movieId != InvalidDID) set.Add(DataID(m_movieId, 8), 16);
 }
 
+bool RenderTexture::Activate()
+{
+    SurfaceDevice& device = GetSurfaceDevice();
+    if (device.IsClient() && device.HasGraphicsCore() && !m_initialized && m_source == nullptr) Build();
+    return true;
+}
+
 bool RenderTexture::LoadSurfaces()
 {
     for (Level& level : m_levels)

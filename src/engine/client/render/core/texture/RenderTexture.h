@@ -99,6 +99,9 @@ public:
     DBObject* CreateNew() const override { return new RenderTexture(); }
     void Serialize(Archive& archive) override;
     void CollectDependencies(DataIDSet& set) override;
+    // A texture read from the archives builds itself from its surfaces once loaded; one that cannot
+    // stays filed (its stages then show their other argument).
+    bool Activate() override;
 
     // Drops top levels by the texture-detail option; once per texture.
     void ReduceResolution();

@@ -49,6 +49,8 @@ public:
     // Turns the source image into the surface image (decoding JPEG bytes, converting to the
     // target format). False on allocation, decode or conversion errors: no pixels then.
     virtual bool FinishLoad();
+    // A surface read from the archives turns its stored image into its pixels once loaded.
+    bool Activate() override { return FinishLoad(); }
     virtual void ReleaseAll();
 
     virtual bool Init(std::uint32_t width, std::uint32_t height, std::uint32_t format, std::uint32_t usage);

@@ -376,7 +376,8 @@ void SurfaceNameCache::Remove(Surface* surface)
     // surface-to-name map): forget it.
     if (surface->GetRefCount() != 3) return;
     DBTypeCache* database = surfacefiles_detail::SurfaceDatabaseCache();
-    if (database != nullptr && surface->GetDID() != InvalidDID && database->FindRegistered(surface->GetDID()) == surface)
+    if (database != nullptr && surface->GetDID() != InvalidDID &&
+        database->FindRegistered(surface->GetDID()) == surface)
         database->Drop(surface->GetDID());
     Forget(surface);
 }

@@ -52,6 +52,16 @@ template <class T, class Port> T* Own(Port* port)
     return nullptr;
 }
 
+// Textures read from the archives are the device's own class, so a material stage can bind them;
+// a plain texture only where no device is open (tools, and tests without one).
+DBObject* MakeRenderTexture()
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    if (device != nullptr)
+        if (RenderTexture* texture = Own<RenderTexture>(device->CreateTexture())) return texture;
+    return new RenderTexture();
+}
+
 } // namespace texturetypes_detail
 
 using namespace texturetypes_detail;
@@ -188,5 +198,12 @@ bool RegisterTextureTypes()
             ok = false;
         }
     }
-    return RegisterDefaultTypeCache<RenderTexture>() && ok;
+    if (GetTypeCacheOf(RenderTexture::kDataType) == nullptr) {
+        auto* cache = new DBTypeCache(&MakeRenderTexture, RenderTexture::kDataType);
+        if (!RegisterTypeCache(cache)) {
+            delete cache;
+            ok = false;
+        }
+    }
+    return ok;
 }

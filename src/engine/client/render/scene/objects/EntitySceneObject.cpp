@@ -59,6 +59,15 @@ EntityDrawSettings& GetEntityDrawSettings()
     return settings;
 }
 
+namespace {
+std::uint64_t g_entityMeshDraws = 0;
+}
+
+std::uint64_t CountEntityMeshDraws() noexcept
+{
+    return g_entityMeshDraws;
+}
+
 bool& SceneDrawsPreviousMatrices()
 {
     static bool on = false;
@@ -663,6 +672,7 @@ void EntitySceneObject::Draw(std::uint32_t lightingCode, std::uint32_t)
     if (combinedMesh != nullptr && useCombinedMesh && animating) {
         draw.level = static_cast<std::uint32_t>(std::max(combinedLevel, 0));
         combinedMesh->Draw(draw);
+        ++g_entityMeshDraws;
         return;
     }
     const bool second = GetBlendMode() == 4 && lightingCode != 9 && lightingCode != 10;
@@ -672,6 +682,7 @@ void EntitySceneObject::Draw(std::uint32_t lightingCode, std::uint32_t)
         draw.opacity = alpha;
         draw.renderPreset = 0;
         record.mesh->Draw(draw);
+        ++g_entityMeshDraws;
         if (second && record.blend > 0.0f) {
             const bool far = record.farLevel != record.level;
             draw.level = static_cast<std::uint32_t>(far ? record.farLevel : record.nearLevel);

@@ -170,6 +170,9 @@ struct EntityDrawSettings {
     RefString debugPropertyName;
 };
 EntityDrawSettings& GetEntityDrawSettings();
+// Part meshes (and combined meshes) entity scene objects have handed to their ports to draw,
+// over the process: what tells a frame of drawn entities from a frame of empty ones.
+std::uint64_t CountEntityMeshDraws() noexcept;
 
 // The ambient colour under an object (white when nothing applies): the terrain's shadowed
 // colour blended in by how close the object's bottom stands to the ground.

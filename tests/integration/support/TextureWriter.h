@@ -1,0 +1,21 @@
+// Writers of the texture records a data set holds: a surface of one solid colour and the
+// texture whose single level names it, in their stored forms.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+namespace testsupport {
+
+struct SolidTextureFiles {
+    datfiletest::BuildFile texture; // a general file (data type 10)
+    datfiletest::BuildFile surface; // a surface file (data type 5)
+};
+
+// A 2D texture of one level over a square surface of `size` pixels of the colour `argb`
+// (A8R8G8B8); both empty (with a test failure) when a record does not write.
+SolidTextureFiles WriteSolidTexture(DID texture, DID surface, std::uint32_t argb, std::uint32_t size,
+                                    std::uint32_t dataVersion);
+
+} // namespace testsupport
