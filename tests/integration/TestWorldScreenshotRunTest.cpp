@@ -45,6 +45,10 @@ constexpr int kNotSkyDifference = 16;
 // and how many such blocks the player and the two objects give at least.
 constexpr int kObjectDifference = 48;
 constexpr int kObjectBlocks = 8;
+// A ground block shows grass when its green channel leads red and blue by this much and its red
+// stays below near-white.
+constexpr int kGreenMargin = 16;
+constexpr int kNearWhite = 200;
 
 struct Picture {
     int width = 0;
@@ -271,6 +275,17 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
                     std::max(difference, std::abs(int{reduced.bgr[(by * kReducedWidth + bx) * 3 + c]} - expected));
             }
             EXPECT_GT(difference, kNotSkyDifference) << "block " << bx << ", " << by << " shows the sky's colour";
+        }
+    }
+    // The ground shows its grass texture: the lowest rows are green-ish, not the untextured
+    // near-white of a stage that drew the vertices' colour alone.
+    for (int by = kReducedHeight - kGroundRows; by < kReducedHeight; ++by) {
+        for (int bx = 0; bx < kReducedWidth; ++bx) {
+            const std::uint8_t* block = &reduced.bgr[(by * kReducedWidth + bx) * 3];
+            const int blue = block[0], green = block[1], red = block[2];
+            EXPECT_TRUE(green > red + kGreenMargin && green > blue + kGreenMargin && red < kNearWhite)
+                << "block " << bx << ", " << by << " is not green: red " << red << ", green " << green << ", blue "
+                << blue;
         }
     }
     // The player and the two objects stand on the ground ahead, between the horizon and the

@@ -63,6 +63,9 @@ inline constexpr std::uint32_t kGrass = 1;
 // The landscape's layer material keys of a single opaque layer projected from above, with
 // and without a light map.
 inline constexpr std::uint32_t kLayerKeys[] = {81, 273};
+// The layer material's properties the landscape sets: the terrain type's texture and colour.
+inline constexpr std::uint32_t kLayerTextureProperty = 3000;
+inline constexpr std::uint32_t kLayerColourProperty = 2000;
 // One particle system description (two emitters) that every weather emitter key names.
 inline constexpr DID kWeatherSystem = 0x39000001;
 } // namespace regionterrain
@@ -110,8 +113,27 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set, DID grassTexture
     auto* material = new Material();
     material->SetDID(kLayerMaterial);
     auto pass = std::make_unique<MaterialPass>();
-    pass->stages.push_back(std::make_unique<LayerStage>());
+    // The stage shows the layer's texture lit by the pass's colour; the layer's instance
+    // hands both in through the properties defined below.
+    auto stage = std::make_unique<LayerStage>();
+    constexpr std::uint32_t kModulate = 4, kArgTexture = 2, kArgDiffuse = 0;
+    stage->colorOp = kModulate;
+    stage->colorArg1 = kArgTexture;
+    stage->colorArg2 = kArgDiffuse;
+    pass->stages.push_back(std::move(stage));
     material->passes.push_back(std::move(pass));
+    constexpr std::uint32_t kBindDiffuseColour = 0, kBindStageTexture = 9;
+    for (const auto& [id, binding] :
+         {std::pair{kLayerTextureProperty, kBindStageTexture}, std::pair{kLayerColourProperty, kBindDiffuseColour}}) {
+        auto property = std::make_unique<MaterialProperty>();
+        property->SetId(id);
+        if (id == kLayerTextureProperty)
+            property->SetTextureDataID(InvalidDID);
+        else
+            property->SetColor(Color{1.0f, 1.0f, 1.0f, 1.0f});
+        property->bindings.push_back(PropertyBinding{binding, 0, 0, 0});
+        material->defaultProperties.Add(std::move(property));
+    }
     set.generalFiles.push_back(file(*material));
     material->Release();
 

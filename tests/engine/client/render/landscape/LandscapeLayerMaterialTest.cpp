@@ -6,6 +6,9 @@
 #include "engine/client/render/landscape/LandscapeLayerMaterial.h"
 #include "engine/client/render/landscape/LandscapeMesh.h"
 #include "engine/client/render/landscape/LandscapeTrace.h"
+#include "engine/client/render/material/Material.h"
+#include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/material/MaterialProperty.h"
 
 using namespace landscapetest;
 
@@ -162,6 +165,35 @@ TEST_F(LayerMaterialFixture, theShaderRouteShouldBindTheLayerValuesInOrder)
 
     terrain->m_textureProjectionAxis = 0;
     EXPECT_FALSE(BuildLayerMaterial(mesh, *terrain, flags, instance)) << "mode 0 has no key";
+}
+
+TEST_F(LayerMaterialFixture, theShaderRouteShouldHandTheTerrainTextureAndColourToTheSharedMaterialsStage)
+{
+    services.caps.fixedFunction = false;
+    terrain->m_textureProjectionAxis = 1;
+    terrain->m_diffuseColorScale = Color{0.3f, 0.6f, 0.2f, 1.0f};
+    Material* shared = services.AddMaterial(81);
+    auto pass = std::make_unique<MaterialPass>();
+    pass->stages.push_back(std::make_unique<LayerStage>());
+    shared->passes.push_back(std::move(pass));
+    // The shared material's definitions say where the layer's texture and colour go.
+    for (const auto& [id, kind] : {std::pair{3000u, 9u}, std::pair{2000u, 0u}}) {
+        auto definition = std::make_unique<MaterialProperty>();
+        definition->SetId(id);
+        definition->bindings.push_back(PropertyBinding{kind, 0, 0, 0});
+        shared->defaultProperties.Add(std::move(definition));
+    }
+    LandscapeLayerFlags flags;
+    flags.first = true;
+    MaterialInstance* instance = nullptr;
+    ASSERT_TRUE(BuildLayerMaterial(mesh, *terrain, flags, instance));
+    instance->Rebuild();
+    ASSERT_NE(instance->runtimeMaterial, nullptr);
+    const MaterialPass& drawn = *instance->runtimeMaterial->passes[0];
+    EXPECT_EQ(drawn.stages[0]->texture, base);
+    EXPECT_FLOAT_EQ(drawn.diffuseColor.g, 0.6f);
+    EXPECT_EQ(shared->passes[0]->stages[0]->texture, nullptr) << "the shared material itself stays untouched";
+    instance->Release();
 }
 
 TEST_F(LayerMaterialFixture, aMaskInTheWrongFormatShouldBeTracedAndLeftOut)
