@@ -5,6 +5,7 @@
 
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/client/render/landscape/LandscapeMesh.h"
 #include "engine/client/render/landscape/LandscapeServices.h"
 
@@ -54,7 +55,7 @@ void UpdateLightMap(LandscapeMesh& mesh, Surface& surface)
     if (lightMap == nullptr) return;
     if (mesh.IsLightMapBaked()) {
         // The baked route keeps a texture made from the surface, new on every update.
-        auto* texture = new RenderTexture();
+        RenderTexture* texture = NewDeviceTexture();
         texture->Init2D(surface.GetWidth(), surface.GetHeight(), 1, surface.GetFormat(), 0);
         mesh.SetLightMap(texture, &surface, true);
         texture->Release();

@@ -4,6 +4,7 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialDevice.h"
 #include "engine/client/render/material/MaterialInstance.h"
@@ -96,7 +97,7 @@ RenderTexture* LandscapeServices::LoadDeviceTexture(DID id)
 
 RenderTexture* LandscapeServices::CreateLightMapTexture(std::uint32_t size, bool renderTarget)
 {
-    auto* texture = new RenderTexture();
+    RenderTexture* texture = NewDeviceTexture();
     const LandscapeDeviceCaps caps = GetDeviceCaps();
     if (!texture->Init2D(size, size, 1, caps.lightMapFormat, renderTarget ? RenderTexture::kUsageRenderTarget : 0)) {
         texture->Release();

@@ -466,3 +466,14 @@ TEST_F(TexturesFixture, aMovieTextureShouldBindItsDisplayTextureFedFromTheStagin
     EXPECT_EQ(movie.refs, 1u);
     SetTextureMovieOpener(nullptr);
 }
+
+// Archived textures and the landscape's light maps are made through this: a plain texture
+// could not be bound by a material stage of the open device.
+TEST_F(TexturesFixture, aNewTextureShouldBeTheOpenDevicesOwnClass)
+{
+    RenderTexture* texture = NewDeviceTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_NE(dynamic_cast<D3D9Texture*>(texture), nullptr);
+    EXPECT_TRUE(texture->Init2D(8, 8, 1, kA8R8G8B8, 0));
+    texture->Release();
+}

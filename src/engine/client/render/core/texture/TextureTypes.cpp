@@ -52,9 +52,14 @@ template <class T, class Port> T* Own(Port* port)
     return nullptr;
 }
 
-// Textures read from the archives are the device's own class, so a material stage can bind them;
-// a plain texture only where no device is open (tools, and tests without one).
-DBObject* MakeRenderTexture()
+// Textures read from the archives are the device's own class, so a material stage can bind them.
+DBObject* MakeRenderTexture();
+
+} // namespace texturetypes_detail
+
+using namespace texturetypes_detail;
+
+RenderTexture* NewDeviceTexture()
 {
     RenderDevice* device = GetCurrentRenderDevice();
     if (device != nullptr)
@@ -62,9 +67,10 @@ DBObject* MakeRenderTexture()
     return new RenderTexture();
 }
 
-} // namespace texturetypes_detail
-
-using namespace texturetypes_detail;
+DBObject* texturetypes_detail::MakeRenderTexture()
+{
+    return NewDeviceTexture();
+}
 
 bool RenderDeviceSurfaceServices::HasGraphicsCore() const
 {

@@ -38,5 +38,9 @@ public:
 // archives) reads its file again. True when that ran; false leaves the default reload.
 bool ReloadSurfaceFromFile(DID id);
 
+// A new texture of the open render device's own class, which a material stage can bind; a plain
+// texture only where no device is open (tools, and tests without one). One reference.
+RenderTexture* NewDeviceTexture();
+
 // Installs the services and factory and registers the type caches of types 5 and 10.
 bool RegisterTextureTypes();
