@@ -16,6 +16,7 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/render/core/texture/JpegCodec.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/XKeyPress.h"
@@ -49,6 +50,11 @@ constexpr int kObjectBlocks = 8;
 // stays below near-white.
 constexpr int kGreenMargin = 16;
 constexpr int kNearWhite = 200;
+// The interface's panel: most of its pixels are dark and blue-ish, and its title's line holds
+// at least this many near-white pixels of text.
+constexpr int kDarkPanel = 140;
+constexpr double kPanelShare = 0.8;
+constexpr int kTitlePixels = 100;
 
 struct Picture {
     int width = 0;
@@ -305,6 +311,26 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
         }
     }
     EXPECT_GE(objectBlocks, kObjectBlocks) << "the objects do not show against the ground";
+    // The interface is drawn over the world: the first screen's panel with its title in the
+    // data set's font.
+    EXPECT_NE(ended.find("UIElement_Text: text drawn "), std::string::npos) << ended;
+    EXPECT_EQ(ended.find(" (0 glyphs)"), std::string::npos) << "no text was drawn with a font";
+    using P = InterfacePanel;
+    int dark = 0, panelPixels = 0, lit = 0;
+    for (int y = P::kY; y < P::kY + P::kHeight && y < picture.height; ++y) {
+        for (int x = P::kX; x < P::kX + P::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            const int blue = pixel[0], green = pixel[1], red = pixel[2];
+            ++panelPixels;
+            if (blue < kDarkPanel && red < kDarkPanel && blue > red) ++dark;
+            const bool inTitle = x >= P::kX + P::kTitleX && x < P::kX + P::kTitleX + P::kTitleWidth &&
+                                 y >= P::kY + P::kTitleY && y < P::kY + P::kTitleY + P::kTitleHeight;
+            if (inTitle && std::min({blue, green, red}) > kNearWhite) ++lit;
+        }
+    }
+    EXPECT_GE(dark, static_cast<int>(panelPixels * kPanelShare)) << "the panel does not show: " << dark << " of "
+                                                                  << panelPixels << " pixels are dark blue";
+    EXPECT_GE(lit, kTitlePixels) << "the panel's title does not show";
     // The entity batches drew with their own materials (none skipped for a missing pass or a
     // texture the device could not bind).
     const std::string passes = "WorldRender::Shutdown: ";

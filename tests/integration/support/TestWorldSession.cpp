@@ -35,6 +35,7 @@
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
+#include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TextureWriter.h"
 #include "platform/animkit/AnimKit.h"
@@ -67,13 +68,15 @@ constexpr float kCameraDistance = 8.0f;
 constexpr float kCameraPitch = -20.0f;
 constexpr float kCameraTargetHeight = 1.5f;
 
-// The master property table holds only what the test world's entities carry: the array of
-// script table ids (978) and its elements, 32-bit data ids (46, as in the record 1233).
+// The master property table holds only what the test world's entities and interface carry:
+// the array of script table ids (978) and its elements, 32-bit data ids (46, as in the record
+// 1233), and the texts of interface elements.
 MasterProperty* BuildTestWorldMasterTable()
 {
     auto* table = new MasterProperty(world::kMasterTable);
     table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTables, PropertyType::Array));
     table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTableMember, PropertyType::UInt32));
+    table->AddDefinition(proptest::MakeDefinition(kPropertyElementText, PropertyType::StringInfo));
     return table;
 }
 
@@ -362,6 +365,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     // Values are typed by the table in use.
     MasterProperty::Install(table);
     layout.gameLogicFiles.push_back(file(world::kScriptedDescription, WriteScriptedDescription()));
+    AddTestWorldInterface(layout, kDataVersion);
     MasterProperty::ResetGlobal();
     table->Release();
     layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable()));

@@ -17,7 +17,15 @@ namespace {
 constexpr std::uint32_t kFormatA8R8G8B8 = 21;
 constexpr std::uint8_t kKind2D = 2;
 
-datfiletest::BuildFile FileOf(DBObject& object, std::uint32_t dataVersion)
+void PutWord(std::vector<std::uint8_t>& out, std::uint32_t word)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<std::uint8_t>(word >> shift));
+}
+
+} // namespace
+
+datfiletest::BuildFile RecordFile(DBObject& object, std::uint32_t dataVersion)
 {
     datfiletest::BuildFile file;
     file.id = object.GetDID();
@@ -27,18 +35,9 @@ datfiletest::BuildFile FileOf(DBObject& object, std::uint32_t dataVersion)
     return file;
 }
 
-void PutWord(std::vector<std::uint8_t>& out, std::uint32_t word)
+datfiletest::BuildFile WriteSolidSurface(DID surface, std::uint32_t argb, std::uint32_t size, std::uint32_t dataVersion)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<std::uint8_t>(word >> shift));
-}
-
-} // namespace
-
-SolidTextureFiles WriteSolidTexture(DID texture, DID surface, std::uint32_t argb, std::uint32_t size,
-                                    std::uint32_t dataVersion)
-{
-    SolidTextureFiles files;
+    datfiletest::BuildFile file;
     auto* image = new Surface();
     image->SetDID(surface);
     std::int32_t pitch = 0;
@@ -48,11 +47,19 @@ SolidTextureFiles WriteSolidTexture(DID texture, DID surface, std::uint32_t argb
             for (std::uint32_t x = 0; x < size; ++x)
                 std::memcpy(bits + std::size_t{y} * static_cast<std::uint32_t>(pitch) + std::size_t{x} * 4, &argb, 4);
         image->Unlock();
-        files.surface = FileOf(*image, dataVersion);
+        file = RecordFile(*image, dataVersion);
     } else {
         ADD_FAILURE() << "the surface " << std::hex << surface << " was not made";
     }
     image->Release();
+    return file;
+}
+
+SolidTextureFiles WriteSolidTexture(DID texture, DID surface, std::uint32_t argb, std::uint32_t size,
+                                    std::uint32_t dataVersion)
+{
+    SolidTextureFiles files;
+    files.surface = WriteSolidSurface(surface, argb, size, dataVersion);
 
     // The texture keeps its levels to itself: it is read from its plain form and written back.
     std::vector<std::uint8_t> plain;
@@ -66,7 +73,7 @@ SolidTextureFiles WriteSolidTexture(DID texture, DID surface, std::uint32_t argb
     MemoryArchive reader(BufferSlice(plain.data(), static_cast<std::uint32_t>(plain.size())));
     levels->Serialize(reader);
     if (!reader.IsInError())
-        files.texture = FileOf(*levels, dataVersion);
+        files.texture = RecordFile(*levels, dataVersion);
     else
         ADD_FAILURE() << "the texture " << std::hex << texture << " was not made";
     levels->Release();

@@ -1,5 +1,5 @@
-// Writers of the texture records a data set holds: a surface of one solid colour and the
-// texture whose single level names it, in their stored forms.
+// Writers of the texture records a data set holds: a surface of one solid colour (a picture
+// the interface draws) and the texture whose single level names it, in their stored forms.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,15 @@ struct SolidTextureFiles {
     datfiletest::BuildFile texture; // a general file (data type 10)
     datfiletest::BuildFile surface; // a surface file (data type 5)
 };
+
+// The stored form of a record as a data set's file; empty (with a test failure) when it does
+// not write.
+datfiletest::BuildFile RecordFile(DBObject& object, std::uint32_t dataVersion);
+
+// A square surface (data type 5) of `size` pixels of the colour `argb` (A8R8G8B8); empty (with
+// a test failure) when it does not write.
+datfiletest::BuildFile WriteSolidSurface(DID surface, std::uint32_t argb, std::uint32_t size,
+                                         std::uint32_t dataVersion);
 
 // A 2D texture of one level over a square surface of `size` pixels of the colour `argb`
 // (A8R8G8B8); both empty (with a test failure) when a record does not write.

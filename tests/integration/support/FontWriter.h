@@ -1,0 +1,24 @@
+// A bitmap font for test data sets: the font record (data type 76) and its glyph page (a
+// surface of alpha coverage), drawn from a small built-in 5×7 face at twice its size, so
+// that a picture of the interface shows legible text without any font file.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+namespace testsupport {
+
+struct BitmapFontFiles {
+    datfiletest::BuildFile font; // a general file (data type 76)
+    datfiletest::BuildFile page; // a surface file (data type 5)
+};
+
+// Capital letters, digits, space and . : - ? ! (small letters draw as capitals); both files
+// empty (with a test failure) when a record does not write.
+BitmapFontFiles WriteBitmapFont(DID font, DID page, std::uint32_t dataVersion);
+
+// The height of a line of the font, in pixels.
+constexpr std::uint32_t kBitmapFontLineHeight = 18;
+
+} // namespace testsupport

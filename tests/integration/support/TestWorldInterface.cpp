@@ -1,0 +1,153 @@
+#include "integration/support/TestWorldInterface.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/string/RefString.h"
+#include "engine/client/render/material/Material.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/FontWriter.h"
+#include "integration/support/TextureWriter.h"
+
+namespace testworld {
+
+namespace {
+
+// Ids of the start-up data set's first screen and grammar, which this interface replaces.
+constexpr DID kFirstScreenLayout = 0x22000001;
+constexpr DID kGrammar = 0x58000000;
+constexpr DID kFont = 0x42000001;
+constexpr DID kGlyphPage = 0x41000021;
+constexpr DID kPanelPicture = 0x41000022;
+constexpr DID kSurfaceMaterial = 0x2B000021;
+// The keys of the materials the client shows a UI surface's canvas with: plain or filtered,
+// at its size or scaled (the masked ones are not used here).
+constexpr std::uint32_t kSurfaceMaterialKeys[] = {78, 144, 3, 66};
+// The property that hands the canvas to the material's stage.
+constexpr std::uint32_t kCanvasProperty = 3000;
+
+ElementDesc Element(UIElementID id, std::uint32_t type, std::int32_t x, std::int32_t y, std::int32_t width,
+                    std::int32_t height)
+{
+    ElementDesc desc;
+    desc.elementId = id;
+    desc.type = type;
+    desc.x = x;
+    desc.y = y;
+    desc.width = width;
+    desc.height = height;
+    return desc;
+}
+
+void SetText(ElementDesc& desc, const char16_t* text)
+{
+    StringInfo info;
+    info.SetLiteral(RefWString(text), true);
+    desc.properties.SetStringInfo(kPropertyElementText, info);
+}
+
+// The start-up data set's four elements (panel, text, button, one registered game class), in
+// their places, so every count the runs log stays the same.
+std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
+{
+    auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    layout->SetDID(kFirstScreenLayout);
+    using P = InterfacePanel;
+    ElementDesc panel = Element(0x10000001, 14, P::kX, P::kY, P::kWidth, P::kHeight);
+    auto* picture = new SetImageAction();
+    picture->image = kPanelPicture;
+    panel.actions.push_back(picture);
+    ElementDesc title = Element(0x10000002, 16, P::kTitleX, P::kTitleY, P::kTitleWidth, P::kTitleHeight);
+    SetText(title, u"Qorin test world");
+    ElementDesc button = Element(0x10000003, 9, 12, 52, 120, 20);
+    SetText(button, u"Menu");
+    panel.AddChild(title);
+    panel.AddChild(button);
+    panel.AddChild(Element(0x10000004, 0x10000027, 320, 52, 20, 20));
+    layout->AddElement(panel);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
+    layout->Release();
+    return bytes;
+}
+
+std::vector<std::uint8_t> Grammar(std::uint32_t dataVersion)
+{
+    auto* grammar = static_cast<LanguageGrammarObject*>(LanguageGrammarObject::Create());
+    grammar->SetDID(kGrammar);
+    grammar->defaultRadix = 10;
+    grammar->digits = u"0123456789";
+    grammar->defaultFont = kFont;
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*grammar, dataVersion);
+    grammar->Release();
+    return bytes;
+}
+
+void Replace(std::vector<datfiletest::BuildFile>& files, DID did, std::vector<std::uint8_t> bytes)
+{
+    const auto found =
+        std::find_if(files.begin(), files.end(), [did](const datfiletest::BuildFile& file) { return file.id == did; });
+    datfiletest::BuildFile file;
+    if (found != files.end()) file = *found;
+    file.id = did;
+    file.bytes = std::move(bytes);
+    if (found != files.end())
+        *found = std::move(file);
+    else
+        files.push_back(std::move(file));
+}
+
+// The canvas drawn as it is over the world: its colour and alpha, blended by the alpha, with
+// no depth test and both faces.
+std::vector<std::uint8_t> SurfaceMaterial(std::uint32_t dataVersion)
+{
+    constexpr std::uint32_t kSelectFirst = 2, kArgTexture = 2;
+    constexpr std::uint32_t kBlendSourceAlpha = 5, kBlendInverseSourceAlpha = 6, kDepthAlways = 8, kCullNone = 1;
+    constexpr std::uint32_t kBindStageTexture = 9;
+    auto* material = new Material();
+    material->SetDID(kSurfaceMaterial);
+    auto pass = std::make_unique<MaterialPass>();
+    pass->sourceBlend = kBlendSourceAlpha;
+    pass->destBlend = kBlendInverseSourceAlpha;
+    pass->depthFunc = kDepthAlways;
+    pass->depthWrite = false;
+    pass->cullMode = kCullNone;
+    auto stage = std::make_unique<LayerStage>();
+    stage->colorOp = stage->alphaOp = kSelectFirst;
+    stage->colorArg1 = stage->alphaArg1 = kArgTexture;
+    pass->stages.push_back(std::move(stage));
+    material->passes.push_back(std::move(pass));
+    auto canvas = std::make_unique<MaterialProperty>();
+    canvas->SetId(kCanvasProperty);
+    canvas->SetTextureDataID(InvalidDID);
+    canvas->bindings.push_back(PropertyBinding{kBindStageTexture, 0, 0, 0});
+    material->defaultProperties.Add(std::move(canvas));
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*material, dataVersion);
+    material->Release();
+    return bytes;
+}
+
+} // namespace
+
+void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    Replace(layout.localFiles, kFirstScreenLayout, FirstScreenLayout(dataVersion));
+    Replace(layout.localFiles, kGrammar, Grammar(dataVersion));
+    testsupport::BitmapFontFiles font = testsupport::WriteBitmapFont(kFont, kGlyphPage, dataVersion);
+    layout.generalFiles.push_back(std::move(font.font));
+    layout.surfaceFiles.push_back(std::move(font.page));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kPanelPicture, InterfacePanel::kColour, 32, dataVersion));
+    datfiletest::BuildFile material;
+    material.id = kSurfaceMaterial;
+    material.version = dataVersion;
+    material.bytes = SurfaceMaterial(dataVersion);
+    layout.generalFiles.push_back(std::move(material));
+    for (std::uint32_t key : kSurfaceMaterialKeys)
+        layout.objectMapEntries.push_back({key, kSurfaceMaterial});
+}
+
+} // namespace testworld

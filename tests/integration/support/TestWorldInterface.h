@@ -1,0 +1,30 @@
+// What the test world's interface shows: the first screen's panel, drawn on a picture of its
+// own in the top-left corner, with a title and a button label in a bitmap font the data set's
+// grammar names as every text's default.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/shared/property/PropertyType.h"
+
+namespace testworld {
+
+// The property that holds an element's text: the master property table must define it (as
+// a string info) both when the layout is written and when the client reads it.
+constexpr PropertyID kPropertyElementText = 112;
+
+// Where the first screen's panel stands on the screen (pixels), its picture's colour (A8R8G8B8)
+// and where its title's line is, within the panel.
+struct InterfacePanel {
+    static constexpr int kX = 16, kY = 16, kWidth = 360, kHeight = 88;
+    static constexpr std::uint32_t kColour = 0xE0203050; // a dark blue, mostly opaque
+    static constexpr int kTitleX = 12, kTitleY = 12, kTitleWidth = 320, kTitleHeight = 20;
+};
+
+// Replaces the start-up data set's first screen layout and grammar by the test world's and
+// adds the font, its glyph page and the panel's picture. Call it with the test world's master
+// property table installed.
+void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
