@@ -49,6 +49,10 @@ constexpr int kObjectBlocks = 8;
 // stays below near-white.
 constexpr int kGreenMargin = 16;
 constexpr int kNearWhite = 200;
+// The grass texture's own red and blue: the terrain type's colour scale (0.3, 0.6, 0.2) lights
+// the ground below both by more than this.
+constexpr int kGrassTextureRed = 0x3C, kGrassTextureBlue = 0x30;
+constexpr int kColourScaleMargin = 8;
 
 struct Picture {
     int width = 0;
@@ -286,6 +290,9 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             EXPECT_TRUE(green > red + kGreenMargin && green > blue + kGreenMargin && red < kNearWhite)
                 << "block " << bx << ", " << by << " is not green: red " << red << ", green " << green << ", blue "
                 << blue;
+            EXPECT_TRUE(red < kGrassTextureRed - kColourScaleMargin && blue < kGrassTextureBlue - kColourScaleMargin)
+                << "block " << bx << ", " << by << " shows the texture without the terrain's colour scale: red " << red
+                << ", blue " << blue;
         }
     }
     // The player and the two objects stand on the ground ahead, between the horizon and the
