@@ -23,6 +23,7 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
@@ -594,6 +595,9 @@ void WorldRenderer::Shutdown()
             static_cast<unsigned long long>(batches.passesDrawn), static_cast<unsigned long long>(batches.passRefused),
             static_cast<unsigned long long>(batches.drawRefused), static_cast<unsigned long long>(batches.withoutPass),
             static_cast<unsigned long long>(batches.withoutMaterial));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Shutdown: %llu material instance values without a definition\n",
+                         static_cast<unsigned long long>(CountUndefinedInstanceProperties()));
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "WorldRender::Shutdown: %u reflection views drawn, %u static shadow views drawn\n",
                          m_reflectionViewsDrawn, m_shadowViewsDrawn);
