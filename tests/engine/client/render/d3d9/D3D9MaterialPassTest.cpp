@@ -217,6 +217,11 @@ TEST_F(MaterialPassFixture, aLitFixedFunctionPassShouldBeLitByTheBoundLightsAndC
     EXPECT_FLOAT_EQ(state->lights[0].Diffuse.r, 0.8f);
     EXPECT_TRUE(state->lightEnabled[0]);
     EXPECT_FALSE(device->State().fixedFunctionLightsChanged);
+    // A reset of the state cache switches the light off; the next lit pass switches it on again.
+    ASSERT_TRUE(device->ResetStateCache());
+    EXPECT_FALSE(state->lightEnabled[0]);
+    ASSERT_TRUE(device->ApplyMaterialPass(nullptr, layer, {1, 1, 1, 1}, {0, 0, 0}, false, 0.0));
+    EXPECT_TRUE(state->lightEnabled[0]);
     // A binding without lights switches the light off at the next lit pass.
     device->State().fixedFunctionLights.clear();
     device->State().fixedFunctionLightsChanged = true;
