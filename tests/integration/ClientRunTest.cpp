@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -71,8 +71,7 @@ protected:
     int Wait(pid_t pid)
     {
         testsupport::ClientProcess* process = Find(pid);
-        if (process == nullptr)
-            return -1;
+        if (process == nullptr) return -1;
         const int code = process->Wait(std::chrono::duration_cast<std::chrono::milliseconds>(kRunLimit));
         m_terminalText = process->TerminalText();
         return code;
@@ -94,10 +93,8 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
         testsupport::ClientProcess* process = Find(pid);
         while (ReadFile(logPath).find("gmClient::AttachMembers Client ready") == std::string::npos) {
-            if (process == nullptr || !process->IsRunning())
-                return false;
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
+            if (process == nullptr || !process->IsRunning()) return false;
+            if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return true;
@@ -108,8 +105,7 @@ protected:
     {
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(m_home.RuntimeDir()))
-            if (entry.path().extension() == ".lock")
-                found.push_back(entry.path().filename().string());
+            if (entry.path().extension() == ".lock") found.push_back(entry.path().filename().string());
         return found;
     }
 
@@ -126,8 +122,7 @@ protected:
     testsupport::ClientProcess* Find(pid_t pid)
     {
         for (const auto& process : m_processes)
-            if (pid > 0 && process->StartedAs() == pid)
-                return process.get();
+            if (pid > 0 && process->StartedAs() == pid) return process.get();
         return nullptr;
     }
 
@@ -216,9 +211,14 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script nodes: 20 node types built (collection, random, sequence, label, goto, set-result, timer, test crash, execute, game callback, property condition, switch, colour, light, streak info, streak, decal, sound, sound environment, particle)"), std::string::npos)
+    EXPECT_NE(log.find(": Script nodes: 20 node types built (collection, random, sequence, label, goto, set-result, "
+                       "timer, test crash, execute, game callback, property condition, switch, colour, light, streak "
+                       "info, streak, decal, sound, sound environment, particle)"),
+              std::string::npos)
         << log;
-    EXPECT_NE(log.find(": Script effect nodes: 5 node types built (colour, light, streak info, streak, decal), entity effects installed"), std::string::npos)
+    EXPECT_NE(log.find(": Script effect nodes: 5 node types built (colour, light, streak info, streak, decal), entity "
+                       "effects installed"),
+              std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script targets: 14 target types built"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script state classes: 10 allow-listed, message 0x46 registered"), std::string::npos) << log;
@@ -226,7 +226,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find(": Script request classes: 7 allow-listed"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script request delivery: installed, node callback handle allow-listed"), std::string::npos)
         << log;
-    EXPECT_NE(log.find(": Script tables: data type 42 registered, script-key query installed, record caching on"), std::string::npos)
+    EXPECT_NE(log.find(": Script tables: data type 42 registered, script-key query installed, record caching on"),
+              std::string::npos)
         << log;
     // The channel sets are a data type of their own; when the world starts it loads the data
     // set's default set, which every entity's channels fall back on.
@@ -296,10 +297,11 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
         << log;
     // The script component (type 6) is in the sequence; no entity, so none is made and no
     // start-up script runs.
-    EXPECT_NE(log.find(": Entity scripts: 0 script components (0 shared per description), 0 start-up scripts started (0 "
-                       "handed over by creation infos), 0 script events routed (0 reported), 0 restored node "
-                       "instances bound"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find(": Entity scripts: 0 script components (0 shared per description), 0 start-up scripts started (0 "
+                 "handed over by creation infos), 0 script events routed (0 reported), 0 restored node "
+                 "instances bound"),
+        std::string::npos)
         << log;
     // Nothing asked a node instance for anything, nor did a script submit a request.
     EXPECT_NE(log.find(": Script requests: 0 received (0 stops, 0 values, 0 runs, 0 without an instance), 0 sent to "
@@ -392,8 +394,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(musicEvents, musicNotices);
     // The keyboard LCD and the lighting start with the game's members on the null LCD kit and
     // without a lighting module, and stop at shutdown.
-    const auto lcdUp =
-        log.find(": Keyboard LCD: no LCD device; display 1 draws its 1 page and retries the device");
+    const auto lcdUp = log.find(": Keyboard LCD: no LCD device; display 1 draws its 1 page and retries the device");
     const auto ledUp =
         log.find(": LED lighting: no lighting module (\"LightFX.dll\"); the client runs without lighting");
     const auto peripheralsGone =
@@ -527,9 +528,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cameraSteps, worldRenderDown);
     // The camera's input state listens to the input manager and reads its key rates and
     // mouse-look options (the defaults: nobody set them); without a user no event came.
-    const auto cameraInput = log.find(
-        "CameraSet: camera input listens to the input manager (turn keys 150, pitch keys 60, roll keys 60 "
-        "degrees/s; mouse look sensitivity 0.10, smoothing 0.00)");
+    const auto cameraInput =
+        log.find("CameraSet: camera input listens to the input manager (turn keys 150, pitch keys 60, roll keys 60 "
+                 "degrees/s; mouse look sensitivity 0.10, smoothing 0.00)");
     ASSERT_NE(cameraInput, std::string::npos) << log;
     EXPECT_LT(cameraSet, cameraInput);
     EXPECT_NE(log.find(" camera steps (0 camera actions, 0 mouse-look motions)", cameraSet), std::string::npos) << log;
@@ -689,6 +690,24 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
                            std::strlen(" casters in the last static shadow view, 0 static shadow map releases")),
               0)
         << log.substr(casterLine, 160);
+    // The landscape light map is baked once from the sun over both blocks' meshes, into a
+    // target of "SceneTool.BakedLandscapeLightMapSize" (128 unless set).
+    const std::string bakes = " landscape light map bakes (";
+    const auto bakeAt = log.find(bakes, down);
+    ASSERT_NE(bakeAt, std::string::npos) << log.substr(down, 600);
+    const auto bakeLine = log.rfind("WorldRender::Shutdown: ", bakeAt);
+    unsigned baked = 0, texels = 0, failed = 0;
+    unsigned long patches = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + bakeLine,
+                          "WorldRender::Shutdown: %u landscape light map bakes (%lu patches in the last, %u texels a "
+                          "side), %u failed",
+                          &baked, &patches, &texels, &failed),
+              4)
+        << log.substr(bakeLine, 120);
+    EXPECT_EQ(baked, 1u) << log.substr(bakeLine, 120);
+    EXPECT_EQ(patches, 2u) << log.substr(bakeLine, 120);
+    EXPECT_EQ(texels, 128u) << log.substr(bakeLine, 120);
+    EXPECT_EQ(failed, 0u) << log.substr(bakeLine, 120);
     // The landscape asked the null device for its distant sprite painter; the data set has no
     // distant data and no sprite materials, so none draws.
     const auto sprites = log.find("WorldRender::Shutdown: distant sprite painter ", down);
@@ -849,8 +868,8 @@ TEST_F(ClientRun, theSkinsShouldLoadAsTheUserInterfaceStartsFromThePreferencesFo
     const std::string log = Log();
     const auto started = log.find("UIElementManager: the user interface started (root element 0x13");
     const auto none = log.find("UISkinManager: the data holds no base skin mappings; no art is skinned");
-    const std::string loadedLine = "UISkinManager: 0 base skin mappings, 0 user skins loaded from \"" +
-                                   m_home.DataHome() + "/Qorin/ui/skins\"";
+    const std::string loadedLine =
+        "UISkinManager: 0 base skin mappings, 0 user skins loaded from \"" + m_home.DataHome() + "/Qorin/ui/skins\"";
     const auto loaded = log.find(loadedLine);
     ASSERT_NE(started, std::string::npos) << log;
     ASSERT_NE(none, std::string::npos) << log;
@@ -885,8 +904,8 @@ TEST_F(ClientRun, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText
         log.find("UIElementManager: built-in controls registered: classes 7, 4, 8, 10, 17, 2, 11; web views (12: yes)");
     const auto list =
         log.find("UIMainFramework: the first screen made a list box (class 7) of 1 items in 1 columns and 1 rows");
-    const auto menus = log.find(
-        "UIElementManager: script context menus open as live menus (host installed, menu layout key 4)");
+    const auto menus =
+        log.find("UIElementManager: script context menus open as live menus (host installed, menu layout key 4)");
     ASSERT_NE(controls, std::string::npos) << log;
     ASSERT_NE(list, std::string::npos) << log;
     ASSERT_NE(menus, std::string::npos) << log;
@@ -1011,7 +1030,9 @@ TEST_F(ClientRun, cwdShouldChooseThePreferencesOfThatFolder)
 {
     const std::string folder = m_home.Path("elsewhere");
     std::filesystem::create_directories(folder);
-    { std::ofstream(folder + "/UserPreferences.ini") << "[Net]\r\nConnectionSpeed=100\r\n"; }
+    {
+        std::ofstream(folder + "/UserPreferences.ini") << "[Net]\r\nConnectionSpeed=100\r\n";
+    }
     ASSERT_TRUE(clcachetest::BuildClientSet(folder, clcachetest::ClientStartupLayout()));
     EXPECT_EQ(Run({"-cwd", folder, "-account", "a", "-host", "h", "-maxframes", "1"}), 0) << Output();
     EXPECT_NE(ReadFile(folder + "/UserPreferences.ini").find("ConnectionSpeed=100"), std::string::npos);
@@ -1030,8 +1051,7 @@ TEST_F(ClientRun, startUpFailuresShouldSayWhatFailedOnTheTerminal)
     const std::string text = TerminalText();
     EXPECT_NE(text.find("Error [201]: The game data files could not be opened."), std::string::npos) << text;
     EXPECT_EQ(text.find("corestrings.dll"), std::string::npos) << "the English texts ship with the program";
-    EXPECT_NE(text.find("Start-up failed; the log file " + LogPath() + " has the details."), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("Start-up failed; the log file " + LogPath() + " has the details."), std::string::npos) << text;
 }
 
 TEST_F(ClientRun, aMissingLanguageFileShouldBeNamedOnTheTerminal)
@@ -1089,15 +1109,13 @@ TEST_F(ClientRun, dataFilesThatCannotBeWrittenShouldBeUsedReadOnly)
 {
     const std::string work = m_home.Path("work");
     for (const auto& entry : std::filesystem::directory_iterator(work))
-        if (entry.path().extension() == ".dat")
-            ::chmod(entry.path().c_str(), 0444);
+        if (entry.path().extension() == ".dat") ::chmod(entry.path().c_str(), 0444);
     ::chmod(work.c_str(), 0555);
     Options options;
     options.withoutFileAccess = true;
     const int code = Run({"-account", "a", "-host", "h", "-maxframes", "3"}, options);
     ::chmod(work.c_str(), 0755);
-    if (code == kCannotDropFileAccess)
-        GTEST_SKIP() << "running as root without the right to give up file access";
+    if (code == kCannotDropFileAccess) GTEST_SKIP() << "running as root without the right to give up file access";
     EXPECT_EQ(code, 0) << Output() << Log();
     EXPECT_NE(Log().find("client_general.dat\" cannot be written (permission denied): it is open read-only"),
               std::string::npos)
@@ -1111,8 +1129,7 @@ TEST_F(ClientRun, anUnreadableDataFileShouldBeNamedWithTheReason)
     Options options;
     options.withoutFileAccess = true;
     const int code = Run({"-account", "a", "-host", "h", "-maxframes", "3"}, options);
-    if (code == kCannotDropFileAccess)
-        GTEST_SKIP() << "running as root without the right to give up file access";
+    if (code == kCannotDropFileAccess) GTEST_SKIP() << "running as root without the right to give up file access";
     EXPECT_EQ(code, 1) << Output();
     EXPECT_NE(Log().find("client_gamelogic.dat\" cannot be opened: permission denied"), std::string::npos) << Log();
 }
@@ -1139,8 +1156,7 @@ TEST_F(ClientRun, anIdleHeadlessClientShouldLeaveTheProcessorAlone)
         std::string field;
         long long ticks = 0;
         for (int i = 1; i <= 15 && fields >> field; ++i)
-            if (i == 14 || i == 15)
-                ticks += std::atoll(field.c_str());
+            if (i == 14 || i == 15) ticks += std::atoll(field.c_str());
         return ticks;
     };
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // start-up work settles

@@ -306,6 +306,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string blocks = " frames drawn, 2 block meshes built, ";
     ASSERT_EQ(std::string(rest, blocks.size()), blocks) << log.substr(framesAt, 100);
     EXPECT_GT(std::strtoul(rest + blocks.size(), nullptr, 10), 0u) << log.substr(framesAt, 100);
+    // Values a material instance set without a definition in its material are counted and shown.
+    const std::string undefined = " material instance values without a definition";
+    const auto undefinedAt = log.find(undefined, framesAt);
+    ASSERT_NE(undefinedAt, std::string::npos) << log.substr(framesAt, 600);
+    const auto undefinedLineAt = log.rfind(worldFrames, undefinedAt);
+    std::strtoul(log.c_str() + undefinedLineAt + worldFrames.size(), &rest, 10);
+    EXPECT_EQ(rest, log.c_str() + undefinedAt) << log.substr(undefinedLineAt, 100);
     // And the entities': the player and the objects draw their models' box meshes.
     const std::string entityDraws = "WorldRender::Shutdown: ";
     const auto entityDrawsAt = log.find(" entity meshes drawn", framesAt);

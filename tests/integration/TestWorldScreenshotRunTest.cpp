@@ -55,6 +55,10 @@ constexpr int kNearWhite = 200;
 constexpr int kDarkPanel = 140;
 constexpr double kPanelShare = 0.8;
 constexpr int kTitlePixels = 100;
+// The grass texture's own red and blue: the terrain type's colour scale (0.3, 0.6, 0.2) lights
+// the ground below both by more than this.
+constexpr int kGrassTextureRed = 0x3C, kGrassTextureBlue = 0x30;
+constexpr int kColourScaleMargin = 8;
 
 struct Picture {
     int width = 0;
@@ -292,6 +296,9 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             EXPECT_TRUE(green > red + kGreenMargin && green > blue + kGreenMargin && red < kNearWhite)
                 << "block " << bx << ", " << by << " is not green: red " << red << ", green " << green << ", blue "
                 << blue;
+            EXPECT_TRUE(red < kGrassTextureRed - kColourScaleMargin && blue < kGrassTextureBlue - kColourScaleMargin)
+                << "block " << bx << ", " << by << " shows the texture without the terrain's colour scale: red " << red
+                << ", blue " << blue;
         }
     }
     // The player and the two objects stand on the ground ahead, between the horizon and the

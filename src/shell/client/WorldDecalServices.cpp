@@ -13,6 +13,7 @@
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/database/DBAccess.h"
 #include "shell/client/LogonParameters.h"
 #include "shell/client/WorldEffects.h"
@@ -62,7 +63,8 @@ WorldDecalMaterial::~WorldDecalMaterial() = default;
 GroupHandle WorldDecalMaterialLoads::Request(std::uint32_t dataId, LoadGroupListener& listener, std::uintptr_t cookie)
 {
     DBCacheInterface* cache = GetDBCache();
-    return cache != nullptr ? cache->RequestObject(kLoadModeObject, DataID(dataId), &listener, cookie) : NullGroupHandle;
+    return cache != nullptr ? cache->RequestObject(kLoadModeObject, DataID(dataId), &listener, cookie)
+                            : NullGroupHandle;
 }
 
 void WorldDecalMaterialLoads::Release(GroupHandle handle)
@@ -72,7 +74,8 @@ void WorldDecalMaterialLoads::Release(GroupHandle handle)
 }
 
 WorldDecalMaterials::WorldDecalMaterials(Loader loader, WorldDecalMaterialLoads* loads)
-    : m_loader(loader != nullptr ? loader : &BindLoadedDecalMaterial), m_loads(loads != nullptr ? loads : &m_databaseLoads)
+    : m_loader(loader != nullptr ? loader : &BindLoadedDecalMaterial),
+      m_loads(loads != nullptr ? loads : &m_databaseLoads)
 {
 }
 
@@ -84,8 +87,10 @@ WorldDecalMaterials::~WorldDecalMaterials()
 WorldDecalMaterial* WorldDecalMaterials::Keep(std::uint32_t dataId, BoundMaterial* bound)
 {
     auto& kept = m_materials[dataId];
-    if (kept == nullptr) kept = std::make_unique<WorldDecalMaterial>(dataId, std::unique_ptr<BoundMaterial>(bound));
-    else delete bound; // another group's load got there first
+    if (kept == nullptr)
+        kept = std::make_unique<WorldDecalMaterial>(dataId, std::unique_ptr<BoundMaterial>(bound));
+    else
+        delete bound; // another group's load got there first
     return kept.get();
 }
 
@@ -150,7 +155,8 @@ void WorldDecalMaterials::CancelLoad(std::uint32_t request)
 
 void WorldDecalMaterials::Clear()
 {
-    for (const auto& [request, pending] : m_pending) m_loads->Release(pending.handle);
+    for (const auto& [request, pending] : m_pending)
+        m_loads->Release(pending.handle);
     m_pending.clear();
     m_materials.clear();
 }
@@ -269,6 +275,7 @@ std::uint32_t WorldDecalServices::BlobMaterial() const
 void WorldDecalServices::RefreshBakedLandscapeLighting()
 {
     InvalidateWorldFrillLighting();
+    if (WorldRenderer* renderer = WorldRenderer::GetInstance()) renderer->RequestLandscapeLightMapBake();
 }
 
 void WorldDecalServices::SubmitBlobShadow(const BlobShadowDecal& decal)
@@ -302,9 +309,12 @@ bool ParseBlobShadowMaterial(const std::string& text, std::uint32_t& id)
     for (std::size_t i = first; i < text.size(); ++i) {
         const char c = text[i];
         int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
         if (digit < 0) return false;
         value = value * (hex ? 16u : 10u) + static_cast<std::uint64_t>(digit);
         if (value > 0xFFFFFFFFull) return false;

@@ -113,11 +113,15 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set, DID grassTexture
     auto* material = new Material();
     material->SetDID(kLayerMaterial);
     auto pass = std::make_unique<MaterialPass>();
-    // The stage shows the layer's texture lit by the pass's colour; the layer's instance
-    // hands both in through the properties defined below.
+    // As the landscape's own layer passes: lit and fogged, so the pass's colour (the terrain
+    // type's colour scale) reaches the pixel through the lighting. The stage shows the layer's
+    // texture by that lit colour; the layer's instance hands both in through the properties
+    // defined below.
+    constexpr std::uint32_t kLit = 0x02, kFogged = 0x10;
+    pass->flagsA = kLit | kFogged;
     auto stage = std::make_unique<LayerStage>();
-    constexpr std::uint32_t kModulate = 4, kArgTexture = 2, kArgDiffuse = 0;
-    stage->colorOp = kModulate;
+    constexpr std::uint32_t kModulate2x = 5, kArgTexture = 2, kArgDiffuse = 0;
+    stage->colorOp = kModulate2x;
     stage->colorArg1 = kArgTexture;
     stage->colorArg2 = kArgDiffuse;
     pass->stages.push_back(std::move(stage));

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/d9/D3D9Types.h"
+
 struct ShaderConstantRecord {
     std::uint32_t group;
     std::uint32_t valueType; // 0 none, 2 float, 3 float2, 4 float3, 5 float4, 6 3x3, 7 4x4, 8 3x4, 9 int4
@@ -101,6 +103,10 @@ public:
     std::vector<RenderLightRecord> lights; // room for 8 reserved up front
     std::uint32_t directionalLightCount = 0;
     std::uint32_t pointLightCount = 0;
+    // The same bound lights in the fixed-function pipeline's form, for lit passes drawn without
+    // shaders; the changed flag tells the device to send them again.
+    std::vector<platform::d9::D3DLIGHT9> fixedFunctionLights;
+    bool fixedFunctionLightsChanged = true;
     std::uint8_t flag = 1;
 
     static constexpr std::uint32_t kPoolFloats = 1280;

@@ -239,6 +239,9 @@ void RenderDeviceD3D9::UnbindTextures()
 bool RenderDeviceD3D9::ResetStateCache()
 {
     m_stateCache.textureFiltering = RenderOptions().TextureFiltering;
+    // The reset switches every light off: the next lit pass sends the bound ones again.
+    m_fixed.usedLights = 0;
+    m_state.fixedFunctionLightsChanged = true;
     return m_stateCache.ResetStateCache();
 }
 

@@ -157,17 +157,18 @@ void RenderDeviceD3D9::ApplyFixedFunctionLighting(const FixedFunctionFlags& flag
         const auto channel = [](float v) { return static_cast<std::uint32_t>(std::min(v, 1.0f) * 255.0f) & 0xFF; };
         const auto& a = m_material.ambientLight;
         c.SetAmbient(0xFF000000u | (channel(a[0]) << 16) | (channel(a[1]) << 8) | channel(a[2]));
-        if (m_fixed.lightsChanged && m_device != nullptr) {
+        const auto& lights = m_state.fixedFunctionLights;
+        if (m_state.fixedFunctionLightsChanged && m_device != nullptr) {
             const std::uint32_t m =
-                std::min<std::uint32_t>(static_cast<std::uint32_t>(m_fixed.lights.size()), m_features.activeLights);
+                std::min<std::uint32_t>(static_cast<std::uint32_t>(lights.size()), m_features.activeLights);
             for (std::uint32_t i = 0; i < m; ++i) {
                 c.SetLightEnable(i, true);
-                m_device->SetLight(i, &m_fixed.lights[i]);
+                m_device->SetLight(i, &lights[i]);
             }
             for (std::uint32_t i = m; i < m_fixed.usedLights; ++i)
                 c.SetLightEnable(i, false);
             m_fixed.usedLights = m;
-            m_fixed.lightsChanged = false;
+            m_state.fixedFunctionLightsChanged = false;
         }
     }
     SendChangedTransforms(m_device, m_state);
@@ -282,8 +283,9 @@ bool RenderDeviceD3D9::ApplyMaterialPass(const MaterialDrawState* instance, cons
                 InvertMatrix(view, inverse);
                 if (mode == 6) {
                     matrix = kIdentity;
-                    if (!m_fixed.lights.empty() && m_fixed.lights[0].Type == D3DLIGHT_DIRECTIONAL) {
-                        const D3DVECTOR& dir = m_fixed.lights[0].Direction;
+                    const auto& lights = m_state.fixedFunctionLights;
+                    if (!lights.empty() && lights[0].Type == D3DLIGHT_DIRECTIONAL) {
+                        const D3DVECTOR& dir = lights[0].Direction;
                         std::array<float, 3> d{-dir.x, -0.4f * dir.y, dir.z};
                         const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
                         if (length > 1e-6f)

@@ -144,8 +144,7 @@ public:
         std::array<float, 4> fogColour{0, 0, 0, 0};
         float fogStart = 0.0f, fogEnd = 1000.0f;
         std::array<float, 4> emissive{0, 0, 0, 0};
-        std::vector<platform::d9::D3DLIGHT9> lights;
-        bool lightsChanged = true;
+        // Lights enabled by the last lit pass; the lights themselves are the state record's.
         std::uint32_t usedLights = 0;
         float specularState = 1.0f;
     };

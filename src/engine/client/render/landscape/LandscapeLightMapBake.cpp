@@ -1,7 +1,11 @@
 #include "engine/client/render/landscape/LandscapeLightMapBake.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+
+#include "engine/client/render/landscape/LandscapeMesh.h"
+#include "engine/client/render/mesh/MeshBuffers.h"
 
 namespace {
 
@@ -136,5 +140,52 @@ bool BakeLandscapeLightMap(const Vec3& lightDirection, void* target, void* depth
     // A wireframe device would bake lines: the bake is always filled.
     if (device->IsWireframe()) device->SetFillMode(3);
     device->ClearAll({1.0f, 1.0f, 1.0f, 0.0f}, 1.0f, 0);
+    return true;
+}
+
+LandscapeLightMapPatches::VertexUVStream::VertexUVStream(MeshVertexBuffer& buffer) : m_buffer(buffer) {}
+
+float* LandscapeLightMapPatches::VertexUVStream::Lock()
+{
+    m_uvs.assign(std::size_t{m_buffer.GetCount()} * 2, 0.0f);
+    return m_uvs.empty() ? nullptr : m_uvs.data();
+}
+
+void LandscapeLightMapPatches::VertexUVStream::Unlock()
+{
+    const std::uint32_t count = m_buffer.GetCount();
+    std::uint8_t* bytes = m_buffer.Lock(0, count);
+    if (bytes == nullptr || m_uvs.size() < std::size_t{count} * 2) return;
+    const VertexFormat& format = m_buffer.format;
+    const std::uint32_t offset = format.texCoordOffset[kBakeCoordinateSet];
+    for (std::uint32_t i = 0; i < count; ++i)
+        std::memcpy(bytes + std::size_t{i} * format.stride + offset, &m_uvs[std::size_t{i} * 2], sizeof(float) * 2);
+    m_buffer.Unlock();
+}
+
+bool LandscapeLightMapPatches::Add(LandscapeMesh& mesh, const Vec3& offset)
+{
+    MeshVertexBuffer* buffer = mesh.GetVertexBuffer();
+    if (buffer == nullptr || buffer->format.texCoordCount <= kBakeCoordinateSet || buffer->GetCount() == 0)
+        return false;
+    const std::uint32_t count = buffer->GetCount();
+    const std::uint8_t* bytes = buffer->Lock(0, count);
+    if (bytes == nullptr) return false;
+    auto source = std::make_unique<Source>();
+    source->positions.resize(count);
+    const VertexFormat& format = buffer->format;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        float p[3];
+        std::memcpy(p, bytes + std::size_t{i} * format.stride + format.positionOffset, sizeof p);
+        // The buffer holds render axes (x, height, world y).
+        source->positions[i] = Vec3(p[0], p[2], p[1]);
+    }
+    source->uvs = std::make_unique<VertexUVStream>(*buffer);
+    LightMapBakePatch patch;
+    patch.parts.push_back(LightMapBakePart{count, source->positions.data(), source->uvs.get()});
+    m_sources.push_back(std::move(source));
+    m_patches.push_back(std::move(patch));
+    m_offsets.push_back(offset);
+    m_meshes.push_back(&mesh);
     return true;
 }

@@ -5,13 +5,14 @@
 // BakeLandscapeLightMap prepares the bake and leaves the target bound, cleared to white with
 // zero alpha, under a camera that looks along the light with an orthographic projection over
 // the light-space box of every patch; the caller then draws the patches. The device calls go
-// through LightMapBakeDevice, which the scene renderer installs; without one the bake fails
-// and no UV is touched. Main thread only.
+// through LightMapBakeDevice, which the world renderer installs around its bake
+// (LandscapeLightMapBaker); without one the bake fails and no UV is touched. Main thread only.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/math/Vec3.h"
@@ -76,3 +77,43 @@ std::size_t LightMapScratchCapacity(std::size_t count);
 // patchOffsets[i] moves patch i's positions (missing offsets are zero).
 bool BakeLandscapeLightMap(const Vec3& lightDirection, void* target, void* depthSurface,
                            const std::vector<LightMapBakePatch>& patches, const std::vector<Vec3>& patchOffsets);
+
+class LandscapeMesh;
+class MeshVertexBuffer;
+
+// The landscape meshes of a bake as its patches. Each mesh's positions are copied out of its
+// vertex buffer into the world's axes (x, y, height), and its fifth coordinate set, the one the
+// build leaves unwritten for the baked map, is the writable UV stream. A mesh whose buffer has
+// no fifth set has nothing to take the UVs and is left out.
+class LandscapeLightMapPatches {
+public:
+    static constexpr std::uint32_t kBakeCoordinateSet = 4;
+
+    // False (and nothing added) when the mesh has no such buffer.
+    bool Add(LandscapeMesh& mesh, const Vec3& offset);
+    const std::vector<LightMapBakePatch>& Patches() const { return m_patches; }
+    const std::vector<Vec3>& Offsets() const { return m_offsets; }
+    const std::vector<LandscapeMesh*>& Meshes() const { return m_meshes; }
+
+private:
+    // The UVs are gathered in a packed array while locked and written back into the
+    // interleaved vertices on unlock.
+    class VertexUVStream final : public LightMapUVStream {
+    public:
+        explicit VertexUVStream(MeshVertexBuffer& buffer);
+        float* Lock() override;
+        void Unlock() override;
+
+    private:
+        MeshVertexBuffer& m_buffer;
+        std::vector<float> m_uvs;
+    };
+    struct Source {
+        std::vector<Vec3> positions;
+        std::unique_ptr<VertexUVStream> uvs;
+    };
+    std::vector<std::unique_ptr<Source>> m_sources;
+    std::vector<LightMapBakePatch> m_patches;
+    std::vector<Vec3> m_offsets;
+    std::vector<LandscapeMesh*> m_meshes;
+};

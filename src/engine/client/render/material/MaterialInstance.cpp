@@ -15,7 +15,14 @@ MaterialProperty& Scratch(int which)
     return scratch[which];
 }
 
+std::uint64_t g_undefinedProperties = 0;
+
 } // namespace materialinstance_detail
+
+std::uint64_t CountUndefinedInstanceProperties()
+{
+    return materialinstance_detail::g_undefinedProperties;
+}
 
 MaterialInstance::~MaterialInstance()
 {
@@ -174,7 +181,8 @@ void MaterialInstance::Rebuild()
     for (MaterialPropertySet* set : propertySets) {
         if (set == nullptr) continue;
         for (const auto& property : set->properties)
-            if (property != nullptr) copy->ApplyProperty(*property, material);
+            if (property != nullptr && copy->ApplyProperty(*property, material) != S_OK)
+                ++materialinstance_detail::g_undefinedProperties;
     }
     ReleaseRuntime();
     runtimeMaterial = copy;

@@ -57,3 +57,8 @@ private:
     HRESULT ApplyScratch(MaterialProperty& scratch);
     void ReleaseRuntime();
 };
+
+// Values of an instance's property sets that its material has no definition for, counted at
+// every rebuild over the whole process: such a value cannot reach any pass, and a data set
+// that sets one holds less than the instance expects. Main thread only.
+std::uint64_t CountUndefinedInstanceProperties();

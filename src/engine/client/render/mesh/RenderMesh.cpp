@@ -947,7 +947,10 @@ bool RenderMesh::DrawLevelWithMaterials(std::uint32_t level, const float* colour
 {
     if (level >= detailLevels.size() || detailLevels[level] >= lods.size() || lods[detailLevels[level]] == nullptr)
         return false;
-    UploadBonePalette(instance, level);
+    // Switched as the plain level draw switches it: a batch must not inherit the skinning state
+    // of whatever mesh the state manager drew before.
+    MeshRenderState& state = GetMeshRenderState();
+    if (!state.SetSkinningEnabled(UploadBonePalette(instance, level))) state.ResetSkinning();
     MeshDrawContext context;
     context.colour = colour;
     context.secondColour = secondColour;
@@ -968,6 +971,7 @@ bool RenderMesh::DrawBatch(MeshBatch& batch, const MeshDrawContext& context, Mat
 {
     MeshVertexBuffer* vertices = VertexBufferAt(batch.vertexBufferIndex);
     if (vertices == nullptr) return false;
+    GetMeshRenderState().SetSkinningEnabled(batch.hardwareSkinned != 0);
     Material* material = nullptr;
     Material* runtime = nullptr;
     if (materialOverride != nullptr || runtimeOverride != nullptr) {

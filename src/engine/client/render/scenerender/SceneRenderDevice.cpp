@@ -21,22 +21,46 @@ void PublishBinding(const SceneLightBinding& binding)
     if (device == nullptr) return;
     RenderStateRecord& state = device->State();
     state.lights.clear();
+    state.fixedFunctionLights.clear();
+    state.fixedFunctionLightsChanged = true;
     state.directionalLightCount = 0;
     state.pointLightCount = 0;
-    const std::uint32_t n = binding.count < SceneLightBinding::kMaxLights ? binding.count : SceneLightBinding::kMaxLights;
+    const std::uint32_t n =
+        binding.count < SceneLightBinding::kMaxLights ? binding.count : SceneLightBinding::kMaxLights;
     for (std::uint32_t i = 0; i < n; ++i) {
         const SceneLight& light = binding.lights[i];
         RenderLightRecord record;
         for (int c = 0; c < 4; ++c) {
-            record.colour[static_cast<std::size_t>(c)] = light.diffuse[static_cast<std::size_t>(c)] * binding.intensities[i];
+            record.colour[static_cast<std::size_t>(c)] =
+                light.diffuse[static_cast<std::size_t>(c)] * binding.intensities[i];
             record.specular[static_cast<std::size_t>(c)] = light.specular[static_cast<std::size_t>(c)];
         }
         record.position = light.position;
         record.direction = light.direction;
         record.attenuationDistanceSquared = light.range * light.range;
         state.lights.push_back(record);
-        if (light.type == 3) ++state.directionalLightCount;
-        else ++state.pointLightCount;
+        platform::d9::D3DLIGHT9 fixed{};
+        fixed.Type = static_cast<platform::d9::D3DLIGHTTYPE>(light.type);
+        const auto colour = [](const std::array<float, 4>& c, float scale) {
+            return platform::d9::D3DCOLORVALUE{c[0] * scale, c[1] * scale, c[2] * scale, c[3] * scale};
+        };
+        fixed.Diffuse = colour(light.diffuse, binding.intensities[i]);
+        fixed.Specular = colour(light.specular, 1.0f);
+        fixed.Ambient = colour(light.ambient, 1.0f);
+        fixed.Position = {light.position[0], light.position[1], light.position[2]};
+        fixed.Direction = {light.direction[0], light.direction[1], light.direction[2]};
+        fixed.Range = light.range;
+        fixed.Falloff = light.falloff;
+        fixed.Attenuation0 = light.attenuation0;
+        fixed.Attenuation1 = light.attenuation1;
+        fixed.Attenuation2 = light.attenuation2;
+        fixed.Theta = light.theta;
+        fixed.Phi = light.phi;
+        state.fixedFunctionLights.push_back(fixed);
+        if (light.type == 3)
+            ++state.directionalLightCount;
+        else
+            ++state.pointLightCount;
     }
 }
 
@@ -58,7 +82,8 @@ void SceneRenderDevice::ResetLightBinding()
 {
     m_binding.count = 0;
     m_binding.extraCasters = 0;
-    for (auto& word : m_binding.words) word = 0;
+    for (auto& word : m_binding.words)
+        word = 0;
     m_binding.changed = true;
     PublishBinding(m_binding);
 }

@@ -99,6 +99,8 @@ public:
         if (m_object.Draw(args)) ++m_draws;
     }
 
+    LandscapeMesh& Mesh() { return *m_object.GetLandscapeMesh(); }
+
 private:
     LandscapeBlockObject m_object;
     std::uint64_t& m_draws;
@@ -218,6 +220,14 @@ void SceneLandscapeBuilder::CollectBlockObjects(const CellLocation& block, std::
     if (found == m_blocks.end()) return;
     for (const auto& mesh : found->second)
         if (SceneObject* object = mesh->GetSceneObject()) out.push_back(object);
+}
+
+void SceneLandscapeBuilder::CollectBlockMeshes(const CellLocation& block, std::vector<LandscapeMesh*>& out)
+{
+    const auto found = m_blocks.find(KeyOf(block));
+    if (found == m_blocks.end()) return;
+    for (const auto& mesh : found->second)
+        out.push_back(&mesh->Mesh());
 }
 
 bool SceneLandscapeBuilder::ReadChunkSpriteData(DistantLandscapeChunk& chunk, SectorSpriteData& out)

@@ -54,6 +54,7 @@ public:
     void ShowDistantSector(std::uint16_t key, bool terrain, bool secondSurface, bool inUse) override;
     double GetFrameTime() override { return m_clock != nullptr ? m_clock() : 0.0; }
     void CollectBlockObjects(const CellLocation& block, std::vector<SceneObject*>& out) override;
+    void CollectBlockMeshes(const CellLocation& block, std::vector<LandscapeMesh*>& out) override;
     // The painter's device side over the current render device (null without one).
     DistantSpriteResources* GetSpriteResources() override;
     bool GetSectorSprites(std::uint16_t key, const std::vector<ChunkSpriteRecord>*& placements,

@@ -95,6 +95,15 @@ void WorldLandscape::CollectShadowCasters(std::vector<SceneObject*>& meshes, std
     }
 }
 
+void WorldLandscape::CollectBlockMeshes(std::vector<LandscapeMesh*>& meshes, std::vector<Vec3>& offsets) const
+{
+    for (const NearBlock& block : m_near) {
+        const std::size_t before = meshes.size();
+        m_builder.CollectBlockMeshes(block.block, meshes);
+        offsets.insert(offsets.end(), meshes.size() - before, block.offset);
+    }
+}
+
 void WorldLandscape::RebuildNear()
 {
     ReleaseNear();

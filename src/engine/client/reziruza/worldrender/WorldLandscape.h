@@ -20,6 +20,7 @@
 #include "engine/client/reziruza/worldrender/DistantSpriteSets.h"
 #include "engine/shared/position/Position.h"
 
+class LandscapeMesh;
 class SceneObject;
 
 // One landblock of a distant sector as the last distant rebuild left it.
@@ -59,6 +60,11 @@ public:
     virtual double GetFrameTime() = 0;
     // The scene objects of a near block's meshes (none while it is in no scene).
     virtual void CollectBlockObjects(const CellLocation& block, std::vector<SceneObject*>& out)
+    {
+        (void)block, (void)out;
+    }
+    // The landscape meshes of a near block (its primary and secondary surface sets).
+    virtual void CollectBlockMeshes(const CellLocation& block, std::vector<LandscapeMesh*>& out)
     {
         (void)block, (void)out;
     }
@@ -124,6 +130,8 @@ public:
     // The static shadow view's casters from the landscape: the near terrain meshes and the
     // offset of each one's landblock from the centre.
     void CollectShadowCasters(std::vector<SceneObject*>& meshes, std::vector<Vec3>& offsets) const;
+    // The near blocks' landscape meshes, each with its block's offset from the centre block.
+    void CollectBlockMeshes(std::vector<LandscapeMesh*>& meshes, std::vector<Vec3>& offsets) const;
 
     // The distant sprite painter (null: the device cannot draw it) and the sprites it was last
     // given; DrawDistantSprites draws them from the camera's cell.

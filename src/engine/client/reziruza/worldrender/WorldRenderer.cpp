@@ -23,6 +23,8 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/landscape/LandscapeServices.h"
+#include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
@@ -595,6 +597,14 @@ void WorldRenderer::Shutdown()
             static_cast<unsigned long long>(batches.drawRefused), static_cast<unsigned long long>(batches.withoutPass),
             static_cast<unsigned long long>(batches.withoutMaterial));
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Shutdown: %llu material instance values without a definition\n",
+                         static_cast<unsigned long long>(CountUndefinedInstanceProperties()));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Shutdown: %u landscape light map bakes (%zu patches in the last, %u texels a "
+                         "side), %u failed\n",
+                         m_lightMapBaker.CountBakes(), m_lightMapBaker.CountLastPatches(), m_lightMapBaker.GetSize(),
+                         m_lightMapBaker.CountFailures());
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "WorldRender::Shutdown: %u reflection views drawn, %u static shadow views drawn\n",
                          m_reflectionViewsDrawn, m_shadowViewsDrawn);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
@@ -613,6 +623,7 @@ void WorldRenderer::Shutdown()
     m_initialised = false;
     m_pickRequests.clear();
     m_pickResults.clear();
+    m_lightMapBaker.Release();
     m_landscape.Clear();
     m_precipitation.reset();
     m_ownPrecipitationWorld.reset();
@@ -1051,6 +1062,20 @@ void WorldRenderer::PreRender(const WorldSceneView& view, const WorldFrameDescri
     if (m_reflectionActive) RenderReflectionView(view);
     if (!shadowsPossible && m_landscape.ReleaseShadowTargets()) ++m_shadowMapReleases;
     if (m_shadowViewActive) RenderShadowView();
+    if (landscape) BakeLandscapeLightMapIfDue(view, *device);
+}
+
+void WorldRenderer::BakeLandscapeLightMapIfDue(const WorldSceneView& view, RenderDevice& device)
+{
+    const WorldLandscape* landscape = m_landscape.GetWorldLandscape();
+    if (!m_lightMapBaker.IsDue() || landscape == nullptr) return;
+    std::vector<LandscapeMesh*> meshes;
+    std::vector<Vec3> offsets;
+    landscape->CollectBlockMeshes(meshes, offsets);
+    // The patches lie about the centre block's origin; the bake's camera stands where the view's does.
+    const Vec3 viewer = m_landscape.GetCentre().BlockDisplacement(view.camera) + view.camera.GetOffset();
+    m_lightMapBaker.BakeIfDue(device, GetSunDirection(), viewer, meshes, offsets,
+                              SceneToolOptions().BakedLandscapeLightMapSize, GetLandscapeServices().GetRenderTime());
 }
 
 bool WorldRenderer::FindReflectionPlane(const WorldSceneView& view, RenderDevice&)

@@ -20,6 +20,7 @@
 #include "engine/client/render/scenerender/SceneRenderTypes.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
+#include "engine/client/reziruza/worldrender/LandscapeLightMapBaker.h"
 #include "engine/client/reziruza/worldrender/PrecipitationField.h"
 #include "engine/client/reziruza/worldrender/Sky.h"
 #include "engine/client/reziruza/worldrender/SkyLight.h"
@@ -344,6 +345,9 @@ public:
     std::uint32_t GetReflectionPassViews() const { return m_reflectionPassViews; }
     std::uint32_t GetLastShadowCasterCount() const { return m_lastShadowCasters; }
     std::uint32_t GetShadowMapReleases() const { return m_shadowMapReleases; }
+    // The baked landscape light map is made again before the next frame (its size changed).
+    void RequestLandscapeLightMapBake() { m_lightMapBaker.Request(); }
+    const LandscapeLightMapBaker& GetLandscapeLightMapBaker() const { return m_lightMapBaker; }
 
     WeatherEffects& Weather() { return m_weather; }
     // The rain and snow fields (null before Initialize).
@@ -386,6 +390,7 @@ private:
     bool FindReflectionPlane(const WorldSceneView& view, RenderDevice& device);
     void RenderReflectionView(const WorldSceneView& view);
     void RenderShadowView();
+    void BakeLandscapeLightMapIfDue(const WorldSceneView& view, RenderDevice& device);
 
     std::atomic<std::uint32_t> m_references{1};
     WorldRenderOptionValues m_options;
@@ -414,6 +419,7 @@ private:
     std::uint32_t m_reflectionPassViews = 0;
     std::uint32_t m_lastShadowCasters = 0;
     std::uint32_t m_shadowMapReleases = 0;
+    LandscapeLightMapBaker m_lightMapBaker;
     CellLocation m_shadowCentre;
     Position m_visibilityView;
     std::vector<std::uint32_t> m_soundEnvironment;

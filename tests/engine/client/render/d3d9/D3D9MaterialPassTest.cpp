@@ -195,6 +195,40 @@ TEST_F(MaterialPassFixture, clipPlaneCountsShouldEnableTheirPlanes)
     EXPECT_EQ(GetNullDeviceState(device->GetDevice())->renderStates[D3DRS_CLIPPLANEENABLE], 0u);
 }
 
+TEST_F(MaterialPassFixture, aLitFixedFunctionPassShouldBeLitByTheBoundLightsAndColouredByThePass)
+{
+    MaterialLayer layer;
+    layer.flags = 0x2;
+    layer.diffuse = {0.3f, 0.6f, 0.2f, 1.0f};
+    D3DLIGHT9 sun{};
+    sun.Type = D3DLIGHT_DIRECTIONAL;
+    sun.Diffuse = {0.8f, 0.8f, 0.7f, 1.0f};
+    sun.Direction = {0.0f, -1.0f, 0.0f};
+    device->State().fixedFunctionLights = {sun};
+    device->State().fixedFunctionLightsChanged = true;
+    ASSERT_TRUE(device->ApplyMaterialPass(nullptr, layer, {1, 1, 1, 1}, {0, 0, 0}, false, 0.0));
+    const NullDeviceState* state = GetNullDeviceState(device->GetDevice());
+    EXPECT_EQ(state->renderStates[D3DRS_LIGHTING], 1u);
+    EXPECT_FLOAT_EQ(state->material.Diffuse.g, 0.6f) << "the pass's colour is the lit colour's source";
+    EXPECT_EQ(state->renderStates[D3DRS_DIFFUSEMATERIALSOURCE], 0u);
+    ASSERT_GE(state->lights.size(), 1u);
+    ASSERT_GE(state->lightEnabled.size(), 1u);
+    EXPECT_EQ(state->lights[0].Type, D3DLIGHT_DIRECTIONAL);
+    EXPECT_FLOAT_EQ(state->lights[0].Diffuse.r, 0.8f);
+    EXPECT_TRUE(state->lightEnabled[0]);
+    EXPECT_FALSE(device->State().fixedFunctionLightsChanged);
+    // A reset of the state cache switches the light off; the next lit pass switches it on again.
+    ASSERT_TRUE(device->ResetStateCache());
+    EXPECT_FALSE(state->lightEnabled[0]);
+    ASSERT_TRUE(device->ApplyMaterialPass(nullptr, layer, {1, 1, 1, 1}, {0, 0, 0}, false, 0.0));
+    EXPECT_TRUE(state->lightEnabled[0]);
+    // A binding without lights switches the light off at the next lit pass.
+    device->State().fixedFunctionLights.clear();
+    device->State().fixedFunctionLightsChanged = true;
+    ASSERT_TRUE(device->ApplyMaterialPass(nullptr, layer, {1, 1, 1, 1}, {0, 0, 0}, false, 0.0));
+    EXPECT_FALSE(state->lightEnabled[0]);
+}
+
 TEST(ShortestArcRotation, ofAVectorWithItselfShouldBeTheIdentity)
 {
     EXPECT_EQ(ShortestArcRotation({0, 0, 1}, {0, 0, 1}), (std::array<float, 4>{1, 0, 0, 0}));

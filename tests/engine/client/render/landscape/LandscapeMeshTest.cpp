@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LandscapeTestSupport.h"
+#include "engine/client/render/landscape/LandscapeLightMapBake.h"
 #include "engine/client/render/landscape/LandscapeMesh.h"
 #include "engine/client/render/landscape/LandscapeTrace.h"
 
@@ -317,6 +318,69 @@ TEST_F(LandscapeMeshFixture, theBlockObjectShouldFollowThePassSwitches)
     EXPECT_FALSE(object.PlainDraw()) << "special pass";
     EXPECT_TRUE(object.IsLandscapeBlock());
     EXPECT_FALSE(object.IsDistantLandscape());
+}
+
+namespace {
+// A bake device that answers everything and records nothing.
+class QuietBakeDevice final : public LightMapBakeDevice {
+public:
+    QuietBakeDevice() { SetLightMapBakeDevice(this); }
+    ~QuietBakeDevice() override { SetLightMapBakeDevice(nullptr); }
+    int GetCoreType() override { return 6; }
+    Vec3 GetViewerPosition() override { return Vec3(); }
+    bool BindTarget(void*, void*) override { return true; }
+    void ApplyCamera(const Vec3&, const Vec3&, const Vec3&) override {}
+    void SetOrthographic(float, float, float, float, float, float) override {}
+    bool IsInsideFrame() override { return true; }
+    void StartFrame() override {}
+    bool IsWireframe() override { return false; }
+    void SetFillMode(std::uint32_t) override {}
+    void ClearAll(const std::array<float, 4>&, float, std::uint32_t) override {}
+};
+} // namespace
+
+TEST_F(LandscapeMeshFixture, aBakeShouldWriteWhereEachVertexLandsIntoTheFifthCoordinateSetOnly)
+{
+    LandscapeMesh plain(false);
+    ASSERT_TRUE(Build(plain));
+    LandscapeLightMapPatches patches;
+    EXPECT_FALSE(patches.Add(plain, Vec3())) << "a fixed-function block without static shadows has no fifth set";
+    EXPECT_TRUE(patches.Patches().empty());
+
+    // Static object shadows on a device that can draw them give the blocks their fifth set.
+    services.options.staticObjectShadows = 1;
+    services.caps.pixelShaderLevel = 3;
+    services.caps.shadowFormat = true;
+    LandscapeMesh mesh(false);
+    ASSERT_TRUE(Build(mesh));
+    const MeshVertexBuffer& buffer = *mesh.GetVertexBuffer();
+    ASSERT_GT(buffer.format.texCoordCount, LandscapeLightMapPatches::kBakeCoordinateSet);
+    ASSERT_TRUE(patches.Add(mesh, Vec3(160.0f, 0.0f, 0.0f)));
+    ASSERT_EQ(patches.Patches().size(), 1u);
+    const LightMapBakePart& part = patches.Patches()[0].parts.at(0);
+    ASSERT_EQ(part.vertexCount, LandscapeMesh::kVertexCount);
+    // World axes: the buffer's third component (the world's y) comes second.
+    const std::uint32_t corner = LandscapeMesh::kVertexCount - 1;
+    EXPECT_EQ(part.positions[corner].x, PositionOf(buffer, corner).x);
+    EXPECT_EQ(part.positions[corner].y, PositionOf(buffer, corner).z);
+    EXPECT_EQ(part.positions[corner].z, PositionOf(buffer, corner).y);
+    EXPECT_EQ(patches.Offsets()[0].x, 160.0f);
+
+    const auto uvOf = [&](std::uint32_t vertex, std::uint32_t set) {
+        std::array<float, 2> uv{};
+        std::memcpy(uv.data(),
+                    buffer.data.data() + std::size_t{vertex} * buffer.format.stride + buffer.format.texCoordOffset[set],
+                    sizeof(float) * 2);
+        return uv;
+    };
+    const std::array<float, 2> fourthBefore = uvOf(corner, 3);
+    QuietBakeDevice device;
+    // From straight above the flat block maps x and the world's y across the target (v not
+    // flipped on core type 6).
+    ASSERT_TRUE(BakeLandscapeLightMap(Vec3(0.0f, 0.0f, -1.0f), &device, nullptr, patches.Patches(), patches.Offsets()));
+    EXPECT_FLOAT_EQ(uvOf(0, LandscapeLightMapPatches::kBakeCoordinateSet)[0], 0.0f);
+    EXPECT_FLOAT_EQ(uvOf(corner, LandscapeLightMapPatches::kBakeCoordinateSet)[0], 1.0f);
+    EXPECT_EQ(uvOf(corner, 3), fourthBefore) << "the build's own coordinate sets stay";
 }
 
 namespace {

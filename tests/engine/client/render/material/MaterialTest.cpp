@@ -498,6 +498,28 @@ TEST_F(MaterialInstanceFixture, aLaterPropertySetShouldWin)
     EXPECT_FALSE(instance->needsRebuild);
 }
 
+TEST_F(MaterialInstanceFixture, setValuesWithoutADefinitionShouldBeCountedAtEachRebuildAndChangeNothing)
+{
+    ASSERT_TRUE(instance->SetMaterial(material));
+    MaterialPropertySet* set = ColourSet(Color(1, 0, 0, 1));
+    AddProperty(*set, 2999, {})->SetColor(Color(0, 1, 0, 1));
+    AddProperty(*set, 3000, {});
+    EXPECT_TRUE(instance->AddPropertySet(0, set));
+    set->Release();
+    const std::uint64_t before = CountUndefinedInstanceProperties();
+    instance->Rebuild();
+    EXPECT_EQ(CountUndefinedInstanceProperties(), before + 2) << "2999 and 3000 have no definition";
+    EXPECT_EQ(instance->runtimeMaterial->passes[0]->diffuseColor, Color(1, 0, 0, 1)) << "the defined value landed";
+    instance->Rebuild();
+    EXPECT_EQ(CountUndefinedInstanceProperties(), before + 2) << "nothing changed, nothing rebuilt";
+    instance->SetMaterial(material);
+    instance->Rebuild();
+    EXPECT_EQ(CountUndefinedInstanceProperties(), before + 4);
+    // A single-value override answers its caller instead of being counted.
+    EXPECT_EQ(instance->SetBoolProperty(4999, true), E_FAIL);
+    EXPECT_EQ(CountUndefinedInstanceProperties(), before + 4);
+}
+
 TEST_F(MaterialInstanceFixture, singleValueOverridesShouldLiveOnlyInTheCurrentCopy)
 {
     EXPECT_EQ(instance->SetBoolProperty(4003, true), E_FAIL) << "no material, no copy";

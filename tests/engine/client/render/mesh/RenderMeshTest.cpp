@@ -323,6 +323,37 @@ TEST_F(RenderMeshFixture, materialDrawsShouldNeedAnInstanceOrAnOverride)
     runtime->Release();
 }
 
+TEST_F(RenderMeshFixture, materialDrawsShouldSwitchSkinningPerMeshAndBatchAsPlainDrawsDo)
+{
+    RecordingState state;
+    AddRecordedBatch(*mesh, log, 0, 4, 3)->hardwareSkinned = 1;
+    AddRecordedBatch(*mesh, log, 0, 4, 3);
+    auto* material = new Material();
+    material->passes.push_back(std::make_unique<MaterialPass>());
+    auto* runtime = new Material();
+    runtime->passes.push_back(std::make_unique<MaterialPass>());
+    std::vector<RenderMatrix> bones(3);
+    InstanceRenderRecord instance{3, bones.data()};
+    const auto draw = [&] {
+        state.calls.clear();
+        return mesh->DrawLevelWithMaterials(0, nullptr, nullptr, 0, 0.0, nullptr, material, runtime, false, &instance,
+                                            0);
+    };
+    // A mesh without hardware skinning switches it off first, whatever the state held.
+    EXPECT_TRUE(draw());
+    EXPECT_EQ(state.calls, (std::vector<std::string>{"Skinning(0)", "Skinning(1)", "Skinning(0)"}));
+    mesh->flags |= RenderMesh::kHardwareSkinning;
+    EXPECT_TRUE(draw());
+    EXPECT_EQ(state.calls, (std::vector<std::string>{"Palette(3)", "Skinning(1)", "Skinning(1)", "Skinning(0)"}));
+    // A manager that refuses the switch is reset before the batches.
+    state.refuse = true;
+    EXPECT_TRUE(draw());
+    EXPECT_EQ(state.calls,
+              (std::vector<std::string>{"Palette(3)", "Skinning(1)", "ResetSkinning", "Skinning(1)", "Skinning(0)"}));
+    material->Release();
+    runtime->Release();
+}
+
 // ---- material rules -----------------------------------------------------------------------------
 
 class MeshMaterialRulesFixture : public RenderMeshFixture {
