@@ -620,6 +620,10 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     EXPECT_NE(log.find(", 9 of 9 weather emitters)"), std::string::npos) << log;
     // Sky objects embed lens flares from start-up on; the data set's sky has none to read.
     EXPECT_NE(log.find(": Lens flares: 0 made, 0 read with elements, 0 drawn"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Fork particle systems: 0 loaded, 0 bindings, 0 child emitters, 0 core systems, "
+                       "0 core emitters, 0 particles born, 0 particles drawn"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find(": Particle core: 1 start-ups, 819 systems, 819 emitters, 8192 particles, "), std::string::npos)
         << log;
     const auto particles = log.find("ParticleFactory: 9 loads started, 9 systems delivered");

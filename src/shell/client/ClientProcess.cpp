@@ -54,6 +54,7 @@
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/particle/core/ParticleCoreMemory.h"
+#include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/landscape/LandscapeTypes.h"
 #include "engine/client/render/mesh/MeshTypes.h"
@@ -481,6 +482,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     ParticleCoreMemory::InstallOps();
     // Before any sky description is read: its sky objects embed lens flares.
     InstallLensFlareFactory();
+    CoreForkParticleSystem::RegisterWithFactory();
     SetSceneRemovalHook(&DropEffectsOfScene);
     SetEffectsDecalTable(&GetWorldDecalVolumes);
     SetScriptEntityEffects(&GetEffectsComponentScriptEffects());
@@ -550,6 +552,17 @@ void ClientProcessShutdown()
                      "Particle core: %u start-ups, %u systems, %u emitters, %u particles, %llu arena bytes\n",
                      core.startups, core.systems, core.emitters, core.particles,
                      static_cast<unsigned long long>(core.arenaBytes));
+    const PCoreShared& simulation = GetPCoreShared();
+    const CoreForkParticleSystem::Counts& forks = CoreForkParticleSystem::GetCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Fork particle systems: %llu loaded, %llu bindings, %llu child emitters, %llu core systems, "
+                     "%llu core emitters, %llu particles born, %llu particles drawn\n",
+                     static_cast<unsigned long long>(forks.loaded), static_cast<unsigned long long>(forks.bindings),
+                     static_cast<unsigned long long>(forks.children),
+                     static_cast<unsigned long long>(simulation.systemsCreated),
+                     static_cast<unsigned long long>(simulation.emittersCreated),
+                     static_cast<unsigned long long>(simulation.particlesBorn),
+                     static_cast<unsigned long long>(forks.particlesDrawn));
     const LensFlareCounts flares = GetLensFlareCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Lens flares: %llu made, %llu read with elements, %llu drawn\n",
                      static_cast<unsigned long long>(flares.made), static_cast<unsigned long long>(flares.defined),
