@@ -39,6 +39,7 @@
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
+#include "engine/client/render/beam/SceneBeams.h"
 #include "engine/client/render/flare/LensFlareEffect.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/font/TextureBasedFont.h"
@@ -563,6 +564,12 @@ void ClientProcessShutdown()
                      static_cast<unsigned long long>(simulation.emittersCreated),
                      static_cast<unsigned long long>(simulation.particlesBorn),
                      static_cast<unsigned long long>(forks.particlesDrawn));
+    const BeamEffectList::Counts& beams = GetSceneBeamList().GetCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Beams: %llu made, %llu drawn, %llu primitives, %llu arrivals, %llu destroyed, %llu frames\n",
+                     static_cast<unsigned long long>(beams.made), static_cast<unsigned long long>(beams.drawn),
+                     static_cast<unsigned long long>(beams.primitives), static_cast<unsigned long long>(beams.arrivals),
+                     static_cast<unsigned long long>(beams.destroyed), static_cast<unsigned long long>(beams.updates));
     const LensFlareCounts flares = GetLensFlareCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Lens flares: %llu made, %llu read with elements, %llu drawn\n",
                      static_cast<unsigned long long>(flares.made), static_cast<unsigned long long>(flares.defined),

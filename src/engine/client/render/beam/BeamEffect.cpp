@@ -302,6 +302,7 @@ void BeamEffectList::SetArrivalListener(BeamEffect* beam, BeamArrivalListener li
 
 void BeamEffectList::Update(float dt)
 {
+    ++m_counts.updates;
     bool cleared = false;
     for (std::size_t i = m_beams.size(); i-- > 0;) {
         BeamEffect* beam = m_beams[i];

@@ -200,7 +200,7 @@ public:
     const std::vector<BeamEffect*>& Beams() const { return m_beams; }
 
     struct Counts {
-        std::uint64_t made = 0, drawn = 0, arrivals = 0, destroyed = 0, primitives = 0;
+        std::uint64_t made = 0, drawn = 0, arrivals = 0, destroyed = 0, primitives = 0, updates = 0;
     };
     const Counts& GetCounts() const { return m_counts; }
 
