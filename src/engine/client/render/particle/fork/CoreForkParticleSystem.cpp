@@ -194,6 +194,21 @@ void CoreForkParticleSystem::RegisterWithFactory()
                                     [] { return static_cast<ParticleSystem*>(new CoreForkParticleSystem()); });
 }
 
+void CoreForkParticleSystem::ReleaseBinding(ForkEmitterBinding* binding)
+{
+    if (ForkCoreEmitter* core = CoreOf(*binding)) {
+        if (core->emitter != nullptr) {
+            PEmitter::SetUserData(core->emitter, nullptr);
+            PEmitter::Destroy(core->emitter);
+        }
+        if (core->description != nullptr) core->description->Release();
+        delete core;
+    }
+    binding->coreSystem = nullptr;
+    binding->holder = nullptr;
+    binding->Release();
+}
+
 ForkCoreEmitter* CoreForkParticleSystem::CoreOf(const ForkEmitterBinding& binding)
 {
     return static_cast<ForkCoreEmitter*>(binding.coreSystem);
@@ -202,18 +217,7 @@ ForkCoreEmitter* CoreForkParticleSystem::CoreOf(const ForkEmitterBinding& bindin
 void CoreForkParticleSystem::Unload()
 {
     for (ForkEmitterBinding* b : bindings) {
-        if (b == nullptr) continue;
-        if (ForkCoreEmitter* core = CoreOf(*b)) {
-            if (core->emitter != nullptr) {
-                PEmitter::SetUserData(core->emitter, nullptr);
-                PEmitter::Destroy(core->emitter);
-            }
-            if (core->description != nullptr) core->description->Release();
-            delete core;
-            b->coreSystem = nullptr;
-        }
-        b->holder = nullptr;
-        b->Release();
+        if (b != nullptr) ReleaseBinding(b);
     }
     bindings.clear();
     PSystem::Destroy(core);
@@ -260,7 +264,7 @@ void CoreForkParticleSystem::OnDescriptionLoaded(ForkDescription* loaded, bool u
         if (InitBinding(*binding, description, nullptr, true) == 0)
             bindings.push_back(binding);
         else
-            binding->Release();
+            ReleaseBinding(binding);
     }
     ++GetCounts().loaded;
     startTime = lastUpdateTime = ParticleFrameTimer();
@@ -509,19 +513,7 @@ void CoreForkParticleSystem::RemoveFinishedBindings()
             ++i;
             continue;
         }
-        if (b != nullptr) {
-            if (ForkCoreEmitter* own = CoreOf(*b)) {
-                if (own->emitter != nullptr) {
-                    PEmitter::SetUserData(own->emitter, nullptr);
-                    PEmitter::Destroy(own->emitter);
-                }
-                if (own->description != nullptr) own->description->Release();
-                delete own;
-            }
-            b->coreSystem = nullptr;
-            b->holder = nullptr;
-            b->Release();
-        }
+        if (b != nullptr) ReleaseBinding(b);
         bindings[i] = bindings.back();
         bindings.pop_back();
     }
@@ -551,7 +543,7 @@ ParticleSystem* CoreForkParticleSystem::Clone()
         if (copy->InitBinding(*binding, c->description, nullptr, true) == 0)
             copy->bindings.push_back(binding);
         else
-            binding->Release();
+            ReleaseBinding(binding);
     }
     copy->restartPending = true;
     return copy;
@@ -644,17 +636,8 @@ std::int32_t SpawnFork(PEmitter*& child, const EmitterKeySet*& keys, PSystem*& s
     ForkCoreEmitter* core = CoreForkParticleSystem::CoreOf(*binding);
     if (code != 0 || core == nullptr || core->emitter == nullptr) {
         // The copy stays the core's to free.
-        if (core != nullptr && core->emitter != nullptr) {
-            core->emitter->description = nullptr;
-            PEmitter::SetUserData(core->emitter, nullptr);
-            PEmitter::Destroy(core->emitter);
-        }
-        if (core != nullptr) {
-            if (core->description != nullptr) core->description->Release();
-            delete core;
-        }
-        binding->coreSystem = nullptr;
-        binding->Release();
+        if (core != nullptr && core->emitter != nullptr) core->emitter->description = nullptr;
+        CoreForkParticleSystem::ReleaseBinding(binding);
         return -1;
     }
     core->timeOffset = ParticleFrameTimer() - owner->startTime;

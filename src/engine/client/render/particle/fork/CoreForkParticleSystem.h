@@ -113,6 +113,8 @@ public:
                              bool addToSystem);
     static void SetBindingPosition(ForkEmitterBinding& binding, const Position& position);
     static ForkCoreEmitter* CoreOf(const ForkEmitterBinding& binding);
+    // Destroys the binding's core emitter, drops its description and gives the binding back.
+    static void ReleaseBinding(ForkEmitterBinding* binding);
     bool IsExpired(const ForkEmitterBinding& binding) const;
     bool IsDone(const ForkEmitterBinding& binding) const;
     bool IsLive(const ForkEmitterBinding& binding) const;
