@@ -621,6 +621,17 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     EXPECT_NE(log.find(", 9 of 9 weather emitters)"), std::string::npos) << log;
     // Sky objects embed lens flares from start-up on; the data set's sky has none to read.
     EXPECT_NE(log.find(": Lens flares: 0 made, 0 read with elements, 0 drawn"), std::string::npos) << log;
+    // The world frames update and draw the scene's beam list; nothing in the data set makes a beam.
+    const std::string beamsLine = ": Beams: 0 made, 0 drawn, 0 primitives, 0 arrivals, 0 destroyed, ";
+    const auto beams = log.find(beamsLine);
+    EXPECT_NE(beams, std::string::npos) << log;
+    if (beams != std::string::npos) {
+        EXPECT_GT(std::stoul(log.substr(beams + beamsLine.size())), 0ul) << log.substr(beams, 120);
+    }
+    EXPECT_NE(log.find(": Fork particle systems: 0 loaded, 0 bindings, 0 child emitters, 0 core systems, "
+                       "0 core emitters, 0 particles born, 0 particles drawn"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find(": Particle core: 1 start-ups, 819 systems, 819 emitters, 8192 particles, "), std::string::npos)
         << log;
     const auto particles = log.find("ParticleFactory: 9 loads started, 9 systems delivered");

@@ -39,6 +39,7 @@
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
+#include "engine/client/render/beam/SceneBeams.h"
 #include "engine/client/render/flare/LensFlareEffect.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/font/TextureBasedFont.h"
@@ -54,6 +55,7 @@
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/particle/core/ParticleCoreMemory.h"
+#include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/landscape/LandscapeTypes.h"
 #include "engine/client/render/mesh/MeshTypes.h"
@@ -481,6 +483,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     ParticleCoreMemory::InstallOps();
     // Before any sky description is read: its sky objects embed lens flares.
     InstallLensFlareFactory();
+    CoreForkParticleSystem::RegisterWithFactory();
     SetSceneRemovalHook(&DropEffectsOfScene);
     SetEffectsDecalTable(&GetWorldDecalVolumes);
     SetScriptEntityEffects(&GetEffectsComponentScriptEffects());
@@ -550,6 +553,23 @@ void ClientProcessShutdown()
                      "Particle core: %u start-ups, %u systems, %u emitters, %u particles, %llu arena bytes\n",
                      core.startups, core.systems, core.emitters, core.particles,
                      static_cast<unsigned long long>(core.arenaBytes));
+    const PCoreShared& simulation = GetPCoreShared();
+    const CoreForkParticleSystem::Counts& forks = CoreForkParticleSystem::GetCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Fork particle systems: %llu loaded, %llu bindings, %llu child emitters, %llu core systems, "
+                     "%llu core emitters, %llu particles born, %llu particles drawn\n",
+                     static_cast<unsigned long long>(forks.loaded), static_cast<unsigned long long>(forks.bindings),
+                     static_cast<unsigned long long>(forks.children),
+                     static_cast<unsigned long long>(simulation.systemsCreated),
+                     static_cast<unsigned long long>(simulation.emittersCreated),
+                     static_cast<unsigned long long>(simulation.particlesBorn),
+                     static_cast<unsigned long long>(forks.particlesDrawn));
+    const BeamEffectList::Counts& beams = GetSceneBeamList().GetCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Beams: %llu made, %llu drawn, %llu primitives, %llu arrivals, %llu destroyed, %llu frames\n",
+                     static_cast<unsigned long long>(beams.made), static_cast<unsigned long long>(beams.drawn),
+                     static_cast<unsigned long long>(beams.primitives), static_cast<unsigned long long>(beams.arrivals),
+                     static_cast<unsigned long long>(beams.destroyed), static_cast<unsigned long long>(beams.updates));
     const LensFlareCounts flares = GetLensFlareCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Lens flares: %llu made, %llu read with elements, %llu drawn\n",
                      static_cast<unsigned long long>(flares.made), static_cast<unsigned long long>(flares.defined),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "core/math/Color.h"
 #include "core/pfile/MathNodes.h"
@@ -11,6 +12,7 @@
 #include "core/reflect/ReflectedClass.h"
 #include "core/reflect/ReflectedFieldTransfer.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/flare/SceneLensFlarePort.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/shared/database/DBAccess.h"
@@ -287,6 +289,30 @@ void LightSource::ComputeRenderLight(const CellLocation& reference, double time)
 LightSource::~LightSource()
 {
     if (m_projector != nullptr) m_projector->Release();
+    DropCorona();
+}
+
+bool LightSource::DrawCorona(const Vec3& at, float strength)
+{
+    if (corona == nullptr) {
+        auto made = std::make_unique<SceneLensFlare>();
+        LensFlareElement element;
+        element.position = 0.0f;
+        element.textureId = static_cast<DID>(coronaTexture);
+        element.size = coronaSize;
+        if (!made->effect.SetParameters(1.0f, coronaFadeSpeed, coronaOcclusion != 0, coronaOcclusionSize) ||
+            !made->effect.AddElement(element))
+            return false;
+        corona = made.release();
+    }
+    corona->effect.Render(corona->port, at, {diffuse[0], diffuse[1], diffuse[2], coronaOpacity * strength}, false);
+    return true;
+}
+
+void LightSource::DropCorona()
+{
+    delete corona;
+    corona = nullptr;
 }
 
 void LightSource::UpdateProjectorTexture()

@@ -25,6 +25,7 @@ class LightSource;
 class PFileNode;
 class ReflectedClass;
 class RenderTexture;
+struct SceneLensFlare;
 
 // What the scene renderer binds a light source by: each frame it brings the render record up
 // to date for the camera (the camera's cell is the reference position).
@@ -111,6 +112,10 @@ public:
     void SetSceneObject(SceneObject* object) override { sceneEntry = object; }
     SceneLightDescription* Description() const override { return &m_description; }
     bool HasCorona() const override { return coronaEnabled != 0; }
+    // The corona is a lens flare made from the corona settings on first use; false when they
+    // make none (no texture, or a size too small to draw).
+    bool DrawCorona(const Vec3& at, float strength) override;
+    void DropCorona() override;
 
     std::int32_t lightType = kPointLight;
     float direction[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -141,6 +146,7 @@ public:
     std::uint8_t globalLight = 0;
     std::uint8_t drivenByDayCycle = 0;
     std::int32_t lodClass = 3;
+    SceneLensFlare* corona = nullptr;
     Position worldPosition;
     float intensityScale = 1.0f;
     platform::d9::D3DLIGHT9 renderLight{};

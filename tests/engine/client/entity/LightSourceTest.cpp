@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/pfile/PFileNode.h"
+#include "core/time/Clock.h"
 #include "core/reflect/ReflectedClass.h"
+#include "engine/client/render/flare/SceneLensFlarePort.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -289,5 +291,32 @@ TEST(LightSource, aProjectorTextureThatCannotBeLoadedLeavesTheLightWithoutOne)
     light->UpdateProjectorTexture();
     EXPECT_EQ(light->GetProjectorTexture(), nullptr);
     EXPECT_EQ(light->loadedProjectorId, InvalidDID);
+    light->Release();
+}
+
+TEST(LightSource, theCoronaIsALensFlareMadeFromItsSettingsOnFirstDrawAndDroppedAgain)
+{
+    auto* light = new LightSource();
+    light->coronaEnabled = 1;
+    // no texture: no flare can be made, so the corona reports its set-up failed
+    EXPECT_FALSE(light->DrawCorona({0.0f, 10.0f, 0.0f}, 1.0f));
+    EXPECT_EQ(nullptr, light->corona);
+    light->coronaTexture = 0x0A000010;
+    light->coronaSize = 0.0001f;
+    EXPECT_FALSE(light->DrawCorona({0.0f, 10.0f, 0.0f}, 1.0f));
+    light->coronaSize = 0.4f;
+    light->coronaOcclusion = 0;
+    const std::uint64_t drawn = GetLensFlareCounts().drawn;
+    FrameTimeSeconds = 10.0;
+    ASSERT_TRUE(light->DrawCorona({0.0f, 10.0f, 0.0f}, 1.0f));
+    ASSERT_NE(nullptr, light->corona);
+    EXPECT_FLOAT_EQ(0.4f, light->corona->effect.elements.at(0).size);
+    EXPECT_FLOAT_EQ(3.0f, light->corona->effect.fadeRate);
+    FrameTimeSeconds = 10.25;
+    EXPECT_TRUE(light->DrawCorona({0.0f, 10.0f, 0.0f}, 1.0f));
+    EXPECT_FLOAT_EQ(0.75f, light->corona->effect.intensity);
+    EXPECT_EQ(drawn + 1, GetLensFlareCounts().drawn);
+    light->DropCorona();
+    EXPECT_EQ(nullptr, light->corona);
     light->Release();
 }

@@ -1,6 +1,7 @@
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 
 #include "core/time/Clock.h"
+#include "engine/client/render/beam/SceneBeams.h"
 #include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/particle/ParticleFactory.h"
@@ -72,6 +73,16 @@ void SceneRenderServices::EndParticleFrame()
 {
     DrawParticlePass(false);
     DrawParticlePass(true);
+}
+
+void SceneRenderServices::UpdateBeams()
+{
+    UpdateSceneBeams();
+}
+
+void SceneRenderServices::DrawBeams()
+{
+    DrawSceneBeams(GetSceneTransformState().viewerPosition.GetOffset());
 }
 
 void SceneRenderServices::UpdateAndDrawStreaks()

@@ -69,8 +69,9 @@ public:
     // without and with video post.
     virtual void UpdateParticles();
     virtual void EndParticleFrame();
-    virtual void UpdateBeams() {}
-    virtual void DrawBeams() {}
+    // The scene's beam list: updated before sorting, drawn after the translucent objects.
+    virtual void UpdateBeams();
+    virtual void DrawBeams();
     // Every streak's strip as a triangle strip on the current device.
     virtual void UpdateAndDrawStreaks();
     virtual void UpdateImposters() {}

@@ -2,7 +2,12 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/flare/SceneLensFlarePort.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/reziruza/worldrender/WorldLandscape.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -231,7 +236,31 @@ public:
         if (value.SetFloat(scale)) EntityProperties::Set(body, value, 0);
     }
     bool GetBox(CelestialBody, BoundingBox&) override { return false; }
-    void DrawFlare(const Position&, const EnvColour&, const SkyLensFlare&) override {}
+    // The sun's and moon's flares as far lights, each with its own run-time state and query.
+    void DrawFlare(const Position& at, const EnvColour& colour, const SkyLensFlare& flare) override
+    {
+        const auto* description = dynamic_cast<const LensFlareEffect*>(&flare);
+        if (description == nullptr) return;
+        const std::uint32_t frame = DeviceFrameCounter();
+        Flare& slot = m_flares[&flare];
+        // A description not drawn last frame may be a new one at a freed address.
+        if (slot.state == nullptr || frame - slot.lastFrame > 1) {
+            slot.state = std::make_unique<SceneLensFlare>();
+            slot.state->effect.Assign(*description);
+        }
+        slot.lastFrame = frame;
+        const Vec3 light = GetSceneTransformState().renderOrigin.VectorTo(at);
+        slot.state->effect.Render(slot.state->port, light, {colour[0], colour[1], colour[2], colour[3]}, true);
+        for (auto it = m_flares.begin(); it != m_flares.end();)
+            it = frame - it->second.lastFrame > 1 ? m_flares.erase(it) : std::next(it);
+    }
+
+private:
+    struct Flare {
+        std::unique_ptr<SceneLensFlare> state;
+        std::uint32_t lastFrame = 0;
+    };
+    std::unordered_map<const SkyLensFlare*, Flare> m_flares;
 };
 
 } // namespace

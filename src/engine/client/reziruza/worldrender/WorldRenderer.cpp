@@ -1236,6 +1236,7 @@ void WorldRenderer::FillDescription(const WorldFrameDescription& frame, SceneRen
         d.environmentEffects = true;
         d.updateDecals = d.decalsEnabled = true;
         d.streaksEnabled = true;
+        d.beamsEnabled = true;
         d.updateImposters = m_options.AllowDynamicImposterCapture;
         d.drawQueuedImposters = m_options.DrawDynamicImposters;
         d.blobShadows = render.BlobShadows;

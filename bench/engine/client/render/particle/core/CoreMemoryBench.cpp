@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "engine/client/render/particle/core/CoreArena.h"
+#include "engine/client/render/particle/core/CoreSystem.h"
 #include "engine/client/render/particle/core/ParticleCoreMemory.h"
 #include "engine/client/render/particle/core/RecordPool.h"
 
 namespace {
 
 constexpr int kRecords = 8192;
-constexpr std::size_t kRecordBytes = ParticleCoreMemory::kParticleRecordBytes;
+constexpr std::size_t kRecordBytes = sizeof(Particle);
 
 struct BenchRecord {
     unsigned char bytes[kRecordBytes];

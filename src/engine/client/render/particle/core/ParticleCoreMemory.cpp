@@ -6,6 +6,7 @@
 #include "engine/client/render/particle/ForkEmitterBinding.h"
 #include "engine/client/render/particle/core/CoreArena.h"
 #include "engine/client/render/particle/core/CoreList.h"
+#include "engine/client/render/particle/core/CoreSystem.h"
 #include "engine/client/render/particle/core/RecordPool.h"
 
 namespace {
@@ -23,6 +24,10 @@ std::int32_t ToCount(std::uint32_t value)
 }
 
 } // namespace
+
+const std::uint32_t ParticleCoreMemory::kSystemRecordBytes = sizeof(PSystem);
+const std::uint32_t ParticleCoreMemory::kEmitterRecordBytes = sizeof(PEmitter);
+const std::uint32_t ParticleCoreMemory::kParticleRecordBytes = sizeof(Particle);
 
 ParticleCoreMemory::State& ParticleCoreMemory::Get()
 {

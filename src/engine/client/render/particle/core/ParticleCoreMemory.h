@@ -11,10 +11,10 @@
 struct RecordPool;
 
 struct ParticleCoreMemory {
-    // The records the pools hold until their own types size them.
-    static constexpr std::uint32_t kSystemRecordBytes = 136;
-    static constexpr std::uint32_t kEmitterRecordBytes = 812;
-    static constexpr std::uint32_t kParticleRecordBytes = 124;
+    // The records the pools hold: PSystem, PEmitter and Particle.
+    static const std::uint32_t kSystemRecordBytes;
+    static const std::uint32_t kEmitterRecordBytes;
+    static const std::uint32_t kParticleRecordBytes;
     // What the core allocates on top of its sizing when it is given no block.
     static constexpr std::size_t kFallbackReserve = 64 * 3232 + 124;
 
