@@ -1,10 +1,13 @@
 #include "engine/shared/script/node/ScriptConditionNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "core/reflect/ReflectBinding.h"
 #include "core/reflect/ReflectStorageKind.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
@@ -275,20 +278,287 @@ void PropertyCheckScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder
         result = E_INVALIDARG;
         return;
     }
+    // A script variable is the run's own: it is read once and never watched.
     PropertyValue observed;
-    if (!GetEntityScriptTargetWorld().GetProperty(run->GetEntity(), property, observed))
-        observed.InitForProperty(property);
-    result = S_OK;
-    const ScriptTreeNode::ChildPort* port = ChooseMatchingPort(*tree, observed, *run);
-    if (port == nullptr) return;
-    auto* parent = new (std::nothrow) ScriptParentInstance(run, context);
-    if (parent == nullptr) {
+    if (!ReadNamedValue(property, *run, observed)) observed.InitForProperty(property);
+    auto* check = new (std::nothrow) PropertyCheckScriptInstance(run, context);
+    if (check == nullptr) {
         result = E_OUTOFMEMORY;
         return;
     }
-    HRESULT portResult = S_OK;
-    StartPortChildren(*port, portResult, run, *parent, nullptr, false);
-    FinishParentActivation(parent, instance);
+    result = check->Start(observed);
+    if (check->IsStopped()) {
+        check->Release();
+        return;
+    }
+    instance = check;
+}
+
+const ScriptTreeNode::ChildPort* PropertyCheckScriptNode::ChooseTransitionPort(const ScriptTreeNode& node,
+                                                                               const PropertyValue& oldValue,
+                                                                               const PropertyValue& newValue) const
+{
+    (void)node;
+    (void)oldValue;
+    (void)newValue;
+    return nullptr;
+}
+
+void PropertyCheckScriptNode::AddComparedProperties(const ScriptTreeNode& node, Buffer<PropertyID>& out) const
+{
+    (void)node;
+    (void)out;
+}
+
+bool PropertyCheckScriptNode::HasTimedPorts(const ScriptTreeNode& node) const
+{
+    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
+        if (record.port != nullptr && PortHasTransition(*record.port)) return true;
+    return false;
+}
+
+void WhenScriptNode::AddComparedProperties(const ScriptTreeNode& node, Buffer<PropertyID>& out) const
+{
+    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
+        if (const auto* when = dynamic_cast<const WhenScriptNodePort*>(record.port); when != nullptr && when->name != 0)
+            out.Add(when->name);
+}
+
+// ---- the running check
+
+namespace {
+
+enum : std::uint32_t { kDelayWord = 0, kFadeWord = 1 };
+
+float PortRampOut(const ScriptTreeNode::ChildPort* record)
+{
+    const auto* check = record != nullptr ? dynamic_cast<const PropertyCheckScriptPort*>(record->port) : nullptr;
+    return check != nullptr ? std::max(check->rampOut, 0.0f) : 0.0f;
+}
+
+float PortDelay(const ScriptTreeNode::ChildPort* record)
+{
+    const auto* check = record != nullptr ? dynamic_cast<const PropertyCheckScriptPort*>(record->port) : nullptr;
+    return check != nullptr ? check->delay : 0.0f;
+}
+
+} // namespace
+
+PropertyCheckScriptInstance::PropertyCheckScriptInstance(const ScriptRunContext::Holder& run,
+                                                         const ScriptNodeContext& node)
+    : ScriptParentInstance(run, node)
+{
+}
+
+PropertyCheckScriptInstance::~PropertyCheckScriptInstance()
+{
+    StopWatching();
+    if (ScriptTimerQueue* queue = GetScriptTimerQueue()) {
+        queue->Release(m_delaySlot);
+        queue->Release(m_fadeSlot);
+    }
+}
+
+PropertyCheckScriptNode* PropertyCheckScriptInstance::Node() const
+{
+    return dynamic_cast<PropertyCheckScriptNode*>(GetDescription());
+}
+
+const ScriptTreeNode* PropertyCheckScriptInstance::Tree() const
+{
+    return GetContextTreeNode(GetNodeContext());
+}
+
+HRESULT PropertyCheckScriptInstance::Start(const PropertyValue& observed)
+{
+    PropertyCheckScriptNode* node = Node();
+    const ScriptTreeNode* tree = Tree();
+    if (node == nullptr || tree == nullptr) return E_INVALIDARG;
+    ScriptRef<ScriptNodeInstance> hold(this);
+    m_value = observed;
+    m_timed = node->HasTimedPorts(*tree);
+    m_port = node->ChooseMatchingPort(*tree, m_value, *GetRunContext());
+    StartCurrentPort();
+    if (IsStopped()) return S_OK;
+    std::uint32_t source = 0;
+    const bool variable = MasterProperty::GetSourceKindOf(node->property, source) && source == kConditionVariableSource;
+    // Without an object to listen to nothing could change the choice: the list closes.
+    if (!node->persistent || variable || !Watch()) MarkActivationFinished(true);
+    return S_OK;
+}
+
+void PropertyCheckScriptInstance::StartCurrentPort()
+{
+    m_current.Clear();
+    if (m_port == nullptr) return;
+    ScriptChangeCounter counter;
+    HRESULT result = S_OK;
+    StartPortChildren(*m_port, result, GetRunContext(), *this, &counter, false);
+    for (const ScriptRef<ScriptNodeInstance>& started : counter.started)
+        m_current.Add(started.Get());
+}
+
+bool PropertyCheckScriptInstance::Watch()
+{
+    const PropertyCheckScriptNode* node = Node();
+    const ScriptTreeNode* tree = Tree();
+    WorldEntity* entity = GetEntityByInstanceID(GetRunContext()->GetEntity());
+    if (node == nullptr || tree == nullptr || entity == nullptr) return false;
+    m_watched = GetRunContext()->GetEntity();
+    Buffer<PropertyID> ids;
+    ids.Add(node->property);
+    node->AddComparedProperties(*tree, ids);
+    for (const PropertyID id : ids)
+        EntityProperties::AddListener(entity, id, this, false);
+    return true;
+}
+
+void PropertyCheckScriptInstance::StopWatching()
+{
+    if (m_watched == kInvalidEntityInstanceID) return;
+    if (WorldEntity* entity = GetEntityByInstanceID(m_watched)) EntityProperties::RemoveAllListeners(entity, this);
+    m_watched = kInvalidEntityInstanceID;
+}
+
+void PropertyCheckScriptInstance::OnWatchedPropertyAdded(void* owner, const PropertyValue& value)
+{
+    if (owner != static_cast<void*>(GetEntityByInstanceID(m_watched))) return;
+    const PropertyCheckScriptNode* node = Node();
+    OnNewValue(node != nullptr && value.GetPropertyID() == node->property ? value : m_value);
+}
+
+void PropertyCheckScriptInstance::OnWatchedPropertyChanged(void* owner, const PropertyValue& oldValue,
+                                                           const PropertyValue& newValue)
+{
+    (void)oldValue;
+    OnWatchedPropertyAdded(owner, newValue);
+}
+
+void PropertyCheckScriptInstance::OnWatchedPropertyRemoved(void* owner, const PropertyValue& value)
+{
+    if (owner != static_cast<void*>(GetEntityByInstanceID(m_watched))) return;
+    const PropertyCheckScriptNode* node = Node();
+    if (node == nullptr || value.GetPropertyID() != node->property) {
+        OnNewValue(m_value);
+        return;
+    }
+    // A removed property reads as its default again.
+    PropertyValue empty;
+    empty.InitForProperty(node->property);
+    OnNewValue(empty);
+}
+
+void PropertyCheckScriptInstance::OnNewValue(const PropertyValue& value)
+{
+    PropertyCheckScriptNode* node = Node();
+    const ScriptTreeNode* tree = Tree();
+    if (IsStopped() || node == nullptr || tree == nullptr || !GetRunContext()) return;
+    ScriptRef<ScriptNodeInstance> hold(this);
+    const PropertyValue old = m_value;
+    m_value = value;
+    if (!m_timed) {
+        const ScriptTreeNode::ChildPort* port = node->ChooseMatchingPort(*tree, m_value, *GetRunContext());
+        if (port != m_port) SwitchTo(port, 0.0f);
+        return;
+    }
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    if (queue != nullptr) queue->Unqueue(m_delaySlot);
+    m_pendingPort = nullptr;
+    const ScriptTreeNode::ChildPort* port = node->ChooseTransitionPort(*tree, old, m_value);
+    if (port == nullptr) port = node->ChooseMatchingPort(*tree, m_value, *GetRunContext());
+    if (port == m_port) return;
+    const float delay = PortDelay(port);
+    if (delay > 0.0f && queue != nullptr) {
+        m_pendingPort = port;
+        Arm(m_delaySlot, GetTime() + delay, kDelayWord);
+        return;
+    }
+    SwitchTo(port, PortRampOut(m_port));
+}
+
+void PropertyCheckScriptInstance::SwitchTo(const ScriptTreeNode::ChildPort* port, float rampOut)
+{
+    ++m_switches;
+    // A fade still running ends now: only the port being left fades.
+    m_leaving.StopAll(kReasonStop);
+    m_leaving.Clear();
+    m_port = port;
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    if (rampOut > kConditionTransitionEpsilon && queue != nullptr) {
+        m_leaving = m_current;
+        m_fadeStart = GetTime();
+        m_fadeEnd = m_fadeStart + rampOut;
+    } else {
+        m_current.StopAll(kReasonStop);
+    }
+    if (IsStopped()) return;
+    StartCurrentPort();
+    std::uint32_t running = 0;
+    if (m_leaving.FindRunning(running)) FadeStep(m_fadeStart);
+}
+
+void PropertyCheckScriptInstance::FadeStep(double now)
+{
+    const float base = GetRunContext() ? GetRunContext()->GetIntensity() : 1.0f;
+    std::uint32_t running = 0;
+    if (now >= m_fadeEnd || !m_leaving.FindRunning(running)) {
+        m_leaving.StopAll(kReasonStop);
+        m_leaving.Clear();
+        m_current.SetIntensity(base);
+        return;
+    }
+    CrossFadeIntensity(m_leaving, m_current, base, m_fadeStart, m_fadeEnd, now);
+    Arm(m_fadeSlot, std::min(now + kFadeStep, m_fadeEnd), kFadeWord);
+}
+
+void PropertyCheckScriptInstance::Arm(std::uint32_t& slot, double due, std::uint32_t word)
+{
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    if (queue == nullptr) return;
+    if (queue->IsInUse(slot))
+        queue->Schedule(slot, this, due, word);
+    else
+        queue->AddTimer(slot, this, due, word);
+}
+
+void PropertyCheckScriptInstance::OnScriptTimer(const ScriptTimerInfo& info)
+{
+    if (IsStopped()) return;
+    ScriptRef<ScriptNodeInstance> hold(this);
+    if (info.slot == m_delaySlot && info.ownerWord == kDelayWord) {
+        const ScriptTreeNode::ChildPort* port = m_pendingPort;
+        m_pendingPort = nullptr;
+        if (port != m_port) SwitchTo(port, PortRampOut(m_port));
+    } else if (info.slot == m_fadeSlot && info.ownerWord == kFadeWord) {
+        FadeStep(info.dueTime);
+    }
+}
+
+bool PropertyCheckScriptInstance::HasPendingSwitch() const
+{
+    const ScriptTimerQueue* queue = GetScriptTimerQueue();
+    return queue != nullptr && queue->IsQueued(m_delaySlot);
+}
+
+bool PropertyCheckScriptInstance::IsFading() const
+{
+    std::uint32_t running = 0;
+    return m_leaving.FindRunning(running);
+}
+
+void PropertyCheckScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)
+{
+    StopWatching();
+    if (ScriptTimerQueue* queue = GetScriptTimerQueue()) {
+        queue->Release(m_delaySlot);
+        queue->Release(m_fadeSlot);
+    }
+    m_delaySlot = kInvalidScriptTimerSlot;
+    m_fadeSlot = kInvalidScriptTimerSlot;
+    m_pendingPort = nullptr;
+    m_current.Clear();
+    m_leaving.Clear();
+    ScriptParentInstance::OnStop(result, reason);
 }
 
 // ---- the switch node
@@ -366,4 +636,25 @@ bool SwitchScriptNode::PortHasTransition(const ScriptPort& port) const
         return false;
     return std::fabs(check->rampOut) > kConditionTransitionEpsilon ||
            std::fabs(check->delay) > kConditionTransitionEpsilon;
+}
+
+const ScriptTreeNode::ChildPort* SwitchScriptNode::ChooseTransitionPort(const ScriptTreeNode& node,
+                                                                        const PropertyValue& oldValue,
+                                                                        const PropertyValue& newValue) const
+{
+    std::vector<ScriptPort*> ports;
+    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
+        ports.push_back(record.port);
+    const ScriptPort* chosen = SelectSwitchTransitionPort(ports, oldValue, newValue);
+    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
+        if (chosen != nullptr && record.port == chosen) return &record;
+    return nullptr;
+}
+
+void SwitchScriptNode::AddComparedProperties(const ScriptTreeNode& node, Buffer<PropertyID>& out) const
+{
+    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
+        if (const auto* values = dynamic_cast<const SwitchScriptValuePort*>(record.port))
+            for (const PropertyID name : values->names)
+                if (name != 0) out.Add(name);
 }

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/property/EntityPropertySource.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -986,6 +991,186 @@ TEST_F(ConditionNodes, aSwitchTakesTheValuePortHoldingTheValueElseItsDefaultPort
     SwitchScriptNode unnamed;
     unnamed.GetDisplayText(text);
     EXPECT_STREQ("[Invalid Property]", text.CStr());
+}
+
+// A persistent check on an object of the world: the ports switch as its count changes.
+class ConditionWatch : public ControlNodes {
+protected:
+    static constexpr InstanceID kObject = 0x0300000000000021ull;
+    void SetUp() override
+    {
+        ControlNodes::SetUp();
+        entity = containers.Make(kObject);
+        ASSERT_NE(nullptr, entity);
+        auto* source = new EntityPropertySource();
+        ASSERT_TRUE(entity->AttachComponent(source));
+        source->Release();
+        EntityProperties::RegisterComponent(entity, 24);
+        SetCount(4);
+        ScriptRunContext::Create(run, kObject, ScriptRunParams());
+    }
+    void SetCount(std::int32_t value)
+    {
+        ASSERT_TRUE(EntityProperties::Set(entity, proptest::IntValue(proptest::kCount, value)));
+    }
+    // A when node on the count with ports (operator, value, delay, ramp-out), leaves on lines 10, 11, ...
+    ScriptTreeNode* Build(const std::vector<std::tuple<std::uint32_t, std::int32_t, float, float>>& conditions,
+                          bool persistent = true)
+    {
+        auto* node = new WhenScriptNode();
+        EXPECT_TRUE(node->SetProperty(proptest::kCount));
+        node->SetPersistent(persistent);
+        ScriptTreeNode* tree = Node(node);
+        int line = 10;
+        for (const auto& [op, value, delay, rampOut] : conditions) {
+            ScriptPort* port = nullptr;
+            EXPECT_TRUE(node->CreateTransitionPort(WhenScriptNodePort::kType, port));
+            auto* when = dynamic_cast<WhenScriptNodePort*>(port);
+            when->op = op;
+            when->value.SetInt(value);
+            when->delay = delay;
+            when->rampOut = rampOut;
+            tree->AddChildPort(WhenScriptNodePort::kType, port, {Leaf(line++)});
+        }
+        return tree;
+    }
+    PropertyCheckScriptInstance* Check() const { return dynamic_cast<PropertyCheckScriptInstance*>(instance); }
+    // The lines of the children running under the check, in start order.
+    std::vector<int> Running() const
+    {
+        std::vector<int> lines;
+        for (std::uint32_t i = 0; instance != nullptr && i < instance->ChildCount(); ++i)
+            if (!instance->ChildAt(i)->IsStopped())
+                lines.push_back(
+                    dynamic_cast<const ScriptNode*>(instance->ChildAt(i)->GetDescription())->GetSourceLine());
+        return lines;
+    }
+
+    entitytest::ContainerWorld containers;
+    WorldEntity* entity = nullptr;
+};
+
+TEST_F(ConditionWatch, aPersistentCheckChoosesAgainOnEveryChangeAndKeepsWatchingWithoutAPort)
+{
+    Held tree(Build({{5, 4, 0.0f, 0.0f}, {6, 4, 0.0f, 0.0f}}));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Check());
+    EXPECT_FALSE(Check()->IsTimed());
+    EXPECT_EQ(std::vector<int>{10}, Running());
+    SetCount(7);
+    EXPECT_EQ(std::vector<int>{11}, Running()) << "another port stops the current one's children";
+    SetCount(9);
+    EXPECT_EQ(std::vector<int>{11}, Running()) << "the same port changes nothing";
+    EXPECT_EQ(2u, Started().size());
+    SetCount(1);
+    EXPECT_TRUE(Running().empty());
+    EXPECT_FALSE(instance->IsStopped()) << "a persistent check waits for a value that meets a port";
+    SetCount(4);
+    EXPECT_EQ(std::vector<int>{10}, Running());
+    EXPECT_EQ(3u, Check()->GetSwitchCount());
+    ASSERT_TRUE(EntityProperties::Remove(entity, proptest::kCount));
+    EXPECT_TRUE(Running().empty()) << "a removed count reads as its default, 0";
+}
+
+TEST_F(ConditionWatch, aCheckThatIsNotPersistentEvaluatesOnceAndEndsWithItsChildren)
+{
+    Held tree(Build({{5, 4, 0.0f, 0.0f}, {6, 4, 0.0f, 0.0f}}, false));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Check());
+    SetCount(7);
+    EXPECT_EQ(std::vector<int>{10}, Running());
+    ScriptRef<ScriptNodeInstance> held(instance);
+    std::int32_t result = 0;
+    instance->ChildAt(0)->Stop(&result, 0);
+    EXPECT_TRUE(held->IsStopped());
+}
+
+TEST_F(ConditionWatch, aDelayedPortSwitchesLaterAndANewValueCancelsTheWait)
+{
+    Held tree(Build({{5, 4, 0.0f, 0.0f}, {6, 4, 0.5f, 0.0f}}));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_TRUE(Check()->IsTimed());
+    SetCount(7);
+    EXPECT_TRUE(Check()->HasPendingSwitch());
+    EXPECT_EQ(std::vector<int>{10}, Running()) << "nothing happens until the delay is over";
+    AdvanceTo(10.3);
+    SetCount(4);
+    EXPECT_FALSE(Check()->HasPendingSwitch()) << "back to the current port: the wait is cancelled";
+    AdvanceTo(10.9);
+    EXPECT_EQ(std::vector<int>{10}, Running());
+    SetCount(8);
+    AdvanceTo(11.3);
+    EXPECT_EQ(std::vector<int>{10}, Running());
+    AdvanceTo(11.4);
+    EXPECT_EQ(std::vector<int>{11}, Running());
+    EXPECT_EQ(11.4, Started().back().time);
+}
+
+TEST_F(ConditionWatch, thePortLeftFadesOutOverItsRampOutWhileTheNewOneRuns)
+{
+    Held tree(Build({{5, 4, 0.0f, 1.0f}, {6, 4, 0.0f, 0.0f}}));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    SetCount(7);
+    EXPECT_EQ((std::vector<int>{10, 11}), Running()) << "the new port starts at once";
+    EXPECT_TRUE(Check()->IsFading());
+    AdvanceTo(10.5);
+    EXPECT_EQ((std::vector<int>{10, 11}), Running());
+    // Half way the leaving children run at half the intensity, the new ones at the other half.
+    EXPECT_NEAR(0.5f, instance->ChildAt(0)->GetRunContext()->GetIntensity(), 0.05f);
+    EXPECT_NEAR(0.5f, instance->ChildAt(1)->GetRunContext()->GetIntensity(), 0.05f);
+    AdvanceTo(11.01);
+    EXPECT_EQ(std::vector<int>{11}, Running()) << "the ramp-out is over";
+    EXPECT_FALSE(Check()->IsFading());
+    EXPECT_FLOAT_EQ(1.0f, instance->ChildAt(0)->GetRunContext()->GetIntensity());
+    // No previous ramp: leaving the second port stops it at once.
+    SetCount(4);
+    EXPECT_EQ(std::vector<int>{10}, Running());
+}
+
+TEST_F(ConditionWatch, aChangeOfAComparedPropertyChoosesAgain)
+{
+    auto* node = new WhenScriptNode();
+    ASSERT_TRUE(node->SetProperty(proptest::kCount));
+    Held tree(Node(node));
+    ScriptPort* port = nullptr;
+    ASSERT_TRUE(node->CreateTransitionPort(WhenScriptNodePort::kType, port));
+    auto* same = dynamic_cast<WhenScriptNodePort*>(port);
+    same->op = 5;
+    same->name = proptest::kHealth;
+    tree.node->AddChildPort(WhenScriptNodePort::kType, port, {Leaf(30)});
+    ASSERT_TRUE(EntityProperties::Set(entity, proptest::IntValue(proptest::kHealth, 3)));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    EXPECT_TRUE(Running().empty());
+    ASSERT_TRUE(EntityProperties::Set(entity, proptest::IntValue(proptest::kHealth, 4)));
+    EXPECT_EQ(std::vector<int>{30}, Running());
+}
+
+TEST_F(ConditionWatch, aSwitchTakesTheTransitionPortOfAChangeBeforeTheValuePort)
+{
+    auto* node = new SwitchScriptNode();
+    ASSERT_TRUE(node->SetProperty(proptest::kCount));
+    Held tree(Node(node));
+    auto addValue = [&](std::int32_t value, int line) {
+        ScriptPort* port = nullptr;
+        ASSERT_TRUE(node->CreateTransitionPort(SwitchScriptValuePort::kType, port));
+        dynamic_cast<SwitchScriptValuePort*>(port)->values.Add(proptest::IntValue(proptest::kCount, value));
+        tree.node->AddChildPort(SwitchScriptValuePort::kType, port, {Leaf(line)});
+    };
+    addValue(4, 20);
+    addValue(5, 21);
+    ScriptPort* port = nullptr;
+    ASSERT_TRUE(node->CreateTransitionPort(SwitchScriptTransitionPort::kType, port));
+    auto* change = dynamic_cast<SwitchScriptTransitionPort*>(port);
+    change->fromIsDefault = true;
+    change->valueTo = proptest::IntValue(proptest::kCount, 5);
+    tree.node->AddChildPort(SwitchScriptTransitionPort::kType, port, {Leaf(22)});
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_TRUE(Check()->IsTimed());
+    EXPECT_EQ(std::vector<int>{20}, Running());
+    SetCount(5);
+    EXPECT_EQ(std::vector<int>{22}, Running());
+    SetCount(4);
+    EXPECT_EQ(std::vector<int>{20}, Running());
 }
 
 TEST_F(ControlNodes, theControlTypesAreRegisteredWithTheirClasses)
