@@ -4,8 +4,8 @@
 // was read is written again and read back, and must come back the same. 15 reads a
 // reference list, 16 a script tree in the reference form (resolved afterwards by a lookup
 // that knows no node). 17 reads a node instance's saved state, 18 a running script's, 19 a
-// channel manager's and 20 a list of bit-set records. Property values bind through the
-// synthetic master table of the property tests.
+// channel manager's and 20 a list of bit-set records; 21 reads a conversation's response port.
+// Property values bind through the synthetic master table of the property tests.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +17,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/node/ScriptConversationNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/RunningScript.h"
@@ -270,6 +271,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (what == 16) {
         ReadReferenceTree(input);
+        return 0;
+    }
+    if (what == 21) {
+        ScriptRef<ResponseScriptPort> port;
+        port.Adopt(new ResponseScriptPort());
+        MemoryArchive reader(input);
+        port->Serialize(reader);
+        if (reader.IsInError()) return 0;
+        MemoryArchive writer;
+        writer.InitForWrite();
+        port->Serialize(writer);
+        ScriptRef<ResponseScriptPort> copy;
+        copy.Adopt(new ResponseScriptPort());
+        MemoryArchive again(writer.GetWrittenSlice());
+        copy->Serialize(again);
+        if (again.IsInError() || copy->responseOrder != port->responseOrder ||
+            copy->GetDisplayText() != port->GetDisplayText())
+            std::abort();
         return 0;
     }
     if (what >= 17) {
