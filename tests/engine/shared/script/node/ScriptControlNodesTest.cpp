@@ -35,6 +35,9 @@
 
 namespace controlnodes_test {
 
+using nodetest::AddPort;
+using nodetest::Held;
+using nodetest::Node;
 using nodetest::TestNode;
 using scriptruntime_test::RecordingHost;
 
@@ -67,42 +70,13 @@ void LogAndRun(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeC
 
 ScriptTreeNode* Leaf(int line)
 {
-    auto* node = new TestNode();
-    node->SetSourceLine(line);
-    node->onActivate = &LogAndRun;
-    auto* tree = new ScriptTreeNode();
-    tree->SetDefinition(node);
-    return tree;
-}
-
-ScriptTreeNode* Node(ScriptNode* definition)
-{
-    auto* tree = new ScriptTreeNode();
-    tree->SetDefinition(definition);
-    return tree;
-}
-
-ScriptPort* AddPort(ScriptTreeNode* tree, std::vector<ScriptTreeNode*> children)
-{
-    ScriptPort* port = nullptr;
-    EXPECT_TRUE(tree->GetDefinition()->CreateTransitionPort(kScriptPortFlow, port));
-    EXPECT_NE(nullptr, port);
-    EXPECT_TRUE(tree->AddChildPort(kScriptPortFlow, port, std::move(children)));
-    return port;
+    return nodetest::Leaf(line, &LogAndRun);
 }
 
 void AddTimePort(ScriptTreeNode* tree, float time, std::vector<ScriptTreeNode*> children)
 {
     dynamic_cast<TimerScriptPort*>(AddPort(tree, std::move(children)))->time = time;
 }
-
-struct Held {
-    explicit Held(ScriptTreeNode* node) : node(node) {}
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() { node->Release(); }
-    ScriptTreeNode* node;
-};
 
 // A host that keeps the result a set-result node hands it.
 struct ResultHost : RecordingHost {
