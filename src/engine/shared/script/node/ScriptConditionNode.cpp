@@ -7,7 +7,6 @@
 #include "core/reflect/ReflectBinding.h"
 #include "core/reflect/ReflectStorageKind.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
@@ -324,6 +323,18 @@ void WhenScriptNode::AddComparedProperties(const ScriptTreeNode& node, Buffer<Pr
             out.Add(when->name);
 }
 
+void PropertyCheckScriptNode::GetCheckedPropertyIds(const void* nodeContext, Buffer<std::uint32_t>& out) const
+{
+    if (property != 0) out.Add(property);
+    const ScriptTreeNode* tree =
+        nodeContext != nullptr ? GetContextTreeNode(*static_cast<const ScriptNodeContext*>(nodeContext)) : nullptr;
+    if (tree == nullptr) return;
+    Buffer<PropertyID> compared;
+    AddComparedProperties(*tree, compared);
+    for (const PropertyID id : compared)
+        if (!out.Contains(id)) out.Add(id);
+}
+
 // ---- the running check
 
 namespace {
@@ -342,122 +353,110 @@ float PortDelay(const ScriptTreeNode::ChildPort* record)
     return check != nullptr ? check->delay : 0.0f;
 }
 
+bool IsScriptVariable(PropertyID id)
+{
+    std::uint32_t source = 0;
+    return MasterProperty::GetSourceKindOf(id, source) && source == kConditionVariableSource;
+}
+
 } // namespace
-
-PropertyCheckScriptInstance::PropertyCheckScriptInstance(const ScriptRunContext::Holder& run,
-                                                         const ScriptNodeContext& node)
-    : ScriptParentInstance(run, node)
-{
-}
-
-PropertyCheckScriptInstance::~PropertyCheckScriptInstance()
-{
-    StopWatching();
-    if (ScriptTimerQueue* queue = GetScriptTimerQueue()) {
-        queue->Release(m_delaySlot);
-        queue->Release(m_fadeSlot);
-    }
-}
-
-PropertyCheckScriptNode* PropertyCheckScriptInstance::Node() const
-{
-    return dynamic_cast<PropertyCheckScriptNode*>(GetDescription());
-}
-
-const ScriptTreeNode* PropertyCheckScriptInstance::Tree() const
-{
-    return GetContextTreeNode(GetNodeContext());
-}
 
 HRESULT PropertyCheckScriptInstance::Start(const PropertyValue& observed)
 {
-    PropertyCheckScriptNode* node = Node();
-    const ScriptTreeNode* tree = Tree();
-    if (node == nullptr || tree == nullptr) return E_INVALIDARG;
+    const auto* node = dynamic_cast<const PropertyCheckScriptNode*>(GetDescription());
+    if (node == nullptr || GetContextTreeNode(GetNodeContext()) == nullptr) return E_INVALIDARG;
     ScriptRef<ScriptNodeInstance> hold(this);
-    m_value = observed;
-    m_timed = node->HasTimedPorts(*tree);
-    m_port = node->ChooseMatchingPort(*tree, m_value, *GetRunContext());
-    StartCurrentPort();
+    handler = std::make_unique<PropertyPortWatcher>(*this);
+    GetWatcher()->Begin(observed);
     if (IsStopped()) return S_OK;
-    std::uint32_t source = 0;
-    const bool variable = MasterProperty::GetSourceKindOf(node->property, source) && source == kConditionVariableSource;
-    // Without an object to listen to nothing could change the choice: the list closes.
-    if (!node->persistent || variable || !Watch()) MarkActivationFinished(true);
+    PropertyCheckNodeInstance::Start();
+    // Without an object to listen to nothing could change the choice.
+    const bool listens = node->persistent && !IsScriptVariable(node->property) &&
+                         GetEntityByInstanceID(GetRunContext()->GetEntity()) != nullptr;
+    if (!listens) CloseList();
     return S_OK;
 }
 
-void PropertyCheckScriptInstance::StartCurrentPort()
+void PropertyCheckScriptInstance::CloseList()
+{
+    m_closed = true;
+    if (ChildCount() == 0 && !IsStopped() && !HasPendingWork()) {
+        std::int32_t stopped = 0;
+        Stop(&stopped, 1);
+    }
+}
+
+void PropertyCheckScriptInstance::OnChildRemoved(ScriptNodeInstance* child, std::uint32_t reason)
+{
+    (void)child;
+    (void)reason;
+    if (m_closed) CloseList();
+}
+
+void PropertyCheckScriptInstance::OnWatchedPropertyRemoved(void* owner, const PropertyValue& value)
+{
+    PropertyValue empty;
+    empty.InitForProperty(value.GetPropertyID());
+    OnPropertyNotice(owner, empty);
+}
+
+PropertyPortWatcher::PropertyPortWatcher(ScriptNodeInstance& instance) : m_instance(instance) {}
+
+PropertyPortWatcher::~PropertyPortWatcher()
+{
+    ReleaseTimers();
+}
+
+PropertyCheckScriptNode* PropertyPortWatcher::Node() const
+{
+    return dynamic_cast<PropertyCheckScriptNode*>(m_instance.GetDescription());
+}
+
+const ScriptTreeNode* PropertyPortWatcher::Tree() const
+{
+    return GetContextTreeNode(m_instance.GetNodeContext());
+}
+
+void PropertyPortWatcher::Begin(const PropertyValue& observed)
+{
+    PropertyCheckScriptNode* node = Node();
+    const ScriptTreeNode* tree = Tree();
+    if (node == nullptr || tree == nullptr || !m_instance.GetRunContext()) return;
+    m_value = observed;
+    m_timed = node->HasTimedPorts(*tree);
+    m_port = node->ChooseMatchingPort(*tree, m_value, *m_instance.GetRunContext());
+    StartCurrentPort();
+}
+
+void PropertyPortWatcher::StartCurrentPort()
 {
     m_current.Clear();
     if (m_port == nullptr) return;
     ScriptChangeCounter counter;
     HRESULT result = S_OK;
-    StartPortChildren(*m_port, result, GetRunContext(), *this, &counter, false);
+    StartPortChildren(*m_port, result, m_instance.GetRunContext(), m_instance, &counter, false);
     for (const ScriptRef<ScriptNodeInstance>& started : counter.started)
         m_current.Add(started.Get());
 }
 
-bool PropertyCheckScriptInstance::Watch()
+void PropertyPortWatcher::OnNotice(const PropertyValue& value, std::uint32_t flag)
 {
+    (void)flag;
     const PropertyCheckScriptNode* node = Node();
-    const ScriptTreeNode* tree = Tree();
-    WorldEntity* entity = GetEntityByInstanceID(GetRunContext()->GetEntity());
-    if (node == nullptr || tree == nullptr || entity == nullptr) return false;
-    m_watched = GetRunContext()->GetEntity();
-    Buffer<PropertyID> ids;
-    ids.Add(node->property);
-    node->AddComparedProperties(*tree, ids);
-    for (const PropertyID id : ids)
-        EntityProperties::AddListener(entity, id, this, false);
-    return true;
-}
-
-void PropertyCheckScriptInstance::StopWatching()
-{
-    if (m_watched == kInvalidEntityInstanceID) return;
-    if (WorldEntity* entity = GetEntityByInstanceID(m_watched)) EntityProperties::RemoveAllListeners(entity, this);
-    m_watched = kInvalidEntityInstanceID;
-}
-
-void PropertyCheckScriptInstance::OnWatchedPropertyAdded(void* owner, const PropertyValue& value)
-{
-    if (owner != static_cast<void*>(GetEntityByInstanceID(m_watched))) return;
-    const PropertyCheckScriptNode* node = Node();
+    // A property the ports compare with changed: the same value is judged again.
     OnNewValue(node != nullptr && value.GetPropertyID() == node->property ? value : m_value);
 }
 
-void PropertyCheckScriptInstance::OnWatchedPropertyChanged(void* owner, const PropertyValue& oldValue,
-                                                           const PropertyValue& newValue)
-{
-    (void)oldValue;
-    OnWatchedPropertyAdded(owner, newValue);
-}
-
-void PropertyCheckScriptInstance::OnWatchedPropertyRemoved(void* owner, const PropertyValue& value)
-{
-    if (owner != static_cast<void*>(GetEntityByInstanceID(m_watched))) return;
-    const PropertyCheckScriptNode* node = Node();
-    if (node == nullptr || value.GetPropertyID() != node->property) {
-        OnNewValue(m_value);
-        return;
-    }
-    // A removed property reads as its default again.
-    PropertyValue empty;
-    empty.InitForProperty(node->property);
-    OnNewValue(empty);
-}
-
-void PropertyCheckScriptInstance::OnNewValue(const PropertyValue& value)
+void PropertyPortWatcher::OnNewValue(const PropertyValue& value)
 {
     PropertyCheckScriptNode* node = Node();
     const ScriptTreeNode* tree = Tree();
-    if (IsStopped() || node == nullptr || tree == nullptr || !GetRunContext()) return;
-    ScriptRef<ScriptNodeInstance> hold(this);
+    if (m_instance.IsStopped() || node == nullptr || tree == nullptr || !m_instance.GetRunContext()) return;
+    ScriptRef<ScriptNodeInstance> hold(&m_instance);
     const PropertyValue old = m_value;
     m_value = value;
     if (!m_timed) {
-        const ScriptTreeNode::ChildPort* port = node->ChooseMatchingPort(*tree, m_value, *GetRunContext());
+        const ScriptTreeNode::ChildPort* port = node->ChooseMatchingPort(*tree, m_value, *m_instance.GetRunContext());
         if (port != m_port) SwitchTo(port, 0.0f);
         return;
     }
@@ -465,44 +464,43 @@ void PropertyCheckScriptInstance::OnNewValue(const PropertyValue& value)
     if (queue != nullptr) queue->Unqueue(m_delaySlot);
     m_pendingPort = nullptr;
     const ScriptTreeNode::ChildPort* port = node->ChooseTransitionPort(*tree, old, m_value);
-    if (port == nullptr) port = node->ChooseMatchingPort(*tree, m_value, *GetRunContext());
+    if (port == nullptr) port = node->ChooseMatchingPort(*tree, m_value, *m_instance.GetRunContext());
     if (port == m_port) return;
     const float delay = PortDelay(port);
     if (delay > 0.0f && queue != nullptr) {
         m_pendingPort = port;
-        Arm(m_delaySlot, GetTime() + delay, kDelayWord);
+        Arm(m_delaySlot, m_instance.GetTime() + delay, kDelayWord);
         return;
     }
     SwitchTo(port, PortRampOut(m_port));
 }
 
-void PropertyCheckScriptInstance::SwitchTo(const ScriptTreeNode::ChildPort* port, float rampOut)
+void PropertyPortWatcher::SwitchTo(const ScriptTreeNode::ChildPort* port, float rampOut)
 {
     ++m_switches;
     // A fade still running ends now: only the port being left fades.
-    m_leaving.StopAll(kReasonStop);
+    m_leaving.StopAll(ScriptNodeInstance::kReasonStop);
     m_leaving.Clear();
     m_port = port;
-    ScriptTimerQueue* queue = GetScriptTimerQueue();
-    if (rampOut > kConditionTransitionEpsilon && queue != nullptr) {
+    if (rampOut > kConditionTransitionEpsilon && GetScriptTimerQueue() != nullptr) {
         m_leaving = m_current;
-        m_fadeStart = GetTime();
+        m_fadeStart = m_instance.GetTime();
         m_fadeEnd = m_fadeStart + rampOut;
     } else {
-        m_current.StopAll(kReasonStop);
+        m_current.StopAll(ScriptNodeInstance::kReasonStop);
     }
-    if (IsStopped()) return;
+    if (m_instance.IsStopped()) return;
     StartCurrentPort();
     std::uint32_t running = 0;
     if (m_leaving.FindRunning(running)) FadeStep(m_fadeStart);
 }
 
-void PropertyCheckScriptInstance::FadeStep(double now)
+void PropertyPortWatcher::FadeStep(double now)
 {
-    const float base = GetRunContext() ? GetRunContext()->GetIntensity() : 1.0f;
+    const float base = m_instance.GetRunContext() ? m_instance.GetRunContext()->GetIntensity() : 1.0f;
     std::uint32_t running = 0;
     if (now >= m_fadeEnd || !m_leaving.FindRunning(running)) {
-        m_leaving.StopAll(kReasonStop);
+        m_leaving.StopAll(ScriptNodeInstance::kReasonStop);
         m_leaving.Clear();
         m_current.SetIntensity(base);
         return;
@@ -511,7 +509,15 @@ void PropertyCheckScriptInstance::FadeStep(double now)
     Arm(m_fadeSlot, std::min(now + kFadeStep, m_fadeEnd), kFadeWord);
 }
 
-void PropertyCheckScriptInstance::Arm(std::uint32_t& slot, double due, std::uint32_t word)
+std::int32_t PropertyPortWatcher::SetIntensity(float intensity)
+{
+    // While a fade runs, its next step applies the new intensity.
+    if (IsFading()) return 0;
+    m_current.SetIntensity(intensity);
+    return 0;
+}
+
+void PropertyPortWatcher::Arm(std::uint32_t& slot, double due, std::uint32_t word)
 {
     ScriptTimerQueue* queue = GetScriptTimerQueue();
     if (queue == nullptr) return;
@@ -521,10 +527,10 @@ void PropertyCheckScriptInstance::Arm(std::uint32_t& slot, double due, std::uint
         queue->AddTimer(slot, this, due, word);
 }
 
-void PropertyCheckScriptInstance::OnScriptTimer(const ScriptTimerInfo& info)
+void PropertyPortWatcher::OnScriptTimer(const ScriptTimerInfo& info)
 {
-    if (IsStopped()) return;
-    ScriptRef<ScriptNodeInstance> hold(this);
+    if (m_instance.IsStopped()) return;
+    ScriptRef<ScriptNodeInstance> hold(&m_instance);
     if (info.slot == m_delaySlot && info.ownerWord == kDelayWord) {
         const ScriptTreeNode::ChildPort* port = m_pendingPort;
         m_pendingPort = nullptr;
@@ -534,31 +540,36 @@ void PropertyCheckScriptInstance::OnScriptTimer(const ScriptTimerInfo& info)
     }
 }
 
-bool PropertyCheckScriptInstance::HasPendingSwitch() const
+bool PropertyPortWatcher::HasPendingSwitch() const
 {
     const ScriptTimerQueue* queue = GetScriptTimerQueue();
     return queue != nullptr && queue->IsQueued(m_delaySlot);
 }
 
-bool PropertyCheckScriptInstance::IsFading() const
+bool PropertyPortWatcher::IsFading() const
 {
     std::uint32_t running = 0;
     return m_leaving.FindRunning(running);
 }
 
-void PropertyCheckScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)
+void PropertyPortWatcher::ReleaseTimers()
 {
-    StopWatching();
     if (ScriptTimerQueue* queue = GetScriptTimerQueue()) {
         queue->Release(m_delaySlot);
         queue->Release(m_fadeSlot);
     }
     m_delaySlot = kInvalidScriptTimerSlot;
     m_fadeSlot = kInvalidScriptTimerSlot;
+}
+
+void PropertyPortWatcher::Stop(std::int32_t& result, std::uint32_t reason)
+{
+    (void)result;
+    (void)reason;
+    ReleaseTimers();
     m_pendingPort = nullptr;
     m_current.Clear();
     m_leaving.Clear();
-    ScriptParentInstance::OnStop(result, reason);
 }
 
 // ---- the switch node

@@ -13,6 +13,7 @@
 #include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/node/ScriptValueTests.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
@@ -95,6 +96,8 @@ public:
     virtual void AddComparedProperties(const ScriptTreeNode& node, Buffer<PropertyID>& out) const;
     // Whether any port of the tree node needs timed switching.
     bool HasTimedPorts(const ScriptTreeNode& node) const;
+    // The property, then those the ports of the context's tree node compare with.
+    void GetCheckedPropertyIds(const void* nodeContext, Buffer<std::uint32_t>& out) const override;
 
     PropertyID property = 0;
     bool persistent = true;
@@ -144,24 +147,27 @@ public:
     void AddComparedProperties(const ScriptTreeNode& node, Buffer<PropertyID>& out) const override;
 };
 
-// The running property check. It keeps the value it saw last and the port chosen for it; a
-// persistent check listens to the object's property (and to the properties its ports compare
-// with) and chooses again on every change. The same port changes nothing; another one stops
-// the children of the current port and starts its own. When a port of the node has a
-// transition, switching is timed: a new value cancels a switch still waiting, a port with a
-// Delay is switched to that much later, and the children of the port left fade out over its
-// RampOut while the new port's fade in.
-class PropertyCheckScriptInstance final : public ScriptParentInstance, public ScriptTimerOwner {
+// The watcher of a running property check. It keeps the value seen last and the port chosen
+// for it, and chooses again for every new value (or a change of a property the ports compare
+// with). The same port changes nothing; another one stops the children of the current port and
+// starts its own. When a port of the node has a transition, switching is timed: a new value
+// cancels a switch still waiting, a port with a Delay is switched to that much later, and the
+// children of the port left fade out over its RampOut while the new port's fade in.
+class PropertyPortWatcher final : public ScriptPropertyChangeHandler, public ScriptTimerOwner {
 public:
     // The fade of a RampOut moves in steps of this many seconds.
     static constexpr double kFadeStep = 1.0 / 30.0;
 
-    PropertyCheckScriptInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node);
-    ~PropertyCheckScriptInstance() override;
+    // Owned by the instance it starts children under.
+    explicit PropertyPortWatcher(ScriptNodeInstance& instance);
+    ~PropertyPortWatcher() override;
 
-    // Chooses the port for the observed value and runs its children; a check that is not
-    // persistent then closes its list and ends with them.
-    HRESULT Start(const PropertyValue& observed);
+    // Chooses the port for the value and starts its children.
+    void Begin(const PropertyValue& observed);
+    void OnNotice(const PropertyValue& value, std::uint32_t flag) override;
+    void Update(double time) override { (void)time; }
+    std::int32_t SetIntensity(float intensity) override;
+    void Stop(std::int32_t& result, std::uint32_t reason) override;
     void OnScriptTimer(const ScriptTimerInfo& info) override;
 
     const PropertyValue& GetCurrentValue() const { return m_value; }
@@ -171,25 +177,17 @@ public:
     bool IsFading() const;
     std::uint32_t GetSwitchCount() const { return m_switches; }
 
-protected:
-    void OnWatchedPropertyAdded(void* owner, const PropertyValue& value) override;
-    void OnWatchedPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
-    void OnWatchedPropertyRemoved(void* owner, const PropertyValue& value) override;
-    void OnStop(std::int32_t& result, std::uint32_t reason) override;
-
 private:
     PropertyCheckScriptNode* Node() const;
     const ScriptTreeNode* Tree() const;
-    // False without an object to listen to.
-    bool Watch();
-    void StopWatching();
-    // A new value of the watched property (or of one the ports compare with).
     void OnNewValue(const PropertyValue& value);
     void SwitchTo(const ScriptTreeNode::ChildPort* port, float rampOut);
     void StartCurrentPort();
     void FadeStep(double now);
     void Arm(std::uint32_t& slot, double due, std::uint32_t word);
+    void ReleaseTimers();
 
+    ScriptNodeInstance& m_instance;
     PropertyValue m_value;
     const ScriptTreeNode::ChildPort* m_port = nullptr;
     bool m_timed = false;
@@ -200,6 +198,25 @@ private:
     const ScriptTreeNode::ChildPort* m_pendingPort = nullptr;
     std::uint32_t m_delaySlot = kInvalidScriptTimerSlot;
     std::uint32_t m_fadeSlot = kInvalidScriptTimerSlot;
-    InstanceID m_watched = kInvalidEntityInstanceID;
     std::uint32_t m_switches = 0;
+};
+
+// The running property check: the property-check instance kind with a port watcher. A check
+// that is not persistent (or reads a script variable, or has no object to listen to) closes its
+// list after the first choice and ends with its children.
+class PropertyCheckScriptInstance final : public PropertyCheckNodeInstance {
+public:
+    using PropertyCheckNodeInstance::PropertyCheckNodeInstance;
+
+    HRESULT Start(const PropertyValue& observed);
+    PropertyPortWatcher* GetWatcher() const { return dynamic_cast<PropertyPortWatcher*>(handler.get()); }
+
+protected:
+    // A removed property reads as its default again.
+    void OnWatchedPropertyRemoved(void* owner, const PropertyValue& value) override;
+    void OnChildRemoved(ScriptNodeInstance* child, std::uint32_t reason) override;
+
+private:
+    void CloseList();
+    bool m_closed = false;
 };

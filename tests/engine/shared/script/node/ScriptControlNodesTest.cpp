@@ -1256,7 +1256,11 @@ protected:
         }
         return tree;
     }
-    PropertyCheckScriptInstance* Check() const { return dynamic_cast<PropertyCheckScriptInstance*>(instance); }
+    PropertyPortWatcher* Check() const
+    {
+        auto* check = dynamic_cast<PropertyCheckScriptInstance*>(instance);
+        return check != nullptr ? check->GetWatcher() : nullptr;
+    }
     // The lines of the children running under the check, in start order.
     std::vector<int> Running() const
     {
