@@ -58,6 +58,7 @@ ScriptPort* MakePort(std::uint8_t kind)
     case 7: return new PropertyCheckScriptPort(kScriptPortFlow);
     case 8: return new PropertyCheckTransitionScriptPort(28);
     case 9: return new MoveToStateScriptPort;
+    case 21: return new ResponseScriptPort;
     default: return nullptr;
     }
 }
@@ -214,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1) return 0;
     const std::uint8_t what = data[0];
     const BufferSlice input(data + 1, static_cast<std::uint32_t>(size - 1));
-    if (what < 10) {
+    if (what < 10 || what == 21) {
         ScriptRef<ScriptPort> port;
         port.Adopt(MakePort(what));
         MemoryArchive reader(input);
@@ -227,7 +228,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         copy.Adopt(MakePort(what));
         MemoryArchive again(writer.GetWrittenSlice());
         copy->Serialize(again);
-        if (again.IsInError() || copy->GetDisplayText() != port->GetDisplayText()) std::abort();
+        if (again.IsInError() || copy->GetDisplayText() != port->GetDisplayText() ||
+            copy->GetSequenceNumber() != port->GetSequenceNumber())
+            std::abort();
         Buffer<RefString> errors;
         port->Validate(errors);
         return 0;
@@ -271,24 +274,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (what == 16) {
         ReadReferenceTree(input);
-        return 0;
-    }
-    if (what == 21) {
-        ScriptRef<ResponseScriptPort> port;
-        port.Adopt(new ResponseScriptPort());
-        MemoryArchive reader(input);
-        port->Serialize(reader);
-        if (reader.IsInError()) return 0;
-        MemoryArchive writer;
-        writer.InitForWrite();
-        port->Serialize(writer);
-        ScriptRef<ResponseScriptPort> copy;
-        copy.Adopt(new ResponseScriptPort());
-        MemoryArchive again(writer.GetWrittenSlice());
-        copy->Serialize(again);
-        if (again.IsInError() || copy->responseOrder != port->responseOrder ||
-            copy->GetDisplayText() != port->GetDisplayText())
-            std::abort();
         return 0;
     }
     if (what >= 17) {
