@@ -4,8 +4,8 @@
 // was read is written again and read back, and must come back the same. 15 reads a
 // reference list, 16 a script tree in the reference form (resolved afterwards by a lookup
 // that knows no node). 17 reads a node instance's saved state, 18 a running script's, 19 a
-// channel manager's and 20 a list of bit-set records. Property values bind through the
-// synthetic master table of the property tests.
+// channel manager's and 20 a list of bit-set records; 21 reads a conversation's response port.
+// Property values bind through the synthetic master table of the property tests.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +17,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/node/ScriptConversationNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/RunningScript.h"
@@ -57,6 +58,7 @@ ScriptPort* MakePort(std::uint8_t kind)
     case 7: return new PropertyCheckScriptPort(kScriptPortFlow);
     case 8: return new PropertyCheckTransitionScriptPort(28);
     case 9: return new MoveToStateScriptPort;
+    case 21: return new ResponseScriptPort;
     default: return nullptr;
     }
 }
@@ -213,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1) return 0;
     const std::uint8_t what = data[0];
     const BufferSlice input(data + 1, static_cast<std::uint32_t>(size - 1));
-    if (what < 10) {
+    if (what < 10 || what == 21) {
         ScriptRef<ScriptPort> port;
         port.Adopt(MakePort(what));
         MemoryArchive reader(input);
@@ -226,7 +228,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         copy.Adopt(MakePort(what));
         MemoryArchive again(writer.GetWrittenSlice());
         copy->Serialize(again);
-        if (again.IsInError() || copy->GetDisplayText() != port->GetDisplayText()) std::abort();
+        if (again.IsInError() || copy->GetDisplayText() != port->GetDisplayText() ||
+            copy->GetSequenceNumber() != port->GetSequenceNumber())
+            std::abort();
         Buffer<RefString> errors;
         port->Validate(errors);
         return 0;

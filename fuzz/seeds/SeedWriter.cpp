@@ -92,6 +92,7 @@
 #include "engine/shared/script/node/ScriptEffectNodes.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptConditionNode.h"
+#include "engine/shared/script/node/ScriptConversationNode.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptJumpNodes.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
@@ -1554,6 +1555,11 @@ void WriteScriptDescriptions()
     choice.property = 0x10000002;
     choice.persistent = false;
     both("switch", choice);
+    ConversationScriptNode talk;
+    talk.endText.SetLiteral(RefWString::FromNarrowCString("Farewell", 0), true);
+    talk.emoteScript = 3;
+    talk.speaker = 0x41000005;
+    both("conversation", talk);
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
     Save("scriptdesc", "pending-node", Bytes{0, 33, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});
@@ -1834,6 +1840,14 @@ void WriteScriptState()
     valuePort->Serialize(valueArchive);
     valuePort->Release();
     Save("scriptstate", "game-callback-value-port", WithByte(14, Written(valueArchive)));
+    auto* response = new ResponseScriptPort();
+    response->responseOrder = 2;
+    response->responseText.SetLiteral(RefWString::FromNarrowCString("Yes", 0), true);
+    MemoryArchive responseArchive;
+    responseArchive.InitForWrite();
+    response->Serialize(responseArchive);
+    response->Release();
+    Save("scriptstate", "response-port", WithByte(21, Written(responseArchive)));
     WriteSavedScriptState();
     WriteEntityScriptArchive();
 }

@@ -85,6 +85,12 @@ private:
 Delivery g_delivery;
 bool g_installed = false;
 
+// A run request whose target has no script host runs its node instance here, as a local offer.
+void DeliverCapturedRun(WorldEntity* target, ScriptRunRequest& request)
+{
+    if (target != nullptr) g_delivery.OfferLocal(target, request);
+}
+
 template <class Request> bool CapturePosition(ScriptStateObject* object, ScriptNodeKey& key)
 {
     auto* request = dynamic_cast<Request*>(object);
@@ -177,6 +183,7 @@ void InstallScriptRequestDelivery()
     SetScriptRequestReceiver(&g_delivery);
     SetScriptRequestSubmitRoute(&g_delivery);
     SetScriptPositionRequestSubmitter(&SubmitPositionRequest);
+    SetScriptRunRequestFallback(&DeliverCapturedRun);
     g_installed = true;
 }
 
@@ -185,6 +192,7 @@ void UninstallScriptRequestDelivery()
     SetScriptRequestReceiver(nullptr);
     SetScriptRequestSubmitRoute(nullptr);
     SetScriptPositionRequestSubmitter(nullptr);
+    SetScriptRunRequestFallback(nullptr);
     g_installed = false;
 }
 

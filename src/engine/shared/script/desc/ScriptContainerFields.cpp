@@ -1,6 +1,7 @@
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 
 #include "core/serialize/PrimeIndexedMap.h"
+#include "engine/shared/stringtable/StringInfo.h"
 
 bool ReadIgnoredElements(void*, void*, PFileNode* node, void*, const std::uint8_t*)
 {
@@ -87,6 +88,57 @@ void SetPropertyValueFieldAccessors(ReflectedField& field, const char* name)
     field.SetAccessors(&ReflectTransferField<PropertyValue>, &SerializeElementPropertyValue);
     field.SetNamedAccessors(RefString(name), &ReflectSetField<PropertyValue>, &ReflectGetField<PropertyValue>,
                             &ReadPropertyValueText, &WritePropertyValueText);
+}
+
+namespace {
+
+void SerializeElementStringInfo(void*, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    static_cast<StringInfo*>(value)->Serialize(archive);
+}
+
+// A text that does not read leaves the member as it was.
+bool ReadStringInfoText(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
+{
+    StringInfo read;
+    if (!read.ReadFromNode(node)) return false;
+    *static_cast<StringInfo*>(value) = read;
+    return true;
+}
+
+bool WriteStringInfoText(void*, const void* value, PFileNode* node)
+{
+    return static_cast<const StringInfo*>(value)->WriteToNode(node);
+}
+
+bool ReadStringInfoValueText(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
+{
+    auto& held = *static_cast<PropertyValue*>(value);
+    StringInfo read;
+    if (held.GetType() != PropertyType::StringInfo || !read.ReadFromNode(node)) return false;
+    return held.MakePayloadUnique() != nullptr && held.SetStringInfo(read);
+}
+
+bool WriteStringInfoValueText(void*, const void* value, PFileNode* node)
+{
+    StringInfo text;
+    return static_cast<const PropertyValue*>(value)->GetStringInfo(text) && text.WriteToNode(node);
+}
+
+} // namespace
+
+void SetStringInfoFieldAccessors(ReflectedField& field, const char* name)
+{
+    field.SetAccessors(&ReflectTransferField<StringInfo>, &SerializeElementStringInfo);
+    field.SetNamedAccessors(RefString(name), &ReflectSetField<StringInfo>, &ReflectGetField<StringInfo>,
+                            &ReadStringInfoText, &WriteStringInfoText);
+}
+
+void SetStringInfoValueFieldAccessors(ReflectedField& field, const char* name)
+{
+    field.SetAccessors(&ReflectTransferField<PropertyValue>, &SerializeElementPropertyValue);
+    field.SetNamedAccessors(RefString(name), &ReflectSetField<PropertyValue>, &ReflectGetField<PropertyValue>,
+                            &ReadStringInfoValueText, &WriteStringInfoValueText);
 }
 
 namespace {

@@ -179,6 +179,11 @@ void SetPropertyIdMapFieldAccessors(ReflectedField& field, const char* name);
 // value the archive skipped, is not kept) and its payload's text form (values without one,
 // the inline words, have none).
 void SetPropertyValueFieldAccessors(ReflectedField& field, const char* name);
+// A StringInfo member: its own archive form and its own text conversions.
+void SetStringInfoFieldAccessors(ReflectedField& field, const char* name);
+// A PropertyValue member of a StringInfo property: the value's archive form; as text, the
+// StringInfo it holds (a value of another type has no text form).
+void SetStringInfoValueFieldAccessors(ReflectedField& field, const char* name);
 
 // ---- Property collections relative to the defaults -------------------------------------------
 

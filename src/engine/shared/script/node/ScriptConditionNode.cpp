@@ -1,10 +1,12 @@
 #include "engine/shared/script/node/ScriptConditionNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "core/reflect/ReflectBinding.h"
 #include "core/reflect/ReflectStorageKind.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
@@ -275,20 +277,299 @@ void PropertyCheckScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder
         result = E_INVALIDARG;
         return;
     }
+    // A script variable is the run's own: it is read once and never watched.
     PropertyValue observed;
-    if (!GetEntityScriptTargetWorld().GetProperty(run->GetEntity(), property, observed))
-        observed.InitForProperty(property);
-    result = S_OK;
-    const ScriptTreeNode::ChildPort* port = ChooseMatchingPort(*tree, observed, *run);
-    if (port == nullptr) return;
-    auto* parent = new (std::nothrow) ScriptParentInstance(run, context);
-    if (parent == nullptr) {
+    if (!ReadNamedValue(property, *run, observed)) observed.InitForProperty(property);
+    auto* check = new (std::nothrow) PropertyCheckScriptInstance(run, context);
+    if (check == nullptr) {
         result = E_OUTOFMEMORY;
         return;
     }
-    HRESULT portResult = S_OK;
-    StartPortChildren(*port, portResult, run, *parent, nullptr, false);
-    FinishParentActivation(parent, instance);
+    result = check->Start(observed);
+    if (check->IsStopped()) {
+        check->Release();
+        return;
+    }
+    instance = check;
+}
+
+const ScriptTreeNode::ChildPort* PropertyCheckScriptNode::ChooseTransitionPort(const ScriptTreeNode& node,
+                                                                               const PropertyValue& oldValue,
+                                                                               const PropertyValue& newValue) const
+{
+    (void)node;
+    (void)oldValue;
+    (void)newValue;
+    return nullptr;
+}
+
+void PropertyCheckScriptNode::AddComparedProperties(const ScriptTreeNode& node, Buffer<PropertyID>& out) const
+{
+    (void)node;
+    (void)out;
+}
+
+bool PropertyCheckScriptNode::HasTimedPorts(const ScriptTreeNode& node) const
+{
+    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
+        if (record.port != nullptr && PortHasTransition(*record.port)) return true;
+    return false;
+}
+
+void WhenScriptNode::AddComparedProperties(const ScriptTreeNode& node, Buffer<PropertyID>& out) const
+{
+    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
+        if (const auto* when = dynamic_cast<const WhenScriptNodePort*>(record.port); when != nullptr && when->name != 0)
+            out.Add(when->name);
+}
+
+void PropertyCheckScriptNode::GetCheckedPropertyIds(const void* nodeContext, Buffer<std::uint32_t>& out) const
+{
+    if (property != 0) out.Add(property);
+    const ScriptTreeNode* tree =
+        nodeContext != nullptr ? GetContextTreeNode(*static_cast<const ScriptNodeContext*>(nodeContext)) : nullptr;
+    if (tree == nullptr) return;
+    Buffer<PropertyID> compared;
+    AddComparedProperties(*tree, compared);
+    for (const PropertyID id : compared)
+        if (!out.Contains(id)) out.Add(id);
+}
+
+// ---- the running check
+
+namespace {
+
+enum : std::uint32_t { kDelayWord = 0, kFadeWord = 1 };
+
+float PortRampOut(const ScriptTreeNode::ChildPort* record)
+{
+    const auto* check = record != nullptr ? dynamic_cast<const PropertyCheckScriptPort*>(record->port) : nullptr;
+    return check != nullptr ? std::max(check->rampOut, 0.0f) : 0.0f;
+}
+
+float PortDelay(const ScriptTreeNode::ChildPort* record)
+{
+    const auto* check = record != nullptr ? dynamic_cast<const PropertyCheckScriptPort*>(record->port) : nullptr;
+    return check != nullptr ? check->delay : 0.0f;
+}
+
+bool IsScriptVariable(PropertyID id)
+{
+    std::uint32_t source = 0;
+    return MasterProperty::GetSourceKindOf(id, source) && source == kConditionVariableSource;
+}
+
+} // namespace
+
+HRESULT PropertyCheckScriptInstance::Start(const PropertyValue& observed)
+{
+    const auto* node = dynamic_cast<const PropertyCheckScriptNode*>(GetDescription());
+    if (node == nullptr || GetContextTreeNode(GetNodeContext()) == nullptr) return E_INVALIDARG;
+    ScriptRef<ScriptNodeInstance> hold(this);
+    handler = std::make_unique<PropertyPortWatcher>(*this);
+    GetWatcher()->Begin(observed);
+    if (IsStopped()) return S_OK;
+    PropertyCheckNodeInstance::Start();
+    // Without an object to listen to nothing could change the choice.
+    const bool listens = node->persistent && !IsScriptVariable(node->property) &&
+                         GetEntityByInstanceID(GetRunContext()->GetEntity()) != nullptr;
+    if (!listens) CloseList();
+    return S_OK;
+}
+
+void PropertyCheckScriptInstance::CloseList()
+{
+    m_closed = true;
+    if (ChildCount() == 0 && !IsStopped() && !HasPendingWork()) {
+        std::int32_t stopped = 0;
+        Stop(&stopped, 1);
+    }
+}
+
+void PropertyCheckScriptInstance::OnChildRemoved(ScriptNodeInstance* child, std::uint32_t reason)
+{
+    (void)child;
+    (void)reason;
+    if (m_closed) CloseList();
+}
+
+void PropertyCheckScriptInstance::OnWatchedPropertyRemoved(void* owner, const PropertyValue& value)
+{
+    PropertyValue empty;
+    empty.InitForProperty(value.GetPropertyID());
+    OnPropertyNotice(owner, empty);
+}
+
+PropertyPortWatcher::PropertyPortWatcher(ScriptNodeInstance& instance) : m_instance(instance) {}
+
+PropertyPortWatcher::~PropertyPortWatcher()
+{
+    ReleaseTimers();
+}
+
+PropertyCheckScriptNode* PropertyPortWatcher::Node() const
+{
+    return dynamic_cast<PropertyCheckScriptNode*>(m_instance.GetDescription());
+}
+
+const ScriptTreeNode* PropertyPortWatcher::Tree() const
+{
+    return GetContextTreeNode(m_instance.GetNodeContext());
+}
+
+void PropertyPortWatcher::Begin(const PropertyValue& observed)
+{
+    PropertyCheckScriptNode* node = Node();
+    const ScriptTreeNode* tree = Tree();
+    if (node == nullptr || tree == nullptr || !m_instance.GetRunContext()) return;
+    m_value = observed;
+    m_timed = node->HasTimedPorts(*tree);
+    m_port = node->ChooseMatchingPort(*tree, m_value, *m_instance.GetRunContext());
+    StartCurrentPort();
+}
+
+void PropertyPortWatcher::StartCurrentPort()
+{
+    m_current.Clear();
+    if (m_port == nullptr) return;
+    ScriptChangeCounter counter;
+    HRESULT result = S_OK;
+    StartPortChildren(*m_port, result, m_instance.GetRunContext(), m_instance, &counter, false);
+    for (const ScriptRef<ScriptNodeInstance>& started : counter.started)
+        m_current.Add(started.Get());
+}
+
+void PropertyPortWatcher::OnNotice(const PropertyValue& value, std::uint32_t flag)
+{
+    (void)flag;
+    const PropertyCheckScriptNode* node = Node();
+    // A property the ports compare with changed: the same value is judged again.
+    OnNewValue(node != nullptr && value.GetPropertyID() == node->property ? value : m_value);
+}
+
+void PropertyPortWatcher::OnNewValue(const PropertyValue& value)
+{
+    PropertyCheckScriptNode* node = Node();
+    const ScriptTreeNode* tree = Tree();
+    if (m_instance.IsStopped() || node == nullptr || tree == nullptr || !m_instance.GetRunContext()) return;
+    ScriptRef<ScriptNodeInstance> hold(&m_instance);
+    const PropertyValue old = m_value;
+    m_value = value;
+    if (!m_timed) {
+        const ScriptTreeNode::ChildPort* port = node->ChooseMatchingPort(*tree, m_value, *m_instance.GetRunContext());
+        if (port != m_port) SwitchTo(port, 0.0f);
+        return;
+    }
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    if (queue != nullptr) queue->Unqueue(m_delaySlot);
+    m_pendingPort = nullptr;
+    const ScriptTreeNode::ChildPort* port = node->ChooseTransitionPort(*tree, old, m_value);
+    if (port == nullptr) port = node->ChooseMatchingPort(*tree, m_value, *m_instance.GetRunContext());
+    if (port == m_port) return;
+    const float delay = PortDelay(port);
+    if (delay > 0.0f && queue != nullptr) {
+        m_pendingPort = port;
+        Arm(m_delaySlot, m_instance.GetTime() + delay, kDelayWord);
+        return;
+    }
+    SwitchTo(port, PortRampOut(m_port));
+}
+
+void PropertyPortWatcher::SwitchTo(const ScriptTreeNode::ChildPort* port, float rampOut)
+{
+    ++m_switches;
+    // A fade still running ends now: only the port being left fades.
+    m_leaving.StopAll(ScriptNodeInstance::kReasonStop);
+    m_leaving.Clear();
+    m_port = port;
+    if (rampOut > kConditionTransitionEpsilon && GetScriptTimerQueue() != nullptr) {
+        m_leaving = m_current;
+        m_fadeStart = m_instance.GetTime();
+        m_fadeEnd = m_fadeStart + rampOut;
+    } else {
+        m_current.StopAll(ScriptNodeInstance::kReasonStop);
+    }
+    if (m_instance.IsStopped()) return;
+    StartCurrentPort();
+    std::uint32_t running = 0;
+    if (m_leaving.FindRunning(running)) FadeStep(m_fadeStart);
+}
+
+void PropertyPortWatcher::FadeStep(double now)
+{
+    const float base = m_instance.GetRunContext() ? m_instance.GetRunContext()->GetIntensity() : 1.0f;
+    std::uint32_t running = 0;
+    if (now >= m_fadeEnd || !m_leaving.FindRunning(running)) {
+        m_leaving.StopAll(ScriptNodeInstance::kReasonStop);
+        m_leaving.Clear();
+        m_current.SetIntensity(base);
+        return;
+    }
+    CrossFadeIntensity(m_leaving, m_current, base, m_fadeStart, m_fadeEnd, now);
+    Arm(m_fadeSlot, std::min(now + kFadeStep, m_fadeEnd), kFadeWord);
+}
+
+std::int32_t PropertyPortWatcher::SetIntensity(float intensity)
+{
+    // While a fade runs, its next step applies the new intensity.
+    if (IsFading()) return 0;
+    m_current.SetIntensity(intensity);
+    return 0;
+}
+
+void PropertyPortWatcher::Arm(std::uint32_t& slot, double due, std::uint32_t word)
+{
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    if (queue == nullptr) return;
+    if (queue->IsInUse(slot))
+        queue->Schedule(slot, this, due, word);
+    else
+        queue->AddTimer(slot, this, due, word);
+}
+
+void PropertyPortWatcher::OnScriptTimer(const ScriptTimerInfo& info)
+{
+    if (m_instance.IsStopped()) return;
+    ScriptRef<ScriptNodeInstance> hold(&m_instance);
+    if (info.slot == m_delaySlot && info.ownerWord == kDelayWord) {
+        const ScriptTreeNode::ChildPort* port = m_pendingPort;
+        m_pendingPort = nullptr;
+        if (port != m_port) SwitchTo(port, PortRampOut(m_port));
+    } else if (info.slot == m_fadeSlot && info.ownerWord == kFadeWord) {
+        FadeStep(info.dueTime);
+    }
+}
+
+bool PropertyPortWatcher::HasPendingSwitch() const
+{
+    const ScriptTimerQueue* queue = GetScriptTimerQueue();
+    return queue != nullptr && queue->IsQueued(m_delaySlot);
+}
+
+bool PropertyPortWatcher::IsFading() const
+{
+    std::uint32_t running = 0;
+    return m_leaving.FindRunning(running);
+}
+
+void PropertyPortWatcher::ReleaseTimers()
+{
+    if (ScriptTimerQueue* queue = GetScriptTimerQueue()) {
+        queue->Release(m_delaySlot);
+        queue->Release(m_fadeSlot);
+    }
+    m_delaySlot = kInvalidScriptTimerSlot;
+    m_fadeSlot = kInvalidScriptTimerSlot;
+}
+
+void PropertyPortWatcher::Stop(std::int32_t& result, std::uint32_t reason)
+{
+    (void)result;
+    (void)reason;
+    ReleaseTimers();
+    m_pendingPort = nullptr;
+    m_current.Clear();
+    m_leaving.Clear();
 }
 
 // ---- the switch node
@@ -366,4 +647,25 @@ bool SwitchScriptNode::PortHasTransition(const ScriptPort& port) const
         return false;
     return std::fabs(check->rampOut) > kConditionTransitionEpsilon ||
            std::fabs(check->delay) > kConditionTransitionEpsilon;
+}
+
+const ScriptTreeNode::ChildPort* SwitchScriptNode::ChooseTransitionPort(const ScriptTreeNode& node,
+                                                                        const PropertyValue& oldValue,
+                                                                        const PropertyValue& newValue) const
+{
+    std::vector<ScriptPort*> ports;
+    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
+        ports.push_back(record.port);
+    const ScriptPort* chosen = SelectSwitchTransitionPort(ports, oldValue, newValue);
+    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
+        if (chosen != nullptr && record.port == chosen) return &record;
+    return nullptr;
+}
+
+void SwitchScriptNode::AddComparedProperties(const ScriptTreeNode& node, Buffer<PropertyID>& out) const
+{
+    for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
+        if (const auto* values = dynamic_cast<const SwitchScriptValuePort*>(record.port))
+            for (const PropertyID name : values->names)
+                if (name != 0) out.Add(name);
 }

@@ -11,8 +11,11 @@
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/node/ScriptValueTests.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
 // Port kind 24: an operator and the value (or a second property) the observed value is
@@ -74,7 +77,8 @@ public:
     // Offered to every condition port first; when one refuses, the property stays.
     bool SetProperty(PropertyID id);
 
-    // Reads the object's value once and runs the children of the port it meets.
+    // Reads the object's value and runs the children of the port it meets; a persistent check
+    // keeps watching the value and switches ports as it changes.
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override;
 
@@ -83,6 +87,17 @@ public:
                                                                 const PropertyValue& observed,
                                                                 const ScriptRunContext& run) const = 0;
     virtual bool PortHasTransition(const ScriptPort& port) const = 0;
+    // The port a change from one value to another switches to when switching is timed, before
+    // the matching port of the new value is asked for; none by default.
+    virtual const ScriptTreeNode::ChildPort* ChooseTransitionPort(const ScriptTreeNode& node,
+                                                                  const PropertyValue& oldValue,
+                                                                  const PropertyValue& newValue) const;
+    // The properties the ports compare with: a change of one of them chooses again.
+    virtual void AddComparedProperties(const ScriptTreeNode& node, Buffer<PropertyID>& out) const;
+    // Whether any port of the tree node needs timed switching.
+    bool HasTimedPorts(const ScriptTreeNode& node) const;
+    // The property, then those the ports of the context's tree node compare with.
+    void GetCheckedPropertyIds(const void* nodeContext, Buffer<std::uint32_t>& out) const override;
 
     PropertyID property = 0;
     bool persistent = true;
@@ -106,6 +121,7 @@ public:
                                                         const ScriptRunContext& run) const override;
     // Kind 6 or 24 with a RampOut or Delay beyond 0.0002.
     bool PortHasTransition(const ScriptPort& port) const override;
+    void AddComparedProperties(const ScriptTreeNode& node, Buffer<PropertyID>& out) const override;
 };
 
 // The switch: value ports (5) holding values and property names, transition ports (28) for
@@ -124,4 +140,83 @@ public:
                                                         const ScriptRunContext& run) const override;
     // Every transition port; a value or default port with a RampOut or Delay beyond 0.0002.
     bool PortHasTransition(const ScriptPort& port) const override;
+    // The first transition port naming both values, else the new one, else the old one, else
+    // one that takes any change.
+    const ScriptTreeNode::ChildPort* ChooseTransitionPort(const ScriptTreeNode& node, const PropertyValue& oldValue,
+                                                          const PropertyValue& newValue) const override;
+    void AddComparedProperties(const ScriptTreeNode& node, Buffer<PropertyID>& out) const override;
+};
+
+// The watcher of a running property check. It keeps the value seen last and the port chosen
+// for it, and chooses again for every new value (or a change of a property the ports compare
+// with). The same port changes nothing; another one stops the children of the current port and
+// starts its own. When a port of the node has a transition, switching is timed: a new value
+// cancels a switch still waiting, a port with a Delay is switched to that much later, and the
+// children of the port left fade out over its RampOut while the new port's fade in.
+class PropertyPortWatcher final : public ScriptPropertyChangeHandler, public ScriptTimerOwner {
+public:
+    // The fade of a RampOut moves in steps of this many seconds.
+    static constexpr double kFadeStep = 1.0 / 30.0;
+
+    // Owned by the instance it starts children under.
+    explicit PropertyPortWatcher(ScriptNodeInstance& instance);
+    ~PropertyPortWatcher() override;
+
+    // Chooses the port for the value and starts its children.
+    void Begin(const PropertyValue& observed);
+    void OnNotice(const PropertyValue& value, std::uint32_t flag) override;
+    void Update(double time) override { (void)time; }
+    std::int32_t SetIntensity(float intensity) override;
+    void Stop(std::int32_t& result, std::uint32_t reason) override;
+    void OnScriptTimer(const ScriptTimerInfo& info) override;
+
+    const PropertyValue& GetCurrentValue() const { return m_value; }
+    const ScriptTreeNode::ChildPort* GetCurrentPort() const { return m_port; }
+    bool IsTimed() const { return m_timed; }
+    bool HasPendingSwitch() const;
+    bool IsFading() const;
+    std::uint32_t GetSwitchCount() const { return m_switches; }
+
+private:
+    PropertyCheckScriptNode* Node() const;
+    const ScriptTreeNode* Tree() const;
+    void OnNewValue(const PropertyValue& value);
+    void SwitchTo(const ScriptTreeNode::ChildPort* port, float rampOut);
+    void StartCurrentPort();
+    void FadeStep(double now);
+    void Arm(std::uint32_t& slot, double due, std::uint32_t word);
+    void ReleaseTimers();
+
+    ScriptNodeInstance& m_instance;
+    PropertyValue m_value;
+    const ScriptTreeNode::ChildPort* m_port = nullptr;
+    bool m_timed = false;
+    ScriptNodeGroup m_current;
+    ScriptNodeGroup m_leaving;
+    double m_fadeStart = 0.0;
+    double m_fadeEnd = 0.0;
+    const ScriptTreeNode::ChildPort* m_pendingPort = nullptr;
+    std::uint32_t m_delaySlot = kInvalidScriptTimerSlot;
+    std::uint32_t m_fadeSlot = kInvalidScriptTimerSlot;
+    std::uint32_t m_switches = 0;
+};
+
+// The running property check: the property-check instance kind with a port watcher. A check
+// that is not persistent (or reads a script variable, or has no object to listen to) closes its
+// list after the first choice and ends with its children.
+class PropertyCheckScriptInstance final : public PropertyCheckNodeInstance {
+public:
+    using PropertyCheckNodeInstance::PropertyCheckNodeInstance;
+
+    HRESULT Start(const PropertyValue& observed);
+    PropertyPortWatcher* GetWatcher() const { return dynamic_cast<PropertyPortWatcher*>(handler.get()); }
+
+protected:
+    // A removed property reads as its default again.
+    void OnWatchedPropertyRemoved(void* owner, const PropertyValue& value) override;
+    void OnChildRemoved(ScriptNodeInstance* child, std::uint32_t reason) override;
+
+private:
+    void CloseList();
+    bool m_closed = false;
 };

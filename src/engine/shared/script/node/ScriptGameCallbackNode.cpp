@@ -76,6 +76,13 @@ bool GameCallbackScriptNode::SetPackage(DID id)
     return SetResultProperty(result);
 }
 
+void GameCallbackScriptNode::FillRequest(GameCallbackRequest& request, const ScriptNodeInstance& instance) const
+{
+    request.callProperties.Assign(callProperties);
+    // Target ports have no stored form here, so the request goes to the script's own object.
+    request.receiver = instance.GetRunContext()->GetEntity();
+}
+
 void GameCallbackScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                                       ScriptNodeInstance*& instance)
 {
@@ -94,9 +101,9 @@ void GameCallbackScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder&
         StopAndReleaseInstance(own);
         return;
     }
-    // The request outstanding keeps the instance running with no children; with the request
-    // cancelled nothing is pending and it ends here.
-    own->MarkActivationFinished(true);
+    // A request in flight keeps the instance running with no children (its receiver may be
+    // no object at all); with the request cancelled it ends here.
+    if (!own->IsWaiting()) own->MarkActivationFinished(true);
     if (own->IsStopped()) {
         StopAndReleaseInstance(own);
         return;
@@ -110,10 +117,8 @@ HRESULT GameCallbackNodeInstance::Start(const GameCallbackScriptNode& node)
     GameCallbackRequest request;
     request.run = GetRunContext();
     request.package = node.package;
-    request.callProperties.Assign(node.callProperties);
     request.params = GetRunContext()->GetParams();
-    // Target ports have no stored form here, so the request goes to the script's own object.
-    request.receiver = GetRunContext()->GetEntity();
+    node.FillRequest(request, *this);
     request.instance = ScriptRef<GameCallbackNodeInstance>(this);
     m_receiver = request.receiver;
     AddOutstandingObject(m_receiver);
@@ -139,7 +144,10 @@ void GameCallbackNodeInstance::ReturnFromCallback(const ScriptRunParams& params,
     RemoveOutstandingObject(m_receiver);
     const ScriptTreeNode* tree = GetContextTreeNode(GetNodeContext());
     if (tree != nullptr && result.GetPropertyID() != 0) {
-        const ScriptTreeNode::ChildPort* port = GameCallbackScriptNode::ChooseResultPort(*tree, result);
+        const auto* node = dynamic_cast<const GameCallbackScriptNode*>(GetDescription());
+        const ScriptTreeNode::ChildPort* port = node != nullptr
+                                                    ? node->ChooseAnswerPort(*tree, result)
+                                                    : GameCallbackScriptNode::ChooseResultPort(*tree, result);
         if (port != nullptr) {
             ScriptRunContext::Holder own = GetRunContext();
             ScriptRunContext::MakeUnique(own);

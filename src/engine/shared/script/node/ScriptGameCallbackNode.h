@@ -73,6 +73,16 @@ public:
     // a value port refuses the new result property.
     bool SetPackage(DID package);
 
+    // What a request carries and where it goes: the call properties for the script's own
+    // object. A conversation fills its own.
+    virtual void FillRequest(GameCallbackRequest& request, const ScriptNodeInstance& instance) const;
+    // The port the game script's answer continues with.
+    virtual const ScriptTreeNode::ChildPort* ChooseAnswerPort(const ScriptTreeNode& node,
+                                                              const PropertyValue& result) const
+    {
+        return ChooseResultPort(node, result);
+    }
+
     DID package = InvalidDID;
 };
 
@@ -86,6 +96,7 @@ public:
     // parameters; then the instance ends unless they keep it. Ignored once stopping.
     void ReturnFromCallback(const ScriptRunParams& params, const PropertyValue& result);
     InstanceID GetReceiver() const { return m_receiver; }
+    bool IsWaiting() const { return m_waiting; }
 
 protected:
     void OnStop(std::int32_t& result, std::uint32_t reason) override;

@@ -8,6 +8,7 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptConditionNode.h"
+#include "engine/shared/script/node/ScriptConversationNode.h"
 #include "engine/shared/script/node/ScriptEffectNodes.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
@@ -207,6 +208,7 @@ const ScriptNodeTypeRow kControlNodeRows[] = {
     {StreakInfoScriptNode::kTypeId, "StreakInfoScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<StreakInfoScriptNode, ScriptNodeDefinition>},
     {StreakScriptNode::kTypeId, "StreakScriptNode", ScriptInstanceKind::Plain, 3, 3, &CreateDescribed<StreakScriptNode, ScriptNodeDefinition>},
     {DecalScriptNode::kTypeId, "DecalScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<DecalScriptNode, ScriptNodeDefinition>},
+    {ConversationScriptNode::kTypeId, "ConversationScriptNode", ScriptInstanceKind::Own, 7, 4, &CreateDescribed<ConversationScriptNode, ScriptNodeDefinition>},
 };
 
 } // namespace

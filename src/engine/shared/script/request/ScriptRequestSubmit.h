@@ -44,3 +44,10 @@ inline constexpr std::uint32_t kScriptRunParamsValueType = 184;
 // it was. Then clears issued-by-link and submits with mode 0. E_FAIL, popping nothing, when
 // the stack holds fewer than two values.
 HRESULT FillFromScript(ScriptRunRequest& request, InterpCallContext* call);
+
+// What a captured run request does when its target has no script host: deliver the run to its
+// node instance on this client. Installed with the request delivery; null does nothing.
+using ScriptRunRequestFallback = void (*)(WorldEntity* target, ScriptRunRequest& request);
+void SetScriptRunRequestFallback(ScriptRunRequestFallback fallback);
+// The game script function a captured run request calls.
+inline constexpr std::uint32_t kScriptRunAnswerFunction = 0x005B0001;

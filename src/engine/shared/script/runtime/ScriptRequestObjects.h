@@ -141,7 +141,14 @@ public:
     static constexpr CLSID ClassId = MakeGuid(0x4FDCD056, 0x95F1, 0x4724, 0x929F, 0x294A1079924Full);
     // The request fields, a word, the property collection, then the run parameters.
     void Serialize(Archive& archive) override;
+    // Hands the request to the game script of its target: a call on the target's script host
+    // with a link back to the requesting instance, the run parameters, the properties, the
+    // target's script handle and the issuing script object, whose answer function runs. A
+    // target without a script host gets the local fallback instead. True when the call ran.
+    // (Built with the submit code, which reaches the interpreter.)
+    bool Capture();
     ScriptRequestFields request;
+    // The reference-table handle of the script object that issued the request.
     std::uint32_t word = 0;
     PropertyCollection properties;
     ScriptRunParams params;

@@ -233,6 +233,18 @@ TEST_F(ScriptRequestDelivery, aLinkSubmitsARunRequestToTheServerAndToTheInstance
     link->Release();
 }
 
+TEST_F(ScriptRequestDelivery, aCapturedRunWhoseTargetHasNoScriptHostRunsTheInstanceHere)
+{
+    auto* request = new ScriptRunRequest();
+    request->request.target = kHolder;
+    request->request.key = {instance->id, instance->idWord};
+    EXPECT_FALSE(request->Capture()) << "no game script ran";
+    EXPECT_EQ(1u, GetScriptRequestDeliveryCounts().offeredLocally);
+    EXPECT_TRUE(request->request.done);
+    EXPECT_TRUE(Sent().empty()) << "nothing goes to the server";
+    request->Release();
+}
+
 TEST_F(ScriptRequestDelivery, aCallbackHandleKeepsOnlyItsWaiterAndCompletesOnce)
 {
     auto* recorder = new RecordingInstance();

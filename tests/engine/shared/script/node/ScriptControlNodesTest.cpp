@@ -3,16 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "core/pfile/PFileNode.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/property/EntityPropertySource.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/desc/BufferArchive.h"
+#include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/node/GameCallbackRegistry.h"
 #include "engine/shared/script/node/ScriptConditionNode.h"
+#include "engine/shared/script/node/ScriptConversationNode.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
@@ -26,6 +35,9 @@
 
 namespace controlnodes_test {
 
+using nodetest::AddPort;
+using nodetest::Held;
+using nodetest::Node;
 using nodetest::TestNode;
 using scriptruntime_test::RecordingHost;
 
@@ -58,42 +70,13 @@ void LogAndRun(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeC
 
 ScriptTreeNode* Leaf(int line)
 {
-    auto* node = new TestNode();
-    node->SetSourceLine(line);
-    node->onActivate = &LogAndRun;
-    auto* tree = new ScriptTreeNode();
-    tree->SetDefinition(node);
-    return tree;
-}
-
-ScriptTreeNode* Node(ScriptNode* definition)
-{
-    auto* tree = new ScriptTreeNode();
-    tree->SetDefinition(definition);
-    return tree;
-}
-
-ScriptPort* AddPort(ScriptTreeNode* tree, std::vector<ScriptTreeNode*> children)
-{
-    ScriptPort* port = nullptr;
-    EXPECT_TRUE(tree->GetDefinition()->CreateTransitionPort(kScriptPortFlow, port));
-    EXPECT_NE(nullptr, port);
-    EXPECT_TRUE(tree->AddChildPort(kScriptPortFlow, port, std::move(children)));
-    return port;
+    return nodetest::Leaf(line, &LogAndRun);
 }
 
 void AddTimePort(ScriptTreeNode* tree, float time, std::vector<ScriptTreeNode*> children)
 {
     dynamic_cast<TimerScriptPort*>(AddPort(tree, std::move(children)))->time = time;
 }
-
-struct Held {
-    explicit Held(ScriptTreeNode* node) : node(node) {}
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() { node->Release(); }
-    ScriptTreeNode* node;
-};
 
 // A host that keeps the result a set-result node hands it.
 struct ResultHost : RecordingHost {
@@ -824,6 +807,250 @@ TEST_F(GameCallbackNodes, thePackageSetterKeepsTheNodeWhenThePackageDoesNotLoad)
     EXPECT_EQ(0u, node.defaultValue.GetPropertyID());
 }
 
+// ---- conversation
+
+// A table of the data files holds conversations with their responses.
+class StoredTables : public GotoNodes {};
+
+TEST_F(StoredTables, aTableReadsAConversationWithItsResponsesAndTheirChildren)
+{
+    auto* node = new ConversationScriptNode();
+    node->speaker = 0x41000005;
+    ScriptTreeNode* tree = Node(node);
+    for (const std::int32_t order : {2, 1}) {
+        ScriptPort* port = nullptr;
+        ASSERT_TRUE(node->CreateTransitionPort(ResponseScriptPort::kType, port));
+        dynamic_cast<ResponseScriptPort*>(port)->responseOrder = order;
+        tree->AddChildPort(ResponseScriptPort::kType, port, {StoredLeaf(static_cast<float>(order))});
+    }
+    DBScriptTable* table = Store(1, {{tree}});
+    ASSERT_NE(nullptr, table);
+    ScriptTreeNode* root = Root(table, 1);
+    const auto* read = dynamic_cast<const ConversationScriptNode*>(root->GetDefinition());
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(0x41000005u, read->speaker);
+    ASSERT_EQ(2u, root->GetChildPorts().size());
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto* response = dynamic_cast<const ResponseScriptPort*>(root->GetChildPorts()[i].port);
+        ASSERT_NE(nullptr, response);
+        EXPECT_EQ(static_cast<std::int32_t>(2 - i), response->responseOrder);
+        ASSERT_EQ(1u, root->GetChildPorts()[i].children.size());
+    }
+    table->Release();
+}
+
+class ConversationNodes : public GameCallbackNodes {
+protected:
+    static constexpr PropertyID kParticipants = 0x10000101;
+    static constexpr PropertyID kReceiver = 0x10000102;
+    void SetUp() override
+    {
+        GameCallbackNodes::SetUp();
+        using N = ConversationScriptNode;
+        for (const auto& [id, type] : std::vector<std::pair<PropertyID, PropertyType>>{
+                 {N::kResultProperty, PropertyType::Int},
+                 {N::kDialogTextProperty, PropertyType::StringInfo},
+                 {N::kEndTextProperty, PropertyType::StringInfo},
+                 {ResponseScriptPort::kResponseTextProperty, PropertyType::StringInfo},
+                 {N::kEmoteScriptProperty, PropertyType::Enum},
+                 {N::kSpeakerProperty, PropertyType::UInt32},
+                 {N::kResponsesProperty, PropertyType::Array},
+                 {N::kResponseProperty, PropertyType::Struct},
+                 {N::kParticipantProperty, PropertyType::InstanceID},
+                 {kParticipants, PropertyType::Array},
+                 {kReceiver, PropertyType::InstanceID}})
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    }
+    // A conversation with responses of the given Orders (leaves on lines 30 + Order) and a
+    // default port (line 9); a response text only on the first.
+    ScriptTreeNode* Build(const std::vector<std::int32_t>& orders)
+    {
+        auto* node = new ConversationScriptNode();
+        ScriptTreeNode* tree = Node(node);
+        bool first = true;
+        for (const std::int32_t order : orders) {
+            ScriptPort* port = nullptr;
+            EXPECT_TRUE(node->CreateTransitionPort(ResponseScriptPort::kType, port));
+            auto* response = dynamic_cast<ResponseScriptPort*>(port);
+            EXPECT_NE(nullptr, response);
+            response->responseOrder = order;
+            if (first) response->responseText.SetLiteral(RefWString::FromNarrowCString("Farewell", 0), true);
+            first = false;
+            tree->AddChildPort(ResponseScriptPort::kType, port, {Leaf(30 + order)});
+        }
+        ScriptPort* port = nullptr;
+        EXPECT_TRUE(node->CreateTransitionPort(kScriptPortFlow, port));
+        tree->AddChildPort(kScriptPortFlow, port, {Leaf(9)});
+        return tree;
+    }
+    static std::string Text(const PropertyValue& value)
+    {
+        StringInfo info;
+        EXPECT_TRUE(value.GetStringInfo(info));
+        return RefString::FromWide(info.GetText(false), 0).CStr();
+    }
+    // The members of response i of the request's list.
+    PropertyValue Member(std::uint32_t i, PropertyID id) const
+    {
+        PropertyValue entry;
+        PropertyValue member;
+        const PropertyValue* list = sink.posted.back().callProperties.Find(ConversationScriptNode::kResponsesProperty);
+        EXPECT_NE(nullptr, list);
+        if (list != nullptr && list->GetArrayElement(i, entry) && entry.GetPayload() != nullptr)
+            entry.GetPayload()->GetMember(id, member);
+        return member;
+    }
+};
+
+TEST_F(ConversationNodes, responsesAreSentInTheirOrderAndTheAnswerRunsItsResponse)
+{
+    Held tree(Build({3, 1, 2}));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_EQ(1u, sink.posted.size());
+    const PropertyCollection& calls = sink.posted[0].callProperties;
+    std::uint32_t count = 0;
+    ASSERT_NE(nullptr, calls.Find(ConversationScriptNode::kResponsesProperty));
+    ASSERT_TRUE(calls.Find(ConversationScriptNode::kResponsesProperty)->GetArraySize(count));
+    ASSERT_EQ(3u, count);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        std::int32_t order = 0;
+        EXPECT_TRUE(Member(i, ConversationScriptNode::kResultProperty).GetInt(order));
+        EXPECT_EQ(static_cast<std::int32_t>(i + 1), order);
+    }
+    EXPECT_EQ("Farewell", Text(Member(2, ResponseScriptPort::kResponseTextProperty)));
+    EXPECT_EQ("[No Response Text]", Text(Member(0, ResponseScriptPort::kResponseTextProperty)));
+    ASSERT_NE(nullptr, calls.Find(ConversationScriptNode::kDialogTextProperty));
+    EXPECT_EQ("[No Dialog Text]", Text(*calls.Find(ConversationScriptNode::kDialogTextProperty)));
+    EXPECT_TRUE(Started().empty());
+
+    sink.posted[0].instance->ReturnFromCallback(ScriptRunParams(), Result(ConversationScriptNode::kResultProperty, 2));
+    ASSERT_EQ(1u, Started().size());
+    EXPECT_EQ(32, Started()[0].line);
+    Stop(instance);
+    Started().clear();
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    sink.posted.back().instance->ReturnFromCallback(ScriptRunParams(),
+                                                    Result(ConversationScriptNode::kResultProperty, 7));
+    ASSERT_EQ(1u, Started().size());
+    EXPECT_EQ(9, Started()[0].line) << "an answer no response has runs the default port";
+}
+
+TEST_F(ConversationNodes, theRunParametersNameTheReceiverAndTheScriptsObjectIsTheParticipant)
+{
+    Held tree(Build({1}));
+    auto* node = dynamic_cast<ConversationScriptNode*>(tree.node->GetDefinition());
+    node->participantsProperty = kParticipants;
+    node->receiverProperty = kReceiver;
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    EXPECT_EQ(kInvalidEntityInstanceID, sink.posted.back().receiver) << "no receiver in the run parameters";
+    const PropertyValue* participants = sink.posted.back().callProperties.Find(kParticipants);
+    ASSERT_NE(nullptr, participants);
+    PropertyValue self;
+    ASSERT_TRUE(participants->GetArrayElement(0, self));
+    std::uint64_t id = 0;
+    EXPECT_TRUE(self.GetInstanceID(id));
+    EXPECT_EQ(run->GetEntity(), id);
+
+    PropertyValue receiver(kReceiver);
+    ASSERT_TRUE(receiver.SetInstanceID(0x0300000000000042ull));
+    ScriptRunContext::MakeUnique(run);
+    run->GetParams().properties.Set(receiver);
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    EXPECT_EQ(0x0300000000000042ull, sink.posted.back().receiver);
+}
+
+TEST_F(ConversationNodes, theNodeTakesItsFieldsOnlyInTheirTypesAndShowsItsDialog)
+{
+    ConversationScriptNode node;
+    EXPECT_EQ(34u, node.GetTypeId());
+    RefString text;
+    node.GetDisplayText(text);
+    EXPECT_STREQ("\"[No Dialog Text]\"", text.CStr());
+    std::int32_t fallback = 0;
+    EXPECT_TRUE(node.defaultValue.GetInt(fallback));
+    EXPECT_EQ(-1, fallback);
+    PropertyValue speaker(ConversationScriptNode::kSpeakerProperty);
+    ASSERT_TRUE(speaker.SetUInt(0x41000007));
+    EXPECT_TRUE(node.ApplyProperty(speaker));
+    EXPECT_EQ(0x41000007u, node.speaker);
+    PropertyValue emote(ConversationScriptNode::kEmoteScriptProperty);
+    ASSERT_TRUE(emote.SetEnum(0x70000003));
+    EXPECT_TRUE(node.ApplyProperty(emote));
+    EXPECT_EQ(0x70000003u, node.emoteScript);
+    // Of another type than its definition's, the speaker is refused and stays as it was.
+    MasterProperty::Get()->AddDefinition(
+        proptest::MakeDefinition(ConversationScriptNode::kSpeakerProperty, PropertyType::Int));
+    PropertyValue intSpeaker(ConversationScriptNode::kSpeakerProperty);
+    ASSERT_TRUE(intSpeaker.SetInt(5));
+    EXPECT_FALSE(node.ApplyProperty(intSpeaker));
+    EXPECT_EQ(0x41000007u, node.speaker);
+    PropertyValue dialog(ConversationScriptNode::kDialogTextProperty);
+    StringInfo hello;
+    hello.SetLiteral(RefWString::FromNarrowCString("Hello", 0), true);
+    ASSERT_TRUE(dialog.SetStringInfo(hello));
+    EXPECT_TRUE(node.ApplyProperty(dialog));
+    node.GetDisplayText(text);
+    EXPECT_STREQ("\"Hello\"", text.CStr());
+    ScriptPort* none = nullptr;
+    EXPECT_TRUE(node.CreateTransitionPort(kScriptPortValue, none));
+    EXPECT_EQ(nullptr, none);
+    EXPECT_TRUE(node.CreateTargetPort(kScriptPortTarget, none));
+    EXPECT_EQ(nullptr, none);
+    ResponseScriptPort response;
+    EXPECT_EQ("\"[No Response Text]\"", response.GetDisplayText());
+    EXPECT_EQ(-1, response.responseOrder);
+}
+
+TEST_F(ConversationNodes, theStoredFormsKeepTheTextsAndTheOrder)
+{
+    ConversationScriptNode node;
+    PropertyValue dialog(ConversationScriptNode::kDialogTextProperty);
+    StringInfo hello;
+    hello.SetLiteral(RefWString::FromNarrowCString("Hello", 0), true);
+    ASSERT_TRUE(dialog.SetStringInfo(hello));
+    node.dialogText = dialog;
+    node.endText.SetLiteral(RefWString::FromNarrowCString("Bye", 0), true);
+    node.speaker = 0x41000009;
+    BufferArchive archive;
+    node.Serialize(archive);
+    ConversationScriptNode back;
+    BufferArchive reader;
+    reader.BeginRead(archive.GetWrittenSlice());
+    back.Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    EXPECT_EQ("Hello", Text(back.dialogText));
+    EXPECT_EQ("Bye", std::string(RefString::FromWide(back.endText.GetText(false), 0).CStr()));
+    EXPECT_EQ(0x41000009u, back.speaker);
+
+    // The speaker and the default value have no text form; the texts have.
+    PFileNode* root = PFileNode::Create();
+    WriteDescribedText(node, root);
+    ConversationScriptNode fromText;
+    ReadDescribedText(fromText, root);
+    root->Release();
+    EXPECT_EQ("Hello", Text(fromText.dialogText));
+    EXPECT_EQ("Bye", std::string(RefString::FromWide(fromText.endText.GetText(false), 0).CStr()));
+
+    ResponseScriptPort response;
+    response.responseOrder = 4;
+    response.responseText = hello;
+    BufferArchive portArchive;
+    response.Serialize(portArchive);
+    ResponseScriptPort portBack;
+    BufferArchive portReader;
+    portReader.BeginRead(portArchive.GetWrittenSlice());
+    portBack.Serialize(portReader);
+    ASSERT_FALSE(portReader.IsInError());
+    EXPECT_EQ(4, portBack.responseOrder);
+    EXPECT_EQ("\"Hello\"", portBack.GetDisplayText());
+    // A cut archive is an error, not a half-read port.
+    BufferArchive cut;
+    cut.BeginRead(BufferSlice(portArchive.GetWrittenSlice().GetData(), 3));
+    ResponseScriptPort damaged;
+    damaged.Serialize(cut);
+    EXPECT_TRUE(cut.IsInError());
+}
+
 // ---- property condition
 
 class ConditionNodes : public ControlNodes {
@@ -988,9 +1215,193 @@ TEST_F(ConditionNodes, aSwitchTakesTheValuePortHoldingTheValueElseItsDefaultPort
     EXPECT_STREQ("[Invalid Property]", text.CStr());
 }
 
+// A persistent check on an object of the world: the ports switch as its count changes.
+class ConditionWatch : public ControlNodes {
+protected:
+    static constexpr InstanceID kObject = 0x0300000000000021ull;
+    void SetUp() override
+    {
+        ControlNodes::SetUp();
+        entity = containers.Make(kObject);
+        ASSERT_NE(nullptr, entity);
+        auto* source = new EntityPropertySource();
+        ASSERT_TRUE(entity->AttachComponent(source));
+        source->Release();
+        EntityProperties::RegisterComponent(entity, 24);
+        SetCount(4);
+        ScriptRunContext::Create(run, kObject, ScriptRunParams());
+    }
+    void SetCount(std::int32_t value)
+    {
+        ASSERT_TRUE(EntityProperties::Set(entity, proptest::IntValue(proptest::kCount, value)));
+    }
+    // A when node on the count with ports (operator, value, delay, ramp-out), leaves on lines 10, 11, ...
+    ScriptTreeNode* Build(const std::vector<std::tuple<std::uint32_t, std::int32_t, float, float>>& conditions,
+                          bool persistent = true)
+    {
+        auto* node = new WhenScriptNode();
+        EXPECT_TRUE(node->SetProperty(proptest::kCount));
+        node->SetPersistent(persistent);
+        ScriptTreeNode* tree = Node(node);
+        int line = 10;
+        for (const auto& [op, value, delay, rampOut] : conditions) {
+            ScriptPort* port = nullptr;
+            EXPECT_TRUE(node->CreateTransitionPort(WhenScriptNodePort::kType, port));
+            auto* when = dynamic_cast<WhenScriptNodePort*>(port);
+            when->op = op;
+            when->value.SetInt(value);
+            when->delay = delay;
+            when->rampOut = rampOut;
+            tree->AddChildPort(WhenScriptNodePort::kType, port, {Leaf(line++)});
+        }
+        return tree;
+    }
+    PropertyPortWatcher* Check() const
+    {
+        auto* check = dynamic_cast<PropertyCheckScriptInstance*>(instance);
+        return check != nullptr ? check->GetWatcher() : nullptr;
+    }
+    // The lines of the children running under the check, in start order.
+    std::vector<int> Running() const
+    {
+        std::vector<int> lines;
+        for (std::uint32_t i = 0; instance != nullptr && i < instance->ChildCount(); ++i)
+            if (!instance->ChildAt(i)->IsStopped())
+                lines.push_back(
+                    dynamic_cast<const ScriptNode*>(instance->ChildAt(i)->GetDescription())->GetSourceLine());
+        return lines;
+    }
+
+    entitytest::ContainerWorld containers;
+    WorldEntity* entity = nullptr;
+};
+
+TEST_F(ConditionWatch, aPersistentCheckChoosesAgainOnEveryChangeAndKeepsWatchingWithoutAPort)
+{
+    Held tree(Build({{5, 4, 0.0f, 0.0f}, {6, 4, 0.0f, 0.0f}}));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Check());
+    EXPECT_FALSE(Check()->IsTimed());
+    EXPECT_EQ(std::vector<int>{10}, Running());
+    SetCount(7);
+    EXPECT_EQ(std::vector<int>{11}, Running()) << "another port stops the current one's children";
+    SetCount(9);
+    EXPECT_EQ(std::vector<int>{11}, Running()) << "the same port changes nothing";
+    EXPECT_EQ(2u, Started().size());
+    SetCount(1);
+    EXPECT_TRUE(Running().empty());
+    EXPECT_FALSE(instance->IsStopped()) << "a persistent check waits for a value that meets a port";
+    SetCount(4);
+    EXPECT_EQ(std::vector<int>{10}, Running());
+    EXPECT_EQ(3u, Check()->GetSwitchCount());
+    ASSERT_TRUE(EntityProperties::Remove(entity, proptest::kCount));
+    EXPECT_TRUE(Running().empty()) << "a removed count reads as its default, 0";
+}
+
+TEST_F(ConditionWatch, aCheckThatIsNotPersistentEvaluatesOnceAndEndsWithItsChildren)
+{
+    Held tree(Build({{5, 4, 0.0f, 0.0f}, {6, 4, 0.0f, 0.0f}}, false));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Check());
+    SetCount(7);
+    EXPECT_EQ(std::vector<int>{10}, Running());
+    ScriptRef<ScriptNodeInstance> held(instance);
+    std::int32_t result = 0;
+    instance->ChildAt(0)->Stop(&result, 0);
+    EXPECT_TRUE(held->IsStopped());
+}
+
+TEST_F(ConditionWatch, aDelayedPortSwitchesLaterAndANewValueCancelsTheWait)
+{
+    Held tree(Build({{5, 4, 0.0f, 0.0f}, {6, 4, 0.5f, 0.0f}}));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_TRUE(Check()->IsTimed());
+    SetCount(7);
+    EXPECT_TRUE(Check()->HasPendingSwitch());
+    EXPECT_EQ(std::vector<int>{10}, Running()) << "nothing happens until the delay is over";
+    AdvanceTo(10.3);
+    SetCount(4);
+    EXPECT_FALSE(Check()->HasPendingSwitch()) << "back to the current port: the wait is cancelled";
+    AdvanceTo(10.9);
+    EXPECT_EQ(std::vector<int>{10}, Running());
+    SetCount(8);
+    AdvanceTo(11.3);
+    EXPECT_EQ(std::vector<int>{10}, Running());
+    AdvanceTo(11.4);
+    EXPECT_EQ(std::vector<int>{11}, Running());
+    EXPECT_EQ(11.4, Started().back().time);
+}
+
+TEST_F(ConditionWatch, thePortLeftFadesOutOverItsRampOutWhileTheNewOneRuns)
+{
+    Held tree(Build({{5, 4, 0.0f, 1.0f}, {6, 4, 0.0f, 0.0f}}));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    SetCount(7);
+    EXPECT_EQ((std::vector<int>{10, 11}), Running()) << "the new port starts at once";
+    EXPECT_TRUE(Check()->IsFading());
+    AdvanceTo(10.5);
+    EXPECT_EQ((std::vector<int>{10, 11}), Running());
+    // Half way the leaving children run at half the intensity, the new ones at the other half.
+    EXPECT_NEAR(0.5f, instance->ChildAt(0)->GetRunContext()->GetIntensity(), 0.05f);
+    EXPECT_NEAR(0.5f, instance->ChildAt(1)->GetRunContext()->GetIntensity(), 0.05f);
+    AdvanceTo(11.01);
+    EXPECT_EQ(std::vector<int>{11}, Running()) << "the ramp-out is over";
+    EXPECT_FALSE(Check()->IsFading());
+    EXPECT_FLOAT_EQ(1.0f, instance->ChildAt(0)->GetRunContext()->GetIntensity());
+    // No previous ramp: leaving the second port stops it at once.
+    SetCount(4);
+    EXPECT_EQ(std::vector<int>{10}, Running());
+}
+
+TEST_F(ConditionWatch, aChangeOfAComparedPropertyChoosesAgain)
+{
+    auto* node = new WhenScriptNode();
+    ASSERT_TRUE(node->SetProperty(proptest::kCount));
+    Held tree(Node(node));
+    ScriptPort* port = nullptr;
+    ASSERT_TRUE(node->CreateTransitionPort(WhenScriptNodePort::kType, port));
+    auto* same = dynamic_cast<WhenScriptNodePort*>(port);
+    same->op = 5;
+    same->name = proptest::kHealth;
+    tree.node->AddChildPort(WhenScriptNodePort::kType, port, {Leaf(30)});
+    ASSERT_TRUE(EntityProperties::Set(entity, proptest::IntValue(proptest::kHealth, 3)));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    EXPECT_TRUE(Running().empty());
+    ASSERT_TRUE(EntityProperties::Set(entity, proptest::IntValue(proptest::kHealth, 4)));
+    EXPECT_EQ(std::vector<int>{30}, Running());
+}
+
+TEST_F(ConditionWatch, aSwitchTakesTheTransitionPortOfAChangeBeforeTheValuePort)
+{
+    auto* node = new SwitchScriptNode();
+    ASSERT_TRUE(node->SetProperty(proptest::kCount));
+    Held tree(Node(node));
+    auto addValue = [&](std::int32_t value, int line) {
+        ScriptPort* port = nullptr;
+        ASSERT_TRUE(node->CreateTransitionPort(SwitchScriptValuePort::kType, port));
+        dynamic_cast<SwitchScriptValuePort*>(port)->values.Add(proptest::IntValue(proptest::kCount, value));
+        tree.node->AddChildPort(SwitchScriptValuePort::kType, port, {Leaf(line)});
+    };
+    addValue(4, 20);
+    addValue(5, 21);
+    ScriptPort* port = nullptr;
+    ASSERT_TRUE(node->CreateTransitionPort(SwitchScriptTransitionPort::kType, port));
+    auto* change = dynamic_cast<SwitchScriptTransitionPort*>(port);
+    change->fromIsDefault = true;
+    change->valueTo = proptest::IntValue(proptest::kCount, 5);
+    tree.node->AddChildPort(SwitchScriptTransitionPort::kType, port, {Leaf(22)});
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_TRUE(Check()->IsTimed());
+    EXPECT_EQ(std::vector<int>{20}, Running());
+    SetCount(5);
+    EXPECT_EQ(std::vector<int>{22}, Running());
+    SetCount(4);
+    EXPECT_EQ(std::vector<int>{20}, Running());
+}
+
 TEST_F(ControlNodes, theControlTypesAreRegisteredWithTheirClasses)
 {
-    for (const std::uint32_t type : {4u, 25u, 49u, 61u, 65u, 80u, 27u, 63u, 12u}) {
+    for (const std::uint32_t type : {4u, 25u, 49u, 61u, 65u, 80u, 27u, 63u, 12u, 34u}) {
         SCOPED_TRACE(type);
         ScriptNodeDefinition* node = nullptr;
         ASSERT_TRUE(CreateScriptNode(type, node));

@@ -11,6 +11,9 @@
 
 namespace {
 
+using nodetest::AddPort;
+using nodetest::Held;
+using nodetest::Node;
 using nodetest::TestNode;
 using scriptruntime_test::RecordingHost;
 
@@ -40,38 +43,8 @@ void LogAndRun(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeC
 
 ScriptTreeNode* Leaf(int line)
 {
-    auto* node = new TestNode();
-    node->SetSourceLine(line);
-    node->onActivate = &LogAndRun;
-    auto* tree = new ScriptTreeNode();
-    tree->SetDefinition(node);
-    return tree;
+    return nodetest::Leaf(line, &LogAndRun);
 }
-
-// A tree node of the definition with ports made by the definition itself.
-ScriptTreeNode* Node(ScriptNode* definition)
-{
-    auto* tree = new ScriptTreeNode();
-    tree->SetDefinition(definition);
-    return tree;
-}
-
-ScriptPort* AddPort(ScriptTreeNode* tree, std::vector<ScriptTreeNode*> children)
-{
-    ScriptPort* port = nullptr;
-    EXPECT_TRUE(tree->GetDefinition()->CreateTransitionPort(kScriptPortFlow, port));
-    EXPECT_NE(nullptr, port);
-    EXPECT_TRUE(tree->AddChildPort(kScriptPortFlow, port, std::move(children)));
-    return port;
-}
-
-struct Held {
-    explicit Held(ScriptTreeNode* node) : node(node) {}
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() { node->Release(); }
-    ScriptTreeNode* node;
-};
 
 struct FakeClock final : ScriptGameClock {
     double now = 10.0;

@@ -1,5 +1,5 @@
-// A node type over the node base for the tests, and a world whose master table defines the
-// base's properties.
+// A node type over the node base for the tests, a world whose master table defines the
+// base's properties, and the helpers that build script trees from definitions.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,8 @@
 #include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
 
 namespace nodetest {
 
@@ -107,6 +109,42 @@ inline bool RegisterTestNodeType()
                                        &CreateDescribed<TestNode, ScriptNodeDefinition>};
     return GetScriptNodeTypeRegistry().Register(kTestNodeType, std::make_unique<ScriptNodeFactory>(row));
 }
+
+// A tree node of the definition (which it takes over).
+inline ScriptTreeNode* Node(ScriptNode* definition)
+{
+    auto* tree = new ScriptTreeNode();
+    tree->SetDefinition(definition);
+    return tree;
+}
+
+// A flow port made by the tree node's own definition, holding the children.
+inline ScriptPort* AddPort(ScriptTreeNode* tree, std::vector<ScriptTreeNode*> children)
+{
+    ScriptPort* port = nullptr;
+    EXPECT_TRUE(tree->GetDefinition()->CreateTransitionPort(kScriptPortFlow, port));
+    EXPECT_NE(nullptr, port);
+    EXPECT_TRUE(tree->AddChildPort(kScriptPortFlow, port, std::move(children)));
+    return port;
+}
+
+// A test node on its source line whose activation is the one given.
+inline ScriptTreeNode* Leaf(int line, decltype(TestNode::onActivate) activate)
+{
+    auto* node = new TestNode();
+    node->SetSourceLine(line);
+    node->onActivate = activate;
+    return Node(node);
+}
+
+// Releases the tree it was given when it goes.
+struct Held {
+    explicit Held(ScriptTreeNode* node) : node(node) {}
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() { node->Release(); }
+    ScriptTreeNode* node;
+};
 
 // The base's properties as the archives define them.
 class NodeWorld : public testing::Test {
