@@ -35,6 +35,7 @@
 #include "engine/client/render/mesh/MeshCarryingDescription.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/script/desc/PSDescRecord.h"
+#include "engine/shared/script/desc/ParticleDescriptions.h"
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/reziruza/camera/CameraControllers.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"
@@ -1561,6 +1562,23 @@ void WriteScriptDescriptions()
     Bytes truncated = WithByte(0, WithByte(kSampleTypeId, Written(archive)));
     truncated.resize(truncated.size() - 12);
     Save("scriptdesc", "truncated-archive", truncated);
+    // The particle system description (number 0xF0) in both forms: one emitter with a keyframe.
+    PSDesc particles;
+    particles.StopFade = 75.0f;
+    particles.Emitters.emplace_back();
+    particles.Emitters[0].Name = RefString("smoke");
+    particles.Emitters[0].Keyframes.emplace_back();
+    particles.Emitters[0].Keyframes[0].Points = {Vec3(0.0f, 1.0f, 2.0f)};
+    BufferArchive particleArchive;
+    std::uint32_t particleMaterial = 0;
+    particles.Serialize(particleArchive, particleMaterial);
+    Save("scriptdesc", "particle-system-archive", WithByte(0, WithByte(0xF0, Written(particleArchive))));
+    const char particleText[] = "TimeStep [ 0.05 ]\nStopFade [ 75 ]\nEmitters [ Emitter ]\n";
+    Save("scriptdesc", "particle-system-text",
+         WithByte(1, WithByte(0xF0, Bytes(particleText, particleText + sizeof particleText - 1))));
+    const char keyframeText[] = "Time [ 0.5 ]\nPoints [ item [ 1 2 3 ] item [ x ] ]\n";
+    Save("scriptdesc", "particle-keyframe-text",
+         WithByte(1, WithByte(0xF2, Bytes(keyframeText, keyframeText + sizeof keyframeText - 1))));
 }
 
 // --- script state -------------------------------------------------------------------------
