@@ -11,6 +11,7 @@
 
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/DBScriptBlob.h"
+#include "engine/shared/script/run/ParticleEffectData.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "core/crypto/ConnectionCipher.h"
@@ -370,6 +371,18 @@ void WriteInputAndCameraTables()
     Bytes longBlob = blobBytes;
     longBlob[longBlob.size() - 6] = 0x7F; // the top byte of the length
     Save("database", "script-blob-length-too-large", longBlob);
+    // A particle effect (reader 57) under the newest data version: its block, settings and tables.
+    ParticleEffectData* effect = new ParticleEffectData(0x44000002);
+    effect->bytes = BufferSlice(raw, sizeof(raw)).Clone();
+    effect->settings.name = RefString("flare");
+    effect->settings.texts.Insert(RefString("glow"), RefString("texture"));
+    effect->dependencies.Insert(0x41000001u, RefString("glow"));
+    effect->timeValue = 1.5;
+    MemoryArchive effectOut;
+    PrepareVersionedArchive(effectOut, kDataVersionCount - 1, BufferSlice(), true);
+    effect->Serialize(effectOut);
+    if (!effectOut.IsInError()) Save("database", "particle-effect", WithByte(57, Written(effectOut)));
+    effect->Release();
 }
 
 // Key maps: a file as players edit it (reader 0) and the archive form of data type 44 (1).
