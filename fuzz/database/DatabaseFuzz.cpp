@@ -3,6 +3,7 @@
 // written back, read again and its dependencies collected.
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/DBScriptBlob.h"
+#include "engine/shared/script/run/ParticleEffectData.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include <cstdint>
@@ -258,6 +259,7 @@ const Reader kReaders[] = {
     &ReadObject<DBScriptChannels>,
     &ReadObject<DBScriptBlob>,
     &ReadObject<PSDescRecord>,
+    &ReadWorldObject<ParticleEffectData>,
 };
 
 } // namespace

@@ -2,8 +2,9 @@
 // bytes, odd: a text tree), the second the node type number, which is created only through
 // the node type registry (an unregistered number creates nothing; the test samples include a
 // node with a keyframe list and a map of property ids, and the built node types: timers,
-// labels, gotos, set-result). The object is read, then
-// written both ways, copied and read back from its own archive form.
+// labels, gotos, set-result; numbers 0xF0 to 0xF2 stand for the particle system, emitter and
+// keyframe descriptions). The object is read, then written both ways, copied and read back
+// from its own archive form.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,7 +13,9 @@
 #include "engine/shared/pparser/NewParser.h"
 #include "engine/shared/pparser/PFileParser.h"
 #include "engine/shared/script/desc/BufferArchive.h"
+#include "engine/shared/script/desc/DescribedObject.h"
 #include "engine/shared/script/desc/DescribedText.h"
+#include "engine/shared/script/desc/ParticleDescriptions.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -38,6 +41,65 @@ std::unique_ptr<ScriptNodeDefinition> Create(std::uint32_t type)
     return std::unique_ptr<ScriptNodeDefinition>(node);
 }
 
+PFileNode* ParseText(const uint8_t* data, size_t size)
+{
+    const std::string source(reinterpret_cast<const char*>(data), size);
+    PFileNode* root = PFileNode::Create();
+    PFileParser parser;
+    if (!parser.GetReader().ParseString(root, RefString(source.c_str()), RefString("-fuzz-"), RefString())) {
+        root->Release();
+        return nullptr;
+    }
+    return root;
+}
+
+// The particle descriptions are plain records with a class description of their own.
+template <class T, class Move> void RunDescription(bool text, const uint8_t* data, size_t size, Move&& move)
+{
+    const ReflectedClass* description = T::GetClassDescription();
+    T value;
+    if (text) {
+        if (PFileNode* root = ParseText(data, size)) {
+            ReadFieldsFromText(&value, description, root);
+            root->Release();
+        }
+    } else {
+        BufferArchive reader;
+        reader.BeginRead(BufferSlice(data, static_cast<std::uint32_t>(size)));
+        move(value, reader);
+    }
+    PFileNode* written = PFileNode::Create();
+    WriteFieldsToText(&value, description, written);
+    written->Release();
+    BufferArchive writer;
+    move(value, writer);
+    T copy;
+    CopyByDescription(&value, &copy, description);
+    BufferArchive again;
+    again.BeginRead(writer.GetWrittenSlice());
+    T back;
+    move(back, again);
+}
+
+bool RunParticleDescription(std::uint8_t type, bool text, const uint8_t* data, size_t size)
+{
+    switch (type) {
+    case 0xF0:
+        RunDescription<PSDesc>(text, data, size, [](PSDesc& d, Archive& a) {
+            std::uint32_t material = d.ResolvedMaterial;
+            d.Serialize(a, material);
+        });
+        return true;
+    case 0xF1:
+        RunDescription<PEmitterDesc>(text, data, size, [](PEmitterDesc& d, Archive& a) { d.Serialize(a); });
+        return true;
+    case 0xF2:
+        RunDescription<PEKeyframeDesc>(text, data, size, [](PEKeyframeDesc& d, Archive& a) { d.Serialize(a); });
+        return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -46,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ready;
     if (size < 2) return 0;
     const bool text = (data[0] & 1) != 0;
+    if (RunParticleDescription(data[1], text, data + 2, size - 2)) return 0;
     std::unique_ptr<ScriptNodeDefinition> node = Create(data[1]);
     if (node == nullptr) return 0;
     if (text) {

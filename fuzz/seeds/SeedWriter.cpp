@@ -11,6 +11,7 @@
 
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/DBScriptBlob.h"
+#include "engine/shared/script/run/ParticleEffectData.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "core/crypto/ConnectionCipher.h"
@@ -35,6 +36,7 @@
 #include "engine/client/render/mesh/MeshCarryingDescription.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/script/desc/PSDescRecord.h"
+#include "engine/shared/script/desc/ParticleDescriptions.h"
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/reziruza/camera/CameraControllers.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"
@@ -370,6 +372,18 @@ void WriteInputAndCameraTables()
     Bytes longBlob = blobBytes;
     longBlob[longBlob.size() - 6] = 0x7F; // the top byte of the length
     Save("database", "script-blob-length-too-large", longBlob);
+    // A particle effect (reader 57) under the newest data version: its block, settings and tables.
+    ParticleEffectData* effect = new ParticleEffectData(0x44000002);
+    effect->bytes = BufferSlice(raw, sizeof(raw)).Clone();
+    effect->settings.name = RefString("flare");
+    effect->settings.texts.Insert(RefString("glow"), RefString("texture"));
+    effect->dependencies.Insert(0x41000001u, RefString("glow"));
+    effect->timeValue = 1.5;
+    MemoryArchive effectOut;
+    PrepareVersionedArchive(effectOut, kDataVersionCount - 1, BufferSlice(), true);
+    effect->Serialize(effectOut);
+    if (!effectOut.IsInError()) Save("database", "particle-effect", WithByte(57, Written(effectOut)));
+    effect->Release();
 }
 
 // Key maps: a file as players edit it (reader 0) and the archive form of data type 44 (1).
@@ -1567,6 +1581,23 @@ void WriteScriptDescriptions()
     Bytes truncated = WithByte(0, WithByte(kSampleTypeId, Written(archive)));
     truncated.resize(truncated.size() - 12);
     Save("scriptdesc", "truncated-archive", truncated);
+    // The particle system description (number 0xF0) in both forms: one emitter with a keyframe.
+    PSDesc particles;
+    particles.StopFade = 75.0f;
+    particles.Emitters.emplace_back();
+    particles.Emitters[0].Name = RefString("smoke");
+    particles.Emitters[0].Keyframes.emplace_back();
+    particles.Emitters[0].Keyframes[0].Points = {Vec3(0.0f, 1.0f, 2.0f)};
+    BufferArchive particleArchive;
+    std::uint32_t particleMaterial = 0;
+    particles.Serialize(particleArchive, particleMaterial);
+    Save("scriptdesc", "particle-system-archive", WithByte(0, WithByte(0xF0, Written(particleArchive))));
+    const char particleText[] = "TimeStep [ 0.05 ]\nStopFade [ 75 ]\nEmitters [ Emitter ]\n";
+    Save("scriptdesc", "particle-system-text",
+         WithByte(1, WithByte(0xF0, Bytes(particleText, particleText + sizeof particleText - 1))));
+    const char keyframeText[] = "Time [ 0.5 ]\nPoints [ item [ 1 2 3 ] item [ x ] ]\n";
+    Save("scriptdesc", "particle-keyframe-text",
+         WithByte(1, WithByte(0xF2, Bytes(keyframeText, keyframeText + sizeof keyframeText - 1))));
 }
 
 // --- script state -------------------------------------------------------------------------

@@ -255,10 +255,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The second object's description names a stored script table in its property 978 (typed by
     // the data set's master property table): it alone gets a script component, which loads the
     // table and runs its start-up script. The object's kind shares one component per description,
-    // which first runs the script's first phase on its own, then the whole script for the entity.
-    // The first phase runs the script's presentation roots, a sound and a particle node, without
-    // an object: neither has one to play or start on, so that start fails and only the entity's
-    // counts.
+    // which first runs the script's first phase on its own, then both phases for the entity. The
+    // first phase holds the script's presentation roots, a sound and a particle node: in the
+    // component's own start there is no object to play or start them on, so that start fails
+    // and only the entity's counts; on the entity they play and start.
     EXPECT_NE(log.find("Entity scripts: 1 script components (1 shared per description), 1 start-up scripts started"),
               std::string::npos)
         << log;
@@ -266,20 +266,24 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto soundsAt = log.find(sounds);
     ASSERT_NE(soundsAt, std::string::npos) << log;
     EXPECT_GE(std::strtoul(log.c_str() + soundsAt + sounds.size(), nullptr, 10), 1u) << log.substr(soundsAt, 100);
-    EXPECT_NE(log.find(" 0 requests (0 accepted)", soundsAt), std::string::npos) << log.substr(soundsAt, 100);
+    // The entity's sound is asked for; the data set holds no such sound, so nothing plays.
+    EXPECT_NE(log.find("Script sounds: 2 sound node activations, 1 requests (0 accepted)"), std::string::npos)
+        << log.substr(soundsAt, 100);
     const std::string particles = "Script particles: ";
     const auto particlesAt = log.find(particles);
     ASSERT_NE(particlesAt, std::string::npos) << log;
     EXPECT_GE(std::strtoul(log.c_str() + particlesAt + particles.size(), nullptr, 10), 1u)
         << log.substr(particlesAt, 100);
-    EXPECT_NE(log.find(" 0 systems started", particlesAt), std::string::npos) << log.substr(particlesAt, 100);
+    EXPECT_NE(log.find("Script particles: 2 particle node activations, 1 systems started"), std::string::npos)
+        << log.substr(particlesAt, 100);
     // The server's script message for that object (a run issued by a link, in the full form:
     // script messages have no compact one) decoded and reached its script side, which looks the
     // node instance up by its key (the start-up run has ended by then, so none answers).
     EXPECT_NE(log.find("Script requests: 1 received ("), std::string::npos) << log;
-    // The start-up script is a timer of one pass, a first-phase node: the first phase starts it,
-    // and it ends its pass at the next advance of the script timers.
-    EXPECT_NE(log.find("Script timer nodes: 1 started, 0 ports reached, 1 passes ended"), std::string::npos) << log;
+    // The start-up script holds a timer of one pass, a first-phase node: the component's own first
+    // phase and the entity's each start it, and each ends its pass at the next advance of the
+    // script timers.
+    EXPECT_NE(log.find("Script timer nodes: 2 started, 0 ports reached, 2 passes ended"), std::string::npos) << log;
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The input manager read the data set's built-in key map and action table.
     EXPECT_EQ(log.find("no built-in key map 2 in the data files"), std::string::npos) << log;

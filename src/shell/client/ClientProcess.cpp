@@ -87,6 +87,7 @@
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/gametime/GameTimeCommands.h"
 #include "engine/shared/script/run/DBScriptBlob.h"
+#include "engine/shared/script/run/ParticleEffectData.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/component/ScriptLayerAccessors.h"
 #include "engine/shared/gametime/GameTimeDesc.h"
@@ -287,9 +288,9 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterScriptTableType();
     SetScriptGraphKeyQuery(&ScriptTableHandlesKey);
     // The channel sets every entity's script channels are looked up in, and the raw data
-    // scripts keep in the database.
+    // scripts keep in the database (its objects are particle effect data).
     RegisterScriptChannelsType();
-    RegisterScriptBlobType();
+    RegisterParticleEffectDataType();
     // An object's merged table keeps the script records it builds: every start of a script
     // asks for its record, and the tables do not change while they are shared.
     SetScriptRecordCaching(true);

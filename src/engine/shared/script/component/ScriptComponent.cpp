@@ -291,16 +291,27 @@ HRESULT ScriptComponent::StartStartupScript(std::uint32_t key, WorldEntity* enti
     if (filed != m_running.end() && !filed->second.empty()) {
         // An own component met the key twice in its lists: it runs once.
         if (!m_shared) return S_FALSE;
-        // A shared component restarts its first instance of the key for this entity.
+        // A shared component restarts its first instance of the key for this entity: the first
+        // phase once for the object (its presentation roots play on it; the component's own
+        // start had no object to play them on), then the second.
         RunningScript* run = filed->second.begin()->second;
-        ScriptRunContext::Holder context;
-        ScriptRunContext::Create(context, entity != nullptr ? entity->instanceID : kInvalidEntityInstanceID, params);
-        if (!context) return E_OUTOFMEMORY;
-        context->SetRunKind(ScriptRunContext::kRunSecondPhase);
+        const InstanceID target = entity != nullptr ? entity->instanceID : kInvalidEntityInstanceID;
+        HRESULT result = S_OK;
         run->AddRef();
-        const HRESULT restarted = run->Run(key, context, nullptr, false);
+        for (const std::uint32_t kind : {ScriptRunContext::kRunFirstPhase, ScriptRunContext::kRunSecondPhase}) {
+            if (kind == ScriptRunContext::kRunFirstPhase && target == kInvalidEntityInstanceID) continue;
+            ScriptRunContext::Holder context;
+            ScriptRunContext::Create(context, target, params);
+            if (!context) {
+                result = E_OUTOFMEMORY;
+                break;
+            }
+            context->SetRunKind(kind);
+            const HRESULT restarted = run->Run(key, context, nullptr, false);
+            if (FAILED(restarted)) result = restarted;
+        }
         run->Release();
-        return FAILED(restarted) ? restarted : S_OK;
+        return FAILED(result) ? result : S_OK;
     }
     return StartInstance(entity != nullptr ? entity->instanceID : m_entityId, key, params, nullptr,
                          ScriptRunContext::kRunAll, nullptr);

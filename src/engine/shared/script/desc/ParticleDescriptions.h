@@ -1,6 +1,8 @@
 // The particle descriptions: the system description (data type 30), its emitter descriptions
 // and their keyframes. The particle run-time (engine/client/render/particle) reads these
-// records as they are; the script descriptions own their stored form.
+// records as they are. Each record has a class description (its fields in stored order, the
+// property ids of the fields the properties reach, the text forms), and the stored form is a
+// walk over it.
 //
 // Stored form (all words little-endian; a waveform in its own archive form, a vector as its
 // three waveforms x, y, z):
@@ -35,6 +37,7 @@
 #include "engine/shared/gametime/Waveform.h"
 
 class Archive;
+class ReflectedClass;
 
 // One keyframe of an emitter. The run-time reads ControllerType as the particle's motion
 // from Time on (1 path follow, 2 ballistic, 3 path step, 4 stepped simulation, 5 waveform
@@ -56,6 +59,8 @@ struct PEKeyframeDesc {
                                      Waveform::WaveformConstant(0.0f)};
     std::vector<Vec3> Points;
 
+    // Its fields in stored order, with their text forms; the stored form is a walk over it.
+    static const ReflectedClass* GetClassDescription();
     void Serialize(Archive& archive);
 };
 
@@ -125,7 +130,15 @@ struct PEmitterDesc {
     // 0 for 0, both ways.
     float GetBirthRateReciprocal() const;
     void SetBirthRateReciprocal(float value);
+    // The two counts as the whole numbers they are stored as.
+    std::uint32_t GetEmissionLimitCount() const;
+    void SetEmissionLimitCount(std::uint32_t value);
+    std::uint32_t GetBlastCountWhole() const;
+    void SetBlastCountWhole(std::uint32_t value);
 
+    // The 66 fields (the vectors and constraint flags followed by their unnamed component
+    // properties), with their property ids and text forms.
+    static const ReflectedClass* GetClassDescription();
     void Serialize(Archive& archive);
 };
 
@@ -160,6 +173,8 @@ struct PSDesc {
     // The material instance (data type 54) the particles are drawn with; 0 draws nothing.
     std::uint32_t Material = 0;
     std::vector<PEmitterDesc> Emitters;
+    // The id stored in the last word: the material the holder resolved (it keeps the object).
+    std::uint32_t ResolvedMaterial = 0;
 
     // Each refuses (false, value unchanged) what the stored form may not carry: a time step
     // below 0 or of at most 0.0002 seconds, a negative fast-forward or physics duration.
@@ -173,6 +188,10 @@ struct PSDesc {
     // How long the system runs, in seconds; -1 for one that runs until stopped (a physics
     // duration, or an emitter without an emission or time limit).
     float GetDuration() const;
+
+    // The 21 fields with their property ids and text forms (the emitters have no text form,
+    // each "Emitter" child of a text description is reported).
+    static const ReflectedClass* GetClassDescription();
 
     // The stored form above. resolvedMaterial is the id of the material the holder resolved
     // (written in the last word); reading gives back the id found there.

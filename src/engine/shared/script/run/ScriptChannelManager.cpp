@@ -96,7 +96,15 @@ ScriptChannelManager::Admission ScriptChannelManager::Admit(RunningScript& run, 
     if (channelInfo == nullptr || !channelInfo->exclusive) return kAdmit;
 
     ChannelState& state = m_states[channel];
-    const Request request{&run, info.priority, info.interruptable, mode};
+    // A channel's state belongs to an object: a run that is current here and now runs for
+    // another object (a shared component's start-up script continuing on the entity it is
+    // set up for) finds that object's channel free.
+    if (state.current.run == &run && state.current.object != run.GetObject()) {
+        state.current.object = run.GetObject();
+        m_modes[channel] = mode;
+        return kAdmit;
+    }
+    const Request request{&run, info.priority, info.interruptable, mode, run.GetObject()};
     if (state.current.run == nullptr) {
         run.AddRef();
         state.current = request;

@@ -14,6 +14,7 @@
 #include "core/container/HashMap.h"
 
 #include "engine/shared/database/DataID.h"
+#include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 
 class Archive;
@@ -57,6 +58,8 @@ public:
         std::int32_t priority = 0;
         bool interruptable = false;
         std::int32_t mode = 0;
+        // The object the run was admitted for.
+        InstanceID object = kInvalidEntityInstanceID;
     };
     struct ChannelState {
         Request current;

@@ -258,6 +258,52 @@ TEST_F(Lifecycle, aSharedComponentStartsItsStartupScriptsOnceAndRestartsThemPerE
     component->Release();
 }
 
+std::vector<InstanceID>& FirstPhaseRuns()
+{
+    static std::vector<InstanceID> runs;
+    return runs;
+}
+
+// A root of the first start-up phase (the presentation kinds), recording the object of each run.
+class FirstPhaseNode final : public ScriptNode {
+public:
+    const ReflectedClass* GetClassDescription() const override { return nodetest::TestNode::Description(); }
+    std::uint32_t GetTypeId() const override { return nodetest::kTestNodeType; }
+    bool IsKindThreeNode() const override { return false; }
+    void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                  ScriptNodeInstance*& instance) override
+    {
+        FirstPhaseRuns().push_back(run->GetEntity());
+        instance = new ScriptNodeInstance(run, context);
+        result = S_OK;
+    }
+};
+
+TEST_F(Lifecycle, aSharedComponentRunsTheFirstPhaseOnItsOwnAndAgainForEachEntity)
+{
+    FirstPhaseRuns().clear();
+    auto* table = new MergedScriptTable();
+    auto* root = new ScriptTreeNode();
+    root->SetDefinition(new FirstPhaseNode());
+    table->SetOwnScript(kStartupScriptKey, {root}, {});
+    ScriptComponent* component = Component(table);
+    component->MakeShared(0x1235);
+    ASSERT_EQ(S_OK, SharedComponentObjects::Register({ScriptComponent::kComponentType, 0x1235},
+                                                     static_cast<EntityComponent*>(component)));
+    WorldEntity a;
+    a.instanceID = InstanceID(0x7211);
+    EntityConstructionRequest request;
+    request.dataID = 0x1235;
+    request.initialProperties.SetUInt(kPropertyExtraStartupKey, 0);
+    HRESULT result = E_FAIL;
+    component->OnEntityConstruction(result, &a, request);
+    EXPECT_EQ(S_OK, result);
+    // The component's own start has no object; the entity's start plays the root on it.
+    EXPECT_EQ((std::vector<InstanceID>{kInvalidEntityInstanceID, InstanceID(0x7211)}), FirstPhaseRuns());
+    component->OnEntityDestruction(&a, 0);
+    component->Release();
+}
+
 class RecordingAttachments final : public ScriptEntityAttachments, public IUnknown {
 public:
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }

@@ -302,6 +302,29 @@ TEST_F(RunningScriptTest, equalPriorityAgainstNonInterruptableRun)
         run->Release();
 }
 
+// A shared component's start-up run holds the channel for no object; run again on the same
+// running script for an entity, it is that entity's run and finds the entity's channel free.
+// Run again for the same object it may not take its own channel over.
+TEST_F(RunningScriptTest, aCurrentRunContinuingForAnotherObjectIsAdmitted)
+{
+    DBScriptChannels* set = Channels();
+    List(set, 4, 1, 5, false);
+    owner.Know(1);
+    RunningScript* run = Start(1, 3, kInvalidEntityInstanceID);
+    ASSERT_EQ(RunningScript::kRunning, run->GetState());
+    ScriptRunParams params;
+    params.mode = 3;
+    ScriptRunContext::Holder forEntity;
+    ScriptRunContext::Create(forEntity, InstanceID(9), params);
+    EXPECT_EQ(S_OK, run->Run(1, forEntity, nullptr, false));
+    EXPECT_EQ(RunningScript::kRunning, run->GetState());
+    EXPECT_EQ(run, owner.manager.FindState(4)->current.run);
+    ScriptRunContext::Holder again;
+    ScriptRunContext::Create(again, InstanceID(9), params);
+    EXPECT_EQ(S_FALSE, run->Run(1, again, nullptr, false));
+    run->Release();
+}
+
 TEST_F(RunningScriptTest, takeOverRunsTheTransitionFirst)
 {
     DBScriptChannels* set = Channels();
