@@ -5,6 +5,7 @@
 #include "engine/shared/script/run/DBScriptBlob.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
+#include "engine/shared/script/table/DBScriptlet.h"
 #include <cstdint>
 #include <iterator>
 
@@ -258,6 +259,7 @@ const Reader kReaders[] = {
     &ReadObject<DBScriptChannels>,
     &ReadObject<DBScriptBlob>,
     &ReadObject<PSDescRecord>,
+    &ReadObject<DBScriptlet>,
 };
 
 } // namespace

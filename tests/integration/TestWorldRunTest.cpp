@@ -280,6 +280,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The start-up script is a timer of one pass, a first-phase node: the first phase starts it,
     // and it ends its pass at the next advance of the script timers.
     EXPECT_NE(log.find("Script timer nodes: 1 started, 0 ports reached, 1 passes ended"), std::string::npos) << log;
+    // The start-up timer runs inside the scriptlet the start-up script names.
+    EXPECT_NE(log.find("Script scriptlets: 1 run, 0 parameters passed out"), std::string::npos) << log;
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The input manager read the data set's built-in key map and action table.
     EXPECT_EQ(log.find("no built-in key map 2 in the data files"), std::string::npos) << log;

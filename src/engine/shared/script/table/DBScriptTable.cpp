@@ -83,25 +83,7 @@ void DBScriptTable::Serialize(Archive& archive)
     ScriptMap noScripts{23};
     PropertyMap noProperties{23};
     const bool dropScripts = !reading && rootKinds == kServerRootsOnly;
-    // A script takes at least its one-byte root count.
-    SerializeHashMapPrimeIndexed(
-        archive, dropScripts ? noScripts : data,
-        [](Archive& a, ScriptMap::NodeType& node) {
-            std::uint32_t roots = static_cast<std::uint32_t>(node.value.roots.size());
-            WriteVarUInt(roots, a);
-            if (a.IsInError()) return false;
-            if (a.IsReading()) {
-                if (roots > a.GetBytesLeft()) return false;
-                for (std::uint32_t i = 0; i < roots; ++i)
-                    node.value.roots.push_back(new ScriptTreeNode());
-            }
-            for (ScriptTreeNode* root : node.value.roots) {
-                root->Serialize(a);
-                if (a.IsInError()) return false;
-            }
-            return true;
-        },
-        1);
+    SerializeScriptRootLists(archive, dropScripts ? noScripts : data);
     if (!archive.IsInError())
         SerializeHashMapPrimeIndexed(
             archive, dropScripts ? noProperties : properties,
@@ -144,6 +126,29 @@ void DBScriptTable::Serialize(Archive& archive)
             for (ScriptTreeNode* root : it->value.roots)
                 root->SetSourceTable(GetDID());
     }
+}
+
+void SerializeScriptRootLists(Archive& archive, ScriptTableBase::ScriptMap& lists)
+{
+    // A list takes at least its one-byte root count.
+    SerializeHashMapPrimeIndexed(
+        archive, lists,
+        [](Archive& a, ScriptTableBase::ScriptMap::NodeType& node) {
+            std::uint32_t roots = static_cast<std::uint32_t>(node.value.roots.size());
+            WriteVarUInt(roots, a);
+            if (a.IsInError()) return false;
+            if (a.IsReading()) {
+                if (roots > a.GetBytesLeft()) return false;
+                for (std::uint32_t i = 0; i < roots; ++i)
+                    node.value.roots.push_back(new ScriptTreeNode());
+            }
+            for (ScriptTreeNode* root : node.value.roots) {
+                root->Serialize(a);
+                if (a.IsInError()) return false;
+            }
+            return true;
+        },
+        1);
 }
 
 void DBScriptTable::CollectDependencies(DataIDSet& set)
