@@ -106,6 +106,11 @@ HRESULT ScriptTargetTreeObject::GetObjects(ScriptNodeInstance* instance, std::in
     return m_tree->GetTarget()->Evaluate(run, evaluation, out);
 }
 
+bool ScriptTargetTreeObject::CollectErrors(const RefString& path, Buffer<RefString>& out) const
+{
+    return m_tree && ReportTargetErrors(*m_tree, path, out);
+}
+
 ScriptGraphPort* AddTargetTreePort(ScriptGraphNode& node, std::uint32_t portType,
                                    std::shared_ptr<ScriptTargetNode> tree)
 {

@@ -295,6 +295,25 @@ TEST_F(ScriptTargetPropertyTest, DeliveredTreeTargetPortsThatCannotBeReadFailThe
     EXPECT_THAT(errors[1].CStr(), ::testing::HasSubstr("contains no targets!"));
     tree->Release();
 
+    // The check looks inside a port's target tree: a sequence with a port lacking its target.
+    const PropertyValue sequence =
+        Target(SequenceScriptTarget::kTypeId, {}, {Struct(kElement, {Id(kTargetPortKindMember, kScriptTargetCandidatePort)})});
+    ASSERT_EQ(ScriptTreeNode::BuildFromProperty(TreeNode({TreeTargetPort(kScriptPortTarget, &sequence)}), tree), S_OK);
+    errors.Clear();
+    EXPECT_TRUE(tree->CollectErrors(errors, RefString("root")));
+    ASSERT_EQ(errors.Count(), 2u);
+    EXPECT_THAT(errors[0].CStr(), ::testing::StartsWith("  ...Script Error(s) From: root > "));
+    EXPECT_THAT(errors[1].CStr(), ::testing::HasSubstr("contains no targets!"));
+    tree->Release();
+    // A whole target tree reports nothing.
+    const PropertyValue whole =
+        Target(SequenceScriptTarget::kTypeId, {}, {Port(kScriptTargetCandidatePort, Target(ThisScriptTarget::kTypeId))});
+    ASSERT_EQ(ScriptTreeNode::BuildFromProperty(TreeNode({TreeTargetPort(kScriptPortTarget, &whole)}), tree), S_OK);
+    errors.Clear();
+    EXPECT_FALSE(tree->CollectErrors(errors, RefString("root")));
+    EXPECT_EQ(errors.Count(), 0u);
+    tree->Release();
+
     // Without a reader (no target types registered) trees with target ports are refused.
     SetScriptTargetPortReader(nullptr);
     const PropertyValue self = Target(ThisScriptTarget::kTypeId);
