@@ -241,6 +241,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     // No stored script runs without a world, so no timer node started.
     EXPECT_NE(log.find(": Script timer nodes: 0 started, 0 ports reached, 0 passes ended"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script game callbacks: 0 sent, 0 answered, 0 cancelled"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Game callback receiver: 0 asked, 0 answered by game scripts"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script scriptlets: 0 run, 0 parameters passed out"), std::string::npos) << log;
     // The game's script natives and value types as start-up registered them: every table row
     // but the few whose natives wait for their classes has a handler.

@@ -110,6 +110,7 @@
 #include "engine/shared/script/runtime/ScriptRunContext.h"
 #include "engine/shared/script/component/ScriptLinkSets.h"
 #include "engine/shared/script/component/NodeCallbackHandle.h"
+#include "engine/shared/script/component/GameCallbackReceiver.h"
 #include "engine/shared/script/component/ScriptRequestDelivery.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
@@ -323,6 +324,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // to the instance here; game callbacks find their instance again by handle.
     RegisterNodeCallbackHandleClass();
     InstallScriptRequestDelivery();
+    // A game callback node's request goes to the receiving object's game script.
+    InstallGameCallbackReceiver();
     RegisterScriptPropertyObjects();
     RegisterEngineValueDescriptors();
     RegisterSequenceValueDescriptors();
@@ -625,6 +628,8 @@ void ClientProcessShutdown()
     const GameCallbackNodeCounts callbacks = GetGameCallbackNodeCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script game callbacks: %u sent, %u answered, %u cancelled\n",
                      callbacks.sent, callbacks.returned, callbacks.cancelled);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game callback receiver: %u asked, %u answered by game scripts\n",
+                     GetGameCallbackReceiver().asked, GetGameCallbackReceiver().answered);
     if (const ScriptTimerQueue* timers = GetScriptTimerQueue())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Script timer queue: %llu advances, %llu timers fired, %u slots in use at exit\n",

@@ -27,6 +27,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptParticleNode.h"
 #include "engine/shared/script/node/ScriptScriptletNodes.h"
 #include "engine/shared/script/node/ScriptSoundNodes.h"
@@ -119,7 +120,7 @@ dbtest::Bytes WriteStartupScriptTable()
     return dbtest::Bytes(written.GetData(), written.GetData() + written.GetLength());
 }
 
-// The scriptlet of the start-up script: one timer of one pass.
+// The scriptlet of the start-up script: one timer of one pass, and a game callback.
 dbtest::Bytes WriteStartupScriptlet()
 {
     auto* scriptlet = new DBScriptlet(world::kStartupScriptlet);
@@ -128,6 +129,10 @@ dbtest::Bytes WriteStartupScriptlet()
     auto* root = new ScriptTreeNode();
     root->SetDefinition(node);
     scriptlet->lists.FindOrInsert(1)->roots.push_back(root);
+    // And a game callback to the object's game script; the object has none, so it is cancelled.
+    auto* callbackRoot = new ScriptTreeNode();
+    callbackRoot->SetDefinition(new GameCallbackScriptNode());
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(callbackRoot);
     MemoryArchive archive;
     PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
     archive.SetFlags(Archive::kFlag2000);
