@@ -10,7 +10,10 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
+#include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -319,4 +322,95 @@ TEST_F(ScriptTargetPropertyTest, DeliveredTreeTargetPortsThatCannotBeReadFailThe
     const PropertyValue self = Target(ThisScriptTarget::kTypeId);
     EXPECT_EQ(ScriptTreeNode::BuildFromProperty(TreeNode({TreeTargetPort(kScriptPortTarget, &self)}), tree), E_FAIL);
     SetScriptTargetPortReader(&ReadScriptTargetPort);
+}
+
+// A delivered game callback node sends its request to the first target of its run-on port and
+// hands the targets of a named target port to the game script as an array call property.
+TEST_F(ScriptTargetPropertyTest, AGameCallbackSendsToItsRunOnTargetWithItsTargetArrays)
+{
+    constexpr PropertyID kPortName = 1249;
+    constexpr PropertyID kVictims = 0x20000020;
+    constexpr PropertyID kSingle = 0x20000021;
+    constexpr PropertyID kTargetElement = 1696;
+    constexpr PropertyID kPortProperties = 768;
+    const auto define = [](PropertyID id, PropertyType type) {
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    };
+    define(kPortName, PropertyType::Enum);
+    define(kPortProperties, PropertyType::Struct);
+    define(kVictims, PropertyType::Array);
+    define(kSingle, PropertyType::Int);
+    define(kTargetElement, PropertyType::InstanceID);
+    RegisterScriptFlowNodeTypes();
+    struct Sink final : GameCallbackRequestSink {
+        std::vector<GameCallbackRequest> posted;
+        bool Post(const GameCallbackRequest& request) override
+        {
+            posted.push_back(request);
+            return true;
+        }
+        void Withdraw(GameCallbackNodeInstance&, InstanceID) override {}
+    } sink;
+    SetGameCallbackRequestSink(&sink);
+
+    const PropertyValue initiator = Target(InitiatorScriptTarget::kTypeId);
+    const PropertyValue self = Target(ThisScriptTarget::kTypeId);
+    const auto named = [&](PropertyID property, const PropertyValue& target) {
+        return WithMember(TreeTargetPort(kScriptPortTarget, &target), kPortProperties,
+                          Struct(kPortProperties, {Id(kPortName, property)}));
+    };
+    const auto build = [&](std::initializer_list<PropertyValue> ports) {
+        ScriptTreeNode* tree = nullptr;
+        EXPECT_EQ(ScriptTreeNode::BuildFromProperty(
+                      Struct(kElement, {Id(kNodeType, GameCallbackScriptNode::kTypeId),
+                                        Struct(kTargetPropertiesMember, {}), Array(kTargetPortsMember, ports)}),
+                      tree),
+                  S_OK);
+        return tree;
+    };
+    ScriptRunParams params;
+    params.target = 0x300;
+    ScriptRunContext::Holder run;
+    ScriptRunContext::Create(run, 0x100, params);
+    const auto activate = [&](ScriptTreeNode* tree) {
+        ScriptNodeContext context;
+        context.treeNode.Assign(tree);
+        context.definition = tree->GetDefinition();
+        HRESULT result = E_FAIL;
+        ScriptNodeInstance* instance = nullptr;
+        static_cast<ScriptNode*>(tree->GetDefinition())->Activate(result, run, context, instance);
+        EXPECT_EQ(result, S_OK);
+        StopAndReleaseInstance(instance);
+    };
+
+    // The run-on port names the run's initiator; the later of two ports naming one array wins,
+    // and a port naming a property that is not an array adds nothing.
+    ScriptTreeNode* tree = build({named(kVictims, self), TreeTargetPort(kScriptPortRunOn, &initiator),
+                                  named(kVictims, initiator), named(kSingle, self)});
+    ASSERT_NE(tree, nullptr);
+    activate(tree);
+    ASSERT_EQ(sink.posted.size(), 1u);
+    EXPECT_EQ(sink.posted[0].receiver, 0x300u);
+    const PropertyValue* victims = sink.posted[0].callProperties.Find(kVictims);
+    ASSERT_NE(victims, nullptr);
+    std::uint32_t count = 0;
+    ASSERT_TRUE(victims->GetArraySize(count));
+    ASSERT_EQ(count, 1u);
+    PropertyValue element;
+    ASSERT_TRUE(victims->GetArrayElement(0, element));
+    std::uint64_t id = 0;
+    EXPECT_TRUE(element.GetInstanceID(id));
+    EXPECT_EQ(id, 0x300u);
+    EXPECT_EQ(sink.posted[0].callProperties.Find(kSingle), nullptr);
+    tree->Release();
+
+    // Without a run-on port the request goes to the script's own object.
+    tree = build({});
+    ASSERT_NE(tree, nullptr);
+    activate(tree);
+    ASSERT_EQ(sink.posted.size(), 2u);
+    EXPECT_EQ(sink.posted[1].receiver, 0x100u);
+    tree->Release();
+    sink.posted.clear();
+    SetGameCallbackRequestSink(nullptr);
 }
