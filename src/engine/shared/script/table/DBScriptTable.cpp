@@ -41,21 +41,7 @@ bool DBScriptTable::CopyTo(DBObject& target) const
     table->tableId = table->GetDID();
     table->rootKinds = rootKinds;
     table->includedTables = includedTables;
-    bool copied = true;
-    for (auto it = data.Begin(); it != data.End() && copied; ++it) {
-        ScriptRootList* roots = table->data.FindOrInsert(it->key);
-        if (roots == nullptr) return false;
-        for (const ScriptTreeNode* root : it->value.roots) {
-            if (root == nullptr) continue;
-            auto* copy = new ScriptTreeNode();
-            roots->roots.push_back(copy);
-            if (!root->CopyInto(*copy, ScriptTreeNode::kCopyChildren)) {
-                copied = false;
-                break;
-            }
-            copy->SetSourceTable(table->GetDID());
-        }
-    }
+    const bool copied = CopyScriptRootLists(data, table->data, table->GetDID());
     for (auto it = properties.Begin(); it != properties.End(); ++it)
         table->properties.Set(it->key, it->value);
     for (auto it = wordLists.Begin(); it != wordLists.End(); ++it)
@@ -126,6 +112,22 @@ void DBScriptTable::Serialize(Archive& archive)
             for (ScriptTreeNode* root : it->value.roots)
                 root->SetSourceTable(GetDID());
     }
+}
+
+bool CopyScriptRootLists(const ScriptTableBase::ScriptMap& from, ScriptTableBase::ScriptMap& to, DID holder)
+{
+    for (auto it = from.Begin(); it != from.End(); ++it) {
+        ScriptRootList* roots = to.FindOrInsert(it->key);
+        if (roots == nullptr) return false;
+        for (const ScriptTreeNode* root : it->value.roots) {
+            if (root == nullptr) continue;
+            auto* copy = new ScriptTreeNode();
+            roots->roots.push_back(copy);
+            if (!root->CopyInto(*copy, ScriptTreeNode::kCopyChildren)) return false;
+            copy->SetSourceTable(holder);
+        }
+    }
+    return true;
 }
 
 void SerializeScriptRootLists(Archive& archive, ScriptTableBase::ScriptMap& lists)

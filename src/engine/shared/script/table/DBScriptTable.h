@@ -110,6 +110,10 @@ private:
 // key, its root count and the roots); reading clears the map first, and a failure is recorded
 // in the archive.
 void SerializeScriptRootLists(Archive& archive, ScriptTableBase::ScriptMap& lists);
+// Copies of the lists' roots (sharing their definitions, with children of their own) added to
+// the target's lists, recording the holder as their table; false (the target partly filled)
+// when a copy fails.
+bool CopyScriptRootLists(const ScriptTableBase::ScriptMap& from, ScriptTableBase::ScriptMap& to, DID holder);
 
 // Registers the type cache of data type 42; false when refused.
 bool RegisterScriptTableType();

@@ -67,21 +67,7 @@ bool DBScriptlet::CopyTo(DBObject& target) const
     if (scriptlet == nullptr || scriptlet == this) return false;
     scriptlet->Reset();
     const ScriptTableReadScope beingMade(scriptlet->GetDID());
-    bool copied = true;
-    for (auto it = lists.Begin(); it != lists.End() && copied; ++it) {
-        ScriptRootList* list = scriptlet->lists.FindOrInsert(it->key);
-        if (list == nullptr) return false;
-        for (const ScriptTreeNode* root : it->value.roots) {
-            if (root == nullptr) continue;
-            auto* copy = new ScriptTreeNode();
-            list->roots.push_back(copy);
-            if (!root->CopyInto(*copy, ScriptTreeNode::kCopyChildren)) {
-                copied = false;
-                break;
-            }
-            copy->SetSourceTable(scriptlet->GetDID());
-        }
-    }
+    const bool copied = CopyScriptRootLists(lists, scriptlet->lists, scriptlet->GetDID());
     scriptlet->GatherRoots();
     return copied;
 }

@@ -1162,6 +1162,25 @@ TEST_F(ScriptletNodes, aScriptletRunningItselfStopsAtTheNestingLimit)
     Stop(instance);
 }
 
+TEST_F(ScriptletNodes, aCopyOfAScriptletHasRootsOfItsOwnAndAnotherTypeIsRefused)
+{
+    DBScriptlet* stored = GetDBObjectAs<DBScriptlet>(Store(1, {Declaring({}), Declaring({})}));
+    ASSERT_NE(nullptr, stored);
+    auto* copy = new DBScriptlet(base + 5);
+    EXPECT_TRUE(stored->CopyTo(*copy));
+    ASSERT_EQ(2u, copy->roots.size());
+    EXPECT_NE(stored->roots[0], copy->roots[0]);
+    EXPECT_EQ(base + 5, copy->roots[0]->GetSourceTable());
+    EXPECT_EQ(2u, copy->GetNodeCount());
+    EXPECT_EQ(nullptr, copy->GetNodeAt(2));
+    auto* table = new DBScriptTable();
+    EXPECT_FALSE(stored->CopyTo(*table));
+    EXPECT_FALSE(stored->CopyTo(*stored));
+    table->Release();
+    copy->Release();
+    stored->Release();
+}
+
 TEST_F(ScriptletNodes, aGotoInAScriptletFindsTheLabelOfThatScriptletOnly)
 {
     auto* label = new LabelScriptNode();
