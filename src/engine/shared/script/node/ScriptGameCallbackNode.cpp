@@ -1,7 +1,6 @@
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
 
 #include <new>
-#include <vector>
 
 #include "core/reflect/ReflectStorageKind.h"
 #include "engine/shared/database/DBAccess.h"
@@ -10,7 +9,6 @@
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
-#include "engine/shared/script/table/ScriptTreeNode.h"
 
 namespace {
 
@@ -113,7 +111,7 @@ HRESULT GameCallbackNodeInstance::Start(const GameCallbackScriptNode& node)
     request.run = GetRunContext();
     request.package = node.package;
     request.callProperties.Assign(node.callProperties);
-    AddTargetArrays(request.callProperties);
+    CallbackScriptNode::AddTargetArrays(GetRunContext().Get(), GetNodeContext(), this, request.callProperties);
     request.params = GetRunContext()->GetParams();
     // The first target of the run-on port; without one, the script's own object.
     request.receiver = GetRunOnEntityId();
@@ -129,32 +127,6 @@ HRESULT GameCallbackNodeInstance::Start(const GameCallbackScriptNode& node)
     }
     ++g_callbackCounts.sent;
     return S_OK;
-}
-
-void GameCallbackNodeInstance::AddTargetArrays(PropertyCollection& calls)
-{
-    constexpr PropertyID kTargetElementProperty = 1696;
-    std::vector<ScriptGraphPort*> records;
-    const ScriptNodeContext& context = GetNodeContext();
-    if (const ScriptGraphNode* graph = context.graphNode.Get())
-        records = graph->FindPortsByType(kScriptPortTarget);
-    else if (const ScriptTreeNode* tree = GetContextTreeNode(context))
-        for (ScriptGraphPort* record : tree->GetTargetPorts())
-            if (record->GetType() == kScriptPortTarget) records.push_back(record);
-    for (const ScriptGraphPort* record : records) {
-        const auto* named = dynamic_cast<const ParameterTargetPort*>(record->GetPort());
-        if (named == nullptr || named->name == 0) continue;
-        Buffer<InstanceID> ids;
-        if (FAILED(EvaluatePortTarget(GetRunContext().Get(), context, this, record, ids))) continue;
-        // Only an array property takes the targets; a later port of the same name wins.
-        PropertyValue targets(named->name);
-        if (targets.GetType() != PropertyType::Array) continue;
-        for (const InstanceID id : ids) {
-            PropertyValue element(kTargetElementProperty);
-            if (element.SetInstanceID(id)) targets.Append(element);
-        }
-        calls.Set(targets);
-    }
 }
 
 void GameCallbackNodeInstance::ReturnFromCallback(const ScriptRunParams& params, const PropertyValue& result)

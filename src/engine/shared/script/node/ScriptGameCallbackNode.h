@@ -91,10 +91,6 @@ protected:
     void OnStop(std::int32_t& result, std::uint32_t reason) override;
 
 private:
-    // Each target port (type 25) naming an array property sets that property in the calls to
-    // the InstanceIDs of its targets, in result order.
-    void AddTargetArrays(PropertyCollection& calls);
-
     InstanceID m_receiver = kInvalidEntityInstanceID;
     bool m_waiting = false;
 };

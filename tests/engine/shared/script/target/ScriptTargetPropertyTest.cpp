@@ -10,6 +10,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
@@ -326,7 +328,7 @@ TEST_F(ScriptTargetPropertyTest, DeliveredTreeTargetPortsThatCannotBeReadFailThe
 
 // A delivered game callback node sends its request to the first target of its run-on port and
 // hands the targets of a named target port to the game script as an array call property.
-TEST_F(ScriptTargetPropertyTest, AGameCallbackSendsToItsRunOnTargetWithItsTargetArrays)
+TEST_F(ScriptTargetPropertyTest, CallbackNodesReachTheirRunOnTargetAndPassTheirTargetArrays)
 {
     constexpr PropertyID kPortName = 1249;
     constexpr PropertyID kVictims = 0x20000020;
@@ -355,15 +357,17 @@ TEST_F(ScriptTargetPropertyTest, AGameCallbackSendsToItsRunOnTargetWithItsTarget
 
     const PropertyValue initiator = Target(InitiatorScriptTarget::kTypeId);
     const PropertyValue self = Target(ThisScriptTarget::kTypeId);
+    const PropertyValue nobody = Target(SequenceScriptTarget::kTypeId);
     const auto named = [&](PropertyID property, const PropertyValue& target) {
         return WithMember(TreeTargetPort(kScriptPortTarget, &target), kPortProperties,
                           Struct(kPortProperties, {Id(kPortName, property)}));
     };
-    const auto build = [&](std::initializer_list<PropertyValue> ports) {
+    const auto build = [&](std::initializer_list<PropertyValue> ports,
+                           std::uint32_t type = GameCallbackScriptNode::kTypeId) {
         ScriptTreeNode* tree = nullptr;
         EXPECT_EQ(ScriptTreeNode::BuildFromProperty(
-                      Struct(kElement, {Id(kNodeType, GameCallbackScriptNode::kTypeId),
-                                        Struct(kTargetPropertiesMember, {}), Array(kTargetPortsMember, ports)}),
+                      Struct(kElement, {Id(kNodeType, type), Struct(kTargetPropertiesMember, {}),
+                                        Array(kTargetPortsMember, ports)}),
                       tree),
                   S_OK);
         return tree;
@@ -372,14 +376,14 @@ TEST_F(ScriptTargetPropertyTest, AGameCallbackSendsToItsRunOnTargetWithItsTarget
     params.target = 0x300;
     ScriptRunContext::Holder run;
     ScriptRunContext::Create(run, 0x100, params);
-    const auto activate = [&](ScriptTreeNode* tree) {
+    const auto activate = [&](ScriptTreeNode* tree, HRESULT expected = S_OK) {
         ScriptNodeContext context;
         context.treeNode.Assign(tree);
         context.definition = tree->GetDefinition();
         HRESULT result = E_FAIL;
         ScriptNodeInstance* instance = nullptr;
         static_cast<ScriptNode*>(tree->GetDefinition())->Activate(result, run, context, instance);
-        EXPECT_EQ(result, S_OK);
+        EXPECT_EQ(result, expected);
         StopAndReleaseInstance(instance);
     };
 
@@ -413,4 +417,31 @@ TEST_F(ScriptTargetPropertyTest, AGameCallbackSendsToItsRunOnTargetWithItsTarget
     tree->Release();
     sink.posted.clear();
     SetGameCallbackRequestSink(nullptr);
+
+    // The execute node passes its target arrays to its callback the same way; its run-on port
+    // must name an object in the world.
+    static std::vector<PropertyCollection> executed;
+    executed.clear();
+    GameCallbackRegistry::ResetForTesting();
+    ASSERT_TRUE(GameCallbackRegistry::Register(
+        0x10000001, [](WorldEntity*, const PropertyCollection& calls, ScriptRunParams&, PropertyValue&) {
+            executed.push_back(calls);
+            return true;
+        }));
+    const auto execute = [&](std::initializer_list<PropertyValue> ports, HRESULT expected) {
+        ScriptTreeNode* node = build(ports, ExecuteScriptNode::kTypeId);
+        ASSERT_NE(node, nullptr);
+        static_cast<ExecuteScriptNode*>(node->GetDefinition())->id = 0x10000001;
+        activate(node, expected);
+        node->Release();
+    };
+    execute({named(kVictims, self)}, S_OK);
+    ASSERT_EQ(executed.size(), 1u);
+    ASSERT_NE(executed[0].Find(kVictims), nullptr);
+    ASSERT_TRUE(executed[0].Find(kVictims)->GetArraySize(count));
+    EXPECT_EQ(count, 1u);
+    execute({TreeTargetPort(kScriptPortRunOn, &nobody)}, E_FAIL);
+    execute({TreeTargetPort(kScriptPortRunOn, &initiator)}, E_UNEXPECTED);
+    EXPECT_EQ(executed.size(), 1u);
+    GameCallbackRegistry::ResetForTesting();
 }
