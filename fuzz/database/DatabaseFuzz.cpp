@@ -6,6 +6,7 @@
 #include "engine/shared/script/run/ParticleEffectData.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
+#include "engine/shared/script/table/DBScriptlet.h"
 #include <cstdint>
 #include <iterator>
 
@@ -260,6 +261,7 @@ const Reader kReaders[] = {
     &ReadObject<DBScriptBlob>,
     &ReadObject<PSDescRecord>,
     &ReadWorldObject<ParticleEffectData>,
+    &ReadObject<DBScriptlet>,
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "engine/shared/script/run/ParticleEffectData.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
+#include "engine/shared/script/table/DBScriptlet.h"
 #include "core/crypto/ConnectionCipher.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/pfile/PFileNode.h"
@@ -96,6 +97,7 @@
 #include "engine/shared/script/node/ScriptConditionNode.h"
 #include "engine/shared/script/node/ScriptConversationNode.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
+#include "engine/shared/script/node/ScriptScriptletNodes.h"
 #include "engine/shared/script/node/ScriptJumpNodes.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
@@ -345,6 +347,19 @@ void WriteInputAndCameraTables()
     scripts->Serialize(tableOut);
     if (!tableIn.IsInError() && !tableOut.IsInError()) Save("database", "script-table", WithByte(51, Written(tableOut)));
     scripts->Release();
+
+    // A scriptlet: one list (key 9) of one leaf collection, in the form the table's scripts take.
+    const std::uint8_t storedScriptlet[] = {0x01, 0x01, 0x09, 0x00, 0x00, 0x00, 0x01, 0x02, 0x00,
+                                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    auto* scriptlet = new DBScriptlet();
+    MemoryArchive scriptletIn(BufferSlice(storedScriptlet, sizeof storedScriptlet));
+    scriptlet->Serialize(scriptletIn);
+    MemoryArchive scriptletOut;
+    scriptletOut.InitForWrite();
+    scriptlet->Serialize(scriptletOut);
+    if (!scriptletIn.IsInError() && !scriptletOut.IsInError() && scriptlet->roots.size() == 1)
+        Save("database", "scriptlet", WithByte(58, Written(scriptletOut)));
+    scriptlet->Release();
 
     // A channel set: one exclusive channel listing two scripts with a transition, one include.
     auto* channels = new DBScriptChannels(0x43001001);
@@ -1574,6 +1589,13 @@ void WriteScriptDescriptions()
     talk.emoteScript = 3;
     talk.speaker = 0x41000005;
     both("conversation", talk);
+    ScriptletScriptNode scriptlet;
+    scriptlet.scriptlet = 0x0C000010;
+    scriptlet.parameters.Set(PropertyValue(1));
+    both("scriptlet", scriptlet);
+    ScriptletParameterScriptNode parameter;
+    parameter.parameterName = RefString("Target");
+    both("scriptlet-parameter", parameter);
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
     Save("scriptdesc", "pending-node", Bytes{0, 33, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});

@@ -211,9 +211,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script nodes: 21 node types built (collection, random, sequence, label, goto, set-result, "
+    EXPECT_NE(log.find(": Script nodes: 23 node types built (collection, random, sequence, label, goto, set-result, "
                        "timer, test crash, execute, game callback, property condition, switch, colour, light, streak "
-                       "info, streak, decal, sound, sound environment, particle, conversation)"),
+                       "info, streak, decal, sound, sound environment, particle, conversation, scriptlet, scriptlet "
+                       "parameter)"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script effect nodes: 5 node types built (colour, light, streak info, streak, decal), entity "
@@ -242,6 +243,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     // No stored script runs without a world, so no timer node started.
     EXPECT_NE(log.find(": Script timer nodes: 0 started, 0 ports reached, 0 passes ended"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script game callbacks: 0 sent, 0 answered, 0 cancelled"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Game callback receiver: 0 asked, 0 answered by game scripts"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Script scriptlets: 0 run, 0 parameters passed out"), std::string::npos) << log;
     // The game's script natives and value types as start-up registered them: every table row
     // but the few whose natives wait for their classes has a handler.
     EXPECT_NE(log.find(": Script bindings: 1796 game natives, 28 without a handler; 103 game value types"),

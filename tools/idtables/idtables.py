@@ -379,6 +379,7 @@ STUB_CLASS_HEADERS = {
     "ContextMenu": "engine/shared/interp/values/ContextMenu.h",
     "DamageReport": "engine/shared/entity/component/damage/DamageReport.h",
     "VolumeMonitorRecord": "engine/shared/interp/natives/entity/VolumeMonitorRecord.h",
+    "ScriptRunParams": "engine/shared/entity/access/ScriptRunParams.h",
 }
 # Container kinds: native C++ type, script container class, value type, fill and copy-back functions.
 STUB_CONTAINERS = {

@@ -19,6 +19,7 @@
 #include "engine/shared/entity/access/ScriptKeyHandling.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
+#include "engine/shared/script/table/DBScriptlet.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/CLCacheMessages.h"
@@ -103,6 +104,7 @@
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptParticleNode.h"
+#include "engine/shared/script/node/ScriptScriptletNodes.h"
 #include "engine/shared/script/node/ScriptSoundNodes.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -111,6 +113,7 @@
 #include "engine/shared/script/runtime/ScriptRunContext.h"
 #include "engine/shared/script/component/ScriptLinkSets.h"
 #include "engine/shared/script/component/NodeCallbackHandle.h"
+#include "engine/shared/script/component/GameCallbackReceiver.h"
 #include "engine/shared/script/component/ScriptRequestDelivery.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
@@ -287,6 +290,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // script key, answered from them.
     RegisterScriptTableType();
     SetScriptGraphKeyQuery(&ScriptTableHandlesKey);
+    // Scriptlets, the script fragments scriptlet nodes run in place.
+    RegisterScriptletType();
     // The channel sets every entity's script channels are looked up in, and the raw data
     // scripts keep in the database (its objects are particle effect data).
     RegisterScriptChannelsType();
@@ -322,6 +327,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // to the instance here; game callbacks find their instance again by handle.
     RegisterNodeCallbackHandleClass();
     InstallScriptRequestDelivery();
+    // A game callback node's request goes to the receiving object's game script.
+    InstallGameCallbackReceiver();
     RegisterScriptPropertyObjects();
     RegisterEngineValueDescriptors();
     RegisterSequenceValueDescriptors();
@@ -350,6 +357,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterEntityRequestMessages();
     RegisterPropertyWatchMessages();
     RegisterEntityPropertyCallbacks();
+    // An entity scriptlet a property evaluation names runs on the entity's script component.
+    SetEntityScriptletRunner(&RunEntityScriptlet);
     SetClassOverrideReader(&InqWorldClassOverride);
     // Every reply of the world property commands ends in a line feed and is printed as a
     // line of its own, so each is followed by an empty line.
@@ -634,9 +643,14 @@ void ClientProcessShutdown()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script timer nodes: %u started, %u ports reached, %u passes ended\n",
                      static_cast<unsigned>(timerNodes.started), static_cast<unsigned>(timerNodes.portsReached),
                      static_cast<unsigned>(timerNodes.passesEnded));
+    const ScriptletNodeCounts scriptlets = GetScriptletNodeCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script scriptlets: %u run, %u parameters passed out\n",
+                     scriptlets.started, scriptlets.parametersRun);
     const GameCallbackNodeCounts callbacks = GetGameCallbackNodeCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script game callbacks: %u sent, %u answered, %u cancelled\n",
                      callbacks.sent, callbacks.returned, callbacks.cancelled);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game callback receiver: %u asked, %u answered by game scripts\n",
+                     GetGameCallbackReceiver().asked, GetGameCallbackReceiver().answered);
     if (const ScriptTimerQueue* timers = GetScriptTimerQueue())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Script timer queue: %llu advances, %llu timers fired, %u slots in use at exit\n",

@@ -27,11 +27,14 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptParticleNode.h"
+#include "engine/shared/script/node/ScriptScriptletNodes.h"
 #include "engine/shared/script/node/ScriptSoundNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/table/DBScriptTable.h"
+#include "engine/shared/script/table/DBScriptlet.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
@@ -90,10 +93,11 @@ dbtest::Bytes WriteStartupScriptTable()
     RegisterScriptNodeTypes();
     auto* scripts = new DBScriptTable(world::kScriptTable);
     scripts->rootKinds = kClientRoots;
-    ScriptNodeDefinition* node = nullptr;
-    CreateScriptNode(kTimerNodeType, node);
+    // The timer runs inside the scriptlet the first root names.
+    auto* scriptlet = new ScriptletScriptNode();
+    scriptlet->scriptlet = world::kStartupScriptlet;
     auto* root = new ScriptTreeNode();
-    root->SetDefinition(node);
+    root->SetDefinition(scriptlet);
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(root);
     // A fire-and-forget sound on the object: it asks the client's sound manager to play.
     auto* sound = new SoundScriptNode();
@@ -114,6 +118,29 @@ dbtest::Bytes WriteStartupScriptTable()
     archive.SetFlags(Archive::kFlag2000);
     scripts->Serialize(archive);
     scripts->Release();
+    const BufferSlice written = archive.GetWrittenSlice();
+    if (archive.IsInError() || written.GetData() == nullptr) return {};
+    return dbtest::Bytes(written.GetData(), written.GetData() + written.GetLength());
+}
+
+// The scriptlet of the start-up script: one timer of one pass, and a game callback.
+dbtest::Bytes WriteStartupScriptlet()
+{
+    auto* scriptlet = new DBScriptlet(world::kStartupScriptlet);
+    ScriptNodeDefinition* node = nullptr;
+    CreateScriptNode(kTimerNodeType, node);
+    auto* root = new ScriptTreeNode();
+    root->SetDefinition(node);
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(root);
+    // And a game callback to the object's game script; the object has none, so it is cancelled.
+    auto* callbackRoot = new ScriptTreeNode();
+    callbackRoot->SetDefinition(new GameCallbackScriptNode());
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(callbackRoot);
+    MemoryArchive archive;
+    PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
+    archive.SetFlags(Archive::kFlag2000);
+    scriptlet->Serialize(archive);
+    scriptlet->Release();
     const BufferSlice written = archive.GetWrittenSlice();
     if (archive.IsInError() || written.GetData() == nullptr) return {};
     return dbtest::Bytes(written.GetData(), written.GetData() + written.GetLength());
@@ -369,6 +396,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     MasterProperty::ResetGlobal();
     table->Release();
     layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable()));
+    layout.gameLogicFiles.push_back(file(world::kStartupScriptlet, WriteStartupScriptlet()));
     // Keys: the built-in key map and the action table the input manager reads at start-up.
     layout.masterEntries.push_back({kKeyMapSelector, world::kKeyMapsMap});
     layout.generalFiles.push_back(clcachetest::DIDMapFile(world::kKeyMapsMap, {{2, world::kKeyMap}}));

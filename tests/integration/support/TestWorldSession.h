@@ -33,6 +33,8 @@ inline constexpr DID kMasterTable = 0x34000001;
 // the object built from it.
 inline constexpr DID kScriptedDescription = 0x47000002;
 inline constexpr DID kScriptTable = 0x07000001;
+// The scriptlet the start-up script runs in place: it holds the start-up timer.
+inline constexpr DID kStartupScriptlet = 0x0C000001;
 // The sound the start-up script's sound node asks for; the data set holds no such sound.
 inline constexpr DID kScriptSound = 0x20000001;
 inline constexpr std::uint64_t kObjects[] = {0x5000000000000010ull, 0x5000000000000020ull};

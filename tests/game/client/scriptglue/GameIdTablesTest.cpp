@@ -130,9 +130,9 @@ TEST(GameValueTypeTable, theRegistryHoldsExactlyTheContributedTypesOfBothTables)
     EngineValueTypeContributions().ResetForTesting();
 }
 
-TEST(ScriptCallTables, hold56EngineAnd1191GameCallIdsAllDistinct)
+TEST(ScriptCallTables, hold57EngineAnd1191GameCallIdsAllDistinct)
 {
-    EXPECT_EQ(56u, kEngineScriptCallCount);
+    EXPECT_EQ(57u, kEngineScriptCallCount);
     EXPECT_EQ(1191u, kGameScriptCallCount);
     std::set<std::uint32_t> ids;
     for (std::uint32_t id : engine_script_calls::kAll) {

@@ -1051,3 +1051,15 @@ ScriptNodeInstance* ScriptComponent::FindNodeInstance(std::uint32_t number, std:
         if (ScriptNodeInstance* instance = run != nullptr ? run->FindInstance(number) : nullptr) return instance;
     return nullptr;
 }
+
+bool RunScriptletOn(ScriptComponent* component, const PropertyValue& scriptlet)
+{
+    std::uint32_t key = 0;
+    if (component == nullptr || !scriptlet.GetEnum(key)) return false;
+    return component->RunScripts(key, ScriptRunParams(), nullptr, 0) == S_OK;
+}
+
+bool RunEntityScriptlet(WorldEntity* entity, const PropertyValue& scriptlet)
+{
+    return RunScriptletOn(ScriptComponent::Of(entity), scriptlet);
+}

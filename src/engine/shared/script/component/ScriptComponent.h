@@ -324,6 +324,12 @@ private:
 // Files the component's class factory in the service registry (once).
 void RegisterScriptComponentClass();
 
+// The entity scriptlet of a property evaluation: the enumeration value (a script id) names
+// the script the entity's script component runs. True when it started; false without a
+// script component, for a value of another type, or when the component refused the run.
+bool RunScriptletOn(ScriptComponent* component, const PropertyValue& scriptlet);
+bool RunEntityScriptlet(WorldEntity* entity, const PropertyValue& scriptlet);
+
 // Process-wide counts the start-up log reports.
 struct ScriptComponentCounts {
     std::uint32_t components = 0;

@@ -1,6 +1,9 @@
 #include "engine/shared/script/node/ScriptCallbackNode.h"
 
+#include <vector>
+
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
 bool CallbackScriptNode::SetResultProperty(PropertyID property)
@@ -68,4 +71,30 @@ void CallbackScriptNode::PassResultToChildren(const PropertyValue& result, Scrip
 {
     constexpr std::uint32_t kScriptVariableSource = 6;
     if (result.GetPropertyID() != 0 && result.GetSourceKind() == kScriptVariableSource) params.properties.Set(result);
+}
+
+void CallbackScriptNode::AddTargetArrays(ScriptRunContext* run, const ScriptNodeContext& context,
+                                         ScriptNodeInstance* instance, PropertyCollection& calls)
+{
+    constexpr PropertyID kTargetElementProperty = 1696;
+    std::vector<ScriptGraphPort*> records;
+    if (const ScriptGraphNode* graph = context.graphNode.Get())
+        records = graph->FindPortsByType(kScriptPortTarget);
+    else if (const ScriptTreeNode* tree = GetContextTreeNode(context))
+        for (ScriptGraphPort* record : tree->GetTargetPorts())
+            if (record->GetType() == kScriptPortTarget) records.push_back(record);
+    for (const ScriptGraphPort* record : records) {
+        const auto* named = dynamic_cast<const ParameterTargetPort*>(record->GetPort());
+        if (named == nullptr || named->name == 0) continue;
+        Buffer<InstanceID> ids;
+        if (FAILED(EvaluatePortTarget(run, context, instance, record, ids))) continue;
+        // Only an array property takes the targets; a later port of the same name wins.
+        PropertyValue targets(named->name);
+        if (targets.GetType() != PropertyType::Array) continue;
+        for (const InstanceID id : ids) {
+            PropertyValue element(kTargetElementProperty);
+            if (element.SetInstanceID(id)) targets.Append(element);
+        }
+        calls.Set(targets);
+    }
 }

@@ -36,6 +36,10 @@ public:
     // A result of a script-variable property (source kind 6) is one of the run parameters'
     // properties for the children as well.
     static void PassResultToChildren(const PropertyValue& result, ScriptRunParams& params);
+    // Each target port (type 25) naming an array property sets that property in the calls to
+    // the InstanceIDs of its targets, in result order; a later port of the same name wins.
+    static void AddTargetArrays(ScriptRunContext* run, const ScriptNodeContext& context, ScriptNodeInstance* instance,
+                                PropertyCollection& calls);
 
     PropertyValue defaultValue;
     PropertyCollection callProperties;

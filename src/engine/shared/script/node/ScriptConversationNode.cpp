@@ -258,7 +258,7 @@ void ConversationScriptNode::AddOwnProperties(PropertyCollection& out) const
     if (who.GetType() == PropertyType::UInt32 && who.SetUInt(speaker)) out.Set(who);
 }
 
-void ConversationScriptNode::FillRequest(GameCallbackRequest& request, const ScriptNodeInstance& instance) const
+void ConversationScriptNode::FillRequest(GameCallbackRequest& request, ScriptNodeInstance& instance) const
 {
     const ScriptRunContext& run = *instance.GetRunContext();
     PropertyCollection& calls = request.callProperties;

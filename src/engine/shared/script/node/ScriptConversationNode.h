@@ -79,7 +79,7 @@ public:
     // The participants (the script's object), the responses sorted by Order, then the texts,
     // the emote script and the speaker; the receiver is the object the run parameters name
     // under the package's receiver property (the invalid id without one).
-    void FillRequest(GameCallbackRequest& request, const ScriptNodeInstance& instance) const override;
+    void FillRequest(GameCallbackRequest& request, ScriptNodeInstance& instance) const override;
     // The first response whose Order is the answer, else the default port.
     const ScriptTreeNode::ChildPort* ChooseAnswerPort(const ScriptTreeNode& node,
                                                       const PropertyValue& result) const override;

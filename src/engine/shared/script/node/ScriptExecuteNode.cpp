@@ -77,8 +77,25 @@ void ExecuteScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run,
     }
     WorldEntity* object = GetEntityByInstanceID(run->GetEntity());
     ScriptRunParams params = run->GetParams();
+    // A run-on port names the object the callback runs for; another object than the script's
+    // own gets the run parameters anew.
+    if (const ScriptGraphPort* runOn = tree->FindFirstTargetPort(kScriptPortRunOn)) {
+        Buffer<InstanceID> ids;
+        if (FAILED(EvaluatePortTarget(run.Get(), context, nullptr, runOn, ids)) || ids.IsEmpty()) {
+            result = E_FAIL;
+            return;
+        }
+        object = GetEntityByInstanceID(ids[0]);
+        if (object == nullptr) {
+            result = E_UNEXPECTED;
+            return;
+        }
+        if (ids[0] != run->GetEntity()) params.Reset();
+    }
+    PropertyCollection calls(callProperties);
+    AddTargetArrays(run.Get(), context, nullptr, calls);
     PropertyValue returned;
-    if (!GameCallbackRegistry::Call(id, object, callProperties, params, returned) && GetResultProperty() != 0)
+    if (!GameCallbackRegistry::Call(id, object, calls, params, returned) && GetResultProperty() != 0)
         returned = PropertyValue(GetResultProperty());
     if (GetResultProperty() != 0 && returned.GetPropertyID() != GetResultProperty()) {
         result = E_UNEXPECTED;

@@ -76,11 +76,12 @@ bool GameCallbackScriptNode::SetPackage(DID id)
     return SetResultProperty(result);
 }
 
-void GameCallbackScriptNode::FillRequest(GameCallbackRequest& request, const ScriptNodeInstance& instance) const
+void GameCallbackScriptNode::FillRequest(GameCallbackRequest& request, ScriptNodeInstance& instance) const
 {
     request.callProperties.Assign(callProperties);
-    // Target ports have no stored form here, so the request goes to the script's own object.
-    request.receiver = instance.GetRunContext()->GetEntity();
+    AddTargetArrays(instance.GetRunContext().Get(), instance.GetNodeContext(), &instance, request.callProperties);
+    // The first target of the run-on port; without one, the script's own object.
+    request.receiver = instance.GetRunOnEntityId();
 }
 
 void GameCallbackScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,

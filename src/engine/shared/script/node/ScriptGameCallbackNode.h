@@ -75,7 +75,7 @@ public:
 
     // What a request carries and where it goes: the call properties for the script's own
     // object. A conversation fills its own.
-    virtual void FillRequest(GameCallbackRequest& request, const ScriptNodeInstance& instance) const;
+    virtual void FillRequest(GameCallbackRequest& request, ScriptNodeInstance& instance) const;
     // The port the game script's answer continues with.
     virtual const ScriptTreeNode::ChildPort* ChooseAnswerPort(const ScriptTreeNode& node,
                                                               const PropertyValue& result) const

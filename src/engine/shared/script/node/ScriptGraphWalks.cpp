@@ -6,6 +6,7 @@
 #include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/runtime/ScriptGraph.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
 
 namespace {
 
@@ -119,17 +120,40 @@ void VisitScriptRootsWith(const ScriptGraphRoots& roots, const std::vector<DataI
     VisitRootsWith(roots, ownIds, context, out, includePath);
 }
 
+namespace {
+
+void AddScriptletParameterIds(const ScriptNodeDefinition* definition, Buffer<std::uint32_t>& out)
+{
+    const ScriptNode* description = AsScriptNode(definition);
+    if (description == nullptr) return;
+    const ScriptNode::PropertyMap& driven = description->ScriptletDrivenProperties();
+    for (auto it = driven.Begin(); it != driven.End(); ++it)
+        out.AddUnique(it->value);
+    const Buffer<std::uint32_t>& parameters = description->ScriptletParameters();
+    for (std::uint32_t i = 0; i < parameters.Count(); ++i)
+        out.AddUnique(parameters[i]);
+}
+
+void CollectTreeParameterIds(const ScriptTreeNode& entry, Buffer<std::uint32_t>& out, std::uint32_t depth)
+{
+    if (depth >= kMaxScriptTreeDepth) return;
+    AddScriptletParameterIds(entry.GetDefinition(), out);
+    for (const ScriptTreeNode::ChildPort& port : entry.GetChildPorts())
+        for (const ScriptTreeNode* child : port.children)
+            if (child != nullptr) CollectTreeParameterIds(*child, out, depth + 1);
+}
+
+} // namespace
+
 void CollectScriptletParameterIds(const ScriptGraphNode& node, Buffer<std::uint32_t>& out)
 {
-    if (const ScriptNode* description = AsScriptNode(node.GetDescription())) {
-        const ScriptNode::PropertyMap& driven = description->ScriptletDrivenProperties();
-        for (auto it = driven.Begin(); it != driven.End(); ++it)
-            out.AddUnique(it->value);
-        const Buffer<std::uint32_t>& parameters = description->ScriptletParameters();
-        for (std::uint32_t i = 0; i < parameters.Count(); ++i)
-            out.AddUnique(parameters[i]);
-    }
+    AddScriptletParameterIds(node.GetDescription(), out);
     ForEachChild(node, [&](const ScriptGraphNode& child) { CollectScriptletParameterIds(child, out); });
+}
+
+void CollectScriptletParameterIds(const ScriptTreeNode& entry, Buffer<std::uint32_t>& out)
+{
+    CollectTreeParameterIds(entry, out, 0);
 }
 
 void CollectScriptletParameterIds(const ScriptGraphRoots& roots, Buffer<std::uint32_t>& out)

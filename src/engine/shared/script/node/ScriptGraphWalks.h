@@ -18,6 +18,7 @@
 
 class DataIDSet;
 class ScriptGraphNode;
+class ScriptTreeNode;
 class ScriptNodeDefinition;
 
 // The node type that includes another script by its data id.
@@ -64,6 +65,8 @@ void VisitScriptRootsWith(const ScriptGraphRoots& roots, const std::vector<DataI
 // scriptlet-driven entry and every scriptlet parameter), each once, in the order met.
 void CollectScriptletParameterIds(const ScriptGraphNode& node, Buffer<std::uint32_t>& out);
 void CollectScriptletParameterIds(const ScriptGraphRoots& roots, Buffer<std::uint32_t>& out);
+// The same below a script tree entry (its child ports, depth first).
+void CollectScriptletParameterIds(const ScriptTreeNode& entry, Buffer<std::uint32_t>& out);
 
 // The two checks over a graph, through the transitions whose ports take part in walks: every
 // description is asked, also after a false, and the answer is the AND of all. The first lets

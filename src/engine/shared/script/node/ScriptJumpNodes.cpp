@@ -13,10 +13,12 @@
 #include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/ScriptScriptletNodes.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/table/DBScriptTable.h"
+#include "engine/shared/script/table/DBScriptlet.h"
 
 namespace {
 
@@ -75,21 +77,32 @@ const std::vector<ScriptTreeNode*>* GotoScriptNode::ResolveLinks()
     if (m_labelsResolved) return &m_labels;
     m_labelsResolved = true;
     const DID script = GetScriptId();
-    // Only the table holding the goto is searched: a label of an included table carries that
-    // table's id and so never matches. Scriptlet descriptions are not loaded by this client.
-    if (script != InvalidDID && DataTypeRegistry::GetTypeOfDID(script) == DBScriptTable::kDataType) {
+    // Only the table or scriptlet holding the goto is searched: a label of an included table
+    // carries that table's id and so never matches.
+    const auto isLabel = [&](const ScriptNodeDefinition& definition) {
+        const auto* label = dynamic_cast<const LabelScriptNode*>(&definition);
+        return label != nullptr && label->GetScriptId() == script && label->name == name;
+    };
+    const std::uint32_t holder = script != InvalidDID ? DataTypeRegistry::GetTypeOfDID(script) : 0;
+    DBObject* held = nullptr;
+    if (holder == DBScriptTable::kDataType) {
         if (DBScriptTable* table = GetDBObjectAs<DBScriptTable>(script)) {
-            const auto isLabel = [&](const ScriptNodeDefinition& definition) {
-                const auto* label = dynamic_cast<const LabelScriptNode*>(&definition);
-                return label != nullptr && label->GetScriptId() == script && label->name == name;
-            };
             table->CollectMatchingEverywhere(isLabel, m_labels);
-            // The labels live in the table that holds this goto, as long as the goto does; a
-            // counted hold would keep a label whose subtree jumps back to it alive for ever.
-            for (ScriptTreeNode* label : m_labels)
-                label->Release();
-            table->Release();
+            held = table;
         }
+    } else if (holder == DBScriptlet::kDataType) {
+        if (DBScriptlet* scriptlet = GetDBObjectAs<DBScriptlet>(script)) {
+            for (ScriptTreeNode* root : scriptlet->roots)
+                root->CollectMatching(isLabel, m_labels);
+            held = scriptlet;
+        }
+    }
+    if (held != nullptr) {
+        // The labels live in the script that holds this goto, as long as the goto does; a
+        // counted hold would keep a label whose subtree jumps back to it alive for ever.
+        for (ScriptTreeNode* label : m_labels)
+            label->Release();
+        held->Release();
     }
     if (m_labels.empty()) {
         ReportScriptNodeProblem(RefString::FromFormat("Goto: could not find label [%s]", name.CStr()).CStr());
@@ -209,6 +222,8 @@ const ScriptNodeTypeRow kControlNodeRows[] = {
     {StreakScriptNode::kTypeId, "StreakScriptNode", ScriptInstanceKind::Plain, 3, 3, &CreateDescribed<StreakScriptNode, ScriptNodeDefinition>},
     {DecalScriptNode::kTypeId, "DecalScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<DecalScriptNode, ScriptNodeDefinition>},
     {ConversationScriptNode::kTypeId, "ConversationScriptNode", ScriptInstanceKind::Own, 7, 4, &CreateDescribed<ConversationScriptNode, ScriptNodeDefinition>},
+    {ScriptletScriptNode::kTypeId, "ScriptletScriptNode", ScriptInstanceKind::Own, 7, 4, &CreateDescribed<ScriptletScriptNode, ScriptNodeDefinition>},
+    {ScriptletParameterScriptNode::kTypeId, "ScriptletParameterScriptNode", ScriptInstanceKind::Own, 7, 4, &CreateDescribed<ScriptletParameterScriptNode, ScriptNodeDefinition>},
 };
 
 } // namespace

@@ -21,6 +21,7 @@ public:
         ScriptRef<ScriptNodeInstance> parent = m_parent;
         parent->RemoveChild(child, reason);
     }
+    ScriptNodeInstance* GetListeningParent() const override { return m_parent.Get(); }
 
 private:
     ScriptRef<ScriptNodeInstance> m_parent;

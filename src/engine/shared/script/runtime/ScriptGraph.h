@@ -13,6 +13,7 @@
 #include "engine/shared/script/runtime/ScriptRef.h"
 #include "platform/base/Result.h"
 
+class RefString;
 class ScriptNodeDefinition;
 class ScriptNodeInstance;
 class ScriptRunContext;
@@ -33,6 +34,14 @@ class ScriptTargetObject : public SimpleRefCounted {
 public:
     virtual HRESULT GetObjects(ScriptNodeInstance* instance, std::int32_t resultWord,
                                const ScriptTargetContext& context, Buffer<InstanceID>& out) = 0;
+    // The script check of what the object holds, below the path of the node whose port carries
+    // it; true when any text came. An object with nothing to check adds none.
+    virtual bool CollectErrors(const RefString& path, Buffer<RefString>& out) const
+    {
+        (void)path;
+        (void)out;
+        return false;
+    }
 };
 
 // Kind 1 is the only kind that evaluates to entities.

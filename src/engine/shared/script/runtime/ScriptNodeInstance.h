@@ -52,6 +52,8 @@ protected:
 class ScriptStopListener : public SimpleRefCounted {
 public:
     virtual void OnNodeStopped(ScriptNodeInstance* instance, std::uint32_t reason) = 0;
+    // The instance a child is being started under, when the listener is its parent's.
+    virtual ScriptNodeInstance* GetListeningParent() const { return nullptr; }
 };
 
 // The graph-side context an instance is made in. Copies take the listener, the word, the

@@ -73,6 +73,15 @@ bool ScriptPort::SetPropertyValue(std::uint32_t, const PropertyValue&)
 }
 void ScriptPort::AddExposedIds(Buffer<std::uint32_t>&) const {}
 
+bool ParameterTargetPort::SetPropertyValue(std::uint32_t id, const PropertyValue& value)
+{
+    if (id != kNameProperty) return ScriptPort::SetPropertyValue(id, value);
+    std::uint32_t word = 0;
+    if (!value.GetEnum(word)) return false;
+    name = word;
+    return true;
+}
+
 ScriptPort* CreatePlainScriptPort(std::uint32_t type)
 {
     return new (std::nothrow) ScriptPort(type);

@@ -184,9 +184,12 @@ public:
 class ParameterTargetPort : public ReflectedScriptPort {
 public:
     static constexpr std::uint32_t kTargetType = 25;
+    static constexpr std::uint32_t kNameProperty = 1249;
     ParameterTargetPort() : ReflectedScriptPort(kTargetType) {}
     std::uint32_t name = 0;
     std::string GetDisplayText() const override;
+    // A delivered port's Name: an enumeration or property-name value.
+    bool SetPropertyValue(std::uint32_t id, const PropertyValue& value) override;
 };
 class GameCallbackTargetPort : public ParameterTargetPort {
 public:

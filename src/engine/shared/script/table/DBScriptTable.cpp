@@ -41,21 +41,7 @@ bool DBScriptTable::CopyTo(DBObject& target) const
     table->tableId = table->GetDID();
     table->rootKinds = rootKinds;
     table->includedTables = includedTables;
-    bool copied = true;
-    for (auto it = data.Begin(); it != data.End() && copied; ++it) {
-        ScriptRootList* roots = table->data.FindOrInsert(it->key);
-        if (roots == nullptr) return false;
-        for (const ScriptTreeNode* root : it->value.roots) {
-            if (root == nullptr) continue;
-            auto* copy = new ScriptTreeNode();
-            roots->roots.push_back(copy);
-            if (!root->CopyInto(*copy, ScriptTreeNode::kCopyChildren)) {
-                copied = false;
-                break;
-            }
-            copy->SetSourceTable(table->GetDID());
-        }
-    }
+    const bool copied = CopyScriptRootLists(data, table->data, table->GetDID());
     for (auto it = properties.Begin(); it != properties.End(); ++it)
         table->properties.Set(it->key, it->value);
     for (auto it = wordLists.Begin(); it != wordLists.End(); ++it)
@@ -83,25 +69,7 @@ void DBScriptTable::Serialize(Archive& archive)
     ScriptMap noScripts{23};
     PropertyMap noProperties{23};
     const bool dropScripts = !reading && rootKinds == kServerRootsOnly;
-    // A script takes at least its one-byte root count.
-    SerializeHashMapPrimeIndexed(
-        archive, dropScripts ? noScripts : data,
-        [](Archive& a, ScriptMap::NodeType& node) {
-            std::uint32_t roots = static_cast<std::uint32_t>(node.value.roots.size());
-            WriteVarUInt(roots, a);
-            if (a.IsInError()) return false;
-            if (a.IsReading()) {
-                if (roots > a.GetBytesLeft()) return false;
-                for (std::uint32_t i = 0; i < roots; ++i)
-                    node.value.roots.push_back(new ScriptTreeNode());
-            }
-            for (ScriptTreeNode* root : node.value.roots) {
-                root->Serialize(a);
-                if (a.IsInError()) return false;
-            }
-            return true;
-        },
-        1);
+    SerializeScriptRootLists(archive, dropScripts ? noScripts : data);
     if (!archive.IsInError())
         SerializeHashMapPrimeIndexed(
             archive, dropScripts ? noProperties : properties,
@@ -144,6 +112,45 @@ void DBScriptTable::Serialize(Archive& archive)
             for (ScriptTreeNode* root : it->value.roots)
                 root->SetSourceTable(GetDID());
     }
+}
+
+bool CopyScriptRootLists(const ScriptTableBase::ScriptMap& from, ScriptTableBase::ScriptMap& to, DID holder)
+{
+    for (auto it = from.Begin(); it != from.End(); ++it) {
+        ScriptRootList* roots = to.FindOrInsert(it->key);
+        if (roots == nullptr) return false;
+        for (const ScriptTreeNode* root : it->value.roots) {
+            if (root == nullptr) continue;
+            auto* copy = new ScriptTreeNode();
+            roots->roots.push_back(copy);
+            if (!root->CopyInto(*copy, ScriptTreeNode::kCopyChildren)) return false;
+            copy->SetSourceTable(holder);
+        }
+    }
+    return true;
+}
+
+void SerializeScriptRootLists(Archive& archive, ScriptTableBase::ScriptMap& lists)
+{
+    // A list takes at least its one-byte root count.
+    SerializeHashMapPrimeIndexed(
+        archive, lists,
+        [](Archive& a, ScriptTableBase::ScriptMap::NodeType& node) {
+            std::uint32_t roots = static_cast<std::uint32_t>(node.value.roots.size());
+            WriteVarUInt(roots, a);
+            if (a.IsInError()) return false;
+            if (a.IsReading()) {
+                if (roots > a.GetBytesLeft()) return false;
+                for (std::uint32_t i = 0; i < roots; ++i)
+                    node.value.roots.push_back(new ScriptTreeNode());
+            }
+            for (ScriptTreeNode* root : node.value.roots) {
+                root->Serialize(a);
+                if (a.IsInError()) return false;
+            }
+            return true;
+        },
+        1);
 }
 
 void DBScriptTable::CollectDependencies(DataIDSet& set)

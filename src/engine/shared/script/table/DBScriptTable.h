@@ -106,6 +106,15 @@ private:
     bool Reaches(const DBScriptTable* target) const;
 };
 
+// The keyed lists of root entries in their stored form (bucket index, count, then per list its
+// key, its root count and the roots); reading clears the map first, and a failure is recorded
+// in the archive.
+void SerializeScriptRootLists(Archive& archive, ScriptTableBase::ScriptMap& lists);
+// Copies of the lists' roots (sharing their definitions, with children of their own) added to
+// the target's lists, recording the holder as their table; false (the target partly filled)
+// when a copy fails.
+bool CopyScriptRootLists(const ScriptTableBase::ScriptMap& from, ScriptTableBase::ScriptMap& to, DID holder);
+
 // Registers the type cache of data type 42; false when refused.
 bool RegisterScriptTableType();
 // The script-key query of the entity layer: whether the table of the id (or an included

@@ -598,6 +598,10 @@ bool ScriptTreeNode::CollectErrors(Buffer<RefString>& out, const RefString& pare
         for (const RefString& text : own)
             out.Add(text);
     }
+    // The target trees below the target ports report below the node's path.
+    for (const ScriptGraphPort* record : m_targetPorts)
+        if (record->target != nullptr && record->target->object && record->target->object->CollectErrors(path, out))
+            any = true;
     for (const ChildPort& record : m_childPorts)
         for (const ScriptTreeNode* child : record.children)
             if (child != nullptr && child->CollectErrors(out, path, depth + 1)) any = true;

@@ -8,6 +8,7 @@
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
 
 namespace {
 
@@ -48,19 +49,27 @@ public:
     {
         if (!m_portsMade) {
             m_portsMade = true;
-            if (const ScriptGraphNode* graph = m_instance.GetNodeContext().graphNode.Get())
-                for (const ScriptGraphPort* record : graph->FindPortsByType(kScriptPortTarget)) {
-                    const auto* tree = record->target != nullptr
-                                           ? dynamic_cast<const ScriptTargetTreeObject*>(record->target->object.Get())
-                                           : nullptr;
-                    if (tree == nullptr) continue;
-                    ScriptTargetPort port;
-                    port.type = kScriptPortTarget;
-                    if (const auto* named = dynamic_cast<const ScriptletScriptPort*>(record->GetPort()))
-                        port.parameterName = named->parameterName;
-                    port.child = tree->GetTree();
-                    m_ports.push_back(std::move(port));
-                }
+            // A node of a loaded graph has its ports there; one started from a script tree
+            // has them on its tree entry.
+            std::vector<ScriptGraphPort*> records;
+            const ScriptNodeContext& context = m_instance.GetNodeContext();
+            if (const ScriptGraphNode* graph = context.graphNode.Get())
+                records = graph->FindPortsByType(kScriptPortTarget);
+            else if (const auto* entry = dynamic_cast<const ScriptTreeNode*>(context.treeNode.Get()))
+                for (ScriptGraphPort* record : entry->GetTargetPorts())
+                    if (record->GetType() == kScriptPortTarget) records.push_back(record);
+            for (const ScriptGraphPort* record : records) {
+                const auto* tree = record->target != nullptr
+                                       ? dynamic_cast<const ScriptTargetTreeObject*>(record->target->object.Get())
+                                       : nullptr;
+                if (tree == nullptr) continue;
+                ScriptTargetPort port;
+                port.type = kScriptPortTarget;
+                if (const auto* named = dynamic_cast<const ScriptletScriptPort*>(record->GetPort()))
+                    port.parameterName = named->parameterName;
+                port.child = tree->GetTree();
+                m_ports.push_back(std::move(port));
+            }
         }
         std::vector<const ScriptTargetPort*> out;
         out.reserve(m_ports.size());
@@ -95,6 +104,11 @@ HRESULT ScriptTargetTreeObject::GetObjects(ScriptNodeInstance* instance, std::in
     evaluation.initiator = initiator != nullptr ? initiator : &runInitiator;
     evaluation.caller = caller.get();
     return m_tree->GetTarget()->Evaluate(run, evaluation, out);
+}
+
+bool ScriptTargetTreeObject::CollectErrors(const RefString& path, Buffer<RefString>& out) const
+{
+    return m_tree && ReportTargetErrors(*m_tree, path, out);
 }
 
 ScriptGraphPort* AddTargetTreePort(ScriptGraphNode& node, std::uint32_t portType,

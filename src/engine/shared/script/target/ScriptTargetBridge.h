@@ -17,6 +17,8 @@ public:
     // entities unless one was given.
     HRESULT GetObjects(ScriptNodeInstance* instance, std::int32_t resultWord, const ScriptTargetContext& context,
                        Buffer<InstanceID>& out) override;
+    // The target tree's ports without a target, below the path.
+    bool CollectErrors(const RefString& path, Buffer<RefString>& out) const override;
     const std::shared_ptr<ScriptTargetNode>& GetTree() const { return m_tree; }
     ScriptTargetWorld* world = nullptr;
     // Answers the initiator instead of the run's parameters when set.

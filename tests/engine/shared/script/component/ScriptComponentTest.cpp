@@ -302,3 +302,30 @@ TEST_F(ScriptComponentTest, aNodeInstanceIsFoundByItsKey)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptComponentTest, anEntityScriptletRunsTheScriptItsEnumerationValueNames)
+{
+    constexpr PropertyID kScriptlet = 798;
+    constexpr PropertyID kNotScriptlet = 0x10000050;
+    Define(kScriptlet, PropertyType::Enum, "EntityScriptlet");
+    Define(kNotScriptlet, PropertyType::Int, "NotAScriptlet");
+    Use(TableWith({0x40}));
+    component->MarkConstructed(nullptr);
+    PropertyValue named(kScriptlet);
+    ASSERT_TRUE(named.SetEnum(0x40));
+    EXPECT_TRUE(RunScriptletOn(component, named));
+    EXPECT_EQ(1u, component->GetScriptCount(0x40));
+    // A key the table lacks, a value that is no enumeration, and no component run nothing.
+    ASSERT_TRUE(named.SetEnum(0x41));
+    EXPECT_FALSE(RunScriptletOn(component, named));
+    PropertyValue number(kNotScriptlet);
+    number.SetInt(0x40);
+    EXPECT_FALSE(RunScriptletOn(component, number));
+    EXPECT_FALSE(RunScriptletOn(nullptr, named));
+    EXPECT_FALSE(RunEntityScriptlet(nullptr, named));
+    EXPECT_EQ(1u, component->GetScriptCount(0x40));
+}
+
+} // namespace

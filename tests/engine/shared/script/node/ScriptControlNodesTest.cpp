@@ -26,12 +26,16 @@
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
+#include "engine/shared/script/node/ScriptScriptletNodes.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
 #include "engine/shared/script/table/DBScriptTable.h"
+#include "engine/shared/script/table/DBScriptlet.h"
+#include "engine/shared/script/target/ScriptTargetBridge.h"
+#include "engine/shared/script/target/SimpleScriptTargets.h"
 
 namespace controlnodes_test {
 
@@ -1399,9 +1403,275 @@ TEST_F(ConditionWatch, aSwitchTakesTheTransitionPortOfAChangeBeforeTheValuePort)
     EXPECT_EQ(std::vector<int>{20}, Running());
 }
 
+// ---- scriptlets
+
+class ScriptletNodes : public ControlNodes {
+protected:
+    void SetUp() override
+    {
+        ControlNodes::SetUp();
+        ASSERT_TRUE(RegisterScriptletType());
+        base = DataTypeRegistry::GetBaseDID(DBScriptlet::kDataType);
+    }
+    // Stores a scriptlet of the roots given, as the data files hold it, and answers its id.
+    DID Store(std::uint32_t n, std::vector<ScriptTreeNode*> roots)
+    {
+        auto* scriptlet = new DBScriptlet(base + n);
+        scriptlet->lists.FindOrInsert(1)->roots = std::move(roots);
+        MemoryArchive archive;
+        archive.InitForWrite();
+        archive.SetFlags(Archive::kFlag2000);
+        scriptlet->Serialize(archive);
+        scriptlet->Release();
+        EXPECT_FALSE(archive.IsInError());
+        const BufferSlice written = archive.GetWrittenSlice();
+        world.store.Put(base + n,
+                        std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength()));
+        return base + n;
+    }
+    // A stored leaf that runs until stopped and declares the parameters given.
+    static ScriptTreeNode* Declaring(std::vector<PropertyID> ids)
+    {
+        auto* timer = new TimerScriptNode();
+        timer->loopForever = true;
+        for (PropertyID id : ids)
+            timer->ScriptletParameters().Add(id);
+        return Node(timer);
+    }
+    static ScriptTreeNode* Parameter(const char* name)
+    {
+        auto* node = new ScriptletParameterScriptNode();
+        node->parameterName = RefString(name);
+        return Node(node);
+    }
+    // A scriptlet node running the scriptlet, with one named port per entry.
+    static ScriptTreeNode* Running(DID scriptlet, std::vector<std::pair<const char*, std::vector<ScriptTreeNode*>>> ports)
+    {
+        auto* node = new ScriptletScriptNode();
+        node->scriptlet = scriptlet;
+        ScriptTreeNode* tree = Node(node);
+        for (auto& [name, children] : ports)
+            dynamic_cast<ScriptletScriptPort*>(AddPort(tree, std::move(children)))->parameterName = RefString(name);
+        return tree;
+    }
+
+    proptest::PropertyTestWorld world;
+    DID base = InvalidDID;
+};
+
+TEST_F(ScriptletNodes, settingTheScriptletAddsItsParametersAndKeepsThoseAlreadyThere)
+{
+    const DID first = Store(1, {Declaring({proptest::kHealth})});
+    const DID second = Store(2, {Declaring({proptest::kHealth, proptest::kMotto})});
+    ScriptletScriptNode node;
+    ASSERT_TRUE(node.SetScriptlet(first));
+    const PropertyValue* health = node.parameters.Find(proptest::kHealth);
+    ASSERT_NE(nullptr, health);
+    std::int32_t value = 0;
+    EXPECT_TRUE(health->GetInt(value));
+    EXPECT_EQ(100, value);
+    // The setter only reads the scriptlet: nothing is held afterwards.
+    EXPECT_EQ(nullptr, node.GetHeldDescription());
+
+    // A parameter set through its property keeps its value across a switch.
+    PropertyValue changed(proptest::kHealth);
+    changed.SetInt(7);
+    EXPECT_TRUE(node.ApplyProperty(changed));
+    ASSERT_TRUE(node.SetScriptlet(first));
+    ASSERT_TRUE(node.SetScriptlet(second));
+    EXPECT_TRUE(node.parameters.Find(proptest::kHealth)->GetInt(value));
+    EXPECT_EQ(7, value);
+    EXPECT_NE(nullptr, node.parameters.Find(proptest::kMotto));
+    EXPECT_EQ(2u, node.parameters.Count());
+
+    // A scriptlet that is not there: the field goes back to none, the parameters stay.
+    EXPECT_FALSE(node.SetScriptlet(base + 9));
+    EXPECT_EQ(InvalidDID, node.scriptlet);
+    EXPECT_EQ(2u, node.parameters.Count());
+    std::uint32_t id = 1;
+    EXPECT_TRUE(node.GetScriptletDataId(id));
+    EXPECT_EQ(InvalidDID, id);
+}
+
+TEST_F(ScriptletNodes, theScriptletsRootsRunWithItsParametersOnAPrivateContext)
+{
+    const DID id = Store(1, {Declaring({proptest::kHealth}), Declaring({})});
+    Held tree(Running(id, {}));
+    auto* node = dynamic_cast<ScriptletScriptNode*>(tree.node->GetDefinition());
+    node->parameters.Set(PropertyValue(proptest::kHealth));
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, instance);
+    ASSERT_EQ(2u, instance->ChildCount());
+    EXPECT_NE(nullptr, instance->ChildAt(0)->GetRunContext()->GetParams().properties.Find(proptest::kHealth));
+    EXPECT_EQ(nullptr, run->GetParams().properties.Find(proptest::kHealth));
+    // Read from its archive form, every node of the scriptlet names it as its script.
+    ASSERT_NE(nullptr, node->GetHeldDescription());
+    for (const ScriptTreeNode* root : node->GetHeldDescription()->roots)
+        EXPECT_EQ(id, root->GetDefinition()->GetHoldingScriptId());
+    EXPECT_EQ(node->GetHeldDescription()->roots.size(), node->ResolveLinks()->size());
+    Stop(instance);
+
+    // A scriptlet without roots, or one that does not load, gives no instance.
+    Held empty(Running(Store(2, {}), {}));
+    EXPECT_EQ(S_OK, Activate(empty.node));
+    EXPECT_EQ(nullptr, instance);
+    Held missing(Running(base + 9, {}));
+    EXPECT_EQ(S_OK, Activate(missing.node));
+    EXPECT_EQ(nullptr, instance);
+    RefString text("x");
+    node->GetDisplayText(text);
+    EXPECT_STREQ("", text.CStr());
+}
+
+TEST_F(ScriptletNodes, aParameterRunsThePortOfItsNameOnTheNearestScriptletNodeRunningItsScriptlet)
+{
+    const DID id = Store(1, {Parameter("Target")});
+    {
+        // Any letter case names the port; its children run with the scriptlet's context.
+        Held tree(Running(id, {{"other", {Leaf(1)}}, {"TARGET", {Leaf(2)}}}));
+        EXPECT_EQ(S_OK, Activate(tree.node));
+        ASSERT_EQ(1u, Started().size());
+        EXPECT_EQ(2, Started()[0].line);
+        Stop(instance);
+    }
+    Started().clear();
+    {
+        // Two scriptlet nodes running the same scriptlet: the inner one serves its parameter.
+        Held tree(Running(id, {{"Target", {Running(id, {{"Target", {Leaf(4)}}})}}}));
+        EXPECT_EQ(S_OK, Activate(tree.node));
+        ASSERT_EQ(1u, Started().size());
+        EXPECT_EQ(4, Started()[0].line);
+        Stop(instance);
+    }
+    Started().clear();
+    {
+        // No port of the name: the parameter ends at once, so the scriptlet does.
+        Held tree(Running(id, {{"Victims", {Leaf(5)}}}));
+        EXPECT_EQ(S_OK, Activate(tree.node));
+        EXPECT_EQ(nullptr, instance);
+        EXPECT_TRUE(Started().empty());
+    }
+    // Outside any scriptlet node the parameter answers S_FALSE.
+    Held alone(Parameter("Target"));
+    EXPECT_EQ(S_FALSE, Activate(alone.node));
+    EXPECT_EQ(nullptr, instance);
+    RefString text;
+    ScriptletParameterScriptNode unnamed;
+    unnamed.GetDisplayText(text);
+    EXPECT_STREQ("[Please specify a parameter name]", text.CStr());
+}
+
+TEST_F(ScriptletNodes, aScriptletRunningItselfStopsAtTheNestingLimit)
+{
+    const DID id = base + 1;
+    Store(1, {Running(id, {}), Declaring({})});
+    Held tree(Running(id, {}));
+    const ScriptletNodeCounts before = GetScriptletNodeCounts();
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(before.started + ScriptletScriptNode::kMaxNesting, GetScriptletNodeCounts().started);
+    Stop(instance);
+}
+
+TEST_F(ScriptletNodes, aCopyOfAScriptletHasRootsOfItsOwnAndAnotherTypeIsRefused)
+{
+    DBScriptlet* stored = GetDBObjectAs<DBScriptlet>(Store(1, {Declaring({}), Declaring({})}));
+    ASSERT_NE(nullptr, stored);
+    auto* copy = new DBScriptlet(base + 5);
+    EXPECT_TRUE(stored->CopyTo(*copy));
+    ASSERT_EQ(2u, copy->roots.size());
+    EXPECT_NE(stored->roots[0], copy->roots[0]);
+    EXPECT_EQ(base + 5, copy->roots[0]->GetSourceTable());
+    EXPECT_EQ(2u, copy->GetNodeCount());
+    EXPECT_EQ(nullptr, copy->GetNodeAt(2));
+    auto* table = new DBScriptTable();
+    EXPECT_FALSE(stored->CopyTo(*table));
+    EXPECT_FALSE(stored->CopyTo(*stored));
+    table->Release();
+    copy->Release();
+    stored->Release();
+}
+
+TEST_F(ScriptletNodes, aGotoInAScriptletFindsTheLabelOfThatScriptletOnly)
+{
+    auto* label = new LabelScriptNode();
+    label->name = RefString("Here");
+    ScriptTreeNode* labelTree = Node(label);
+    AddPort(labelTree, {Declaring({})});
+    auto* jump = new GotoScriptNode();
+    jump->name = RefString("Here");
+    auto* other = new GotoScriptNode();
+    other->name = RefString("Here");
+    const DID id = Store(1, {Node(jump), labelTree});
+    Store(2, {Node(other)});
+    ScriptletScriptNode first;
+    first.scriptlet = id;
+    ASSERT_TRUE(first.LoadReferences());
+    const auto* found = dynamic_cast<GotoScriptNode*>(first.GetHeldDescription()->roots[0]->GetDefinition());
+    ASSERT_NE(nullptr, found);
+    ASSERT_EQ(1u, const_cast<GotoScriptNode*>(found)->ResolveLinks()->size());
+    ScriptletScriptNode second;
+    second.scriptlet = base + 2;
+    ASSERT_TRUE(second.LoadReferences());
+    auto* alone = dynamic_cast<GotoScriptNode*>(second.GetHeldDescription()->roots[0]->GetDefinition());
+    ASSERT_NE(nullptr, alone);
+    EXPECT_TRUE(alone->ResolveLinks()->empty());
+}
+
+// The parameter target below a scriptlet node now finds the node's port of its name.
+TEST_F(ScriptletNodes, aParameterTargetBelowAScriptletNodeAnswersItsPortsTargets)
+{
+    class FixedIds final : public ScriptTarget {
+    public:
+        const ReflectedClass* GetClassDescription() const override { return ThisScriptTarget::GetDescription(); }
+        std::uint32_t GetTypeId() const override { return 99; }
+        HRESULT Evaluate(const ScriptTargetRun&, const TargetEvalContext&, Buffer<InstanceID>& out) const override
+        {
+            out.Add(0x51);
+            out.Add(0x52);
+            return S_OK;
+        }
+    };
+    ScriptletScriptNode outer;
+    outer.scriptlet = base + 1;
+    ScriptRef<ScriptGraphNode> outerGraph;
+    outerGraph.Adopt(new ScriptGraphNode(&outer));
+    ScriptGraphPort* named =
+        AddTargetTreePort(*outerGraph, kScriptPortTarget, std::make_shared<ScriptTargetNode>(std::make_unique<FixedIds>()));
+    ASSERT_NE(nullptr, named);
+    static_cast<ScriptletScriptPort*>(named->GetPort())->parameterName = RefString("Victims");
+
+    auto parameter = std::make_unique<ParameterScriptTarget>();
+    parameter->parameterName = RefString("victims");
+    parameter->descriptionId = base + 1;
+    ScriptletScriptNode inner;
+    ScriptRef<ScriptGraphNode> innerGraph;
+    innerGraph.Adopt(new ScriptGraphNode(&inner));
+    ScriptGraphPort* asking =
+        AddTargetTreePort(*innerGraph, kScriptPortTarget, std::make_shared<ScriptTargetNode>(std::move(parameter)));
+    ASSERT_NE(nullptr, asking);
+
+    ScriptRef<ScriptNodeInstance> top;
+    top.Adopt(new ScriptNodeInstance(run, ScriptNodeContext(nullptr, 0, outerGraph.Get(), nullptr)));
+    ScriptRef<ScriptNodeInstance> below;
+    below.Adopt(new ScriptNodeInstance(run, ScriptNodeContext(nullptr, 0, innerGraph.Get(), nullptr)));
+    ASSERT_TRUE(top->AddChild(below.Get()));
+    ScriptTargetContext context;
+    context.run = run;
+    Buffer<InstanceID> out;
+    EXPECT_EQ(S_OK, EvaluateTargetList(context, below.Get(), asking, out));
+    EXPECT_EQ((std::vector<InstanceID>{0x51, 0x52}), std::vector<InstanceID>(out.begin(), out.end()));
+    // Another scriptlet above answers nothing.
+    outer.scriptlet = base + 2;
+    out.Clear();
+    EXPECT_EQ(S_FALSE, EvaluateTargetList(context, below.Get(), asking, out));
+    below->Stop(nullptr, 0);
+    top->Stop(nullptr, 0);
+}
+
 TEST_F(ControlNodes, theControlTypesAreRegisteredWithTheirClasses)
 {
-    for (const std::uint32_t type : {4u, 25u, 49u, 61u, 65u, 80u, 27u, 63u, 12u, 34u}) {
+    for (const std::uint32_t type : {4u, 25u, 49u, 61u, 65u, 80u, 27u, 63u, 12u, 34u, 19u, 22u}) {
         SCOPED_TRACE(type);
         ScriptNodeDefinition* node = nullptr;
         ASSERT_TRUE(CreateScriptNode(type, node));

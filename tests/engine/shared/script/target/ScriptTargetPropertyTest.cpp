@@ -10,7 +10,12 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "engine/shared/script/node/ScriptExecuteNode.h"
+#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
+#include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -295,9 +300,148 @@ TEST_F(ScriptTargetPropertyTest, DeliveredTreeTargetPortsThatCannotBeReadFailThe
     EXPECT_THAT(errors[1].CStr(), ::testing::HasSubstr("contains no targets!"));
     tree->Release();
 
+    // The check looks inside a port's target tree: a sequence with a port lacking its target.
+    const PropertyValue sequence =
+        Target(SequenceScriptTarget::kTypeId, {}, {Struct(kElement, {Id(kTargetPortKindMember, kScriptTargetCandidatePort)})});
+    ASSERT_EQ(ScriptTreeNode::BuildFromProperty(TreeNode({TreeTargetPort(kScriptPortTarget, &sequence)}), tree), S_OK);
+    errors.Clear();
+    EXPECT_TRUE(tree->CollectErrors(errors, RefString("root")));
+    ASSERT_EQ(errors.Count(), 2u);
+    EXPECT_THAT(errors[0].CStr(), ::testing::StartsWith("  ...Script Error(s) From: root > "));
+    EXPECT_THAT(errors[1].CStr(), ::testing::HasSubstr("contains no targets!"));
+    tree->Release();
+    // A whole target tree reports nothing.
+    const PropertyValue whole =
+        Target(SequenceScriptTarget::kTypeId, {}, {Port(kScriptTargetCandidatePort, Target(ThisScriptTarget::kTypeId))});
+    ASSERT_EQ(ScriptTreeNode::BuildFromProperty(TreeNode({TreeTargetPort(kScriptPortTarget, &whole)}), tree), S_OK);
+    errors.Clear();
+    EXPECT_FALSE(tree->CollectErrors(errors, RefString("root")));
+    EXPECT_EQ(errors.Count(), 0u);
+    tree->Release();
+
     // Without a reader (no target types registered) trees with target ports are refused.
     SetScriptTargetPortReader(nullptr);
     const PropertyValue self = Target(ThisScriptTarget::kTypeId);
     EXPECT_EQ(ScriptTreeNode::BuildFromProperty(TreeNode({TreeTargetPort(kScriptPortTarget, &self)}), tree), E_FAIL);
     SetScriptTargetPortReader(&ReadScriptTargetPort);
+}
+
+// A delivered game callback node sends its request to the first target of its run-on port and
+// hands the targets of a named target port to the game script as an array call property.
+TEST_F(ScriptTargetPropertyTest, CallbackNodesReachTheirRunOnTargetAndPassTheirTargetArrays)
+{
+    constexpr PropertyID kPortName = 1249;
+    constexpr PropertyID kVictims = 0x20000020;
+    constexpr PropertyID kSingle = 0x20000021;
+    constexpr PropertyID kTargetElement = 1696;
+    constexpr PropertyID kPortProperties = 768;
+    const auto define = [](PropertyID id, PropertyType type) {
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    };
+    define(kPortName, PropertyType::Enum);
+    define(kPortProperties, PropertyType::Struct);
+    define(kVictims, PropertyType::Array);
+    define(kSingle, PropertyType::Int);
+    define(kTargetElement, PropertyType::InstanceID);
+    RegisterScriptFlowNodeTypes();
+    struct Sink final : GameCallbackRequestSink {
+        std::vector<GameCallbackRequest> posted;
+        bool Post(const GameCallbackRequest& request) override
+        {
+            posted.push_back(request);
+            return true;
+        }
+        void Withdraw(GameCallbackNodeInstance&, InstanceID) override {}
+    } sink;
+    SetGameCallbackRequestSink(&sink);
+
+    const PropertyValue initiator = Target(InitiatorScriptTarget::kTypeId);
+    const PropertyValue self = Target(ThisScriptTarget::kTypeId);
+    const PropertyValue nobody = Target(SequenceScriptTarget::kTypeId);
+    const auto named = [&](PropertyID property, const PropertyValue& target) {
+        return WithMember(TreeTargetPort(kScriptPortTarget, &target), kPortProperties,
+                          Struct(kPortProperties, {Id(kPortName, property)}));
+    };
+    const auto build = [&](std::initializer_list<PropertyValue> ports,
+                           std::uint32_t type = GameCallbackScriptNode::kTypeId) {
+        ScriptTreeNode* tree = nullptr;
+        EXPECT_EQ(ScriptTreeNode::BuildFromProperty(
+                      Struct(kElement, {Id(kNodeType, type), Struct(kTargetPropertiesMember, {}),
+                                        Array(kTargetPortsMember, ports)}),
+                      tree),
+                  S_OK);
+        return tree;
+    };
+    ScriptRunParams params;
+    params.target = 0x300;
+    ScriptRunContext::Holder run;
+    ScriptRunContext::Create(run, 0x100, params);
+    const auto activate = [&](ScriptTreeNode* tree, HRESULT expected = S_OK) {
+        ScriptNodeContext context;
+        context.treeNode.Assign(tree);
+        context.definition = tree->GetDefinition();
+        HRESULT result = E_FAIL;
+        ScriptNodeInstance* instance = nullptr;
+        static_cast<ScriptNode*>(tree->GetDefinition())->Activate(result, run, context, instance);
+        EXPECT_EQ(result, expected);
+        StopAndReleaseInstance(instance);
+    };
+
+    // The run-on port names the run's initiator; the later of two ports naming one array wins,
+    // and a port naming a property that is not an array adds nothing.
+    ScriptTreeNode* tree = build({named(kVictims, self), TreeTargetPort(kScriptPortRunOn, &initiator),
+                                  named(kVictims, initiator), named(kSingle, self)});
+    ASSERT_NE(tree, nullptr);
+    activate(tree);
+    ASSERT_EQ(sink.posted.size(), 1u);
+    EXPECT_EQ(sink.posted[0].receiver, 0x300u);
+    const PropertyValue* victims = sink.posted[0].callProperties.Find(kVictims);
+    ASSERT_NE(victims, nullptr);
+    std::uint32_t count = 0;
+    ASSERT_TRUE(victims->GetArraySize(count));
+    ASSERT_EQ(count, 1u);
+    PropertyValue element;
+    ASSERT_TRUE(victims->GetArrayElement(0, element));
+    std::uint64_t id = 0;
+    EXPECT_TRUE(element.GetInstanceID(id));
+    EXPECT_EQ(id, 0x300u);
+    EXPECT_EQ(sink.posted[0].callProperties.Find(kSingle), nullptr);
+    tree->Release();
+
+    // Without a run-on port the request goes to the script's own object.
+    tree = build({});
+    ASSERT_NE(tree, nullptr);
+    activate(tree);
+    ASSERT_EQ(sink.posted.size(), 2u);
+    EXPECT_EQ(sink.posted[1].receiver, 0x100u);
+    tree->Release();
+    sink.posted.clear();
+    SetGameCallbackRequestSink(nullptr);
+
+    // The execute node passes its target arrays to its callback the same way; its run-on port
+    // must name an object in the world.
+    static std::vector<PropertyCollection> executed;
+    executed.clear();
+    GameCallbackRegistry::ResetForTesting();
+    ASSERT_TRUE(GameCallbackRegistry::Register(
+        0x10000001, [](WorldEntity*, const PropertyCollection& calls, ScriptRunParams&, PropertyValue&) {
+            executed.push_back(calls);
+            return true;
+        }));
+    const auto execute = [&](std::initializer_list<PropertyValue> ports, HRESULT expected) {
+        ScriptTreeNode* node = build(ports, ExecuteScriptNode::kTypeId);
+        ASSERT_NE(node, nullptr);
+        static_cast<ExecuteScriptNode*>(node->GetDefinition())->id = 0x10000001;
+        activate(node, expected);
+        node->Release();
+    };
+    execute({named(kVictims, self)}, S_OK);
+    ASSERT_EQ(executed.size(), 1u);
+    ASSERT_NE(executed[0].Find(kVictims), nullptr);
+    ASSERT_TRUE(executed[0].Find(kVictims)->GetArraySize(count));
+    EXPECT_EQ(count, 1u);
+    execute({TreeTargetPort(kScriptPortRunOn, &nobody)}, E_FAIL);
+    execute({TreeTargetPort(kScriptPortRunOn, &initiator)}, E_UNEXPECTED);
+    EXPECT_EQ(executed.size(), 1u);
+    GameCallbackRegistry::ResetForTesting();
 }
