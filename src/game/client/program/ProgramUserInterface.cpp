@@ -33,6 +33,7 @@
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
 #include "game/client/ui/GameUIFlowServices.h"
+#include "game/client/ui/GameUIInlineOperations.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/UIElementAnimator.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
@@ -98,6 +99,9 @@ public:
 };
 
 namespace {
+
+// The speed texts read the local player's physics state through this while the game UI is up.
+EntityLocalPlayerPhysics g_localPlayerPhysics;
 
 // The layout the first screen shows: the layout map's entry under this key, when the data has one.
 constexpr std::uint32_t kFirstScreenLayoutKey = 1;
@@ -383,6 +387,7 @@ void ProgramUserInterface::LogGameUIClassGroups()
     }
     // The in-game roots own the animator; until they land the program keeps it for the session.
     UIElementAnimator* animator = UIElementAnimator::Create();
+    LocalPlayerPhysics::Set(&g_localPlayerPhysics);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "GameUIElement: %u classes of the class groups registered, %u query classes (%u asking the "
                      "scripts, %u light) listen to notice 0x100001B4; element animator %s (update kind %u)\n",
@@ -392,6 +397,7 @@ void ProgramUserInterface::LogGameUIClassGroups()
 
 void ProgramUserInterface::ReleaseFlow()
 {
+    LocalPlayerPhysics::Set(nullptr);
     if (UIElementAnimator* animator = UIElementAnimator::Get()) {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "UIElementAnimator: destroyed after %llu frame steps (%u element sets)\n",
