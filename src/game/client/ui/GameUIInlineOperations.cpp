@@ -166,6 +166,15 @@ bool NoticeOnFlag(bool flag, std::uint32_t objectWord)
     return ECM_Game15::SendNotice_1000044B(objectWord, 0);
 }
 
+bool SetTextFromProperty(UIElement_Text* textChild, const PropertyValue& value)
+{
+    StringInfo text;
+    RefWString rendered;
+    if (textChild == nullptr || !value.GetStringInfo(text) || !text.GetText(rendered, true)) return false;
+    textChild->SetTextContent(text);
+    return true;
+}
+
 bool SetVectorLengthText(UIElement_Text* textChild)
 {
     Vec3 vector;

@@ -96,6 +96,9 @@ bool HideChildForOwner(UIElement* element);
 // Fires notice 0x1000044B with the object word and 0 when the flag is set and there is an object.
 bool NoticeOnFlag(bool flag, std::uint32_t objectWord);
 
+// Shows a StringInfo property value as the text child's text, when it renders; any other value,
+// or a text whose table or entry is missing, leaves the child as it was.
+bool SetTextFromProperty(UIElement_Text* textChild, const PropertyValue& value);
 // Shows the length of the local player's physics vector, one decimal, as the text child's text.
 // Changes nothing without a local player or a text child.
 bool SetVectorLengthText(UIElement_Text* textChild);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "../../../engine/client/ui/uielement/UITestWorld.h"
@@ -237,6 +238,11 @@ TEST_F(GameUIImplementations, childLookUpsAndClampedReads)
     EXPECT_FALSE(gameui::NoticeOnFlag(true, 0));
 }
 
+std::u16string Plain(const RefWString& text)
+{
+    return std::u16string(text.CStr(), text.Length());
+}
+
 class FixedPhysics : public LocalPlayerPhysics {
 public:
     bool GetLocalPhysicsVector(Vec3& out) override
@@ -292,6 +298,31 @@ TEST_F(GameUIImplementations, theVectorLengthTextShowsTheLocalPlayersSpeedWithOn
     Vec3 unused;
     EXPECT_FALSE(program.GetLocalPhysicsVector(unused));
     SetPendingTextLoadCheck(nullptr);
+}
+
+TEST_F(GameUIImplementations, aStringInfoPropertyBecomesTheTextOnlyWhenItRenders)
+{
+    RegisterTextElementClasses(world.Manager());
+    auto* text = dynamic_cast<UIElement_Text*>(world.Build(MakeDesc(0x7B01, 16, 0, 0, 100, 10)));
+    ASSERT_NE(text, nullptr);
+    StringInfo shown;
+    shown.SetLiteral(RefWString(u"ready"), true);
+    PropertyValue value(uiprop::kTooltipText);
+    ASSERT_TRUE(value.SetStringInfo(shown));
+    EXPECT_TRUE(gameui::SetTextFromProperty(text, value));
+    text->ProcessPendingTexts();
+    EXPECT_EQ(Plain(text->GetText()), u"ready");
+
+    StringInfo missing;
+    missing.SetTokenAndTableID(0x1234, 0x23FFFFFF);
+    PropertyValue unrendered(uiprop::kTooltipText);
+    unrendered.SetStringInfo(missing);
+    PropertyValue number(uiprop::kMaxWidth);
+    ASSERT_TRUE(number.SetInt(3));
+    EXPECT_FALSE(gameui::SetTextFromProperty(text, unrendered)) << "a text whose table is missing";
+    EXPECT_FALSE(gameui::SetTextFromProperty(text, number)) << "a value of another type";
+    EXPECT_FALSE(gameui::SetTextFromProperty(nullptr, value));
+    EXPECT_EQ(Plain(text->GetText()), u"ready");
 }
 
 } // namespace gameuiinline_test
