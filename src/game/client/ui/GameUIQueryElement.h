@@ -64,8 +64,9 @@ public:
                                 PropertyValue& reply, std::uint32_t& requestId) = 0;
 };
 void SetGameUIQueryScripts(GameUIQueryScripts* scripts);
-std::uint32_t InvokeScript_010D_0001(const QueryTarget& target, PropertyID kind, const PropertyCollection& request,
-                                     PropertyValue& reply, std::uint32_t& requestId);
+// The query elements' one way to the scripts: the installed GameUIQueryScripts.
+std::uint32_t AskGameUIQueryScripts(const QueryTarget& target, PropertyID kind, const PropertyCollection& request,
+                                    PropertyValue& reply, std::uint32_t& requestId);
 
 // What the query elements need of the game tooltip manager: counting an element's outstanding
 // answers on its load root and showing the tooltip once every content has arrived.

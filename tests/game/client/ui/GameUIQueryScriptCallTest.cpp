@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../scriptglue/GameRecordTypes.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/values/EngineValueGraphFixture.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
-#include "game/client/scriptglue/GameValueTypeProvider.h"
-#include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/GameUIQueryScriptCall.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -17,19 +16,6 @@ namespace gameuiquerycall_test {
 
 constexpr PropertyID kKind = 0x10000B05;
 constexpr PropertyID kInput = 0x7001;
-
-class GameTypes final : public ValueTypeRegistrar {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return 1; }
-    std::uint32_t Release() override { return 1; }
-    std::uint32_t GetHighestTypeId() override { return kGameMaxTypeId; }
-    void RegisterTypes() override { RegisterGameValueTypes(); }
-};
 
 // Slots as the stub pushes them: the two by-reference variables, a reference to each (a handle
 // and the variable's index), then the arguments last declared first.
@@ -70,7 +56,7 @@ protected:
     }
 
     proptest::PropertyTestWorld properties;
-    GameTypes gameTypes;
+    gamescriptglue_test::GameRecordTypes gameTypes;
     ScriptCallRecorder recorder;
     ScriptGameUIQueryScripts scripts;
     QueryTarget target{7, 5, 0x0A000001};
