@@ -4,10 +4,8 @@
 // element animator, played and stepped.
 #include <cstdint>
 
-#include "core/serialize/Archive.h"
-#include "engine/client/ui/uielement/UITestWorld.h"
 #include "fuzz/gameuilayout/GameUiLayoutProperties.h"
-#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/UILayoutInput.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 
 namespace {
@@ -33,37 +31,22 @@ uitest::UIWorld* MakeWorld()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static uitest::UIWorld* world = MakeWorld();
-    fuzzsupport::FuzzInput input(data, size);
-    const std::uint32_t flags = (input.Byte() & 1) != 0 ? Archive::kFlagCompact : 0;
-    const auto stored = input.Rest();
+    const fuzzsupport::UILayoutInput input(data, size);
+    if (!input.IsRead()) return 0;
+    UIElement* element = input.BuildFirstElement(*world);
+    if (element == nullptr) return 0;
 
-    auto* layout = new LayoutDesc();
-    MemoryArchive archive(BufferSlice(stored.data(), static_cast<std::uint32_t>(stored.size())));
-    archive.SetFlags(flags);
-    layout->Serialize(archive);
-    auto it = layout->elements.Begin();
-    if (!archive.IsInError() && it != layout->elements.End()) {
-        ElementDesc resolved;
-        ResolveVisitedList visited;
-        if (ResolveElementDesc(*it.GetNode()->value, resolved, visited) && resolved.children.Count() < 64 &&
-            resolved.width < 4096 && resolved.height < 4096 && resolved.width > -4096 && resolved.height > -4096) {
-            UIElement* element = world->Manager().InstantiateElement(world->Root(), layout, resolved);
-            if (element != nullptr) {
-                UIElementAnimator* animator = UIElementAnimator::Get();
-                ElementAnimationSet& set = animator->GetOrCreateSet(element);
-                for (std::uint32_t id = 0; id < 4; ++id) {
-                    set.Play(id);
-                    for (int step = 0; step < 3; ++step) {
-                        g_fuzzNow += 0.25;
-                        animator->OnUpdateRequest(UIElementAnimator::kUpdateKind, 0);
-                    }
-                }
-                animator->RemoveElement(element);
-                world->Manager().Update();
-                delete element;
-            }
+    UIElementAnimator* animator = UIElementAnimator::Get();
+    ElementAnimationSet& set = animator->GetOrCreateSet(element);
+    for (std::uint32_t id = 0; id < 4; ++id) {
+        set.Play(id);
+        for (int step = 0; step < 3; ++step) {
+            g_fuzzNow += 0.25;
+            animator->OnUpdateRequest(UIElementAnimator::kUpdateKind, 0);
         }
     }
-    layout->Release();
+    animator->RemoveElement(element);
+    world->Manager().Update();
+    delete element;
     return 0;
 }

@@ -833,8 +833,15 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
                                  "asking the scripts, 12 light) listen to notice 0x100001B4; element animator ready "
                                  "(update kind 7)");
     const auto animator = log.find("UIElementAnimator: destroyed after ");
+    // The query elements' script calls are installed with the class groups and counted at the
+    // teardown; the data set's one query element is bound to nothing, so it never asks.
+    const auto queries = log.find("GameUIQueryScripts: 0 queries asked script function 0x010D0001 (0 answered at "
+                                  "once, 0 answered later, 0 refused)");
     ASSERT_NE(groups, std::string::npos) << log;
     ASSERT_NE(animator, std::string::npos) << log;
+    ASSERT_NE(queries, std::string::npos) << log;
+    EXPECT_LT(groups, queries);
+    EXPECT_LT(queries, animator);
     EXPECT_LT(counts, groups);
     EXPECT_LT(groups, animator);
     EXPECT_LT(animator, torn);

@@ -33,7 +33,9 @@
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
 #include "game/client/ui/GameUIFlowServices.h"
+#include "game/client/ui/GameUIInlineOperations.h"
 #include "game/client/ui/GameUIQueryElement.h"
+#include "game/client/ui/GameUIQueryScriptCall.h"
 #include "game/client/ui/UIElementAnimator.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "platform/crt/Utf16.h"
@@ -98,6 +100,12 @@ public:
 };
 
 namespace {
+
+// The speed texts read the local player's physics state through this while the game UI is up.
+EntityLocalPlayerPhysics g_localPlayerPhysics;
+// The query elements put their questions to the game scripts through this while the game UI is up.
+ScriptGameUIQueryScripts g_queryScripts;
+bool g_queryScriptsInstalled = false;
 
 // The layout the first screen shows: the layout map's entry under this key, when the data has one.
 constexpr std::uint32_t kFirstScreenLayoutKey = 1;
@@ -383,6 +391,10 @@ void ProgramUserInterface::LogGameUIClassGroups()
     }
     // The in-game roots own the animator; until they land the program keeps it for the session.
     UIElementAnimator* animator = UIElementAnimator::Create();
+    LocalPlayerPhysics::Set(&g_localPlayerPhysics);
+    g_queryScripts = ScriptGameUIQueryScripts();
+    SetGameUIQueryScripts(&g_queryScripts);
+    g_queryScriptsInstalled = true;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "GameUIElement: %u classes of the class groups registered, %u query classes (%u asking the "
                      "scripts, %u light) listen to notice 0x100001B4; element animator %s (update kind %u)\n",
@@ -392,6 +404,16 @@ void ProgramUserInterface::LogGameUIClassGroups()
 
 void ProgramUserInterface::ReleaseFlow()
 {
+    LocalPlayerPhysics::Set(nullptr);
+    if (g_queryScriptsInstalled) {
+        SetGameUIQueryScripts(nullptr);
+        g_queryScriptsInstalled = false;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "GameUIQueryScripts: %u queries asked script function 0x010D0001 (%u answered at once, %u "
+                         "answered later, %u refused)\n",
+                         g_queryScripts.GetCallCount(), g_queryScripts.GetAnsweredCount(),
+                         g_queryScripts.GetLaterCount(), g_queryScripts.GetOtherCount());
+    }
     if (UIElementAnimator* animator = UIElementAnimator::Get()) {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "UIElementAnimator: destroyed after %llu frame steps (%u element sets)\n",

@@ -1,11 +1,17 @@
 #include "game/client/ui/GameUIInlineOperations.h"
 
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
 namespace {
 
 LocalPlayerWatches g_defaultWatches;
 LocalPlayerWatches* g_installedWatches = &g_defaultWatches;
+
+LocalPlayerPhysics g_defaultPhysics;
+LocalPlayerPhysics* g_installedPhysics = &g_defaultPhysics;
 
 LocalPlayerWatches* Ready(Listener* listener)
 {
@@ -23,6 +29,24 @@ LocalPlayerWatches& LocalPlayerWatches::Get()
 void LocalPlayerWatches::Set(LocalPlayerWatches* watches)
 {
     g_installedWatches = watches != nullptr ? watches : &g_defaultWatches;
+}
+
+LocalPlayerPhysics& LocalPlayerPhysics::Get()
+{
+    return *g_installedPhysics;
+}
+
+void LocalPlayerPhysics::Set(LocalPlayerPhysics* physics)
+{
+    g_installedPhysics = physics != nullptr ? physics : &g_defaultPhysics;
+}
+
+bool EntityLocalPlayerPhysics::GetLocalPhysicsVector(Vec3& out)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return false;
+    GetEntityPhysicsVectorLocal(out, player);
+    return true;
 }
 
 namespace gameui {
@@ -140,6 +164,26 @@ bool NoticeOnFlag(bool flag, std::uint32_t objectWord)
 {
     if (!flag || objectWord == 0) return false;
     return ECM_Game15::SendNotice_1000044B(objectWord, 0);
+}
+
+bool SetTextFromProperty(UIElement_Text* textChild, const PropertyValue& value)
+{
+    StringInfo text;
+    RefWString rendered;
+    if (textChild == nullptr || !value.GetStringInfo(text) || !text.GetText(rendered, true)) return false;
+    textChild->SetTextContent(text);
+    return true;
+}
+
+bool SetVectorLengthText(UIElement_Text* textChild)
+{
+    Vec3 vector;
+    if (textChild == nullptr || !LocalPlayerPhysics::Get().GetLocalPhysicsVector(vector)) return false;
+    StringInfo text;
+    text.SetTokenAndTable(kVectorLengthToken, kVectorLengthTable);
+    text.SetFloatVariable(kVectorLengthVariable, vector.Length(), 1);
+    textChild->SetTextContent(text);
+    return true;
 }
 
 std::uint32_t ComparisonState(std::uint32_t a, std::uint32_t b)

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "core/math/Vec3.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 
 class Listener;
+class UIElement_Text;
 
 // What the watches need of the local player: its property listeners and the notice families
 // they subscribe on it.
@@ -25,6 +27,24 @@ public:
     static LocalPlayerWatches& Get();
     // Null restores the defaults, which know no local player.
     static void Set(LocalPlayerWatches* watches);
+};
+
+// What the speed texts need of the local player: its physics vector in the entity's own axes.
+class LocalPlayerPhysics {
+public:
+    virtual ~LocalPlayerPhysics() = default;
+    // False when there is no local player.
+    virtual bool GetLocalPhysicsVector(Vec3& /*out*/) { return false; }
+
+    static LocalPlayerPhysics& Get();
+    // Null restores the defaults, which know no local player.
+    static void Set(LocalPlayerPhysics* physics);
+};
+
+// The program's: the local player entity's physics state, turned into the entity's frame.
+class EntityLocalPlayerPhysics final : public LocalPlayerPhysics {
+public:
+    bool GetLocalPhysicsVector(Vec3& out) override;
 };
 
 namespace gameui {
@@ -46,6 +66,9 @@ enum : std::uint32_t {
     kChildDataID = 0x10000D18,
     kMarkedChild = 0x10000929,
     kHiddenChild = 0x1000001C,
+    kVectorLengthTable = 0x1000007E,
+    kVectorLengthToken = 0x0B372FE9,
+    kVectorLengthVariable = 0x00584994,
 };
 
 // The three-property watch (skipping properties already listened to), then the physics notices.
@@ -72,6 +95,13 @@ void SetChildVisibility(UIElement* element, bool visible);
 bool HideChildForOwner(UIElement* element);
 // Fires notice 0x1000044B with the object word and 0 when the flag is set and there is an object.
 bool NoticeOnFlag(bool flag, std::uint32_t objectWord);
+
+// Shows a StringInfo property value as the text child's text, when it renders; any other value,
+// or a text whose table or entry is missing, leaves the child as it was.
+bool SetTextFromProperty(UIElement_Text* textChild, const PropertyValue& value);
+// Shows the length of the local player's physics vector, one decimal, as the text child's text.
+// Changes nothing without a local player or a text child.
+bool SetVectorLengthText(UIElement_Text* textChild);
 
 // 11 for equal values, 0x10000154 when b < a, 0x10000153 when a < b.
 std::uint32_t ComparisonState(std::uint32_t a, std::uint32_t b);

@@ -43,8 +43,8 @@ void SetGameUIQueryScripts(GameUIQueryScripts* scripts)
     g_queryScripts = scripts;
 }
 
-std::uint32_t InvokeScript_010D_0001(const QueryTarget& target, PropertyID kind, const PropertyCollection& request,
-                                     PropertyValue& reply, std::uint32_t& requestId)
+std::uint32_t AskGameUIQueryScripts(const QueryTarget& target, PropertyID kind, const PropertyCollection& request,
+                                    PropertyValue& reply, std::uint32_t& requestId)
 {
     if (g_queryScripts == nullptr) return kQueryStatusAnswered;
     return g_queryScripts->Query(target, kind, request, reply, requestId);
@@ -138,7 +138,7 @@ void GameUIQueryState::RunQueryOn(UIElement& self)
 
     PropertyValue reply;
     std::uint32_t serial = 0;
-    const std::uint32_t status = InvokeScript_010D_0001(m_target, m_resultProperty, request, reply, serial);
+    const std::uint32_t status = AskGameUIQueryScripts(m_target, m_resultProperty, request, reply, serial);
     if (status == kQueryStatusAnswered) {
         DeliverResult(reply);
         return;

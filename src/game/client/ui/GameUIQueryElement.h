@@ -54,8 +54,9 @@ inline constexpr std::uint32_t kTooltipLoadedMessage = 0x10000007;
 
 // Script function 0x010D0001: computes `kind` for `target` from `request` into `reply`; answers
 // 0 (answered), 0x10000258 (the answer follows with notice 0x100001B4, `requestId` filled) or
-// another status. Until the script call tables carry it, the program installs a runner; without
-// one the call cannot be made and answers 0 with the reply left empty.
+// another status. The program installs ScriptGameUIQueryScripts, which calls the script's
+// generated stub; without an installed one the call cannot be made and answers 0 with the reply
+// left empty.
 class GameUIQueryScripts {
 public:
     virtual ~GameUIQueryScripts() = default;
@@ -63,8 +64,9 @@ public:
                                 PropertyValue& reply, std::uint32_t& requestId) = 0;
 };
 void SetGameUIQueryScripts(GameUIQueryScripts* scripts);
-std::uint32_t InvokeScript_010D_0001(const QueryTarget& target, PropertyID kind, const PropertyCollection& request,
-                                     PropertyValue& reply, std::uint32_t& requestId);
+// The query elements' one way to the scripts: the installed GameUIQueryScripts.
+std::uint32_t AskGameUIQueryScripts(const QueryTarget& target, PropertyID kind, const PropertyCollection& request,
+                                    PropertyValue& reply, std::uint32_t& requestId);
 
 // What the query elements need of the game tooltip manager: counting an element's outstanding
 // answers on its load root and showing the tooltip once every content has arrived.

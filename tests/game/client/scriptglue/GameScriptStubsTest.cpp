@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GameRecordTypes.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/SavedState.h"
 #include "engine/shared/interp/containers/InterpContainerTypes.h"
@@ -419,18 +420,7 @@ TEST_F(GameStubObjects, aWordMapVariableIsFilledForTheEntityScriptAndCopiedBack)
 }
 
 // The interpreter started with the game's value types too, so game records can travel.
-class GameRecordTypes final : public ValueTypeRegistrar {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return 1; }
-    std::uint32_t Release() override { return 1; }
-    std::uint32_t GetHighestTypeId() override { return kGameMaxTypeId; }
-    void RegisterTypes() override { RegisterGameValueTypes(); }
-};
+using gamescriptglue_test::GameRecordTypes;
 
 class GameStubRecords : public GameStubObjects {
 protected:

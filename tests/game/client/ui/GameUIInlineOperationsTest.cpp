@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "../../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/client/ui/uitext/element/UITextElementClasses.h"
+#include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/GameScreenHandler.h"
 #include "game/client/ui/GameUIClassImplementations.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -232,6 +236,93 @@ TEST_F(GameUIImplementations, childLookUpsAndClampedReads)
     EXPECT_EQ(gameui::GetChildDataID(parent), InvalidDID);
     EXPECT_FALSE(gameui::NoticeOnFlag(false, 5));
     EXPECT_FALSE(gameui::NoticeOnFlag(true, 0));
+}
+
+std::u16string Plain(const RefWString& text)
+{
+    return std::u16string(text.CStr(), text.Length());
+}
+
+class FixedPhysics : public LocalPlayerPhysics {
+public:
+    bool GetLocalPhysicsVector(Vec3& out) override
+    {
+        if (player) out = vector;
+        return player;
+    }
+    bool player = true;
+    Vec3 vector{3.0f, -4.0f, 0.0f};
+};
+
+StringInfo g_shownText;
+bool g_textShown = false;
+// Holds the text back, so the test sees exactly what the element was given.
+bool CaptureText(const StringInfo& text)
+{
+    g_shownText = text;
+    g_textShown = true;
+    return true;
+}
+
+TEST_F(GameUIImplementations, theVectorLengthTextShowsTheLocalPlayersSpeedWithOneDecimal)
+{
+    FixedPhysics physics;
+    LocalPlayerPhysics::Set(&physics);
+    SetPendingTextLoadCheck(&CaptureText);
+    RegisterTextElementClasses(world.Manager());
+    auto* text = dynamic_cast<UIElement_Text*>(world.Build(MakeDesc(0x7B00, 16, 0, 0, 50, 10)));
+    ASSERT_NE(text, nullptr);
+    g_textShown = false;
+
+    EXPECT_TRUE(gameui::SetVectorLengthText(text));
+    ASSERT_TRUE(g_textShown);
+    EXPECT_EQ(g_shownText.GetToken(), gameui::kVectorLengthToken);
+    EXPECT_EQ(g_shownText.GetVariableCount(), 1u);
+    const auto* length = dynamic_cast<const FloatVariable*>(g_shownText.FindVariable(gameui::kVectorLengthVariable));
+    ASSERT_NE(length, nullptr);
+    EXPECT_DOUBLE_EQ(length->value, 5.0);
+    EXPECT_EQ(length->decimals, 1u);
+
+    // No player, or no text child: the text is left as it was.
+    g_textShown = false;
+    physics.player = false;
+    EXPECT_FALSE(gameui::SetVectorLengthText(text));
+    physics.player = true;
+    EXPECT_FALSE(gameui::SetVectorLengthText(nullptr));
+    LocalPlayerPhysics::Set(nullptr);
+    EXPECT_FALSE(gameui::SetVectorLengthText(text)) << "the defaults know no local player";
+    EXPECT_FALSE(g_textShown);
+
+    // The program's own answers no player while the world has none.
+    EntityLocalPlayerPhysics program;
+    Vec3 unused;
+    EXPECT_FALSE(program.GetLocalPhysicsVector(unused));
+    SetPendingTextLoadCheck(nullptr);
+}
+
+TEST_F(GameUIImplementations, aStringInfoPropertyBecomesTheTextOnlyWhenItRenders)
+{
+    RegisterTextElementClasses(world.Manager());
+    auto* text = dynamic_cast<UIElement_Text*>(world.Build(MakeDesc(0x7B01, 16, 0, 0, 100, 10)));
+    ASSERT_NE(text, nullptr);
+    StringInfo shown;
+    shown.SetLiteral(RefWString(u"ready"), true);
+    PropertyValue value(uiprop::kTooltipText);
+    ASSERT_TRUE(value.SetStringInfo(shown));
+    EXPECT_TRUE(gameui::SetTextFromProperty(text, value));
+    text->ProcessPendingTexts();
+    EXPECT_EQ(Plain(text->GetText()), u"ready");
+
+    StringInfo missing;
+    missing.SetTokenAndTableID(0x1234, 0x23FFFFFF);
+    PropertyValue unrendered(uiprop::kTooltipText);
+    unrendered.SetStringInfo(missing);
+    PropertyValue number(uiprop::kMaxWidth);
+    ASSERT_TRUE(number.SetInt(3));
+    EXPECT_FALSE(gameui::SetTextFromProperty(text, unrendered)) << "a text whose table is missing";
+    EXPECT_FALSE(gameui::SetTextFromProperty(text, number)) << "a value of another type";
+    EXPECT_FALSE(gameui::SetTextFromProperty(nullptr, value));
+    EXPECT_EQ(Plain(text->GetText()), u"ready");
 }
 
 } // namespace gameuiinline_test

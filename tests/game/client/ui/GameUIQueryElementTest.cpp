@@ -9,7 +9,9 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/GameUIQueryElement.h"
+#include "game/client/ui/GameUIQueryScriptCall.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
+#include "support/script/ScriptStubProbe.h"
 
 using namespace uitest;
 
@@ -434,6 +436,38 @@ TEST_F(GameUIQuery, theLightFamilyRefreshesOnItsPropertyAndPassesEverythingElseO
     basic->SetProperty(Word(kQueryBindDataID, 3));
     basic->ApplyProperty(refresh);
     EXPECT_TRUE(scripts.calls.empty());
+}
+
+TEST_F(GameUIQuery, theProgramsScriptCallsGoThroughTheGeneratedStubAndALateAnswerWaitsForItsRequestId)
+{
+    ScriptGameUIQueryScripts stubScripts;
+    SetGameUIQueryScripts(&stubScripts);
+    ScriptCallRecorder recorder;
+    recorder.variableSlots = 2;
+    recorder.results = {InterpValue::Make(kQueryStatusLater, InterpTag::Int)};
+    recorder.editVariables = [](InterpValue* vars) { vars[0] = InterpValue::MakeInt(0x51); };
+    ShowingElement element(world.Layout(), Waiting(0x7410));
+    element.SetProperty(Word(kQueryBindDataID, 5));
+    EXPECT_EQ(recorder.calls, 1u);
+    EXPECT_EQ(recorder.calledId, 0x010D0001u);
+    EXPECT_EQ(element.GetState(), kQueryWaitingState);
+    EXPECT_EQ(element.GetPendingSerial(), 0x51u);
+
+    const QueryTarget target = element.GetQueryTarget();
+    PropertyValue reply = Int(kResult, 9);
+    ECM_Game44::SendNotice_100001B4(const_cast<QueryTarget*>(&target), &reply, 0x51);
+    ASSERT_EQ(element.shown.size(), 1u);
+    EXPECT_EQ(element.shown[0], 9);
+
+    // Without a script runtime the question is answered at once with an empty value.
+    recorder.hasRuntime = false;
+    element.RunQuery();
+    EXPECT_EQ(recorder.calls, 1u);
+    ASSERT_EQ(element.shown.size(), 2u);
+    EXPECT_EQ(element.shown[1], -1);
+    EXPECT_EQ(stubScripts.GetCallCount(), 2u);
+    EXPECT_EQ(stubScripts.GetLaterCount(), 1u);
+    EXPECT_EQ(stubScripts.GetAnsweredCount(), 1u);
 }
 
 } // namespace gameuiquery_test
