@@ -201,7 +201,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(companionMade, companionListens);
     EXPECT_LT(companionListens, companionGone);
     EXPECT_NE(log.find(": CompanionManager: released (0 owners)"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Game services: 2 of 2 filed (rules service, entity query filter factory)"), std::string::npos)
+    EXPECT_NE(log.find(": Game services: 3 of 3 filed (rules service, entity query filter factory, reach query "
+                       "callback factory); reach answers registered"),
+              std::string::npos)
         << log;
     // The visibility tracker lives from the shell's AttachMembers to shutdown, waiting for 0x100001B5.
     const auto trackerMade = log.find(": EntityVisibilityTracker: created, evaluating after notice 0x100001B5");

@@ -18,6 +18,8 @@
 #include "game/client/state/EntityVisibilityTracker.h"
 #include "game/client/state/GameRulesService.h"
 #include "game/client/targeting/EntityQueryFilter.h"
+#include "game/client/targeting/ReachQueryCallback.h"
+#include "net/message/MessageFactory.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/state/PlayerPhysicsStateComponent.h"
 #include "game/client/state/SmoothedMovementController.h"
@@ -301,7 +303,7 @@ void ProgramClientServices::RunGameStartup()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: created\n");
     // What the start-up list filed for the entity scripts and the engine's entity queries.
     unsigned filed = 0;
-    for (const CLSID& id : {GameRulesService::ClassId, EntityQueryFilter::ClassId}) {
+    for (const CLSID& id : {GameRulesService::ClassId, EntityQueryFilter::ClassId, ReachQueryCallback::ClassId}) {
         IUnknown* found = nullptr;
         if (ServiceRegistry::Get() != nullptr && ServiceRegistry::Get()->Lookup(id, &found) >= 0 && found != nullptr) {
             ++filed;
@@ -309,7 +311,11 @@ void ProgramClientServices::RunGameStartup()
         }
     }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Game services: %u of 2 filed (rules service, entity query filter factory)\n", filed);
+                     "Game services: %u of 3 filed (rules service, entity query filter factory, reach query callback "
+                     "factory); reach answers %s\n",
+                     filed,
+                     MessageFactory::Instance().IsRegistered(ReachQueryResultMessage::kTypeId) ? "registered"
+                                                                                                : "not registered");
 }
 
 void ProgramClientServices::SubscribeGameNotices()
