@@ -206,8 +206,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
               std::string::npos)
         << log;
     // The visibility tracker lives from the shell's AttachMembers to shutdown, waiting for 0x100001B5.
-    const auto trackerMade = log.find(": EntityVisibilityTracker: created, evaluating after notice 0x100001B5");
-    const auto trackerGone = log.find(": EntityVisibilityTracker: destroyed (0 controllers)");
+    const auto trackerMade = log.find(": EntityVisibilityTracker: created, evaluating after notice 0x100001B5, "
+                                      "observing the entity factory");
+    const auto trackerGone = log.find(": EntityVisibilityTracker: destroyed (0 controllers, ");
     EXPECT_NE(trackerMade, std::string::npos) << log;
     EXPECT_NE(trackerGone, std::string::npos) << log;
     EXPECT_LT(trackerMade, trackerGone);

@@ -327,8 +327,9 @@ void ProgramClientServices::SubscribeGameNotices()
                          static_cast<unsigned>(companions->RecordCount()));
     }
     if (CreateEntityVisibilityTracker())
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityVisibilityTracker: created, evaluating %s\n",
-                         EntityVisibilityTracker::Get()->IsEnabled() ? "now" : "after notice 0x100001B5");
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityVisibilityTracker: created, evaluating %s, %s\n",
+                         EntityVisibilityTracker::Get()->IsEnabled() ? "now" : "after notice 0x100001B5",
+                         IsTrackerObservingEntities() ? "observing the entity factory" : "no entity factory");
 }
 
 void ProgramClientServices::GameTeardown(int step)
@@ -340,9 +341,11 @@ void ProgramClientServices::GameTeardown(int step)
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: released (%u owners)\n", owners);
         const EntityVisibilityTracker* tracker = EntityVisibilityTracker::Get();
         const unsigned controllers = tracker != nullptr ? static_cast<unsigned>(tracker->ControllerCount()) : 0u;
+        const unsigned seen = TrackedEntityCreations();
         if (DestroyEntityVisibilityTracker())
-            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityVisibilityTracker: destroyed (%u controllers)\n",
-                             controllers);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "EntityVisibilityTracker: destroyed (%u controllers, %u entities seen)\n", controllers,
+                             seen);
     }
     NetworkClientServices::GameTeardown(step);
 }
