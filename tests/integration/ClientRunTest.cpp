@@ -205,6 +205,14 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
                        "callback factory); reach answers registered"),
               std::string::npos)
         << log;
+    // The inventory manager lives from the game's start to its shutdown, closed and without bags.
+    const auto inventoryMade = log.find(": InventoryUIManager: created (0 bags, closed)");
+    const auto inventoryGone = log.find(": InventoryUIManager: destroyed");
+    EXPECT_NE(inventoryMade, std::string::npos) << log;
+    EXPECT_NE(inventoryGone, std::string::npos) << log;
+    EXPECT_LT(companionMade, inventoryMade);
+    EXPECT_LT(inventoryMade, inventoryGone);
+    EXPECT_LT(inventoryGone, cleanup);
     // The visibility tracker lives from the shell's AttachMembers to shutdown, waiting for 0x100001B5.
     const auto trackerMade = log.find(": EntityVisibilityTracker: created, evaluating after notice 0x100001B5, "
                                       "observing the entity factory");

@@ -16,6 +16,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/state/CompanionManager.h"
 #include "game/client/state/EntityVisibilityTracker.h"
+#include "game/client/state/InventoryUIManager.h"
 #include "game/client/state/GameRulesService.h"
 #include "game/client/targeting/EntityQueryFilter.h"
 #include "game/client/targeting/ReachQueryCallback.h"
@@ -301,6 +302,10 @@ void ProgramClientServices::RunGameStartup()
                      "manager's camera\n");
     if (CompanionManager::Create() != nullptr)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: created\n");
+    if (CreateProgramInventoryManager())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "InventoryUIManager: created (%u bags, %s)\n",
+                         static_cast<unsigned>(InventoryUIManager::Get()->BagCount()),
+                         InventoryUIManager::IsOpen() ? "open" : "closed");
     // What the start-up list filed for the entity scripts and the engine's entity queries.
     unsigned filed = 0;
     for (const CLSID& id : {GameRulesService::ClassId, EntityQueryFilter::ClassId, ReachQueryCallback::ClassId}) {
@@ -339,6 +344,8 @@ void ProgramClientServices::GameTeardown(int step)
         const unsigned owners = companions != nullptr ? static_cast<unsigned>(companions->RecordCount()) : 0u;
         if (CompanionManager::ReleaseGlobal())
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: released (%u owners)\n", owners);
+        if (DestroyProgramInventoryManager())
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "InventoryUIManager: destroyed\n");
         const EntityVisibilityTracker* tracker = EntityVisibilityTracker::Get();
         const unsigned controllers = tracker != nullptr ? static_cast<unsigned>(tracker->ControllerCount()) : 0u;
         const unsigned seen = TrackedEntityCreations();
