@@ -23,6 +23,7 @@
 #include "game/client/eventmsg/MessageRecords.h"
 #include "game/client/notice/GameServerEventRegistration.h"
 #include "game/client/notice/GlobalEventHandler.h"
+#include "game/client/targeting/ReachQueryCallback.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ constexpr std::uint32_t kTypes[] = {0xAA, 0xFA, 0x43, 0x15, 0xCF, 0xB3, 0x6D, 0x
                                     0x18, 0x63, 0x6B, 0xFC, 0xFB, 0x54,
                                     // Game level.
                                     0x30000033, 0x30000034, 0x30000025, 0x30000024, 0x30000026, 0x30000044,
-                                    0x30000040, 0x3000003D};
+                                    0x30000040, 0x3000003D,
+                                    // Reachability answers.
+                                    0x3000002A};
 
 class FuzzWordRecord final : public EmbeddedRecord {
 public:
@@ -64,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MasterProperty::Get();
         RegisterStaticEventMessages();
         RegisterGameServerEventHandlers();
+        RegisterReachQueryCallbackFactory();
         static FuzzRecordProvider provider;
         SetEmbeddedRecordProvider(&provider);
         RegisterEntityCreationInfoClass();

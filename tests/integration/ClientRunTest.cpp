@@ -159,7 +159,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(managed, ready);
     // The game's callbacks for script-execute nodes (physics state, movement input, path progress)
     // and its controller over the interpolation of server-moved entities are filed by then.
-    const auto callbacks = log.find(": GameCallbackRegistry: 3 game callbacks are filed");
+    const auto callbacks = log.find(": GameCallbackRegistry: 7 game callbacks are filed");
     const auto smoothed =
         log.find(": SmoothedMovementController: interpolated entities are smoothed by controller type 0x10000001");
     EXPECT_NE(callbacks, std::string::npos) << log;
@@ -196,11 +196,22 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(companionMade, companionListens);
     EXPECT_LT(companionListens, companionGone);
     EXPECT_NE(log.find(": CompanionManager: released (0 owners)"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Game services: 2 of 2 filed (rules service, entity query filter factory)"), std::string::npos)
+    EXPECT_NE(log.find(": Game services: 3 of 3 filed (rules service, entity query filter factory, reach query "
+                       "callback factory); reach answers registered"),
+              std::string::npos)
         << log;
+    // The inventory manager lives from the game's start to its shutdown, closed and without bags.
+    const auto inventoryMade = log.find(": InventoryUIManager: created (0 bags, closed)");
+    const auto inventoryGone = log.find(": InventoryUIManager: destroyed");
+    EXPECT_NE(inventoryMade, std::string::npos) << log;
+    EXPECT_NE(inventoryGone, std::string::npos) << log;
+    EXPECT_LT(companionMade, inventoryMade);
+    EXPECT_LT(inventoryMade, inventoryGone);
+    EXPECT_LT(inventoryGone, cleanup);
     // The visibility tracker lives from the shell's AttachMembers to shutdown, waiting for 0x100001B5.
-    const auto trackerMade = log.find(": EntityVisibilityTracker: created, evaluating after notice 0x100001B5");
-    const auto trackerGone = log.find(": EntityVisibilityTracker: destroyed (0 controllers)");
+    const auto trackerMade = log.find(": EntityVisibilityTracker: created, evaluating after notice 0x100001B5, "
+                                      "observing the entity factory");
+    const auto trackerGone = log.find(": EntityVisibilityTracker: destroyed (0 controllers, ");
     EXPECT_NE(trackerMade, std::string::npos) << log;
     EXPECT_NE(trackerGone, std::string::npos) << log;
     EXPECT_LT(trackerMade, trackerGone);

@@ -28,6 +28,7 @@
 #include "game/client/state/PathDisplayLink.h"
 #include "game/client/state/PlayerPhysicsStateComponent.h"
 #include "game/client/state/SmoothedMovementEntity.h"
+#include "game/client/state/ScriptExecuteCallbacks.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
 #include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
 #include "game/client/scriptglue/natives/record/GameRecordNatives.h"
@@ -114,6 +115,8 @@ void RegisterGameApplication()
     // The interpreter creates its native registrar from this factory when it starts: the engine's
     // natives, then the game's table with the handlers contributed by RegisterGameScriptNatives.
     RegisterGameNativeRegistryFactory();
+    // The game's callbacks for script-execute nodes: root entity, data error text, array test, linked scripts.
+    RegisterScriptExecuteCallbacks();
 }
 
 ClientStartupHooks GameClientStartupHooks()

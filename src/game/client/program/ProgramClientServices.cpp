@@ -16,8 +16,11 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/state/CompanionManager.h"
 #include "game/client/state/EntityVisibilityTracker.h"
+#include "game/client/state/InventoryUIManager.h"
 #include "game/client/state/GameRulesService.h"
 #include "game/client/targeting/EntityQueryFilter.h"
+#include "game/client/targeting/ReachQueryCallback.h"
+#include "net/message/MessageFactory.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/state/PlayerPhysicsStateComponent.h"
 #include "game/client/state/SmoothedMovementController.h"
@@ -299,9 +302,13 @@ void ProgramClientServices::RunGameStartup()
                      "manager's camera\n");
     if (CompanionManager::Create() != nullptr)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: created\n");
+    if (CreateProgramInventoryManager())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "InventoryUIManager: created (%u bags, %s)\n",
+                         static_cast<unsigned>(InventoryUIManager::Get()->BagCount()),
+                         InventoryUIManager::IsOpen() ? "open" : "closed");
     // What the start-up list filed for the entity scripts and the engine's entity queries.
     unsigned filed = 0;
-    for (const CLSID& id : {GameRulesService::ClassId, EntityQueryFilter::ClassId}) {
+    for (const CLSID& id : {GameRulesService::ClassId, EntityQueryFilter::ClassId, ReachQueryCallback::ClassId}) {
         IUnknown* found = nullptr;
         if (ServiceRegistry::Get() != nullptr && ServiceRegistry::Get()->Lookup(id, &found) >= 0 && found != nullptr) {
             ++filed;
@@ -309,7 +316,11 @@ void ProgramClientServices::RunGameStartup()
         }
     }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Game services: %u of 2 filed (rules service, entity query filter factory)\n", filed);
+                     "Game services: %u of 3 filed (rules service, entity query filter factory, reach query callback "
+                     "factory); reach answers %s\n",
+                     filed,
+                     MessageFactory::Instance().IsRegistered(ReachQueryResultMessage::kTypeId) ? "registered"
+                                                                                                : "not registered");
 }
 
 void ProgramClientServices::SubscribeGameNotices()
@@ -321,8 +332,9 @@ void ProgramClientServices::SubscribeGameNotices()
                          static_cast<unsigned>(companions->RecordCount()));
     }
     if (CreateEntityVisibilityTracker())
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityVisibilityTracker: created, evaluating %s\n",
-                         EntityVisibilityTracker::Get()->IsEnabled() ? "now" : "after notice 0x100001B5");
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityVisibilityTracker: created, evaluating %s, %s\n",
+                         EntityVisibilityTracker::Get()->IsEnabled() ? "now" : "after notice 0x100001B5",
+                         IsTrackerObservingEntities() ? "observing the entity factory" : "no entity factory");
 }
 
 void ProgramClientServices::GameTeardown(int step)
@@ -332,11 +344,15 @@ void ProgramClientServices::GameTeardown(int step)
         const unsigned owners = companions != nullptr ? static_cast<unsigned>(companions->RecordCount()) : 0u;
         if (CompanionManager::ReleaseGlobal())
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: released (%u owners)\n", owners);
+        if (DestroyProgramInventoryManager())
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "InventoryUIManager: destroyed\n");
         const EntityVisibilityTracker* tracker = EntityVisibilityTracker::Get();
         const unsigned controllers = tracker != nullptr ? static_cast<unsigned>(tracker->ControllerCount()) : 0u;
+        const unsigned seen = TrackedEntityCreations();
         if (DestroyEntityVisibilityTracker())
-            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityVisibilityTracker: destroyed (%u controllers)\n",
-                             controllers);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "EntityVisibilityTracker: destroyed (%u controllers, %u entities seen)\n", controllers,
+                             seen);
     }
     NetworkClientServices::GameTeardown(step);
 }

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/shared/entity/EntityLifecycleObserver.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
+
 namespace {
 
 EntityVisibilityTracker* g_tracker = nullptr;
@@ -28,6 +33,38 @@ public:
     void RefreshVisibleSet() override {}
 };
 
+// The entity factory tells the one tracker about every entity it makes and destroys. Not
+// reference counted: it lives as long as the process.
+class TrackerEntityObserver final : public EntityLifecycleObserver {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out == nullptr) return E_POINTER;
+        if (iid == InterfaceId || iid == IID_Base) {
+            *out = static_cast<EntityLifecycleObserver*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return 1; }
+    std::uint32_t Release() override { return 1; }
+    void OnEntityConstructed(WorldEntity* entity, std::int32_t) override
+    {
+        if (entity == nullptr || g_tracker == nullptr) return;
+        ++constructed;
+        g_tracker->OnEntityCreated(entity->instanceID);
+    }
+    void OnEntityDestroyed(WorldEntity* entity, std::int32_t) override
+    {
+        if (entity != nullptr && g_tracker != nullptr) g_tracker->OnEntityDestroyed(entity->instanceID);
+    }
+    WorldEntityFactory* factory = nullptr;
+    std::uint32_t constructed = 0;
+};
+
+TrackerEntityObserver g_observer;
+
 } // namespace
 
 bool CreateEntityVisibilityTracker()
@@ -35,14 +72,32 @@ bool CreateEntityVisibilityTracker()
     if (g_tracker != nullptr) return false;
     static NoLinksWorld world;
     new EntityVisibilityTracker(world, 0);
+    g_observer.constructed = 0;
+    g_observer.factory = GetEntityFactory();
+    if (g_observer.factory != nullptr) g_observer.factory->AddAllEntitiesObserver(&g_observer);
     return true;
 }
 
 bool DestroyEntityVisibilityTracker()
 {
     if (g_tracker == nullptr) return false;
+    // The factory may have gone before the tracker; it forgot its observers with itself.
+    if (g_observer.factory != nullptr && g_observer.factory == GetEntityFactory())
+        g_observer.factory->RemoveAllEntitiesObserver(&g_observer);
+    g_observer.factory = nullptr;
     delete g_tracker; // clears the pointer
     return true;
+}
+
+std::uint32_t TrackedEntityCreations()
+{
+    return g_observer.constructed;
+}
+
+bool IsTrackerObservingEntities()
+{
+    return g_tracker != nullptr && g_observer.factory != nullptr &&
+           g_observer.factory->IsObserverRegistered(&g_observer);
 }
 
 EntityVisibilityTracker::EntityVisibilityTracker(VisibilityWorld& world, std::uint32_t controllerDID)

@@ -112,8 +112,13 @@ private:
 
 // The client shell's one tracker, over the entity system; false when there already is one, or,
 // for the destroy, none.
+// The program's tracker hears of every entity the entity factory makes and destroys.
 bool CreateEntityVisibilityTracker();
 bool DestroyEntityVisibilityTracker();
+// Entities the factory reported to the program's tracker since its creation.
+std::uint32_t TrackedEntityCreations();
+// The program's tracker is registered with the entity factory.
+bool IsTrackerObservingEntities();
 
 // Forwarders for notice code; nothing happens without a tracker.
 void ReevaluateTracker();

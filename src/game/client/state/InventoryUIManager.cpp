@@ -5,7 +5,12 @@
 #include <strings.h>
 
 #include "core/container/Buffer.h"
+#include "core/log/Diagnostic.h"
 #include "core/log/LogSystem.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/records/text/DebugTexts.h"
 
 namespace {
 
@@ -397,4 +402,74 @@ void InventoryUIManager::RecvNotice_100004D9()
 void InventoryUIManager::RecvNotice_1000004D(std::int32_t, std::int32_t flag)
 {
     CloseForReset(flag);
+}
+
+// --- The program's manager ------------------------------------------------------------------
+
+namespace {
+
+// What the program offers the manager until the game UI with its bag windows and panels, and
+// the inventory script calls, are in the tree: the local player, its inventory size, its debug
+// text and the data error report come from the entity system; no element is suppressed; the
+// scripts count as not ready, so the first distribution waits for notice 0x100004D9.
+class ProgramInventoryHost final : public InventoryHost {
+public:
+    void StoreBagSlots(std::uint32_t, const std::vector<std::uint32_t>&) override {}
+    std::uint32_t StoredBagCount() override { return 0; }
+    std::vector<std::uint32_t> StoredBagSlots(std::uint32_t) override { return {}; }
+    bool ScriptsReady() override { return false; }
+    void BagsChanged() override {}
+    std::int32_t InventorySize() override
+    {
+        std::uint32_t size = 0;
+        WorldEntity* player = GetLocalPlayerEntity();
+        if (player == nullptr || !EntityProperties::InqUInt(player, InventoryUIManager::kInventorySizeProperty, size))
+            return 0;
+        return static_cast<std::int32_t>(size);
+    }
+    std::uint32_t CurrentPanel() override { return m_panel; }
+    void SetCurrentPanel(std::uint32_t panel) override { m_panel = panel; }
+    void ResetCurrentPanel() override { m_panel = 0; }
+    void SetActionListener(bool) override {}
+    void RefreshPanelLayout() override {}
+    bool ElementSuppressed(std::uint32_t) override { return false; }
+    std::string PlayerDebugText() override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        return player != nullptr ? debug_texts::EntityDebugText(player).CStr() : std::string();
+    }
+    void ReportError(const std::string& text) override { ReportDataError(text.c_str()); }
+    std::vector<std::uint32_t> SortKey(const InventorySlot& slot) override { return {slot.ItemDataID()}; }
+    InstanceID LocalPlayer() override
+    {
+        InstanceID id = kInvalidEntityInstanceID;
+        GetLocalPlayerID(id);
+        return id;
+    }
+    bool HoldsItem(InstanceID) override { return false; }
+    InstanceID ItemContainer(InstanceID) override { return kInvalidEntityInstanceID; }
+    void UseItemScript(InstanceID, bool) override {}
+
+private:
+    std::uint32_t m_panel = 0;
+};
+
+ProgramInventoryHost g_programHost;
+InventoryUIManager* g_programManager = nullptr;
+
+} // namespace
+
+bool CreateProgramInventoryManager()
+{
+    if (g_programManager != nullptr || InventoryUIManager::Get() != nullptr) return false;
+    g_programManager = new InventoryUIManager(g_programHost, 0);
+    return true;
+}
+
+bool DestroyProgramInventoryManager()
+{
+    if (g_programManager == nullptr) return false;
+    delete g_programManager;
+    g_programManager = nullptr;
+    return true;
 }

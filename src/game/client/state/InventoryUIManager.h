@@ -164,3 +164,9 @@ private:
     bool m_distributed = false;
     bool m_waitingForScripts = false;
 };
+
+// The program's manager, created at game start-up while the game UI that owns the bags is not
+// in the tree, and destroyed at game shutdown; false when there already is one, or, for the
+// destroy, none.
+bool CreateProgramInventoryManager();
+bool DestroyProgramInventoryManager();

@@ -13,6 +13,7 @@
 #include "engine/shared/entity/access/PlacedObject.h"
 #include "engine/shared/position/Position.h"
 
+class ReachQueryCallback;
 class ReachQueryRequest;
 
 struct ReachRay {
@@ -51,8 +52,14 @@ public:
     // Reports every blocking hit along the ray from start to request; the query's status.
     virtual std::int32_t QuerySync(const ReachRay& ray, const Position& start, std::uint32_t filterWord,
                                    ReachQueryRequest& request) = 0;
+    // Takes the query and calls the callback's OnQueryComplete later; the query's status.
+    virtual std::int32_t QueryAsync(const ReachRay& ray, const Position& start, std::uint32_t filterWord,
+                                    ReachQueryRequest& request, ReachQueryCallback& callback) = 0;
 };
 void SetReachCollisionService(ReachCollisionService* service);
+
+// Answers the call waiting on the callback's key, when the callback is of the reach class.
+void AnswerReachWait(ReachQueryCallback* callback, bool reachable);
 
 // The synchronous test.
 bool ReachQueryTest(const ReachQueryEndpoint& a, const ReachQueryEndpoint& b);

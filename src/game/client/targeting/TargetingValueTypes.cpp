@@ -7,6 +7,7 @@
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/targeting/EntityQueryFilter.h"
+#include "game/client/targeting/ReachQueryCallback.h"
 #include "game/client/targeting/ReachQueryRequest.h"
 #include "game/client/targeting/TargetFilters.h"
 
@@ -59,6 +60,7 @@ void RegisterTargetingValueTypes()
     RegisterFilterType<TargetFilter>(421);
     // Not a script value: the engine's entity queries make it by class id.
     RegisterEntityQueryFilterFactory();
+    RegisterReachQueryCallbackFactory();
     TargetFilterScripts scripts;
     scripts.AcceptScripted = &AskScripted;
     scripts.MeetsCheck = &AskCheck;

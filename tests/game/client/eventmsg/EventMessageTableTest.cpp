@@ -116,9 +116,9 @@ TEST(EventMessageTable, registersEveryReceivedTypeOnceAndNoSentOne)
         EXPECT_EQ(isStatic ? 0 : 1, registered[row.typeId]) << std::hex << row.typeId;
     }
     EXPECT_EQ(kGameReceivedEventMessageCount, received);
-    EXPECT_EQ(63u, received);
+    EXPECT_EQ(64u, received);
     EXPECT_EQ(16, perInterface[EventHandlerInterface::GlobalEventSink]);
-    EXPECT_EQ(33, perInterface[EventHandlerInterface::EntityMessageTarget]);
+    EXPECT_EQ(34, perInterface[EventHandlerInterface::EntityMessageTarget]);
     EXPECT_EQ(6, perInterface[EventHandlerInterface::WorldViewMessageTarget]);
     EXPECT_EQ(1, perInterface[EventHandlerInterface::ObjectMaintMessageTarget]);
     EXPECT_EQ(6, perInterface[EventHandlerInterface::GameEventSink]);

@@ -36,6 +36,12 @@ struct RecordingCollision final : ReachCollisionService {
         if (hitTarget) request.OnHit(request.target, 3.0f, request.end);
         return status;
     }
+    std::int32_t QueryAsync(const ReachRay&, const Position&, std::uint32_t, ReachQueryRequest&,
+                            ReachQueryCallback&) override
+    {
+        ++queries;
+        return status;
+    }
     int queries = 0;
     ReachRay ray;
     std::uint32_t filterWord = 0;
