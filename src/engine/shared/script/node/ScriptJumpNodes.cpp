@@ -9,6 +9,8 @@
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptConditionNode.h"
 #include "engine/shared/script/node/ScriptEffectNodes.h"
+#include "engine/shared/script/node/ScriptAfterEffectNodes.h"
+#include "engine/shared/script/node/ScriptBeamNode.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
@@ -207,6 +209,12 @@ const ScriptNodeTypeRow kControlNodeRows[] = {
     {StreakInfoScriptNode::kTypeId, "StreakInfoScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<StreakInfoScriptNode, ScriptNodeDefinition>},
     {StreakScriptNode::kTypeId, "StreakScriptNode", ScriptInstanceKind::Plain, 3, 3, &CreateDescribed<StreakScriptNode, ScriptNodeDefinition>},
     {DecalScriptNode::kTypeId, "DecalScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<DecalScriptNode, ScriptNodeDefinition>},
+    {BloomAfterEffectScriptNode::kTypeId, "BloomAfterEffectScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<BloomAfterEffectScriptNode, ScriptNodeDefinition>},
+    {OverlayAfterEffectScriptNode::kTypeId, "OverlayAfterEffectScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<OverlayAfterEffectScriptNode, ScriptNodeDefinition>},
+    {MotionBlurAfterEffectScriptNode::kTypeId, "MotionBlurAfterEffectScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<MotionBlurAfterEffectScriptNode, ScriptNodeDefinition>},
+    {DepthFogAfterEffectScriptNode::kTypeId, "DepthFogAfterEffectScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<DepthFogAfterEffectScriptNode, ScriptNodeDefinition>},
+    {CustomLightingAfterEffectScriptNode::kTypeId, "CustomLightingAfterEffectScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<CustomLightingAfterEffectScriptNode, ScriptNodeDefinition>},
+    {BeamScriptNode::kTypeId, "BeamScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<BeamScriptNode, ScriptNodeDefinition>},
 };
 
 } // namespace
