@@ -90,6 +90,8 @@
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptEffectNodes.h"
+#include "engine/shared/script/node/ScriptAfterEffectNodes.h"
+#include "engine/shared/script/node/ScriptBeamNode.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptConditionNode.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
@@ -1554,6 +1556,24 @@ void WriteScriptDescriptions()
     choice.property = 0x10000002;
     choice.persistent = false;
     both("switch", choice);
+    BloomAfterEffectScriptNode bloom;
+    bloom.persistent = true;
+    both("bloom", bloom);
+    OverlayAfterEffectScriptNode overlay;
+    overlay.overlayMaterial = 0x16000002;
+    both("overlay", overlay);
+    MotionBlurAfterEffectScriptNode blur;
+    both("motion-blur", blur);
+    DepthFogAfterEffectScriptNode fog;
+    both("depth-fog", fog);
+    CustomLightingAfterEffectScriptNode lighting;
+    lighting.lighting.groups.Insert(3, Color(1.0f, 0.5f, 0.0f, 1.0f));
+    lighting.lighting.groups.Insert(26, Color(0.0f, 0.0f, 1.0f, 1.0f));
+    both("custom-lighting", lighting);
+    BeamScriptNode beam;
+    beam.useTargetPosition = true;
+    beam.bodyMaterial = 0x16000003;
+    both("beam", beam);
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
     Save("scriptdesc", "pending-node", Bytes{0, 33, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});

@@ -12,6 +12,7 @@
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/desc/ScriptFieldText.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
 using scriptnode::AddField;
@@ -74,6 +75,15 @@ void SetScriptBeams(ScriptBeams* beams)
 ScriptBeams* GetScriptBeams()
 {
     return g_beams;
+}
+
+std::uint32_t CountBuiltScriptBeamNodeTypes()
+{
+    ScriptNodeDefinition* node = nullptr;
+    if (!CreateScriptNode(BeamScriptNode::kTypeId, node) || node == nullptr) return 0;
+    const bool own = dynamic_cast<BeamScriptNode*>(node) != nullptr;
+    delete node;
+    return own ? 1 : 0;
 }
 
 BeamScriptNode::BeamScriptNode()

@@ -36,6 +36,8 @@ protected:
 };
 void SetScriptBeams(ScriptBeams* beams);
 ScriptBeams* GetScriptBeams();
+// 1 when the registry makes beam nodes with their own class.
+std::uint32_t CountBuiltScriptBeamNodeTypes();
 
 class BeamScriptNode final : public ScriptNode {
 public:
