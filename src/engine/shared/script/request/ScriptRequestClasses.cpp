@@ -168,7 +168,8 @@ template <class Class> ScalarBlendSynchronizer<Class>::~ScalarBlendSynchronizer(
 {
     // The object's listeners must not keep a synchronizer that is gone.
     if (m_listening)
-        if (WorldEntity* entity = GetEntityByInstanceID(base.object)) EntityProperties::RemoveAllListeners(entity, this);
+        if (WorldEntity* entity = GetEntityByInstanceID(base.object))
+            EntityProperties::RemoveAllListeners(entity, this);
 }
 
 template <class Class> bool ScalarBlendSynchronizer<Class>::Read()
@@ -229,13 +230,11 @@ template <class Class> void ScalarBlendSynchronizer<Class>::Take(const PropertyV
 {
     if constexpr (Class::kListens) {
         float found = 0.0f;
-        if (changed.GetPropertyID() != property || changed.GetType() != PropertyType::Float ||
-            !changed.GetFloat(found))
+        if (changed.GetPropertyID() != property || changed.GetType() != PropertyType::Float || !changed.GetFloat(found))
             return;
         if (!(std::fabs(found - value) > kChangeTolerance)) return;
         value = found;
-        if (g_synchronizerMessages != nullptr)
-            g_synchronizerMessages->SendBlendPosition(base.object, base.key, value);
+        if (g_synchronizerMessages != nullptr) g_synchronizerMessages->SendBlendPosition(base.object, base.key, value);
     }
 }
 
