@@ -238,6 +238,30 @@ template <class Class> void ScalarBlendSynchronizer<Class>::Take(const PropertyV
     }
 }
 
+namespace {
+ScriptImpulseAccumulator* g_impulses = nullptr;
+} // namespace
+
+void SetScriptImpulseAccumulator(ScriptImpulseAccumulator* accumulator)
+{
+    g_impulses = accumulator;
+}
+
+bool ImpulseSelfRequest::Apply() const
+{
+    WorldEntity* entity = GetEntityByInstanceID(base.object);
+    if (entity == nullptr) return false;
+    const Vec3 local = globalSpace ? GetEntityPosition(entity).frame.GlobalToLocalVector(impulse) : impulse;
+    // Only an object with physics accumulates impulses; the accumulator knows which do.
+    if (g_impulses != nullptr) {
+        if (type == kPhysicsImpulse)
+            g_impulses->AddPhysicsImpulse(entity, local);
+        else if (type == kControlImpulse)
+            g_impulses->AddControlImpulse(entity, local);
+    }
+    return true;
+}
+
 bool ImpulseOtherRequest::End()
 {
     WorldEntity* entity = GetEntityByInstanceID(base.object);

@@ -130,13 +130,32 @@ public:
     static constexpr CLSID ClassId = MakeGuid(0x045DEF1B, 0x7946, 0x4B42, 0x93B0, 0xA5CEDA42DF93ull);
     // The base part, the vector, the type, the two flags (a bool byte each), then the time.
     void Serialize(Archive& archive) override;
+    static constexpr std::uint32_t kControlImpulse = 1;
+    static constexpr std::uint32_t kPhysicsImpulse = 2;
     ScriptSynchronizerFields base;
     Vec3 impulse;
     std::uint32_t type = 0;
     bool globalSpace = false;
     bool timed = false;
     double time = -1.0;
+
+    // Its time has come: the impulse (turned into the object's own axes when given in world
+    // axes) is added to the object's accumulated control (type 1) or physics (type 2)
+    // impulse; another type adds nothing. False when the object is not in the client's world.
+    bool Apply() const;
 };
+
+// Where applied impulses accumulate: the object's physics. Installed by the physics owner;
+// without it an applied impulse reaches nothing (the answer is still true).
+class ScriptImpulseAccumulator {
+public:
+    virtual void AddControlImpulse(WorldEntity* entity, const Vec3& impulse) = 0;
+    virtual void AddPhysicsImpulse(WorldEntity* entity, const Vec3& impulse) = 0;
+
+protected:
+    ~ScriptImpulseAccumulator() = default;
+};
+void SetScriptImpulseAccumulator(ScriptImpulseAccumulator* accumulator);
 
 // Where another object was at the time an impulse reaches it.
 class ImpulseOtherRequest final : public ScriptStateObjectBase<ImpulseOtherRequest> {

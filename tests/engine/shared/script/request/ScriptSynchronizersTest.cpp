@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/shared/entity/EntityProperties.h"
@@ -140,6 +141,56 @@ TEST_F(Synchronizers, anImpulseForAnotherObjectTakesWhereItWas)
     EXPECT_FALSE(impulse->End());
     EXPECT_EQ(1.0f, impulse->position.frame.origin.x);
     impulse->Release();
+}
+
+} // namespace
+
+namespace {
+
+struct RecordingImpulses final : ScriptImpulseAccumulator {
+    void AddControlImpulse(WorldEntity*, const Vec3& impulse) override { control.push_back(impulse); }
+    void AddPhysicsImpulse(WorldEntity*, const Vec3& impulse) override { physics.push_back(impulse); }
+    std::vector<Vec3> control;
+    std::vector<Vec3> physics;
+};
+
+TEST(ImpulseSelfRequestApply, eachTypeReachesItsAccumulatorInTheObjectsAxes)
+{
+    entitytest::ContainerWorld world;
+    WorldEntity* entity = world.Make(kObject);
+    ASSERT_NE(nullptr, entity);
+    auto* physics = new PhysicsComponent();
+    // Turned a quarter about the vertical.
+    physics->currentPosition.frame.rotation.SetFromAxisAngle(Vec3(0.0f, 0.0f, 1.0f), 1.5707963f);
+    ASSERT_TRUE(entity->AttachComponent(physics));
+    physics->Release();
+    RecordingImpulses impulses;
+    SetScriptImpulseAccumulator(&impulses);
+    auto* request = new ImpulseSelfRequest();
+    request->base.object = kObject;
+    request->impulse = Vec3(1.0f, 0.0f, 0.0f);
+    struct Case {
+        std::uint32_t type;
+        bool global;
+    };
+    for (const Case& c : {Case{2, false}, Case{1, false}, Case{3, false}, Case{2, true}}) {
+        request->type = c.type;
+        request->globalSpace = c.global;
+        EXPECT_TRUE(request->Apply()) << c.type;
+    }
+    ASSERT_EQ(2u, impulses.physics.size());
+    EXPECT_EQ(1u, impulses.control.size());
+    EXPECT_EQ(Vec3(1.0f, 0.0f, 0.0f), impulses.physics[0]);
+    // Given in world axes, the impulse along world x lies along one of the object's own
+    // horizontal axes, not its x.
+    EXPECT_NEAR(0.0f, impulses.physics[1].x, 1e-5f);
+    EXPECT_NEAR(1.0f, std::fabs(impulses.physics[1].y), 1e-5f);
+    // Not in the client's world: nothing is applied.
+    request->base.object = 0x0300000000000099ull;
+    EXPECT_FALSE(request->Apply());
+    EXPECT_EQ(2u, impulses.physics.size());
+    request->Release();
+    SetScriptImpulseAccumulator(nullptr);
 }
 
 } // namespace
