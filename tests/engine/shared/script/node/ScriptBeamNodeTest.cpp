@@ -112,6 +112,34 @@ TEST_F(BeamNodes, aBeamAtItsPositionIsHeldUntilItsInstanceStops)
     EXPECT_EQ(nullptr, beams.owner);
 }
 
+TEST_F(BeamNodes, aTargetPortOfThreeEntitiesAimsAtTheFirst)
+{
+    BeamScriptNode beam;
+    ScriptRef<ScriptGraphNode> graph;
+    graph.Adopt(new ScriptGraphNode(&beam));
+    auto* port = new scriptruntime_test::TargetPort(
+        kScriptPortTarget, {0x0200000000000031ull, 0x0200000000000032ull, 0x0200000000000033ull});
+    graph->AddPort(port);
+    port->Release();
+    ScriptRunContext::Holder run;
+    ScriptRunContext::Create(run, kCaster, ScriptRunParams());
+    ScriptNodeContext context(nullptr, 0, graph.Get(), &host);
+    HRESULT result = E_UNEXPECTED;
+    ScriptNodeInstance* instance = nullptr;
+    beam.Activate(result, run, context, instance);
+    EXPECT_EQ(S_OK, result);
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(1u, beams.made);
+    EXPECT_EQ(0x0200000000000031ull, beams.lastTarget);
+    StopAndReleaseInstance(instance);
+    // A port naming nobody makes no beam.
+    port->list->ids.clear();
+    beam.Activate(result, run, context, instance);
+    EXPECT_EQ(S_OK, result);
+    EXPECT_EQ(1u, beams.made);
+    StopAndReleaseInstance(instance);
+}
+
 TEST_F(BeamNodes, aBeamThatEndsLetsItsInstanceFinish)
 {
     BeamScriptNode beam;
