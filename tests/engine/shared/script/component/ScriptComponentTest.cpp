@@ -1,6 +1,4 @@
 #include "engine/shared/script/component/ScriptComponent.h"
-#include "engine/shared/script/component/ScriptLayerAccessors.h"
-#include "engine/shared/entity/access/ScriptRunParams.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +7,8 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/script/component/ScriptLayerAccessors.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
