@@ -319,7 +319,9 @@ void WriteInputAndCameraTables()
     Save("database", "camera-state", WithByte(50, Written(camera)));
 
     // A script table of two included tables and two scripts, one a collection node whose
-    // port holds two more, read from its stored form and written back.
+    // port holds two more, read from its stored form and written back. The built node types
+    // come first, as in the program.
+    RegisterScriptFlowNodeTypes();
     RegisterScriptNodeTypes();
     const std::uint8_t storedTable[] = {
         0x01, 0x00, 0x00, 0x2A, 0x02, 0x00, 0x00, 0x00, // DID, root kinds
@@ -344,6 +346,36 @@ void WriteInputAndCameraTables()
     scripts->Serialize(tableOut);
     if (!tableIn.IsInError() && !tableOut.IsInError()) Save("database", "script-table", WithByte(51, Written(tableOut)));
     scripts->Release();
+    // Tables whose one script is a custom-lighting node with two groups, or a beam node.
+    const auto effectTable = [&](const char* name, ScriptNodeDefinition& node) {
+        MemoryArchive nodeOut;
+        nodeOut.InitForWrite();
+        node.Serialize(nodeOut);
+        Bytes stored = {0x01, 0x00, 0x00, 0x2A, 0x02, 0x00, 0x00, 0x00, // DID, root kinds
+                        0x00,                                           // no included tables
+                        0x01, 0x01,                                     // scripts: bucket index, count
+                        0x05, 0x00, 0x00, 0x00, 0x01};                  // script 5, one root
+        stored.push_back(static_cast<std::uint8_t>(node.GetTypeId()));
+        const Bytes fields = Written(nodeOut);
+        stored.insert(stored.end(), fields.begin(), fields.end());
+        for (const std::uint8_t b : {0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0x01, 0x00}) // no ports, properties or words
+            stored.push_back(b);
+        auto* table = new DBScriptTable();
+        MemoryArchive in(BufferSlice(stored.data(), static_cast<std::uint32_t>(stored.size())));
+        table->Serialize(in);
+        MemoryArchive out;
+        out.InitForWrite();
+        table->Serialize(out);
+        if (!in.IsInError() && !out.IsInError()) Save("database", name, WithByte(51, Written(out)));
+        table->Release();
+    };
+    CustomLightingAfterEffectScriptNode tableLighting;
+    tableLighting.lighting.groups.Insert(3, Color(1.0f, 0.5f, 0.0f, 1.0f));
+    tableLighting.lighting.groups.Insert(26, Color(0.0f, 0.0f, 1.0f, 1.0f));
+    effectTable("script-table-custom-lighting", tableLighting);
+    BeamScriptNode tableBeam;
+    tableBeam.useTargetPosition = true;
+    effectTable("script-table-beam", tableBeam);
 
     // A channel set: one exclusive channel listing two scripts with a transition, one include.
     auto* channels = new DBScriptChannels(0x43001001);
