@@ -1,6 +1,7 @@
 // Database objects by data type: the first byte chooses the type, the rest is the object's
 // stored form as the database cache hands it to the type. A form that reads through is
 // written back, read again and its dependencies collected.
+#include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/DBScriptBlob.h"
 #include "engine/shared/script/run/ParticleEffectData.h"
@@ -269,7 +270,10 @@ const Reader kReaders[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool registered = InstallDataTypeRegistry(new EngineDataTypeRegistry());
-    // Script tables create their nodes through the node type table.
+    // Script tables create their nodes through the node type table, the built node types
+    // first, as in the program.
+    static const std::uint32_t builtTypes = RegisterScriptFlowNodeTypes();
+    (void)builtTypes;
     static const bool nodeTypes = RegisterScriptNodeTypes();
     (void)nodeTypes;
     // Camera descriptions make their controllers through the engine's maker.

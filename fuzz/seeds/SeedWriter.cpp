@@ -93,6 +93,8 @@
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptEffectNodes.h"
+#include "engine/shared/script/node/ScriptAfterEffectNodes.h"
+#include "engine/shared/script/node/ScriptBeamNode.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptConditionNode.h"
 #include "engine/shared/script/node/ScriptConversationNode.h"
@@ -322,7 +324,9 @@ void WriteInputAndCameraTables()
     Save("database", "camera-state", WithByte(50, Written(camera)));
 
     // A script table of two included tables and two scripts, one a collection node whose
-    // port holds two more, read from its stored form and written back.
+    // port holds two more, read from its stored form and written back. The built node types
+    // come first, as in the program.
+    RegisterScriptFlowNodeTypes();
     RegisterScriptNodeTypes();
     const std::uint8_t storedTable[] = {
         0x01, 0x00, 0x00, 0x2A, 0x02, 0x00, 0x00, 0x00, // DID, root kinds
@@ -347,6 +351,36 @@ void WriteInputAndCameraTables()
     scripts->Serialize(tableOut);
     if (!tableIn.IsInError() && !tableOut.IsInError()) Save("database", "script-table", WithByte(51, Written(tableOut)));
     scripts->Release();
+    // Tables whose one script is a custom-lighting node with two groups, or a beam node.
+    const auto effectTable = [&](const char* name, ScriptNodeDefinition& node) {
+        MemoryArchive nodeOut;
+        nodeOut.InitForWrite();
+        node.Serialize(nodeOut);
+        Bytes stored = {0x01, 0x00, 0x00, 0x2A, 0x02, 0x00, 0x00, 0x00, // DID, root kinds
+                        0x00,                                           // no included tables
+                        0x01, 0x01,                                     // scripts: bucket index, count
+                        0x05, 0x00, 0x00, 0x00, 0x01};                  // script 5, one root
+        stored.push_back(static_cast<std::uint8_t>(node.GetTypeId()));
+        const Bytes fields = Written(nodeOut);
+        stored.insert(stored.end(), fields.begin(), fields.end());
+        for (const std::uint8_t b : {0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0x01, 0x00}) // no ports, properties or words
+            stored.push_back(b);
+        auto* table = new DBScriptTable();
+        MemoryArchive in(BufferSlice(stored.data(), static_cast<std::uint32_t>(stored.size())));
+        table->Serialize(in);
+        MemoryArchive out;
+        out.InitForWrite();
+        table->Serialize(out);
+        if (!in.IsInError() && !out.IsInError()) Save("database", name, WithByte(51, Written(out)));
+        table->Release();
+    };
+    CustomLightingAfterEffectScriptNode tableLighting;
+    tableLighting.lighting.groups.Insert(3, Color(1.0f, 0.5f, 0.0f, 1.0f));
+    tableLighting.lighting.groups.Insert(26, Color(0.0f, 0.0f, 1.0f, 1.0f));
+    effectTable("script-table-custom-lighting", tableLighting);
+    BeamScriptNode tableBeam;
+    tableBeam.useTargetPosition = true;
+    effectTable("script-table-beam", tableBeam);
 
     // A scriptlet: one list (key 9) of one leaf collection, in the form the table's scripts take.
     const std::uint8_t storedScriptlet[] = {0x01, 0x01, 0x09, 0x00, 0x00, 0x00, 0x01, 0x02, 0x00,
@@ -1596,6 +1630,24 @@ void WriteScriptDescriptions()
     ScriptletParameterScriptNode parameter;
     parameter.parameterName = RefString("Target");
     both("scriptlet-parameter", parameter);
+    BloomAfterEffectScriptNode bloom;
+    bloom.persistent = true;
+    both("bloom", bloom);
+    OverlayAfterEffectScriptNode overlay;
+    overlay.overlayMaterial = 0x16000002;
+    both("overlay", overlay);
+    MotionBlurAfterEffectScriptNode blur;
+    both("motion-blur", blur);
+    DepthFogAfterEffectScriptNode fog;
+    both("depth-fog", fog);
+    CustomLightingAfterEffectScriptNode lighting;
+    lighting.lighting.groups.Insert(3, Color(1.0f, 0.5f, 0.0f, 1.0f));
+    lighting.lighting.groups.Insert(26, Color(0.0f, 0.0f, 1.0f, 1.0f));
+    both("custom-lighting", lighting);
+    BeamScriptNode beam;
+    beam.useTargetPosition = true;
+    beam.bodyMaterial = 0x16000003;
+    both("beam", beam);
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
     Save("scriptdesc", "pending-node", Bytes{0, 33, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});

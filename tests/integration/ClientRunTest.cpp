@@ -222,15 +222,17 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script nodes: 23 node types built (collection, random, sequence, label, goto, set-result, "
+    EXPECT_NE(log.find(": Script nodes: 29 node types built (collection, random, sequence, label, goto, set-result, "
                        "timer, test crash, execute, game callback, property condition, switch, colour, light, streak "
                        "info, streak, decal, sound, sound environment, particle, conversation, scriptlet, scriptlet "
-                       "parameter)"),
+                       "parameter, bloom, overlay, motion blur, depth fog, custom lighting, beam)"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script effect nodes: 5 node types built (colour, light, streak info, streak, decal), entity "
                        "effects installed"),
               std::string::npos)
+        << log;
+    EXPECT_NE(log.find(": Script after-effect nodes: 5 node types built (bloom, overlay, motion blur, depth fog, custom lighting), beam node built"), std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script targets: 14 target types built"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script state classes: 10 allow-listed, message 0x46 registered"), std::string::npos) << log;
@@ -461,6 +463,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(culling, presented);
     ASSERT_NE(sceneRender, std::string::npos) << log;
     EXPECT_LT(sceneRender, presented);
+    // Scripts' after-effect nodes start their effects on the scene's list once it exists.
+    const auto afterEffects = log.find("RENDER|  Script after-effects start on the scene's list");
+    ASSERT_NE(afterEffects, std::string::npos) << log;
+    EXPECT_LT(sceneRender, afterEffects);
     const auto imposters = log.find("RENDER|  Imposter manager started");
     ASSERT_NE(imposters, std::string::npos) << log;
     EXPECT_LT(culling, imposters);
@@ -491,6 +497,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(decalServices, std::string::npos) << log;
     EXPECT_LT(decals, decalServices);
     EXPECT_LT(decalServices, presented);
+    // Decal nodes of scripts place their decals through those services from then on.
+    const auto scriptDecals = log.find("RENDER|  Script decal owners installed");
+    ASSERT_NE(scriptDecals, std::string::npos) << log;
+    EXPECT_LT(decalServices, scriptDecals);
     EXPECT_LT(sceneRender, decals);
     EXPECT_LT(frills, presented);
     // The world view's scene frames draw the ground cover from then on.

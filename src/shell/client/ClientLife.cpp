@@ -31,6 +31,8 @@
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/entity/access/ScriptKeyHandling.h"
 #include "engine/shared/script/node/ChildScriptTarget.h"
+#include "engine/shared/script/node/ScriptAfterEffectNodes.h"
+#include "engine/shared/script/node/ScriptBeamNode.h"
 #include "engine/shared/script/node/ScriptEffectNodes.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -151,11 +153,14 @@ bool Client::Initialize()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script types: %u node types, %u target types\n",
                      GetScriptNodeTypeRegistry().Count(), GetScriptTargetTypeRegistry().Count());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Script nodes: %u node types built (collection, random, sequence, label, goto, set-result, timer, test crash, execute, game callback, property condition, switch, colour, light, streak info, streak, decal, sound, sound environment, particle, conversation, scriptlet, scriptlet parameter)\n",
+                     "Script nodes: %u node types built (collection, random, sequence, label, goto, set-result, timer, test crash, execute, game callback, property condition, switch, colour, light, streak info, streak, decal, sound, sound environment, particle, conversation, scriptlet, scriptlet parameter, bloom, overlay, motion blur, depth fog, custom lighting, beam)\n",
                      CountBuiltScriptNodeTypes());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script effect nodes: %u node types built (colour, light, streak info, streak, decal), entity effects %s\n",
                      CountBuiltScriptEffectNodeTypes(), GetScriptEntityEffects() != nullptr ? "installed" : "missing");
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script after-effect nodes: %u node types built (bloom, overlay, motion blur, depth fog, custom lighting), beam node %s\n",
+                     CountBuiltScriptAfterEffectNodeTypes(), CountBuiltScriptBeamNodeTypes() == 1 ? "built" : "missing");
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script targets: %u target types built\n",
                      CountBuiltScriptTargetTypes());
     // Script objects arriving by class id in messages and saved state are made only from these.

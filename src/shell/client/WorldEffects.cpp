@@ -7,6 +7,7 @@
 #include "core/console/Console.h"
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
+#include "engine/client/entity/component/effects/ScriptDecalAdapter.h"
 #include "engine/client/entity/component/render/FrillMeshSource.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
@@ -170,6 +171,14 @@ void LogWorldEffectsLine(const char* text)
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s", text);
 }
 
+double DecalClock()
+{
+    return FrameTimeSeconds.load();
+}
+
+// Decal nodes of scripts place their decals through the world's decal services.
+ScriptDecalAdapter g_scriptDecals(&GetWorldDecalManager, &GetWorldDecalVolumes, &DecalClock);
+
 } // namespace worldeffects_detail
 
 using namespace worldeffects_detail;
@@ -201,6 +210,8 @@ bool StartWorldEffects()
     w.decalServices.ConfigureBlobMaterial(ReadBlobShadowMaterialSetting());
     SetSceneRenderServices(&w.decalServices);
     LogWorldEffectsLine("RENDER|  Scene decal services installed\n");
+    SetScriptDecalOwners(&g_scriptDecals);
+    LogWorldEffectsLine("RENDER|  Script decal owners installed\n");
 
     // Frills bake full light until the world manager's landscape lighting samples it.
     w.frillBuilder = std::make_unique<FrillSectorBuilder>(&w.frillPlacement, &w.frillEntities, nullptr);
@@ -279,6 +290,7 @@ void UpdateWorldEffects()
 void StopWorldEffects()
 {
     if (g_worldEffects == nullptr) return;
+    SetScriptDecalOwners(nullptr);
     WorldEffects& w = *g_worldEffects;
     if (w.water != nullptr && w.water->initialised)
         UnregisterEffectOptions(WaterOptions(*w.water));

@@ -24,6 +24,7 @@
 #include "engine/client/render/scene/objects/SceneSupport.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/SceneScriptAfterEffects.h"
 
 CullCamera*& SceneRenderCullCamera(std::uint32_t index);
 
@@ -343,6 +344,8 @@ bool SceneRender::Startup()
     if (!StartSceneCulling()) return false;
     if (!CreateSceneOffscreenResources()) return false;
     if (AfterEffectList::Create(g_afterEffects) != S_OK) return false;
+    // After-effect nodes of scripts start their effects on this list from now on.
+    InstallSceneScriptAfterEffects(true);
     for (std::uint32_t i = 0; i < 2; ++i)
         if (SceneRenderCullCamera(i) == nullptr && CullCamera::Create(SceneRenderCullCamera(i)) != S_OK) return false;
     if (ComposedImageCache::Startup() != S_OK) return false;
@@ -438,6 +441,7 @@ void ShutdownSceneRender()
         SceneRenderCullCamera(i) = nullptr;
     }
     ReleaseSceneOffscreenResources();
+    InstallSceneScriptAfterEffects(false);
     if (g_afterEffects != nullptr) g_afterEffects->Release();
     g_afterEffects = nullptr;
     for (KeyLight& light : g_keyLights) light.Destroy();

@@ -3,7 +3,10 @@
 #include "core/time/Clock.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
+#include "engine/shared/script/table/MergedScriptTable.h"
 
 namespace {
 
@@ -55,4 +58,23 @@ void RouteScriptEvent(ScriptEventView& event)
         }
     }
     event.Reset(0);
+}
+
+bool AdjustDetectedRunParams(ScriptRunParams& params, std::uint32_t runMode, WorldEntity* owner,
+                             std::uint32_t scriptKey)
+{
+    constexpr std::uint32_t kRunFlagOwnScript = 0x2;
+    params.flags &= ~kRunFlagOwnScript;
+    auto* component = owner != nullptr
+                          ? dynamic_cast<ScriptComponent*>(owner->GetComponent(ScriptComponent::kComponentType))
+                          : nullptr;
+    if (component == nullptr) return false;
+    MergedScriptTable* table = component->GetScriptTable();
+    if (runMode == 4) {
+        if (table != nullptr && table->HasScript(scriptKey, 2)) params.flags |= kRunFlagOwnScript;
+        params.target = kInvalidEntityInstanceID;
+        return true;
+    }
+    if (runMode == 1 && table != nullptr && table->HasScript(scriptKey, 6)) return false;
+    return true;
 }

@@ -75,3 +75,14 @@ struct ScriptEventRouteCounts {
     std::uint64_t reported = 0;
 };
 ScriptEventRouteCounts GetScriptEventRouteCounts() noexcept;
+
+// Adjusts the run parameters of a script a detect request starts because of a detected
+// object, by the request's run-mode word. The owner is whichever of the two objects owns the
+// script. Bit 0x2 of the run flags is cleared; run mode 4 sets it again when the owner's
+// table has the script for kinds mask 2 (and then no first object is named); run mode 1
+// answers false when the owner's table has it for kinds mask 6. False also when the owner is
+// missing or has no script component. The detected object's own script starts only on true.
+// (The role in which step one applies, a server's, is never this process's.)
+struct ScriptRunParams;
+bool AdjustDetectedRunParams(ScriptRunParams& params, std::uint32_t runMode, WorldEntity* owner,
+                             std::uint32_t scriptKey);

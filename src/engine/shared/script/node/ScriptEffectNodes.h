@@ -12,6 +12,7 @@
 #include "core/math/Vec3.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/gametime/Waveform.h"
+#include "engine/shared/position/Position.h"
 #include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 
@@ -53,6 +54,8 @@ struct ScriptDecalSpot {
     std::uint32_t cell = 0;
     Vec3 at{0.0f, 0.0f, 0.0f};
     float height = 0.0f;
+    // The whole world place the owners found.
+    Position where;
 };
 
 // The three owners of a decal node's decals: the entity's effects (a decal moving with the

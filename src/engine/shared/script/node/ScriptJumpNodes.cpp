@@ -10,6 +10,8 @@
 #include "engine/shared/script/node/ScriptConditionNode.h"
 #include "engine/shared/script/node/ScriptConversationNode.h"
 #include "engine/shared/script/node/ScriptEffectNodes.h"
+#include "engine/shared/script/node/ScriptAfterEffectNodes.h"
+#include "engine/shared/script/node/ScriptBeamNode.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
@@ -224,6 +226,12 @@ const ScriptNodeTypeRow kControlNodeRows[] = {
     {ConversationScriptNode::kTypeId, "ConversationScriptNode", ScriptInstanceKind::Own, 7, 4, &CreateDescribed<ConversationScriptNode, ScriptNodeDefinition>},
     {ScriptletScriptNode::kTypeId, "ScriptletScriptNode", ScriptInstanceKind::Own, 7, 4, &CreateDescribed<ScriptletScriptNode, ScriptNodeDefinition>},
     {ScriptletParameterScriptNode::kTypeId, "ScriptletParameterScriptNode", ScriptInstanceKind::Own, 7, 4, &CreateDescribed<ScriptletParameterScriptNode, ScriptNodeDefinition>},
+    {BloomAfterEffectScriptNode::kTypeId, "BloomAfterEffectScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<BloomAfterEffectScriptNode, ScriptNodeDefinition>},
+    {OverlayAfterEffectScriptNode::kTypeId, "OverlayAfterEffectScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<OverlayAfterEffectScriptNode, ScriptNodeDefinition>},
+    {MotionBlurAfterEffectScriptNode::kTypeId, "MotionBlurAfterEffectScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<MotionBlurAfterEffectScriptNode, ScriptNodeDefinition>},
+    {DepthFogAfterEffectScriptNode::kTypeId, "DepthFogAfterEffectScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<DepthFogAfterEffectScriptNode, ScriptNodeDefinition>},
+    {CustomLightingAfterEffectScriptNode::kTypeId, "CustomLightingAfterEffectScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<CustomLightingAfterEffectScriptNode, ScriptNodeDefinition>},
+    {BeamScriptNode::kTypeId, "BeamScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<BeamScriptNode, ScriptNodeDefinition>},
 };
 
 } // namespace

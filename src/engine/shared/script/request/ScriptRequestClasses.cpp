@@ -1,10 +1,14 @@
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 
+#include <cmath>
+
 #include "core/object/ClassFactory.h"
 #include "core/object/SerializableClassRegistry.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 
 namespace {
 
@@ -149,6 +153,127 @@ template <class Class> void ScalarBlendSynchronizer<Class>::Serialize(Archive& a
     archive.SerializeUInt32(property);
     if (archive.IsInError()) return;
     if ((base.flags & ScriptSynchronizerFields::kValueCarried) != 0) SerializeFloatField(archive, value);
+}
+
+namespace {
+ScriptSynchronizerMessages* g_synchronizerMessages = nullptr;
+} // namespace
+
+void SetScriptSynchronizerMessages(ScriptSynchronizerMessages* messages)
+{
+    g_synchronizerMessages = messages;
+}
+
+template <class Class> ScalarBlendSynchronizer<Class>::~ScalarBlendSynchronizer()
+{
+    // The object's listeners must not keep a synchronizer that is gone.
+    if (m_listening)
+        if (WorldEntity* entity = GetEntityByInstanceID(base.object))
+            EntityProperties::RemoveAllListeners(entity, this);
+}
+
+template <class Class> bool ScalarBlendSynchronizer<Class>::Read()
+{
+    WorldEntity* entity = GetEntityByInstanceID(base.object);
+    if (entity == nullptr) return false;
+    PropertyValue read;
+    if (!EntityProperties::Inq(entity, property, read)) read = PropertyValue(property);
+    float found = 0.0f;
+    if (read.GetType() != PropertyType::Float || !read.GetFloat(found)) return false;
+    value = found;
+    return true;
+}
+
+template <class Class> bool ScalarBlendSynchronizer<Class>::Start()
+{
+    if (!Read()) return false;
+    if constexpr (!Class::kListens)
+        return true;
+    else
+        return Reattach();
+}
+
+template <class Class> bool ScalarBlendSynchronizer<Class>::Reattach()
+{
+    if constexpr (!Class::kListens) {
+        return false;
+    } else {
+        WorldEntity* entity = GetEntityByInstanceID(base.object);
+        if (entity == nullptr || !EntityProperties::AddListener(entity, property, this, false)) return false;
+        m_listening = true;
+        return true;
+    }
+}
+
+template <class Class> bool ScalarBlendSynchronizer<Class>::End()
+{
+    if constexpr (!Class::kListens) {
+        return Read();
+    } else {
+        if (m_listening)
+            if (WorldEntity* entity = GetEntityByInstanceID(base.object))
+                EntityProperties::RemoveAllListeners(entity, this);
+        m_listening = false;
+        return true;
+    }
+}
+
+template <class Class> void ScalarBlendSynchronizer<Class>::SendFinish() const
+{
+    if (g_synchronizerMessages == nullptr) return;
+    g_synchronizerMessages->SendNodeKey(Class::kListens ? ScriptSynchronizerMessages::kNodeKeyMessage
+                                                        : ScriptSynchronizerMessages::kBaseFinishMessage,
+                                        base.object, base.key);
+}
+
+template <class Class> void ScalarBlendSynchronizer<Class>::Take(const PropertyValue& changed)
+{
+    if constexpr (Class::kListens) {
+        float found = 0.0f;
+        if (changed.GetPropertyID() != property || changed.GetType() != PropertyType::Float || !changed.GetFloat(found))
+            return;
+        if (!(std::fabs(found - value) > kChangeTolerance)) return;
+        value = found;
+        if (g_synchronizerMessages != nullptr) g_synchronizerMessages->SendBlendPosition(base.object, base.key, value);
+    }
+}
+
+namespace {
+ScriptImpulseAccumulator* g_impulses = nullptr;
+} // namespace
+
+void SetScriptImpulseAccumulator(ScriptImpulseAccumulator* accumulator)
+{
+    g_impulses = accumulator;
+}
+
+bool ImpulseSelfRequest::Apply() const
+{
+    WorldEntity* entity = GetEntityByInstanceID(base.object);
+    if (entity == nullptr) return false;
+    const Vec3 local = globalSpace ? GetEntityPosition(entity).frame.GlobalToLocalVector(impulse) : impulse;
+    // Only an object with physics accumulates impulses; the accumulator knows which do.
+    if (g_impulses != nullptr) {
+        if (type == kPhysicsImpulse)
+            g_impulses->AddPhysicsImpulse(entity, local);
+        else if (type == kControlImpulse)
+            g_impulses->AddControlImpulse(entity, local);
+    }
+    return true;
+}
+
+bool ImpulseOtherRequest::End()
+{
+    WorldEntity* entity = GetEntityByInstanceID(base.object);
+    if (entity == nullptr) return false;
+    if (time == -1.0) {
+        position = GetEntityPosition(entity);
+        return true;
+    }
+    Position at;
+    if (!GetEntityPositionAtTime(entity, time, at)) return false;
+    position = at;
+    return true;
 }
 
 template class ScalarBlendSynchronizer<PersistentBlendClass>;

@@ -130,13 +130,32 @@ public:
     static constexpr CLSID ClassId = MakeGuid(0x045DEF1B, 0x7946, 0x4B42, 0x93B0, 0xA5CEDA42DF93ull);
     // The base part, the vector, the type, the two flags (a bool byte each), then the time.
     void Serialize(Archive& archive) override;
+    static constexpr std::uint32_t kControlImpulse = 1;
+    static constexpr std::uint32_t kPhysicsImpulse = 2;
     ScriptSynchronizerFields base;
     Vec3 impulse;
     std::uint32_t type = 0;
     bool globalSpace = false;
     bool timed = false;
     double time = -1.0;
+
+    // Its time has come: the impulse (turned into the object's own axes when given in world
+    // axes) is added to the object's accumulated control (type 1) or physics (type 2)
+    // impulse; another type adds nothing. False when the object is not in the client's world.
+    bool Apply() const;
 };
+
+// Where applied impulses accumulate: the object's physics. Installed by the physics owner;
+// without it an applied impulse reaches nothing (the answer is still true).
+class ScriptImpulseAccumulator {
+public:
+    virtual void AddControlImpulse(WorldEntity* entity, const Vec3& impulse) = 0;
+    virtual void AddPhysicsImpulse(WorldEntity* entity, const Vec3& impulse) = 0;
+
+protected:
+    ~ScriptImpulseAccumulator() = default;
+};
+void SetScriptImpulseAccumulator(ScriptImpulseAccumulator* accumulator);
 
 // Where another object was at the time an impulse reaches it.
 class ImpulseOtherRequest final : public ScriptStateObjectBase<ImpulseOtherRequest> {
@@ -147,24 +166,72 @@ public:
     ScriptSynchronizerFields base;
     Position position;
     double time = -1.0;
+    // The request ends: where the object was at the time (now for -1.0); false, changing
+    // nothing, when the object is not in the client's world or has no position then.
+    bool End();
 };
+
+// The messages synchronizers send to their object: a scalar blend's new position (0x57) and
+// the node-key messages that end a request (0x46 or 0xE2). Installed by the owner of the
+// script messages; without it nothing is sent.
+class ScriptSynchronizerMessages {
+public:
+    static constexpr std::uint32_t kBlendPositionMessage = 0x57;
+    static constexpr std::uint32_t kNodeKeyMessage = 0x46;
+    static constexpr std::uint32_t kBaseFinishMessage = 0xE2;
+    virtual void SendBlendPosition(InstanceID object, const ScriptNodeKey& key, float position) = 0;
+    virtual void SendNodeKey(std::uint32_t messageType, InstanceID object, const ScriptNodeKey& key) = 0;
+
+protected:
+    ~ScriptSynchronizerMessages() = default;
+};
+void SetScriptSynchronizerMessages(ScriptSynchronizerMessages* messages);
 
 // The value a scalar-blend node follows: persistent (it keeps listening) or read once.
 struct PersistentBlendClass {
     static constexpr CLSID kId = MakeGuid(0xB2227E58, 0x5448, 0x4A14, 0x9ACB, 0xD87E2E394D88ull);
+    static constexpr bool kListens = true;
 };
 struct OnceBlendClass {
     static constexpr CLSID kId = MakeGuid(0x412447E7, 0x3CA4, 0x477A, 0xBB29, 0x35A565A2F3B4ull);
+    static constexpr bool kListens = false;
 };
 template <class Class>
-class ScalarBlendSynchronizer final : public ScriptStateObjectBase<ScalarBlendSynchronizer<Class>> {
+class ScalarBlendSynchronizer final : public ScriptStateObjectBase<ScalarBlendSynchronizer<Class>>,
+                                      public PropertyObserver {
 public:
     static constexpr CLSID ClassId = Class::kId;
+    // A change this small or smaller is no new position.
+    static constexpr float kChangeTolerance = 0.0002f;
+    ~ScalarBlendSynchronizer() override;
     // The base part, the property id, then the value when it is carried.
     void Serialize(Archive& archive) override;
+
+    // Reads the object's property (its default when the object lacks it); true and stored
+    // when it is a float. A listening synchronizer then follows the property; false starts
+    // nothing.
+    bool Start();
+    // Follows the property again (a listening one only).
+    bool Reattach();
+    // The request ends: a synchronizer read once takes the value now, a listening one stops
+    // following. The answer is whether a float value was read (true for a listening one).
+    bool End();
+    // The message that tells the object the request is finished.
+    void SendFinish() const;
+
+    // A listening synchronizer sends each new float position of its property.
+    void OnPropertyAdded(void*, const PropertyValue& added) override { Take(added); }
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& changed) override { Take(changed); }
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+
     ScriptSynchronizerFields base;
     PropertyID property = 0;
     float value = 0.0f;
+
+private:
+    bool Read();
+    void Take(const PropertyValue& changed);
+    bool m_listening = false;
 };
 using PersistentBlendSynchronizer = ScalarBlendSynchronizer<PersistentBlendClass>;
 using OnceBlendSynchronizer = ScalarBlendSynchronizer<OnceBlendClass>;

@@ -275,6 +275,16 @@ const ScriptGraphPort* FindPortRecord(const ScriptNodeContext& node, std::uint32
 
 } // namespace
 
+bool ResolveScriptNodePortTargets(ScriptRunContext* run, const ScriptNodeContext& node, std::uint32_t portType,
+                                  Buffer<InstanceID>& out)
+{
+    out.Clear();
+    const ScriptGraphPort* port = FindPortRecord(node, portType);
+    if (port == nullptr) return false;
+    if (EvaluatePortTarget(run, node, nullptr, port, out) < 0) out.Clear();
+    return true;
+}
+
 InstanceID ScriptNodeInstance::ResolvePort(std::uint32_t portType)
 {
     const ScriptGraphPort* port = FindPortRecord(m_node, portType);

@@ -141,6 +141,10 @@ void SetScriptGameClocks(const ScriptGameClock* local, const ScriptGameClock* sy
 // The clock a node of this context reads on this run (an instance's GetClock, for nodes
 // that leave no instance).
 const ScriptGameClock& GetScriptNodeClock(const ScriptNodeContext& node, const ScriptRunContext* run);
+// The entities the node's first port of the type names, for a node that has no instance yet:
+// false without such a port; an evaluation that fails leaves the list empty.
+bool ResolveScriptNodePortTargets(ScriptRunContext* run, const ScriptNodeContext& node, std::uint32_t portType,
+                                  Buffer<InstanceID>& out);
 
 // The entity script component of a target entity, as far as a node instance withdraws from it:
 // it clears the registration entries that hold the listener and queues their keys for removal.

@@ -7,6 +7,8 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/script/component/ScriptLayerAccessors.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
@@ -299,6 +301,34 @@ TEST_F(ScriptComponentTest, aNodeInstanceIsFoundByItsKey)
     EXPECT_EQ(nullptr, component->FindNodeInstance(1, 0x40)) << "stopped runs are unfiled";
     for (RunningScript* run : runs)
         run->Release();
+}
+
+TEST_F(ScriptComponentTest, aDetectedObjectsRunParametersFollowTheOwnersTable)
+{
+    Use(TableWith({0x40}));
+    WorldEntity owner;
+    ASSERT_TRUE(owner.AttachComponent(component));
+    struct Case {
+        std::uint32_t runMode;
+        std::uint32_t key;
+        bool answer;
+        bool ownFlag;
+    };
+    for (const Case& c : {Case{4, 0x40, true, true}, Case{4, 0x41, true, false}, Case{1, 0x40, false, false},
+                          Case{1, 0x41, true, false}, Case{2, 0x40, true, false}}) {
+        SCOPED_TRACE(c.runMode * 0x100 + c.key);
+        ScriptRunParams params;
+        params.target = 0x0300000000000005ull;
+        EXPECT_EQ(c.answer, AdjustDetectedRunParams(params, c.runMode, &owner, c.key));
+        EXPECT_EQ(c.ownFlag, (params.flags & 0x2) != 0);
+        EXPECT_EQ(c.runMode == 4, params.target == kInvalidEntityInstanceID);
+    }
+    owner.DetachAllComponents();
+    // No owner, or one without scripts, starts nothing there; the flag is cleared all the same.
+    ScriptRunParams params;
+    EXPECT_FALSE(AdjustDetectedRunParams(params, 4, nullptr, 0x40));
+    EXPECT_EQ(0u, params.flags & 0x2);
+    EXPECT_FALSE(AdjustDetectedRunParams(params, 4, &owner, 0x40));
 }
 
 } // namespace
