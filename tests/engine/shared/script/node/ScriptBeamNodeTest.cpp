@@ -172,7 +172,9 @@ TEST_F(BeamNodes, theHeadScaleFollowsItsSource)
     table->AddDefinition(proptest::MakeDefinition(BeamScriptNode::kScaleVectorProperty, PropertyType::Vector3));
     PropertyValue scale(BeamScriptNode::kObjectScaleProperty);
     ASSERT_TRUE(scale.SetFloat(2.0f));
-    EntityProperties::Set(caster, scale, 0);
+    // Straight into the world's store: which `EntityProperties::Set` a call names depends on
+    // the headers in view (the entity's own components or the process's service).
+    world.properties.values[{caster, BeamScriptNode::kObjectScaleProperty}] = scale;
     world.properties.SetVector(caster, BeamScriptNode::kScaleVectorProperty, Vec3(1.0f, 2.0f, 3.0f));
     BeamScriptNode beam;
     EXPECT_EQ(2u, beam.headEntityScaleSource);
