@@ -308,6 +308,21 @@ void DrawObjectsOfKinds(const Buffer<SceneObject*>& objects, const std::array<fl
     device.ScissorOff();
 }
 
+void CollectObjectsOfType(const Buffer<SceneObject*>& objects, std::uint32_t kind, bool includeKind1,
+                          bool includeAlwaysUpdated, bool includeParticles, Buffer<SceneObject*>& out)
+{
+    out.Clear();
+    for (SceneObject* object : objects) {
+        if (object == nullptr) continue;
+        if (object->kind == SceneObject::KindParticle && !includeParticles) continue;
+        if (object->AnswersRenderQuery(SceneRenderQuery::AlwaysUpdated)) {
+            if (includeAlwaysUpdated) out.Add(object);
+        } else if (object->kind == kind || (includeKind1 && object->kind == SceneObject::KindEntity)) {
+            out.Add(object);
+        }
+    }
+}
+
 void DrawWireframeOverlay(SceneObject& object)
 {
     SceneRenderDevice& device = GetSceneRenderDevice();

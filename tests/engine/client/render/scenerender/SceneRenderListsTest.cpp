@@ -264,6 +264,36 @@ TEST_F(SceneRenderListsTest, aMirrorTheLastOcclusionQueryHidIsPassedOverWhileThe
     cull->Release();
 }
 
+TEST_F(SceneRenderListsTest, typeSelectionsKeepAlwaysUpdatedObjectsOnlyWhenAskedWhateverTheirKind)
+{
+    TestSceneObject entity, cell(SceneObject::KindCell), particle(SceneObject::KindParticle),
+        updatedCell(SceneObject::KindCell), updatedParticle(SceneObject::KindParticle), light(SceneObject::KindLight);
+    updatedCell.queries[static_cast<std::size_t>(SceneRenderQuery::AlwaysUpdated)] = true;
+    updatedParticle.queries[static_cast<std::size_t>(SceneRenderQuery::AlwaysUpdated)] = true;
+    Buffer<SceneObject*> objects = Visible({&entity, nullptr, &cell, &particle, &updatedCell, &updatedParticle, &light});
+    struct Case {
+        std::uint32_t kind;
+        bool kind1, updated, particles;
+        std::vector<SceneObject*> expected;
+    };
+    const Case cases[] = {
+        {SceneObject::KindCell, false, false, false, {&cell}},
+        {SceneObject::KindCell, true, false, false, {&entity, &cell}},
+        {SceneObject::KindCell, false, true, false, {&cell, &updatedCell}},
+        {SceneObject::KindParticle, false, false, false, {}},
+        {SceneObject::KindParticle, false, false, true, {&particle}},
+        {SceneObject::KindParticle, false, true, true, {&particle, &updatedCell, &updatedParticle}},
+        {SceneObject::KindLight, true, true, true, {&entity, &updatedCell, &updatedParticle, &light}},
+    };
+    Buffer<SceneObject*> out;
+    out.Add(&light); // emptied first
+    for (const Case& c : cases) {
+        CollectObjectsOfType(objects, c.kind, c.kind1, c.updated, c.particles, out);
+        EXPECT_EQ(std::vector<SceneObject*>(out.begin(), out.end()), c.expected)
+            << "kind " << c.kind << " kind1 " << c.kind1 << " updated " << c.updated << " particles " << c.particles;
+    }
+}
+
 struct DetailCase {
     std::uint32_t level;
     bool dialBack;

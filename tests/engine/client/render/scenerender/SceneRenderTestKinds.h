@@ -59,7 +59,7 @@ public:
 
     Position position;
     bool ownerFlags[16] = {};
-    bool queries[6] = {};
+    bool queries[7] = {};
     SceneLightDescription* light = nullptr;
     std::uint32_t descriptionSortKey = 0;
     float lightIntensity = 1.0f;
