@@ -39,6 +39,7 @@
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
+#include "engine/client/render/beam/SceneBeamServices.h"
 #include "engine/client/render/beam/SceneBeams.h"
 #include "engine/client/render/flare/LensFlareEffect.h"
 #include "engine/client/render/font/Font.h"
@@ -484,6 +485,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Before any sky description is read: its sky objects embed lens flares.
     InstallLensFlareFactory();
     CoreForkParticleSystem::RegisterWithFactory();
+    InstallSceneBeamServices();
     SetSceneRemovalHook(&DropEffectsOfScene);
     SetEffectsDecalTable(&GetWorldDecalVolumes);
     SetScriptEntityEffects(&GetEffectsComponentScriptEffects());
@@ -570,6 +572,7 @@ void ClientProcessShutdown()
                      static_cast<unsigned long long>(beams.made), static_cast<unsigned long long>(beams.drawn),
                      static_cast<unsigned long long>(beams.primitives), static_cast<unsigned long long>(beams.arrivals),
                      static_cast<unsigned long long>(beams.destroyed), static_cast<unsigned long long>(beams.updates));
+    ShutdownSceneBeamServices();
     const LensFlareCounts flares = GetLensFlareCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Lens flares: %llu made, %llu read with elements, %llu drawn\n",
                      static_cast<unsigned long long>(flares.made), static_cast<unsigned long long>(flares.defined),
