@@ -57,6 +57,7 @@
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/particle/core/ParticleCoreMemory.h"
 #include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
+#include "engine/client/render/particle/fork/ForkDrawServices.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/landscape/LandscapeTypes.h"
 #include "engine/client/render/mesh/MeshTypes.h"
@@ -486,6 +487,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     InstallLensFlareFactory();
     CoreForkParticleSystem::RegisterWithFactory();
     InstallSceneBeamServices();
+    InstallForkDrawServices();
     SetSceneRemovalHook(&DropEffectsOfScene);
     SetEffectsDecalTable(&GetWorldDecalVolumes);
     SetScriptEntityEffects(&GetEffectsComponentScriptEffects());
@@ -573,6 +575,7 @@ void ClientProcessShutdown()
                      static_cast<unsigned long long>(beams.primitives), static_cast<unsigned long long>(beams.arrivals),
                      static_cast<unsigned long long>(beams.destroyed), static_cast<unsigned long long>(beams.updates));
     ShutdownSceneBeamServices();
+    ShutdownForkDrawServices();
     const LensFlareCounts flares = GetLensFlareCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Lens flares: %llu made, %llu read with elements, %llu drawn\n",
                      static_cast<unsigned long long>(flares.made), static_cast<unsigned long long>(flares.defined),
