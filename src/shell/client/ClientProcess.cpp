@@ -574,6 +574,16 @@ void ClientProcessShutdown()
                      static_cast<unsigned long long>(beams.made), static_cast<unsigned long long>(beams.drawn),
                      static_cast<unsigned long long>(beams.primitives), static_cast<unsigned long long>(beams.arrivals),
                      static_cast<unsigned long long>(beams.destroyed), static_cast<unsigned long long>(beams.updates));
+    const SceneBeamHooks& beamHooks = GetSceneBeamHooks();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Beam services: entity frames %s, materials %s, %u materials held\n",
+                     beamHooks.findEntityFrame != nullptr ? "served" : "not served",
+                     beamHooks.loadMaterial != nullptr ? "served" : "not served", GetSceneBeamMaterialsHeld());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Fork draw: shared-buffer target %s, %u of 7 blend-mode materials made, %llu batches drawn\n",
+                     GetForkBatchState().target == &GetForkSharedBufferTarget() ? "installed" : "not installed",
+                     GetForkBlendMaterialsMade(),
+                     static_cast<unsigned long long>(GetForkSharedBufferTarget().batchesDrawn));
     ShutdownSceneBeamServices();
     ShutdownForkDrawServices();
     const LensFlareCounts flares = GetLensFlareCounts();
