@@ -656,6 +656,15 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
                        "0 core emitters, 0 particles born, 0 particles drawn"),
               std::string::npos)
         << log;
+    // The program serves the beams' entity frames and materials and the fork draw's batches;
+    // the data set maps no blend-mode material and makes no beam, so nothing is held or drawn.
+    EXPECT_NE(log.find(": Beam services: entity frames served, materials served, 0 materials held"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(": Fork draw: shared-buffer target installed, 0 of 7 blend-mode materials made, 0 batches "
+                       "drawn"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find(": Particle core: 1 start-ups, 819 systems, 819 emitters, 8192 particles, "), std::string::npos)
         << log;
     const auto particles = log.find("ParticleFactory: 9 loads started, 9 systems delivered");

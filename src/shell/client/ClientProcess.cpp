@@ -40,6 +40,7 @@
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
+#include "engine/client/render/beam/SceneBeamServices.h"
 #include "engine/client/render/beam/SceneBeams.h"
 #include "engine/client/render/flare/LensFlareEffect.h"
 #include "engine/client/render/font/Font.h"
@@ -57,6 +58,7 @@
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/particle/core/ParticleCoreMemory.h"
 #include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
+#include "engine/client/render/particle/fork/ForkDrawServices.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/landscape/LandscapeTypes.h"
 #include "engine/client/render/mesh/MeshTypes.h"
@@ -494,6 +496,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Before any sky description is read: its sky objects embed lens flares.
     InstallLensFlareFactory();
     CoreForkParticleSystem::RegisterWithFactory();
+    InstallSceneBeamServices();
+    InstallForkDrawServices();
     SetSceneRemovalHook(&DropEffectsOfScene);
     SetEffectsDecalTable(&GetWorldDecalVolumes);
     SetScriptEntityEffects(&GetEffectsComponentScriptEffects());
@@ -580,6 +584,18 @@ void ClientProcessShutdown()
                      static_cast<unsigned long long>(beams.made), static_cast<unsigned long long>(beams.drawn),
                      static_cast<unsigned long long>(beams.primitives), static_cast<unsigned long long>(beams.arrivals),
                      static_cast<unsigned long long>(beams.destroyed), static_cast<unsigned long long>(beams.updates));
+    const SceneBeamHooks& beamHooks = GetSceneBeamHooks();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Beam services: entity frames %s, materials %s, %u materials held\n",
+                     beamHooks.findEntityFrame != nullptr ? "served" : "not served",
+                     beamHooks.loadMaterial != nullptr ? "served" : "not served", GetSceneBeamMaterialsHeld());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Fork draw: shared-buffer target %s, %u of 7 blend-mode materials made, %llu batches drawn\n",
+                     GetForkBatchState().target == &GetForkSharedBufferTarget() ? "installed" : "not installed",
+                     GetForkBlendMaterialsMade(),
+                     static_cast<unsigned long long>(GetForkSharedBufferTarget().batchesDrawn));
+    ShutdownSceneBeamServices();
+    ShutdownForkDrawServices();
     const LensFlareCounts flares = GetLensFlareCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Lens flares: %llu made, %llu read with elements, %llu drawn\n",
                      static_cast<unsigned long long>(flares.made), static_cast<unsigned long long>(flares.defined),

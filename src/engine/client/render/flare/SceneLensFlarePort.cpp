@@ -1,9 +1,12 @@
 #include "engine/client/render/flare/SceneLensFlarePort.h"
 
 #include "core/time/Clock.h"
+#include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderQuery.h"
+#include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/shared/database/DBAccess.h"
 
 namespace {
 
@@ -65,15 +68,42 @@ float SceneLensFlarePort::AspectRatio() const
     return h > 0.0f ? ScreenWidth() / h : 1.0f;
 }
 
-RenderTexture* SceneLensFlarePort::LoadTexture(DID)
+RenderTexture* SceneLensFlarePort::LoadTexture(DID id)
 {
-    // Screen quads are drawn with the device's current texture state, as the streak strips
-    // are, until material-free texture binding exists for immediate draws.
-    return nullptr;
+    return GetDBObjectAs<RenderTexture>(id);
+}
+
+MaterialLayer SceneLensFlarePort::MakeQuadLayer(TexturePort* texture, bool depthTest)
+{
+    constexpr std::uint32_t kBlendSourceAlpha = 5, kBlendOne = 2;
+    constexpr std::uint32_t kCompareLessEqual = 4, kCompareAlways = 8;
+    constexpr std::uint32_t kCullNone = 1;
+    constexpr std::uint32_t kOpSelectFirst = 2, kOpModulate = 4;
+    constexpr std::uint32_t kArgDiffuse = 0, kArgTexture = 2;
+    MaterialLayer layer;
+    layer.sourceBlend = kBlendSourceAlpha;
+    layer.destinationBlend = kBlendOne;
+    layer.depthFunction = depthTest ? kCompareLessEqual : kCompareAlways;
+    layer.depthWrite = 0;
+    layer.cullMode = kCullNone;
+    MaterialStage stage;
+    stage.addressU = stage.addressV = 3; // clamp: the flare's edge must not wrap
+    if (texture != nullptr) {
+        stage.texture = texture;
+        stage.colourOp = stage.alphaOp = kOpModulate;
+        stage.colourArg1 = stage.alphaArg1 = kArgTexture;
+        stage.colourArg2 = stage.alphaArg2 = kArgDiffuse;
+    } else {
+        stage.colourOp = stage.alphaOp = kOpSelectFirst;
+        stage.colourArg1 = stage.alphaArg1 = kArgDiffuse;
+    }
+    layer.stages.push_back(stage);
+    return layer;
 }
 
 void SceneLensFlarePort::DrawQuad(float x, float y, float depth, float halfWidth, float halfHeight,
-                                  const std::array<float, 4>& colour, RenderTexture*, bool, bool colourWrites)
+                                  const std::array<float, 4>& colour, RenderTexture* texture, bool depthTest,
+                                  bool colourWrites)
 {
     RenderDevice* device = GetCurrentRenderDevice();
     if (device == nullptr) return;
@@ -88,6 +118,10 @@ void SceneLensFlarePort::DrawQuad(float x, float y, float depth, float halfWidth
         {cx - hx, cy + hy, depth, 1.0f, c, 0.0f, 1.0f},
         {cx + hx, cy + hy, depth, 1.0f, c, 1.0f, 1.0f},
     };
+    // A device that cannot take the layer still draws the quad: the measuring quad's pixel
+    // count must come back whatever the blend state.
+    device->ApplyMaterialPass(nullptr, MakeQuadLayer(texture, depthTest), {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f},
+                              false, Now());
     if (!colourWrites) device->SetColorWriteMask(0);
     device->DrawFromMemory(kTriangleStrip, 2, quad, kScreenVertexFormat, sizeof(ScreenVertex));
     if (!colourWrites) device->SetColorWriteMask(0xF);

@@ -1,6 +1,7 @@
 // SceneLensFlarePort: how one flare reaches the scene in the program — the frame clock, the
 // device's projection of a point to the screen, its occlusion queries (one RenderQuery per
-// flare, made on first use), and its screen quads drawn from memory in pre-transformed form.
+// flare, made on first use), the flare textures from the database, and its screen quads drawn
+// from memory in pre-transformed form with their texture and additive blend.
 // The sky and lights keep one port per flare they draw, so each flare has its own query.
 // Main thread only.
 #pragma once
@@ -8,6 +9,8 @@
 #include "engine/client/render/flare/LensFlareEffect.h"
 
 class RenderQuery;
+struct MaterialLayer;
+class TexturePort;
 
 class SceneLensFlarePort final : public LensFlareRenderPort {
 public:
@@ -29,6 +32,11 @@ public:
     void BeginQuery() override;
     void EndQuery() override;
     QueryAnswer PollQuery(std::uint64_t& visiblePixels) override;
+
+    // The state a quad is drawn with: added to the screen by its alpha (source alpha, one),
+    // the texture modulated by the quad colour (the colour alone without a texture), no
+    // depth writes, no culling, and the depth test only when asked for.
+    static MaterialLayer MakeQuadLayer(TexturePort* texture, bool depthTest);
 
 private:
     RenderQuery* m_query = nullptr;

@@ -25,34 +25,9 @@ class DeviceParticleTarget final : public ParticleDrawTarget {
 public:
     bool DrawBatch(const ParticleBatch& batch) override
     {
-        RenderDevice* device = GetCurrentRenderDevice();
-        if (device == nullptr || batch.vertices == nullptr || batch.indices == nullptr) return false;
-        const auto draw = [&]() {
-            return device->DrawIndexedPrimitive(kTriangleList, *batch.vertices, batch.firstVertex, batch.vertexCount,
-                                                *batch.indices, batch.startIndex, batch.primitiveCount);
-        };
         MaterialInstance* instance = batch.material != 0 ? GetDBObjectAs<MaterialInstance>(batch.material) : nullptr;
-        if (instance == nullptr) return draw();
-        // The batch is drawn once per pass of the description's material, each with the
-        // pass's device state; a pass whose state cannot be set (its textures not bound) is
-        // left out, as meshes leave it out.
-        instance->Rebuild();
-        const Material* runtime = instance->runtimeMaterial != nullptr ? instance->runtimeMaterial : instance->material;
-        bool drew = false;
-        if (runtime == nullptr || runtime->passes.empty()) {
-            drew = draw();
-        } else {
-            for (std::size_t k = 0; k < runtime->passes.size() && k < kMaxMaterialPasses; ++k) {
-                const MaterialPass* pass = runtime->passes[k].get();
-                if (pass == nullptr) continue;
-                MaterialLayer layer;
-                pass->ToDeviceLayer(layer);
-                if (!device->ApplyMaterialPass(nullptr, layer, batch.tint, {0.0f, 0.0f, 0.0f}, false, batch.frameTime))
-                    continue;
-                drew = draw() || drew;
-            }
-        }
-        instance->Release();
+        const bool drew = DrawParticleBatchWithMaterial(batch, instance);
+        if (instance != nullptr) instance->Release();
         return drew;
     }
 };
@@ -83,6 +58,34 @@ IndexBuffer* MakePatternBuffer(std::vector<std::uint16_t>& source)
 }
 
 } // namespace
+
+bool DrawParticleBatchWithMaterial(const ParticleBatch& batch, MaterialInstance* instance)
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    if (device == nullptr || batch.vertices == nullptr || batch.indices == nullptr) return false;
+    const auto draw = [&]() {
+        return device->DrawIndexedPrimitive(kTriangleList, *batch.vertices, batch.firstVertex, batch.vertexCount,
+                                            *batch.indices, batch.startIndex, batch.primitiveCount);
+    };
+    if (instance == nullptr) return draw();
+    // The batch is drawn once per pass of the material, each with the pass's device state; a
+    // pass whose state cannot be set (its textures not bound) is left out, as meshes leave it
+    // out.
+    instance->Rebuild();
+    const Material* runtime = instance->runtimeMaterial != nullptr ? instance->runtimeMaterial : instance->material;
+    if (runtime == nullptr || runtime->passes.empty()) return draw();
+    bool drew = false;
+    for (std::size_t k = 0; k < runtime->passes.size() && k < kMaxMaterialPasses; ++k) {
+        const MaterialPass* pass = runtime->passes[k].get();
+        if (pass == nullptr) continue;
+        MaterialLayer layer;
+        pass->ToDeviceLayer(layer);
+        if (!device->ApplyMaterialPass(nullptr, layer, batch.tint, {0.0f, 0.0f, 0.0f}, false, batch.frameTime))
+            continue;
+        drew = draw() || drew;
+    }
+    return drew;
+}
 
 ParticleRenderBuffers::Resources& ParticleRenderBuffers::State()
 {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class IndexBuffer;
+class MaterialInstance;
 class VertexBuffer;
 class ParticleSystem;
 
@@ -38,6 +39,10 @@ public:
     virtual ~ParticleDrawTarget() = default;
     virtual bool DrawBatch(const ParticleBatch& batch) = 0;
 };
+
+// Draws the batch on the current device once per pass of the instance's material (at most
+// three), or once as it is without an instance or passes; false when nothing was drawn.
+bool DrawParticleBatchWithMaterial(const ParticleBatch& batch, MaterialInstance* instance);
 
 class ParticleRenderBuffers {
 public:

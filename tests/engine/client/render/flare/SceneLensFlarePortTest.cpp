@@ -1,10 +1,13 @@
 // A flare drawn through the scene's port on the null Direct3D 9 runtime: its measuring quad
 // goes through a real occlusion query whose pixel count the runtime answers, the intensity
 // follows the answer, and the element quads are drawn from memory.
+#include <cstddef>
+
 #include <gtest/gtest.h>
 
 #include "../RenderTestSupport.h"
 #include "core/time/Clock.h"
+#include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/flare/SceneLensFlarePort.h"
 
 using namespace rendertest;
@@ -64,6 +67,29 @@ TEST_F(SceneLensFlarePortTest, aPointOffTheScreenOrBehindTheCameraIsNotOnIt)
     EXPECT_FALSE(flare.port.Project({0.0f, -5.0f, 0.0f}, x, y, depth));
     EXPECT_FLOAT_EQ(800.0f, flare.port.ScreenWidth());
     EXPECT_FLOAT_EQ(800.0f / 600.0f, flare.port.AspectRatio());
+}
+
+TEST(SceneLensFlareQuadLayerTest, quadsAreAddedByTheirAlphaWithTheTextureOrTheColourAlone)
+{
+    // Never dereferenced: the layer only carries it.
+    auto* texture = reinterpret_cast<TexturePort*>(alignof(std::max_align_t));
+    const MaterialLayer textured = SceneLensFlarePort::MakeQuadLayer(texture, true);
+    EXPECT_EQ(textured.sourceBlend, 5u);
+    EXPECT_EQ(textured.destinationBlend, 2u);
+    EXPECT_EQ(textured.depthFunction, 4u);
+    EXPECT_EQ(textured.depthWrite, 0u);
+    EXPECT_EQ(textured.cullMode, 1u);
+    ASSERT_EQ(textured.stages.size(), 1u);
+    EXPECT_EQ(textured.stages[0].texture, texture);
+    EXPECT_EQ(textured.stages[0].colourOp, 4u);
+    EXPECT_EQ(textured.stages[0].alphaOp, 4u);
+
+    const MaterialLayer plain = SceneLensFlarePort::MakeQuadLayer(nullptr, false);
+    EXPECT_EQ(plain.depthFunction, 8u);
+    ASSERT_EQ(plain.stages.size(), 1u);
+    EXPECT_EQ(plain.stages[0].texture, nullptr);
+    EXPECT_EQ(plain.stages[0].colourOp, 2u);
+    EXPECT_EQ(plain.stages[0].colourArg1, 0u);
 }
 
 } // namespace

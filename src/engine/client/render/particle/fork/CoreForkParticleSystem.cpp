@@ -9,6 +9,7 @@
 #include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/particle/EmitterInstance.h"
 #include "engine/client/render/particle/ParticleCorners.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleRenderBuffers.h"
@@ -349,7 +350,7 @@ void CoreForkParticleSystem::Stop(double time)
 bool CoreForkParticleSystem::UsesLighting()
 {
     if (description == nullptr || description->GetEmitterData() == nullptr) return false;
-    return (description->GetEmitterData()->head.flags & 0x80) != 0;
+    return (description->GetEmitterData()->head.flags & kLitEmitterFlag) != 0;
 }
 
 std::uint32_t CoreForkParticleSystem::GetDescriptionType()
@@ -709,10 +710,18 @@ void DrawParticle(PEmitter* e, Particle* p)
     const auto orientation = Multiply(spin, tilt);
     const Vec3 a = Turn(axes[1], orientation) * (p->size * 0.5f * head.drawScale[0]);
     const Vec3 b = Turn(axes[0], orientation) * (p->size * 0.5f * head.drawScale[1]);
-    float alpha = p->colour[3] * head.colourMultiplier[3] * binding->opacity;
-    const std::uint32_t colour =
-        PackVertexColour(p->colour[0] * head.colourMultiplier[0], p->colour[1] * head.colourMultiplier[1],
-                         p->colour[2] * head.colourMultiplier[2], alpha);
+    float rgba[4] = {p->colour[0] * head.colourMultiplier[0], p->colour[1] * head.colourMultiplier[1],
+                     p->colour[2] * head.colourMultiplier[2],
+                     p->colour[3] * head.colourMultiplier[3] * binding->opacity};
+    if ((head.flags & CoreForkParticleSystem::kLitEmitterFlag) != 0 && binding->owner != nullptr) {
+        // The system keeps no list of nearby lights, so the placement's light colour alone
+        // lights the particle.
+        static const std::vector<const ParticleLight*> kNoLights;
+        const auto* system = static_cast<const CoreForkParticleSystem*>(binding->owner);
+        EmitterInstance::LightParticleColour(Position{}, system->lightColour.data(), kNoLights, Vec3{}, Vec3{}, 0.0,
+                                             rgba);
+    }
+    const std::uint32_t colour = PackVertexColour(rgba[0], rgba[1], rgba[2], rgba[3]);
     Vec3 corners[4];
     NormalColourVertex out[4]{};
     std::uint32_t count = 0;

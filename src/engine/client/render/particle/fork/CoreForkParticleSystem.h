@@ -84,6 +84,8 @@ class CoreForkParticleSystem : public ForkParticleSystem {
 public:
     // Blend modes 0 to 6 and the mapped key of each one's material.
     static constexpr std::array<std::uint32_t, 7> kBlendModeKeys{348, 350, 351, 349, 345, 346, 347};
+    // The emitter data's flag that lights its particles by the system's light colour.
+    static constexpr std::uint32_t kLitEmitterFlag = 0x80;
 
     CoreForkParticleSystem();
 

@@ -142,6 +142,31 @@ TEST_F(CoreForkParticleSystemTest, aLoadedDescriptionRunsOnTheCoreAndDrawsItsPar
     EXPECT_EQ(0xFFu, Written()[0].colour >> 24);
 }
 
+TEST_F(CoreForkParticleSystemTest, aLitDescriptionTakesThePlacementsLightColour)
+{
+    LoadSystem();
+    source.description.data.head.flags |= CoreForkParticleSystem::kLitEmitterFlag;
+    ASSERT_TRUE(system->UsesLighting());
+    const float light[4] = {0.5f, 0.25f, 1.0f, 0.5f};
+    ++DeviceFrameCounter();
+    FrameTimerSeconds = FrameTimerSeconds.load() + 0.1;
+    system->Place(DeviceFrameCounter(), placement, light, nullptr);
+    system->Draw();
+    ASSERT_FALSE(Written().empty());
+    EXPECT_EQ(0x7F3FFFu, Written()[0].colour & 0xFFFFFFu);
+    EXPECT_EQ(0x7Fu, Written()[0].colour >> 24);
+
+    // Without the flag the same light leaves the colour alone.
+    source.description.data.head.flags &= ~CoreForkParticleSystem::kLitEmitterFlag;
+    Written().clear();
+    ++DeviceFrameCounter();
+    FrameTimerSeconds = FrameTimerSeconds.load() + 0.1;
+    system->Place(DeviceFrameCounter(), placement, light, nullptr);
+    system->Draw();
+    ASSERT_FALSE(Written().empty());
+    EXPECT_EQ(0xFFFFFFFFu, Written()[0].colour);
+}
+
 TEST_F(CoreForkParticleSystemTest, aMissingOrForeignDescriptionLeavesTheSystemUnloaded)
 {
     system = new CoreForkParticleSystem();
