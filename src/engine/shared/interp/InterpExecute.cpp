@@ -337,6 +337,10 @@ RunStatus RunLoop(InterpCallContext* work)
     X(169) X(170) X(171) X(172) X(173) X(174) X(175) X(176) X(177) X(178) X(179) X(180) X(181) X(182) X(183) X(184)    \
     X(185) X(186) X(187) X(188) X(189) X(190) X(191) X(196) X(197) X(198) X(199) X(200) X(201) X(202) X(203) X(204)    \
     X(205) X(206) X(207) X(208) X(209) X(210) X(211) X(212) X(213) X(214) X(215) X(218) X(219)
+        // The operations that a constant pushed right before them joins in one dispatch
+        // (CONSTANT_STORING_TAKERS: also with the store into a local after them).
+#define CONSTANT_TAKERS(X) X(23) X(25) X(27) X(196) X(198) X(200) X(202) X(204) X(206) X(208) X(210) X(212) X(214)
+#define CONSTANT_STORING_TAKERS(X) X(23) X(25) X(27)
         const void* inRun[256] = {};
         const void* startRun[256] = {};
 #define PLAN_OP(n)                                                                                                     \
@@ -353,8 +357,26 @@ RunStatus RunLoop(InterpCallContext* work)
         inRunStoring[27] = &&store_27, startRunStoring[27] = &&startstore_27;
         inRunStoring[35] = &&store_35, startRunStoring[35] = &&startstore_35;
         inRunStoring[37] = &&store_37, startRunStoring[37] = &&startstore_37;
+        // The operations a constant pushed right before them may join.
+        const void* smallThen[256] = {};
+        const void* smallThenStoring[256] = {};
+        const void* wordThen[256] = {};
+        const void* wordThenStoring[256] = {};
+#define JOIN_OP(n)                                                                                                     \
+    smallThen[n] = &&small_##n;                                                                                        \
+    wordThen[n] = &&word_##n;
+#define JOIN_STORING_OP(n)                                                                                             \
+    smallThenStoring[n] = &&smallstore_##n;                                                                            \
+    wordThenStoring[n] = &&wordstore_##n;
+        CONSTANT_TAKERS(JOIN_OP)
+        CONSTANT_STORING_TAKERS(JOIN_STORING_OP)
+#undef JOIN_OP
+#undef JOIN_STORING_OP
+#undef CONSTANT_TAKERS
+#undef CONSTANT_STORING_TAKERS
         plan.Build(codeBegin, static_cast<std::uint32_t>(codeEnd - codeBegin), program->PaddedWords(),
-                   InterpLoopLabels{kDispatch, inRun, inRunStoring, startRun, startRunStoring});
+                   InterpLoopLabels{kDispatch, inRun, inRunStoring, startRun, startRunStoring, smallThen,
+                                    smallThenStoring, wordThen, wordThenStoring});
     }
     // The step of a code word, from its address: steps are four times the size of a word.
     const std::uintptr_t stepBias = reinterpret_cast<std::uintptr_t>(plan.Steps()) -
@@ -840,6 +862,69 @@ RunStatus RunLoop(InterpCallContext* work)
             sp[-1].tag = kTagInt;
             STORE_NEXT();
             NEXT();
+        // A constant and the member after it that takes it, in one dispatch: the constant is
+        // pushed as its own instruction would push it, then the member runs with ip and insn on
+        // itself, so a branch it takes gives back the budget from where it stands.
+#define PUSH_SMALL_CONSTANT()                                                                                          \
+    do {                                                                                                               \
+        const std::uint32_t pushOp_ = word & 0xFFu;                                                                    \
+        const std::uint32_t small_ = pushOp_ == 3   ? static_cast<std::uint32_t>(simm)                                 \
+                                     : pushOp_ == 7 ? 1u                                                               \
+                                     : pushOp_ == 5 ? 0u                                                               \
+                                                    : 0xFFFFFFFFu;                                                     \
+        PUSH(small_, pushOp_ == 3 ? tagByte : kTagInt);                                                                \
+    } while (0)
+#define PUSH_WORD_CONSTANT()                                                                                           \
+    do {                                                                                                               \
+        const std::uint32_t v_ = *ip++;                                                                                \
+        PUSH(v_, tagByte);                                                                                             \
+    } while (0)
+#define TAKE_NEXT()                                                                                                    \
+    do {                                                                                                               \
+        insn = ip;                                                                                                     \
+        word = *ip++;                                                                                                  \
+    } while (0)
+#define JOINED(n, body)                                                                                                \
+    small_##n : PUSH_SMALL_CONSTANT();                                                                                 \
+    TAKE_NEXT();                                                                                                       \
+    body;                                                                                                              \
+    NEXT();                                                                                                            \
+    word_##n : PUSH_WORD_CONSTANT();                                                                                   \
+    TAKE_NEXT();                                                                                                       \
+    body;                                                                                                              \
+    NEXT();
+#define JOINED_STORING(n, body)                                                                                        \
+    smallstore_##n : PUSH_SMALL_CONSTANT();                                                                            \
+    TAKE_NEXT();                                                                                                       \
+    body;                                                                                                              \
+    STORE_NEXT();                                                                                                      \
+    NEXT();                                                                                                            \
+    wordstore_##n : PUSH_WORD_CONSTANT();                                                                              \
+    TAKE_NEXT();                                                                                                       \
+    body;                                                                                                              \
+    STORE_NEXT();                                                                                                      \
+    NEXT();
+        JOINED(23, BIN32(Add(a, b)))
+        JOINED(25, BIN32(Sub(a, b)))
+        JOINED(27, BIN32(Mul(a, b)))
+        JOINED_STORING(23, BIN32(Add(a, b)))
+        JOINED_STORING(25, BIN32(Sub(a, b)))
+        JOINED_STORING(27, BIN32(Mul(a, b)))
+        JOINED(196, BR32(a == b))
+        JOINED(198, BR32(a != b))
+        JOINED(200, BR32(a < b))
+        JOINED(202, BR32(a > b))
+        JOINED(204, BR32(a <= b))
+        JOINED(206, BR32(a >= b))
+        JOINED(208, BR32(ua < ub))
+        JOINED(210, BR32(ua > ub))
+        JOINED(212, BR32(ua <= ub))
+        JOINED(214, BR32(ua >= ub))
+#undef JOINED
+#undef JOINED_STORING
+#undef TAKE_NEXT
+#undef PUSH_WORD_CONSTANT
+#undef PUSH_SMALL_CONSTANT
 #undef STORE_NEXT
 #undef START_RUN
 #undef RUN_FITS

@@ -214,6 +214,27 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
             return below <= 0xFF && above <= 0xFF && low >= -128 && high <= 127;
         }
     };
+    // A member pushing a constant that the next member takes runs both (and a store after them)
+    // in one dispatch. The next member is never a jump target, so nothing reaches it alone.
+    auto opAt = [&](std::size_t i) { return code[insns[i].at] & 0xFFu; };
+    auto joinedWithNext = [&](std::size_t i, std::size_t end) -> const void* {
+        if (i + 1 >= end) {
+            return nullptr;
+        }
+        const std::uint32_t op = opAt(i);
+        const bool small = op == 3 || op == 5 || op == 7 || op == 182;
+        if (!small && op != 1) {
+            return nullptr;
+        }
+        const std::uint32_t taker = opAt(i + 1);
+        const bool stores = i + 2 < end && opAt(i + 2) - 168u <= 6u;
+        const void* const* plain = small ? labels.smallThen : labels.wordThen;
+        const void* const* storing = small ? labels.smallThenStoring : labels.wordThenStoring;
+        if (stores && storing != nullptr && storing[taker] != nullptr) {
+            return storing[taker];
+        }
+        return plain != nullptr ? plain[taker] : nullptr;
+    };
     auto close = [&](std::size_t first, std::size_t end, const Bounds& bounds) {
         const std::size_t members = end - first;
         if (members < kMinRunMembers) {
@@ -236,6 +257,9 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
             } else {
                 step.kind = InterpLoopStep::Member;
                 step.label = storesNext ? labels.inRunStoring[op] : labels.inRun[op];
+                if (const void* joined = joinedWithNext(i, end); joined != nullptr) {
+                    step.label = joined;
+                }
             }
         }
     };

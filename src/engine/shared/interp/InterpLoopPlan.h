@@ -27,6 +27,14 @@ struct InterpLoopLabels {
                                         // a local after it, or null
     const void* const* startRun;        // 256 entries: where a run starting with the opcode checks its bounds
     const void* const* startRunStoring; // the same for an operation a store into a local follows
+    // 256 entries each, by the opcode of the operation that takes a constant pushed right before
+    // it: the form inside a run that pushes the constant and runs the operation (and, for the
+    // storing ones, the store into a local after it) in one dispatch, or null. "Small" constants
+    // sit in the instruction word (opcodes 3, 5, 7, 182), "word" constants in the word after it (1).
+    const void* const* smallThen;
+    const void* const* smallThenStoring;
+    const void* const* wordThen;
+    const void* const* wordThenStoring;
 };
 
 struct InterpLoopStep {

@@ -415,6 +415,70 @@ TEST_F(InterpBudget, anOperationAndTheStoreAfterItActAsTheTwoInstructionsApart)
     EXPECT_EQ(IpOffset(), badStoreAt);
 }
 
+// A constant pushed right before the operation that takes it runs with that operation (and a
+// store after it) in one dispatch inside a run. Every constant form with every operation that
+// takes it must leave the stack as the instructions apart do (a no-op between them), and a
+// compare-and-branch must go the same way.
+TEST_F(InterpExecute, aConstantAndTheOperationTakingItActAsTheInstructionsApart)
+{
+    const struct {
+        const char* name;
+        std::uint8_t op;
+        std::uint16_t immediate;
+        std::uint8_t tag;
+    } constants[] = {{"small -4", 3, static_cast<std::uint16_t>(-4), 2},
+                     {"zero", 5, 0, 0},
+                     {"one", 7, 0, 0},
+                     {"minus one", 182, 0, 0},
+                     {"word", 1, 0, 2}};
+    const std::uint8_t takers[] = {23, 25, 27, 196, 198, 200, 202, 204, 206, 208, 210, 212, 214};
+    constexpr std::uint32_t kSeen = 12;
+    for (const auto& constant : constants) {
+        for (const std::uint8_t taker : takers) {
+            const bool branch = taker >= 196;
+            for (const bool store : {false, true}) {
+                if (branch && store) {
+                    continue;
+                }
+                SCOPED_TRACE(testing::Message() << constant.name << ", op " << int(taker) << ", store " << store);
+                std::vector<InterpValue> stacks[2];
+                for (int apart = 0; apart < 2; ++apart) {
+                    as = ScriptAssembler();
+                    auto skip = as.NewLabel();
+                    as.Enter(4, 0).PushInt(-7).PushInt(3); // the constant meets 3
+                    as.Op(constant.op, constant.immediate, constant.tag);
+                    if (constant.op == 1) {
+                        as.Word(0x80000001u);
+                    }
+                    if (apart != 0) {
+                        as.Op(0);
+                    }
+                    if (branch) {
+                        as.Jump(taker, skip).PushInt(111).Op(172);
+                        as.Bind(skip);
+                    } else {
+                        as.Op(taker);
+                        if (store) {
+                            as.Op(173);
+                        }
+                    }
+                    as.Op(19);
+                    Start();
+                    ASSERT_EQ(Run(0), RunStatus::Finished);
+                    for (std::uint32_t i = 0; i < kSeen; ++i) {
+                        stacks[apart].push_back(Slot(i));
+                    }
+                    Stop();
+                }
+                for (std::uint32_t i = 0; i < kSeen; ++i) {
+                    EXPECT_EQ(stacks[0][i].value, stacks[1][i].value) << "slot " << i;
+                    EXPECT_EQ(stacks[0][i].tag, stacks[1][i].tag) << "slot " << i;
+                }
+            }
+        }
+    }
+}
+
 // Straight stretches of code are checked once when entered and then run without checks of
 // their own. Whatever budget a run gets, it must stop on the very instruction the budget ends
 // before, through a loop whose body is left early by a branch and whose operations are

@@ -20,11 +20,16 @@ std::uint32_t Br(std::uint8_t op, std::int32_t from, std::int32_t to)
 // Stand-ins for the loop's labels: distinct addresses that say which table they came from.
 struct Labels {
     char checked[256], inRun[256], storing[256], start[256], startStoring[256];
+    char small[256], smallStoring[256], word[256], wordStoring[256];
     const void* checkedTable[256];
     const void* inRunTable[256];
     const void* storingTable[256];
     const void* startTable[256];
     const void* startStoringTable[256];
+    const void* smallTable[256];
+    const void* smallStoringTable[256];
+    const void* wordTable[256];
+    const void* wordStoringTable[256];
     Labels()
     {
         for (int op = 0; op < 256; ++op) {
@@ -36,9 +41,19 @@ struct Labels {
             const bool stores = op == 23 || op == 25 || op == 27 || op == 35 || op == 37;
             storingTable[op] = stores ? &storing[op] : nullptr;
             startStoringTable[op] = stores ? &startStoring[op] : nullptr;
+            // Add and the 32-bit compare-and-branch "less" take a constant; only add stores.
+            const bool takes = op == 23 || op == 200;
+            smallTable[op] = takes ? &small[op] : nullptr;
+            wordTable[op] = takes ? &word[op] : nullptr;
+            smallStoringTable[op] = op == 23 ? &smallStoring[op] : nullptr;
+            wordStoringTable[op] = op == 23 ? &wordStoring[op] : nullptr;
         }
     }
-    InterpLoopLabels Table() const { return {checkedTable, inRunTable, storingTable, startTable, startStoringTable}; }
+    InterpLoopLabels Table() const
+    {
+        return {checkedTable, inRunTable,        storingTable, startTable,      startStoringTable,
+                smallTable,   smallStoringTable, wordTable,    wordStoringTable};
+    }
 };
 
 class LoopPlan : public ::testing::Test {
@@ -86,6 +101,31 @@ TEST_F(LoopPlan, aRunStartsAfterAnythingElseAndGivesItsBoundsAtTheStart)
     EXPECT_EQ(At(8).rest, 0);
     EXPECT_EQ(At(9).label, &labels.checked[17]);
     EXPECT_EQ(At(10).label, &labels.checked[0xFF]) << "the padding stays invalid";
+}
+
+// A member pushing a constant joins the member after it that takes the constant, and the store
+// after that where the taker has a storing form; a run's start, the last member and a
+// constant before an operation without a joined form keep their own labels.
+TEST_F(LoopPlan, aConstantJoinsTheOperationAfterItInsideARun)
+{
+    Plan({Word(157), Word(3, 5), Word(23), // 0..2: push local; push 5; add
+          Word(7), Word(23), Word(171),    // 3..5: push 1; add; store local 0
+          Word(1), 40, Br(200, 8, 0),      // 6..8: push 40 (two words); branch back while less
+          Word(5), Word(25), Word(182), Word(23), Word(7), Word(17)}); // 9..14
+    EXPECT_EQ(At(0).label, &labels.start[157]);
+    EXPECT_EQ(At(1).label, &labels.small[23]);
+    EXPECT_EQ(At(2).label, &labels.inRun[23]) << "the taker keeps its own form";
+    EXPECT_EQ(At(3).label, &labels.smallStoring[23]);
+    EXPECT_EQ(At(4).label, &labels.storing[23]);
+    EXPECT_EQ(At(6).label, &labels.word[200]);
+    EXPECT_EQ(At(6).rest, 6);
+    EXPECT_EQ(At(8).rest, 5) << "the branch gives back the budget from its own place";
+    EXPECT_EQ(At(9).label, &labels.inRun[5]) << "subtract has no joined form here";
+    EXPECT_EQ(At(11).label, &labels.small[23]);
+    EXPECT_EQ(At(13).label, &labels.inRun[7]) << "the last member has nothing to join";
+
+    Plan({Word(16), 0, Word(7), Word(23), Word(5), Word(17)});
+    EXPECT_EQ(At(2).label, &labels.start[7]) << "a run's start is entered with its checks";
 }
 
 TEST_F(LoopPlan, valuesTakenFromBelowTheRunAndItsHighestGrowthAreCounted)
