@@ -56,6 +56,7 @@
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/particle/core/ParticleCoreMemory.h"
 #include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
+#include "engine/client/render/particle/fork/EffectForkDescriptions.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/landscape/LandscapeTypes.h"
 #include "engine/client/render/mesh/MeshTypes.h"
@@ -485,6 +486,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Before any sky description is read: its sky objects embed lens flares.
     InstallLensFlareFactory();
     CoreForkParticleSystem::RegisterWithFactory();
+    InstallEffectForkDescriptions();
     SetSceneRemovalHook(&DropEffectsOfScene);
     SetEffectsDecalTable(&GetWorldDecalVolumes);
     SetScriptEntityEffects(&GetEffectsComponentScriptEffects());
