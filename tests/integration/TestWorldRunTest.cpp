@@ -256,7 +256,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // the data set's master property table): it alone gets a script component, which loads the
     // table and runs its start-up script. The object's kind shares one component per description,
     // which first runs the script's first phase on its own, then both phases for the entity. The
-    // first phase holds the script's presentation roots, a sound and a particle node: in the
+    // first phase holds the script's presentation roots, a sound and two particle nodes: in the
     // component's own start there is no object to play or start them on, so that start fails
     // and only the entity's counts; on the entity they play and start.
     EXPECT_NE(log.find("Entity scripts: 1 script components (1 shared per description), 1 start-up scripts started"),
@@ -274,8 +274,20 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     ASSERT_NE(particlesAt, std::string::npos) << log;
     EXPECT_GE(std::strtoul(log.c_str() + particlesAt + particles.size(), nullptr, 10), 1u)
         << log.substr(particlesAt, 100);
-    EXPECT_NE(log.find("Script particles: 2 particle node activations, 1 systems started"), std::string::npos)
+    EXPECT_NE(log.find("Script particles: 4 particle node activations, 2 systems started"), std::string::npos)
         << log.substr(particlesAt, 100);
+    // The second particle node names a particle effect: a fork system loads it from the archives
+    // through the particle core, which reads its block and runs it.
+    const std::string forks = "Fork descriptions: ";
+    const auto forksAt = log.find(forks);
+    ASSERT_NE(forksAt, std::string::npos) << log;
+    EXPECT_NE(log.find("Fork descriptions: 1 found, 0 missing; 1 effect blocks read, 0 refused"), std::string::npos)
+        << log.substr(forksAt, 100);
+    const std::string forkSystems = "Fork particle systems: ";
+    const auto forkSystemsAt = log.find(forkSystems);
+    ASSERT_NE(forkSystemsAt, std::string::npos) << log;
+    EXPECT_NE(log.find("Fork particle systems: 1 loaded, 1 bindings"), std::string::npos)
+        << log.substr(forkSystemsAt, 200);
     // The server's script message for that object (a run issued by a link, in the full form:
     // script messages have no compact one) decoded and reached its script side, which looks the
     // node instance up by its key (the start-up run has ended by then, so none answers).

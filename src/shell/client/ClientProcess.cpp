@@ -59,6 +59,7 @@
 #include "engine/client/render/particle/core/ParticleCoreMemory.h"
 #include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
 #include "engine/client/render/particle/fork/ForkDrawServices.h"
+#include "engine/client/render/particle/fork/EffectForkDescriptions.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/landscape/LandscapeTypes.h"
 #include "engine/client/render/mesh/MeshTypes.h"
@@ -498,6 +499,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     CoreForkParticleSystem::RegisterWithFactory();
     InstallSceneBeamServices();
     InstallForkDrawServices();
+    InstallEffectForkDescriptions();
     SetSceneRemovalHook(&DropEffectsOfScene);
     SetEffectsDecalTable(&GetWorldDecalVolumes);
     SetScriptEntityEffects(&GetEffectsComponentScriptEffects());

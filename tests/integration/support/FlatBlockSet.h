@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/script/desc/PSDescRecord.h"
+#include "engine/shared/script/run/ParticleEffectData.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
 #include "support/TempHome.h"
 
@@ -68,6 +70,8 @@ inline constexpr std::uint32_t kLayerTextureProperty = 3000;
 inline constexpr std::uint32_t kLayerColourProperty = 2000;
 // One particle system description (two emitters) that every weather emitter key names.
 inline constexpr DID kWeatherSystem = 0x39000001;
+// One particle effect (a looping emitter in the particle core's block form) for fork systems.
+inline constexpr DID kForkEffect = 0x44000001;
 } // namespace regionterrain
 
 // The grass is drawn with `grassTexture` when one is given (the data set then holds it).
@@ -163,6 +167,21 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set, DID grassTexture
     }
     set.generalFiles.push_back(file(*weather));
     weather->Release();
+
+    // The effect's block: the emitter head alone, with a one-second life at rate 10, a burst of
+    // 4 and no distance fade.
+    auto* effect = new ParticleEffectData(kForkEffect);
+    std::vector<std::uint8_t> block(488, 0);
+    const auto put = [&](std::size_t at, auto value) { std::memcpy(&block[at], &value, sizeof value); };
+    put(88, 1.0f);
+    put(92, 1.0f);
+    put(104, 0x80000000u);
+    put(204, 10.0f);
+    put(228, 100.0f);
+    effect->bytes = BufferSlice(block.data(), static_cast<std::uint32_t>(block.size())).Clone();
+    effect->flag = true;
+    set.generalFiles.push_back(file(*effect));
+    effect->Release();
 }
 
 // Resets the services, writes the data set under home's "data" and opens the cache over it in

@@ -111,6 +111,12 @@ dbtest::Bytes WriteStartupScriptTable()
     auto* particleRoot = new ScriptTreeNode();
     particleRoot->SetDefinition(particles);
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(particleRoot);
+    // And a particle effect, which a fork system runs on the particle core.
+    auto* fork = new ParticleScriptNode();
+    fork->SetForkPSDesc(integrationtest::regionterrain::kForkEffect);
+    auto* forkRoot = new ScriptTreeNode();
+    forkRoot->SetDefinition(fork);
+    scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(forkRoot);
     // Written as the data files store it: the client reads them with the archive flag that
     // leaves out the editor's fields (a node's comment).
     MemoryArchive archive;

@@ -45,6 +45,7 @@
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystem.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
+#include "engine/client/render/particle/fork/EffectForkDescriptions.h"
 #include "engine/client/render/streak/StreakEffect.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -181,6 +182,12 @@ ProgramClientServices::~ProgramClientServices()
                      "ParticleFactory: %u loads started, %u systems delivered, %u handed over (%u in a scene)\n",
                      particles.CountLoadsStarted(), particles.CountDelivered(), particles.CountHandedOver(),
                      particles.CountSceneEntries());
+    const EffectForkDescriptionSource& forks = GetEffectForkDescriptionSource();
+    const CoreParticleEffectServices& effects = GetCoreParticleEffectServices();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Fork descriptions: %u found, %u missing; %u effect blocks read, %u refused\n", forks.found,
+                     forks.missing, effects.blocksRead, effects.blocksRefused);
+    RemoveEffectForkDescriptions();
     StreakEffectManager& streaks = GetStreakEffectManager();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Streaks: %zu streaks, %llu frame updates, default texture %s\n", streaks.Count(),

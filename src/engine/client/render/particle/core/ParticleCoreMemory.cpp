@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/client/render/particle/EmitterRuntimeBinding.h"
 #include "engine/client/render/particle/ForkEmitterBinding.h"
 #include "engine/client/render/particle/core/CoreArena.h"
 #include "engine/client/render/particle/core/CoreList.h"
@@ -139,10 +140,24 @@ void ParticleCoreMemory::Shutdown()
     s.started = false;
 }
 
+std::int32_t ParticleCoreMemory::CreateEmitterRuntime(void*& out, const char* name,
+                                                      const std::array<float, 16>& transform, const void* coreRecord)
+{
+    out = nullptr;
+    if (coreRecord == nullptr) return -1;
+    PEmitter* emitter = nullptr;
+    // The emitter keeps the record as its initial description and never writes through it.
+    const std::int32_t code = PEmitter::Create(
+        emitter, name, &transform, const_cast<PEmitterDescData*>(static_cast<const PEmitterDescData*>(coreRecord)));
+    if (code == 0) out = emitter;
+    return code;
+}
+
 void ParticleCoreMemory::InstallOps()
 {
     ParticleCoreOps& ops = ParticleCore::Ops();
     ops.computeMemorySize = &ComputeMemorySize;
     ops.startup = &Startup;
     ops.shutdown = &Shutdown;
+    SetEmitterRuntimeCreator(&CreateEmitterRuntime);
 }

@@ -5,6 +5,7 @@
 // Main thread only.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -31,7 +32,12 @@ struct ParticleCoreMemory {
     static std::int32_t InitLists(std::uint32_t lists, std::uint32_t nodes);
     static void ReleaseLists();
     static void Shutdown();
-    // Installs the operations above as the render side's core operations.
+    // The emitter-runtime maker of the named emitter slots: a core emitter over the emitter
+    // description's core record (a PEmitterDescData), placed by transform; 0 on success.
+    static std::int32_t CreateEmitterRuntime(void*& out, const char* name, const std::array<float, 16>& transform,
+                                             const void* coreRecord);
+    // Installs the operations above as the render side's core operations, and the maker above
+    // as the emitter slots' runtime maker.
     static void InstallOps();
 
     struct State {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/client/render/particle/EmitterRuntimeBinding.h"
 #include "engine/client/render/particle/core/CoreArena.h"
 #include "engine/client/render/particle/core/CoreSystem.h"
 #include "engine/client/render/particle/core/DescAnimator.h"
@@ -465,6 +466,33 @@ TEST_F(CoreSystemTest, particlesMoveAlongThePathAndTheEmitterFollowsIt)
     PEmitter::MoveAlongPath(e, 0.5f);
     EXPECT_FLOAT_EQ(5.0f, e->transform[12]);
     EXPECT_FLOAT_EQ(1.0f, e->pathTime);
+}
+
+} // namespace
+
+namespace {
+
+// The named emitter slots get core emitters through the installed maker: each under its
+// description's id as text, over the description's record; a slot already bound is kept.
+TEST_F(CoreSystemTest, namedEmitterSlotsBindToCoreEmittersThroughTheInstalledMaker)
+{
+    ParticleCoreMemory::InstallOps();
+    CoreEmitterDescriptionsByName byName;
+    byName.Insert(RefString("spark"), CoreEmitterDescription{26, &desc});
+    void* kept = this;
+    std::vector<CoreEmitterSlot> slots{{RefString("spark"), nullptr}, {RefString("spark"), kept}};
+    EXPECT_EQ(1u, BindEmitterRuntimes(slots, byName));
+    auto* emitter = static_cast<PEmitter*>(slots[0].runtime);
+    ASSERT_NE(nullptr, emitter);
+    EXPECT_STREQ("0x0000001A", emitter->name);
+    EXPECT_EQ(&desc, emitter->initialDescription);
+    EXPECT_EQ(kept, slots[1].runtime);
+    PEmitter::Destroy(emitter);
+
+    void* none = this;
+    EXPECT_EQ(-1, ParticleCoreMemory::CreateEmitterRuntime(none, "x", std::array<float, 16>{}, nullptr));
+    EXPECT_EQ(nullptr, none);
+    SetEmitterRuntimeCreator(nullptr);
 }
 
 } // namespace
