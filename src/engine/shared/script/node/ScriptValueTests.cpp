@@ -1,9 +1,17 @@
 #include "engine/shared/script/node/ScriptValueTests.h"
 
 #include "core/container/BitSet.h"
+#include "core/reflect/ReflectBinding.h"
+#include "core/reflect/ReflectStorageKind.h"
+#include "core/reflect/ReflectedFieldTransfer.h"
+#include "core/serialize/SerializeBuffer.h"
 #include "core/string/RefString.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/script/desc/DescribedClassBuilder.h"
+#include "engine/shared/script/desc/ScriptContainerFields.h"
+#include "engine/shared/script/desc/ScriptFieldAccessors.h"
+#include "engine/shared/script/desc/ScriptListFieldText.h"
 
 namespace {
 
@@ -218,4 +226,172 @@ std::string SwitchScriptTransitionPort::GetDisplayText() const
         return SwitchValueText(value);
     };
     return part(valueFrom, fromIsDefault) + " -> " + part(valueTo, toIsDefault);
+}
+
+// ---- the stored form of the switch ports
+
+namespace {
+
+constexpr auto kSwitchBoolType = static_cast<std::uint32_t>(PropertyType::Bool);
+constexpr auto kSwitchEnumType = static_cast<std::uint32_t>(PropertyType::Enum);
+
+void SerializeValueList(void*, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    auto& values = *static_cast<Buffer<PropertyValue>*>(value);
+    if (!archive.IsReading()) {
+        SerializeBuffer(archive, values);
+        return;
+    }
+    // A cut or unreadable list leaves the port's values as they were.
+    Buffer<PropertyValue> read;
+    SerializeBuffer(archive, read);
+    if (!archive.IsInError()) values = read;
+}
+
+// Property values have no text form here: a list with any element fails, and nothing is
+// written for one (false, so that the loss is not taken for success).
+bool ReadValueListText(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
+{
+    return ReadPropertyValueArray(*static_cast<Buffer<PropertyValue>*>(value), node);
+}
+
+bool WriteValueListText(void*, const void* value, PFileNode* node)
+{
+    return node != nullptr && static_cast<const Buffer<PropertyValue>*>(value)->IsEmpty();
+}
+
+bool ReadNameListText(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
+{
+    return ReadPropertyIdArray(*static_cast<Buffer<std::uint32_t>*>(value), node);
+}
+
+bool WriteNameListText(void*, const void* value, PFileNode* node)
+{
+    return WritePropertyIdArray(*static_cast<const Buffer<std::uint32_t>*>(value), node);
+}
+
+void SerializeSingleValue(void*, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    auto& held = *static_cast<PropertyValue*>(value);
+    const bool read = held.Serialize(archive);
+    if (archive.IsReading() && (!read || archive.IsInError())) held = PropertyValue();
+}
+
+// The alias of the first value is stored empty; a value read with a property replaces the
+// first value (or becomes it).
+void SerializeValueAlias(void* object, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    auto* port = static_cast<SwitchScriptValuePort*>(object);
+    auto& alias = *static_cast<PropertyValue*>(value);
+    if (!archive.IsReading()) {
+        PropertyValue empty;
+        empty.Serialize(archive);
+        return;
+    }
+    PropertyValue read;
+    if (!read.Serialize(archive) || archive.IsInError() || port == nullptr) return;
+    alias = PropertyValue();
+    if (read.GetPropertyID() == 0 || !read.IsBound()) return;
+    if (port->values.IsEmpty())
+        port->values.Add(read);
+    else
+        port->values[0] = read;
+}
+
+bool RefuseValueText(void*, void*, PFileNode*, void*, const std::uint8_t*)
+{
+    return false;
+}
+
+bool WriteNoValueText(void*, const void*, PFileNode* node)
+{
+    return node != nullptr;
+}
+
+void SetStoredValueAccessors(ReflectedField& field, const char* name, ReflectElementSerializer serializer)
+{
+    field.SetAccessors(&ReflectTransferField<PropertyValue>, serializer);
+    field.SetNamedAccessors(RefString(name), &ReflectSetField<PropertyValue>, &ReflectGetField<PropertyValue>,
+                            &RefuseValueText, &WriteNoValueText);
+}
+
+} // namespace
+
+ReflectedClass* SwitchScriptValuePort::GetClassDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "SwitchScriptValuePort");
+        builder.AddBase(&PropertyCheckScriptPort::GetClassDescription,
+                        ReflectBaseOffset<SwitchScriptValuePort, PropertyCheckScriptPort>());
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
+            BindMemberAddress(*f, &SwitchScriptValuePort::values);
+            f->SetAccessors(&ReflectTransferField<Buffer<PropertyValue>>, &SerializeValueList);
+            f->SetNamedAccessors(RefString("Values"), &ReflectSetField<Buffer<PropertyValue>>,
+                                 &ReflectGetField<Buffer<PropertyValue>>, &ReadValueListText, &WriteValueListText);
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
+            BindMemberAddress(*f, &SwitchScriptValuePort::names);
+            f->SetAccessors(&ReflectTransferField<Buffer<std::uint32_t>>, &SerializeElementIdList);
+            f->SetNamedAccessors(RefString("Names"), &ReflectSetField<Buffer<std::uint32_t>>,
+                                 &ReflectGetField<Buffer<std::uint32_t>>, &ReadNameListText, &WriteNameListText);
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
+            BindMemberAddress(*f, &SwitchScriptValuePort::valueAlias);
+            SetStoredValueAccessors(*f, "Value", &SerializeValueAlias);
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        // As with the condition port, the operator's names come from data; its stored and text
+        // form is the number.
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kUInt)) {
+            BindMemberAddress(*f, &SwitchScriptValuePort::op);
+            SetIntFieldAccessors(*f, "Operator");
+            builder.BindProperty(kOperatorProperty, kSwitchEnumType);
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        builder.Finish();
+    }
+    return &description;
+}
+
+ReflectedClass* SwitchScriptTransitionPort::GetClassDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "SwitchScriptTransitionPort");
+        builder.AddBase(&PropertyCheckTransitionScriptPort::GetClassDescription,
+                        ReflectBaseOffset<SwitchScriptTransitionPort, PropertyCheckTransitionScriptPort>());
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
+            BindMemberAddress(*f, &SwitchScriptTransitionPort::valueFrom);
+            SetStoredValueAccessors(*f, "ValueFrom", &SerializeSingleValue);
+            builder.EndField();
+        }
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
+            BindMemberAddress(*f, &SwitchScriptTransitionPort::valueTo);
+            SetStoredValueAccessors(*f, "ValueTo", &SerializeSingleValue);
+            builder.EndField();
+        }
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kBool)) {
+            BindMemberAddress(*f, &SwitchScriptTransitionPort::fromIsDefault);
+            SetBoolFieldAccessors(*f, "FromIsDefault");
+            builder.BindProperty(kFromIsDefaultProperty, kSwitchBoolType);
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kBool)) {
+            BindMemberAddress(*f, &SwitchScriptTransitionPort::toIsDefault);
+            SetBoolFieldAccessors(*f, "ToIsDefault");
+            builder.BindProperty(kToIsDefaultProperty, kSwitchBoolType);
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        builder.Finish();
+    }
+    return &description;
 }

@@ -26,10 +26,20 @@ bool SwitchValueMatches(const PropertyValue& value, const PropertyValue& portVal
 class SwitchScriptValuePort : public PropertyCheckScriptPort {
 public:
     static constexpr std::uint32_t kType = 5;
+    static constexpr PropertyID kOperatorProperty = 1711;
     SwitchScriptValuePort() : PropertyCheckScriptPort(kType) {}
+    // Values, Names, Value (an alias of the first value: stored empty, read only when it has a
+    // property) and Operator.
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
+    void Serialize(Archive& archive) override { SerializeReflected(archive); }
+    bool HasNoOwnFields() const override { return false; }
+    bool CopyTo(ScriptPort& other) const override { return CopyReflected(other); }
     Buffer<PropertyValue> values;
     Buffer<PropertyID> names;
     std::uint32_t op = 3;
+    // The stand-in member of the Value alias; it is always empty.
+    PropertyValue valueAlias;
     // The operator, then the values and names joined by " OR ".
     std::string GetDisplayText() const override;
 };
@@ -39,7 +49,15 @@ public:
 class SwitchScriptTransitionPort : public PropertyCheckTransitionScriptPort {
 public:
     static constexpr std::uint32_t kType = 28;
+    static constexpr PropertyID kFromIsDefaultProperty = 618;
+    static constexpr PropertyID kToIsDefaultProperty = 135;
     SwitchScriptTransitionPort() : PropertyCheckTransitionScriptPort(kType) {}
+    // ValueFrom, ValueTo, FromIsDefault, ToIsDefault after the transition port's fields.
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
+    void Serialize(Archive& archive) override { SerializeReflected(archive); }
+    bool HasNoOwnFields() const override { return false; }
+    bool CopyTo(ScriptPort& other) const override { return CopyReflected(other); }
     PropertyValue valueFrom;
     bool fromIsDefault = false;
     PropertyValue valueTo;
