@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/run/DBScriptBlob.h"
+#include "engine/shared/script/run/ParticleEffectData.h"
+#include "engine/shared/script/run/DBScriptChannels.h"
+#include "engine/shared/script/table/DBScriptTable.h"
+#include "engine/shared/script/table/DBScriptlet.h"
 #include "core/crypto/ConnectionCipher.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/pfile/PFileNode.h"
@@ -16,27 +22,29 @@
 #include "core/serialize/ArchiveContext.h"
 #include "core/serialize/Compression.h"
 #include "core/serialize/ScriptImage.h"
-#include "core/serialize/SerializeWords.h"
 #include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/cinputmap/InputNames.h"
 #include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/entity/ClientDataListDesc.h"
+#include "engine/client/render/flare/LensFlareEffect.h"
 #include "engine/client/entity/component/render/RenderDistanceTable.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
-#include "engine/client/render/flare/LensFlareEffect.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshCarryingDescription.h"
 #include "engine/client/render/mesh/RenderMesh.h"
+#include "engine/shared/script/desc/PSDescRecord.h"
+#include "engine/shared/script/desc/ParticleDescriptions.h"
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/reziruza/camera/CameraControllers.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"
 #include "engine/client/reziruza/camera/ThirdPersonCameraController.h"
 #include "engine/client/sound/SoundData.h"
 #include "engine/client/ui/uielement/UITestWorld.h"
+#include "fuzz/gameuilayout/GameUiLayoutProperties.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
@@ -80,45 +88,28 @@
 #include "engine/shared/region/SkyState.h"
 #include "engine/shared/region/WaterDesc.h"
 #include "engine/shared/region/terrain/TerrainDesc.h"
-#include "engine/shared/script/component/ScriptComponent.h"
-#include "engine/shared/script/component/ScriptLinkSets.h"
 #include "engine/shared/script/desc/BufferArchive.h"
 #include "engine/shared/script/desc/DescribedText.h"
-#include "engine/shared/script/desc/PSDescRecord.h"
-#include "engine/shared/script/desc/ParticleDescriptions.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
-#include "engine/shared/script/node/ScriptConditionNode.h"
-#include "engine/shared/script/node/ScriptConversationNode.h"
+#include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptEffectNodes.h"
 #include "engine/shared/script/node/ScriptExecuteNode.h"
-#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptConditionNode.h"
+#include "engine/shared/script/node/ScriptConversationNode.h"
 #include "engine/shared/script/node/ScriptGameCallbackNode.h"
-#include "engine/shared/script/node/ScriptJumpNodes.h"
 #include "engine/shared/script/node/ScriptScriptletNodes.h"
+#include "engine/shared/script/node/ScriptJumpNodes.h"
 #include "engine/shared/script/node/ScriptTimerNode.h"
-#include "engine/shared/script/registry/ScriptTypeRegistry.h"
-#include "engine/shared/script/request/ScriptMessages.h"
-#include "engine/shared/script/request/ScriptRequestClasses.h"
-#include "engine/shared/script/run/DBScriptBlob.h"
-#include "engine/shared/script/run/DBScriptChannels.h"
-#include "engine/shared/script/run/ParticleEffectData.h"
-#include "engine/shared/script/run/RunningScript.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
-#include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
-#include "engine/shared/script/runtime/ScriptStateArchive.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
-#include "engine/shared/script/table/DBScriptTable.h"
-#include "engine/shared/script/table/DBScriptlet.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/StringTable.h"
 #include "fuzz/chatbridge/ChatBridgeWorld.h"
 #include "fuzz/deliveredscripts/DeliveredScriptsWorld.h"
-#include "fuzz/gameuilayout/GameUiLayoutProperties.h"
 #include "fuzz/support/FuzzInput.h"
-#include "fuzz/support/KeyedAction.h"
 #include "fuzz/support/SavedStateProgram.h"
 #include "fuzz/support/ScriptHost.h"
 #include "game/client/chat/ChatMessages.h"
@@ -135,11 +126,21 @@
 #include "net/packet/StandardHeaders.h"
 #include "net/support/LoopbackLogon.h"
 #include "net/support/LoopbackTestPeer.h"
+#include "engine/shared/script/runtime/ScriptStateArchive.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
+#include "engine/shared/script/run/RunningScript.h"
 #include "platform/animkit/AnimKit.h"
 #include "platform/voicekit/VoiceKit.h"
 #include "support/Bytes.h"
 #include "support/FakeClock.h"
+#include "engine/shared/script/component/ScriptComponent.h"
+#include "engine/shared/script/component/ScriptLinkSets.h"
+#include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "support/sound/SoundFiles.h"
+#include "core/serialize/SerializeWords.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
+#include "fuzz/support/KeyedAction.h"
 
 namespace {
 
@@ -324,7 +325,7 @@ void WriteInputAndCameraTables()
     // port holds two more, read from its stored form and written back.
     RegisterScriptNodeTypes();
     const std::uint8_t storedTable[] = {
-        0x01, 0x00, 0x00, 0x2A, 0x02, 0x00, 0x00, 0x00,       // DID, root kinds
+        0x01, 0x00, 0x00, 0x2A, 0x02, 0x00, 0x00, 0x00, // DID, root kinds
         0x02, 0x02, 0x00, 0x00, 0x2A, 0x03, 0x00, 0x00, 0x2A, // two included tables
         0x01, 0x02,                                           // scripts: bucket index, count
         0x05, 0x00, 0x00, 0x00, 0x01,                         // script 5, one root
@@ -344,13 +345,12 @@ void WriteInputAndCameraTables()
     MemoryArchive tableOut;
     tableOut.InitForWrite();
     scripts->Serialize(tableOut);
-    if (!tableIn.IsInError() && !tableOut.IsInError())
-        Save("database", "script-table", WithByte(51, Written(tableOut)));
+    if (!tableIn.IsInError() && !tableOut.IsInError()) Save("database", "script-table", WithByte(51, Written(tableOut)));
     scripts->Release();
 
     // A scriptlet: one list (key 9) of one leaf collection, in the form the table's scripts take.
-    const std::uint8_t storedScriptlet[] = {0x01, 0x01, 0x09, 0x00, 0x00, 0x00, 0x01, 0x02,
-                                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const std::uint8_t storedScriptlet[] = {0x01, 0x01, 0x09, 0x00, 0x00, 0x00, 0x01, 0x02, 0x00,
+                                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     auto* scriptlet = new DBScriptlet();
     MemoryArchive scriptletIn(BufferSlice(storedScriptlet, sizeof storedScriptlet));
     scriptlet->Serialize(scriptletIn);
@@ -404,11 +404,10 @@ void WriteInputAndCameraTables()
 // Key maps: a file as players edit it (reader 0) and the archive form of data type 44 (1).
 void WriteKeyMaps()
 {
-    const std::string text =
-        "Mine [ GUID_Virtual ]\nDevices [ Joystick [ GUID [ 0x12345678 0x1234 0x5678 1 2 3 4 5 6 7 "
-        "8 ] ] ]\nMetaKeys [ 1 [ 0 DIK_LSHIFT ] 2 [ 0 DIK_LCONTROL ] ]\nBindings [ Game [ Jump [ "
-        "User [ 0 DIK_W ] 0x00000003 DblClick ] Walk [ Old [ 8 DIJOFS_POV0 POVLeft ] ] ] Chat [ "
-        "Use [ User [ 1 DIMOFS_Z AxisPositive ] 0 Down/Tap ] ] ]\n";
+    const std::string text = "Mine [ GUID_Virtual ]\nDevices [ Joystick [ GUID [ 0x12345678 0x1234 0x5678 1 2 3 4 5 6 7 "
+                             "8 ] ] ]\nMetaKeys [ 1 [ 0 DIK_LSHIFT ] 2 [ 0 DIK_LCONTROL ] ]\nBindings [ Game [ Jump [ "
+                             "User [ 0 DIK_W ] 0x00000003 DblClick ] Walk [ Old [ 8 DIJOFS_POV0 POVLeft ] ] ] Chat [ "
+                             "Use [ User [ 1 DIMOFS_Z AxisPositive ] 0 Down/Tap ] ] ]\n";
     Save("keymap", "text", WithByte(0, Bytes(text.begin(), text.end())));
     KeyMap map;
     map.AddBuiltInDevices();
@@ -433,8 +432,7 @@ template <class T> void SaveWorld(const char* name, std::uint8_t index, T& objec
     PrepareVersionedArchive(out, kDataVersionCount - 1, BufferSlice(), true);
     object.Serialize(out);
     if (out.IsInError()) std::printf("world seed %s did not write\n", name);
-    Save("database", std::string("world-") + name,
-         WithByte(static_cast<std::uint8_t>(kFirstWorldReader + index), Written(out)));
+    Save("database", std::string("world-") + name, WithByte(static_cast<std::uint8_t>(kFirstWorldReader + index), Written(out)));
 }
 
 Bytes VersionedBytes(DBObject& object)
@@ -803,12 +801,11 @@ void WriteRenderRecords()
     constexpr std::uint8_t kFirstRenderReader = kFirstWorldReader + 14;
     using testsupport::HexBytes;
     Save("database", "surface",
-         WithByte(kFirstRenderReader, RoundTrip<Surface>(HexBytes(
-                                          "01000041 0F000000 02000000 01000000 15000000 08000000 10203040 50607080"))));
+         WithByte(kFirstRenderReader,
+                  RoundTrip<Surface>(HexBytes("01000041 0F000000 02000000 01000000 15000000 08000000 10203040 50607080"))));
     Bytes texture = HexBytes("0100000A");
     if (DataTypeRegistry::HasHeaderWord(RenderTexture::kDataType)) texture.insert(texture.end(), {0, 0, 0, 0});
-    const Bytes level =
-        HexBytes("02 01 00 00 00  01000041  00000000  0F000000"); // 2D, one id, no flags; id; movie; rate
+    const Bytes level = HexBytes("02 01 00 00 00  01000041  00000000  0F000000"); // 2D, one id, no flags; id; movie; rate
     texture.insert(texture.end(), level.begin(), level.end());
     Save("database", "texture", WithByte(kFirstRenderReader + 1, RoundTrip<RenderTexture>(texture)));
     ImageCompositor* compositor = new ImageCompositor();
@@ -1072,8 +1069,7 @@ void WritePhysics()
 void WriteKeyExchange()
 {
     const BufferSlice publicKey(netclienttest::kTestPublicKey, sizeof netclienttest::kTestPublicKey);
-    Save("keyexchange", "key-material",
-         WithByte(0, Bytes(publicKey.GetData(), publicKey.GetData() + publicKey.GetLength())));
+    Save("keyexchange", "key-material", WithByte(0, Bytes(publicKey.GetData(), publicKey.GetData() + publicKey.GetLength())));
 
     auto* client = new KeyExchangeContext();
     if (client->AcceptKeyMaterial(publicKey.Clone())) {
@@ -1160,17 +1156,9 @@ void WriteComponentStates()
         WritePlain<PathFollowing, &PathFollowing::SerializeCursor>(),
         WritePlain<MovementProxy, &MovementProxy::Serialize>(),
     };
-    const char* const names[] = {"game",
-                                 "model",
-                                 "blender",
-                                 "property-source",
-                                 "volume-trigger",
-                                 "ai-movement",
-                                 "path-following-component",
-                                 "deferred-placement",
-                                 "line-of-sight",
-                                 "path-damped",
-                                 "path-cursor",
+    const char* const names[] = {"game",       "model",          "blender",      "property-source",
+                                 "volume-trigger", "ai-movement", "path-following-component",
+                                 "deferred-placement", "line-of-sight", "path-damped", "path-cursor",
                                  "movement-proxy"};
     for (std::size_t i = 0; i < std::size(states); ++i)
         Save("componentstate", names[i], WithByte(static_cast<std::uint8_t>(i), states[i]));
@@ -1237,8 +1225,7 @@ void WriteUILayouts()
     for (std::uint32_t kind : {1u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u})
         state.actions.push_back(StateAction::Create(kind));
     window.AddState(state);
-    for (std::uint32_t type : {1u, 15u, 18u})
-        window.AddChild(uitest::MakeDesc(0x10 + type, type, 5, 5, 20, 20));
+    for (std::uint32_t type : {1u, 15u, 18u}) window.AddChild(uitest::MakeDesc(0x10 + type, type, 5, 5, 20, 20));
     layout->AddElement(window);
     Save("uilayout", "plain", WithByte(0, uitest::WriteLayout(*layout)));
     Save("uilayout", "compact", WithByte(1, uitest::WriteLayout(*layout, Archive::kFlagCompact)));
@@ -1285,8 +1272,7 @@ void WriteGameUILayouts()
     query.properties.Set(target);
     query.properties.Set(input);
     query.properties.Set(animations);
-    for (UIElementID id : {0x21u, 0x22u, 0x23u})
-        query.AddChild(uitest::MakeDesc(id, 14, id, id, 10, 10));
+    for (UIElementID id : {0x21u, 0x22u, 0x23u}) query.AddChild(uitest::MakeDesc(id, 14, id, id, 10, 10));
     layout->AddElement(query);
     Save("gameuilayout", "plain", WithByte(0, uitest::WriteLayout(*layout)));
     Save("gameuilayout", "compact", WithByte(1, uitest::WriteLayout(*layout, Archive::kFlagCompact)));
@@ -1328,12 +1314,11 @@ void WriteSoundData()
     using namespace testsupport;
     const Bytes tone = ToneSamples(64, 2, 11025);
     Save("sounddata", "wave-16-stereo", WithByte(0, BuildWave(2, 11025, 16, tone)));
-    Save("sounddata", "wave-8-mono-odd",
-         WithByte(0, BuildRiff({{"LIST", Bytes{1, 2, 3}},
-                                {"fmt ", WaveFormatChunk(1, 1, 8000, 8)},
-                                {"data", Bytes{0x80, 0x90, 0x70}}})));
-    Save("sounddata", "wave-adpcm",
-         WithByte(0, BuildRiff({{"fmt ", WaveFormatChunk(85, 1, 8000, 16)}, {"data", Bytes(16, 0)}})));
+    Save("sounddata", "wave-8-mono-odd", WithByte(0, BuildRiff({{"LIST", Bytes{1, 2, 3}},
+                                                              {"fmt ", WaveFormatChunk(1, 1, 8000, 8)},
+                                                              {"data", Bytes{0x80, 0x90, 0x70}}})));
+    Save("sounddata", "wave-adpcm", WithByte(0, BuildRiff({{"fmt ", WaveFormatChunk(85, 1, 8000, 16)},
+                                                          {"data", Bytes(16, 0)}})));
     Save("sounddata", "pcm-16-stereo", WithByte(1, BuildPcm(11025, 16, 2, tone)));
     const Bytes ogg = BuildOgg(2048, 1, 11025);
     Save("sounddata", "ogg-mono", WithByte(2, ogg));
@@ -1510,8 +1495,7 @@ void WriteScriptDescriptions()
     Save("scriptdesc", "sample-text", WithByte(1, WithByte(kSampleTypeId, textBytes)));
 
     SampleWideNode wide;
-    for (std::uint32_t i = 0; i < 20; ++i)
-        wide.words[i] = i * 3;
+    for (std::uint32_t i = 0; i < 20; ++i) wide.words[i] = i * 3;
     BufferArchive wideArchive;
     wide.Serialize(wideArchive);
     Save("scriptdesc", "wide-archive", WithByte(0, WithByte(kWideTypeId, Written(wideArchive))));
@@ -1525,8 +1509,7 @@ void WriteScriptDescriptions()
     BufferArchive containerArchive;
     container.Serialize(containerArchive);
     Save("scriptdesc", "container-archive", WithByte(0, WithByte(kContainerTypeId, Written(containerArchive))));
-    const char containerText[] =
-        "Keyframes [ Keyframe Keyframe ]\nDrivenProperties [ Speed [ Health ] ]\nAfter [ 9 ]\n";
+    const char containerText[] = "Keyframes [ Keyframe Keyframe ]\nDrivenProperties [ Speed [ Health ] ]\nAfter [ 9 ]\n";
     Save("scriptdesc", "container-text",
          WithByte(1, WithByte(kContainerTypeId, Bytes(containerText, containerText + sizeof containerText - 1))));
     // The built control node types, in both forms.
@@ -1698,8 +1681,7 @@ void WriteSavedScriptState()
 
     // One exclusive channel (4) whose current run 0x51 has a run 0x52 waiting behind it.
     const auto word = [](Bytes& b, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
     const std::uint8_t index23 = static_cast<std::uint8_t>(PrimeTableIndexFor(PrimeBucketCountFor(23)));
     Bytes channels{19, 1, index23, 1};
@@ -1739,8 +1721,7 @@ void WriteSavedScriptState()
 void WriteEntityScriptArchive()
 {
     const auto word = [](Bytes& b, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
     RunningScript* bare = RunningScript::Create(nullptr, 0x42);
     MemoryArchive runArchive;
@@ -1863,8 +1844,7 @@ void WriteScriptState()
     SerializeInterface(linkArchive, holder);
     Save("scriptstate", "entity-link", WithByte(12, Written(linkArchive)));
     Bytes offList{12, 1};
-    for (int i = 0; i < 16; ++i)
-        offList.push_back(static_cast<std::uint8_t>(0xA0 + i));
+    for (int i = 0; i < 16; ++i) offList.push_back(static_cast<std::uint8_t>(0xA0 + i));
     Save("scriptstate", "class-off-the-allow-list", offList);
     Save("scriptstate", "empty-holder", Bytes{12, 0});
     const auto saveHolder = [](const char* name, ScriptStateObject* object) {
@@ -2031,14 +2011,12 @@ void WriteDeliveredScripts()
     const auto structure = [](PropertyID property, std::initializer_list<PropertyValue> members) {
         PropertyValue value(property);
         if (PropertyPayload* payload = value.MakePayloadUnique())
-            for (const PropertyValue& member : members)
-                payload->SetMember(member.GetPropertyID(), member);
+            for (const PropertyValue& member : members) payload->SetMember(member.GetPropertyID(), member);
         return value;
     };
     const auto array = [](PropertyID property, std::initializer_list<PropertyValue> elements) {
         PropertyValue value(property);
-        for (const PropertyValue& element : elements)
-            value.Append(element);
+        for (const PropertyValue& element : elements) value.Append(element);
         return value;
     };
     PropertyValue probability(627);
@@ -2055,14 +2033,13 @@ void WriteDeliveredScripts()
         structure(1624, {id(45, 1), structure(1079, {id(316, 2)}),
                          array(1464, {structure(deliveredscripts::kElement, {id(682, 20), target(210, 13, {})}),
                                       structure(deliveredscripts::kElement, {id(682, 16), target(210, 9, {})})})});
-    const PropertyValue root =
-        structure(deliveredscripts::kElement,
-                  {id(1386, CollectionScriptNode::kTypeId), structure(1079, {probability}),
-                   array(1465, {structure(deliveredscripts::kElement, {id(682, 6), array(1463, {sequence, random})})}),
-                   array(1464, {structure(deliveredscripts::kElement, {id(682, 25), combination})})});
+    const PropertyValue root = structure(
+        deliveredscripts::kElement,
+        {id(1386, CollectionScriptNode::kTypeId), structure(1079, {probability}),
+         array(1465, {structure(deliveredscripts::kElement, {id(682, 6), array(1463, {sequence, random})})}),
+         array(1464, {structure(deliveredscripts::kElement, {id(682, 25), combination})})});
     const PropertyValue delivery = structure(
-        1072,
-        {array(126, {structure(deliveredscripts::kElement, {id(603, 5), array(683, {root}), structure(2807, {})})})});
+        1072, {array(126, {structure(deliveredscripts::kElement, {id(603, 5), array(683, {root}), structure(2807, {})})})});
     PropertyCollection values;
     values.Set(delivery);
     MemoryArchive out;
@@ -2082,16 +2059,13 @@ void WriteRichText()
         }
         return bytes;
     };
-    Save("richtext", "markup",
-         utf16(1 | 10 << 1, u"<b>bold</b> <i>it</i> <u>under</u><p>para<li>one<li>two</li> "
-                            u"<rgb=#FF0000>red</rgb><rgb=255>blue</rgb> <<>b"));
-    Save("richtext", "links",
-         utf16(1 | 6 << 1, u"a <Item:Inst:0x10>x<\\Item> <Item:InstStr:1:Bob>b<\\Item> "
-                           u"<Item:Data:16>c<\\Item> <Item:InstData:0x1:0x2>d<\\Item> "
-                           u"<Item:InstEnum:0x1:Red>e<\\Item>"));
-    Save("richtext", "malformed",
-         utf16(0 | 3 << 1, u"<rgb=12ab>x</rgb><blink><Item:Data:16x><Item::1>< <<<>>\n\n"
-                           u"\u4E00\u4E01\u3002(\u4E03"));
+    Save("richtext", "markup", utf16(1 | 10 << 1, u"<b>bold</b> <i>it</i> <u>under</u><p>para<li>one<li>two</li> "
+                                                 u"<rgb=#FF0000>red</rgb><rgb=255>blue</rgb> <<>b"));
+    Save("richtext", "links", utf16(1 | 6 << 1, u"a <Item:Inst:0x10>x<\\Item> <Item:InstStr:1:Bob>b<\\Item> "
+                                               u"<Item:Data:16>c<\\Item> <Item:InstData:0x1:0x2>d<\\Item> "
+                                               u"<Item:InstEnum:0x1:Red>e<\\Item>"));
+    Save("richtext", "malformed", utf16(0 | 3 << 1, u"<rgb=12ab>x</rgb><blink><Item:Data:16x><Item::1>< <<<>>\n\n"
+                                                   u"\u4E00\u4E01\u3002(\u4E03"));
 }
 
 // Emitter data blocks of fork descriptions: a plain head, and one with an attractor, a frame,
