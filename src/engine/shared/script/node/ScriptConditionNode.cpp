@@ -134,9 +134,15 @@ void PropertyCheckScriptNode::SetSynchronized(bool on)
 
 bool PropertyCheckScriptNode::SetProperty(PropertyID id)
 {
-    for (ScriptPort* port : GetValuePorts())
+    for (ScriptPort* port : GetValuePorts()) {
         if (auto* when = dynamic_cast<WhenScriptNodePort*>(port); when != nullptr && !when->SetPropertyId(id))
             return false;
+        if (auto* values = dynamic_cast<SwitchScriptValuePort*>(port); values != nullptr && !values->SetPropertyId(id))
+            return false;
+        if (auto* change = dynamic_cast<SwitchScriptTransitionPort*>(port);
+            change != nullptr && !change->SetPropertyId(id))
+            return false;
+    }
     property = id;
     return true;
 }
@@ -655,11 +661,16 @@ const Buffer<ScriptPortSlot>* SwitchScriptNode::GetPortSlots() const
 bool SwitchScriptNode::CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const
 {
     out = nullptr;
-    if (type == SwitchScriptValuePort::kType)
-        out = new (std::nothrow) SwitchScriptValuePort();
-    else if (type == SwitchScriptTransitionPort::kType)
-        out = new (std::nothrow) SwitchScriptTransitionPort();
-    else if (type == kScriptPortFlow)
+    auto* self = const_cast<SwitchScriptNode*>(this);
+    if (type == SwitchScriptValuePort::kType) {
+        auto* port = new (std::nothrow) SwitchScriptValuePort(self);
+        if (port != nullptr) port->SetPropertyId(property);
+        out = port;
+    } else if (type == SwitchScriptTransitionPort::kType) {
+        auto* port = new (std::nothrow) SwitchScriptTransitionPort(self);
+        if (port != nullptr) port->SetPropertyId(property);
+        out = port;
+    } else if (type == kScriptPortFlow)
         out = new (std::nothrow) SwitchScriptDefaultPort();
     else if (type == 22)
         out = new (std::nothrow) ScriptPort(22);

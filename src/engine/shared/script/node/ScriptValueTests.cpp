@@ -12,6 +12,7 @@
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/desc/ScriptListFieldText.h"
+#include "engine/shared/script/registry/ScriptTypeRows.h"
 
 namespace {
 
@@ -394,4 +395,156 @@ ReflectedClass* SwitchScriptTransitionPort::GetClassDescription()
         builder.Finish();
     }
     return &description;
+}
+
+// ---- the switch ports' properties
+
+namespace {
+
+constexpr PropertyID kSwitchNullTestProperty = 534;
+constexpr PropertyID kSwitchCountTestProperty = 1789;
+
+// The property a switch port's values take for the watched one; false without a definition.
+bool SwitchElementProperty(PropertyID& id)
+{
+    if (id == 0) return true;
+    PropertyType type{};
+    if (!MasterProperty::GetPropertyTypeOf(id, type)) return false;
+    if (type == PropertyType::InstanceID)
+        id = kSwitchNullTestProperty;
+    else if (type == PropertyType::Array)
+        id = kSwitchCountTestProperty;
+    return true;
+}
+
+bool RetypeValue(PropertyValue& value, PropertyID id)
+{
+    if (value.GetPropertyID() == id) return true;
+    value = PropertyValue();
+    return id == 0 || value.InitForProperty(id);
+}
+
+} // namespace
+
+SwitchScriptValuePort::SwitchScriptValuePort(ScriptNodeDefinition* owner)
+    : PropertyCheckScriptPort(kType), m_owner(owner)
+{
+    if (m_owner != nullptr) m_owner->AddValuePort(this);
+}
+
+SwitchScriptValuePort::~SwitchScriptValuePort()
+{
+    if (m_owner != nullptr) m_owner->RemoveValuePort(this);
+}
+
+bool SwitchScriptValuePort::SetPropertyId(PropertyID id)
+{
+    if (!SwitchElementProperty(id)) return false;
+    if (!values.IsEmpty() && values[0].GetPropertyID() == id && id != 0) return true;
+    values.Clear();
+    elementProperty = id;
+    return true;
+}
+
+bool SwitchScriptValuePort::GetPropertyValue(std::uint32_t id, PropertyValue& out) const
+{
+    if (id == kValuesProperty) {
+        if (elementProperty == 0 || !out.InitForProperty(kValuesProperty)) return false;
+        for (const PropertyValue& value : values)
+            if (!out.Append(value)) return false;
+        return true;
+    }
+    if (id == kNamesProperty) {
+        if (!out.InitForProperty(kNamesProperty)) return false;
+        for (const PropertyID name : names) {
+            PropertyValue element;
+            if (!element.InitForProperty(kNameElementProperty) ||
+                !(element.SetEnum(name) || element.SetNameWord(name)) || !out.Append(element))
+                return false;
+        }
+        return true;
+    }
+    return PropertyCheckScriptPort::GetPropertyValue(id, out);
+}
+
+bool SwitchScriptValuePort::SetPropertyValue(std::uint32_t id, const PropertyValue& value)
+{
+    std::uint32_t count = 0;
+    if (id == kValuesProperty) {
+        if (elementProperty == 0 || !value.GetArraySize(count)) return false;
+        Buffer<PropertyValue> read;
+        if (!read.Resize(count, true)) return false;
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (!value.GetArrayElement(i, read[i])) return false;
+        values = read;
+        return true;
+    }
+    if (id == kNamesProperty) {
+        if (!value.GetArraySize(count)) return false;
+        Buffer<PropertyID> read;
+        if (!read.Resize(count, true)) return false;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue element;
+            read[i] = 0;
+            if (value.GetArrayElement(i, element) &&
+                (element.GetType() == PropertyType::Enum || element.GetType() == PropertyType::PropertyName))
+                read[i] = element.GetWord32();
+        }
+        names = read;
+        return true;
+    }
+    return PropertyCheckScriptPort::SetPropertyValue(id, value);
+}
+
+void SwitchScriptValuePort::AddExposedIds(Buffer<std::uint32_t>& ids) const
+{
+    if (elementProperty != 0) {
+        ids.AddUnique(kValuesProperty);
+        ids.AddUnique(kNamesProperty);
+    }
+    PropertyCheckScriptPort::AddExposedIds(ids);
+}
+
+SwitchScriptTransitionPort::SwitchScriptTransitionPort(ScriptNodeDefinition* owner)
+    : PropertyCheckTransitionScriptPort(kType), m_owner(owner)
+{
+    if (m_owner != nullptr) m_owner->AddValuePort(this);
+}
+
+SwitchScriptTransitionPort::~SwitchScriptTransitionPort()
+{
+    if (m_owner != nullptr) m_owner->RemoveValuePort(this);
+}
+
+bool SwitchScriptTransitionPort::SetPropertyId(PropertyID id)
+{
+    if (!SwitchElementProperty(id)) return false;
+    if (!RetypeValue(valueFrom, id)) return false;
+    return RetypeValue(valueTo, id);
+}
+
+bool SwitchScriptTransitionPort::GetPropertyValue(std::uint32_t id, PropertyValue& out) const
+{
+    if (id != kChangeProperty) return PropertyCheckTransitionScriptPort::GetPropertyValue(id, out);
+    if (!valueFrom.IsBound() || !out.InitForProperty(kChangeProperty)) return false;
+    return out.Append(valueFrom) && out.Append(valueTo);
+}
+
+bool SwitchScriptTransitionPort::SetPropertyValue(std::uint32_t id, const PropertyValue& value)
+{
+    if (id != kChangeProperty) return PropertyCheckTransitionScriptPort::SetPropertyValue(id, value);
+    std::uint32_t count = 0;
+    PropertyValue from;
+    PropertyValue to;
+    if (!value.GetArraySize(count) || count < 2 || !value.GetArrayElement(0, from) || !value.GetArrayElement(1, to))
+        return false;
+    valueFrom = from;
+    valueTo = to;
+    return true;
+}
+
+void SwitchScriptTransitionPort::AddExposedIds(Buffer<std::uint32_t>& ids) const
+{
+    if (valueFrom.IsBound()) ids.AddUnique(kChangeProperty);
+    PropertyCheckTransitionScriptPort::AddExposedIds(ids);
 }

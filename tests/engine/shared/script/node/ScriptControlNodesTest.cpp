@@ -1305,6 +1305,73 @@ TEST_F(ConditionNodes, switchPortsKeepTheirFieldsInTheStoredFormAndHaveNoValueTe
     withValues->Release();
 }
 
+TEST_F(ConditionNodes, switchPortsFollowTheWatchedPropertyAndExposeTheirValues)
+{
+    for (const PropertyID id : {SwitchScriptValuePort::kValuesProperty, SwitchScriptValuePort::kNamesProperty,
+                                SwitchScriptTransitionPort::kChangeProperty})
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Array));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(534, PropertyType::Bool));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(1789, PropertyType::Int));
+    auto* node = new SwitchScriptNode();
+    ASSERT_TRUE(node->SetProperty(proptest::kOwner));
+    Held tree(Node(node));
+    ScriptPort* port = nullptr;
+    ASSERT_TRUE(node->CreateTransitionPort(SwitchScriptValuePort::kType, port));
+    tree.node->AddChildPort(SwitchScriptValuePort::kType, port, {Leaf(20)});
+    auto* values = dynamic_cast<SwitchScriptValuePort*>(port);
+    ASSERT_NE(nullptr, values);
+    EXPECT_EQ(534u, values->elementProperty) << "an instance id is tested for null";
+    ASSERT_TRUE(node->CreateTransitionPort(SwitchScriptTransitionPort::kType, port));
+    tree.node->AddChildPort(SwitchScriptTransitionPort::kType, port, {Leaf(21)});
+    auto* change = dynamic_cast<SwitchScriptTransitionPort*>(port);
+    ASSERT_NE(nullptr, change);
+    // Changing the property re-types every port; an array is tested by its count.
+    ASSERT_TRUE(node->SetProperty(proptest::kList));
+    EXPECT_EQ(1789u, values->elementProperty);
+    EXPECT_EQ(1789u, change->valueFrom.GetPropertyID());
+    EXPECT_EQ(1789u, change->valueTo.GetPropertyID());
+    EXPECT_FALSE(node->SetProperty(0x1FFFFFFF)) << "a property without a definition";
+    EXPECT_EQ(proptest::kList, node->property);
+    EXPECT_EQ(1789u, values->elementProperty);
+
+    // 619 holds the values and 701 the names; 619 is refused before the property is set.
+    ASSERT_TRUE(node->SetProperty(proptest::kCount));
+    PropertyValue list;
+    ASSERT_TRUE(list.InitForProperty(SwitchScriptValuePort::kValuesProperty));
+    ASSERT_TRUE(list.Append(Count(3)));
+    ASSERT_TRUE(list.Append(Count(4)));
+    ASSERT_TRUE(values->SetPropertyValue(SwitchScriptValuePort::kValuesProperty, list));
+    ASSERT_EQ(2u, values->values.Count());
+    EXPECT_TRUE(values->values[1].Equals(Count(4)));
+    EXPECT_EQ(20, Chosen(*tree.node, 3));
+    PropertyValue out;
+    ASSERT_TRUE(values->GetPropertyValue(SwitchScriptValuePort::kValuesProperty, out));
+    std::uint32_t count = 0;
+    ASSERT_TRUE(out.GetArraySize(count));
+    EXPECT_EQ(2u, count);
+    Buffer<std::uint32_t> exposed;
+    values->AddExposedIds(exposed);
+    EXPECT_TRUE(exposed.Contains(SwitchScriptValuePort::kValuesProperty));
+    SwitchScriptValuePort loose;
+    EXPECT_FALSE(loose.SetPropertyValue(SwitchScriptValuePort::kValuesProperty, list));
+    EXPECT_FALSE(loose.GetPropertyValue(SwitchScriptValuePort::kValuesProperty, out));
+    exposed.Clear();
+    loose.AddExposedIds(exposed);
+    EXPECT_FALSE(exposed.Contains(SwitchScriptValuePort::kValuesProperty));
+
+    // 1490 holds the change, from then to.
+    PropertyValue pair;
+    ASSERT_TRUE(pair.InitForProperty(SwitchScriptTransitionPort::kChangeProperty));
+    ASSERT_TRUE(pair.Append(Count(1)));
+    ASSERT_TRUE(pair.Append(Count(2)));
+    ASSERT_TRUE(change->SetPropertyValue(SwitchScriptTransitionPort::kChangeProperty, pair));
+    EXPECT_EQ("1 -> 2", change->GetDisplayText());
+    ASSERT_TRUE(change->GetPropertyValue(SwitchScriptTransitionPort::kChangeProperty, out));
+    ASSERT_TRUE(out.GetArraySize(count));
+    EXPECT_EQ(2u, count);
+    EXPECT_FALSE(SwitchScriptTransitionPort().GetPropertyValue(SwitchScriptTransitionPort::kChangeProperty, out));
+}
+
 // A persistent check on an object of the world: the ports switch as its count changes.
 class ConditionWatch : public ControlNodes {
 protected:
