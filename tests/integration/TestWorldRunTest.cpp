@@ -284,11 +284,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // phase and the entity's each start it, and each ends its pass at the next advance of the
     // script timers.
     EXPECT_NE(log.find("Script timer nodes: 2 started, 0 ports reached, 2 passes ended"), std::string::npos) << log;
-    // The start-up timer runs inside the scriptlet the start-up script names.
-    EXPECT_NE(log.find("Script scriptlets: 1 run, 0 parameters passed out"), std::string::npos) << log;
+    // The start-up timer runs inside the scriptlet the start-up script names, so the scriptlet
+    // and its game callback run in both first phases as well.
+    EXPECT_NE(log.find("Script scriptlets: 2 run, 0 parameters passed out"), std::string::npos) << log;
     // The start-up script's game callback reaches the receiver; the object has no game script.
-    EXPECT_NE(log.find("Script game callbacks: 0 sent, 0 answered, 1 cancelled"), std::string::npos) << log;
-    EXPECT_NE(log.find("Game callback receiver: 1 asked, 0 answered by game scripts"), std::string::npos) << log;
+    EXPECT_NE(log.find("Script game callbacks: 0 sent, 0 answered, 2 cancelled"), std::string::npos) << log;
+    EXPECT_NE(log.find("Game callback receiver: 2 asked, 0 answered by game scripts"), std::string::npos) << log;
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The input manager read the data set's built-in key map and action table.
     EXPECT_EQ(log.find("no built-in key map 2 in the data files"), std::string::npos) << log;
