@@ -271,13 +271,6 @@ bool WriteNameListText(void*, const void* value, PFileNode* node)
     return WritePropertyIdArray(*static_cast<const Buffer<std::uint32_t>*>(value), node);
 }
 
-void SerializeSingleValue(void*, void* value, Archive& archive, void*, const std::uint8_t*)
-{
-    auto& held = *static_cast<PropertyValue*>(value);
-    const bool read = held.Serialize(archive);
-    if (archive.IsReading() && (!read || archive.IsInError())) held = PropertyValue();
-}
-
 // The alias of the first value is stored empty; a value read with a property replaces the
 // first value (or becomes it).
 void SerializeValueAlias(void* object, void* value, Archive& archive, void*, const std::uint8_t*)
@@ -370,12 +363,12 @@ ReflectedClass* SwitchScriptTransitionPort::GetClassDescription()
                         ReflectBaseOffset<SwitchScriptTransitionPort, PropertyCheckTransitionScriptPort>());
         if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
             BindMemberAddress(*f, &SwitchScriptTransitionPort::valueFrom);
-            SetStoredValueAccessors(*f, "ValueFrom", &SerializeSingleValue);
+            SetStoredValueAccessors(*f, "ValueFrom", &SerializeElementPropertyValue);
             builder.EndField();
         }
         if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
             BindMemberAddress(*f, &SwitchScriptTransitionPort::valueTo);
-            SetStoredValueAccessors(*f, "ValueTo", &SerializeSingleValue);
+            SetStoredValueAccessors(*f, "ValueTo", &SerializeElementPropertyValue);
             builder.EndField();
         }
         if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kBool)) {
