@@ -19,6 +19,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/ScriptConversationNode.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/ScriptValueTests.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/RunningScript.h"
 #include "engine/shared/script/run/ScriptChannelManager.h"
@@ -59,6 +60,8 @@ ScriptPort* MakePort(std::uint8_t kind)
     case 8: return new PropertyCheckTransitionScriptPort(28);
     case 9: return new MoveToStateScriptPort;
     case 21: return new ResponseScriptPort;
+    case 22: return new SwitchScriptValuePort;
+    case 23: return new SwitchScriptTransitionPort;
     default: return nullptr;
     }
 }
@@ -215,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1) return 0;
     const std::uint8_t what = data[0];
     const BufferSlice input(data + 1, static_cast<std::uint32_t>(size - 1));
-    if (what < 10 || what == 21) {
+    if (what < 10 || (what >= 21 && what <= 23)) {
         ScriptRef<ScriptPort> port;
         port.Adopt(MakePort(what));
         MemoryArchive reader(input);

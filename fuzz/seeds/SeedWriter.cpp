@@ -1953,6 +1953,23 @@ void WriteScriptState()
     response->Serialize(responseArchive);
     response->Release();
     Save("scriptstate", "response-port", WithByte(21, Written(responseArchive)));
+    auto* switchValues = new SwitchScriptValuePort();
+    switchValues->values.Add(proptest::IntValue(proptest::kCount, 4));
+    switchValues->names.Add(proptest::kHealth);
+    switchValues->op = 1;
+    MemoryArchive switchValuesArchive;
+    switchValuesArchive.InitForWrite();
+    switchValues->Serialize(switchValuesArchive);
+    switchValues->Release();
+    Save("scriptstate", "switch-value-port", WithByte(22, Written(switchValuesArchive)));
+    auto* switchChange = new SwitchScriptTransitionPort();
+    switchChange->valueTo = proptest::IntValue(proptest::kCount, 5);
+    switchChange->fromIsDefault = true;
+    MemoryArchive switchChangeArchive;
+    switchChangeArchive.InitForWrite();
+    switchChange->Serialize(switchChangeArchive);
+    switchChange->Release();
+    Save("scriptstate", "switch-transition-port", WithByte(23, Written(switchChangeArchive)));
     WriteSavedScriptState();
     WriteEntityScriptArchive();
 }

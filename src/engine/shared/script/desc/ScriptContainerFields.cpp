@@ -59,14 +59,14 @@ void SetPropertyIdMapFieldAccessors(ReflectedField& field, const char* name)
                             &ReadPropertyIdMap, &WritePropertyIdMap);
 }
 
-namespace {
-
 void SerializeElementPropertyValue(void*, void* value, Archive& archive, void*, const std::uint8_t*)
 {
     auto& held = *static_cast<PropertyValue*>(value);
     const bool read = held.Serialize(archive);
     if (archive.IsReading() && (!read || archive.IsInError())) held = PropertyValue();
 }
+
+namespace {
 
 bool ReadPropertyValueText(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
 {

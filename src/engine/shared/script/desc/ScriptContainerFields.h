@@ -179,6 +179,8 @@ void SetPropertyIdMapFieldAccessors(ReflectedField& field, const char* name);
 // value the archive skipped, is not kept) and its payload's text form (values without one,
 // the inline words, have none).
 void SetPropertyValueFieldAccessors(ReflectedField& field, const char* name);
+// That archive form alone, for fields with text routines of their own.
+void SerializeElementPropertyValue(void*, void* value, Archive& archive, void*, const std::uint8_t*);
 // A StringInfo member: its own archive form and its own text conversions.
 void SetStringInfoFieldAccessors(ReflectedField& field, const char* name);
 // A PropertyValue member of a StringInfo property: the value's archive form; as text, the

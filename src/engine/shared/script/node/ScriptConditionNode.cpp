@@ -7,6 +7,7 @@
 #include "core/reflect/ReflectBinding.h"
 #include "core/reflect/ReflectStorageKind.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
@@ -133,9 +134,15 @@ void PropertyCheckScriptNode::SetSynchronized(bool on)
 
 bool PropertyCheckScriptNode::SetProperty(PropertyID id)
 {
-    for (ScriptPort* port : GetValuePorts())
+    for (ScriptPort* port : GetValuePorts()) {
         if (auto* when = dynamic_cast<WhenScriptNodePort*>(port); when != nullptr && !when->SetPropertyId(id))
             return false;
+        if (auto* values = dynamic_cast<SwitchScriptValuePort*>(port); values != nullptr && !values->SetPropertyId(id))
+            return false;
+        if (auto* change = dynamic_cast<SwitchScriptTransitionPort*>(port);
+            change != nullptr && !change->SetPropertyId(id))
+            return false;
+    }
     property = id;
     return true;
 }
@@ -230,7 +237,13 @@ namespace {
 
 // The value a port names: the run's variable for a script-variable property, else the
 // object's current value; false when neither has one.
-bool ReadNamedValue(PropertyID name, const ScriptRunContext& run, PropertyValue& out)
+bool IsScriptVariableProperty(PropertyID id)
+{
+    std::uint32_t source = 0;
+    return MasterProperty::GetSourceKindOf(id, source) && source == kConditionVariableSource;
+}
+
+bool ReadNamedValue(PropertyID name, const ScriptRunContext& run, InstanceID object, PropertyValue& out)
 {
     std::uint32_t source = 0;
     if (MasterProperty::GetSourceKindOf(name, source) && source == kConditionVariableSource) {
@@ -239,21 +252,29 @@ bool ReadNamedValue(PropertyID name, const ScriptRunContext& run, PropertyValue&
         out = *variable;
         return true;
     }
-    return GetEntityScriptTargetWorld().GetProperty(run.GetEntity(), name, out);
+    return object != kInvalidEntityInstanceID && GetEntityScriptTargetWorld().GetProperty(object, name, out);
 }
 
 } // namespace
 
+const ScriptTreeNode::ChildPort* PropertyCheckScriptNode::ChooseMatchingPort(const ScriptTreeNode& node,
+                                                                             const PropertyValue& observed,
+                                                                             const ScriptRunContext& run) const
+{
+    return ChooseMatchingPort(node, observed, run, run.GetEntity());
+}
+
 const ScriptTreeNode::ChildPort* WhenScriptNode::ChooseMatchingPort(const ScriptTreeNode& node,
                                                                     const PropertyValue& observed,
-                                                                    const ScriptRunContext& run) const
+                                                                    const ScriptRunContext& run,
+                                                                    InstanceID namesObject) const
 {
     for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts()) {
         const auto* when = dynamic_cast<const WhenScriptNodePort*>(record.port);
         if (when == nullptr) continue;
         const PropertyValue* compared = &when->value;
         PropertyValue named;
-        if (when->name != 0 && ReadNamedValue(when->name, run, named)) compared = &named;
+        if (when->name != 0 && ReadNamedValue(when->name, run, namesObject, named)) compared = &named;
         if (PropertyConditionHolds(observed, *compared, when->op)) return &record;
     }
     return nullptr;
@@ -277,14 +298,19 @@ void PropertyCheckScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder
         result = E_INVALIDARG;
         return;
     }
-    // A script variable is the run's own: it is read once and never watched.
-    PropertyValue observed;
-    if (!ReadNamedValue(property, *run, observed)) observed.InitForProperty(property);
     auto* check = new (std::nothrow) PropertyCheckScriptInstance(run, context);
     if (check == nullptr) {
         result = E_OUTOFMEMORY;
         return;
     }
+    // A script variable is the run's own: it is read once and never watched.
+    if (!IsScriptVariableProperty(property) && !check->ResolveObjects()) {
+        check->Release();
+        result = E_FAIL;
+        return;
+    }
+    PropertyValue observed;
+    if (!ReadNamedValue(property, *run, check->GetWatchedObject(), observed)) observed.InitForProperty(property);
     result = check->Start(observed);
     if (check->IsStopped()) {
         check->Release();
@@ -353,12 +379,6 @@ float PortDelay(const ScriptTreeNode::ChildPort* record)
     return check != nullptr ? check->delay : 0.0f;
 }
 
-bool IsScriptVariable(PropertyID id)
-{
-    std::uint32_t source = 0;
-    return MasterProperty::GetSourceKindOf(id, source) && source == kConditionVariableSource;
-}
-
 } // namespace
 
 HRESULT PropertyCheckScriptInstance::Start(const PropertyValue& observed)
@@ -371,10 +391,42 @@ HRESULT PropertyCheckScriptInstance::Start(const PropertyValue& observed)
     if (IsStopped()) return S_OK;
     PropertyCheckNodeInstance::Start();
     // Without an object to listen to nothing could change the choice.
-    const bool listens = node->persistent && !IsScriptVariable(node->property) &&
-                         GetEntityByInstanceID(GetRunContext()->GetEntity()) != nullptr;
-    if (!listens) CloseList();
+    WorldEntity* watched = GetEntityByInstanceID(m_watched);
+    const bool listens = node->persistent && !IsScriptVariableProperty(node->property) && watched != nullptr;
+    if (!listens) {
+        CloseList();
+        return S_OK;
+    }
+    // The base listens on the script's object; another watched object needs its own listener.
+    if (m_watched != GetRunContext()->GetEntity()) EntityProperties::AddListener(watched, node->property, this, false);
     return S_OK;
+}
+
+bool PropertyCheckScriptInstance::ResolveObjects()
+{
+    m_watched = GetCachedTargetEntityId();
+    m_names = GetRunContext() ? GetRunContext()->GetEntity() : kInvalidEntityInstanceID;
+    InstanceID compare = kInvalidEntityInstanceID;
+    if (ResolveExistingPort(kScriptPortCompareTarget, compare)) m_names = compare;
+    return m_watched != kInvalidEntityInstanceID;
+}
+
+void PropertyCheckScriptInstance::Route(void* owner, const PropertyValue& value)
+{
+    const auto* node = dynamic_cast<const PropertyCheckScriptNode*>(GetDescription());
+    if (node == nullptr || owner == nullptr || !GetRunContext()) return;
+    const bool watched = value.GetPropertyID() == node->property;
+    const InstanceID from = watched ? m_watched : GetRunContext()->GetEntity();
+    if (IsStopped() || handler == nullptr || owner != GetEntityByInstanceID(from)) return;
+    if (GetListenedIds().Contains(value.GetPropertyID())) handler->OnNotice(value, 1);
+}
+
+void PropertyCheckScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)
+{
+    if (GetRunContext() && m_watched != GetRunContext()->GetEntity())
+        if (WorldEntity* watched = GetEntityByInstanceID(m_watched))
+            EntityProperties::RemoveAllListeners(watched, this);
+    PropertyCheckNodeInstance::OnStop(result, reason);
 }
 
 void PropertyCheckScriptInstance::CloseList()
@@ -397,7 +449,7 @@ void PropertyCheckScriptInstance::OnWatchedPropertyRemoved(void* owner, const Pr
 {
     PropertyValue empty;
     empty.InitForProperty(value.GetPropertyID());
-    OnPropertyNotice(owner, empty);
+    Route(owner, empty);
 }
 
 PropertyPortWatcher::PropertyPortWatcher(ScriptNodeInstance& instance) : m_instance(instance) {}
@@ -412,6 +464,13 @@ PropertyCheckScriptNode* PropertyPortWatcher::Node() const
     return dynamic_cast<PropertyCheckScriptNode*>(m_instance.GetDescription());
 }
 
+InstanceID PropertyPortWatcher::NamesObject() const
+{
+    if (const auto* check = dynamic_cast<const PropertyCheckScriptInstance*>(&m_instance))
+        return check->GetNamesObject();
+    return m_instance.GetRunContext() ? m_instance.GetRunContext()->GetEntity() : kInvalidEntityInstanceID;
+}
+
 const ScriptTreeNode* PropertyPortWatcher::Tree() const
 {
     return GetContextTreeNode(m_instance.GetNodeContext());
@@ -424,7 +483,7 @@ void PropertyPortWatcher::Begin(const PropertyValue& observed)
     if (node == nullptr || tree == nullptr || !m_instance.GetRunContext()) return;
     m_value = observed;
     m_timed = node->HasTimedPorts(*tree);
-    m_port = node->ChooseMatchingPort(*tree, m_value, *m_instance.GetRunContext());
+    m_port = node->ChooseMatchingPort(*tree, m_value, *m_instance.GetRunContext(), NamesObject());
     StartCurrentPort();
 }
 
@@ -456,7 +515,8 @@ void PropertyPortWatcher::OnNewValue(const PropertyValue& value)
     const PropertyValue old = m_value;
     m_value = value;
     if (!m_timed) {
-        const ScriptTreeNode::ChildPort* port = node->ChooseMatchingPort(*tree, m_value, *m_instance.GetRunContext());
+        const ScriptTreeNode::ChildPort* port =
+            node->ChooseMatchingPort(*tree, m_value, *m_instance.GetRunContext(), NamesObject());
         if (port != m_port) SwitchTo(port, 0.0f);
         return;
     }
@@ -464,7 +524,7 @@ void PropertyPortWatcher::OnNewValue(const PropertyValue& value)
     if (queue != nullptr) queue->Unqueue(m_delaySlot);
     m_pendingPort = nullptr;
     const ScriptTreeNode::ChildPort* port = node->ChooseTransitionPort(*tree, old, m_value);
-    if (port == nullptr) port = node->ChooseMatchingPort(*tree, m_value, *m_instance.GetRunContext());
+    if (port == nullptr) port = node->ChooseMatchingPort(*tree, m_value, *m_instance.GetRunContext(), NamesObject());
     if (port == m_port) return;
     const float delay = PortDelay(port);
     if (delay > 0.0f && queue != nullptr) {
@@ -601,11 +661,16 @@ const Buffer<ScriptPortSlot>* SwitchScriptNode::GetPortSlots() const
 bool SwitchScriptNode::CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const
 {
     out = nullptr;
-    if (type == SwitchScriptValuePort::kType)
-        out = new (std::nothrow) SwitchScriptValuePort();
-    else if (type == SwitchScriptTransitionPort::kType)
-        out = new (std::nothrow) SwitchScriptTransitionPort();
-    else if (type == kScriptPortFlow)
+    auto* self = const_cast<SwitchScriptNode*>(this);
+    if (type == SwitchScriptValuePort::kType) {
+        auto* port = new (std::nothrow) SwitchScriptValuePort(self);
+        if (port != nullptr) port->SetPropertyId(property);
+        out = port;
+    } else if (type == SwitchScriptTransitionPort::kType) {
+        auto* port = new (std::nothrow) SwitchScriptTransitionPort(self);
+        if (port != nullptr) port->SetPropertyId(property);
+        out = port;
+    } else if (type == kScriptPortFlow)
         out = new (std::nothrow) SwitchScriptDefaultPort();
     else if (type == 22)
         out = new (std::nothrow) ScriptPort(22);
@@ -616,23 +681,28 @@ namespace {
 
 class RunNameReader final : public SwitchNameReader {
 public:
-    explicit RunNameReader(const ScriptRunContext& run) : m_run(run) {}
-    bool Read(PropertyID property, PropertyValue& out) const override { return ReadNamedValue(property, m_run, out); }
+    RunNameReader(const ScriptRunContext& run, InstanceID object) : m_run(run), m_object(object) {}
+    bool Read(PropertyID property, PropertyValue& out) const override
+    {
+        return ReadNamedValue(property, m_run, m_object, out);
+    }
 
 private:
     const ScriptRunContext& m_run;
+    InstanceID m_object;
 };
 
 } // namespace
 
 const ScriptTreeNode::ChildPort* SwitchScriptNode::ChooseMatchingPort(const ScriptTreeNode& node,
                                                                       const PropertyValue& observed,
-                                                                      const ScriptRunContext& run) const
+                                                                      const ScriptRunContext& run,
+                                                                      InstanceID namesObject) const
 {
     std::vector<ScriptPort*> ports;
     for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
         ports.push_back(record.port);
-    const RunNameReader names(run);
+    const RunNameReader names(run, namesObject);
     const ScriptPort* chosen = SelectSwitchValuePort(ports, observed, &names);
     for (const ScriptTreeNode::ChildPort& record : node.GetChildPorts())
         if (chosen != nullptr && record.port == chosen) return &record;

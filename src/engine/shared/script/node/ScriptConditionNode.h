@@ -82,10 +82,16 @@ public:
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override;
 
-    // The port to continue with for the observed value, or null.
+    // The port to continue with for the observed value, or null. The properties the ports
+    // name are read from the names object (the script's object unless a compare target
+    // names another; the invalid id reads none).
     virtual const ScriptTreeNode::ChildPort* ChooseMatchingPort(const ScriptTreeNode& node,
                                                                 const PropertyValue& observed,
-                                                                const ScriptRunContext& run) const = 0;
+                                                                const ScriptRunContext& run,
+                                                                InstanceID namesObject) const = 0;
+    // The same with the names read from the script's object.
+    const ScriptTreeNode::ChildPort* ChooseMatchingPort(const ScriptTreeNode& node, const PropertyValue& observed,
+                                                        const ScriptRunContext& run) const;
     virtual bool PortHasTransition(const ScriptPort& port) const = 0;
     // The port a change from one value to another switches to when switching is timed, before
     // the matching port of the new value is asked for; none by default.
@@ -117,8 +123,10 @@ public:
     std::uint32_t GetTypeId() const override { return kTypeId; }
     // The first kind-24 port whose comparison holds. A port naming a property compares with
     // that property: the run's variable, else the object's value, else its own value.
+    using PropertyCheckScriptNode::ChooseMatchingPort;
     const ScriptTreeNode::ChildPort* ChooseMatchingPort(const ScriptTreeNode& node, const PropertyValue& observed,
-                                                        const ScriptRunContext& run) const override;
+                                                        const ScriptRunContext& run,
+                                                        InstanceID namesObject) const override;
     // Kind 6 or 24 with a RampOut or Delay beyond 0.0002.
     bool PortHasTransition(const ScriptPort& port) const override;
     void AddComparedProperties(const ScriptTreeNode& node, Buffer<PropertyID>& out) const override;
@@ -136,8 +144,10 @@ public:
     bool CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const override;
     // The first value port one of whose values or named properties matches, else the default
     // port. Named properties are the run's variables or the object's values.
+    using PropertyCheckScriptNode::ChooseMatchingPort;
     const ScriptTreeNode::ChildPort* ChooseMatchingPort(const ScriptTreeNode& node, const PropertyValue& observed,
-                                                        const ScriptRunContext& run) const override;
+                                                        const ScriptRunContext& run,
+                                                        InstanceID namesObject) const override;
     // Every transition port; a value or default port with a RampOut or Delay beyond 0.0002.
     bool PortHasTransition(const ScriptPort& port) const override;
     // The first transition port naming both values, else the new one, else the old one, else
@@ -180,6 +190,7 @@ public:
 private:
     PropertyCheckScriptNode* Node() const;
     const ScriptTreeNode* Tree() const;
+    InstanceID NamesObject() const;
     void OnNewValue(const PropertyValue& value);
     void SwitchTo(const ScriptTreeNode::ChildPort* port, float rampOut);
     void StartCurrentPort();
@@ -208,15 +219,33 @@ class PropertyCheckScriptInstance final : public PropertyCheckNodeInstance {
 public:
     using PropertyCheckNodeInstance::PropertyCheckNodeInstance;
 
+    // The object whose property is watched (the target port's first object, else the script's
+    // own) and the one the ports' named properties are read from (the compare target's first
+    // object, else the script's own). Resolve fills both once; false without a watched object.
+    bool ResolveObjects();
+    InstanceID GetWatchedObject() const { return m_watched; }
+    InstanceID GetNamesObject() const { return m_names; }
+
     HRESULT Start(const PropertyValue& observed);
     PropertyPortWatcher* GetWatcher() const { return dynamic_cast<PropertyPortWatcher*>(handler.get()); }
 
 protected:
+    // The watched property counts only from the watched object, the named ones only from the
+    // script's object.
+    void OnWatchedPropertyAdded(void* owner, const PropertyValue& value) override { Route(owner, value); }
+    void OnWatchedPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& newValue) override
+    {
+        Route(owner, newValue);
+    }
     // A removed property reads as its default again.
     void OnWatchedPropertyRemoved(void* owner, const PropertyValue& value) override;
     void OnChildRemoved(ScriptNodeInstance* child, std::uint32_t reason) override;
+    void OnStop(std::int32_t& result, std::uint32_t reason) override;
 
 private:
+    void Route(void* owner, const PropertyValue& value);
     void CloseList();
     bool m_closed = false;
+    InstanceID m_watched = kInvalidEntityInstanceID;
+    InstanceID m_names = kInvalidEntityInstanceID;
 };

@@ -1,9 +1,18 @@
 #include "engine/shared/script/node/ScriptValueTests.h"
 
 #include "core/container/BitSet.h"
+#include "core/reflect/ReflectBinding.h"
+#include "core/reflect/ReflectStorageKind.h"
+#include "core/reflect/ReflectedFieldTransfer.h"
+#include "core/serialize/SerializeBuffer.h"
 #include "core/string/RefString.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/script/desc/DescribedClassBuilder.h"
+#include "engine/shared/script/desc/ScriptContainerFields.h"
+#include "engine/shared/script/desc/ScriptFieldAccessors.h"
+#include "engine/shared/script/desc/ScriptListFieldText.h"
+#include "engine/shared/script/registry/ScriptTypeRows.h"
 
 namespace {
 
@@ -218,4 +227,317 @@ std::string SwitchScriptTransitionPort::GetDisplayText() const
         return SwitchValueText(value);
     };
     return part(valueFrom, fromIsDefault) + " -> " + part(valueTo, toIsDefault);
+}
+
+// ---- the stored form of the switch ports
+
+namespace {
+
+constexpr auto kSwitchBoolType = static_cast<std::uint32_t>(PropertyType::Bool);
+constexpr auto kSwitchEnumType = static_cast<std::uint32_t>(PropertyType::Enum);
+
+void SerializeValueList(void*, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    auto& values = *static_cast<Buffer<PropertyValue>*>(value);
+    if (!archive.IsReading()) {
+        SerializeBuffer(archive, values);
+        return;
+    }
+    // A cut or unreadable list leaves the port's values as they were.
+    Buffer<PropertyValue> read;
+    SerializeBuffer(archive, read);
+    if (!archive.IsInError()) values = read;
+}
+
+// Property values have no text form here: a list with any element fails, and nothing is
+// written for one (false, so that the loss is not taken for success).
+bool ReadValueListText(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
+{
+    return ReadPropertyValueArray(*static_cast<Buffer<PropertyValue>*>(value), node);
+}
+
+bool WriteValueListText(void*, const void* value, PFileNode* node)
+{
+    return node != nullptr && static_cast<const Buffer<PropertyValue>*>(value)->IsEmpty();
+}
+
+bool ReadNameListText(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
+{
+    return ReadPropertyIdArray(*static_cast<Buffer<std::uint32_t>*>(value), node);
+}
+
+bool WriteNameListText(void*, const void* value, PFileNode* node)
+{
+    return WritePropertyIdArray(*static_cast<const Buffer<std::uint32_t>*>(value), node);
+}
+
+// The alias of the first value is stored empty; a value read with a property replaces the
+// first value (or becomes it).
+void SerializeValueAlias(void* object, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    auto* port = static_cast<SwitchScriptValuePort*>(object);
+    auto& alias = *static_cast<PropertyValue*>(value);
+    if (!archive.IsReading()) {
+        PropertyValue empty;
+        empty.Serialize(archive);
+        return;
+    }
+    PropertyValue read;
+    if (!read.Serialize(archive) || archive.IsInError() || port == nullptr) return;
+    alias = PropertyValue();
+    if (read.GetPropertyID() == 0 || !read.IsBound()) return;
+    if (port->values.IsEmpty())
+        port->values.Add(read);
+    else
+        port->values[0] = read;
+}
+
+bool RefuseValueText(void*, void*, PFileNode*, void*, const std::uint8_t*)
+{
+    return false;
+}
+
+bool WriteNoValueText(void*, const void*, PFileNode* node)
+{
+    return node != nullptr;
+}
+
+void SetStoredValueAccessors(ReflectedField& field, const char* name, ReflectElementSerializer serializer)
+{
+    field.SetAccessors(&ReflectTransferField<PropertyValue>, serializer);
+    field.SetNamedAccessors(RefString(name), &ReflectSetField<PropertyValue>, &ReflectGetField<PropertyValue>,
+                            &RefuseValueText, &WriteNoValueText);
+}
+
+} // namespace
+
+ReflectedClass* SwitchScriptValuePort::GetClassDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "SwitchScriptValuePort");
+        builder.AddBase(&PropertyCheckScriptPort::GetClassDescription,
+                        ReflectBaseOffset<SwitchScriptValuePort, PropertyCheckScriptPort>());
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
+            BindMemberAddress(*f, &SwitchScriptValuePort::values);
+            f->SetAccessors(&ReflectTransferField<Buffer<PropertyValue>>, &SerializeValueList);
+            f->SetNamedAccessors(RefString("Values"), &ReflectSetField<Buffer<PropertyValue>>,
+                                 &ReflectGetField<Buffer<PropertyValue>>, &ReadValueListText, &WriteValueListText);
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
+            BindMemberAddress(*f, &SwitchScriptValuePort::names);
+            f->SetAccessors(&ReflectTransferField<Buffer<std::uint32_t>>, &SerializeElementIdList);
+            f->SetNamedAccessors(RefString("Names"), &ReflectSetField<Buffer<std::uint32_t>>,
+                                 &ReflectGetField<Buffer<std::uint32_t>>, &ReadNameListText, &WriteNameListText);
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
+            BindMemberAddress(*f, &SwitchScriptValuePort::valueAlias);
+            SetStoredValueAccessors(*f, "Value", &SerializeValueAlias);
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        // As with the condition port, the operator's names come from data; its stored and text
+        // form is the number.
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kUInt)) {
+            BindMemberAddress(*f, &SwitchScriptValuePort::op);
+            SetIntFieldAccessors(*f, "Operator");
+            builder.BindProperty(kOperatorProperty, kSwitchEnumType);
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        builder.Finish();
+    }
+    return &description;
+}
+
+ReflectedClass* SwitchScriptTransitionPort::GetClassDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "SwitchScriptTransitionPort");
+        builder.AddBase(&PropertyCheckTransitionScriptPort::GetClassDescription,
+                        ReflectBaseOffset<SwitchScriptTransitionPort, PropertyCheckTransitionScriptPort>());
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
+            BindMemberAddress(*f, &SwitchScriptTransitionPort::valueFrom);
+            SetStoredValueAccessors(*f, "ValueFrom", &SerializeElementPropertyValue);
+            builder.EndField();
+        }
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
+            BindMemberAddress(*f, &SwitchScriptTransitionPort::valueTo);
+            SetStoredValueAccessors(*f, "ValueTo", &SerializeElementPropertyValue);
+            builder.EndField();
+        }
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kBool)) {
+            BindMemberAddress(*f, &SwitchScriptTransitionPort::fromIsDefault);
+            SetBoolFieldAccessors(*f, "FromIsDefault");
+            builder.BindProperty(kFromIsDefaultProperty, kSwitchBoolType);
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kBool)) {
+            BindMemberAddress(*f, &SwitchScriptTransitionPort::toIsDefault);
+            SetBoolFieldAccessors(*f, "ToIsDefault");
+            builder.BindProperty(kToIsDefaultProperty, kSwitchBoolType);
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        builder.Finish();
+    }
+    return &description;
+}
+
+// ---- the switch ports' properties
+
+namespace {
+
+constexpr PropertyID kSwitchNullTestProperty = 534;
+constexpr PropertyID kSwitchCountTestProperty = 1789;
+
+// The property a switch port's values take for the watched one; false without a definition.
+bool SwitchElementProperty(PropertyID& id)
+{
+    if (id == 0) return true;
+    PropertyType type{};
+    if (!MasterProperty::GetPropertyTypeOf(id, type)) return false;
+    if (type == PropertyType::InstanceID)
+        id = kSwitchNullTestProperty;
+    else if (type == PropertyType::Array)
+        id = kSwitchCountTestProperty;
+    return true;
+}
+
+bool RetypeValue(PropertyValue& value, PropertyID id)
+{
+    if (value.GetPropertyID() == id) return true;
+    value = PropertyValue();
+    return id == 0 || value.InitForProperty(id);
+}
+
+} // namespace
+
+SwitchScriptValuePort::SwitchScriptValuePort(ScriptNodeDefinition* owner)
+    : PropertyCheckScriptPort(kType), m_owner(owner)
+{
+    if (m_owner != nullptr) m_owner->AddValuePort(this);
+}
+
+SwitchScriptValuePort::~SwitchScriptValuePort()
+{
+    if (m_owner != nullptr) m_owner->RemoveValuePort(this);
+}
+
+bool SwitchScriptValuePort::SetPropertyId(PropertyID id)
+{
+    if (!SwitchElementProperty(id)) return false;
+    if (!values.IsEmpty() && values[0].GetPropertyID() == id && id != 0) return true;
+    values.Clear();
+    elementProperty = id;
+    return true;
+}
+
+bool SwitchScriptValuePort::GetPropertyValue(std::uint32_t id, PropertyValue& out) const
+{
+    if (id == kValuesProperty) {
+        if (elementProperty == 0 || !out.InitForProperty(kValuesProperty)) return false;
+        for (const PropertyValue& value : values)
+            if (!out.Append(value)) return false;
+        return true;
+    }
+    if (id == kNamesProperty) {
+        if (!out.InitForProperty(kNamesProperty)) return false;
+        for (const PropertyID name : names) {
+            PropertyValue element;
+            if (!element.InitForProperty(kNameElementProperty) ||
+                !(element.SetEnum(name) || element.SetNameWord(name)) || !out.Append(element))
+                return false;
+        }
+        return true;
+    }
+    return PropertyCheckScriptPort::GetPropertyValue(id, out);
+}
+
+bool SwitchScriptValuePort::SetPropertyValue(std::uint32_t id, const PropertyValue& value)
+{
+    std::uint32_t count = 0;
+    if (id == kValuesProperty) {
+        if (elementProperty == 0 || !value.GetArraySize(count)) return false;
+        Buffer<PropertyValue> read;
+        if (!read.Resize(count, true)) return false;
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (!value.GetArrayElement(i, read[i])) return false;
+        values = read;
+        return true;
+    }
+    if (id == kNamesProperty) {
+        if (!value.GetArraySize(count)) return false;
+        Buffer<PropertyID> read;
+        if (!read.Resize(count, true)) return false;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue element;
+            read[i] = 0;
+            if (value.GetArrayElement(i, element) &&
+                (element.GetType() == PropertyType::Enum || element.GetType() == PropertyType::PropertyName))
+                read[i] = element.GetWord32();
+        }
+        names = read;
+        return true;
+    }
+    return PropertyCheckScriptPort::SetPropertyValue(id, value);
+}
+
+void SwitchScriptValuePort::AddExposedIds(Buffer<std::uint32_t>& ids) const
+{
+    if (elementProperty != 0) {
+        ids.AddUnique(kValuesProperty);
+        ids.AddUnique(kNamesProperty);
+    }
+    PropertyCheckScriptPort::AddExposedIds(ids);
+}
+
+SwitchScriptTransitionPort::SwitchScriptTransitionPort(ScriptNodeDefinition* owner)
+    : PropertyCheckTransitionScriptPort(kType), m_owner(owner)
+{
+    if (m_owner != nullptr) m_owner->AddValuePort(this);
+}
+
+SwitchScriptTransitionPort::~SwitchScriptTransitionPort()
+{
+    if (m_owner != nullptr) m_owner->RemoveValuePort(this);
+}
+
+bool SwitchScriptTransitionPort::SetPropertyId(PropertyID id)
+{
+    if (!SwitchElementProperty(id)) return false;
+    if (!RetypeValue(valueFrom, id)) return false;
+    return RetypeValue(valueTo, id);
+}
+
+bool SwitchScriptTransitionPort::GetPropertyValue(std::uint32_t id, PropertyValue& out) const
+{
+    if (id != kChangeProperty) return PropertyCheckTransitionScriptPort::GetPropertyValue(id, out);
+    if (!valueFrom.IsBound() || !out.InitForProperty(kChangeProperty)) return false;
+    return out.Append(valueFrom) && out.Append(valueTo);
+}
+
+bool SwitchScriptTransitionPort::SetPropertyValue(std::uint32_t id, const PropertyValue& value)
+{
+    if (id != kChangeProperty) return PropertyCheckTransitionScriptPort::SetPropertyValue(id, value);
+    std::uint32_t count = 0;
+    PropertyValue from;
+    PropertyValue to;
+    if (!value.GetArraySize(count) || count < 2 || !value.GetArrayElement(0, from) || !value.GetArrayElement(1, to))
+        return false;
+    valueFrom = from;
+    valueTo = to;
+    return true;
+}
+
+void SwitchScriptTransitionPort::AddExposedIds(Buffer<std::uint32_t>& ids) const
+{
+    if (valueFrom.IsBound()) ids.AddUnique(kChangeProperty);
+    PropertyCheckTransitionScriptPort::AddExposedIds(ids);
 }

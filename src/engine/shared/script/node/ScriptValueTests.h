@@ -13,6 +13,8 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
+class ScriptNodeDefinition;
+
 // The condition operators: 1 <=, 2 >=, 3 !=, 4 <, 5 ==, 6 >; any other never holds. An array
 // compares its element count with a signed integer.
 bool PropertyConditionHolds(const PropertyValue& observed, const PropertyValue& compared, std::uint32_t op);
@@ -26,12 +28,40 @@ bool SwitchValueMatches(const PropertyValue& value, const PropertyValue& portVal
 class SwitchScriptValuePort : public PropertyCheckScriptPort {
 public:
     static constexpr std::uint32_t kType = 5;
-    SwitchScriptValuePort() : PropertyCheckScriptPort(kType) {}
+    static constexpr PropertyID kOperatorProperty = 1711;
+    static constexpr PropertyID kValuesProperty = 619;
+    static constexpr PropertyID kNamesProperty = 701;
+    static constexpr PropertyID kNameElementProperty = 999;
+    // Registers with the owning node, which offers it every new watched property.
+    explicit SwitchScriptValuePort(ScriptNodeDefinition* owner = nullptr);
+    ~SwitchScriptValuePort() override;
+    // Values, Names, Value (an alias of the first value: stored empty, read only when it has a
+    // property) and Operator.
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
+    void Serialize(Archive& archive) override { SerializeReflected(archive); }
+    bool HasNoOwnFields() const override { return false; }
+    bool CopyTo(ScriptPort& other) const override { return CopyReflected(other); }
     Buffer<PropertyValue> values;
     Buffer<PropertyID> names;
     std::uint32_t op = 3;
+    // The stand-in member of the Value alias; it is always empty.
+    PropertyValue valueAlias;
+    // The property the values are of: the watched one, an instance id's null test (534) or an
+    // array's count (1789); 0 until set.
+    PropertyID elementProperty = 0;
+
+    // False for a property without a definition; a new property empties the values.
+    bool SetPropertyId(PropertyID id);
+    // 619 (the values, refused before the property is set) and 701 (the names).
+    bool GetPropertyValue(std::uint32_t id, PropertyValue& out) const override;
+    bool SetPropertyValue(std::uint32_t id, const PropertyValue& value) override;
+    void AddExposedIds(Buffer<std::uint32_t>& ids) const override;
     // The operator, then the values and names joined by " OR ".
     std::string GetDisplayText() const override;
+
+private:
+    ScriptNodeDefinition* m_owner;
 };
 
 // Port type 28: taken when the value changes from one value to another; a side flagged as
@@ -39,13 +69,32 @@ public:
 class SwitchScriptTransitionPort : public PropertyCheckTransitionScriptPort {
 public:
     static constexpr std::uint32_t kType = 28;
-    SwitchScriptTransitionPort() : PropertyCheckTransitionScriptPort(kType) {}
+    static constexpr PropertyID kFromIsDefaultProperty = 618;
+    static constexpr PropertyID kToIsDefaultProperty = 135;
+    static constexpr PropertyID kChangeProperty = 1490;
+    explicit SwitchScriptTransitionPort(ScriptNodeDefinition* owner = nullptr);
+    ~SwitchScriptTransitionPort() override;
+    // Both values become empty values of the property (534 / 1789 as for the value port).
+    bool SetPropertyId(PropertyID id);
+    // 1490: the two values, from then to (refused while ValueFrom is empty).
+    bool GetPropertyValue(std::uint32_t id, PropertyValue& out) const override;
+    bool SetPropertyValue(std::uint32_t id, const PropertyValue& value) override;
+    void AddExposedIds(Buffer<std::uint32_t>& ids) const override;
+    // ValueFrom, ValueTo, FromIsDefault, ToIsDefault after the transition port's fields.
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
+    void Serialize(Archive& archive) override { SerializeReflected(archive); }
+    bool HasNoOwnFields() const override { return false; }
+    bool CopyTo(ScriptPort& other) const override { return CopyReflected(other); }
     PropertyValue valueFrom;
     bool fromIsDefault = false;
     PropertyValue valueTo;
     bool toIsDefault = false;
     // "from -> to".
     std::string GetDisplayText() const override;
+
+private:
+    ScriptNodeDefinition* m_owner;
 };
 
 // Port type 6 of a switch: taken when no value port matches.

@@ -1219,6 +1219,159 @@ TEST_F(ConditionNodes, aSwitchTakesTheValuePortHoldingTheValueElseItsDefaultPort
     EXPECT_STREQ("[Invalid Property]", text.CStr());
 }
 
+TEST_F(ConditionNodes, switchPortsKeepTheirFieldsInTheStoredFormAndHaveNoValueTexts)
+{
+    SwitchScriptValuePort values;
+    values.values.Add(Count(2));
+    values.values.Add(Count(4));
+    values.names.Add(proptest::kHealth);
+    values.op = 2;
+    values.delay = 0.5f;
+    BufferArchive archive;
+    values.Serialize(archive);
+    SwitchScriptValuePort back;
+    BufferArchive reader;
+    reader.BeginRead(archive.GetWrittenSlice());
+    back.Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    ASSERT_EQ(2u, back.values.Count());
+    EXPECT_TRUE(back.values[1].Equals(Count(4)));
+    ASSERT_EQ(1u, back.names.Count());
+    EXPECT_EQ(proptest::kHealth, back.names[0]);
+    EXPECT_EQ(2u, back.op);
+    EXPECT_FLOAT_EQ(0.5f, back.delay);
+    EXPECT_EQ(values.GetDisplayText(), back.GetDisplayText());
+    // An archive cut inside the values is an error and keeps the values the port had. The
+    // values' count is the first byte in which the archive differs from one without values.
+    SwitchScriptValuePort noValues;
+    noValues.names = values.names;
+    noValues.op = values.op;
+    noValues.delay = values.delay;
+    BufferArchive plain;
+    noValues.Serialize(plain);
+    const std::uint8_t* with = archive.GetWrittenSlice().GetData();
+    const std::uint8_t* without = plain.GetWrittenSlice().GetData();
+    std::uint32_t first = 0;
+    while (first < plain.GetWrittenSlice().GetLength() && with[first] == without[first])
+        ++first;
+    ASSERT_LT(first + 6, archive.GetWrittenSlice().GetLength());
+    BufferArchive cut;
+    cut.BeginRead(BufferSlice(with, first + 6));
+    SwitchScriptValuePort damaged;
+    damaged.values.Add(Count(9));
+    damaged.Serialize(cut);
+    EXPECT_TRUE(cut.IsInError());
+    ASSERT_EQ(1u, damaged.values.Count());
+    EXPECT_TRUE(damaged.values[0].Equals(Count(9)));
+
+    SwitchScriptTransitionPort change;
+    change.valueFrom = Count(1);
+    change.valueTo = Count(5);
+    change.toIsDefault = true;
+    change.rampIn = 0.25f;
+    BufferArchive changeArchive;
+    change.Serialize(changeArchive);
+    SwitchScriptTransitionPort changeBack;
+    BufferArchive changeReader;
+    changeReader.BeginRead(changeArchive.GetWrittenSlice());
+    changeBack.Serialize(changeReader);
+    ASSERT_FALSE(changeReader.IsInError());
+    EXPECT_TRUE(changeBack.valueFrom.Equals(Count(1)));
+    EXPECT_TRUE(changeBack.valueTo.Equals(Count(5)));
+    EXPECT_FALSE(changeBack.fromIsDefault);
+    EXPECT_TRUE(changeBack.toIsDefault);
+    EXPECT_FLOAT_EQ(0.25f, changeBack.rampIn);
+    EXPECT_EQ("1 -> [Any]", changeBack.GetDisplayText());
+    // Copies take every field.
+    SwitchScriptTransitionPort copy;
+    ASSERT_TRUE(change.CopyTo(copy));
+    EXPECT_TRUE(copy.valueTo.Equals(Count(5)));
+    EXPECT_FALSE(change.CopyTo(values)) << "another port class";
+
+    // The names have a text form; a text giving values or the transition's values fails.
+    PFileNode* root = PFileNode::Create();
+    SwitchScriptValuePort named;
+    named.names.Add(proptest::kHealth);
+    named.op = 1;
+    EXPECT_TRUE(WriteFieldsToText(&named, named.GetDescription(), root));
+    SwitchScriptValuePort fromText;
+    ReadFieldsFromText(&fromText, fromText.GetDescription(), root);
+    root->Release();
+    ASSERT_EQ(1u, fromText.names.Count());
+    EXPECT_EQ(proptest::kHealth, fromText.names[0]);
+    EXPECT_EQ(1u, fromText.op);
+    PFileNode* withValues = PFileNode::Create();
+    EXPECT_FALSE(WriteFieldsToText(&values, values.GetDescription(), withValues)) << "values have no text form";
+    withValues->Release();
+}
+
+TEST_F(ConditionNodes, switchPortsFollowTheWatchedPropertyAndExposeTheirValues)
+{
+    for (const PropertyID id : {SwitchScriptValuePort::kValuesProperty, SwitchScriptValuePort::kNamesProperty,
+                                SwitchScriptTransitionPort::kChangeProperty})
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Array));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(534, PropertyType::Bool));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(1789, PropertyType::Int));
+    auto* node = new SwitchScriptNode();
+    ASSERT_TRUE(node->SetProperty(proptest::kOwner));
+    Held tree(Node(node));
+    ScriptPort* port = nullptr;
+    ASSERT_TRUE(node->CreateTransitionPort(SwitchScriptValuePort::kType, port));
+    tree.node->AddChildPort(SwitchScriptValuePort::kType, port, {Leaf(20)});
+    auto* values = dynamic_cast<SwitchScriptValuePort*>(port);
+    ASSERT_NE(nullptr, values);
+    EXPECT_EQ(534u, values->elementProperty) << "an instance id is tested for null";
+    ASSERT_TRUE(node->CreateTransitionPort(SwitchScriptTransitionPort::kType, port));
+    tree.node->AddChildPort(SwitchScriptTransitionPort::kType, port, {Leaf(21)});
+    auto* change = dynamic_cast<SwitchScriptTransitionPort*>(port);
+    ASSERT_NE(nullptr, change);
+    // Changing the property re-types every port; an array is tested by its count.
+    ASSERT_TRUE(node->SetProperty(proptest::kList));
+    EXPECT_EQ(1789u, values->elementProperty);
+    EXPECT_EQ(1789u, change->valueFrom.GetPropertyID());
+    EXPECT_EQ(1789u, change->valueTo.GetPropertyID());
+    EXPECT_FALSE(node->SetProperty(0x1FFFFFFF)) << "a property without a definition";
+    EXPECT_EQ(proptest::kList, node->property);
+    EXPECT_EQ(1789u, values->elementProperty);
+
+    // 619 holds the values and 701 the names; 619 is refused before the property is set.
+    ASSERT_TRUE(node->SetProperty(proptest::kCount));
+    PropertyValue list;
+    ASSERT_TRUE(list.InitForProperty(SwitchScriptValuePort::kValuesProperty));
+    ASSERT_TRUE(list.Append(Count(3)));
+    ASSERT_TRUE(list.Append(Count(4)));
+    ASSERT_TRUE(values->SetPropertyValue(SwitchScriptValuePort::kValuesProperty, list));
+    ASSERT_EQ(2u, values->values.Count());
+    EXPECT_TRUE(values->values[1].Equals(Count(4)));
+    EXPECT_EQ(20, Chosen(*tree.node, 3));
+    PropertyValue out;
+    ASSERT_TRUE(values->GetPropertyValue(SwitchScriptValuePort::kValuesProperty, out));
+    std::uint32_t count = 0;
+    ASSERT_TRUE(out.GetArraySize(count));
+    EXPECT_EQ(2u, count);
+    Buffer<std::uint32_t> exposed;
+    values->AddExposedIds(exposed);
+    EXPECT_TRUE(exposed.Contains(SwitchScriptValuePort::kValuesProperty));
+    SwitchScriptValuePort loose;
+    EXPECT_FALSE(loose.SetPropertyValue(SwitchScriptValuePort::kValuesProperty, list));
+    EXPECT_FALSE(loose.GetPropertyValue(SwitchScriptValuePort::kValuesProperty, out));
+    exposed.Clear();
+    loose.AddExposedIds(exposed);
+    EXPECT_FALSE(exposed.Contains(SwitchScriptValuePort::kValuesProperty));
+
+    // 1490 holds the change, from then to.
+    PropertyValue pair;
+    ASSERT_TRUE(pair.InitForProperty(SwitchScriptTransitionPort::kChangeProperty));
+    ASSERT_TRUE(pair.Append(Count(1)));
+    ASSERT_TRUE(pair.Append(Count(2)));
+    ASSERT_TRUE(change->SetPropertyValue(SwitchScriptTransitionPort::kChangeProperty, pair));
+    EXPECT_EQ("1 -> 2", change->GetDisplayText());
+    ASSERT_TRUE(change->GetPropertyValue(SwitchScriptTransitionPort::kChangeProperty, out));
+    ASSERT_TRUE(out.GetArraySize(count));
+    EXPECT_EQ(2u, count);
+    EXPECT_FALSE(SwitchScriptTransitionPort().GetPropertyValue(SwitchScriptTransitionPort::kChangeProperty, out));
+}
+
 // A persistent check on an object of the world: the ports switch as its count changes.
 class ConditionWatch : public ControlNodes {
 protected:
@@ -1403,6 +1556,126 @@ TEST_F(ConditionWatch, aSwitchTakesTheTransitionPortOfAChangeBeforeTheValuePort)
     EXPECT_EQ(std::vector<int>{20}, Running());
 }
 
+// A check whose target port names another object: that object's property is read and
+// watched, while the properties its ports name are still the script object's (or the compare
+// target's) and changes of the script object's own value pass unseen.
+class ConditionTargets : public ConditionWatch {
+protected:
+    static constexpr InstanceID kOther = 0x0300000000000022ull;
+    void SetUp() override
+    {
+        ConditionWatch::SetUp();
+        other = containers.Make(kOther);
+        ASSERT_NE(nullptr, other);
+        auto* source = new EntityPropertySource();
+        ASSERT_TRUE(other->AttachComponent(source));
+        source->Release();
+        EntityProperties::RegisterComponent(other, 24);
+        SetOther(proptest::kCount, 7);
+    }
+    void SetOther(PropertyID id, std::int32_t value)
+    {
+        ASSERT_TRUE(EntityProperties::Set(other, proptest::IntValue(id, value)));
+    }
+    // Activates the tree with target ports (type, ids) on a graph node standing beside it.
+    HRESULT ActivateWithPorts(ScriptTreeNode* tree,
+                              const std::vector<std::pair<std::uint32_t, std::vector<InstanceID>>>& ports)
+    {
+        graph.Adopt(new ScriptGraphNode(tree->GetDefinition()));
+        for (const auto& [type, ids] : ports) {
+            auto* port = new scriptruntime_test::TargetPort(type, ids);
+            graph->AddPort(port);
+            port->Release();
+        }
+        ScriptNodeContext context(nullptr, 0, graph.Get(), &host);
+        context.treeNode.Assign(tree);
+        context.definition = tree->GetDefinition();
+        HRESULT result = E_FAIL;
+        Stop(instance);
+        ActivateScriptNode(*dynamic_cast<ScriptNode*>(tree->GetDefinition()), result, run, context, instance);
+        return result;
+    }
+    void TearDown() override
+    {
+        ConditionWatch::TearDown();
+        graph = nullptr;
+    }
+
+    WorldEntity* other = nullptr;
+    ScriptRef<ScriptGraphNode> graph;
+};
+
+TEST_F(ConditionTargets, theTargetPortNamesTheObjectWhosePropertyIsReadAndWatched)
+{
+    Held tree(Build({{5, 4, 0.0f, 0.0f}, {5, 7, 0.0f, 0.0f}}));
+    ASSERT_EQ(S_OK, ActivateWithPorts(tree.node, {{kScriptPortTarget, {kOther}}}));
+    EXPECT_EQ(std::vector<int>{11}, Running()) << "the other object's count, 7";
+    SetCount(7);
+    SetCount(4);
+    EXPECT_EQ(std::vector<int>{11}, Running()) << "the script object's own count is not watched";
+    EXPECT_EQ(0u, Check()->GetSwitchCount());
+    SetOther(proptest::kCount, 4);
+    EXPECT_EQ(std::vector<int>{10}, Running());
+    Stop(instance);
+    SetOther(proptest::kCount, 7); // the stopped check listens no more
+}
+
+TEST_F(ConditionTargets, aSwitchWatchesItsTargetObjectToo)
+{
+    auto* node = new SwitchScriptNode();
+    ASSERT_TRUE(node->SetProperty(proptest::kCount));
+    Held tree(Node(node));
+    for (const auto& [value, line] : {std::pair{4, 20}, std::pair{7, 21}}) {
+        ScriptPort* port = nullptr;
+        ASSERT_TRUE(node->CreateTransitionPort(SwitchScriptValuePort::kType, port));
+        dynamic_cast<SwitchScriptValuePort*>(port)->values.Add(proptest::IntValue(proptest::kCount, value));
+        tree.node->AddChildPort(SwitchScriptValuePort::kType, port, {Leaf(line)});
+    }
+    ASSERT_EQ(S_OK, ActivateWithPorts(tree.node, {{kScriptPortTarget, {kOther}}}));
+    EXPECT_EQ(std::vector<int>{21}, Running());
+    SetCount(7);
+    EXPECT_EQ(std::vector<int>{21}, Running());
+    SetOther(proptest::kCount, 4);
+    EXPECT_EQ(std::vector<int>{20}, Running());
+}
+
+TEST_F(ConditionTargets, aTargetPortWithoutAnObjectFailsTheCheck)
+{
+    Held tree(Build({{5, 4, 0.0f, 0.0f}}));
+    EXPECT_EQ(E_FAIL, ActivateWithPorts(tree.node, {{kScriptPortTarget, {}}}));
+    EXPECT_EQ(nullptr, instance);
+    EXPECT_TRUE(Started().empty());
+}
+
+TEST_F(ConditionTargets, aNamedPropertyIsReadFromTheCompareTargetWhenThereIsOne)
+{
+    const auto build = [&] {
+        auto* node = new WhenScriptNode();
+        EXPECT_TRUE(node->SetProperty(proptest::kCount));
+        ScriptTreeNode* made = Node(node);
+        ScriptPort* port = nullptr;
+        EXPECT_TRUE(node->CreateTransitionPort(WhenScriptNodePort::kType, port));
+        auto* same = dynamic_cast<WhenScriptNodePort*>(port);
+        same->op = 5;
+        same->name = proptest::kHealth;
+        same->value.SetInt(4);
+        made->AddChildPort(WhenScriptNodePort::kType, port, {Leaf(30)});
+        return made;
+    };
+    ASSERT_TRUE(EntityProperties::Set(entity, proptest::IntValue(proptest::kHealth, 9)));
+    SetOther(proptest::kHealth, 4);
+    Held tree(build());
+    // The script's count (4) against the compare target's health (4).
+    ASSERT_EQ(S_OK, ActivateWithPorts(tree.node, {{kScriptPortCompareTarget, {kOther}}}));
+    EXPECT_EQ(std::vector<int>{30}, Running());
+    // Against the script object's own health (9) without a compare target.
+    ASSERT_EQ(S_OK, ActivateWithPorts(tree.node, {}));
+    EXPECT_TRUE(Running().empty());
+    // A compare target that gives no object leaves the port's own value (4).
+    ASSERT_EQ(S_OK, ActivateWithPorts(tree.node, {{kScriptPortCompareTarget, {}}}));
+    EXPECT_EQ(std::vector<int>{30}, Running());
+}
+
 // ---- scriptlets
 
 class ScriptletNodes : public ControlNodes {
@@ -1445,7 +1718,8 @@ protected:
         return Node(node);
     }
     // A scriptlet node running the scriptlet, with one named port per entry.
-    static ScriptTreeNode* Running(DID scriptlet, std::vector<std::pair<const char*, std::vector<ScriptTreeNode*>>> ports)
+    static ScriptTreeNode* Running(DID scriptlet,
+                                   std::vector<std::pair<const char*, std::vector<ScriptTreeNode*>>> ports)
     {
         auto* node = new ScriptletScriptNode();
         node->scriptlet = scriptlet;
@@ -1636,8 +1910,8 @@ TEST_F(ScriptletNodes, aParameterTargetBelowAScriptletNodeAnswersItsPortsTargets
     outer.scriptlet = base + 1;
     ScriptRef<ScriptGraphNode> outerGraph;
     outerGraph.Adopt(new ScriptGraphNode(&outer));
-    ScriptGraphPort* named =
-        AddTargetTreePort(*outerGraph, kScriptPortTarget, std::make_shared<ScriptTargetNode>(std::make_unique<FixedIds>()));
+    ScriptGraphPort* named = AddTargetTreePort(*outerGraph, kScriptPortTarget,
+                                               std::make_shared<ScriptTargetNode>(std::make_unique<FixedIds>()));
     ASSERT_NE(nullptr, named);
     static_cast<ScriptletScriptPort*>(named->GetPort())->parameterName = RefString("Victims");
 
