@@ -41,6 +41,7 @@
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/client/render/beam/SceneBeams.h"
+#include "engine/client/render/scenerender/SceneScriptBeams.h"
 #include "engine/client/render/flare/LensFlareEffect.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/font/TextureBasedFont.h"
@@ -580,6 +581,10 @@ void ClientProcessShutdown()
                      static_cast<unsigned long long>(beams.made), static_cast<unsigned long long>(beams.drawn),
                      static_cast<unsigned long long>(beams.primitives), static_cast<unsigned long long>(beams.arrivals),
                      static_cast<unsigned long long>(beams.destroyed), static_cast<unsigned long long>(beams.updates));
+    const BeamListScriptAdapter::Counts scriptBeams = GetSceneScriptBeamCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script beams: %llu made on the scene's beam list, %llu ended, %llu released\n",
+                     static_cast<unsigned long long>(scriptBeams.made), static_cast<unsigned long long>(scriptBeams.ended),
+                     static_cast<unsigned long long>(scriptBeams.released));
     const LensFlareCounts flares = GetLensFlareCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Lens flares: %llu made, %llu read with elements, %llu drawn\n",
                      static_cast<unsigned long long>(flares.made), static_cast<unsigned long long>(flares.defined),

@@ -172,7 +172,7 @@ TEST_F(BeamNodes, theHeadScaleFollowsItsSource)
     table->AddDefinition(proptest::MakeDefinition(BeamScriptNode::kScaleVectorProperty, PropertyType::Vector3));
     PropertyValue scale(BeamScriptNode::kObjectScaleProperty);
     ASSERT_TRUE(scale.SetFloat(2.0f));
-    EntityProperties::Set(caster, scale, 0);
+    world.properties.Set(caster, scale, 0);
     world.properties.SetVector(caster, BeamScriptNode::kScaleVectorProperty, Vec3(1.0f, 2.0f, 3.0f));
     BeamScriptNode beam;
     EXPECT_EQ(2u, beam.headEntityScaleSource);
