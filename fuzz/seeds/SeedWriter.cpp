@@ -1767,6 +1767,51 @@ void WriteSavedScriptState()
     DestroyScriptTimerQueue();
 }
 
+// Saved node instances of the effect node types under a timer: each comes back as its own
+// instance class, holding no effect.
+void WriteEffectInstanceState()
+{
+    RegisterScriptFlowNodeTypes();
+    RegisterScriptNodeTypes();
+    InstallScriptNodeRuntime();
+    CreateScriptTimerQueue();
+    ScriptRunContext::Holder context;
+    ScriptRunContext::Create(context, InstanceID(7), ScriptRunParams());
+    const auto instance = [&](std::uint32_t type, std::uint32_t id) {
+        ScriptNodeInstance* made = nullptr;
+        if (!CreateScriptNodeInstance(type, made) || made == nullptr) std::abort();
+        made->archivedType = type;
+        made->id = id;
+        made->idWord = 0x42;
+        made->GetRunContext() = context;
+        return made;
+    };
+    const struct {
+        const char* name;
+        std::uint32_t type;
+    } kinds[] = {{"node-instance-light-child", LightScriptNode::kTypeId},
+                 {"node-instance-streak-info-child", StreakInfoScriptNode::kTypeId},
+                 {"node-instance-decal-child", DecalScriptNode::kTypeId},
+                 {"node-instance-beam-child", BeamScriptNode::kTypeId},
+                 {"node-instance-bloom-child", BloomAfterEffectScriptNode::kTypeId},
+                 {"node-instance-overlay-child", OverlayAfterEffectScriptNode::kTypeId},
+                 {"node-instance-motion-blur-child", MotionBlurAfterEffectScriptNode::kTypeId},
+                 {"node-instance-depth-fog-child", DepthFogAfterEffectScriptNode::kTypeId},
+                 {"node-instance-custom-lighting-child", CustomLightingAfterEffectScriptNode::kTypeId}};
+    for (const auto& kind : kinds) {
+        ScriptNodeInstance* parent = instance(kTimerNodeType, 1);
+        ScriptNodeInstance* child = instance(kind.type, 2);
+        parent->AddChild(child);
+        child->Release();
+        MemoryArchive archive;
+        archive.InitForWrite();
+        parent->Serialize(archive);
+        parent->Release();
+        Save("scriptstate", kind.name, WithByte(17, Written(archive)));
+    }
+    DestroyScriptTimerQueue();
+}
+
 // An entity archive whose script component files one run (key 0x42, no node instances):
 // the component's form is put together from a bare run and an empty component, read back
 // through the component, then written with its entity.
@@ -1972,6 +2017,7 @@ void WriteScriptState()
     Save("scriptstate", "switch-transition-port", WithByte(23, Written(switchChangeArchive)));
     WriteSavedScriptState();
     WriteEntityScriptArchive();
+    WriteEffectInstanceState();
 }
 
 // A delivery of one script whose root is a collection holding a sequence and a random node.

@@ -467,6 +467,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     const auto afterEffects = log.find("RENDER|  Script after-effects start on the scene's list");
     ASSERT_NE(afterEffects, std::string::npos) << log;
     EXPECT_LT(sceneRender, afterEffects);
+    const auto scriptBeams = log.find("RENDER|  Script beams start on the scene's beam list");
+    ASSERT_NE(scriptBeams, std::string::npos) << log;
+    EXPECT_LT(afterEffects, scriptBeams);
     const auto imposters = log.find("RENDER|  Imposter manager started");
     ASSERT_NE(imposters, std::string::npos) << log;
     EXPECT_LT(culling, imposters);
@@ -652,6 +655,8 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     if (beams != std::string::npos) {
         EXPECT_GT(std::stoul(log.substr(beams + beamsLine.size())), 0ul) << log.substr(beams, 120);
     }
+    // Beam nodes of scripts make their beams on that list; no script of the data set runs one.
+    EXPECT_NE(log.find(": Script beams: 0 made on the scene's beam list, 0 ended, 0 released"), std::string::npos) << log;
     EXPECT_NE(log.find(": Fork particle systems: 0 loaded, 0 bindings, 0 child emitters, 0 core systems, "
                        "0 core emitters, 0 particles born, 0 particles drawn"),
               std::string::npos)

@@ -42,6 +42,7 @@
 #include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/client/render/beam/SceneBeamServices.h"
 #include "engine/client/render/beam/SceneBeams.h"
+#include "engine/client/render/scenerender/SceneScriptBeams.h"
 #include "engine/client/render/flare/LensFlareEffect.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/font/TextureBasedFont.h"
@@ -586,6 +587,10 @@ void ClientProcessShutdown()
                      static_cast<unsigned long long>(beams.made), static_cast<unsigned long long>(beams.drawn),
                      static_cast<unsigned long long>(beams.primitives), static_cast<unsigned long long>(beams.arrivals),
                      static_cast<unsigned long long>(beams.destroyed), static_cast<unsigned long long>(beams.updates));
+    const BeamListScriptAdapter::Counts scriptBeams = GetSceneScriptBeamCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script beams: %llu made on the scene's beam list, %llu ended, %llu released\n",
+                     static_cast<unsigned long long>(scriptBeams.made), static_cast<unsigned long long>(scriptBeams.ended),
+                     static_cast<unsigned long long>(scriptBeams.released));
     const SceneBeamHooks& beamHooks = GetSceneBeamHooks();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Beam services: entity frames %s, materials %s, %u materials held\n",

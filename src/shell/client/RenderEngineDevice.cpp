@@ -32,6 +32,7 @@
 #include "engine/client/render/scene/SceneFrame.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/shared/script/node/ScriptAfterEffectNodes.h"
+#include "engine/shared/script/node/ScriptBeamNode.h"
 #include "shell/client/WorldScreenshot.h"
 #include "shell/client/WorldEffects.h"
 #include "shell/device/CoreStrings.h"
@@ -289,6 +290,7 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
         LogRenderLine(m_started ? "RENDER|  Scene render started\n" : "RENDER|  Scene render start-up failed\n");
         if (m_started && GetScriptAfterEffects() != nullptr)
             LogRenderLine("RENDER|  Script after-effects start on the scene's list\n");
+        if (m_started && GetScriptBeams() != nullptr) LogRenderLine("RENDER|  Script beams start on the scene's beam list\n");
     }
     // Distant groups of objects draw as imposter cards captured by the scene renderer's manager.
     if (m_started) {

@@ -25,6 +25,7 @@
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneScriptAfterEffects.h"
+#include "engine/client/render/scenerender/SceneScriptBeams.h"
 
 CullCamera*& SceneRenderCullCamera(std::uint32_t index);
 
@@ -346,6 +347,8 @@ bool SceneRender::Startup()
     if (AfterEffectList::Create(g_afterEffects) != S_OK) return false;
     // After-effect nodes of scripts start their effects on this list from now on.
     InstallSceneScriptAfterEffects(true);
+    // Beam nodes of scripts make their beams on the scene's beam list from now on.
+    InstallSceneScriptBeams(true);
     for (std::uint32_t i = 0; i < 2; ++i)
         if (SceneRenderCullCamera(i) == nullptr && CullCamera::Create(SceneRenderCullCamera(i)) != S_OK) return false;
     if (ComposedImageCache::Startup() != S_OK) return false;
@@ -442,6 +445,7 @@ void ShutdownSceneRender()
     }
     ReleaseSceneOffscreenResources();
     InstallSceneScriptAfterEffects(false);
+    InstallSceneScriptBeams(false);
     if (g_afterEffects != nullptr) g_afterEffects->Release();
     g_afterEffects = nullptr;
     for (KeyLight& light : g_keyLights) light.Destroy();

@@ -300,6 +300,14 @@ bool GetEntityPhysicsFlag(WorldEntity* entity)
     return physics != nullptr && physics->IsPlaced();
 }
 
+bool AddEntityImpulse(WorldEntity* entity, std::uint32_t type, const Vec3& impulse)
+{
+    PhysicsComponent* physics = Physics(entity);
+    if (physics == nullptr) return false;
+    physics->AddImpulse(type, impulse);
+    return true;
+}
+
 bool IsEntityWithoutPhysics(WorldEntity* entity)
 {
     PhysicsComponent* physics = Physics(entity);

@@ -53,6 +53,9 @@ bool IsEntityMobile(WorldEntity* entity);
 bool IsEntityImmobile(WorldEntity* entity);
 bool IsEntityRigidBody(WorldEntity* entity);
 bool GetEntityPhysicsFlag(WorldEntity* entity);
+// Adds an impulse of the type to the entity's physics (PhysicsComponent::AddImpulse); false
+// when the entity has no physics component.
+bool AddEntityImpulse(WorldEntity* entity, std::uint32_t type, const Vec3& impulse);
 bool IsEntityWithoutPhysics(WorldEntity* entity);
 bool IsEntityInLoadedCell(WorldEntity* entity);
 bool IsEntityOutdoors(WorldEntity* entity);

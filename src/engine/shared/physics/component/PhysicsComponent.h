@@ -331,6 +331,15 @@ public:
     Position referencePosition;
     std::uint8_t teleportPending = 0;
     Vec3 physicsVector;
+    // Impulses scripts have given the object, in its own axes: type 2 is a physics impulse,
+    // type 1 a control impulse; any other type adds to neither.
+    void AddImpulse(std::uint32_t type, const Vec3& impulse) noexcept
+    {
+        if (type == 2) accumulatedPhysicsImpulse += impulse;
+        if (type == 1) accumulatedControlImpulse += impulse;
+    }
+    Vec3 accumulatedPhysicsImpulse;
+    Vec3 accumulatedControlImpulse;
 
     // Tests only: forgets the shared placeholder shape.
     static void ResetPlaceholderForTesting();

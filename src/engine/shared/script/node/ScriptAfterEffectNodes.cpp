@@ -181,6 +181,11 @@ void AfterEffectScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& 
 void AfterEffectNodeInstance::OnStop(std::int32_t& result, std::uint32_t reason)
 {
     ScriptNodeInstance::OnStop(result, reason);
+    if (!m_holdsEffect) {
+        result = S_OK;
+        return;
+    }
+    m_holdsEffect = false;
     ScriptAfterEffects* effects = GetScriptAfterEffects();
     const HRESULT removed = effects != nullptr ? effects->Remove(m_handle) : E_UNEXPECTED;
     result = FAILED(removed) ? removed : S_OK;

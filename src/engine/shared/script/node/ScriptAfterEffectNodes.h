@@ -229,11 +229,18 @@ public:
         : ScriptNodeInstance(run, node), m_handle(handle)
     {
     }
+    // An instance read back from saved state: its effect was not saved, so it holds none.
+    AfterEffectNodeInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node)
+        : ScriptNodeInstance(run, node), m_holdsEffect(false)
+    {
+    }
     ScriptAfterEffects::Handle GetHandle() const { return m_handle; }
+    bool HoldsEffect() const { return m_holdsEffect; }
 
 protected:
     void OnStop(std::int32_t& result, std::uint32_t reason) override;
 
 private:
     ScriptAfterEffects::Handle m_handle = 0;
+    bool m_holdsEffect = true;
 };

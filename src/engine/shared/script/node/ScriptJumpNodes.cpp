@@ -234,6 +234,12 @@ const ScriptNodeTypeRow kControlNodeRows[] = {
     {BeamScriptNode::kTypeId, "BeamScriptNode", ScriptInstanceKind::Own, 3, 3, &CreateDescribed<BeamScriptNode, ScriptNodeDefinition>},
 };
 
+template <class Instance>
+ScriptNodeInstance* RestoredEffectInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node)
+{
+    return new (std::nothrow) Instance(run, node, 0);
+}
+
 } // namespace
 
 std::uint32_t RegisterScriptControlNodeTypes()
@@ -243,5 +249,18 @@ std::uint32_t RegisterScriptControlNodeTypes()
         [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
             return new (std::nothrow) TimerScriptInstance(run, node);
         });
+    // Effects are not saved: an effect node's instance read back from saved state holds none.
+    SetScriptNodeInstanceFactory(LightScriptNode::kTypeId, &RestoredEffectInstance<LightScriptInstance>);
+    SetScriptNodeInstanceFactory(StreakInfoScriptNode::kTypeId, &RestoredEffectInstance<StreakInfoScriptInstance>);
+    SetScriptNodeInstanceFactory(DecalScriptNode::kTypeId, &RestoredEffectInstance<DecalScriptInstance>);
+    SetScriptNodeInstanceFactory(BeamScriptNode::kTypeId, &RestoredEffectInstance<BeamScriptInstance>);
+    for (const std::uint32_t afterEffect :
+         {BloomAfterEffectScriptNode::kTypeId, OverlayAfterEffectScriptNode::kTypeId,
+          MotionBlurAfterEffectScriptNode::kTypeId, DepthFogAfterEffectScriptNode::kTypeId,
+          CustomLightingAfterEffectScriptNode::kTypeId})
+        SetScriptNodeInstanceFactory(
+            afterEffect, [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+                return new (std::nothrow) AfterEffectNodeInstance(run, node);
+            });
     return GetScriptNodeTypeRegistry().RegisterBuilt(kControlNodeRows);
 }

@@ -252,13 +252,14 @@ bool ImpulseSelfRequest::Apply() const
     WorldEntity* entity = GetEntityByInstanceID(base.object);
     if (entity == nullptr) return false;
     const Vec3 local = globalSpace ? GetEntityPosition(entity).frame.GlobalToLocalVector(impulse) : impulse;
-    // Only an object with physics accumulates impulses; the accumulator knows which do.
-    if (g_impulses != nullptr) {
-        if (type == kPhysicsImpulse)
-            g_impulses->AddPhysicsImpulse(entity, local);
-        else if (type == kControlImpulse)
-            g_impulses->AddControlImpulse(entity, local);
-    }
+    // Only an object with physics accumulates impulses; without an installed accumulator they
+    // go to the object's own physics component.
+    if (g_impulses == nullptr)
+        AddEntityImpulse(entity, type, local);
+    else if (type == kPhysicsImpulse)
+        g_impulses->AddPhysicsImpulse(entity, local);
+    else if (type == kControlImpulse)
+        g_impulses->AddControlImpulse(entity, local);
     return true;
 }
 

@@ -145,8 +145,8 @@ public:
     bool Apply() const;
 };
 
-// Where applied impulses accumulate: the object's physics. Installed by the physics owner;
-// without it an applied impulse reaches nothing (the answer is still true).
+// Where applied impulses accumulate in place of the object's physics component (tests and
+// tools); without one they go to the object's PhysicsComponent, when it has one.
 class ScriptImpulseAccumulator {
 public:
     virtual void AddControlImpulse(WorldEntity* entity, const Vec3& impulse) = 0;

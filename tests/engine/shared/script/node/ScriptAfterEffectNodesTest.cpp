@@ -14,9 +14,12 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/desc/BufferArchive.h"
+#include "engine/shared/script/node/ScriptBeamNode.h"
+#include "engine/shared/script/node/ScriptEffectNodes.h"
 #include "engine/shared/script/node/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
 
@@ -434,6 +437,43 @@ TEST(AfterEffectNodeTypes, theRegistryMakesEachAfterEffectNodeByItsId)
         ASSERT_NE(nullptr, node);
         EXPECT_EQ(type, node->GetTypeId());
         delete node;
+    }
+}
+
+TEST_F(AfterEffectNodes, savedEffectInstancesComeBackAsTheirOwnClassesHoldingNoEffect)
+{
+    RegisterScriptFlowNodeTypes();
+    InstallScriptNodeRuntime();
+    const auto made = [](std::uint32_t type) {
+        ScriptNodeInstance* instance = nullptr;
+        EXPECT_TRUE(CreateScriptNodeInstance(type, instance)) << type;
+        return instance;
+    };
+    for (const std::uint32_t type : {BloomAfterEffectScriptNode::kTypeId, OverlayAfterEffectScriptNode::kTypeId,
+                                     MotionBlurAfterEffectScriptNode::kTypeId, DepthFogAfterEffectScriptNode::kTypeId,
+                                     CustomLightingAfterEffectScriptNode::kTypeId}) {
+        SCOPED_TRACE(type);
+        ScriptNodeInstance* instance = made(type);
+        auto* restored = dynamic_cast<AfterEffectNodeInstance*>(instance);
+        ASSERT_NE(nullptr, restored);
+        EXPECT_FALSE(restored->HoldsEffect());
+        // Its stop removes nothing: the effect of that handle, if any, is someone else's.
+        StopAndReleaseInstance(instance);
+    }
+    EXPECT_TRUE(effects.removed.empty());
+    const std::pair<std::uint32_t, bool (*)(ScriptNodeInstance*)> others[] = {
+        {LightScriptNode::kTypeId, [](ScriptNodeInstance* i) { return dynamic_cast<LightScriptInstance*>(i) != nullptr; }},
+        {StreakInfoScriptNode::kTypeId,
+         [](ScriptNodeInstance* i) { return dynamic_cast<StreakInfoScriptInstance*>(i) != nullptr; }},
+        {DecalScriptNode::kTypeId, [](ScriptNodeInstance* i) { return dynamic_cast<DecalScriptInstance*>(i) != nullptr; }},
+        {BeamScriptNode::kTypeId, [](ScriptNodeInstance* i) { return dynamic_cast<BeamScriptInstance*>(i) != nullptr; }},
+    };
+    for (const auto& [type, isOwn] : others) {
+        SCOPED_TRACE(type);
+        ScriptNodeInstance* instance = made(type);
+        ASSERT_NE(nullptr, instance);
+        EXPECT_TRUE(isOwn(instance));
+        instance->Release();
     }
 }
 

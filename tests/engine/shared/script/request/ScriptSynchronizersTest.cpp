@@ -193,4 +193,30 @@ TEST(ImpulseSelfRequestApply, eachTypeReachesItsAccumulatorInTheObjectsAxes)
     SetScriptImpulseAccumulator(nullptr);
 }
 
+TEST(ImpulseSelfRequestApply, withoutAnAccumulatorTheObjectsPhysicsComponentGathersThem)
+{
+    entitytest::ContainerWorld world;
+    WorldEntity* entity = world.Make(kObject);
+    ASSERT_NE(nullptr, entity);
+    auto* physics = new PhysicsComponent();
+    ASSERT_TRUE(entity->AttachComponent(physics));
+    physics->Release();
+    auto* request = new ImpulseSelfRequest();
+    request->base.object = kObject;
+    request->impulse = Vec3(1.0f, 2.0f, 0.5f);
+    for (const std::uint32_t type : {2u, 2u, 1u, 3u, 0u}) {
+        request->type = type;
+        EXPECT_TRUE(request->Apply()) << type;
+    }
+    EXPECT_EQ(Vec3(2.0f, 4.0f, 1.0f), physics->accumulatedPhysicsImpulse);
+    EXPECT_EQ(Vec3(1.0f, 2.0f, 0.5f), physics->accumulatedControlImpulse);
+    // An object without physics takes nothing, and the request still counts as applied.
+    constexpr InstanceID kBare = 0x0300000000000042ull;
+    ASSERT_NE(nullptr, world.Make(kBare));
+    request->base.object = kBare;
+    request->type = 2;
+    EXPECT_TRUE(request->Apply());
+    request->Release();
+}
+
 } // namespace
