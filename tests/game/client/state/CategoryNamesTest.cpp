@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/client/records/text/DisplayTexts.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace {
 
@@ -121,6 +122,25 @@ TEST_F(CategoryNames, aNewSourceRefillsTheTable)
     SetCategoryNameSource(&other);
     CategoryName(name, 40);
     EXPECT_EQ(18u, other.asked.size());
+}
+
+} // namespace
+
+namespace {
+
+// The program's source: three script calls per category, the text's last, with the id.
+TEST(CategoryNamesFromScripts, eachCategoryAsksTheGameScriptsForItsWordNameAndText)
+{
+    SetCategoryNameSource(nullptr);
+    ScriptCallRecorder recorder;
+    recorder.status = RunStatus::Failed;
+    RefWString name;
+    CategoryName(name, 40);
+    EXPECT_EQ(recorder.calls, 18u * 3u);
+    EXPECT_EQ(recorder.calledId, 0x01850004u);
+    ASSERT_FALSE(recorder.pushed.empty());
+    EXPECT_EQ(recorder.pushed.back().AsInt(), 191);
+    SetCategoryNameSource(nullptr);
 }
 
 } // namespace
