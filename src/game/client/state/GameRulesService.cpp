@@ -4,6 +4,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
 
@@ -193,4 +194,14 @@ void RegisterGameRulesService()
     auto* service = new GameRulesService();
     registry->Register(GameRulesService::ClassId, service);
     service->Release();
+}
+
+RunStatus GameRulesService::ScriptQueryA(const WorldEntity* entity, std::int32_t value) const
+{
+    return InvokeEntityScript_017A_0009(entity, value);
+}
+
+RunStatus GameRulesService::ScriptQueryB(const WorldEntity* entity, std::int32_t value) const
+{
+    return InvokeEntityScript_017A_000A(entity, value);
 }

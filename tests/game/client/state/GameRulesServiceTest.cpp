@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace {
 
@@ -160,6 +162,32 @@ TEST_F(GameRulesServiceTest, AnswersItsInterfacesAndIsRegisteredOnce)
     first->Release();
     second->Release();
     registry->Unregister(GameRulesService::ClassId);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameRulesScriptQueries, eachAsksItsScriptWithTheEntityAndTheValue)
+{
+    ScriptCallRecorder recorder;
+    HostedEntity hosted(recorder.Runtime());
+    auto* rules = new GameRulesService();
+    struct Case {
+        RunStatus (GameRulesService::*query)(const WorldEntity*, std::int32_t) const;
+        std::uint32_t script;
+    };
+    for (const Case& c :
+         {Case{&GameRulesService::ScriptQueryA, 0x017A0009}, Case{&GameRulesService::ScriptQueryB, 0x017A000A}}) {
+        recorder.status = RunStatus::Finished;
+        EXPECT_EQ((rules->*c.query)(hosted.entity.get(), 5), RunStatus::Finished);
+        EXPECT_EQ(recorder.calledId, c.script);
+        ASSERT_EQ(recorder.pushed.size(), 2u) << "the entity's script handle and the value";
+        EXPECT_TRUE(recorder.pushed[0].AsInt() == 5 || recorder.pushed[1].AsInt() == 5);
+        recorder.status = RunStatus::Failed;
+        EXPECT_NE((rules->*c.query)(hosted.entity.get(), 5), RunStatus::Finished) << std::hex << c.script;
+    }
+    rules->Release();
 }
 
 } // namespace
