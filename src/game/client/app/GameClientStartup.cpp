@@ -9,6 +9,7 @@
 #include "game/client/chat/ServiceStartup.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
+#include "game/client/music/GameMusic.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/notice/WSLDbgService.h"
 #include "game/client/records/ClientRequestMessage.h"
@@ -17,25 +18,25 @@
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameModuleFactory.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
+#include "game/client/scriptglue/natives/GameNativeConventions.h"
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
+#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptglue/natives/record/GameplayOptionsNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/DefinitionObjects.h"
 #include "game/client/state/GameDataCache.h"
 #include "game/client/state/GameRulesService.h"
 #include "game/client/state/GameSettings.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/state/MovementSendFilter.h"
 #include "game/client/state/PathDisplayLink.h"
 #include "game/client/state/PlayerPhysicsStateComponent.h"
-#include "game/client/state/SmoothedMovementEntity.h"
 #include "game/client/state/ScriptExecuteCallbacks.h"
-#include "game/client/scriptglue/natives/GameNativeConventions.h"
-#include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
-#include "game/client/scriptglue/natives/record/GameplayOptionsNatives.h"
-#include "game/client/music/GameMusic.h"
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
-#include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/state/ScriptNodeCallbacks.h"
+#include "game/client/state/SmoothedMovementEntity.h"
 #include "game/client/targeting/TargetingValueTypes.h"
 #include "game/client/ui/GameUIFlow.h"
 
@@ -110,13 +111,14 @@ void RegisterGameApplication()
     // The filter the cell object layer asks before it creates an object of a cell.
     RegisterGameEntityFilter();
     // The engine's target movement asks the server to stop a move through the game's sender.
-    SetTargetStopRequestSender(
-        [](std::uint32_t last, std::uint32_t stop) { return SendMsg_0095(last, stop) >= 0; });
+    SetTargetStopRequestSender([](std::uint32_t last, std::uint32_t stop) { return SendMsg_0095(last, stop) >= 0; });
     // The interpreter creates its native registrar from this factory when it starts: the engine's
     // natives, then the game's table with the handlers contributed by RegisterGameScriptNatives.
     RegisterGameNativeRegistryFactory();
     // The game's callbacks for script-execute nodes: root entity, data error text, array test, linked scripts.
     RegisterScriptExecuteCallbacks();
+    // The game's callbacks for script nodes: the object-handed-over message.
+    RegisterScriptNodeCallbacks();
 }
 
 ClientStartupHooks GameClientStartupHooks()

@@ -2,17 +2,24 @@
 
 #include <new>
 
+#include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/physics/world/PhysicsClock.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 
 namespace {
 
 constexpr PropertyID kSettingsProperty = 0x10005F14;
 constexpr PropertyID kHideOthersProperty = 0x10005F7A;
+constexpr PropertyID kMotionModeProperty = 0x100053C1;
+constexpr PropertyID kDescriptionProperty = 0x100053C7;
+constexpr PropertyID kCompanionOwnerProperty = 0x100053C6;
+constexpr PropertyID kCompanionDescriptionProperty = 0x10005F3B;
 
 // Advances the manager from the per-frame update service (a fixed-rate client without entity).
 class CompanionClockClient final : public PhysicsClockClient {
@@ -52,9 +59,12 @@ public:
         return entity != nullptr && EntityProperties::Inq(entity, kHideOthersProperty, value) && value.GetBool(hide) &&
                hide;
     }
-    std::uint32_t CompanionDescription(std::uint32_t) override { return 0; }
-    std::uint32_t MotionMode(std::uint32_t) override { return 0; }
-    InstanceID CreateCompanion(InstanceID, std::uint32_t, std::uint32_t) override { return kInvalidEntityInstanceID; }
+    std::uint32_t CompanionDescription(std::uint32_t settings) override { return ReadCompanionDescription(settings); }
+    std::uint32_t MotionMode(std::uint32_t settings) override { return ReadCompanionMotionMode(settings); }
+    InstanceID CreateCompanion(InstanceID owner, std::uint32_t, std::uint32_t description) override
+    {
+        return CreateCompanionEntity(owner, description);
+    }
     void DestroyCompanion(InstanceID companion) override { RequestEntityRemoval(GetEntityByInstanceID(companion)); }
     void SetCompanionName(InstanceID, const StringInfo&) override {}
     void RunCompanionScript(InstanceID, std::int32_t) override {}
@@ -460,4 +470,42 @@ void CompanionManager::RecvNotice_0000001F(Entity* source, std::uint32_t)
         RemoveOwner(owner); // detaching the owner also ends its 0x1F subscription
     }
     Release();
+}
+
+// --- The entity system's side -------------------------------------------------------------
+
+std::uint32_t ReadCompanionDescription(std::uint32_t settings)
+{
+    if (settings == 0 || settings == InvalidDID) return 0;
+    const DBPropertiesRef record(settings);
+    std::uint32_t description = 0;
+    if (!record.InqUInt(kDescriptionProperty, description)) record.InqEnum(kDescriptionProperty, description);
+    return description == InvalidDID ? 0 : description;
+}
+
+std::uint32_t ReadCompanionMotionMode(std::uint32_t settings)
+{
+    if (settings == 0 || settings == InvalidDID) return 0;
+    const DBPropertiesRef record(settings);
+    std::uint32_t mode = 0;
+    record.InqEnum(kMotionModeProperty, mode);
+    return mode;
+}
+
+InstanceID CreateCompanionEntity(InstanceID owner, std::uint32_t description)
+{
+    WorldEntityFactory* factory = GetEntityFactory();
+    if (factory == nullptr || description == 0 || description == InvalidDID) return kInvalidEntityInstanceID;
+    auto* info = new EntityCreationInfo();
+    info->dataID = description;
+    WorldEntity* entity = nullptr;
+    const HRESULT result = factory->CreateFromCreationInfo(info, &entity, 1);
+    info->Release();
+    if (FAILED(result) || entity == nullptr) return kInvalidEntityInstanceID;
+    entity->stateFlags |= kCompanionEntityFlag;
+    PropertyValue ownerValue(kCompanionOwnerProperty);
+    if (ownerValue.SetInstanceID(owner)) EntityProperties::Set(entity, ownerValue);
+    PropertyValue descriptionValue(kCompanionDescriptionProperty);
+    if (descriptionValue.SetUInt(description)) EntityProperties::Set(entity, descriptionValue);
+    return entity->instanceID;
 }

@@ -211,3 +211,13 @@ private:
     std::uint32_t m_references = 1;
     GUID m_nullId{};
 };
+
+// The entity system's answers the manager's world gives: the companion's description and
+// motion mode from the settings record (0 without the record or the value), and a new
+// companion entity made by the entity factory from its description, marked as a companion
+// (flag 0x20000000) and told its owner and description; the invalid id when the factory is
+// missing or refuses.
+inline constexpr std::uint32_t kCompanionEntityFlag = 0x20000000;
+std::uint32_t ReadCompanionDescription(std::uint32_t settings);
+std::uint32_t ReadCompanionMotionMode(std::uint32_t settings);
+InstanceID CreateCompanionEntity(InstanceID owner, std::uint32_t description);

@@ -3,7 +3,9 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
 
@@ -193,4 +195,23 @@ void RegisterGameRulesService()
     auto* service = new GameRulesService();
     registry->Register(GameRulesService::ClassId, service);
     service->Release();
+}
+
+RunStatus GameRulesService::ScriptQueryA(const WorldEntity* entity, std::int32_t value) const
+{
+    return InvokeEntityScript_017A_0009(entity, value);
+}
+
+RunStatus GameRulesService::ScriptQueryB(const WorldEntity* entity, std::int32_t value) const
+{
+    return InvokeEntityScript_017A_000A(entity, value);
+}
+
+bool GameRulesService::IsFlaggedObject(std::uint32_t dataId)
+{
+    const DBPropertiesRef object(dataId);
+    bool flag = false;
+    if (object.InqBool(0x10000C66, flag)) return flag;
+    if (object.InqBool(0x100007F0, flag)) return flag;
+    return false;
 }

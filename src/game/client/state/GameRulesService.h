@@ -11,6 +11,9 @@
 
 #include "core/object/Interface.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/interp/InterpCallContext.h"
+
+class WorldEntity;
 
 class RulesWorld {
 public:
@@ -60,6 +63,12 @@ public:
     std::uint32_t TargetHitClass(InstanceID id) const;
     std::uint32_t AttackHitClass(InstanceID attacker, InstanceID recordOwner) const;
     std::uint32_t AttackStyle(InstanceID id, std::uint32_t kind) const;
+    // The game scripts' two questions about an entity (0x017A0009 and 0x017A000A); the status
+    // of the call.
+    // The object's 0x10000C66, else its 0x100007F0, else false.
+    static bool IsFlaggedObject(std::uint32_t dataId);
+    RunStatus ScriptQueryA(const WorldEntity* entity, std::int32_t value) const;
+    RunStatus ScriptQueryB(const WorldEntity* entity, std::int32_t value) const;
 
 private:
     ~GameRulesService() = default;

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace {
 
@@ -160,6 +165,63 @@ TEST_F(GameRulesServiceTest, AnswersItsInterfacesAndIsRegisteredOnce)
     first->Release();
     second->Release();
     registry->Unregister(GameRulesService::ClassId);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameRulesScriptQueries, eachAsksItsScriptWithTheEntityAndTheValue)
+{
+    ScriptCallRecorder recorder;
+    HostedEntity hosted(recorder.Runtime());
+    auto* rules = new GameRulesService();
+    struct Case {
+        RunStatus (GameRulesService::*query)(const WorldEntity*, std::int32_t) const;
+        std::uint32_t script;
+    };
+    for (const Case& c :
+         {Case{&GameRulesService::ScriptQueryA, 0x017A0009}, Case{&GameRulesService::ScriptQueryB, 0x017A000A}}) {
+        recorder.status = RunStatus::Finished;
+        EXPECT_EQ((rules->*c.query)(hosted.entity.get(), 5), RunStatus::Finished);
+        EXPECT_EQ(recorder.calledId, c.script);
+        ASSERT_EQ(recorder.pushed.size(), 2u) << "the entity's script handle and the value";
+        EXPECT_TRUE(recorder.pushed[0].AsInt() == 5 || recorder.pushed[1].AsInt() == 5);
+        recorder.status = RunStatus::Failed;
+        EXPECT_NE((rules->*c.query)(hosted.entity.get(), 5), RunStatus::Finished) << std::hex << c.script;
+    }
+    rules->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameRulesFlaggedObjects, theFirstFlagPresentDecides)
+{
+    proptest::PropertyTestWorld world;
+    MasterProperty* table = MasterProperty::Get();
+    ASSERT_NE(table, nullptr);
+    table->AddDefinition(proptest::MakeDefinition(0x10000C66, PropertyType::Bool));
+    table->AddDefinition(proptest::MakeDefinition(0x100007F0, PropertyType::Bool));
+    struct Case {
+        DID did;
+        int first, second; // -1: absent
+        bool flagged;
+    };
+    const Case cases[] = {{0x78000301, 1, 0, true},
+                          {0x78000302, 0, 1, false},
+                          {0x78000303, -1, 1, true},
+                          {0x78000304, -1, 0, false},
+                          {0x78000305, -1, -1, false}};
+    for (const Case& c : cases) {
+        PropertyCollection values;
+        if (c.first >= 0) values.SetBool(0x10000C66, c.first != 0);
+        if (c.second >= 0) values.SetBool(0x100007F0, c.second != 0);
+        world.store.Put(c.did, proptest::WriteDBProperties(c.did, values));
+        EXPECT_EQ(GameRulesService::IsFlaggedObject(c.did), c.flagged) << std::hex << c.did;
+    }
+    EXPECT_FALSE(GameRulesService::IsFlaggedObject(0x78000399)) << "no object";
 }
 
 } // namespace
