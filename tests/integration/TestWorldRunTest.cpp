@@ -274,8 +274,15 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     ASSERT_NE(particlesAt, std::string::npos) << log;
     EXPECT_GE(std::strtoul(log.c_str() + particlesAt + particles.size(), nullptr, 10), 1u)
         << log.substr(particlesAt, 100);
-    EXPECT_NE(log.find("Script particles: 4 particle node activations, 2 systems started"), std::string::npos)
+    // The third particle node drops the weather system where the object stands: the factory
+    // plays it there on its own and hands it to the die-out list, in the object's scene.
+    EXPECT_NE(log.find("Script particles: 6 particle node activations, 2 systems started (1 dropped)"),
+              std::string::npos)
         << log.substr(particlesAt, 100);
+    const std::string factory = "ParticleFactory: ";
+    const auto factoryAt = log.find(factory);
+    ASSERT_NE(factoryAt, std::string::npos) << log;
+    EXPECT_NE(log.find(" 1 handed over (1 in a scene)", factoryAt), std::string::npos) << log.substr(factoryAt, 120);
     // The second particle node names a particle effect: a fork system loads it from the archives
     // through the particle core, which reads its block and runs it.
     const std::string forks = "Fork descriptions: ";

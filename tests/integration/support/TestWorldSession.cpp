@@ -117,6 +117,14 @@ dbtest::Bytes WriteStartupScriptTable()
     auto* forkRoot = new ScriptTreeNode();
     forkRoot->SetDefinition(fork);
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(forkRoot);
+    // And the weather system dropped into the world where the object stands: the factory plays
+    // it there on its own, apart from the object's effects.
+    auto* dropped = new ParticleScriptNode();
+    dropped->SetPSDesc(integrationtest::regionterrain::kWeatherSystem);
+    dropped->drop = true;
+    auto* droppedRoot = new ScriptTreeNode();
+    droppedRoot->SetDefinition(dropped);
+    scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(droppedRoot);
     // Written as the data files store it: the client reads them with the archive flag that
     // leaves out the editor's fields (a node's comment).
     MemoryArchive archive;

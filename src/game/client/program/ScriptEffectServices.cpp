@@ -2,6 +2,10 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/component/effects/EffectsComponent.h"
+#include "engine/client/entity/component/render/AttachmentFrames.h"
+#include "engine/client/entity/component/render/RenderComponent.h"
+#include "engine/client/render/particle/ParticleFactory.h"
+#include "engine/client/render/scene/Scene.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/script/node/ScriptParticleNode.h"
@@ -40,15 +44,31 @@ public:
         ++started;
         return S_OK;
     }
-    // The effects component keeps no free-standing systems: a dropped one starts at the held
-    // point of the object and is left to finish there.
+    // A dropped system stays where the object was: the factory plays it once at that spot in
+    // the object's scene and leaves it to the die-out list, so it outlives the object's
+    // effects and does not follow the object.
     HRESULT Drop(InstanceID object, const ParticleStartSettings& settings) override
     {
-        EffectsComponent* effects = EffectsOf(object);
-        if (effects == nullptr) return E_UNEXPECTED;
-        const std::uint32_t id = effects->RequestParticleSystem(AttachDescOf(settings));
-        if (id == EffectsComponent::kNoRequest) return S_FALSE;
-        effects->RemoveParticleSystem(id, true);
+        if (EffectsOf(object) == nullptr) return E_UNEXPECTED;
+        const RenderComponent* render = GetRenderComponent(GetEntityByInstanceID(object));
+        Scene* scene = GetRenderComponentScene();
+        if (render == nullptr || scene == nullptr || !Scene::IsLiveScene(scene)) return S_FALSE;
+        AttachmentPoint point;
+        if (settings.bone != 0) point.boneType = settings.bone;
+        if (settings.holding != 0) point.holdingLocation = settings.holding;
+        point.offset = settings.boneOffset;
+        point.translationOnly = settings.removeRotation;
+        Position at;
+        if (!ComputeAttachmentPosition(*render, point, at)) {
+            // Without a model only a point asked for by bone or holding location is missing.
+            if (settings.bone != 0 || settings.holding != 0) return S_FALSE;
+            at = render->GetPosition();
+        }
+        ParticlePlacement placement;
+        placement.first = at;
+        placement.second = at;
+        placement.frame = at.frame;
+        GetParticleFactory().Preload(scene, settings.description.did, placement);
         ++dropped;
         return S_OK;
     }

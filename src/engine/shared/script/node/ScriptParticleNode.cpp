@@ -15,6 +15,7 @@
 #include "engine/shared/script/desc/PSDescRecord.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeFieldRows.h"
+#include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/DBScriptBlob.h"
 
@@ -339,9 +340,28 @@ void ParticleScriptInstance::Redirect(const PropertyValue& value)
     effects->End(m_object, m_handle);
     InstanceID object = kInvalidEntityInstanceID;
     std::uint32_t handle = 0;
-    m_owner->StartAttached(*run, object, handle);
+    m_holdsSystem = m_owner->StartAttached(*run, object, handle) == S_OK;
     m_object = object;
     m_handle = handle;
+}
+
+HRESULT ParticleScriptInstance::OnParticleEvent()
+{
+    if (!HoldsSystem()) return S_FALSE;
+    const ScriptTreeNode* tree = GetContextTreeNode(GetNodeContext());
+    if (tree == nullptr) return S_FALSE;
+    ++g_particleCounts.events;
+    const ScriptRef<ScriptNodeInstance> hold(this);
+    HRESULT answer = S_FALSE;
+    for (const ScriptTreeNode::ChildPort* port : SortedFlowPorts(*tree)) {
+        if (port->children.empty()) continue;
+        HRESULT portResult = S_OK;
+        StartPortChildren(*port, portResult, GetRunContext(), *this, nullptr, false);
+        if (FAILED(portResult)) return portResult;
+        answer = S_OK;
+        if (IsStopped()) break;
+    }
+    return answer;
 }
 
 // ---- registration

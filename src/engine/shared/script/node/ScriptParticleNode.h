@@ -133,6 +133,13 @@ public:
     std::uint32_t GetHandle() const { return m_handle; }
     InstanceID GetObject() const { return m_object; }
     std::int32_t GetStopResult() const { return m_stopResult; }
+    // Whether the instance has a running system: it starts with one, and a redirect keeps one
+    // only when the new start made it.
+    bool HoldsSystem() const { return m_holdsSystem && !IsStopped(); }
+    // The particle layer's event hook: while the instance holds a system, an event of that
+    // system starts the children behind the node's flow ports (in their sorted order). The
+    // answer is the first failure of a child, S_FALSE when nothing was started.
+    HRESULT OnParticleEvent();
 
 protected:
     void OnStop(std::int32_t& result, std::uint32_t reason) override;
@@ -147,12 +154,15 @@ private:
     InstanceID m_listenedOn = kInvalidEntityInstanceID;
     std::uint32_t m_handle;
     std::int32_t m_stopResult = 0;
+    bool m_holdsSystem = true;
 };
 
 // Activations of particle nodes since start, and how many systems they started.
 struct ParticleNodeCounts {
     std::uint64_t activations = 0;
     std::uint64_t started = 0;
+    // Particle-layer events that reached a holding instance.
+    std::uint64_t events = 0;
 };
 ParticleNodeCounts GetParticleNodeCounts();
 

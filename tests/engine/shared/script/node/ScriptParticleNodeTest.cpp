@@ -11,6 +11,7 @@
 #include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/script/desc/PSDescRecord.h"
+#include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
 
@@ -328,6 +329,64 @@ TEST_F(ParticleNode, anAttachedEndlessSystemIsEndedByItsInstance)
     ParticleScriptNode other;
     other.SetPSDesc(kFinite);
     EXPECT_EQ(E_UNEXPECTED, Activate(other)) << "no effect component";
+}
+
+namespace {
+
+int g_eventChildren = 0;
+
+void CountEventChild(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                     ScriptNodeInstance*& instance)
+{
+    ++g_eventChildren;
+    instance = new ScriptNodeInstance(run, context);
+    result = S_OK;
+}
+
+} // namespace
+
+TEST_F(ParticleNode, anEventOfTheHeldSystemStartsTheChildrenBehindTheFlowPorts)
+{
+    auto* node = new ParticleScriptNode();
+    node->SetPSDesc(kLooping);
+    nodetest::Held tree(nodetest::Node(node));
+    // The node makes plain ports, as the run-time does for such a kind.
+    ASSERT_TRUE(tree.node->AddChildPort(kScriptPortFlow, new ScriptPort(kScriptPortFlow),
+                                        {nodetest::Leaf(5, &CountEventChild), nodetest::Leaf(6, &CountEventChild)}));
+    ScriptNodeContext context(nullptr, 0, nullptr, &host);
+    context.treeNode.Assign(tree.node);
+    context.definition = node;
+    HRESULT result = E_NOTIMPL;
+    node->Activate(result, run, context, instance);
+    ASSERT_EQ(S_OK, result);
+    auto* held = dynamic_cast<ParticleScriptInstance*>(instance);
+    ASSERT_NE(nullptr, held);
+    EXPECT_TRUE(held->HoldsSystem());
+    g_eventChildren = 0;
+    const std::uint64_t before = GetParticleNodeCounts().events;
+    EXPECT_EQ(S_OK, held->OnParticleEvent());
+    EXPECT_EQ(2, g_eventChildren) << "both children of the port start";
+    EXPECT_EQ(2u, held->ChildCount());
+    EXPECT_EQ(before + 1, GetParticleNodeCounts().events);
+    EXPECT_EQ(S_OK, held->OnParticleEvent()) << "every event starts them again";
+    EXPECT_EQ(4, g_eventChildren);
+
+    // A stopped instance holds no system: an event that still arrives starts nothing.
+    std::int32_t stopped = 0;
+    held->Stop(&stopped, 0);
+    EXPECT_FALSE(held->HoldsSystem());
+    EXPECT_EQ(S_FALSE, held->OnParticleEvent());
+    EXPECT_EQ(4, g_eventChildren);
+    instance->Release();
+    instance = nullptr;
+
+    // Without flow ports an event has nothing to start.
+    ParticleScriptNode bare;
+    bare.SetPSDesc(kLooping);
+    ASSERT_EQ(S_OK, Activate(bare));
+    auto* alone = dynamic_cast<ParticleScriptInstance*>(instance);
+    ASSERT_NE(nullptr, alone);
+    EXPECT_EQ(S_FALSE, alone->OnParticleEvent());
 }
 
 TEST_F(ParticleNode, anObjectOutsideTheWorldGivesNoSystem)
