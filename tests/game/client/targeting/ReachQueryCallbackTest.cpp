@@ -298,7 +298,6 @@ TEST_F(ReachWaits, theMessageLeavesCallsItCannotAnswer)
     collision.pending->OnQueryComplete(0, collision.held);
     EXPECT_EQ(E_NOINTERFACE, Deliver(nullptr));
     WorldEntity bare;
-    dispatcher->sent[0]->AddRef();
     EXPECT_EQ(E_NOINTERFACE, Deliver(&bare)) << "no game component, no script host";
     EXPECT_TRUE(g_resumed.empty()) << "the call still waits";
 

@@ -139,7 +139,10 @@ TEST_F(BeamEffectTest, anUntargetedBeamReachesEightUnitsAlongTheSourcesForward)
     BeamDesc d = Targeted();
     d.targetEntity = 0;
     BeamEffect* beam = list.Create(d);
-    Step(2.0f);
+    // Drawn two seconds on; the update after it would end the beam's ramp and free it.
+    ports.now += 2.0f;
+    list.CheckMaterials();
+    list.Render({0, 0, 10});
     EXPECT_NEAR(8.0f, beam->targetPoint.y, 1e-4f);
     EXPECT_NEAR(8.0f, beam->length, 1e-4f);
 }
