@@ -661,9 +661,11 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
                        "0 core emitters, 0 particles born, 0 particles drawn"),
               std::string::npos)
         << log;
-    // The program serves the beams' entity frames and materials and the fork draw's batches;
-    // the data set maps no blend-mode material and makes no beam, so nothing is held or drawn.
-    EXPECT_NE(log.find(": Beam services: entity frames served, materials served, 0 materials held"),
+    // The program serves the beams' entity frames, materials and particle effects and the fork
+    // draw's batches; the data set maps no blend-mode material and makes no beam, so nothing is
+    // held or drawn.
+    EXPECT_NE(log.find(": Beam services: entity frames served, materials served, particle effects served, 0 "
+                       "materials held"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Fork draw: shared-buffer target installed, 0 of 7 blend-mode materials made, 0 batches "

@@ -295,6 +295,20 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     ASSERT_NE(forkSystemsAt, std::string::npos) << log;
     EXPECT_NE(log.find("Fork particle systems: 1 loaded, 1 bindings"), std::string::npos)
         << log.substr(forkSystemsAt, 200);
+    // Its binding takes the blend-mode material the data set maps for mode 0.
+    const std::string forkDraw = "Fork draw: ";
+    const auto forkDrawAt = log.find(forkDraw);
+    ASSERT_NE(forkDrawAt, std::string::npos) << log;
+    const std::string forkDrawLine = log.substr(forkDrawAt, log.find('\n', forkDrawAt) - forkDrawAt);
+    unsigned forkMaterials = 0;
+    unsigned long long forkBatches = 0;
+    ASSERT_EQ(std::sscanf(forkDrawLine.c_str(),
+                          "Fork draw: shared-buffer target installed, %u of 7 blend-mode materials made, %llu "
+                          "batches drawn",
+                          &forkMaterials, &forkBatches),
+              2)
+        << forkDrawLine;
+    EXPECT_EQ(forkMaterials, 1u) << forkDrawLine;
     // The server's script message for that object (a run issued by a link, in the full form:
     // script messages have no compact one) decoded and reached its script side, which looks the
     // node instance up by its key (the start-up run has ended by then, so none answers).

@@ -593,9 +593,10 @@ void ClientProcessShutdown()
                      static_cast<unsigned long long>(scriptBeams.released));
     const SceneBeamHooks& beamHooks = GetSceneBeamHooks();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Beam services: entity frames %s, materials %s, %u materials held\n",
+                     "Beam services: entity frames %s, materials %s, particle effects %s, %u materials held\n",
                      beamHooks.findEntityFrame != nullptr ? "served" : "not served",
-                     beamHooks.loadMaterial != nullptr ? "served" : "not served", GetSceneBeamMaterialsHeld());
+                     beamHooks.loadMaterial != nullptr ? "served" : "not served",
+                     beamHooks.createParticleEffect != nullptr ? "served" : "not served", GetSceneBeamMaterialsHeld());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Fork draw: shared-buffer target %s, %u of 7 blend-mode materials made, %llu batches drawn\n",
                      GetForkBatchState().target == &GetForkSharedBufferTarget() ? "installed" : "not installed",

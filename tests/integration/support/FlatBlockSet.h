@@ -72,6 +72,9 @@ inline constexpr std::uint32_t kLayerColourProperty = 2000;
 inline constexpr DID kWeatherSystem = 0x39000001;
 // One particle effect (a looping emitter in the particle core's block form) for fork systems.
 inline constexpr DID kForkEffect = 0x44000001;
+// The material fork systems draw their blend mode 0 with (its key in DID map 15).
+inline constexpr DID kForkBlendMaterial = 0x2B000052;
+inline constexpr std::uint32_t kForkBlendKey = 348;
 } // namespace regionterrain
 
 // The grass is drawn with `grassTexture` when one is given (the data set then holds it).
@@ -94,6 +97,7 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set, DID grassTexture
         set.objectMapEntries.push_back({key, kLayerMaterial});
     for (std::uint32_t key : kWeatherEmitterKeys)
         set.objectMapEntries.push_back({key, kWeatherSystem});
+    set.objectMapEntries.push_back({kForkBlendKey, kForkBlendMaterial});
 
     auto* region = new Region();
     region->SetDID(kRegion);
@@ -144,6 +148,19 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set, DID grassTexture
     }
     set.generalFiles.push_back(file(*material));
     material->Release();
+
+    // A material of its own: a fork binding sets its texture on the first stage at each selection.
+    auto* forkMaterial = new Material();
+    forkMaterial->SetDID(kForkBlendMaterial);
+    auto forkPass = std::make_unique<MaterialPass>();
+    auto forkStage = std::make_unique<LayerStage>();
+    constexpr std::uint32_t kSelectDiffuse = 2;
+    forkStage->colorOp = kSelectDiffuse;
+    forkStage->colorArg1 = kArgDiffuse;
+    forkPass->stages.push_back(std::move(forkStage));
+    forkMaterial->passes.push_back(std::move(forkPass));
+    set.generalFiles.push_back(file(*forkMaterial));
+    forkMaterial->Release();
 
     auto* weatherMaterial = new MaterialInstance();
     weatherMaterial->SetDID(kWeatherMaterial);

@@ -1,7 +1,7 @@
 // The hooks of the scene's beams that the program can serve from the world: attachment frames
-// of entities found by InstanceID, and beam materials (type 54) held from the database until
-// shutdown. Particle effects and head entities stay unset until their owners serve them.
-// Main thread only.
+// of entities found by InstanceID, beam materials (type 54) held from the database until
+// shutdown, and particle effects made by the particle factory (description or fork systems).
+// Head entities stay unset until their owner serves them. Main thread only.
 #pragma once
 
 #include <cstdint>
