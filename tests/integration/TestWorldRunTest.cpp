@@ -279,6 +279,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Script particles: 6 particle node activations, 2 systems started (1 dropped)"),
               std::string::npos)
         << log.substr(particlesAt, 100);
+    // The events the particle nodes' instances heard from their systems are counted.
+    EXPECT_NE(log.find(" events heard", particlesAt), std::string::npos) << log.substr(particlesAt, 140);
     const std::string factory = "ParticleFactory: ";
     const auto factoryAt = log.find(factory);
     ASSERT_NE(factoryAt, std::string::npos) << log;

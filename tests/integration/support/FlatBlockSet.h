@@ -185,7 +185,7 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set, DID grassTexture
     set.generalFiles.push_back(file(*weather));
     weather->Release();
 
-    // The effect's block: the emitter head alone, with a one-second life at rate 10, a burst of
+    // The effect's block: the emitter head, with a one-second life at rate 10, a burst of
     // 4 and no distance fade.
     auto* effect = new ParticleEffectData(kForkEffect);
     std::vector<std::uint8_t> block(488, 0);
@@ -195,6 +195,25 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set, DID grassTexture
     put(104, 0x80000000u);
     put(204, 10.0f);
     put(228, 100.0f);
+    // A keyframe set after the head: two keys ten seconds apart that both hold the head, and
+    // one event at the start, which the particle node's instance hears.
+    constexpr std::size_t keys = 488, keyBytes = 4 + 488;
+    put(312, 1u);
+    put(316, static_cast<std::uint32_t>(keys));
+    block.resize(keys + 72 + 2 * keyBytes + 12, 0);
+    put(keys + 36, 1.0f);
+    put(keys + 40, 2);
+    put(keys + 44, 64u);
+    put(keys + 56, 1);
+    put(keys + 60, static_cast<std::uint32_t>(72 + 2 * keyBytes));
+    for (std::uint32_t key = 0; key < 2; ++key) {
+        const std::size_t at = 72 + key * keyBytes;
+        put(keys + 64 + 4 * key, static_cast<std::uint32_t>(at));
+        put(keys + at, key * 10u);
+        std::memcpy(&block[keys + at + 4], block.data(), 488);
+    }
+    put(keys + 72 + 2 * keyBytes, static_cast<std::uint32_t>(72 + 2 * keyBytes + 4));
+    put(keys + 72 + 2 * keyBytes + 4, 0u);
     effect->bytes = BufferSlice(block.data(), static_cast<std::uint32_t>(block.size())).Clone();
     effect->flag = true;
     set.generalFiles.push_back(file(*effect));

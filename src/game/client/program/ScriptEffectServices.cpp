@@ -80,6 +80,16 @@ public:
         ++ended;
         return S_OK;
     }
+    // The component keeps the listener until the request goes or the instance takes it off,
+    // which it does before it goes, so the listener never outlives the instance.
+    HRESULT ListenForEvents(InstanceID object, std::uint32_t handle, ParticleScriptInstance* listener) override
+    {
+        EffectsComponent* effects = EffectsOf(object);
+        if (effects == nullptr) return E_UNEXPECTED;
+        EffectsComponent::ParticleEventListener call;
+        if (listener != nullptr) call = [listener](std::size_t) { listener->OnParticleEvent(); };
+        return effects->SetParticleEventListener(handle, std::move(call)) ? S_OK : S_FALSE;
+    }
 
     unsigned long long started = 0;
     unsigned long long dropped = 0;
@@ -102,7 +112,7 @@ void RemoveScriptParticleEffects()
     const ParticleNodeCounts nodes = GetParticleNodeCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script particles: %llu particle node activations, %llu systems started (%llu dropped), %llu "
-                     "ended\n",
+                     "ended, %llu events heard\n",
                      static_cast<unsigned long long>(nodes.activations), g_particleEffects.started,
-                     g_particleEffects.dropped, g_particleEffects.ended);
+                     g_particleEffects.dropped, g_particleEffects.ended, static_cast<unsigned long long>(nodes.events));
 }

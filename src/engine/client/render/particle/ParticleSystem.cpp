@@ -33,6 +33,47 @@ const ParticleBox& DefaultParticleBox()
 
 ParticleSystem::~ParticleSystem() = default;
 
+void ParticleSystem::AddEventListener(const void* key, EventListener listener)
+{
+    for (auto& entry : m_eventListeners)
+        if (entry.first == key) {
+            entry.second = std::move(listener);
+            return;
+        }
+    m_eventListeners.emplace_back(key, std::move(listener));
+}
+
+void ParticleSystem::RemoveEventListener(const void* key)
+{
+    for (std::size_t i = 0; i < m_eventListeners.size(); ++i)
+        if (m_eventListeners[i].first == key) {
+            m_eventListeners.erase(m_eventListeners.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+void ParticleSystem::DeliverEvent(std::size_t eventData)
+{
+    // A listener may remove itself or another one while it runs: walk the keys as they were and
+    // call only those still listening.
+    std::vector<const void*> keys;
+    keys.reserve(m_eventListeners.size());
+    for (const auto& entry : m_eventListeners)
+        keys.push_back(entry.first);
+    for (const void* key : keys)
+        for (const auto& entry : m_eventListeners)
+            if (entry.first == key) {
+                const EventListener call = entry.second;
+                if (call) call(eventData);
+                break;
+            }
+}
+
+void ParticleSystem::OnKeyEvent(void* context, std::size_t eventData)
+{
+    if (context != nullptr) static_cast<ParticleSystem*>(context)->DeliverEvent(eventData);
+}
+
 std::int32_t ParticleSystem::Release()
 {
     const std::int32_t count = --m_references;

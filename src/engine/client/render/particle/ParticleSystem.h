@@ -11,7 +11,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/math/Vec3.h"
@@ -94,6 +97,17 @@ public:
     // Draws the frame's placements; false when nothing was drawn.
     virtual bool Draw() { return false; }
 
+    // The key events of the system's emitters go to every listener. A shared system serves
+    // several requesters, so each listener is kept under its own key (the effects code uses
+    // its handle) and a second add under one key replaces the first.
+    using EventListener = std::function<void(std::size_t eventData)>;
+    void AddEventListener(const void* key, EventListener listener);
+    void RemoveEventListener(const void* key);
+    void DeliverEvent(std::size_t eventData);
+    std::size_t EventListenerCount() const { return m_eventListeners.size(); }
+    // The key timeline's callback; the context is the system.
+    static void OnKeyEvent(void* context, std::size_t eventData);
+
     std::int32_t kind = kDescriptionKind;
     ParticleOwnerEntity* owner = nullptr;
     bool stopRequested = false;
@@ -112,6 +126,7 @@ protected:
 
 private:
     std::int32_t m_references = 1;
+    std::vector<std::pair<const void*, EventListener>> m_eventListeners;
 };
 
 class PSDescParticleSystem : public ParticleSystem {

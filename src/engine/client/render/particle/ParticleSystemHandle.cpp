@@ -51,6 +51,7 @@ void ParticleSystemHandle::Destroy()
     if (system != nullptr) {
         ParticleSystem* s = system;
         system = nullptr;
+        s->RemoveEventListener(this);
         s->Release();
     }
 }

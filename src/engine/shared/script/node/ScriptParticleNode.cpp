@@ -299,6 +299,7 @@ ParticleScriptInstance::ParticleScriptInstance(const ScriptRunContext::Holder& r
                                                const ParticleScriptNode& owner, InstanceID object, std::uint32_t handle)
     : ScriptNodeInstance(run, node), m_owner(&owner), m_object(object), m_handle(handle)
 {
+    Listen(true);
     if (owner.redirectProperty == 0 || !run) return;
     if (WorldEntity* entity = GetEntityByInstanceID(run->GetEntity()))
         if (EntityProperties::AddListener(entity, owner.redirectProperty, this, false)) m_listenedOn = run->GetEntity();
@@ -306,6 +307,8 @@ ParticleScriptInstance::ParticleScriptInstance(const ScriptRunContext::Holder& r
 
 ParticleScriptInstance::~ParticleScriptInstance()
 {
+    // The system may outlive the instance: its events must not reach it any more.
+    Listen(false);
     if (m_listenedOn == kInvalidEntityInstanceID) return;
     if (WorldEntity* entity = GetEntityByInstanceID(m_listenedOn))
         EntityProperties::RemoveListener(entity, m_owner->redirectProperty, this);
@@ -314,6 +317,7 @@ ParticleScriptInstance::~ParticleScriptInstance()
 void ParticleScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)
 {
     ScriptNodeInstance::OnStop(result, reason);
+    Listen(false);
     ScriptParticleEffects* effects = GetScriptParticleEffects();
     m_stopResult = effects != nullptr ? effects->End(m_object, m_handle) : E_UNEXPECTED;
 }
@@ -337,12 +341,26 @@ void ParticleScriptInstance::Redirect(const PropertyValue& value)
     ScriptParticleEffects* effects = GetScriptParticleEffects();
     const ScriptRunContext::Holder& run = GetRunContext();
     if (effects == nullptr || !run) return;
+    Listen(false);
     effects->End(m_object, m_handle);
     InstanceID object = kInvalidEntityInstanceID;
     std::uint32_t handle = 0;
     m_holdsSystem = m_owner->StartAttached(*run, object, handle) == S_OK;
     m_object = object;
     m_handle = handle;
+    if (m_holdsSystem) Listen(true);
+}
+
+void ParticleScriptInstance::Listen(bool on)
+{
+    if (on == m_listening) return;
+    ScriptParticleEffects* effects = GetScriptParticleEffects();
+    if (effects == nullptr) {
+        m_listening = false;
+        return;
+    }
+    const HRESULT answer = effects->ListenForEvents(m_object, m_handle, on ? this : nullptr);
+    m_listening = on && answer == S_OK;
 }
 
 HRESULT ParticleScriptInstance::OnParticleEvent()

@@ -38,6 +38,8 @@ struct ParticleStartSettings {
 // when its duration is negative, an effect data object (86) when its flag byte is set.
 std::uint8_t QueryParticleEndless(const DataID& description);
 
+class ParticleScriptInstance;
+
 class ScriptParticleEffects {
 public:
     // S_OK with a valid handle, S_FALSE when nothing was made (the object's model lacks the
@@ -47,6 +49,17 @@ public:
     virtual HRESULT Drop(InstanceID object, const ParticleStartSettings& settings) = 0;
     // E_UNEXPECTED without an effect component.
     virtual HRESULT End(InstanceID object, std::uint32_t handle) = 0;
+    // Has the key events of the system started under handle call the listener's event hook,
+    // also when the system arrives after the start; a null listener stops them. S_OK; S_FALSE
+    // when the handle is not one of the object's; E_UNEXPECTED without an effect component;
+    // E_NOTIMPL where the particle layer carries no events.
+    virtual HRESULT ListenForEvents(InstanceID object, std::uint32_t handle, ParticleScriptInstance* listener)
+    {
+        (void)object;
+        (void)handle;
+        (void)listener;
+        return E_NOTIMPL;
+    }
 
 protected:
     ~ScriptParticleEffects() = default;
@@ -148,6 +161,8 @@ protected:
 
 private:
     void Redirect(const PropertyValue& value);
+    // Registers this instance for the events of its system, or takes it off.
+    void Listen(bool on);
 
     const ParticleScriptNode* m_owner;
     InstanceID m_object;
@@ -155,6 +170,7 @@ private:
     std::uint32_t m_handle;
     std::int32_t m_stopResult = 0;
     bool m_holdsSystem = true;
+    bool m_listening = false;
 };
 
 // Activations of particle nodes since start, and how many systems they started.

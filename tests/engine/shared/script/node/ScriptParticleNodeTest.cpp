@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "core/reflect/ReflectedClass.h"
@@ -81,6 +82,15 @@ struct FakeParticleEffects final : ScriptParticleEffects {
     HRESULT End(InstanceID, std::uint32_t handle) override
     {
         ended.push_back(handle);
+        endedWhileListening.push_back(listeners.count(handle) != 0);
+        return S_OK;
+    }
+    HRESULT ListenForEvents(InstanceID, std::uint32_t handle, ParticleScriptInstance* listener) override
+    {
+        if (listener == nullptr)
+            listeners.erase(handle);
+        else
+            listeners[handle] = listener;
         return S_OK;
     }
     struct Start {
@@ -90,6 +100,8 @@ struct FakeParticleEffects final : ScriptParticleEffects {
     std::vector<Start> started;
     std::vector<Start> dropped;
     std::vector<std::uint32_t> ended;
+    std::vector<bool> endedWhileListening;
+    std::map<std::uint32_t, ParticleScriptInstance*> listeners;
     std::uint32_t nextHandle = 10;
     bool missingBone = false;
 };
@@ -387,6 +399,31 @@ TEST_F(ParticleNode, anEventOfTheHeldSystemStartsTheChildrenBehindTheFlowPorts)
     auto* alone = dynamic_cast<ParticleScriptInstance*>(instance);
     ASSERT_NE(nullptr, alone);
     EXPECT_EQ(S_FALSE, alone->OnParticleEvent());
+}
+
+TEST_F(ParticleNode, aHeldInstanceListensForItsSystemsEventsUntilItStopsOrGoes)
+{
+    ParticleScriptNode node;
+    node.SetPSDesc(kLooping);
+    ASSERT_EQ(S_OK, Activate(node));
+    auto* held = dynamic_cast<ParticleScriptInstance*>(instance);
+    ASSERT_NE(nullptr, held);
+    ASSERT_EQ(1u, effects.listeners.size());
+    EXPECT_EQ(held, effects.listeners[held->GetHandle()]) << "registered under its system's handle";
+    std::int32_t stopped = 0;
+    held->Stop(&stopped, 0);
+    EXPECT_TRUE(effects.listeners.empty());
+    ASSERT_EQ(1u, effects.endedWhileListening.size());
+    EXPECT_FALSE(effects.endedWhileListening[0]) << "off the system before it ends";
+    instance->Release();
+    instance = nullptr;
+
+    // An instance that goes without a stop takes itself off too: the system may outlive it.
+    ASSERT_EQ(S_OK, Activate(node));
+    ASSERT_EQ(1u, effects.listeners.size());
+    instance->Release();
+    instance = nullptr;
+    EXPECT_TRUE(effects.listeners.empty());
 }
 
 TEST_F(ParticleNode, anObjectOutsideTheWorldGivesNoSystem)

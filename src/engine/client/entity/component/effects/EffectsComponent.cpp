@@ -334,6 +334,7 @@ void EffectsComponent::RefreshDecalRenderObjects()
 
 void EffectsComponent::Update(float)
 {
+    DeliverParticleEvents();
     Purge(ParticleFrameClock());
 }
 
@@ -404,7 +405,63 @@ void EffectsComponent::OnParticleSystemCreated(std::uint32_t id, ParticleSystemH
     }
     m_particles.push_back({id, desc, handle});
     ++g_counts.systemsAttached;
+    ListenOnSystem(id, handle, true);
     if (Scene* scene = SceneOfRender(); scene != nullptr) AddParticleToScene(m_particles.back(), *scene, false);
+}
+
+bool EffectsComponent::SetParticleEventListener(std::uint32_t id, ParticleEventListener listener)
+{
+    ParticleSystemHandle* attached = nullptr;
+    for (const ParticleAttachment& p : m_particles)
+        if (p.requestId == id) attached = p.handle;
+    const bool pending = std::find(m_pending.begin(), m_pending.end(), id) != m_pending.end();
+    if (attached == nullptr && !pending) return false;
+    const bool listen = static_cast<bool>(listener);
+    auto entry = std::find_if(m_particleListeners.begin(), m_particleListeners.end(),
+                              [id](const auto& e) { return e.first == id; });
+    if (!listen) {
+        if (entry != m_particleListeners.end()) m_particleListeners.erase(entry);
+    } else if (entry != m_particleListeners.end()) {
+        entry->second = std::move(listener);
+    } else {
+        m_particleListeners.emplace_back(id, std::move(listener));
+    }
+    if (attached != nullptr) ListenOnSystem(id, attached, listen);
+    return true;
+}
+
+void EffectsComponent::ListenOnSystem(std::uint32_t id, ParticleSystemHandle* handle, bool listen)
+{
+    if (handle == nullptr || handle->system == nullptr) return;
+    const bool wanted = std::any_of(m_particleListeners.begin(), m_particleListeners.end(),
+                                    [id](const auto& e) { return e.first == id; });
+    // The handle is the key: it goes with the attachment, and its end takes the listener off.
+    if (listen && wanted)
+        handle->system->AddEventListener(handle, [this, id](std::size_t data) { ForwardParticleEvent(id, data); });
+    else
+        handle->system->RemoveEventListener(handle);
+}
+
+void EffectsComponent::ForwardParticleEvent(std::uint32_t id, std::size_t eventData)
+{
+    // The event arrives in the middle of the system's advance; a listener may end the very
+    // system, so it hears of the event on the component's next update.
+    m_queuedEvents.emplace_back(id, eventData);
+}
+
+void EffectsComponent::DeliverParticleEvents()
+{
+    std::vector<std::pair<std::uint32_t, std::size_t>> events;
+    events.swap(m_queuedEvents);
+    for (const auto& [id, data] : events) {
+        auto entry = std::find_if(m_particleListeners.begin(), m_particleListeners.end(),
+                                  [id = id](const auto& e) { return e.first == id; });
+        if (entry == m_particleListeners.end()) continue;
+        ++g_counts.particleEvents;
+        // The listener may replace or remove itself.
+        const ParticleEventListener call = entry->second;
+        call(data);
+    }
 }
 
 void EffectsComponent::DropParticleHandle(ParticleSystemHandle* handle)
@@ -487,6 +544,9 @@ void EffectsComponent::AddToScene(bool pass, const Position& frame, const Vec3& 
 
 void EffectsComponent::RemoveParticleSystem(std::uint32_t id, bool finish)
 {
+    m_particleListeners.erase(std::remove_if(m_particleListeners.begin(), m_particleListeners.end(),
+                                             [id](const auto& e) { return e.first == id; }),
+                              m_particleListeners.end());
     EraseValue(m_pending, id);
     EraseValue(m_finished, id);
     for (std::size_t i = m_particles.size(); i-- > 0;) {
@@ -688,6 +748,8 @@ void EffectsComponent::OnRenderObjectDetached()
 
 void EffectsComponent::UpdateTransforms(const RenderComponent& owner)
 {
+    // The frame's entity pass, apart from the systems' advance: a listener may end a system here.
+    DeliverParticleEvents();
     const double now = ParticleFrameClock();
     Purge(now);
     const Position& at = owner.GetPosition();

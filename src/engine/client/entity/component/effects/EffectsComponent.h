@@ -8,8 +8,11 @@
 // bone type or holding location the model lacks is reported and not shown. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/math/Vec3.h"
@@ -98,6 +101,14 @@ public:
     void RemoveParticleSystem(std::uint32_t id, bool finish);
     // The factory's answer to a request of this component.
     void OnParticleSystemCreated(std::uint32_t id, ParticleSystemHandle* handle, const ParticleAttachDesc& desc);
+    // The key events of the system a request delivers go to the listener. It may be set before
+    // the system arrives, and holds until it is replaced, the request is removed, or it is set
+    // empty. False when the id is neither pending nor attached here.
+    using ParticleEventListener = std::function<void(std::size_t eventData)>;
+    bool SetParticleEventListener(std::uint32_t id, ParticleEventListener listener);
+    // Hands the events that came since the last call to their listeners (the update and the
+    // frame's placement do this).
+    void DeliverParticleEvents();
 
     // --- lights ---------------------------------------------------------------------------
     std::uint32_t AddLight(const EffectLightDesc& desc);
@@ -204,10 +215,15 @@ private:
     static void TakeLightOutOfScene(LightSource& light);
     // Takes the handle's object out of its scene, then frees the handle.
     static void DropParticleHandle(ParticleSystemHandle* handle);
+    // Has the request's system (when it is here) forward its events to the request's listener.
+    void ListenOnSystem(std::uint32_t id, ParticleSystemHandle* handle, bool listen);
+    void ForwardParticleEvent(std::uint32_t id, std::size_t eventData);
 
     std::vector<ParticleAttachment> m_particles;
     std::vector<std::uint32_t> m_pending;
     std::vector<std::uint32_t> m_finished;
+    std::vector<std::pair<std::uint32_t, ParticleEventListener>> m_particleListeners;
+    std::vector<std::pair<std::uint32_t, std::size_t>> m_queuedEvents;
     std::vector<LightAttachment> m_lights;
     std::vector<StreakEffect*> m_streaks;
     std::vector<DecalAttachment> m_decals;
@@ -233,6 +249,8 @@ struct EffectsComponentCounts {
     std::uint64_t streaks = 0;
     std::uint64_t decals = 0;
     std::uint64_t soundsStopped = 0;
+    // Key events of attached systems handed to a request's listener.
+    std::uint64_t particleEvents = 0;
 };
 EffectsComponentCounts GetEffectsComponentCounts() noexcept;
 

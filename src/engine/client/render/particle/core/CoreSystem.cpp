@@ -589,6 +589,11 @@ void PEmitter::SpawnChildren(PEmitter* e, Particle* const* particles, std::int32
                 PDescAnimator::Init(*animator, *copy);
                 PDescAnimator::Bind(*animator, *keys);
                 PDescAnimator::SetLoop(*animator, true);
+                // A child's events go where its parent's go.
+                if (e->animator != nullptr) {
+                    animator->timeline.callback = e->animator->timeline.callback;
+                    animator->timeline.context = e->animator->timeline.context;
+                }
                 child->animator = animator;
                 child->animatedHead = PDescAnimator::CurrentHead(*animator);
             }

@@ -306,6 +306,9 @@ std::int32_t CoreForkParticleSystem::InitBinding(ForkEmitterBinding& binding, Fo
         coreEmitter->animator = new PDescAnimator();
         PDescAnimator::Init(*coreEmitter->animator, *emitterData);
         PDescAnimator::Bind(*coreEmitter->animator, emitterData->keySet);
+        // The keyframe set's events go to whoever listens on this system.
+        coreEmitter->animator->timeline.callback = &ParticleSystem::OnKeyEvent;
+        coreEmitter->animator->timeline.context = static_cast<ParticleSystem*>(this);
         e->animator = coreEmitter->animator;
         e->animatedHead = PDescAnimator::CurrentHead(*coreEmitter->animator);
     }

@@ -3,6 +3,8 @@
 // that fade in, hold and fade out.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "../ComponentWorld.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/LightSource.h"
@@ -154,6 +156,49 @@ TEST_F(EffectsWorld, aRequestRemovedBeforeItsSystemArrivesCountsAsFinished)
     ASSERT_EQ(1u, effects->FinishedRequests().size());
     EXPECT_EQ(id, effects->FinishedRequests()[0]);
     EXPECT_TRUE(GetParticleRegistry().systems.empty()) << "the late system went with its handle";
+}
+
+TEST_F(EffectsWorld, aSystemsKeyEventsReachTheRequestsListenerOnTheNextUpdate)
+{
+    // Set before the system arrives: the listener waits for the delivery.
+    descriptions.deferred = true;
+    ParticleAttachDesc desc;
+    desc.system = kSystem;
+    const std::uint32_t id = effects->RequestParticleSystem(desc);
+    std::vector<std::size_t> heard;
+    ASSERT_TRUE(effects->SetParticleEventListener(id, [&heard](std::size_t data) { heard.push_back(data); }));
+    EXPECT_FALSE(effects->SetParticleEventListener(id + 100, [](std::size_t) {})) << "not a request of this one";
+    descriptions.Complete();
+    ASSERT_EQ(1u, effects->Particles().size());
+    ParticleSystemHandle* handle = effects->Particles().front().handle;
+    ParticleSystem* system = handle->system;
+    ASSERT_NE(nullptr, system);
+    EXPECT_EQ(1u, system->EventListenerCount());
+
+    const std::uint64_t before = GetEffectsComponentCounts().particleEvents;
+    ParticleSystem::OnKeyEvent(system, 0x40);
+    EXPECT_TRUE(heard.empty()) << "not in the middle of the system's advance";
+    effects->Update(0.0f);
+    EXPECT_EQ(std::vector<std::size_t>{0x40}, heard);
+    EXPECT_EQ(before + 1, GetEffectsComponentCounts().particleEvents);
+
+    // An event queued before the listener went is not heard.
+    ParticleSystem::OnKeyEvent(system, 0x80);
+    ASSERT_TRUE(effects->SetParticleEventListener(id, {}));
+    EXPECT_EQ(0u, system->EventListenerCount());
+    effects->Update(0.0f);
+    EXPECT_EQ(1u, heard.size());
+
+    // Set again on an attached system, then the request's removal takes it off the system.
+    ASSERT_TRUE(effects->SetParticleEventListener(id, [&heard](std::size_t data) { heard.push_back(data); }));
+    EXPECT_EQ(1u, system->EventListenerCount());
+    system->AddRef();
+    effects->RemoveParticleSystem(id, false);
+    EXPECT_EQ(0u, system->EventListenerCount());
+    ParticleSystem::OnKeyEvent(system, 0xC0);
+    effects->Update(0.0f);
+    EXPECT_EQ(1u, heard.size());
+    system->Release();
 }
 
 TEST_F(EffectsWorld, lightsFadeInHoldAndFadeOut)

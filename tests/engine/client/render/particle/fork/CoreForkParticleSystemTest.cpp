@@ -294,4 +294,45 @@ TEST_F(CoreForkParticleSystemTest, aCloneRunsItsOwnCoreSystemWithTheSameDescript
     clone->Release();
 }
 
+TEST_F(CoreForkParticleSystemTest, theKeySetsEventsReachTheSystemsListenersAsTheirTimePasses)
+{
+    PEmitterDescData& d = source.description.data;
+    d.hasKeySet = true;
+    d.keySet.timeScale = 1.0f;
+    d.keySet.keys.resize(2);
+    d.keySet.keys[0].head = d.storedHead;
+    d.keySet.keys[1].head = d.storedHead;
+    d.keySet.keys[1].time = 10;
+    d.keySet.events = {{0, 0x40}, {5, 0x80}};
+    LoadSystem();
+    std::vector<std::size_t> first, second;
+    int keyOfFirst = 0, keyOfSecond = 0;
+    system->AddEventListener(&keyOfFirst, [&first](std::size_t data) { first.push_back(data); });
+    system->AddEventListener(&keyOfSecond, [&second](std::size_t data) { second.push_back(data); });
+    Frame(0.1);
+    Frame(0.1);
+    EXPECT_EQ(std::vector<std::size_t>{0x40}, first) << "once, when its time has passed";
+    EXPECT_EQ(std::vector<std::size_t>{0x40}, second);
+    system->RemoveEventListener(&keyOfSecond);
+    Frame(6.0);
+    EXPECT_EQ((std::vector<std::size_t>{0x40, 0x80}), first);
+    EXPECT_EQ(1u, second.size()) << "a removed listener hears nothing more";
+}
+
+TEST(ParticleSystemEvents, aListenerThatRemovesAnotherDuringDeliveryKeepsItFromHearingTheEvent)
+{
+    PSDescParticleSystem* system = new PSDescParticleSystem();
+    int keyA = 0, keyB = 0;
+    int heardB = 0;
+    system->AddEventListener(&keyA, [&](std::size_t) { system->RemoveEventListener(&keyB); });
+    system->AddEventListener(&keyB, [&](std::size_t) { ++heardB; });
+    system->AddEventListener(&keyA, [&](std::size_t) { system->RemoveEventListener(&keyB); });
+    EXPECT_EQ(2u, system->EventListenerCount()) << "a second add under one key replaces the first";
+    ParticleSystem::OnKeyEvent(system, 1);
+    EXPECT_EQ(0, heardB);
+    EXPECT_EQ(1u, system->EventListenerCount());
+    ParticleSystem::OnKeyEvent(nullptr, 1);
+    system->Release();
+}
+
 } // namespace
