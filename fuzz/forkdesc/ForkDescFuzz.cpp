@@ -1,5 +1,6 @@
 // The emitter data blocks of fork particle descriptions through their reader. A block read
 // without error has its slots, draw type and keyframe heads looked at, as an emitter would.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const EmitterKeySet::Key& key : desc.keySet.keys)
         sink = sink + EmitterDescHead::FromBytes(key.head.data()).shapeIndex;
     for (const auto& point : desc.path.points)
-        sink = sink + static_cast<std::int32_t>(point[0]);
+        sink = sink + (std::isfinite(point[0]) && std::fabs(point[0]) < 1e9f ? static_cast<std::int32_t>(point[0]) : 0);
     (void)sink;
     return 0;
 }

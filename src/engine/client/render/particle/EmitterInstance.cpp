@@ -657,9 +657,10 @@ void EmitterInstance::EmitByDistance(double now)
     Vec3 startStep = emitterPosition.frame.origin - previousTracked.frame.origin;
     Vec3 endStep = end.frame.origin - currentTracked.frame.origin;
     if (startStep.Length() < 0.0002f && endStep.Length() < 0.0002f) return;
-    const auto n = static_cast<std::uint32_t>(
-        std::min(static_cast<double>(std::max(startStep.Length(), endStep.Length()) / spacing), 4294967295.0));
-    if (n == 0) return;
+    // Positions or a spacing that are not numbers from data emit nothing.
+    const double steps = static_cast<double>(std::max(startStep.Length(), endStep.Length()) / spacing);
+    if (!(steps >= 1.0)) return;
+    const auto n = static_cast<std::uint32_t>(std::min(steps, 4294967295.0));
     const double timeStep = (now - last) / n;
     startStep = startStep.Length() > 1e-6f ? startStep * (1.0f / static_cast<float>(n)) : Vec3{};
     endStep = endStep.Length() > 1e-6f ? endStep * (1.0f / static_cast<float>(n)) : Vec3{};
