@@ -129,19 +129,9 @@ protected:
 
     HRESULT Activate(ScriptTreeNode* tree)
     {
-        ScriptNodeContext context(nullptr, 0, nullptr, &host);
-        context.treeNode.Assign(tree);
-        context.definition = tree->GetDefinition();
-        HRESULT result = E_FAIL;
-        Stop(instance);
-        ActivateScriptNode(*dynamic_cast<ScriptNode*>(tree->GetDefinition()), result, run, context, instance);
-        return result;
+        return nodetest::ActivateTree(tree, &host, run, instance);
     }
-    static void Stop(ScriptNodeInstance*& held)
-    {
-        if (held != nullptr) StopAndReleaseInstance(held);
-        held = nullptr;
-    }
+    static void Stop(ScriptNodeInstance*& held) { nodetest::StopHeld(held); }
     TimerScriptInstance* Timer() const { return dynamic_cast<TimerScriptInstance*>(instance); }
     // Moves both clocks to t and lets due events fire.
     void AdvanceTo(double t)

@@ -70,19 +70,9 @@ protected:
     // Activates the tree's definition as a root with the tree in its context.
     HRESULT Activate(ScriptTreeNode* tree)
     {
-        ScriptNodeContext context(nullptr, 0, nullptr, &host);
-        context.treeNode.Assign(tree);
-        context.definition = tree->GetDefinition();
-        HRESULT result = E_FAIL;
-        Stop(instance);
-        ActivateScriptNode(*dynamic_cast<ScriptNode*>(tree->GetDefinition()), result, run, context, instance);
-        return result;
+        return nodetest::ActivateTree(tree, &host, run, instance);
     }
-    static void Stop(ScriptNodeInstance*& held)
-    {
-        if (held != nullptr) StopAndReleaseInstance(held);
-        held = nullptr;
-    }
+    static void Stop(ScriptNodeInstance*& held) { nodetest::StopHeld(held); }
 
     RecordingHost host;
     FakeClock clock;

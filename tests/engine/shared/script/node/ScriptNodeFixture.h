@@ -17,6 +17,8 @@
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/node/ScriptNodeActivation.h"
+#include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -145,6 +147,27 @@ struct Held {
     ~Held() { node->Release(); }
     ScriptTreeNode* node;
 };
+
+// Stops and releases a held instance; the slot is empty afterwards.
+inline void StopHeld(ScriptNodeInstance*& held)
+{
+    if (held != nullptr) StopAndReleaseInstance(held);
+    held = nullptr;
+}
+
+// Activates the tree's definition as a root with the tree in its context, after stopping
+// whatever `instance` held.
+inline HRESULT ActivateTree(ScriptTreeNode* tree, ScriptNodeHost* host, ScriptRunContext::Holder& run,
+                            ScriptNodeInstance*& instance)
+{
+    ScriptNodeContext context(nullptr, 0, nullptr, host);
+    context.treeNode.Assign(tree);
+    context.definition = tree->GetDefinition();
+    HRESULT result = E_FAIL;
+    StopHeld(instance);
+    ActivateScriptNode(*dynamic_cast<ScriptNode*>(tree->GetDefinition()), result, run, context, instance);
+    return result;
+}
 
 // The base's properties as the archives define them.
 class NodeWorld : public testing::Test {
