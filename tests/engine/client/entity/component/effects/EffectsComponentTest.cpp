@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "../ComponentWorld.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/LightSource.h"
 #include "engine/client/entity/component/animation/CAnimationComponent.h"
 #include "engine/client/entity/component/effects/EffectsComponent.h"
+#include "engine/client/entity/component/effects/EffectsEntityWorld.h"
 #include "engine/client/entity/component/render/AttachmentFrames.h"
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
@@ -29,37 +29,15 @@ constexpr DID kSetup = 0x02000101;
 constexpr std::uint32_t kHolding = 40, kBoneType = 900;
 constexpr std::uint32_t kSystem = 0x39000020;
 
-class EffectsWorld : public componenttest::ComponentWorld {
+class EffectsWorld : public effectstest::EffectsEntityWorld {
 protected:
     void SetUp() override
     {
         ComponentWorld::SetUp();
-        SkeletonDesc* setup = AddSetup(kSetup, 2);
-        setup->transformsA = std::make_unique<SkeletonDesc::TransformMapA>(23);
-        SkeletonTransformA* holding = setup->transformsA->FindOrInsert(kHolding);
-        holding->last = -1;
-        holding->transform.translation = Vec3{0.0f, 0.0f, 1.5f};
+        SkeletonDesc* setup = nullptr;
+        BuildEntity(kSetup, kHolding, 1.5f, setup);
+        ASSERT_NE(nullptr, setup);
         *setup->boneMap.FindOrInsert(kBoneType) = 1;
-
-        EntityConstructionRequest request;
-        EntityComponent* made = nullptr;
-        ASSERT_EQ(S_OK, CreateClientRenderComponent(request, &made));
-        render = static_cast<RenderComponent*>(made);
-        ASSERT_EQ(S_OK, CreateClientEffectsComponent(request, &made));
-        effects = static_cast<EffectsComponent*>(made);
-        model = new CModelComponent();
-        HRESULT result = E_FAIL;
-        model->LoadPhysicsData(result, kSetup);
-        ASSERT_EQ(S_OK, result);
-        entity.AttachComponent(render);
-        entity.AttachComponent(model);
-        entity.AttachComponent(effects);
-        render->SetEntity(&entity);
-        effects->SetEntity(&entity);
-        Position drawn;
-        drawn.SetOutside(1, 10, 20, 0);
-        drawn.frame.origin = Vec3{5.0f, 6.0f, 7.0f};
-        render->PushRenderPosition(drawn);
 
         ResetParticleRegistries();
         GetParticleFactory().SetDescriptionSource(&descriptions);
@@ -70,19 +48,12 @@ protected:
         effects->RemoveAllEffects();
         GetParticleFactory().Shutdown();
         GetParticleFactory().SetDescriptionSource(nullptr);
-        entity.DetachAllComponents();
-        effects->Release();
-        render->Release();
-        model->Release();
+        ReleaseEntity();
         ResetParticleRegistries();
         FrameTimeSeconds = 0.0;
         ComponentWorld::TearDown();
     }
 
-    WorldEntity entity;
-    RenderComponent* render = nullptr;
-    CModelComponent* model = nullptr;
-    EffectsComponent* effects = nullptr;
     particletest::TestDescriptions descriptions;
 };
 

@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../ComponentWorld.h"
 #include "core/time/Clock.h"
-#include "engine/client/entity/component/effects/EffectsComponent.h"
+#include "engine/client/entity/component/effects/EffectsEntityWorld.h"
 #include "engine/client/render/decal/DecalManager.h"
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
@@ -20,35 +19,14 @@ constexpr std::uint32_t kHolding = 41;
 DecalVolumeTable* g_volumes = nullptr;
 DecalManager* g_manager = nullptr;
 
-class ScriptDecals : public componenttest::ComponentWorld {
+class ScriptDecals : public effectstest::EffectsEntityWorld {
 protected:
     void SetUp() override
     {
         ComponentWorld::SetUp();
-        SkeletonDesc* setup = AddSetup(kSetup, 2);
-        setup->transformsA = std::make_unique<SkeletonDesc::TransformMapA>(23);
-        SkeletonTransformA* holding = setup->transformsA->FindOrInsert(kHolding);
-        holding->last = -1;
-        holding->transform.translation = Vec3{0.0f, 0.0f, 2.0f};
-        EntityConstructionRequest request;
-        EntityComponent* made = nullptr;
-        ASSERT_EQ(S_OK, CreateClientRenderComponent(request, &made));
-        render = static_cast<RenderComponent*>(made);
-        ASSERT_EQ(S_OK, CreateClientEffectsComponent(request, &made));
-        effects = static_cast<EffectsComponent*>(made);
-        model = new CModelComponent();
-        HRESULT result = E_FAIL;
-        model->LoadPhysicsData(result, kSetup);
-        ASSERT_EQ(S_OK, result);
-        entity.AttachComponent(render);
-        entity.AttachComponent(model);
-        entity.AttachComponent(effects);
-        render->SetEntity(&entity);
-        effects->SetEntity(&entity);
-        Position drawn;
-        drawn.SetOutside(1, 10, 20, 0);
-        drawn.frame.origin = Vec3{5.0f, 6.0f, 7.0f};
-        render->PushRenderPosition(drawn);
+        SkeletonDesc* setup = nullptr;
+        BuildEntity(kSetup, kHolding, 2.0f, setup);
+        ASSERT_NE(nullptr, setup);
         g_volumes = &volumes;
         g_manager = &manager;
         SetEffectsDecalTable([] { return g_volumes; });
@@ -59,16 +37,9 @@ protected:
         SetEffectsDecalTable(nullptr);
         g_volumes = nullptr;
         g_manager = nullptr;
-        entity.DetachAllComponents();
-        effects->Release();
-        render->Release();
-        model->Release();
+        ReleaseEntity();
         ComponentWorld::TearDown();
     }
-    WorldEntity entity;
-    RenderComponent* render = nullptr;
-    CModelComponent* model = nullptr;
-    EffectsComponent* effects = nullptr;
     DecalVolumeTable volumes;
     DecalManager manager;
     ScriptDecalAdapter adapter{[] { return g_manager; }, [] { return g_volumes; }, [] { return 0.0; }};
