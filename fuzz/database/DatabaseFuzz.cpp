@@ -1,7 +1,7 @@
 // Database objects by data type: the first byte chooses the type, the rest is the object's
 // stored form as the database cache hands it to the type. A form that reads through is
 // written back, read again and its dependencies collected.
-#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/DBScriptBlob.h"
 #include "engine/shared/script/run/ParticleEffectData.h"

@@ -5,10 +5,10 @@
 
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptNode.h"
-#include "engine/shared/script/node/ScriptParticleNode.h"
-#include "engine/shared/script/node/ScriptSoundNodes.h"
+#include "engine/shared/script/node/effects/ScriptParticleNode.h"
+#include "engine/shared/script/node/effects/ScriptSoundNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/target/ScriptTargetTypes.h"
 

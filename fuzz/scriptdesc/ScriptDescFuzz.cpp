@@ -17,7 +17,7 @@
 #include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/desc/ParticleDescriptions.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
-#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/physics/motion/MovementController.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
-#include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "game/client/program/PlayerMovementServices.h"
 #include "game/client/program/WorldManagerServices.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -27,7 +27,7 @@
 #include "game/client/state/SmoothedMovementEntity.h"
 #include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
-#include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "engine/shared/script/node/control/GameCallbackRegistry.h"
 
 #include <cstdlib>
 #include <utility>

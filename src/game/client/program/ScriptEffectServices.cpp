@@ -8,7 +8,7 @@
 #include "engine/client/render/scene/Scene.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/script/node/ScriptParticleNode.h"
+#include "engine/shared/script/node/effects/ScriptParticleNode.h"
 
 namespace {
 

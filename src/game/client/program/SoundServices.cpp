@@ -16,7 +16,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
-#include "engine/shared/script/node/ScriptSoundNodes.h"
+#include "engine/shared/script/node/effects/ScriptSoundNodes.h"
 #include "shell/device/Device_WIN32.h"
 
 namespace {

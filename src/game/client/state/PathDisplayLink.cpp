@@ -6,7 +6,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyValueNested.h"
-#include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "game/client/state/ManagedGameComponent.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValueOperations.h"
-#include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "game/client/state/ManagedGameComponent.h"
 
 namespace {

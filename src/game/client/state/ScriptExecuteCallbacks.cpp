@@ -11,7 +11,7 @@
 #include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "game/client/records/text/DebugTexts.h"
 
 namespace {

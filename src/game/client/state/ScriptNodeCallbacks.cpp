@@ -5,7 +5,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "game/client/entity/GamePropertyServices.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 

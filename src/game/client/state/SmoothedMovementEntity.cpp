@@ -19,7 +19,7 @@
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/physics/query/GroundSnap.h"
-#include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "game/client/state/DefinitionObjects.h"
 #include "game/client/state/ManagedGameComponent.h"
 

@@ -23,7 +23,7 @@
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/state/SmoothedMovementEntity.h"
 

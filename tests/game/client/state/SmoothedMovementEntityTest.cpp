@@ -21,7 +21,7 @@
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "engine/shared/script/node/control/GameCallbackRegistry.h"
 
 namespace {
 

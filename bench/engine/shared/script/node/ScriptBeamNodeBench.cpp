@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/shared/script/desc/BufferArchive.h"
-#include "engine/shared/script/node/ScriptBeamNode.h"
+#include "engine/shared/script/node/effects/ScriptBeamNode.h"
 
 namespace {
 

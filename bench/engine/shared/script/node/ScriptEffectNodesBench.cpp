@@ -6,7 +6,7 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
-#include "engine/shared/script/node/ScriptEffectNodes.h"
+#include "engine/shared/script/node/effects/ScriptEffectNodes.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
 
 namespace {

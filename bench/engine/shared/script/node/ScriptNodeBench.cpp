@@ -15,10 +15,10 @@
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 
 #include "NullScriptHost.h"
-#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptNodeActivation.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "engine/shared/script/node/ScriptTimerNode.h"
+#include "engine/shared/script/node/control/ScriptTimerNode.h"
 #include "engine/shared/script/node/ScriptValueTests.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"

@@ -9,7 +9,7 @@
 #include "NullScriptHost.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/random/Random.h"
-#include "engine/shared/script/node/ScriptSoundNodes.h"
+#include "engine/shared/script/node/effects/ScriptSoundNodes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // the list goes.
 #pragma once
 
-#include "engine/shared/script/node/ScriptAfterEffectNodes.h"
+#include "engine/shared/script/node/effects/ScriptAfterEffectNodes.h"
 
 class AfterEffectList;
 

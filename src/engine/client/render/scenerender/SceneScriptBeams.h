@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/shared/script/node/ScriptBeamNode.h"
+#include "engine/shared/script/node/effects/ScriptBeamNode.h"
 
 class BeamEffect;
 class BeamEffectList;

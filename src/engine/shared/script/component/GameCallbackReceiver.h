@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/shared/script/node/ScriptGameCallbackNode.h"
+#include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 
 class WorldEntity;
 

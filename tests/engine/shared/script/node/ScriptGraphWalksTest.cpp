@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "ScriptNodeFixture.h"
+#include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/script/runtime/ScriptGraph.h"
 #include "engine/shared/script/runtime/ScriptPort.h"

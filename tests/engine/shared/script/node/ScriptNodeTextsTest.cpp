@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptNodeFixture.h"
+#include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/entity/desc/PropertyValidator.h"
 #include "engine/shared/property/PropertyCollection.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"

@@ -4,7 +4,7 @@
 // the decal manager's decals in the entity's cell.
 #pragma once
 
-#include "engine/shared/script/node/ScriptEffectNodes.h"
+#include "engine/shared/script/node/effects/ScriptEffectNodes.h"
 
 class DecalManager;
 class DecalVolumeTable;

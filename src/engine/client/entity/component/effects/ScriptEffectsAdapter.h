@@ -2,7 +2,7 @@
 // streaks that light and streak nodes start go to the component of the script's entity.
 #pragma once
 
-#include "engine/shared/script/node/ScriptEffectNodes.h"
+#include "engine/shared/script/node/effects/ScriptEffectNodes.h"
 
 // The adapter the program installs with SetScriptEntityEffects.
 ScriptEntityEffects& GetEffectsComponentScriptEffects();

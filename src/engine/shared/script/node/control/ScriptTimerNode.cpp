@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/ScriptTimerNode.h"
+#include "engine/shared/script/node/control/ScriptTimerNode.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/ScriptSoundNodes.h"
+#include "engine/shared/script/node/effects/ScriptSoundNodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/ScriptScriptletNodes.h"
+#include "engine/shared/script/node/control/ScriptScriptletNodes.h"
 
 #include <cstdio>
 #include <new>

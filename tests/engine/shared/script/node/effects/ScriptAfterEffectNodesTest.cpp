@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/ScriptAfterEffectNodes.h"
+#include "engine/shared/script/node/effects/ScriptAfterEffectNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/desc/BufferArchive.h"
-#include "engine/shared/script/node/ScriptBeamNode.h"
-#include "engine/shared/script/node/ScriptEffectNodes.h"
-#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/effects/ScriptBeamNode.h"
+#include "engine/shared/script/node/effects/ScriptEffectNodes.h"
+#include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"

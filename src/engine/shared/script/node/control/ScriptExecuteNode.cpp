@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/ScriptExecuteNode.h"
+#include "engine/shared/script/node/control/ScriptExecuteNode.h"
 
 #include <new>
 
@@ -9,7 +9,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
-#include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/runtime/ScriptPort.h"

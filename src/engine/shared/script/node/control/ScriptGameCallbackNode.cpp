@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/ScriptGameCallbackNode.h"
+#include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 
 #include <new>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/string/RefString.h"
-#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptNode.h"
 
 class LabelScriptNode final : public CollectionScriptNode {

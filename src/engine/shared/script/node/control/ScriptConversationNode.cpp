@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/ScriptConversationNode.h"
+#include "engine/shared/script/node/control/ScriptConversationNode.h"
 
 #include <algorithm>
 #include <new>

@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/ScriptCallbackNode.h"
+#include "engine/shared/script/node/control/ScriptCallbackNode.h"
 
 #include <vector>
 

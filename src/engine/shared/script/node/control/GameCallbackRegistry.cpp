@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/GameCallbackRegistry.h"
+#include "engine/shared/script/node/control/GameCallbackRegistry.h"
 
 #include <unordered_map>
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/shared/script/node/ScriptCallbackNode.h"
+#include "engine/shared/script/node/control/ScriptCallbackNode.h"
 
 class ExecuteScriptNode final : public CallbackScriptNode {
 public:

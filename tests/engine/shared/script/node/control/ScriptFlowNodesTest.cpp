@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/control/ScriptFlowNodes.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "engine/shared/script/node/ScriptCallbackNode.h"
+#include "engine/shared/script/node/control/ScriptCallbackNode.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/runtime/ScriptRef.h"
 

@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/ScriptConditionNode.h"
+#include "engine/shared/script/node/control/ScriptConditionNode.h"
 
 #include <algorithm>
 #include <cmath>

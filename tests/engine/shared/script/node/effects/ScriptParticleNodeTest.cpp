@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/ScriptParticleNode.h"
+#include "engine/shared/script/node/effects/ScriptParticleNode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/ScriptEffectNodes.h"
+#include "engine/shared/script/node/effects/ScriptEffectNodes.h"
 
 #include <cmath>
 #include <new>

@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/ScriptBeamNode.h"
+#include "engine/shared/script/node/effects/ScriptBeamNode.h"
 
 #include <new>
 

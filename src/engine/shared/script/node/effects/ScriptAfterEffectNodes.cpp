@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/ScriptAfterEffectNodes.h"
+#include "engine/shared/script/node/effects/ScriptAfterEffectNodes.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/control/ScriptFlowNodes.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,7 +10,7 @@
 #include "engine/shared/random/Random.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
-#include "engine/shared/script/node/ScriptJumpNodes.h"
+#include "engine/shared/script/node/control/ScriptJumpNodes.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptPort.h"

@@ -1,4 +1,4 @@
-#include "engine/shared/script/node/ScriptEffectNodes.h"
+#include "engine/shared/script/node/effects/ScriptEffectNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/desc/BufferArchive.h"
-#include "engine/shared/script/node/ScriptFlowNodes.h"
+#include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"

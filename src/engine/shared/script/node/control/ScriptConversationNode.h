@@ -12,7 +12,7 @@
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "engine/shared/script/node/ScriptGameCallbackNode.h"
+#include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
