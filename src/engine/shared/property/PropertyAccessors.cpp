@@ -11,7 +11,7 @@ EntityPropertyService* g_entityPropertyService = nullptr;
 bool ReadInlineWord(void* object, PropertyID id, PropertyType a, PropertyType b, std::uint32_t& out)
 {
     PropertyValue value;
-    if (!EntityProperties::Inq(object, id, value)) return false;
+    if (!EntityProperties::InqObject(object, id, value)) return false;
     const PropertyType type = value.GetType();
     if (type != a && type != b) return false;
     out = value.GetWord32();
@@ -24,12 +24,12 @@ void SetEntityPropertyService(EntityPropertyService* service) noexcept
     g_entityPropertyService = service;
 }
 
-bool EntityProperties::Inq(void* object, PropertyID id, PropertyValue& out)
+bool EntityProperties::InqObject(void* object, PropertyID id, PropertyValue& out)
 {
     return g_entityPropertyService != nullptr && g_entityPropertyService->Inq(object, id, out);
 }
 
-bool EntityProperties::Set(void* object, const PropertyValue& value, std::uint32_t extra)
+bool EntityProperties::SetObject(void* object, const PropertyValue& value, std::uint32_t extra)
 {
     return g_entityPropertyService != nullptr && g_entityPropertyService->Set(object, value, extra);
 }
@@ -57,5 +57,5 @@ bool SetBoolProperty(void* object, PropertyID id, bool value, std::uint32_t extr
     PropertyValue temporary;
     temporary.InitForProperty(id);
     temporary.SetBool(value);
-    return EntityProperties::Set(object, temporary, extra);
+    return EntityProperties::SetObject(object, temporary, extra);
 }

@@ -25,9 +25,12 @@ protected:
 
 void SetEntityPropertyService(EntityPropertyService* service) noexcept;
 
+// The property layer's way to an object's properties through the installed service. Named apart
+// from the entity routing's Inq/Set so that a WorldEntity* never picks one or the other by the
+// headers a source happens to include.
 namespace EntityProperties {
-bool Inq(void* object, PropertyID id, PropertyValue& out);
-bool Set(void* object, const PropertyValue& value, std::uint32_t extra);
+bool InqObject(void* object, PropertyID id, PropertyValue& out);
+bool SetObject(void* object, const PropertyValue& value, std::uint32_t extra);
 } // namespace EntityProperties
 
 // Enum or PropertyName values.

@@ -57,11 +57,11 @@ PlacedObject ShapeFromEntity(WorldEntity* entity, bool useRoot, double time)
     if (source == nullptr) return shape;
     PropertyValue value;
     float radius = 0.0f;
-    if (!EntityProperties::Inq(static_cast<void*>(source), kRadiusProperty, value) || !value.GetFloat(radius) || !(radius > 0.0f))
+    if (!EntityProperties::InqObject(source, kRadiusProperty, value) || !value.GetFloat(radius) || !(radius > 0.0f))
         return shape;
     Vec3 scale;
     PropertyValue scaleValue;
-    if (EntityProperties::Inq(static_cast<void*>(source), kScaleProperty, scaleValue) && scaleValue.GetVector3(scale)) radius *= scale.x;
+    if (EntityProperties::InqObject(source, kScaleProperty, scaleValue) && scaleValue.GetVector3(scale)) radius *= scale.x;
     shape.radius = radius;
     return shape;
 }

@@ -26,7 +26,7 @@ bool Contains(std::uint32_t value, std::uint32_t bits) { return (value & bits) =
 
 bool ReadValue(WorldEntity* entity, PropertyID id, PropertyValue& out)
 {
-    return EntityProperties::Inq(static_cast<void*>(entity), id, out);
+    return EntityProperties::InqObject(entity, id, out);
 }
 
 // Category and bit properties may be stored as enumerations, bit fields or plain words.

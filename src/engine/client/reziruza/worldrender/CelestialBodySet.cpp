@@ -228,12 +228,12 @@ public:
     void SetColour(CelestialBody body, const EnvColour& c) override
     {
         PropertyValue value(kColourProperty);
-        if (value.SetVector4({c[0], c[1], c[2], c[3]})) EntityProperties::Set(body, value, 0);
+        if (value.SetVector4({c[0], c[1], c[2], c[3]})) EntityProperties::SetObject(body, value, 0);
     }
     void SetScale(CelestialBody body, float scale) override
     {
         PropertyValue value(kScaleProperty);
-        if (value.SetFloat(scale)) EntityProperties::Set(body, value, 0);
+        if (value.SetFloat(scale)) EntityProperties::SetObject(body, value, 0);
     }
     bool GetBox(CelestialBody, BoundingBox&) override { return false; }
     // The sun's and moon's flares as far lights, each with its own run-time state and query.

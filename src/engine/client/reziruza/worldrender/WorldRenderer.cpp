@@ -38,6 +38,7 @@
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntityFactory.h"

@@ -83,7 +83,7 @@ bool BlendEntityFloatProperty(WorldEntity* entity, PropertyID id, float target, 
     PropertyValue value;
     value.InitForProperty(id);
     value.SetFloat(target);
-    EntityProperties::Set(static_cast<void*>(entity), value, 0);
+    EntityProperties::SetObject(entity, value, 0);
     return true;
 }
 

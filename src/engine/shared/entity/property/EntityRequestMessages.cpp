@@ -7,6 +7,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/property/CompactFields.h"
 #include "net/message/MessageFactory.h"

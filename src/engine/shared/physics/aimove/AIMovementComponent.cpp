@@ -61,7 +61,7 @@ void SetAimoveFloat(WorldEntity* entity, PropertyID id, float value)
     PropertyValue v;
     v.InitForProperty(id);
     v.SetFloat(value);
-    EntityProperties::Set(static_cast<void*>(entity), v, 0);
+    EntityProperties::SetObject(entity, v, 0);
 }
 
 void SerializeAimoveGuid(Archive& archive, GUID& key)
@@ -95,7 +95,7 @@ void SetMoveDebugText(WorldEntity* entity, const RefString& text)
     PropertyValue v;
     v.InitForProperty(kMoveDebugTextProperty);
     v.SetText(RefWString::FromNarrow(text, 0));
-    EntityProperties::Set(static_cast<void*>(entity), v, 0);
+    EntityProperties::SetObject(entity, v, 0);
 }
 
 } // namespace

@@ -211,7 +211,7 @@ bool AIPathFollowingComponent::StartScriptedMove(const AIMoveRequestEx& request,
     if (request.checkBlocked != 0 && request.skipCheck == 0) {
         bool blocked = false;
         PropertyValue v;
-        if (EntityProperties::Inq(static_cast<void*>(GetEntity()), kBlockedProperty, v) && v.GetBool(blocked) &&
+        if (EntityProperties::InqObject(GetEntity(), kBlockedProperty, v) && v.GetBool(blocked) &&
             blocked)
             return false;
     }

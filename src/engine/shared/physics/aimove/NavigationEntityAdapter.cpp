@@ -50,7 +50,7 @@ std::uint32_t AIMovementNavigationEntity::GetNavClass() const
     if (m_entity == nullptr) return 0;
     PropertyValue value;
     std::uint32_t navClass = 0;
-    if (!EntityProperties::Inq(m_entity, kNavClassProperty, value) || !value.GetUInt(navClass)) return 0;
+    if (!EntityProperties::InqObject(m_entity, kNavClassProperty, value) || !value.GetUInt(navClass)) return 0;
     return navClass;
 }
 

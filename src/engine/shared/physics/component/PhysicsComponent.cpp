@@ -76,7 +76,7 @@ void Trace(const RefString& text)
 bool ReadBool(WorldEntity* entity, PropertyID id, bool& out)
 {
     PropertyValue value;
-    if (entity == nullptr || !EntityProperties::Inq(static_cast<void*>(entity), id, value) ||
+    if (entity == nullptr || !EntityProperties::InqObject(entity, id, value) ||
         value.GetType() != PropertyType::Bool)
         return false;
     out = value.GetWord32() != 0;
@@ -86,7 +86,7 @@ bool ReadBool(WorldEntity* entity, PropertyID id, bool& out)
 bool ReadVector(WorldEntity* entity, PropertyID id, Vec3& out)
 {
     PropertyValue value;
-    if (entity == nullptr || !EntityProperties::Inq(static_cast<void*>(entity), id, value)) return false;
+    if (entity == nullptr || !EntityProperties::InqObject(entity, id, value)) return false;
     return value.GetVector3(out);
 }
 
@@ -297,7 +297,7 @@ bool PhysicsComponent::GetEntityFloatProperty(std::uint32_t propertyId, float& v
 {
     WorldEntity* entity = const_cast<PhysicsComponent*>(this)->GetEntity();
     PropertyValue read;
-    if (entity == nullptr || !EntityProperties::Inq(static_cast<void*>(entity), propertyId, read)) return false;
+    if (entity == nullptr || !EntityProperties::InqObject(entity, propertyId, read)) return false;
     return read.GetFloat(value);
 }
 
@@ -372,7 +372,7 @@ KitShape* PhysicsComponent::GetCellShape()
         m_flags |= kFlagCellShapeLooked;
         PropertyValue value;
         if (g_shapeResolver != nullptr && GetEntity() != nullptr &&
-            EntityProperties::Inq(static_cast<void*>(GetEntity()), kPropCellShape, value) &&
+            EntityProperties::InqObject(GetEntity(), kPropCellShape, value) &&
             value.GetType() == PropertyType::UInt32) {
             InterfaceHolder<ShapeSource> source = g_shapeResolver->GetDataShapeSource(value.GetWord32());
             if (source) m_cellShape = source->MakeShape(m_scale);

@@ -24,7 +24,7 @@ std::uint32_t g_lastMovementSerial = 0;
 bool ReadEntityBool(WorldEntity* entity, PropertyID id)
 {
     PropertyValue value;
-    return entity != nullptr && EntityProperties::Inq(static_cast<void*>(entity), id, value) &&
+    return entity != nullptr && EntityProperties::InqObject(entity, id, value) &&
            value.GetType() == PropertyType::Bool && value.GetWord32() != 0;
 }
 

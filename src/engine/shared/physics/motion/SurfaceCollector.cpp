@@ -23,7 +23,7 @@ bool NeverSupports(const platform::physkit::KitWorldObject* body)
     WorldEntity* entity = ref.GetEntity();
     if (entity == nullptr) return false;
     PropertyValue value;
-    if (!EntityProperties::Inq(static_cast<void*>(entity), kPropertyNeverSupports, value) ||
+    if (!EntityProperties::InqObject(entity, kPropertyNeverSupports, value) ||
         value.GetType() != PropertyType::Bool)
         return false;
     return value.GetWord32() != 0;

@@ -21,7 +21,7 @@ void WriteModes(WorldEntity* entity, std::uint32_t modes)
     PropertyValue value;
     value.InitForProperty(MovementMode::kModesProperty);
     if (value.GetType() == PropertyType::Bitfield32) value.SetInlineWord(modes);
-    EntityProperties::Set(static_cast<void*>(entity), value, 0);
+    EntityProperties::SetObject(entity, value, 0);
 }
 
 } // namespace movementmode_detail

@@ -459,7 +459,7 @@ void DetectedEntityInfoList::OnDetect(const DetectHit& hit)
     info.object = hit.object;
     for (std::uint32_t i = 0; i < propertyIDs.Count(); ++i) {
         PropertyValue value;
-        if (info.properties.Find(propertyIDs[i]) == nullptr && EntityProperties::Inq(static_cast<void*>(entity), propertyIDs[i], value))
+        if (info.properties.Find(propertyIDs[i]) == nullptr && EntityProperties::InqObject(entity, propertyIDs[i], value))
             info.properties.Insert(propertyIDs[i], value);
     }
     const PhysicsComponent* component = hit.object.GetComponent();

@@ -23,7 +23,7 @@ constexpr PropertyID kPropertyTakesOverlaps = 1529;
 bool ReadBool(WorldEntity* entity, PropertyID id)
 {
     PropertyValue value;
-    if (!EntityProperties::Inq(static_cast<void*>(entity), id, value) || value.GetType() != PropertyType::Bool)
+    if (!EntityProperties::InqObject(entity, id, value) || value.GetType() != PropertyType::Bool)
         return false;
     return value.GetWord32() != 0;
 }
@@ -107,7 +107,7 @@ std::uint32_t EntityCreationClass(const WorldEntity* entity)
 bool EntityProperties::InqInstanceID(WorldEntity* entity, PropertyID id, InstanceID& out)
 {
     PropertyValue value;
-    if (!EntityProperties::Inq(static_cast<void*>(entity), id, value) || value.GetType() != PropertyType::InstanceID)
+    if (!EntityProperties::InqObject(entity, id, value) || value.GetType() != PropertyType::InstanceID)
         return false;
     return value.GetInstanceID(out);
 }
@@ -115,7 +115,7 @@ bool EntityProperties::InqInstanceID(WorldEntity* entity, PropertyID id, Instanc
 bool EntityProperties::InqBits64(WorldEntity* entity, PropertyID id, std::uint64_t& out)
 {
     PropertyValue value;
-    if (!EntityProperties::Inq(static_cast<void*>(entity), id, value) || value.GetType() != PropertyType::Bitfield64)
+    if (!EntityProperties::InqObject(entity, id, value) || value.GetType() != PropertyType::Bitfield64)
         return false;
     return value.GetBitfield64(out);
 }
@@ -206,7 +206,7 @@ bool PropertyEqualsFilter::CheckProperty(WorldEntity* entity)
     const PropertyID id = value.GetPropertyID();
     if (id == 0) return false;
     PropertyValue current;
-    if (!EntityProperties::Inq(static_cast<void*>(entity), id, current)) return false;
+    if (!EntityProperties::InqObject(entity, id, current)) return false;
     return current.Equals(value);
 }
 

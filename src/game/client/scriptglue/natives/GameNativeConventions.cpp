@@ -360,7 +360,7 @@ std::int32_t GetIntPropertyOrOne(void* object)
     constexpr PropertyID kCountProperty = 0x10001011;
     PropertyValue value;
     std::int32_t count = 1;
-    if (!EntityProperties::Inq(object, kCountProperty, value) || !value.GetInt(count)) return 1;
+    if (!EntityProperties::InqObject(object, kCountProperty, value) || !value.GetInt(count)) return 1;
     return count;
 }
 

@@ -33,7 +33,7 @@ void WriteFloat(WorldEntity* entity, PropertyID id, float value)
     PropertyValue v;
     v.InitForProperty(id);
     v.SetFloat(value);
-    EntityProperties::Set(static_cast<void*>(entity), v, 0);
+    EntityProperties::SetObject(entity, v, 0);
 }
 
 } // namespace floatblender_detail

@@ -56,7 +56,7 @@ bool EntityBool(WorldEntity* entity, PropertyID id)
 {
     PropertyValue value;
     bool flag = false;
-    return EntityProperties::Inq(static_cast<void*>(entity), id, value) && value.GetBool(flag) && flag;
+    return EntityProperties::InqObject(entity, id, value) && value.GetBool(flag) && flag;
 }
 
 bool SerializeFlagByte(Archive& archive, bool& flag)
@@ -113,7 +113,7 @@ std::uint32_t EntityMonitorFilter::Test(const WorldObjectRef& object)
     if (mask != 0) {
         PropertyValue bits;
         std::uint32_t word = 0;
-        if (EntityProperties::Inq(static_cast<void*>(entity), kEntityBits, bits) && bits.GetBitfield32(word) &&
+        if (EntityProperties::InqObject(entity, kEntityBits, bits) && bits.GetBitfield32(word) &&
             (word & mask) != 0)
             return 1;
     }
@@ -236,7 +236,7 @@ void MonitorComponent::BuildMonitors(const PropertyValue& entries)
         if (scaled) {
             Vec3 scale(1.0f, 1.0f, 1.0f);
             PropertyValue scaleValue;
-            if (EntityProperties::Inq(static_cast<void*>(entity), kEntityScale, scaleValue))
+            if (EntityProperties::InqObject(entity, kEntityScale, scaleValue))
                 scaleValue.GetVector3(scale);
             box.minimum = Vec3(box.minimum.x * scale.x, box.minimum.y * scale.y, box.minimum.z * scale.z);
             box.maximum = Vec3(box.maximum.x * scale.x, box.maximum.y * scale.y, box.maximum.z * scale.z);
@@ -276,7 +276,7 @@ void MonitorComponent::RebuildMonitors()
     if (std::any_of(m_records.begin(), m_records.end(), [](const Record& r) { return r.handle != 0; })) return;
     m_built = false;
     PropertyValue entries;
-    if (GetEntity() != nullptr && EntityProperties::Inq(static_cast<void*>(GetEntity()), kMonitorEntries, entries))
+    if (GetEntity() != nullptr && EntityProperties::InqObject(GetEntity(), kMonitorEntries, entries))
         BuildMonitors(entries);
 }
 

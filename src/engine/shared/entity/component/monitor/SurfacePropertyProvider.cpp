@@ -74,7 +74,7 @@ void SurfacePropertyProvider::SwitchSurface(std::uint32_t dataID)
     if (!IsClientRole() && GetEntity() != nullptr) {
         PropertyValue published(kSurfaceDataID);
         published.SetUInt(dataID);
-        EntityProperties::Set(static_cast<void*>(GetEntity()), published, 0);
+        EntityProperties::SetObject(GetEntity(), published, 0);
     }
 }
 
@@ -84,7 +84,7 @@ std::uint32_t SurfacePropertyProvider::SurfaceOf(const WorldObjectRef& object) c
         PropertyValue value;
         std::uint32_t id = 0;
         WorldEntity* entity = object.GetEntity();
-        if (entity != nullptr && EntityProperties::Inq(static_cast<void*>(entity), kSurfaceOfEntity, value) &&
+        if (entity != nullptr && EntityProperties::InqObject(entity, kSurfaceOfEntity, value) &&
             value.GetUInt(id))
             return id;
         return 0;

@@ -197,7 +197,7 @@ Vec3 BeamScriptNode::HeadScale(WorldEntity* source) const
     case kScaleFromVector: {
         PropertyValue value;
         Vec3 read;
-        if (EntityProperties::Inq(source, kScaleVectorProperty, value) && value.GetVector3(read)) scale = read;
+        if (EntityProperties::InqObject(source, kScaleVectorProperty, value) && value.GetVector3(read)) scale = read;
         break;
     }
     case kScaleFromObjectScale:

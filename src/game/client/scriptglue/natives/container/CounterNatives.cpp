@@ -32,7 +32,7 @@ bool ReadCounter(InterpCallContext* c, CounterProperty& p)
     if (p.object == nullptr) return false;
     p.id = InterpArgWord(c, 2);
     PropertyValue value;
-    if (EntityProperties::Inq(p.object, p.id, value) && value.GetType() == PropertyType::Int) {
+    if (EntityProperties::InqObject(p.object, p.id, value) && value.GetType() == PropertyType::Int) {
         p.word = value.GetWord32();
         p.present = true;
     }
@@ -43,7 +43,7 @@ void WriteCounter(const CounterProperty& p, std::uint32_t word)
 {
     PropertyValue value;
     value.InitForProperty(p.id);
-    if (value.SetInt(static_cast<std::int32_t>(word))) EntityProperties::Set(p.object, value, 0);
+    if (value.SetInt(static_cast<std::int32_t>(word))) EntityProperties::SetObject(p.object, value, 0);
 }
 
 template <int kStep> NativeStatus Step2(InterpCallContext* c)

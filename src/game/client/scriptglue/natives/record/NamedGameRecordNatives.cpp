@@ -94,7 +94,7 @@ template <std::uint32_t kProperty> NativeStatus ObjectIntOrOne(InterpCallContext
     if (object == nullptr) return NativeStatus::Error;
     PropertyValue value;
     std::int32_t result = kObjectIntDefault;
-    if (EntityProperties::Inq(object, kProperty, value) && value.GetType() == PropertyType::Int)
+    if (EntityProperties::InqObject(object, kProperty, value) && value.GetType() == PropertyType::Int)
         result = static_cast<std::int32_t>(value.GetWord32());
     return ReturnInt(c, result);
 }
