@@ -196,6 +196,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(companionMade, companionListens);
     EXPECT_LT(companionListens, companionGone);
     EXPECT_NE(log.find(": CompanionManager: released (0 owners)"), std::string::npos) << log;
+    EXPECT_NE(log.find(": CompanionManager: 0 companions made, 0 placed directly, 0 moved, 0 owner samples"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find(": Game services: 3 of 3 filed (rules service, entity query filter factory, reach query "
                        "callback factory); reach answers registered"),
               std::string::npos)

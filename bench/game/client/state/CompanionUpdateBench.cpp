@@ -67,6 +67,7 @@ public:
     {
         ApplyCompanionPositionSmoothed(*this, companion, position);
     }
+    void StopCompanion(InstanceID) override {}
     bool OwnerPosition(InstanceID owner, Position& out) override { return GetPosition(owner, out); }
     void AttachOwner(InstanceID, CompanionManager*, bool) override {}
     void DetachOwner(InstanceID, CompanionManager*) override {}

@@ -116,6 +116,8 @@ public:
     virtual void PlaceCompanion(InstanceID companion, const Position& position) = 0;
     // Smoothed placement with the animation blend.
     virtual void ApplyCompanionPosition(InstanceID companion, const Position& position) = 0;
+    // Stops the companion's motion (its velocity becomes zero).
+    virtual void StopCompanion(InstanceID companion) = 0;
     // The owner's current position; false without one.
     virtual bool OwnerPosition(InstanceID owner, Position& out) = 0;
     // The owner-entity and owner-movement listeners and the owner's removal notice (0x1F).
@@ -175,6 +177,8 @@ public:
     // From the owner's listeners.
     void OnOwnerMoved(InstanceID owner, const Position& position);
     void OnOwnerReanchored(InstanceID owner);
+    // The owner's data changed: the local player's companion forgets the trail and stands.
+    void OnOwnerStopped(InstanceID owner);
 
     const CompanionRecord* FindRecord(InstanceID owner) const;
     std::size_t RecordCount() const noexcept { return m_records.size(); }
@@ -215,9 +219,9 @@ private:
 // The entity system's answers the manager's world gives: the companion's description and
 // motion mode from the settings record (0 without the record or the value), and a new
 // companion entity made by the entity factory from its description, marked as a companion
-// (flag 0x20000000) and told its owner and description; the invalid id when the factory is
-// missing or refuses.
+// (flag 0x20000000) and told its owner (0x100053C6) and settings record (0x10005F3B); the
+// invalid id when the factory is missing or refuses.
 inline constexpr std::uint32_t kCompanionEntityFlag = 0x20000000;
 std::uint32_t ReadCompanionDescription(std::uint32_t settings);
 std::uint32_t ReadCompanionMotionMode(std::uint32_t settings);
-InstanceID CreateCompanionEntity(InstanceID owner, std::uint32_t description);
+InstanceID CreateCompanionEntity(InstanceID owner, std::uint32_t description, std::uint32_t settings);

@@ -80,6 +80,7 @@ public:
     }
     void PlaceCompanion(InstanceID companion, const Position&) override { placed.push_back(companion); }
     void ApplyCompanionPosition(InstanceID companion, const Position&) override { applied.push_back(companion); }
+    void StopCompanion(InstanceID companion) override { stopped.push_back(companion); }
     bool OwnerPosition(InstanceID, Position& out) override
     {
         out = ownerAt;
@@ -108,7 +109,7 @@ public:
     InstanceID nextCompanion = 100;
     Position ownerAt = TrailAt(0.0f);
     int registrations = 0;
-    std::vector<InstanceID> created, destroyed, placed, applied, placedDirect;
+    std::vector<InstanceID> created, destroyed, placed, applied, placedDirect, stopped;
     std::vector<std::pair<InstanceID, std::int32_t>> scripts;
     std::set<InstanceID> attached;
 };
