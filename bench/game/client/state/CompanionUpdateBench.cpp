@@ -73,6 +73,8 @@ public:
     void DetachOwner(InstanceID, CompanionManager*) override {}
     void DetachOwnerMovement(InstanceID, CompanionManager*) override {}
     InstanceID IdOfSource(Entity*) override { return kInvalidEntityInstanceID; }
+    void WatchHideFlag(InstanceID, CompanionManager*, bool) override {}
+    std::vector<InstanceID> KnownEntities() override { return {}; }
     bool IsWorldHeld() override { return false; }
     void RegisterForUpdates(CompanionManager*) override {}
     void UnregisterFromUpdates(CompanionManager*) override {}

@@ -8,6 +8,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
@@ -157,6 +158,26 @@ private:
     std::uint32_t m_references = 1;
 };
 
+// The local player's 0x10005F7A, told to the manager as it changes.
+class HideFlagListener final : public PropertyObserver {
+public:
+    void OnPropertyAdded(void*, const PropertyValue& value) override { Tell(value); }
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { Tell(value); }
+    void OnPropertyRemoved(void*, const PropertyValue&) override
+    {
+        if (manager != nullptr) manager->OnHideOthersChanged(false);
+    }
+    CompanionManager* manager = nullptr;
+
+private:
+    void Tell(const PropertyValue& value)
+    {
+        bool hide = false;
+        value.GetBool(hide);
+        if (manager != nullptr) manager->OnHideOthersChanged(hide);
+    }
+};
+
 class EntityCompanionWorld final : public CompanionWorld {
 public:
     bool EntityExists(InstanceID id) override { return GetEntityByInstanceID(id) != nullptr; }
@@ -290,8 +311,30 @@ public:
         m_client.manager = nullptr;
     }
 
+    void WatchHideFlag(InstanceID player, CompanionManager* manager, bool watch) override
+    {
+        WorldEntity* entity = GetEntityByInstanceID(player);
+        if (watch) {
+            m_hideFlag.manager = manager;
+            if (entity != nullptr)
+                EntityProperties::AddListener(entity, kPlayerHidesOtherCompanions, &m_hideFlag, false);
+            return;
+        }
+        if (entity != nullptr) EntityProperties::RemoveListener(entity, kPlayerHidesOtherCompanions, &m_hideFlag);
+        m_hideFlag.manager = nullptr;
+    }
+    std::vector<InstanceID> KnownEntities() override
+    {
+        std::vector<InstanceID> ids;
+        if (WorldEntityFactory* factory = GetEntityFactory())
+            for (WorldEntity* entity : factory->IterateAllEntities())
+                if (entity != nullptr) ids.push_back(entity->instanceID);
+        return ids;
+    }
+
 private:
     CompanionClockClient m_client;
+    HideFlagListener m_hideFlag;
     std::unordered_map<InstanceID, OwnerListener*> m_listeners;
     StringInfo m_name;
 };

@@ -81,10 +81,13 @@ CompanionManager::CompanionManager() : m_world(g_world != nullptr ? g_world : &G
 {
     ECM_Physics::Subscribe(ECM_Physics::kId_0000001C, this);
     ECM_Game02::Subscribe(ECM_Game02::kId_100000B0, this);
+    BindWatcher();
 }
 
 CompanionManager::~CompanionManager()
 {
+    if (m_watchedPlayer != kInvalidEntityInstanceID) m_world->WatchHideFlag(m_watchedPlayer, this, false);
+    m_watchedPlayer = kInvalidEntityInstanceID;
     if (m_registered) m_world->UnregisterFromUpdates(this);
     m_registered = false;
     for (auto& [owner, record] : m_records)
@@ -342,6 +345,38 @@ void CompanionManager::OnOwnerStopped(InstanceID owner)
     if (found == m_records.end()) return;
     found->second->trail.Clear();
     if (found->second->companion != kInvalidEntityInstanceID) m_world->StopCompanion(found->second->companion);
+}
+
+void CompanionManager::OnHideOthersChanged(bool hide)
+{
+    const InstanceID player = m_world->LocalPlayer();
+    if (hide) {
+        std::vector<InstanceID> others;
+        for (const auto& [owner, record] : m_records)
+            if (owner != player) others.push_back(owner);
+        for (InstanceID owner : others)
+            RemoveOwner(owner);
+        return;
+    }
+    for (InstanceID id : m_world->KnownEntities())
+        if (id != player && m_world->EntityExists(id)) ConsiderEntity(id);
+}
+
+void CompanionManager::OnEntityAttached(WorldEntity* player)
+{
+    const InstanceID id = m_world->IdOfSource(reinterpret_cast<Entity*>(player));
+    if (id == kInvalidEntityInstanceID) return;
+    if (m_watchedPlayer != kInvalidEntityInstanceID) m_world->WatchHideFlag(m_watchedPlayer, this, false);
+    m_watchedPlayer = id;
+    m_world->WatchHideFlag(id, this, true);
+}
+
+void CompanionManager::OnEntityDetached(WorldEntity* player)
+{
+    const InstanceID id = m_world->IdOfSource(reinterpret_cast<Entity*>(player));
+    if (id == kInvalidEntityInstanceID || id != m_watchedPlayer) return;
+    m_world->WatchHideFlag(id, this, false);
+    m_watchedPlayer = kInvalidEntityInstanceID;
 }
 
 // --- Notices ----------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/position/Position.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/state/EntityWatcher.h"
 
 class StringInfo;
 
@@ -131,9 +132,13 @@ public:
     // The per-frame update service.
     virtual void RegisterForUpdates(CompanionManager* manager) = 0;
     virtual void UnregisterFromUpdates(CompanionManager* manager) = 0;
+    // Tells the manager when the player's 0x10005F7A changes (watch false: no longer).
+    virtual void WatchHideFlag(InstanceID player, CompanionManager* manager, bool watch) = 0;
+    // Every entity the world knows.
+    virtual std::vector<InstanceID> KnownEntities() = 0;
 };
 
-class CompanionManager final : public ECM_Game35, public ECM_Game02, public ECM_Physics {
+class CompanionManager final : public ECM_Game35, public ECM_Game02, public ECM_Physics, public EntityWatcher {
 public:
     static constexpr float kMinimumMove = 0.01f;
 
@@ -179,6 +184,12 @@ public:
     void OnOwnerReanchored(InstanceID owner);
     // The owner's data changed: the local player's companion forgets the trail and stands.
     void OnOwnerStopped(InstanceID owner);
+    // The local player's 0x10005F7A became hide (the other owners lose their companions at
+    // once) or show (every other entity is considered again).
+    void OnHideOthersChanged(bool hide);
+    // EntityWatcher: the local player's hide flag is watched while the player exists.
+    void OnEntityAttached(WorldEntity* player) override;
+    void OnEntityDetached(WorldEntity* player) override;
 
     const CompanionRecord* FindRecord(InstanceID owner) const;
     std::size_t RecordCount() const noexcept { return m_records.size(); }
@@ -212,6 +223,7 @@ private:
     std::unordered_map<InstanceID, std::unique_ptr<CompanionRecord>> m_records;
     std::vector<PendingPlacement> m_pending;
     bool m_registered = false;
+    InstanceID m_watchedPlayer = kInvalidEntityInstanceID;
     std::uint32_t m_references = 1;
     GUID m_nullId{};
 };

@@ -31,6 +31,8 @@ constexpr PropertyID kMode = 0x100053C1;
 constexpr PropertyID kDescription = 0x100053C7;
 constexpr PropertyID kOwnerLink = 0x100053C6;
 constexpr PropertyID kSettingsLink = 0x10005F3B;
+constexpr PropertyID kHideOthers = 0x10005F7A;
+constexpr InstanceID kPlayer = 0x0200000000000032ull;
 constexpr std::uint32_t kEntityPropertySourceType = 24;
 constexpr PropertyID kGaitEntry = 0x10009A01; // the element binding of the test's gait rows
 
@@ -48,6 +50,7 @@ protected:
             {kDescription, PropertyType::UInt32},
             {kOwnerLink, PropertyType::InstanceID},
             {kSettingsLink, PropertyType::UInt32},
+            {kHideOthers, PropertyType::Bool},
             {kCompanionMotionState, PropertyType::Enum},
             {kCompanionAirborne, PropertyType::Bool},
             {kCompanionWalking, PropertyType::Bool},
@@ -79,6 +82,7 @@ protected:
     void TearDown() override
     {
         CompanionManager::ReleaseGlobal();
+        SetLocalPlayerID(kInvalidEntityInstanceID);
         SetCompanionWorldHoldTest(nullptr);
     }
 
@@ -291,6 +295,33 @@ TEST_F(CompanionEntityWorldTest, theOwnersRemovalNoticeEndsItsRecord)
     ListenerComponent* relay = dynamic_cast<ListenerComponent*>(owner->GetComponent(kComponentListener));
     ASSERT_NE(relay, nullptr);
     EXPECT_EQ(relay->GetListenerCount(), 0u) << "the owner's listeners are detached";
+}
+
+TEST_F(CompanionEntityWorldTest, theLocalPlayersHideFlagTakesOtherCompanionsAwayAndBringsThemBack)
+{
+    PutSettings(2);
+    WorldEntity* owner = MakeOwner(physicstest::PhysicsTestWorld::Outdoor(10, 20, 50.0f, 60.0f));
+    ASSERT_NE(owner, nullptr);
+    SetUIntProperty(owner, kSettingsProperty, kSettings);
+    WorldEntity* player = physics.Make(kPlayer, kPhysicsKindMobile);
+    ASSERT_NE(player, nullptr);
+    SetLocalPlayerID(kPlayer);
+
+    CompanionManager* manager = CompanionManager::Create(); // watches the player at once
+    ASSERT_NE(manager, nullptr);
+    manager->ConsiderEntity(kOwner);
+    ASSERT_NE(manager->GetCompanion(kOwner), kInvalidEntityInstanceID);
+
+    PropertyValue hide(kHideOthers);
+    ASSERT_TRUE(hide.SetBool(true));
+    ASSERT_TRUE(EntityProperties::Set(player, hide));
+    EXPECT_EQ(manager->RecordCount(), 0u) << "the owner's companion goes at once";
+    manager->ConsiderEntity(kOwner);
+    EXPECT_EQ(manager->RecordCount(), 0u) << "and stays away while the flag holds";
+
+    ASSERT_TRUE(hide.SetBool(false));
+    ASSERT_TRUE(EntityProperties::Set(player, hide));
+    EXPECT_NE(manager->GetCompanion(kOwner), kInvalidEntityInstanceID) << "the known entities are considered again";
 }
 
 TEST_F(CompanionEntityWorldTest, aModeWithoutStrategyLeavesTheCompanionWhereTheFactoryPutIt)
