@@ -5,6 +5,7 @@
 #include "game/client/state/CompanionEntityWorld.h"
 
 #include <cmath>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,15 @@
 #include "engine/shared/entity/property/EntityPropertySource.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
+#include "engine/shared/physics/query/PhysicsQueryService.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/physics/world/PhysicsWorld.h"
+#include "engine/shared/physics/world/RigidBodyKinds.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValueNested.h"
+#include "platform/physkit/PhysKit.h"
 
 namespace companion_entity_world_test {
 
@@ -276,6 +282,83 @@ TEST_F(CompanionEntityWorldTest, anOwnerGetsAPlacedCompanionThatFollowsAndGoesWi
     EXPECT_EQ(manager->RecordCount(), 0u);
     EXPECT_FALSE(manager->IsRegisteredForUpdates());
     EXPECT_EQ(relay->GetListenerCount(), 0u);
+}
+
+// Companions walking over a real landblock world: its ground slab, and a wall when asked.
+class CompanionOnGround : public CompanionEntityWorldTest {
+protected:
+    void SetUp() override
+    {
+        CompanionEntityWorldTest::SetUp();
+        RegisterPhysicsSystemService();
+        RegisterPhysicsQueryService();
+        SetPhysicsWorldManager(nullptr); // the landblock worlds of the physics system
+        ground = physicstest::MakeGroundedLandblock(10, 20, &groundTag);
+        PutSettings(2);
+    }
+    void AddWall(const Vec3& centre, const Vec3& halfSize)
+    {
+        platform::physkit::KitShape* shape =
+            platform::physkit::KitShape::CreateBox(platform::physkit::KitVector{halfSize.x, halfSize.y, halfSize.z});
+        auto* wall = CreateLandscapeBody(&groundTag, shape, BodyPose{centre, Quaternion()}, false);
+        shape->RemoveReference();
+        ground->AddBody(wall);
+        wall->RemoveReference();
+    }
+    // An owner with a companion placed behind it, that then walks to (50, 50).
+    InstanceID FollowOwnerAway(CompanionManager*& manager)
+    {
+        const Position at = physicstest::PhysicsTestWorld::Outdoor(10, 20, 50.0f, 60.0f);
+        WorldEntity* owner = MakeOwner(at);
+        if (owner == nullptr) return kInvalidEntityInstanceID;
+        SetUIntProperty(owner, kSettingsProperty, kSettings);
+        motion.SetUInt(kOwner, kCompanionMotionState, 1);
+        manager = CompanionManager::Create();
+        if (manager == nullptr) return kInvalidEntityInstanceID;
+        manager->ConsiderEntity(kOwner);
+        Position away = at;
+        away.frame.origin = Vec3{50.0f, 50.0f, 0.0f};
+        ResolvedPosition recorded(away);
+        recorded.flags |= kPlaceRecordOnly;
+        SetEntityPosition(owner, recorded, 1);
+        return manager->GetCompanion(kOwner);
+    }
+    int groundTag = 0;
+    std::unique_ptr<PhysicsWorld> ground;
+};
+
+TEST_F(CompanionOnGround, withNothingInTheWayTheCompanionWalksAlongTheTrail)
+{
+    CompanionManager* manager = nullptr;
+    const InstanceID companionId = FollowOwnerAway(manager);
+    ASSERT_NE(companionId, kInvalidEntityInstanceID);
+    ASSERT_EQ(manager->FindRecord(kOwner)->trail.Count(), 2u);
+    Position before;
+    ASSERT_TRUE(GetEntityPositionByInstanceID(companionId, before));
+    const std::uint64_t moved = GetCompanionEntityCounts().moved;
+    manager->Update(0.2f);
+    EXPECT_EQ(GetCompanionEntityCounts().moved, moved + 1) << "a smoothed step, not a direct placement";
+    Position after;
+    ASSERT_TRUE(GetEntityPositionByInstanceID(companionId, after));
+    EXPECT_NEAR((after.frame.origin - before.frame.origin).Length(), 0.2f * TrailFollowMotion::kFallbackSpeed, 0.05f)
+        << "one step at the default speed";
+    EXPECT_LT(after.frame.origin.y, before.frame.origin.y) << "towards the owner's new place";
+    EXPECT_EQ(motion.ReadUInt(companionId, kCompanionWalking, 0), 1u);
+}
+
+TEST_F(CompanionOnGround, aWallBetweenThemPutsTheCompanionDirectlyBehindItsOwner)
+{
+    AddWall(Vec3{50.0f, 55.0f, 2.0f}, Vec3{10.0f, 0.25f, 3.0f});
+    CompanionManager* manager = nullptr;
+    const InstanceID companionId = FollowOwnerAway(manager);
+    ASSERT_NE(companionId, kInvalidEntityInstanceID);
+    const CompanionEntityCounts before = GetCompanionEntityCounts();
+    manager->Update(0.2f);
+    EXPECT_EQ(GetCompanionEntityCounts().moved, before.moved) << "no trail point can be reached";
+    EXPECT_EQ(GetCompanionEntityCounts().placedDirect, before.placedDirect + 1);
+    Position placed;
+    ASSERT_TRUE(GetEntityPositionByInstanceID(companionId, placed));
+    EXPECT_NEAR(placed.frame.origin.y, 51.5f, 1e-3f) << "1.5 behind the owner's position";
 }
 
 TEST_F(CompanionEntityWorldTest, theOwnersRemovalNoticeEndsItsRecord)
