@@ -159,7 +159,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(managed, ready);
     // The game's callbacks for script-execute nodes (physics state, movement input, path progress)
     // and its controller over the interpolation of server-moved entities are filed by then.
-    const auto callbacks = log.find(": GameCallbackRegistry: 8 game callbacks are filed");
+    const auto callbacks = log.find(": GameCallbackRegistry: 10 game callbacks are filed");
     const auto smoothed =
         log.find(": SmoothedMovementController: interpolated entities are smoothed by controller type 0x10000001");
     EXPECT_NE(callbacks, std::string::npos) << log;
