@@ -159,7 +159,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(managed, ready);
     // The game's callbacks for script-execute nodes (physics state, movement input, path progress)
     // and its controller over the interpolation of server-moved entities are filed by then.
-    const auto callbacks = log.find(": GameCallbackRegistry: 8 game callbacks are filed");
+    const auto callbacks = log.find(": GameCallbackRegistry: 10 game callbacks are filed");
     const auto smoothed =
         log.find(": SmoothedMovementController: interpolated entities are smoothed by controller type 0x10000001");
     EXPECT_NE(callbacks, std::string::npos) << log;
@@ -196,6 +196,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(companionMade, companionListens);
     EXPECT_LT(companionListens, companionGone);
     EXPECT_NE(log.find(": CompanionManager: released (0 owners)"), std::string::npos) << log;
+    EXPECT_NE(log.find(": CompanionManager: 0 companions made, 0 placed directly, 0 moved, 0 owner samples"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find(": Game services: 3 of 3 filed (rules service, entity query filter factory, reach query "
                        "callback factory); reach answers registered"),
               std::string::npos)

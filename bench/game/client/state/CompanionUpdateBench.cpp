@@ -67,11 +67,14 @@ public:
     {
         ApplyCompanionPositionSmoothed(*this, companion, position);
     }
+    void StopCompanion(InstanceID) override {}
     bool OwnerPosition(InstanceID owner, Position& out) override { return GetPosition(owner, out); }
     void AttachOwner(InstanceID, CompanionManager*, bool) override {}
     void DetachOwner(InstanceID, CompanionManager*) override {}
     void DetachOwnerMovement(InstanceID, CompanionManager*) override {}
     InstanceID IdOfSource(Entity*) override { return kInvalidEntityInstanceID; }
+    void WatchHideFlag(InstanceID, CompanionManager*, bool) override {}
+    std::vector<InstanceID> KnownEntities() override { return {}; }
     bool IsWorldHeld() override { return false; }
     void RegisterForUpdates(CompanionManager*) override {}
     void UnregisterFromUpdates(CompanionManager*) override {}

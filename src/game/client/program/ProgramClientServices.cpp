@@ -14,6 +14,7 @@
 #include "game/client/program/PlayerMovementServices.h"
 #include "game/client/program/WorldManagerServices.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "game/client/state/CompanionEntityWorld.h"
 #include "game/client/state/CompanionManager.h"
 #include "game/client/state/EntityVisibilityTracker.h"
 #include "game/client/state/InventoryUIManager.h"
@@ -351,6 +352,13 @@ void ProgramClientServices::GameTeardown(int step)
         const unsigned owners = companions != nullptr ? static_cast<unsigned>(companions->RecordCount()) : 0u;
         if (CompanionManager::ReleaseGlobal())
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: released (%u owners)\n", owners);
+        const CompanionEntityCounts moved = GetCompanionEntityCounts();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "CompanionManager: %llu companions made, %llu placed directly, %llu moved, %llu owner samples\n",
+                         static_cast<unsigned long long>(moved.created),
+                         static_cast<unsigned long long>(moved.placedDirect),
+                         static_cast<unsigned long long>(moved.moved),
+                         static_cast<unsigned long long>(moved.ownerSamples));
         if (DestroyProgramInventoryManager())
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "InventoryUIManager: destroyed\n");
         const EntityVisibilityTracker* tracker = EntityVisibilityTracker::Get();

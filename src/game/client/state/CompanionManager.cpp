@@ -8,97 +8,18 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
-#include "engine/shared/physics/world/PhysicsClock.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/state/CompanionEntityWorld.h"
 
 namespace {
 
-constexpr PropertyID kSettingsProperty = 0x10005F14;
-constexpr PropertyID kHideOthersProperty = 0x10005F7A;
 constexpr PropertyID kMotionModeProperty = 0x100053C1;
 constexpr PropertyID kDescriptionProperty = 0x100053C7;
 constexpr PropertyID kCompanionOwnerProperty = 0x100053C6;
-constexpr PropertyID kCompanionDescriptionProperty = 0x10005F3B;
+constexpr PropertyID kCompanionSettingsProperty = 0x10005F3B;
 
-// Advances the manager from the per-frame update service (a fixed-rate client without entity).
-class CompanionClockClient final : public PhysicsClockClient {
-public:
-    std::uint32_t GetType() const override { return 0; }
-    void FixedUpdate(float dt) override
-    {
-        if (manager != nullptr) manager->Update(dt);
-    }
-    CompanionManager* manager = nullptr;
-};
-
-// The entity system's side. Creating companion entities from their descriptions, their
-// placement and the owners' entity listeners come with the entity creation and placement
-// services of the game world; until they are reachable here a companion is never created, so
-// an owner's record is removed again at once, as for any failed creation.
-class EntityCompanionWorld final : public CompanionWorld {
-public:
-    bool EntityExists(InstanceID id) override { return GetEntityByInstanceID(id) != nullptr; }
-    InstanceID LocalPlayer() override
-    {
-        InstanceID id = kInvalidEntityInstanceID;
-        GetLocalPlayerID(id);
-        return id;
-    }
-    bool ReadSettings(InstanceID owner, std::uint32_t& settings) override
-    {
-        WorldEntity* entity = GetEntityByInstanceID(owner);
-        return entity != nullptr && EntityProperties::InqUInt(entity, kSettingsProperty, settings);
-    }
-    const StringInfo* ReadCompanionName(InstanceID) override { return nullptr; }
-    bool HidesOtherCompanions(InstanceID player) override
-    {
-        WorldEntity* entity = GetEntityByInstanceID(player);
-        PropertyValue value;
-        bool hide = false;
-        return entity != nullptr && EntityProperties::Inq(entity, kHideOthersProperty, value) && value.GetBool(hide) &&
-               hide;
-    }
-    std::uint32_t CompanionDescription(std::uint32_t settings) override { return ReadCompanionDescription(settings); }
-    std::uint32_t MotionMode(std::uint32_t settings) override { return ReadCompanionMotionMode(settings); }
-    InstanceID CreateCompanion(InstanceID owner, std::uint32_t, std::uint32_t description) override
-    {
-        return CreateCompanionEntity(owner, description);
-    }
-    void DestroyCompanion(InstanceID companion) override { RequestEntityRemoval(GetEntityByInstanceID(companion)); }
-    void SetCompanionName(InstanceID, const StringInfo&) override {}
-    void RunCompanionScript(InstanceID, std::int32_t) override {}
-    std::unique_ptr<CompanionMotion> MakeMotion(std::uint32_t, std::uint32_t, InstanceID) override { return {}; }
-    bool SampleOwner(InstanceID, TrailPoint&) override { return false; }
-    void PlaceCompanion(InstanceID, const Position&) override {}
-    void ApplyCompanionPosition(InstanceID, const Position&) override {}
-    bool OwnerPosition(InstanceID, Position&) override { return false; }
-    void AttachOwner(InstanceID, CompanionManager*, bool) override {}
-    void DetachOwner(InstanceID, CompanionManager*) override {}
-    void DetachOwnerMovement(InstanceID, CompanionManager*) override {}
-    InstanceID IdOfSource(Entity* source) override
-    {
-        return source == nullptr ? kInvalidEntityInstanceID : reinterpret_cast<WorldEntity*>(source)->instanceID;
-    }
-    // The game menu panel that holds the world is not in this world: it counts as missing.
-    bool IsWorldHeld() override { return true; }
-    void RegisterForUpdates(CompanionManager* manager) override
-    {
-        m_client.manager = manager;
-        if (PhysicsClock* clock = GetPhysicsClockService()) clock->RegisterClient(kInvalidEntityInstanceID, &m_client);
-    }
-    void UnregisterFromUpdates(CompanionManager*) override
-    {
-        if (PhysicsClock* clock = GetPhysicsClockService()) clock->UnregisterClient(&m_client);
-        m_client.manager = nullptr;
-    }
-
-private:
-    CompanionClockClient m_client;
-};
-
-EntityCompanionWorld g_entityWorld;
-CompanionWorld* g_world = &g_entityWorld;
+CompanionWorld* g_world = nullptr;
 CompanionManager* g_manager = nullptr;
 
 } // namespace
@@ -153,17 +74,20 @@ void CompanionTrail::Clear()
 
 void CompanionManager::SetWorld(CompanionWorld* world)
 {
-    g_world = world != nullptr ? world : &g_entityWorld;
+    g_world = world;
 }
 
-CompanionManager::CompanionManager() : m_world(g_world)
+CompanionManager::CompanionManager() : m_world(g_world != nullptr ? g_world : &GetEntityCompanionWorld())
 {
     ECM_Physics::Subscribe(ECM_Physics::kId_0000001C, this);
     ECM_Game02::Subscribe(ECM_Game02::kId_100000B0, this);
+    BindWatcher();
 }
 
 CompanionManager::~CompanionManager()
 {
+    if (m_watchedPlayer != kInvalidEntityInstanceID) m_world->WatchHideFlag(m_watchedPlayer, this, false);
+    m_watchedPlayer = kInvalidEntityInstanceID;
     if (m_registered) m_world->UnregisterFromUpdates(this);
     m_registered = false;
     for (auto& [owner, record] : m_records)
@@ -414,6 +338,47 @@ void CompanionManager::OnOwnerReanchored(InstanceID owner)
     record.movementListener = true;
 }
 
+void CompanionManager::OnOwnerStopped(InstanceID owner)
+{
+    if (owner == kInvalidEntityInstanceID || owner != m_world->LocalPlayer()) return;
+    const auto found = m_records.find(owner);
+    if (found == m_records.end()) return;
+    found->second->trail.Clear();
+    if (found->second->companion != kInvalidEntityInstanceID) m_world->StopCompanion(found->second->companion);
+}
+
+void CompanionManager::OnHideOthersChanged(bool hide)
+{
+    const InstanceID player = m_world->LocalPlayer();
+    if (hide) {
+        std::vector<InstanceID> others;
+        for (const auto& [owner, record] : m_records)
+            if (owner != player) others.push_back(owner);
+        for (InstanceID owner : others)
+            RemoveOwner(owner);
+        return;
+    }
+    for (InstanceID id : m_world->KnownEntities())
+        if (id != player && m_world->EntityExists(id)) ConsiderEntity(id);
+}
+
+void CompanionManager::OnEntityAttached(WorldEntity* player)
+{
+    const InstanceID id = m_world->IdOfSource(reinterpret_cast<Entity*>(player));
+    if (id == kInvalidEntityInstanceID) return;
+    if (m_watchedPlayer != kInvalidEntityInstanceID) m_world->WatchHideFlag(m_watchedPlayer, this, false);
+    m_watchedPlayer = id;
+    m_world->WatchHideFlag(id, this, true);
+}
+
+void CompanionManager::OnEntityDetached(WorldEntity* player)
+{
+    const InstanceID id = m_world->IdOfSource(reinterpret_cast<Entity*>(player));
+    if (id == kInvalidEntityInstanceID || id != m_watchedPlayer) return;
+    m_world->WatchHideFlag(id, this, false);
+    m_watchedPlayer = kInvalidEntityInstanceID;
+}
+
 // --- Notices ----------------------------------------------------------------------------------
 
 void CompanionManager::RecvNotice_1000048D(std::uint64_t owner, std::int32_t settings)
@@ -492,7 +457,7 @@ std::uint32_t ReadCompanionMotionMode(std::uint32_t settings)
     return mode;
 }
 
-InstanceID CreateCompanionEntity(InstanceID owner, std::uint32_t description)
+InstanceID CreateCompanionEntity(InstanceID owner, std::uint32_t description, std::uint32_t settings)
 {
     WorldEntityFactory* factory = GetEntityFactory();
     if (factory == nullptr || description == 0 || description == InvalidDID) return kInvalidEntityInstanceID;
@@ -505,7 +470,7 @@ InstanceID CreateCompanionEntity(InstanceID owner, std::uint32_t description)
     entity->stateFlags |= kCompanionEntityFlag;
     PropertyValue ownerValue(kCompanionOwnerProperty);
     if (ownerValue.SetInstanceID(owner)) EntityProperties::Set(entity, ownerValue);
-    PropertyValue descriptionValue(kCompanionDescriptionProperty);
-    if (descriptionValue.SetUInt(description)) EntityProperties::Set(entity, descriptionValue);
+    PropertyValue settingsValue(kCompanionSettingsProperty);
+    if (settings != 0 && settingsValue.SetUInt(settings)) EntityProperties::Set(entity, settingsValue);
     return entity->instanceID;
 }

@@ -24,6 +24,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/position/Position.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/state/EntityWatcher.h"
 
 class StringInfo;
 
@@ -116,6 +117,8 @@ public:
     virtual void PlaceCompanion(InstanceID companion, const Position& position) = 0;
     // Smoothed placement with the animation blend.
     virtual void ApplyCompanionPosition(InstanceID companion, const Position& position) = 0;
+    // Stops the companion's motion (its velocity becomes zero).
+    virtual void StopCompanion(InstanceID companion) = 0;
     // The owner's current position; false without one.
     virtual bool OwnerPosition(InstanceID owner, Position& out) = 0;
     // The owner-entity and owner-movement listeners and the owner's removal notice (0x1F).
@@ -129,9 +132,13 @@ public:
     // The per-frame update service.
     virtual void RegisterForUpdates(CompanionManager* manager) = 0;
     virtual void UnregisterFromUpdates(CompanionManager* manager) = 0;
+    // Tells the manager when the player's 0x10005F7A changes (watch false: no longer).
+    virtual void WatchHideFlag(InstanceID player, CompanionManager* manager, bool watch) = 0;
+    // Every entity the world knows.
+    virtual std::vector<InstanceID> KnownEntities() = 0;
 };
 
-class CompanionManager final : public ECM_Game35, public ECM_Game02, public ECM_Physics {
+class CompanionManager final : public ECM_Game35, public ECM_Game02, public ECM_Physics, public EntityWatcher {
 public:
     static constexpr float kMinimumMove = 0.01f;
 
@@ -175,6 +182,14 @@ public:
     // From the owner's listeners.
     void OnOwnerMoved(InstanceID owner, const Position& position);
     void OnOwnerReanchored(InstanceID owner);
+    // The owner's data changed: the local player's companion forgets the trail and stands.
+    void OnOwnerStopped(InstanceID owner);
+    // The local player's 0x10005F7A became hide (the other owners lose their companions at
+    // once) or show (every other entity is considered again).
+    void OnHideOthersChanged(bool hide);
+    // EntityWatcher: the local player's hide flag is watched while the player exists.
+    void OnEntityAttached(WorldEntity* player) override;
+    void OnEntityDetached(WorldEntity* player) override;
 
     const CompanionRecord* FindRecord(InstanceID owner) const;
     std::size_t RecordCount() const noexcept { return m_records.size(); }
@@ -208,6 +223,7 @@ private:
     std::unordered_map<InstanceID, std::unique_ptr<CompanionRecord>> m_records;
     std::vector<PendingPlacement> m_pending;
     bool m_registered = false;
+    InstanceID m_watchedPlayer = kInvalidEntityInstanceID;
     std::uint32_t m_references = 1;
     GUID m_nullId{};
 };
@@ -215,9 +231,9 @@ private:
 // The entity system's answers the manager's world gives: the companion's description and
 // motion mode from the settings record (0 without the record or the value), and a new
 // companion entity made by the entity factory from its description, marked as a companion
-// (flag 0x20000000) and told its owner and description; the invalid id when the factory is
-// missing or refuses.
+// (flag 0x20000000) and told its owner (0x100053C6) and settings record (0x10005F3B); the
+// invalid id when the factory is missing or refuses.
 inline constexpr std::uint32_t kCompanionEntityFlag = 0x20000000;
 std::uint32_t ReadCompanionDescription(std::uint32_t settings);
 std::uint32_t ReadCompanionMotionMode(std::uint32_t settings);
-InstanceID CreateCompanionEntity(InstanceID owner, std::uint32_t description);
+InstanceID CreateCompanionEntity(InstanceID owner, std::uint32_t description, std::uint32_t settings);

@@ -1,13 +1,18 @@
 #include "game/client/state/ScriptNodeCallbacks.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "game/client/entity/GamePropertyServices.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/state/GameRulesService.h"
 
 namespace {
 
@@ -89,7 +94,111 @@ bool ComposeObjectMessage(WorldEntity* entity, const PropertyCollection& node, S
     return true;
 }
 
+// --- The entries of the running script ------------------------------------------------------
+
+namespace {
+
+constexpr PropertyID kRunScriptId = 0x48E;
+constexpr PropertyID kEntryKey = 0x10000F05;
+constexpr PropertyID kFrequentKind = 0x10000060;
+constexpr PropertyID kWantedKinds = 0x100010D5;
+constexpr PropertyID kFoundTargets = 0x100011AC;
+constexpr PropertyID kFoundTarget = 0x10000C0D;
+constexpr PropertyID kAnyTargetFound = 0x10000D04;
+constexpr std::uint32_t kTargetEntryMode = 2;
+
+ScriptEntrySource* g_entrySource = nullptr;
+
+bool ReadWordOf(const PropertyValue* value, std::uint32_t& out)
+{
+    if (value == nullptr) return false;
+    std::int32_t signedWord = 0;
+    if (value->GetEnum(out) || value->GetUInt(out)) return true;
+    if (!value->GetInt(signedWord)) return false;
+    out = static_cast<std::uint32_t>(signedWord);
+    return true;
+}
+
+} // namespace
+
+void SetScriptEntrySource(ScriptEntrySource* source) noexcept
+{
+    g_entrySource = source;
+}
+
+std::uint32_t ScriptIdOfRun(const ScriptRunParams& run)
+{
+    std::uint32_t id = 0;
+    return ReadWordOf(run.properties.Find(kRunScriptId), id) ? id : 0;
+}
+
+std::uint32_t MostFrequentTargetKind(const std::vector<ScriptTargetEntry>& entries, std::uint32_t key)
+{
+    const std::uint32_t mask = GameRulesService::RecordKindMask(key);
+    std::unordered_map<std::uint32_t, std::uint32_t> counts;
+    std::uint32_t best = 0;
+    std::uint32_t bestCount = 0;
+    for (const ScriptTargetEntry& entry : entries) {
+        if (entry.key != key || (entry.kind & mask) == 0) continue;
+        const std::uint32_t count = ++counts[entry.targetKind];
+        if (count > bestCount) {
+            bestCount = count;
+            best = entry.targetKind;
+        }
+    }
+    return best;
+}
+
+bool PickFrequentTargetKind(WorldEntity* entity, const PropertyCollection& node, ScriptRunParams& run,
+                            PropertyValue& output)
+{
+    std::vector<ScriptTargetEntry> entries;
+    if (entity == nullptr || g_entrySource == nullptr ||
+        !g_entrySource->FindScriptEntries(entity, ScriptIdOfRun(run), entries))
+        return false;
+    std::uint32_t key = 0;
+    ReadWordOf(node.Find(kEntryKey), key);
+    output.InitForProperty(kFrequentKind);
+    output.SetEnum(MostFrequentTargetKind(entries, key));
+    return true;
+}
+
+bool CollectTargets(WorldEntity* entity, const PropertyCollection& node, ScriptRunParams& run, PropertyValue& output)
+{
+    std::unordered_set<std::uint32_t> wanted;
+    const PropertyValue* kinds = node.Find(kWantedKinds);
+    std::uint32_t count = 0;
+    if (kinds != nullptr && kinds->GetType() == PropertyType::Array && kinds->GetArraySize(count)) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue element;
+            std::uint32_t kind = 0;
+            if (kinds->GetArrayElement(i, element) && ReadWordOf(&element, kind)) wanted.insert(kind);
+        }
+    }
+    std::vector<ScriptTargetEntry> entries;
+    if (!wanted.empty() && entity != nullptr && g_entrySource != nullptr)
+        g_entrySource->FindScriptEntries(entity, ScriptIdOfRun(run), entries);
+    PropertyValue found;
+    found.InitForProperty(kFoundTargets);
+    bool any = false;
+    for (const ScriptTargetEntry& entry : entries) {
+        if (entry.mode != kTargetEntryMode || wanted.count(entry.targetKind) == 0) continue;
+        PropertyValue target;
+        target.InitForProperty(kFoundTarget);
+        if (!target.SetInstanceID(entry.target)) continue;
+        found.Append(target);
+        any = true;
+    }
+    // The run's own collection is the output the node hands on to the rest of the script.
+    if (any) run.properties.Set(found);
+    output.InitForProperty(kAnyTargetFound);
+    output.SetBool(any);
+    return true;
+}
+
 void RegisterScriptNodeCallbacks()
 {
     GameCallbackRegistry::Register(kObjectMessageCallback, &ComposeObjectMessage);
+    GameCallbackRegistry::Register(kFrequentTargetKindCallback, &PickFrequentTargetKind);
+    GameCallbackRegistry::Register(kCollectTargetsCallback, &CollectTargets);
 }

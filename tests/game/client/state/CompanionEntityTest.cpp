@@ -47,7 +47,7 @@ TEST_F(CompanionEntities, theFactoryMakesAMarkedClientSideCompanion)
 {
     WorldEntity* owner = world.Make(0x0300000000000010ull);
     ASSERT_NE(owner, nullptr);
-    const InstanceID companion = CreateCompanionEntity(owner->instanceID, entitytest::ContainerWorld::kContainerDesc);
+    const InstanceID companion = CreateCompanionEntity(owner->instanceID, entitytest::ContainerWorld::kContainerDesc, kSettings);
     ASSERT_NE(companion, kInvalidEntityInstanceID);
     EXPECT_NE(companion, owner->instanceID);
     WorldEntity* made = GetEntityByInstanceID(companion);
@@ -59,9 +59,9 @@ TEST_F(CompanionEntities, theFactoryMakesAMarkedClientSideCompanion)
 
 TEST_F(CompanionEntities, aRefusedOrMissingFactoryGivesNoCompanion)
 {
-    EXPECT_EQ(CreateCompanionEntity(0x0300000000000010ull, 0), kInvalidEntityInstanceID) << "no description";
+    EXPECT_EQ(CreateCompanionEntity(0x0300000000000010ull, 0, kSettings), kInvalidEntityInstanceID) << "no description";
     world.factory->createResult = E_FAIL;
-    EXPECT_EQ(CreateCompanionEntity(0x0300000000000010ull, entitytest::ContainerWorld::kContainerDesc),
+    EXPECT_EQ(CreateCompanionEntity(0x0300000000000010ull, entitytest::ContainerWorld::kContainerDesc, kSettings),
               kInvalidEntityInstanceID);
 }
 

@@ -80,6 +80,7 @@ public:
     }
     void PlaceCompanion(InstanceID companion, const Position&) override { placed.push_back(companion); }
     void ApplyCompanionPosition(InstanceID companion, const Position&) override { applied.push_back(companion); }
+    void StopCompanion(InstanceID companion) override { stopped.push_back(companion); }
     bool OwnerPosition(InstanceID, Position& out) override
     {
         out = ownerAt;
@@ -96,6 +97,15 @@ public:
     bool IsWorldHeld() override { return held; }
     void RegisterForUpdates(CompanionManager*) override { ++registrations; }
     void UnregisterFromUpdates(CompanionManager*) override { --registrations; }
+    void WatchHideFlag(InstanceID id, CompanionManager*, bool watch) override
+    {
+        if (watch)
+            watchedPlayer = id;
+        else if (watchedPlayer == id)
+            watchedPlayer = kInvalidEntityInstanceID;
+    }
+    std::vector<InstanceID> KnownEntities() override { return {entities.begin(), entities.end()}; }
+    InstanceID watchedPlayer = kInvalidEntityInstanceID;
 
     std::set<InstanceID> entities{1, 2, 3};
     std::map<InstanceID, std::uint32_t> settings;
@@ -108,7 +118,7 @@ public:
     InstanceID nextCompanion = 100;
     Position ownerAt = TrailAt(0.0f);
     int registrations = 0;
-    std::vector<InstanceID> created, destroyed, placed, applied, placedDirect;
+    std::vector<InstanceID> created, destroyed, placed, applied, placedDirect, stopped;
     std::vector<std::pair<InstanceID, std::int32_t>> scripts;
     std::set<InstanceID> attached;
 };
@@ -202,6 +212,44 @@ TEST_F(CompanionManagerTest, ThePlayersHideFlagKeepsOtherEntitiesWithoutCompanio
     EXPECT_TRUE(m_manager->AddOwner(1, 0x50000001));
     EXPECT_EQ(m_manager->GetCompanion(1), 100u);
     EXPECT_EQ(m_manager->RecordCount(), 1u);
+}
+
+TEST_F(CompanionManagerTest, ThePlayersHideFlagRemovesAndBringsBackOtherCompanions)
+{
+    m_world.player = 1;
+    m_manager->OnEntityAttached(reinterpret_cast<WorldEntity*>(std::uintptr_t{1}));
+    EXPECT_EQ(m_world.watchedPlayer, 1u) << "the player's flag is watched while the player exists";
+    m_world.settings[1] = 0x50000001;
+    m_world.settings[2] = 0x50000001;
+    m_manager->ConsiderEntity(1);
+    m_manager->ConsiderEntity(2);
+    ASSERT_EQ(m_manager->RecordCount(), 2u);
+
+    m_manager->OnHideOthersChanged(true);
+    EXPECT_EQ(m_manager->RecordCount(), 1u);
+    EXPECT_EQ(m_manager->GetCompanion(2), kInvalidEntityInstanceID) << "removed at once";
+    EXPECT_NE(m_manager->GetCompanion(1), kInvalidEntityInstanceID) << "the player keeps its own";
+    EXPECT_TRUE(m_world.attached.count(2) == 0);
+
+    m_manager->OnHideOthersChanged(false);
+    EXPECT_NE(m_manager->GetCompanion(2), kInvalidEntityInstanceID) << "every other entity is considered again";
+    EXPECT_EQ(m_manager->RecordCount(), 2u);
+
+    m_manager->OnEntityDetached(reinterpret_cast<WorldEntity*>(std::uintptr_t{1}));
+    EXPECT_EQ(m_world.watchedPlayer, kInvalidEntityInstanceID);
+}
+
+TEST_F(CompanionManagerTest, ThePlayersDataNoticeStopsOnlyItsOwnCompanion)
+{
+    m_world.player = 1;
+    m_manager->SetCompanionSettings(1, 0x50000001);
+    m_manager->SetCompanionSettings(2, 0x50000001);
+    m_manager->OnOwnerStopped(2);
+    EXPECT_TRUE(m_world.stopped.empty()) << "another owner's data changes nothing";
+    EXPECT_EQ(m_manager->FindRecord(2)->trail.Count(), 1u);
+    m_manager->OnOwnerStopped(1);
+    EXPECT_EQ(m_world.stopped, (std::vector<InstanceID>{m_manager->GetCompanion(1)}));
+    EXPECT_TRUE(m_manager->FindRecord(1)->trail.Empty());
 }
 
 TEST_F(CompanionManagerTest, TrailKeepsFortyPointsAndIgnoresTinyMoves)

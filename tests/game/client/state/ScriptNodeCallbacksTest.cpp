@@ -1,5 +1,6 @@
 // The object-handed-over callback: what it reads from the node, the notice on the source, the
-// message with its fallbacks, and its filing.
+// message with its fallbacks, and its filing; the two callbacks over the entries of the running
+// script (the most frequent target kind, the targets of the kinds asked for).
 #include "game/client/state/ScriptNodeCallbacks.h"
 
 #include <vector>
@@ -104,6 +105,154 @@ TEST_F(ScriptNodeCallbacks, theSourceHearsOfTheObjectEvenWithoutAnOtherEntityOrP
     EXPECT_EQ(listener.heard[0].object, 0x69000022u);
     EXPECT_EQ(listener.heard[0].count, 3);
     ECM_Game40::UnsubscribeFromSource(reinterpret_cast<Entity*>(&source), 0x100004C6, &listener);
+}
+
+// --- The running script's entries -------------------------------------------------------------
+
+constexpr PropertyID kRunScriptId = 0x48E;
+constexpr PropertyID kEntryKey = 0x10000F05;
+constexpr PropertyID kFrequentKind = 0x10000060;
+constexpr PropertyID kWantedKinds = 0x100010D5;
+constexpr PropertyID kWantedKind = 0x10009A11; // the element binding of the test's kind lists
+constexpr PropertyID kFoundTargets = 0x100011AC;
+constexpr PropertyID kFoundTarget = 0x10000C0D;
+constexpr PropertyID kAnyTargetFound = 0x10000D04;
+constexpr std::uint32_t kScriptId = 77;
+
+class FixedEntries final : public ScriptEntrySource {
+public:
+    bool FindScriptEntries(WorldEntity* entity, std::uint32_t scriptId, std::vector<ScriptTargetEntry>& out) override
+    {
+        asked.push_back(scriptId);
+        if (entity == nullptr || scriptId != kScriptId) return false;
+        out = entries;
+        return true;
+    }
+    std::vector<ScriptTargetEntry> entries;
+    std::vector<std::uint32_t> asked;
+};
+
+class ScriptEntryCallbacks : public ScriptNodeCallbacks {
+protected:
+    void SetUp() override
+    {
+        ScriptNodeCallbacks::SetUp();
+        MasterProperty* table = MasterProperty::Get();
+        const std::pair<PropertyID, PropertyType> definitions[] = {
+            {kRunScriptId, PropertyType::Int},        {kEntryKey, PropertyType::Enum},
+            {kFrequentKind, PropertyType::Enum},      {kWantedKinds, PropertyType::Array},
+            {kWantedKind, PropertyType::Enum},        {kFoundTargets, PropertyType::Array},
+            {kFoundTarget, PropertyType::InstanceID}, {kAnyTargetFound, PropertyType::Bool},
+        };
+        for (const auto& [id, type] : definitions)
+            table->AddDefinition(proptest::MakeDefinition(id, type));
+        run.properties.SetInt(kRunScriptId, static_cast<std::int32_t>(kScriptId));
+        SetScriptEntrySource(&source);
+    }
+    void TearDown() override
+    {
+        SetScriptEntrySource(nullptr);
+        ScriptNodeCallbacks::TearDown();
+    }
+    static PropertyCollection WantedKinds(std::initializer_list<std::uint32_t> kinds)
+    {
+        PropertyValue list;
+        list.InitForProperty(kWantedKinds);
+        for (std::uint32_t kind : kinds) {
+            PropertyValue element;
+            element.InitForProperty(kWantedKind);
+            element.SetEnum(kind);
+            list.Append(element);
+        }
+        PropertyCollection node;
+        node.Set(list);
+        return node;
+    }
+    FixedEntries source;
+    WorldEntity entity;
+    ScriptRunParams run;
+    PropertyValue output;
+};
+
+TEST(ScriptEntryCounting, theMostFrequentTargetKindOfAKeyWinsAndTheFirstToReachATieStays)
+{
+    auto hit = [](std::uint32_t targetKind) { return ScriptTargetEntry{1, 256, targetKind, 0, 0}; };
+    struct Case {
+        std::vector<ScriptTargetEntry> entries;
+        std::uint32_t key;
+        std::uint32_t expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{hit(5), hit(7), hit(7), hit(5)}, 1, 7, "7 reaches two first"},
+        {{hit(5), hit(7), hit(5), hit(7)}, 1, 5, "5 reaches two first"},
+        {{hit(5), {1, 512, 9, 0, 0}, {1, 512, 9, 0, 0}}, 1, 5, "hits keep only kind 256 entries"},
+        {{hit(5), {2, 512, 9, 0, 0}}, 2, 9, "another key takes every kind, and only its own entries"},
+        {{}, 1, 0, "no entry"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MostFrequentTargetKind(c.entries, c.key), c.expected) << c.what;
+}
+
+TEST_F(ScriptEntryCallbacks, theFrequentKindNeedsTheRunsScriptAndLandsInTheOutput)
+{
+    RegisterScriptNodeCallbacks();
+    source.entries = {{1, 256, 4, 0, 0}, {1, 256, 6, 0, 0}, {1, 256, 6, 0, 0}};
+    PropertyCollection node;
+    node.SetEnum(kEntryKey, 1);
+    ASSERT_TRUE(GameCallbackRegistry::Call(kFrequentTargetKindCallback, &entity, node, run, output));
+    EXPECT_EQ(source.asked, (std::vector<std::uint32_t>{kScriptId})) << "the script of the run's 0x48E";
+    std::uint32_t kind = 0;
+    EXPECT_EQ(output.GetPropertyID(), kFrequentKind);
+    ASSERT_TRUE(output.GetEnum(kind));
+    EXPECT_EQ(kind, 6u);
+
+    ScriptRunParams otherRun;
+    EXPECT_FALSE(PickFrequentTargetKind(&entity, node, otherRun, output)) << "no such script";
+    SetScriptEntrySource(nullptr);
+    EXPECT_FALSE(PickFrequentTargetKind(&entity, node, run, output)) << "no script component";
+}
+
+TEST_F(ScriptEntryCallbacks, collectingListsTheTargetsOfModeTwoEntriesOfTheWantedKinds)
+{
+    RegisterScriptNodeCallbacks();
+    source.entries = {{1, 256, 3, 2, 0x0200000000000011ull},
+                      {1, 256, 3, 1, 0x0200000000000012ull},
+                      {2, 512, 4, 2, 0x0200000000000013ull},
+                      {2, 512, 8, 2, 0x0200000000000014ull}};
+    ASSERT_TRUE(GameCallbackRegistry::Call(kCollectTargetsCallback, &entity, WantedKinds({3, 4}), run, output));
+    bool any = false;
+    ASSERT_TRUE(output.GetBool(any));
+    EXPECT_TRUE(any);
+    const PropertyValue* found = run.properties.Find(kFoundTargets);
+    ASSERT_NE(found, nullptr);
+    std::uint32_t count = 0;
+    ASSERT_TRUE(found->GetArraySize(count));
+    std::vector<std::uint64_t> ids;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue element;
+        std::uint64_t id = 0;
+        ASSERT_TRUE(found->GetArrayElement(i, element));
+        EXPECT_EQ(element.GetPropertyID(), kFoundTarget);
+        ASSERT_TRUE(element.GetInstanceID(id));
+        ids.push_back(id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::uint64_t>{0x0200000000000011ull, 0x0200000000000013ull}));
+}
+
+TEST_F(ScriptEntryCallbacks, nothingWantedOrNothingFoundAnswersFalseAndWritesNoList)
+{
+    source.entries = {{1, 256, 3, 1, 0x0200000000000012ull}};
+    for (const PropertyCollection& node : {WantedKinds({}), WantedKinds({3}), PropertyCollection()}) {
+        ScriptRunParams fresh;
+        fresh.properties.SetInt(kRunScriptId, static_cast<std::int32_t>(kScriptId));
+        PropertyValue answer;
+        EXPECT_TRUE(CollectTargets(&entity, node, fresh, answer));
+        bool any = true;
+        ASSERT_TRUE(answer.GetBool(any));
+        EXPECT_FALSE(any);
+        EXPECT_EQ(fresh.properties.Find(kFoundTargets), nullptr);
+    }
 }
 
 } // namespace
