@@ -89,8 +89,10 @@ MasterProperty* BuildTestWorldMasterTable()
 // A particle node stores, when its table is written, whether its system runs until stopped,
 // which it reads from the description in the database. A data tool writes tables with the
 // data set's objects at hand, so the writers do too: a database over the files written so far,
-// for as long as it stands. The engine's data-type registry goes with the cache, so it is put
-// back for the writers that follow.
+// for as long as it stands, that reads particle effects only (the effect data type's cache is
+// registered for it): the weather nodes' descriptions are not read there, so those nodes still
+// store that their systems end by themselves. The engine's data-type registry goes with the
+// cache, so it is put back for the writers that follow.
 class WrittenFilesDatabase {
 public:
     explicit WrittenFilesDatabase(const clcachetest::ClientSetLayout& layout)
