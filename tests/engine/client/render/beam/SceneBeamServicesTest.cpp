@@ -1,6 +1,7 @@
 #include "engine/client/render/beam/SceneBeamServices.h"
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "core/time/Clock.h"
+#include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/particle/ParticleTestDescriptions.h"
@@ -253,6 +255,91 @@ TEST_F(SceneBeamHeadEntityTest, TheHeadCarriesItsPropertiesStandsAtTheHeadAndGoe
 
     GetSceneBeamHooks().destroyHeadEntity(head);
     EXPECT_EQ(g_removed, std::vector<InstanceID>{HeadEntityService::kHead});
+}
+
+// The scene's beams against the program's view: a perspective camera at the viewer's block
+// origin looking along the engine's y axis.
+class SceneBeamViewTest : public ::testing::Test {
+protected:
+    static constexpr std::uint64_t kSource = 1, kTarget = 2;
+    static std::map<std::uint64_t, BeamEntityFrame>& Frames()
+    {
+        static std::map<std::uint64_t, BeamEntityFrame> frames;
+        return frames;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(viewer.SetOutside(1, 10, 20, 0));
+        SetViewerPosition(viewer);
+        SetIdentityTransforms();
+        SetPerspectiveProjection(1.0f, 1001.0f, 1.0f, 90.0f);
+        SceneBeamHooks& hooks = GetSceneBeamHooks();
+        hooks.findEntityFrame = [](std::uint64_t id, const BeamDesc::Attachment&, BeamEntityFrame& out) {
+            const auto it = Frames().find(id);
+            if (it == Frames().end()) return false;
+            out = it->second;
+            return true;
+        };
+        hooks.loadMaterial = [](std::uint32_t) { return true; };
+        FrameTimeSeconds = 10.0;
+    }
+    void TearDown() override
+    {
+        GetSceneBeamList().DestroyAll();
+        GetSceneBeamHooks() = SceneBeamHooks();
+        Frames().clear();
+        ResetSceneTransformState();
+        FrameTimeSeconds = 0.0;
+    }
+    // A beam drawn at full length between the two points at once.
+    std::uint32_t DrawBetween(const Vec3& from, const Vec3& to, std::int32_t sourceRegion = 1)
+    {
+        GetSceneBeamList().DestroyAll();
+        for (const auto& [id, point] : {std::pair{kSource, from}, std::pair{kTarget, to}}) {
+            BeamEntityFrame& frame = Frames()[id];
+            frame.point = point;
+            frame.location.CopyLocation(viewer);
+            if (id == kSource) frame.location.region = sourceRegion;
+        }
+        BeamDesc desc;
+        desc.sourceEntity = kSource;
+        desc.targetEntity = kTarget;
+        desc.headMaterial = desc.bodyMaterial = desc.tailMaterial = 0x31000001;
+        desc.headStartPos = 1.0f;
+        desc.persistent = true;
+        GetSceneBeamList().Create(desc);
+        GetSceneBeamList().CheckMaterials();
+        return GetSceneBeamList().Render(viewer.GetOffset());
+    }
+    Position viewer;
+};
+
+TEST_F(SceneBeamViewTest, ABandOutsideTheViewOrFromAnotherSpaceIsNotDrawn)
+{
+    EXPECT_EQ(1u, DrawBetween({0.0f, 5.0f, 0.0f}, {0.0f, 10.0f, 0.0f}));
+    // Behind the camera, and far to its side.
+    EXPECT_EQ(0u, DrawBetween({0.0f, -10.0f, 0.0f}, {0.0f, -5.0f, 0.0f}));
+    EXPECT_EQ(0u, DrawBetween({100.0f, 5.0f, 0.0f}, {100.0f, 10.0f, 0.0f}));
+    // Crossing into the view from behind: part of the band shows.
+    EXPECT_EQ(1u, DrawBetween({0.0f, -10.0f, 0.0f}, {0.0f, 10.0f, 0.0f}));
+    // A source seen in another region than the viewer's.
+    EXPECT_EQ(0u, DrawBetween({0.0f, 5.0f, 0.0f}, {0.0f, 10.0f, 0.0f}, 2));
+}
+
+TEST_F(SceneBeamViewTest, TheBandIsDrawnFromTheViewersBlockWithTheIdentityWorldAndTheOriginPutBack)
+{
+    Position elsewhere;
+    ASSERT_TRUE(elsewhere.SetOutside(1, 12, 20, 0));
+    SetRenderOrigin(elsewhere);
+    RenderMatrix moved = IdentityRenderMatrix();
+    moved[12] = 7.0f;
+    SetDeviceWorldMatrix(moved);
+    ASSERT_EQ(1u, DrawBetween({0.0f, 5.0f, 0.0f}, {0.0f, 10.0f, 0.0f}));
+    const SceneTransformState& state = GetSceneTransformState();
+    // The parts were drawn with no translation: the band's points are the viewer block's.
+    EXPECT_EQ(state.currentWorld, IdentityRenderMatrix());
+    EXPECT_EQ(state.renderOrigin.blockX, 12);
+    EXPECT_GT(state.renderOriginOffset.x, 0.0f);
 }
 
 } // namespace
