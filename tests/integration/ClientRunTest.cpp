@@ -650,7 +650,8 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     EXPECT_NE(log.find("weather emitters)"), std::string::npos) << log;
     EXPECT_NE(log.find(", 9 of 9 weather emitters)"), std::string::npos) << log;
     // Sky objects embed lens flares from start-up on; the data set's sky has none to read.
-    EXPECT_NE(log.find(": Lens flares: 0 made, 0 read with elements, 0 drawn"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Lens flares: 0 made, 0 read with elements, 0 drawn, 0 textures missing"), std::string::npos)
+        << log;
     // The world frames update and draw the scene's beam list; nothing in the data set makes a beam.
     const std::string beamsLine = ": Beams: 0 made, 0 drawn, 0 primitives, 0 arrivals, 0 destroyed, ";
     const auto beams = log.find(beamsLine);
@@ -664,11 +665,11 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
                        "0 core emitters, 0 particles born, 0 particles drawn"),
               std::string::npos)
         << log;
-    // The program serves the beams' entity frames, materials and particle effects and the fork
-    // draw's batches; the data set maps no blend-mode material and makes no beam, so nothing is
-    // held or drawn.
-    EXPECT_NE(log.find(": Beam services: entity frames served, materials served, particle effects served, 0 "
-                       "materials held"),
+    // The program serves the beams' entity frames, materials, particle effects and head
+    // entities and the fork draw's batches; the data set maps no blend-mode material and makes
+    // no beam, so nothing is held or drawn.
+    EXPECT_NE(log.find(": Beam services: entity frames served, materials served, particle effects served, head "
+                       "entities served, 0 materials held"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Fork draw: shared-buffer target installed, 0 of 7 blend-mode materials made, 0 batches "

@@ -266,9 +266,6 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto soundsAt = log.find(sounds);
     ASSERT_NE(soundsAt, std::string::npos) << log;
     EXPECT_GE(std::strtoul(log.c_str() + soundsAt + sounds.size(), nullptr, 10), 1u) << log.substr(soundsAt, 100);
-    // The entity's sound is asked for; the data set holds no such sound, so nothing plays.
-    EXPECT_NE(log.find("Script sounds: 2 sound node activations, 1 requests (0 accepted)"), std::string::npos)
-        << log.substr(soundsAt, 100);
     const std::string particles = "Script particles: ";
     const auto particlesAt = log.find(particles);
     ASSERT_NE(particlesAt, std::string::npos) << log;
@@ -279,12 +276,45 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Script particles: 6 particle node activations, 2 systems started (1 dropped)"),
               std::string::npos)
         << log.substr(particlesAt, 100);
-    // The events the particle nodes' instances heard from their systems are counted.
-    EXPECT_NE(log.find(" events heard", particlesAt), std::string::npos) << log.substr(particlesAt, 140);
+    // The effect runs until stopped, so the entity's node holds its system and hears the event
+    // its keys fire, and each event runs the sound behind the node's flow port.
+    const std::string particlesLine = log.substr(particlesAt, log.find('\n', particlesAt) - particlesAt);
+    unsigned long long particleNodes = 0, started = 0, dropped = 0, ended = 0, events = 0;
+    ASSERT_EQ(std::sscanf(particlesLine.c_str(),
+                          "Script particles: %llu particle node activations, %llu systems started (%llu dropped), "
+                          "%llu ended, %llu events heard",
+                          &particleNodes, &started, &dropped, &ended, &events),
+              5)
+        << particlesLine;
+    EXPECT_GT(events, 0u) << particlesLine;
+    // The entity's sound is asked for at start-up and at each event; the data set holds no such
+    // sound, so nothing plays.
+    const std::string soundsLine = log.substr(soundsAt, log.find('\n', soundsAt) - soundsAt);
+    unsigned long long soundNodes = 0, requests = 0, accepted = 0;
+    ASSERT_EQ(std::sscanf(soundsLine.c_str(),
+                          "Script sounds: %llu sound node activations, %llu requests (%llu accepted)", &soundNodes,
+                          &requests, &accepted),
+              3)
+        << soundsLine;
+    EXPECT_EQ(soundNodes, 2u + events) << soundsLine << "\n" << particlesLine;
+    EXPECT_EQ(requests, 1u + events) << soundsLine << "\n" << particlesLine;
+    EXPECT_EQ(accepted, 0u) << soundsLine;
     const std::string factory = "ParticleFactory: ";
     const auto factoryAt = log.find(factory);
     ASSERT_NE(factoryAt, std::string::npos) << log;
-    EXPECT_NE(log.find(" 1 handed over (1 in a scene)", factoryAt), std::string::npos) << log.substr(factoryAt, 120);
+    // The dropped system is handed over at once; the systems on the object, placed and drawn each
+    // frame, still show particles when the object goes at the end and are handed over then. Each
+    // stays in the object's scene.
+    const std::string factoryLine = log.substr(factoryAt, log.find('\n', factoryAt) - factoryAt);
+    const auto handedAt = factoryLine.find(" systems delivered, ");
+    ASSERT_NE(handedAt, std::string::npos) << factoryLine;
+    unsigned handed = 0, inScene = 0;
+    ASSERT_EQ(std::sscanf(factoryLine.c_str() + handedAt, " systems delivered, %u handed over (%u in a scene)", &handed,
+                          &inScene),
+              2)
+        << factoryLine;
+    EXPECT_GE(handed, 1u) << factoryLine;
+    EXPECT_EQ(inScene, handed) << factoryLine;
     // The second particle node names a particle effect: a fork system loads it from the archives
     // through the particle core, which reads its block and runs it.
     const std::string forks = "Fork descriptions: ";
@@ -311,6 +341,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               2)
         << forkDrawLine;
     EXPECT_EQ(forkMaterials, 1u) << forkDrawLine;
+    // Its emitter bears particles, and they reach the shared buffers in batches.
+    const std::string forkSystemsLine = log.substr(forkSystemsAt, log.find('\n', forkSystemsAt) - forkSystemsAt);
+    const auto bornAt = forkSystemsLine.find(" particles born");
+    ASSERT_NE(bornAt, std::string::npos) << forkSystemsLine;
+    const auto bornFrom = forkSystemsLine.rfind(' ', bornAt - 1);
+    EXPECT_GT(std::strtoull(forkSystemsLine.c_str() + bornFrom + 1, nullptr, 10), 0u) << forkSystemsLine;
+    EXPECT_GT(forkBatches, 0u) << forkDrawLine;
     // The server's script message for that object (a run issued by a link, in the full form:
     // script messages have no compact one) decoded and reached its script side, which looks the
     // node instance up by its key (the start-up run has ended by then, so none answers).

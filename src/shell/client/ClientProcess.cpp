@@ -593,10 +593,12 @@ void ClientProcessShutdown()
                      static_cast<unsigned long long>(scriptBeams.released));
     const SceneBeamHooks& beamHooks = GetSceneBeamHooks();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Beam services: entity frames %s, materials %s, particle effects %s, %u materials held\n",
+                     "Beam services: entity frames %s, materials %s, particle effects %s, head entities %s, %u "
+                     "materials held\n",
                      beamHooks.findEntityFrame != nullptr ? "served" : "not served",
                      beamHooks.loadMaterial != nullptr ? "served" : "not served",
-                     beamHooks.createParticleEffect != nullptr ? "served" : "not served", GetSceneBeamMaterialsHeld());
+                     beamHooks.createParticleEffect != nullptr ? "served" : "not served",
+                     beamHooks.createHeadEntity != nullptr ? "served" : "not served", GetSceneBeamMaterialsHeld());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Fork draw: shared-buffer target %s, %u of 7 blend-mode materials made, %llu batches drawn\n",
                      GetForkBatchState().target == &GetForkSharedBufferTarget() ? "installed" : "not installed",
@@ -605,9 +607,11 @@ void ClientProcessShutdown()
     ShutdownSceneBeamServices();
     ShutdownForkDrawServices();
     const LensFlareCounts flares = GetLensFlareCounts();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Lens flares: %llu made, %llu read with elements, %llu drawn\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Lens flares: %llu made, %llu read with elements, %llu drawn, %llu textures missing\n",
                      static_cast<unsigned long long>(flares.made), static_cast<unsigned long long>(flares.defined),
-                     static_cast<unsigned long long>(flares.drawn));
+                     static_cast<unsigned long long>(flares.drawn),
+                     static_cast<unsigned long long>(flares.missingTextures));
     const KeyedObjectComponentCounts keyed = GetKeyedObjectComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity actions: %u action registries (%u shared per description), %u actions kept\n",

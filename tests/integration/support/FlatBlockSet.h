@@ -186,7 +186,8 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set, DID grassTexture
     weather->Release();
 
     // The effect's block: the emitter head, with a one-second life at rate 10, a burst of
-    // 4 and no distance fade.
+    // 4 and no distance fade. Its time runs at the step time's pace (a time scale of 0 would
+    // hold it still, so it would never emit).
     auto* effect = new ParticleEffectData(kForkEffect);
     std::vector<std::uint8_t> block(488, 0);
     const auto put = [&](std::size_t at, auto value) { std::memcpy(&block[at], &value, sizeof value); };
@@ -195,6 +196,8 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set, DID grassTexture
     put(104, 0x80000000u);
     put(204, 10.0f);
     put(228, 100.0f);
+    put(260, 4);
+    put(272, 1.0f);
     // A keyframe set after the head: two keys ten seconds apart that both hold the head, and
     // one event at the start, which the particle node's instance hears.
     constexpr std::size_t keys = 488, keyBytes = 4 + 488;

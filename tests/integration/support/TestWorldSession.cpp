@@ -16,6 +16,8 @@
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"
+#include "engine/shared/database/DBCache.h"
+#include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
@@ -28,11 +30,12 @@
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
-#include "engine/shared/script/node/effects/ScriptParticleNode.h"
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
+#include "engine/shared/script/node/effects/ScriptParticleNode.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/DBScriptlet.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
@@ -83,9 +86,49 @@ MasterProperty* BuildTestWorldMasterTable()
     return table;
 }
 
-// A stored script table with one start-up script (key 5) on the client's side.
-dbtest::Bytes WriteStartupScriptTable()
+// A particle node stores, when its table is written, whether its system runs until stopped,
+// which it reads from the description in the database. A data tool writes tables with the
+// data set's objects at hand, so the writers do too: a database over the files written so far,
+// for as long as it stands, that reads particle effects only (the effect data type's cache is
+// registered for it): the weather nodes' descriptions are not read there, so those nodes still
+// store that their systems end by themselves. The engine's data-type registry goes with the
+// cache, so it is put back for the writers that follow.
+class WrittenFilesDatabase {
+public:
+    explicit WrittenFilesDatabase(const clcachetest::ClientSetLayout& layout)
+    {
+        for (const auto* files : {&layout.generalFiles, &layout.gameLogicFiles})
+            for (const datfiletest::BuildFile& file : *files)
+                m_store.Put(file.id, file.bytes, file.version);
+        if (GetDBCache() == nullptr) m_cache = new dbtest::TestDBCache(m_store);
+        dbtest::EnsureEngineRegistry();
+        if (GetTypeCacheOf(ParticleEffectData::kDataType) == nullptr && RegisterParticleEffectDataType())
+            m_effectType = true;
+    }
+    ~WrittenFilesDatabase()
+    {
+        if (m_cache != nullptr) {
+            m_cache->ReleaseAll();
+            m_cache->Release();
+        }
+        if (m_effectType) delete UnregisterTypeCache(ParticleEffectData::kDataType);
+        dbtest::EnsureEngineRegistry();
+        RegisterRegionDataTypes();
+    }
+    WrittenFilesDatabase(const WrittenFilesDatabase&) = delete;
+    WrittenFilesDatabase& operator=(const WrittenFilesDatabase&) = delete;
+
+private:
+    dbtest::MemoryFileStore m_store;
+    dbtest::TestDBCache* m_cache = nullptr;
+    bool m_effectType = false;
+};
+
+// A stored script table with one start-up script (key 5) on the client's side, written with
+// the layout's files so far at hand.
+dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout)
 {
+    const WrittenFilesDatabase database(layout);
     // The node types as the client registers them: the built ones first.
     RegisterScriptFlowNodeTypes();
     RegisterScriptSoundNodeTypes();
@@ -116,6 +159,13 @@ dbtest::Bytes WriteStartupScriptTable()
     fork->SetForkPSDesc(integrationtest::regionterrain::kForkEffect);
     auto* forkRoot = new ScriptTreeNode();
     forkRoot->SetDefinition(fork);
+    // Behind its flow port, the sound again: it plays at each event the effect's keys fire.
+    auto* eventSound = new SoundScriptNode();
+    eventSound->sif = world::kScriptSound;
+    auto* eventSoundTree = new ScriptTreeNode();
+    eventSoundTree->SetDefinition(eventSound);
+    if (!forkRoot->AddChildPort(kScriptPortFlow, new ScriptPort(kScriptPortFlow), {eventSoundTree}))
+        ADD_FAILURE() << "the particle node took no flow port";
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(forkRoot);
     // And the weather system dropped into the world where the object stands: the factory plays
     // it there on its own, apart from the object's effects.
@@ -409,7 +459,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldInterface(layout, kDataVersion);
     MasterProperty::ResetGlobal();
     table->Release();
-    layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable()));
+    layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable(layout)));
     layout.gameLogicFiles.push_back(file(world::kStartupScriptlet, WriteStartupScriptlet()));
     // Keys: the built-in key map and the action table the input manager reads at start-up.
     layout.masterEntries.push_back({kKeyMapSelector, world::kKeyMapsMap});

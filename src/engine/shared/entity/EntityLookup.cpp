@@ -133,16 +133,12 @@ bool RequestEntityRemoval(WorldEntity* entity)
     return true;
 }
 
-namespace entity_lookup_detail {
-
 InterfaceHolder<EntityService> GetEntityService()
 {
     InterfaceHolder<EntityService> result;
     GetServiceByGuid(result, WorldEntityFactory::ClassId);
     return result;
 }
-
-} // namespace entity_lookup_detail
 
 std::int32_t CreateEntityFromDescription(DBObject* description)
 {

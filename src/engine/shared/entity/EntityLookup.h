@@ -12,6 +12,7 @@
 
 #include "core/container/Buffer.h"
 #include "core/object/Interface.h"
+#include "core/object/InterfaceHolder.h"
 #include "engine/shared/entity/InstanceID.h"
 
 class DBObject;
@@ -46,6 +47,8 @@ public:
 protected:
     ~EntityService() override = default;
 };
+// The object registered under the factory's service id, when it is an entity service.
+InterfaceHolder<EntityService> GetEntityService();
 
 // The script handle of an entity's game component; installed by the game component's unit
 // (until then every entity answers -1).

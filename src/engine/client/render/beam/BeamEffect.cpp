@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/shared/database/DBObject.h"
+
 namespace {
 
 constexpr float kBeamTolerance = 0.0002f;
@@ -14,6 +16,13 @@ std::uint32_t PackColour(const std::array<float, 4>& c)
 }
 
 } // namespace
+
+bool BeamSharesCellSpace(const CellLocation& a, const CellLocation& b)
+{
+    if (!a.IsInside() && !b.IsInside()) return true;
+    return a.region == b.region && a.instance == b.instance && a.blockX == b.blockX && a.blockY == b.blockY &&
+           a.cell == b.cell;
+}
 
 // ---- ramp ------------------------------------------------------------------------------------
 
@@ -103,11 +112,16 @@ void BeamEffect::Setup(const BeamDesc& d)
 void BeamEffect::LoadMaterials()
 {
     const std::uint32_t dids[3] = {desc.tailMaterial, desc.bodyMaterial, desc.headMaterial};
+    // Where each part's missing material is reported, tail, body and head.
+    constexpr std::int32_t kMissingSites[3] = {685, 663, 641};
     for (std::size_t i = 0; i < 3; ++i) {
         if (materialsLoaded[i] && dids[i] == 0) materialsLoaded[i] = false;
         if (!materialsLoaded[i] && dids[i] != 0) {
             materialsLoaded[i] = m_ports.LoadMaterial(dids[i]);
-            if (!materialsLoaded[i]) ++missingMaterials;
+            if (!materialsLoaded[i]) {
+                ++missingMaterials;
+                const DataErrorRecord missing(dids[i], "BeamEffect", kMissingSites[i]);
+            }
         }
     }
 }
@@ -134,7 +148,9 @@ bool BeamEffect::UpdateEndpoints(bool source, bool target)
     if (source && desc.sourceEntity != 0) {
         BeamEntityFrame frame;
         if (m_ports.FindEntityFrame(desc.sourceEntity, desc.source, frame)) {
+            if (!referenceSet) reference.CopyLocation(frame.location);
             referenceSet = true;
+            sourceSpace.CopyLocation(frame.location);
             sourcePoint = frame.point + startOffset;
             sourceValid = true;
             if (desc.targetEntity == 0 && !desc.useTargetPosition) {
@@ -173,7 +189,7 @@ bool BeamEffect::Render(const Vec3& camera)
         if (desc.targetDetachTime > kBeamTolerance && t >= desc.targetDetachTime) followTarget = false;
     }
     if (!UpdateEndpoints(followSource, followTarget)) return false;
-    if (!referenceSet || !sourceValid || !targetValid) return false;
+    if (!referenceSet || !sourceValid || !targetValid || !m_ports.IsSpaceCurrent(sourceSpace)) return false;
     const Vec3 along = targetPoint - sourcePoint;
     length = along.Length();
     if (length <= kBeamTolerance) length = 0.01f;
@@ -183,10 +199,16 @@ bool BeamEffect::Render(const Vec3& camera)
     const float tailFraction =
         BeamEndFraction(desc.tailStartPos, desc.tailAnimStartTime, desc.tailAnimSpeed, t, length);
     if (desc.headAnimSpeed > kBeamTolerance && headFraction > 0.9998f) headArrived = true;
-    if (tailFraction > headFraction) return false;
+    if (tailFraction > headFraction || !BeamSharesCellSpace(reference, m_ports.CameraLocation())) return false;
     const Vec3 direction = along * (1.0f / length);
     tailPoint = sourcePoint + direction * (length * tailFraction);
     headPoint = sourcePoint + direction * (length * headFraction);
+    const float halfWidth = 0.5f * std::fabs(desc.beamWidth);
+    const Vec3 boxMin{std::min(tailPoint.x, headPoint.x) - halfWidth, std::min(tailPoint.y, headPoint.y) - halfWidth,
+                      std::min(tailPoint.z, headPoint.z) - halfWidth};
+    const Vec3 boxMax{std::max(tailPoint.x, headPoint.x) + halfWidth, std::max(tailPoint.y, headPoint.y) + halfWidth,
+                      std::max(tailPoint.z, headPoint.z) + halfWidth};
+    if (!m_ports.IsBoxVisible(boxMin, boxMax)) return false;
     BeamBandSettings settings;
     settings.width = desc.beamWidth;
     settings.segmentSize = desc.segmentSize;
@@ -201,9 +223,11 @@ bool BeamEffect::Render(const Vec3& camera)
     if (!materialsLoaded[1]) return false;
     const BeamBand::Part parts[3] = {band.tail, band.body, band.head};
     const std::uint32_t dids[3] = {desc.tailMaterial, desc.bodyMaterial, desc.headMaterial};
+    m_ports.BeginDraw();
     for (std::size_t i = 0; i < 3; ++i)
         if (materialsLoaded[i] && parts[i].primitives > 0)
             m_ports.DrawPart(dids[i], band.vertices.data() + parts[i].firstVertex, parts[i].primitives);
+    m_ports.EndDraw();
     return true;
 }
 

@@ -5,8 +5,9 @@
 // beams, updated, checked and drawn every frame; script nodes reach it through BeamManager.
 //
 // The entities, materials, particle effects and drawing are the neighbours' and are reached
-// through BeamEffectPorts. Positions are world offsets relative to the beam's reference point,
-// in the engine's (x, y, z) order. Main thread only.
+// through BeamEffectPorts. Positions are world offsets relative to the beams' common reference
+// (the ports', the viewer's block in the program), in the engine's (x, y, z) order. Main thread
+// only.
 #pragma once
 
 #include <array>
@@ -15,6 +16,7 @@
 
 #include "core/math/Vec3.h"
 #include "engine/client/render/beam/BeamBand.h"
+#include "engine/shared/position/Position.h"
 
 struct BeamDesc {
     bool persistent = false;
@@ -92,6 +94,9 @@ public:
 struct BeamEntityFrame {
     Vec3 point;
     Vec3 forward{0.0f, 1.0f, 0.0f};
+    // Where the entity stands: its region and instance are the space it is seen in, its block
+    // and cell tell whether it is inside.
+    CellLocation location;
 };
 
 class BeamEffectPorts {
@@ -109,12 +114,26 @@ public:
     virtual void DestroyParticleEffect(BeamParticleEffect* effect) = 0;
     virtual BeamHeadEntity* CreateHeadEntity(std::uint32_t did) = 0;
     virtual void DestroyHeadEntity(BeamHeadEntity* entity) = 0;
+    // The view, by default none that hides anything: whether a box (offsets from the reference,
+    // engine axes) touches it, whether the space (region and instance) is the one drawn and
+    // active, and where the camera stands (outside by default).
+    virtual bool IsBoxVisible(const Vec3& /*boxMin*/, const Vec3& /*boxMax*/) { return true; }
+    virtual bool IsSpaceCurrent(const CellLocation& /*space*/) { return true; }
+    virtual CellLocation CameraLocation() { return {}; }
+    // Around the parts of one beam: the render origin at the beams' reference and the identity
+    // world transform, and what was there before put back.
+    virtual void BeginDraw() {}
+    virtual void EndDraw() {}
     // Draws one part's triangle list (stride 32, format 0x242) with its material.
     virtual void DrawPart(std::uint32_t material, const BeamVertex* vertices, std::uint32_t primitives) = 0;
     virtual double Now() = 0;
     // A uniform draw in [0, 1].
     virtual float Random() = 0;
 };
+
+// Whether a beam between the two locations may be drawn as seen from the other: both outside,
+// or in the same cell of the same block, region and instance.
+bool BeamSharesCellSpace(const CellLocation& a, const CellLocation& b);
 
 // Told once when a beam's head has arrived.
 using BeamArrivalListener = void (*)(void* context);
@@ -150,6 +169,9 @@ public:
     Vec3 sourcePoint, targetPoint;
     bool sourceValid = false, targetValid = false;
     bool referenceSet = false;
+    // The location of the first source frame found, and the space the source was last seen in.
+    CellLocation reference;
+    CellLocation sourceSpace;
     std::array<bool, 3> materialsLoaded{};
     bool materialsReady = false;
     BeamBand band;

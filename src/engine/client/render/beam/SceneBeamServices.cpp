@@ -5,15 +5,20 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
-#include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/property/PropertyAccessors.h"
+#include "engine/shared/property/PropertyValue.h"
 
 namespace {
 
 constexpr std::uint32_t kMaterialInstanceType = 54;
+constexpr std::uint32_t kEntityDescriptionType = 69;
 
 std::unordered_map<std::uint32_t, DBObject*>& HeldMaterials()
 {
@@ -102,10 +107,7 @@ public:
         m_handle->SetPosition(placement.first);
         m_handle->colour[3] = opacity;
         m_reference = referencePoint;
-        if (system->kind == ParticleSystem::kDescriptionKind)
-            static_cast<PSDescParticleSystem*>(system)->Place(DeviceFrameCounter(), placement, nullptr, nullptr);
-        else if (auto* fork = dynamic_cast<CoreForkParticleSystem*>(system); fork != nullptr)
-            fork->Place(DeviceFrameCounter(), placement, nullptr, nullptr);
+        system->Place(DeviceFrameCounter(), placement, nullptr, nullptr);
     }
     bool IsSuspended() const override { return System() == nullptr || !System()->IsLoaded(); }
     bool HasLiveParticles() const override
@@ -147,6 +149,74 @@ BeamParticleEffect* CreateParticleEffect(std::uint32_t did)
     return new FactoryBeamParticleEffect(did);
 }
 
+// The entity at a beam's head, named by its id once made: one the world removed meanwhile is
+// not found, and every call on it does nothing.
+class ServiceHeadEntity final : public BeamHeadEntity {
+public:
+    explicit ServiceHeadEntity(InstanceID id) : m_id(id) {}
+    ~ServiceHeadEntity() override { RequestEntityRemoval(GetEntityByInstanceID(m_id)); }
+    ServiceHeadEntity(const ServiceHeadEntity&) = delete;
+    ServiceHeadEntity& operator=(const ServiceHeadEntity&) = delete;
+
+    // The head flag is a boolean; the enabled flag is written in the type its definition gives.
+    void SetIntProperty(std::uint32_t property, std::int32_t value) override
+    {
+        WorldEntity* entity = GetEntityByInstanceID(m_id);
+        if (entity == nullptr) return;
+        PropertyValue v(property);
+        if (!v.SetInt(value) && !v.SetUInt(static_cast<std::uint32_t>(value)) && !v.SetBool(value != 0)) return;
+        EntityProperties::Set(static_cast<void*>(entity), v, 0);
+    }
+    void SetScaleProperty(const std::array<float, 3>& scale) override
+    {
+        WorldEntity* entity = GetEntityByInstanceID(m_id);
+        PropertyValue v(BeamEffect::kScaleProperty);
+        if (entity != nullptr && v.SetVector3(Vec3{scale[0], scale[1], scale[2]}))
+            EntityProperties::Set(static_cast<void*>(entity), v, 0);
+    }
+    std::array<float, 3> GetScale() const override
+    {
+        WorldEntity* entity = GetEntityByInstanceID(m_id);
+        PropertyValue v;
+        Vec3 scale{1.0f, 1.0f, 1.0f};
+        if (entity != nullptr && EntityProperties::Inq(static_cast<void*>(entity), BeamEffect::kScaleProperty, v))
+            v.GetVector3(scale);
+        return {scale.x, scale.y, scale.z};
+    }
+    // The point is an offset from the viewer's block; the entity's own y axis is the beam's
+    // direction, its x the side and its z the up axis.
+    void Place(const Vec3& point, const Vec3& forward, const Vec3& side, const Vec3& up) override
+    {
+        WorldEntity* entity = GetEntityByInstanceID(m_id);
+        const Position& viewer = GetSceneTransformState().viewerPosition;
+        if (entity == nullptr || !viewer.IsValid()) return;
+        Position at;
+        at.CopyLocation(viewer);
+        at.frame = Frame{};
+        at.SetOffset(point);
+        at.frame.rotation.SetFromAxes(side, forward, up);
+        at.Normalize(false);
+        SetEntityPositionIgnoringCells(entity, at, 0);
+    }
+
+private:
+    InstanceID m_id;
+};
+
+void DestroyHeadEntity(BeamHeadEntity* entity)
+{
+    delete entity;
+}
+
+BeamHeadEntity* CreateHeadEntity(std::uint32_t did)
+{
+    DBObject* description = GetDBObject(did, kEntityDescriptionType);
+    if (description == nullptr) return nullptr;
+    BeamHeadEntity* head = CreateBeamHeadEntity(description);
+    description->Release();
+    return head;
+}
+
 void DestroyParticleEffect(BeamParticleEffect* effect)
 {
     delete effect;
@@ -163,7 +233,18 @@ BeamEntityFrame MakeBeamEntityFrame(const Position& viewer, const Position& enti
     BeamEntityFrame frame;
     frame.point = viewer.BlockDisplacement(entity) + entity.GetOffset() + rotation.Rotate(local);
     frame.forward = rotation.Rotate(Vec3{0.0f, 1.0f, 0.0f});
+    frame.location.CopyLocation(entity);
     return frame;
+}
+
+BeamHeadEntity* CreateBeamHeadEntity(DBObject* description)
+{
+    if (description == nullptr || DataTypeRegistry::GetTypeOfDID(description->GetDID()) != kEntityDescriptionType)
+        return nullptr;
+    InterfaceHolder<EntityService> service = GetEntityService();
+    WorldEntity* entity = nullptr;
+    if (!service || service->CreateEntity(description, 1, &entity) < 0 || entity == nullptr) return nullptr;
+    return new ServiceHeadEntity(entity->instanceID);
 }
 
 void InstallSceneBeamServices()
@@ -174,6 +255,8 @@ void InstallSceneBeamServices()
     hooks.isMaterialReady = &IsMaterialReady;
     hooks.createParticleEffect = &CreateParticleEffect;
     hooks.destroyParticleEffect = &DestroyParticleEffect;
+    hooks.createHeadEntity = &CreateHeadEntity;
+    hooks.destroyHeadEntity = &DestroyHeadEntity;
 }
 
 void ShutdownSceneBeamServices()
@@ -188,6 +271,8 @@ void ShutdownSceneBeamServices()
     hooks.isMaterialReady = nullptr;
     hooks.createParticleEffect = nullptr;
     hooks.destroyParticleEffect = nullptr;
+    hooks.createHeadEntity = nullptr;
+    hooks.destroyHeadEntity = nullptr;
 }
 
 std::uint32_t GetSceneBeamMaterialsHeld()

@@ -1,7 +1,9 @@
 #include "engine/client/render/beam/SceneBeams.h"
 
 #include "core/time/Clock.h"
+#include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "platform/crt/MsRand.h"
 
 namespace {
@@ -43,6 +45,36 @@ public:
         const SceneBeamHooks& h = GetSceneBeamHooks();
         if (h.destroyHeadEntity != nullptr) h.destroyHeadEntity(entity);
     }
+    // The beams' points are offsets from the viewer's block, the space the view is built in.
+    bool IsBoxVisible(const Vec3& boxMin, const Vec3& boxMax) override
+    {
+        const SceneTransformState& state = GetSceneTransformState();
+        RenderMatrix view = state.currentView;
+        ToDeviceForm(view);
+        FrustumPlanes frustum;
+        frustum.Build(state.viewerPosition.GetOffset(), view, state.currentProjection);
+        return frustum.ClassifyBox(boxMin, boxMax) != 0;
+    }
+    bool IsSpaceCurrent(const CellLocation& space) override
+    {
+        const Position& viewer = GetSceneTransformState().viewerPosition;
+        return viewer.IsValid() && space.region == viewer.region && space.instance == viewer.instance &&
+               IsUsableRegion(space.region);
+    }
+    CellLocation CameraLocation() override
+    {
+        CellLocation camera;
+        camera.CopyLocation(GetSceneTransformState().viewerPosition);
+        return camera;
+    }
+    void BeginDraw() override
+    {
+        SceneTransformState& state = GetSceneTransformState();
+        m_origin.CopyLocation(state.renderOrigin);
+        SetRenderOrigin(state.viewerPosition);
+        SetWorldTransform(IdentityRenderMatrix());
+    }
+    void EndDraw() override { SetRenderOrigin(m_origin); }
     void DrawPart(std::uint32_t, const BeamVertex* vertices, std::uint32_t primitives) override
     {
         RenderDevice* device = GetCurrentRenderDevice();
@@ -58,6 +90,7 @@ public:
 
 private:
     platform::MsRand m_rand;
+    CellLocation m_origin;
 };
 
 DevicePorts& Ports()

@@ -6,10 +6,13 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/shared/database/DBObject.h"
 #include "engine/shared/database/DataIDSet.h"
 
 namespace {
 LensFlareCounts g_counts;
+// Where a missing element texture is reported.
+constexpr std::int32_t kMissingTextureSite = 558;
 } // namespace
 
 LensFlareCounts GetLensFlareCounts() noexcept
@@ -176,7 +179,14 @@ void LensFlareEffect::Render(LensFlareRenderPort& port, const Vec3& light, const
         brightness = std::clamp(brightness * intensity, 0.0f, 1.0f);
         const float aspect = port.AspectRatio();
         for (LensFlareElement& e : elements) {
-            if (e.texture == nullptr && e.textureId != InvalidDID) e.texture = port.LoadTexture(e.textureId);
+            if (e.texture == nullptr && e.textureId != InvalidDID) {
+                e.texture = port.LoadTexture(e.textureId);
+                // Reported, and the element drawn untextured, until the texture can be had.
+                if (e.texture == nullptr) {
+                    const DataErrorRecord missing(e.textureId, "LensFlareEffect", kMissingTextureSite);
+                    ++g_counts.missingTextures;
+                }
+            }
             const float halfWidth = 0.5f * e.size * intensity;
             const std::array<float, 4> tint{0.5f + 0.5f * colour[0], 0.5f + 0.5f * colour[1], 0.5f + 0.5f * colour[2],
                                             colour[3] * brightness};

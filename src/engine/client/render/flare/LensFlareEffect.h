@@ -105,10 +105,12 @@ public:
 
 // Start-up: sky objects embed lens flare effects.
 void InstallLensFlareFactory();
-// What the flares of this process have done: made by the factory, read with elements, drawn.
+// What the flares of this process have done: made by the factory, read with elements, drawn,
+// and element textures asked for that could not be had.
 struct LensFlareCounts {
     std::uint64_t made = 0;
     std::uint64_t defined = 0;
     std::uint64_t drawn = 0;
+    std::uint64_t missingTextures = 0;
 };
 LensFlareCounts GetLensFlareCounts() noexcept;

@@ -94,6 +94,12 @@ public:
     virtual bool HandOverOnLastRelease() { return false; }
     // The frame the system was last placed for (the particle passes draw that frame's).
     virtual std::uint32_t GetVisibleFrame() const { return lastDrawnFrame; }
+    // One more placement this frame (the kinds that draw placements take it; others ignore it).
+    virtual void Place(std::uint32_t frameNumber, const ParticlePlacement& placement, const float* lightColour,
+                       ParticleOwnerEntity* attachment)
+    {
+        (void)frameNumber, (void)placement, (void)lightColour, (void)attachment;
+    }
     // Draws the frame's placements; false when nothing was drawn.
     virtual bool Draw() { return false; }
 
@@ -154,7 +160,7 @@ public:
     void OnDescriptionLoaded(PSDescRecord* loaded, bool unregistered);
     // One more placement this frame; the frame's first ticks the system.
     void Place(std::uint32_t frameNumber, const ParticlePlacement& placement, const float* lightColour,
-               ParticleOwnerEntity* attachment);
+               ParticleOwnerEntity* attachment) override;
     // Refreshes every emitter's gravity and wind through the current placement's axes.
     void RefreshEmitterForces();
     void Tick();

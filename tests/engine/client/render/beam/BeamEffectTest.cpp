@@ -67,9 +67,37 @@ public:
     {
         drawn.push_back({material, primitives});
     }
+    bool IsBoxVisible(const Vec3& boxMin, const Vec3& boxMax) override
+    {
+        lastBox = {boxMin, boxMax};
+        return visible;
+    }
+    bool IsSpaceCurrent(const CellLocation& space) override
+    {
+        spaces.push_back(space.region);
+        return spaceCurrent;
+    }
+    CellLocation CameraLocation() override { return camera; }
+    void BeginDraw() override
+    {
+        ++begun;
+        drawnAtBegin = drawn.size();
+    }
+    void EndDraw() override
+    {
+        ++ended;
+        partsBetween += drawn.size() - drawnAtBegin;
+    }
     double Now() override { return now; }
     float Random() override { return 0.5f; }
 
+    bool visible = true;
+    std::pair<Vec3, Vec3> lastBox;
+    bool spaceCurrent = true;
+    std::vector<std::int32_t> spaces;
+    CellLocation camera;
+    int begun = 0, ended = 0;
+    std::size_t drawnAtBegin = 0, partsBetween = 0;
     std::map<std::uint64_t, BeamEntityFrame> frames;
     std::uint32_t missing = 0;
     bool ready = true;
@@ -96,8 +124,8 @@ class BeamEffectTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ports.frames[1] = {{0, 0, 0}, {0, 1, 0}};
-        ports.frames[2] = {{5, 0, 0}, {0, 1, 0}};
+        ports.frames[1].point = {0, 0, 0};
+        ports.frames[2].point = {5, 0, 0};
     }
     void Step(float dt)
     {
@@ -260,6 +288,103 @@ TEST_F(BeamEffectTest, theRampRisesHoldsAndFallsUnlessPersistent)
     ramp.Start(true, 0.0f, 1.0f, 0.25f, 0.0);
     ramp.Advance(5.0f);
     EXPECT_EQ(BeamRamp::kSustaining, ramp.state);
+}
+
+// A location in block (3, 4) of region 1: outside, or in a cell of the block.
+CellLocation At(std::uint16_t cell, std::uint8_t blockX = 3)
+{
+    CellLocation l;
+    l.region = 1;
+    l.blockX = blockX;
+    l.blockY = 4;
+    l.cell = cell;
+    return l;
+}
+
+TEST(BeamCellSpace, outsideLocationsShareTheirSpaceAndACellOnlyWithItself)
+{
+    constexpr std::uint16_t kRoom = 0x0101, kOtherRoom = 0x0102;
+    struct Case {
+        CellLocation a, b;
+        bool shared;
+    };
+    const Case cases[] = {
+        {At(CellOutside), At(CellOutside, 5), true},
+        {At(kRoom), At(kRoom), true},
+        {At(kRoom), At(CellOutside), false},
+        {At(CellOutside), At(kRoom), false},
+        {At(kRoom), At(kOtherRoom), false},
+        {At(kRoom), At(kRoom, 5), false},
+        // A camera whose location is not known yet counts as outside.
+        {At(CellOutside), CellLocation(), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.shared, BeamSharesCellSpace(c.a, c.b)) << c.a.ToString().CStr() << " / " << c.b.ToString().CStr();
+        EXPECT_EQ(c.shared, BeamSharesCellSpace(c.b, c.a)) << c.b.ToString().CStr() << " / " << c.a.ToString().CStr();
+    }
+}
+
+TEST_F(BeamEffectTest, theBandIsDrawnOnlyWhenItsBoxIsInViewAndWithTheOriginSetAroundItsParts)
+{
+    BeamEffect* beam = list.Create(Targeted());
+    beam->desc.persistent = beam->ramp.persistent = true;
+    Step(1.0f);
+    ASSERT_EQ(3u, ports.drawn.size());
+    // All three parts between one set-up of the origin and its undoing.
+    EXPECT_EQ(1, ports.begun);
+    EXPECT_EQ(1, ports.ended);
+    EXPECT_EQ(3u, ports.partsBetween);
+    // The box holds the band from the source at 0 to the head at 5, widened by half its width.
+    EXPECT_NEAR(-0.125f, ports.lastBox.first.x, 1e-5f);
+    EXPECT_NEAR(5.125f, ports.lastBox.second.x, 1e-5f);
+    EXPECT_NEAR(-0.125f, ports.lastBox.first.y, 1e-5f);
+    EXPECT_NEAR(0.125f, ports.lastBox.second.z, 1e-5f);
+
+    ports.visible = false;
+    ports.drawn.clear();
+    Step(0.1f);
+    EXPECT_TRUE(ports.drawn.empty());
+    EXPECT_EQ(1, ports.begun);
+    ports.visible = true;
+    Step(0.1f);
+    EXPECT_EQ(3u, ports.drawn.size());
+}
+
+TEST_F(BeamEffectTest, aBeamSeenFromAnotherSpaceOrCellIsNotDrawn)
+{
+    constexpr std::uint16_t kRoom = 0x0101;
+    ports.frames[1].location = At(kRoom);
+    ports.frames[2].location = At(kRoom);
+    BeamEffect* beam = list.Create(Targeted());
+    beam->desc.persistent = beam->ramp.persistent = true;
+    // The camera outside the room the beam starts in.
+    ports.camera = At(CellOutside);
+    Step(1.0f);
+    EXPECT_TRUE(ports.drawn.empty());
+    ports.camera = At(kRoom);
+    Step(0.1f);
+    EXPECT_EQ(3u, ports.drawn.size());
+    // The source's space is asked about, and a space that is not the current one hides the beam.
+    ASSERT_FALSE(ports.spaces.empty());
+    EXPECT_EQ(1, ports.spaces.back());
+    ports.spaceCurrent = false;
+    ports.drawn.clear();
+    Step(0.1f);
+    EXPECT_TRUE(ports.drawn.empty());
+}
+
+TEST_F(BeamEffectTest, theReferenceStaysWithTheFirstSourceFrameWhileTheSpaceFollowsTheSource)
+{
+    ports.frames[1].location = At(CellOutside);
+    BeamEffect* beam = list.Create(Targeted());
+    beam->desc.persistent = beam->ramp.persistent = true;
+    Step(0.1f);
+    ports.frames[1].location = At(CellOutside, 5);
+    ports.frames[1].location.region = 2;
+    Step(0.1f);
+    EXPECT_EQ(3, beam->reference.blockX);
+    EXPECT_EQ(1, beam->reference.region);
+    EXPECT_EQ(2, beam->sourceSpace.region);
 }
 
 } // namespace

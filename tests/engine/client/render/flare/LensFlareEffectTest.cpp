@@ -152,6 +152,33 @@ TEST(LensFlareEffect, aVisibleLightReachesFullIntensityAfterOneOverTheFadeRate)
     EXPECT_FLOAT_EQ(0.5f, flare.intensity) << "off the screen it fades out again";
 }
 
+TEST(LensFlareEffect, aMissingElementTextureIsReportedAtEachTryAndTheElementStillDrawn)
+{
+    LensFlareEffect flare;
+    flare.SetParameters(1.0f, 2.0f, false, 0.06f);
+    flare.AddElement(Element(0.0f, 0x06000001, 0.5f));
+    // An element stored without a texture (the stored form reads it as it is).
+    flare.AddElement(Element(1.0f, 0x06000002, 0.5f));
+    ASSERT_EQ(2u, flare.elements.size());
+    flare.elements[1].textureId = InvalidDID;
+    FakeFlarePort port;
+    const std::uint64_t before = GetLensFlareCounts().missingTextures;
+    // Dim: nothing is drawn, so no texture is asked for.
+    flare.Render(port, Vec3{1.0f, 0.0f, 0.0f}, {1, 1, 1, 1}, false);
+    EXPECT_EQ(0, port.textureLoads);
+    EXPECT_EQ(before, GetLensFlareCounts().missingTextures);
+    for (double now : {1.25, 1.5}) {
+        port.now = now;
+        flare.Render(port, Vec3{1.0f, 0.0f, 0.0f}, {1, 1, 1, 1}, false);
+    }
+    // The named texture was asked for at each draw and reported each time it could not be had;
+    // the element without a texture asks for none; both elements are drawn, untextured.
+    EXPECT_EQ(2, port.textureLoads);
+    EXPECT_EQ(before + 2, GetLensFlareCounts().missingTextures);
+    EXPECT_EQ(4, port.sprites);
+    EXPECT_EQ(nullptr, flare.elements.front().texture);
+}
+
 TEST(LensFlareEffect, occlusionLimitsTheIntensityByTheVisiblePixels)
 {
     LensFlareEffect flare;

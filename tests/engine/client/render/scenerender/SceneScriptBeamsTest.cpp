@@ -49,7 +49,8 @@ protected:
         target.SetOffset(Vec3(10.0f, 20.0f, 0.0f));
         ASSERT_TRUE(target.GetRegionCoordinates(targetPoint));
         // The caster stands five units short of the target position.
-        ports.frames[kCaster] = {targetPoint - Vec3(5.0f, 0.0f, 0.0f), {1, 0, 0}};
+        ports.frames[kCaster].point = targetPoint - Vec3(5.0f, 0.0f, 0.0f);
+        ports.frames[kCaster].forward = {1, 0, 0};
         SetScriptBeams(&adapter);
     }
     void TearDown() override { SetScriptBeams(nullptr); }

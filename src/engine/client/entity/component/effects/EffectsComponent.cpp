@@ -797,14 +797,16 @@ void EffectsComponent::UpdateTransforms(const RenderComponent& owner)
 
 void EffectsComponent::Submit(const RenderComponent& owner)
 {
+    // Both kinds: a fork system updates its core and fills the shared buffers only for the
+    // frames it was placed in.
     for (ParticleAttachment& p : m_particles) {
         ParticleSystem* system = p.handle->system;
-        if (system == nullptr || system->kind != ParticleSystem::kDescriptionKind) continue;
+        if (system == nullptr) continue;
         ParticlePlacement placement;
         placement.first = owner.GetPosition();
         placement.second = p.handle->current;
         placement.scale = p.handle->scale;
-        static_cast<PSDescParticleSystem*>(system)->Place(DeviceFrameCounter(), placement, nullptr, nullptr);
+        system->Place(DeviceFrameCounter(), placement, nullptr, nullptr);
         ++g_counts.placements;
     }
 }

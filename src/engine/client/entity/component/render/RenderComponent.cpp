@@ -457,6 +457,14 @@ void RenderComponent::OnMoved(double now)
 
 void RenderComponent::UpdateRenderFrame()
 {
+    UpdateRenderPosition();
+    // Every frame, not only when the entity moved: a particle system draws only in the frames
+    // its owner placed it in.
+    UpdateEntityEffects(*this);
+}
+
+void RenderComponent::UpdateRenderPosition()
+{
     if (m_modifiers.Count() != 0) {
         // The drawn colour: the tint and opacity as the modifiers leave them this frame.
         float colour[4] = {m_tint[0], m_tint[1], m_tint[2], m_opacity * m_cameraFade};

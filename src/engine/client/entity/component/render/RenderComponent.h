@@ -130,7 +130,8 @@ public:
     // path display link asks for it), that object with the entity's paths (PathRenderObject).
     void SetLinkType(std::uint32_t type) noexcept { m_linkType = type; }
     std::uint32_t GetLinkType() const noexcept { return m_linkType; }
-    // The per-frame update the scene object calls.
+    // The per-frame update the scene object calls: the render position, then the effects that
+    // follow it.
     void UpdateRenderFrame() override;
     // True when the position was stored.
     bool PushRenderPosition(const Position& position);
@@ -260,6 +261,7 @@ protected:
     const IID& GetOwnInterfaceId() const override { return InterfaceId; }
 
 private:
+    void UpdateRenderPosition();
     // HierarchyListener
     void OnAttached(WorldEntity*, WorldEntity*) override {}
     void OnDetached(WorldEntity*, WorldEntity*) override {}

@@ -102,7 +102,7 @@ public:
     bool IsMaterialReady() override { return true; }
     std::uint32_t GetVisibleFrame() const override { return visibleFrame; }
     void Place(std::uint32_t frameNumber, const ParticlePlacement& placement, const float* lightColour,
-               ParticleOwnerEntity* attachment);
+               ParticleOwnerEntity* attachment) override;
     bool Draw() override;
     bool DrawPlacement(const Position& position, const std::array<float, 3>& scale,
                        const std::array<float, 3>& secondaryScale, float opacity);

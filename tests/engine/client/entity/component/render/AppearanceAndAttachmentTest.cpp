@@ -198,6 +198,12 @@ TEST_F(SetupWorld, attachAndDetachTellTheEffectsAndTheAttachListeners)
     EXPECT_TRUE(UpdateEntityEffects(*render));
     EXPECT_EQ((std::vector<std::string>{"effects update", "effects submit"}), log);
     log.clear();
+    // The scene's per-frame update runs them every frame, also in frames the entity did not move.
+    render->UpdateRenderFrame();
+    render->UpdateRenderFrame();
+    EXPECT_EQ((std::vector<std::string>{"effects update", "effects submit", "effects update", "effects submit"}),
+              log);
+    log.clear();
     render->DetachRenderObject();
     EXPECT_EQ((std::vector<std::string>{"listener detached", "effects detached", "remove"}), log);
 
