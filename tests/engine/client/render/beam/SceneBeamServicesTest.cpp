@@ -238,10 +238,10 @@ TEST_F(SceneBeamHeadEntityTest, TheHeadCarriesItsPropertiesStandsAtTheHeadAndGoe
     head->SetIntProperty(BeamEffect::kEnabledProperty, 1);
     PropertyValue value;
     bool flag = false;
-    ASSERT_TRUE(EntityProperties::Inq(object, BeamEffect::kHeadProperty, value));
+    ASSERT_TRUE(EntityProperties::InqObject(object, BeamEffect::kHeadProperty, value));
     EXPECT_TRUE(value.GetBool(flag) && flag);
     head->SetIntProperty(BeamEffect::kEnabledProperty, 0);
-    ASSERT_TRUE(EntityProperties::Inq(object, BeamEffect::kEnabledProperty, value));
+    ASSERT_TRUE(EntityProperties::InqObject(object, BeamEffect::kEnabledProperty, value));
     EXPECT_TRUE(value.GetBool(flag) && !flag);
 
     // A point past the viewer's block lands in the next block, turned so its y axis runs along
