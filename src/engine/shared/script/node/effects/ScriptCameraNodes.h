@@ -62,6 +62,8 @@ public:
     static ReflectedClass* GetDescription();
     const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
     std::uint32_t GetTypeId() const override { return kTypeId; }
+    // A presentation node: an object's first start-up phase starts it.
+    bool IsKindThreeNode() const override { return false; }
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override;
     std::int32_t GetRunMode() const override { return persistent ? 0 : 1; }
@@ -108,6 +110,8 @@ public:
     static ReflectedClass* GetDescription();
     const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
     std::uint32_t GetTypeId() const override { return kTypeId; }
+    // A presentation node: an object's first start-up phase starts it.
+    bool IsKindThreeNode() const override { return false; }
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override;
     void GetDisplayText(RefString& out) const override;

@@ -5,6 +5,7 @@
 
 #include "engine/shared/script/node/effects/ScriptCameraNodes.h"
 #include "engine/shared/script/node/effects/ScriptEntityVfxNode.h"
+#include "engine/shared/script/node/effects/ScriptMeshEffectNode.h"
 #include "engine/shared/script/node/effects/ScriptModelNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
@@ -30,6 +31,8 @@ const ScriptNodeTypeRow kLookNodeRows[] = {
      &CreateDescribed<ModifyCompositorColorScriptNode, ScriptNodeDefinition>},
     {ModifyCompositorLayerScriptNode::kTypeId, "ModifyCompositorLayerScriptNode", ScriptInstanceKind::Own, 3, 3,
      &CreateDescribed<ModifyCompositorLayerScriptNode, ScriptNodeDefinition>},
+    {MeshFXScriptNode::kTypeId, "MeshFXScriptNode", ScriptInstanceKind::Own, 3, 3,
+     &CreateDescribed<MeshFXScriptNode, ScriptNodeDefinition>},
 };
 
 template <class Node> std::uint32_t IsBuilt()
@@ -64,5 +67,5 @@ std::uint32_t CountBuiltScriptLookNodeTypes()
     return IsBuilt<CameraShakeScriptNode>() + IsBuilt<CinematicCameraScriptNode>() +
            IsBuilt<EditMaterialScriptNode>() + IsBuilt<EntityVFXScriptNode>() + IsBuilt<MeshDeformerScriptNode>() +
            IsBuilt<AppearanceScriptNode>() + IsBuilt<TextureCompositorScriptNode>() +
-           IsBuilt<ModifyCompositorColorScriptNode>() + IsBuilt<ModifyCompositorLayerScriptNode>();
+           IsBuilt<ModifyCompositorColorScriptNode>() + IsBuilt<ModifyCompositorLayerScriptNode>() + IsBuilt<MeshFXScriptNode>();
 }

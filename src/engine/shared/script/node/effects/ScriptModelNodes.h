@@ -93,6 +93,8 @@ public:
     static ReflectedClass* GetDescription();
     const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
     std::uint32_t GetTypeId() const override { return kTypeId; }
+    // A presentation node: an object's first start-up phase starts it.
+    bool IsKindThreeNode() const override { return false; }
     const Buffer<ScriptPortSlot>* GetPortSlots() const override;
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override;
@@ -143,6 +145,8 @@ public:
     static ReflectedClass* GetDescription();
     const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
     std::uint32_t GetTypeId() const override { return kTypeId; }
+    // A presentation node: an object's first start-up phase starts it.
+    bool IsKindThreeNode() const override { return false; }
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override;
     void GetDisplayText(RefString& out) const override;
@@ -190,6 +194,8 @@ public:
     static ReflectedClass* GetDescription();
     const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
     std::uint32_t GetTypeId() const override { return kTypeId; }
+    // A presentation node: an object's first start-up phase starts it.
+    bool IsKindThreeNode() const override { return false; }
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override;
     void GetDisplayText(RefString& out) const override;
@@ -208,6 +214,8 @@ public:
     static ReflectedClass* GetDescription();
     const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
     std::uint32_t GetTypeId() const override { return kTypeId; }
+    // A presentation node: an object's first start-up phase starts it.
+    bool IsKindThreeNode() const override { return false; }
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override;
     void GetDisplayText(RefString& out) const override;
@@ -225,6 +233,8 @@ public:
     static ReflectedClass* GetDescription();
     const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
     std::uint32_t GetTypeId() const override { return kTypeId; }
+    // A presentation node: an object's first start-up phase starts it.
+    bool IsKindThreeNode() const override { return false; }
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override;
     void GetDisplayText(RefString& out) const override;
@@ -244,6 +254,8 @@ public:
     static ReflectedClass* GetDescription();
     const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
     std::uint32_t GetTypeId() const override { return kTypeId; }
+    // A presentation node: an object's first start-up phase starts it.
+    bool IsKindThreeNode() const override { return false; }
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override;
     void GetDisplayText(RefString& out) const override;
