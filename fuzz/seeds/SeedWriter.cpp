@@ -97,6 +97,7 @@
 #include "engine/shared/script/node/effects/ScriptBeamNode.h"
 #include "engine/shared/script/node/effects/ScriptCameraNodes.h"
 #include "engine/shared/script/node/effects/ScriptEntityVfxNode.h"
+#include "engine/shared/script/node/effects/ScriptMeshEffectNode.h"
 #include "engine/shared/script/node/effects/ScriptModelNodes.h"
 #include "engine/shared/script/node/control/ScriptExecuteNode.h"
 #include "engine/shared/script/node/control/ScriptConditionNode.h"
@@ -1692,6 +1693,12 @@ void WriteScriptDescriptions()
     compositorLayer.imageNumber = 2;
     compositorLayer.opacity = 0.5f;
     both("compositor-layer", compositorLayer);
+    MeshFXScriptNode meshEffect;
+    meshEffect.entity = 0x45000002;
+    meshEffect.persistent = true;
+    meshEffect.appearances.Add(MeshFXScriptNodeAppearance{0x21000003, 2, 0.5f});
+    meshEffect.appearances.Add(MeshFXScriptNodeAppearance{0x21000004, 1, 1.0f});
+    both("mesh-effect", meshEffect);
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
     Save("scriptdesc", "pending-node", Bytes{0, 36, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});
