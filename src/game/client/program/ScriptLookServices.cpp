@@ -69,10 +69,10 @@ void RemoveScriptLookServices()
     SetScriptModelComponents(nullptr);
     SetScriptEntityVisualEffects(nullptr);
     const ScriptModelNodeCounts& models = GetScriptModelNodeCounts();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Script look nodes: %llu camera shakes, %llu cinematic cameras, %u appearances, %u material "
-                     "edits, %u compositor changes, %llu visual effects, %u data errors\n",
-                     g_cameras.shakes, g_cameras.cameras, models.appearances, models.materialEdits,
-                     models.compositorChanges, static_cast<unsigned long long>(GetEffectsComponentCounts().visualEffects),
-                     CountScriptDataErrors());
+    LogPrintfChannel(
+        kLogLevelInfo, kLogChannelDefault,
+        "Script look nodes: %llu camera shakes, %llu cinematic cameras, %u appearances, %u material "
+        "edits, %u compositor changes, %llu visual effects, %u data errors\n",
+        g_cameras.shakes, g_cameras.cameras, models.appearances, models.materialEdits, models.compositorChanges,
+        static_cast<unsigned long long>(GetEffectsComponentCounts().visualEffects), CountScriptDataErrors());
 }

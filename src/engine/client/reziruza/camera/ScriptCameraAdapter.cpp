@@ -19,7 +19,8 @@ public:
     }
     Handle AddShake(const ScriptCameraShake& shake) override
     {
-        auto* made = new (std::nothrow) CameraShake(shake.fadeInTime, shake.lifeTime, shake.fadeOutTime, shake.strength);
+        auto* made =
+            new (std::nothrow) CameraShake(shake.fadeInTime, shake.lifeTime, shake.fadeOutTime, shake.strength);
         if (made == nullptr) return 0;
         made->x = shake.x;
         made->y = shake.y;
@@ -42,7 +43,8 @@ public:
         if (cameras == nullptr) return 0;
         const std::int32_t pushed = cameras->PushCamera(state);
         // A camera description from the script's data that does not load.
-        if (pushed == 0 && state.camera != InvalidDID) RecordScriptDataError(state.camera, "ScriptCameraAdapter", __LINE__);
+        if (pushed == 0 && state.camera != InvalidDID)
+            RecordScriptDataError(state.camera, "ScriptCameraAdapter", __LINE__);
         return pushed;
     }
     bool PopCameraState(std::int32_t state) override

@@ -117,10 +117,10 @@ ReflectedClass* CameraShakeScriptNode::GetDescription()
 
 void CameraShakeScriptNode::GetDisplayText(RefString& out) const
 {
-    const RefString text = RefString::FromFormat(
-        " Min[%.3f] Max[%.3f] In[%.3f] Life[%.3f] Out[%.3f]", static_cast<double>(minDistance),
-        static_cast<double>(maxDistance), static_cast<double>(fadeInTime), static_cast<double>(lifeTime),
-        static_cast<double>(fadeOutTime));
+    const RefString text =
+        RefString::FromFormat(" Min[%.3f] Max[%.3f] In[%.3f] Life[%.3f] Out[%.3f]", static_cast<double>(minDistance),
+                              static_cast<double>(maxDistance), static_cast<double>(fadeInTime),
+                              static_cast<double>(lifeTime), static_cast<double>(fadeOutTime));
     out = persistent ? RefString::FromFormat("[P] %s", text.CStr()) : text;
 }
 
@@ -220,10 +220,10 @@ ReflectedClass* CinematicCameraScriptNode::GetDescription()
                       &SetEnumFieldAccessors<kHoldingEnum>, "Holding", 863, kCamEnum);
         AddStateField(builder, ReflectStorageKind::kEnum, &TargetField<std::uint32_t, &T::bone>,
                       &SetEnumFieldAccessors<kBoneEnum>, "Bone", 458, kCamEnum);
-        AddStateField(builder, ReflectStorageKind::kVector3, &TargetField<Vec3, &T::offset>,
-                      &SetVector3FieldAccessors, "Offset", 784, kCamVector);
-        AddStateField(builder, ReflectStorageKind::kFloat, &TargetField<float, &T::yaw>, &SetFloatFieldAccessors,
-                      "Yaw", 227, kCamFloat);
+        AddStateField(builder, ReflectStorageKind::kVector3, &TargetField<Vec3, &T::offset>, &SetVector3FieldAccessors,
+                      "Offset", 784, kCamVector);
+        AddStateField(builder, ReflectStorageKind::kFloat, &TargetField<float, &T::yaw>, &SetFloatFieldAccessors, "Yaw",
+                      227, kCamFloat);
         AddStateField(builder, ReflectStorageKind::kFloat, &TargetField<float, &T::pitch>, &SetFloatFieldAccessors,
                       "Pitch", 1334, kCamFloat);
         AddStateField(builder, ReflectStorageKind::kFloat, &TargetField<float, &T::heightOffsetFactor>,
@@ -244,8 +244,8 @@ ReflectedClass* CinematicCameraScriptNode::GetDescription()
                       &SetFloatFieldAccessors, "InitialDistance", 0, 0);
         AddStateField(builder, ReflectStorageKind::kBool, &StateField<bool, &S::overrideInitialYaw>,
                       &SetBoolFieldAccessors, "OverrideInitialYaw", 0, 0);
-        AddStateField(builder, ReflectStorageKind::kFloat, &StateField<float, &S::initialYaw>,
-                      &SetFloatFieldAccessors, "InitialYaw", 0, 0);
+        AddStateField(builder, ReflectStorageKind::kFloat, &StateField<float, &S::initialYaw>, &SetFloatFieldAccessors,
+                      "InitialYaw", 0, 0);
         builder.Finish();
     }
     return &description;

@@ -158,8 +158,7 @@ InstanceID EntityVFXScriptNode::ResolveTarget(InstanceID runEntity) const
     std::uint64_t named = 0;
     // Through the process's property service, which routes to the entity's own sources.
     if (entity != nullptr && EntityProperties::Inq(static_cast<void*>(entity), redirectProperty, value) &&
-        value.GetInstanceID(named) &&
-        named != kInvalidEntityInstanceID && GetEntityByInstanceID(named) != nullptr)
+        value.GetInstanceID(named) && named != kInvalidEntityInstanceID && GetEntityByInstanceID(named) != nullptr)
         return named;
     return runEntity;
 }
@@ -255,6 +254,7 @@ void EntityVFXRunningEffect::OnStop(std::int32_t& result, std::uint32_t reason)
     WorldEntity* entity = GetEntityByInstanceID(m_target);
     ScriptEntityVisualEffects* effects = GetScriptEntityVisualEffects();
     result = S_OK;
-    if (m_effect != 0 && entity != nullptr && effects != nullptr) result = effects->RemoveVisualEffect(entity, m_effect);
+    if (m_effect != 0 && entity != nullptr && effects != nullptr)
+        result = effects->RemoveVisualEffect(entity, m_effect);
     m_effect = 0;
 }

@@ -106,7 +106,8 @@ public:
 class EntityVFXRunningEffect final : public ScriptNodeInstance {
 public:
     EntityVFXRunningEffect(const ScriptRunContext::Holder& run, const ScriptNodeContext& node,
-                           const EntityVFXScriptNode& owner, InstanceID target, ScriptEntityVisualEffects::Handle effect);
+                           const EntityVFXScriptNode& owner, InstanceID target,
+                           ScriptEntityVisualEffects::Handle effect);
     ~EntityVFXRunningEffect() override;
     InstanceID GetTarget() const { return m_target; }
     ScriptEntityVisualEffects::Handle GetEffect() const { return m_effect; }
@@ -125,4 +126,3 @@ private:
     ScriptEntityVisualEffects::Handle m_effect = 0;
     InstanceID m_listenedOn = kInvalidEntityInstanceID;
 };
-

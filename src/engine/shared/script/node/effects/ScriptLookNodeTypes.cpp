@@ -49,23 +49,23 @@ template <class Node> std::uint32_t IsBuilt()
 std::uint32_t RegisterScriptLookNodeTypes()
 {
     // The camera instances read back from saved state hold no shake and no camera state.
-    SetScriptNodeInstanceFactory(CameraShakeScriptNode::kTypeId,
-                                 [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node)
-                                     -> ScriptNodeInstance* {
-                                     return new (std::nothrow) CameraShakeScriptInstance(run, node, 0);
-                                 });
-    SetScriptNodeInstanceFactory(CinematicCameraScriptNode::kTypeId,
-                                 [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node)
-                                     -> ScriptNodeInstance* {
-                                     return new (std::nothrow) CinematicCameraScriptInstance(run, node, 0);
-                                 });
+    SetScriptNodeInstanceFactory(
+        CameraShakeScriptNode::kTypeId,
+        [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) CameraShakeScriptInstance(run, node, 0);
+        });
+    SetScriptNodeInstanceFactory(
+        CinematicCameraScriptNode::kTypeId,
+        [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) CinematicCameraScriptInstance(run, node, 0);
+        });
     return GetScriptNodeTypeRegistry().RegisterBuilt(kLookNodeRows);
 }
 
 std::uint32_t CountBuiltScriptLookNodeTypes()
 {
-    return IsBuilt<CameraShakeScriptNode>() + IsBuilt<CinematicCameraScriptNode>() +
-           IsBuilt<EditMaterialScriptNode>() + IsBuilt<EntityVFXScriptNode>() + IsBuilt<MeshDeformerScriptNode>() +
-           IsBuilt<AppearanceScriptNode>() + IsBuilt<TextureCompositorScriptNode>() +
-           IsBuilt<ModifyCompositorColorScriptNode>() + IsBuilt<ModifyCompositorLayerScriptNode>() + IsBuilt<MeshFXScriptNode>();
+    return IsBuilt<CameraShakeScriptNode>() + IsBuilt<CinematicCameraScriptNode>() + IsBuilt<EditMaterialScriptNode>() +
+           IsBuilt<EntityVFXScriptNode>() + IsBuilt<MeshDeformerScriptNode>() + IsBuilt<AppearanceScriptNode>() +
+           IsBuilt<TextureCompositorScriptNode>() + IsBuilt<ModifyCompositorColorScriptNode>() +
+           IsBuilt<ModifyCompositorLayerScriptNode>() + IsBuilt<MeshFXScriptNode>();
 }

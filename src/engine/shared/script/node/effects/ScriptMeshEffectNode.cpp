@@ -295,7 +295,8 @@ void MeshEffectSpawn::OnEntityCreated(WorldEntity* created, HRESULT result, doub
     PropertyValue scaleValue(MeshFXScriptNode::kScaleProperty);
     Vec3 own(1.0f, 1.0f, 1.0f);
     PropertyValue read;
-    if (EntityProperties::Inq(static_cast<void*>(created), MeshFXScriptNode::kScaleProperty, read)) read.GetVector3(own);
+    if (EntityProperties::Inq(static_cast<void*>(created), MeshFXScriptNode::kScaleProperty, read))
+        read.GetVector3(own);
     if (scaleValue.SetVector3(Vec3(own.x * node.scale.x, own.y * node.scale.y, own.z * node.scale.z)))
         EntityProperties::Set(static_cast<void*>(created), scaleValue, 0);
     // It fades in from nothing to its own opacity.
@@ -344,7 +345,8 @@ void MeshEffectSpawn::Remove()
         if (WorldEntity* spawner = GetEntityByInstanceID(m_spawner)) {
             // An empty value of the property takes the published id away.
             PropertyValue none(m_node->meshIIDTargetProperty);
-            if (none.SetInstanceID(kInvalidEntityInstanceID)) EntityProperties::Set(static_cast<void*>(spawner), none, 0);
+            if (none.SetInstanceID(kInvalidEntityInstanceID))
+                EntityProperties::Set(static_cast<void*>(spawner), none, 0);
         }
     if (m_pending) {
         m_pending = false;

@@ -260,14 +260,13 @@ ReflectedClass* EditMaterialScriptNode::GetDescription()
         AddField(builder, ReflectStorageKind::kEnum, &N::materialType, &SetEnumFieldAccessors<kMaterialTypeEnum>,
                  "MaterialType", 1702, kMdEnum, kMdRequired);
         AddField(builder, ReflectStorageKind::kInt, &N::priority, &SetIntFieldAccessors, "Priority", 777, kMdInt);
-        AddField(builder, ReflectStorageKind::kWaveform, &N::waveformValue, &SetWaveformFieldAccessors,
-                 "WaveformValue", 613, kMdWave);
+        AddField(builder, ReflectStorageKind::kWaveform, &N::waveformValue, &SetWaveformFieldAccessors, "WaveformValue",
+                 613, kMdWave);
         AddField(builder, ReflectStorageKind::kColor, &N::colorValue, &SetColorFieldAccessors, "ColorValue", 1551,
                  kMdColor);
         AddField(builder, ReflectStorageKind::kDataId, &N::textureValue, &SetNoTextFieldAccessors, "TextureValue", 690,
                  kMdDataId);
-        AddField(builder, ReflectStorageKind::kBool, &N::boolValue, &SetBoolFieldAccessors, "BoolValue", 1325,
-                 kMdBool);
+        AddField(builder, ReflectStorageKind::kBool, &N::boolValue, &SetBoolFieldAccessors, "BoolValue", 1325, kMdBool);
         builder.Finish();
     }
     return &description;
@@ -397,8 +396,7 @@ ReflectedClass* TextureCompositorScriptNode::GetDescription()
         AddField(builder, ReflectStorageKind::kDataId, &N::imageCompositorFile, &SetNoTextFieldAccessors,
                  "ImageCompositorFile", 1157, kMdDataId, kMdRequired);
         AddField(builder, ReflectStorageKind::kEnum, &N::meshType,
-                 &SetEnumFieldAccessors<EditMaterialScriptNode::kMeshTypeEnum>, "MeshType", 1244, kMdEnum,
-                 kMdRequired);
+                 &SetEnumFieldAccessors<EditMaterialScriptNode::kMeshTypeEnum>, "MeshType", 1244, kMdEnum, kMdRequired);
         AddField(builder, ReflectStorageKind::kEnum, &N::materialType,
                  &SetEnumFieldAccessors<EditMaterialScriptNode::kMaterialTypeEnum>, "MaterialType", 858, kMdEnum,
                  kMdRequired);
@@ -432,8 +430,8 @@ ReflectedClass* ModifyCompositorColorScriptNode::GetDescription()
         AddField(builder, ReflectStorageKind::kEnum, &N::compositorName,
                  &SetEnumFieldAccessors<TextureCompositorScriptNode::kCompositorNameEnum>, "CompositorName", 1552,
                  kMdEnum, kMdRequired);
-        AddField(builder, ReflectStorageKind::kEnum, &N::colorName, &SetEnumFieldAccessors<kColorNameEnum>,
-                 "ColorName", 304, kMdEnum, kMdRequired);
+        AddField(builder, ReflectStorageKind::kEnum, &N::colorName, &SetEnumFieldAccessors<kColorNameEnum>, "ColorName",
+                 304, kMdEnum, kMdRequired);
         AddField(builder, ReflectStorageKind::kColor, &N::color, &SetColorFieldAccessors, "Color", 1628, kMdColor,
                  kMdRequired);
         builder.Finish();
@@ -462,10 +460,10 @@ ReflectedClass* ModifyCompositorLayerScriptNode::GetDescription()
         AddField(builder, ReflectStorageKind::kEnum, &N::compositorName,
                  &SetEnumFieldAccessors<TextureCompositorScriptNode::kCompositorNameEnum>, "CompositorName", 778,
                  kMdEnum, kMdRequired);
-        AddField(builder, ReflectStorageKind::kEnum, &N::layerName, &SetEnumFieldAccessors<kLayerNameEnum>,
-                 "LayerName", 990, kMdEnum, kMdRequired);
-        AddField(builder, ReflectStorageKind::kUInt, &N::imageNumber, &SetIntFieldAccessors, "ImageNumber", 451,
-                 kMdInt, kMdRequired);
+        AddField(builder, ReflectStorageKind::kEnum, &N::layerName, &SetEnumFieldAccessors<kLayerNameEnum>, "LayerName",
+                 990, kMdEnum, kMdRequired);
+        AddField(builder, ReflectStorageKind::kUInt, &N::imageNumber, &SetIntFieldAccessors, "ImageNumber", 451, kMdInt,
+                 kMdRequired);
         AddField(builder, ReflectStorageKind::kFloat, &N::opacity, &SetFloatFieldAccessors, "Opacity", 385, kMdFloat);
         builder.Finish();
     }

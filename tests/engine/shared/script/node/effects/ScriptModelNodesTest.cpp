@@ -89,7 +89,10 @@ public:
         started.push_back({animation, time});
         return answer;
     }
-    void SetDeformationTime(WorldEntity*, std::uint32_t handle, float time) override { times.push_back({handle, time}); }
+    void SetDeformationTime(WorldEntity*, std::uint32_t handle, float time) override
+    {
+        times.push_back({handle, time});
+    }
     void StopDeformation(WorldEntity*, std::uint32_t handle) override { stopped.push_back(handle); }
     std::uint32_t answer = 7;
     std::vector<std::pair<DID, float>> started;
@@ -111,8 +114,8 @@ protected:
         SetScriptModelComponents(nullptr);
         SetScriptMeshDeformation(nullptr);
     }
-    HRESULT Run(ScriptNode& node, ScriptNodeInstance*& instance, InstanceID entity = kModelled,
-                float intensity = 1.0f, ScriptGraphNode* graph = nullptr)
+    HRESULT Run(ScriptNode& node, ScriptNodeInstance*& instance, InstanceID entity = kModelled, float intensity = 1.0f,
+                ScriptGraphNode* graph = nullptr)
     {
         ScriptRunParams params;
         params.intensity = intensity;
