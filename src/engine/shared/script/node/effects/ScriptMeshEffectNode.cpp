@@ -210,6 +210,35 @@ void MeshFXScriptNode::CollectDataIds(DataIDSet& out) const
     ScriptNode::CollectDataIds(out);
 }
 
+bool MeshFXScriptNode::ApplyProperty(const PropertyValue& value)
+{
+    if (value.GetPropertyID() != kAppearancesProperty) return ScriptNode::ApplyProperty(value);
+    std::uint32_t count = 0;
+    if (value.GetType() != PropertyType::Array || !value.GetArraySize(count)) return false;
+    appearances.Clear();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue element;
+        if (!value.GetArrayElement(i, element)) return false;
+        const PropertyPayload* record = element.GetType() == PropertyType::Struct ? element.GetPayload() : nullptr;
+        if (record == nullptr) return false;
+        MeshFXScriptNodeAppearance appearance;
+        PropertyValue member;
+        if (record->GetMember(kAppearanceIdProperty, member)) member.GetUInt(appearance.appearanceId);
+        if (record->GetMember(kAppearanceKeyProperty, member) &&
+            (member.GetType() == PropertyType::Enum || member.GetType() == PropertyType::UInt32))
+            appearance.appearanceKey = member.GetWord32();
+        if (record->GetMember(kAppearanceModProperty, member)) member.GetFloat(appearance.appearanceMod);
+        appearances.Add(appearance);
+    }
+    return true;
+}
+
+bool MeshFXScriptNode::CollectPropertyIDs(PropertyIDMap& ids)
+{
+    if (!ids.Contains(kAppearancesProperty)) ids.Insert(kAppearancesProperty, kAppearancesProperty);
+    return ScriptNode::CollectPropertyIDs(ids);
+}
+
 void MeshFXScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                                 ScriptNodeInstance*& instance)
 {

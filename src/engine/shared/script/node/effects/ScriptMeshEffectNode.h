@@ -37,6 +37,11 @@ public:
     static constexpr PropertyID kOpacityProperty = 1599;
     // The holding location an attachment without one uses.
     static constexpr std::uint32_t kDefaultHolding = 6;
+    // The appearance list as a property: an array of records of the three members.
+    static constexpr PropertyID kAppearancesProperty = 2654;
+    static constexpr PropertyID kAppearanceIdProperty = 2653;
+    static constexpr PropertyID kAppearanceKeyProperty = 2652;
+    static constexpr PropertyID kAppearanceModProperty = 2651;
 
     static ReflectedClass* GetDescription();
     const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
@@ -50,6 +55,11 @@ public:
     DataID GetReferencedDataId() const override { return DataID(entity, 0); }
     // The entity description and every appearance (the appearances with flag 0).
     void CollectDataIds(DataIDSet& out) const override;
+    // The appearance list from an array of records: anything but an array is refused and
+    // leaves the list; an element that is not a record ends the read (false) with the
+    // elements before it kept.
+    bool ApplyProperty(const PropertyValue& value) override;
+    bool CollectPropertyIDs(PropertyIDMap& ids) override;
 
     DID entity = InvalidDID;
     bool attachToParent = true;

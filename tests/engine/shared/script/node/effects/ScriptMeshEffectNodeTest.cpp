@@ -262,4 +262,59 @@ TEST(MeshEffectNode, anAppearanceCountBeyondTheBytesLeftIsRefused)
     EXPECT_TRUE(reader.IsInError());
 }
 
+TEST(MeshEffectNode, theAppearanceListAsAPropertyIsAnArrayOfRecords)
+{
+    proptest::PropertyTestWorld properties;
+    MasterProperty* table = MasterProperty::Get();
+    ASSERT_NE(nullptr, table);
+    // Made before the property is an array: a value of no array type.
+    PropertyValue single(MeshFXScriptNode::kAppearancesProperty);
+    table->AddDefinition(proptest::MakeDefinition(MeshFXScriptNode::kAppearancesProperty, PropertyType::Array));
+    table->AddDefinition(proptest::MakeDefinition(2650, PropertyType::Struct));
+    table->AddDefinition(proptest::MakeDefinition(MeshFXScriptNode::kAppearanceIdProperty, PropertyType::UInt32));
+    table->AddDefinition(proptest::MakeDefinition(MeshFXScriptNode::kAppearanceKeyProperty, PropertyType::Enum));
+    table->AddDefinition(proptest::MakeDefinition(MeshFXScriptNode::kAppearanceModProperty, PropertyType::Float));
+    MeshFXScriptNode node;
+    node.appearances.Add(MeshFXScriptNodeAppearance{0x21000001, 1, 1.0f});
+    // Not an array: refused, the list stays.
+    EXPECT_FALSE(node.ApplyProperty(single));
+    ASSERT_EQ(1u, node.appearances.Count());
+
+    PropertyValue array(MeshFXScriptNode::kAppearancesProperty);
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        PropertyValue element(2650);
+        PropertyPayload* payload = element.MakePayloadUnique();
+        ASSERT_NE(nullptr, payload);
+        PropertyValue id(MeshFXScriptNode::kAppearanceIdProperty);
+        id.SetUInt(0x21000010 + i);
+        payload->SetMember(MeshFXScriptNode::kAppearanceIdProperty, id);
+        PropertyValue key(MeshFXScriptNode::kAppearanceKeyProperty);
+        key.SetInlineWord(4 + i);
+        payload->SetMember(MeshFXScriptNode::kAppearanceKeyProperty, key);
+        PropertyValue mod(MeshFXScriptNode::kAppearanceModProperty);
+        mod.SetFloat(0.5f);
+        payload->SetMember(MeshFXScriptNode::kAppearanceModProperty, mod);
+        array.Append(element);
+    }
+    ASSERT_TRUE(node.ApplyProperty(array));
+    ASSERT_EQ(2u, node.appearances.Count());
+    EXPECT_EQ(0x21000011u, node.appearances[1].appearanceId);
+    EXPECT_EQ(5u, node.appearances[1].appearanceKey);
+    EXPECT_EQ(0.5f, node.appearances[1].appearanceMod);
+    // An element that is not a record ends the read; the ones before it stay.
+    PropertyValue broken(MeshFXScriptNode::kAppearancesProperty);
+    PropertyValue first;
+    ASSERT_TRUE(array.GetArrayElement(0, first));
+    broken.Append(first);
+    PropertyValue number(MeshFXScriptNode::kAppearanceIdProperty);
+    number.SetUInt(7);
+    broken.Append(number);
+    EXPECT_FALSE(node.ApplyProperty(broken));
+    ASSERT_EQ(1u, node.appearances.Count());
+    EXPECT_EQ(0x21000010u, node.appearances[0].appearanceId);
+    PropertyIDMap ids;
+    ASSERT_TRUE(node.CollectPropertyIDs(ids));
+    EXPECT_TRUE(ids.Contains(MeshFXScriptNode::kAppearancesProperty));
+}
+
 } // namespace
