@@ -5,12 +5,13 @@
 #include <new>
 
 #include "core/math/Quaternion.h"
-#include "core/object/ServiceRegistry.h"
 #include "core/reflect/ReflectStorageKind.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/entity/EntityCreation.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
@@ -259,7 +260,7 @@ void MeshFXScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, 
         return;
     }
     const double now = GetScriptNodeClock(context, run.Get()).GetCurrentTime();
-    spawn->Spawn(*this, run ? run->GetEntity() : kInvalidEntityInstanceID, now);
+    spawn->Spawn(*this, run ? run->GetEntity() : kInvalidEntityInstanceID, now, run ? run->GetParams().flags : 0);
     if (persistent) {
         instance = new (std::nothrow) MeshEffectRunning(run, context, spawn);
         if (instance == nullptr) {
@@ -276,31 +277,106 @@ void MeshFXScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, 
 
 // ---- the spawn
 
-void MeshEffectSpawn::Spawn(const MeshFXScriptNode& node, InstanceID spawner, double now)
+namespace {
+
+// Hands the factory's answer to its spawn record; a creation that ends after the record was
+// cancelled makes nothing that stays.
+class MeshEffectCreation final : public CountedCreationCallback {
+public:
+    MeshEffectCreation(MeshEffectSpawn* spawn, double start) : m_spawn(spawn), m_start(start) {}
+    void OnEntityCreated(WorldEntity* entity, std::uint32_t, HRESULT result) override
+    {
+        done = true;
+        if (!m_spawn->IsPending()) {
+            if (entity != nullptr && SUCCEEDED(result)) RequestEntityRemoval(entity);
+            return;
+        }
+        const double now = GetScriptNodeClock(ScriptNodeContext(), nullptr).GetCurrentTime();
+        m_spawn->OnEntityCreated(entity, result, now >= m_start ? now : m_start);
+    }
+    bool done = false;
+
+private:
+    ScriptRef<MeshEffectSpawn> m_spawn;
+    double m_start;
+};
+
+} // namespace
+
+EntityCreationInfo* MeshEffectSpawn::MakeCreationInfo(const MeshFXScriptNode& node, InstanceID spawner)
+{
+    auto* info = new (std::nothrow) EntityCreationInfo();
+    if (info == nullptr) return nullptr;
+    info->MarkKind81();
+    info->dataID = node.entity;
+    info->initialProperties.SetBool(kSkipProperty, false);
+    info->initialProperties.SetInstanceID(kSpawnerProperty, spawner);
+    PropertyValue list(kAppearanceArrayProperty);
+    for (std::uint32_t i = 0; i < node.appearances.Count(); ++i) {
+        const MeshFXScriptNodeAppearance& entry = node.appearances[i];
+        PropertyValue record(kAppearanceRecordProperty);
+        PropertyPayload* members = record.MakePayloadUnique();
+        if (members == nullptr) continue;
+        PropertyValue id(kAppearanceIdProperty);
+        if (id.SetUInt(entry.appearanceId)) members->SetMember(kAppearanceIdProperty, id);
+        PropertyValue key(kAppearanceKeyProperty);
+        if (key.SetEnum(entry.appearanceKey) || key.SetUInt(entry.appearanceKey))
+            members->SetMember(kAppearanceKeyProperty, key);
+        PropertyValue mod(kAppearanceModProperty);
+        if (mod.SetFloat(entry.appearanceMod)) members->SetMember(kAppearanceModProperty, mod);
+        if (list.GetType() == PropertyType::Array) list.Append(record);
+    }
+    info->initialProperties.Insert(kAppearanceArrayProperty, list);
+    return info;
+}
+
+void MeshEffectSpawn::Spawn(const MeshFXScriptNode& node, InstanceID spawner, double now, std::uint32_t runFlags)
 {
     m_start = now;
     m_spawner = spawner;
     m_node = &node;
     m_created = kInvalidEntityInstanceID;
-    DBObject* description = GetDBObject(DataID(node.entity, 0));
-    if (description == nullptr) {
-        // A description named by the script's data that does not load.
+    m_request = 0;
+    // A description named by the script's data that does not load.
+    if (DBObject* description = GetDBObject(DataID(node.entity, 0))) {
+        description->Release();
+    } else {
         RecordScriptDataError(node.entity, "ScriptMeshEffectNode", __LINE__);
         ++g_meshCounts.failed;
         return;
     }
-    InterfaceHolder<EntityService> service;
-    GetServiceByGuid(service, WorldEntityFactory::ClassId);
-    WorldEntity* created = nullptr;
+    WorldEntityFactory* factory = GetEntityFactory();
+    EntityCreationInfo* info = factory != nullptr ? MakeCreationInfo(node, spawner) : nullptr;
+    if (info == nullptr) {
+        ++g_meshCounts.failed;
+        return;
+    }
     m_pending = true;
-    const HRESULT answer = service ? service->CreateEntity(description, 1, &created) : E_UNEXPECTED;
-    description->Release();
-    OnEntityCreated(created, answer, now);
+    if ((runFlags & kRunFlagCreateAtOnce) != 0) {
+        WorldEntity* created = nullptr;
+        const HRESULT answer = factory->CreateFromCreationInfo(info, &created, 1);
+        info->Release();
+        OnEntityCreated(created, answer, now);
+        return;
+    }
+    auto* creation = new (std::nothrow) MeshEffectCreation(this, now);
+    if (creation == nullptr) {
+        info->Release();
+        m_pending = false;
+        ++g_meshCounts.failed;
+        return;
+    }
+    const std::uint32_t request = factory->CreateFromCreationInfoAsync(info, creation, 0);
+    info->Release();
+    // A creation that ended within the call leaves nothing to cancel.
+    m_request = m_pending && !creation->done ? request : 0;
+    creation->Release();
 }
 
 void MeshEffectSpawn::OnEntityCreated(WorldEntity* created, HRESULT result, double now)
 {
     m_pending = false;
+    m_request = 0;
     if (FAILED(result) || created == nullptr || m_node == nullptr) {
         ++g_meshCounts.failed;
         return;
@@ -379,6 +455,9 @@ void MeshEffectSpawn::Remove()
         }
     if (m_pending) {
         m_pending = false;
+        if (m_request != 0)
+            if (WorldEntityFactory* factory = GetEntityFactory()) factory->CancelCreationRequest(m_request);
+        m_request = 0;
         return;
     }
     if (m_created == kInvalidEntityInstanceID) return;

@@ -16,6 +16,7 @@
 #include "engine/shared/script/runtime/ScriptRef.h"
 
 class Archive;
+class EntityCreationInfo;
 class WorldEntity;
 
 // One appearance the effect entity is made with.
@@ -88,8 +89,22 @@ public:
 // Follows one effect entity from its creation to its removal.
 class MeshEffectSpawn final : public SimpleRefCounted {
 public:
-    // Makes the effect entity for the run's entity at the time.
-    void Spawn(const MeshFXScriptNode& node, InstanceID spawner, double now);
+    // The spawning entity, its appearances and the published id ride in the creation info.
+    static constexpr PropertyID kSkipProperty = 103;
+    static constexpr PropertyID kSpawnerProperty = 2806;
+    static constexpr PropertyID kAppearanceArrayProperty = 1359;
+    static constexpr PropertyID kAppearanceRecordProperty = 343;
+    static constexpr PropertyID kAppearanceIdProperty = 164;
+    static constexpr PropertyID kAppearanceKeyProperty = 10;
+    static constexpr PropertyID kAppearanceModProperty = 649;
+    // Run flag: the effect entity is made at once instead of by the factory's queue.
+    static constexpr std::uint32_t kRunFlagCreateAtOnce = 0x10;
+
+    // Makes the effect entity for the run's entity at the time (asynchronously unless the
+    // run asks for it at once).
+    void Spawn(const MeshFXScriptNode& node, InstanceID spawner, double now, std::uint32_t runFlags = 0);
+    // The creation info the effect entity is made from (one reference for the caller).
+    static EntityCreationInfo* MakeCreationInfo(const MeshFXScriptNode& node, InstanceID spawner);
     // The creation ended (E null or a negative result: nothing was made).
     void OnEntityCreated(WorldEntity* created, HRESULT result, double now);
     // Takes the effect down: the published property goes and the entity fades out at once.
@@ -107,6 +122,7 @@ private:
     InstanceID m_created = kInvalidEntityInstanceID;
     const MeshFXScriptNode* m_node = nullptr;
     bool m_pending = false;
+    std::uint32_t m_request = 0;
 };
 
 // A persistent mesh effect held by its run; the stop takes it down.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
@@ -260,6 +261,56 @@ TEST(MeshEffectNode, anAppearanceCountBeyondTheBytesLeftIsRefused)
     reader.BeginRead(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     SerializeElementDescribedList<MeshFXAppearanceList, 12>(nullptr, &list, reader, nullptr, nullptr);
     EXPECT_TRUE(reader.IsInError());
+}
+
+TEST(MeshEffectNode, theCreationInfoCarriesTheSpawnerAndTheAppearances)
+{
+    proptest::PropertyTestWorld properties;
+    MasterProperty* table = MasterProperty::Get();
+    ASSERT_NE(nullptr, table);
+    table->AddDefinition(proptest::MakeDefinition(MeshEffectSpawn::kSkipProperty, PropertyType::Bool));
+    table->AddDefinition(proptest::MakeDefinition(MeshEffectSpawn::kSpawnerProperty, PropertyType::InstanceID));
+    table->AddDefinition(proptest::MakeDefinition(MeshEffectSpawn::kAppearanceArrayProperty, PropertyType::Array));
+    table->AddDefinition(proptest::MakeDefinition(MeshEffectSpawn::kAppearanceRecordProperty, PropertyType::Struct));
+    table->AddDefinition(proptest::MakeDefinition(MeshEffectSpawn::kAppearanceIdProperty, PropertyType::UInt32));
+    table->AddDefinition(proptest::MakeDefinition(MeshEffectSpawn::kAppearanceKeyProperty, PropertyType::Enum));
+    table->AddDefinition(proptest::MakeDefinition(MeshEffectSpawn::kAppearanceModProperty, PropertyType::Float));
+    MeshFXScriptNode node;
+    node.entity = 0x45000003;
+    EntityCreationInfo* info = MeshEffectSpawn::MakeCreationInfo(node, kSpawner);
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(EntityCreationInfo::kClientOnlyKind, info->kind);
+    EXPECT_EQ(0x45000003u, info->dataID);
+    PropertyValue value;
+    std::uint64_t spawner = 0;
+    ASSERT_TRUE(info->initialProperties.Get(MeshEffectSpawn::kSpawnerProperty, value));
+    ASSERT_TRUE(value.GetInstanceID(spawner));
+    EXPECT_EQ(kSpawner, spawner);
+    // No appearances: an empty array all the same.
+    std::uint32_t count = 9;
+    ASSERT_TRUE(info->initialProperties.Get(MeshEffectSpawn::kAppearanceArrayProperty, value));
+    ASSERT_TRUE(value.GetArraySize(count));
+    EXPECT_EQ(0u, count);
+    info->Release();
+
+    node.appearances.Add(MeshFXScriptNodeAppearance{0x21000005, 2, 0.75f});
+    info = MeshEffectSpawn::MakeCreationInfo(node, kSpawner);
+    ASSERT_TRUE(info->initialProperties.Get(MeshEffectSpawn::kAppearanceArrayProperty, value));
+    ASSERT_TRUE(value.GetArraySize(count));
+    ASSERT_EQ(1u, count);
+    PropertyValue record;
+    ASSERT_TRUE(value.GetArrayElement(0, record));
+    PropertyValue member;
+    ASSERT_NE(nullptr, record.GetPayload());
+    ASSERT_TRUE(record.GetPayload()->GetMember(MeshEffectSpawn::kAppearanceIdProperty, member));
+    std::uint32_t id = 0;
+    ASSERT_TRUE(member.GetUInt(id));
+    EXPECT_EQ(0x21000005u, id);
+    ASSERT_TRUE(record.GetPayload()->GetMember(MeshEffectSpawn::kAppearanceModProperty, member));
+    float mod = 0.0f;
+    ASSERT_TRUE(member.GetFloat(mod));
+    EXPECT_EQ(0.75f, mod);
+    info->Release();
 }
 
 TEST(MeshEffectNode, theAppearanceListAsAPropertyIsAnArrayOfRecords)
