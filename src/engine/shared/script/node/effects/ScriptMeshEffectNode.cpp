@@ -19,6 +19,7 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/property/PropertyAccessors.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
@@ -238,6 +239,35 @@ bool MeshFXScriptNode::CollectPropertyIDs(PropertyIDMap& ids)
 {
     if (!ids.Contains(kAppearancesProperty)) ids.Insert(kAppearancesProperty, kAppearancesProperty);
     return ScriptNode::CollectPropertyIDs(ids);
+}
+
+bool MeshFXScriptNode::ExportProperty(PropertyID id, PropertyValue& out)
+{
+    if (id != kAppearancesProperty) return ScriptNode::ExportProperty(id, out);
+    out = PropertyValue(kAppearancesProperty);
+    if (out.GetType() != PropertyType::Array) return false;
+    for (std::uint32_t i = 0; i < appearances.Count(); ++i) {
+        PropertyValue element(kAppearanceElementProperty);
+        PropertyPayload* members = element.GetType() == PropertyType::Struct ? element.MakePayloadUnique() : nullptr;
+        if (members == nullptr) return false;
+        PropertyValue appearanceId(kAppearanceIdProperty);
+        if (appearanceId.SetUInt(appearances[i].appearanceId)) members->SetMember(kAppearanceIdProperty, appearanceId);
+        PropertyValue key(kAppearanceKeyProperty);
+        if (key.IsBound() && key.SetInlineWord(appearances[i].appearanceKey))
+            members->SetMember(kAppearanceKeyProperty, key);
+        PropertyValue mod(kAppearanceModProperty);
+        if (mod.SetFloat(appearances[i].appearanceMod)) members->SetMember(kAppearanceModProperty, mod);
+        if (!out.Append(element)) return false;
+    }
+    return true;
+}
+
+bool MeshFXScriptNode::ExportProperties(PropertyCollection& out)
+{
+    PropertyValue list;
+    if (ExportProperty(kAppearancesProperty, list) && out.Find(kAppearancesProperty) == nullptr)
+        out.Set(kAppearancesProperty, list);
+    return ScriptNode::ExportProperties(out);
 }
 
 void MeshFXScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,

@@ -40,6 +40,7 @@ public:
     static constexpr std::uint32_t kDefaultHolding = 6;
     // The appearance list as a property: an array of records of the three members.
     static constexpr PropertyID kAppearancesProperty = 2654;
+    static constexpr PropertyID kAppearanceElementProperty = 2650;
     static constexpr PropertyID kAppearanceIdProperty = 2653;
     static constexpr PropertyID kAppearanceKeyProperty = 2652;
     static constexpr PropertyID kAppearanceModProperty = 2651;
@@ -61,6 +62,9 @@ public:
     // elements before it kept.
     bool ApplyProperty(const PropertyValue& value) override;
     bool CollectPropertyIDs(PropertyIDMap& ids) override;
+    // The appearance list as that array (the published form), and with the other properties.
+    bool ExportProperty(PropertyID id, PropertyValue& out) override;
+    bool ExportProperties(PropertyCollection& out) override;
 
     DID entity = InvalidDID;
     bool attachToParent = true;

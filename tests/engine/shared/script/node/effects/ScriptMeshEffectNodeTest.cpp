@@ -363,6 +363,16 @@ TEST(MeshEffectNode, theAppearanceListAsAPropertyIsAnArrayOfRecords)
     EXPECT_FALSE(node.ApplyProperty(broken));
     ASSERT_EQ(1u, node.appearances.Count());
     EXPECT_EQ(0x21000010u, node.appearances[0].appearanceId);
+    // Published back as the same array of records.
+    node.appearances.Add(MeshFXScriptNodeAppearance{0x21000020, 6, 0.25f});
+    PropertyValue exported;
+    ASSERT_TRUE(node.ExportProperty(MeshFXScriptNode::kAppearancesProperty, exported));
+    MeshFXScriptNode back;
+    ASSERT_TRUE(back.ApplyProperty(exported));
+    ASSERT_EQ(2u, back.appearances.Count());
+    EXPECT_EQ(0x21000020u, back.appearances[1].appearanceId);
+    EXPECT_EQ(6u, back.appearances[1].appearanceKey);
+    EXPECT_EQ(0.25f, back.appearances[1].appearanceMod);
     PropertyIDMap ids;
     ASSERT_TRUE(node.CollectPropertyIDs(ids));
     EXPECT_TRUE(ids.Contains(MeshFXScriptNode::kAppearancesProperty));
