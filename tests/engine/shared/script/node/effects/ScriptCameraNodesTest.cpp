@@ -4,10 +4,12 @@
 
 #include <vector>
 
+#include "core/pfile/PFileNode.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/script/desc/BufferArchive.h"
+#include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
@@ -308,6 +310,20 @@ TEST(CinematicCameraNode, defaultsTextAndCopy)
     EXPECT_TRUE(copy.state.overrideInitialYaw);
     EXPECT_EQ(90.0f, copy.state.initialYaw);
     EXPECT_TRUE(copy.state.hideUI);
+
+    // Through the text form the camera id does not travel (it has none); what the text gives
+    // is read and the rest keeps its defaults.
+    PFileNode* root = PFileNode::Create();
+    WriteDescribedText(cinematic, root);
+    CinematicCameraScriptNode fromText;
+    ReadDescribedText(fromText, root);
+    root->Release();
+    EXPECT_EQ(InvalidDID, fromText.state.camera);
+    EXPECT_EQ(1.5f, fromText.state.fadeIn);
+    EXPECT_EQ(0.25f, fromText.state.targetInfo.pitch);
+    EXPECT_EQ(0.0f, fromText.state.fadeOut);
+    EXPECT_TRUE(fromText.state.hideUI);
+    EXPECT_EQ(0u, fromText.state.targetInfo.target);
 }
 
 } // namespace
