@@ -2,7 +2,7 @@
 // bytes, odd: a text tree), the second the node type number, which is created only through
 // the node type registry (an unregistered number creates nothing; the test samples include a
 // node with a keyframe list and a map of property ids, and the built node types: timers,
-// labels, gotos, set-result; numbers 0xF0 to 0xF2 stand for the particle system, emitter and
+// labels, gotos, set-result, the camera, model, compositor and visual-effect nodes; numbers 0xF0 to 0xF2 stand for the particle system, emitter and
 // keyframe descriptions). The object is read, then written both ways, copied and read back
 // from its own archive form.
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "engine/shared/script/desc/ParticleDescriptions.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
+#include "engine/shared/script/node/effects/ScriptModelNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 
 namespace {
@@ -27,6 +28,7 @@ void QuietReports(const PFileReport&) {}
 bool Setup()
 {
     RegisterScriptFlowNodeTypes();
+    RegisterScriptLookNodeTypes();
     RegisterScriptNodeTypes();
     RegisterScriptTargetTypes();
     scriptdesc_sample::RegisterSampleNodes();

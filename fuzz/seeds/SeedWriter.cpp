@@ -95,6 +95,10 @@
 #include "engine/shared/script/node/effects/ScriptEffectNodes.h"
 #include "engine/shared/script/node/effects/ScriptAfterEffectNodes.h"
 #include "engine/shared/script/node/effects/ScriptBeamNode.h"
+#include "engine/shared/script/node/effects/ScriptCameraNodes.h"
+#include "engine/shared/script/node/effects/ScriptEntityVfxNode.h"
+#include "engine/shared/script/node/effects/ScriptMeshEffectNode.h"
+#include "engine/shared/script/node/effects/ScriptModelNodes.h"
 #include "engine/shared/script/node/control/ScriptExecuteNode.h"
 #include "engine/shared/script/node/control/ScriptConditionNode.h"
 #include "engine/shared/script/node/control/ScriptConversationNode.h"
@@ -1648,8 +1652,55 @@ void WriteScriptDescriptions()
     beam.useTargetPosition = true;
     beam.bodyMaterial = 0x16000003;
     both("beam", beam);
+    CameraShakeScriptNode shake;
+    shake.persistent = true;
+    shake.offsetZ = Waveform::WaveformConstant(0.5f);
+    both("camera-shake", shake);
+    CinematicCameraScriptNode cinematic;
+    cinematic.state.camera = 0x0D000002;
+    cinematic.state.fadeIn = 0.5f;
+    cinematic.state.targetInfo.offset = Vec3(0.0f, 0.0f, 2.0f);
+    both("cinematic-camera", cinematic);
+    EditMaterialScriptNode edit;
+    edit.materialProperty = 1001;
+    edit.textureValue = 0x05000011;
+    both("edit-material", edit);
+    EntityVFXScriptNode vfx;
+    vfx.type = EntityVFXScriptNode::kRotate;
+    vfx.rotateRotationVelocity = Waveform::WaveformConstant(90.0f);
+    both("entity-vfx", vfx);
+    // A Type outside the table.
+    vfx.type = 42;
+    both("entity-vfx-unknown-type", vfx);
+    MeshDeformerScriptNode deformer;
+    deformer.animation = 0x03000012;
+    deformer.time = 0.5f;
+    both("mesh-deformer", deformer);
+    AppearanceScriptNode appearance;
+    appearance.appId = 0x21000003;
+    appearance.mod = 0.75f;
+    both("appearance", appearance);
+    TextureCompositorScriptNode compositor;
+    compositor.compositorName = 2;
+    compositor.imageCompositorFile = 0x26000001;
+    both("texture-compositor", compositor);
+    ModifyCompositorColorScriptNode compositorColor;
+    compositorColor.colorName = 3;
+    compositorColor.color = Color(0.5f, 0.25f, 1.0f, 1.0f);
+    both("compositor-color", compositorColor);
+    ModifyCompositorLayerScriptNode compositorLayer;
+    compositorLayer.layerName = 4;
+    compositorLayer.imageNumber = 2;
+    compositorLayer.opacity = 0.5f;
+    both("compositor-layer", compositorLayer);
+    MeshFXScriptNode meshEffect;
+    meshEffect.entity = 0x45000002;
+    meshEffect.persistent = true;
+    meshEffect.appearances.Add(MeshFXScriptNodeAppearance{0x21000003, 2, 0.5f});
+    meshEffect.appearances.Add(MeshFXScriptNodeAppearance{0x21000004, 1, 1.0f});
+    both("mesh-effect", meshEffect);
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
-    Save("scriptdesc", "pending-node", Bytes{0, 33, 1, 2, 3});
+    Save("scriptdesc", "pending-node", Bytes{0, 36, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});
     // An include list announcing far more ids than the bytes that follow.
     Bytes truncated = WithByte(0, WithByte(kSampleTypeId, Written(archive)));

@@ -34,6 +34,7 @@
 #include "engine/shared/script/node/effects/ScriptAfterEffectNodes.h"
 #include "engine/shared/script/node/effects/ScriptBeamNode.h"
 #include "engine/shared/script/node/effects/ScriptEffectNodes.h"
+#include "engine/shared/script/node/effects/ScriptModelNodes.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/DBScriptBlob.h"
@@ -153,8 +154,11 @@ bool Client::Initialize()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script types: %u node types, %u target types\n",
                      GetScriptNodeTypeRegistry().Count(), GetScriptTargetTypeRegistry().Count());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Script nodes: %u node types built (collection, random, sequence, label, goto, set-result, timer, test crash, execute, game callback, property condition, switch, colour, light, streak info, streak, decal, sound, sound environment, particle, conversation, scriptlet, scriptlet parameter, bloom, overlay, motion blur, depth fog, custom lighting, beam)\n",
+                     "Script nodes: %u node types built (collection, random, sequence, label, goto, set-result, timer, test crash, execute, game callback, property condition, switch, colour, light, streak info, streak, decal, sound, sound environment, particle, conversation, scriptlet, scriptlet parameter, bloom, overlay, motion blur, depth fog, custom lighting, beam, camera shake, cinematic camera, edit material, entity visual effect, mesh deformer, appearance, texture compositor, compositor colour, compositor layer, mesh effect)\n",
                      CountBuiltScriptNodeTypes());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script look nodes: %u node types built (camera shake, cinematic camera, edit material, entity visual effect, mesh deformer, appearance, texture compositor, compositor colour, compositor layer, mesh effect)\n",
+                     CountBuiltScriptLookNodeTypes());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script effect nodes: %u node types built (colour, light, streak info, streak, decal), entity effects %s\n",
                      CountBuiltScriptEffectNodeTypes(), GetScriptEntityEffects() != nullptr ? "installed" : "missing");

@@ -51,6 +51,7 @@
 #include "engine/client/render/material/MaterialTypes.h"
 #include "engine/client/entity/component/effects/EffectsComponent.h"
 #include "engine/client/entity/component/effects/ScriptEffectsAdapter.h"
+#include "engine/shared/script/node/effects/ScriptModelNodes.h"
 #include "engine/client/entity/component/damage/DamageReportComponent.h"
 #include "engine/client/entity/component/keyed/KeyedObjectComponent.h"
 #include "engine/client/render/decal/DecalVolume.h"
@@ -308,6 +309,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterScriptFlowNodeTypes();
     RegisterScriptSoundNodeTypes();
     RegisterScriptParticleNodeTypes();
+    RegisterScriptLookNodeTypes();
     RegisterScriptNodeTypes();
     RegisterBuiltScriptTargetTypes();
     RegisterScriptTargetClasses();

@@ -33,6 +33,8 @@
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
 #include "engine/shared/script/node/effects/ScriptParticleNode.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
+#include "engine/shared/script/node/effects/ScriptCameraNodes.h"
+#include "engine/shared/script/node/effects/ScriptModelNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -133,6 +135,7 @@ dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout
     RegisterScriptFlowNodeTypes();
     RegisterScriptSoundNodeTypes();
     RegisterScriptParticleNodeTypes();
+    RegisterScriptLookNodeTypes();
     RegisterScriptNodeTypes();
     auto* scripts = new DBScriptTable(world::kScriptTable);
     scripts->rootKinds = kClientRoots;
@@ -175,6 +178,19 @@ dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout
     auto* droppedRoot = new ScriptTreeNode();
     droppedRoot->SetDefinition(dropped);
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(droppedRoot);
+    // A material edit on the object through its model component (a number property of every
+    // mesh and material), and a camera shake near it.
+    auto* edit = new EditMaterialScriptNode();
+    edit->materialProperty = 1001;
+    edit->waveformValue = Waveform::WaveformConstant(0.5f);
+    auto* editRoot = new ScriptTreeNode();
+    editRoot->SetDefinition(edit);
+    scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(editRoot);
+    auto* shake = new CameraShakeScriptNode();
+    shake->maxDistance = 1000.0f;
+    auto* shakeRoot = new ScriptTreeNode();
+    shakeRoot->SetDefinition(shake);
+    scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(shakeRoot);
     // Written as the data files store it: the client reads them with the archive flag that
     // leaves out the editor's fields (a node's comment).
     MemoryArchive archive;

@@ -85,6 +85,7 @@
 #include "game/client/program/PeripheralServices.h"
 #include "game/client/program/SoundServices.h"
 #include "game/client/program/ScriptEffectServices.h"
+#include "game/client/program/ScriptLookServices.h"
 #include "game/client/voice/GameVoiceEnvironment.h"
 #include "game/client/voice/MorvaneVoice.h"
 #include "platform/voicekit/VoiceKit.h"
@@ -581,6 +582,7 @@ bool ProgramClientServices::InitWorldManager()
     m_cameraPlayer = MakeProgramCameraPlayer();
     SetCameraPlayer(m_cameraPlayer.get());
     InstallScriptParticleEffects();
+    InstallScriptLookServices();
     m_worldDataCache = MakeProgramWorldDataCache();
     std::uint32_t region = 0, blockX = 0, blockY = 0;
     Client* client = Client::Get();
@@ -627,6 +629,7 @@ bool ProgramClientServices::InitWorldManager()
 void ProgramClientServices::ShutdownWorldManager()
 {
     RemoveScriptParticleEffects();
+    RemoveScriptLookServices();
     if (RezirUza* world = RezirUza::Get()) {
         world->GetBlockLoader().RemoveListener(m_loadingLog.get());
         world->GetBlockLoader().SetWorldViewReadiness(nullptr);

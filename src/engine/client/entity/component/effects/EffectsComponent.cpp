@@ -664,6 +664,14 @@ void EffectsComponent::Purge(double now)
             ++i;
         }
     }
+    // A transient visual effect is over once it ramped in, held and ramped out.
+    for (std::size_t v = 0; v < m_visualEffects.size();) {
+        const VisualEffect& e = m_visualEffects[v];
+        if (!e.desc.persistent && e.start + e.desc.rampIn + e.desc.sustain + e.desc.rampOut <= now)
+            m_visualEffects.erase(m_visualEffects.begin() + static_cast<std::ptrdiff_t>(v));
+        else
+            ++v;
+    }
     DecalVolumeTable* table = DecalTable();
     for (std::size_t k = 0; k < m_decals.size();) {
         if (table == nullptr || !table->IsActive(m_decals[k].id)) {
@@ -703,8 +711,32 @@ void EffectsComponent::PauseStreaks(bool pause, double)
         streak->paused = pause;
 }
 
+std::uint32_t EffectsComponent::AddVisualEffect(const EntityVisualEffectDesc& desc, double now)
+{
+    if (desc.kind < 1 || desc.kind > 6) return 0;
+    VisualEffect effect;
+    effect.id = m_nextVisualEffect++;
+    if (m_nextVisualEffect == 0) m_nextVisualEffect = 1;
+    effect.desc = desc;
+    effect.start = now;
+    m_visualEffects.push_back(effect);
+    ++g_counts.visualEffects;
+    return effect.id;
+}
+
+bool EffectsComponent::RemoveVisualEffect(std::uint32_t id)
+{
+    for (auto it = m_visualEffects.begin(); it != m_visualEffects.end(); ++it)
+        if (it->id == id) {
+            m_visualEffects.erase(it);
+            return true;
+        }
+    return false;
+}
+
 void EffectsComponent::RemoveAllEffects()
 {
+    m_visualEffects.clear();
     for (StreakEffect* streak : m_streaks)
         GetStreakEffectManager().DestroyStreak(streak);
     m_streaks.clear();

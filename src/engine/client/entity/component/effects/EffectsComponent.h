@@ -15,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/math/Color.h"
 #include "core/math/Vec3.h"
+#include "engine/shared/gametime/Waveform.h"
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/shared/entity/EntityComponent.h"
 
@@ -68,6 +70,35 @@ struct EffectDecalDesc {
     float fadeIn = 0.0f;
     float hold = 0.0f;
     float fadeOut = 0.0f;
+};
+
+// What a script node asks for when it puts a visual effect on the entity: the kind (1 rotation,
+// 2 toon silhouette, 3 opacity change, 4 light shafts, 5 colour change, 6 ambient light boost),
+// the run's intensity, the timing, and the kind's own values (the fields a kind does not use
+// keep their defaults).
+struct EntityVisualEffectDesc {
+    std::uint32_t kind = 0;
+    float runIntensity = 1.0f;
+    bool persistent = true;
+    float rampIn = 0.25f;
+    float sustain = 1.0f;
+    float rampOut = 0.25f;
+    bool useLocalTiming = true;
+    Waveform intensity = Waveform::WaveformConstant(1.0f);
+    std::int32_t priority = 5;
+    // Colour and opacity changes: how the value combines with the entity's.
+    std::uint32_t combiner = 5;
+    // The colour of a colour change, silhouette, light shaft or ambient boost.
+    Color colour{0.0f, 0.0f, 0.0f, 1.0f};
+    // Colour change: the red, green and blue scales.
+    Waveform scales[3];
+    // Opacity, line thickness, rotation or light range.
+    Waveform value = Waveform::WaveformConstant(0.0f);
+    // Rotation velocity or light shaft opacity.
+    Waveform rate = Waveform::WaveformConstant(0.0f);
+    // Rotation: the axis choice and the custom axis; light shafts: the light's origin.
+    std::uint32_t axis = 5;
+    Vec3 vector{0.0f, 0.0f, 1.0f};
 };
 
 // The table the components register their decal volumes with (null: decals are refused);
@@ -148,6 +179,18 @@ public:
                             const Vec3& offset, bool translationOnly, const Vec3& secondOffset, float heading,
                             Position& out) const;
 
+    // --- visual effects ---------------------------------------------------------------------
+    // One of the six visual effects, from now; its id (never 0), or 0 for a kind outside 1-6.
+    std::uint32_t AddVisualEffect(const EntityVisualEffectDesc& desc, double now);
+    // False when the id is not held (it ended or was removed).
+    bool RemoveVisualEffect(std::uint32_t id);
+    struct VisualEffect {
+        std::uint32_t id = 0;
+        EntityVisualEffectDesc desc;
+        double start = 0.0;
+    };
+    const std::vector<VisualEffect>& VisualEffects() const { return m_visualEffects; }
+
     // --- debug -----------------------------------------------------------------------------
     // The skeleton of the current pose through the debug renderer: a line from each bone to
     // its parent, a sphere at each root (larger at bone 0), and the motion back to the start
@@ -227,6 +270,8 @@ private:
     std::vector<LightAttachment> m_lights;
     std::vector<StreakEffect*> m_streaks;
     std::vector<DecalAttachment> m_decals;
+    std::vector<VisualEffect> m_visualEffects;
+    std::uint32_t m_nextVisualEffect = 1;
     const RenderComponent* m_render = nullptr;
     bool m_havePreviousParent = false;
     Position m_previousParent;
@@ -251,6 +296,7 @@ struct EffectsComponentCounts {
     std::uint64_t soundsStopped = 0;
     // Key events of attached systems handed to a request's listener.
     std::uint64_t particleEvents = 0;
+    std::uint64_t visualEffects = 0;
 };
 EffectsComponentCounts GetEffectsComponentCounts() noexcept;
 

@@ -809,6 +809,49 @@ void CModelComponent::AddMaterialEditNode(const MaterialEditNode& node)
     m_dirty = true;
 }
 
+namespace {
+
+template <class T, class Same> bool EraseFirst(std::vector<T>& list, const T& node, Same same)
+{
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (same(*it, node)) {
+            list.erase(it);
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+bool CModelComponent::RemoveCompositorColorNode(const CompositorColorNode& node)
+{
+    const bool removed = EraseFirst(m_colorNodes, node, [](const CompositorColorNode& a, const CompositorColorNode& b) {
+        return a.compositor == b.compositor && a.key == b.key && a.value == b.value;
+    });
+    if (removed) m_dirty = true;
+    return removed;
+}
+
+bool CModelComponent::RemoveCompositorLayerNode(const CompositorLayerNode& node)
+{
+    const bool removed = EraseFirst(m_layerNodes, node, [](const CompositorLayerNode& a, const CompositorLayerNode& b) {
+        return a.compositor == b.compositor && a.layer == b.layer && a.word == b.word && a.value == b.value;
+    });
+    if (removed) m_dirty = true;
+    return removed;
+}
+
+bool CModelComponent::RemoveMaterialEditNode(const MaterialEditNode& node)
+{
+    // The number an edit was added with may have come from a waveform: the edit is known by
+    // where it applies.
+    const bool removed = EraseFirst(m_materialEdits, node, [](const MaterialEditNode& a, const MaterialEditNode& b) {
+        return a.order == b.order && a.property == b.property && a.targetA == b.targetA && a.targetB == b.targetB;
+    });
+    if (removed) m_dirty = true;
+    return removed;
+}
+
 void CModelComponent::SetCompositingEnabled(bool on)
 {
     if (on && !m_compositing && !m_compositors.Empty()) m_dirty = true;

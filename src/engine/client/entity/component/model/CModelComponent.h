@@ -197,6 +197,10 @@ public:
     void AddCompositorColorNode(const CompositorColorNode& node);
     void AddCompositorLayerNode(const CompositorLayerNode& node);
     void AddMaterialEditNode(const MaterialEditNode& node);
+    // Take back the first equal change added (false when none is there).
+    bool RemoveCompositorColorNode(const CompositorColorNode& node);
+    bool RemoveCompositorLayerNode(const CompositorLayerNode& node);
+    bool RemoveMaterialEditNode(const MaterialEditNode& node);
     void SetCompositingEnabled(bool on);
     bool IsCompositingEnabled() const noexcept { return m_compositing; }
     void SetDirty() noexcept { m_dirty = true; }

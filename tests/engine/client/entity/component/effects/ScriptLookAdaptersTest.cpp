@@ -1,0 +1,131 @@
+// The look nodes' adapters over a real entity's components: visual effects go into the
+// effects component and leave it again, and the model component takes material edits and
+// compositor colours and layers and gives them back.
+#include <gtest/gtest.h>
+
+#include "engine/client/entity/component/effects/EffectsEntityWorld.h"
+#include "engine/client/entity/component/effects/ScriptVisualEffectsAdapter.h"
+#include "engine/client/entity/component/model/ModelTextureCompositors.h"
+#include "engine/client/entity/component/model/ScriptModelAdapter.h"
+
+namespace script_look_adapters_test {
+
+constexpr DID kSetup = 0x02000103;
+constexpr std::uint32_t kHolding = 41;
+
+class ScriptLookAdapters : public effectstest::EffectsEntityWorld {
+protected:
+    void SetUp() override
+    {
+        ComponentWorld::SetUp();
+        SkeletonDesc* setup = nullptr;
+        BuildEntity(kSetup, kHolding, 2.0f, setup);
+        ASSERT_NE(nullptr, setup);
+    }
+    void TearDown() override
+    {
+        effects->RemoveAllEffects();
+        ReleaseEntity();
+        ComponentWorld::TearDown();
+    }
+};
+
+TEST_F(ScriptLookAdapters, aVisualEffectOfEachKindIsHeldUntilRemoved)
+{
+    ScriptEntityVisualEffects& adapter = GetEffectsComponentVisualEffects();
+    EntityVFXScriptNode node;
+    node.type = EntityVFXScriptNode::kLightShaft;
+    node.lightShaftColor = Color(0.5f, 0.5f, 1.0f, 1.0f);
+    node.lightShaftLightSourceOrigin = Vec3(0.0f, 0.0f, 3.0f);
+    const auto made = adapter.ApplyVisualEffect(&entity, node, 0.5f);
+    ASSERT_NE(0u, made);
+    ASSERT_EQ(1u, effects->VisualEffects().size());
+    const EntityVisualEffectDesc& desc = effects->VisualEffects()[0].desc;
+    EXPECT_EQ(4u, desc.kind);
+    EXPECT_EQ(0.5f, desc.runIntensity);
+    EXPECT_EQ(Color(0.5f, 0.5f, 1.0f, 1.0f), desc.colour);
+    EXPECT_EQ(Vec3(0.0f, 0.0f, 3.0f), desc.vector);
+    EXPECT_EQ(S_OK, adapter.RemoveVisualEffect(&entity, made));
+    EXPECT_TRUE(effects->VisualEffects().empty());
+    // Gone already: nothing to take away.
+    EXPECT_EQ(S_FALSE, adapter.RemoveVisualEffect(&entity, made));
+    // The component refuses a kind outside its six.
+    node.type = 7;
+    EXPECT_EQ(0u, adapter.ApplyVisualEffect(&entity, node, 1.0f));
+    // An entity without effects.
+    WorldEntity bare;
+    EXPECT_EQ(0u, adapter.ApplyVisualEffect(&bare, node, 1.0f));
+    EXPECT_EQ(E_UNEXPECTED, adapter.RemoveVisualEffect(&bare, made));
+}
+
+TEST_F(ScriptLookAdapters, aTransientVisualEffectEndsAfterItsRampsAndHold)
+{
+    EntityVisualEffectDesc desc;
+    desc.kind = 5;
+    desc.persistent = false;
+    desc.rampIn = 0.5f;
+    desc.sustain = 1.0f;
+    desc.rampOut = 0.5f;
+    ASSERT_NE(0u, effects->AddVisualEffect(desc, 100.0));
+    desc.persistent = true;
+    ASSERT_NE(0u, effects->AddVisualEffect(desc, 100.0));
+    effects->Purge(103.0);
+    ASSERT_EQ(1u, effects->VisualEffects().size());
+    EXPECT_TRUE(effects->VisualEffects()[0].desc.persistent);
+}
+
+TEST_F(ScriptLookAdapters, theModelTakesEditsAndCompositorChangesBackOneByOne)
+{
+    ScriptModelComponents& adapter = GetModelComponentScriptModels();
+    ASSERT_TRUE(adapter.HasModel(&entity));
+    EditMaterialScriptNode edit;
+    edit.materialProperty = 1001;
+    edit.waveformValue = Waveform::WaveformConstant(0.25f);
+    const MaterialEditNode described = DescribeMaterialEdit(edit, 3.0);
+    EXPECT_EQ(0.25f, described.number);
+    EXPECT_EQ(5, described.order);
+    EXPECT_EQ(2, described.targetA);
+    EXPECT_EQ(1u, described.integer);
+    adapter.ApplyMaterialEdit(&entity, edit, 0.0);
+    adapter.ApplyMaterialEdit(&entity, edit, 0.0);
+    EXPECT_TRUE(model->RemoveMaterialEditNode(described));
+    adapter.RevertMaterialEdit(&entity, edit);
+    // Both were taken back: a third has nothing to remove.
+    EXPECT_FALSE(model->RemoveMaterialEditNode(described));
+
+    ModifyCompositorColorScriptNode color;
+    color.compositorName = 3;
+    color.colorName = 2;
+    adapter.ApplyCompositorColor(&entity, color);
+    color.color = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    // A changed colour is another change: reverting it leaves the first one on.
+    adapter.RevertCompositorColor(&entity, color);
+    color.color = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(model->RemoveCompositorColorNode({3, 2, {1.0f, 1.0f, 1.0f, 1.0f}}));
+
+    ModifyCompositorLayerScriptNode layer;
+    layer.compositorName = 3;
+    layer.layerName = 4;
+    layer.imageNumber = 1;
+    adapter.ApplyCompositorLayer(&entity, layer);
+    adapter.RevertCompositorLayer(&entity, layer);
+    EXPECT_FALSE(model->RemoveCompositorLayerNode({3, 4, 1, 1.0f}));
+}
+
+TEST_F(ScriptLookAdapters, aCompositorFileThatDoesNotLoadFormsADataErrorRecord)
+{
+    ScriptModelComponents& adapter = GetModelComponentScriptModels();
+    TextureCompositorScriptNode compositor;
+    compositor.compositorName = 5;
+    compositor.imageCompositorFile = 0x26000077;
+    const std::uint32_t errors = CountScriptDataErrors();
+    adapter.AddTextureCompositor(&entity, compositor);
+    EXPECT_EQ(errors + 1, CountScriptDataErrors());
+    EXPECT_EQ(nullptr, model->Compositors().Find(5));
+    // Without a file nothing was asked to load.
+    compositor.imageCompositorFile = InvalidDID;
+    adapter.AddTextureCompositor(&entity, compositor);
+    EXPECT_EQ(errors + 1, CountScriptDataErrors());
+}
+
+} // namespace script_look_adapters_test
