@@ -157,7 +157,7 @@ InstanceID EntityVFXScriptNode::ResolveTarget(InstanceID runEntity) const
     PropertyValue value;
     std::uint64_t named = 0;
     // Through the process's property service, which routes to the entity's own sources.
-    if (entity != nullptr && EntityProperties::Inq(static_cast<void*>(entity), redirectProperty, value) &&
+    if (entity != nullptr && EntityProperties::InqObject(entity, redirectProperty, value) &&
         value.GetInstanceID(named) && named != kInvalidEntityInstanceID && GetEntityByInstanceID(named) != nullptr)
         return named;
     return runEntity;

@@ -420,7 +420,7 @@ void MeshEffectSpawn::OnEntityCreated(WorldEntity* created, HRESULT result, doub
     const MeshFXScriptNode& node = *m_node;
     if (node.meshIIDTargetProperty != 0) {
         PropertyValue published(node.meshIIDTargetProperty);
-        if (published.SetInstanceID(m_created)) EntityProperties::Set(static_cast<void*>(spawner), published, 0);
+        if (published.SetInstanceID(m_created)) EntityProperties::SetObject(spawner, published, 0);
     }
     if (!Attach(spawner, created)) {
         Fail(created);
@@ -430,15 +430,15 @@ void MeshEffectSpawn::OnEntityCreated(WorldEntity* created, HRESULT result, doub
     PropertyValue scaleValue(MeshFXScriptNode::kScaleProperty);
     Vec3 own(1.0f, 1.0f, 1.0f);
     PropertyValue read;
-    if (EntityProperties::Inq(static_cast<void*>(created), MeshFXScriptNode::kScaleProperty, read))
+    if (EntityProperties::InqObject(created, MeshFXScriptNode::kScaleProperty, read))
         read.GetVector3(own);
     if (scaleValue.SetVector3(Vec3(own.x * node.scale.x, own.y * node.scale.y, own.z * node.scale.z)))
-        EntityProperties::Set(static_cast<void*>(created), scaleValue, 0);
+        EntityProperties::SetObject(created, scaleValue, 0);
     // It fades in from nothing to its own opacity.
     float opacity = 1.0f;
     if (!GetFloatProperty(static_cast<void*>(created), MeshFXScriptNode::kOpacityProperty, opacity)) opacity = 1.0f;
     PropertyValue clear(MeshFXScriptNode::kOpacityProperty);
-    if (clear.SetFloat(0.0f)) EntityProperties::Set(static_cast<void*>(created), clear, 0);
+    if (clear.SetFloat(0.0f)) EntityProperties::SetObject(created, clear, 0);
     BlendOpacity(created, opacity, node.fadeInTime);
     ++g_meshCounts.spawned;
     if (!node.persistent) {
@@ -481,7 +481,7 @@ void MeshEffectSpawn::Remove()
             // An empty value of the property takes the published id away.
             PropertyValue none(m_node->meshIIDTargetProperty);
             if (none.SetInstanceID(kInvalidEntityInstanceID))
-                EntityProperties::Set(static_cast<void*>(spawner), none, 0);
+                EntityProperties::SetObject(spawner, none, 0);
         }
     if (m_pending) {
         m_pending = false;

@@ -133,11 +133,11 @@ TEST_F(MeshEffects, aCreatedEntityIsPlacedScaledPublishedAndFadedOutAfterItsLife
     EXPECT_FALSE(spawn->IsPending());
     Vec3 scale;
     PropertyValue read;
-    ASSERT_TRUE(EntityProperties::Inq(static_cast<void*>(effect), MeshFXScriptNode::kScaleProperty, read));
+    ASSERT_TRUE(EntityProperties::InqObject(effect, MeshFXScriptNode::kScaleProperty, read));
     ASSERT_TRUE(read.GetVector3(scale));
     EXPECT_EQ(Vec3(2.0f, 3.0f, 1.0f), scale);
     std::uint64_t published = 0;
-    ASSERT_TRUE(EntityProperties::Inq(static_cast<void*>(spawner), kPublished, read));
+    ASSERT_TRUE(EntityProperties::InqObject(spawner, kPublished, read));
     ASSERT_TRUE(read.GetInstanceID(published));
     EXPECT_EQ(kEffect, published);
     // Placed beside the spawner by the offset.
@@ -173,7 +173,7 @@ TEST_F(MeshEffects, anEntityCreatedAfterItsLifeFadesAtOnceAndAPersistentOneOnlyW
     EXPECT_EQ(kInvalidEntityInstanceID, held->GetCreated());
     PropertyValue read;
     std::uint64_t published = 1;
-    ASSERT_TRUE(EntityProperties::Inq(static_cast<void*>(spawner), kPublished, read));
+    ASSERT_TRUE(EntityProperties::InqObject(spawner, kPublished, read));
     ASSERT_TRUE(read.GetInstanceID(published));
     EXPECT_EQ(kInvalidEntityInstanceID, published);
 }
