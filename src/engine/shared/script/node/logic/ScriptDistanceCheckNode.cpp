@@ -1,0 +1,325 @@
+#include "engine/shared/script/node/logic/ScriptDistanceCheckNode.h"
+
+#include <cmath>
+#include <new>
+
+#include "core/reflect/ReflectStorageKind.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/access/PlacedObject.h"
+#include "engine/shared/script/desc/DescribedClassBuilder.h"
+#include "engine/shared/script/desc/ScriptFieldAccessors.h"
+#include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
+
+namespace {
+
+using scriptnode::AddField;
+
+constexpr auto kDistanceBoolType = static_cast<std::uint32_t>(PropertyType::Bool);
+// The ticker wakes this long after the second a measurement waits for, so the clock has
+// moved past it.
+constexpr double kTickStep = 1.0 / 30.0;
+
+} // namespace
+
+bool DistanceInRange(float distance, float minimum, float maximum)
+{
+    return minimum <= distance && (maximum < 0.0f || distance <= maximum);
+}
+
+// ---- the definition
+
+ReflectedClass* DistanceCheckScriptNode::GetDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "DistanceCheckScriptNode");
+        scriptnode::AddNodeBase<DistanceCheckScriptNode>(builder);
+        AddField(builder, ReflectStorageKind::kBool, &DistanceCheckScriptNode::persistent, &SetBoolFieldAccessors,
+                 "Persistent", kPersistentProperty, kDistanceBoolType);
+        AddField(builder, ReflectStorageKind::kBool, &DistanceCheckScriptNode::synchronized, &SetBoolFieldAccessors,
+                 "Synchronized", kSynchronizedProperty, kDistanceBoolType);
+        AddField(builder, ReflectStorageKind::kBool, &DistanceCheckScriptNode::usePhysics, &SetBoolFieldAccessors,
+                 "UsePhysics", kUsePhysicsProperty, kDistanceBoolType);
+        builder.Finish();
+    }
+    return &description;
+}
+
+void DistanceCheckScriptNode::SetPersistent(bool on)
+{
+    persistent = on;
+    if (on) synchronized = false;
+}
+
+void DistanceCheckScriptNode::SetSynchronized(bool on)
+{
+    synchronized = on;
+    if (on) persistent = false;
+}
+
+void DistanceCheckScriptNode::GetDisplayText(RefString& out) const
+{
+    RefString base;
+    ScriptNodeDefinition::GetDisplayText(base);
+    RefString text(persistent ? "[P] " : "");
+    text.AppendString(base);
+    if (synchronized) text.Append(" [Synchronized]");
+    out = text;
+}
+
+const Buffer<ScriptPortSlot>* DistanceCheckScriptNode::GetPortSlots() const
+{
+    static const Buffer<ScriptPortSlot> slots = scriptnode::MakePortSlots({
+        {ScriptPortSlot::kTransition, kScriptPortFlow, -1},
+        {ScriptPortSlot::kTransition, kNoMatchPort, 1},
+        {ScriptPortSlot::kTarget, kScriptPortTarget, 1},
+    });
+    return &slots;
+}
+
+bool DistanceCheckScriptNode::CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const
+{
+    out = nullptr;
+    if (type == kScriptPortFlow)
+        out = new (std::nothrow) DistanceCheckScriptPort();
+    else if (type == kNoMatchPort)
+        out = new (std::nothrow) ScriptPort(kNoMatchPort);
+    return true;
+}
+
+bool DistanceCheckScriptNode::CreateTargetPort(std::uint32_t type, ScriptPort*& out) const
+{
+    out = new (std::nothrow) ScriptPort(type);
+    return true;
+}
+
+void DistanceCheckScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                                       ScriptNodeInstance*& instance)
+{
+    instance = nullptr;
+    if (!run || context.host == nullptr || GetEntityByInstanceID(run->GetEntity()) == nullptr ||
+        GetContextTreeNode(context) == nullptr) {
+        result = E_INVALIDARG;
+        return;
+    }
+    auto* check = new (std::nothrow) DistanceCheckScriptInstance(run, context);
+    if (check == nullptr) {
+        result = E_OUTOFMEMORY;
+        return;
+    }
+    result = check->Start();
+    if (FAILED(result)) {
+        StopAndReleaseInstance(check);
+        return;
+    }
+    if (check->IsStopped()) {
+        check->Release();
+        return;
+    }
+    instance = check;
+}
+
+// ---- the instance
+
+DistanceCheckScriptInstance::DistanceCheckScriptInstance(const ScriptRunContext::Holder& run,
+                                                         const ScriptNodeContext& node)
+    : ScriptParentInstance(run, node)
+{
+}
+
+DistanceCheckScriptInstance::~DistanceCheckScriptInstance()
+{
+    if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->Release(m_slot);
+}
+
+HRESULT DistanceCheckScriptInstance::Start()
+{
+    const auto* node = dynamic_cast<const DistanceCheckScriptNode*>(GetDescription());
+    if (node == nullptr) return E_FAIL;
+    InstanceID target = kInvalidEntityInstanceID;
+    if (!ResolveExistingPort(kScriptPortTarget, target)) {
+        ReportScriptNodeProblem("Target object was not specified!");
+        return E_FAIL;
+    }
+    if (target == kInvalidEntityInstanceID) {
+        ReportScriptNodeProblem("Target did not return any objects!");
+        return E_FAIL;
+    }
+    m_target = target;
+    ScriptRef<ScriptNodeInstance> hold(this);
+    const double now = GetTime();
+    Tick(now);
+    if (IsStopped()) return S_OK;
+    if (node->persistent) {
+        ++GetScriptLogicNodeCounts().distanceTickers;
+        ArmTicker(m_lastCheck + DistanceCheckScriptNode::kMeasureInterval + kTickStep);
+    } else {
+        // One measurement; the check ends with the children it started.
+        MarkActivationFinished(true);
+    }
+    return S_OK;
+}
+
+void DistanceCheckScriptInstance::Tick(double now)
+{
+    if (m_pending || IsStopped()) return;
+    if (m_lastCheck != -1.0 && now - m_lastCheck <= DistanceCheckScriptNode::kMeasureInterval) return;
+    m_lastCheck = now;
+    // A child started by the measurement may tick its parent again: that one is skipped.
+    m_pending = true;
+    Measure(now);
+    m_pending = false;
+}
+
+void DistanceCheckScriptInstance::Measure(double now)
+{
+    const auto* node = dynamic_cast<const DistanceCheckScriptNode*>(GetDescription());
+    if (node == nullptr || !GetRunContext()) return;
+    ++m_measurements;
+    ++GetScriptLogicNodeCounts().distanceMeasurements;
+    // The objects on this client give their positions at once, so the measurement completes
+    // within the call that asked for it.
+    const double when = node->synchronized ? now : -1.0;
+    WorldEntity* self = GetEntityByInstanceID(GetRunContext()->GetEntity());
+    WorldEntity* target = GetEntityByInstanceID(m_target);
+    float distance = 0.0f;
+    bool valid = false;
+    if (self != nullptr && target != nullptr) {
+        const PlacedObject a = PlacedObject::FromEntity(self, false, when);
+        const PlacedObject b = PlacedObject::FromEntity(target, false, when);
+        valid = a.position.IsValid() && b.position.IsValid() &&
+                ComputeObjectDistance(a, b, node->usePhysics, distance) && std::isfinite(distance);
+    }
+    if (!valid) ++GetScriptLogicNodeCounts().invalidDistances;
+    EvaluatePorts(distance, valid);
+}
+
+void DistanceCheckScriptInstance::EvaluatePorts(float distance, bool valid)
+{
+    const ScriptTreeNode* tree = GetContextTreeNode(GetNodeContext());
+    if (tree == nullptr || IsStopped()) return;
+    ScriptRef<ScriptNodeInstance> hold(this);
+    bool anyMatched = false;
+    const ScriptTreeNode::ChildPort* noMatchPort = nullptr;
+    const std::vector<ScriptTreeNode::ChildPort>& ports = tree->GetChildPorts();
+    for (std::size_t i = 0; i < ports.size() && !IsStopped(); ++i) {
+        const ScriptTreeNode::ChildPort& record = ports[i];
+        const auto index = static_cast<std::int32_t>(i);
+        if (record.port != nullptr && record.port->GetType() == DistanceCheckScriptNode::kNoMatchPort) {
+            if (noMatchPort == nullptr) noMatchPort = &record;
+            continue;
+        }
+        const auto* range = dynamic_cast<const DistanceCheckScriptPort*>(record.port);
+        if (range == nullptr) continue;
+        const bool matches = valid && DistanceInRange(distance, range->min, range->max);
+        anyMatched = anyMatched || matches;
+        const auto entry = m_running.find(index);
+        if (matches && entry == m_running.end()) {
+            ScriptChangeCounter counter;
+            HRESULT result = S_OK;
+            StartPortChildren(record, result, GetRunContext(), *this, &counter, false);
+            ScriptNodeGroup& group = m_running[index];
+            for (const ScriptRef<ScriptNodeInstance>& started : counter.started)
+                group.Add(started.Get());
+        } else if (!matches && entry != m_running.end()) {
+            ScriptNodeGroup leaving = entry->second;
+            m_running.erase(entry);
+            leaving.StopAll(kReasonStop);
+        }
+    }
+    if (IsStopped()) return;
+    std::uint32_t running = 0;
+    if (anyMatched) {
+        if (m_noMatch.FindRunning(running)) m_noMatch.StopAll(kReasonStop);
+        m_noMatch.Clear();
+    } else if (!m_noMatch.FindRunning(running) && noMatchPort != nullptr) {
+        m_noMatch.Clear();
+        ScriptChangeCounter counter;
+        HRESULT result = S_OK;
+        StartPortChildren(*noMatchPort, result, GetRunContext(), *this, &counter, false);
+        for (const ScriptRef<ScriptNodeInstance>& started : counter.started)
+            m_noMatch.Add(started.Get());
+    }
+}
+
+void DistanceCheckScriptInstance::ArmTicker(double due)
+{
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    if (queue == nullptr || IsStopped()) return;
+    if (queue->IsInUse(m_slot))
+        queue->Schedule(m_slot, this, due, 0);
+    else
+        queue->AddTimer(m_slot, this, due, 0);
+}
+
+void DistanceCheckScriptInstance::OnScriptTimer(const ScriptTimerInfo& info)
+{
+    if (IsStopped() || info.slot != m_slot) return;
+    ScriptRef<ScriptNodeInstance> hold(this);
+    Tick(info.currentTime);
+    if (!IsStopped()) ArmTicker(m_lastCheck + DistanceCheckScriptNode::kMeasureInterval + kTickStep);
+}
+
+bool DistanceCheckScriptInstance::IsTicking() const
+{
+    const ScriptTimerQueue* queue = GetScriptTimerQueue();
+    return queue != nullptr && queue->IsQueued(m_slot);
+}
+
+std::vector<std::int32_t> DistanceCheckScriptInstance::RunningPorts() const
+{
+    std::vector<std::int32_t> out;
+    std::uint32_t running = 0;
+    for (const auto& [index, group] : m_running)
+        if (group.FindRunning(running)) out.push_back(index);
+    return out;
+}
+
+bool DistanceCheckScriptInstance::NoMatchRuns() const
+{
+    std::uint32_t running = 0;
+    return m_noMatch.FindRunning(running);
+}
+
+void DistanceCheckScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)
+{
+    if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->Release(m_slot);
+    m_slot = kInvalidScriptTimerSlot;
+    m_running.clear();
+    m_noMatch.Clear();
+    ScriptParentInstance::OnStop(result, reason);
+}
+
+void DistanceCheckScriptInstance::Serialize(Archive& archive)
+{
+    ScriptNodeInstance::Serialize(archive);
+    if (archive.IsInError()) return;
+    bool pending = m_pending;
+    std::uint64_t target = m_target;
+    double last = m_lastCheck;
+    if (archive.SerializeBool(pending) == nullptr || !SerializeUInt64Field(archive, target) ||
+        !SerializeDoubleField(archive, last))
+        return;
+    if (!archive.IsReading()) return;
+    // A time that is not a number is no saved check.
+    if (!std::isfinite(last)) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    // Measurements complete within their call, so none is pending after a restore.
+    m_pending = false;
+    (void)pending;
+    m_target = target;
+    m_lastCheck = last;
+}
+
+void DistanceCheckScriptInstance::OnTreeEntryBound()
+{
+    const auto* node = dynamic_cast<const DistanceCheckScriptNode*>(GetDescription());
+    if (node != nullptr && node->persistent && !IsStopped())
+        ArmTicker(m_lastCheck + DistanceCheckScriptNode::kMeasureInterval + kTickStep);
+}

@@ -1,0 +1,57 @@
+#include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
+
+#include <new>
+
+#include "engine/shared/script/node/logic/ScriptDistanceCheckNode.h"
+#include "engine/shared/script/node/logic/ScriptMathNode.h"
+#include "engine/shared/script/node/logic/ScriptPropertyWriterNodes.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
+
+namespace {
+
+ScriptLogicNodeCounts g_counts;
+
+const ScriptNodeTypeRow kLogicNodeRows[] = {
+    {MathScriptNode::kTypeId, "MathScriptNode", ScriptInstanceKind::Own, 7, 6,
+     &CreateDescribed<MathScriptNode, ScriptNodeDefinition>},
+    {SetPropertyScriptNode::kTypeId, "SetPropertyScriptNode", ScriptInstanceKind::Plain, 7, 1,
+     &CreateDescribed<SetPropertyScriptNode, ScriptNodeDefinition>},
+    {RemovePropertyScriptNode::kTypeId, "RemovePropertyScriptNode", ScriptInstanceKind::Plain, 7, 1,
+     &CreateDescribed<RemovePropertyScriptNode, ScriptNodeDefinition>},
+    {AddObjectsScriptNode::kTypeId, "AddObjectsScriptNode", ScriptInstanceKind::Plain, 7, 1,
+     &CreateDescribed<AddObjectsScriptNode, ScriptNodeDefinition>},
+    {RemoveObjectsScriptNode::kTypeId, "RemoveObjectsScriptNode", ScriptInstanceKind::Plain, 7, 1,
+     &CreateDescribed<RemoveObjectsScriptNode, ScriptNodeDefinition>},
+    {DistanceCheckScriptNode::kTypeId, "DistanceCheckScriptNode", ScriptInstanceKind::Own, 7, 2,
+     &CreateDescribed<DistanceCheckScriptNode, ScriptNodeDefinition>},
+};
+
+} // namespace
+
+ScriptLogicNodeCounts& GetScriptLogicNodeCounts()
+{
+    return g_counts;
+}
+
+void ResetScriptLogicNodeCounts()
+{
+    g_counts = ScriptLogicNodeCounts();
+}
+
+std::uint32_t RegisterScriptLogicNodeTypes()
+{
+    // Saved state names these instances by type: a math instance holds nothing of its own, a
+    // distance check its target and the time it measured last.
+    SetScriptNodeInstanceFactory(
+        MathScriptNode::kTypeId,
+        [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) MathScriptInstance(run, node);
+        });
+    SetScriptNodeInstanceFactory(
+        DistanceCheckScriptNode::kTypeId,
+        [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) DistanceCheckScriptInstance(run, node);
+        });
+    return GetScriptNodeTypeRegistry().RegisterBuilt(kLogicNodeRows);
+}

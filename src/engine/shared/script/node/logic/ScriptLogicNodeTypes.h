@@ -1,0 +1,24 @@
+// The logic node types: math, the property writers and object lists, the distance check. One
+// call registers them ahead of the type table; the counts say what they did in this process.
+#pragma once
+
+#include <cstdint>
+
+struct ScriptLogicNodeCounts {
+    std::uint32_t mathEvaluations = 0;
+    // Objects a set-property, remove-property or object list node wrote to.
+    std::uint32_t propertyWrites = 0;
+    std::uint32_t propertyRemovals = 0;
+    std::uint32_t objectListWrites = 0;
+    // Writers that did not act in this process (ServerOnly).
+    std::uint32_t serverOnlySkips = 0;
+    std::uint32_t distanceTickers = 0;
+    std::uint32_t distanceMeasurements = 0;
+    std::uint32_t invalidDistances = 0;
+};
+ScriptLogicNodeCounts& GetScriptLogicNodeCounts();
+void ResetScriptLogicNodeCounts();
+
+// Puts the logic node types into the node registry (a second call adds nothing); the number
+// registered by this call.
+std::uint32_t RegisterScriptLogicNodeTypes();
