@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,9 @@
 #include "engine/shared/script/desc/BufferArchive.h"
 #include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
+#include "engine/shared/script/node/logic/ScriptDistanceCheckNode.h"
+#include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
+#include "engine/shared/script/node/logic/ScriptMathNode.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/effects/ScriptEffectNodes.h"
 #include "engine/shared/script/node/effects/ScriptAfterEffectNodes.h"
@@ -1812,6 +1816,45 @@ void WriteEffectInstanceState()
     DestroyScriptTimerQueue();
 }
 
+// Saved math and distance-check instances below a timer; the distance check's time is the
+// last word pair before the timer's own 24 bytes, and a NaN there is refused.
+void WriteLogicInstanceState()
+{
+    RegisterScriptFlowNodeTypes();
+    RegisterScriptLogicNodeTypes();
+    RegisterScriptNodeTypes();
+    InstallScriptNodeRuntime();
+    CreateScriptTimerQueue();
+    ScriptRunContext::Holder context;
+    ScriptRunContext::Create(context, InstanceID(7), ScriptRunParams());
+    const auto saved = [&](std::uint32_t type) {
+        ScriptNodeInstance* parent = nullptr;
+        ScriptNodeInstance* child = nullptr;
+        if (!CreateScriptNodeInstance(kTimerNodeType, parent) || !CreateScriptNodeInstance(type, child)) std::abort();
+        for (ScriptNodeInstance* made : {parent, child}) {
+            made->archivedType = made == parent ? kTimerNodeType : type;
+            made->id = made == parent ? 1 : 2;
+            made->idWord = 0x42;
+            made->GetRunContext() = context;
+        }
+        parent->AddChild(child);
+        child->Release();
+        MemoryArchive archive;
+        archive.InitForWrite();
+        parent->Serialize(archive);
+        parent->Release();
+        return WithByte(17, Written(archive));
+    };
+    Save("scriptstate", "node-instance-math-child", saved(MathScriptNode::kTypeId));
+    const Bytes distance = saved(DistanceCheckScriptNode::kTypeId);
+    Save("scriptstate", "node-instance-distance-check-child", distance);
+    Bytes badTime = distance;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::memcpy(badTime.data() + badTime.size() - 24 - sizeof nan, &nan, sizeof nan);
+    Save("scriptstate", "node-instance-distance-check-nan-time", badTime);
+    DestroyScriptTimerQueue();
+}
+
 // An entity archive whose script component files one run (key 0x42, no node instances):
 // the component's form is put together from a bare run and an empty component, read back
 // through the component, then written with its entity.
@@ -2018,6 +2061,7 @@ void WriteScriptState()
     WriteSavedScriptState();
     WriteEntityScriptArchive();
     WriteEffectInstanceState();
+    WriteLogicInstanceState();
 }
 
 // A delivery of one script whose root is a collection holding a sequence and a random node.

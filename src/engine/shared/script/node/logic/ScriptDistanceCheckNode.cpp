@@ -140,13 +140,16 @@ HRESULT DistanceCheckScriptInstance::Start()
 {
     const auto* node = dynamic_cast<const DistanceCheckScriptNode*>(GetDescription());
     if (node == nullptr) return E_FAIL;
+    ++GetScriptLogicNodeCounts().distanceStarts;
     InstanceID target = kInvalidEntityInstanceID;
     if (!ResolveExistingPort(kScriptPortTarget, target)) {
         ReportScriptNodeProblem("Target object was not specified!");
+        ++GetScriptLogicNodeCounts().distanceRefused;
         return E_FAIL;
     }
     if (target == kInvalidEntityInstanceID) {
         ReportScriptNodeProblem("Target did not return any objects!");
+        ++GetScriptLogicNodeCounts().distanceRefused;
         return E_FAIL;
     }
     m_target = target;

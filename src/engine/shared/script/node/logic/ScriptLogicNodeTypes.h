@@ -12,6 +12,9 @@ struct ScriptLogicNodeCounts {
     std::uint32_t objectListWrites = 0;
     // Writers that did not act in this process (ServerOnly).
     std::uint32_t serverOnlySkips = 0;
+    std::uint32_t distanceStarts = 0;
+    // Checks whose target port was missing or named nobody.
+    std::uint32_t distanceRefused = 0;
     std::uint32_t distanceTickers = 0;
     std::uint32_t distanceMeasurements = 0;
     std::uint32_t invalidDistances = 0;
