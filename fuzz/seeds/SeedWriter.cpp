@@ -92,7 +92,7 @@
 #include "engine/shared/script/desc/BufferArchive.h"
 #include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
-#include "engine/shared/script/node/logic/ScriptDistanceCheckNode.h"
+#include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"

@@ -31,7 +31,7 @@
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
 #include "engine/shared/script/node/effects/ScriptParticleNode.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
-#include "engine/shared/script/node/logic/ScriptDistanceCheckNode.h"
+#include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"

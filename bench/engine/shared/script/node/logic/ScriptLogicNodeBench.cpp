@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/shared/script/node/logic/ScriptDistanceCheckNode.h"
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
+#include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
 

@@ -2,9 +2,10 @@
 
 #include <new>
 
-#include "engine/shared/script/node/logic/ScriptDistanceCheckNode.h"
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
 #include "engine/shared/script/node/logic/ScriptPropertyWriterNodes.h"
+#include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
+#include "engine/shared/script/node/logic/ScriptStateNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 
@@ -25,6 +26,10 @@ const ScriptNodeTypeRow kLogicNodeRows[] = {
      &CreateDescribed<RemoveObjectsScriptNode, ScriptNodeDefinition>},
     {DistanceCheckScriptNode::kTypeId, "DistanceCheckScriptNode", ScriptInstanceKind::Own, 7, 2,
      &CreateDescribed<DistanceCheckScriptNode, ScriptNodeDefinition>},
+    {HeadingCheckScriptNode::kTypeId, "HeadingCheckScriptNode", ScriptInstanceKind::Own, 7, 2,
+     &CreateDescribed<HeadingCheckScriptNode, ScriptNodeDefinition>},
+    {OnStopScriptNode::kTypeId, "OnStopScriptNode", ScriptInstanceKind::Own, 7, 6,
+     &CreateDescribed<OnStopScriptNode, ScriptNodeDefinition>},
 };
 
 } // namespace
@@ -52,6 +57,16 @@ std::uint32_t RegisterScriptLogicNodeTypes()
         DistanceCheckScriptNode::kTypeId,
         [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
             return new (std::nothrow) DistanceCheckScriptInstance(run, node);
+        });
+    SetScriptNodeInstanceFactory(
+        HeadingCheckScriptNode::kTypeId,
+        [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) HeadingCheckScriptInstance(run, node);
+        });
+    SetScriptNodeInstanceFactory(
+        OnStopScriptNode::kTypeId,
+        [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) OnStopScriptInstance(run, node);
         });
     return GetScriptNodeTypeRegistry().RegisterBuilt(kLogicNodeRows);
 }

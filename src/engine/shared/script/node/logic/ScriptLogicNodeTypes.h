@@ -18,6 +18,8 @@ struct ScriptLogicNodeCounts {
     std::uint32_t distanceTickers = 0;
     std::uint32_t distanceMeasurements = 0;
     std::uint32_t invalidDistances = 0;
+    // Children an on-stop node started when it was stopped.
+    std::uint32_t onStopStarts = 0;
 };
 ScriptLogicNodeCounts& GetScriptLogicNodeCounts();
 void ResetScriptLogicNodeCounts();

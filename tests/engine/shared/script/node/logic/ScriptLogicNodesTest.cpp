@@ -16,10 +16,11 @@
 #include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
-#include "engine/shared/script/node/logic/ScriptDistanceCheckNode.h"
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
 #include "engine/shared/script/node/logic/ScriptPropertyWriterNodes.h"
+#include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
+#include "engine/shared/script/node/logic/ScriptStateNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
@@ -738,6 +739,90 @@ TEST_F(DistanceChecks, savedStateKeepsTheTargetAndTimeAndRefusesATimeThatIsNoNum
     bad->Serialize(badReader);
     EXPECT_TRUE(badReader.IsInError());
     bad->Release();
+}
+
+// ---- heading check
+
+TEST(ScriptHeading, aRangeHoldsABearingDirectlyOrOneTurnOn)
+{
+    EXPECT_TRUE(HeadingInRange(-175.0f, 170.0f, 190.0f)) << "-175 + 360 = 185";
+    EXPECT_TRUE(HeadingInRange(0.0f, -25.0f, 25.0f));
+    EXPECT_TRUE(HeadingInRange(25.0f, -25.0f, 25.0f));
+    EXPECT_FALSE(HeadingInRange(26.0f, -25.0f, 25.0f));
+    EXPECT_FALSE(HeadingInRange(-175.0f, 170.0f, 180.0f));
+    HeadingCheckScriptPort port;
+    EXPECT_EQ("-25.00 -> 25.00", port.GetDisplayText());
+    float heading = 1.0f;
+    EXPECT_FALSE(MeasureScriptHeading(Position(), Position(), heading)) << "no valid cell, no bearing";
+}
+
+TEST_F(DistanceChecks, aHeadingCheckTakesItsSourceFromPort21AndRunsPort30WithoutABearing)
+{
+    auto* node = new HeadingCheckScriptNode();
+    ScriptTreeNode* made = Node(node);
+    ScriptPort* range = nullptr;
+    ASSERT_TRUE(node->CreateTransitionPort(kScriptPortFlow, range));
+    ASSERT_NE(nullptr, dynamic_cast<HeadingCheckScriptPort*>(range));
+    made->AddChildPort(kScriptPortFlow, range, {Leaf(10)});
+    ScriptPort* none = nullptr;
+    ASSERT_TRUE(node->CreateTransitionPort(DistanceCheckScriptNode::kNoMatchPort, none));
+    made->AddChildPort(DistanceCheckScriptNode::kNoMatchPort, none, {Leaf(30)});
+    Held tree(made);
+    EXPECT_EQ(E_FAIL, Activate(tree.node, {{kScriptPortTarget, {kOther}}, {kScriptPortSource, {}}}));
+    EXPECT_EQ(1u, Reports().size());
+    EXPECT_EQ("Source did not return any objects!", Reports().back());
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}, {kScriptPortSource, {kThird}}}));
+    auto* heading = dynamic_cast<HeadingCheckScriptInstance*>(instance);
+    ASSERT_NE(nullptr, heading);
+    EXPECT_EQ(kThird, heading->GetSource());
+    EXPECT_EQ(std::vector<int>{30}, Lines());
+    Started().clear();
+    heading->EvaluatePorts(10.0f, true);
+    EXPECT_EQ(std::vector<int>{10}, Lines());
+    EXPECT_FALSE(heading->NoMatchRuns());
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}}));
+    EXPECT_EQ(kObject, dynamic_cast<HeadingCheckScriptInstance*>(instance)->GetSource()) << "the run's object";
+    RefString text;
+    node->SetSynchronized(true);
+    node->GetDisplayText(text);
+    EXPECT_NE(std::string::npos, std::string(text.CStr()).find(" [Synchronized]"));
+    EXPECT_EQ(0u, std::string(text.CStr()).find("HeadingCheckScriptNode")) << "no [P] once synchronized";
+}
+
+// ---- on stop
+
+TEST_F(LogicNodes, anOnStopNodeStartsItsChildrenWhenStoppedUnlessTheStopKeepsTheChanges)
+{
+    auto* node = new OnStopScriptNode();
+    RefString text;
+    node->GetDisplayText(text);
+    EXPECT_STREQ("[P] OnStop", text.CStr());
+    Held tree(Node(node));
+    nodetest::AddPort(tree.node, {Leaf(1), Leaf(2)});
+    nodetest::AddPort(tree.node, {Leaf(3)});
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, instance);
+    EXPECT_TRUE(Started().empty()) << "nothing runs at activation";
+    std::int32_t result = 0;
+    instance->Stop(&result, ScriptNodeInstance::kReasonKeepChanges);
+    EXPECT_TRUE(Started().empty());
+    nodetest::StopHeld(instance);
+
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    instance->Stop(&result, ScriptNodeInstance::kReasonStop);
+    std::vector<int> lines;
+    for (const Seen& seen : Started())
+        lines.push_back(seen.line);
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), lines);
+    EXPECT_EQ(3u, dynamic_cast<OnStopScriptInstance*>(instance)->GetStartedOnStop());
+
+    ScriptNodeContext hostless;
+    hostless.definition = node;
+    ScriptNodeInstance* none = nullptr;
+    HRESULT refused = S_OK;
+    node->Activate(refused, run, hostless, none);
+    EXPECT_EQ(E_INVALIDARG, refused);
+    EXPECT_EQ(nullptr, none);
 }
 
 } // namespace logicnodes_test

@@ -1,8 +1,9 @@
-#include "engine/shared/script/node/logic/ScriptDistanceCheckNode.h"
+#include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
 
 #include <cmath>
 #include <new>
 
+#include "core/math/Heading.h"
 #include "core/reflect/ReflectStorageKind.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
@@ -23,6 +24,16 @@ constexpr auto kDistanceBoolType = static_cast<std::uint32_t>(PropertyType::Bool
 // moved past it.
 constexpr double kTickStep = 1.0 / 30.0;
 
+// "[P] " when persistent, the type's text, " [Synchronized]" when synchronized.
+void RangeCheckText(const ScriptNodeDefinition& node, bool persistent, bool synchronized, RefString& out)
+{
+    RefString base = node.GetTypeName();
+    RefString text(persistent ? "[P] " : "");
+    text.AppendString(base);
+    if (synchronized) text.Append(" [Synchronized]");
+    out = text;
+}
+
 } // namespace
 
 bool DistanceInRange(float distance, float minimum, float maximum)
@@ -30,7 +41,22 @@ bool DistanceInRange(float distance, float minimum, float maximum)
     return minimum <= distance && (maximum < 0.0f || distance <= maximum);
 }
 
-// ---- the definition
+bool HeadingInRange(float heading, float minimum, float maximum)
+{
+    return (minimum <= heading && heading <= maximum) || (minimum <= heading + 360.0f && heading + 360.0f <= maximum);
+}
+
+bool MeasureScriptHeading(const Position& a, const Position& b, float& out)
+{
+    out = 0.0f;
+    Heading heading;
+    if (!a.IsValid() || !b.IsValid() || !GetHeadingTo(a, b, heading)) return false;
+    const float degrees = heading.GetDegrees();
+    out = degrees > 180.0f ? degrees - 360.0f : degrees;
+    return true;
+}
+
+// ---- the definitions
 
 ReflectedClass* DistanceCheckScriptNode::GetDescription()
 {
@@ -63,12 +89,7 @@ void DistanceCheckScriptNode::SetSynchronized(bool on)
 
 void DistanceCheckScriptNode::GetDisplayText(RefString& out) const
 {
-    RefString base;
-    ScriptNodeDefinition::GetDisplayText(base);
-    RefString text(persistent ? "[P] " : "");
-    text.AppendString(base);
-    if (synchronized) text.Append(" [Synchronized]");
-    out = text;
+    RangeCheckText(*this, persistent, synchronized, out);
 }
 
 const Buffer<ScriptPortSlot>* DistanceCheckScriptNode::GetPortSlots() const
@@ -97,8 +118,11 @@ bool DistanceCheckScriptNode::CreateTargetPort(std::uint32_t type, ScriptPort*& 
     return true;
 }
 
-void DistanceCheckScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
-                                       ScriptNodeInstance*& instance)
+namespace {
+
+template <class Instance>
+void ActivateRangeCheck(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                        ScriptNodeInstance*& instance)
 {
     instance = nullptr;
     if (!run || context.host == nullptr || GetEntityByInstanceID(run->GetEntity()) == nullptr ||
@@ -106,7 +130,7 @@ void DistanceCheckScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder
         result = E_INVALIDARG;
         return;
     }
-    auto* check = new (std::nothrow) DistanceCheckScriptInstance(run, context);
+    auto* check = new (std::nothrow) Instance(run, context);
     if (check == nullptr) {
         result = E_OUTOFMEMORY;
         return;
@@ -123,42 +147,116 @@ void DistanceCheckScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder
     instance = check;
 }
 
+} // namespace
+
+void DistanceCheckScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                                       ScriptNodeInstance*& instance)
+{
+    ActivateRangeCheck<DistanceCheckScriptInstance>(result, run, context, instance);
+}
+
+ReflectedClass* HeadingCheckScriptNode::GetDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "HeadingCheckScriptNode");
+        scriptnode::AddNodeBase<HeadingCheckScriptNode>(builder);
+        AddField(builder, ReflectStorageKind::kBool, &HeadingCheckScriptNode::persistent, &SetBoolFieldAccessors,
+                 "Persistent", kPersistentProperty, kDistanceBoolType);
+        AddField(builder, ReflectStorageKind::kBool, &HeadingCheckScriptNode::synchronized, &SetBoolFieldAccessors,
+                 "Synchronized", kSynchronizedProperty, kDistanceBoolType);
+        builder.Finish();
+    }
+    return &description;
+}
+
+void HeadingCheckScriptNode::SetPersistent(bool on)
+{
+    persistent = on;
+    if (on) synchronized = false;
+}
+
+void HeadingCheckScriptNode::SetSynchronized(bool on)
+{
+    synchronized = on;
+    if (on) persistent = false;
+}
+
+void HeadingCheckScriptNode::GetDisplayText(RefString& out) const
+{
+    RangeCheckText(*this, persistent, synchronized, out);
+}
+
+const Buffer<ScriptPortSlot>* HeadingCheckScriptNode::GetPortSlots() const
+{
+    static const Buffer<ScriptPortSlot> slots = scriptnode::MakePortSlots({
+        {ScriptPortSlot::kTransition, kScriptPortFlow, -1},
+        {ScriptPortSlot::kTransition, DistanceCheckScriptNode::kNoMatchPort, 1},
+        {ScriptPortSlot::kTarget, kScriptPortTarget, 1},
+        {ScriptPortSlot::kTarget, kScriptPortSource, 1},
+    });
+    return &slots;
+}
+
+bool HeadingCheckScriptNode::CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const
+{
+    out = nullptr;
+    if (type == kScriptPortFlow)
+        out = new (std::nothrow) HeadingCheckScriptPort();
+    else if (type == DistanceCheckScriptNode::kNoMatchPort)
+        out = new (std::nothrow) ScriptPort(DistanceCheckScriptNode::kNoMatchPort);
+    return true;
+}
+
+bool HeadingCheckScriptNode::CreateTargetPort(std::uint32_t type, ScriptPort*& out) const
+{
+    out = new (std::nothrow) ScriptPort(type);
+    return true;
+}
+
+void HeadingCheckScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                                      ScriptNodeInstance*& instance)
+{
+    ActivateRangeCheck<HeadingCheckScriptInstance>(result, run, context, instance);
+}
+
 // ---- the instance
 
-DistanceCheckScriptInstance::DistanceCheckScriptInstance(const ScriptRunContext::Holder& run,
-                                                         const ScriptNodeContext& node)
+RangeCheckScriptInstance::RangeCheckScriptInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node)
     : ScriptParentInstance(run, node)
 {
 }
 
-DistanceCheckScriptInstance::~DistanceCheckScriptInstance()
+RangeCheckScriptInstance::~RangeCheckScriptInstance()
 {
     if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->Release(m_slot);
 }
 
-HRESULT DistanceCheckScriptInstance::Start()
+HRESULT RangeCheckScriptInstance::Start()
 {
-    const auto* node = dynamic_cast<const DistanceCheckScriptNode*>(GetDescription());
+    const ScriptNodeDefinition* node = GetDescription();
     if (node == nullptr) return E_FAIL;
-    ++GetScriptLogicNodeCounts().distanceStarts;
+    const bool distance = node->GetTypeId() == DistanceCheckScriptNode::kTypeId;
+    if (distance) ++GetScriptLogicNodeCounts().distanceStarts;
     InstanceID target = kInvalidEntityInstanceID;
     if (!ResolveExistingPort(kScriptPortTarget, target)) {
         ReportScriptNodeProblem("Target object was not specified!");
-        ++GetScriptLogicNodeCounts().distanceRefused;
+        if (distance) ++GetScriptLogicNodeCounts().distanceRefused;
         return E_FAIL;
     }
     if (target == kInvalidEntityInstanceID) {
         ReportScriptNodeProblem("Target did not return any objects!");
-        ++GetScriptLogicNodeCounts().distanceRefused;
+        if (distance) ++GetScriptLogicNodeCounts().distanceRefused;
         return E_FAIL;
     }
     m_target = target;
+    if (const HRESULT source = ResolveSource(); FAILED(source)) return source;
     ScriptRef<ScriptNodeInstance> hold(this);
     const double now = GetTime();
     Tick(now);
     if (IsStopped()) return S_OK;
-    if (node->persistent) {
-        ++GetScriptLogicNodeCounts().distanceTickers;
+    if (node->IsPersistent()) {
+        if (distance) ++GetScriptLogicNodeCounts().distanceTickers;
         ArmTicker(m_lastCheck + DistanceCheckScriptNode::kMeasureInterval + kTickStep);
     } else {
         // One measurement; the check ends with the children it started.
@@ -167,7 +265,7 @@ HRESULT DistanceCheckScriptInstance::Start()
     return S_OK;
 }
 
-void DistanceCheckScriptInstance::Tick(double now)
+void RangeCheckScriptInstance::Tick(double now)
 {
     if (m_pending || IsStopped()) return;
     if (m_lastCheck != -1.0 && now - m_lastCheck <= DistanceCheckScriptNode::kMeasureInterval) return;
@@ -178,30 +276,68 @@ void DistanceCheckScriptInstance::Tick(double now)
     m_pending = false;
 }
 
-void DistanceCheckScriptInstance::Measure(double now)
+void RangeCheckScriptInstance::Measure(double now)
 {
-    const auto* node = dynamic_cast<const DistanceCheckScriptNode*>(GetDescription());
+    const ScriptNodeDefinition* node = GetDescription();
     if (node == nullptr || !GetRunContext()) return;
     ++m_measurements;
-    ++GetScriptLogicNodeCounts().distanceMeasurements;
+    const bool distance = node->GetTypeId() == DistanceCheckScriptNode::kTypeId;
+    if (distance) ++GetScriptLogicNodeCounts().distanceMeasurements;
     // The objects on this client give their positions at once, so the measurement completes
     // within the call that asked for it.
-    const double when = node->synchronized ? now : -1.0;
-    WorldEntity* self = GetEntityByInstanceID(GetRunContext()->GetEntity());
-    WorldEntity* target = GetEntityByInstanceID(m_target);
-    float distance = 0.0f;
-    bool valid = false;
-    if (self != nullptr && target != nullptr) {
-        const PlacedObject a = PlacedObject::FromEntity(self, false, when);
-        const PlacedObject b = PlacedObject::FromEntity(target, false, when);
-        valid = a.position.IsValid() && b.position.IsValid() &&
-                ComputeObjectDistance(a, b, node->usePhysics, distance) && std::isfinite(distance);
-    }
-    if (!valid) ++GetScriptLogicNodeCounts().invalidDistances;
-    EvaluatePorts(distance, valid);
+    float value = 0.0f;
+    const bool valid = MeasureValue(node->IsSynchronized() ? now : -1.0, value) && std::isfinite(value);
+    if (!valid && distance) ++GetScriptLogicNodeCounts().invalidDistances;
+    EvaluatePorts(value, valid);
 }
 
-void DistanceCheckScriptInstance::EvaluatePorts(float distance, bool valid)
+bool DistanceCheckScriptInstance::MeasureValue(double when, float& out)
+{
+    const auto* node = dynamic_cast<const DistanceCheckScriptNode*>(GetDescription());
+    WorldEntity* self = GetRunContext() ? GetEntityByInstanceID(GetRunContext()->GetEntity()) : nullptr;
+    WorldEntity* target = GetEntityByInstanceID(GetTarget());
+    if (node == nullptr || self == nullptr || target == nullptr) return false;
+    const PlacedObject a = PlacedObject::FromEntity(self, false, when);
+    const PlacedObject b = PlacedObject::FromEntity(target, false, when);
+    return a.position.IsValid() && b.position.IsValid() && ComputeObjectDistance(a, b, node->usePhysics, out);
+}
+
+bool DistanceCheckScriptInstance::PortMatches(const ScriptPort& port, float value) const
+{
+    const auto* range = dynamic_cast<const DistanceCheckScriptPort*>(&port);
+    return range != nullptr && DistanceInRange(value, range->min, range->max);
+}
+
+HRESULT HeadingCheckScriptInstance::ResolveSource()
+{
+    m_source = GetRunContext() ? GetRunContext()->GetEntity() : kInvalidEntityInstanceID;
+    InstanceID source = kInvalidEntityInstanceID;
+    if (ResolveExistingPort(kScriptPortSource, source)) {
+        if (source == kInvalidEntityInstanceID) {
+            ReportScriptNodeProblem("Source did not return any objects!");
+            return E_FAIL;
+        }
+        m_source = source;
+    }
+    return S_OK;
+}
+
+bool HeadingCheckScriptInstance::MeasureValue(double when, float& out)
+{
+    WorldEntity* source = GetEntityByInstanceID(m_source);
+    WorldEntity* target = GetEntityByInstanceID(GetTarget());
+    if (source == nullptr || target == nullptr) return false;
+    return MeasureScriptHeading(PlacedObject::FromEntity(source, false, when).position,
+                                PlacedObject::FromEntity(target, false, when).position, out);
+}
+
+bool HeadingCheckScriptInstance::PortMatches(const ScriptPort& port, float value) const
+{
+    const auto* range = dynamic_cast<const HeadingCheckScriptPort*>(&port);
+    return range != nullptr && HeadingInRange(value, range->min, range->max);
+}
+
+void RangeCheckScriptInstance::EvaluatePorts(float distance, bool valid)
 {
     const ScriptTreeNode* tree = GetContextTreeNode(GetNodeContext());
     if (tree == nullptr || IsStopped()) return;
@@ -216,9 +352,8 @@ void DistanceCheckScriptInstance::EvaluatePorts(float distance, bool valid)
             if (noMatchPort == nullptr) noMatchPort = &record;
             continue;
         }
-        const auto* range = dynamic_cast<const DistanceCheckScriptPort*>(record.port);
-        if (range == nullptr) continue;
-        const bool matches = valid && DistanceInRange(distance, range->min, range->max);
+        if (record.port == nullptr || record.port->GetType() != kScriptPortFlow) continue;
+        const bool matches = valid && PortMatches(*record.port, distance);
         anyMatched = anyMatched || matches;
         const auto entry = m_running.find(index);
         if (matches && entry == m_running.end()) {
@@ -249,7 +384,7 @@ void DistanceCheckScriptInstance::EvaluatePorts(float distance, bool valid)
     }
 }
 
-void DistanceCheckScriptInstance::ArmTicker(double due)
+void RangeCheckScriptInstance::ArmTicker(double due)
 {
     ScriptTimerQueue* queue = GetScriptTimerQueue();
     if (queue == nullptr || IsStopped()) return;
@@ -259,7 +394,7 @@ void DistanceCheckScriptInstance::ArmTicker(double due)
         queue->AddTimer(m_slot, this, due, 0);
 }
 
-void DistanceCheckScriptInstance::OnScriptTimer(const ScriptTimerInfo& info)
+void RangeCheckScriptInstance::OnScriptTimer(const ScriptTimerInfo& info)
 {
     if (IsStopped() || info.slot != m_slot) return;
     ScriptRef<ScriptNodeInstance> hold(this);
@@ -267,13 +402,13 @@ void DistanceCheckScriptInstance::OnScriptTimer(const ScriptTimerInfo& info)
     if (!IsStopped()) ArmTicker(m_lastCheck + DistanceCheckScriptNode::kMeasureInterval + kTickStep);
 }
 
-bool DistanceCheckScriptInstance::IsTicking() const
+bool RangeCheckScriptInstance::IsTicking() const
 {
     const ScriptTimerQueue* queue = GetScriptTimerQueue();
     return queue != nullptr && queue->IsQueued(m_slot);
 }
 
-std::vector<std::int32_t> DistanceCheckScriptInstance::RunningPorts() const
+std::vector<std::int32_t> RangeCheckScriptInstance::RunningPorts() const
 {
     std::vector<std::int32_t> out;
     std::uint32_t running = 0;
@@ -282,13 +417,13 @@ std::vector<std::int32_t> DistanceCheckScriptInstance::RunningPorts() const
     return out;
 }
 
-bool DistanceCheckScriptInstance::NoMatchRuns() const
+bool RangeCheckScriptInstance::NoMatchRuns() const
 {
     std::uint32_t running = 0;
     return m_noMatch.FindRunning(running);
 }
 
-void DistanceCheckScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)
+void RangeCheckScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)
 {
     if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->Release(m_slot);
     m_slot = kInvalidScriptTimerSlot;
@@ -297,7 +432,7 @@ void DistanceCheckScriptInstance::OnStop(std::int32_t& result, std::uint32_t rea
     ScriptParentInstance::OnStop(result, reason);
 }
 
-void DistanceCheckScriptInstance::Serialize(Archive& archive)
+void RangeCheckScriptInstance::Serialize(Archive& archive)
 {
     ScriptNodeInstance::Serialize(archive);
     if (archive.IsInError()) return;
@@ -320,9 +455,9 @@ void DistanceCheckScriptInstance::Serialize(Archive& archive)
     m_lastCheck = last;
 }
 
-void DistanceCheckScriptInstance::OnTreeEntryBound()
+void RangeCheckScriptInstance::OnTreeEntryBound()
 {
-    const auto* node = dynamic_cast<const DistanceCheckScriptNode*>(GetDescription());
-    if (node != nullptr && node->persistent && !IsStopped())
+    const ScriptNodeDefinition* node = GetDescription();
+    if (node != nullptr && node->IsPersistent() && !IsStopped())
         ArmTicker(m_lastCheck + DistanceCheckScriptNode::kMeasureInterval + kTickStep);
 }
