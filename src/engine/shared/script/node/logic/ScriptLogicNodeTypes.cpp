@@ -2,15 +2,21 @@
 
 #include <new>
 
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/target/ScriptTarget.h"
+
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
 #include "engine/shared/script/node/logic/ScriptPropertyWriterNodes.h"
 #include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
 #include "engine/shared/script/node/logic/ScriptStateNodes.h"
+#include "engine/shared/script/node/logic/ScriptWhileNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 
 namespace {
 
+constexpr std::uint32_t kScriptVariableSource = 6;
 ScriptLogicNodeCounts g_counts;
 
 const ScriptNodeTypeRow kLogicNodeRows[] = {
@@ -28,11 +34,33 @@ const ScriptNodeTypeRow kLogicNodeRows[] = {
      &CreateDescribed<DistanceCheckScriptNode, ScriptNodeDefinition>},
     {HeadingCheckScriptNode::kTypeId, "HeadingCheckScriptNode", ScriptInstanceKind::Own, 7, 2,
      &CreateDescribed<HeadingCheckScriptNode, ScriptNodeDefinition>},
+    {WhileScriptNode::kTypeId, "WhileScriptNode", ScriptInstanceKind::Own, 7, 6,
+     &CreateDescribed<WhileScriptNode, ScriptNodeDefinition>},
+    {WhileResidentScriptNode::kTypeId, "WhileResidentScriptNode", ScriptInstanceKind::Own, 7, 6,
+     &CreateDescribed<WhileResidentScriptNode, ScriptNodeDefinition>},
     {OnStopScriptNode::kTypeId, "OnStopScriptNode", ScriptInstanceKind::Own, 7, 6,
      &CreateDescribed<OnStopScriptNode, ScriptNodeDefinition>},
 };
 
 } // namespace
+
+bool IsScriptVariableProperty(PropertyID id)
+{
+    std::uint32_t source = 0;
+    return MasterProperty::GetSourceKindOf(id, source) && source == kScriptVariableSource;
+}
+
+bool ReadScriptRunProperty(PropertyID id, const ScriptRunContext& run, PropertyValue& out)
+{
+    if (IsScriptVariableProperty(id)) {
+        const PropertyValue* variable = run.GetParams().properties.Find(id);
+        if (variable == nullptr) return false;
+        out = *variable;
+        return true;
+    }
+    return run.GetEntity() != kInvalidEntityInstanceID &&
+           GetEntityScriptTargetWorld().GetProperty(run.GetEntity(), id, out);
+}
 
 ScriptLogicNodeCounts& GetScriptLogicNodeCounts()
 {

@@ -4,6 +4,18 @@
 
 #include <cstdint>
 
+#include "engine/shared/property/PropertyType.h"
+
+class PropertyValue;
+class ScriptRunContext;
+
+// Whether the property is one of a run's script variables (source kind 6), which live in the
+// run's parameters rather than on an object.
+bool IsScriptVariableProperty(PropertyID id);
+// A property's current value for a run: its variable, else the value of the run's object;
+// false when neither has one.
+bool ReadScriptRunProperty(PropertyID id, const ScriptRunContext& run, PropertyValue& out);
+
 struct ScriptLogicNodeCounts {
     std::uint32_t mathEvaluations = 0;
     // Objects a set-property, remove-property or object list node wrote to.

@@ -24,19 +24,12 @@ using scriptnode::AddField;
 constexpr auto kMathBoolType = static_cast<std::uint32_t>(PropertyType::Bool);
 constexpr auto kMathEnumType = static_cast<std::uint32_t>(PropertyType::Enum);
 constexpr auto kMathFloatType = static_cast<std::uint32_t>(PropertyType::Float);
-constexpr std::uint32_t kScriptVariableSource = 6;
 constexpr float kSmallestDivisor = 0.0002f;
-
-bool IsScriptVariable(PropertyID id)
-{
-    std::uint32_t source = 0;
-    return MasterProperty::GetSourceKindOf(id, source) && source == kScriptVariableSource;
-}
 
 // Script variables live in the run, not on the object.
 bool IsListenable(PropertyID id)
 {
-    return id != 0 && !IsScriptVariable(id);
+    return id != 0 && !IsScriptVariableProperty(id);
 }
 
 const char* OperatorFormat(std::uint32_t op)
@@ -159,15 +152,7 @@ float MathScriptNode::ReadOperand(PropertyID property, float constant, const Scr
 {
     if (property == 0) return constant;
     PropertyValue value;
-    bool read = false;
-    if (IsScriptVariable(property)) {
-        if (const PropertyValue* variable = run.GetParams().properties.Find(property)) {
-            value = *variable;
-            read = true;
-        }
-    } else if (run.GetEntity() != kInvalidEntityInstanceID) {
-        read = GetEntityScriptTargetWorld().GetProperty(run.GetEntity(), property, value);
-    }
+    const bool read = ReadScriptRunProperty(property, run, value);
     if (!read) return 0.0f;
     if (value.GetType() == PropertyType::Float) {
         float number = 0.0f;

@@ -21,6 +21,7 @@
 #include "engine/shared/script/node/logic/ScriptPropertyWriterNodes.h"
 #include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
 #include "engine/shared/script/node/logic/ScriptStateNodes.h"
+#include "engine/shared/script/node/logic/ScriptWhileNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
@@ -823,6 +824,154 @@ TEST_F(LogicNodes, anOnStopNodeStartsItsChildrenWhenStoppedUnlessTheStopKeepsThe
     node->Activate(refused, run, hostless, none);
     EXPECT_EQ(E_INVALIDARG, refused);
     EXPECT_EQ(nullptr, none);
+}
+
+// ---- while loops
+
+class WhileLoops : public LogicNodes {
+protected:
+    ScriptTreeNode* Build(std::vector<std::int32_t> held, bool inverse = false)
+    {
+        auto* node = new WhileScriptNode();
+        node->SetPropertyName(proptest::kCount);
+        for (const std::int32_t value : held)
+            node->values.Add(proptest::IntValue(proptest::kCount, value));
+        node->inverse = inverse;
+        ScriptTreeNode* tree = Node(node);
+        nodetest::AddPort(tree, {Leaf(1)});
+        return tree;
+    }
+    std::uint32_t Running() const
+    {
+        std::uint32_t running = 0;
+        for (std::uint32_t i = 0; instance != nullptr && i < instance->ChildCount(); ++i)
+            if (!instance->ChildAt(i)->IsStopped()) ++running;
+        return running;
+    }
+};
+
+TEST_F(WhileLoops, anEmptyLoopEndsAtOnceUnlessInverse)
+{
+    Held ends(Build({}));
+    ASSERT_EQ(S_OK, Activate(ends.node));
+    EXPECT_EQ(nullptr, instance);
+    EXPECT_TRUE(Started().empty());
+    Held forever(Build({}, true));
+    ASSERT_EQ(S_OK, Activate(forever.node));
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(1u, Running());
+    SetCount(kObject, 3);
+    EXPECT_EQ(1u, Running()) << "nothing matches, so the inverse loop holds";
+}
+
+TEST_F(WhileLoops, theLoopHoldsWhileTheValueMatchesAndStopsItsBodyWhenItNoLongerDoes)
+{
+    SetCount(kObject, 4);
+    Held tree(Build({4, 6}));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(1u, Running());
+    SetCount(kObject, 6);
+    EXPECT_EQ(1u, Running());
+    EXPECT_EQ(1u, Started().size());
+    SetCount(kObject, 5);
+    EXPECT_EQ(0u, Running());
+    EXPECT_TRUE(instance->IsStopped());
+}
+
+TEST_F(WhileLoops, namedPropertiesOfTheRunHoldTooAndATargetPortNamesTheWatchedObject)
+{
+    auto* node = new WhileScriptNode();
+    node->SetPropertyName(proptest::kCount);
+    node->names.Add(proptest::kHealth);
+    ScriptTreeNode* made = Node(node);
+    nodetest::AddPort(made, {Leaf(1)});
+    Held tree(made);
+    SetCount(kOther, 7);
+    ASSERT_TRUE(EntityProperties::Set(Entity(kObject), proptest::IntValue(proptest::kHealth, 7)));
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}}));
+    ASSERT_NE(nullptr, instance);
+    auto* loop = dynamic_cast<WhileScriptInstance*>(instance);
+    EXPECT_EQ(kOther, loop->GetWatched());
+    EXPECT_TRUE(loop->IsLooping()) << "the other's count equals the run object's health";
+    SetCount(kObject, 1);
+    EXPECT_TRUE(loop->IsLooping()) << "the run object's count is not watched";
+    loop->OnWatchedLeft(0);
+    loop->OnWatchedEntered(0);
+    EXPECT_TRUE(loop->IsLooping()) << "the object left and came back";
+    ASSERT_TRUE(EntityProperties::Set(Entity(kObject), proptest::IntValue(proptest::kHealth, 8)));
+    EXPECT_FALSE(loop->IsLooping()) << "a change of a named property judges again";
+    EXPECT_EQ(E_FAIL, Activate(tree.node, {{kScriptPortTarget, {}}}));
+    EXPECT_EQ("Failed to get target entity.", Reports().back());
+}
+
+TEST_F(WhileLoops, theTextAndThePropertiesFollowTheField)
+{
+    WhileScriptNode node;
+    const auto text = [&] {
+        RefString out;
+        node.GetDisplayText(out);
+        return std::string(out.CStr());
+    };
+    EXPECT_EQ("[L] [Invalid Property]", text());
+    PropertyValue list(proptest::kList);
+    list.Append(proptest::IntValue(proptest::kCount, 1));
+    list.Append(proptest::IntValue(proptest::kCount, 2));
+    list.Append(list);
+    EXPECT_FALSE(node.ApplyProperty(PropertyValue(WhileScriptNode::kValuesProperty)))
+        << "values need the property first";
+    node.SetPropertyName(proptest::kCount);
+    node.values.Add(proptest::IntValue(proptest::kCount, 1));
+    node.values.Add(proptest::IntValue(proptest::kCount, 2));
+    node.names.Add(proptest::kHealth);
+    EXPECT_EQ("[L] Count = 1 OR 2 OR [Health]", text());
+    node.inverse = true;
+    EXPECT_EQ("[L] Count != 1 AND 2 AND [Health]", text());
+    node.SetPropertyName(proptest::kCount);
+    EXPECT_EQ(2u, node.values.Count()) << "the same property keeps the lists";
+    node.SetPropertyName(0);
+    EXPECT_TRUE(node.values.IsEmpty());
+    EXPECT_TRUE(node.names.IsEmpty());
+}
+
+TEST_F(WhileLoops, whileResidentSwitchesPortsAsItsTargetComesAndGoes)
+{
+    auto* node = new WhileResidentScriptNode();
+    ScriptTreeNode* made = Node(node);
+    for (const auto& [type, line] :
+         {std::pair{WhileResidentScriptNode::kResidentPort, 4}, std::pair{WhileResidentScriptNode::kAbsentPort, 26}}) {
+        ScriptPort* port = nullptr;
+        ASSERT_TRUE(node->CreateTransitionPort(type, port));
+        made->AddChildPort(type, port, {Leaf(line)});
+    }
+    Held tree(made);
+    EXPECT_EQ(E_FAIL, Activate(tree.node));
+    EXPECT_EQ("Target object was not specified!", Reports().back());
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}}));
+    auto* watch = dynamic_cast<WhileResidentScriptInstance*>(instance);
+    ASSERT_NE(nullptr, watch);
+    EXPECT_TRUE(watch->ResidentRuns());
+    watch->OnWatchedLeft(5);
+    EXPECT_TRUE(watch->ResidentRuns()) << "departure reason 5 changes nothing";
+    watch->OnWatchedLeft(0);
+    EXPECT_FALSE(watch->ResidentRuns());
+    EXPECT_TRUE(watch->AbsentRuns());
+    watch->OnWatchedEntered(3);
+    EXPECT_TRUE(watch->AbsentRuns()) << "arrival reason 3 changes nothing";
+    watch->OnWatchedEntered(0);
+    EXPECT_TRUE(watch->ResidentRuns());
+    EXPECT_FALSE(watch->AbsentRuns());
+    RefString text;
+    node->GetDisplayText(text);
+    EXPECT_EQ(0u, std::string(text.CStr()).find("[P] "));
+
+    node->persistent = false;
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}}));
+    ASSERT_NE(nullptr, instance);
+    ASSERT_EQ(1u, instance->ChildCount());
+    std::int32_t result = 0;
+    instance->ChildAt(0)->Stop(&result, 0);
+    EXPECT_TRUE(instance->IsStopped()) << "a one-shot watch ends with the resident port's children";
 }
 
 } // namespace logicnodes_test
