@@ -1776,6 +1776,7 @@ void WriteSavedScriptState()
 void WriteEffectInstanceState()
 {
     RegisterScriptFlowNodeTypes();
+    RegisterScriptLogicNodeTypes();
     RegisterScriptNodeTypes();
     InstallScriptNodeRuntime();
     CreateScriptTimerQueue();
@@ -1801,7 +1802,9 @@ void WriteEffectInstanceState()
                  {"node-instance-overlay-child", OverlayAfterEffectScriptNode::kTypeId},
                  {"node-instance-motion-blur-child", MotionBlurAfterEffectScriptNode::kTypeId},
                  {"node-instance-depth-fog-child", DepthFogAfterEffectScriptNode::kTypeId},
-                 {"node-instance-custom-lighting-child", CustomLightingAfterEffectScriptNode::kTypeId}};
+                 {"node-instance-custom-lighting-child", CustomLightingAfterEffectScriptNode::kTypeId},
+                 {"node-instance-math-child", MathScriptNode::kTypeId},
+                 {"node-instance-distance-check-child", DistanceCheckScriptNode::kTypeId}};
     for (const auto& kind : kinds) {
         ScriptNodeInstance* parent = instance(kTimerNodeType, 1);
         ScriptNodeInstance* child = instance(kind.type, 2);
@@ -1812,46 +1815,14 @@ void WriteEffectInstanceState()
         parent->Serialize(archive);
         parent->Release();
         Save("scriptstate", kind.name, WithByte(17, Written(archive)));
+        if (kind.type != DistanceCheckScriptNode::kTypeId) continue;
+        // The check's time is the last word pair before the timer's own 24 bytes: a NaN there
+        // is refused.
+        Bytes badTime = WithByte(17, Written(archive));
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        std::memcpy(badTime.data() + badTime.size() - 24 - sizeof nan, &nan, sizeof nan);
+        Save("scriptstate", "node-instance-distance-check-nan-time", badTime);
     }
-    DestroyScriptTimerQueue();
-}
-
-// Saved math and distance-check instances below a timer; the distance check's time is the
-// last word pair before the timer's own 24 bytes, and a NaN there is refused.
-void WriteLogicInstanceState()
-{
-    RegisterScriptFlowNodeTypes();
-    RegisterScriptLogicNodeTypes();
-    RegisterScriptNodeTypes();
-    InstallScriptNodeRuntime();
-    CreateScriptTimerQueue();
-    ScriptRunContext::Holder context;
-    ScriptRunContext::Create(context, InstanceID(7), ScriptRunParams());
-    const auto saved = [&](std::uint32_t type) {
-        ScriptNodeInstance* parent = nullptr;
-        ScriptNodeInstance* child = nullptr;
-        if (!CreateScriptNodeInstance(kTimerNodeType, parent) || !CreateScriptNodeInstance(type, child)) std::abort();
-        for (ScriptNodeInstance* made : {parent, child}) {
-            made->archivedType = made == parent ? kTimerNodeType : type;
-            made->id = made == parent ? 1 : 2;
-            made->idWord = 0x42;
-            made->GetRunContext() = context;
-        }
-        parent->AddChild(child);
-        child->Release();
-        MemoryArchive archive;
-        archive.InitForWrite();
-        parent->Serialize(archive);
-        parent->Release();
-        return WithByte(17, Written(archive));
-    };
-    Save("scriptstate", "node-instance-math-child", saved(MathScriptNode::kTypeId));
-    const Bytes distance = saved(DistanceCheckScriptNode::kTypeId);
-    Save("scriptstate", "node-instance-distance-check-child", distance);
-    Bytes badTime = distance;
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::memcpy(badTime.data() + badTime.size() - 24 - sizeof nan, &nan, sizeof nan);
-    Save("scriptstate", "node-instance-distance-check-nan-time", badTime);
     DestroyScriptTimerQueue();
 }
 
@@ -2061,7 +2032,6 @@ void WriteScriptState()
     WriteSavedScriptState();
     WriteEntityScriptArchive();
     WriteEffectInstanceState();
-    WriteLogicInstanceState();
 }
 
 // A delivery of one script whose root is a collection holding a sequence and a random node.

@@ -226,7 +226,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
                        "timer, test crash, execute, game callback, property condition, switch, colour, light, streak "
                        "info, streak, decal, sound, sound environment, particle, conversation, scriptlet, scriptlet "
                        "parameter, bloom, overlay, motion blur, depth fog, custom lighting, beam, math, set property, remove "
-                       "property, add objects, remove objects, distance check, heading check, while, while resident, on stop)"),
+                       "property, add objects, remove objects, distance check, heading check, while, while "
+                       "resident, on stop)"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script effect nodes: 5 node types built (colour, light, streak info, streak, decal), entity "
