@@ -9,6 +9,7 @@
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
 #include "engine/shared/script/node/logic/ScriptPropertyWriterNodes.h"
 #include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
+#include "engine/shared/script/node/logic/ScriptRaycastNode.h"
 #include "engine/shared/script/node/logic/ScriptStateNodes.h"
 #include "engine/shared/script/node/logic/ScriptWhileNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -38,6 +39,8 @@ const ScriptNodeTypeRow kLogicNodeRows[] = {
      &CreateDescribed<WhileScriptNode, ScriptNodeDefinition>},
     {WhileResidentScriptNode::kTypeId, "WhileResidentScriptNode", ScriptInstanceKind::Own, 7, 6,
      &CreateDescribed<WhileResidentScriptNode, ScriptNodeDefinition>},
+    {RaycastScriptNode::kTypeId, "RaycastScriptNode", ScriptInstanceKind::Own, 7, 2,
+     &CreateDescribed<RaycastScriptNode, ScriptNodeDefinition>},
     {OnStopScriptNode::kTypeId, "OnStopScriptNode", ScriptInstanceKind::Own, 7, 6,
      &CreateDescribed<OnStopScriptNode, ScriptNodeDefinition>},
 };
@@ -95,6 +98,22 @@ std::uint32_t RegisterScriptLogicNodeTypes()
         OnStopScriptNode::kTypeId,
         [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
             return new (std::nothrow) OnStopScriptInstance(run, node);
+        });
+    // The loops and the raycast save only what every instance saves.
+    SetScriptNodeInstanceFactory(
+        WhileScriptNode::kTypeId,
+        [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) WhileScriptInstance(run, node);
+        });
+    SetScriptNodeInstanceFactory(
+        WhileResidentScriptNode::kTypeId,
+        [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) WhileResidentScriptInstance(run, node);
+        });
+    SetScriptNodeInstanceFactory(
+        RaycastScriptNode::kTypeId,
+        [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) RaycastScriptInstance(run, node);
         });
     return GetScriptNodeTypeRegistry().RegisterBuilt(kLogicNodeRows);
 }

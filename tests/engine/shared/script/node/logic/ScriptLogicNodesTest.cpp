@@ -20,6 +20,7 @@
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
 #include "engine/shared/script/node/logic/ScriptPropertyWriterNodes.h"
 #include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
+#include "engine/shared/script/node/logic/ScriptRaycastNode.h"
 #include "engine/shared/script/node/logic/ScriptStateNodes.h"
 #include "engine/shared/script/node/logic/ScriptWhileNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -972,6 +973,107 @@ TEST_F(WhileLoops, whileResidentSwitchesPortsAsItsTargetComesAndGoes)
     std::int32_t result = 0;
     instance->ChildAt(0)->Stop(&result, 0);
     EXPECT_TRUE(instance->IsStopped()) << "a one-shot watch ends with the resident port's children";
+}
+
+// ---- raycast
+
+TEST(ScriptRaycast, theHitsSayWhetherTheTargetWasReachedAndElseWhereTheRayStopped)
+{
+    constexpr InstanceID kTarget = 0x0300000000000041ull;
+    Position first;
+    first.frame.origin = Vec3(1.0f, 2.0f, 3.0f);
+    Position second;
+    second.frame.origin = Vec3(4.0f, 5.0f, 6.0f);
+    Position end;
+    end.frame.origin = Vec3(9.0f, 9.0f, 9.0f);
+    EXPECT_FALSE(WalkScriptRayHits({}, kTarget, end));
+    EXPECT_EQ(9.0f, end.frame.origin.x) << "no hit keeps the target's position";
+    EXPECT_TRUE(WalkScriptRayHits({{0x99, first}, {kTarget, second}}, kTarget, end)) << "the target behind a hit";
+    EXPECT_EQ(9.0f, end.frame.origin.x);
+    EXPECT_FALSE(WalkScriptRayHits({{0x99, first}, {0x98, second}}, kTarget, end));
+    EXPECT_EQ(1.0f, end.frame.origin.x) << "the first hit's position";
+}
+
+struct CountingRaycaster final : ScriptRaycaster {
+    bool Cast(const ScriptRayRequest&, std::vector<ScriptRayHit>&) override
+    {
+        ++casts;
+        return true;
+    }
+    int casts = 0;
+};
+
+class Raycasts : public DistanceChecks {
+protected:
+    void SetUp() override
+    {
+        DistanceChecks::SetUp();
+        Define(RaycastScriptNode::kEndPointProperty, PropertyType::Position);
+        SetScriptRaycaster(&caster);
+    }
+    void TearDown() override
+    {
+        DistanceChecks::TearDown();
+        SetScriptRaycaster(nullptr);
+    }
+    ScriptTreeNode* BuildRay(bool persistent)
+    {
+        auto* node = new RaycastScriptNode();
+        node->SetPersistent(persistent);
+        ScriptTreeNode* tree = Node(node);
+        for (const auto& [type, line] :
+             {std::pair{RaycastScriptNode::kReachedPort, 18}, std::pair{RaycastScriptNode::kBlockedPort, 29}}) {
+            ScriptPort* port = nullptr;
+            EXPECT_TRUE(node->CreateTransitionPort(type, port));
+            tree->AddChildPort(type, port, {Leaf(line)});
+        }
+        return tree;
+    }
+    CountingRaycaster caster;
+};
+
+TEST_F(Raycasts, aTargetWithoutAValidCellIsBlockedWithoutACastAndTheChildrenGetItsPosition)
+{
+    Held tree(BuildRay(true));
+    EXPECT_EQ(E_FAIL, Activate(tree.node));
+    EXPECT_EQ("Target object was not specified!", Reports().back());
+    EXPECT_EQ(E_FAIL, Activate(tree.node, {{kScriptPortTarget, {kOther}}, {kScriptPortSource, {}}}));
+    EXPECT_EQ("Source did not return any objects!", Reports().back());
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}}));
+    auto* ray = dynamic_cast<RaycastScriptInstance*>(instance);
+    ASSERT_NE(nullptr, ray);
+    EXPECT_EQ(0, caster.casts) << "invalid positions skip the physics query";
+    EXPECT_FALSE(ray->IsReached());
+    EXPECT_EQ(std::vector<int>{29}, Lines());
+    EXPECT_EQ(std::vector<std::int32_t>{1}, ray->RunningPorts());
+    EXPECT_EQ(1u, ray->GetCasts());
+    ray->Check(12.0);
+    EXPECT_EQ(1u, ray->GetCasts()) << "three seconds have not passed";
+    clock.now = 13.1;
+    GetScriptTimerQueue()->Advance(13.1);
+    EXPECT_EQ(2u, ray->GetCasts()) << "the ticker casts again after three seconds";
+    EXPECT_EQ(1u, Started().size()) << "the blocked port keeps running";
+}
+
+TEST_F(Raycasts, aOneShotRayCastsOnceAndEndsWithItsChildren)
+{
+    Held tree(BuildRay(false));
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}, {kScriptPortSource, {kThird}}}));
+    auto* ray = dynamic_cast<RaycastScriptInstance*>(instance);
+    ASSERT_NE(nullptr, ray);
+    EXPECT_EQ(kThird, ray->GetSource());
+    clock.now = 20.0;
+    GetScriptTimerQueue()->Advance(20.0);
+    EXPECT_EQ(1u, ray->GetCasts());
+    ASSERT_EQ(1u, instance->ChildCount());
+    std::int32_t result = 0;
+    instance->ChildAt(0)->Stop(&result, 0);
+    EXPECT_TRUE(instance->IsStopped());
+    RefString text;
+    RaycastScriptNode node;
+    node.SetSynchronized(true);
+    node.GetDisplayText(text);
+    EXPECT_NE(std::string::npos, std::string(text.CStr()).find(" [Synchronized]"));
 }
 
 } // namespace logicnodes_test
