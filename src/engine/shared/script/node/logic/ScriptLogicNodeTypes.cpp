@@ -41,6 +41,8 @@ const ScriptNodeTypeRow kLogicNodeRows[] = {
      &CreateDescribed<WhileResidentScriptNode, ScriptNodeDefinition>},
     {RaycastScriptNode::kTypeId, "RaycastScriptNode", ScriptInstanceKind::Own, 7, 2,
      &CreateDescribed<RaycastScriptNode, ScriptNodeDefinition>},
+    {WhenRunningScriptNode::kTypeId, "WhenRunningScriptNode", ScriptInstanceKind::Own, 7, 6,
+     &CreateDescribed<WhenRunningScriptNode, ScriptNodeDefinition>},
     {OnStopScriptNode::kTypeId, "OnStopScriptNode", ScriptInstanceKind::Own, 7, 6,
      &CreateDescribed<OnStopScriptNode, ScriptNodeDefinition>},
 };
@@ -99,7 +101,12 @@ std::uint32_t RegisterScriptLogicNodeTypes()
         [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
             return new (std::nothrow) OnStopScriptInstance(run, node);
         });
-    // The loops and the raycast save only what every instance saves.
+    // The loops, the when-running check and the raycast save only what every instance saves.
+    SetScriptNodeInstanceFactory(
+        WhenRunningScriptNode::kTypeId,
+        [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) WhenRunningScriptInstance(run, node);
+        });
     SetScriptNodeInstanceFactory(
         WhileScriptNode::kTypeId,
         [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {

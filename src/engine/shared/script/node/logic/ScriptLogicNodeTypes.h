@@ -1,5 +1,6 @@
-// The logic node types: math, the property writers and object lists, the distance check. One
-// call registers them ahead of the type table; the counts say what they did in this process.
+// The logic node types: math, the property writers and object lists, the range checks, the
+// loops, the script state nodes and the raycast. One call registers them ahead of the type
+// table; the counts say what they did in this process.
 #pragma once
 
 #include <cstdint>

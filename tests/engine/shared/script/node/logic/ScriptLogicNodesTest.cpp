@@ -27,6 +27,7 @@
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
+#include "engine/shared/script/table/MergedScriptTable.h"
 
 namespace logicnodes_test {
 
@@ -1074,6 +1075,116 @@ TEST_F(Raycasts, aOneShotRayCastsOnceAndEndsWithItsChildren)
     node.SetSynchronized(true);
     node.GetDisplayText(text);
     EXPECT_NE(std::string::npos, std::string(text.CStr()).find(" [Synchronized]"));
+}
+
+// ---- when running
+
+class WhenRunning : public WhileLoops {
+protected:
+    static constexpr std::uint32_t kKey = 7;
+    void SetUp() override
+    {
+        WhileLoops::SetUp();
+        InstallScriptNodeRuntime();
+        nodetest::RegisterTestNodeType();
+        component = new ScriptComponent();
+        auto* table = new MergedScriptTable();
+        auto* root = new ScriptTreeNode();
+        root->SetDefinition(new nodetest::TestNode());
+        table->SetOwnScript(kKey, {root}, PropertyCollection());
+        component->SetScriptTable(table);
+        table->Release();
+        ASSERT_TRUE(Entity(kOther)->AttachComponent(component));
+        component->MarkConstructed(Entity(kOther));
+    }
+    void TearDown() override
+    {
+        nodetest::StopHeld(instance);
+        component->OnEntityDestruction(nullptr, 0);
+        component->Release();
+        WhileLoops::TearDown();
+    }
+    ScriptTreeNode* BuildWhen(std::vector<std::uint32_t> keys, bool persistent = true)
+    {
+        auto* node = new WhenRunningScriptNode();
+        for (const std::uint32_t key : keys)
+            node->scripts.Add(key);
+        node->persistent = persistent;
+        ScriptTreeNode* tree = Node(node);
+        for (const std::uint32_t type : {WhenRunningScriptNode::kRunningPort, WhenRunningScriptNode::kIdlePort}) {
+            ScriptPort* port = nullptr;
+            EXPECT_TRUE(node->CreateTransitionPort(type, port));
+            tree->AddChildPort(type, port, {Leaf(static_cast<int>(type))});
+        }
+        return tree;
+    }
+    WhenRunningScriptInstance* When() const { return dynamic_cast<WhenRunningScriptInstance*>(instance); }
+    ScriptComponent* component = nullptr;
+};
+
+TEST_F(WhenRunning, port11RunsWhileAKeyedScriptRunsOnTheTargetAndPort10OnceItEnds)
+{
+    Held tree(BuildWhen({kKey}));
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}}));
+    ASSERT_NE(nullptr, When());
+    EXPECT_TRUE(When()->IdleRuns()) << "nothing runs under the key yet";
+    nodetest::StopHeld(instance);
+
+    RunningScript* run = nullptr;
+    ASSERT_EQ(S_OK, component->StartScriptInstance(kKey, ScriptRunParams(), nullptr, &run));
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}}));
+    ASSERT_NE(nullptr, When());
+    EXPECT_TRUE(When()->RunningRuns());
+    EXPECT_FALSE(When()->IdleRuns());
+    component->StopScriptInstances(kKey, -1, 0);
+    EXPECT_FALSE(When()->RunningRuns()) << "the stopped script was heard";
+    EXPECT_TRUE(When()->IdleRuns());
+    When()->OnWatchedLeft(5);
+    EXPECT_TRUE(When()->IdleRuns()) << "departure reason 5 only stops listening";
+}
+
+TEST_F(WhenRunning, aTargetWithoutAScriptComponentFailsAndAnEmptyNodeRunsPort10)
+{
+    Held tree(BuildWhen({kKey}));
+    EXPECT_EQ(E_FAIL, Activate(tree.node, {{kScriptPortTarget, {kThird}}}));
+    EXPECT_EQ(nullptr, instance);
+    Held empty(BuildWhen({}, false));
+    ASSERT_EQ(S_OK, Activate(empty.node, {{kScriptPortTarget, {kOther}}}));
+    ASSERT_NE(nullptr, When());
+    EXPECT_TRUE(When()->IdleRuns());
+    ASSERT_EQ(1u, instance->ChildCount());
+    std::int32_t result = 0;
+    instance->ChildAt(0)->Stop(&result, 0);
+    EXPECT_TRUE(instance->IsStopped()) << "a one-shot check ends with its port's children";
+}
+
+TEST_F(WhenRunning, theKeysAndNamesFollowTheirPropertiesAndTheText)
+{
+    WhenRunningScriptNode node;
+    RefString text;
+    node.names.Add(proptest::kCount);
+    node.GetDisplayText(text);
+    EXPECT_STREQ("[P] [Please specify script IDs]", text.CStr()) << "names are not listed without keys";
+    PropertyValue keys(proptest::kList);
+    for (const std::uint32_t key : {3u, 4u, 5u})
+        keys.Append(proptest::InlineValue(proptest::kMode, key));
+    PropertyValue three(WhenRunningScriptNode::kScriptsProperty);
+    ASSERT_FALSE(node.ApplyProperty(three)) << "not an array";
+    Define(WhenRunningScriptNode::kScriptsProperty, PropertyType::Array);
+    PropertyValue list(WhenRunningScriptNode::kScriptsProperty);
+    for (const std::uint32_t key : {3u, 4u, 5u})
+        list.Append(proptest::InlineValue(proptest::kMode, key));
+    ASSERT_TRUE(node.ApplyProperty(list));
+    EXPECT_EQ((std::vector<std::uint32_t>{3, 4, 5}),
+              std::vector<std::uint32_t>(node.scripts.begin(), node.scripts.end()));
+    PropertyValue shorter(WhenRunningScriptNode::kScriptsProperty);
+    shorter.Append(proptest::IntValue(proptest::kCount, 9));
+    ASSERT_TRUE(node.ApplyProperty(shorter));
+    EXPECT_EQ(std::vector<std::uint32_t>{0}, std::vector<std::uint32_t>(node.scripts.begin(), node.scripts.end()))
+        << "an element that is no enumeration gives 0";
+    node.persistent = false;
+    node.GetDisplayText(text);
+    EXPECT_STREQ("0 OR [Count]", text.CStr());
 }
 
 } // namespace logicnodes_test
