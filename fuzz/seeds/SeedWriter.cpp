@@ -1804,7 +1804,8 @@ void WriteEffectInstanceState()
                  {"node-instance-depth-fog-child", DepthFogAfterEffectScriptNode::kTypeId},
                  {"node-instance-custom-lighting-child", CustomLightingAfterEffectScriptNode::kTypeId},
                  {"node-instance-math-child", MathScriptNode::kTypeId},
-                 {"node-instance-distance-check-child", DistanceCheckScriptNode::kTypeId}};
+                 {"node-instance-distance-check-child", DistanceCheckScriptNode::kTypeId},
+                 {"node-instance-heading-check-child", HeadingCheckScriptNode::kTypeId}};
     for (const auto& kind : kinds) {
         ScriptNodeInstance* parent = instance(kTimerNodeType, 1);
         ScriptNodeInstance* child = instance(kind.type, 2);

@@ -322,6 +322,14 @@ HRESULT HeadingCheckScriptInstance::ResolveSource()
     return S_OK;
 }
 
+void HeadingCheckScriptInstance::Serialize(Archive& archive)
+{
+    RangeCheckScriptInstance::Serialize(archive);
+    if (archive.IsInError()) return;
+    std::uint64_t source = m_source;
+    if (SerializeUInt64Field(archive, source) && archive.IsReading()) m_source = source;
+}
+
 bool HeadingCheckScriptInstance::MeasureValue(double when, float& out)
 {
     WorldEntity* source = GetEntityByInstanceID(m_source);

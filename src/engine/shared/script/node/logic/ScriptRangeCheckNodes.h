@@ -146,6 +146,8 @@ class HeadingCheckScriptInstance final : public RangeCheckScriptInstance {
 public:
     using RangeCheckScriptInstance::RangeCheckScriptInstance;
     InstanceID GetSource() const { return m_source; }
+    // The range check's state, then the source.
+    void Serialize(Archive& archive) override;
 
 protected:
     HRESULT ResolveSource() override;

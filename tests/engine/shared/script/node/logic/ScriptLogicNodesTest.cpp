@@ -783,6 +783,24 @@ TEST_F(DistanceChecks, aHeadingCheckTakesItsSourceFromPort21AndRunsPort30Without
     heading->EvaluatePorts(10.0f, true);
     EXPECT_EQ(std::vector<int>{10}, Lines());
     EXPECT_FALSE(heading->NoMatchRuns());
+    // The saved state keeps the source (a check without children, whose saved form holds none).
+    Held bare(Node(new HeadingCheckScriptNode()));
+    ASSERT_EQ(S_OK, Activate(bare.node, {{kScriptPortTarget, {kOther}}, {kScriptPortSource, {kThird}}}));
+    ASSERT_NE(nullptr, instance);
+    instance->id = 1;
+    MemoryArchive writer;
+    writer.InitForWrite();
+    instance->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    InstallScriptNodeRuntime();
+    ScriptNodeInstance* restored = nullptr;
+    ASSERT_TRUE(CreateScriptNodeInstance(HeadingCheckScriptNode::kTypeId, restored));
+    MemoryArchive reader(writer.GetWrittenSlice());
+    restored->Serialize(reader);
+    EXPECT_FALSE(reader.IsInError());
+    EXPECT_EQ(kThird, dynamic_cast<HeadingCheckScriptInstance*>(restored)->GetSource());
+    EXPECT_EQ(kOther, dynamic_cast<HeadingCheckScriptInstance*>(restored)->GetTarget());
+    restored->Release();
     ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}}));
     EXPECT_EQ(kObject, dynamic_cast<HeadingCheckScriptInstance*>(instance)->GetSource()) << "the run's object";
     RefString text;
