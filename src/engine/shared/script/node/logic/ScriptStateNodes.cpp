@@ -160,6 +160,20 @@ bool WhenRunningScriptNode::ApplyProperty(const PropertyValue& value)
     return true;
 }
 
+bool WhenRunningScriptNode::ExportProperty(PropertyID id, PropertyValue& out)
+{
+    if (id != kScriptsProperty) return ScriptNode::GetProperty(id, out);
+    PropertyValue list;
+    if (!list.InitForProperty(id) || list.GetType() != PropertyType::Array) return false;
+    for (const std::uint32_t key : scripts) {
+        PropertyValue element;
+        if (!element.InitForProperty(kScriptElementProperty) || !element.SetInlineWord(key) || !list.Append(element))
+            return false;
+    }
+    out = list;
+    return true;
+}
+
 void WhenRunningScriptNode::GetDisplayText(RefString& out) const
 {
     std::string text = persistent ? "[P] " : "";

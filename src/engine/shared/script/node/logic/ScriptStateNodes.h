@@ -52,6 +52,7 @@ public:
     static constexpr std::uint32_t kScriptKeyEnum = 31;
     static constexpr std::uint32_t kRunningPort = 11;
     static constexpr std::uint32_t kIdlePort = 10;
+    static constexpr PropertyID kScriptElementProperty = 1629;
 
     static ReflectedClass* GetDescription();
     const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
@@ -62,6 +63,8 @@ public:
     std::int32_t GetRunMode() const override { return persistent ? kRunUntilStopped : kRunCompletesWithChildren; }
     // 1784 sets the keys (entries past a smaller count are zeroed), 305 the names.
     bool ApplyProperty(const PropertyValue& value) override;
+    // 1784: the keys as an array of values of 1629; everything else as the base answers.
+    bool ExportProperty(PropertyID id, PropertyValue& out) override;
     // "[P] " when persistent, the keys joined by " OR ", then the names as "[name]"; "[Please
     // specify script IDs]" without keys.
     void GetDisplayText(RefString& out) const override;

@@ -130,6 +130,26 @@ void WhileScriptNode::CollectPropertyIds(PropertyIDSet& out) const
     if (property != 0) out.Add(property);
 }
 
+bool WhileScriptNode::ExportProperty(PropertyID id, PropertyValue& out)
+{
+    if (id != kValuesProperty && id != kNamesProperty) return ScriptNode::GetProperty(id, out);
+    if (property == 0) return false;
+    PropertyValue list;
+    if (!list.InitForProperty(id) || list.GetType() != PropertyType::Array) return false;
+    if (id == kValuesProperty) {
+        for (const PropertyValue& value : values)
+            if (!list.Append(value)) return false;
+    } else {
+        for (const std::uint32_t name : names) {
+            PropertyValue element;
+            if (!element.InitForProperty(kNameElementProperty) || !element.SetInlineWord(name) || !list.Append(element))
+                return false;
+        }
+    }
+    out = list;
+    return true;
+}
+
 const Buffer<ScriptPortSlot>* WhileScriptNode::GetPortSlots() const
 {
     static const Buffer<ScriptPortSlot> slots = scriptnode::MakePortSlots({

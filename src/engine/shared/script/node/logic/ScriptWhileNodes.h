@@ -35,9 +35,14 @@ public:
     // Property]" without a property.
     void GetDisplayText(RefString& out) const override;
     void CollectPropertyIds(PropertyIDSet& out) const override;
+    // 1326 (the values) and 991 (the names as enumeration values of 1475), both only while a
+    // property is named; everything else as the base answers.
+    bool ExportProperty(PropertyID id, PropertyValue& out) override;
     const Buffer<ScriptPortSlot>* GetPortSlots() const override;
     bool CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const override;
     bool CreateTargetPort(std::uint32_t type, ScriptPort*& out) const override;
+
+    static constexpr PropertyID kNameElementProperty = 1475;
 
     // Another property empties the values and names (also for 0); the same one keeps them.
     void SetPropertyName(PropertyID id);

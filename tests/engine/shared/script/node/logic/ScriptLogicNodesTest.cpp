@@ -947,11 +947,30 @@ TEST_F(WhileLoops, theTextAndThePropertiesFollowTheField)
     EXPECT_EQ("[L] Count = 1 OR 2 OR [Health]", text());
     node.inverse = true;
     EXPECT_EQ("[L] Count != 1 AND 2 AND [Health]", text());
+    // Read back as arrays, and applied again from them.
+    Define(WhileScriptNode::kValuesProperty, PropertyType::Array);
+    Define(WhileScriptNode::kNamesProperty, PropertyType::Array);
+    Define(WhileScriptNode::kNameElementProperty, PropertyType::Enum);
+    PropertyValue exported;
+    ASSERT_TRUE(node.ExportProperty(WhileScriptNode::kValuesProperty, exported));
+    std::uint32_t count = 0;
+    exported.GetArraySize(count);
+    EXPECT_EQ(2u, count);
+    PropertyValue exportedNames;
+    ASSERT_TRUE(node.ExportProperty(WhileScriptNode::kNamesProperty, exportedNames));
+    WhileScriptNode copy;
+    copy.SetPropertyName(proptest::kCount);
+    ASSERT_TRUE(copy.ApplyProperty(exported));
+    ASSERT_TRUE(copy.ApplyProperty(exportedNames));
+    EXPECT_EQ(2u, copy.values.Count());
+    ASSERT_EQ(1u, copy.names.Count());
+    EXPECT_EQ(static_cast<std::uint32_t>(proptest::kHealth), copy.names[0]);
     node.SetPropertyName(proptest::kCount);
     EXPECT_EQ(2u, node.values.Count()) << "the same property keeps the lists";
     node.SetPropertyName(0);
     EXPECT_TRUE(node.values.IsEmpty());
     EXPECT_TRUE(node.names.IsEmpty());
+    EXPECT_FALSE(node.ExportProperty(WhileScriptNode::kValuesProperty, exported)) << "not without a property";
 }
 
 TEST_F(WhileLoops, whileResidentSwitchesPortsAsItsTargetComesAndGoes)
@@ -1203,6 +1222,15 @@ TEST_F(WhenRunning, theKeysAndNamesFollowTheirPropertiesAndTheText)
     node.persistent = false;
     node.GetDisplayText(text);
     EXPECT_STREQ("0 OR [Count]", text.CStr());
+    Define(WhenRunningScriptNode::kScriptElementProperty, PropertyType::Enum);
+    node.scripts.Clear();
+    node.scripts.Add(6);
+    node.scripts.Add(8);
+    PropertyValue exported;
+    ASSERT_TRUE(node.ExportProperty(WhenRunningScriptNode::kScriptsProperty, exported));
+    WhenRunningScriptNode copy;
+    ASSERT_TRUE(copy.ApplyProperty(exported));
+    EXPECT_EQ((std::vector<std::uint32_t>{6, 8}), std::vector<std::uint32_t>(copy.scripts.begin(), copy.scripts.end()));
 }
 
 } // namespace logicnodes_test
