@@ -95,6 +95,8 @@
 #include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
+#include "engine/shared/script/node/logic/ScriptStateNodes.h"
+#include "engine/shared/script/node/logic/ScriptWhileNodes.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/effects/ScriptEffectNodes.h"
 #include "engine/shared/script/node/effects/ScriptAfterEffectNodes.h"
@@ -1805,7 +1807,9 @@ void WriteEffectInstanceState()
                  {"node-instance-custom-lighting-child", CustomLightingAfterEffectScriptNode::kTypeId},
                  {"node-instance-math-child", MathScriptNode::kTypeId},
                  {"node-instance-distance-check-child", DistanceCheckScriptNode::kTypeId},
-                 {"node-instance-heading-check-child", HeadingCheckScriptNode::kTypeId}};
+                 {"node-instance-heading-check-child", HeadingCheckScriptNode::kTypeId},
+                 {"node-instance-when-running-child", WhenRunningScriptNode::kTypeId},
+                 {"node-instance-while-resident-child", WhileResidentScriptNode::kTypeId}};
     for (const auto& kind : kinds) {
         ScriptNodeInstance* parent = instance(kTimerNodeType, 1);
         ScriptNodeInstance* child = instance(kind.type, 2);

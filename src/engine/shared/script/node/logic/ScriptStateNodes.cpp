@@ -7,6 +7,8 @@
 #include "core/reflect/ReflectBinding.h"
 #include "core/reflect/ReflectStorageKind.h"
 #include "core/reflect/ReflectedFieldTransfer.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -378,6 +380,48 @@ void WhenRunningScriptInstance::OnWatchedLeft(std::int32_t code)
         m_idle.Clear();
         StartPorts(WhenRunningScriptNode::kIdlePort, m_idle);
     }
+}
+
+void WhenRunningScriptInstance::Serialize(Archive& archive)
+{
+    ScriptNodeInstance::Serialize(archive);
+    if (archive.IsInError()) return;
+    std::uint64_t target = m_watched;
+    std::uint32_t count = m_keys.Count();
+    if (!SerializeUInt64Field(archive, target) || archive.SerializeUInt32(count) == nullptr) return;
+    if (!archive.IsReading()) {
+        for (auto it = m_keys.Begin(); it != m_keys.End(); ++it) {
+            std::uint32_t id = it->key;
+            std::uint32_t key = it->value;
+            archive.SerializeUInt32(id);
+            archive.SerializeUInt32(key);
+        }
+        return;
+    }
+    // Each pair is eight bytes: a count the archive cannot hold is no saved map.
+    if (count > archive.GetBytesLeft() / 8) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    HashTable<HashMapNode<std::uint32_t, std::uint32_t>> keys{23};
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t id = 0;
+        std::uint32_t key = 0;
+        if (archive.SerializeUInt32(id) == nullptr || archive.SerializeUInt32(key) == nullptr) return;
+        keys.Insert(id, key);
+    }
+    m_watched = target;
+    m_keys.Clear();
+    for (auto it = keys.Begin(); it != keys.End(); ++it)
+        m_keys.Insert(it->key, it->value);
+}
+
+void WhenRunningScriptInstance::OnTreeEntryBound()
+{
+    const auto* node = dynamic_cast<const WhenRunningScriptNode*>(GetDescription());
+    if (node == nullptr || IsStopped() || m_watched == kInvalidEntityInstanceID) return;
+    if (node->persistent) WatchEntity();
+    Evaluate(true, false);
 }
 
 bool WhenRunningScriptInstance::RunningRuns() const

@@ -92,6 +92,11 @@ public:
     void OnWatchedEntered(std::int32_t code) override;
     void OnWatchedLeft(std::int32_t code) override;
     void OnScriptInstanceDone(std::uint32_t key, std::uint32_t id, std::uint32_t reason) override;
+    // The target, then the key map (a count and the pairs); a count beyond the bytes left is
+    // refused.
+    void Serialize(Archive& archive) override;
+    // A restored check watches its target again and evaluates without starting ports.
+    void OnTreeEntryBound() override;
 
 protected:
     // The keys named by properties are watched on the target, where they are read.

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/reflect/ReflectStorageKind.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -488,6 +490,22 @@ void WhileResidentScriptInstance::SwitchTo(bool resident)
     if (entering.FindRunning(running)) return;
     entering.Clear();
     StartPorts(resident ? WhileResidentScriptNode::kResidentPort : WhileResidentScriptNode::kAbsentPort, entering);
+}
+
+void WhileResidentScriptInstance::Serialize(Archive& archive)
+{
+    ScriptNodeInstance::Serialize(archive);
+    if (archive.IsInError()) return;
+    std::uint64_t target = m_watched;
+    if (SerializeUInt64Field(archive, target) && archive.IsReading()) m_watched = target;
+}
+
+void WhileResidentScriptInstance::OnTreeEntryBound()
+{
+    const auto* node = dynamic_cast<const WhileResidentScriptNode*>(GetDescription());
+    if (node == nullptr || IsStopped() || m_watched == kInvalidEntityInstanceID) return;
+    if (node->persistent) WatchEntity();
+    SwitchTo(GetEntityByInstanceID(m_watched) != nullptr);
 }
 
 bool WhileResidentScriptInstance::ResidentRuns() const

@@ -151,6 +151,10 @@ public:
     void OnWatchedLeft(std::int32_t code) override;
     bool ResidentRuns() const;
     bool AbsentRuns() const;
+    // The target after the base state.
+    void Serialize(Archive& archive) override;
+    // A restored watch registers again and judges the target's residency anew.
+    void OnTreeEntryBound() override;
 
 private:
     void SwitchTo(bool resident);

@@ -1004,6 +1004,25 @@ TEST_F(WhileLoops, whileResidentSwitchesPortsAsItsTargetComesAndGoes)
     node->GetDisplayText(text);
     EXPECT_EQ(0u, std::string(text.CStr()).find("[P] "));
 
+    // Saved without children and restored, the watch finds its target again.
+    auto* bareNode = new WhileResidentScriptNode();
+    Held bare(Node(bareNode));
+    ASSERT_EQ(S_OK, Activate(bare.node, {{kScriptPortTarget, {kOther}}}));
+    instance->id = 1;
+    MemoryArchive writer;
+    writer.InitForWrite();
+    instance->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    InstallScriptNodeRuntime();
+    ScriptNodeInstance* restored = nullptr;
+    ASSERT_TRUE(CreateScriptNodeInstance(WhileResidentScriptNode::kTypeId, restored));
+    MemoryArchive reader(writer.GetWrittenSlice());
+    restored->Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    EXPECT_EQ(kOther, dynamic_cast<WhileResidentScriptInstance*>(restored)->GetWatched());
+    EXPECT_TRUE(restored->BindTreeEntry(&host, bare.node, bareNode));
+    StopAndReleaseInstance(restored);
+
     node->persistent = false;
     ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}}));
     ASSERT_NE(nullptr, instance);
@@ -1178,6 +1197,44 @@ TEST_F(WhenRunning, port11RunsWhileAKeyedScriptRunsOnTheTargetAndPort10OnceItEnd
     EXPECT_TRUE(When()->IdleRuns());
     When()->OnWatchedLeft(5);
     EXPECT_TRUE(When()->IdleRuns()) << "departure reason 5 only stops listening";
+}
+
+TEST_F(WhenRunning, savedStateKeepsTheTargetAndTheKeyMapAndRefusesAnImpossibleCount)
+{
+    auto* node = new WhenRunningScriptNode();
+    node->scripts.Add(kKey);
+    node->names.Add(proptest::kMode);
+    Held tree(Node(node));
+    ASSERT_TRUE(EntityProperties::Set(Entity(kOther), proptest::InlineValue(proptest::kMode, 2)));
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}}));
+    ASSERT_NE(nullptr, When());
+    instance->id = 1;
+    MemoryArchive writer;
+    writer.InitForWrite();
+    instance->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    ScriptNodeInstance* restored = nullptr;
+    ASSERT_TRUE(CreateScriptNodeInstance(WhenRunningScriptNode::kTypeId, restored));
+    MemoryArchive reader(writer.GetWrittenSlice());
+    restored->Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    auto* back = dynamic_cast<WhenRunningScriptInstance*>(restored);
+    EXPECT_EQ(kOther, back->GetWatched());
+    EXPECT_TRUE(restored->BindTreeEntry(&host, tree.node, node));
+    EXPECT_FALSE(back->IdleRuns()) << "a restart evaluates without starting ports";
+    StopAndReleaseInstance(restored);
+
+    // The key count is the last word before the one pair: a huge count is no saved map.
+    std::vector<std::uint8_t> bytes(writer.GetWrittenSlice().GetData(),
+                                    writer.GetWrittenSlice().GetData() + writer.GetWrittenSlice().GetLength());
+    const std::size_t at = bytes.size() - 12;
+    bytes[at] = bytes[at + 1] = bytes[at + 2] = bytes[at + 3] = 0xFF;
+    ScriptNodeInstance* bad = nullptr;
+    ASSERT_TRUE(CreateScriptNodeInstance(WhenRunningScriptNode::kTypeId, bad));
+    MemoryArchive badReader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    bad->Serialize(badReader);
+    EXPECT_TRUE(badReader.IsInError());
+    bad->Release();
 }
 
 TEST_F(WhenRunning, aTargetWithoutAScriptComponentFailsAndAnEmptyNodeRunsPort10)
