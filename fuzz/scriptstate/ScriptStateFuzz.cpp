@@ -20,6 +20,7 @@
 #include "engine/shared/script/node/control/ScriptConversationNode.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/ScriptValueTests.h"
+#include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/RunningScript.h"
 #include "engine/shared/script/run/ScriptChannelManager.h"
@@ -37,6 +38,7 @@ bool Setup()
 {
     RegisterScriptStateClasses();
     RegisterScriptFlowNodeTypes();
+    RegisterScriptLogicNodeTypes();
     RegisterScriptNodeTypes();
     InstallScriptNodeRuntime();
     CreateScriptTimerQueue();

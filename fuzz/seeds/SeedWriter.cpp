@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,11 @@
 #include "engine/shared/script/desc/BufferArchive.h"
 #include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
+#include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
+#include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
+#include "engine/shared/script/node/logic/ScriptMathNode.h"
+#include "engine/shared/script/node/logic/ScriptStateNodes.h"
+#include "engine/shared/script/node/logic/ScriptWhileNodes.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/effects/ScriptEffectNodes.h"
 #include "engine/shared/script/node/effects/ScriptAfterEffectNodes.h"
@@ -1823,6 +1829,7 @@ void WriteSavedScriptState()
 void WriteEffectInstanceState()
 {
     RegisterScriptFlowNodeTypes();
+    RegisterScriptLogicNodeTypes();
     RegisterScriptNodeTypes();
     InstallScriptNodeRuntime();
     CreateScriptTimerQueue();
@@ -1848,7 +1855,12 @@ void WriteEffectInstanceState()
                  {"node-instance-overlay-child", OverlayAfterEffectScriptNode::kTypeId},
                  {"node-instance-motion-blur-child", MotionBlurAfterEffectScriptNode::kTypeId},
                  {"node-instance-depth-fog-child", DepthFogAfterEffectScriptNode::kTypeId},
-                 {"node-instance-custom-lighting-child", CustomLightingAfterEffectScriptNode::kTypeId}};
+                 {"node-instance-custom-lighting-child", CustomLightingAfterEffectScriptNode::kTypeId},
+                 {"node-instance-math-child", MathScriptNode::kTypeId},
+                 {"node-instance-distance-check-child", DistanceCheckScriptNode::kTypeId},
+                 {"node-instance-heading-check-child", HeadingCheckScriptNode::kTypeId},
+                 {"node-instance-when-running-child", WhenRunningScriptNode::kTypeId},
+                 {"node-instance-while-resident-child", WhileResidentScriptNode::kTypeId}};
     for (const auto& kind : kinds) {
         ScriptNodeInstance* parent = instance(kTimerNodeType, 1);
         ScriptNodeInstance* child = instance(kind.type, 2);
@@ -1859,6 +1871,13 @@ void WriteEffectInstanceState()
         parent->Serialize(archive);
         parent->Release();
         Save("scriptstate", kind.name, WithByte(17, Written(archive)));
+        if (kind.type != DistanceCheckScriptNode::kTypeId) continue;
+        // The check's time is the last word pair before the timer's own 24 bytes: a NaN there
+        // is refused.
+        Bytes badTime = WithByte(17, Written(archive));
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        std::memcpy(badTime.data() + badTime.size() - 24 - sizeof nan, &nan, sizeof nan);
+        Save("scriptstate", "node-instance-distance-check-nan-time", badTime);
     }
     DestroyScriptTimerQueue();
 }

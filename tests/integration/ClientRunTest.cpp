@@ -225,12 +225,14 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script nodes: 39 node types built (collection, random, sequence, label, goto, set-result, "
+    EXPECT_NE(log.find(": Script nodes: 51 node types built (collection, random, sequence, label, goto, set-result, "
                        "timer, test crash, execute, game callback, property condition, switch, colour, light, streak "
                        "info, streak, decal, sound, sound environment, particle, conversation, scriptlet, scriptlet "
                        "parameter, bloom, overlay, motion blur, depth fog, custom lighting, beam, camera shake, "
                        "cinematic camera, edit material, entity visual effect, mesh deformer, appearance, texture "
-                       "compositor, compositor colour, compositor layer, mesh effect)"),
+                       "compositor, compositor colour, compositor layer, mesh effect, math, set property, remove "
+                       "property, add objects, remove objects, distance check, heading check, while, while resident, on "
+                       "stop, raycast, when running)"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script look nodes: 10 node types built (camera shake, cinematic camera, edit material, entity "
@@ -265,6 +267,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_EQ(log.find(": Script timer queue: 0 advances"), std::string::npos) << log;
     // No stored script runs without a world, so no timer node started.
     EXPECT_NE(log.find(": Script timer nodes: 0 started, 0 ports reached, 0 passes ended"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Script logic nodes: 0 math evaluations, 0 properties written, 0 removed, 0 object lists "
+                       "written, 0 distance checks started (0 refused, 0 measured, 0 invalid, 0 ticking)"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find(": Script game callbacks: 0 sent, 0 answered, 0 cancelled"), std::string::npos) << log;
     EXPECT_NE(log.find(": Game callback receiver: 0 asked, 0 answered by game scripts"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script scriptlets: 0 run, 0 parameters passed out"), std::string::npos) << log;

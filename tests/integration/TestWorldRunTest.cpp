@@ -370,6 +370,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "0 compositor changes, 0 visual effects, 0 data errors"),
               std::string::npos)
         << log.substr(lookAt - 30, 200);
+    // The scriptlet's logic nodes: the sum on each of those two starts, and the distance check,
+    // which decides for the authority a follower run follows, so only the first start runs it;
+    // the stored script cannot give it a target, so it refuses.
+    EXPECT_NE(log.find("Script logic nodes: 2 math evaluations, 0 properties written, 0 removed, 0 object lists "
+                       "written, 1 distance checks started (1 refused, 0 measured, 0 invalid, 0 ticking)"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The input manager read the data set's built-in key map and action table.
     EXPECT_EQ(log.find("no built-in key map 2 in the data files"), std::string::npos) << log;

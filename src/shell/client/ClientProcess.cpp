@@ -104,6 +104,7 @@
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
+#include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
 #include "engine/shared/script/node/ChildScriptTarget.h"
 #include "engine/shared/script/target/ScriptTargetTypes.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
@@ -310,6 +311,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterScriptSoundNodeTypes();
     RegisterScriptParticleNodeTypes();
     RegisterScriptLookNodeTypes();
+    RegisterScriptLogicNodeTypes();
     RegisterScriptNodeTypes();
     RegisterBuiltScriptTargetTypes();
     RegisterScriptTargetClasses();
@@ -673,6 +675,13 @@ void ClientProcessShutdown()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script timer nodes: %u started, %u ports reached, %u passes ended\n",
                      static_cast<unsigned>(timerNodes.started), static_cast<unsigned>(timerNodes.portsReached),
                      static_cast<unsigned>(timerNodes.passesEnded));
+    const ScriptLogicNodeCounts& logic = GetScriptLogicNodeCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script logic nodes: %u math evaluations, %u properties written, %u removed, %u object lists "
+                     "written, %u distance checks started (%u refused, %u measured, %u invalid, %u ticking)\n",
+                     logic.mathEvaluations, logic.propertyWrites, logic.propertyRemovals, logic.objectListWrites,
+                     logic.distanceStarts, logic.distanceRefused, logic.distanceMeasurements, logic.invalidDistances,
+                     logic.distanceTickers);
     const ScriptletNodeCounts scriptlets = GetScriptletNodeCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script scriptlets: %u run, %u parameters passed out\n",
                      scriptlets.started, scriptlets.parametersRun);

@@ -35,6 +35,9 @@
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
 #include "engine/shared/script/node/effects/ScriptCameraNodes.h"
 #include "engine/shared/script/node/effects/ScriptModelNodes.h"
+#include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
+#include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
+#include "engine/shared/script/node/logic/ScriptMathNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -136,6 +139,7 @@ dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout
     RegisterScriptSoundNodeTypes();
     RegisterScriptParticleNodeTypes();
     RegisterScriptLookNodeTypes();
+    RegisterScriptLogicNodeTypes();
     RegisterScriptNodeTypes();
     auto* scripts = new DBScriptTable(world::kScriptTable);
     scripts->rootKinds = kClientRoots;
@@ -216,6 +220,19 @@ dbtest::Bytes WriteStartupScriptlet()
     auto* callbackRoot = new ScriptTreeNode();
     callbackRoot->SetDefinition(new GameCallbackScriptNode());
     scriptlet->lists.FindOrInsert(1)->roots.push_back(callbackRoot);
+    // And the logic nodes (the start-up script's second phase does not run here, the scriptlet
+    // does): a sum, and a distance check, which the stored form cannot give a target (stored
+    // tree nodes keep no target ports), so it refuses to start.
+    auto* math = new MathScriptNode();
+    math->op = 7;
+    math->leftValue = 2.0f;
+    math->rightValue = 3.0f;
+    auto* mathRoot = new ScriptTreeNode();
+    mathRoot->SetDefinition(math);
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(mathRoot);
+    auto* distanceRoot = new ScriptTreeNode();
+    distanceRoot->SetDefinition(new DistanceCheckScriptNode());
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(distanceRoot);
     MemoryArchive archive;
     PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
     archive.SetFlags(Archive::kFlag2000);

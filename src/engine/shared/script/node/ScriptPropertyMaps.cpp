@@ -8,6 +8,7 @@
 #include "core/reflect/ReflectedClass.h"
 #include "core/reflect/ReflectedFieldTransfer.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/DescribedObject.h"
 #include "engine/shared/script/desc/ScriptContainerFields.h"
@@ -130,4 +131,40 @@ void ValidateDrivenProperties(std::uint32_t nodeType, ScriptNode::PropertyMap& m
     }
     for (std::uint32_t key : mismatched)
         map.RemoveAndDelete(key);
+}
+
+namespace {
+
+bool HoldsIdWord(const PropertyValue& value)
+{
+    return value.GetType() == PropertyType::Enum || value.GetType() == PropertyType::PropertyName;
+}
+
+} // namespace
+
+bool MapToStructArray(const ScriptNode::PropertyMap& map, PropertyID s, PropertyID b, PropertyID c, PropertyValue& out)
+{
+    std::uint32_t index = 0;
+    for (auto it = map.Begin(); it != map.End(); ++it, ++index) {
+        PropertyValue record(s);
+        PropertyValue value(b);
+        PropertyValue key(c);
+        if (HoldsIdWord(value)) value.SetInlineWord(it->value);
+        if (HoldsIdWord(key)) key.SetInlineWord(it->key);
+        if (record.GetType() == PropertyType::Struct)
+            if (PropertyPayload* members = record.MakePayloadUnique()) {
+                members->SetMember(b, value);
+                members->SetMember(c, key);
+            }
+        if (out.GetType() != PropertyType::Array) continue;
+        PropertyPayload* elements = out.MakePayloadUnique();
+        if (elements == nullptr) continue;
+        std::uint32_t count = 0;
+        out.GetArraySize(count);
+        if (index < count)
+            *elements->ElementAt(index) = record;
+        else
+            elements->Append(record);
+    }
+    return true;
 }

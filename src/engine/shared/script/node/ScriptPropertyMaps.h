@@ -31,5 +31,11 @@ bool ReadPropertyValueMap(void* object, void* value, PFileNode* node, void* cont
 // the entries whose types differ are erased (missing ones always stay). Reports name the text
 // node's file and line; nothing happens without a master table or a text node.
 void ValidateDrivenProperties(std::uint32_t nodeType, ScriptNode::PropertyMap& map, const PFileNode* node, bool remove);
+// An id map as an array of structures: for each entry in the map's order a struct of property
+// s whose member b holds the entry's value and member c its key (a member whose property is no
+// enumeration or name stays empty), stored at the entry's index of out (an array; a shared
+// payload is copied first). Always true.
+bool MapToStructArray(const ScriptNode::PropertyMap& map, PropertyID s, PropertyID b, PropertyID c, PropertyValue& out);
+
 // The node type that may drive a float by an integer and the reverse.
 inline constexpr std::uint32_t kMathNodeType = 20;

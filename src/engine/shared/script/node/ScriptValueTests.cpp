@@ -271,6 +271,24 @@ bool WriteNameListText(void*, const void* value, PFileNode* node)
     return WritePropertyIdArray(*static_cast<const Buffer<std::uint32_t>*>(value), node);
 }
 
+} // namespace
+
+void SetValueListFieldAccessors(ReflectedField& field, const char* name)
+{
+    field.SetAccessors(&ReflectTransferField<Buffer<PropertyValue>>, &SerializeValueList);
+    field.SetNamedAccessors(RefString(name), &ReflectSetField<Buffer<PropertyValue>>,
+                            &ReflectGetField<Buffer<PropertyValue>>, &ReadValueListText, &WriteValueListText);
+}
+
+void SetNameListFieldAccessors(ReflectedField& field, const char* name)
+{
+    field.SetAccessors(&ReflectTransferField<Buffer<std::uint32_t>>, &SerializeElementIdList);
+    field.SetNamedAccessors(RefString(name), &ReflectSetField<Buffer<std::uint32_t>>,
+                            &ReflectGetField<Buffer<std::uint32_t>>, &ReadNameListText, &WriteNameListText);
+}
+
+namespace {
+
 // The alias of the first value is stored empty; a value read with a property replaces the
 // first value (or becomes it).
 void SerializeValueAlias(void* object, void* value, Archive& archive, void*, const std::uint8_t*)
@@ -320,17 +338,13 @@ ReflectedClass* SwitchScriptValuePort::GetClassDescription()
                         ReflectBaseOffset<SwitchScriptValuePort, PropertyCheckScriptPort>());
         if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
             BindMemberAddress(*f, &SwitchScriptValuePort::values);
-            f->SetAccessors(&ReflectTransferField<Buffer<PropertyValue>>, &SerializeValueList);
-            f->SetNamedAccessors(RefString("Values"), &ReflectSetField<Buffer<PropertyValue>>,
-                                 &ReflectGetField<Buffer<PropertyValue>>, &ReadValueListText, &WriteValueListText);
+            SetValueListFieldAccessors(*f, "Values");
             builder.AddOptions(DescribedClassBuilder::kOptionOptional);
             builder.EndField();
         }
         if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
             BindMemberAddress(*f, &SwitchScriptValuePort::names);
-            f->SetAccessors(&ReflectTransferField<Buffer<std::uint32_t>>, &SerializeElementIdList);
-            f->SetNamedAccessors(RefString("Names"), &ReflectSetField<Buffer<std::uint32_t>>,
-                                 &ReflectGetField<Buffer<std::uint32_t>>, &ReadNameListText, &WriteNameListText);
+            SetNameListFieldAccessors(*f, "Names");
             builder.AddOptions(DescribedClassBuilder::kOptionOptional);
             builder.EndField();
         }

@@ -13,7 +13,13 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
+class ReflectedField;
 class ScriptNodeDefinition;
+
+// The stored and text forms of a field holding a list of property values (no text form for
+// values: a list with any element does not read from text) and of one holding property ids.
+void SetValueListFieldAccessors(ReflectedField& field, const char* name);
+void SetNameListFieldAccessors(ReflectedField& field, const char* name);
 
 // The condition operators: 1 <=, 2 >=, 3 !=, 4 <, 5 ==, 6 >; any other never holds. An array
 // compares its element count with a signed integer.

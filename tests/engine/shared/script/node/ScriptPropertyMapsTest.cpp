@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,50 @@ TEST_F(PropertyMaps, entriesNamingMissingPropertiesAreReportedAndKept)
     EXPECT_EQ(2u, map.Count());
     ValidateDrivenProperties(17, map, nullptr, true);
     EXPECT_EQ(2u, Reports().size()) << "nothing without a text node";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PropertyMaps, anIdMapBecomesAnArrayOfStructuresOnePerEntry)
+{
+    ScriptNode::PropertyMap map;
+    map.Insert(0x10u, 0x2u);
+    map.Insert(0x11u, 0x1u);
+    PropertyValue out(proptest::kList);
+    ASSERT_TRUE(MapToStructArray(map, proptest::kRecord, proptest::kMode, proptest::kTarget, out));
+    std::uint32_t count = 0;
+    ASSERT_TRUE(out.GetArraySize(count));
+    ASSERT_EQ(2u, count);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> seen;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue record;
+        ASSERT_TRUE(out.GetArrayElement(i, record));
+        const PropertyCollection* members = record.GetSubCollection();
+        ASSERT_NE(nullptr, members);
+        std::uint32_t value = 0;
+        std::uint32_t key = 0;
+        const PropertyValue* keyMember = members->Find(proptest::kTarget);
+        ASSERT_NE(nullptr, keyMember);
+        EXPECT_TRUE(members->GetEnum(proptest::kMode, value));
+        key = keyMember->GetWord32();
+        seen.emplace_back(key, value);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ((std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0x10u, 0x2u}, {0x11u, 0x1u}}), seen);
+
+    // Integer members take no id word: the structures stay empty, one per entry all the same.
+    PropertyValue plain(proptest::kList);
+    ASSERT_TRUE(MapToStructArray(map, proptest::kRecord, proptest::kCount, proptest::kHealth, plain));
+    ASSERT_TRUE(plain.GetArraySize(count));
+    EXPECT_EQ(2u, count);
+    PropertyValue first;
+    ASSERT_TRUE(plain.GetArrayElement(0, first));
+    std::int32_t number = 5;
+    ASSERT_NE(nullptr, first.GetSubCollection());
+    first.GetSubCollection()->GetInt(proptest::kCount, number);
+    EXPECT_EQ(0, number);
 }
 
 } // namespace
