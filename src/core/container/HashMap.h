@@ -269,6 +269,27 @@ public:
         LinkAtHead(node);
     }
 
+    // As InsertNode unless a node of an equal key is linked already: then false and nothing
+    // is linked. One hash serves the test and the link.
+    bool InsertNodeUnique(Node* node)
+    {
+        EnsureBuckets();
+        if (2 * std::uint64_t{m_bucketCount} < std::uint64_t{m_count} + 1) {
+            Grow();
+        }
+        Node** slot = m_buckets + BucketOfKey(node->key);
+        for (const Node* at = *slot; at != nullptr; at = at->next) {
+            if (Traits::Equal(at->key, node->key)) {
+                return false;
+            }
+        }
+        node->next = *slot;
+        *slot = node;
+        ++m_count;
+        LowerFirstUsed(slot);
+        return true;
+    }
+
     // Links after hint when hint lies in the node's bucket, else at the head; no growth.
     void InsertNode(Node* node, Node* hint)
     {
