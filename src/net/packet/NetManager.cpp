@@ -580,8 +580,11 @@ bool NetManager::ReceivePacket(NetReceiveRecord& record)
                     valid = false;
                     break;
                 }
-                record.AddFragment(fragment, header.recipientId, 0.0f);
-                fragment->Release();
+                if (!record.AdoptFragment(fragment, header.recipientId, 0.0f)) {
+                    fragment->Release();
+                    valid = false;
+                    break;
+                }
             }
         }
     }

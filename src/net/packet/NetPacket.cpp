@@ -87,6 +87,12 @@ bool NetPacket::AddHeader(OptionalHeader* header)
 {
     if (m_headerCount >= kMaxPacketHeaders) return false;
     header->AddRef();
+    return AdoptHeader(header);
+}
+
+bool NetPacket::AdoptHeader(OptionalHeader* header)
+{
+    if (m_headerCount >= kMaxPacketHeaders) return false;
     std::uint32_t at = m_headerCount;
     while (at > 0 && m_headers[at - 1]->GetFlag() > header->GetFlag()) {
         m_headers[at] = m_headers[at - 1];
@@ -124,9 +130,15 @@ bool NetPacket::CanAddFragment(const BlobFragment& fragment) const
 bool NetPacket::AddFragment(BlobFragment* fragment, std::uint16_t fragmentRecipient, float deadline)
 {
     if (m_fragmentCount >= kMaxPacketFragments) return false;
+    fragment->AddRef();
+    return AdoptFragment(fragment, fragmentRecipient, deadline);
+}
+
+bool NetPacket::AdoptFragment(BlobFragment* fragment, std::uint16_t fragmentRecipient, float deadline)
+{
+    if (m_fragmentCount >= kMaxPacketFragments) return false;
     if (recipient == 0) recipient = fragmentRecipient;
     if (m_fragmentCount == 0 || deadline < earliestDeadline) earliestDeadline = deadline;
-    fragment->AddRef();
     m_fragments[m_fragmentCount++] = fragment;
     payloadSize += fragment->GetSize();
     checksum += fragment->ComputeChecksum();

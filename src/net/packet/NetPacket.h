@@ -62,9 +62,15 @@ public:
     // Takes a reference and inserts the header after the last one whose flag is not above
     // its own. False (nothing changed) when the header array is full.
     bool AddHeader(OptionalHeader* header);
+    // As AddHeader, taking over the caller's reference instead of a new one (the caller keeps
+    // it when false is returned).
+    bool AdoptHeader(OptionalHeader* header);
     bool CanAddFragment(const BlobFragment& fragment) const;
     // Takes a reference and appends. False (nothing changed) when 20 fragments are held.
     bool AddFragment(BlobFragment* fragment, std::uint16_t recipient, float deadline);
+    // As AddFragment, taking over the caller's reference (kept by the caller on false): a
+    // parsed fragment goes into its packet without a count up and down.
+    bool AdoptFragment(BlobFragment* fragment, std::uint16_t recipient, float deadline);
     bool RemoveFragment(std::uint32_t index);
     // Drops every header that does not make its packet sequenced. Returns how many
     // headers remain; `changed` tells whether any was dropped.

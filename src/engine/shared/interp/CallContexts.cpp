@@ -98,7 +98,7 @@ struct CallState {
     // The registry of open calls, linking the records' nodes: the first prime bucket count, no
     // bucket array until used.
     OpenCallMap open{PrimeTable[0]};
-    GuidSequence callIds;                    // seeded once from the system's random source
+    GuidSequence callIds; // seeded once from the system's random source
     std::vector<InterpCallContext*> running; // working copies, innermost last
     InterpResumeScheduler scheduler = nullptr;
     InterpResumedCallCloser closer = nullptr;
