@@ -107,11 +107,8 @@ __attribute__((target("avx2"))) std::uint32_t SumWholeChunksAvx2(const std::uint
 
 } // namespace
 
-std::uint32_t WordSumChecksum(const void* bytes, std::uint32_t length)
+std::uint32_t checksum_detail::WordSumChecksumLong(const std::uint8_t* p, std::uint32_t length)
 {
-    if (bytes == nullptr) return 0;
-    const auto* p = static_cast<const std::uint8_t*>(bytes);
-    // Words are big-endian whatever the machine.
     std::uint32_t sum = length << 16;
     std::uint32_t done = 0;
 #if defined(QORIN_CHECKSUM_AVX2)
@@ -121,17 +118,7 @@ std::uint32_t WordSumChecksum(const void* bytes, std::uint32_t length)
     }
 #endif
     if (length - done >= 16) sum += SumWholeBlocks(p + done, (length - done) / 16);
-    std::uint32_t i = length & ~15u;
-    for (; length - i >= 4; i += 4) {
-        std::uint32_t word;
-        std::memcpy(&word, p + i, 4);
-        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
-        sum += word;
-    }
-    std::uint32_t shift = 24;
-    for (; i < length; ++i, shift -= 8)
-        sum += static_cast<std::uint32_t>(p[i]) << shift;
-    return sum;
+    return sum + SumTail(p, length & ~15u, length);
 }
 
 void RunningChecksum16::Update(const void* bytes, std::size_t length)

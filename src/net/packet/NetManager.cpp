@@ -511,7 +511,7 @@ int NetManager::FrameDatagram(NetReceiveRecord& record, int n)
         const bool decodedPacket = packet == record.m_decodeBuffer.get();
         BufferSlice& block = decodedPacket ? record.m_decodeSlice : record.m_bufferSlice;
         const std::uint32_t offset = static_cast<std::uint32_t>(packet - block.GetData()) + kPacketHeaderSize;
-        record.GetArchive().InitForRead(block.SubSlice(offset, length - kPacketHeaderSize));
+        record.GetArchive().InitForRead(block, offset, length - kPacketHeaderSize);
         record.complete = true;
         return n;
     }
