@@ -271,13 +271,15 @@ public:
 
     // As InsertNode unless a node of an equal key is linked already: then false and nothing
     // is linked. One hash serves the test and the link.
-    bool InsertNodeUnique(Node* node)
+    bool InsertNodeUnique(Node* node) { return InsertNodeUniqueHashed(node, Traits::Hash(node->key)); }
+    // InsertNodeUnique with the node's hash (Traits::Hash of its key) already at hand.
+    bool InsertNodeUniqueHashed(Node* node, std::uint32_t hash)
     {
         EnsureBuckets();
         if (2 * std::uint64_t{m_bucketCount} < std::uint64_t{m_count} + 1) {
             Grow();
         }
-        Node** slot = m_buckets + BucketOfKey(node->key);
+        Node** slot = m_buckets + BucketOf(hash);
         for (const Node* at = *slot; at != nullptr; at = at->next) {
             if (Traits::Equal(at->key, node->key)) {
                 return false;
@@ -374,6 +376,17 @@ public:
         }
         const std::uint32_t before = m_count;
         Unlink(nullptr, node);
+        return m_count != before;
+    }
+
+    // UnlinkNode with the node's hash (Traits::Hash of its key) kept from its insertion.
+    bool UnlinkNodeHashed(Node* node, std::uint32_t hash) noexcept
+    {
+        if (m_count == 0 || node == nullptr) {
+            return false;
+        }
+        const std::uint32_t before = m_count;
+        Unlink(m_buckets + BucketOf(hash), node);
         return m_count != before;
     }
 

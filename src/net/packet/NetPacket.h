@@ -11,12 +11,14 @@
 //     fragments at most 464, at most 20 fragments, at most 32 headers;
 //   - reference counts are atomic (packets are shared with the main thread); a pooled
 //     record returns to its pool on its last release instead of being freed.
-// The pool's free list is guarded by a lock, so a packet may be released on any thread.
+// The pool's free list is guarded by a spin lock (a few loads and stores under it), so a packet
+// may be released on any thread.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
+
+#include "core/thread/SpinLock.h"
 
 class BlobFragment;
 class Clock;
@@ -144,7 +146,7 @@ private:
     NetPacket* Pop();
     void Push(NetPacket* packet);
 
-    mutable std::mutex m_lock;
+    mutable SpinLock m_lock;
     NetPacket* m_records[kRecords] = {};
     NetPacket* m_free = nullptr;
     std::uint32_t m_freeCount = 0;

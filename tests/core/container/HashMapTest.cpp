@@ -358,6 +358,30 @@ TEST(HashMap, insertNodeUniqueRefusesAKeyAlreadyLinked)
     EXPECT_EQ(grown.Count(), 47u);
 }
 
+// The hashed forms find the node's bucket from the hash kept since its insertion, also after
+// the map grew in between.
+TEST(HashMap, unlinkNodeHashedTakesTheNodeAfterGrowth)
+{
+    using Traits = HashMapKeyTraits<std::uint32_t>;
+    HashMap<IntNode> core(11);
+    std::vector<IntNode> nodes;
+    nodes.reserve(40);
+    for (std::uint32_t k = 0; k < 40; ++k) {
+        nodes.emplace_back(k * 5, k);
+        ASSERT_TRUE(core.InsertNodeUniqueHashed(&nodes.back(), Traits::Hash(k * 5)));
+    }
+    EXPECT_GT(core.BucketCount(), 11u);
+    IntNode stranger(1000, 0);
+    EXPECT_FALSE(core.UnlinkNodeHashed(&stranger, Traits::Hash(1000)));
+    for (std::uint32_t k = 0; k < 40; k += 2) {
+        EXPECT_TRUE(core.UnlinkNodeHashed(&nodes[k], Traits::Hash(k * 5)));
+    }
+    EXPECT_EQ(core.Count(), 20u);
+    EXPECT_EQ(core.FindNode(10u), nullptr);
+    ASSERT_NE(core.FindNode(15u), nullptr);
+    core.UnlinkAll();
+}
+
 // Long chains: keys k * 11 all share one bucket of an 11-bucket map that never grows. Every
 // way of linking and unlinking is mixed at random and checked against a plain multiset.
 TEST(HashMap, lookupsStayExactInChainsLongerThanTheTagsReach)

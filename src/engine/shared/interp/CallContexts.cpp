@@ -84,6 +84,7 @@ struct OpenCallRecord {
     InterpStackBlock block;
     InterpCallContext context;
     OpenCallNode node;
+    std::uint32_t hash; // of node.key, kept for the unlink
 };
 static_assert(std::is_standard_layout_v<OpenCallRecord>);
 
@@ -171,10 +172,12 @@ InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runti
         record->node.key = block->callId;
     }
     record->node.value = context;
-    while (!calls.open.InsertNodeUnique(&record->node)) {
+    record->hash = CallIdKeyTraits::Hash(record->node.key);
+    while (!calls.open.InsertNodeUniqueHashed(&record->node, record->hash)) {
         // Same id twice: count the last word up until it is free.
         StoreWord(g + 12, LoadWord(g + 12) + 1);
         record->node.key = block->callId;
+        record->hash = CallIdKeyTraits::Hash(record->node.key);
     }
     if (runtime != nullptr) {
         InterpRuntimeAccess::Calls(runtime).push_back(context);
@@ -211,7 +214,7 @@ void DestroyCall(InterpCallContext* context)
     // nothing. The call leaves the registry before its observer hears of it.
     OpenCallRecord* const record = context->ownsBlock ? RecordOf(block) : nullptr;
     if (record != nullptr) {
-        calls.open.UnlinkNode(&record->node);
+        calls.open.UnlinkNodeHashed(&record->node, record->hash);
     }
     if (block->observer != nullptr) {
         block->observer->Release();
