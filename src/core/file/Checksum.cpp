@@ -74,7 +74,8 @@ std::uint32_t SumWholeBlocks(const std::uint8_t* p, std::uint32_t blocks)
 #if defined(QORIN_CHECKSUM_AVX2)
 bool HasAvx2() noexcept
 {
-    static const bool has = __builtin_cpu_supports("avx2");
+    // The processor model may not be read yet when a checksum is taken before main.
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     return has;
 }
 

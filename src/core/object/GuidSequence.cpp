@@ -64,7 +64,8 @@ namespace {
 
 bool HasAesInstructions() noexcept
 {
-    static const bool has = __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse2");
+    // The processor model may not be read yet when a sequence is made before main.
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse2"));
     return has;
 }
 
