@@ -21,9 +21,9 @@ bool SerializeVar(Archive& archive, std::uint32_t& value)
     return !archive.IsInError();
 }
 
-// The read side of the header straight from the datagram's bytes: the generic archive
-// path checked the window and the direction once per field, which made the header cost more
-// than its data. Any byte missing, or a field out of range, fails the whole header.
+// The read side of the header straight from the datagram's bytes (the generic archive path
+// checked the window and the direction again for every field). Any byte missing, or a field
+// out of range, fails the whole header.
 class HeaderBytes {
 public:
     HeaderBytes(const std::uint8_t* bytes, std::uint32_t available) noexcept : m_at(bytes), m_left(available) {}
