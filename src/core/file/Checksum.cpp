@@ -79,21 +79,28 @@ bool HasAvx2() noexcept
     return has;
 }
 
-// The same byte-position sums as SumWholeBlocks, 64 bytes a step in 256-bit lanes (a packet's
-// data is checksummed once when it is built and once when it arrives).
-__attribute__((target("avx2"))) std::uint32_t SumWholeChunksAvx2(const std::uint8_t* p, std::uint32_t chunks)
+// The same byte-position sums as SumWholeBlocks over 32-byte halves, two a step in 256-bit
+// lanes (a packet's data is checksummed once when it is built and once when it arrives).
+__attribute__((target("avx2"))) std::uint32_t SumWholeHalvesAvx2(const std::uint8_t* p, std::uint32_t halves)
 {
     const __m256i mask = _mm256_set1_epi32(0x00FF00FF);
+    const auto load = [](const std::uint8_t* at) { return reinterpret_cast<const __m256i*>(at); };
     __m256i total = _mm256_setzero_si256();
-    while (chunks != 0) {
-        std::uint32_t steps = chunks < 128 ? chunks : 128;
-        chunks -= steps;
+    while (halves != 0) {
+        std::uint32_t pairs = halves / 2 < 128 ? halves / 2 : 128;
+        halves -= 2 * pairs;
         __m256i even = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
-        for (; steps != 0; --steps, p += 64) {
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        for (; pairs != 0; --pairs, p += 64) {
+            const __m256i a = _mm256_loadu_si256(load(p));
+            const __m256i b = _mm256_loadu_si256(load(p + 32));
             even = _mm256_add_epi32(even, _mm256_add_epi32(_mm256_and_si256(a, mask), _mm256_and_si256(b, mask)));
             odd = _mm256_add_epi32(odd, _mm256_add_epi32(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8)));
+        }
+        if (halves == 1) {
+            const __m256i a = _mm256_loadu_si256(load(p));
+            even = _mm256_add_epi32(even, _mm256_and_si256(a, mask));
+            odd = _mm256_add_epi32(odd, _mm256_srli_epi16(a, 8));
+            halves = 0;
         }
         total = _mm256_add_epi32(
             total, _mm256_add_epi32(_mm256_slli_epi32(even, 24), _mm256_slli_epi32(_mm256_srli_epi32(even, 16), 8)));
@@ -113,9 +120,9 @@ std::uint32_t checksum_detail::WordSumChecksumLong(const std::uint8_t* p, std::u
     std::uint32_t sum = length << 16;
     std::uint32_t done = 0;
 #if defined(QORIN_CHECKSUM_AVX2)
-    if (length >= 64 && HasAvx2()) {
-        sum += SumWholeChunksAvx2(p, length / 64);
-        done = length & ~63u;
+    if (length >= 32 && HasAvx2()) {
+        sum += SumWholeHalvesAvx2(p, length / 32);
+        done = length & ~31u;
     }
 #endif
     if (length - done >= 16) sum += SumWholeBlocks(p + done, (length - done) / 16);
