@@ -269,6 +269,29 @@ public:
         LinkAtHead(node);
     }
 
+    // As InsertNode unless a node of an equal key is linked already: then false and nothing
+    // is linked. One hash serves the test and the link.
+    bool InsertNodeUnique(Node* node) { return InsertNodeUniqueHashed(node, Traits::Hash(node->key)); }
+    // InsertNodeUnique with the node's hash (Traits::Hash of its key) already at hand.
+    bool InsertNodeUniqueHashed(Node* node, std::uint32_t hash)
+    {
+        EnsureBuckets();
+        if (2 * std::uint64_t{m_bucketCount} < std::uint64_t{m_count} + 1) {
+            Grow();
+        }
+        Node** slot = m_buckets + BucketOf(hash);
+        for (const Node* at = *slot; at != nullptr; at = at->next) {
+            if (Traits::Equal(at->key, node->key)) {
+                return false;
+            }
+        }
+        node->next = *slot;
+        *slot = node;
+        ++m_count;
+        LowerFirstUsed(slot);
+        return true;
+    }
+
     // Links after hint when hint lies in the node's bucket, else at the head; no growth.
     void InsertNode(Node* node, Node* hint)
     {
@@ -353,6 +376,17 @@ public:
         }
         const std::uint32_t before = m_count;
         Unlink(nullptr, node);
+        return m_count != before;
+    }
+
+    // UnlinkNode with the node's hash (Traits::Hash of its key) kept from its insertion.
+    bool UnlinkNodeHashed(Node* node, std::uint32_t hash) noexcept
+    {
+        if (m_count == 0 || node == nullptr) {
+            return false;
+        }
+        const std::uint32_t before = m_count;
+        Unlink(m_buckets + BucketOf(hash), node);
         return m_count != before;
     }
 

@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QORIN_CHECKSUM_AVX2 1
+#endif
 
 namespace {
 
@@ -67,26 +71,62 @@ std::uint32_t SumWholeBlocks(const std::uint8_t* p, std::uint32_t blocks)
 }
 #endif
 
+#if defined(QORIN_CHECKSUM_AVX2)
+bool HasAvx2() noexcept
+{
+    // The processor model may not be read yet when a checksum is taken before main.
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return has;
+}
+
+// The same byte-position sums as SumWholeBlocks over 32-byte halves, two a step in 256-bit
+// lanes (a packet's data is checksummed once when it is built and once when it arrives).
+__attribute__((target("avx2"))) std::uint32_t SumWholeHalvesAvx2(const std::uint8_t* p, std::uint32_t halves)
+{
+    const __m256i mask = _mm256_set1_epi32(0x00FF00FF);
+    const auto load = [](const std::uint8_t* at) { return reinterpret_cast<const __m256i*>(at); };
+    __m256i total = _mm256_setzero_si256();
+    while (halves != 0) {
+        std::uint32_t pairs = halves / 2 < 128 ? halves / 2 : 128;
+        halves -= 2 * pairs;
+        __m256i even = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
+        for (; pairs != 0; --pairs, p += 64) {
+            const __m256i a = _mm256_loadu_si256(load(p));
+            const __m256i b = _mm256_loadu_si256(load(p + 32));
+            even = _mm256_add_epi32(even, _mm256_add_epi32(_mm256_and_si256(a, mask), _mm256_and_si256(b, mask)));
+            odd = _mm256_add_epi32(odd, _mm256_add_epi32(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8)));
+        }
+        if (halves == 1) {
+            const __m256i a = _mm256_loadu_si256(load(p));
+            even = _mm256_add_epi32(even, _mm256_and_si256(a, mask));
+            odd = _mm256_add_epi32(odd, _mm256_srli_epi16(a, 8));
+            halves = 0;
+        }
+        total = _mm256_add_epi32(
+            total, _mm256_add_epi32(_mm256_slli_epi32(even, 24), _mm256_slli_epi32(_mm256_srli_epi32(even, 16), 8)));
+        total = _mm256_add_epi32(total, _mm256_add_epi32(_mm256_slli_epi32(odd, 16), _mm256_srli_epi32(odd, 16)));
+    }
+    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+}
+#endif
+
 } // namespace
 
-std::uint32_t WordSumChecksum(const void* bytes, std::uint32_t length)
+std::uint32_t checksum_detail::WordSumChecksumLong(const std::uint8_t* p, std::uint32_t length)
 {
-    if (bytes == nullptr) return 0;
-    const auto* p = static_cast<const std::uint8_t*>(bytes);
-    // Words are big-endian whatever the machine.
     std::uint32_t sum = length << 16;
-    if (length >= 16) sum += SumWholeBlocks(p, length / 16);
-    std::uint32_t i = length & ~15u;
-    for (; length - i >= 4; i += 4) {
-        std::uint32_t word;
-        std::memcpy(&word, p + i, 4);
-        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
-        sum += word;
+    std::uint32_t done = 0;
+#if defined(QORIN_CHECKSUM_AVX2)
+    if (length >= 32 && HasAvx2()) {
+        sum += SumWholeHalvesAvx2(p, length / 32);
+        done = length & ~31u;
     }
-    std::uint32_t shift = 24;
-    for (; i < length; ++i, shift -= 8)
-        sum += static_cast<std::uint32_t>(p[i]) << shift;
-    return sum;
+#endif
+    if (length - done >= 16) sum += SumWholeBlocks(p + done, (length - done) / 16);
+    return sum + SumTail(p, length & ~15u, length);
 }
 
 void RunningChecksum16::Update(const void* bytes, std::size_t length)

@@ -2,12 +2,45 @@
 // arithmetic is fixed: wrapping 32-bit (WordSumChecksum) and 16-bit (RunningChecksum16).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+namespace checksum_detail {
+
+// The words and bytes from `from` to the end, big-endian whatever the machine.
+inline std::uint32_t SumTail(const std::uint8_t* p, std::uint32_t from, std::uint32_t length) noexcept
+{
+    std::uint32_t sum = 0;
+    std::uint32_t i = from;
+    for (; length - i >= 4; i += 4) {
+        std::uint32_t word;
+        std::memcpy(&word, p + i, 4);
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
+        sum += word;
+    }
+    std::uint32_t shift = 24;
+    for (; i < length; ++i, shift -= 8)
+        sum += static_cast<std::uint32_t>(p[i]) << shift;
+    return sum;
+}
+
+// Lengths of 16 bytes and more, a block at a time.
+std::uint32_t WordSumChecksumLong(const std::uint8_t* bytes, std::uint32_t length);
+
+} // namespace checksum_detail
 
 // (length << 16) + every complete 4-byte group as a big-endian word + the 1 to 3 bytes left
-// as the high bytes of one more big-endian word. 0 for a null pointer.
-std::uint32_t WordSumChecksum(const void* bytes, std::uint32_t length);
+// as the high bytes of one more big-endian word. 0 for a null pointer. Short pieces (most
+// packet headers) are summed inline.
+inline std::uint32_t WordSumChecksum(const void* bytes, std::uint32_t length)
+{
+    if (bytes == nullptr) return 0;
+    const auto* p = static_cast<const std::uint8_t*>(bytes);
+    if (length >= 16) return checksum_detail::WordSumChecksumLong(p, length);
+    return (length << 16) + checksum_detail::SumTail(p, 0, length);
+}
 
 // A running checksum over a 16-bit register: for each byte b, d = (register >> 8) ^ b,
 // sum += d, register = (d + register) * multiplier + increment (16-bit arithmetic). The

@@ -4,6 +4,11 @@
 
 #include "core/object/GuidText.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <wmmintrin.h>
+#define QORIN_GUID_SEQUENCE_AES 1
+#endif
+
 namespace {
 
 std::uint64_t Rotl(std::uint64_t x, int b) noexcept
@@ -30,7 +35,8 @@ void SipRound(std::uint64_t& v0, std::uint64_t& v1, std::uint64_t& v2, std::uint
 }
 
 // SipHash-1-3 of one 64-bit word (an eight-byte message): the keyed hash hash tables use
-// against chosen keys, cheaper than 2-4 and enough to keep the sequence unguessable.
+// against chosen keys, cheaper than 2-4 and enough to keep the sequence unguessable. Used
+// where the processor has no AES instructions.
 std::uint64_t SipHashWord(const std::uint64_t key[2], std::uint64_t m) noexcept
 {
     std::uint64_t v0 = key[0] ^ 0x736f6d6570736575ull;
@@ -53,6 +59,76 @@ std::uint64_t SipHashWord(const std::uint64_t key[2], std::uint64_t m) noexcept
 
 } // namespace
 
+#if defined(QORIN_GUID_SEQUENCE_AES)
+namespace {
+
+bool HasAesInstructions() noexcept
+{
+    // The processor model may not be read yet when a sequence is made before main.
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse2"));
+    return has;
+}
+
+template <int Rcon> __attribute__((target("aes,sse2"))) __m128i ExpandStep(__m128i key) noexcept
+{
+    __m128i assist = _mm_shuffle_epi32(_mm_aeskeygenassist_si128(key, Rcon), _MM_SHUFFLE(3, 3, 3, 3));
+    key = _mm_xor_si128(key, _mm_slli_si128(key, 4));
+    key = _mm_xor_si128(key, _mm_slli_si128(key, 4));
+    key = _mm_xor_si128(key, _mm_slli_si128(key, 4));
+    return _mm_xor_si128(key, assist);
+}
+
+// The AES-128 key schedule of the sequence's key.
+__attribute__((target("aes,sse2"))) void ExpandAesKey(const std::uint64_t key[2], std::uint8_t out[176]) noexcept
+{
+    __m128i k[11];
+    k[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key));
+    k[1] = ExpandStep<0x01>(k[0]);
+    k[2] = ExpandStep<0x02>(k[1]);
+    k[3] = ExpandStep<0x04>(k[2]);
+    k[4] = ExpandStep<0x08>(k[3]);
+    k[5] = ExpandStep<0x10>(k[4]);
+    k[6] = ExpandStep<0x20>(k[5]);
+    k[7] = ExpandStep<0x40>(k[6]);
+    k[8] = ExpandStep<0x80>(k[7]);
+    k[9] = ExpandStep<0x1B>(k[8]);
+    k[10] = ExpandStep<0x36>(k[9]);
+    std::memcpy(out, k, sizeof k);
+}
+
+__attribute__((target("aes,sse2"))) inline __m128i EncryptBlock(const __m128i k[11], __m128i block) noexcept
+{
+    block = _mm_xor_si128(block, k[0]);
+    for (int r = 1; r < 10; ++r)
+        block = _mm_aesenc_si128(block, k[r]);
+    return _mm_aesenclast_si128(block, k[10]);
+}
+
+// AES-128 of the blocks first .. first + count - 1 (counter mode), two keyed words each. The
+// blocks do not depend on each other, so their rounds overlap in the pipeline.
+__attribute__((target("aes,sse2"))) void AesKeystream(const std::uint8_t roundKeys[176], std::uint64_t first,
+                                                      std::uint64_t* out, std::uint32_t count) noexcept
+{
+    __m128i k[11];
+    std::memcpy(k, roundKeys, sizeof k);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const __m128i block = _mm_set_epi64x(0, static_cast<long long>(first + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), EncryptBlock(k, block));
+    }
+}
+
+__attribute__((target("aes,sse2"))) void EncryptOne(const std::uint8_t roundKeys[176], const std::uint8_t in[16],
+                                                    std::uint8_t out[16]) noexcept
+{
+    __m128i k[11];
+    std::memcpy(k, roundKeys, sizeof k);
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), EncryptBlock(k, block));
+}
+
+} // namespace
+#endif
+
 GuidSequence::GuidSequence()
 {
     // Two draws: a 128-bit key and the mask. A failed draw still leaves whatever bytes the
@@ -64,14 +140,42 @@ GuidSequence::GuidSequence()
     std::memcpy(m_key, &a, sizeof m_key);
     std::memcpy(&m_mask, &b, sizeof m_mask);
     std::memcpy(&m_counter, reinterpret_cast<const std::uint8_t*>(&b) + 8, sizeof m_counter);
+#if defined(QORIN_GUID_SEQUENCE_AES)
+    m_aes = HasAesInstructions();
+    if (m_aes) ExpandAesKey(m_key, m_roundKeys);
+#endif
 }
 
-GUID GuidSequence::Next() noexcept
+bool guid_sequence_detail::EncryptAesBlock(const std::uint64_t key[2], const std::uint8_t in[16],
+                                           std::uint8_t out[16]) noexcept
 {
-    const std::uint64_t n = ++m_counter;
-    const std::uint64_t words[2] = {n ^ m_mask, SipHashWord(m_key, n)};
-    GUID out;
-    static_assert(sizeof out == sizeof words);
-    std::memcpy(&out, words, sizeof out);
-    return out;
+#if defined(QORIN_GUID_SEQUENCE_AES)
+    if (!HasAesInstructions()) return false;
+    alignas(16) std::uint8_t roundKeys[176];
+    ExpandAesKey(key, roundKeys);
+    EncryptOne(roundKeys, in, out);
+    return true;
+#else
+    (void)key;
+    (void)in;
+    (void)out;
+    return false;
+#endif
+}
+
+void GuidSequence::Refill() noexcept
+{
+#if defined(QORIN_GUID_SEQUENCE_AES)
+    if (m_aes) {
+        static_assert(kBatch % 8 == 0);
+        AesKeystream(m_roundKeys, m_block, m_keyed, kBatch / 2);
+        m_block += kBatch / 2;
+        m_nextKeyed = 0;
+        return;
+    }
+#endif
+    for (std::uint32_t i = 0; i < kBatch; ++i) {
+        m_keyed[i] = SipHashWord(m_key, m_counter + 1 + i);
+    }
+    m_nextKeyed = 0;
 }

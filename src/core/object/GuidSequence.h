@@ -4,21 +4,49 @@
 // The sequence draws its key once from the system's random source (CreateGuid) when it is
 // made. Each Next() is then unique for the life of the sequence (the first eight bytes are a
 // 64-bit counter masked by a random word, a bijection) and hard to guess from outside (the last
-// eight bytes are SipHash-1-3 of the counter under a 128-bit random key). Not for things that
-// must be unique across processes or stored; one sequence belongs to one thread at a time.
+// eight bytes come from a keyed function under a 128-bit random key: AES-128 in counter mode
+// where the processor has AES instructions, else SipHash-1-3 of the counter; made a batch at a
+// time). Not for things that must be unique across processes or stored; one sequence belongs
+// to one thread at a time.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/base/Guid.h"
+
+namespace guid_sequence_detail {
+// One AES-128 block under the key (its 16 bytes in memory order), for checking the schedule
+// against known answers; false where the processor has no AES instructions.
+bool EncryptAesBlock(const std::uint64_t key[2], const std::uint8_t in[16], std::uint8_t out[16]) noexcept;
+} // namespace guid_sequence_detail
 
 class GuidSequence {
 public:
     GuidSequence();
-    GUID Next() noexcept;
+    GUID Next() noexcept
+    {
+        if (m_nextKeyed == kBatch) Refill();
+        const std::uint64_t n = ++m_counter;
+        const std::uint64_t words[2] = {n ^ m_mask, m_keyed[m_nextKeyed++]};
+        GUID out;
+        static_assert(sizeof out == sizeof words);
+        std::memcpy(&out, words, sizeof out);
+        return out;
+    }
 
 private:
+    // Keyed halves are made this many at a time, ahead of the ids that take them: one keyed
+    // hash per id was most of the cost of opening a script call.
+    static constexpr std::uint32_t kBatch = 32;
+    void Refill() noexcept;
+
     std::uint64_t m_mask = 0;
     std::uint64_t m_key[2] = {0, 0};
     std::uint64_t m_counter = 0;
+    std::uint64_t m_keyed[kBatch] = {};
+    std::uint32_t m_nextKeyed = kBatch;
+    bool m_aes = false;
+    std::uint64_t m_block = 0; // the next AES counter block
+    alignas(16) std::uint8_t m_roundKeys[176] = {};
 };

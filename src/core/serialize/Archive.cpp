@@ -82,6 +82,13 @@ bool Archive::InitForRead(BufferSlice&& slice)
     return BeginReading(DefaultArchiveInitializer::Instance());
 }
 
+bool Archive::InitForRead(BufferSlice& slice, std::uint32_t start, std::uint32_t length)
+{
+    ReleaseAttachedObjects();
+    m_window.ViewPartOf(slice, start, length);
+    return BeginReading(DefaultArchiveInitializer::Instance());
+}
+
 bool Archive::BeginReading(ArchiveInitializer& initializer)
 {
     m_flags &= ~(kFlagWriting | kFlagError);

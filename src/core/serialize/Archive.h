@@ -114,6 +114,10 @@ public:
     // As InitForRead(slice) for a slice made only to be read: the window takes it over
     // instead of sharing it, which spares a count up and down on the shared block.
     bool InitForRead(BufferSlice&& slice);
+    // As InitForRead(slice.SubSlice(start, length)); a window already on the slice's block
+    // moves to the new part without counting the block up and down (a receive buffer read
+    // datagram after datagram).
+    bool InitForRead(BufferSlice& slice, std::uint32_t start, std::uint32_t length);
 
     // --- Cursor and bytes ---------------------------------------------------------------
 

@@ -308,6 +308,16 @@ BufferSlice BufferSlice::SubSlice(std::uint32_t start, std::uint32_t length)
     return sub;
 }
 
+void BufferSlice::ViewPartOf(BufferSlice& other, std::uint32_t start, std::uint32_t length)
+{
+    if (m_block == nullptr || m_block != other.m_block) {
+        *this = other.SubSlice(start, length);
+        return;
+    }
+    m_offset = other.m_offset + start;
+    m_length = length;
+}
+
 BufferSlice BufferSlice::Clone() const
 {
     BufferSlice copy;

@@ -124,6 +124,9 @@ public:
     // without one). The caller keeps start + length within what the block holds.
     BufferSlice SubSlice(std::uint32_t start, std::uint32_t length);
     BufferSlice Tail(std::uint32_t start) { return SubSlice(start, m_length - start); }
+    // Becomes other.SubSlice(start, length); when this slice already shares other's block the
+    // block's count stays as it is.
+    void ViewPartOf(BufferSlice& other, std::uint32_t start, std::uint32_t length);
     // A private owned copy of exactly the viewed bytes.
     BufferSlice Clone() const;
 

@@ -21,6 +21,78 @@ bool SerializeVar(Archive& archive, std::uint32_t& value)
     return !archive.IsInError();
 }
 
+// The read side of the header straight from the datagram's bytes (the generic archive path
+// checked the window and the direction again for every field). Any byte missing, or a field
+// out of range, fails the whole header.
+class HeaderBytes {
+public:
+    HeaderBytes(const std::uint8_t* bytes, std::uint32_t available) noexcept : m_at(bytes), m_left(available) {}
+
+    bool Byte(std::uint8_t& value) noexcept
+    {
+        if (m_left < 1) return false;
+        value = *m_at++;
+        --m_left;
+        ++m_used;
+        return true;
+    }
+    bool Word16(std::uint16_t& value) noexcept
+    {
+        if (m_left < 2) return false;
+        value = serialize_detail::LoadLE16(m_at);
+        Advance(2);
+        return true;
+    }
+    bool Word32(std::uint32_t& value) noexcept
+    {
+        if (m_left < 4) return false;
+        value = serialize_detail::LoadLE32(m_at);
+        Advance(4);
+        return true;
+    }
+    bool Word64(std::uint64_t& value) noexcept
+    {
+        std::uint32_t low = 0, high = 0;
+        if (m_left < 8 || !Word32(low) || !Word32(high)) return false;
+        value = (std::uint64_t{high} << 32) | low;
+        return true;
+    }
+    // The 1-, 2- or 4-byte form of WriteVarUInt.
+    bool Var(std::uint32_t& value) noexcept
+    {
+        if (m_left < 1) return false;
+        const std::uint32_t first = m_at[0];
+        if (first < 0x80) {
+            value = first;
+            Advance(1);
+            return true;
+        }
+        if ((first & 0x40) == 0) {
+            if (m_left < 2) return false;
+            value = ((first & 0x3F) << 8) | m_at[1];
+            Advance(2);
+            return true;
+        }
+        if (m_left < 4) return false;
+        value = ((((first & 0x3F) << 8) | m_at[1]) << 16) | serialize_detail::LoadLE16(m_at + 2);
+        Advance(4);
+        return true;
+    }
+    std::uint32_t Used() const noexcept { return m_used; }
+
+private:
+    void Advance(std::uint32_t n) noexcept
+    {
+        m_at += n;
+        m_left -= n;
+        m_used += n;
+    }
+
+    const std::uint8_t* m_at;
+    std::uint32_t m_left;
+    std::uint32_t m_used = 0;
+};
+
 } // namespace blob_fragment_detail
 
 void SetDefaultFragmentId(std::uint64_t id)
@@ -50,64 +122,26 @@ bool BlobFragment::SetData(const BufferSlice& data)
     return true;
 }
 
-bool BlobFragment::SerializeHeader(Archive& archive)
+bool BlobFragment::WriteHeader(Archive& archive)
 {
     using blob_fragment_detail::SerializeVar;
     const std::uint32_t start = archive.GetCursor();
     if (!SerializeU8(archive, kind) || !SerializeU8(archive, flags)) return false;
     const std::uint8_t k = kind & 0x7F;
-    if (archive.IsReading()) {
-        if (k < 1 || k > 4) {
-            archive.SetError(E_FAIL);
-            return false;
-        }
-        // Defaults of the fields a kind leaves out.
-        if (k == 1) {
-            streamWord = 0xFFFF;
-            channelWord = 0;
-            blobNumber = 0;
-        } else if (k == 2) {
-            streamWord = 0xFFFE;
-        } else if (k == 3) {
-            blobNumber = 0;
-        } else {
-            streamWord = 0xFFFD;
-        }
-        index = 0;
-        count = 1;
-        extraWord = 0;
-        totalSize = 0;
-        m_dataSize = 0;
-        if ((flags & kFragmentFlagDefaultId) != 0) id = GetDefaultFragmentId();
-    }
     if (k == 3) {
         std::uint32_t stream = streamWord;
         if (!SerializeVar(archive, stream)) return false;
-        streamWord = static_cast<std::uint16_t>(stream);
     }
     if (k != 1 && !SerializeLE16(archive, channelWord)) return false;
     const bool multiple = (flags & kFragmentFlagMultiple) != 0;
     if ((k == 2 || k == 4 || (k == 1 && multiple)) && !SerializeLE16(archive, blobNumber)) return false;
-    if (multiple) {
-        if (!SerializeVar(archive, index) || !SerializeVar(archive, count)) return false;
-        if (archive.IsReading() && index >= count) {
-            archive.SetError(E_FAIL);
-            return false;
-        }
-    }
+    if (multiple && (!SerializeVar(archive, index) || !SerializeVar(archive, count))) return false;
     if ((kind & 0x80) != 0 && !SerializeLE16(archive, extraWord)) return false;
     if ((flags & kFragmentFlagDefaultId) == 0 && !SerializeLE64(archive, id)) return false;
     if ((flags & kFragmentFlagNoSizes) == 0) {
         if (index == 0 && !SerializeVar(archive, totalSize)) return false;
         std::uint32_t dataSize = m_dataSize;
         if (!SerializeVar(archive, dataSize)) return false;
-        if (archive.IsReading()) {
-            if (dataSize > kMaxFragmentDataSize) {
-                archive.SetError(E_FAIL);
-                return false;
-            }
-            m_dataSize = dataSize;
-        }
     }
     if (((archive.GetCursor() - start) & 1) != 0) {
         std::uint8_t pad = 0;
@@ -132,7 +166,7 @@ bool BlobFragment::Encode()
     MemoryArchive archive;
     archive.InitForWrite(window);
     archive.SetCursor(0);
-    if (!SerializeHeader(archive) || archive.IsInError()) return false;
+    if (!WriteHeader(archive) || archive.IsInError()) return false;
     m_headerSize = archive.GetCursor();
     return true;
 }
@@ -172,6 +206,53 @@ BlobFragment* BlobFragment::Read(Archive& archive, Clock* clock)
     return fragment;
 }
 
+bool BlobFragment::ParseHeader(const std::uint8_t* bytes, std::uint32_t available)
+{
+    blob_fragment_detail::HeaderBytes in(bytes, available);
+    if (!in.Byte(kind) || !in.Byte(flags)) return false;
+    const std::uint8_t k = kind & 0x7F;
+    if (k < 1 || k > 4) return false;
+    // Fields a kind leaves out keep the defaults ReadFrom set, but for the implied stream words.
+    if (k == 2) {
+        streamWord = 0xFFFE;
+    } else if (k == 4) {
+        streamWord = 0xFFFD;
+    }
+    if ((flags & kFragmentFlagDefaultId) != 0) id = GetDefaultFragmentId();
+    if (k == 3) {
+        std::uint32_t stream = 0;
+        if (!in.Var(stream)) return false;
+        streamWord = static_cast<std::uint16_t>(stream);
+    }
+    if (k != 1 && !in.Word16(channelWord)) return false;
+    const bool multiple = (flags & kFragmentFlagMultiple) != 0;
+    if ((k == 2 || k == 4 || (k == 1 && multiple)) && !in.Word16(blobNumber)) return false;
+    if (multiple && (!in.Var(index) || !in.Var(count) || index >= count)) return false;
+    if ((kind & 0x80) != 0 && !in.Word16(extraWord)) return false;
+    if ((flags & kFragmentFlagDefaultId) == 0 && !in.Word64(id)) return false;
+    if ((flags & kFragmentFlagNoSizes) == 0) {
+        if (index == 0 && !in.Var(totalSize)) return false;
+        std::uint32_t dataSize = 0;
+        if (!in.Var(dataSize) || dataSize > kMaxFragmentDataSize) return false;
+        m_dataSize = dataSize;
+    }
+    if ((in.Used() & 1) != 0) {
+        std::uint8_t pad = 0;
+        if (!in.Byte(pad)) return false;
+    }
+    if ((extraWord & 1) != 0) {
+        std::uint64_t clockBits = 0;
+        if (!in.Word64(timing.firstSendStamp) || !in.Word64(clockBits) || !in.Word64(timing.resendStamp) ||
+            !in.Word32(timing.sourceId))
+            return false;
+        std::memcpy(&timing.latestSendClock, &clockBits, sizeof clockBits);
+    }
+    if (in.Used() > kMaxFragmentHeaderSize) return false;
+    std::memcpy(m_header, bytes, in.Used());
+    m_headerSize = in.Used();
+    return true;
+}
+
 bool BlobFragment::ReadFrom(Archive& archive, Clock* clock, bool borrowData)
 {
     kind = 1;
@@ -188,20 +269,15 @@ bool BlobFragment::ReadFrom(Archive& archive, Clock* clock, bool borrowData)
     ReleaseData();
     m_dataSize = 0;
     m_headerSize = 0;
+    if (archive.IsInError()) return false;
     const std::uint32_t start = archive.GetCursor();
-    if (!SerializeHeader(archive) || archive.IsInError()) {
-        if (!archive.IsInError()) archive.SetError(E_FAIL);
-        return false;
-    }
-    const std::uint32_t headerSize = archive.GetCursor() - start;
-    if (headerSize > kMaxFragmentHeaderSize) {
+    const std::uint32_t left = archive.GetBytesLeft();
+    const std::uint8_t* window = archive.GetWindowData();
+    if (window == nullptr || !ParseHeader(window + start, left)) {
         archive.SetError(E_FAIL);
         return false;
     }
-    const std::uint8_t* header = archive.GetBytesAt(start, headerSize);
-    if (header == nullptr) return false;
-    std::memcpy(m_header, header, headerSize);
-    m_headerSize = headerSize;
+    archive.SetCursor(start + m_headerSize);
     if (HasTiming()) {
         timing.receiveStamp = HighResolutionTime(1024);
         timing.receiveClock = clock != nullptr ? clock->GetTime() : 0.0;

@@ -116,7 +116,10 @@ protected:
     ~BlobFragment() override = default;
 
 private:
-    bool SerializeHeader(Archive& archive);
+    bool WriteHeader(Archive& archive);
+    // Reads the header fields from at most `available` bytes and keeps a copy of the header
+    // bytes; false when they are malformed or cut short.
+    bool ParseHeader(const std::uint8_t* bytes, std::uint32_t available);
 
     BufferSlice m_data;
     bool m_borrowed = false;

@@ -511,7 +511,7 @@ int NetManager::FrameDatagram(NetReceiveRecord& record, int n)
         const bool decodedPacket = packet == record.m_decodeBuffer.get();
         BufferSlice& block = decodedPacket ? record.m_decodeSlice : record.m_bufferSlice;
         const std::uint32_t offset = static_cast<std::uint32_t>(packet - block.GetData()) + kPacketHeaderSize;
-        record.GetArchive().InitForRead(block.SubSlice(offset, length - kPacketHeaderSize));
+        record.GetArchive().InitForRead(block, offset, length - kPacketHeaderSize);
         record.complete = true;
         return n;
     }
@@ -580,8 +580,11 @@ bool NetManager::ReceivePacket(NetReceiveRecord& record)
                     valid = false;
                     break;
                 }
-                record.AddFragment(fragment, header.recipientId, 0.0f);
-                fragment->Release();
+                if (!record.AdoptFragment(fragment, header.recipientId, 0.0f)) {
+                    fragment->Release();
+                    valid = false;
+                    break;
+                }
             }
         }
     }

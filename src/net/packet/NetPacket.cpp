@@ -6,6 +6,18 @@
 #include "net/packet/OptionalHeader.h"
 #include "net/packet/PacketHeader.h"
 
+namespace {
+
+struct SpinLockGuard {
+    explicit SpinLockGuard(SpinLock& lock) : held(lock) { held.Acquire(); }
+    ~SpinLockGuard() { held.Release(); }
+    SpinLockGuard(const SpinLockGuard&) = delete;
+    SpinLockGuard& operator=(const SpinLockGuard&) = delete;
+    SpinLock& held;
+};
+
+} // namespace
+
 NetPacket* NetPacket::Take(std::uint16_t recipient, NetPacketPool* pool)
 {
     NetPacket* packet = pool != nullptr ? pool->Pop() : nullptr;
@@ -87,6 +99,12 @@ bool NetPacket::AddHeader(OptionalHeader* header)
 {
     if (m_headerCount >= kMaxPacketHeaders) return false;
     header->AddRef();
+    return AdoptHeader(header);
+}
+
+bool NetPacket::AdoptHeader(OptionalHeader* header)
+{
+    if (m_headerCount >= kMaxPacketHeaders) return false;
     std::uint32_t at = m_headerCount;
     while (at > 0 && m_headers[at - 1]->GetFlag() > header->GetFlag()) {
         m_headers[at] = m_headers[at - 1];
@@ -124,9 +142,15 @@ bool NetPacket::CanAddFragment(const BlobFragment& fragment) const
 bool NetPacket::AddFragment(BlobFragment* fragment, std::uint16_t fragmentRecipient, float deadline)
 {
     if (m_fragmentCount >= kMaxPacketFragments) return false;
+    fragment->AddRef();
+    return AdoptFragment(fragment, fragmentRecipient, deadline);
+}
+
+bool NetPacket::AdoptFragment(BlobFragment* fragment, std::uint16_t fragmentRecipient, float deadline)
+{
+    if (m_fragmentCount >= kMaxPacketFragments) return false;
     if (recipient == 0) recipient = fragmentRecipient;
     if (m_fragmentCount == 0 || deadline < earliestDeadline) earliestDeadline = deadline;
-    fragment->AddRef();
     m_fragments[m_fragmentCount++] = fragment;
     payloadSize += fragment->GetSize();
     checksum += fragment->ComputeChecksum();
@@ -220,7 +244,7 @@ NetPacketPool::NetPacketPool()
 
 NetPacketPool::~NetPacketPool()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    SpinLockGuard guard(m_lock);
     bool isFree[kRecords] = {};
     for (NetPacket* p = m_free; p != nullptr; p = p->m_freeLink)
         for (std::uint32_t i = 0; i < kRecords; ++i)
@@ -235,7 +259,7 @@ NetPacketPool::~NetPacketPool()
 
 NetPacket* NetPacketPool::Pop()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    SpinLockGuard guard(m_lock);
     NetPacket* packet = m_free;
     if (packet != nullptr) {
         m_free = packet->m_freeLink;
@@ -247,7 +271,7 @@ NetPacket* NetPacketPool::Pop()
 
 void NetPacketPool::Push(NetPacket* packet)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    SpinLockGuard guard(m_lock);
     packet->m_freeLink = m_free;
     m_free = packet;
     ++m_freeCount;
@@ -255,7 +279,7 @@ void NetPacketPool::Push(NetPacket* packet)
 
 std::uint32_t NetPacketPool::GetFreeCount() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    SpinLockGuard guard(m_lock);
     return m_freeCount;
 }
 

@@ -11,12 +11,14 @@
 //     fragments at most 464, at most 20 fragments, at most 32 headers;
 //   - reference counts are atomic (packets are shared with the main thread); a pooled
 //     record returns to its pool on its last release instead of being freed.
-// The pool's free list is guarded by a lock, so a packet may be released on any thread.
+// The pool's free list is guarded by a spin lock (a few loads and stores under it), so a packet
+// may be released on any thread.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
+
+#include "core/thread/SpinLock.h"
 
 class BlobFragment;
 class Clock;
@@ -62,9 +64,15 @@ public:
     // Takes a reference and inserts the header after the last one whose flag is not above
     // its own. False (nothing changed) when the header array is full.
     bool AddHeader(OptionalHeader* header);
+    // As AddHeader, taking over the caller's reference instead of a new one (the caller keeps
+    // it when false is returned).
+    bool AdoptHeader(OptionalHeader* header);
     bool CanAddFragment(const BlobFragment& fragment) const;
     // Takes a reference and appends. False (nothing changed) when 20 fragments are held.
     bool AddFragment(BlobFragment* fragment, std::uint16_t recipient, float deadline);
+    // As AddFragment, taking over the caller's reference (kept by the caller on false): a
+    // parsed fragment goes into its packet without a count up and down.
+    bool AdoptFragment(BlobFragment* fragment, std::uint16_t recipient, float deadline);
     bool RemoveFragment(std::uint32_t index);
     // Drops every header that does not make its packet sequenced. Returns how many
     // headers remain; `changed` tells whether any was dropped.
@@ -138,7 +146,7 @@ private:
     NetPacket* Pop();
     void Push(NetPacket* packet);
 
-    mutable std::mutex m_lock;
+    mutable SpinLock m_lock;
     NetPacket* m_records[kRecords] = {};
     NetPacket* m_free = nullptr;
     std::uint32_t m_freeCount = 0;

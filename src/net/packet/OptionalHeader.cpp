@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <mutex>
 
@@ -171,6 +172,8 @@ struct Registry {
     std::mutex lock; // guards registrations only; reads happen after the one-time fill
     RegistryEntry entries[kMaxOptionalHeaderReaders] = {};
     std::uint32_t count = 0;
+    // The reader of each flag bit, so a packet's headers are found from its flags alone.
+    OptionalHeaderReader byBit[32] = {};
 };
 
 Registry& GetRegistry()
@@ -223,6 +226,9 @@ bool RegisterOptionalHeader(std::uint32_t flag, OptionalHeaderReader reader)
     }
     registry.entries[at] = {flag, reader};
     ++registry.count;
+    // A flag registered twice keeps reading with its first reader.
+    OptionalHeaderReader& byBit = registry.byBit[std::countr_zero(flag)];
+    if (byBit == nullptr) byBit = reader;
     return true;
 }
 
@@ -246,16 +252,17 @@ bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, Archive& archiv
     using namespace optional_header_detail;
     RegisterStandardOptionalHeaders();
     const Registry& registry = GetRegistry();
-    std::uint32_t remaining = flags & kPacketFlagOptionalHeaderMask;
-    for (std::uint32_t i = 0; i < registry.count && remaining != 0; ++i) {
-        const RegistryEntry& entry = registry.entries[i];
-        if ((remaining & entry.flag) == 0) continue;
-        remaining &= ~entry.flag;
-        OptionalHeader* header = entry.reader(archive);
+    // Headers travel in ascending flag order: the lowest bit left is the next one.
+    for (std::uint32_t remaining = flags & kPacketFlagOptionalHeaderMask; remaining != 0;
+         remaining &= remaining - 1) {
+        const OptionalHeaderReader reader = registry.byBit[std::countr_zero(remaining)];
+        if (reader == nullptr) return false;
+        OptionalHeader* header = reader(archive);
         if (header == nullptr) return false;
-        const bool added = packet.AddHeader(header);
-        header->Release();
-        if (!added) return false;
+        if (!packet.AdoptHeader(header)) {
+            header->Release();
+            return false;
+        }
     }
-    return remaining == 0;
+    return true;
 }

@@ -334,6 +334,54 @@ TEST(HashMap, unlinkNodeTakesThatVeryNode)
     EXPECT_FALSE(core.UnlinkNode(&newer));
 }
 
+// A key already linked (here in the same bucket as another) refuses the second node and
+// leaves the map as it was; growth still happens at the usual count.
+TEST(HashMap, insertNodeUniqueRefusesAKeyAlreadyLinked)
+{
+    IntNode first(5, 1), sameBucket(16, 2), duplicate(5, 3);
+    HashMap<IntNode> core(11);
+    EXPECT_TRUE(core.InsertNodeUnique(&first));
+    EXPECT_TRUE(core.InsertNodeUnique(&sameBucket));
+    EXPECT_FALSE(core.InsertNodeUnique(&duplicate));
+    EXPECT_EQ(core.Count(), 2u);
+    ASSERT_NE(core.FindNode(5u), nullptr);
+    EXPECT_EQ(core.FindNode(5u)->value, 1u);
+    core.UnlinkAll();
+
+    IntTable grown(23);
+    for (std::uint32_t k = 0; k < 47; ++k) {
+        EXPECT_TRUE(grown.InsertNodeUnique(new IntNode(k * 7, k)));
+    }
+    EXPECT_EQ(grown.BucketCount(), 47u);
+    IntNode again(3 * 7, 0);
+    EXPECT_FALSE(grown.InsertNodeUnique(&again));
+    EXPECT_EQ(grown.Count(), 47u);
+}
+
+// The hashed forms find the node's bucket from the hash kept since its insertion, also after
+// the map grew in between.
+TEST(HashMap, unlinkNodeHashedTakesTheNodeAfterGrowth)
+{
+    using Traits = HashMapKeyTraits<std::uint32_t>;
+    HashMap<IntNode> core(11);
+    std::vector<IntNode> nodes;
+    nodes.reserve(40);
+    for (std::uint32_t k = 0; k < 40; ++k) {
+        nodes.emplace_back(k * 5, k);
+        ASSERT_TRUE(core.InsertNodeUniqueHashed(&nodes.back(), Traits::Hash(k * 5)));
+    }
+    EXPECT_GT(core.BucketCount(), 11u);
+    IntNode stranger(1000, 0);
+    EXPECT_FALSE(core.UnlinkNodeHashed(&stranger, Traits::Hash(1000)));
+    for (std::uint32_t k = 0; k < 40; k += 2) {
+        EXPECT_TRUE(core.UnlinkNodeHashed(&nodes[k], Traits::Hash(k * 5)));
+    }
+    EXPECT_EQ(core.Count(), 20u);
+    EXPECT_EQ(core.FindNode(10u), nullptr);
+    ASSERT_NE(core.FindNode(15u), nullptr);
+    core.UnlinkAll();
+}
+
 // Long chains: keys k * 11 all share one bucket of an 11-bucket map that never grows. Every
 // way of linking and unlinking is mixed at random and checked against a plain multiset.
 TEST(HashMap, lookupsStayExactInChainsLongerThanTheTagsReach)

@@ -46,11 +46,11 @@ std::uint32_t WordByWordSum(const std::uint8_t* p, std::uint32_t length)
     return sum;
 }
 
-// Longer buffers go sixteen bytes a step: every length and starting offset up to a few steps
-// must give the word-by-word sum, including sums that wrap many times.
+// Longer buffers go sixteen, thirty-two or sixty-four bytes a step: every length and starting offset up to
+// a few steps must give the word-by-word sum, including sums that wrap many times.
 TEST(Checksum, wordSumOfLongBuffersShouldMatchTheWordByWordSum)
 {
-    std::vector<std::uint8_t> bytes(100);
+    std::vector<std::uint8_t> bytes(300);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(0xF7 - i * 13);
     for (std::uint32_t offset = 0; offset < 4; ++offset)
@@ -65,7 +65,7 @@ TEST(Checksum, wordSumOfLongBuffersShouldMatchTheWordByWordSum)
 TEST(Checksum, wordSumOfBuffersPastTheLaneLimitShouldMatchTheWordByWordSum)
 {
     std::vector<std::uint8_t> full(70000, 0xFF);
-    for (std::uint32_t length : {4095u, 4096u, 4097u, 4112u, 8191u, 8192u, 8209u, 65536u, 69997u})
+    for (std::uint32_t length : {4095u, 4096u, 4097u, 4112u, 8191u, 8192u, 8209u, 8224u, 8255u, 8256u, 65536u, 69997u})
         for (std::uint32_t offset = 0; offset < 3; ++offset)
             ASSERT_EQ(WordSumChecksum(full.data() + offset, length), WordByWordSum(full.data() + offset, length))
                 << "offset " << offset << " length " << length;

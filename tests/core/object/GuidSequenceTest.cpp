@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "core/object/GuidSequence.h"
@@ -30,6 +31,42 @@ TEST(GuidSequence, theRandomHalfChangesInEveryByteOverAFewIds)
     }
     for (int b = 0; b < 8; ++b) {
         EXPECT_GT(values[b].size(), 16u) << "byte " << b;
+    }
+}
+
+// The key schedule and rounds behind the keyed half, against the published AES-128 example
+// (key 00 01 .. 0f, plaintext 00 11 .. ff).
+TEST(GuidSequence, theBlockCipherGivesThePublishedAes128Answer)
+{
+    std::uint64_t key[2];
+    std::uint8_t keyBytes[16], in[16], out[16];
+    for (int i = 0; i < 16; ++i) {
+        keyBytes[i] = static_cast<std::uint8_t>(i);
+        in[i] = static_cast<std::uint8_t>(i * 0x11);
+    }
+    std::memcpy(key, keyBytes, sizeof key);
+    if (!guid_sequence_detail::EncryptAesBlock(key, in, out)) {
+        GTEST_SKIP() << "no AES instructions: the sequence uses its other keyed function";
+    }
+    const std::uint8_t expected[16] = {0x69, 0xc4, 0xe0, 0xd8, 0x6a, 0x7b, 0x04, 0x30,
+                                       0xd8, 0xcd, 0xb7, 0x80, 0x70, 0xb4, 0xc5, 0x5a};
+    EXPECT_EQ(0, std::memcmp(out, expected, sizeof expected));
+}
+
+// Ids keep coming distinct across many batches of keyed halves, and two sequences share
+// none of their keyed halves.
+TEST(GuidSequence, keyedHalvesStayDistinctAcrossBatches)
+{
+    GuidSequence first;
+    GuidSequence second;
+    std::set<std::uint64_t> halves;
+    for (int i = 0; i < 5000; ++i) {
+        for (GuidSequence* ids : {&first, &second}) {
+            const GUID g = ids->Next();
+            std::uint64_t half;
+            std::memcpy(&half, g.Data4, sizeof half);
+            EXPECT_TRUE(halves.insert(half).second);
+        }
     }
 }
 

@@ -71,6 +71,29 @@ TEST(Archive, readsTheRecordBack)
     EXPECT_EQ(archive.GetBytesLeft(), 0u);
 }
 
+// Reading part after part of one buffer (a receive buffer): each start reads only its part,
+// clears the error and cursor of the last, and leaves the buffer's count as it was.
+TEST(Archive, readingPartsOfOneBufferStartsAfreshEachTime)
+{
+    const std::uint8_t bytes[] = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+    BufferSlice buffer(bytes, sizeof bytes);
+    MemoryArchive archive;
+    std::uint32_t value = 0;
+    ASSERT_TRUE(archive.InitForRead(buffer, 4, 4));
+    EXPECT_NE(archive.SerializeUInt32(value), nullptr);
+    EXPECT_EQ(value, 2u);
+    EXPECT_EQ(archive.SerializeUInt32(value), nullptr); // past the part
+    EXPECT_TRUE(archive.IsInError());
+    const std::int32_t shares = buffer.GetShareCount();
+    ASSERT_TRUE(archive.InitForRead(buffer, 8, 4));
+    EXPECT_EQ(buffer.GetShareCount(), shares);
+    EXPECT_FALSE(archive.IsInError());
+    EXPECT_EQ(archive.GetCursor(), 0u);
+    EXPECT_NE(archive.SerializeUInt32(value), nullptr);
+    EXPECT_EQ(value, 3u);
+    EXPECT_EQ(archive.GetBytesLeft(), 0u);
+}
+
 TEST(Archive, everyTruncationOfTheRecordFailsWithoutCrashing)
 {
     for (std::size_t length = 0; length < kRecordBytes.size(); ++length) {

@@ -142,6 +142,36 @@ TEST(BufferSlice, subSliceTailCloneAndEquals)
     EXPECT_NE(empty.GetBlock(), nullptr);
 }
 
+// A view moving to another part of the block it shares keeps the count; one on another block
+// lets go of its old block and shares the new one; a slice without a block is given one.
+TEST(BufferSlice, viewPartOfMovesWithinASharedBlockWithoutCounting)
+{
+    const std::uint8_t bytes[] = {10, 11, 12, 13, 14, 15};
+    BufferSlice whole = BufferSlice(bytes, 6).Clone();
+    BufferSlice view;
+    view.ViewPartOf(whole, 1, 2);
+    EXPECT_EQ(view.GetBlock(), whole.GetBlock());
+    EXPECT_EQ(whole.GetShareCount(), 2);
+    EXPECT_EQ(view.GetData()[0], 11);
+    view.ViewPartOf(whole, 3, 3);
+    EXPECT_EQ(whole.GetShareCount(), 2);
+    EXPECT_EQ(view.GetOffset(), 3u);
+    EXPECT_EQ(view.GetLength(), 3u);
+    EXPECT_EQ(view.GetData()[2], 15);
+
+    BufferSlice other = BufferSlice(bytes, 6).Clone();
+    view.ViewPartOf(other, 0, 1);
+    EXPECT_EQ(whole.GetShareCount(), 1);
+    EXPECT_EQ(other.GetShareCount(), 2);
+    EXPECT_EQ(view.GetData()[0], 10);
+
+    BufferSlice none;
+    view.ViewPartOf(none, 0, 0);
+    ASSERT_NE(none.GetBlock(), nullptr);
+    EXPECT_EQ(view.GetBlock(), none.GetBlock());
+    EXPECT_EQ(other.GetShareCount(), 1);
+}
+
 TEST(BufferSlice, takeDataHandsTheMemoryToTheCaller)
 {
     BufferSlice slice;

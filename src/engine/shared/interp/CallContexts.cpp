@@ -84,6 +84,7 @@ struct OpenCallRecord {
     InterpStackBlock block;
     InterpCallContext context;
     OpenCallNode node;
+    std::uint32_t hash; // of node.key, kept for the unlink
 };
 static_assert(std::is_standard_layout_v<OpenCallRecord>);
 
@@ -144,17 +145,20 @@ InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runti
     const GUID guid = calls.callIds.Next();
     std::uint8_t* const g = block->callId.bytes.data() + 16;
     if constexpr (std::endian::native == std::endian::little) {
-        // The id in two wide stores: the hash reads it back by words at once, and byte
-        // stores would stall those loads.
-        std::uint32_t words[4];
-        for (std::size_t i = 0; i < 4; ++i) {
-            words[i] = runtimeId[i];
-        }
-        std::uint8_t id[32];
-        std::memcpy(id, words, 16);
+        // The id goes to the block and to the map's node from words held in registers: a copy
+        // of the block's bytes read them back in wider loads than they were stored with, and
+        // such a load waits for the stores to drain.
+        std::uint64_t w[4];
+        w[0] = runtimeId[0] | (std::uint64_t{runtimeId[1]} << 32);
+        w[1] = runtimeId[2] | (std::uint64_t{runtimeId[3]} << 32);
         static_assert(sizeof guid == 16);
-        std::memcpy(id + 16, &guid, 16);
-        std::memcpy(block->callId.bytes.data(), id, sizeof id);
+        std::memcpy(&w[2], &guid, 8);
+        std::memcpy(&w[3], reinterpret_cast<const std::uint8_t*>(&guid) + 8, 8);
+        for (std::uint8_t* id : {block->callId.bytes.data(), record->node.key.bytes.data()}) {
+            for (std::size_t i = 0; i < 4; ++i) {
+                std::memcpy(id + 8 * i, &w[i], 8);
+            }
+        }
     } else {
         for (std::size_t i = 0; i < 4; ++i) {
             StoreWord(block->callId.bytes.data() + 4 * i, runtimeId[i]);
@@ -165,14 +169,16 @@ InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runti
         g[6] = static_cast<std::uint8_t>(guid.Data3);
         g[7] = static_cast<std::uint8_t>(guid.Data3 >> 8);
         std::memcpy(g + 8, guid.Data4, 8);
+        record->node.key = block->callId;
     }
-    while (calls.open.FindNode(block->callId) != nullptr) {
-        // Same id twice (no randomness at all): count the last word up until it is free.
-        StoreWord(g + 12, LoadWord(g + 12) + 1);
-    }
-    record->node.key = block->callId;
     record->node.value = context;
-    calls.open.InsertNode(&record->node);
+    record->hash = CallIdKeyTraits::Hash(record->node.key);
+    while (!calls.open.InsertNodeUniqueHashed(&record->node, record->hash)) {
+        // Same id twice: count the last word up until it is free.
+        StoreWord(g + 12, LoadWord(g + 12) + 1);
+        record->node.key = block->callId;
+        record->hash = CallIdKeyTraits::Hash(record->node.key);
+    }
     if (runtime != nullptr) {
         InterpRuntimeAccess::Calls(runtime).push_back(context);
     }
@@ -208,7 +214,7 @@ void DestroyCall(InterpCallContext* context)
     // nothing. The call leaves the registry before its observer hears of it.
     OpenCallRecord* const record = context->ownsBlock ? RecordOf(block) : nullptr;
     if (record != nullptr) {
-        calls.open.UnlinkNode(&record->node);
+        calls.open.UnlinkNodeHashed(&record->node, record->hash);
     }
     if (block->observer != nullptr) {
         block->observer->Release();
