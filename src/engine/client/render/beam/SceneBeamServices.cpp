@@ -9,7 +9,6 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/property/PropertyAccessors.h"
@@ -165,21 +164,21 @@ public:
         if (entity == nullptr) return;
         PropertyValue v(property);
         if (!v.SetInt(value) && !v.SetUInt(static_cast<std::uint32_t>(value)) && !v.SetBool(value != 0)) return;
-        EntityProperties::Set(static_cast<void*>(entity), v, 0);
+        EntityProperties::SetObject(static_cast<void*>(entity), v, 0);
     }
     void SetScaleProperty(const std::array<float, 3>& scale) override
     {
         WorldEntity* entity = GetEntityByInstanceID(m_id);
         PropertyValue v(BeamEffect::kScaleProperty);
         if (entity != nullptr && v.SetVector3(Vec3{scale[0], scale[1], scale[2]}))
-            EntityProperties::Set(static_cast<void*>(entity), v, 0);
+            EntityProperties::SetObject(static_cast<void*>(entity), v, 0);
     }
     std::array<float, 3> GetScale() const override
     {
         WorldEntity* entity = GetEntityByInstanceID(m_id);
         PropertyValue v;
         Vec3 scale{1.0f, 1.0f, 1.0f};
-        if (entity != nullptr && EntityProperties::Inq(static_cast<void*>(entity), BeamEffect::kScaleProperty, v))
+        if (entity != nullptr && EntityProperties::InqObject(static_cast<void*>(entity), BeamEffect::kScaleProperty, v))
             v.GetVector3(scale);
         return {scale.x, scale.y, scale.z};
     }
