@@ -685,6 +685,11 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
                        "entities served, 0 materials held"),
               std::string::npos)
         << log;
+    // The client's factory is the entity service the beams' heads and the scripts' entities are
+    // made by; with no beam and no such script nothing is made through it.
+    EXPECT_NE(log.find(": Entity service: served, 0 entities made from descriptions (0 failed), 0 removed"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find(": Fork draw: shared-buffer target installed, 0 of 7 blend-mode materials made, 0 batches "
                        "drawn"),
               std::string::npos)

@@ -252,6 +252,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 4u * 10u) << log.substr(builtAt, 80);
     EXPECT_NE(log.find(" components, 0 component sequences failed", builtAt), std::string::npos)
         << log.substr(builtAt, 80);
+    // The factory also serves as the entity service; nothing in the data set makes an entity from
+    // a description.
+    EXPECT_NE(log.find("Entity service: served, 0 entities made from descriptions (0 failed), 0 removed"),
+              std::string::npos)
+        << log;
     // The second object's description names a stored script table in its property 978 (typed by
     // the data set's master property table): it alone gets a script component, which loads the
     // table and runs its start-up script. The object's kind shares one component per description,

@@ -87,6 +87,7 @@
 #include "engine/shared/entity/property/WorldPropertySource.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entitywait/EntityRequestMessage.h"
@@ -530,6 +531,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     });
     // UI layouts (data type 40), which the element manager builds its trees from.
     RegisterLayoutDescTypeCache();
+    // An entity's removal is asked of the world by the removal message, executed at the entity.
+    SetEntityRemovalPoster([](InstanceID id) { SendRemoveEntityMessage(id, 0.0f); });
     CoreStrings::Initialize();
     Device_WIN32::SetApplicationKind(kApplicationKindGameClient);
     RunStartupHook(hooks.application);
@@ -603,6 +606,13 @@ void ClientProcessShutdown()
                      beamHooks.loadMaterial != nullptr ? "served" : "not served",
                      beamHooks.createParticleEffect != nullptr ? "served" : "not served",
                      beamHooks.createHeadEntity != nullptr ? "served" : "not served", GetSceneBeamMaterialsHeld());
+    const EntityServiceCounts& entityService = GetEntityServiceCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity service: %s, %llu entities made from descriptions (%llu failed), %llu removed\n",
+                     entityService.served ? "served" : "not served",
+                     static_cast<unsigned long long>(entityService.created),
+                     static_cast<unsigned long long>(entityService.failed),
+                     static_cast<unsigned long long>(entityService.removed));
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Fork draw: shared-buffer target %s, %u of 7 blend-mode materials made, %llu batches drawn\n",
                      GetForkBatchState().target == &GetForkSharedBufferTarget() ? "installed" : "not installed",

@@ -2,11 +2,14 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/movement/CPhysicsComponent.h"
+#include "engine/shared/database/DBObject.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
 
 namespace client_entity_factory_detail {
 EntityComponentCreator g_creator = nullptr;
 EntityDataRequestMaker g_requestMaker = nullptr;
 EntityDataIdCollector g_dataIdCollector = nullptr;
+EntityServiceCounts g_serviceCounts;
 } // namespace client_entity_factory_detail
 
 namespace {
@@ -163,6 +166,33 @@ HRESULT ClientWorldEntityFactory::CancelCreationRequest(std::uint32_t requestId)
     return S_OK;
 }
 
+HRESULT ClientWorldEntityFactory::CreateEntity(DBObject* description, std::uint32_t flags, WorldEntity** out)
+{
+    if (out != nullptr) *out = nullptr;
+    if (description == nullptr || out == nullptr) return E_POINTER;
+    auto* info = new EntityCreationInfo();
+    info->dataID = description->GetDID();
+    // The factory names the description when it cannot build the creation info from it.
+    const HRESULT result = CreateFromCreationInfo(info, out, static_cast<std::int32_t>(flags));
+    info->Release();
+    ++client_entity_factory_detail::g_serviceCounts.created;
+    if (FAILED(result) || *out == nullptr) ++client_entity_factory_detail::g_serviceCounts.failed;
+    return result;
+}
+
+HRESULT ClientWorldEntityFactory::RemoveEntity(WorldEntity* entity, std::uint32_t flags)
+{
+    if (entity == nullptr || Find(entity->instanceID) != entity) return S_OK;
+    ++client_entity_factory_detail::g_serviceCounts.removed;
+    Destroy(entity, static_cast<std::int32_t>(flags));
+    return S_OK;
+}
+
+bool ClientWorldEntityFactory::GetLinkedInstanceIDs(InstanceID id, Buffer<InstanceID>& out)
+{
+    return GetInstancesOfTemplate(id, out);
+}
+
 bool RegisterClientEntityFactory()
 {
     ServiceRegistry* registry = ServiceRegistry::Get();
@@ -173,9 +203,14 @@ bool RegisterClientEntityFactory()
         return true;
     }
     auto* factory = new ClientWorldEntityFactory();
-    const HRESULT result = registry->Register(WorldEntityFactory::ClassId, factory);
+    // Filed as the factory's base, from which both the factory and the service are cast.
+    const HRESULT result = registry->Register(WorldEntityFactory::ClassId, static_cast<WorldEntityFactory*>(factory));
     factory->Release();
-    return result >= 0;
+    if (result < 0) return false;
+    InterfaceHolder<EntityService> service;
+    GetServiceByGuid(service, WorldEntityFactory::ClassId);
+    client_entity_factory_detail::g_serviceCounts.served = static_cast<bool>(service);
+    return true;
 }
 
 void DestroyAllClientEntities()
@@ -183,4 +218,19 @@ void DestroyAllClientEntities()
     InterfaceHolder<WorldEntityFactory> factory;
     GetServiceByGuid(factory, WorldEntityFactory::ClassId);
     if (factory) factory->DestroyAll(0);
+}
+
+ClientWorldEntityFactory* GetClientEntityFactory()
+{
+    return dynamic_cast<ClientWorldEntityFactory*>(GetEntityFactory());
+}
+
+const EntityServiceCounts& GetEntityServiceCounts() noexcept
+{
+    return client_entity_factory_detail::g_serviceCounts;
+}
+
+void ResetEntityServiceCountsForTesting() noexcept
+{
+    client_entity_factory_detail::g_serviceCounts = EntityServiceCounts{};
 }

@@ -9,12 +9,18 @@
 // requester is answered exactly once, unless it cancels first: a second request that builds an
 // entity already waiting is answered at once with a failure instead of being dropped. Without
 // a data request maker installed, requests complete at once as the engine's do. Main thread.
+//
+// It is also the entity service of scripts and effects (EntityService): entities made from
+// data-type-69 descriptions, removal, and each template's list of the entities made from it.
+// The registered pointer is the factory's base; the service is reached from it by cast, and
+// both bases share the factory's one reference count.
 #pragma once
 
 #include <cstdint>
 #include <unordered_map>
 
 #include "engine/shared/entity/EntityCreation.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 
 // Creates and attaches the components of request.entity.
@@ -50,9 +56,24 @@ public:
 using EntityDataRequestMaker = EntityDataRequest* (*)(EntityCreationInfo* info, std::uint32_t requestId);
 void SetEntityDataRequestMaker(EntityDataRequestMaker maker) noexcept;
 
-class ClientWorldEntityFactory final : public WorldEntityFactory, public EntityDataRequestListener {
+class ClientWorldEntityFactory final : public WorldEntityFactory,
+                                       public EntityDataRequestListener,
+                                       public EntityService {
 public:
     ClientWorldEntityFactory() = default;
+
+    // One object behind both IUnknown bases.
+    HRESULT QueryInterface(REFIID iid, void** out) override { return WorldEntityFactory::QueryInterface(iid, out); }
+    std::uint32_t AddRef() override { return WorldEntityFactory::AddRef(); }
+    std::uint32_t Release() override { return WorldEntityFactory::Release(); }
+
+    // The description's creation info (a new one naming its DataID) through the factory; the
+    // flag is the construction mode.
+    HRESULT CreateEntity(DBObject* description, std::uint32_t flags, WorldEntity** out) override;
+    using EntityService::RemoveEntity;
+    HRESULT RemoveEntity(WorldEntity* entity, std::uint32_t flags) override;
+    // The entities made from the template id.
+    bool GetLinkedInstanceIDs(InstanceID id, Buffer<InstanceID>& out) override;
 
     std::uint32_t CreateFromCreationInfoAsync(EntityCreationInfo* info, EntityCreationCallback* callback,
                                               std::int32_t constructionMode) override;
@@ -97,3 +118,15 @@ private:
 bool RegisterClientEntityFactory();
 // Destroys every entity (shutdown, before the registry releases the factory).
 void DestroyAllClientEntities();
+// The registered client factory, or null.
+ClientWorldEntityFactory* GetClientEntityFactory();
+
+// What the entity service did in this process (kept past the factory, for the shutdown report).
+struct EntityServiceCounts {
+    bool served = false;       // a registered factory was reached as the entity service
+    std::uint64_t created = 0; // CreateEntity calls
+    std::uint64_t failed = 0;  // of them, without an entity
+    std::uint64_t removed = 0; // entities the service removed
+};
+const EntityServiceCounts& GetEntityServiceCounts() noexcept;
+void ResetEntityServiceCountsForTesting() noexcept;

@@ -140,6 +140,15 @@ InterfaceHolder<EntityService> GetEntityService()
     return result;
 }
 
+HRESULT EntityService::RemoveEntity(IWorldEntity* recipient, std::uint32_t argument)
+{
+    if (recipient == nullptr) return S_OK;
+    WorldEntity* entity = recipient->GetWorldEntity();
+    if (entity == nullptr) entity = GetEntityByInstanceID(recipient->GetInstanceID());
+    if (entity != nullptr) RemoveEntity(entity, argument);
+    return S_OK;
+}
+
 std::int32_t CreateEntityFromDescription(DBObject* description)
 {
     constexpr std::uint32_t kTemplateDataType = 69;

@@ -13,6 +13,7 @@
 #include "core/container/Buffer.h"
 #include "core/object/Interface.h"
 #include "core/object/InterfaceHolder.h"
+#include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/entity/InstanceID.h"
 
 class DBObject;
@@ -36,13 +37,21 @@ WorldEntity* GetLocalPlayerEntity();
 bool IsLiveEntity(const WorldEntity* entity);
 WorldEntity* GetLiveEntityByInstanceID(InstanceID id);
 
-// --- The entity service (its body comes with entity creation from descriptions) -----------
-// The entity creation and linked-id operations that scripts reach on the object registered
-// under the factory's service id (the client's factory implements them).
-class EntityService : public IUnknown {
+// --- The entity service ----------------------------------------------------------------------
+// The entity creation, removal and linked-id operations reached on the object registered under
+// the factory's service id (the client's factory implements them). The removal message 0xA4
+// reaches it through the message form of RemoveEntity, which resolves its recipient here.
+class EntityService : public IEntityService {
 public:
     virtual HRESULT CreateEntity(DBObject* description, std::uint32_t flags, WorldEntity** out) = 0;
+    // Destroys the entity (flag 0x200 set while it goes, out of the service's tables and its
+    // components); S_OK.
+    virtual HRESULT RemoveEntity(WorldEntity* entity, std::uint32_t flags) = 0;
     virtual bool GetLinkedInstanceIDs(InstanceID id, Buffer<InstanceID>& out) = 0;
+
+    // The recipient's own entity, else the entity of its InstanceID; a recipient naming no
+    // entity removes nothing. S_OK in every case.
+    HRESULT RemoveEntity(IWorldEntity* entity, std::uint32_t argument) final;
 
 protected:
     ~EntityService() override = default;

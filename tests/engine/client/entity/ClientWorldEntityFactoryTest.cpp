@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/movement/CPhysicsComponent.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/EntityDiagnostics.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
@@ -272,6 +276,209 @@ TEST_F(AsyncRequests, anEntityNobodyRequestedFinishesWithoutAnAnswer)
     stranger.instanceID = 0x0300000000000999ull;
     client->FinishPendingCreation(&stranger, false);
     EXPECT_EQ(client->GetPendingCount(), 0u);
+}
+
+} // namespace
+
+// --- The entity service ---------------------------------------------------------------------
+
+namespace {
+
+constexpr DID kHeadTemplate = 0x70000031; // type 69, stored with its property object
+constexpr DID kBareTemplate = 0x70000032; // type 69, nothing stored
+constexpr DID kHeadType = 0x47000031;     // type 57
+constexpr DID kChainRoot = 0x1F000001;    // type 43
+constexpr std::int32_t kScriptHandleBase = 500;
+
+std::vector<std::string> g_diagnostics;
+std::vector<InstanceID> g_removalsAsked;
+
+// An endpoint and a game component (type 18), so the entity has what scripts need of it.
+HRESULT CreateEndpointAndGame(EntityConstructionRequest& request, std::int32_t mode)
+{
+    CreateEndpointOnly(request, mode);
+    auto* game = new FakeComponent(kComponentGame);
+    request.entity->AttachComponent(game);
+    game->Release();
+    return S_OK;
+}
+
+// The recipient of a removal message, as the message hands it to the service.
+class RemovalRecipient final : public IWorldEntity {
+public:
+    explicit RemovalRecipient(InstanceID id) : m_id(id) {}
+    HRESULT QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return 2; }
+    std::uint32_t Release() override { return 1; }
+    InstanceID GetInstanceID() override { return m_id; }
+    bool SetBoolProperty(std::uint32_t, bool) override { return false; }
+    void BlendFloatProperty(std::uint32_t, float, float) override {}
+    bool FinishComponent(std::uint32_t, bool&) override { return false; }
+
+private:
+    InstanceID m_id;
+};
+
+class EntityServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetEntityGlobals();
+        ResetEntityServiceCountsForTesting();
+        world = std::make_unique<EntityTestWorld>();
+        ASSERT_TRUE(RegisterClientEntityFactory());
+        EXPECT_TRUE(GetEntityServiceCounts().served);
+        SetEntityComponentCreator(&CreateEndpointAndGame);
+        EntityDesc type(0, kChainRoot);
+        type.SetDID(kHeadType);
+        world->PutDesc(type);
+        world->PutTemplate(kHeadTemplate, PropertyCollection(), kHeadType);
+        g_diagnostics.clear();
+        g_removalsAsked.clear();
+        SetEntityDiagnosticHandler([](const RefString& text) { g_diagnostics.emplace_back(text.CStr()); });
+        SetEntityRemovalPoster([](InstanceID id) { g_removalsAsked.push_back(id); });
+        SetEntityScriptHandleReader([](WorldEntity* entity) {
+            return entity->components[kComponentGame] != nullptr
+                       ? kScriptHandleBase + static_cast<std::int32_t>(entity->instanceID & 0xFFu)
+                       : -1;
+        });
+        GetServiceByGuid(service, WorldEntityFactory::ClassId);
+        ASSERT_TRUE(service);
+    }
+    void TearDown() override
+    {
+        DestroyAllClientEntities();
+        service.Reset();
+        SetEntityDiagnosticHandler(nullptr);
+        SetEntityComponentCreator(nullptr);
+        world.reset();
+        ResetEntityGlobals();
+    }
+
+    std::unique_ptr<EntityTestWorld> world;
+    InterfaceHolder<EntityService> service;
+};
+
+TEST_F(EntityServiceTest, theRegisteredFactoryIsTheServiceWithOneReferenceCount)
+{
+    InterfaceHolder<WorldEntityFactory> factory;
+    GetServiceByGuid(factory, WorldEntityFactory::ClassId);
+    InterfaceHolder<IEntityService> removal;
+    GetServiceByGuid(removal, CLSID_EntityService);
+    ASSERT_TRUE(factory);
+    ASSERT_TRUE(removal);
+    EXPECT_EQ(dynamic_cast<void*>(factory.Get()), dynamic_cast<void*>(service.Get()));
+    EXPECT_EQ(dynamic_cast<void*>(removal.Get()), dynamic_cast<void*>(service.Get()));
+    EXPECT_EQ(GetEntityFactory(), factory.Get());
+    EXPECT_EQ(GetClientEntityFactory(), dynamic_cast<ClientWorldEntityFactory*>(service.Get()));
+    // A reference taken through one base is counted by the other.
+    const std::uint32_t held = factory->AddRef();
+    EXPECT_EQ(service->AddRef(), held + 1);
+    service->Release();
+    factory->Release();
+    // Asked for the service's interface id, the answer is the factory.
+    void* raw = nullptr;
+    ASSERT_EQ(service->QueryInterface(IID_EntityService, &raw), S_OK);
+    EXPECT_EQ(raw, static_cast<void*>(factory.Get()));
+    factory->Release();
+}
+
+TEST_F(EntityServiceTest, anEntityFromADescriptionIsMadeWithItsScriptHandle)
+{
+    proptest::PropertyObjectStub description(kHeadTemplate);
+    ClientWorldEntityFactory* factory = GetClientEntityFactory();
+    ASSERT_NE(factory, nullptr);
+    const std::int32_t before = factory->GetEntityCount();
+    const std::int32_t handle = CreateEntityFromDescription(&description);
+    ASSERT_GE(handle, kScriptHandleBase);
+    EXPECT_EQ(factory->GetEntityCount(), before + 1);
+    EXPECT_EQ(GetEntityServiceCounts().created, 1u);
+    EXPECT_EQ(GetEntityServiceCounts().failed, 0u);
+    EXPECT_TRUE(g_removalsAsked.empty());
+
+    // The entity is the one the handle belongs to, built from the description with flag 1, and
+    // fully finalized.
+    WorldEntity* made = nullptr;
+    for (WorldEntity* entity : factory->IterateAllEntities())
+        made = entity;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(GetEntityScriptHandle(made), handle);
+    EXPECT_EQ(made->GetCreationInfo()->dataID, kHeadTemplate);
+    EXPECT_EQ(GetEntityByInstanceID(made->instanceID), made);
+    EXPECT_NE(made->components[kComponentGame], nullptr);
+    EXPECT_NE(made->stateFlags & 0x1u, 0u);
+    // Made on the client: a client-side id.
+    EXPECT_TRUE(IsKind81InstanceID(made->instanceID));
+    for (const std::string& line : g_diagnostics)
+        EXPECT_EQ(line.find("GetWorldEntityCreationInfo"), std::string::npos) << line;
+}
+
+TEST_F(EntityServiceTest, aDescriptionWithoutCreationInfoIsNamedAndMakesNothing)
+{
+    proptest::PropertyObjectStub description(kBareTemplate);
+    ClientWorldEntityFactory* factory = GetClientEntityFactory();
+    WorldEntity* entity = reinterpret_cast<WorldEntity*>(0x1);
+    EXPECT_LT(service->CreateEntity(&description, 1, &entity), 0);
+    EXPECT_EQ(entity, nullptr);
+    EXPECT_EQ(CreateEntityFromDescription(&description), -1);
+    EXPECT_EQ(factory->GetEntityCount(), 0);
+    EXPECT_EQ(GetEntityServiceCounts().created, 2u);
+    EXPECT_EQ(GetEntityServiceCounts().failed, 2u);
+    EXPECT_TRUE(g_removalsAsked.empty());
+    ASSERT_FALSE(g_diagnostics.empty());
+    const std::string& last = g_diagnostics.back();
+    EXPECT_EQ(last.rfind("Failed WorldEntityFactory: GetWorldEntityCreationInfo for ", 0), 0u) << last;
+    EXPECT_NE(last.find("DID 0x70000032"), std::string::npos) << last;
+    EXPECT_EQ(service->CreateEntity(nullptr, 1, &entity), E_POINTER);
+}
+
+TEST_F(EntityServiceTest, anEntityWithoutScriptHandleIsAskedToGoAndRemovalDestroysIt)
+{
+    SetEntityComponentCreator(&CreateEndpointOnly);
+    proptest::PropertyObjectStub description(kHeadTemplate);
+    EXPECT_EQ(CreateEntityFromDescription(&description), -1);
+    ASSERT_EQ(g_removalsAsked.size(), 1u);
+    WorldEntity* entity = GetEntityByInstanceID(g_removalsAsked[0]);
+    ASSERT_NE(entity, nullptr);
+
+    // The removal message hands its recipient to the service's message form.
+    InterfaceHolder<IEntityService> removal;
+    GetServiceByGuid(removal, CLSID_EntityService);
+    ASSERT_TRUE(removal);
+    RemovalRecipient recipient(g_removalsAsked[0]);
+    EXPECT_EQ(removal->RemoveEntity(&recipient, 1), S_OK);
+    EXPECT_EQ(GetEntityByInstanceID(g_removalsAsked[0]), nullptr);
+    // Again, and for an id no entity has: nothing happens.
+    EXPECT_EQ(removal->RemoveEntity(&recipient, 1), S_OK);
+    EXPECT_EQ(removal->RemoveEntity(nullptr, 1), S_OK);
+    EXPECT_EQ(service->RemoveEntity(static_cast<WorldEntity*>(nullptr), 1), S_OK);
+    EXPECT_EQ(GetEntityServiceCounts().removed, 1u);
+}
+
+TEST_F(EntityServiceTest, linkedIdsAreTheEntitiesMadeFromATemplate)
+{
+    constexpr InstanceID kPlaced = 0x0100000000000077ull;
+    Buffer<InstanceID> linked;
+    EXPECT_FALSE(GetLinkedInstanceIDs(kPlaced, linked));
+    EXPECT_FALSE(GetLinkedInstanceIDs(kInvalidEntityInstanceID, linked));
+    EXPECT_EQ(linked.Count(), 0u);
+
+    ClientWorldEntityFactory* factory = GetClientEntityFactory();
+    InterfaceHolder<EntityCreationInfo> info;
+    info.Attach(NewCreationInfo(kHeadType, 0x0300000000000005ull, kPlaced));
+    WorldEntity* entity = nullptr;
+    ASSERT_EQ(factory->CreateFromCreationInfo(info.Get(), &entity, 1), S_OK);
+    ASSERT_TRUE(GetLinkedInstanceIDs(kPlaced, linked));
+    ASSERT_EQ(linked.Count(), 1u);
+    EXPECT_EQ(linked[0], 0x0300000000000005ull);
+
+    service->RemoveEntity(entity, 1);
+    Buffer<InstanceID> after;
+    EXPECT_FALSE(GetLinkedInstanceIDs(kPlaced, after));
 }
 
 } // namespace

@@ -443,6 +443,7 @@ public:
         *out = entity;
         return result;
     }
+    HRESULT RemoveEntity(WorldEntity*, std::uint32_t) override { return S_OK; }
     bool GetLinkedInstanceIDs(InstanceID, Buffer<InstanceID>& out) override
     {
         out.Add(kCreature);

@@ -9,6 +9,7 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "core/time/Clock.h"
+#include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
@@ -18,6 +19,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -159,6 +162,7 @@ public:
         *out = fail ? nullptr : m_world.Make(kHead);
         return fail ? E_FAIL : S_OK;
     }
+    HRESULT RemoveEntity(WorldEntity*, std::uint32_t) override { return S_OK; }
     bool GetLinkedInstanceIDs(InstanceID, Buffer<InstanceID>&) override { return false; }
 
     static constexpr InstanceID kHead = 0x7000000000000042ULL;
@@ -228,7 +232,6 @@ TEST_F(SceneBeamHeadEntityTest, TheHeadCarriesItsPropertiesStandsAtTheHeadAndGoe
     ASSERT_NE(head, nullptr);
     WorldEntity* entity = GetEntityByInstanceID(HeadEntityService::kHead);
     ASSERT_NE(entity, nullptr);
-    void* object = static_cast<void*>(entity);
 
     // No scale of its own: (1, 1, 1); then the scale written is read back.
     EXPECT_EQ(head->GetScale(), (std::array<float, 3>{1.0f, 1.0f, 1.0f}));
@@ -238,10 +241,10 @@ TEST_F(SceneBeamHeadEntityTest, TheHeadCarriesItsPropertiesStandsAtTheHeadAndGoe
     head->SetIntProperty(BeamEffect::kEnabledProperty, 1);
     PropertyValue value;
     bool flag = false;
-    ASSERT_TRUE(EntityProperties::InqObject(object, BeamEffect::kHeadProperty, value));
+    ASSERT_TRUE(EntityProperties::InqObject(entity, BeamEffect::kHeadProperty, value));
     EXPECT_TRUE(value.GetBool(flag) && flag);
     head->SetIntProperty(BeamEffect::kEnabledProperty, 0);
-    ASSERT_TRUE(EntityProperties::InqObject(object, BeamEffect::kEnabledProperty, value));
+    ASSERT_TRUE(EntityProperties::InqObject(entity, BeamEffect::kEnabledProperty, value));
     EXPECT_TRUE(value.GetBool(flag) && !flag);
 
     // A point past the viewer's block lands in the next block, turned so its y axis runs along
@@ -340,6 +343,51 @@ TEST_F(SceneBeamViewTest, TheBandIsDrawnFromTheViewersBlockWithTheIdentityWorldA
     EXPECT_EQ(state.currentWorld, IdentityRenderMatrix());
     EXPECT_EQ(state.renderOrigin.blockX, 12);
     EXPECT_GT(state.renderOriginOffset.x, 0.0f);
+}
+
+// The program's own entity service makes the head: the client's factory builds it from the
+// description, and the head asks for its removal when it goes.
+HRESULT CreateHeadComponents(EntityConstructionRequest& request, std::int32_t)
+{
+    auto* endpoint = new entitytest::FakeComponent(kComponentMessageEndpoint);
+    endpoint->endpoint = true;
+    request.entity->AttachComponent(endpoint);
+    endpoint->Release();
+    return S_OK;
+}
+
+TEST(SceneBeamHeadEntityWithTheClientFactory, theHeadIsAnEntityOfTheClientsFactory)
+{
+    constexpr DID kHeadTemplate = 0x70000041;
+    constexpr DID kHeadType = 0x47000041;
+    entitytest::ResetEntityGlobals();
+    {
+        entitytest::EntityTestWorld world;
+        ASSERT_TRUE(RegisterClientEntityFactory());
+        SetEntityComponentCreator(&CreateHeadComponents);
+        EntityDesc type(0, 0x1F000001);
+        type.SetDID(kHeadType);
+        world.PutDesc(type);
+        world.PutTemplate(kHeadTemplate, PropertyCollection(), kHeadType);
+        g_removed.clear();
+        SetEntityRemovalPoster([](InstanceID id) { g_removed.push_back(id); });
+
+        proptest::PropertyObjectStub description(kHeadTemplate);
+        BeamHeadEntity* head = CreateBeamHeadEntity(&description);
+        ASSERT_NE(head, nullptr);
+        ClientWorldEntityFactory* factory = GetClientEntityFactory();
+        ASSERT_NE(factory, nullptr);
+        ASSERT_EQ(factory->GetEntityCount(), 1);
+        WorldEntity* entity = *factory->IterateAllEntities().begin();
+        EXPECT_EQ(entity->GetCreationInfo()->dataID, kHeadTemplate);
+        delete head;
+        EXPECT_EQ(g_removed, std::vector<InstanceID>{entity->instanceID});
+
+        SetEntityRemovalPoster(nullptr);
+        SetEntityComponentCreator(nullptr);
+        DestroyAllClientEntities();
+    }
+    entitytest::ResetEntityGlobals();
 }
 
 } // namespace

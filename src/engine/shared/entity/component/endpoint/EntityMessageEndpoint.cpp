@@ -1,8 +1,10 @@
 #include "engine/shared/entity/component/endpoint/EntityMessageEndpoint.h"
 
 #include "core/object/ClassFactory.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/component/game/EntityScriptMessages.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
 #include "engine/shared/property/ComputedPropertyRegistry.h"
@@ -24,6 +26,42 @@ HRESULT EntityMessageEndpoint::QueryInterface(REFIID iid, void** out)
         return S_OK;
     }
     return EntityComponentBase::QueryInterface(iid, out);
+}
+
+HRESULT EntityMessageEndpoint::Target::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == IID_WorldEntity || iid == IID_Base) {
+        *out = static_cast<IWorldEntity*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+InstanceID EntityMessageEndpoint::Target::GetInstanceID()
+{
+    WorldEntity* entity = GetHeldEntity();
+    return entity != nullptr ? entity->instanceID : GetAddress();
+}
+
+bool EntityMessageEndpoint::Target::SetBoolProperty(std::uint32_t propertyId, bool value)
+{
+    WorldEntity* entity = GetHeldEntity();
+    PropertyValue property(propertyId);
+    return entity != nullptr && property.SetBool(value) && EntityProperties::Set(entity, property, 0);
+}
+
+void EntityMessageEndpoint::Target::BlendFloatProperty(std::uint32_t propertyId, float target, float duration)
+{
+    if (WorldEntity* entity = GetHeldEntity()) BlendEntityFloatProperty(entity, propertyId, target, duration);
+}
+
+bool EntityMessageEndpoint::Target::FinishComponent(std::uint32_t, bool& allFinished)
+{
+    allFinished = false;
+    return false;
 }
 
 EntityMessageEndpoint::Target* EntityMessageEndpoint::GetTarget()

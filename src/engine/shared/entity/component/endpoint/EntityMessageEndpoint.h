@@ -9,6 +9,7 @@
 // for an answer from this entity is answered with a failure instead of waiting for ever.
 #pragma once
 
+#include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/EntityEndpointSink.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
@@ -21,14 +22,25 @@ inline constexpr IID IID_EntityEndpoint = MakeGuid(0xCA62FA10, 0x72FE, 0x4C9F, 0
 
 class EntityMessageEndpoint : public EntityComponentBase {
 public:
-    // The message-target sub-object.
-    class Target final : public MessageTarget, public EntityMessageHolder {
+    // The message-target sub-object. It is also the entity interface the delayed entity messages
+    // (removal, fade-out, finishing) ask their recipient for.
+    class Target final : public MessageTarget, public EntityMessageHolder, public IWorldEntity {
     public:
         explicit Target(EntityMessageEndpoint* owner, MessageAddressValue address)
             : MessageTarget(address), m_owner(owner)
         {
         }
         WorldEntity* GetHeldEntity() override { return m_owner != nullptr ? m_owner->GetEntity() : nullptr; }
+
+        HRESULT QueryInterface(REFIID iid, void** out) override;
+        std::uint32_t AddRef() override { return static_cast<std::uint32_t>(MessageTarget::AddRef()); }
+        std::uint32_t Release() override { return static_cast<std::uint32_t>(MessageTarget::Release()); }
+        InstanceID GetInstanceID() override;
+        bool SetBoolProperty(std::uint32_t propertyId, bool value) override;
+        void BlendFloatProperty(std::uint32_t propertyId, float target, float duration) override;
+        // No component class of the tree has the finishing operation: false.
+        bool FinishComponent(std::uint32_t componentType, bool& allFinished) override;
+        WorldEntity* GetWorldEntity() override { return GetHeldEntity(); }
         // The owner sees every delivery first, then the message runs as usual.
         HRESULT Receive(DeliveryRecord& record) override
         {

@@ -590,4 +590,6 @@ void RegisterGameComponentClass()
 {
     RegisterClassFactoryOnce<GameComponent>(CLSID_GameComponent);
     InterpSetResumedCallCloser(&CloseResumedEntityCall);
+    // Entity lookups answer the handle this component keeps.
+    SetEntityScriptHandleReader([](WorldEntity* entity) -> std::int32_t { return EntityScriptHandle(entity); });
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/game/EntityScriptMessages.h"
@@ -92,6 +94,57 @@ TEST_F(EntityMessageEndpointTest, QueuedRequestsFailBackWhenTheEntityIsDestroyed
     ASSERT_EQ(g_sent.size(), 1u) << "the set-flag exempts the second request";
     EXPECT_EQ(g_sent[0].type, kMsgScriptCallFailed);
     EXPECT_EQ(g_sent[0].options.destination.address, 0x0200000000000005ull);
+}
+
+// The entity service as the removal message reaches it: it records what it is asked to remove.
+class RemovingService final : public EntityService {
+public:
+    HRESULT QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    HRESULT CreateEntity(DBObject*, std::uint32_t, WorldEntity** out) override
+    {
+        *out = nullptr;
+        return E_FAIL;
+    }
+    HRESULT RemoveEntity(WorldEntity* entity, std::uint32_t flags) override
+    {
+        removed.emplace_back(entity, flags);
+        return S_OK;
+    }
+    bool GetLinkedInstanceIDs(InstanceID, Buffer<InstanceID>&) override { return false; }
+    using EntityService::RemoveEntity;
+
+    std::uint32_t refs = 1;
+    std::vector<std::pair<WorldEntity*, std::uint32_t>> removed;
+};
+
+TEST_F(EntityMessageEndpointTest, TheTargetIsTheEntityInterfaceTheRemovalMessageHandsToTheService)
+{
+    EntityMessageEndpoint::Target* target = endpoint->GetTarget();
+    InterfaceHolder<IWorldEntity> recipient;
+    recipient.QueryFromPointer(static_cast<IWorldEntity*>(target));
+    ASSERT_TRUE(recipient);
+    EXPECT_EQ(recipient->GetInstanceID(), entity.instanceID);
+    EXPECT_EQ(recipient->GetWorldEntity(), &entity);
+    bool allFinished = true;
+    EXPECT_FALSE(recipient->FinishComponent(11, allFinished));
+    EXPECT_FALSE(allFinished);
+    recipient.Reset();
+
+    RemovingService service;
+    ServiceRegistry::Get()->Register(CLSID_EntityService, static_cast<IEntityService*>(&service));
+    auto* message = new RemoveEntityMessage();
+    EXPECT_EQ(message->Execute(target), S_OK);
+    message->Release();
+    ServiceRegistry::ResetForTesting();
+    ASSERT_EQ(service.removed.size(), 1u);
+    EXPECT_EQ(service.removed[0].first, &entity);
+    EXPECT_EQ(service.removed[0].second, 1u);
 }
 
 TEST_F(EntityMessageEndpointTest, AMessageForAnEndpointWithoutEntityFails)
