@@ -664,7 +664,8 @@ void EffectsComponent::Purge(double now)
             ++i;
         }
     }
-    // A transient visual effect is over once it ramped in, held and ramped out.
+    // A transient visual effect is over once it ramped in, held and ramped out (its render
+    // modifier ends with the same envelope).
     for (std::size_t v = 0; v < m_visualEffects.size();) {
         const VisualEffect& e = m_visualEffects[v];
         if (!e.desc.persistent && e.start + e.desc.rampIn + e.desc.sustain + e.desc.rampOut <= now)
@@ -719,15 +720,67 @@ std::uint32_t EffectsComponent::AddVisualEffect(const EntityVisualEffectDesc& de
     if (m_nextVisualEffect == 0) m_nextVisualEffect = 1;
     effect.desc = desc;
     effect.start = now;
+    const VisualModifierNodeDescription modifier = DescribeRenderModifier(desc);
+    if (modifier.kind != 0) {
+        if (RenderComponent* render = GetRenderComponent(GetEntity())) {
+            if (SUCCEEDED(render->AddModifierForNode(modifier, &effect.renderModifier))) ++g_counts.visualEffectsDrawn;
+            else effect.renderModifier = 0;
+        }
+    }
     m_visualEffects.push_back(effect);
     ++g_counts.visualEffects;
     return effect.id;
+}
+
+VisualModifierNodeDescription EffectsComponent::DescribeRenderModifier(const EntityVisualEffectDesc& desc)
+{
+    VisualModifierNodeDescription node;
+    // The effect kinds and the render modifier kinds share the numbers of these three.
+    if (desc.kind != 1 && desc.kind != 3 && desc.kind != 5) return node;
+    node.kind = desc.kind;
+    node.common.untilStopped = desc.persistent;
+    node.common.fadeIn = desc.rampIn;
+    node.common.sustain = desc.sustain;
+    node.common.fadeOut = desc.rampOut;
+    node.common.relativeTime = desc.useLocalTiming;
+    node.common.strength = desc.intensity;
+    node.common.priority = desc.priority < 0 ? 0u : static_cast<std::uint32_t>(desc.priority);
+    node.common.scale = desc.runIntensity;
+    switch (desc.kind) {
+    case 1:
+        node.axisMode = desc.axis;
+        node.axis = desc.vector;
+        node.angle = desc.value;
+        node.spinRate = desc.rate;
+        break;
+    case 3:
+        node.operation = desc.combiner;
+        node.value = desc.value;
+        break;
+    default:
+        // The colour's channels scaled by the curves, combined with the entity's colour.
+        node.operation = desc.combiner;
+        node.channelScale[0] = desc.colour.r;
+        node.channelScale[1] = desc.colour.g;
+        node.channelScale[2] = desc.colour.b;
+        for (int c = 0; c < 3; ++c)
+            node.channel[c] = desc.scales[c];
+        break;
+    }
+    return node;
+}
+
+void EffectsComponent::StopVisualEffectDrawing(const VisualEffect& effect)
+{
+    if (effect.renderModifier == 0) return;
+    if (RenderComponent* render = GetRenderComponent(GetEntity())) render->StopVisualModifier(effect.renderModifier);
 }
 
 bool EffectsComponent::RemoveVisualEffect(std::uint32_t id)
 {
     for (auto it = m_visualEffects.begin(); it != m_visualEffects.end(); ++it)
         if (it->id == id) {
+            StopVisualEffectDrawing(*it);
             m_visualEffects.erase(it);
             return true;
         }
@@ -736,6 +789,8 @@ bool EffectsComponent::RemoveVisualEffect(std::uint32_t id)
 
 void EffectsComponent::RemoveAllEffects()
 {
+    for (const VisualEffect& effect : m_visualEffects)
+        StopVisualEffectDrawing(effect);
     m_visualEffects.clear();
     for (StreakEffect* streak : m_streaks)
         GetStreakEffectManager().DestroyStreak(streak);
