@@ -36,4 +36,7 @@ DeformationAdapter g_adapter;
 
 } // namespace
 
-ScriptMeshDeformation& GetAnimationComponentMeshDeformation() { return g_adapter; }
+ScriptMeshDeformation& GetAnimationComponentMeshDeformation()
+{
+    return g_adapter;
+}

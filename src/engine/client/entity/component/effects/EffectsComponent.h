@@ -195,7 +195,8 @@ public:
     const std::vector<VisualEffect>& VisualEffects() const { return m_visualEffects; }
     // The render modifier that draws the effect: a rotation, opacity or colour change goes to
     // the entity's colour, opacity and orientation through the render component's modifiers,
-    // with the effect's envelope, priority and intensity. Kind 0 for the kinds drawn otherwise.
+    // with the effect's envelope, priority and intensity. Kind 0 for the kinds drawn otherwise
+    // (a silhouette sets the entity's outline colour and width).
     static VisualModifierNodeDescription DescribeRenderModifier(const EntityVisualEffectDesc& desc);
 
     // --- debug -----------------------------------------------------------------------------
@@ -250,7 +251,10 @@ protected:
     const IID& GetOwnInterfaceId() const override { return InterfaceId; }
 
 private:
+    static constexpr std::uint32_t kSilhouetteEffect = 2;
     void StopVisualEffectDrawing(const VisualEffect& effect);
+    // Sets the entity's outline from the newest silhouette effect, or clears it; true when set.
+    bool RefreshSilhouette();
     void Finish(std::uint32_t id);
     void RemoveLightAt(std::size_t index);
     static void FillLight(LightSource& light, const EffectLightDesc& desc);

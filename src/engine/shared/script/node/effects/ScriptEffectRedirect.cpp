@@ -2,8 +2,8 @@
 
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/PropertyAccessors.h"
 
 PropertyID ScriptRedirectDefault::Get()
 {

@@ -115,13 +115,13 @@ TEST_F(ScriptLookAdapters, colourOpacityAndRotationChangesAreDrawnThroughTheRend
     EXPECT_FLOAT_EQ(0.25f, both[3]);
     EXPECT_FLOAT_EQ(0.0f, both[1]);
 
-    // A silhouette is held by the effects component but has no modifier of the render component.
+    // A silhouette is drawn as the entity's outline, not by a modifier of the render component.
     EntityVFXScriptNode silhouette;
     silhouette.type = EntityVFXScriptNode::kToonSilhouette;
     const auto outlined = adapter.ApplyVisualEffect(&entity, silhouette, 1.0f);
     ASSERT_NE(0u, outlined);
     EXPECT_EQ(3u, render->Modifiers().Count());
-    EXPECT_EQ(drawnBefore + 3, GetEffectsComponentCounts().visualEffectsDrawn);
+    EXPECT_EQ(drawnBefore + 4, GetEffectsComponentCounts().visualEffectsDrawn);
 
     // Taking the colour change away ends its modifier (at once: it has no ramp out).
     EXPECT_EQ(S_OK, adapter.RemoveVisualEffect(&entity, tinted));
@@ -133,6 +133,42 @@ TEST_F(ScriptLookAdapters, colourOpacityAndRotationChangesAreDrawnThroughTheRend
     effects->RemoveAllEffects();
     render->ApplyVisualModifiers(after, added);
     EXPECT_EQ(1u, render->Modifiers().Count()) << "the rotation ramps out over its 0.25 s";
+}
+
+TEST_F(ScriptLookAdapters, aSilhouetteOutlinesTheEntityWithTheNewestEffectsColourAndThickness)
+{
+    ScriptEntityVisualEffects& adapter = GetEffectsComponentVisualEffects();
+    float colour[4] = {};
+    float width = 0.0f;
+    EXPECT_FALSE(render->GetSilhouetteOutline(colour, width));
+    EntityVFXScriptNode first;
+    first.type = EntityVFXScriptNode::kToonSilhouette;
+    first.toonSilhouetteColorAndOpacity = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    first.toonSilhouetteLineThickness = Waveform::WaveformConstant(2.0f);
+    const auto red = adapter.ApplyVisualEffect(&entity, first, 1.0f);
+    ASSERT_NE(0u, red);
+    ASSERT_TRUE(render->GetSilhouetteOutline(colour, width));
+    EXPECT_EQ(1.0f, colour[0]);
+    EXPECT_EQ(2.0f, width);
+    EntityVFXScriptNode second;
+    second.type = EntityVFXScriptNode::kToonSilhouette;
+    second.toonSilhouetteColorAndOpacity = Color(0.0f, 0.0f, 1.0f, 0.5f);
+    second.toonSilhouetteLineThickness = Waveform::WaveformConstant(3.0f);
+    const auto blue = adapter.ApplyVisualEffect(&entity, second, 1.0f);
+    ASSERT_TRUE(render->GetSilhouetteOutline(colour, width));
+    EXPECT_EQ(0.0f, colour[0]);
+    EXPECT_EQ(1.0f, colour[2]);
+    EXPECT_EQ(0.5f, colour[3]);
+    EXPECT_EQ(3.0f, width);
+    // The newest one going brings the earlier one back; the last one going ends the outline.
+    EXPECT_EQ(S_OK, adapter.RemoveVisualEffect(&entity, blue));
+    ASSERT_TRUE(render->GetSilhouetteOutline(colour, width));
+    EXPECT_EQ(2.0f, width);
+    EXPECT_EQ(S_OK, adapter.RemoveVisualEffect(&entity, red));
+    EXPECT_FALSE(render->GetSilhouetteOutline(colour, width));
+    adapter.ApplyVisualEffect(&entity, first, 1.0f);
+    effects->RemoveAllEffects();
+    EXPECT_FALSE(render->GetSilhouetteOutline(colour, width));
 }
 
 TEST(EntityVisualEffectDrawing, theEffectsEnvelopePriorityAndIntensityBecomeTheModifiers)
