@@ -367,12 +367,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // Each start's game callback reaches the receiver; the object has no game script.
     EXPECT_NE(log.find("Script game callbacks: 0 sent, 0 answered, 2 cancelled"), std::string::npos) << log;
     EXPECT_NE(log.find("Game callback receiver: 2 asked, 0 answered by game scripts"), std::string::npos) << log;
-    // The start-up script's material edit reaches the object's model, and its camera shake the
-    // camera's shake list.
+    // The start-up script's material edit reaches the object's model, its camera shake the
+    // camera's shake list, its deformer the object's animation component, and its colour change
+    // the object's drawing.
     const auto lookAt = log.find(" camera shakes, ");
     ASSERT_NE(lookAt, std::string::npos) << log;
     EXPECT_NE(log.find("Script look nodes: 1 camera shakes, 0 cinematic cameras, 0 appearances, 1 material edits, "
-                       "0 compositor changes, 0 visual effects, 0 data errors"),
+                       "0 compositor changes, 1 visual effects (1 drawn), 1 deformations, 0 data errors"),
               std::string::npos)
         << log.substr(lookAt - 30, 200);
     // The scriptlet's logic nodes: the sum on each of those two starts, and the distance check,

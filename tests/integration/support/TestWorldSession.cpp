@@ -31,6 +31,9 @@
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
+#include "engine/shared/script/node/effects/ScriptCameraNodes.h"
+#include "engine/shared/script/node/effects/ScriptEntityVfxNode.h"
+#include "engine/shared/script/node/effects/ScriptModelNodes.h"
 #include "engine/shared/script/node/effects/ScriptParticleNode.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
 #include "engine/shared/script/node/effects/ScriptCameraNodes.h"
@@ -195,6 +198,20 @@ dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout
     auto* shakeRoot = new ScriptTreeNode();
     shakeRoot->SetDefinition(shake);
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(shakeRoot);
+    // A mesh deformer: a pose override on the object's animation component.
+    auto* deformer = new MeshDeformerScriptNode();
+    deformer->animation = world::kDeformerPose;
+    deformer->time = 0.5f;
+    auto* deformerRoot = new ScriptTreeNode();
+    deformerRoot->SetDefinition(deformer);
+    scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(deformerRoot);
+    // A colour change on the object, drawn through its render component.
+    auto* tint = new EntityVFXScriptNode();
+    tint->type = EntityVFXScriptNode::kColorModify;
+    tint->colorModifyColor = Color(1.0f, 0.5f, 0.5f, 1.0f);
+    auto* tintRoot = new ScriptTreeNode();
+    tintRoot->SetDefinition(tint);
+    scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(tintRoot);
     // Written as the data files store it: the client reads them with the archive flag that
     // leaves out the editor's fields (a node's comment).
     MemoryArchive archive;

@@ -37,6 +37,9 @@ inline constexpr DID kScriptTable = 0x07000001;
 inline constexpr DID kStartupScriptlet = 0x0C000001;
 // The sound the start-up script's sound node asks for; the data set holds no such sound.
 inline constexpr DID kScriptSound = 0x20000001;
+// The animation the start-up script's deformer poses the object with; the data set holds no
+// such animation, so the override is held and the pose leaves it out.
+inline constexpr DID kDeformerPose = 0x030000F1;
 inline constexpr std::uint64_t kObjects[] = {0x5000000000000010ull, 0x5000000000000020ull};
 inline constexpr std::uint64_t kScriptedObject = kObjects[1];
 inline constexpr std::uint64_t kNowhere = 0x5000000000000030ull;

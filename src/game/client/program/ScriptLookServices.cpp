@@ -1,6 +1,7 @@
 #include "game/client/program/ScriptLookServices.h"
 
 #include "core/log/LogSystem.h"
+#include "engine/client/entity/component/animation/ScriptDeformationAdapter.h"
 #include "engine/client/entity/component/effects/EffectsComponent.h"
 #include "engine/client/entity/component/effects/ScriptVisualEffectsAdapter.h"
 #include "engine/client/entity/component/model/ScriptModelAdapter.h"
@@ -51,6 +52,28 @@ public:
 
 CountingCameras g_cameras;
 
+// Counts the deformations the deformer nodes started on animation components.
+class CountingDeformation final : public ScriptMeshDeformation {
+public:
+    std::uint32_t StartDeformation(WorldEntity* entity, DID animation, float time) override
+    {
+        const std::uint32_t handle = GetAnimationComponentMeshDeformation().StartDeformation(entity, animation, time);
+        if (handle != 0) ++started;
+        return handle;
+    }
+    void SetDeformationTime(WorldEntity* entity, std::uint32_t handle, float time) override
+    {
+        GetAnimationComponentMeshDeformation().SetDeformationTime(entity, handle, time);
+    }
+    void StopDeformation(WorldEntity* entity, std::uint32_t handle) override
+    {
+        GetAnimationComponentMeshDeformation().StopDeformation(entity, handle);
+    }
+    unsigned long long started = 0;
+};
+
+CountingDeformation g_deformation;
+
 } // namespace
 
 void InstallScriptLookServices()
@@ -59,6 +82,7 @@ void InstallScriptLookServices()
     SetScriptUserInterface(&g_userInterface);
     SetScriptModelComponents(&GetModelComponentScriptModels());
     SetScriptEntityVisualEffects(&GetEffectsComponentVisualEffects());
+    SetScriptMeshDeformation(&g_deformation);
 }
 
 void RemoveScriptLookServices()
@@ -68,11 +92,14 @@ void RemoveScriptLookServices()
     SetScriptUserInterface(nullptr);
     SetScriptModelComponents(nullptr);
     SetScriptEntityVisualEffects(nullptr);
+    SetScriptMeshDeformation(nullptr);
     const ScriptModelNodeCounts& models = GetScriptModelNodeCounts();
     LogPrintfChannel(
         kLogLevelInfo, kLogChannelDefault,
         "Script look nodes: %llu camera shakes, %llu cinematic cameras, %u appearances, %u material "
-        "edits, %u compositor changes, %llu visual effects, %u data errors\n",
+        "edits, %u compositor changes, %llu visual effects (%llu drawn), %llu deformations, %u data errors\n",
         g_cameras.shakes, g_cameras.cameras, models.appearances, models.materialEdits, models.compositorChanges,
-        static_cast<unsigned long long>(GetEffectsComponentCounts().visualEffects), CountScriptDataErrors());
+        static_cast<unsigned long long>(GetEffectsComponentCounts().visualEffects),
+        static_cast<unsigned long long>(GetEffectsComponentCounts().visualEffectsDrawn), g_deformation.started,
+        CountScriptDataErrors());
 }

@@ -116,6 +116,12 @@ public:
     bool SetPoseOverrideFraction(std::uint32_t id, float fraction);
     bool RemovePoseOverride(std::uint32_t id);
     bool HasPoseOverrides() const noexcept { return !m_poseOverrides.empty(); }
+    // The override under the id, or null.
+    const PoseOverrideEntry* FindPoseOverride(std::uint32_t id) const
+    {
+        const auto found = m_poseOverrides.find(id);
+        return found == m_poseOverrides.end() ? nullptr : &found->second;
+    }
     // The skinning matrices of a fixed pose (the pose-override table when list is null) into
     // out (bone count entries); the playing animations are left as they were.
     void ComputeOverridePose(BoneMatrix* out, const std::vector<PoseOverrideEntry>* list);

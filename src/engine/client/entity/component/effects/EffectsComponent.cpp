@@ -664,14 +664,19 @@ void EffectsComponent::Purge(double now)
             ++i;
         }
     }
-    // A transient visual effect is over once it ramped in, held and ramped out.
+    // A transient visual effect is over once it ramped in, held and ramped out (its render
+    // modifier ends with the same envelope).
+    bool outlineEnded = false;
     for (std::size_t v = 0; v < m_visualEffects.size();) {
         const VisualEffect& e = m_visualEffects[v];
-        if (!e.desc.persistent && e.start + e.desc.rampIn + e.desc.sustain + e.desc.rampOut <= now)
+        if (!e.desc.persistent && e.start + e.desc.rampIn + e.desc.sustain + e.desc.rampOut <= now) {
+            outlineEnded |= e.desc.kind == kSilhouetteEffect;
             m_visualEffects.erase(m_visualEffects.begin() + static_cast<std::ptrdiff_t>(v));
-        else
+        } else {
             ++v;
+        }
     }
+    if (outlineEnded) RefreshSilhouette();
     DecalVolumeTable* table = DecalTable();
     for (std::size_t k = 0; k < m_decals.size();) {
         if (table == nullptr || !table->IsActive(m_decals[k].id)) {
@@ -719,16 +724,89 @@ std::uint32_t EffectsComponent::AddVisualEffect(const EntityVisualEffectDesc& de
     if (m_nextVisualEffect == 0) m_nextVisualEffect = 1;
     effect.desc = desc;
     effect.start = now;
+    const VisualModifierNodeDescription modifier = DescribeRenderModifier(desc);
+    if (modifier.kind != 0) {
+        if (RenderComponent* render = GetRenderComponent(GetEntity())) {
+            if (SUCCEEDED(render->AddModifierForNode(modifier, &effect.renderModifier)))
+                ++g_counts.visualEffectsDrawn;
+            else
+                effect.renderModifier = 0;
+        }
+    }
     m_visualEffects.push_back(effect);
     ++g_counts.visualEffects;
+    if (desc.kind == kSilhouetteEffect && RefreshSilhouette()) ++g_counts.visualEffectsDrawn;
     return effect.id;
+}
+
+VisualModifierNodeDescription EffectsComponent::DescribeRenderModifier(const EntityVisualEffectDesc& desc)
+{
+    VisualModifierNodeDescription node;
+    // The effect kinds and the render modifier kinds share the numbers of these three.
+    if (desc.kind != 1 && desc.kind != 3 && desc.kind != 5) return node;
+    node.kind = desc.kind;
+    node.common.untilStopped = desc.persistent;
+    node.common.fadeIn = desc.rampIn;
+    node.common.sustain = desc.sustain;
+    node.common.fadeOut = desc.rampOut;
+    node.common.relativeTime = desc.useLocalTiming;
+    node.common.strength = desc.intensity;
+    node.common.priority = desc.priority < 0 ? 0u : static_cast<std::uint32_t>(desc.priority);
+    node.common.scale = desc.runIntensity;
+    switch (desc.kind) {
+    case 1:
+        node.axisMode = desc.axis;
+        node.axis = desc.vector;
+        node.angle = desc.value;
+        node.spinRate = desc.rate;
+        break;
+    case 3:
+        node.operation = desc.combiner;
+        node.value = desc.value;
+        break;
+    default:
+        // The colour's channels scaled by the curves, combined with the entity's colour.
+        node.operation = desc.combiner;
+        node.channelScale[0] = desc.colour.r;
+        node.channelScale[1] = desc.colour.g;
+        node.channelScale[2] = desc.colour.b;
+        for (int c = 0; c < 3; ++c)
+            node.channel[c] = desc.scales[c];
+        break;
+    }
+    return node;
+}
+
+bool EffectsComponent::RefreshSilhouette()
+{
+    RenderComponent* render = GetRenderComponent(GetEntity());
+    if (render == nullptr) return false;
+    // The newest silhouette effect gives the outline; the others wait beneath it.
+    for (auto it = m_visualEffects.rbegin(); it != m_visualEffects.rend(); ++it) {
+        if (it->desc.kind != kSilhouetteEffect) continue;
+        const float colour[4] = {it->desc.colour.r, it->desc.colour.g, it->desc.colour.b, it->desc.colour.a};
+        Waveform thickness = it->desc.value;
+        render->SetSilhouetteOutline(colour, thickness.ValueAt(0.0));
+        return true;
+    }
+    render->ClearSilhouetteOutline();
+    return false;
+}
+
+void EffectsComponent::StopVisualEffectDrawing(const VisualEffect& effect)
+{
+    if (effect.renderModifier == 0) return;
+    if (RenderComponent* render = GetRenderComponent(GetEntity())) render->StopVisualModifier(effect.renderModifier);
 }
 
 bool EffectsComponent::RemoveVisualEffect(std::uint32_t id)
 {
     for (auto it = m_visualEffects.begin(); it != m_visualEffects.end(); ++it)
         if (it->id == id) {
+            StopVisualEffectDrawing(*it);
+            const bool outline = it->desc.kind == kSilhouetteEffect;
             m_visualEffects.erase(it);
+            if (outline) RefreshSilhouette();
             return true;
         }
     return false;
@@ -736,7 +814,12 @@ bool EffectsComponent::RemoveVisualEffect(std::uint32_t id)
 
 void EffectsComponent::RemoveAllEffects()
 {
+    for (const VisualEffect& effect : m_visualEffects)
+        StopVisualEffectDrawing(effect);
+    const bool outline = std::any_of(m_visualEffects.begin(), m_visualEffects.end(),
+                                     [](const VisualEffect& effect) { return effect.desc.kind == kSilhouetteEffect; });
     m_visualEffects.clear();
+    if (outline) RefreshSilhouette();
     for (StreakEffect* streak : m_streaks)
         GetStreakEffectManager().DestroyStreak(streak);
     m_streaks.clear();

@@ -188,8 +188,16 @@ public:
         std::uint32_t id = 0;
         EntityVisualEffectDesc desc;
         double start = 0.0;
+        // The render component's modifier that draws a rotation, opacity or colour change
+        // (0: none, or the entity has no render component).
+        std::uint32_t renderModifier = 0;
     };
     const std::vector<VisualEffect>& VisualEffects() const { return m_visualEffects; }
+    // The render modifier that draws the effect: a rotation, opacity or colour change goes to
+    // the entity's colour, opacity and orientation through the render component's modifiers,
+    // with the effect's envelope, priority and intensity. Kind 0 for the kinds drawn otherwise
+    // (a silhouette sets the entity's outline colour and width).
+    static VisualModifierNodeDescription DescribeRenderModifier(const EntityVisualEffectDesc& desc);
 
     // --- debug -----------------------------------------------------------------------------
     // The skeleton of the current pose through the debug renderer: a line from each bone to
@@ -243,6 +251,10 @@ protected:
     const IID& GetOwnInterfaceId() const override { return InterfaceId; }
 
 private:
+    static constexpr std::uint32_t kSilhouetteEffect = 2;
+    void StopVisualEffectDrawing(const VisualEffect& effect);
+    // Sets the entity's outline from the newest silhouette effect, or clears it; true when set.
+    bool RefreshSilhouette();
     void Finish(std::uint32_t id);
     void RemoveLightAt(std::size_t index);
     static void FillLight(LightSource& light, const EffectLightDesc& desc);
@@ -297,6 +309,8 @@ struct EffectsComponentCounts {
     // Key events of attached systems handed to a request's listener.
     std::uint64_t particleEvents = 0;
     std::uint64_t visualEffects = 0;
+    // Of those, the ones drawn through the entity's render component.
+    std::uint64_t visualEffectsDrawn = 0;
 };
 EffectsComponentCounts GetEffectsComponentCounts() noexcept;
 

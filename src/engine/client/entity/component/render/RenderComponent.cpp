@@ -764,6 +764,24 @@ void RenderComponent::ApplyVisualModifiers(float (&colour)[4], float (&second)[4
     m_modifiers.Apply(Now(), GetModifierTime(), colour, second);
 }
 
+void RenderComponent::SetSilhouetteOutline(const float (&colour)[4], float width)
+{
+    SilhouetteOutline outline{};
+    for (int i = 0; i < 4; ++i)
+        outline.colour[i] = colour[i];
+    outline.width = width;
+    m_outline = outline;
+}
+
+bool RenderComponent::GetSilhouetteOutline(float (&colour)[4], float& width) const
+{
+    if (!m_outline) return false;
+    for (int i = 0; i < 4; ++i)
+        colour[i] = m_outline->colour[i];
+    width = m_outline->width;
+    return true;
+}
+
 double RenderComponent::GetModifierTime() const
 {
     const double now = Now();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -211,6 +212,10 @@ public:
     // Applies the modifiers to a colour (red, green, blue, opacity) and the added colour.
     void ApplyVisualModifiers(float (&colour)[4], float (&second)[4]);
     const VisualModifierList& Modifiers() const noexcept { return m_modifiers; }
+    // The outline colour and width the entity's silhouette is drawn with while set.
+    void SetSilhouetteOutline(const float (&colour)[4], float width);
+    void ClearSilhouetteOutline() noexcept { m_outline.reset(); }
+    bool GetSilhouetteOutline(float (&colour)[4], float& width) const override;
     std::uint32_t GetRotationModifierCount() const noexcept { return m_modifiers.RotationCount(); }
     // The render time, or the time since the phase while the phase flag is set.
     double GetModifierTime() const;
@@ -309,6 +314,11 @@ private:
     std::vector<AppearanceChange> m_visualParts;
     std::set<PropertyID> m_visualPartProperties;
     VisualModifierList m_modifiers;
+    struct SilhouetteOutline {
+        float colour[4];
+        float width;
+    };
+    std::optional<SilhouetteOutline> m_outline;
     std::uint32_t m_frameStamp = 0;
     float m_litAdded[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float m_property1598 = 1.0f;

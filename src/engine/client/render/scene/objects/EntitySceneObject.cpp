@@ -254,7 +254,12 @@ bool EntitySceneObject::OwnerFlag(std::uint32_t number) const
         const bool negative = DescFlag(0x80000000u);
         return !((DescFlag(0x200000) || (flags & 0x4800u) != 0) && !negative);
     }
-    case 10: return component != nullptr && component->EntityFlagByte() != 0;
+    case 10: {
+        if (component == nullptr) return false;
+        float colour[4];
+        float width = 0.0f;
+        return component->EntityFlagByte() != 0 || component->GetSilhouetteOutline(colour, width);
+    }
     case 11: return description != nullptr && description->word != 0;
     case 12: return DescFlag(0x2000000);
     case 13: return DescFlag(0x10000000);
@@ -740,6 +745,7 @@ void EntitySceneObject::DrawSilhouette(const Vec3& viewPoint)
     for (int i = 0; i < 4; ++i)
         draw.colour[i] = outlineColour[i];
     draw.width = outlineWidth;
+    if (component != nullptr) component->GetSilhouetteOutline(draw.colour, draw.width);
     draw.time = DescFlag(0x400000) ? now - description->startTime : now;
     if (combinedMesh == nullptr || !useCombinedMesh) {
         for (std::uint32_t i = partList.Count(); i-- > 0;) {

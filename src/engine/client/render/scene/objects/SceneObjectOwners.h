@@ -229,6 +229,13 @@ public:
     virtual void UpdateRenderFrame() {}
     virtual bool HasSecondPointer() const { return false; }
     virtual std::uint8_t EntityFlagByte() const { return 0; }
+    // The outline an effect asks the entity to be drawn with (false: none); the entity then
+    // joins the silhouette list.
+    virtual bool GetSilhouetteOutline(float (&colour)[4], float& width) const
+    {
+        (void)colour, (void)width;
+        return false;
+    }
     virtual bool HasHeightFieldShape() const { return false; }
     // ClassifyCreationType of the owner entity's creation type.
     virtual std::uint32_t CreationClass() const { return 0; }

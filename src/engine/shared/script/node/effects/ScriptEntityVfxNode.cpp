@@ -10,6 +10,7 @@
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/effects/ScriptEffectRedirect.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/target/ScriptTarget.h"
 
@@ -20,21 +21,7 @@ namespace {
 
 ScriptEntityVisualEffects* g_visualEffects = nullptr;
 
-PropertyID g_redirectDefault = 0;
-bool g_redirectLooked = false;
-
-void LookUpRedirectDefault()
-{
-    g_redirectLooked = true;
-    DBObject* object = GetMappedDBObject(EntityVFXScriptNode::kRedirectDefaultKey,
-                                         EntityVFXScriptNode::kRedirectDefaultMap, DBProperties::kDataType);
-    if (object == nullptr) return;
-    if (const auto* properties = dynamic_cast<const DBProperties*>(object)) {
-        std::uint32_t value = 0;
-        if (properties->GetEnum(EntityVFXScriptNode::kRedirectProperty, value)) g_redirectDefault = value;
-    }
-    object->Release();
-}
+ScriptRedirectDefault g_redirectDefault(EntityVFXScriptNode::kRedirectProperty);
 
 constexpr auto kVfxBool = static_cast<std::uint32_t>(PropertyType::Bool);
 constexpr auto kVfxFloat = static_cast<std::uint32_t>(PropertyType::Float);
@@ -71,15 +58,12 @@ const char* EntityVFXScriptNode::KindText(std::uint32_t type)
 
 EntityVFXScriptNode::EntityVFXScriptNode()
 {
-    // Looked up once: later nodes take the first answer even when the data changed.
-    if (!g_redirectLooked) LookUpRedirectDefault();
-    redirectProperty = g_redirectDefault;
+    redirectProperty = g_redirectDefault.Get();
 }
 
 void EntityVFXScriptNode::ForgetRedirectDefault()
 {
-    g_redirectDefault = 0;
-    g_redirectLooked = false;
+    g_redirectDefault.Forget();
 }
 
 ReflectedClass* EntityVFXScriptNode::GetDescription()
@@ -152,15 +136,7 @@ void EntityVFXScriptNode::GetDisplayText(RefString& out) const
 
 InstanceID EntityVFXScriptNode::ResolveTarget(InstanceID runEntity) const
 {
-    if (redirectProperty == 0) return runEntity;
-    WorldEntity* entity = GetEntityByInstanceID(runEntity);
-    PropertyValue value;
-    std::uint64_t named = 0;
-    // Through the process's property service, which routes to the entity's own sources.
-    if (entity != nullptr && EntityProperties::InqObject(entity, redirectProperty, value) &&
-        value.GetInstanceID(named) && named != kInvalidEntityInstanceID && GetEntityByInstanceID(named) != nullptr)
-        return named;
-    return runEntity;
+    return ResolveRedirectedEntity(runEntity, redirectProperty);
 }
 
 ScriptEntityVisualEffects::Handle EntityVFXScriptNode::ApplyEffect(WorldEntity* entity, float runIntensity) const

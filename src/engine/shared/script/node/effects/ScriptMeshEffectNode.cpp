@@ -447,6 +447,15 @@ void MeshEffectSpawn::OnEntityCreated(WorldEntity* created, HRESULT result, doub
     }
 }
 
+namespace {
+
+void SetEntityStateFlag(WorldEntity* entity, std::uint32_t bit, bool on)
+{
+    entity->stateFlags = on ? (entity->stateFlags | bit) : (entity->stateFlags & ~bit);
+}
+
+} // namespace
+
 bool MeshEffectSpawn::Attach(WorldEntity* spawner, WorldEntity* created)
 {
     const MeshFXScriptNode& node = *m_node;
@@ -461,6 +470,9 @@ bool MeshEffectSpawn::Attach(WorldEntity* spawner, WorldEntity* created)
         if (!GetEntityFrameAt(spawner, frame, at)) return false;
         return SetEntityPositionIgnoringCells(created, at, 0);
     }
+    // Marks the attached entity for whoever scales attached children.
+    SetEntityStateFlag(created, MeshFXScriptNode::kUseParticleScaleFlag, node.useParticleScale);
+    SetEntityStateFlag(created, MeshFXScriptNode::kIgnoreChildScaleFlag, node.ignoreChildScale);
     if (node.bone != 0 && node.holding == 0)
         return AttachChildAtFrame2(spawner, created, node.bone, frame, node.removeRotation) > 0;
     const std::uint32_t holding = node.holding != 0 ? node.holding : MeshFXScriptNode::kDefaultHolding;

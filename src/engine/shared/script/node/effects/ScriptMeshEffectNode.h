@@ -83,6 +83,9 @@ public:
     std::uint32_t behavior = 0;
     bool persistent = false;
     bool spawnOnWater = false;
+    // The entity state flags an attached effect entity carries for the two.
+    static constexpr std::uint32_t kUseParticleScaleFlag = 0x4000;
+    static constexpr std::uint32_t kIgnoreChildScaleFlag = 0x40000000;
     bool useParticleScale = true;
     bool ignoreChildScale = false;
     Vec3 scale{1.0f, 1.0f, 1.0f};

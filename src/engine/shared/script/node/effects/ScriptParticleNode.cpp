@@ -16,6 +16,7 @@
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeFieldRows.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
+#include "engine/shared/script/node/effects/ScriptEffectRedirect.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/DBScriptBlob.h"
 
@@ -29,35 +30,7 @@ constexpr std::uint32_t kBoneEnum = 44;
 ScriptParticleEffects* g_effects = nullptr;
 ParticleNodeCounts g_particleCounts;
 
-// The shared RedirectProperty default and whether it was looked up.
-PropertyID g_redirectDefault = 0;
-bool g_redirectLooked = false;
-
-void LookUpRedirectDefault()
-{
-    g_redirectLooked = true;
-    DBObject* object = GetMappedDBObject(ParticleScriptNode::kRedirectDefaultKey,
-                                         ParticleScriptNode::kRedirectDefaultMap, DBProperties::kDataType);
-    if (object == nullptr) return;
-    if (const auto* properties = dynamic_cast<const DBProperties*>(object)) {
-        std::uint32_t value = 0;
-        if (properties->GetEnum(ParticleScriptNode::kRedirectProperty, value)) g_redirectDefault = value;
-    }
-    object->Release();
-}
-
-// The object a property of the run's object names; the run's object without that property.
-InstanceID ResolveActingObject(InstanceID runObject, PropertyID redirect)
-{
-    if (redirect == 0) return runObject;
-    WorldEntity* entity = GetEntityByInstanceID(runObject);
-    PropertyValue value;
-    std::uint64_t named = 0;
-    if (entity != nullptr && EntityProperties::Inq(entity, redirect, value) && value.GetInstanceID(named) &&
-        named != kInvalidEntityInstanceID && GetEntityByInstanceID(named) != nullptr)
-        return named;
-    return runObject;
-}
+ScriptRedirectDefault g_redirectDefault(ParticleScriptNode::kRedirectProperty);
 
 } // namespace
 
@@ -97,18 +70,11 @@ ParticleNodeCounts GetParticleNodeCounts()
     return g_particleCounts;
 }
 
-ParticleScriptNode::ParticleScriptNode() : redirectProperty(g_redirectDefault)
-{
-    if (!g_redirectLooked) {
-        LookUpRedirectDefault();
-        redirectProperty = g_redirectDefault;
-    }
-}
+ParticleScriptNode::ParticleScriptNode() : redirectProperty(g_redirectDefault.Get()) {}
 
 void ParticleScriptNode::ForgetRedirectDefault()
 {
-    g_redirectDefault = 0;
-    g_redirectLooked = false;
+    g_redirectDefault.Forget();
 }
 
 ReflectedClass* ParticleScriptNode::GetDescription()
@@ -246,7 +212,7 @@ ParticleStartSettings ParticleScriptNode::MakeSettings(float intensity) const
 HRESULT ParticleScriptNode::StartAttached(const ScriptRunContext& run, InstanceID& object, std::uint32_t& handle) const
 {
     handle = 0;
-    object = ResolveActingObject(run.GetEntity(), redirectProperty);
+    object = ResolveRedirectedEntity(run.GetEntity(), redirectProperty);
     if (object == kInvalidEntityInstanceID || GetEntityByInstanceID(object) == nullptr) return E_POINTER;
     if (g_effects == nullptr) return E_UNEXPECTED;
     return g_effects->StartAttached(object, MakeSettings(run.GetIntensity()), handle);

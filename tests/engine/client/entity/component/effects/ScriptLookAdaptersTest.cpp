@@ -74,6 +74,136 @@ TEST_F(ScriptLookAdapters, aTransientVisualEffectEndsAfterItsRampsAndHold)
     EXPECT_TRUE(effects->VisualEffects()[0].desc.persistent);
 }
 
+TEST_F(ScriptLookAdapters, colourOpacityAndRotationChangesAreDrawnThroughTheRenderComponent)
+{
+    ScriptEntityVisualEffects& adapter = GetEffectsComponentVisualEffects();
+    const auto drawnBefore = GetEffectsComponentCounts().visualEffectsDrawn;
+    EntityVFXScriptNode colour;
+    colour.type = EntityVFXScriptNode::kColorModify;
+    colour.rampInTime = 0.0f;
+    colour.rampOutTime = 0.0f;
+    colour.colorModifyCombiner = 5; // a × b
+    colour.colorModifyColor = Color(1.0f, 0.0f, 0.5f, 1.0f);
+    const auto tinted = adapter.ApplyVisualEffect(&entity, colour, 1.0f);
+    ASSERT_NE(0u, tinted);
+    ASSERT_EQ(1u, render->Modifiers().Count());
+    EXPECT_EQ(5u, render->Modifiers().At(0).GetKind());
+    float drawn[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float added[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    render->ApplyVisualModifiers(drawn, added);
+    EXPECT_FLOAT_EQ(1.0f, drawn[0]);
+    EXPECT_FLOAT_EQ(0.0f, drawn[1]);
+    EXPECT_FLOAT_EQ(0.5f, drawn[2]);
+    EXPECT_FLOAT_EQ(1.0f, drawn[3]) << "a colour change leaves the opacity";
+
+    EntityVFXScriptNode opacity;
+    opacity.type = EntityVFXScriptNode::kOpacityModify;
+    opacity.rampInTime = 0.0f;
+    opacity.rampOutTime = 0.0f;
+    opacity.opacityModifyCombiner = 2; // b
+    opacity.opacityModifyOpacity = Waveform::WaveformConstant(0.25f);
+    const auto faded = adapter.ApplyVisualEffect(&entity, opacity, 1.0f);
+    ASSERT_NE(0u, faded);
+    EntityVFXScriptNode rotation;
+    rotation.type = EntityVFXScriptNode::kRotate;
+    const auto turned = adapter.ApplyVisualEffect(&entity, rotation, 1.0f);
+    ASSERT_NE(0u, turned);
+    EXPECT_EQ(3u, render->Modifiers().Count());
+    EXPECT_EQ(1u, render->GetRotationModifierCount());
+    float both[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    render->ApplyVisualModifiers(both, added);
+    EXPECT_FLOAT_EQ(0.25f, both[3]);
+    EXPECT_FLOAT_EQ(0.0f, both[1]);
+
+    // A silhouette is drawn as the entity's outline, not by a modifier of the render component.
+    EntityVFXScriptNode silhouette;
+    silhouette.type = EntityVFXScriptNode::kToonSilhouette;
+    const auto outlined = adapter.ApplyVisualEffect(&entity, silhouette, 1.0f);
+    ASSERT_NE(0u, outlined);
+    EXPECT_EQ(3u, render->Modifiers().Count());
+    EXPECT_EQ(drawnBefore + 4, GetEffectsComponentCounts().visualEffectsDrawn);
+
+    // Taking the colour change away ends its modifier (at once: it has no ramp out).
+    EXPECT_EQ(S_OK, adapter.RemoveVisualEffect(&entity, tinted));
+    float after[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    render->ApplyVisualModifiers(after, added);
+    EXPECT_FLOAT_EQ(1.0f, after[1]);
+    EXPECT_EQ(2u, render->Modifiers().Count());
+    // And all the effects going stops the rest.
+    effects->RemoveAllEffects();
+    render->ApplyVisualModifiers(after, added);
+    EXPECT_EQ(1u, render->Modifiers().Count()) << "the rotation ramps out over its 0.25 s";
+}
+
+TEST_F(ScriptLookAdapters, aSilhouetteOutlinesTheEntityWithTheNewestEffectsColourAndThickness)
+{
+    ScriptEntityVisualEffects& adapter = GetEffectsComponentVisualEffects();
+    float colour[4] = {};
+    float width = 0.0f;
+    EXPECT_FALSE(render->GetSilhouetteOutline(colour, width));
+    EntityVFXScriptNode first;
+    first.type = EntityVFXScriptNode::kToonSilhouette;
+    first.toonSilhouetteColorAndOpacity = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    first.toonSilhouetteLineThickness = Waveform::WaveformConstant(2.0f);
+    const auto red = adapter.ApplyVisualEffect(&entity, first, 1.0f);
+    ASSERT_NE(0u, red);
+    ASSERT_TRUE(render->GetSilhouetteOutline(colour, width));
+    EXPECT_EQ(1.0f, colour[0]);
+    EXPECT_EQ(2.0f, width);
+    EntityVFXScriptNode second;
+    second.type = EntityVFXScriptNode::kToonSilhouette;
+    second.toonSilhouetteColorAndOpacity = Color(0.0f, 0.0f, 1.0f, 0.5f);
+    second.toonSilhouetteLineThickness = Waveform::WaveformConstant(3.0f);
+    const auto blue = adapter.ApplyVisualEffect(&entity, second, 1.0f);
+    ASSERT_TRUE(render->GetSilhouetteOutline(colour, width));
+    EXPECT_EQ(0.0f, colour[0]);
+    EXPECT_EQ(1.0f, colour[2]);
+    EXPECT_EQ(0.5f, colour[3]);
+    EXPECT_EQ(3.0f, width);
+    // The newest one going brings the earlier one back; the last one going ends the outline.
+    EXPECT_EQ(S_OK, adapter.RemoveVisualEffect(&entity, blue));
+    ASSERT_TRUE(render->GetSilhouetteOutline(colour, width));
+    EXPECT_EQ(2.0f, width);
+    EXPECT_EQ(S_OK, adapter.RemoveVisualEffect(&entity, red));
+    EXPECT_FALSE(render->GetSilhouetteOutline(colour, width));
+    adapter.ApplyVisualEffect(&entity, first, 1.0f);
+    effects->RemoveAllEffects();
+    EXPECT_FALSE(render->GetSilhouetteOutline(colour, width));
+}
+
+TEST(EntityVisualEffectDrawing, theEffectsEnvelopePriorityAndIntensityBecomeTheModifiers)
+{
+    EntityVisualEffectDesc desc;
+    desc.kind = 3;
+    desc.persistent = false;
+    desc.rampIn = 0.5f;
+    desc.sustain = 2.0f;
+    desc.rampOut = 0.75f;
+    desc.useLocalTiming = false;
+    desc.priority = 9;
+    desc.runIntensity = 0.5f;
+    desc.combiner = 4;
+    desc.value = Waveform::WaveformConstant(0.3f);
+    const VisualModifierNodeDescription node = EffectsComponent::DescribeRenderModifier(desc);
+    EXPECT_EQ(3u, node.kind);
+    EXPECT_FALSE(node.common.untilStopped);
+    EXPECT_EQ(0.5f, node.common.fadeIn);
+    EXPECT_EQ(2.0f, node.common.sustain);
+    EXPECT_EQ(0.75f, node.common.fadeOut);
+    EXPECT_FALSE(node.common.relativeTime);
+    EXPECT_EQ(9u, node.common.priority);
+    EXPECT_EQ(0.5f, node.common.scale);
+    EXPECT_EQ(4u, node.operation);
+    // The kinds drawn elsewhere, and a negative priority from outside data.
+    for (std::uint32_t kind : {2u, 4u, 6u, 0u, 7u}) {
+        desc.kind = kind;
+        EXPECT_EQ(0u, EffectsComponent::DescribeRenderModifier(desc).kind) << kind;
+    }
+    desc.kind = 5;
+    desc.priority = -3;
+    EXPECT_EQ(0u, EffectsComponent::DescribeRenderModifier(desc).common.priority);
+}
+
 TEST_F(ScriptLookAdapters, theModelTakesEditsAndCompositorChangesBackOneByOne)
 {
     ScriptModelComponents& adapter = GetModelComponentScriptModels();

@@ -332,6 +332,25 @@ TEST_F(EntitySceneObjectTest, silhouetteOutlinesPartsLastToFirst)
     EXPECT_EQ(b.outlines[0], 1u);
 }
 
+TEST_F(EntitySceneObjectTest, anOutlineTheComponentAsksForListsTheEntityAndColoursItsSilhouette)
+{
+    FakeSceneMesh mesh(1);
+    component.model.AddPart(&mesh);
+    auto entity = Make();
+    GetSceneCullStamps().drawFrame = 3;
+    EXPECT_FALSE(entity->OwnerFlag(10));
+    entity->DrawSilhouette(Vec3{});
+    ASSERT_EQ(1u, mesh.outlineDraws.size());
+    EXPECT_EQ(0.0f, mesh.outlineDraws[0].colour[0]) << "the entity's own black outline";
+    EXPECT_EQ(1.5f, mesh.outlineDraws[0].width);
+    component.outlined = true;
+    EXPECT_TRUE(entity->OwnerFlag(10));
+    entity->DrawSilhouette(Vec3{});
+    ASSERT_EQ(2u, mesh.outlineDraws.size());
+    EXPECT_EQ(1.0f, mesh.outlineDraws[1].colour[0]);
+    EXPECT_EQ(4.0f, mesh.outlineDraws[1].width);
+}
+
 TEST_F(EntitySceneObjectTest, shadowProjectorBlendsSmallMovesAndSnapsJumps)
 {
     auto entity = Make();

@@ -48,7 +48,11 @@ public:
     }
     void Draw(const SceneMeshDraw& draw) override { draws.push_back(draw); }
     bool DrawOccluder(std::uint32_t) override { return true; }
-    void DrawSilhouetteOutline(const SceneSilhouetteDraw& draw) override { outlines.push_back(draw.level); }
+    void DrawSilhouetteOutline(const SceneSilhouetteDraw& draw) override
+    {
+        outlines.push_back(draw.level);
+        outlineDraws.push_back(draw);
+    }
     bool RayTest(const Ray& segment, float& fraction) const override
     {
         rays.push_back(segment);
@@ -72,6 +76,7 @@ public:
     mutable std::vector<std::uint32_t> countedLevels;
     std::vector<SceneMeshDraw> draws;
     std::vector<std::uint32_t> outlines;
+    std::vector<SceneSilhouetteDraw> outlineDraws;
     float hitFraction = -1.0f;
     mutable std::vector<Ray> rays;
     mutable std::vector<OrientedBox> boxes;
@@ -136,7 +141,18 @@ public:
         return true;
     }
     std::uint32_t CreationType() const override { return creationType; }
+    bool GetSilhouetteOutline(float (&colour)[4], float& width) const override
+    {
+        if (!outlined) return false;
+        for (int i = 0; i < 4; ++i)
+            colour[i] = outlineColour[i];
+        width = outlineWidth;
+        return true;
+    }
 
+    bool outlined = false;
+    float outlineColour[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    float outlineWidth = 4.0f;
     RefString fileName;
     std::uint32_t dataId = 0;
     std::uint32_t creationType = 0;

@@ -208,6 +208,24 @@ TEST_F(MeshEffects, anAttachedEffectHangsOnTheSpawner)
     EXPECT_EQ(kEffect, spawn->GetCreated());
     EXPECT_EQ(kSpawner, GetParentEntityID(effect));
     EXPECT_TRUE(Removed().empty());
+    // The scale flags: UseParticleScale on by default, IgnoreChildScale off.
+    EXPECT_NE(0u, effect->stateFlags & MeshFXScriptNode::kUseParticleScaleFlag);
+    EXPECT_EQ(0u, effect->stateFlags & MeshFXScriptNode::kIgnoreChildScaleFlag);
+}
+
+TEST_F(MeshEffects, theScaleFlagsOfAnAttachedEffectFollowTheNode)
+{
+    node.attachToParent = true;
+    node.persistent = true;
+    node.useParticleScale = false;
+    node.ignoreChildScale = true;
+    effect->stateFlags |= MeshFXScriptNode::kUseParticleScaleFlag;
+    ScriptRef<MeshEffectSpawn> spawn;
+    spawn.Adopt(new MeshEffectSpawn());
+    spawn->Spawn(node, kSpawner, 10.0);
+    spawn->OnEntityCreated(effect, S_OK, 10.0);
+    EXPECT_EQ(0u, effect->stateFlags & MeshFXScriptNode::kUseParticleScaleFlag);
+    EXPECT_NE(0u, effect->stateFlags & MeshFXScriptNode::kIgnoreChildScaleFlag);
 }
 
 TEST(MeshEffectNode, defaultsTextDataIdsAndTheAppearanceList)
