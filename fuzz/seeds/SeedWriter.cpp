@@ -97,6 +97,7 @@
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
 #include "engine/shared/script/node/logic/ScriptStateNodes.h"
 #include "engine/shared/script/node/logic/ScriptWhileNodes.h"
+#include "engine/shared/script/node/logic/ScriptRaycastNode.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/effects/ScriptEffectNodes.h"
 #include "engine/shared/script/node/effects/ScriptAfterEffectNodes.h"
@@ -1860,7 +1861,9 @@ void WriteEffectInstanceState()
                  {"node-instance-distance-check-child", DistanceCheckScriptNode::kTypeId},
                  {"node-instance-heading-check-child", HeadingCheckScriptNode::kTypeId},
                  {"node-instance-when-running-child", WhenRunningScriptNode::kTypeId},
-                 {"node-instance-while-resident-child", WhileResidentScriptNode::kTypeId}};
+                 {"node-instance-while-resident-child", WhileResidentScriptNode::kTypeId},
+                 {"node-instance-while-child", WhileScriptNode::kTypeId},
+                 {"node-instance-raycast-child", RaycastScriptNode::kTypeId}};
     for (const auto& kind : kinds) {
         ScriptNodeInstance* parent = instance(kTimerNodeType, 1);
         ScriptNodeInstance* child = instance(kind.type, 2);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/node/ScriptNode.h"
 
@@ -36,6 +37,23 @@ void ValidateDrivenProperties(std::uint32_t nodeType, ScriptNode::PropertyMap& m
 // enumeration or name stays empty), stored at the entry's index of out (an array; a shared
 // payload is copied first). Always true.
 bool MapToStructArray(const ScriptNode::PropertyMap& map, PropertyID s, PropertyID b, PropertyID c, PropertyValue& out);
+
+// Values keyed by property with defaults beneath: an override hides the default of its key.
+struct PropertyOverrides {
+    PropertyCollection overrides;
+    PropertyCollection defaults;
+
+    // The default stored under key, or null.
+    const PropertyValue* Find(PropertyID key) const { return defaults.Find(key); }
+    // The override of key, else its default, set into out; false when neither holds it or
+    // out refuses the value.
+    bool FindWithDefault(PropertyID key, PropertyCollection& out) const
+    {
+        const PropertyValue* found = overrides.Find(key);
+        if (found == nullptr) found = defaults.Find(key);
+        return found != nullptr && out.Set(key, *found);
+    }
+};
 
 // The node type that may drive a float by an integer and the reverse.
 inline constexpr std::uint32_t kMathNodeType = 20;

@@ -5,6 +5,7 @@
 
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/node/control/ScriptScriptletNodes.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
 namespace {
@@ -29,7 +30,8 @@ private:
 
 // The tree node an activation uses: a driven definition runs from a fresh copy with the
 // current driving values, which the context then holds.
-ScriptTreeNode* PrepareTreeNode(ScriptTreeNode& node, const ScriptRunContext& run)
+ScriptTreeNode* PrepareTreeNode(ScriptTreeNode& node, const ScriptRunContext& run,
+                                const ScriptNodeInstance* parent = nullptr)
 {
     auto* definition = dynamic_cast<ScriptNode*>(node.GetDefinition());
     if (definition == nullptr || !definition->IsDriven()) {
@@ -38,7 +40,8 @@ ScriptTreeNode* PrepareTreeNode(ScriptTreeNode& node, const ScriptRunContext& ru
     }
     ScriptTreeNode* fresh = node.CopyWithFreshDefinition();
     if (fresh == nullptr) return nullptr;
-    if (auto* copy = dynamic_cast<ScriptNode*>(fresh->GetDefinition())) ApplyDrivenValues(*copy, run);
+    if (auto* copy = dynamic_cast<ScriptNode*>(fresh->GetDefinition()))
+        ScriptletScriptNode::BindParameters(*copy, run, parent);
     return fresh;
 }
 
@@ -126,7 +129,7 @@ HRESULT ActivateChild(ScriptTreeNode& child, HRESULT& result, ScriptRunContext::
         result = S_FALSE;
         return result;
     }
-    ScriptTreeNode* prepared = PrepareTreeNode(child, *run);
+    ScriptTreeNode* prepared = PrepareTreeNode(child, *run, &parent);
     if (prepared == nullptr) {
         result = E_FAIL;
         return result;

@@ -55,6 +55,15 @@ private:
     bool m_follower = false;
 };
 
+// One script start: a kind word, the script (none by default), four request words and the
+// parameters the run starts with.
+struct ScriptStartRecord {
+    std::uint32_t kind = 0;
+    std::uint32_t scriptId = 0xFFFFFFFFu;
+    std::uint32_t words[4] = {0, 0, 0, 0};
+    ScriptRunParams params;
+};
+
 // A process-wide stack of spare 12-byte records the run-time reuses instead of allocating.
 struct ScriptSpareRecord {
     std::uint32_t words[3] = {0, 0, 0};

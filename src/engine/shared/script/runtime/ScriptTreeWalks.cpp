@@ -2,7 +2,33 @@
 
 #include <algorithm>
 
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyType.h"
+
+namespace {
+
+constexpr std::uint32_t kListedPropertiesKey = 5;
+constexpr std::uint32_t kListedPropertiesMap = 11;
+constexpr std::uint32_t kCommentProperty = 237;
+
+} // namespace
+
+bool CollectListedProperties(const std::vector<std::uint32_t>& own, PropertyIDSet& out)
+{
+    bool merged = true;
+    for (std::uint32_t id : own)
+        if (!out.Add(id)) merged = false;
+    DBObject* listed = GetMappedDBObject(kListedPropertiesKey, kListedPropertiesMap, DBProperties::kDataType);
+    if (listed == nullptr) return merged;
+    if (listed->GetDataType() == DBProperties::kDataType) {
+        const auto* ids = static_cast<const DBProperties*>(listed);
+        for (auto it = ids->GetMap().Begin(); it != ids->GetMap().End(); ++it)
+            if (it->key != kCommentProperty) out.Add(it->key);
+    }
+    listed->Release();
+    return merged;
+}
 
 void ScriptSubjectTreeNode::SetSubjectWord(std::uint32_t value)
 {
@@ -108,8 +134,7 @@ bool ScriptCompositeNoticeHub::Check(PropertyIDSet& out) const
 bool ScriptCompositeNoticeHub::CheckAt(PropertyIDSet& out, std::vector<const ScriptCompositeNoticeHub*>& path) const
 {
     if (std::find(path.begin(), path.end(), this) != path.end()) return true;
-    for (std::uint32_t id : m_properties)
-        out.Add(id);
+    CollectListedProperties(m_properties, out);
     path.push_back(this);
     bool all = true;
     for (const ScriptCompositeNoticeHub* child : m_children)

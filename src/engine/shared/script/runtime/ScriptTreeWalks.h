@@ -59,6 +59,11 @@ private:
 
 class PropertyIDSet;
 
+// Adds own to out, then every id of the process's listed-property collection (the mapped
+// properties object of key 5 in map 11) except the comment, 237, which no script listens
+// to. True when every id of own went in.
+bool CollectListedProperties(const std::vector<std::uint32_t>& own, PropertyIDSet& out);
+
 // A hub of notices that also tells the hubs below it (a script made of included scripts):
 // every notice reaches its own listeners first, then each child hub in order. Neither the
 // listeners nor the child hubs are owned.
@@ -76,7 +81,7 @@ public:
     // With kNotifyListeners in the flags the listeners of the key are told (a, b, c); every
     // child hub gets the whole notice either way.
     void Notify(std::uint32_t key, std::uint32_t flags, std::uint32_t a, std::uint32_t b, std::uint32_t c) const;
-    // Adds the listened properties of this hub and every hub below; true only when every
+    // Adds the listened and listed properties of this hub and every hub below; true only when every
     // child hub's check was (all are asked).
     bool Check(PropertyIDSet& out) const;
 

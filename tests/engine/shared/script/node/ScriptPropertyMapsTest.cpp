@@ -157,4 +157,33 @@ TEST_F(PropertyMaps, anIdMapBecomesAnArrayOfStructuresOnePerEntry)
     EXPECT_EQ(0, number);
 }
 
+TEST_F(PropertyMaps, anOverrideHidesItsDefaultAndOnlyTheDefaultsAreFound)
+{
+    PropertyOverrides table;
+    PropertyValue base(proptest::kHealth);
+    ASSERT_TRUE(base.SetInt(10));
+    PropertyValue over(proptest::kHealth);
+    ASSERT_TRUE(over.SetInt(20));
+    PropertyValue speed(proptest::kSpeed);
+    ASSERT_TRUE(speed.SetFloat(2.0f));
+    table.defaults.Set(base);
+    table.defaults.Set(speed);
+    table.overrides.Set(over);
+
+    std::int32_t value = 0;
+    ASSERT_NE(nullptr, table.Find(proptest::kHealth));
+    EXPECT_TRUE(table.Find(proptest::kHealth)->GetInt(value));
+    EXPECT_EQ(10, value) << "Find looks at the defaults only";
+    EXPECT_EQ(nullptr, table.Find(proptest::kMotto));
+
+    PropertyCollection out;
+    EXPECT_TRUE(table.FindWithDefault(proptest::kHealth, out));
+    EXPECT_TRUE(out.GetInt(proptest::kHealth, value));
+    EXPECT_EQ(20, value);
+    EXPECT_TRUE(table.FindWithDefault(proptest::kSpeed, out));
+    EXPECT_NE(nullptr, out.Find(proptest::kSpeed));
+    EXPECT_FALSE(table.FindWithDefault(proptest::kMotto, out));
+    EXPECT_EQ(2u, out.Count());
+}
+
 } // namespace

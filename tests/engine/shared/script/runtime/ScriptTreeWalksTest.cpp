@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyType.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 
 namespace {
 
@@ -126,6 +130,34 @@ TEST(ScriptCompositeNoticeHub, noticesReachTheOwnListenersFirstThenEachChildHubO
     EXPECT_TRUE(root.Check(listened));
     EXPECT_TRUE(listened.Contains(100));
     EXPECT_TRUE(listened.Contains(200));
+}
+
+TEST(ScriptCompositeNoticeHub, theCheckAddsTheProcesssListedPropertiesExceptTheComment)
+{
+    proptest::PropertyTestWorld world;
+    // The listed properties are the ids of the collection key 5 of map 11 names.
+    constexpr DID kMap11 = 0x2800000B;
+    constexpr DID kListed = 0x78000021;
+    dbtest::DIDMapContent master;
+    master.dids1 = {{15, proptest::kMap15}, {7, proptest::kMap7}, {11, kMap11}};
+    world.store.Put(proptest::kMasterDIDMap, dbtest::WriteDIDMap(proptest::kMasterDIDMap, master));
+    dbtest::DIDMapContent map11;
+    map11.dids1 = {{5, kListed}};
+    world.store.Put(kMap11, dbtest::WriteDIDMap(kMap11, map11));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(237, PropertyType::Int));
+    PropertyCollection listed;
+    listed.Set(proptest::IntValue(proptest::kHealth, 3));
+    listed.Set(proptest::IntValue(237, 0));
+    world.store.Put(kListed, proptest::WriteDBProperties(kListed, listed));
+
+    ScriptCompositeNoticeHub hub;
+    hub.AddListenedProperty(100);
+    PropertyIDSet out;
+    EXPECT_TRUE(hub.Check(out));
+    EXPECT_TRUE(out.Contains(100));
+    EXPECT_TRUE(out.Contains(proptest::kHealth));
+    EXPECT_FALSE(out.Contains(237));
+    EXPECT_EQ(2u, out.Count());
 }
 
 } // namespace

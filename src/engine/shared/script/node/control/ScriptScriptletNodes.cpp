@@ -109,6 +109,26 @@ bool ScriptletScriptNode::SetScriptlet(DID id)
     return true;
 }
 
+void ScriptletScriptNode::BindParameters(ScriptNode& node, const ScriptRunContext& run,
+                                         const ScriptNodeInstance* running)
+{
+    ApplyDrivenValues(node, run);
+    if (node.ScriptletDrivenProperties().Count() == 0) return;
+    const ScriptletScriptNode* enclosing = nullptr;
+    for (; running != nullptr && enclosing == nullptr; running = running->GetParent()) {
+        const auto* description = dynamic_cast<const ScriptletScriptNode*>(running->GetDescription());
+        if (description != nullptr && description->scriptlet == node.GetScriptId()) enclosing = description;
+    }
+    if (enclosing == nullptr) return;
+    const PropertyMap& driven = node.ScriptletDrivenProperties();
+    for (auto it = driven.Begin(); it != driven.End(); ++it) {
+        const PropertyValue* passed = enclosing->parameters.Find(it->value);
+        PropertyValue converted;
+        if (it->key != 0 && passed != nullptr && ConvertDrivingValue(it->key, *passed, converted))
+            node.ApplyProperty(converted);
+    }
+}
+
 DataID ScriptletScriptNode::GetReferencedDataId() const
 {
     return DataID(scriptlet, DBScriptlet::kDataType);

@@ -56,6 +56,11 @@ public:
     // there keep their values. A valid id that does not load is reported and the field goes
     // back to the invalid id (false).
     bool SetScriptlet(DID id);
+    // Gives a fresh copy of a driven node its current values: each driving property read
+    // through the run (its own store for script variables, else its object), then each
+    // scriptlet-driven property from the parameters of the nearest running scriptlet node,
+    // among running (and its parents), that runs the scriptlet holding the node.
+    static void BindParameters(ScriptNode& node, const ScriptRunContext& run, const ScriptNodeInstance* running);
     const DBScriptlet* GetHeldDescription() const { return m_description; }
 
     DID scriptlet = InvalidDID;

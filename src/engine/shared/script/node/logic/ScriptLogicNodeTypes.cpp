@@ -6,6 +6,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/target/ScriptTarget.h"
 
+#include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
 #include "engine/shared/script/node/logic/ScriptPropertyWriterNodes.h"
 #include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
@@ -57,14 +58,18 @@ bool IsScriptVariableProperty(PropertyID id)
 
 bool ReadScriptRunProperty(PropertyID id, const ScriptRunContext& run, PropertyValue& out)
 {
+    // A script variable the run's own store lacks is still looked for on the object.
     if (IsScriptVariableProperty(id)) {
-        const PropertyValue* variable = run.GetParams().properties.Find(id);
-        if (variable == nullptr) return false;
-        out = *variable;
-        return true;
+        if (const PropertyValue* variable = run.GetParams().properties.Find(id)) {
+            out = *variable;
+            return true;
+        }
     }
-    return run.GetEntity() != kInvalidEntityInstanceID &&
-           GetEntityScriptTargetWorld().GetProperty(run.GetEntity(), id, out);
+    if (run.GetEntity() != kInvalidEntityInstanceID &&
+        GetEntityScriptTargetWorld().GetProperty(run.GetEntity(), id, out))
+        return true;
+    out = PropertyValue(id);
+    return false;
 }
 
 ScriptLogicNodeCounts& GetScriptLogicNodeCounts()
@@ -79,6 +84,10 @@ void ResetScriptLogicNodeCounts()
 
 std::uint32_t RegisterScriptLogicNodeTypes()
 {
+    // Driven node properties read their driving values as every other script read does.
+    SetScriptDrivingValueReader([](const ScriptRunContext& run, std::uint32_t id, PropertyValue& out) {
+        return ReadScriptRunProperty(id, run, out);
+    });
     // Saved state names these instances by type: a math instance holds nothing of its own, a
     // distance check its target and the time it measured last.
     SetScriptNodeInstanceFactory(
@@ -101,7 +110,7 @@ std::uint32_t RegisterScriptLogicNodeTypes()
         [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
             return new (std::nothrow) OnStopScriptInstance(run, node);
         });
-    // The loops, the when-running check and the raycast save only what every instance saves.
+    // The loops and the raycast save the objects they watch; the when-running check its keys.
     SetScriptNodeInstanceFactory(
         WhenRunningScriptNode::kTypeId,
         [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {

@@ -14,7 +14,7 @@ class ScriptRunContext;
 // run's parameters rather than on an object.
 bool IsScriptVariableProperty(PropertyID id);
 // A property's current value for a run: its variable, else the value of the run's object;
-// false when neither has one.
+// false when neither has one, out then holding the property's empty value.
 bool ReadScriptRunProperty(PropertyID id, const ScriptRunContext& run, PropertyValue& out);
 
 struct ScriptLogicNodeCounts {

@@ -1,10 +1,13 @@
 #include "engine/shared/script/node/logic/ScriptRaycastNode.h"
 
+#include <cmath>
 #include <new>
 
 #include "core/object/InterfaceHolder.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/reflect/ReflectStorageKind.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
@@ -342,6 +345,31 @@ void RaycastScriptInstance::OnScriptTimer(const ScriptTimerInfo& info)
     ScriptRef<ScriptNodeInstance> hold(this);
     Check(info.currentTime);
     ArmTicker();
+}
+
+void RaycastScriptInstance::Serialize(Archive& archive)
+{
+    ScriptNodeInstance::Serialize(archive);
+    if (archive.IsInError()) return;
+    std::uint64_t source = m_source;
+    std::uint64_t target = m_target;
+    double last = m_lastCast;
+    if (!SerializeUInt64Field(archive, source) || !SerializeUInt64Field(archive, target) ||
+        !SerializeDoubleField(archive, last) || !archive.IsReading())
+        return;
+    if (!std::isfinite(last)) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    m_source = source;
+    m_target = target;
+    m_lastCast = last;
+}
+
+void RaycastScriptInstance::OnTreeEntryBound()
+{
+    const ScriptNodeDefinition* node = GetDescription();
+    if (node != nullptr && node->IsPersistent() && !IsStopped()) ArmTicker();
 }
 
 std::vector<std::int32_t> RaycastScriptInstance::RunningPorts() const

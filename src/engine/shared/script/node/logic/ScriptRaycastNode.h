@@ -98,6 +98,11 @@ public:
     // Casts unless one was made within the last three seconds.
     void Check(double now);
     void OnScriptTimer(const ScriptTimerInfo& info) override;
+    // Source, target and the time of the last cast after the base state; a time that is no
+    // finite number is refused.
+    void Serialize(Archive& archive) override;
+    // A restored persistent cast ticks again from its last cast.
+    void OnTreeEntryBound() override;
 
     bool IsReached() const { return m_reached; }
     const Position& GetEndPoint() const { return m_end; }

@@ -311,6 +311,23 @@ HRESULT WhileScriptInstance::Start()
     return S_OK;
 }
 
+void WhileScriptInstance::Serialize(Archive& archive)
+{
+    ScriptNodeInstance::Serialize(archive);
+    if (archive.IsInError()) return;
+    std::uint64_t watched = m_watched;
+    if (SerializeUInt64Field(archive, watched) && archive.IsReading()) m_watched = watched;
+}
+
+void WhileScriptInstance::OnTreeEntryBound()
+{
+    if (IsStopped() || !GetRunContext() || m_watched == kInvalidEntityInstanceID) return;
+    ScriptRef<ScriptNodeInstance> hold(this);
+    if (m_watched != GetRunContext()->GetEntity()) WatchEntity();
+    Subscribe();
+    Evaluate();
+}
+
 void WhileScriptInstance::Subscribe()
 {
     const auto* node = dynamic_cast<const WhileScriptNode*>(GetDescription());

@@ -128,6 +128,10 @@ public:
     bool IsLooping() const { return !m_finished; }
     void OnWatchedEntered(std::int32_t code) override;
     void OnWatchedLeft(std::int32_t code) override;
+    // The watched object after the base state.
+    void Serialize(Archive& archive) override;
+    // A restored loop listens again and judges its condition anew; its body is the saved one.
+    void OnTreeEntryBound() override;
 
 protected:
     void OnWatchedPropertyAdded(void* owner, const PropertyValue&) override { OnChange(owner); }

@@ -1787,6 +1787,40 @@ TEST_F(ScriptletNodes, theScriptletsRootsRunWithItsParametersOnAPrivateContext)
     EXPECT_STREQ("", text.CStr());
 }
 
+TEST_F(ScriptletNodes, aNodeDrivenByAParameterTakesTheValueTheRunningScriptletNodeHolds)
+{
+    MasterProperty::Get()->AddDefinition(
+        proptest::MakeDefinition(ScriptNode::kIntensityMultiplierProperty, PropertyType::Float));
+    auto* timer = new TimerScriptNode();
+    timer->loopForever = true;
+    timer->ScriptletDrivenProperties().Insert(ScriptNode::kIntensityMultiplierProperty, proptest::kSpeed);
+    const DID id = Store(1, {Node(timer)});
+    Held tree(Running(id, {}));
+    auto* node = dynamic_cast<ScriptletScriptNode*>(tree.node->GetDefinition());
+    PropertyValue speed(proptest::kSpeed);
+    ASSERT_TRUE(speed.SetFloat(0.25f));
+    node->parameters.Set(speed);
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, instance);
+    ASSERT_EQ(1u, instance->ChildCount());
+    const auto* bound = dynamic_cast<const ScriptNode*>(instance->ChildAt(0)->GetDescription());
+    ASSERT_NE(nullptr, bound);
+    EXPECT_FLOAT_EQ(0.25f, bound->GetIntensityMultiplier());
+    // The stored scriptlet keeps its own value: the run binds a copy.
+    ASSERT_NE(nullptr, node->GetHeldDescription());
+    const auto* stored = dynamic_cast<const ScriptNode*>(node->GetHeldDescription()->roots[0]->GetDefinition());
+    EXPECT_FLOAT_EQ(1.0f, stored->GetIntensityMultiplier());
+    Stop(instance);
+
+    // Outside a running scriptlet node of that scriptlet the node keeps its own value.
+    Held copy(node->GetHeldDescription()->roots[0]->CopyWithFreshDefinition());
+    auto* loose = dynamic_cast<ScriptNode*>(copy.node->GetDefinition());
+    ASSERT_NE(nullptr, loose);
+    loose->SetHoldingScriptId(id);
+    ScriptletScriptNode::BindParameters(*loose, *run, nullptr);
+    EXPECT_FLOAT_EQ(1.0f, loose->GetIntensityMultiplier());
+}
+
 TEST_F(ScriptletNodes, aParameterRunsThePortOfItsNameOnTheNearestScriptletNodeRunningItsScriptlet)
 {
     const DID id = Store(1, {Parameter("Target")});

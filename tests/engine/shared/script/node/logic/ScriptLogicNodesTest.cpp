@@ -925,6 +925,44 @@ TEST_F(WhileLoops, namedPropertiesOfTheRunHoldTooAndATargetPortNamesTheWatchedOb
     EXPECT_EQ("Failed to get target entity.", Reports().back());
 }
 
+TEST_F(WhileLoops, savedStateKeepsTheWatchedObjectAndARestoredLoopJudgesAgain)
+{
+    SetCount(kOther, 4);
+    // A loop without a body: the running children would be saved with it.
+    auto* loop = new WhileScriptNode();
+    loop->SetPropertyName(proptest::kCount);
+    loop->values.Add(proptest::IntValue(proptest::kCount, 4));
+    Held tree(Node(loop));
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}}));
+    ASSERT_NE(nullptr, instance);
+    instance->id = 1;
+    MemoryArchive writer;
+    writer.InitForWrite();
+    instance->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    ScriptNodeInstance* restored = nullptr;
+    ASSERT_TRUE(CreateScriptNodeInstance(WhileScriptNode::kTypeId, restored));
+    MemoryArchive reader(writer.GetWrittenSlice());
+    restored->Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    auto* back = dynamic_cast<WhileScriptInstance*>(restored);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(kOther, back->GetWatched());
+    SetCount(kOther, 5);
+    EXPECT_TRUE(restored->BindTreeEntry(&host, tree.node, tree.node->GetDefinition()));
+    EXPECT_FALSE(back->IsLooping()) << "the saved object no longer holds the value";
+    StopAndReleaseInstance(restored);
+
+    // A record cut short of the object is no saved loop.
+    const BufferSlice written = writer.GetWrittenSlice();
+    ScriptNodeInstance* bad = nullptr;
+    ASSERT_TRUE(CreateScriptNodeInstance(WhileScriptNode::kTypeId, bad));
+    MemoryArchive badReader(BufferSlice(written.GetData(), written.GetLength() - 4));
+    bad->Serialize(badReader);
+    EXPECT_TRUE(badReader.IsInError());
+    bad->Release();
+}
+
 TEST_F(WhileLoops, theTextAndThePropertiesFollowTheField)
 {
     WhileScriptNode node;
@@ -1131,6 +1169,47 @@ TEST_F(Raycasts, aOneShotRayCastsOnceAndEndsWithItsChildren)
     node.SetSynchronized(true);
     node.GetDisplayText(text);
     EXPECT_NE(std::string::npos, std::string(text.CStr()).find(" [Synchronized]"));
+}
+
+TEST_F(Raycasts, savedStateKeepsSourceTargetAndTimeAndARestoredRayTicksAgain)
+{
+    // A ray without children: the running children would be saved with it.
+    auto* ray = new RaycastScriptNode();
+    ray->SetPersistent(true);
+    Held tree(Node(ray));
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}, {kScriptPortSource, {kThird}}}));
+    ASSERT_NE(nullptr, instance);
+    instance->id = 1;
+    MemoryArchive writer;
+    writer.InitForWrite();
+    instance->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    ScriptNodeInstance* restored = nullptr;
+    ASSERT_TRUE(CreateScriptNodeInstance(RaycastScriptNode::kTypeId, restored));
+    MemoryArchive reader(writer.GetWrittenSlice());
+    restored->Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    auto* back = dynamic_cast<RaycastScriptInstance*>(restored);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(kThird, back->GetSource());
+    EXPECT_TRUE(restored->BindTreeEntry(&host, tree.node, tree.node->GetDefinition()));
+    EXPECT_EQ(0u, back->GetCasts());
+    clock.now = 13.1;
+    GetScriptTimerQueue()->Advance(13.1);
+    EXPECT_EQ(1u, back->GetCasts()) << "the restored ticker casts three seconds after the saved cast";
+    StopAndReleaseInstance(restored);
+
+    // The time is the last eight bytes: a NaN there is no saved cast.
+    std::vector<std::uint8_t> bytes(writer.GetWrittenSlice().GetData(),
+                                    writer.GetWrittenSlice().GetData() + writer.GetWrittenSlice().GetLength());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::memcpy(bytes.data() + bytes.size() - sizeof nan, &nan, sizeof nan);
+    ScriptNodeInstance* bad = nullptr;
+    ASSERT_TRUE(CreateScriptNodeInstance(RaycastScriptNode::kTypeId, bad));
+    MemoryArchive badReader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    bad->Serialize(badReader);
+    EXPECT_TRUE(badReader.IsInError());
+    bad->Release();
 }
 
 // ---- when running
