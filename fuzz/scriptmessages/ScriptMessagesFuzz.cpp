@@ -1,10 +1,12 @@
 // The script messages from the server and the script objects that arrive by class id: the
-// first byte picks the message type (0, 1, 2, 3: 0x46, 0x5E, 0xAE, 0xBE), a link set (4: the
-// listener set, 5: the link set) or a script object read through the script state allow-list
-// (6 and above: request objects, references, filters); bit 0 of the second byte asks for a
+// first byte picks the message type (0, 1, 2, 3: 0x46, 0x5E, 0xAE, 0xBE; the run and blend
+// messages by their own ids 0xF0, 0x62, 0xE5, 0xD4, 0x57), a link set (4: the listener set,
+// 5: the link set) or a script object read through the script state allow-list (6 and above
+// otherwise: request objects, references, filters); bit 0 of the second byte asks for a
 // compact archive; the rest is the stored form. What reads cleanly is written back.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr std::uint32_t kScriptMessageIds[] = {0x46, 0x5E, 0xAE, 0xBE};
+constexpr std::uint8_t kControlMessageIds[] = {0xF0, 0x62, 0xE5, 0xD4, 0x57};
 constexpr std::uint8_t kListenerSetSelector = 4;
 constexpr std::uint8_t kLinkSetSelector = 5;
 constexpr std::uint8_t kObjectSelector = 6;
@@ -32,6 +35,15 @@ void ReadAndWriteBack(EntityComponent* set, MemoryArchive& archive)
         set->Serialize(out);
     }
     set->Release();
+}
+
+// The message type the selector picks, or 0 for a selector of another reader.
+std::uint32_t MessageIdOf(std::uint8_t selector)
+{
+    if (selector < std::size(kScriptMessageIds)) return kScriptMessageIds[selector];
+    for (const std::uint8_t id : kControlMessageIds)
+        if (selector == id) return id;
+    return 0;
 }
 
 bool SetUpScriptMessages()
@@ -60,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReadAndWriteBack(new EntityLinkSet(), archive);
         return 0;
     }
-    if (data[0] >= kObjectSelector) {
+    const std::uint32_t messageId = MessageIdOf(data[0]);
+    if (messageId == 0 && data[0] >= kObjectSelector) {
         InterfaceHolder<ScriptStateObject> object;
         SerializeInterface(archive, object);
         if (object && !archive.IsInError()) {
@@ -75,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint32_t form =
             (data[1] & 1) != 0 ? MessageFactory::kCreateAlternate : MessageFactory::kCreateFullFormFromNetwork;
         const BufferSlice bytes = BufferSlice(data + 2, static_cast<std::uint32_t>(size - 2)).Clone();
-        if (MessageFactory::Instance().Create(kScriptMessageIds[data[0]], bytes, MessageFactory::kCreateDecode | form,
+        if (MessageFactory::Instance().Create(messageId, bytes, MessageFactory::kCreateDecode | form,
                                               &message) != MessageFactory::kCreated)
             return 0;
         BufferSlice packed;
@@ -84,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         message->Release();
         return 0;
     }
-    if (MessageFactory::Instance().Lookup(kScriptMessageIds[data[0]], &message) != MessageFactory::kCreated) return 0;
+    if (MessageFactory::Instance().Lookup(messageId, &message) != MessageFactory::kCreated) return 0;
     message->Serialize(archive);
     if (!archive.IsInError()) {
         MemoryArchive out;

@@ -137,6 +137,7 @@
 #include "support/FakeClock.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/component/ScriptLinkSets.h"
+#include "engine/shared/script/request/ScriptControlMessages.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "support/sound/SoundFiles.h"
@@ -2342,6 +2343,24 @@ void WriteScriptMessages()
     const Bytes fullBytes = Written(full);
     receivedBytes.insert(receivedBytes.end(), fullBytes.begin(), fullBytes.end());
     Save("scriptmessages", "run-request-received", receivedBytes);
+    // The run and blend messages, each under its own id.
+    auto* finished = new RunScriptFinishedMessage();
+    finished->key = ScriptNodeKey{6, 0x40};
+    finished->result = 2;
+    message("run-finished", 0xF0, finished);
+    auto* runResult = new RunScriptResultMessage();
+    runResult->key = ScriptNodeKey{6, 0x40};
+    runResult->result = 1;
+    message("run-result", 0x62, runResult);
+    auto* intensity = new ScriptIntensityMessage();
+    intensity->scriptKey = 0x40;
+    intensity->intensity = 0.5f;
+    message("intensity", 0xE5, intensity);
+    message("stop", 0xD4, new ScriptStopMessage(0x40, 3, true));
+    auto* position = new ScalarBlendPositionMessage();
+    position->key = ScriptNodeKey{2, 0x40};
+    position->position = 0.5f;
+    message("blend-position", 0x57, position);
 
     auto* listeners = new EntityScriptListenerSet();
     listeners->Add(MakeScriptInstanceKey(1, 2));

@@ -236,7 +236,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
         << log;
     EXPECT_NE(log.find(": Script targets: 14 target types built"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script state classes: 10 allow-listed, message 0x46 registered"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script messages: 0x46, 0x5E, 0xAE and 0xBE registered"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Script messages: 0x46, 0x5E, 0xAE, 0xBE, 0xF0, 0x62, 0xE5, 0xD4 and 0x57 registered"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script request classes: 7 allow-listed"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script request delivery: installed, node callback handle allow-listed"), std::string::npos)
         << log;

@@ -167,7 +167,7 @@ bool Client::Initialize()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script state classes: %u allow-listed, message 0x46 %s\n",
                      CountScriptStateClasses(),
                      MessageFactory::Instance().IsRegistered(ScriptSubmitMessage::kTypeId) ? "registered" : "missing");
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script messages: 0x46, 0x5E, 0xAE and 0xBE %s\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script messages: 0x46, 0x5E, 0xAE, 0xBE, 0xF0, 0x62, 0xE5, 0xD4 and 0x57 %s\n",
                      AreScriptMessagesRegistered() ? "registered" : "missing");
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script request classes: %u allow-listed\n",
                      CountScriptRequestClasses());
