@@ -108,6 +108,7 @@
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/effects/ScriptParticleNode.h"
+#include "engine/shared/script/node/run/ScriptBlendNodes.h"
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
 #include "engine/shared/script/node/control/ScriptTimerNode.h"
@@ -308,6 +309,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterScriptFlowNodeTypes();
     RegisterScriptSoundNodeTypes();
     RegisterScriptParticleNodeTypes();
+    RegisterScriptBlendNodeTypes();
     RegisterScriptNodeTypes();
     RegisterBuiltScriptTargetTypes();
     RegisterScriptTargetClasses();
