@@ -109,6 +109,7 @@
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/effects/ScriptParticleNode.h"
 #include "engine/shared/script/node/run/ScriptBlendNodes.h"
+#include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
 #include "engine/shared/script/node/control/ScriptTimerNode.h"
@@ -310,6 +311,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterScriptSoundNodeTypes();
     RegisterScriptParticleNodeTypes();
     RegisterScriptBlendNodeTypes();
+    RegisterScriptRunScriptNodeTypes();
     RegisterScriptNodeTypes();
     RegisterBuiltScriptTargetTypes();
     RegisterScriptTargetClasses();
@@ -677,6 +679,10 @@ void ClientProcessShutdown()
                      callbacks.sent, callbacks.returned, callbacks.cancelled);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game callback receiver: %u asked, %u answered by game scripts\n",
                      GetGameCallbackReceiver().asked, GetGameCallbackReceiver().answered);
+    const RunScriptNodeCounts& runScripts = GetRunScriptNodeCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script run-script nodes: %u activated, %u runs started, %u runs finished, %u stops sent\n",
+                     runScripts.activations, runScripts.runs, runScripts.finished, runScripts.stopsSent);
     if (const ScriptTimerQueue* timers = GetScriptTimerQueue())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Script timer queue: %llu advances, %llu timers fired, %u slots in use at exit\n",
