@@ -328,20 +328,21 @@ void RunScriptInstance::Start(const std::vector<InstanceID>& targets)
     }
     m_starting = true;
     for (std::size_t i = 0; i < m_entries.size() && !IsStopped(); ++i) {
-        RunOn(m_entries[i]);
+        RunOn(i);
         if (node->stop || !node->persistent) CountDone(m_entries[i]);
     }
     m_starting = false;
     if (!IsStopped()) FinishIfDone();
 }
 
-void RunScriptInstance::RunOn(Entry& entry)
+void RunScriptInstance::RunOn(std::size_t index)
 {
     const RunScriptNode* node = Node();
-    ScriptComponent* scripts = ScriptComponent::Of(GetEntityByInstanceID(entry.object));
+    const InstanceID object = m_entries[index].object;
+    ScriptComponent* scripts = ScriptComponent::Of(GetEntityByInstanceID(object));
     if (node == nullptr || scripts == nullptr || node->id == 0) {
         // Nothing can run there: the entry is done.
-        CountDone(entry);
+        CountDone(m_entries[index]);
         return;
     }
     const ScriptTreeNode* tree = GetContextTreeNode(GetNodeContext());
@@ -349,19 +350,20 @@ void RunScriptInstance::RunOn(Entry& entry)
     PropertyCollection parameters;
     if (tree != nullptr) FillRunScriptParameters(*tree, GetRunContext().Get(), GetNodeContext(), this, parameters);
     params.properties.Assign(parameters);
-    auto* callback = new (std::nothrow) RunCallback(this, entry.object);
+    auto* callback = new (std::nothrow) RunCallback(this, object);
     std::int32_t link = kAnyScriptID;
     scripts->AddRef();
     const HRESULT result = scripts->RunScriptEx(node->id, params, callback, link);
     scripts->Release();
     if (callback != nullptr) callback->Release();
     ++g_runCounts.runs;
-    // Find the entry again: the run may have ended while it started.
-    for (Entry& again : m_entries)
-        if (again.object == entry.object && FAILED(result)) CountDone(again);
-    if (SUCCEEDED(result) && link != kAnyScriptID)
-        for (Entry& again : m_entries)
-            if (again.object == entry.object && !again.done) again.link = static_cast<std::uint32_t>(link);
+    // The entries never move while the node runs; a run that ended while it started has
+    // counted its entry done already.
+    Entry& entry = m_entries[index];
+    if (FAILED(result))
+        CountDone(entry);
+    else if (link != kAnyScriptID && !entry.done)
+        entry.link = static_cast<std::uint32_t>(link);
 }
 
 void RunScriptInstance::CountDone(Entry& entry)

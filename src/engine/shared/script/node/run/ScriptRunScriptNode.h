@@ -140,7 +140,7 @@ protected:
 private:
     class RunCallback;
     const RunScriptNode* Node() const;
-    void RunOn(Entry& entry);
+    void RunOn(std::size_t index);
     void CountDone(Entry& entry);
     void FinishIfDone();
     void StartPort(const ScriptTreeNode::ChildPort* port, ScriptNodeGroup& group);
