@@ -1,9 +1,9 @@
 // The script messages from the server and the script objects that arrive by class id: the
 // first byte picks the message type (0, 1, 2, 3: 0x46, 0x5E, 0xAE, 0xBE; the run and blend
 // messages by their own ids 0xF0, 0x62, 0xE5, 0xD4, 0x57), a link set (4: the listener set,
-// 5: the link set) or a script object read through the script state allow-list (6 and above
-// otherwise: request objects, references, filters); bit 0 of the second byte asks for a
-// compact archive; the rest is the stored form. What reads cleanly is written back.
+// 5: the link set), a run-script node's run entries (0xE0) or a script object read through the script state allow-list
+// (6 and above otherwise: request objects, references, filters); bit 0 of the second byte asks for a compact archive;
+// the rest is the stored form. What reads cleanly is written back.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -12,6 +12,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/component/ScriptLinkSets.h"
+#include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
@@ -25,6 +26,7 @@ constexpr std::uint8_t kControlMessageIds[] = {0xF0, 0x62, 0xE5, 0xD4, 0x57};
 constexpr std::uint8_t kListenerSetSelector = 4;
 constexpr std::uint8_t kLinkSetSelector = 5;
 constexpr std::uint8_t kObjectSelector = 6;
+constexpr std::uint8_t kRunEntriesSelector = 0xE0;
 
 void ReadAndWriteBack(EntityComponent* set, MemoryArchive& archive)
 {
@@ -72,6 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReadAndWriteBack(new EntityLinkSet(), archive);
         return 0;
     }
+    if (data[0] == kRunEntriesSelector) {
+        ScriptRunContext::Holder run;
+        ScriptRunContext::Create(run, 0x0300000000000001ull, ScriptRunParams());
+        auto* entries = new RunScriptInstance(run, ScriptNodeContext(nullptr, 0, nullptr, nullptr));
+        entries->SerializeEntries(archive);
+        if (!archive.IsInError()) {
+            MemoryArchive out;
+            out.InitForWrite(BufferSlice());
+            entries->SerializeEntries(out);
+        }
+        entries->Release();
+        return 0;
+    }
     const std::uint32_t messageId = MessageIdOf(data[0]);
     if (messageId == 0 && data[0] >= kObjectSelector) {
         InterfaceHolder<ScriptStateObject> object;
@@ -88,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint32_t form =
             (data[1] & 1) != 0 ? MessageFactory::kCreateAlternate : MessageFactory::kCreateFullFormFromNetwork;
         const BufferSlice bytes = BufferSlice(data + 2, static_cast<std::uint32_t>(size - 2)).Clone();
-        if (MessageFactory::Instance().Create(messageId, bytes, MessageFactory::kCreateDecode | form,
-                                              &message) != MessageFactory::kCreated)
+        if (MessageFactory::Instance().Create(messageId, bytes, MessageFactory::kCreateDecode | form, &message) !=
+            MessageFactory::kCreated)
             return 0;
         BufferSlice packed;
         bool fullForm = false;

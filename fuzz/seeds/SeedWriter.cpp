@@ -2361,6 +2361,13 @@ void WriteScriptMessages()
     position->key = ScriptNodeKey{2, 0x40};
     position->position = 0.5f;
     message("blend-position", 0x57, position);
+    // A run-script node's two run entries (object, link, flag, time, handle byte).
+    Bytes entries{0xE0, 0, 2, 0, 0, 0};
+    for (const std::uint8_t link : {7, 8}) {
+        const std::uint8_t entry[] = {0x41, 0, 0, 0, 0, 0, 0, 3, link, 0, 0, 0, 1, 0, 0, 0x80, 0x3F, 0};
+        entries.insert(entries.end(), std::begin(entry), std::end(entry));
+    }
+    Save("scriptmessages", "run-entries", entries);
 
     auto* listeners = new EntityScriptListenerSet();
     listeners->Add(MakeScriptInstanceKey(1, 2));

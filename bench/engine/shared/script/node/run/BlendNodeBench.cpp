@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../NullScriptHost.h"
+#include "../RunningLeafNode.h"
 #include "core/reflect/ReflectedClass.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
@@ -17,34 +18,8 @@ namespace {
 
 constexpr int kPorts = 16;
 
-class LeafNode final : public ScriptNode {
-public:
-    static ReflectedClass* Description()
-    {
-        static ReflectedClass description;
-        if (!description.IsFinalized()) {
-            DescribedClassBuilder builder(description, "LeafScriptNode");
-            builder.AddBase(&ScriptNode::GetScriptNodeDescription, ReflectBaseOffset<LeafNode, ScriptNode>());
-            builder.Finish();
-        }
-        return &description;
-    }
-    const ReflectedClass* GetClassDescription() const override { return Description(); }
-    std::uint32_t GetTypeId() const override { return 98; }
-    void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
-                  ScriptNodeInstance*& instance) override
-    {
-        instance = new ScriptNodeInstance(run, context);
-        result = S_OK;
-    }
-};
-
-ScriptTreeNode* Tree(ScriptNode* definition)
-{
-    auto* tree = new ScriptTreeNode();
-    tree->SetDefinition(definition);
-    return tree;
-}
+using nodebench::LeafNode;
+using nodebench::Tree;
 
 void BM_BlendPosition16Ports(benchmark::State& state)
 {

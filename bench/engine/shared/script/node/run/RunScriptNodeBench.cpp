@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../NullScriptHost.h"
+#include "../RunningLeafNode.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -24,28 +25,6 @@ constexpr InstanceID kObject = 0x0300000000000051ull;
 constexpr std::uint32_t kCalledKey = 0x40;
 constexpr int kTargets = 100;
 
-class CalledScriptNode final : public ScriptNode {
-public:
-    static ReflectedClass* Description()
-    {
-        static ReflectedClass description;
-        if (!description.IsFinalized()) {
-            DescribedClassBuilder builder(description, "CalledScriptNode");
-            builder.AddBase(&ScriptNode::GetScriptNodeDescription, ReflectBaseOffset<CalledScriptNode, ScriptNode>());
-            builder.Finish();
-        }
-        return &description;
-    }
-    const ReflectedClass* GetClassDescription() const override { return Description(); }
-    std::uint32_t GetTypeId() const override { return 98; }
-    void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
-                  ScriptNodeInstance*& instance) override
-    {
-        instance = new ScriptNodeInstance(run, context);
-        result = S_OK;
-    }
-};
-
 // An object whose script component holds the called script.
 struct Scripted {
     Scripted()
@@ -57,7 +36,7 @@ struct Scripted {
         entity->AttachComponent(scripts);
         auto* table = new MergedScriptTable();
         auto* called = new ScriptTreeNode();
-        called->SetDefinition(new CalledScriptNode());
+        called->SetDefinition(new nodebench::LeafNode());
         // Room for every run of a pass.
         if (MasterProperty::Get()->FindDefinition(kPropertyScriptInstanceLimit) == nullptr)
             MasterProperty::Get()->AddDefinition(
