@@ -222,10 +222,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script nodes: 32 node types built (collection, random, sequence, label, goto, set-result, "
+    EXPECT_NE(log.find(": Script nodes: 33 node types built (collection, random, sequence, label, goto, set-result, "
                        "timer, test crash, execute, game callback, property condition, switch, colour, light, streak "
                        "info, streak, decal, sound, sound environment, particle, conversation, scriptlet, scriptlet "
-                       "parameter, bloom, overlay, motion blur, depth fog, custom lighting, beam, scalar blend, waveform blend, run script)"),
+                       "parameter, bloom, overlay, motion blur, depth fog, custom lighting, beam, scalar blend, waveform blend, run script, monitor objects)"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script effect nodes: 5 node types built (colour, light, streak info, streak, decal), entity "

@@ -109,6 +109,7 @@
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/effects/ScriptParticleNode.h"
 #include "engine/shared/script/node/run/ScriptBlendNodes.h"
+#include "engine/shared/script/node/run/ScriptMonitorObjectsNode.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
@@ -312,6 +313,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterScriptParticleNodeTypes();
     RegisterScriptBlendNodeTypes();
     RegisterScriptRunScriptNodeTypes();
+    RegisterScriptMonitorObjectsNodeTypes();
     RegisterScriptNodeTypes();
     RegisterBuiltScriptTargetTypes();
     RegisterScriptTargetClasses();
