@@ -222,10 +222,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script nodes: 33 node types built (collection, random, sequence, label, goto, set-result, "
+    EXPECT_NE(log.find(": Script nodes: 35 node types built (collection, random, sequence, label, goto, set-result, "
                        "timer, test crash, execute, game callback, property condition, switch, colour, light, streak "
                        "info, streak, decal, sound, sound environment, particle, conversation, scriptlet, scriptlet "
-                       "parameter, bloom, overlay, motion blur, depth fog, custom lighting, beam, scalar blend, waveform blend, run script, monitor objects)"),
+                       "parameter, bloom, overlay, motion blur, depth fog, custom lighting, beam, scalar blend, waveform blend, run script, monitor objects, listener, listener event)"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script effect nodes: 5 node types built (colour, light, streak info, streak, decal), entity "
@@ -256,6 +256,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     // No stored script runs without a world, so no timer node started.
     EXPECT_NE(log.find(": Script timer nodes: 0 started, 0 ports reached, 0 passes ended"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script run-script nodes: 0 activated, 0 runs started, 0 runs finished, 0 stops sent"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(": Script listener events: 0 sent, 0 heard by listeners here, 0 sent to listeners elsewhere"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script game callbacks: 0 sent, 0 answered, 0 cancelled"), std::string::npos) << log;

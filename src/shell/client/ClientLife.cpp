@@ -153,7 +153,7 @@ bool Client::Initialize()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script types: %u node types, %u target types\n",
                      GetScriptNodeTypeRegistry().Count(), GetScriptTargetTypeRegistry().Count());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Script nodes: %u node types built (collection, random, sequence, label, goto, set-result, timer, test crash, execute, game callback, property condition, switch, colour, light, streak info, streak, decal, sound, sound environment, particle, conversation, scriptlet, scriptlet parameter, bloom, overlay, motion blur, depth fog, custom lighting, beam, scalar blend, waveform blend, run script, monitor objects)\n",
+                     "Script nodes: %u node types built (collection, random, sequence, label, goto, set-result, timer, test crash, execute, game callback, property condition, switch, colour, light, streak info, streak, decal, sound, sound environment, particle, conversation, scriptlet, scriptlet parameter, bloom, overlay, motion blur, depth fog, custom lighting, beam, scalar blend, waveform blend, run script, monitor objects, listener, listener event)\n",
                      CountBuiltScriptNodeTypes());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script effect nodes: %u node types built (colour, light, streak info, streak, decal), entity effects %s\n",

@@ -109,6 +109,7 @@
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/effects/ScriptParticleNode.h"
 #include "engine/shared/script/node/run/ScriptBlendNodes.h"
+#include "engine/shared/script/node/run/ScriptListenerNodes.h"
 #include "engine/shared/script/node/run/ScriptMonitorObjectsNode.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
@@ -314,6 +315,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterScriptBlendNodeTypes();
     RegisterScriptRunScriptNodeTypes();
     RegisterScriptMonitorObjectsNodeTypes();
+    RegisterScriptListenerNodeTypes();
     RegisterScriptNodeTypes();
     RegisterBuiltScriptTargetTypes();
     RegisterScriptTargetClasses();
@@ -685,6 +687,10 @@ void ClientProcessShutdown()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script run-script nodes: %u activated, %u runs started, %u runs finished, %u stops sent\n",
                      runScripts.activations, runScripts.runs, runScripts.finished, runScripts.stopsSent);
+    const ListenerNodeCounts& listenerEvents = GetListenerNodeCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script listener events: %u sent, %u heard by listeners here, %u sent to listeners elsewhere\n",
+                     listenerEvents.events, listenerEvents.delivered, listenerEvents.sentAway);
     if (const ScriptTimerQueue* timers = GetScriptTimerQueue())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Script timer queue: %llu advances, %llu timers fired, %u slots in use at exit\n",
