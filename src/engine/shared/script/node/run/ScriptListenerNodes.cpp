@@ -299,6 +299,12 @@ void ListenerEventScriptNode::GetDisplayText(RefString& out) const
         out = RefString("[Unknown ID]");
 }
 
+bool ListenerEventScriptNode::ApplyProperty(const PropertyValue& value)
+{
+    if (value.GetPropertyID() == kParametersProperty) return parameters.Apply(value);
+    return ScriptNode::ApplyProperty(value);
+}
+
 void ListenerEventScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext&,
                                        ScriptNodeInstance*& instance)
 {
@@ -313,6 +319,7 @@ void ListenerEventScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder
     ScriptRunParams params = run->GetParams();
     params.Reset();
     params.intensity = 1.0f;
+    parameters.Evaluate(*run, params.properties);
     PropertyValue sender(kSenderProperty);
     if (sender.SetInstanceID(source->instanceID)) params.properties.Set(sender);
     DispatchFromSource(source, params, listenerEvent);

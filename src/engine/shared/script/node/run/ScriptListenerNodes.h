@@ -10,6 +10,7 @@
 
 #include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/node/run/ScriptParameterMap.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "platform/base/Guid.h"
 
@@ -41,6 +42,11 @@ class ListenerEventScriptNode final : public ScriptNode {
 public:
     static constexpr std::uint32_t kTypeId = 64;
     static constexpr PropertyID kListenerEventProperty = 1483;
+    // The parameters as one array value, and their members: target, source.
+    static constexpr PropertyID kParametersProperty = 1401;
+    static constexpr PropertyID kParameterArrayProperty = 862;
+    static constexpr PropertyID kParameterTargetMember = 1164;
+    static constexpr PropertyID kParameterSourceMember = 1632;
     // The sending entity, as the listeners' children see it.
     static constexpr PropertyID kSenderProperty = 390;
     // A run this faint sends nothing.
@@ -54,8 +60,11 @@ public:
                   ScriptNodeInstance*& instance) override;
     std::int32_t GetRunMode() const override { return kRunCompletesItself; }
     void GetDisplayText(RefString& out) const override;
+    // 1401 goes to the parameters.
+    bool ApplyProperty(const PropertyValue& value) override;
 
     std::uint32_t listenerEvent = 0;
+    ScriptParameterMap parameters{kParameterTargetMember, kParameterSourceMember, kParameterArrayProperty};
 };
 
 class ListenerScriptInstance final : public ScriptNodeInstance {

@@ -203,9 +203,17 @@ bool RunScriptNode::CreateTargetPort(std::uint32_t type, ScriptPort*& out) const
     }
 }
 
+bool RunScriptNode::ApplyProperty(const PropertyValue& value)
+{
+    if (value.GetPropertyID() == kParametersProperty) return parameters.Apply(value);
+    return ScriptNode::ApplyProperty(value);
+}
+
 void FillRunScriptParameters(const ScriptTreeNode& tree, ScriptRunContext* run, const ScriptNodeContext& context,
                              ScriptNodeInstance* instance, PropertyCollection& out)
 {
+    if (const auto* node = dynamic_cast<const RunScriptNode*>(tree.GetDefinition()); node != nullptr && run != nullptr)
+        node->parameters.Evaluate(*run, out);
     for (const ScriptGraphPort* record : tree.GetTargetPorts()) {
         const auto* parameter = dynamic_cast<const RunScriptParameterPort*>(record->GetPort());
         if (parameter == nullptr || parameter->name == 0) continue;

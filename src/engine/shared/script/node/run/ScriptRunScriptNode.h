@@ -13,6 +13,7 @@
 #include "core/container/Buffer.h"
 #include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
+#include "engine/shared/script/node/run/ScriptParameterMap.h"
 #include "engine/shared/script/request/ScriptControlMessages.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
@@ -65,6 +66,11 @@ public:
     static constexpr PropertyID kStopProperty = 322;
     static constexpr PropertyID kExposeProperty = 621;
     static constexpr PropertyID kQueuingTypeProperty = 1173;
+    // The parameters as one value, and the ids their map is built with (array, target, source).
+    static constexpr PropertyID kParametersProperty = 1714;
+    static constexpr PropertyID kParameterArrayProperty = 1174;
+    static constexpr PropertyID kParameterTargetMember = 234;
+    static constexpr PropertyID kParameterSourceMember = 926;
     // The enumerations the texts name values by: script keys, results, port types.
     static constexpr std::uint32_t kScriptKeyEnum = 31;
     static constexpr std::uint32_t kResultEnum = 49;
@@ -82,7 +88,10 @@ public:
     bool CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const override;
     // 1 makes a parameter port, 6 a plain target port.
     bool CreateTargetPort(std::uint32_t type, ScriptPort*& out) const override;
+    // 1714 goes to the parameters.
+    bool ApplyProperty(const PropertyValue& value) override;
 
+    ScriptParameterMap parameters{kParameterTargetMember, kParameterSourceMember, kParameterArrayProperty};
     std::uint32_t id = 0;
     bool persistent = true;
     bool unbindOnDeath = false;
@@ -91,7 +100,8 @@ public:
     std::uint32_t queuingType = 3;
 };
 
-// The parameters a run of the node hands its script: each parameter port's objects under its
+// The parameters a run of the node hands its script: the node's parameter map evaluated for the
+// run, then each parameter port's objects under its
 // Name (an InstanceID property takes the first object, an array property one 1696 element per
 // object; other kinds and empty targets add nothing), then the run's own properties that are
 // not there yet.

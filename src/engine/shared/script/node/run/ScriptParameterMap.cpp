@@ -1,0 +1,81 @@
+#include "engine/shared/script/node/run/ScriptParameterMap.h"
+
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyDefinition.h"
+#include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/runtime/ScriptRunContext.h"
+
+namespace {
+
+// Script variables live in the run's own properties.
+constexpr std::uint32_t kScriptVariableSource = 6;
+
+bool Member(const PropertyValue& element, PropertyID id, PropertyValue& out)
+{
+    const PropertyPayload* payload = element.GetPayload();
+    return payload != nullptr && payload->GetMember(id, out);
+}
+
+} // namespace
+
+bool ScriptParameterMap::Apply(const PropertyValue& value)
+{
+    m_entries.clear();
+    std::uint32_t count = 0;
+    if (value.GetType() != PropertyType::Array || !value.GetArraySize(count)) return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue element;
+        if (!value.GetArrayElement(i, element) || element.GetType() != PropertyType::Struct) continue;
+        PropertyValue targetValue;
+        std::uint32_t target = 0;
+        if (!Member(element, m_targetMember, targetValue) || !targetValue.GetEnum(target)) {
+            m_entries.clear();
+            return false;
+        }
+        if (target == 0) continue;
+        Entry entry;
+        PropertyValue sourceValue;
+        if (Member(element, m_sourceMember, sourceValue) && !sourceValue.GetUInt(entry.source) &&
+            !sourceValue.GetEnum(entry.source)) {
+            m_entries.clear();
+            return false;
+        }
+        Member(element, target, entry.literal);
+        m_entries[target] = entry;
+    }
+    return true;
+}
+
+const ScriptParameterMap::Entry* ScriptParameterMap::Find(PropertyID target) const
+{
+    const auto it = m_entries.find(target);
+    return it != m_entries.end() ? &it->second : nullptr;
+}
+
+void ScriptParameterMap::Evaluate(const ScriptRunContext& run, PropertyCollection& out) const
+{
+    WorldEntity* entity = GetEntityByInstanceID(run.GetEntity());
+    for (const auto& [target, entry] : m_entries) {
+        PropertyValue found = entry.literal;
+        if (entry.source != 0) {
+            const MasterProperty* table = MasterProperty::Get();
+            const PropertyDefinition* definition = table != nullptr ? table->FindDefinition(entry.source) : nullptr;
+            // A source the property table does not know gives nothing at all.
+            if (definition == nullptr) continue;
+            PropertyValue read;
+            const bool have = definition->sourceKind == kScriptVariableSource
+                                  ? run.GetParams().properties.Get(entry.source, read)
+                                  : entity != nullptr && EntityProperties::Inq(entity, entry.source, read);
+            if (have) found = read;
+        }
+        PropertyValue stored(target);
+        if (found.IsBound() && found.GetPropertyID() == target)
+            stored = found;
+        else if (found.IsBound())
+            ConvertDrivingValue(target, found, stored);
+        out.Set(stored);
+    }
+}

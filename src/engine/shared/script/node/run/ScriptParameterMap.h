@@ -1,0 +1,47 @@
+// The parameters a node hands the scripts it starts or the listeners it tells: for each target
+// property, a source property (0: none) and a literal value. Given as one array property of
+// structures (target member, source member, and the member named by the target that holds the
+// literal); evaluated for a run, a source property is read from the run's own properties when
+// it is a script variable, else from the run's entity, and the literal stands in when neither
+// has it.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/shared/property/PropertyType.h"
+#include "engine/shared/property/PropertyValue.h"
+
+class PropertyCollection;
+class ScriptRunContext;
+
+class ScriptParameterMap {
+public:
+    struct Entry {
+        PropertyID source = 0;
+        PropertyValue literal;
+    };
+
+    ScriptParameterMap(PropertyID targetMember, PropertyID sourceMember, PropertyID arrayProperty)
+        : m_targetMember(targetMember), m_sourceMember(sourceMember), m_arrayProperty(arrayProperty)
+    {
+    }
+
+    // Replaces the map with the array's structures (other elements are skipped). False, with the
+    // map emptied, for a value that is no array, a target member that is no enumeration or
+    // property name, or a source member that is no unsigned number.
+    bool Apply(const PropertyValue& value);
+    // Each entry's value stored under its target (an empty one as the target's default).
+    void Evaluate(const ScriptRunContext& run, PropertyCollection& out) const;
+
+    bool IsEmpty() const { return m_entries.empty(); }
+    std::size_t Count() const { return m_entries.size(); }
+    const Entry* Find(PropertyID target) const;
+    PropertyID GetArrayProperty() const { return m_arrayProperty; }
+
+private:
+    PropertyID m_targetMember;
+    PropertyID m_sourceMember;
+    PropertyID m_arrayProperty;
+    std::unordered_map<PropertyID, Entry> m_entries;
+};
