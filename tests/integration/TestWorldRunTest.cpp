@@ -325,6 +325,19 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // Each start's game callback reaches the receiver; the object has no game script.
     EXPECT_NE(log.find("Script game callbacks: 0 sent, 0 answered, 2 cancelled"), std::string::npos) << log;
     EXPECT_NE(log.find("Game callback receiver: 2 asked, 0 answered by game scripts"), std::string::npos) << log;
+    // The start-up script's run-script node ran the object's other script through its script
+    // component (the node does not wait for it).
+    const std::string runScripts = "Script run-script nodes: ";
+    const auto runScriptsAt = log.find(runScripts);
+    ASSERT_NE(runScriptsAt, std::string::npos) << log;
+    unsigned runActivations = 0;
+    unsigned runsStarted = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + runScriptsAt, "Script run-script nodes: %u activated, %u runs started",
+                          &runActivations, &runsStarted),
+              2)
+        << log.substr(runScriptsAt, 120);
+    EXPECT_GE(runActivations, 1u) << log.substr(runScriptsAt, 120);
+    EXPECT_GE(runsStarted, 1u) << log.substr(runScriptsAt, 120);
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The input manager read the data set's built-in key map and action table.
     EXPECT_EQ(log.find("no built-in key map 2 in the data files"), std::string::npos) << log;

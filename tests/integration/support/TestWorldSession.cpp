@@ -28,11 +28,13 @@
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
-#include "engine/shared/script/node/effects/ScriptParticleNode.h"
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
+#include "engine/shared/script/node/effects/ScriptParticleNode.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
+#include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/DBScriptlet.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
@@ -54,6 +56,8 @@ constexpr std::uint16_t kDataVersion = 38;
 constexpr std::uint32_t kTimerNodeType = 65;
 // The client-side roots of a stored table.
 constexpr std::uint32_t kClientRoots = 2;
+// The script the start-up script's run-script node runs on the object.
+constexpr std::uint32_t kRunScriptKey = 0x41;
 
 // Stamped with the data version the objects are written in: script trees read by it.
 datfiletest::BuildFile File(DID did, dbtest::Bytes bytes)
@@ -90,6 +94,7 @@ dbtest::Bytes WriteStartupScriptTable()
     RegisterScriptFlowNodeTypes();
     RegisterScriptSoundNodeTypes();
     RegisterScriptParticleNodeTypes();
+    RegisterScriptRunScriptNodeTypes();
     RegisterScriptNodeTypes();
     auto* scripts = new DBScriptTable(world::kScriptTable);
     scripts->rootKinds = kClientRoots;
@@ -125,6 +130,24 @@ dbtest::Bytes WriteStartupScriptTable()
     auto* droppedRoot = new ScriptTreeNode();
     droppedRoot->SetDefinition(dropped);
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(droppedRoot);
+    // And a run of another script of the object's, which the run-script node does not wait for;
+    // that script is an empty collection and ends at once.
+    // The node runs in the second phase, so it hangs below a collection, a first-phase root.
+    auto* runScript = new RunScriptNode();
+    runScript->id = kRunScriptKey;
+    runScript->persistent = false;
+    auto* runNode = new ScriptTreeNode();
+    runNode->SetDefinition(runScript);
+    auto* collection = new CollectionScriptNode();
+    auto* runRoot = new ScriptTreeNode();
+    runRoot->SetDefinition(collection);
+    ScriptPort* flow = nullptr;
+    collection->CreateTransitionPort(kScriptPortFlow, flow);
+    runRoot->AddChildPort(kScriptPortFlow, flow, {runNode});
+    scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(runRoot);
+    auto* calledRoot = new ScriptTreeNode();
+    calledRoot->SetDefinition(new CollectionScriptNode());
+    scripts->data.FindOrInsert(kRunScriptKey)->roots.push_back(calledRoot);
     // Written as the data files store it: the client reads them with the archive flag that
     // leaves out the editor's fields (a node's comment).
     MemoryArchive archive;
