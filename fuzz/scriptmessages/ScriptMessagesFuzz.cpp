@@ -1,7 +1,7 @@
 // The script messages from the server and the script objects that arrive by class id: the
 // first byte picks the message type (0, 1, 2, 3: 0x46, 0x5E, 0xAE, 0xBE; the run and blend
 // messages by their own ids 0xF0, 0x62, 0xE5, 0xD4, 0x57), a link set (4: the listener set,
-// 5: the link set), a run-script node's run entries (0xE0) or a script object read through the script state allow-list
+// 5: the link set), a run-script node's run entries (0xE0), its run request (0xE1) or a script object read through the script state allow-list
 // (6 and above otherwise: request objects, references, filters); bit 0 of the second byte asks for a compact archive;
 // the rest is the stored form. What reads cleanly is written back.
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/component/ScriptLinkSets.h"
+#include "engine/shared/script/node/run/RunScriptNodeRequest.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
@@ -27,6 +28,7 @@ constexpr std::uint8_t kListenerSetSelector = 4;
 constexpr std::uint8_t kLinkSetSelector = 5;
 constexpr std::uint8_t kObjectSelector = 6;
 constexpr std::uint8_t kRunEntriesSelector = 0xE0;
+constexpr std::uint8_t kRunRequestSelector = 0xE1;
 
 void ReadAndWriteBack(EntityComponent* set, MemoryArchive& archive)
 {
@@ -85,6 +87,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             entries->SerializeEntries(out);
         }
         entries->Release();
+        return 0;
+    }
+    if (data[0] == kRunRequestSelector) {
+        // Not in the message factory: read straight into a fresh request.
+        auto* request = new RunScriptNodeRequest();
+        request->Serialize(archive);
+        if (!archive.IsInError()) {
+            MemoryArchive out;
+            out.InitForWrite(BufferSlice());
+            request->Serialize(out);
+        }
+        request->Release();
         return 0;
     }
     const std::uint32_t messageId = MessageIdOf(data[0]);

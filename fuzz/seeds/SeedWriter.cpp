@@ -139,6 +139,7 @@
 #include "engine/shared/script/component/ScriptLinkSets.h"
 #include "engine/shared/script/request/ScriptControlMessages.h"
 #include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/node/run/RunScriptNodeRequest.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "support/sound/SoundFiles.h"
 #include "core/serialize/SerializeWords.h"
@@ -2368,6 +2369,13 @@ void WriteScriptMessages()
         entries.insert(entries.end(), std::begin(entry), std::end(entry));
     }
     Save("scriptmessages", "run-entries", entries);
+    auto* runRequest = new RunScriptNodeRequest();
+    runRequest->targetObject = 0x0300000000000041ull;
+    runRequest->sourceObject = 0x0300000000000042ull;
+    runRequest->node.id = 0x40;
+    runRequest->key = ScriptNodeKey{6, 0x40};
+    runRequest->startTime = 2.0;
+    message("run-script-request", 0xE1, runRequest);
 
     auto* listeners = new EntityScriptListenerSet();
     listeners->Add(MakeScriptInstanceKey(1, 2));

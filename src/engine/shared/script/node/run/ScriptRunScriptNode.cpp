@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/memory/FixedSizePool.h"
 #include "core/reflect/ReflectStorageKind.h"
 #include "core/reflect/ReflectedFieldTransfer.h"
 #include "core/serialize/Archive.h"
@@ -11,6 +12,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/script/node/run/RunScriptNodeRequest.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/component/ScriptComponent.h"
@@ -343,11 +345,57 @@ void RunScriptInstance::Start(const std::vector<InstanceID>& targets)
     if (!IsStopped()) FinishIfDone();
 }
 
+namespace {
+
+// Made on first use and kept for the whole run: an instance released during the process's
+// exit must still find its pool.
+static_assert(alignof(RunScriptInstance) <= alignof(void*), "the pool aligns items to a pointer");
+
+FixedSizePool& RunScriptInstancePool()
+{
+    static auto* pool = new FixedSizePool(sizeof(RunScriptInstance), RunScriptInstance::kPoolBlock);
+    return *pool;
+}
+
+} // namespace
+
+void* RunScriptInstance::operator new(std::size_t size)
+{
+    void* block = operator new(size, std::nothrow);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+
+void* RunScriptInstance::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (size != sizeof(RunScriptInstance)) return ::operator new(size, std::nothrow);
+    try {
+        return RunScriptInstancePool().Allocate();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void RunScriptInstance::operator delete(void* block) noexcept
+{
+    if (block != nullptr) RunScriptInstancePool().Release(block);
+}
+
+std::uint32_t RunScriptInstance::PoolBlocks()
+{
+    return RunScriptInstancePool().BlockCount();
+}
+
 void RunScriptInstance::RunOn(std::size_t index)
 {
     const RunScriptNode* node = Node();
     const InstanceID object = m_entries[index].object;
-    ScriptComponent* scripts = ScriptComponent::Of(GetEntityByInstanceID(object));
+    WorldEntity* entity = GetEntityByInstanceID(object);
+    if (node != nullptr && node->id != 0 && entity == nullptr && object != kInvalidEntityInstanceID) {
+        SendRunRequest(*node, index);
+        return;
+    }
+    ScriptComponent* scripts = ScriptComponent::Of(entity);
     if (node == nullptr || scripts == nullptr || node->id == 0) {
         // Nothing can run there: the entry is done.
         CountDone(m_entries[index]);
@@ -372,6 +420,25 @@ void RunScriptInstance::RunOn(std::size_t index)
         CountDone(entry);
     else if (link != kAnyScriptID && !entry.done)
         entry.link = static_cast<std::uint32_t>(link);
+}
+
+void RunScriptInstance::SendRunRequest(const RunScriptNode& node, std::size_t index)
+{
+    auto* request = new (std::nothrow) RunScriptNodeRequest();
+    if (request == nullptr) {
+        CountDone(m_entries[index]);
+        return;
+    }
+    request->SetNode(node);
+    request->targetObject = m_entries[index].object;
+    request->sourceObject = GetRunContext()->GetEntity();
+    request->params = GetRunContext()->GetParams();
+    request->startTime = GetTime();
+    if (const ScriptTreeNode* tree = GetContextTreeNode(GetNodeContext()); tree != nullptr)
+        FillRunScriptParameters(*tree, GetRunContext().Get(), GetNodeContext(), this, request->parameters);
+    g_stopSender(request, request->targetObject);
+    request->Release();
+    ++g_runCounts.requestsSent;
 }
 
 void RunScriptInstance::CountDone(Entry& entry)

@@ -6,7 +6,9 @@
 // that is not here, with a stop message (0xD4) to that object.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,15 @@ public:
     RunScriptInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node);
     ~RunScriptInstance() override;
 
+    // Instances come from one pool that grows by kPoolBlock instances when it is empty; a
+    // released instance is the next one handed out.
+    static constexpr std::uint32_t kPoolBlock = 512;
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block) noexcept;
+    // The pool's blocks so far.
+    static std::uint32_t PoolBlocks();
+
     // One run per target object.
     void Start(const std::vector<InstanceID>& targets);
     // Runs the children of the first type-14 port answering the result, else the default
@@ -151,6 +162,8 @@ private:
     class RunCallback;
     const RunScriptNode* Node() const;
     void RunOn(std::size_t index);
+    // A target on another machine gets the run as a RunScriptNodeRequest.
+    void SendRunRequest(const RunScriptNode& node, std::size_t index);
     void CountDone(Entry& entry);
     void FinishIfDone();
     void StartPort(const ScriptTreeNode::ChildPort* port, ScriptNodeGroup& group);
@@ -163,7 +176,7 @@ private:
     bool m_starting = false;
 };
 
-// Where stop messages for objects outside this client's world go; SendNetMessage to the
+// Where run requests and stop messages for objects outside this client's world go; SendNetMessage to the
 // object's InstanceID unless a test installs another.
 using RunScriptMessageSender = void (*)(NetMessage* message, InstanceID object);
 void SetRunScriptMessageSender(RunScriptMessageSender sender);
@@ -174,6 +187,7 @@ struct RunScriptNodeCounts {
     std::uint32_t runs = 0;
     std::uint32_t finished = 0;
     std::uint32_t stopsSent = 0;
+    std::uint32_t requestsSent = 0;
 };
 const RunScriptNodeCounts& GetRunScriptNodeCounts();
 

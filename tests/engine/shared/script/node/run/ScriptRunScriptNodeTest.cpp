@@ -158,6 +158,34 @@ TEST(RunScriptEntries, theStoredFormComesBackAndDamagedCountsAndHandlesAreRefuse
     read->Release();
 }
 
+TEST(RunScriptInstancePool, releasedInstancesAreReusedAndThePoolGrowsByWholeBlocks)
+{
+    ScriptRunContext::Holder run;
+    ScriptRunContext::Create(run, kObject, ScriptRunParams());
+    ScriptNodeContext context(nullptr, 0, nullptr, nullptr);
+    auto* first = new RunScriptInstance(run, context);
+    const std::uint32_t blocks = RunScriptInstance::PoolBlocks();
+    EXPECT_GE(blocks, 1u);
+    void* const address = first;
+    first->Release();
+    auto* again = new RunScriptInstance(run, context);
+    EXPECT_EQ(address, static_cast<void*>(again)) << "the last one released is handed out first";
+
+    // A block's worth more stays within one further block.
+    std::vector<RunScriptInstance*> many;
+    for (std::uint32_t i = 0; i < RunScriptInstance::kPoolBlock; ++i)
+        many.push_back(new RunScriptInstance(run, context));
+    EXPECT_LE(RunScriptInstance::PoolBlocks(), blocks + 1);
+    EXPECT_GE(RunScriptInstance::PoolBlocks(), blocks);
+    for (RunScriptInstance* instance : many) instance->Release();
+    again->Release();
+    const std::uint32_t settled = RunScriptInstance::PoolBlocks();
+    for (std::uint32_t i = 0; i < RunScriptInstance::kPoolBlock; ++i)
+        many[i] = new RunScriptInstance(run, context);
+    EXPECT_EQ(settled, RunScriptInstance::PoolBlocks()) << "released instances are taken before the pool grows";
+    for (RunScriptInstance* instance : many) instance->Release();
+}
+
 // An object whose script component holds the called script (one node that runs until
 // stopped), running the run-script node as its own script.
 class RunScriptNodes : public testing::Test {
