@@ -32,6 +32,7 @@ void RunScriptNodeRequest::SetNode(const RunScriptNode& from)
     node.stop = from.stop;
     node.exposeAsScriptLink = from.exposeAsScriptLink;
     node.queuingType = from.queuingType;
+    node.parameters = from.parameters;
 }
 
 bool RunScriptNodeRequest::PrepareRunParams(ScriptRunParams& out) const
@@ -104,6 +105,8 @@ void RunScriptNodeRequest::Serialize(Archive& archive)
     archive.SerializeBool(node.stop);
     archive.SerializeBool(node.exposeAsScriptLink);
     archive.SerializeUInt32(node.queuingType);
+    if (archive.IsInError()) return;
+    node.parameters.Serialize(archive);
     if (archive.IsInError()) return;
     key.Serialize(archive);
     archive.SerializeUInt32(runMode);

@@ -9,10 +9,10 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/script/node/run/ScriptParameterMap.h"
+#include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "net/message/NetMessage.h"
-
-class RunScriptNode;
 
 class RunScriptNodeRequest final : public NetMessage {
 public:
@@ -30,6 +30,9 @@ public:
         bool stop = false;
         bool exposeAsScriptLink = false;
         std::uint32_t queuingType = 3;
+        // The node's own parameter map, built with the node's ids.
+        ScriptParameterMap parameters{RunScriptNode::kParameterTargetMember, RunScriptNode::kParameterSourceMember,
+                                      RunScriptNode::kParameterArrayProperty};
     };
 
     RunScriptNodeRequest() : NetMessage(kTypeId) {}
@@ -41,7 +44,7 @@ public:
     // lands in scriptHandle.
     HRESULT Execute(MessageTarget* target) override;
     // The full form only (a compact archive records 0x81960005): the target and source
-    // objects, the node's fields, the instance key, the run mode, the run parameters, the
+    // objects, the node's fields and parameter map, the instance key, the run mode, the run parameters, the
     // runner word, the no-restart flag, the parameters, the start time, the done and
     // already-running flags and the script handle. Flag bytes other than 0 and 1 are errors.
     void Serialize(Archive& archive) override;

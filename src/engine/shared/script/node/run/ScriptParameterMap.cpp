@@ -1,5 +1,11 @@
 #include "engine/shared/script/node/run/ScriptParameterMap.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "core/container/HashMap.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/VarUInt.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -77,5 +83,63 @@ void ScriptParameterMap::Evaluate(const ScriptRunContext& run, PropertyCollectio
         else if (found.IsBound())
             ConvertDrivingValue(target, found, stored);
         out.Set(stored);
+    }
+}
+
+void ScriptParameterMap::Serialize(Archive& archive)
+{
+    constexpr std::uint32_t kLeastEntryBytes = 8;
+    if (archive.IsWriting()) {
+        std::uint8_t* index = archive.GetBytes(1);
+        if (index == nullptr) return;
+        auto count = static_cast<std::uint32_t>(m_entries.size());
+        *index = static_cast<std::uint8_t>(PrimeTableIndexFor(count));
+        WriteVarUInt(count, archive);
+        std::vector<PropertyID> targets;
+        targets.reserve(m_entries.size());
+        for (const auto& [target, entry] : m_entries)
+            targets.push_back(target);
+        std::sort(targets.begin(), targets.end());
+        for (PropertyID target : targets) {
+            if (archive.IsInError()) return;
+            Entry& entry = m_entries[target];
+            std::uint32_t key = target;
+            std::uint32_t source = entry.source;
+            archive.SerializeUInt32(key);
+            archive.SerializeUInt32(source);
+            if (!entry.literal.Serialize(archive) && !archive.IsInError()) archive.SetError(E_FAIL);
+        }
+        return;
+    }
+    m_entries.clear();
+    const std::uint8_t* index = archive.GetBytes(1);
+    if (index == nullptr) return;
+    if (*index >= kPrimeTableSize) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    std::uint32_t count = 0;
+    WriteVarUInt(count, archive);
+    if (archive.IsInError()) return;
+    const bool compact = (archive.GetFlags() & Archive::kFlagCompact) != 0;
+    if ((compact && PrimeTable[*index] >= 50000) || std::uint64_t{count} * kLeastEntryBytes > archive.GetBytesLeft()) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t key = 0;
+        Entry entry;
+        archive.SerializeUInt32(key);
+        archive.SerializeUInt32(entry.source);
+        if (archive.IsInError()) return;
+        entry.literal = PropertyValue(key);
+        if (!entry.literal.Serialize(archive) || archive.IsInError()) {
+            if (!archive.IsInError()) archive.SetError(E_FAIL);
+            return;
+        }
+        if (!m_entries.emplace(key, std::move(entry)).second) {
+            archive.SetError(E_FAIL);
+            return;
+        }
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/property/PropertyValue.h"
 
+class Archive;
 class PropertyCollection;
 class ScriptRunContext;
 
@@ -38,6 +39,13 @@ public:
     std::size_t Count() const { return m_entries.size(); }
     const Entry* Find(PropertyID target) const;
     PropertyID GetArrayProperty() const { return m_arrayProperty; }
+    // The stored form: the index of the smallest bucket-table prime not below the entry count
+    // (one byte), the count as a variable-length number, then per entry in ascending target
+    // order the target and the source (32-bit each) and the literal's value form. Reading
+    // empties the map first and refuses (E_FAIL) an index above 22, a compact table above
+    // 49,999 buckets, a count the bytes left cannot hold, and a repeated target; a failed read
+    // keeps the entries read before it.
+    void Serialize(Archive& archive);
 
 private:
     PropertyID m_targetMember;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "core/serialize/Archive.h"
+
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
@@ -95,6 +100,61 @@ TEST_F(ParameterMaps, sourcesAreReadFromTheRunOrItsEntityAndLiteralsStandIn)
     EXPECT_TRUE(out.GetInt(proptest::kSmall, value));
     EXPECT_EQ(3, value);
     EXPECT_FALSE(out.Contains(proptest::kMid));
+}
+
+TEST_F(ParameterMaps, theStoredFormComesBackAndDamagedFormsAreRefused)
+{
+    ScriptParameterMap written(kTargetMember, kSourceMember, kArray);
+    ASSERT_TRUE(
+        written.Apply(Array({Element(proptest::kHealth, proptest::kCount, 1), Element(proptest::kSmall, 0, 3)})));
+    MemoryArchive writer;
+    writer.InitForWrite();
+    written.Serialize(writer);
+    ASSERT_EQ(S_OK, writer.GetError());
+    const BufferSlice slice = writer.GetWrittenSlice();
+    const std::vector<std::uint8_t> bytes(slice.GetData(), slice.GetData() + slice.GetLength());
+    auto read = [](std::vector<std::uint8_t> data, ScriptParameterMap& map, std::uint32_t flags = 0) {
+        MemoryArchive reader(BufferSlice(data.data(), static_cast<std::uint32_t>(data.size())));
+        reader.SetFlags(reader.GetFlags() | flags);
+        map.Serialize(reader);
+        return reader.GetError();
+    };
+
+    ScriptParameterMap back(kTargetMember, kSourceMember, kArray);
+    ASSERT_EQ(S_OK, read(bytes, back));
+    ASSERT_EQ(2u, back.Count());
+    ASSERT_NE(nullptr, back.Find(proptest::kHealth));
+    EXPECT_EQ(proptest::kCount, back.Find(proptest::kHealth)->source);
+    std::int32_t literal = 0;
+    EXPECT_TRUE(back.Find(proptest::kSmall)->literal.GetInt(literal));
+    EXPECT_EQ(3, literal);
+
+    // An empty map is one index byte and a zero count.
+    ScriptParameterMap empty(kTargetMember, kSourceMember, kArray);
+    EXPECT_EQ(S_OK, read({0, 0}, empty));
+    EXPECT_TRUE(empty.IsEmpty());
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> data;
+        std::uint32_t flags;
+    };
+    std::vector<std::uint8_t> repeated = bytes;
+    // The second entry's target takes the first one's.
+    std::vector<std::uint8_t> firstKey(bytes.begin() + 2, bytes.begin() + 6);
+    const std::size_t firstEntry = (bytes.size() - 2) / 2;
+    std::copy(firstKey.begin(), firstKey.end(), repeated.begin() + 2 + static_cast<std::ptrdiff_t>(firstEntry));
+    const Case cases[] = {
+        {"an index above 22", {23, 0}, 0},
+        {"a huge table in a compact archive", {22, 0}, Archive::kFlagCompact},
+        {"a count the bytes cannot hold", {0, 0x7F, 1, 2, 3}, 0},
+        {"a repeated target", repeated, 0},
+        {"a cut entry", std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 1), 0},
+    };
+    for (const Case& c : cases) {
+        ScriptParameterMap map(kTargetMember, kSourceMember, kArray);
+        EXPECT_TRUE(FAILED(read(c.data, map, c.flags))) << c.what;
+    }
 }
 
 TEST_F(ParameterMaps, valuesThatAreNoArrayOrHaveBadMembersAreRefused)
