@@ -18,6 +18,8 @@
 #include "engine/shared/script/desc/ParticleDescriptions.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
+#include "engine/shared/script/node/run/ScriptListenerNodes.h"
+#include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 
 namespace {
@@ -27,6 +29,8 @@ void QuietReports(const PFileReport&) {}
 bool Setup()
 {
     RegisterScriptFlowNodeTypes();
+    RegisterScriptRunScriptNodeTypes();
+    RegisterScriptListenerNodeTypes();
     RegisterScriptNodeTypes();
     RegisterScriptTargetTypes();
     scriptdesc_sample::RegisterSampleNodes();

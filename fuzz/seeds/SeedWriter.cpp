@@ -140,6 +140,7 @@
 #include "engine/shared/script/request/ScriptControlMessages.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/node/run/RunScriptNodeRequest.h"
+#include "engine/shared/script/node/run/ScriptListenerNodes.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "support/sound/SoundFiles.h"
 #include "core/serialize/SerializeWords.h"
@@ -1650,6 +1651,21 @@ void WriteScriptDescriptions()
     beam.useTargetPosition = true;
     beam.bodyMaterial = 0x16000003;
     both("beam", beam);
+    // The run-script and listener-event nodes with their Parameters fields; only an empty map
+    // has a text form, so the text seed with an entry shows the map's report.
+    RegisterScriptRunScriptNodeTypes();
+    RegisterScriptListenerNodeTypes();
+    RunScriptNode runScript;
+    runScript.id = 0x10000001;
+    runScript.queuingType = 2;
+    both("run-script", runScript);
+    ListenerEventScriptNode listenerEvent;
+    listenerEvent.listenerEvent = 3;
+    both("listener-event", listenerEvent);
+    const char parametersText[] = "ID [ 1 ]\nParameters [ Speed [ Health ] ]\n";
+    Save("scriptdesc", "run-script-parameters-text",
+         WithByte(1, WithByte(static_cast<std::uint8_t>(RunScriptNode::kTypeId),
+                              Bytes(parametersText, parametersText + sizeof parametersText - 1))));
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
     Save("scriptdesc", "pending-node", Bytes{0, 33, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});

@@ -280,6 +280,7 @@ ReflectedClass* ListenerEventScriptNode::GetDescription()
     if (!description.IsFinalized()) {
         DescribedClassBuilder builder(description, "ListenerEventScriptNode");
         AddNodeBase<ListenerEventScriptNode>(builder);
+        AddParameterMapField(builder, &ListenerEventScriptNode::parameters);
         AddField(builder, ReflectStorageKind::kEnum, &ListenerEventScriptNode::listenerEvent,
                  &SetEnumFieldAccessors<ListenerScriptNode::kEventEnum>, "ListenerEvent", kListenerEventProperty,
                  kListenerEnumType, false);

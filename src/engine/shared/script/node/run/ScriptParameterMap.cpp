@@ -143,3 +143,13 @@ void ScriptParameterMap::Serialize(Archive& archive)
         }
     }
 }
+
+void ScriptParameterMap::SerializeField(void*, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    static_cast<ScriptParameterMap*>(value)->Serialize(archive);
+}
+
+bool ScriptParameterMap::WriteFieldText(void*, const void* value, PFileNode*)
+{
+    return static_cast<const ScriptParameterMap*>(value)->IsEmpty();
+}

@@ -9,10 +9,16 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "core/reflect/ReflectBinding.h"
+#include "core/reflect/ReflectStorageKind.h"
+#include "core/reflect/ReflectedFieldTransfer.h"
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/desc/DescribedClassBuilder.h"
+#include "engine/shared/script/node/ScriptPropertyMaps.h"
 
 class Archive;
+class PFileNode;
 class PropertyCollection;
 class ScriptRunContext;
 
@@ -23,6 +29,8 @@ public:
         PropertyValue literal;
     };
 
+    // A map without member ids reads no array; it only carries entries it is given.
+    ScriptParameterMap() = default;
     ScriptParameterMap(PropertyID targetMember, PropertyID sourceMember, PropertyID arrayProperty)
         : m_targetMember(targetMember), m_sourceMember(sourceMember), m_arrayProperty(arrayProperty)
     {
@@ -46,10 +54,29 @@ public:
     // 49,999 buckets, a count the bytes left cannot hold, and a repeated target; a failed read
     // keeps the entries read before it.
     void Serialize(Archive& archive);
+    // The described field's accessors: the stored form above, and a text form that only an
+    // empty map has (an entry is reported and fails the read; a map with entries is not
+    // written).
+    static void SerializeField(void* object, void* value, Archive& archive, void*, const std::uint8_t*);
+    static bool WriteFieldText(void* object, const void* value, PFileNode* node);
 
 private:
-    PropertyID m_targetMember;
-    PropertyID m_sourceMember;
-    PropertyID m_arrayProperty;
+    PropertyID m_targetMember = 0;
+    PropertyID m_sourceMember = 0;
+    PropertyID m_arrayProperty = 0;
     std::unordered_map<PropertyID, Entry> m_entries;
 };
+
+// Adds the node's "Parameters" field for its map member.
+template <class Node> void AddParameterMapField(DescribedClassBuilder& builder, ScriptParameterMap Node::*member)
+{
+    ReflectedField* field = builder.BeginField(ReflectStorageKind::kComposite);
+    if (field == nullptr) return;
+    BindMemberAddress(*field, member);
+    field->SetAccessors(&ReflectTransferField<ScriptParameterMap>, &ScriptParameterMap::SerializeField);
+    field->SetNamedAccessors(RefString("Parameters"), &ReflectSetField<ScriptParameterMap>,
+                             &ReflectGetField<ScriptParameterMap>, &ReadPropertyValueMap,
+                             &ScriptParameterMap::WriteFieldText);
+    builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+    builder.EndField();
+}

@@ -134,6 +134,7 @@ ReflectedClass* RunScriptNode::GetDescription()
     if (!description.IsFinalized()) {
         DescribedClassBuilder builder(description, "RunScriptNode");
         AddNodeBase<RunScriptNode>(builder);
+        AddParameterMapField(builder, &RunScriptNode::parameters);
         AddField(builder, ReflectStorageKind::kEnum, &RunScriptNode::id, &SetEnumFieldAccessors<kScriptKeyEnum>, "ID",
                  kIdProperty, kRunEnumType, false);
         AddField(builder, ReflectStorageKind::kBool, &RunScriptNode::persistent, &SetBoolFieldAccessors, "Persistent",

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/pfile/PFileNode.h"
 #include "core/serialize/Archive.h"
 
 #include "engine/shared/entity/EntityProperties.h"
@@ -15,6 +16,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/desc/BufferArchive.h"
+#include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
@@ -155,6 +158,34 @@ TEST_F(ParameterMaps, theStoredFormComesBackAndDamagedFormsAreRefused)
         ScriptParameterMap map(kTargetMember, kSourceMember, kArray);
         EXPECT_TRUE(FAILED(read(c.data, map, c.flags))) << c.what;
     }
+}
+
+TEST_F(ParameterMaps, theNodesParametersFieldTravelsInTheNodesArchiveAndOnlyAnEmptyMapReadsFromText)
+{
+    ListenerEventScriptNode written;
+    ASSERT_TRUE(written.parameters.Apply(Array({Element(proptest::kSmall, 0, 3)})));
+    BufferArchive writer;
+    written.Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    BufferArchive reader;
+    reader.BeginRead(writer.GetWrittenSlice());
+    ListenerEventScriptNode read;
+    read.Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    ASSERT_NE(nullptr, read.parameters.Find(proptest::kSmall));
+
+    RunScriptNode node;
+    PFileNode* root = PFileNode::Create();
+    PFileNode* field = root->CreateChild();
+    field->SetText(RefString("Parameters"));
+    EXPECT_EQ(1u, ReadFieldsFromText(&node, RunScriptNode::GetDescription(), root)) << "an empty map reads";
+    field->CreateChild()->SetText(RefString("Speed"));
+    EXPECT_EQ(0u, ReadFieldsFromText(&node, RunScriptNode::GetDescription(), root)) << "an entry fails the field";
+    root->Release();
+
+    EXPECT_TRUE(ScriptParameterMap::WriteFieldText(&node, &node.parameters, nullptr)) << "an empty map writes";
+    EXPECT_FALSE(ScriptParameterMap::WriteFieldText(&written, &written.parameters, nullptr))
+        << "a map with entries has no text form";
 }
 
 TEST_F(ParameterMaps, valuesThatAreNoArrayOrHaveBadMembersAreRefused)
