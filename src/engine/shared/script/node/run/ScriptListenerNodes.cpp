@@ -262,8 +262,7 @@ void DispatchFromSource(WorldEntity* source, const ScriptRunParams& params, std:
         message->script = event;
         MessageSendOptions options;
         options.destination = MessageAddress::Single(id);
-        SendNetMessage(message, options);
-        message->Release();
+        SendNetMessage(message, options); // takes our reference
         ++g_listenerCounts.sentAway;
     });
     // A listening entity that went during the walk left only once it ended.

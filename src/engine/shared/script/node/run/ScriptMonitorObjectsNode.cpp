@@ -214,8 +214,7 @@ void MonitorObjectsNodeInstance::StopPair(InstanceID object, const Pair& pair)
         // An object that is not here gets the stop where it lives.
         MessageSendOptions options;
         options.destination = MessageAddress::Single(object);
-        SendNetMessage(stop, options);
-        stop->Release();
+        SendNetMessage(stop, options); // takes our reference
     }
 }
 

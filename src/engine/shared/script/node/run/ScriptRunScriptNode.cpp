@@ -437,8 +437,8 @@ void RunScriptInstance::SendRunRequest(const RunScriptNode& node, std::size_t in
     request->startTime = GetTime();
     if (const ScriptTreeNode* tree = GetContextTreeNode(GetNodeContext()); tree != nullptr)
         FillRunScriptParameters(*tree, GetRunContext().Get(), GetNodeContext(), this, request->parameters);
-    g_stopSender(request, request->targetObject);
-    request->Release();
+    const InstanceID target = request->targetObject;
+    g_stopSender(request, target);
     ++g_runCounts.requestsSent;
 }
 
@@ -556,7 +556,6 @@ void RunScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)
             } else if (auto* stop = new (std::nothrow) ScriptStopMessage(node->id, link, entry.flag)) {
                 ++g_runCounts.stopsSent;
                 g_stopSender(stop, entry.object);
-                stop->Release();
             }
         }
     }

@@ -177,7 +177,8 @@ private:
 };
 
 // Where run requests and stop messages for objects outside this client's world go; SendNetMessage to the
-// object's InstanceID unless a test installs another.
+// object's InstanceID unless a test installs another. Like SendNetMessage, the sender takes the caller's
+// reference to the message: the caller must not touch or release it afterwards.
 using RunScriptMessageSender = void (*)(NetMessage* message, InstanceID object);
 void SetRunScriptMessageSender(RunScriptMessageSender sender);
 

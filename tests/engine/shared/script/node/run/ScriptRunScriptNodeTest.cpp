@@ -12,6 +12,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
+#include "engine/shared/script/node/run/RunScriptNodeRequest.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/RunningScript.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
@@ -53,10 +54,31 @@ std::vector<SentStop>& Sent()
     static std::vector<SentStop> sent;
     return sent;
 }
+// Every message the node hands over, with a watch reference of the test's own beside the one
+// the sender takes, so a caller that still releases its reference shows as a count too low.
+struct Kept {
+    NetMessage* message;
+    std::int32_t refsOnArrival;
+};
+std::vector<Kept>& KeptMessages()
+{
+    static std::vector<Kept> kept;
+    return kept;
+}
+void ReleaseKept()
+{
+    for (const Kept& kept : KeptMessages()) {
+        kept.message->Release(); // the sender's reference
+        kept.message->Release(); // the watch
+    }
+    KeptMessages().clear();
+}
 void RecordStop(NetMessage* message, InstanceID object)
 {
     if (auto* stop = dynamic_cast<ScriptStopMessage*>(message))
         Sent().push_back({stop->scriptKey, stop->instanceId, object});
+    KeptMessages().push_back({message, message->GetRefCount()});
+    message->AddRef();
 }
 
 TEST(RunScriptNodeFields, defaultsPortsAndTexts)
@@ -177,13 +199,15 @@ TEST(RunScriptInstancePool, releasedInstancesAreReusedAndThePoolGrowsByWholeBloc
         many.push_back(new RunScriptInstance(run, context));
     EXPECT_LE(RunScriptInstance::PoolBlocks(), blocks + 1);
     EXPECT_GE(RunScriptInstance::PoolBlocks(), blocks);
-    for (RunScriptInstance* instance : many) instance->Release();
+    for (RunScriptInstance* instance : many)
+        instance->Release();
     again->Release();
     const std::uint32_t settled = RunScriptInstance::PoolBlocks();
     for (std::uint32_t i = 0; i < RunScriptInstance::kPoolBlock; ++i)
         many[i] = new RunScriptInstance(run, context);
     EXPECT_EQ(settled, RunScriptInstance::PoolBlocks()) << "released instances are taken before the pool grows";
-    for (RunScriptInstance* instance : many) instance->Release();
+    for (RunScriptInstance* instance : many)
+        instance->Release();
 }
 
 // An object whose script component holds the called script (one node that runs until
@@ -220,6 +244,7 @@ protected:
         scripts->Release();
         DestroyScriptTimerQueue();
         SetRunScriptMessageSender(nullptr);
+        ReleaseKept();
         ResetScriptTypeRegistries();
     }
     // A run-script node of the called key; a result port answering 0 (leaf line 1) and the
@@ -314,7 +339,35 @@ TEST_F(RunScriptNodes, aStopForABoundRunOnAnotherMachineTravelsAsAMessage)
     EXPECT_EQ(kCalledKey, Sent()[0].key);
     EXPECT_EQ(link, Sent()[0].link);
     EXPECT_EQ(kObject, Sent()[0].object);
+    ASSERT_EQ(1u, KeptMessages().size());
+    EXPECT_EQ(1, KeptMessages()[0].refsOnArrival) << "the node hands over its only reference";
+    EXPECT_EQ(2, KeptMessages()[0].message->GetRefCount()) << "the node released a reference it gave away";
     ASSERT_TRUE(entity->AttachComponent(scripts));
+}
+
+TEST_F(RunScriptNodes, aTargetOnAnotherMachineGetsTheRunAsARequest)
+{
+    auto* node = new RunScriptNode();
+    node->id = kCalledKey;
+    Held tree(Node(node));
+    auto* port = new scriptruntime_test::TargetPort(kRunScriptTargetPort, {kElsewhere});
+    ASSERT_TRUE(tree.node->AddTargetPort(port));
+    const std::uint32_t requestsBefore = GetRunScriptNodeCounts().requestsSent;
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    EXPECT_EQ(0u, scripts->CountInstances(kCalledKey)) << "nothing runs here";
+    ASSERT_EQ(1u, KeptMessages().size());
+    const auto* request = dynamic_cast<RunScriptNodeRequest*>(KeptMessages()[0].message);
+    ASSERT_NE(nullptr, request);
+    EXPECT_EQ(kElsewhere, request->targetObject);
+    EXPECT_EQ(kObject, request->sourceObject);
+    EXPECT_EQ(kCalledKey, request->node.id);
+    EXPECT_TRUE(request->node.persistent);
+    EXPECT_EQ(1, KeptMessages()[0].refsOnArrival) << "the node hands over its only reference";
+    EXPECT_EQ(2, request->GetRefCount()) << "the node released a reference it gave away";
+    EXPECT_EQ(requestsBefore + 1, GetRunScriptNodeCounts().requestsSent);
+    ASSERT_NE(nullptr, Runner()) << "a persistent node waits for the remote run's end";
+    ASSERT_EQ(1u, Runner()->GetEntries().size());
+    EXPECT_EQ(kElsewhere, Runner()->GetEntries()[0].object);
 }
 
 } // namespace runscriptnode_test
