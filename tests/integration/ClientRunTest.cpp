@@ -255,7 +255,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_EQ(log.find(": Script timer queue: 0 advances"), std::string::npos) << log;
     // No stored script runs without a world, so no timer node started.
     EXPECT_NE(log.find(": Script timer nodes: 0 started, 0 ports reached, 0 passes ended"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script run-script nodes: 0 activated, 0 runs started, 0 runs finished, 0 stops sent"),
+    EXPECT_NE(log.find(": Script run-script nodes: 0 activated, 0 runs started, 0 runs finished, 0 stops sent, "
+                       "0 requests sent"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script listener events: 0 sent, 0 heard by listeners here, 0 sent to listeners elsewhere"),

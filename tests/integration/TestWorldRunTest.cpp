@@ -332,12 +332,19 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     ASSERT_NE(runScriptsAt, std::string::npos) << log;
     unsigned runActivations = 0;
     unsigned runsStarted = 0;
-    ASSERT_EQ(std::sscanf(log.c_str() + runScriptsAt, "Script run-script nodes: %u activated, %u runs started",
-                          &runActivations, &runsStarted),
-              2)
+    unsigned runsFinished = 0;
+    unsigned stopsSent = 0;
+    unsigned requestsSent = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + runScriptsAt,
+                          "Script run-script nodes: %u activated, %u runs started, %u runs finished, %u stops sent, "
+                          "%u requests sent",
+                          &runActivations, &runsStarted, &runsFinished, &stopsSent, &requestsSent),
+              5)
         << log.substr(runScriptsAt, 120);
     EXPECT_GE(runActivations, 1u) << log.substr(runScriptsAt, 120);
     EXPECT_GE(runsStarted, 1u) << log.substr(runScriptsAt, 120);
+    // The scripted object lives in this client's world, so nothing asks another machine.
+    EXPECT_EQ(0u, requestsSent) << log.substr(runScriptsAt, 120);
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The input manager read the data set's built-in key map and action table.
     EXPECT_EQ(log.find("no built-in key map 2 in the data files"), std::string::npos) << log;

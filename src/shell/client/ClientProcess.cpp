@@ -685,8 +685,10 @@ void ClientProcessShutdown()
                      GetGameCallbackReceiver().asked, GetGameCallbackReceiver().answered);
     const RunScriptNodeCounts& runScripts = GetRunScriptNodeCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Script run-script nodes: %u activated, %u runs started, %u runs finished, %u stops sent\n",
-                     runScripts.activations, runScripts.runs, runScripts.finished, runScripts.stopsSent);
+                     "Script run-script nodes: %u activated, %u runs started, %u runs finished, %u stops sent, "
+                     "%u requests sent\n",
+                     runScripts.activations, runScripts.runs, runScripts.finished, runScripts.stopsSent,
+                     runScripts.requestsSent);
     const ListenerNodeCounts& listenerEvents = GetListenerNodeCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script listener events: %u sent, %u heard by listeners here, %u sent to listeners elsewhere\n",
