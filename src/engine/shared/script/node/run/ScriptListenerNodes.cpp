@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <new>
+#include <string>
 
 #include "core/reflect/ReflectStorageKind.h"
 #include "engine/shared/emp/map/EnumMapper.h"
@@ -297,6 +298,7 @@ void ListenerEventScriptNode::GetDisplayText(RefString& out) const
         out = name;
     else
         out = RefString("[Unknown ID]");
+    if (!parameters.IsEmpty()) out = RefString((std::string(out.CStr()) + " " + parameters.Describe()).c_str());
 }
 
 bool ListenerEventScriptNode::ApplyProperty(const PropertyValue& value)

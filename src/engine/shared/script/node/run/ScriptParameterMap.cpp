@@ -55,6 +55,35 @@ bool ScriptParameterMap::Apply(const PropertyValue& value)
     return true;
 }
 
+std::string ScriptParameterMap::Describe() const
+{
+    if (m_entries.empty()) return std::string();
+    std::vector<PropertyID> targets;
+    targets.reserve(m_entries.size());
+    for (const auto& [target, entry] : m_entries)
+        targets.push_back(target);
+    std::sort(targets.begin(), targets.end());
+    std::string text = "( ";
+    for (const PropertyID target : targets) {
+        const Entry& entry = m_entries.at(target);
+        RefString name;
+        if (!MasterProperty::GetPropertyName(target, name) || name.IsEmpty()) {
+            text += "(Invalid) ";
+            continue;
+        }
+        text += name.CStr();
+        RefString source;
+        if (entry.source != 0 && MasterProperty::GetPropertyName(entry.source, source) && !source.IsEmpty()) {
+            text += std::string("=[") + source.CStr() + "] ";
+        } else {
+            RefString literal;
+            entry.literal.GetValueText(literal, true);
+            text += std::string("=\"") + (literal.IsEmpty() ? "" : literal.CStr()) + "\" ";
+        }
+    }
+    return text + ")";
+}
+
 const ScriptParameterMap::Entry* ScriptParameterMap::Find(PropertyID target) const
 {
     const auto it = m_entries.find(target);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 
 #include "core/reflect/ReflectBinding.h"
@@ -47,6 +48,11 @@ public:
     std::size_t Count() const { return m_entries.size(); }
     const Entry* Find(PropertyID target) const;
     PropertyID GetArrayProperty() const { return m_arrayProperty; }
+    // The map's text in a node's display text: "( ", then per entry in ascending target order the
+    // target's name and either "=[source]" or "=\"literal\"", each entry followed by a blank, then
+    // ")"; an entry whose target has no name in the property table shows as "(Invalid)". Empty for
+    // an empty map.
+    std::string Describe() const;
     // The stored form: the index of the smallest bucket-table prime not below the entry count
     // (one byte), the count as a variable-length number, then per entry in ascending target
     // order the target and the source (32-bit each) and the literal's value form. Reading

@@ -12,12 +12,12 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "engine/shared/script/node/run/RunScriptNodeRequest.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/run/RunScriptNodeRequest.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptGraph.h"
 #include "net/message/MessageDispatcher.h"
@@ -169,6 +169,7 @@ void RunScriptNode::GetDisplayText(RefString& out) const
         text = id == 0 ? bracket : text + " " + bracket;
     }
     const char* prefix = stop ? "[Stop] " : queuingType == 2 ? "[P] " : persistent ? "[L] " : "";
+    if (!stop && !parameters.IsEmpty()) text += " " + parameters.Describe();
     out = RefString((prefix + text).c_str());
 }
 

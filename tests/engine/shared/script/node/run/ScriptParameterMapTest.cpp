@@ -216,4 +216,26 @@ TEST_F(ParameterMaps, theNodesTakeTheirParametersAsOneProperty)
     EXPECT_NE(nullptr, event.parameters.Find(proptest::kSmall));
 }
 
+TEST_F(ParameterMaps, theNodesDisplayTextsShowTheirParameters)
+{
+    ScriptParameterMap map(kTargetMember, kSourceMember, kArray);
+    EXPECT_EQ("", map.Describe()) << "an empty map adds nothing";
+    ASSERT_TRUE(map.Apply(Array({Element(proptest::kHealth, proptest::kCount, 1), Element(proptest::kSmall, 0, 3)})));
+    EXPECT_EQ("( Small=\"3\" Health=[Count] )", map.Describe()) << "ascending targets; a source, else the literal";
+
+    RunScriptNode run;
+    run.parameters = map;
+    RefString text;
+    run.GetDisplayText(text);
+    EXPECT_STREQ("[L] [Invalid Script] ( Small=\"3\" Health=[Count] )", text.CStr());
+    run.stop = true;
+    run.GetDisplayText(text);
+    EXPECT_STREQ("[Stop] [Invalid Script]", text.CStr()) << "a stop passes no parameters";
+
+    ListenerEventScriptNode event;
+    event.parameters = map;
+    event.GetDisplayText(text);
+    EXPECT_STREQ("[Invalid Event] ( Small=\"3\" Health=[Count] )", text.CStr());
+}
+
 } // namespace parametermap_test
