@@ -14,11 +14,13 @@
 #include "engine/shared/script/component/ScriptLinkSets.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/run/RunningScript.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
+#include "net/message/MessageDispatcher.h"
 
 namespace listenernodes_test {
 
@@ -194,6 +196,50 @@ TEST_F(ListenerNodes, changesMadeWhileAnEventIsDispatchedApplyOnceItEnds)
     EXPECT_EQ(1u, Heards().size()) << "the stopped listener is skipped";
     EXPECT_EQ(nullptr, listening->GetComponent(EntityScriptListenerSet::kComponentType));
     EXPECT_EQ(nullptr, source->GetComponent(EntityLinkSet::kComponentType));
+}
+
+// Keeps what is sent, with a watch reference beside the one it takes, so a sender that still
+// releases the message it handed over shows as a count too low.
+class KeepingDispatcher : public MessageDispatcher {
+public:
+    HRESULT Dispatch(NetMessage* message, const MessageSendOptions&) override
+    {
+        refsOnArrival.push_back(message->GetRefCount());
+        message->AddRef(); // the reference SendNetMessage drops
+        message->AddRef(); // the watch
+        kept.push_back(message);
+        return S_OK;
+    }
+    void ReleaseKept()
+    {
+        for (NetMessage* message : kept) {
+            message->Release();
+            message->Release();
+        }
+        kept.clear();
+    }
+    std::vector<NetMessage*> kept;
+    std::vector<std::int32_t> refsOnArrival;
+};
+
+TEST_F(ListenerNodes, aListeningEntityElsewhereGetsTheEventAsAMessageThatOutlivesTheSend)
+{
+    constexpr InstanceID kFar = 0x03000000000000E9ull;
+    auto* sink = new KeepingDispatcher();
+    MessageDispatcher* previous = GetMessageSink();
+    if (previous != nullptr) previous->AddRef();
+    SetMessageSink(sink);
+    AttachLink(source, kFar);
+    DispatchFromSource(source, ScriptRunParams(), kEvent);
+    ASSERT_EQ(1u, sink->kept.size());
+    EXPECT_NE(nullptr, dynamic_cast<ScriptRunScriptMessage*>(sink->kept[0]));
+    EXPECT_EQ(1, sink->refsOnArrival[0]) << "the sender hands over its only reference";
+    EXPECT_EQ(2, sink->kept[0]->GetRefCount()) << "the sender released a reference it gave away";
+    sink->ReleaseKept();
+    DetachLink(source, kFar);
+    SetMessageSink(previous);
+    if (previous != nullptr) previous->Release();
+    sink->Release();
 }
 
 TEST_F(ListenerNodes, withoutItsEntityOrMonitorsAListenerDoesNotStart)
