@@ -19,6 +19,8 @@
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/effects/ScriptModelNodes.h"
+#include "engine/shared/script/node/run/ScriptListenerNodes.h"
+#include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 
 namespace {
@@ -29,6 +31,8 @@ bool Setup()
 {
     RegisterScriptFlowNodeTypes();
     RegisterScriptLookNodeTypes();
+    RegisterScriptRunScriptNodeTypes();
+    RegisterScriptListenerNodeTypes();
     RegisterScriptNodeTypes();
     RegisterScriptTargetTypes();
     scriptdesc_sample::RegisterSampleNodes();

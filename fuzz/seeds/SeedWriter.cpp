@@ -148,7 +148,10 @@
 #include "support/FakeClock.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/component/ScriptLinkSets.h"
+#include "engine/shared/script/request/ScriptControlMessages.h"
 #include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/node/run/RunScriptNodeRequest.h"
+#include "engine/shared/script/node/run/ScriptListenerNodes.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "support/sound/SoundFiles.h"
 #include "core/serialize/SerializeWords.h"
@@ -1706,6 +1709,21 @@ void WriteScriptDescriptions()
     meshEffect.appearances.Add(MeshFXScriptNodeAppearance{0x21000003, 2, 0.5f});
     meshEffect.appearances.Add(MeshFXScriptNodeAppearance{0x21000004, 1, 1.0f});
     both("mesh-effect", meshEffect);
+    // The run-script and listener-event nodes with their Parameters fields; only an empty map
+    // has a text form, so the text seed with an entry shows the map's report.
+    RegisterScriptRunScriptNodeTypes();
+    RegisterScriptListenerNodeTypes();
+    RunScriptNode runScript;
+    runScript.id = 0x10000001;
+    runScript.queuingType = 2;
+    both("run-script", runScript);
+    ListenerEventScriptNode listenerEvent;
+    listenerEvent.listenerEvent = 3;
+    both("listener-event", listenerEvent);
+    const char parametersText[] = "ID [ 1 ]\nParameters [ Speed [ Health ] ]\n";
+    Save("scriptdesc", "run-script-parameters-text",
+         WithByte(1, WithByte(static_cast<std::uint8_t>(RunScriptNode::kTypeId),
+                              Bytes(parametersText, parametersText + sizeof parametersText - 1))));
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
     Save("scriptdesc", "pending-node", Bytes{0, 36, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});
@@ -2415,6 +2433,38 @@ void WriteScriptMessages()
     const Bytes fullBytes = Written(full);
     receivedBytes.insert(receivedBytes.end(), fullBytes.begin(), fullBytes.end());
     Save("scriptmessages", "run-request-received", receivedBytes);
+    // The run and blend messages, each under its own id.
+    auto* finished = new RunScriptFinishedMessage();
+    finished->key = ScriptNodeKey{6, 0x40};
+    finished->result = 2;
+    message("run-finished", 0xF0, finished);
+    auto* runResult = new RunScriptResultMessage();
+    runResult->key = ScriptNodeKey{6, 0x40};
+    runResult->result = 1;
+    message("run-result", 0x62, runResult);
+    auto* intensity = new ScriptIntensityMessage();
+    intensity->scriptKey = 0x40;
+    intensity->intensity = 0.5f;
+    message("intensity", 0xE5, intensity);
+    message("stop", 0xD4, new ScriptStopMessage(0x40, 3, true));
+    auto* position = new ScalarBlendPositionMessage();
+    position->key = ScriptNodeKey{2, 0x40};
+    position->position = 0.5f;
+    message("blend-position", 0x57, position);
+    // A run-script node's two run entries (object, link, flag, time, handle byte).
+    Bytes entries{0xE0, 0, 2, 0, 0, 0};
+    for (const std::uint8_t link : {7, 8}) {
+        const std::uint8_t entry[] = {0x41, 0, 0, 0, 0, 0, 0, 3, link, 0, 0, 0, 1, 0, 0, 0x80, 0x3F, 0};
+        entries.insert(entries.end(), std::begin(entry), std::end(entry));
+    }
+    Save("scriptmessages", "run-entries", entries);
+    auto* runRequest = new RunScriptNodeRequest();
+    runRequest->targetObject = 0x0300000000000041ull;
+    runRequest->sourceObject = 0x0300000000000042ull;
+    runRequest->node.id = 0x40;
+    runRequest->key = ScriptNodeKey{6, 0x40};
+    runRequest->startTime = 2.0;
+    message("run-script-request", 0xE1, runRequest);
 
     auto* listeners = new EntityScriptListenerSet();
     listeners->Add(MakeScriptInstanceKey(1, 2));

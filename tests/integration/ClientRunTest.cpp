@@ -225,14 +225,15 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script nodes: 51 node types built (collection, random, sequence, label, goto, set-result, "
+    EXPECT_NE(log.find(": Script nodes: 57 node types built (collection, random, sequence, label, goto, set-result, "
                        "timer, test crash, execute, game callback, property condition, switch, colour, light, streak "
                        "info, streak, decal, sound, sound environment, particle, conversation, scriptlet, scriptlet "
                        "parameter, bloom, overlay, motion blur, depth fog, custom lighting, beam, camera shake, "
                        "cinematic camera, edit material, entity visual effect, mesh deformer, appearance, texture "
                        "compositor, compositor colour, compositor layer, mesh effect, math, set property, remove "
                        "property, add objects, remove objects, distance check, heading check, while, while resident, on "
-                       "stop, raycast, when running)"),
+                       "stop, raycast, when running, scalar blend, waveform blend, run script, monitor objects, "
+                       "listener, listener event)"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script look nodes: 10 node types built (camera shake, cinematic camera, edit material, entity "
@@ -248,7 +249,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
         << log;
     EXPECT_NE(log.find(": Script targets: 14 target types built"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script state classes: 10 allow-listed, message 0x46 registered"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script messages: 0x46, 0x5E, 0xAE and 0xBE registered"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Script messages: 0x46, 0x5E, 0xAE, 0xBE, 0xF0, 0x62, 0xE5, 0xD4 and 0x57 registered"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script request classes: 7 allow-listed"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script request delivery: installed, node callback handle allow-listed"), std::string::npos)
         << log;
@@ -269,6 +270,13 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find(": Script timer nodes: 0 started, 0 ports reached, 0 passes ended"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script logic nodes: 0 math evaluations, 0 properties written, 0 removed, 0 object lists "
                        "written, 0 distance checks started (0 refused, 0 measured, 0 invalid, 0 ticking)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(": Script run-script nodes: 0 activated, 0 runs started, 0 runs finished, 0 stops sent, "
+                       "0 requests sent"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(": Script listener events: 0 sent, 0 heard by listeners here, 0 sent to listeners elsewhere"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script game callbacks: 0 sent, 0 answered, 0 cancelled"), std::string::npos) << log;

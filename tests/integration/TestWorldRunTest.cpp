@@ -383,6 +383,26 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "written, 1 distance checks started (1 refused, 0 measured, 0 invalid, 0 ticking)"),
               std::string::npos)
         << log;
+    // The start-up script's run-script node ran the object's other script through its script
+    // component (the node does not wait for it).
+    const std::string runScripts = "Script run-script nodes: ";
+    const auto runScriptsAt = log.find(runScripts);
+    ASSERT_NE(runScriptsAt, std::string::npos) << log;
+    unsigned runActivations = 0;
+    unsigned runsStarted = 0;
+    unsigned runsFinished = 0;
+    unsigned stopsSent = 0;
+    unsigned requestsSent = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + runScriptsAt,
+                          "Script run-script nodes: %u activated, %u runs started, %u runs finished, %u stops sent, "
+                          "%u requests sent",
+                          &runActivations, &runsStarted, &runsFinished, &stopsSent, &requestsSent),
+              5)
+        << log.substr(runScriptsAt, 120);
+    EXPECT_GE(runActivations, 1u) << log.substr(runScriptsAt, 120);
+    EXPECT_GE(runsStarted, 1u) << log.substr(runScriptsAt, 120);
+    // The scripted object lives in this client's world, so nothing asks another machine.
+    EXPECT_EQ(0u, requestsSent) << log.substr(runScriptsAt, 120);
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The input manager read the data set's built-in key map and action table.
     EXPECT_EQ(log.find("no built-in key map 2 in the data files"), std::string::npos) << log;

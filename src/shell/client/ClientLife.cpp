@@ -154,7 +154,7 @@ bool Client::Initialize()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script types: %u node types, %u target types\n",
                      GetScriptNodeTypeRegistry().Count(), GetScriptTargetTypeRegistry().Count());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Script nodes: %u node types built (collection, random, sequence, label, goto, set-result, timer, test crash, execute, game callback, property condition, switch, colour, light, streak info, streak, decal, sound, sound environment, particle, conversation, scriptlet, scriptlet parameter, bloom, overlay, motion blur, depth fog, custom lighting, beam, camera shake, cinematic camera, edit material, entity visual effect, mesh deformer, appearance, texture compositor, compositor colour, compositor layer, mesh effect, math, set property, remove property, add objects, remove objects, distance check, heading check, while, while resident, on stop, raycast, when running)\n",
+                     "Script nodes: %u node types built (collection, random, sequence, label, goto, set-result, timer, test crash, execute, game callback, property condition, switch, colour, light, streak info, streak, decal, sound, sound environment, particle, conversation, scriptlet, scriptlet parameter, bloom, overlay, motion blur, depth fog, custom lighting, beam, camera shake, cinematic camera, edit material, entity visual effect, mesh deformer, appearance, texture compositor, compositor colour, compositor layer, mesh effect, math, set property, remove property, add objects, remove objects, distance check, heading check, while, while resident, on stop, raycast, when running, scalar blend, waveform blend, run script, monitor objects, listener, listener event)\n",
                      CountBuiltScriptNodeTypes());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script look nodes: %u node types built (camera shake, cinematic camera, edit material, entity visual effect, mesh deformer, appearance, texture compositor, compositor colour, compositor layer, mesh effect)\n",
@@ -171,7 +171,7 @@ bool Client::Initialize()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script state classes: %u allow-listed, message 0x46 %s\n",
                      CountScriptStateClasses(),
                      MessageFactory::Instance().IsRegistered(ScriptSubmitMessage::kTypeId) ? "registered" : "missing");
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script messages: 0x46, 0x5E, 0xAE and 0xBE %s\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script messages: 0x46, 0x5E, 0xAE, 0xBE, 0xF0, 0x62, 0xE5, 0xD4 and 0x57 %s\n",
                      AreScriptMessagesRegistered() ? "registered" : "missing");
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script request classes: %u allow-listed\n",
                      CountScriptRequestClasses());

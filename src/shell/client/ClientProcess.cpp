@@ -111,6 +111,10 @@
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/effects/ScriptParticleNode.h"
+#include "engine/shared/script/node/run/ScriptBlendNodes.h"
+#include "engine/shared/script/node/run/ScriptListenerNodes.h"
+#include "engine/shared/script/node/run/ScriptMonitorObjectsNode.h"
+#include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
 #include "engine/shared/script/node/control/ScriptTimerNode.h"
@@ -313,6 +317,10 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterScriptParticleNodeTypes();
     RegisterScriptLookNodeTypes();
     RegisterScriptLogicNodeTypes();
+    RegisterScriptBlendNodeTypes();
+    RegisterScriptRunScriptNodeTypes();
+    RegisterScriptMonitorObjectsNodeTypes();
+    RegisterScriptListenerNodeTypes();
     RegisterScriptNodeTypes();
     RegisterBuiltScriptTargetTypes();
     RegisterScriptTargetClasses();
@@ -700,6 +708,16 @@ void ClientProcessShutdown()
                      callbacks.sent, callbacks.returned, callbacks.cancelled);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game callback receiver: %u asked, %u answered by game scripts\n",
                      GetGameCallbackReceiver().asked, GetGameCallbackReceiver().answered);
+    const RunScriptNodeCounts& runScripts = GetRunScriptNodeCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script run-script nodes: %u activated, %u runs started, %u runs finished, %u stops sent, "
+                     "%u requests sent\n",
+                     runScripts.activations, runScripts.runs, runScripts.finished, runScripts.stopsSent,
+                     runScripts.requestsSent);
+    const ListenerNodeCounts& listenerEvents = GetListenerNodeCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script listener events: %u sent, %u heard by listeners here, %u sent to listeners elsewhere\n",
+                     listenerEvents.events, listenerEvents.delivered, listenerEvents.sentAway);
     if (const ScriptTimerQueue* timers = GetScriptTimerQueue())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Script timer queue: %llu advances, %llu timers fired, %u slots in use at exit\n",

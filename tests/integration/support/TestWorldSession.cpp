@@ -36,11 +36,10 @@
 #include "engine/shared/script/node/effects/ScriptModelNodes.h"
 #include "engine/shared/script/node/effects/ScriptParticleNode.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
-#include "engine/shared/script/node/effects/ScriptCameraNodes.h"
-#include "engine/shared/script/node/effects/ScriptModelNodes.h"
 #include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
+#include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -65,6 +64,8 @@ constexpr std::uint16_t kDataVersion = 38;
 constexpr std::uint32_t kTimerNodeType = 65;
 // The client-side roots of a stored table.
 constexpr std::uint32_t kClientRoots = 2;
+// The script the start-up script's run-script node runs on the object.
+constexpr std::uint32_t kRunScriptKey = 0x41;
 
 // Stamped with the data version the objects are written in: script trees read by it.
 datfiletest::BuildFile File(DID did, dbtest::Bytes bytes)
@@ -143,6 +144,7 @@ dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout
     RegisterScriptParticleNodeTypes();
     RegisterScriptLookNodeTypes();
     RegisterScriptLogicNodeTypes();
+    RegisterScriptRunScriptNodeTypes();
     RegisterScriptNodeTypes();
     auto* scripts = new DBScriptTable(world::kScriptTable);
     scripts->rootKinds = kClientRoots;
@@ -212,6 +214,24 @@ dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout
     auto* tintRoot = new ScriptTreeNode();
     tintRoot->SetDefinition(tint);
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(tintRoot);
+    // And a run of another script of the object's, which the run-script node does not wait for;
+    // that script is an empty collection and ends at once.
+    // The node runs in the second phase, so it hangs below a collection, a first-phase root.
+    auto* runScript = new RunScriptNode();
+    runScript->id = kRunScriptKey;
+    runScript->persistent = false;
+    auto* runNode = new ScriptTreeNode();
+    runNode->SetDefinition(runScript);
+    auto* collection = new CollectionScriptNode();
+    auto* runRoot = new ScriptTreeNode();
+    runRoot->SetDefinition(collection);
+    ScriptPort* flow = nullptr;
+    collection->CreateTransitionPort(kScriptPortFlow, flow);
+    runRoot->AddChildPort(kScriptPortFlow, flow, {runNode});
+    scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(runRoot);
+    auto* calledRoot = new ScriptTreeNode();
+    calledRoot->SetDefinition(new CollectionScriptNode());
+    scripts->data.FindOrInsert(kRunScriptKey)->roots.push_back(calledRoot);
     // Written as the data files store it: the client reads them with the archive flag that
     // leaves out the editor's fields (a node's comment).
     MemoryArchive archive;

@@ -52,7 +52,7 @@ std::string MissingEntityRegistrations()
     for (std::uint32_t id : messages)
         if (!MessageFactory::Instance().IsRegistered(id)) missing += "message " + std::to_string(id) + "\n";
     // The script messages create their own classes.
-    for (std::uint32_t id : {0x46u, 0x5Eu, 0xAEu, 0xBEu}) {
+    for (std::uint32_t id : {0x46u, 0x5Eu, 0xAEu, 0xBEu, 0xF0u, 0x62u, 0xE5u, 0xD4u, 0x57u}) {
         NetMessage* made = nullptr;
         if (MessageFactory::Instance().Lookup(id, &made) != MessageFactory::kCreated || made == nullptr)
             missing += "script message " + std::to_string(id) + "\n";
@@ -63,7 +63,7 @@ std::string MissingEntityRegistrations()
     // Messages without a compact form travel between peers in the full form: the script
     // messages, the entity request (28), the property watch and the entity request messages.
     for (std::uint32_t id : {0x46u, 0x5Eu, 0xAEu, 0xBEu, 28u, 0x48u, 0xE3u, 0x96u, 0xD3u, 0x3Au, 0x58u, 0x16u, 0xB7u,
-                             0x8Bu, 0xADu, 0xF1u, 0x3Du, 0xA2u, 0x3Eu})
+                             0x8Bu, 0xADu, 0xF1u, 0x3Du, 0xA2u, 0x3Eu, 0xF0u, 0x62u, 0xE5u, 0xD4u, 0x57u})
         if (!MessageFactory::Instance().TravelsInFullForm(id))
             missing += "full-form message " + std::to_string(id) + "\n";
     // The chat service's messages: each chat id creates its own chat class, none is left to another.

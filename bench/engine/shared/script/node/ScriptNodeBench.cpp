@@ -15,46 +15,19 @@
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 
 #include "NullScriptHost.h"
-#include "engine/shared/script/node/control/ScriptFlowNodes.h"
-#include "engine/shared/script/node/ScriptNodeActivation.h"
+#include "RunningLeafNode.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "engine/shared/script/node/control/ScriptTimerNode.h"
+#include "engine/shared/script/node/ScriptNodeActivation.h"
 #include "engine/shared/script/node/ScriptValueTests.h"
+#include "engine/shared/script/node/control/ScriptFlowNodes.h"
+#include "engine/shared/script/node/control/ScriptTimerNode.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 
 namespace {
 
-// A leaf that keeps running until stopped.
-class LeafNode final : public ScriptNode {
-public:
-    static constexpr std::uint32_t kTypeId = 98;
-    static ReflectedClass* Description()
-    {
-        static ReflectedClass description;
-        if (!description.IsFinalized()) {
-            DescribedClassBuilder builder(description, "LeafScriptNode");
-            builder.AddBase(&ScriptNode::GetScriptNodeDescription, ReflectBaseOffset<LeafNode, ScriptNode>());
-            builder.Finish();
-        }
-        return &description;
-    }
-    const ReflectedClass* GetClassDescription() const override { return Description(); }
-    std::uint32_t GetTypeId() const override { return kTypeId; }
-    void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
-                  ScriptNodeInstance*& instance) override
-    {
-        instance = new ScriptNodeInstance(run, context);
-        result = S_OK;
-    }
-};
-
-ScriptTreeNode* Tree(ScriptNode* definition)
-{
-    auto* tree = new ScriptTreeNode();
-    tree->SetDefinition(definition);
-    return tree;
-}
+using nodebench::LeafNode;
+using nodebench::Tree;
 
 void AddFlowPort(ScriptTreeNode* tree, std::vector<ScriptTreeNode*> children)
 {
@@ -207,7 +180,8 @@ struct Switch {
 void BM_SwitchChoosePort16(benchmark::State& state)
 {
     Switch fixture;
-    for (auto _ : state) benchmark::DoNotOptimize(SelectSwitchValuePort(fixture.ports, fixture.value, nullptr));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SelectSwitchValuePort(fixture.ports, fixture.value, nullptr));
 }
 
 struct PlainPort {
@@ -218,7 +192,8 @@ struct PlainPort {
 void BM_LinearSwitchScan16(benchmark::State& state)
 {
     std::vector<PlainPort> ports;
-    for (int i = 0; i < kPorts; ++i) ports.push_back({i, 3});
+    for (int i = 0; i < kPorts; ++i)
+        ports.push_back({i, 3});
     std::int32_t value = kPorts - 1;
     for (auto _ : state) {
         benchmark::DoNotOptimize(value);
@@ -296,7 +271,8 @@ private:
 void BM_TimerNode1000Events(benchmark::State& state)
 {
     TimerRun run(kEvents);
-    for (auto _ : state) benchmark::DoNotOptimize(run.RunOnce());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(run.RunOnce());
 }
 
 void BM_PriorityQueue1000Events(benchmark::State& state)

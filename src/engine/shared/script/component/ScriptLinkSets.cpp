@@ -127,6 +127,20 @@ void EntityLinkSet::Remove(InstanceID id)
     if (bool* live = m_members.FindValue(id)) *live = false;
 }
 
+void EntityLinkSet::ApplyPending()
+{
+    for (const InstanceID id : m_pendingRemovals)
+        m_members.RemoveAndDelete(id);
+    for (const InstanceID id : m_pendingAdditions) {
+        if (bool* live = m_members.FindValue(id))
+            *live = true;
+        else
+            m_members.Insert(id, true);
+    }
+    m_pendingRemovals.Clear();
+    m_pendingAdditions.Clear();
+}
+
 void EntityLinkSet::Serialize(Archive& archive)
 {
     SerializeMembers(

@@ -93,19 +93,24 @@ public:
         ++m_walkDepth;
         for (auto it = m_members.Begin(); it != m_members.End(); ++it)
             if (it->value) visit(it->key);
-        --m_walkDepth;
+        if (--m_walkDepth == 0) ApplyPending();
     }
     const Table& Members() const { return m_members; }
     const Buffer<InstanceID>& PendingAdditions() const { return m_pendingAdditions; }
     const Buffer<InstanceID>& PendingRemovals() const { return m_pendingRemovals; }
     void EnterWalk() { ++m_walkDepth; }
-    void LeaveWalk() { --m_walkDepth; }
+    void LeaveWalk()
+    {
+        if (--m_walkDepth == 0) ApplyPending();
+    }
 
 protected:
     const IID& GetOwnInterfaceId() const override { return IID_EntityScriptSet; }
 
 private:
     ~EntityLinkSet() override = default;
+    // Removals first, then additions (made live again when still a member).
+    void ApplyPending();
 
     std::int32_t m_walkDepth = 0;
     Table m_members;

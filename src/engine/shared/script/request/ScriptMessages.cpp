@@ -5,13 +5,20 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
+#include "engine/shared/script/request/ScriptControlMessages.h"
 #include "net/message/MessageFactory.h"
 
 namespace {
 
 ScriptRequestReceiver* g_receiver = nullptr;
 
-// The compact refusal every script message shares, then the message header.
+WorldEntity* HeldEntity(MessageTarget* target)
+{
+    return ScriptMessageEntity(target);
+}
+
+} // namespace
+
 bool BeginScriptMessage(NetMessage& message, Archive& archive)
 {
     if ((archive.GetFlags() & Archive::kFlagCompact) != 0) {
@@ -22,13 +29,11 @@ bool BeginScriptMessage(NetMessage& message, Archive& archive)
     return !archive.IsInError();
 }
 
-WorldEntity* HeldEntity(MessageTarget* target)
+WorldEntity* ScriptMessageEntity(MessageTarget* target)
 {
     auto* holder = dynamic_cast<EntityMessageHolder*>(target);
     return holder != nullptr ? holder->GetHeldEntity() : nullptr;
 }
-
-} // namespace
 
 void SetScriptRequestReceiver(ScriptRequestReceiver* receiver)
 {
@@ -159,6 +164,11 @@ const ScriptMessageRow kScriptMessages[] = {
     {ScriptPropertyValueMessage::kTypeId, &CreateScriptMessage0x5E},
     {ScriptRunScriptMessage::kTypeId, &CreateScriptMessage0xAE},
     {ScriptRunRequestMessage::kTypeId, &CreateScriptMessage0xBE},
+    {RunScriptFinishedMessage::kTypeId, &CreateScriptMessage0xF0},
+    {RunScriptResultMessage::kTypeId, &CreateScriptMessage0x62},
+    {ScriptIntensityMessage::kTypeId, &CreateScriptMessage0xE5},
+    {ScriptStopMessage::kTypeId, &CreateScriptMessage0xD4},
+    {ScalarBlendPositionMessage::kTypeId, &CreateScriptMessage0x57},
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-// The four network messages of running scripts. Three name a running node instance by its
+// Four network messages of running scripts (ScriptControlMessages.h has the other five). Three name a running node instance by its
 // key: 0x46 asks the instance to stop, 0x5E carries the value a property reference
 // captured, 0xBE asks the instance to run with parameters and an argument (or, issued by a
 // link, only signals it). 0xAE runs a script of the receiving entity by its id.
@@ -109,7 +109,13 @@ NetMessage* MakeSubmitMessage(const ScriptPropertyRef& reference);
 NetMessage* MakeValueMessage(const ScriptPropertyRef& reference);
 NetMessage* MakeSubmitMessage(const ScriptRunRequest& request);
 
-// Registers the four script message ids with the factory; an id another registration holds
+// The compact refusal every script message shares (0x81960005, nothing read or written), then
+// the message header; false when the body must not follow.
+bool BeginScriptMessage(NetMessage& message, Archive& archive);
+// The entity a script message was delivered to, or null.
+WorldEntity* ScriptMessageEntity(MessageTarget* target);
+
+// Registers the nine script message ids (these four and the five of ScriptControlMessages.h) with the factory; an id another registration holds
 // already is refused (it keeps its class). The number registered here.
 std::uint32_t RegisterScriptMessages();
 // Whether every script message id is registered.

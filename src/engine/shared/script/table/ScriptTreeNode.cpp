@@ -88,6 +88,13 @@ bool ScriptTreeNode::AddChildPort(std::uint32_t kind, ScriptPort* port, std::vec
     return true;
 }
 
+bool ScriptTreeNode::AddTargetPort(ScriptGraphPort* record)
+{
+    if (record == nullptr) return false;
+    m_targetPorts.push_back(record);
+    return true;
+}
+
 namespace {
 
 std::vector<DID>& TablesBeingRead()

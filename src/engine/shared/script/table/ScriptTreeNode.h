@@ -155,6 +155,9 @@ public:
     // Appends a port record; the record takes the caller's reference to the port and to each
     // child. False (nothing taken) for a null port.
     bool AddChildPort(std::uint32_t kind, ScriptPort* port, std::vector<ScriptTreeNode*> children);
+    // Appends a target-port record; the node takes the caller's reference. False (nothing taken)
+    // for a null record.
+    bool AddTargetPort(ScriptGraphPort* record);
     // Set on a node that stands for a node of another holder; a reference-form read leaves
     // such a child without a definition until ResolveReferences.
     const ScriptTreeReference& GetReference() const noexcept { return m_reference; }

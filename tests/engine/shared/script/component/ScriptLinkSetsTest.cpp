@@ -74,13 +74,25 @@ TEST(EntityLinkSet, aRemovalDuringAWalkWaitsAndClearsTheLiveFlag)
     set->Walk([&](InstanceID) { ++live; });
     EXPECT_EQ(live, 0u);
     set->LeaveWalk();
+    // The outermost walk's end applies what waited: both are gone, nothing is left pending.
+    EXPECT_EQ(set->Members().Count(), 0u);
+    EXPECT_EQ(set->PendingRemovals().Count(), 0u);
+    // An addition made during a walk joins once it ends.
+    set->Walk([&](InstanceID) {});
+    set->EnterWalk();
+    set->Add(0x30);
+    EXPECT_FALSE(set->Members().Contains(0x30));
+    set->LeaveWalk();
+    ASSERT_NE(set->Members().FindValue(0x30), nullptr);
+    EXPECT_TRUE(*set->Members().FindValue(0x30));
     set->Release();
 }
 
 TEST(EntityScriptSets, archiveAsCountAndPrimeIndexThenKeys)
 {
     auto* set = new EntityScriptListenerSet();
-    for (std::uint32_t i = 1; i <= 5; ++i) set->Add(MakeScriptInstanceKey(i, 0x100 + i));
+    for (std::uint32_t i = 1; i <= 5; ++i)
+        set->Add(MakeScriptInstanceKey(i, 0x100 + i));
     const std::vector<std::uint8_t> bytes = Written(*set);
     ASSERT_EQ(bytes.size(), 4u + 5 * 8);
     // 5 entries, 23 buckets (index 0 of the prime table).

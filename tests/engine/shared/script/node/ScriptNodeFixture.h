@@ -48,7 +48,7 @@ public:
         return &description;
     }
     const ReflectedClass* GetClassDescription() const override { return Description(); }
-    std::uint32_t GetTypeId() const override { return kTestNodeType; }
+    std::uint32_t GetTypeId() const override { return typeId; }
     bool IsPersistent() const override { return persistent; }
     bool RunsLocally() const override { return local; }
     std::int32_t GetRunMode() const override { return runMode; }
@@ -84,6 +84,8 @@ public:
     }
 
     std::uint32_t file = 0;
+    // The type number the node answers (a message that checks node kinds sees this one).
+    std::uint32_t typeId = kTestNodeType;
     bool persistent = false;
     bool local = true;
     std::int32_t runMode = kRunUntilStopped;

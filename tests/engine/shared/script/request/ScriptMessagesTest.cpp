@@ -151,14 +151,14 @@ TEST(ScriptMessageRegistration, registersEachIdOnceAndRefusesATakenOne)
     factory.ResetForTesting();
     // Another class holds 0x5E already: it keeps it.
     factory.Register(0x5E, &CreateScriptMessage0x46);
-    EXPECT_EQ(RegisterScriptMessages(), 3u);
+    EXPECT_EQ(RegisterScriptMessages(), 8u);
     EXPECT_TRUE(AreScriptMessagesRegistered());
     NetMessage* made = nullptr;
     ASSERT_EQ(factory.Lookup(0x5E, &made), MessageFactory::kCreated);
     EXPECT_EQ(made->GetTypeId(), 0x46u);
     made->Release();
     EXPECT_EQ(RegisterScriptMessages(), 0u);
-    for (std::uint32_t id : {0x46u, 0xAEu, 0xBEu}) {
+    for (std::uint32_t id : {0x46u, 0xAEu, 0xBEu, 0xF0u, 0x62u, 0xE5u, 0xD4u, 0x57u}) {
         ASSERT_EQ(factory.Lookup(id, &made), MessageFactory::kCreated);
         EXPECT_EQ(made->GetTypeId(), id);
         made->Release();

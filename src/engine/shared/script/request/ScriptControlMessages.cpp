@@ -1,0 +1,167 @@
+#include "engine/shared/script/request/ScriptControlMessages.h"
+
+#include <cmath>
+#include <new>
+
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/script/component/ScriptComponent.h"
+#include "engine/shared/script/registry/ScriptTypeRows.h"
+#include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "net/message/MessageDispatcher.h"
+
+namespace {
+
+InstanceID DeliverySender()
+{
+    const DeliveryRecord* delivery = GetDeliveryInProgress();
+    return delivery != nullptr ? delivery->GetOptions().source : kInvalidEntityInstanceID;
+}
+
+// Both run messages: the key in two words, then the result.
+void SerializeKeyAndResult(NetMessage& message, Archive& archive, ScriptNodeKey& key, std::int32_t& result)
+{
+    if (!BeginScriptMessage(message, archive)) return;
+    key.Serialize(archive);
+    if (archive.IsInError()) return;
+    auto word = static_cast<std::uint32_t>(result);
+    if (archive.SerializeUInt32(word) != nullptr && archive.IsReading()) result = static_cast<std::int32_t>(word);
+}
+
+// The script key, the instance id, then the message's own last field.
+bool SerializeScriptKeyAndId(NetMessage& message, Archive& archive, std::uint32_t& key, std::uint32_t& id)
+{
+    if (!BeginScriptMessage(message, archive)) return false;
+    return archive.SerializeUInt32(key) != nullptr && archive.SerializeUInt32(id) != nullptr;
+}
+
+} // namespace
+
+ScriptNodeInstance* FindTypedNodeInstance(WorldEntity* entity, const ScriptNodeKey& key, std::uint32_t nodeType)
+{
+    const ScriptComponent* component = ScriptComponent::Of(entity);
+    if (component == nullptr) return nullptr;
+    ScriptNodeInstance* instance = component->FindNodeInstance(key.first, key.second);
+    if (instance == nullptr) return nullptr;
+    const ScriptNodeDefinition* definition = instance->GetDescription();
+    return definition != nullptr && definition->GetTypeId() == nodeType ? instance : nullptr;
+}
+
+HRESULT RunScriptFinishedMessage::Execute(MessageTarget* target)
+{
+    WorldEntity* entity = ScriptMessageEntity(target);
+    if (entity == nullptr || ScriptComponent::Of(entity) == nullptr) return E_FAIL;
+    ScriptNodeInstance* instance = FindTypedNodeInstance(entity, key, kRunScriptNodeType);
+    auto* results = dynamic_cast<RunScriptRemoteResults*>(instance);
+    if (results == nullptr) return S_OK;
+    // The instance may end while it handles the end of its run.
+    instance->AddRef();
+    results->OnRemoteRunFinished(DeliverySender(), result);
+    instance->Release();
+    return S_OK;
+}
+
+void RunScriptFinishedMessage::Serialize(Archive& archive)
+{
+    SerializeKeyAndResult(*this, archive, key, result);
+}
+
+HRESULT RunScriptResultMessage::Execute(MessageTarget* target)
+{
+    WorldEntity* entity = ScriptMessageEntity(target);
+    if (entity == nullptr || ScriptComponent::Of(entity) == nullptr) return E_FAIL;
+    ScriptNodeInstance* instance = FindTypedNodeInstance(entity, key, kRunScriptNodeType);
+    auto* results = dynamic_cast<RunScriptRemoteResults*>(instance);
+    if (results == nullptr) return S_OK;
+    instance->AddRef();
+    results->OnRemoteRunResult(result);
+    instance->Release();
+    return S_OK;
+}
+
+void RunScriptResultMessage::Serialize(Archive& archive)
+{
+    SerializeKeyAndResult(*this, archive, key, result);
+}
+
+HRESULT ScriptIntensityMessage::Execute(MessageTarget* target)
+{
+    ScriptComponent* component = ScriptComponent::Of(ScriptMessageEntity(target));
+    if (component == nullptr) return E_FAIL;
+    component->AddRef();
+    const HRESULT result = component->SetInstanceIntensity(scriptKey, static_cast<std::int32_t>(instanceId), intensity);
+    component->Release();
+    return result;
+}
+
+void ScriptIntensityMessage::Serialize(Archive& archive)
+{
+    if (!SerializeScriptKeyAndId(*this, archive, scriptKey, instanceId)) return;
+    SerializeFloatField(archive, intensity);
+}
+
+HRESULT ScriptStopMessage::Execute(MessageTarget* target)
+{
+    ScriptComponent* component = ScriptComponent::Of(ScriptMessageEntity(target));
+    if (component == nullptr) return E_FAIL;
+    component->AddRef();
+    component->StopScripts(scriptKey, static_cast<std::int32_t>(instanceId), flag ? 1u : 0u);
+    component->Release();
+    return S_OK;
+}
+
+void ScriptStopMessage::Serialize(Archive& archive)
+{
+    if (!SerializeScriptKeyAndId(*this, archive, scriptKey, instanceId)) return;
+    archive.SerializeBool(flag);
+}
+
+HRESULT ScalarBlendPositionMessage::Execute(MessageTarget* target)
+{
+    WorldEntity* entity = ScriptMessageEntity(target);
+    ScriptNodeInstance* instance = FindTypedNodeInstance(entity, key, kScalarBlendNodeType);
+    if (instance == nullptr) instance = FindTypedNodeInstance(entity, key, kBlendNodeType);
+    auto* blend = dynamic_cast<ScalarBlendRemotePosition*>(instance);
+    if (blend == nullptr) return E_FAIL;
+    // A peer's NaN or infinity would poison every weight the blend computes from it.
+    if (std::isfinite(position) && blend->GetBlendSourceObject() == DeliverySender()) {
+        instance->AddRef();
+        blend->SetBlendPosition(position);
+        instance->Release();
+    }
+    return S_OK;
+}
+
+void ScalarBlendPositionMessage::Serialize(Archive& archive)
+{
+    if (!BeginScriptMessage(*this, archive)) return;
+    key.Serialize(archive);
+    if (!archive.IsInError()) SerializeFloatField(archive, position);
+}
+
+NetMessage* CreateScriptMessage0xF0(MessageFactory&)
+{
+    return new (std::nothrow) RunScriptFinishedMessage();
+}
+
+NetMessage* CreateScriptMessage0x62(MessageFactory&)
+{
+    return new (std::nothrow) RunScriptResultMessage();
+}
+
+NetMessage* CreateScriptMessage0xE5(MessageFactory&)
+{
+    return new (std::nothrow) ScriptIntensityMessage();
+}
+
+NetMessage* CreateScriptMessage0xD4(MessageFactory&)
+{
+    return new (std::nothrow) ScriptStopMessage();
+}
+
+NetMessage* CreateScriptMessage0x57(MessageFactory&)
+{
+    return new (std::nothrow) ScalarBlendPositionMessage();
+}

@@ -1,0 +1,169 @@
+#include "engine/shared/script/node/run/ScriptMonitorObjectsNode.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/component/monitor/MonitorComponent.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/physics/world/WorldObjectRef.h"
+#include "engine/shared/script/component/ScriptComponent.h"
+#include "engine/shared/script/node/ScriptNodeFixture.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
+#include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
+#include "engine/shared/script/table/MergedScriptTable.h"
+
+namespace monitornode_test {
+
+using nodetest::Held;
+using nodetest::Node;
+
+constexpr InstanceID kEntity = 0x0300000000000061ull;
+constexpr InstanceID kOther = 0x0300000000000062ull;
+constexpr std::uint32_t kMonitor = 7;
+constexpr std::uint32_t kThisScript = 0x41;
+constexpr std::uint32_t kOtherScript = 0x42;
+
+// A script component on the entity that holds both scripts (one node that runs until stopped).
+ScriptComponent* Scripts(WorldEntity* entity)
+{
+    auto* scripts = new ScriptComponent();
+    EXPECT_TRUE(entity->AttachComponent(scripts));
+    auto* table = new MergedScriptTable();
+    for (const std::uint32_t key : {kThisScript, kOtherScript}) {
+        auto* root = new ScriptTreeNode();
+        root->SetDefinition(new nodetest::TestNode());
+        table->SetOwnScript(key, {root}, PropertyCollection());
+    }
+    scripts->SetScriptTable(table);
+    table->Release();
+    scripts->MarkConstructed(entity);
+    return scripts;
+}
+
+class MonitorObjectsNodes : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        nodetest::RegisterTestNodeType();
+        RegisterScriptMonitorObjectsNodeTypes();
+        InstallScriptNodeRuntime();
+        CreateScriptTimerQueue();
+        entity = containers.Make(kEntity);
+        other = containers.Make(kOther);
+        ASSERT_NE(nullptr, entity);
+        ASSERT_NE(nullptr, other);
+        entityScripts = Scripts(entity);
+        otherScripts = Scripts(other);
+        monitors = new MonitorComponent();
+        ASSERT_TRUE(entity->AttachComponent(monitors));
+        monitors->AddMonitorRecord({MonitorID::Make(kEntity, 1), kMonitor, true});
+        ScriptRunContext::Create(run, kEntity, ScriptRunParams());
+    }
+    void TearDown() override
+    {
+        nodetest::StopHeld(instance);
+        for (auto [holder, scripts] : {std::pair{entity, entityScripts}, std::pair{other, otherScripts}}) {
+            scripts->OnEntityDestruction(nullptr, 0);
+            holder->DetachComponent(ScriptComponent::kComponentType);
+            scripts->Release();
+        }
+        entity->DetachComponent(MonitorComponent::kComponentType);
+        monitors->Release();
+        DestroyScriptTimerQueue();
+        ResetScriptTypeRegistries();
+    }
+    ScriptTreeNode* Build(std::uint32_t thisScript, std::uint32_t otherScript, std::uint32_t monitor = kMonitor)
+    {
+        auto* node = new MonitorObjectsScriptNode();
+        node->monitorName = monitor;
+        node->thisObjectId = thisScript;
+        node->otherObjectId = otherScript;
+        return Node(node);
+    }
+    HRESULT Activate(ScriptTreeNode* tree) { return nodetest::ActivateTree(tree, &host, run, instance); }
+    MonitorObjectsNodeInstance* Monitor() const { return dynamic_cast<MonitorObjectsNodeInstance*>(instance); }
+
+    entitytest::ContainerWorld containers;
+    WorldEntity* entity = nullptr;
+    WorldEntity* other = nullptr;
+    ScriptComponent* entityScripts = nullptr;
+    ScriptComponent* otherScripts = nullptr;
+    MonitorComponent* monitors = nullptr;
+    scriptruntime_test::RecordingHost host;
+    ScriptRunContext::Holder run;
+    ScriptNodeInstance* instance = nullptr;
+};
+
+TEST_F(MonitorObjectsNodes, anObjectInTheMonitorGetsAScriptPairUntilItLeaves)
+{
+    Held tree(Build(kThisScript, kOtherScript));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Monitor());
+    Monitor()->OnObjectEntered(kOther);
+    EXPECT_EQ(1u, entityScripts->CountInstances(kThisScript));
+    EXPECT_EQ(1u, otherScripts->CountInstances(kOtherScript));
+    // A second notice for a tracked object starts nothing.
+    Monitor()->OnObjectEntered(kOther);
+    EXPECT_EQ(1u, entityScripts->CountInstances(kThisScript));
+    Monitor()->OnObjectLeft(kOther);
+    EXPECT_EQ(0u, entityScripts->CountInstances(kThisScript));
+    EXPECT_EQ(0u, otherScripts->CountInstances(kOtherScript));
+    EXPECT_TRUE(Monitor()->GetTracked().empty());
+}
+
+TEST_F(MonitorObjectsNodes, theNodesStopEndsEveryPairUnlessItKeepsTheChanges)
+{
+    Held tree(Build(0, kOtherScript));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Monitor());
+    Monitor()->OnObjectEntered(kOther);
+    EXPECT_EQ(0u, entityScripts->CountInstances(kThisScript)) << "no script for the entity";
+    EXPECT_EQ(0xFFFFFFFFu, Monitor()->GetTracked().at(kOther).onEntity);
+    EXPECT_EQ(1u, otherScripts->CountInstances(kOtherScript));
+    nodetest::StopHeld(instance);
+    EXPECT_EQ(0u, otherScripts->CountInstances(kOtherScript));
+}
+
+TEST_F(MonitorObjectsNodes, anEntityWithoutTheNamedMonitorOrWithoutMonitorsRefusesTheNode)
+{
+    Held missing(Build(kThisScript, kOtherScript, 99));
+    EXPECT_EQ(E_FAIL, Activate(missing.node));
+    EXPECT_EQ(nullptr, instance);
+    ScriptRunContext::Create(run, kOther, ScriptRunParams());
+    Held bare(Build(kThisScript, kOtherScript));
+    EXPECT_EQ(E_FAIL, Activate(bare.node)) << "the other object has no monitor component";
+    ScriptRunContext::Create(run, 0x0300000000000099ull, ScriptRunParams());
+    EXPECT_EQ(E_UNEXPECTED, Activate(bare.node));
+}
+
+TEST_F(MonitorObjectsNodes, theMonitorsNoticesReachTheNodeThroughItsSubscription)
+{
+    Held tree(Build(kThisScript, 0));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    MonitorID key;
+    ASSERT_TRUE(monitors->FindMonitorKey(kMonitor, key));
+    monitors->Contacts().OnMonitorEvent(true, key, kMonitor, nullptr, 0,
+                                        WorldObjectRef(nullptr, kWotMobileEntity, kOther), 1);
+    EXPECT_EQ(1u, entityScripts->CountInstances(kThisScript));
+    // Notices about something that is no entity, or the entity itself, count nothing.
+    monitors->Contacts().OnMonitorEvent(true, key, kMonitor, nullptr, 0,
+                                        WorldObjectRef(nullptr, kWotLandscape, 0x0300000000000077ull), 2);
+    EXPECT_EQ(1u, Monitor()->GetTracked().size());
+    nodetest::StopHeld(instance);
+    EXPECT_EQ(0u, entityScripts->CountInstances(kThisScript));
+}
+
+TEST(MonitorObjectsNodeTexts, unnamedValuesShowTheirDefaults)
+{
+    MonitorObjectsScriptNode node;
+    RefString text;
+    node.GetDisplayText(text);
+    EXPECT_STREQ("[Invalid Monitor] This [Invalid ScriptID] Other [Invalid ScriptID] ", text.CStr());
+    node.autonomous = true;
+    node.GetDisplayText(text);
+    EXPECT_STREQ("[Invalid Monitor] This [Invalid ScriptID] Other [Invalid ScriptID] [Autonomous]", text.CStr());
+}
+
+} // namespace monitornode_test

@@ -1,0 +1,378 @@
+#include "engine/shared/script/request/ScriptControlMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/script/component/ScriptComponent.h"
+#include "engine/shared/script/node/ScriptNodeFixture.h"
+#include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/run/RunningScript.h"
+#include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
+#include "engine/shared/script/table/MergedScriptTable.h"
+#include "net/message/MessageDispatcher.h"
+#include "net/message/MessageFactory.h"
+
+namespace {
+
+constexpr std::uint32_t kScriptKey = 0x40;
+constexpr InstanceID kHolder = 0x0300000000000061ull;
+constexpr InstanceID kBare = 0x0300000000000062ull;
+constexpr InstanceID kPeer = 0x0300000000000063ull;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Write(NetMessage& message, std::uint32_t flags = 0)
+{
+    MemoryArchive writer;
+    writer.InitForWrite();
+    writer.SetFlags(writer.GetFlags() | flags);
+    message.Serialize(writer);
+    if (writer.IsInError()) return {};
+    const BufferSlice slice = writer.GetWrittenSlice();
+    return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
+}
+
+HRESULT Read(NetMessage& message, const Bytes& bytes)
+{
+    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    message.Serialize(reader);
+    return reader.GetError();
+}
+
+// The node instance kinds the messages reach: a run-script and a blend instance that record
+// what they were told.
+class RemoteInstance final : public ScriptNodeInstance,
+                             public RunScriptRemoteResults,
+                             public ScalarBlendRemotePosition {
+public:
+    using ScriptNodeInstance::ScriptNodeInstance;
+    void OnRemoteRunFinished(InstanceID sender, std::int32_t result) override { finished.push_back({sender, result}); }
+    bool OnRemoteRunResult(std::int32_t result) override
+    {
+        results.push_back(result);
+        return true;
+    }
+    InstanceID GetBlendSourceObject() const override { return kPeer; }
+    void SetBlendPosition(float value) override { positions.push_back(value); }
+    struct Finished {
+        InstanceID sender;
+        std::int32_t result;
+    };
+    std::vector<Finished> finished;
+    std::vector<std::int32_t> results;
+    std::vector<float> positions;
+};
+
+void ActivateRemote(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
+                    ScriptNodeInstance*& instance)
+{
+    instance = new RemoteInstance(run, context);
+    result = S_OK;
+}
+
+class EntityTarget final : public MessageTarget, public EntityMessageHolder {
+public:
+    explicit EntityTarget(WorldEntity* held) : MessageTarget(1), entity(held) {}
+    WorldEntity* GetHeldEntity() override { return entity; }
+    WorldEntity* entity;
+
+private:
+    ~EntityTarget() override = default;
+};
+
+// An entity with a script component that runs one script of kScriptKey, whose root node has
+// the type the test gives, and an entity without a script component.
+class ScriptControlMessages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        nodetest::RegisterTestNodeType();
+        InstallScriptNodeRuntime();
+        CreateScriptTimerQueue();
+        holder = containers.Make(kHolder);
+        bare = containers.Make(kBare);
+        ASSERT_NE(nullptr, holder);
+        ASSERT_NE(nullptr, bare);
+        component = new ScriptComponent();
+        ASSERT_TRUE(holder->AttachComponent(component));
+        holderTarget = new EntityTarget(holder);
+        bareTarget = new EntityTarget(bare);
+    }
+    void TearDown() override
+    {
+        for (RunningScript* run : runs)
+            run->Release();
+        component->OnEntityDestruction(nullptr, 0);
+        holder->DetachComponent(ScriptComponent::kComponentType);
+        component->Release();
+        holderTarget->Release();
+        bareTarget->Release();
+        DestroyScriptTimerQueue();
+    }
+    // Starts the script with a root of the type; the root's instance.
+    RemoteInstance* Start(std::uint32_t nodeType)
+    {
+        auto* table = new MergedScriptTable();
+        auto* node = new nodetest::TestNode();
+        node->typeId = nodeType;
+        node->onActivate = &ActivateRemote;
+        auto* root = new ScriptTreeNode();
+        root->SetDefinition(node);
+        table->SetOwnScript(kScriptKey, {root}, PropertyCollection());
+        component->SetScriptTable(table);
+        table->Release();
+        component->MarkConstructed(holder);
+        RunningScript* run = nullptr;
+        EXPECT_EQ(S_OK, component->StartScriptInstance(kScriptKey, ScriptRunParams(), nullptr, &run));
+        if (run == nullptr) return nullptr;
+        runs.push_back(run);
+        return dynamic_cast<RemoteInstance*>(run->FindInstance(1));
+    }
+    // Delivers the message to the target as though the sender had sent it.
+    static HRESULT Deliver(NetMessage* message, MessageTarget* target, InstanceID sender = kPeer)
+    {
+        MessageSendOptions options;
+        options.flags |= MessageSendOptions::kFlagHasSource;
+        options.source = sender;
+        auto* record = new DeliveryRecord(message, options, target, 1);
+        const HRESULT result = target->Receive(*record);
+        record->Release();
+        message->Release();
+        return result;
+    }
+    static ScriptNodeKey KeyOf(const ScriptNodeInstance* instance) { return {instance->id, instance->idWord}; }
+
+    entitytest::ContainerWorld containers;
+    WorldEntity* holder = nullptr;
+    WorldEntity* bare = nullptr;
+    ScriptComponent* component = nullptr;
+    EntityTarget* holderTarget = nullptr;
+    EntityTarget* bareTarget = nullptr;
+    std::vector<RunningScript*> runs;
+};
+
+TEST(ScriptControlMessageForms, freshMessagesCarryTheInvalidKeysAndMatchTheirGoldenBytes)
+{
+    auto* stop = static_cast<ScriptStopMessage*>(CreateScriptMessage0xD4(MessageFactory::Instance()));
+    EXPECT_EQ(0u, stop->scriptKey);
+    EXPECT_EQ(0xFFFFFFFFu, stop->instanceId);
+    EXPECT_FALSE(stop->flag);
+    EXPECT_EQ(Write(*stop), (Bytes{0x00, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}));
+    stop->Release();
+    auto* intensity = static_cast<ScriptIntensityMessage*>(CreateScriptMessage0xE5(MessageFactory::Instance()));
+    EXPECT_EQ(0u, intensity->scriptKey);
+    EXPECT_EQ(0xFFFFFFFFu, intensity->instanceId);
+    intensity->scriptKey = 0x01020304;
+    intensity->instanceId = 7;
+    intensity->intensity = 0.5f;
+    EXPECT_EQ(Write(*intensity), (Bytes{0x00, 4, 3, 2, 1, 7, 0, 0, 0, 0x00, 0x00, 0x00, 0x3F}));
+    intensity->Release();
+
+    auto* finished = static_cast<RunScriptFinishedMessage*>(CreateScriptMessage0xF0(MessageFactory::Instance()));
+    EXPECT_EQ(0xFFFFFFFFu, finished->key.first);
+    EXPECT_EQ(0u, finished->key.second);
+    finished->key = {0x11, 0x22};
+    finished->result = -2;
+    EXPECT_EQ(Write(*finished), (Bytes{0x00, 0x11, 0, 0, 0, 0x22, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}));
+    finished->Release();
+    auto* result = static_cast<RunScriptResultMessage*>(CreateScriptMessage0x62(MessageFactory::Instance()));
+    EXPECT_EQ(0xFFFFFFFFu, result->key.first);
+    result->key = {3, 0x40};
+    result->result = 9;
+    EXPECT_EQ(Write(*result), (Bytes{0x00, 3, 0, 0, 0, 0x40, 0, 0, 0, 9, 0, 0, 0}));
+    result->Release();
+
+    auto* stopped = new ScriptStopMessage(0x40, 12, true);
+    EXPECT_EQ(Write(*stopped), (Bytes{0x00, 0x40, 0, 0, 0, 12, 0, 0, 0, 0x01}));
+    stopped->Release();
+    auto* position = static_cast<ScalarBlendPositionMessage*>(CreateScriptMessage0x57(MessageFactory::Instance()));
+    EXPECT_EQ(0xFFFFFFFFu, position->key.first);
+    position->key = {5, 6};
+    position->position = -1.0f;
+    EXPECT_EQ(Write(*position), (Bytes{0x00, 5, 0, 0, 0, 6, 0, 0, 0, 0x00, 0x00, 0x80, 0xBF}));
+    position->Release();
+}
+
+TEST(ScriptControlMessageForms, readsComeBackEqualAndDamagedBodiesFail)
+{
+    auto* stop = new ScriptStopMessage();
+    EXPECT_EQ(S_OK, Read(*stop, {0x00, 0x40, 0, 0, 0, 12, 0, 0, 0, 0x01}));
+    EXPECT_EQ(0x40u, stop->scriptKey);
+    EXPECT_EQ(12u, stop->instanceId);
+    EXPECT_TRUE(stop->flag);
+    // A flag byte of 2 is no bool.
+    EXPECT_EQ(E_FAIL, Read(*stop, {0x00, 0x40, 0, 0, 0, 12, 0, 0, 0, 0x02}));
+    stop->Release();
+
+    auto* position = new ScalarBlendPositionMessage();
+    EXPECT_EQ(S_OK, Read(*position, {0x00, 5, 0, 0, 0, 6, 0, 0, 0, 0x00, 0x00, 0x00, 0x3F}));
+    EXPECT_EQ(5u, position->key.first);
+    EXPECT_FLOAT_EQ(0.5f, position->position);
+    position->Release();
+
+    // Every short body leaves the archive in error.
+    const Bytes full[] = {{0x00, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0},
+                          {0x00, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0},
+                          {0x00, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0x80, 0x3F},
+                          {0x00, 1, 0, 0, 0, 2, 0, 0, 0, 0x01},
+                          {0x00, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0x80, 0x3F}};
+    NetMessage* messages[] = {new RunScriptFinishedMessage(), new RunScriptResultMessage(),
+                              new ScriptIntensityMessage(), new ScriptStopMessage(), new ScalarBlendPositionMessage()};
+    for (std::size_t i = 0; i < std::size(messages); ++i) {
+        EXPECT_EQ(S_OK, Read(*messages[i], full[i])) << messages[i]->GetTypeId();
+        for (std::size_t cut = 0; cut < full[i].size(); ++cut)
+            EXPECT_TRUE(FAILED(Read(*messages[i], Bytes(full[i].begin(), full[i].begin() + cut))))
+                << messages[i]->GetTypeId() << " cut at " << cut;
+        messages[i]->Release();
+    }
+}
+
+TEST(ScriptControlMessageForms, compactArchivesAreRefusedWithNothingWritten)
+{
+    NetMessage* messages[] = {new RunScriptFinishedMessage(), new RunScriptResultMessage(),
+                              new ScriptIntensityMessage(), new ScriptStopMessage(), new ScalarBlendPositionMessage()};
+    for (NetMessage* message : messages) {
+        MemoryArchive compact;
+        compact.InitForWrite();
+        compact.SetFlags(compact.GetFlags() | Archive::kFlagCompact);
+        message->Serialize(compact);
+        EXPECT_EQ(kMsgDecodeFailed, compact.GetError()) << message->GetTypeId();
+        EXPECT_EQ(0u, compact.GetWrittenSlice().GetLength()) << message->GetTypeId();
+
+        const Bytes body{0x00, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+        MemoryArchive reader(BufferSlice(body.data(), static_cast<std::uint32_t>(body.size())));
+        reader.SetFlags(reader.GetFlags() | Archive::kFlagCompact);
+        message->Serialize(reader);
+        EXPECT_EQ(kMsgDecodeFailed, reader.GetError()) << message->GetTypeId();
+        message->Release();
+    }
+}
+
+TEST_F(ScriptControlMessages, everyMessageToAnEntityWithoutScriptsFails)
+{
+    NetMessage* messages[] = {new RunScriptFinishedMessage(), new RunScriptResultMessage(),
+                              new ScriptIntensityMessage(), new ScriptStopMessage(), new ScalarBlendPositionMessage()};
+    for (NetMessage* message : messages) {
+        message->AddRef();
+        EXPECT_EQ(E_FAIL, Deliver(message, bareTarget)) << message->GetTypeId();
+        // A target that holds no entity at all.
+        EXPECT_EQ(E_FAIL, message->Execute(nullptr)) << message->GetTypeId();
+    }
+    for (NetMessage* message : messages)
+        message->Release();
+}
+
+TEST_F(ScriptControlMessages, runEndsAndResultsReachOnlyARunScriptInstance)
+{
+    RemoteInstance* runScript = Start(kRunScriptNodeType);
+    ASSERT_NE(nullptr, runScript);
+    auto* finished = new RunScriptFinishedMessage();
+    finished->key = KeyOf(runScript);
+    finished->result = 3;
+    EXPECT_EQ(S_OK, Deliver(finished, holderTarget));
+    ASSERT_EQ(1u, runScript->finished.size());
+    EXPECT_EQ(kPeer, runScript->finished[0].sender);
+    EXPECT_EQ(3, runScript->finished[0].result);
+    auto* result = new RunScriptResultMessage();
+    result->key = KeyOf(runScript);
+    result->result = 1;
+    EXPECT_EQ(S_OK, Deliver(result, holderTarget));
+    EXPECT_EQ((std::vector<std::int32_t>{1}), runScript->results);
+
+    // A key nobody answers is no error.
+    auto* missing = new RunScriptFinishedMessage();
+    missing->key = {77, kScriptKey};
+    EXPECT_EQ(S_OK, Deliver(missing, holderTarget));
+    EXPECT_EQ(1u, runScript->finished.size());
+
+    // The key of a run-script instance names no blend.
+    auto* position = new ScalarBlendPositionMessage();
+    position->key = KeyOf(runScript);
+    position->position = 0.5f;
+    EXPECT_EQ(E_FAIL, Deliver(position, holderTarget));
+    EXPECT_TRUE(runScript->positions.empty());
+}
+
+TEST_F(ScriptControlMessages, aPeerChosenKeyOfAnotherNodeKindCountsAsMissing)
+{
+    // A blend instance under the key: the run messages find no run-script instance, the blend
+    // position reaches it.
+    RemoteInstance* other = Start(kScalarBlendNodeType);
+    ASSERT_NE(nullptr, other);
+    auto* finished = new RunScriptFinishedMessage();
+    finished->key = KeyOf(other);
+    EXPECT_EQ(S_OK, Deliver(finished, holderTarget));
+    auto* result = new RunScriptResultMessage();
+    result->key = KeyOf(other);
+    EXPECT_EQ(S_OK, Deliver(result, holderTarget));
+    EXPECT_TRUE(other->finished.empty());
+    EXPECT_TRUE(other->results.empty());
+
+    auto* position = new ScalarBlendPositionMessage();
+    position->key = KeyOf(other);
+    position->position = 0.25f;
+    EXPECT_EQ(S_OK, Deliver(position, holderTarget));
+    EXPECT_EQ((std::vector<float>{0.25f}), other->positions);
+}
+
+TEST_F(ScriptControlMessages, blendPositionsComeOnlyFromTheFollowedObjectAndAsNumbers)
+{
+    RemoteInstance* blend = Start(kBlendNodeType);
+    ASSERT_NE(nullptr, blend);
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    for (float value : values) {
+        auto* position = new ScalarBlendPositionMessage();
+        position->key = KeyOf(blend);
+        position->position = value;
+        EXPECT_EQ(S_OK, Deliver(position, holderTarget));
+    }
+    auto* stranger = new ScalarBlendPositionMessage();
+    stranger->key = KeyOf(blend);
+    stranger->position = 0.75f;
+    EXPECT_EQ(S_OK, Deliver(stranger, holderTarget, kBare));
+    EXPECT_TRUE(blend->positions.empty());
+
+    auto* followed = new ScalarBlendPositionMessage();
+    followed->key = KeyOf(blend);
+    followed->position = 0.75f;
+    EXPECT_EQ(S_OK, Deliver(followed, holderTarget));
+    EXPECT_EQ((std::vector<float>{0.75f}), blend->positions);
+}
+
+TEST_F(ScriptControlMessages, intensityAndStopReachTheRunsOfTheScriptKey)
+{
+    RemoteInstance* instance = Start(nodetest::kTestNodeType);
+    ASSERT_NE(nullptr, instance);
+
+    // Every instance of a key nothing runs under: S_OK, nothing changes.
+    auto* idle = new ScriptIntensityMessage();
+    idle->scriptKey = 0x41;
+    idle->intensity = 0.25f;
+    EXPECT_EQ(S_OK, Deliver(idle, holderTarget));
+    EXPECT_FLOAT_EQ(1.0f, instance->GetRunContext()->GetIntensity());
+
+    auto* intensity = new ScriptIntensityMessage();
+    intensity->scriptKey = kScriptKey;
+    intensity->intensity = 0.25f;
+    EXPECT_EQ(S_OK, Deliver(intensity, holderTarget));
+    EXPECT_FLOAT_EQ(0.25f, instance->GetRunContext()->GetIntensity());
+
+    // A stop of a key nothing runs under still answers S_OK; the key's own stops its run.
+    EXPECT_EQ(S_OK, Deliver(new ScriptStopMessage(0x41, 0xFFFFFFFFu, false), holderTarget));
+    EXPECT_EQ(1u, component->CountInstances(kScriptKey));
+    EXPECT_EQ(S_OK, Deliver(new ScriptStopMessage(kScriptKey, 0xFFFFFFFFu, false), holderTarget));
+    EXPECT_EQ(0u, component->CountInstances(kScriptKey));
+    EXPECT_TRUE(instance->IsStopped());
+}
+
+} // namespace
