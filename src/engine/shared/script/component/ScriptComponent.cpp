@@ -598,6 +598,11 @@ HRESULT ScriptComponent::StopScriptInstances(std::uint32_t key, std::int32_t id,
 
 void ScriptComponent::OnRunEnded(RunningScript* run)
 {
+    // A shared component starts one run again for each object it serves; a later start its
+    // channel turns away ends the run while an earlier start's instances still play on their
+    // object. The run stays filed, so the object's departure or the component's end stops them:
+    // unfiled, they and the run would keep each other for ever.
+    if (m_shared && !m_destroying && run->ActiveInstanceCount() != 0) return;
     const std::uint32_t key = run->GetKey();
     const auto it = m_running.find(key);
     bool filed = false;

@@ -556,7 +556,13 @@ void RunningScript::StopAllInstances(std::uint32_t reason)
 
 std::int32_t RunningScript::Stop(std::uint32_t reason)
 {
-    if ((m_flags & kStoppingInstances) != 0 || m_state == kStopped || m_state == kDetached) return 1;
+    if ((m_flags & kStoppingInstances) != 0) return 1;
+    if (m_state == kStopped || m_state == kDetached) {
+        // A run its channel turned away after an earlier start may still hold that start's
+        // instances (a shared component's run for another object): they stop with it.
+        if (!m_instances.empty()) StopAllInstances(reason);
+        return 1;
+    }
     if ((m_flags & kInUpdate) != 0) {
         // The run finishes its update first and stops when it returns.
         m_state = kStopping;

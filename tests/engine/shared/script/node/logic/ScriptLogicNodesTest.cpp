@@ -1276,6 +1276,7 @@ TEST_F(WhenRunning, port11RunsWhileAKeyedScriptRunsOnTheTargetAndPort10OnceItEnd
     EXPECT_TRUE(When()->IdleRuns());
     When()->OnWatchedLeft(5);
     EXPECT_TRUE(When()->IdleRuns()) << "departure reason 5 only stops listening";
+    run->Release();
 }
 
 TEST_F(WhenRunning, savedStateKeepsTheTargetAndTheKeyMapAndRefusesAnImpossibleCount)
