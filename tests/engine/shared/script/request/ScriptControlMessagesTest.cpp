@@ -370,9 +370,12 @@ TEST_F(ScriptControlMessages, intensityAndStopReachTheRunsOfTheScriptKey)
     // A stop of a key nothing runs under still answers S_OK; the key's own stops its run.
     EXPECT_EQ(S_OK, Deliver(new ScriptStopMessage(0x41, 0xFFFFFFFFu, false), holderTarget));
     EXPECT_EQ(1u, component->CountInstances(kScriptKey));
+    // The stop lets go of the instance: the test keeps it to look at it afterwards.
+    instance->AddRef();
     EXPECT_EQ(S_OK, Deliver(new ScriptStopMessage(kScriptKey, 0xFFFFFFFFu, false), holderTarget));
     EXPECT_EQ(0u, component->CountInstances(kScriptKey));
     EXPECT_TRUE(instance->IsStopped());
+    instance->Release();
 }
 
 } // namespace

@@ -972,10 +972,6 @@ TEST_F(WhileLoops, theTextAndThePropertiesFollowTheField)
         return std::string(out.CStr());
     };
     EXPECT_EQ("[L] [Invalid Property]", text());
-    PropertyValue list(proptest::kList);
-    list.Append(proptest::IntValue(proptest::kCount, 1));
-    list.Append(proptest::IntValue(proptest::kCount, 2));
-    list.Append(list);
     EXPECT_FALSE(node.ApplyProperty(PropertyValue(WhileScriptNode::kValuesProperty)))
         << "values need the property first";
     node.SetPropertyName(proptest::kCount);
