@@ -1,5 +1,5 @@
-# Build helpers shared by every directory: one static library per unit, one test
-# executable per library, one benchmark executable per hot path.
+# Build helpers shared by every directory: one static library per unit, one test program per
+# area, one benchmark executable per hot path.
 
 # Flags every target of ours gets; kept on an interface target so third-party
 # code we compile never sees them.
@@ -167,31 +167,93 @@ function(_qorin_link_allocator target)
 endfunction()
 
 # qorin_test(NAME [SHARDS N] SOURCES a_test.cpp ... DEPS lib ...)
-# SHARDS splits a long-running program into N ctest entries NAME_0 ... that run side by side,
-# each with every N-th test case (GoogleTest's own sharding).
+# Each call is one unit's tests, compiled as an object library NAME in its own directory (so the
+# directory can still add definitions, include folders, dependencies or source properties to
+# NAME). The units of one area (a layer, or engine/shared, engine/client, game/client) are
+# linked into one program, AREA_tests, registered in ctest as AREA_tests_0 ... with one entry
+# per shard: the sum of the units' SHARDS (1 each by default), so as many processes share the
+# area's tests as before. Two hundred programs, each linking its own copy of the libraries it
+# tests, cost a link each and most of the build folder. With QORIN_TEST_PER_UNIT every unit is
+# a program of its own (the threaded units under ThreadSanitizer are built alone that way).
 function(qorin_test name)
     cmake_parse_arguments(Q "" "SHARDS" "SOURCES;DEPS" ${ARGN})
-    add_executable(${name} ${Q_SOURCES})
+    if(NOT Q_SHARDS)
+        set(Q_SHARDS 1)
+    endif()
+    if(QORIN_TEST_PER_UNIT)
+        add_executable(${name} ${Q_SOURCES})
+        _qorin_test_common(${name})
+        target_link_libraries(${name} PRIVATE ${Q_DEPS} qorin_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+        _qorin_link_allocator(${name})
+        _qorin_register_test_program(${name} ${Q_SHARDS})
+        return()
+    endif()
+    add_library(${name} OBJECT ${Q_SOURCES})
     _qorin_test_common(${name})
-    target_link_libraries(${name} PRIVATE ${Q_DEPS} qorin_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-    _qorin_link_allocator(${name})
+    target_link_libraries(${name} PUBLIC ${Q_DEPS} qorin_test_support GTest::gtest GTest::gmock)
+    _qorin_test_area(area)
+    get_property(units GLOBAL PROPERTY QORIN_TEST_AREA_${area})
+    if(NOT units)
+        # The program is made once every directory has declared its units.
+        # (A deferred call's arguments are read when it runs: the area is spelled out here.)
+        cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _qorin_area_test_program [[${area}]])")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area} ${name})
+    set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area}_SHARDS ${Q_SHARDS})
+endfunction()
+
+# The area of the calling directory: tests/core/string -> core, tests/engine/shared/cell ->
+# engine_shared, tests/game/client/chat -> game_client.
+function(_qorin_test_area out)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" ";" parts "${rel}")
+    list(GET parts 0 area)
+    list(LENGTH parts depth)
+    if(area MATCHES "^(engine|game)$" AND depth GREATER 1)
+        list(GET parts 1 side)
+        set(area ${area}_${side})
+    endif()
+    set(${out} ${area} PARENT_SCOPE)
+endfunction()
+
+function(_qorin_area_test_program area)
+    get_property(units GLOBAL PROPERTY QORIN_TEST_AREA_${area})
+    get_property(unit_shards GLOBAL PROPERTY QORIN_TEST_AREA_${area}_SHARDS)
+    set(shards 0)
+    foreach(n IN LISTS unit_shards)
+        math(EXPR shards "${shards} + ${n}")
+    endforeach()
+    set(program ${area}_tests)
+    add_executable(${program})
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+    target_link_libraries(${program} PRIVATE qorin_test_flags ${units} GTest::gtest_main)
+    _qorin_link_allocator(${program})
+    string(REPLACE "_" "/" folder ${area})
+    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/tests/${folder})
+    _qorin_register_test_program(${program} ${shards} ${PROJECT_BINARY_DIR}/tests/${folder})
+endfunction()
+
+function(_qorin_register_test_program program shards)
+    # What a test writes to its working folder (pictures, logs) lands beside its area's build.
+    if(ARGC GREATER 2)
+        set(where WORKING_DIRECTORY ${ARGV2})
+    endif()
     if(QORIN_TEST_PER_CASE)
-        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${where}
                              PROPERTIES TIMEOUT 120)
+    elseif(shards GREATER 1)
+        # One process per shard, each with every N-th case (GoogleTest's own sharding): a process
+        # per case cost eight times the tests' own run time (more under the sanitizers), and no
+        # case depends on a fresh process.
+        math(EXPR last "${shards} - 1")
+        foreach(shard RANGE ${last})
+            add_test(NAME ${program}_${shard} COMMAND ${program} --gtest_brief=1 ${where})
+            set_tests_properties(${program}_${shard} PROPERTIES TIMEOUT 1800
+                ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+        endforeach()
     else()
-        # One process per program: starting a process per case cost eight times the tests' own
-        # run time (more under the sanitizers), and no case depends on a fresh process.
-        if(Q_SHARDS GREATER 1)
-            math(EXPR last "${Q_SHARDS} - 1")
-            foreach(shard RANGE ${last})
-                add_test(NAME ${name}_${shard} COMMAND ${name} --gtest_brief=1)
-                set_tests_properties(${name}_${shard} PROPERTIES TIMEOUT 1800
-                    ENVIRONMENT "GTEST_TOTAL_SHARDS=${Q_SHARDS};GTEST_SHARD_INDEX=${shard}")
-            endforeach()
-        else()
-            add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-            set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
-        endif()
+        add_test(NAME ${program} COMMAND ${program} --gtest_brief=1 ${where})
+        set_tests_properties(${program} PROPERTIES TIMEOUT 1800)
     endif()
 endfunction()
 
@@ -224,9 +286,11 @@ endfunction()
 
 # qorin_fuzz_target(NAME SOURCES NameFuzz.cpp ... DEPS lib ...), called from fuzz/CMakeLists.txt.
 # Sources are relative to fuzz/NAME/ and define LLVMFuzzerTestOneInput only. With QORIN_FUZZ a
-# libFuzzer binary fuzz_NAME is built; with the tests a replay program feeds every file of
-# fuzz/NAME/corpus/ through the same entry point and is registered in ctest as fuzz_NAME_replay,
-# so every seed and every past finding is run by the ordinary and the sanitizer builds.
+# libFuzzer binary fuzz_NAME is built; with the tests every target's entry point, renamed, is
+# linked into one replay program that feeds every file of fuzz/NAME/corpus/ through it,
+# registered in ctest as fuzz_NAME_replay, so every seed and every past finding is run by the
+# ordinary and the sanitizer builds (with QORIN_TEST_PER_UNIT each target has a replay program
+# of its own).
 function(qorin_fuzz_target name)
     cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
     set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${name})
@@ -238,13 +302,50 @@ function(qorin_fuzz_target name)
         target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
         set_property(GLOBAL APPEND PROPERTY QORIN_FUZZ_TARGETS ${name})
     endif()
-    if(QORIN_BUILD_TESTS)
+    if(NOT QORIN_BUILD_TESTS)
+        return()
+    endif()
+    if(QORIN_TEST_PER_UNIT)
         add_executable(fuzz_${name}_replay ${Q_SOURCES})
         _qorin_test_common(fuzz_${name}_replay)
         # GoogleTest only for the definitions its precompiled header was made with.
         target_link_libraries(fuzz_${name}_replay PRIVATE qorin_fuzz_replay_main ${Q_DEPS} qorin_fuzz_support GTest::gtest)
         _qorin_link_allocator(fuzz_${name}_replay)
         add_test(NAME fuzz_${name}_replay COMMAND fuzz_${name}_replay ${dir}/corpus)
-        set_tests_properties(fuzz_${name}_replay PROPERTIES TIMEOUT 300)
+    else()
+        add_library(fuzz_${name}_replay OBJECT ${Q_SOURCES})
+        _qorin_test_common(fuzz_${name}_replay)
+        target_compile_definitions(fuzz_${name}_replay PRIVATE LLVMFuzzerTestOneInput=QorinFuzzReplay_${name})
+        target_link_libraries(fuzz_${name}_replay PUBLIC ${Q_DEPS} qorin_fuzz_support GTest::gtest)
+        get_property(targets GLOBAL PROPERTY QORIN_FUZZ_REPLAYS)
+        if(NOT targets)
+            cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _qorin_fuzz_replay_program)
+        endif()
+        set_property(GLOBAL APPEND PROPERTY QORIN_FUZZ_REPLAYS ${name})
+        add_test(NAME fuzz_${name}_replay COMMAND fuzz_replay ${name} ${dir}/corpus)
     endif()
+    set_tests_properties(fuzz_${name}_replay PROPERTIES TIMEOUT 300)
+endfunction()
+
+# The one replay program: a table of every target's entry point, chosen by its first argument.
+function(_qorin_fuzz_replay_program)
+    get_property(targets GLOBAL PROPERTY QORIN_FUZZ_REPLAYS)
+    set(table "// Made by cmake/Qorin.cmake: every fuzz target's entry point, by name.\n")
+    string(APPEND table "#include <cstddef>\n#include <cstdint>\n\n#include \"fuzz/support/FuzzReplay.h\"\n\n")
+    foreach(name IN LISTS targets)
+        string(APPEND table "extern \"C\" int QorinFuzzReplay_${name}(const uint8_t* data, size_t size);\n")
+    endforeach()
+    string(APPEND table "\nconst fuzzsupport::ReplayTarget fuzzsupport::kReplayTargets[] = {\n")
+    foreach(name IN LISTS targets)
+        string(APPEND table "    {\"${name}\", QorinFuzzReplay_${name}},\n")
+    endforeach()
+    string(APPEND table "    {nullptr, nullptr},\n};\n")
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/fuzz/FuzzReplayTargets.cpp CONTENT "${table}" @ONLY)
+    list(TRANSFORM targets PREPEND fuzz_ OUTPUT_VARIABLE objects)
+    list(TRANSFORM objects APPEND _replay)
+    add_executable(fuzz_replay ${PROJECT_BINARY_DIR}/fuzz/FuzzReplayTargets.cpp)
+    _qorin_test_common(fuzz_replay)
+    set_target_properties(fuzz_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+    target_link_libraries(fuzz_replay PRIVATE qorin_fuzz_replay_table_main ${objects})
+    _qorin_link_allocator(fuzz_replay)
 endfunction()

@@ -1,9 +1,6 @@
-// Replays fuzz inputs through a target's entry point without libFuzzer, so the ordinary
-// and sanitizer builds run every seed and every past finding as a test.
-//   fuzz_<target>_replay <file or folder> ...
-// A folder is read in name order. No input at all is an error: an empty corpus proves nothing.
+#include "FuzzReplay.h"
+
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,17 +8,17 @@
 
 #include "FuzzInput.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+namespace fuzzsupport {
 
-int main(int argc, char** argv)
+int ReplayInputs(FuzzEntry entry, int argc, char** argv)
 {
     std::vector<std::filesystem::path> inputs;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 0; i < argc; ++i) {
         std::filesystem::path path(argv[i]);
         if (std::filesystem::is_directory(path)) {
             std::vector<std::filesystem::path> files;
-            for (const auto& entry : std::filesystem::directory_iterator(path))
-                if (entry.is_regular_file()) files.push_back(entry.path());
+            for (const auto& item : std::filesystem::directory_iterator(path))
+                if (item.is_regular_file()) files.push_back(item.path());
             std::sort(files.begin(), files.end());
             inputs.insert(inputs.end(), files.begin(), files.end());
         } else {
@@ -33,12 +30,14 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const auto& path : inputs) {
-        std::vector<uint8_t> bytes = fuzzsupport::ReadWholeFile(path.string());
+        std::vector<uint8_t> bytes = ReadWholeFile(path.string());
         std::fprintf(stderr, "replay %s (%zu bytes)\n", path.filename().c_str(), bytes.size());
         // A copy of exactly the input's length, so reading past it is caught by the sanitizers.
         std::vector<uint8_t> exact(bytes);
-        LLVMFuzzerTestOneInput(exact.empty() ? nullptr : exact.data(), exact.size());
+        entry(exact.empty() ? nullptr : exact.data(), exact.size());
     }
     std::fprintf(stderr, "%zu inputs replayed\n", inputs.size());
     return 0;
 }
+
+} // namespace fuzzsupport

@@ -15,6 +15,7 @@
 #include "engine/client/ccell/LandscapeBlockGrid.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/d3d9/D3D9MaterialDevice.h"
 #include "engine/client/render/landscape/LandscapeServices.h"
@@ -340,5 +341,6 @@ TEST_F(WorldRenderRun, theWorldRendererDrawsTheLoadedRegionInItsFrame)
     LandscapeScene()->Release();
     LandscapeScene() = nullptr;
     ShutdownSceneRender();
+    StopSceneCulling();
     Console::ResetForTesting();
 }

@@ -1,5 +1,6 @@
 #include "core/thread/InstanceMutex.h"
 
+#include <cerrno>
 #include <string>
 
 #include <sys/stat.h>
@@ -120,7 +121,7 @@ TEST_F(InstanceMutexTest, emptyNameBecomesTheProgramFileName)
 {
     InstanceMutex mutex(nullptr);
     EXPECT_EQ(mutex.Acquire(0, ""), 1);
-    EXPECT_EQ(std::string(mutex.GetFullName().CStr()), "core_thread_test_1");
+    EXPECT_EQ(std::string(mutex.GetFullName().CStr()), std::string(program_invocation_short_name) + "_1");
 }
 
 TEST_F(InstanceMutexTest, nameThatCannotBeALockFileGivesUpWithZero)

@@ -1,5 +1,6 @@
 #include "platform/fs/KnownFolders.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -62,8 +63,10 @@ TEST(KnownFolders, programPathShouldNameThisTestProgram)
     std::string path = platform::GetProgramPath();
     std::string folder = platform::GetProgramFolder();
     ASSERT_FALSE(path.empty());
-    EXPECT_EQ(path.substr(path.rfind('/') + 1), "platform_fs_test");
-    EXPECT_EQ(path, folder + "/platform_fs_test");
+    // The name the program was started by, as the C library keeps it (not read from the path).
+    const std::string name = program_invocation_short_name;
+    EXPECT_EQ(path.substr(path.rfind('/') + 1), name);
+    EXPECT_EQ(path, folder + "/" + name);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The SDL back end needs a display (for example Xvfb); without DISPLAY the tests are skipped.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -57,17 +58,18 @@ TEST_F(SdlWindowSystemTest, clipboardShouldRoundTripNonAsciiText)
 // not an invisible window drawn by the processor.
 TEST(SdlWindowSystemStart, aDisplayWithoutAServerShouldGiveNoBackEndAndAReason)
 {
-    const char* saved = std::getenv("DISPLAY");
-    const std::string previous = saved != nullptr ? saved : "";
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver != nullptr && *driver != '\0') GTEST_SKIP() << "SDL_VIDEODRIVER chooses the driver";
-    ::setenv("DISPLAY", ":4093", 1);
-    std::string error;
-    std::unique_ptr<WindowSystem> windows = CreateSdlWindowSystem(&error);
-    if (saved != nullptr)
-        ::setenv("DISPLAY", previous.c_str(), 1);
-    else
-        ::unsetenv("DISPLAY");
-    EXPECT_EQ(windows, nullptr);
-    EXPECT_FALSE(error.empty());
+    // Other tests of this program may have started SDL's video on a real display already, and a
+    // second start only counts up: the start is judged in a process of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("DISPLAY", ":4093", 1);
+            std::string error;
+            std::unique_ptr<WindowSystem> windows = CreateSdlWindowSystem(&error);
+            std::fprintf(stderr, "back end %s, reason \"%s\"\n", windows ? "made" : "none", error.c_str());
+            std::_Exit(windows == nullptr && !error.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "back end none");
 }

@@ -9,6 +9,7 @@
 
 #include "core/console/Console.h"
 #include "core/settings/Registry.h"
+#include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/scene/Scene.h"
@@ -106,6 +107,7 @@ protected:
         manager.DeleteAll();
         if (scene != nullptr) scene->Release();
         ShutdownSceneRender();
+        StopSceneCulling();
         Console::ResetForTesting();
     }
     DecalInstance* AddFloorDecal(std::uint32_t material, std::uint32_t phase = 1)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/frill/FrillEngine.h"
@@ -91,6 +92,7 @@ protected:
     {
         if (scene != nullptr) scene->Release();
         ShutdownSceneRender();
+        StopSceneCulling();
         Console::ResetForTesting();
     }
     void Frame() { SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr); }

@@ -540,6 +540,15 @@ bool SetScriptNodeInstanceFactory(std::uint32_t typeId, ScriptNodeInstanceFactor
     return true;
 }
 
+ScriptNodeInstanceFactory TakeScriptNodeInstanceFactory(std::uint32_t typeId)
+{
+    const auto found = InstanceFactories().find(typeId);
+    if (found == InstanceFactories().end()) return nullptr;
+    const ScriptNodeInstanceFactory factory = found->second;
+    InstanceFactories().erase(found);
+    return factory;
+}
+
 bool MakeScriptNodeInstance(std::uint32_t typeId, ScriptInstanceKind kind, ScriptNodeInstance*& out)
 {
     // The instance is bound to its run when the host adopts it; until then it has a run

@@ -413,3 +413,6 @@ inline constexpr std::uint32_t kTimerNodeType = 65;
 using ScriptNodeInstanceFactory = ScriptNodeInstance* (*)(const ScriptRunContext::Holder& run,
                                                           const ScriptNodeContext& node);
 bool SetScriptNodeInstanceFactory(std::uint32_t typeId, ScriptNodeInstanceFactory factory);
+// Takes a type's factory back, so the run-time's own kind answers for it again (a unit that
+// goes away); the factory taken, or null.
+ScriptNodeInstanceFactory TakeScriptNodeInstanceFactory(std::uint32_t typeId);

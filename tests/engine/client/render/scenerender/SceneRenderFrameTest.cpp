@@ -2,6 +2,7 @@
 
 #include "core/console/Console.h"
 #include "core/time/Clock.h"
+#include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/RenderOptions.h"
@@ -201,12 +202,14 @@ TEST_F(SceneRenderFrameTest, startupRegistersTheOptionsAndShutdownRemovesThemOnc
 
     SceneToolOptions().ScreenShotMaxX = 3;
     ShutdownSceneRender();
+    StopSceneCulling();
     EXPECT_FALSE(SceneRender::IsInitialised());
     EXPECT_FALSE(Console::Exists() && Console::FindVariable(RefString("SceneRender.LockCullCamera"), entry));
     EXPECT_FALSE(Console::Exists() && Console::FindVariable(RefString("SceneTool.ScreenShotWidthScale"), entry));
     EXPECT_EQ(SceneToolOptions().ScreenShotMaxX, 9u);
     EXPECT_EQ(GetKeyLightObject(0), nullptr);
     ShutdownSceneRender();
+    StopSceneCulling();
     Console::ResetForTesting();
     SceneRenderOptions() = SceneRenderOptionValues();
 }
@@ -231,6 +234,7 @@ TEST_F(SceneRenderFrameTest, startupMakesTheSharedObjectsAndTheKeyLightsThroughT
     SceneRender::RegisterOptions();
     EXPECT_NE(GetKeyLightObject(0), nullptr);
     ShutdownSceneRender();
+    StopSceneCulling();
     EXPECT_EQ(GetSceneDebugVertexBuffer(), nullptr);
     EXPECT_EQ(ComposedImageCache::Instance(), nullptr);
     Console::ResetForTesting();
@@ -345,6 +349,7 @@ TEST_F(SceneRenderNullFrame, drawsTheOpaqueObjectsBeforeTheTranslucentOnesAndLea
     EXPECT_EQ(GetSceneRenderFrame().scene, scene);
     scene->Release();
     ShutdownSceneRender();
+    StopSceneCulling();
     Console::ResetForTesting();
 }
 

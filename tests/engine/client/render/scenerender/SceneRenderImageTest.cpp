@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/console/Console.h"
+#include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/GlEngineTestSupport.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/Scene.h"
@@ -79,6 +80,7 @@ TEST_F(SceneRenderImage, anOpaqueAndATranslucentQuadUnderFogShowTheirProbeColour
     EXPECT_TRUE(Near(at(0.5f, 0.0f), 0x008040)) << std::hex << at(0.5f, 0.0f);    // glass over fog
     scene->Release();
     ShutdownSceneRender();
+    StopSceneCulling();
     Console::ResetForTesting();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/time/Clock.h"
+#include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/Scene.h"
@@ -71,6 +72,7 @@ protected:
             scene->Release();
         }
         ShutdownSceneRender();
+        StopSceneCulling();
         Console::ResetForTesting();
         GetSceneFadeSettings() = SceneFadeSettings{};
         GetEntityDrawSettings() = EntityDrawSettings{};

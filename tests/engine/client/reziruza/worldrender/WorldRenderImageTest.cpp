@@ -10,6 +10,7 @@
 
 #include "../../render/landscape/LandscapeTestSupport.h"
 #include "core/console/Console.h"
+#include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/GlEngineTestSupport.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/VertexBuffer.h"
@@ -223,6 +224,7 @@ TEST_F(WorldRenderImage, aWorldFrameShowsTheSkyColourAboveAndTheGroundBlockBelow
     SetWorldRenderHost(nullptr);
     host.scene->Release();
     ShutdownSceneRender();
+    StopSceneCulling();
     Console::ResetForTesting();
 }
 
@@ -322,6 +324,7 @@ TEST_F(WorldRenderImage, theReflectionViewDrawsIntoItsOwnTargetAndStaticShadowsO
     host.scene->Release();
     ReleaseSharedRenderTargets();
     ShutdownSceneRender();
+    StopSceneCulling();
     RenderOptions() = saved;
     ResetVideoPostAvailability();
     Console::ResetForTesting();
@@ -374,6 +377,7 @@ TEST_F(WorldRenderImage, theSpritePaintersDeviceSideDrawsItsBatchesAtTheirOffset
     points.reset();
     indices.reset();
     ShutdownSceneRender();
+    StopSceneCulling();
     Console::ResetForTesting();
 }
 
@@ -443,6 +447,7 @@ TEST_F(WorldRenderImage, theWorldLandscapeDrawsTheViewBlocksTerrain)
     SetWorldRenderHost(nullptr);
     host.scene->Release();
     ShutdownSceneRender();
+    StopSceneCulling();
     Console::ResetForTesting();
 }
 
@@ -513,6 +518,7 @@ TEST_F(WorldRenderImage, rainAndSnowOfTheEnvironmentAreDrawnInTheWorldFrame)
     SetWorldRenderHost(nullptr);
     host.scene->Release();
     ShutdownSceneRender();
+    StopSceneCulling();
     Console::ResetForTesting();
 }
 
@@ -566,6 +572,7 @@ TEST_F(WorldRenderImage, theSkysCelestialBodiesFollowTheCameraAndFlareInTheWorld
     SetWorldRenderHost(nullptr);
     host.scene->Release();
     ShutdownSceneRender();
+    StopSceneCulling();
     Console::ResetForTesting();
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
+
 #include <vector>
 
 #include "core/serialize/Archive.h"
@@ -67,6 +69,9 @@ protected:
         ScriptRunContext::Create(context, InstanceID(7), ScriptRunParams());
     }
     void TearDown() override { DestroyScriptTimerQueue(); }
+
+    // The archived forms below are the run-time's own timer kind's.
+    const scriptruntime_test::RuntimeKindsAlone runtimeTimers{kTimerNodeType};
 
     // A timer instance with the handle {id, 0x42} on the test's context.
     ScriptNodeInstance* MakeInstance(std::uint32_t id)

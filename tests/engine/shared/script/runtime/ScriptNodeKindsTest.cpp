@@ -133,6 +133,8 @@ TEST_F(ProcessQueue, hostCallbacksCarryTheirPayloadBySlot)
 
 TEST(MakeScriptNodeInstance, makesTheBuiltKindsAndRefusesTheOthers)
 {
+    const RuntimeKindsAlone alone({1, 2, kTimerNodeType, kSequenceNodeType, kWhileNodeType, kGotoNodeType,
+                                   kPlayerPhysicsNodeType, kListenerNodeType, kExecuteNodeType});
     ScriptNodeInstance* out = nullptr;
     ASSERT_TRUE(MakeScriptNodeInstance(kTimerNodeType, ScriptInstanceKind::Own, out));
     EXPECT_NE(nullptr, dynamic_cast<TimerNodeInstance*>(out));

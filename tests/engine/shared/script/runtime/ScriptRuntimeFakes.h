@@ -2,13 +2,37 @@
 // targets that the node run-time tests use.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
 
 namespace scriptruntime_test {
+
+// The run-time's own instance kinds for these types: the factories units above it set for them
+// (other tests of the same program register theirs) are taken away, and given back after.
+class RuntimeKindsAlone {
+public:
+    explicit RuntimeKindsAlone(std::initializer_list<std::uint32_t> types)
+    {
+        for (std::uint32_t type : types) m_taken.emplace_back(type, TakeScriptNodeInstanceFactory(type));
+    }
+    ~RuntimeKindsAlone()
+    {
+        for (const auto& [type, factory] : m_taken)
+            if (factory != nullptr) SetScriptNodeInstanceFactory(type, factory);
+    }
+    RuntimeKindsAlone(const RuntimeKindsAlone&) = delete;
+    RuntimeKindsAlone& operator=(const RuntimeKindsAlone&) = delete;
+
+private:
+    std::vector<std::pair<std::uint32_t, ScriptNodeInstanceFactory>> m_taken;
+};
 
 struct RecordingHost : ScriptNodeHost {
     std::int32_t refs = 1;

@@ -98,6 +98,8 @@ protected:
         Started().clear();
         Reports().clear();
         ResetScriptLogicNodeCounts();
+        // Saved state is read back through the run-time's instance maker, as the program installs it.
+        InstallScriptNodeRuntime();
         RegisterScriptLogicNodeTypes();
         MasterProperty* table = MasterProperty::Get();
         ASSERT_NE(nullptr, table);
