@@ -3,6 +3,8 @@
 #include <cmath>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/reflect/ReflectStorageKind.h"
 #include "engine/shared/emp/map/EnumMapper.h"
@@ -50,10 +52,24 @@ bool NamedValue(std::uint32_t key, std::uint32_t value, RefString& out)
     return value != 0 && EnumMapper::LookupName(key, value, out) && !out.IsEmpty();
 }
 
+class ListenerCallback;
+
+// The callbacks of each listening entity: one per running listener. Two listeners of one
+// entity may both see an object (one monitor, or two that overlap), and the object keeps the
+// entity on its link set until the last of them sees it leave.
+std::unordered_multimap<InstanceID, const ListenerCallback*>& CallbacksByListeningEntity()
+{
+    static std::unordered_multimap<InstanceID, const ListenerCallback*> callbacks;
+    return callbacks;
+}
+
 // Keeps the listening entity on the link set of every object inside its monitor.
 class ListenerCallback final : public MonitorListener {
 public:
-    explicit ListenerCallback(InstanceID listening) : m_listening(listening) {}
+    explicit ListenerCallback(InstanceID listening) : m_listening(listening)
+    {
+        CallbacksByListeningEntity().emplace(listening, this);
+    }
     HRESULT QueryInterface(REFIID iid, void** out) override
     {
         if (out == nullptr) return E_POINTER;
@@ -74,16 +90,36 @@ public:
     }
     void EnterMonitor(const MonitorID&, const WorldObjectRef& object, std::uint32_t) override
     {
+        if (object.instanceID == m_listening || !m_linked.insert(object.instanceID).second) return;
         AttachLink(GetEntityByInstanceID(object.instanceID), m_listening);
     }
     void LeaveMonitor(const MonitorID&, const WorldObjectRef& object, std::uint32_t) override
     {
+        if (m_linked.erase(object.instanceID) == 0 || LinkedByAnother(object.instanceID)) return;
         DetachLink(GetEntityByInstanceID(object.instanceID), m_listening);
     }
 
 private:
-    ~ListenerCallback() override = default;
+    ~ListenerCallback() override
+    {
+        auto [first, last] = CallbacksByListeningEntity().equal_range(m_listening);
+        for (auto it = first; it != last; ++it)
+            if (it->second == this) {
+                CallbacksByListeningEntity().erase(it);
+                break;
+            }
+    }
+    bool LinkedByAnother(InstanceID object) const
+    {
+        auto [first, last] = CallbacksByListeningEntity().equal_range(m_listening);
+        for (auto it = first; it != last; ++it)
+            if (it->second != this && it->second->m_linked.count(object) != 0) return true;
+        return false;
+    }
+
     InstanceID m_listening;
+    // The objects this listener put the entity's link on.
+    std::unordered_set<InstanceID> m_linked;
     std::uint32_t m_refs = 1;
 };
 

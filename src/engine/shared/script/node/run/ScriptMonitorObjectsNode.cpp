@@ -218,22 +218,29 @@ void MonitorObjectsNodeInstance::StopPair(InstanceID object, const Pair& pair)
     }
 }
 
+bool MonitorObjectsNodeInstance::IsOwnEntry(InstanceID object, std::uint32_t serial) const
+{
+    const auto entry = m_tracked.find(object);
+    return entry != m_tracked.end() && entry->second.serial == serial;
+}
+
 void MonitorObjectsNodeInstance::OnObjectEntered(InstanceID object)
 {
     const MonitorObjectsScriptNode* node = Node();
     if (node == nullptr || IsStopped() || m_tracked.count(object) != 0 || !GetRunContext()) return;
     ScriptRef<ScriptNodeInstance> hold(this);
-    m_tracked.emplace(object, Pair());
-    const InstanceID own = GetRunContext()->GetEntity();
     Pair started;
+    started.serial = ++m_lastSerial;
+    m_tracked.emplace(object, started);
+    const InstanceID own = GetRunContext()->GetEntity();
     if (node->thisObjectId != 0)
         started.onEntity = StartOn(own, node->thisObjectId, MonitorObjectsScriptNode::kOtherObjectProperty, object);
-    // Starting a script may have made the object leave again.
-    if (m_tracked.count(object) != 0 && node->otherObjectId != 0)
+    // Starting a script may have made the object leave again, and even come back: the entry
+    // is then another notice's, which owns the scripts it started.
+    if (IsOwnEntry(object, started.serial) && node->otherObjectId != 0)
         started.onObject = StartOn(object, node->otherObjectId, MonitorObjectsScriptNode::kThisObjectProperty, own);
-    const auto entry = m_tracked.find(object);
-    if (entry != m_tracked.end())
-        entry->second = started;
+    if (IsOwnEntry(object, started.serial))
+        m_tracked[object] = started;
     else
         StopPair(object, started);
 }

@@ -56,6 +56,9 @@ public:
     struct Pair {
         std::uint32_t onEntity = 0xFFFFFFFFu;
         std::uint32_t onObject = 0xFFFFFFFFu;
+        // Which entered notice made the entry: a start that re-entered sees whether the entry
+        // is still its own or one made by a later notice about the same object.
+        std::uint32_t serial = 0;
     };
     const std::unordered_map<InstanceID, Pair>& GetTracked() const { return m_tracked; }
     const GUID& GetSubscription() const { return m_subscription; }
@@ -68,8 +71,11 @@ private:
     std::uint32_t StartOn(InstanceID where, std::uint32_t script, PropertyID told, InstanceID value);
     void StopPair(InstanceID object, const Pair& pair);
 
+    bool IsOwnEntry(InstanceID object, std::uint32_t serial) const;
+
     GUID m_subscription{};
     std::unordered_map<InstanceID, Pair> m_tracked;
+    std::uint32_t m_lastSerial = 0;
 };
 
 std::uint32_t RegisterScriptMonitorObjectsNodeTypes();

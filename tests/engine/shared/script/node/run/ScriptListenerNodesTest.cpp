@@ -177,6 +177,28 @@ TEST_F(ListenerNodes, theSetsGoWithTheirLastMember)
     EXPECT_EQ(nullptr, listening->GetComponent(EntityScriptListenerSet::kComponentType));
 }
 
+TEST_F(ListenerNodes, anEntitysSecondListenerOnTheMonitorKeepsHearingWhenTheFirstStops)
+{
+    ASSERT_NO_FATAL_FAILURE(Listen());
+    ASSERT_NO_FATAL_FAILURE(Listen());
+    SourceEnters();
+    EXPECT_EQ(S_OK, Send(0.5f));
+    EXPECT_EQ(2u, Heards().size());
+    scripts->StopScriptInstances(kListeningScript, -1, 0);
+    ASSERT_NE(nullptr, source->GetComponent(EntityLinkSet::kComponentType)) << "the second listener still listens";
+    Heards().clear();
+    EXPECT_EQ(S_OK, Send(0.5f));
+    EXPECT_EQ(1u, Heards().size());
+    // Leaving, the source drops the entity with the last listener that saw it.
+    SourceEnters(false);
+    EXPECT_EQ(nullptr, source->GetComponent(EntityLinkSet::kComponentType));
+    SourceEnters();
+    ASSERT_NE(nullptr, source->GetComponent(EntityLinkSet::kComponentType));
+    scripts->StopScriptInstances(kListeningScript + 1, -1, 0);
+    EXPECT_EQ(nullptr, source->GetComponent(EntityLinkSet::kComponentType));
+    EXPECT_EQ(nullptr, listening->GetComponent(EntityScriptListenerSet::kComponentType));
+}
+
 ListenerNodes* g_fixture = nullptr;
 
 TEST_F(ListenerNodes, changesMadeWhileAnEventIsDispatchedApplyOnceItEnds)
