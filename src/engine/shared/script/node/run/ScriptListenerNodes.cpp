@@ -6,7 +6,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/object/serialize/SerializeObjectByClass.h"
 #include "core/reflect/ReflectStorageKind.h"
+#include "core/serialize/Archive.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -20,6 +22,7 @@
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "net/message/MessageDispatcher.h"
 
 namespace {
@@ -215,13 +218,36 @@ HRESULT ListenerScriptInstance::Attach()
     if (node == nullptr || entity == nullptr) return E_UNEXPECTED;
     MonitorComponent* monitors = ListenerMonitors(entity);
     if (monitors == nullptr) return E_FAIL;
-    auto* callback = new (std::nothrow) ListenerCallback(own);
+    return Listen(entity, *monitors);
+}
+
+HRESULT ListenerScriptInstance::Listen(WorldEntity* entity, MonitorComponent& monitors)
+{
+    const ListenerScriptNode* node = Node();
+    auto* callback = new (std::nothrow) ListenerCallback(entity->instanceID);
     if (callback == nullptr) return E_OUTOFMEMORY;
-    m_subscription = monitors->Contacts().AddMonitorListener(node->monitorName, callback, true);
+    const GUID saved = m_subscription;
+    // A subscription left under the saved id belongs to no running listener.
+    if (saved != GUID{}) monitors.Contacts().RemoveMonitorListener(node->monitorName, saved, false);
+    m_subscription =
+        monitors.Contacts().AddMonitorListener(node->monitorName, callback, true, saved != GUID{} ? &saved : nullptr);
     callback->Release();
     const HRESULT joined = AttachListener(entity, KeyOf(*this));
     m_attached = SUCCEEDED(joined);
     return joined;
+}
+
+void ListenerScriptInstance::OnTreeEntryBound()
+{
+    if (Node() == nullptr || IsStopped() || m_attached || !GetRunContext()) return;
+    WorldEntity* entity = GetEntityByInstanceID(GetRunContext()->GetEntity());
+    if (MonitorComponent* monitors = ListenerMonitors(entity)) Listen(entity, *monitors);
+}
+
+void ListenerScriptInstance::Serialize(Archive& archive)
+{
+    ScriptNodeInstance::Serialize(archive);
+    if (!archive.IsInError()) SerializeGuidRecord(archive, m_subscription);
 }
 
 void ListenerScriptInstance::Deliver(const ScriptRunParams& params, std::uint32_t event)
@@ -387,6 +413,12 @@ template <class Node> std::uint32_t IsListenerTypeBuilt()
 
 std::uint32_t RegisterScriptListenerNodeTypes()
 {
+    // Saved state names the instance by its type.
+    SetScriptNodeInstanceFactory(
+        ListenerScriptNode::kTypeId,
+        [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) ListenerScriptInstance(run, node);
+        });
     return GetScriptNodeTypeRegistry().RegisterBuilt(kListenerNodeRows);
 }
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "core/serialize/Archive.h"
+#include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
@@ -197,6 +199,45 @@ TEST_F(ListenerNodes, anEntitysSecondListenerOnTheMonitorKeepsHearingWhenTheFirs
     scripts->StopScriptInstances(kListeningScript + 1, -1, 0);
     EXPECT_EQ(nullptr, source->GetComponent(EntityLinkSet::kComponentType));
     EXPECT_EQ(nullptr, listening->GetComponent(EntityScriptListenerSet::kComponentType));
+}
+
+TEST_F(ListenerNodes, aListenerRestoredWithItsEntitysScriptsListensAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Listen());
+    SourceEnters();
+    MemoryArchive writer;
+    writer.InitForWrite(BufferSlice());
+    scripts->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    // The scripts go: the listener stops and the source lets the entity go.
+    MergedScriptTable* table = scripts->GetScriptTable();
+    table->AddRef();
+    for (RunningScript* run : runs)
+        run->Release();
+    runs.clear();
+    scripts->OnEntityDestruction(nullptr, 0);
+    listening->DetachComponent(ScriptComponent::kComponentType);
+    scripts->Release();
+    ASSERT_EQ(nullptr, source->GetComponent(EntityLinkSet::kComponentType));
+
+    scripts = new ScriptComponent();
+    ASSERT_TRUE(listening->AttachComponent(scripts));
+    scripts->SetScriptTable(table);
+    table->Release();
+    MemoryArchive reader(writer.GetWrittenSlice());
+    scripts->Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    EntityConstructionRequest request;
+    request.constructionMode = kRestoredArchive;
+    HRESULT result = E_FAIL;
+    scripts->OnEntityConstruction(result, listening, request);
+    EXPECT_EQ(S_OK, result);
+    EXPECT_NE(nullptr, listening->GetComponent(EntityScriptListenerSet::kComponentType));
+    EXPECT_NE(nullptr, source->GetComponent(EntityLinkSet::kComponentType)) << "the source inside knows it again";
+    EXPECT_EQ(S_OK, Send(0.5f));
+    EXPECT_EQ(1u, Heards().size());
+    scripts->StopScriptInstances(kListeningScript, -1, 0);
+    EXPECT_EQ(nullptr, source->GetComponent(EntityLinkSet::kComponentType));
 }
 
 ListenerNodes* g_fixture = nullptr;

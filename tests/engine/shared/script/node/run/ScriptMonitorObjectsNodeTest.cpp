@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
+#include "core/serialize/Archive.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
@@ -272,6 +274,80 @@ TEST_F(MonitorObjectsNodes, theObjectsScriptStopsWhenStoppingTheEntitysScriptSto
     EXPECT_TRUE(monitor->IsStopped());
     EXPECT_EQ(0u, entityScripts->CountInstances(kThisScript));
     EXPECT_EQ(0u, otherScripts->CountInstances(kOtherScript)) << "nothing else would ever stop it";
+}
+
+// Saved while an object is inside, the node comes back with the pair and its subscription: the
+// pair ends when the object leaves after the restore, or at once when it left before.
+TEST_F(MonitorObjectsNodes, aRestoredNodeSubscribesAgainAndKeepsItsPairs)
+{
+    std::uint32_t sequence = 0;
+    for (const bool leftMeanwhile : {false, true}) {
+        SCOPED_TRACE(leftMeanwhile ? "the object left before the restore" : "the object is still inside");
+        Held tree(Build(kThisScript, kOtherScript));
+        ASSERT_EQ(S_OK, Activate(tree.node));
+        MonitorID key;
+        ASSERT_TRUE(monitors->FindMonitorKey(kMonitor, key));
+        const auto notice = [&](bool entered) {
+            monitors->Contacts().OnMonitorEvent(entered, key, kMonitor, nullptr, 0,
+                                                WorldObjectRef(nullptr, kWotMobileEntity, kOther), ++sequence);
+        };
+        notice(true);
+        ASSERT_EQ(1u, otherScripts->CountInstances(kOtherScript));
+        const MonitorObjectsNodeInstance::Pair pair = Monitor()->GetTracked().at(kOther);
+        const GUID subscription = Monitor()->GetSubscription();
+        instance->id = 1;
+        MemoryArchive writer;
+        writer.InitForWrite();
+        instance->Serialize(writer);
+        ASSERT_FALSE(writer.IsInError());
+        // The saved node goes without ending its scripts or its subscription.
+        std::int32_t result = 0;
+        instance->Stop(&result, ScriptNodeInstance::kReasonKeepChanges);
+        nodetest::StopHeld(instance);
+        EXPECT_EQ(1u, entityScripts->CountInstances(kThisScript));
+        if (leftMeanwhile) notice(false);
+
+        ScriptNodeInstance* restored = nullptr;
+        ASSERT_TRUE(CreateScriptNodeInstance(MonitorObjectsScriptNode::kTypeId, restored));
+        auto* back = dynamic_cast<MonitorObjectsNodeInstance*>(restored);
+        ASSERT_NE(nullptr, back);
+        MemoryArchive reader(writer.GetWrittenSlice());
+        restored->Serialize(reader);
+        ASSERT_FALSE(reader.IsInError());
+        EXPECT_EQ(subscription, back->GetSubscription());
+        ASSERT_EQ(1u, back->GetTracked().size());
+        EXPECT_EQ(pair.onEntity, back->GetTracked().at(kOther).onEntity);
+        EXPECT_EQ(pair.onObject, back->GetTracked().at(kOther).onObject);
+        EXPECT_TRUE(restored->BindTreeEntry(&host, tree.node, tree.node->GetDefinition()));
+        EXPECT_EQ(1u, monitors->Contacts().ListenerCount(kMonitor)) << "the saved subscription, once";
+        EXPECT_EQ(subscription, back->GetSubscription());
+        if (!leftMeanwhile) {
+            EXPECT_EQ(1u, otherScripts->CountInstances(kOtherScript)) << "a tracked object starts nothing again";
+            notice(false);
+        }
+        EXPECT_EQ(0u, entityScripts->CountInstances(kThisScript));
+        EXPECT_EQ(0u, otherScripts->CountInstances(kOtherScript));
+        EXPECT_TRUE(back->GetTracked().empty());
+        StopAndReleaseInstance(restored);
+        EXPECT_EQ(0u, monitors->Contacts().ListenerCount(kMonitor));
+    }
+
+    // A pair count the bytes left cannot hold is no saved node.
+    Held tree(Build(kThisScript, kOtherScript));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    instance->id = 1;
+    MemoryArchive writer;
+    writer.InitForWrite();
+    instance->Serialize(writer);
+    const BufferSlice written = writer.GetWrittenSlice();
+    std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
+    bytes.back() = 5; // the count of an empty map, now five pairs with no bytes after it
+    ScriptNodeInstance* bad = nullptr;
+    ASSERT_TRUE(CreateScriptNodeInstance(MonitorObjectsScriptNode::kTypeId, bad));
+    MemoryArchive badReader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    bad->Serialize(badReader);
+    EXPECT_TRUE(badReader.IsInError());
+    bad->Release();
 }
 
 TEST(MonitorObjectsNodeTexts, unnamedValuesShowTheirDefaults)
