@@ -62,8 +62,9 @@ class ListenerCallback;
 // entity on its link set until the last of them sees it leave.
 std::unordered_multimap<InstanceID, const ListenerCallback*>& CallbacksByListeningEntity()
 {
-    static std::unordered_multimap<InstanceID, const ListenerCallback*> callbacks;
-    return callbacks;
+    // Never destroyed: a callback may go with its monitor component after statics are gone.
+    static auto* callbacks = new std::unordered_multimap<InstanceID, const ListenerCallback*>();
+    return *callbacks;
 }
 
 // Keeps the listening entity on the link set of every object inside its monitor.

@@ -15,6 +15,7 @@
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/component/ScriptLinkSets.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
+#include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/run/RunningScript.h"
@@ -100,7 +101,8 @@ public:
     }
     // The listening entity runs a script whose root is a listener of the event with one leaf
     // that records what it heard.
-    void Listen(std::uint32_t event = kEvent)
+    // Nested, the listener runs under a collection root.
+    void Listen(std::uint32_t event = kEvent, bool nested = false)
     {
         auto* node = new ListenerScriptNode();
         node->monitorName = kMonitor;
@@ -109,6 +111,11 @@ public:
         ScriptPort* port = nullptr;
         ASSERT_TRUE(node->CreateTransitionPort(kScriptPortFlow, port));
         ASSERT_TRUE(root->AddChildPort(kScriptPortFlow, port, {nodetest::Leaf(1, &Hear)}));
+        if (nested) {
+            ScriptTreeNode* listener = root;
+            root = Node(new CollectionScriptNode());
+            nodetest::AddPort(root, {listener});
+        }
         auto* table = new MergedScriptTable();
         table->SetOwnScript(kListeningScript + static_cast<std::uint32_t>(runs.size()), {root}, PropertyCollection());
         scripts->SetScriptTable(table);
@@ -165,6 +172,18 @@ TEST_F(ListenerNodes, anEventFromAnObjectInTheMonitorRunsTheListenersChildAtFull
     EXPECT_FLOAT_EQ(1.0f, Heards()[0].intensity);
     EXPECT_EQ(kSource, Heards()[0].sender);
     EXPECT_EQ(nullptr, eventInstance) << "the event node keeps nothing running";
+}
+
+TEST_F(ListenerNodes, aListenerUnderAnotherNodeHearsToo)
+{
+    ASSERT_NO_FATAL_FAILURE(Listen(kEvent, true));
+    ASSERT_NE(nullptr, listening->GetComponent(EntityScriptListenerSet::kComponentType));
+    SourceEnters();
+    EXPECT_EQ(S_OK, Send(0.5f));
+    EXPECT_EQ(1u, Heards().size());
+    scripts->StopScriptInstances(kListeningScript, -1, 0);
+    EXPECT_EQ(nullptr, listening->GetComponent(EntityScriptListenerSet::kComponentType));
+    EXPECT_EQ(nullptr, source->GetComponent(EntityLinkSet::kComponentType));
 }
 
 TEST_F(ListenerNodes, theSetsGoWithTheirLastMember)
