@@ -1,5 +1,6 @@
 #include "engine/shared/script/node/run/ScriptMonitorObjectsNode.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -225,7 +226,14 @@ void MonitorObjectsNodeInstance::Serialize(Archive& archive)
     auto count = static_cast<std::uint32_t>(m_tracked.size());
     if (archive.IsWriting()) {
         if (!scriptnode::SerializeScriptMapHead(archive, count, kPairBytes)) return;
-        for (const auto& [object, pair] : m_tracked) {
+        // In the order of the objects' ids: the same pairs give the same bytes.
+        std::vector<InstanceID> objects;
+        objects.reserve(m_tracked.size());
+        for (const auto& entry : m_tracked)
+            objects.push_back(entry.first);
+        std::sort(objects.begin(), objects.end());
+        for (const InstanceID object : objects) {
+            const Pair& pair = m_tracked.at(object);
             std::uint64_t id = object;
             std::uint32_t onEntity = pair.onEntity;
             std::uint32_t onObject = pair.onObject;
