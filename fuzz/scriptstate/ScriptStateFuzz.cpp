@@ -5,6 +5,7 @@
 // reference list, 16 a script tree in the reference form (resolved afterwards by a lookup
 // that knows no node). 17 reads a node instance's saved state, 18 a running script's, 19 a
 // channel manager's and 20 a list of bit-set records; 21 reads a conversation's response port.
+// 24 reads a monitor objects instance's saved state, 25 a listener instance's.
 // Property values bind through the synthetic master table of the property tests.
 #include <cstdint>
 #include <cstdlib>
@@ -17,10 +18,12 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/node/ScriptValueTests.h"
 #include "engine/shared/script/node/control/ScriptConversationNode.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
-#include "engine/shared/script/node/ScriptValueTests.h"
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
+#include "engine/shared/script/node/run/ScriptListenerNodes.h"
+#include "engine/shared/script/node/run/ScriptMonitorObjectsNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/RunningScript.h"
 #include "engine/shared/script/run/ScriptChannelManager.h"
@@ -39,6 +42,8 @@ bool Setup()
     RegisterScriptStateClasses();
     RegisterScriptFlowNodeTypes();
     RegisterScriptLogicNodeTypes();
+    RegisterScriptMonitorObjectsNodeTypes();
+    RegisterScriptListenerNodeTypes();
     RegisterScriptNodeTypes();
     InstallScriptNodeRuntime();
     CreateScriptTimerQueue();
@@ -176,19 +181,29 @@ struct RunHolder {
     }
 };
 
+// A node instance of the type, read from its saved state and round-tripped.
+void ReadInstanceState(std::uint32_t type, const BufferSlice& input)
+{
+    RoundTripState(
+        input,
+        [type] {
+            auto holder = std::make_unique<InstanceHolder>();
+            CreateScriptNodeInstance(type, holder->instance);
+            if (holder->instance == nullptr) std::abort();
+            holder->instance->archivedType = type;
+            return holder;
+        },
+        [](Archive& archive, InstanceHolder& holder) { holder.instance->Serialize(archive); });
+}
+
 void ReadSavedState(std::uint8_t what, const BufferSlice& input)
 {
     if (what == 17) {
-        RoundTripState(
-            input,
-            [] {
-                auto holder = std::make_unique<InstanceHolder>();
-                CreateScriptNodeInstance(kTimerNodeType, holder->instance);
-                if (holder->instance == nullptr) std::abort();
-                holder->instance->archivedType = kTimerNodeType;
-                return holder;
-            },
-            [](Archive& archive, InstanceHolder& holder) { holder.instance->Serialize(archive); });
+        ReadInstanceState(kTimerNodeType, input);
+    } else if (what == 24) {
+        ReadInstanceState(MonitorObjectsScriptNode::kTypeId, input);
+    } else if (what == 25) {
+        ReadInstanceState(ListenerScriptNode::kTypeId, input);
     } else if (what == 18) {
         RoundTripState(
             input, [] { return std::make_unique<RunHolder>(); },

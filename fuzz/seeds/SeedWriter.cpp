@@ -152,6 +152,7 @@
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/node/run/RunScriptNodeRequest.h"
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
+#include "engine/shared/script/node/run/ScriptMonitorObjectsNode.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "support/sound/SoundFiles.h"
 #include "core/serialize/SerializeWords.h"
@@ -1784,6 +1785,39 @@ void WriteSavedScriptState()
     Bytes unknownChild = saved;
     unknownChild[1 + 8 + 4 + 27 + 6 + 1 + 4] = 0xEE;
     Save("scriptstate", "node-instance-unknown-child-type", unknownChild);
+    // A monitor objects instance ends with its subscription and its pairs: the map's index
+    // byte and count, here 0, then each object's id and two run keys.
+    RegisterScriptMonitorObjectsNodeTypes();
+    RegisterScriptListenerNodeTypes();
+    ScriptNodeInstance* monitor = nullptr;
+    CreateScriptNodeInstance(MonitorObjectsScriptNode::kTypeId, monitor);
+    monitor->archivedType = MonitorObjectsScriptNode::kTypeId;
+    monitor->id = 3;
+    monitor->idWord = 0x42;
+    monitor->GetRunContext() = context;
+    MemoryArchive monitorArchive;
+    monitorArchive.InitForWrite();
+    monitor->Serialize(monitorArchive);
+    monitor->Release();
+    Bytes monitorBytes = WithByte(24, Written(monitorArchive));
+    Bytes monitorTooMany = monitorBytes;
+    monitorBytes.back() = 1;
+    for (const std::uint8_t byte : {0x62, 0, 0, 0, 0, 0, 0, 3, 5, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF})
+        monitorBytes.push_back(byte);
+    Save("scriptstate", "monitor-objects-instance", monitorBytes);
+    monitorTooMany.back() = 5;
+    Save("scriptstate", "monitor-objects-instance-count-too-large", monitorTooMany);
+    ScriptNodeInstance* listener = nullptr;
+    CreateScriptNodeInstance(ListenerScriptNode::kTypeId, listener);
+    listener->archivedType = ListenerScriptNode::kTypeId;
+    listener->id = 4;
+    listener->idWord = 0x42;
+    listener->GetRunContext() = context;
+    MemoryArchive listenerArchive;
+    listenerArchive.InitForWrite();
+    listener->Serialize(listenerArchive);
+    listener->Release();
+    Save("scriptstate", "listener-instance", WithByte(25, Written(listenerArchive)));
     // The timer's own state ends the form: start, base, index, passes. Index -2 is none.
     Bytes badIndex = saved;
     badIndex[badIndex.size() - 8] = 0xFE;

@@ -742,8 +742,16 @@ void RunningScript::RegisterInstance(ScriptNodeInstance* instance)
 
 ScriptNodeInstance* RunningScript::FindInstance(std::uint32_t number) const
 {
-    for (ScriptNodeInstance* instance : m_instances)
-        if (instance->id == number) return instance;
+    // Every instance of the run is numbered, not only the roots: a listener or a callback
+    // under another node is found by its number too.
+    ScriptNodeInstance* found = nullptr;
+    auto match = [&](ScriptNodeInstance& instance) {
+        if (found == nullptr && instance.id == number) found = &instance;
+    };
+    for (ScriptNodeInstance* instance : m_instances) {
+        ForEachInstance(*instance, match);
+        if (found != nullptr) return found;
+    }
     return nullptr;
 }
 

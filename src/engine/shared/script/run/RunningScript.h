@@ -215,7 +215,8 @@ public:
     const ScriptRunContext::Holder& GetContext() const noexcept { return m_context; }
     InstanceID GetObject() const;
     std::uint32_t ActiveInstanceCount() const noexcept { return static_cast<std::uint32_t>(m_instances.size()); }
-    // The active node instance of the run with that number (the first word of its key).
+    // The active node instance of the run with that number (the first word of its key), a
+    // root or one under another.
     ScriptNodeInstance* FindInstance(std::uint32_t number) const;
     std::uint32_t TickerCount() const noexcept { return static_cast<std::uint32_t>(m_tickers.size()); }
     std::uint32_t PendingTriggers() const noexcept { return static_cast<std::uint32_t>(m_triggers.size()); }

@@ -12,6 +12,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/effects/ScriptHeldEffect.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 
 using scriptnode::AddField;
@@ -168,14 +169,8 @@ void AfterEffectScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& 
         result = S_OK;
         return;
     }
-    instance = new (std::nothrow) AfterEffectNodeInstance(run, context, handle);
-    if (instance == nullptr) {
-        // Nothing would remove a persistent effect later: take it away again.
-        effects->Remove(handle);
-        result = E_OUTOFMEMORY;
-        return;
-    }
-    result = S_OK;
+    scriptnode::HoldEffect<AfterEffectNodeInstance>(
+        result, instance, [&] { effects->Remove(handle); }, run, context, handle);
 }
 
 void AfterEffectNodeInstance::OnStop(std::int32_t& result, std::uint32_t reason)

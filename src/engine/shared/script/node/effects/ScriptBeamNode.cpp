@@ -12,6 +12,7 @@
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/desc/ScriptFieldText.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/effects/ScriptHeldEffect.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
@@ -234,16 +235,13 @@ void BeamScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, co
     if (beams != nullptr && (target != kInvalidEntityInstanceID || useTargetPosition))
         beam = beams->CreateBeam(*this, run->GetEntity(), target, HeadScale(source));
     // An instance is made even without a beam, so the node's children still run under it.
-    auto* made = new (std::nothrow) BeamScriptInstance(run, context, beam);
-    if (made == nullptr) {
-        // Nothing would ramp the beam out later.
-        if (beam != 0) beams->RampOutAndRelease(beam);
-        result = E_OUTOFMEMORY;
-        return;
-    }
-    if (beam != 0) beams->SetOwner(beam, made);
-    instance = made;
-    result = S_OK;
+    BeamScriptInstance* made = scriptnode::HoldEffect<BeamScriptInstance>(
+        result, instance,
+        [&] {
+            if (beam != 0) beams->RampOutAndRelease(beam);
+        },
+        run, context, beam);
+    if (made != nullptr && beam != 0) beams->SetOwner(beam, made);
 }
 
 BeamScriptInstance::~BeamScriptInstance()

@@ -7,6 +7,7 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/effects/ScriptHeldEffect.h"
 #include "engine/shared/script/target/ScriptTarget.h"
 
 using scriptnode::AddField;
@@ -171,15 +172,13 @@ void CameraShakeScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& 
         result = S_OK;
         return;
     }
-    instance = new (std::nothrow) CameraShakeScriptInstance(run, context, made);
-    if (instance == nullptr) {
-        // Nothing would take a persistent shake off the list later.
-        cameras->RemoveShake(made);
-        cameras->ReleaseShake(made);
-        result = E_OUTOFMEMORY;
-        return;
-    }
-    result = S_OK;
+    scriptnode::HoldEffect<CameraShakeScriptInstance>(
+        result, instance,
+        [&] {
+            cameras->RemoveShake(made);
+            cameras->ReleaseShake(made);
+        },
+        run, context, made);
 }
 
 CameraShakeScriptInstance::~CameraShakeScriptInstance()
@@ -280,15 +279,13 @@ void CinematicCameraScriptNode::Activate(HRESULT& result, ScriptRunContext::Hold
     }
     ScriptUserInterface* ui = GetScriptUserInterface();
     if (pushed.hideUI && ui != nullptr) ui->ShowUserInterface(false);
-    instance = new (std::nothrow) CinematicCameraScriptInstance(run, context, made);
-    if (instance == nullptr) {
-        // Nothing would pop the camera later.
-        cameras->PopCameraState(made);
-        if (pushed.hideUI && ui != nullptr) ui->ShowUserInterface(true);
-        result = E_OUTOFMEMORY;
-        return;
-    }
-    result = S_OK;
+    scriptnode::HoldEffect<CinematicCameraScriptInstance>(
+        result, instance,
+        [&] {
+            cameras->PopCameraState(made);
+            if (pushed.hideUI && ui != nullptr) ui->ShowUserInterface(true);
+        },
+        run, context, made);
 }
 
 void CinematicCameraScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)

@@ -11,6 +11,7 @@
 #include "engine/shared/random/Random.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/effects/ScriptHeldEffect.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 
@@ -244,14 +245,8 @@ void LightScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, c
         result = S_OK;
         return;
     }
-    instance = new (std::nothrow) LightScriptInstance(run, context, light);
-    if (instance == nullptr) {
-        // Nothing would remove the light: take it away again.
-        effects->RemoveLight(entity, light);
-        result = E_OUTOFMEMORY;
-        return;
-    }
-    result = S_OK;
+    scriptnode::HoldEffect<LightScriptInstance>(
+        result, instance, [&] { effects->RemoveLight(entity, light); }, run, context, light);
 }
 
 void LightScriptInstance::OnDefinitionChanged()
@@ -344,13 +339,8 @@ void StreakInfoScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& r
         result = E_FAIL;
         return;
     }
-    instance = new (std::nothrow) StreakInfoScriptInstance(run, context, streak);
-    if (instance == nullptr) {
-        effects->RemoveStreak(entity, streak);
-        result = E_OUTOFMEMORY;
-        return;
-    }
-    result = S_OK;
+    scriptnode::HoldEffect<StreakInfoScriptInstance>(
+        result, instance, [&] { effects->RemoveStreak(entity, streak); }, run, context, streak);
 }
 
 void StreakInfoScriptInstance::OnDefinitionChanged()
@@ -567,14 +557,8 @@ void DecalScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, c
             result = S_OK;
             return;
         }
-        instance = new (std::nothrow) DecalScriptInstance(run, context, decal);
-        if (instance == nullptr) {
-            // Nothing would detach it later.
-            owners->DetachDecal(entity, decal);
-            result = E_OUTOFMEMORY;
-            return;
-        }
-        result = S_OK;
+        scriptnode::HoldEffect<DecalScriptInstance>(
+            result, instance, [&] { owners->DetachDecal(entity, decal); }, run, context, decal);
         return;
     }
     ScriptDecalSpot spot;

@@ -11,6 +11,7 @@
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/node/effects/ScriptEffectRedirect.h"
+#include "engine/shared/script/node/effects/ScriptHeldEffect.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/target/ScriptTarget.h"
 
@@ -167,16 +168,14 @@ void EntityVFXScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& ru
         result = S_OK;
         return;
     }
-    instance = new (std::nothrow) EntityVFXRunningEffect(run, context, *this, target, effect);
-    if (instance == nullptr) {
-        // Nothing would take a persistent effect off later.
-        if (effect != 0)
-            if (ScriptEntityVisualEffects* effects = GetScriptEntityVisualEffects())
-                effects->RemoveVisualEffect(entity, effect);
-        result = E_OUTOFMEMORY;
-        return;
-    }
-    result = S_OK;
+    scriptnode::HoldEffect<EntityVFXRunningEffect>(
+        result, instance,
+        [&] {
+            if (effect != 0)
+                if (ScriptEntityVisualEffects* effects = GetScriptEntityVisualEffects())
+                    effects->RemoveVisualEffect(entity, effect);
+        },
+        run, context, *this, target, effect);
 }
 
 EntityVFXRunningEffect::EntityVFXRunningEffect(const ScriptRunContext::Holder& run, const ScriptNodeContext& node,

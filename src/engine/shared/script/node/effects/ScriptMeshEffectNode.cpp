@@ -24,6 +24,7 @@
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/effects/ScriptHeldEffect.h"
 #include "engine/shared/script/node/effects/ScriptModelNodes.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/target/ScriptTarget.h"
@@ -291,18 +292,12 @@ void MeshFXScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, 
     }
     const double now = GetScriptNodeClock(context, run.Get()).GetCurrentTime();
     spawn->Spawn(*this, run ? run->GetEntity() : kInvalidEntityInstanceID, now, run ? run->GetParams().flags : 0);
-    if (persistent) {
-        instance = new (std::nothrow) MeshEffectRunning(run, context, spawn);
-        if (instance == nullptr) {
-            // Nothing would take the effect down later.
-            spawn->Remove();
-            spawn->Release();
-            result = E_OUTOFMEMORY;
-            return;
-        }
-    }
+    if (persistent)
+        scriptnode::HoldEffect<MeshEffectRunning>(
+            result, instance, [&] { spawn->Remove(); }, run, context, spawn);
+    else
+        result = S_OK;
     spawn->Release();
-    result = S_OK;
 }
 
 // ---- the spawn
@@ -492,8 +487,7 @@ void MeshEffectSpawn::Remove()
         if (WorldEntity* spawner = GetEntityByInstanceID(m_spawner)) {
             // An empty value of the property takes the published id away.
             PropertyValue none(m_node->meshIIDTargetProperty);
-            if (none.SetInstanceID(kInvalidEntityInstanceID))
-                EntityProperties::SetObject(spawner, none, 0);
+            if (none.SetInstanceID(kInvalidEntityInstanceID)) EntityProperties::SetObject(spawner, none, 0);
         }
     if (m_pending) {
         m_pending = false;

@@ -17,6 +17,7 @@
 #include "engine/shared/script/node/ScriptNodeFieldRows.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/node/effects/ScriptEffectRedirect.h"
+#include "engine/shared/script/node/effects/ScriptHeldEffect.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/DBScriptBlob.h"
 
@@ -250,13 +251,8 @@ void ParticleScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run
     if (result == S_OK) ++g_particleCounts.started;
     // A system whose end is not known is kept as an endless one.
     if (result != S_OK || GetEndless() == 0) return;
-    auto* held = new (std::nothrow) ParticleScriptInstance(run, context, *this, object, handle);
-    if (held == nullptr) {
-        g_effects->End(object, handle);
-        result = E_OUTOFMEMORY;
-        return;
-    }
-    instance = held;
+    scriptnode::HoldEffect<ParticleScriptInstance>(
+        result, instance, [&] { g_effects->End(object, handle); }, run, context, *this, object, handle);
 }
 
 // ---- the running system

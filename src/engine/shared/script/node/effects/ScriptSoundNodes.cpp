@@ -16,6 +16,7 @@
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeFieldRows.h"
+#include "engine/shared/script/node/effects/ScriptHeldEffect.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/target/ScriptTarget.h"
 
@@ -265,15 +266,8 @@ void SoundEnvironmentScriptNode::Activate(HRESULT& result, ScriptRunContext::Hol
     }
     const float strength = run ? run->GetIntensity() : 1.0f;
     const std::uint32_t handle = manager->PushEnvironment(environment, environmentPriority, strength);
-    auto* held = new (std::nothrow) SoundEnvironmentInstance(run, context, handle);
-    if (held == nullptr) {
-        // Nothing would ever remove an environment no instance holds.
-        manager->RemoveEnvironment(handle);
-        result = E_OUTOFMEMORY;
-        return;
-    }
-    instance = held;
-    result = S_OK;
+    scriptnode::HoldEffect<SoundEnvironmentInstance>(
+        result, instance, [&] { manager->RemoveEnvironment(handle); }, run, context, handle);
 }
 
 SoundEnvironmentInstance::SoundEnvironmentInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node,

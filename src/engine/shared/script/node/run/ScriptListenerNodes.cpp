@@ -3,8 +3,12 @@
 #include <cmath>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "core/object/serialize/SerializeObjectByClass.h"
 #include "core/reflect/ReflectStorageKind.h"
+#include "core/serialize/Archive.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -18,6 +22,7 @@
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "net/message/MessageDispatcher.h"
 
 namespace {
@@ -50,10 +55,25 @@ bool NamedValue(std::uint32_t key, std::uint32_t value, RefString& out)
     return value != 0 && EnumMapper::LookupName(key, value, out) && !out.IsEmpty();
 }
 
+class ListenerCallback;
+
+// The callbacks of each listening entity: one per running listener. Two listeners of one
+// entity may both see an object (one monitor, or two that overlap), and the object keeps the
+// entity on its link set until the last of them sees it leave.
+std::unordered_multimap<InstanceID, const ListenerCallback*>& CallbacksByListeningEntity()
+{
+    // Never destroyed: a callback may go with its monitor component after statics are gone.
+    static auto* callbacks = new std::unordered_multimap<InstanceID, const ListenerCallback*>();
+    return *callbacks;
+}
+
 // Keeps the listening entity on the link set of every object inside its monitor.
 class ListenerCallback final : public MonitorListener {
 public:
-    explicit ListenerCallback(InstanceID listening) : m_listening(listening) {}
+    explicit ListenerCallback(InstanceID listening) : m_listening(listening)
+    {
+        CallbacksByListeningEntity().emplace(listening, this);
+    }
     HRESULT QueryInterface(REFIID iid, void** out) override
     {
         if (out == nullptr) return E_POINTER;
@@ -74,16 +94,36 @@ public:
     }
     void EnterMonitor(const MonitorID&, const WorldObjectRef& object, std::uint32_t) override
     {
+        if (object.instanceID == m_listening || !m_linked.insert(object.instanceID).second) return;
         AttachLink(GetEntityByInstanceID(object.instanceID), m_listening);
     }
     void LeaveMonitor(const MonitorID&, const WorldObjectRef& object, std::uint32_t) override
     {
+        if (m_linked.erase(object.instanceID) == 0 || LinkedByAnother(object.instanceID)) return;
         DetachLink(GetEntityByInstanceID(object.instanceID), m_listening);
     }
 
 private:
-    ~ListenerCallback() override = default;
+    ~ListenerCallback() override
+    {
+        auto [first, last] = CallbacksByListeningEntity().equal_range(m_listening);
+        for (auto it = first; it != last; ++it)
+            if (it->second == this) {
+                CallbacksByListeningEntity().erase(it);
+                break;
+            }
+    }
+    bool LinkedByAnother(InstanceID object) const
+    {
+        auto [first, last] = CallbacksByListeningEntity().equal_range(m_listening);
+        for (auto it = first; it != last; ++it)
+            if (it->second != this && it->second->m_linked.count(object) != 0) return true;
+        return false;
+    }
+
     InstanceID m_listening;
+    // The objects this listener put the entity's link on.
+    std::unordered_set<InstanceID> m_linked;
     std::uint32_t m_refs = 1;
 };
 
@@ -179,13 +219,36 @@ HRESULT ListenerScriptInstance::Attach()
     if (node == nullptr || entity == nullptr) return E_UNEXPECTED;
     MonitorComponent* monitors = ListenerMonitors(entity);
     if (monitors == nullptr) return E_FAIL;
-    auto* callback = new (std::nothrow) ListenerCallback(own);
+    return Listen(entity, *monitors);
+}
+
+HRESULT ListenerScriptInstance::Listen(WorldEntity* entity, MonitorComponent& monitors)
+{
+    const ListenerScriptNode* node = Node();
+    auto* callback = new (std::nothrow) ListenerCallback(entity->instanceID);
     if (callback == nullptr) return E_OUTOFMEMORY;
-    m_subscription = monitors->Contacts().AddMonitorListener(node->monitorName, callback, true);
+    const GUID saved = m_subscription;
+    // A subscription left under the saved id belongs to no running listener.
+    if (saved != GUID{}) monitors.Contacts().RemoveMonitorListener(node->monitorName, saved, false);
+    m_subscription =
+        monitors.Contacts().AddMonitorListener(node->monitorName, callback, true, saved != GUID{} ? &saved : nullptr);
     callback->Release();
     const HRESULT joined = AttachListener(entity, KeyOf(*this));
     m_attached = SUCCEEDED(joined);
     return joined;
+}
+
+void ListenerScriptInstance::OnTreeEntryBound()
+{
+    if (Node() == nullptr || IsStopped() || m_attached || !GetRunContext()) return;
+    WorldEntity* entity = GetEntityByInstanceID(GetRunContext()->GetEntity());
+    if (MonitorComponent* monitors = ListenerMonitors(entity)) Listen(entity, *monitors);
+}
+
+void ListenerScriptInstance::Serialize(Archive& archive)
+{
+    ScriptNodeInstance::Serialize(archive);
+    if (!archive.IsInError()) SerializeGuidRecord(archive, m_subscription);
 }
 
 void ListenerScriptInstance::Deliver(const ScriptRunParams& params, std::uint32_t event)
@@ -351,6 +414,12 @@ template <class Node> std::uint32_t IsListenerTypeBuilt()
 
 std::uint32_t RegisterScriptListenerNodeTypes()
 {
+    // Saved state names the instance by its type.
+    SetScriptNodeInstanceFactory(
+        ListenerScriptNode::kTypeId,
+        [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) ListenerScriptInstance(run, node);
+        });
     return GetScriptNodeTypeRegistry().RegisterBuilt(kListenerNodeRows);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "platform/base/Guid.h"
 
+class MonitorComponent;
 class WorldEntity;
 
 class ListenerScriptNode final : public ScriptNode {
@@ -77,11 +78,19 @@ public:
     void Deliver(const ScriptRunParams& params, std::uint32_t event);
     const GUID& GetSubscription() const { return m_subscription; }
 
+    // The base state, then the subscription id.
+    void Serialize(Archive& archive) override;
+    // A restored listener subscribes again under its saved id and rejoins its entity's
+    // listener set.
+    void OnTreeEntryBound() override;
+
 protected:
     void OnStop(std::int32_t& result, std::uint32_t reason) override;
 
 private:
     const ListenerScriptNode* Node() const;
+    // Subscribes to the entity's monitor and joins its listener set.
+    HRESULT Listen(WorldEntity* entity, MonitorComponent& monitors);
     GUID m_subscription{};
     bool m_attached = false;
 };

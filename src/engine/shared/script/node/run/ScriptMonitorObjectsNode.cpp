@@ -1,10 +1,14 @@
 #include "engine/shared/script/node/run/ScriptMonitorObjectsNode.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
 #include "core/log/LogSystem.h"
+#include "core/object/serialize/SerializeObjectByClass.h"
 #include "core/reflect/ReflectStorageKind.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -14,9 +18,11 @@
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/run/ScriptMapArchive.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptControlMessages.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
 
 namespace {
 
@@ -175,11 +181,78 @@ HRESULT MonitorObjectsNodeInstance::Attach()
                          node->GetTextLine());
         return E_FAIL;
     }
+    return Subscribe(*monitors, own, node->monitorName) ? S_OK : E_OUTOFMEMORY;
+}
+
+bool MonitorObjectsNodeInstance::Subscribe(MonitorComponent& monitors, InstanceID own, std::uint32_t monitorName)
+{
     auto* callback = new (std::nothrow) MonitorObjectsCallback(own, this);
-    if (callback == nullptr) return E_OUTOFMEMORY;
-    m_subscription = monitors->Contacts().AddMonitorListener(node->monitorName, callback, true);
+    if (callback == nullptr) return false;
+    const GUID saved = m_subscription;
+    // A subscription left under the saved id belongs to no running node.
+    if (saved != GUID{}) monitors.Contacts().RemoveMonitorListener(monitorName, saved, false);
+    m_subscription =
+        monitors.Contacts().AddMonitorListener(monitorName, callback, true, saved != GUID{} ? &saved : nullptr);
     callback->Release();
-    return S_OK;
+    return true;
+}
+
+void MonitorObjectsNodeInstance::OnTreeEntryBound()
+{
+    const MonitorObjectsScriptNode* node = Node();
+    if (node == nullptr || IsStopped() || !GetRunContext()) return;
+    const InstanceID own = GetRunContext()->GetEntity();
+    MonitorComponent* monitors = MonitorOf(GetEntityByInstanceID(own));
+    MonitorID key;
+    if (monitors == nullptr || !monitors->FindMonitorKey(node->monitorName, key)) return;
+    ScriptRef<ScriptNodeInstance> hold(this);
+    std::unordered_set<InstanceID> inside;
+    m_reported = &inside;
+    Subscribe(*monitors, own, node->monitorName);
+    m_reported = nullptr;
+    std::vector<InstanceID> gone;
+    for (const auto& [object, pair] : m_tracked)
+        if (inside.count(object) == 0) gone.push_back(object);
+    for (const InstanceID object : gone)
+        OnObjectLeft(object);
+}
+
+void MonitorObjectsNodeInstance::Serialize(Archive& archive)
+{
+    ScriptNodeInstance::Serialize(archive);
+    if (archive.IsInError() || !SerializeGuidRecord(archive, m_subscription)) return;
+    // Each pair is its object's id and two run keys.
+    constexpr std::uint32_t kPairBytes = 16;
+    auto count = static_cast<std::uint32_t>(m_tracked.size());
+    if (archive.IsWriting()) {
+        if (!scriptnode::SerializeScriptMapHead(archive, count, kPairBytes)) return;
+        // In the order of the objects' ids: the same pairs give the same bytes.
+        std::vector<InstanceID> objects;
+        objects.reserve(m_tracked.size());
+        for (const auto& entry : m_tracked)
+            objects.push_back(entry.first);
+        std::sort(objects.begin(), objects.end());
+        for (const InstanceID object : objects) {
+            const Pair& pair = m_tracked.at(object);
+            std::uint64_t id = object;
+            std::uint32_t onEntity = pair.onEntity;
+            std::uint32_t onObject = pair.onObject;
+            if (!SerializeUInt64Field(archive, id) || archive.SerializeUInt32(onEntity) == nullptr ||
+                archive.SerializeUInt32(onObject) == nullptr)
+                return;
+        }
+        return;
+    }
+    m_tracked.clear();
+    if (!scriptnode::SerializeScriptMapHead(archive, count, kPairBytes)) return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint64_t id = 0;
+        Pair pair;
+        if (!SerializeUInt64Field(archive, id) || archive.SerializeUInt32(pair.onEntity) == nullptr ||
+            archive.SerializeUInt32(pair.onObject) == nullptr)
+            return;
+        m_tracked[id] = pair;
+    }
 }
 
 std::uint32_t MonitorObjectsNodeInstance::StartOn(InstanceID where, std::uint32_t script, PropertyID told,
@@ -218,22 +291,30 @@ void MonitorObjectsNodeInstance::StopPair(InstanceID object, const Pair& pair)
     }
 }
 
+bool MonitorObjectsNodeInstance::IsOwnEntry(InstanceID object, std::uint32_t serial) const
+{
+    const auto entry = m_tracked.find(object);
+    return entry != m_tracked.end() && entry->second.serial == serial;
+}
+
 void MonitorObjectsNodeInstance::OnObjectEntered(InstanceID object)
 {
+    if (m_reported != nullptr) m_reported->insert(object);
     const MonitorObjectsScriptNode* node = Node();
     if (node == nullptr || IsStopped() || m_tracked.count(object) != 0 || !GetRunContext()) return;
     ScriptRef<ScriptNodeInstance> hold(this);
-    m_tracked.emplace(object, Pair());
-    const InstanceID own = GetRunContext()->GetEntity();
     Pair started;
+    started.serial = ++m_lastSerial;
+    m_tracked.emplace(object, started);
+    const InstanceID own = GetRunContext()->GetEntity();
     if (node->thisObjectId != 0)
         started.onEntity = StartOn(own, node->thisObjectId, MonitorObjectsScriptNode::kOtherObjectProperty, object);
-    // Starting a script may have made the object leave again.
-    if (m_tracked.count(object) != 0 && node->otherObjectId != 0)
+    // Starting a script may have made the object leave again, and even come back: the entry
+    // is then another notice's, which owns the scripts it started.
+    if (IsOwnEntry(object, started.serial) && node->otherObjectId != 0)
         started.onObject = StartOn(object, node->otherObjectId, MonitorObjectsScriptNode::kThisObjectProperty, own);
-    const auto entry = m_tracked.find(object);
-    if (entry != m_tracked.end())
-        entry->second = started;
+    if (IsOwnEntry(object, started.serial))
+        m_tracked[object] = started;
     else
         StopPair(object, started);
 }
@@ -280,6 +361,12 @@ const ScriptNodeTypeRow kMonitorObjectsNodeRows[] = {
 
 std::uint32_t RegisterScriptMonitorObjectsNodeTypes()
 {
+    // Saved state names the instance by its type.
+    SetScriptNodeInstanceFactory(
+        MonitorObjectsScriptNode::kTypeId,
+        [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) MonitorObjectsNodeInstance(run, node);
+        });
     return GetScriptNodeTypeRegistry().RegisterBuilt(kMonitorObjectsNodeRows);
 }
 

@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "platform/base/Guid.h"
+
+class MonitorComponent;
 
 class MonitorObjectsScriptNode final : public ScriptNode {
 public:
@@ -56,20 +59,36 @@ public:
     struct Pair {
         std::uint32_t onEntity = 0xFFFFFFFFu;
         std::uint32_t onObject = 0xFFFFFFFFu;
+        // Which entered notice made the entry: a start that re-entered sees whether the entry
+        // is still its own or one made by a later notice about the same object.
+        std::uint32_t serial = 0;
     };
     const std::unordered_map<InstanceID, Pair>& GetTracked() const { return m_tracked; }
     const GUID& GetSubscription() const { return m_subscription; }
+
+    // The base state, the subscription id, then the tracked pairs (object id, both run keys).
+    void Serialize(Archive& archive) override;
+    // A restored node subscribes again under its saved id: the pairs of objects that are no
+    // longer inside end, and objects inside that it does not track get theirs.
+    void OnTreeEntryBound() override;
 
 protected:
     void OnStop(std::int32_t& result, std::uint32_t reason) override;
 
 private:
+    // False when the callback cannot be made.
+    bool Subscribe(MonitorComponent& monitors, InstanceID own, std::uint32_t monitorName);
     const MonitorObjectsScriptNode* Node() const;
     std::uint32_t StartOn(InstanceID where, std::uint32_t script, PropertyID told, InstanceID value);
     void StopPair(InstanceID object, const Pair& pair);
 
+    bool IsOwnEntry(InstanceID object, std::uint32_t serial) const;
+
     GUID m_subscription{};
     std::unordered_map<InstanceID, Pair> m_tracked;
+    std::uint32_t m_lastSerial = 0;
+    // While a restored node subscribes again: the objects the monitor reports inside.
+    std::unordered_set<InstanceID>* m_reported = nullptr;
 };
 
 std::uint32_t RegisterScriptMonitorObjectsNodeTypes();

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/container/HashMap.h"
 #include "core/serialize/Archive.h"
-#include "core/serialize/VarUInt.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/node/run/ScriptMapArchive.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
 
 namespace {
@@ -119,11 +118,8 @@ void ScriptParameterMap::Serialize(Archive& archive)
 {
     constexpr std::uint32_t kLeastEntryBytes = 8;
     if (archive.IsWriting()) {
-        std::uint8_t* index = archive.GetBytes(1);
-        if (index == nullptr) return;
         auto count = static_cast<std::uint32_t>(m_entries.size());
-        *index = static_cast<std::uint8_t>(PrimeTableIndexFor(count));
-        WriteVarUInt(count, archive);
+        if (!scriptnode::SerializeScriptMapHead(archive, count, kLeastEntryBytes)) return;
         std::vector<PropertyID> targets;
         targets.reserve(m_entries.size());
         for (const auto& [target, entry] : m_entries)
@@ -141,20 +137,8 @@ void ScriptParameterMap::Serialize(Archive& archive)
         return;
     }
     m_entries.clear();
-    const std::uint8_t* index = archive.GetBytes(1);
-    if (index == nullptr) return;
-    if (*index >= kPrimeTableSize) {
-        archive.SetError(E_FAIL);
-        return;
-    }
     std::uint32_t count = 0;
-    WriteVarUInt(count, archive);
-    if (archive.IsInError()) return;
-    const bool compact = (archive.GetFlags() & Archive::kFlagCompact) != 0;
-    if ((compact && PrimeTable[*index] >= 50000) || std::uint64_t{count} * kLeastEntryBytes > archive.GetBytesLeft()) {
-        archive.SetError(E_FAIL);
-        return;
-    }
+    if (!scriptnode::SerializeScriptMapHead(archive, count, kLeastEntryBytes)) return;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t key = 0;
         Entry entry;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "core/serialize/Archive.h"
+#include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
@@ -13,6 +15,7 @@
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/component/ScriptLinkSets.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
+#include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/run/RunningScript.h"
@@ -98,7 +101,8 @@ public:
     }
     // The listening entity runs a script whose root is a listener of the event with one leaf
     // that records what it heard.
-    void Listen(std::uint32_t event = kEvent)
+    // Nested, the listener runs under a collection root.
+    void Listen(std::uint32_t event = kEvent, bool nested = false)
     {
         auto* node = new ListenerScriptNode();
         node->monitorName = kMonitor;
@@ -107,6 +111,11 @@ public:
         ScriptPort* port = nullptr;
         ASSERT_TRUE(node->CreateTransitionPort(kScriptPortFlow, port));
         ASSERT_TRUE(root->AddChildPort(kScriptPortFlow, port, {nodetest::Leaf(1, &Hear)}));
+        if (nested) {
+            ScriptTreeNode* listener = root;
+            root = Node(new CollectionScriptNode());
+            nodetest::AddPort(root, {listener});
+        }
         auto* table = new MergedScriptTable();
         table->SetOwnScript(kListeningScript + static_cast<std::uint32_t>(runs.size()), {root}, PropertyCollection());
         scripts->SetScriptTable(table);
@@ -165,6 +174,18 @@ TEST_F(ListenerNodes, anEventFromAnObjectInTheMonitorRunsTheListenersChildAtFull
     EXPECT_EQ(nullptr, eventInstance) << "the event node keeps nothing running";
 }
 
+TEST_F(ListenerNodes, aListenerUnderAnotherNodeHearsToo)
+{
+    ASSERT_NO_FATAL_FAILURE(Listen(kEvent, true));
+    ASSERT_NE(nullptr, listening->GetComponent(EntityScriptListenerSet::kComponentType));
+    SourceEnters();
+    EXPECT_EQ(S_OK, Send(0.5f));
+    EXPECT_EQ(1u, Heards().size());
+    scripts->StopScriptInstances(kListeningScript, -1, 0);
+    EXPECT_EQ(nullptr, listening->GetComponent(EntityScriptListenerSet::kComponentType));
+    EXPECT_EQ(nullptr, source->GetComponent(EntityLinkSet::kComponentType));
+}
+
 TEST_F(ListenerNodes, theSetsGoWithTheirLastMember)
 {
     ASSERT_NO_FATAL_FAILURE(Listen());
@@ -175,6 +196,67 @@ TEST_F(ListenerNodes, theSetsGoWithTheirLastMember)
     EXPECT_TRUE(Heards().empty()) << "nobody listens to the source now";
     scripts->StopScriptInstances(kListeningScript, -1, 0);
     EXPECT_EQ(nullptr, listening->GetComponent(EntityScriptListenerSet::kComponentType));
+}
+
+TEST_F(ListenerNodes, anEntitysSecondListenerOnTheMonitorKeepsHearingWhenTheFirstStops)
+{
+    ASSERT_NO_FATAL_FAILURE(Listen());
+    ASSERT_NO_FATAL_FAILURE(Listen());
+    SourceEnters();
+    EXPECT_EQ(S_OK, Send(0.5f));
+    EXPECT_EQ(2u, Heards().size());
+    scripts->StopScriptInstances(kListeningScript, -1, 0);
+    ASSERT_NE(nullptr, source->GetComponent(EntityLinkSet::kComponentType)) << "the second listener still listens";
+    Heards().clear();
+    EXPECT_EQ(S_OK, Send(0.5f));
+    EXPECT_EQ(1u, Heards().size());
+    // Leaving, the source drops the entity with the last listener that saw it.
+    SourceEnters(false);
+    EXPECT_EQ(nullptr, source->GetComponent(EntityLinkSet::kComponentType));
+    SourceEnters();
+    ASSERT_NE(nullptr, source->GetComponent(EntityLinkSet::kComponentType));
+    scripts->StopScriptInstances(kListeningScript + 1, -1, 0);
+    EXPECT_EQ(nullptr, source->GetComponent(EntityLinkSet::kComponentType));
+    EXPECT_EQ(nullptr, listening->GetComponent(EntityScriptListenerSet::kComponentType));
+}
+
+TEST_F(ListenerNodes, aListenerRestoredWithItsEntitysScriptsListensAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Listen());
+    SourceEnters();
+    MemoryArchive writer;
+    writer.InitForWrite(BufferSlice());
+    scripts->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    // The scripts go: the listener stops and the source lets the entity go.
+    MergedScriptTable* table = scripts->GetScriptTable();
+    table->AddRef();
+    for (RunningScript* run : runs)
+        run->Release();
+    runs.clear();
+    scripts->OnEntityDestruction(nullptr, 0);
+    listening->DetachComponent(ScriptComponent::kComponentType);
+    scripts->Release();
+    ASSERT_EQ(nullptr, source->GetComponent(EntityLinkSet::kComponentType));
+
+    scripts = new ScriptComponent();
+    ASSERT_TRUE(listening->AttachComponent(scripts));
+    scripts->SetScriptTable(table);
+    table->Release();
+    MemoryArchive reader(writer.GetWrittenSlice());
+    scripts->Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    EntityConstructionRequest request;
+    request.constructionMode = kRestoredArchive;
+    HRESULT result = E_FAIL;
+    scripts->OnEntityConstruction(result, listening, request);
+    EXPECT_EQ(S_OK, result);
+    EXPECT_NE(nullptr, listening->GetComponent(EntityScriptListenerSet::kComponentType));
+    EXPECT_NE(nullptr, source->GetComponent(EntityLinkSet::kComponentType)) << "the source inside knows it again";
+    EXPECT_EQ(S_OK, Send(0.5f));
+    EXPECT_EQ(1u, Heards().size());
+    scripts->StopScriptInstances(kListeningScript, -1, 0);
+    EXPECT_EQ(nullptr, source->GetComponent(EntityLinkSet::kComponentType));
 }
 
 ListenerNodes* g_fixture = nullptr;
