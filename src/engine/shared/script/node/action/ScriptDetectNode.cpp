@@ -14,7 +14,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
-#include "engine/shared/entity/access/PlacedObject.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
@@ -94,6 +94,17 @@ Position CentreAt(WorldEntity* entity, const Position& at)
 bool SameCell(const Position& a, const Position& b)
 {
     return a.IsLocationValid() && b.IsLocationValid() && a.SameFields(b);
+}
+
+// Where the object stood at the time: from its position history, its current position when
+// it keeps none or the time is past the newest sample. False without a physics component.
+bool PositionAt(WorldEntity* entity, double time, Position& out)
+{
+    PhysicsComponent* physics = GetPhysicsComponent(entity);
+    if (physics == nullptr) return false;
+    const PositionHistory* history = physics->GetHistory();
+    out = history != nullptr ? history->PositionAt(time, physics->currentPosition) : physics->currentPosition;
+    return out.IsValid();
 }
 
 double QueueNow()
@@ -296,8 +307,8 @@ bool DetectionJob::Start()
     if (s.synchronized && (GetProcessModeWord() & kSynchronisedRoleBit) != 0 && kind2) request.time = m_detectionTime;
     WorldEntity* target = GetEntityByInstanceID(m_record->detectTarget);
     if (target == nullptr) return false;
-    Position at = PlacedObject::FromEntity(target, false, m_detectionTime).position;
-    if (!at.IsValid()) return false;
+    Position at;
+    if (!PositionAt(target, m_detectionTime, at)) return false;
     if (s.ignoreRotation) {
         at.frame.rotation = Quaternion();
         at.frame.SetHeading(Heading(s.detectionHeading));
@@ -442,11 +453,12 @@ bool DetectionJob::HasLineOfSight(WorldEntity* candidate) const
         if (target == nullptr) return false;
         start = CentreAt(target, m_record->position);
     } else {
-        const Position at = PlacedObject::FromEntity(executor, false, m_detectionTime).position;
-        if (!at.IsValid()) return false;
+        Position at;
+        if (!PositionAt(executor, m_detectionTime, at)) return false;
         start = CentreAt(executor, at);
     }
-    const Position now = PlacedObject::FromEntity(candidate, false, s.synchronized ? m_detectionTime : -1.0).position;
+    Position now = GetEntityPosition(candidate);
+    if (s.synchronized && !PositionAt(candidate, m_detectionTime, now)) return false;
     if (!now.IsValid()) return false;
     const Position end = CentreAt(candidate, now);
     if (!SameCell(start, end)) return false;
