@@ -172,6 +172,16 @@ TEST_F(ActionNodes, aMissileIsRefusedBeforeAnythingIsMadeWithoutAFileOrInTheRole
     EXPECT_EQ(0u, GetScriptActionNodeCounts().missilesFired);
 }
 
+TEST_F(ActionNodes, aMissileWhoseEntityCannotBeMadeLaunchesNothing)
+{
+    FireMissileScriptNode node;
+    // No such description: the factory makes nothing.
+    node.missileDID = 0x70000099;
+    EXPECT_EQ(E_POINTER, Run(node));
+    EXPECT_EQ(1u, GetScriptActionNodeCounts().missilesRefused);
+    EXPECT_EQ(0u, GetScriptActionNodeCounts().missilesFired);
+}
+
 TEST_F(ActionNodes, theMissilesCreationCarriesTheLauncherTargetAndDrivenProperties)
 {
     Define(FireMissileScriptNode::kLauncherProperty, PropertyType::InstanceID, "Launcher");

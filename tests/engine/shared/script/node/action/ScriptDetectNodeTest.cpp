@@ -8,6 +8,7 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SharedBuffer.h"
+#include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
@@ -370,6 +371,31 @@ TEST_F(DetectNodes, aJobWhoseExecutorLeftDoesNothing)
     EXPECT_TRUE(Starts().empty());
     // Without the executor nothing is asked at all.
     EXPECT_EQ(E_INVALIDARG, Detect(node));
+}
+
+TEST_F(DetectNodes, theQueryFilterKeepsDynamicEntitiesAndEntitiesAsAsked)
+{
+    WorldEntity* moving = world.Make(0x0300000000000075ull, kPhysicsKindMobile, kCreationTypeUniqueDynamicMobile);
+    ASSERT_NE(nullptr, moving);
+    WorldEntity* still = GetEntityByInstanceID(kFirst);
+    DetectionFilter filter;
+    const WorldObjectRef stillRef = WorldObjectRef::FromEntity(still);
+    const WorldObjectRef movingRef = WorldObjectRef::FromEntity(moving);
+    EXPECT_EQ(0u, filter.Test(stillRef));
+    EXPECT_EQ(0u, filter.Test(movingRef));
+    // Objects that are no entities are not detectable unless asked for.
+    EXPECT_EQ(1u, filter.Test(WorldObjectRef(nullptr, 0, kInvalidEntityInstanceID)));
+    filter.rejectNotDetectable = false;
+    EXPECT_EQ(0u, filter.Test(WorldObjectRef(nullptr, 0, kInvalidEntityInstanceID)));
+    filter.dynamicOnly = true;
+    EXPECT_EQ(1u, filter.Test(stillRef));
+    EXPECT_EQ(0u, filter.Test(movingRef));
+    filter.dynamicOnly = false;
+    // The ray's filter lets moving objects through unless they are to be checked.
+    filter.passDynamic = true;
+    EXPECT_EQ(1u, filter.Test(movingRef));
+    filter.ignored.Add(kFirst);
+    EXPECT_EQ(1u, filter.Test(stillRef));
 }
 
 TEST(DetectNodeTexts, theScriptsSetAndTheInvalidTarget)
