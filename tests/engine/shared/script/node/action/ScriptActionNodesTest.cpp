@@ -430,6 +430,31 @@ TEST_F(AnimationNodes, aRandomStartBetweenEqualTimesStartsThere)
     }
 }
 
+TEST_F(ActionNodes, freshAnimationAndStoryHookNodesAskForTheirRequiredFields)
+{
+    Define(533, PropertyType::UInt32, "Asset");
+    Define(998, PropertyType::Enum, "Layer");
+    Define(StoryHookScriptNode::kTypeProperty, PropertyType::Enum, "Type");
+    const auto problems = [](ScriptNode& node) {
+        Buffer<RefString> messages;
+        node.Validate(messages);
+        std::string all;
+        for (const RefString& m : messages)
+            all += std::string(m.CStr()) + "\n";
+        return all;
+    };
+    AnimationScriptNode animation;
+    const std::string animationProblems = problems(animation);
+    EXPECT_NE(std::string::npos, animationProblems.find("[Asset] valid DataFile required.")) << animationProblems;
+    EXPECT_NE(std::string::npos, animationProblems.find("[Layer] valid enum required.")) << animationProblems;
+    StoryHookScriptNode hook;
+    const std::string hookProblems = problems(hook);
+    EXPECT_NE(std::string::npos, hookProblems.find("[Type] valid enum required.")) << hookProblems;
+    animation.asset = 0x03000001;
+    animation.layer = 2;
+    EXPECT_EQ(std::string::npos, problems(animation).find("required")) << problems(animation);
+}
+
 TEST(AnimationNodeDefaults, aFreshNodeItsTextsAndItsEighteenFields)
 {
     AnimationScriptNode node;
