@@ -1,7 +1,8 @@
 // Query records read from archives that arrive in messages: the first byte picks the record
 // (a query, a ray-hit list, a closest-hit result, a hit list handler, a detect-hit list, a
 // detect flag, a detected-entity list, a detect or ray completion message, a detect request); a query that was
-// read is also judged usable or not and its rays are built.
+// read is also judged usable or not and its rays are built. A first byte of 0xFA reads a
+// detect node's detection job in its stored form.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "engine/shared/physics/query/QueryCompletionMessages.h"
 #include "engine/shared/physics/shape/ShapeDescription.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/script/node/action/ScriptDetectNode.h"
+
+constexpr std::uint8_t kDetectionJobByte = 0xFA;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -20,6 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)registered;
     if (size == 0) return 0;
     MemoryArchive archive(BufferSlice(data + 1, static_cast<std::uint32_t>(size - 1)));
+    if (data[0] == kDetectionJobByte) {
+        auto* job = new DetectionJob(kInvalidEntityInstanceID, kInvalidEntityInstanceID, kInvalidEntityInstanceID,
+                                     ScriptRunParams(), DetectRequestSettings(), 0);
+        job->Serialize(archive);
+        job->Release();
+        return 0;
+    }
     switch (data[0] % 10) {
     case 0: {
         PhysicsQuery query;

@@ -24,6 +24,7 @@
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
 #include "engine/shared/script/node/run/ScriptMonitorObjectsNode.h"
+#include "engine/shared/script/node/action/ScriptActionNodeTypes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/RunningScript.h"
 #include "engine/shared/script/run/ScriptChannelManager.h"
@@ -44,6 +45,7 @@ bool Setup()
     RegisterScriptLogicNodeTypes();
     RegisterScriptMonitorObjectsNodeTypes();
     RegisterScriptListenerNodeTypes();
+    RegisterScriptActionNodeTypes();
     RegisterScriptNodeTypes();
     InstallScriptNodeRuntime();
     CreateScriptTimerQueue();

@@ -94,6 +94,9 @@
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
+#include "engine/shared/script/node/action/ScriptActionNodeTypes.h"
+#include "engine/shared/script/node/action/ScriptAnimationNode.h"
+#include "engine/shared/script/node/action/ScriptDetectNode.h"
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
 #include "engine/shared/script/node/logic/ScriptStateNodes.h"
 #include "engine/shared/script/node/logic/ScriptWhileNodes.h"
@@ -2535,6 +2538,55 @@ void WriteScriptMessages()
     object("list-filter", filter);
 }
 
+// The detect node's job in its stored form (physicsquery, first byte 0xFA), one with a bool
+// byte of 2, and a timer holding a playing animation's saved state (scriptstate).
+void WriteActionNodeState()
+{
+    DetectRequestSettings settings;
+    settings.allObjectsId = 0x41;
+    settings.detectBoxMin = Vec3(-5.0f, -5.0f, -1.0f);
+    settings.detectBoxMax = Vec3(5.0f, 5.0f, 3.0f);
+    auto* job = new DetectionJob(0x0300000000000001ull, kInvalidEntityInstanceID, 0x0300000000000001ull,
+                                 ScriptRunParams(), settings, 1);
+    MemoryArchive jobArchive;
+    jobArchive.InitForWrite();
+    job->Serialize(jobArchive);
+    job->Release();
+    const Bytes jobBytes = WithByte(0xFA, Written(jobArchive));
+    Save("physicsquery", "detection-job", jobBytes);
+    Bytes badBool = jobBytes;
+    badBool[badBool.size() - 5] = 2;
+    Save("physicsquery", "detection-job-exclude-two", badBool);
+
+    RegisterScriptFlowNodeTypes();
+    RegisterScriptActionNodeTypes();
+    RegisterScriptNodeTypes();
+    InstallScriptNodeRuntime();
+    CreateScriptTimerQueue();
+    ScriptRunContext::Holder context;
+    ScriptRunContext::Create(context, InstanceID(7), ScriptRunParams());
+    ScriptNodeInstance* parent = nullptr;
+    ScriptNodeInstance* child = nullptr;
+    if (!CreateScriptNodeInstance(kTimerNodeType, parent) || parent == nullptr ||
+        !CreateScriptNodeInstance(AnimationScriptNode::kTypeId, child) || child == nullptr)
+        std::abort();
+    for (ScriptNodeInstance* made : {parent, child}) {
+        made->idWord = 0x42;
+        made->GetRunContext() = context;
+    }
+    parent->archivedType = kTimerNodeType;
+    parent->id = 1;
+    child->archivedType = AnimationScriptNode::kTypeId;
+    child->id = 2;
+    parent->AddChild(child);
+    child->Release();
+    MemoryArchive archive;
+    archive.InitForWrite();
+    parent->Serialize(archive);
+    parent->Release();
+    Save("scriptstate", "node-instance-animation-child", WithByte(17, Written(archive)));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -2580,5 +2632,6 @@ int main(int argc, char** argv)
     WriteChatBridge();
     WriteScriptMessages();
     WriteChatLinks();
+    WriteActionNodeState();
     return 0;
 }

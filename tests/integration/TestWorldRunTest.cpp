@@ -403,6 +403,24 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GE(runsStarted, 1u) << log.substr(runScriptsAt, 120);
     // The scripted object lives in this client's world, so nothing asks another machine.
     EXPECT_EQ(0u, requestsSent) << log.substr(runScriptsAt, 120);
+    // Beside it the start-up script detected around the object and told its story a hook.
+    const std::string actions = "Script action nodes: ";
+    const auto actionsAt = log.find(actions);
+    ASSERT_NE(actionsAt, std::string::npos) << log;
+    unsigned played = 0, refused = 0, hooks = 0, hooksHandled = 0, fired = 0, firesRefused = 0;
+    unsigned detections = 0, detected = 0, detectScripts = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + actionsAt,
+                          "Script action nodes: %u animations played (%u refused), %u story hooks (%u handled), %u "
+                          "missiles fired (%u refused), %u detections found %u objects and started %u scripts",
+                          &played, &refused, &hooks, &hooksHandled, &fired, &firesRefused, &detections, &detected,
+                          &detectScripts),
+              9)
+        << log.substr(actionsAt, 160);
+    EXPECT_GE(hooksHandled, 1u) << log.substr(actionsAt, 160);
+    EXPECT_NE(log.find("Story hook 1 on 0x"), std::string::npos) << log;
+    // The detection asked for the object, which does not stand in the world yet when its
+    // start-up script runs: the job declines and starts nothing.
+    EXPECT_GE(detections, 1u) << log.substr(actionsAt, 160);
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The input manager read the data set's built-in key map and action table.
     EXPECT_EQ(log.find("no built-in key map 2 in the data files"), std::string::npos) << log;

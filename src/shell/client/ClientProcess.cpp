@@ -115,6 +115,7 @@
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
 #include "engine/shared/script/node/run/ScriptMonitorObjectsNode.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
+#include "engine/shared/script/node/action/ScriptActionNodeTypes.h"
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
 #include "engine/shared/script/node/control/ScriptTimerNode.h"
@@ -321,6 +322,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterScriptRunScriptNodeTypes();
     RegisterScriptMonitorObjectsNodeTypes();
     RegisterScriptListenerNodeTypes();
+    RegisterScriptActionNodeTypes();
     RegisterScriptNodeTypes();
     RegisterBuiltScriptTargetTypes();
     RegisterScriptTargetClasses();

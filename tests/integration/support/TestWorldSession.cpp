@@ -28,6 +28,9 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/component/ScriptComponent.h"
+#include "engine/shared/script/node/action/ScriptActionNodeTypes.h"
+#include "engine/shared/script/node/action/ScriptDetectNode.h"
+#include "engine/shared/script/node/action/ScriptStoryHookNode.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
@@ -145,6 +148,7 @@ dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout
     RegisterScriptLookNodeTypes();
     RegisterScriptLogicNodeTypes();
     RegisterScriptRunScriptNodeTypes();
+    RegisterScriptActionNodeTypes();
     RegisterScriptNodeTypes();
     auto* scripts = new DBScriptTable(world::kScriptTable);
     scripts->rootKinds = kClientRoots;
@@ -227,7 +231,20 @@ dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout
     runRoot->SetDefinition(collection);
     ScriptPort* flow = nullptr;
     collection->CreateTransitionPort(kScriptPortFlow, flow);
-    runRoot->AddChildPort(kScriptPortFlow, flow, {runNode});
+    // Beside it, a story hook the program's handler logs, and a detection around the object
+    // that would run the same other script with what it found (at start-up the object does
+    // not stand in the world yet, so the detection declines).
+    auto* detect = new DetectScriptNode();
+    detect->detectBoxMin = Vec3(-5.0f, -5.0f, -1.0f);
+    detect->detectBoxMax = Vec3(5.0f, 5.0f, 3.0f);
+    detect->allObjectsId = kRunScriptKey;
+    auto* detectNode = new ScriptTreeNode();
+    detectNode->SetDefinition(detect);
+    auto* hook = new StoryHookScriptNode();
+    hook->type = 1;
+    auto* hookNode = new ScriptTreeNode();
+    hookNode->SetDefinition(hook);
+    runRoot->AddChildPort(kScriptPortFlow, flow, {runNode, hookNode, detectNode});
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(runRoot);
     auto* calledRoot = new ScriptTreeNode();
     calledRoot->SetDefinition(new CollectionScriptNode());

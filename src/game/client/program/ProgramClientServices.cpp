@@ -86,6 +86,7 @@
 #include "game/client/program/SoundServices.h"
 #include "game/client/program/ScriptEffectServices.h"
 #include "game/client/program/ScriptLookServices.h"
+#include "game/client/program/ScriptActionServices.h"
 #include "game/client/voice/GameVoiceEnvironment.h"
 #include "game/client/voice/MorvaneVoice.h"
 #include "platform/voicekit/VoiceKit.h"
@@ -583,6 +584,7 @@ bool ProgramClientServices::InitWorldManager()
     SetCameraPlayer(m_cameraPlayer.get());
     InstallScriptParticleEffects();
     InstallScriptLookServices();
+    InstallScriptActionServices();
     m_worldDataCache = MakeProgramWorldDataCache();
     std::uint32_t region = 0, blockX = 0, blockY = 0;
     Client* client = Client::Get();
@@ -630,6 +632,7 @@ void ProgramClientServices::ShutdownWorldManager()
 {
     RemoveScriptParticleEffects();
     RemoveScriptLookServices();
+    RemoveScriptActionServices();
     if (RezirUza* world = RezirUza::Get()) {
         world->GetBlockLoader().RemoveListener(m_loadingLog.get());
         world->GetBlockLoader().SetWorldViewReadiness(nullptr);

@@ -78,24 +78,24 @@ public:
     ScriptNodeKey linkKey;
 };
 
-// The detect node's settings as the detect request copies them.
+// The detect node's settings as the detect request copies them, with the node's defaults.
 struct DetectRequestSettings {
     std::uint32_t otherObjectId = 0;
     std::uint32_t thisObjectId = 0;
     std::uint32_t allObjectsId = 0;
     bool ignoreRotation = false;
     float detectionHeading = 0.0f;
-    bool useLos = false;
+    bool useLos = true;
     bool losFromDetectTargetPortPosition = false;
     Vec3 detectBoxMin;
     Vec3 detectBoxMax;
-    bool synchronized = false;
+    bool synchronized = true;
     bool dynamicEntitiesOnly = false;
     std::uint32_t detectionEtherealToTypes = 0;
     bool raycastCheckDynamicEntities = false;
-    bool rejectNotDetectableObjects = false;
+    bool rejectNotDetectableObjects = true;
     std::uint32_t raycastEtherealToTypes = 0;
-    bool excludeScriptExecutor = false;
+    bool excludeScriptExecutor = true;
     bool excludeTargetPortEntity = false;
 };
 

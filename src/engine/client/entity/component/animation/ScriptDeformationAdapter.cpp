@@ -1,7 +1,12 @@
 #include "engine/client/entity/component/animation/ScriptDeformationAdapter.h"
 
+#include <algorithm>
+
 #include "engine/client/entity/component/animation/CAnimationComponent.h"
+#include "engine/client/entity/component/animation/ScriptAnimationAdapter.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/desc/AnimationMotionData.h"
 
 namespace {
 
@@ -34,9 +39,64 @@ public:
 
 DeformationAdapter g_adapter;
 
+class AnimationsAdapter final : public ScriptAnimations {
+public:
+    bool HasAnimations(WorldEntity* entity) override { return AnimationOf(entity) != nullptr; }
+    std::uint32_t Play(WorldEntity* entity, const ScriptAnimationRequest& request) override
+    {
+        CAnimationComponent* component = AnimationOf(entity);
+        if (component == nullptr || request.asset == InvalidDID) return 0;
+        return component->Play(MakeScriptAnimationPlayParams(request));
+    }
+    void SetTime(WorldEntity* entity, std::uint32_t handle, float time) override
+    {
+        if (CAnimationComponent* component = AnimationOf(entity)) component->SetNormalizedTime(handle, time);
+    }
+    void Stop(WorldEntity* entity, std::uint32_t handle, float) override
+    {
+        // The play's own ramp-out (the request's) fades it as it stops.
+        if (CAnimationComponent* component = AnimationOf(entity)) component->Stop(handle);
+    }
+    float GetDuration(DID asset) override
+    {
+        AnimationMotionData* data = GetDBObjectAs<AnimationMotionData>(asset);
+        if (data == nullptr) return -1.0f;
+        const float duration = AnimationDuration(*data);
+        data->Release();
+        return duration;
+    }
+};
+
+AnimationsAdapter g_animations;
+
 } // namespace
 
 ScriptMeshDeformation& GetAnimationComponentMeshDeformation()
 {
     return g_adapter;
+}
+
+AnimationPlayParams MakeScriptAnimationPlayParams(const ScriptAnimationRequest& request)
+{
+    AnimationPlayParams params;
+    params.animation = request.asset;
+    params.layer = std::min<std::uint32_t>(request.layer, CAnimationComponent::kMaxLayer);
+    params.speed = request.speed;
+    params.locomotion = request.locomotion;
+    params.looping = request.loopForever;
+    params.cycles = static_cast<std::int32_t>(std::max<std::uint32_t>(request.loopCount, 1));
+    params.startFraction = request.startTime;
+    params.endFraction = request.endTime;
+    params.fadeIn = request.rampIn;
+    params.fadeOut = request.rampOut;
+    params.applyMask = request.useBoneOpacity;
+    params.synchronisedStart = request.synchronizeTiming;
+    params.endThroughStop = request.detachOnRampOut;
+    params.counted = true;
+    return params;
+}
+
+ScriptAnimations& GetAnimationComponentScriptAnimations()
+{
+    return g_animations;
 }

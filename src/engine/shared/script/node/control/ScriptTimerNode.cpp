@@ -102,7 +102,13 @@ double TimerScriptNode::GetPassLength(const ScriptTreeNode& node)
 {
     const std::vector<const ScriptTreeNode::ChildPort*>& ports = GetSortedPorts(node);
     const float last = ports.empty() ? 0.0f : static_cast<float>(GetPortTime(*ports.back()));
-    return TimerNodeInstance::GetDuration(duration, GetSpeed(), loopForever, ports.empty() ? nullptr : &last);
+    return TimerNodeInstance::GetDuration(GetTimerDuration(), GetSpeed(), loopForever, ports.empty() ? nullptr : &last);
+}
+
+TimerScriptInstance* TimerScriptNode::CreateTimerInstance(const ScriptRunContext::Holder& run,
+                                                          const ScriptNodeContext& context)
+{
+    return new (std::nothrow) TimerScriptInstance(run, context);
 }
 
 void TimerScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
@@ -122,7 +128,7 @@ void TimerScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, c
         }
         own->GetParams().flags &= ~scriptnode::kRunFlagNoPersistentSubtrees;
     }
-    auto* timer = new (std::nothrow) TimerScriptInstance(own, context);
+    TimerScriptInstance* timer = CreateTimerInstance(own, context);
     if (timer == nullptr) {
         result = E_OUTOFMEMORY;
         return;
@@ -161,6 +167,8 @@ HRESULT TimerScriptInstance::Start()
 {
     ++g_counts.started;
     m_start = GetTime();
+    const HRESULT started = OnTimeLineStarted();
+    if (FAILED(started)) return started;
     OnSpeedChange();
     return S_OK;
 }

@@ -13,8 +13,11 @@
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 
 class Archive;
+class TimerScriptInstance;
 
-class TimerScriptNode final : public ScriptNode {
+// Node types that play something along a time line (an animation) are timer nodes with an
+// instance of their own and a duration of their own.
+class TimerScriptNode : public ScriptNode {
 public:
     static constexpr std::uint32_t kTypeId = 65;
     static constexpr PropertyID kAutonomousProperty = 1335;
@@ -40,6 +43,11 @@ public:
     bool CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const override;
 
     float GetSpeed() const { return speed * speedMultiplier; }
+    // One pass before the speed: the Duration field.
+    virtual float GetTimerDuration() { return duration; }
+    // The instance a run plays on (null when memory runs out).
+    virtual TimerScriptInstance* CreateTimerInstance(const ScriptRunContext::Holder& run,
+                                                     const ScriptNodeContext& context);
     // The time ports of the tree node by time, computed once per definition.
     const std::vector<const ScriptTreeNode::ChildPort*>& GetSortedPorts(const ScriptTreeNode& node);
     // One pass at the current speed; the time of a port record at that speed.
@@ -62,7 +70,7 @@ private:
 };
 
 // The running time line. The index is the port reached last (-1: before the first).
-class TimerScriptInstance final : public ScriptParentInstance, public ScriptTimerOwner {
+class TimerScriptInstance : public ScriptParentInstance, public ScriptTimerOwner {
 public:
     static constexpr std::int32_t kEndOfPass = -1;
 
@@ -91,9 +99,12 @@ public:
 
 protected:
     void OnStop(std::int32_t& result, std::uint32_t reason) override;
+    // What the kind starts with the time line (after its start time is taken); a failure
+    // ends the activation.
+    virtual HRESULT OnTimeLineStarted() { return S_OK; }
+    TimerScriptNode* Node() const;
 
 private:
-    TimerScriptNode* Node() const;
     const ScriptTreeNode* Tree() const;
     bool CanSchedule() const;
     void ScheduleNext();

@@ -73,14 +73,16 @@ private:
     std::unordered_map<PropertyID, Entry> m_entries;
 };
 
-// Adds the node's "Parameters" field for its map member.
-template <class Node> void AddParameterMapField(DescribedClassBuilder& builder, ScriptParameterMap Node::*member)
+// Adds the node's field for its map member ("Parameters" unless named otherwise).
+template <class Node>
+void AddParameterMapField(DescribedClassBuilder& builder, ScriptParameterMap Node::*member,
+                          const char* name = "Parameters")
 {
     ReflectedField* field = builder.BeginField(ReflectStorageKind::kComposite);
     if (field == nullptr) return;
     BindMemberAddress(*field, member);
     field->SetAccessors(&ReflectTransferField<ScriptParameterMap>, &ScriptParameterMap::SerializeField);
-    field->SetNamedAccessors(RefString("Parameters"), &ReflectSetField<ScriptParameterMap>,
+    field->SetNamedAccessors(RefString(name), &ReflectSetField<ScriptParameterMap>,
                              &ReflectGetField<ScriptParameterMap>, &ReadPropertyValueMap,
                              &ScriptParameterMap::WriteFieldText);
     builder.AddOptions(DescribedClassBuilder::kOptionOptional);
