@@ -87,6 +87,9 @@ class ScriptTableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The tables' trees are read with the type table's own rows, not with the node classes
+        // other tests of this program registered.
+        ResetScriptTypeRegistries();
         RegisterScriptNodeTypes();
         ASSERT_TRUE(RegisterScriptTableType());
         base = DataTypeRegistry::GetBaseDID(DBScriptTable::kDataType);

@@ -248,8 +248,9 @@ TEST(BeamNodeType, theRegistryMakesTheBeamNodeByItsId)
     RegisterScriptFlowNodeTypes();
     ScriptNodeDefinition* node = nullptr;
     ASSERT_TRUE(CreateScriptNode(BeamScriptNode::kTypeId, node));
-    ASSERT_NE(nullptr, dynamic_cast<BeamScriptNode*>(node));
+    EXPECT_NE(nullptr, dynamic_cast<BeamScriptNode*>(node));
     delete node;
+    ResetScriptTypeRegistries();
 }
 
 } // namespace
