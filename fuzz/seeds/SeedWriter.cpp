@@ -152,6 +152,8 @@
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/node/run/RunScriptNodeRequest.h"
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
+#include "engine/shared/script/node/movement/ScriptMovementNodeTypes.h"
+#include "engine/shared/script/node/movement/ScriptPhysicsImpulseNode.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "support/sound/SoundFiles.h"
 #include "core/serialize/SerializeWords.h"
@@ -2501,6 +2503,46 @@ void WriteScriptMessages()
     object("list-filter", filter);
 }
 
+// Saved instances of the movement node types under a timer: a player physics instance with its
+// controller's id, and an impulse instance with its target.
+void WriteMovementNodeState()
+{
+    RegisterScriptFlowNodeTypes();
+    RegisterScriptMovementNodeTypes();
+    RegisterScriptNodeTypes();
+    InstallScriptNodeRuntime();
+    CreateScriptTimerQueue();
+    ScriptRunContext::Holder context;
+    ScriptRunContext::Create(context, InstanceID(7), ScriptRunParams());
+    const auto instance = [&](std::uint32_t type, std::uint32_t id) {
+        ScriptNodeInstance* made = nullptr;
+        if (!CreateScriptNodeInstance(type, made) || made == nullptr) std::abort();
+        made->archivedType = type;
+        made->id = id;
+        made->idWord = 0x42;
+        made->GetRunContext() = context;
+        return made;
+    };
+    const struct {
+        const char* name;
+        std::uint32_t type;
+    } kinds[] = {{"node-instance-player-physics-child", kPlayerPhysicsNodeType},
+                 {"node-instance-physics-impulse-child", PhysicsImpulseScriptNode::kTypeId}};
+    for (const auto& kind : kinds) {
+        ScriptNodeInstance* parent = instance(kTimerNodeType, 1);
+        ScriptNodeInstance* child = instance(kind.type, 2);
+        if (auto* physics = dynamic_cast<PlayerPhysicsNodeInstance*>(child)) physics->controllerId = 3;
+        parent->AddChild(child);
+        child->Release();
+        MemoryArchive archive;
+        archive.InitForWrite();
+        parent->Serialize(archive);
+        parent->Release();
+        Save("scriptstate", kind.name, WithByte(17, Written(archive)));
+    }
+    DestroyScriptTimerQueue();
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -2546,5 +2588,6 @@ int main(int argc, char** argv)
     WriteChatBridge();
     WriteScriptMessages();
     WriteChatLinks();
+    WriteMovementNodeState();
     return 0;
 }

@@ -40,6 +40,9 @@
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
+#include "engine/shared/script/node/movement/ScriptMoveToNode.h"
+#include "engine/shared/script/node/movement/ScriptMovementNodeTypes.h"
+#include "engine/shared/script/node/movement/ScriptPhysicsImpulseNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -145,6 +148,7 @@ dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout
     RegisterScriptLookNodeTypes();
     RegisterScriptLogicNodeTypes();
     RegisterScriptRunScriptNodeTypes();
+    RegisterScriptMovementNodeTypes();
     RegisterScriptNodeTypes();
     auto* scripts = new DBScriptTable(world::kScriptTable);
     scripts->rootKinds = kClientRoots;
@@ -270,6 +274,18 @@ dbtest::Bytes WriteStartupScriptlet()
     auto* distanceRoot = new ScriptTreeNode();
     distanceRoot->SetDefinition(new DistanceCheckScriptNode());
     scriptlet->lists.FindOrInsert(1)->roots.push_back(distanceRoot);
+    // And the movement nodes: a move-to, which the authority carries out (here it only
+    // acknowledges), and a jump the object gives itself.
+    auto* moveToRoot = new ScriptTreeNode();
+    moveToRoot->SetDefinition(new MoveToScriptNode());
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(moveToRoot);
+    auto* jump = new PhysicsImpulseScriptNode();
+    jump->isJump = true;
+    jump->expectedGravity = 10.0f;
+    jump->airTime = 1.0f;
+    auto* jumpRoot = new ScriptTreeNode();
+    jumpRoot->SetDefinition(jump);
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(jumpRoot);
     MemoryArchive archive;
     PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
     archive.SetFlags(Archive::kFlag2000);
