@@ -152,6 +152,7 @@
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/node/run/RunScriptNodeRequest.h"
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
+#include "engine/shared/script/node/movement/ScriptMoveToNode.h"
 #include "engine/shared/script/node/movement/ScriptMovementNodeTypes.h"
 #include "engine/shared/script/node/movement/ScriptPhysicsImpulseNode.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
@@ -2503,9 +2504,10 @@ void WriteScriptMessages()
     object("list-filter", filter);
 }
 
-// Saved instances of the movement node types under a timer: a player physics instance with its
-// controller's id, and an impulse instance with its target.
-void WriteMovementNodeState()
+// Saved instances of the movement node types under a timer (a player physics instance with its
+// controller's id, an impulse instance with its target), and the archive forms of a move-to and
+// an impulse node.
+void WriteMovementNodeSeeds()
 {
     RegisterScriptFlowNodeTypes();
     RegisterScriptMovementNodeTypes();
@@ -2541,6 +2543,24 @@ void WriteMovementNodeState()
         Save("scriptstate", kind.name, WithByte(17, Written(archive)));
     }
     DestroyScriptTimerQueue();
+    MoveToScriptNode moveTo;
+    moveTo.persistent = true;
+    moveTo.losEtherealToTypes = 0x24;
+    moveTo.moveToPosition.region = 1;
+    moveTo.moveToPosition.blockX = 10;
+    moveTo.moveToPosition.blockY = 20;
+    BufferArchive moveToArchive;
+    moveTo.Serialize(moveToArchive);
+    Save("scriptdesc", "move-to-archive",
+         WithByte(0, WithByte(MoveToScriptNode::kTypeId, Written(moveToArchive))));
+    PhysicsImpulseScriptNode jump;
+    jump.isJump = true;
+    jump.expectedGravity = 10.0f;
+    jump.airTime = 1.0f;
+    BufferArchive jumpArchive;
+    jump.Serialize(jumpArchive);
+    Save("scriptdesc", "physics-impulse-archive",
+         WithByte(0, WithByte(PhysicsImpulseScriptNode::kTypeId, Written(jumpArchive))));
 }
 
 int main(int argc, char** argv)
@@ -2588,6 +2608,6 @@ int main(int argc, char** argv)
     WriteChatBridge();
     WriteScriptMessages();
     WriteChatLinks();
-    WriteMovementNodeState();
+    WriteMovementNodeSeeds();
     return 0;
 }

@@ -280,8 +280,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script movement nodes: 0 player physics controllers pushed (0 ended, 0 not driven, 0 outside "
-                       "their script, 0 failed), 0 move-to acknowledged, 0 impulses applied, 0 to other objects, 0 "
-                       "refused"),
+                       "their script, 0 failed), 0 move-to acknowledged (0 without their object), 0 impulses "
+                       "applied, 0 to other objects, 0 refused"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script game callbacks: 0 sent, 0 answered, 0 cancelled"), std::string::npos) << log;

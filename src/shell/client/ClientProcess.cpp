@@ -727,11 +727,11 @@ void ClientProcessShutdown()
     const PhysicsImpulseNodeCounts& impulses = GetPhysicsImpulseNodeCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script movement nodes: %u player physics controllers pushed (%u ended, %u not driven, %u "
-                     "outside their script, %u failed), %u move-to acknowledged, %u impulses applied, %u to "
-                     "other objects, %u refused\n",
+                     "outside their script, %u failed), %u move-to acknowledged (%u without their object), "
+                     "%u impulses applied, %u to other objects, %u refused\n",
                      playerPhysics.pushed, playerPhysics.ended, playerPhysics.notDriven, playerPhysics.wrongScript,
-                     playerPhysics.failed, GetMoveToNodeCounts().acknowledged, impulses.applied, impulses.others,
-                     impulses.refused);
+                     playerPhysics.failed, GetMoveToNodeCounts().acknowledged, GetMoveToNodeCounts().withoutObject,
+                     impulses.applied, impulses.others, impulses.refused);
     if (const ScriptTimerQueue* timers = GetScriptTimerQueue())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Script timer queue: %llu advances, %llu timers fired, %u slots in use at exit\n",

@@ -114,6 +114,7 @@ void MoveToScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, 
 {
     WorldEntity* entity = run ? GetEntityByInstanceID(run->GetEntity()) : nullptr;
     if (entity == nullptr) {
+        ++g_moveToCounts.withoutObject;
         result = E_INVALIDARG;
         return;
     }

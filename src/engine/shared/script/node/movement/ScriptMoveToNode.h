@@ -65,7 +65,8 @@ public:
 // What the move-to nodes did in this process.
 struct MoveToNodeCounts {
     std::uint32_t acknowledged = 0;
-    // Activations on entities scripts do not move here.
+    // Activations on entities scripts do not move here, and in runs without their object.
     std::uint32_t exempt = 0;
+    std::uint32_t withoutObject = 0;
 };
 MoveToNodeCounts& GetMoveToNodeCounts();
