@@ -422,6 +422,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(1u, moveTo + moveToWithoutObject) << log.substr(movementAt, 220);
     EXPECT_GE(applied, 1u) << log.substr(movementAt, 220);
     EXPECT_EQ(0u, others) << log.substr(movementAt, 220);
+    // The object is not self-moving, so player physics pushes no controller on it.
+    EXPECT_GE(notDriven, 1u) << log.substr(movementAt, 220);
+    EXPECT_EQ(0u, pushed + failed + wrongScript) << log.substr(movementAt, 220);
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The input manager read the data set's built-in key map and action table.
     EXPECT_EQ(log.find("no built-in key map 2 in the data files"), std::string::npos) << log;

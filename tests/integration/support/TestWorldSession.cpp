@@ -10,6 +10,7 @@
 #include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/entity/CameraControllerFactory.h"
 #include "engine/client/entity/ClientDataListDesc.h"
+#include "engine/client/movement/PlayerPhysicsController.h"
 #include "engine/client/render/core/VertexFormat.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
@@ -42,6 +43,7 @@
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/node/movement/ScriptMoveToNode.h"
 #include "engine/shared/script/node/movement/ScriptMovementNodeTypes.h"
+#include "engine/shared/script/node/movement/ScriptPhysicsControllerNodes.h"
 #include "engine/shared/script/node/movement/ScriptPhysicsImpulseNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
@@ -286,6 +288,14 @@ dbtest::Bytes WriteStartupScriptlet()
     auto* jumpRoot = new ScriptTreeNode();
     jumpRoot->SetDefinition(jump);
     scriptlet->lists.FindOrInsert(1)->roots.push_back(jumpRoot);
+    // And player physics for the object, which is not self-moving: no controller is pushed.
+    auto* physics = new PlayerPhysicsScriptNode();
+    physics->SetLocked(true);
+    physics->SetControllerType(PlayerPhysicsController::kControllerType);
+    physics->SetLocked(false);
+    auto* physicsRoot = new ScriptTreeNode();
+    physicsRoot->SetDefinition(physics);
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(physicsRoot);
     MemoryArchive archive;
     PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
     archive.SetFlags(Archive::kFlag2000);

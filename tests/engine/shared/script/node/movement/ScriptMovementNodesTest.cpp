@@ -70,9 +70,11 @@ public:
     bool IsFinished() const override { return finished; }
     HRESULT Update(float, const MovementUpdateInput&, std::uint32_t, double, bool, MovementUpdateState&) override
     {
+        ++updates;
         return S_OK;
     }
     PropertyCollection received;
+    int updates = 0;
     bool finished = false;
     static bool refuseProperties;
 };
@@ -213,9 +215,10 @@ protected:
         return node;
     }
 
+    // The run outlives the entities, whose movement stacks may hold its instances.
+    ScriptHost host;
     entitytest::ContainerWorld containers;
     std::vector<WorldEntity*> entities;
-    ScriptHost host;
     RecordingImpulses impulses;
     ScriptRunContext::Holder run;
     ScriptRef<ScriptGraphNode> graph;
@@ -400,6 +403,18 @@ TEST_F(PlayerPhysicsNode, playerPhysicsPushesItsControllerForAsLongAsTheInstance
     EXPECT_EQ(0u, Stack()->GetControllerCount()) << "the stop takes the controller off";
 }
 
+TEST_F(PlayerPhysicsNode, theFramesMovementTickStepsThePushedController)
+{
+    Held tree(Node(PlayerNode()));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    TestController* pushed = Pushed();
+    ASSERT_NE(nullptr, pushed);
+    Stack()->Update(0.1f);
+    Stack()->Update(0.1f);
+    EXPECT_EQ(2, pushed->updates);
+    EXPECT_EQ(1u, Stack()->GetControllerCount());
+}
+
 TEST_F(PlayerPhysicsNode, aStopThatKeepsChangesLeavesTheController)
 {
     Held tree(Node(PlayerNode()));
@@ -407,7 +422,9 @@ TEST_F(PlayerPhysicsNode, aStopThatKeepsChangesLeavesTheController)
     ASSERT_NE(nullptr, instance);
     std::int32_t result = 0;
     instance->Stop(&result, ScriptNodeInstance::kReasonKeepChanges);
-    EXPECT_EQ(1u, Stack()->GetControllerCount());
+    ASSERT_EQ(1u, Stack()->GetControllerCount());
+    // Whoever keeps the controller takes it off later; the instance only waits for that.
+    EXPECT_TRUE(Stack()->RemoveController(Pushed()->GetId()));
     instance->Release();
     instance = nullptr;
 }
