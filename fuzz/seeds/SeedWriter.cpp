@@ -1846,12 +1846,13 @@ void WriteSavedScriptState()
     DestroyScriptTimerQueue();
 }
 
-// Saved node instances of the effect node types under a timer: each comes back as its own
-// instance class, holding no effect.
+// Saved node instances of the effect, logic and movement node types under a timer: each comes
+// back as its own instance class, holding no effect.
 void WriteEffectInstanceState()
 {
     RegisterScriptFlowNodeTypes();
     RegisterScriptLogicNodeTypes();
+    RegisterScriptMovementNodeTypes();
     RegisterScriptNodeTypes();
     InstallScriptNodeRuntime();
     CreateScriptTimerQueue();
@@ -1884,10 +1885,13 @@ void WriteEffectInstanceState()
                  {"node-instance-when-running-child", WhenRunningScriptNode::kTypeId},
                  {"node-instance-while-resident-child", WhileResidentScriptNode::kTypeId},
                  {"node-instance-while-child", WhileScriptNode::kTypeId},
-                 {"node-instance-raycast-child", RaycastScriptNode::kTypeId}};
+                 {"node-instance-raycast-child", RaycastScriptNode::kTypeId},
+                 {"node-instance-player-physics-child", kPlayerPhysicsNodeType},
+                 {"node-instance-physics-impulse-child", PhysicsImpulseScriptNode::kTypeId}};
     for (const auto& kind : kinds) {
         ScriptNodeInstance* parent = instance(kTimerNodeType, 1);
         ScriptNodeInstance* child = instance(kind.type, 2);
+        if (auto* physics = dynamic_cast<PlayerPhysicsNodeInstance*>(child)) physics->controllerId = 3;
         parent->AddChild(child);
         child->Release();
         MemoryArchive archive;
@@ -2504,45 +2508,9 @@ void WriteScriptMessages()
     object("list-filter", filter);
 }
 
-// Saved instances of the movement node types under a timer (a player physics instance with its
-// controller's id, an impulse instance with its target), and the archive forms of a move-to and
-// an impulse node.
+// The archive forms of a move-to and an impulse node.
 void WriteMovementNodeSeeds()
 {
-    RegisterScriptFlowNodeTypes();
-    RegisterScriptMovementNodeTypes();
-    RegisterScriptNodeTypes();
-    InstallScriptNodeRuntime();
-    CreateScriptTimerQueue();
-    ScriptRunContext::Holder context;
-    ScriptRunContext::Create(context, InstanceID(7), ScriptRunParams());
-    const auto instance = [&](std::uint32_t type, std::uint32_t id) {
-        ScriptNodeInstance* made = nullptr;
-        if (!CreateScriptNodeInstance(type, made) || made == nullptr) std::abort();
-        made->archivedType = type;
-        made->id = id;
-        made->idWord = 0x42;
-        made->GetRunContext() = context;
-        return made;
-    };
-    const struct {
-        const char* name;
-        std::uint32_t type;
-    } kinds[] = {{"node-instance-player-physics-child", kPlayerPhysicsNodeType},
-                 {"node-instance-physics-impulse-child", PhysicsImpulseScriptNode::kTypeId}};
-    for (const auto& kind : kinds) {
-        ScriptNodeInstance* parent = instance(kTimerNodeType, 1);
-        ScriptNodeInstance* child = instance(kind.type, 2);
-        if (auto* physics = dynamic_cast<PlayerPhysicsNodeInstance*>(child)) physics->controllerId = 3;
-        parent->AddChild(child);
-        child->Release();
-        MemoryArchive archive;
-        archive.InitForWrite();
-        parent->Serialize(archive);
-        parent->Release();
-        Save("scriptstate", kind.name, WithByte(17, Written(archive)));
-    }
-    DestroyScriptTimerQueue();
     MoveToScriptNode moveTo;
     moveTo.persistent = true;
     moveTo.losEtherealToTypes = 0x24;
