@@ -10,6 +10,7 @@
 #include "core/object/ClassFactory.h"
 #include "core/object/SerializableClassRegistry.h"
 #include "core/object/ServiceRegistry.h"
+#include "core/pfile/PFileNode.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDSet.h"
@@ -24,6 +25,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/desc/ScriptFieldTable.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/node/movement/ScriptMoveToNode.h"
@@ -336,6 +338,23 @@ TEST_F(PhysicsControllerNodes, aReadNodeKeepsExactlyItsArchivedPropertiesWhileAC
     EXPECT_EQ(0.5f, FloatOf(copy.controllerProperties, kGrip)) << "the new type's default the source lacks";
 }
 
+TEST_F(PhysicsControllerNodes, thePropertiesAndTheUniqueIdTravelInTheArchiveOnly)
+{
+    AIPhysicsScriptNode node;
+    ASSERT_TRUE(node.SetControllerType(kWalkType));
+    node.controllerProperties.SetFloat(kSpeed, 7.0f);
+    node.priority = 2.0f;
+    node.uniqueId = MakeGuid(1, 2, 3, 4, 5);
+    PFileNode* root = PFileNode::Create();
+    WriteDescribedText(node, root);
+    AIPhysicsScriptNode fromText;
+    ReadDescribedText(fromText, root);
+    root->Release();
+    EXPECT_EQ(2.0f, fromText.priority);
+    EXPECT_EQ(GUID{}, fromText.uniqueId);
+    EXPECT_NE(7.0f, FloatOf(fromText.controllerProperties, kSpeed));
+}
+
 TEST_F(PhysicsControllerNodes, controllerPropertiesJoinTheNodesPropertyOperations)
 {
     AIPhysicsScriptNode node;
@@ -590,6 +609,22 @@ TEST_F(MoveToNode, moveToOnlyAcknowledgesAndAnExemptEntityAnswersOne)
     EXPECT_EQ(1u, GetMoveToNodeCounts().exempt);
     ScriptRunContext::Create(run, kAbsent, ScriptRunParams());
     EXPECT_EQ(E_INVALIDARG, Activate(tree.node));
+}
+
+TEST_F(MoveToNode, theTargetPositionHasNoTextForm)
+{
+    MoveToScriptNode node;
+    node.moveToPosition.region = 1;
+    node.moveToPosition.blockX = 10;
+    node.turnSuccess = 30.0f;
+    PFileNode* root = PFileNode::Create();
+    WriteDescribedText(node, root);
+    MoveToScriptNode fromText;
+    ReadDescribedText(fromText, root);
+    root->Release();
+    EXPECT_EQ(30.0f, fromText.turnSuccess);
+    EXPECT_EQ(0, fromText.moveToPosition.region);
+    EXPECT_EQ(255, fromText.moveToPosition.blockX);
 }
 
 TEST_F(MoveToNode, moveToFieldsTravelInTheArchive)
