@@ -19,6 +19,7 @@
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/effects/ScriptModelNodes.h"
+#include "engine/shared/script/node/movement/ScriptMovementNodeTypes.h"
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -33,6 +34,7 @@ bool Setup()
     RegisterScriptLookNodeTypes();
     RegisterScriptRunScriptNodeTypes();
     RegisterScriptListenerNodeTypes();
+    RegisterScriptMovementNodeTypes();
     RegisterScriptNodeTypes();
     RegisterScriptTargetTypes();
     scriptdesc_sample::RegisterSampleNodes();

@@ -25,6 +25,7 @@
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
 #include "engine/shared/script/node/run/ScriptMonitorObjectsNode.h"
 #include "engine/shared/script/node/action/ScriptActionNodeTypes.h"
+#include "engine/shared/script/node/movement/ScriptMovementNodeTypes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/RunningScript.h"
 #include "engine/shared/script/run/ScriptChannelManager.h"
@@ -46,6 +47,7 @@ bool Setup()
     RegisterScriptMonitorObjectsNodeTypes();
     RegisterScriptListenerNodeTypes();
     RegisterScriptActionNodeTypes();
+    RegisterScriptMovementNodeTypes();
     RegisterScriptNodeTypes();
     InstallScriptNodeRuntime();
     CreateScriptTimerQueue();

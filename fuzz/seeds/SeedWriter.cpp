@@ -156,6 +156,9 @@
 #include "engine/shared/script/node/run/RunScriptNodeRequest.h"
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
 #include "engine/shared/script/node/run/ScriptMonitorObjectsNode.h"
+#include "engine/shared/script/node/movement/ScriptMoveToNode.h"
+#include "engine/shared/script/node/movement/ScriptMovementNodeTypes.h"
+#include "engine/shared/script/node/movement/ScriptPhysicsImpulseNode.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "support/sound/SoundFiles.h"
 #include "core/serialize/SerializeWords.h"
@@ -1880,12 +1883,13 @@ void WriteSavedScriptState()
     DestroyScriptTimerQueue();
 }
 
-// Saved node instances of the effect node types under a timer: each comes back as its own
-// instance class, holding no effect.
+// Saved node instances of the effect, logic and movement node types under a timer: each comes
+// back as its own instance class, holding no effect.
 void WriteEffectInstanceState()
 {
     RegisterScriptFlowNodeTypes();
     RegisterScriptLogicNodeTypes();
+    RegisterScriptMovementNodeTypes();
     RegisterScriptNodeTypes();
     InstallScriptNodeRuntime();
     CreateScriptTimerQueue();
@@ -1918,10 +1922,13 @@ void WriteEffectInstanceState()
                  {"node-instance-when-running-child", WhenRunningScriptNode::kTypeId},
                  {"node-instance-while-resident-child", WhileResidentScriptNode::kTypeId},
                  {"node-instance-while-child", WhileScriptNode::kTypeId},
-                 {"node-instance-raycast-child", RaycastScriptNode::kTypeId}};
+                 {"node-instance-raycast-child", RaycastScriptNode::kTypeId},
+                 {"node-instance-player-physics-child", kPlayerPhysicsNodeType},
+                 {"node-instance-physics-impulse-child", PhysicsImpulseScriptNode::kTypeId}};
     for (const auto& kind : kinds) {
         ScriptNodeInstance* parent = instance(kTimerNodeType, 1);
         ScriptNodeInstance* child = instance(kind.type, 2);
+        if (auto* physics = dynamic_cast<PlayerPhysicsNodeInstance*>(child)) physics->controllerId = 3;
         parent->AddChild(child);
         child->Release();
         MemoryArchive archive;
@@ -2585,6 +2592,27 @@ void WriteActionNodeState()
     parent->Serialize(archive);
     parent->Release();
     Save("scriptstate", "node-instance-animation-child", WithByte(17, Written(archive)));
+// The archive forms of a move-to and an impulse node.
+void WriteMovementNodeSeeds()
+{
+    MoveToScriptNode moveTo;
+    moveTo.persistent = true;
+    moveTo.losEtherealToTypes = 0x24;
+    moveTo.moveToPosition.region = 1;
+    moveTo.moveToPosition.blockX = 10;
+    moveTo.moveToPosition.blockY = 20;
+    BufferArchive moveToArchive;
+    moveTo.Serialize(moveToArchive);
+    Save("scriptdesc", "move-to-archive",
+         WithByte(0, WithByte(MoveToScriptNode::kTypeId, Written(moveToArchive))));
+    PhysicsImpulseScriptNode jump;
+    jump.isJump = true;
+    jump.expectedGravity = 10.0f;
+    jump.airTime = 1.0f;
+    BufferArchive jumpArchive;
+    jump.Serialize(jumpArchive);
+    Save("scriptdesc", "physics-impulse-archive",
+         WithByte(0, WithByte(PhysicsImpulseScriptNode::kTypeId, Written(jumpArchive))));
 }
 
 int main(int argc, char** argv)
@@ -2633,5 +2661,6 @@ int main(int argc, char** argv)
     WriteScriptMessages();
     WriteChatLinks();
     WriteActionNodeState();
+    WriteMovementNodeSeeds();
     return 0;
 }

@@ -225,7 +225,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
-    EXPECT_NE(log.find(": Script nodes: 61 node types built (collection, random, sequence, label, goto, set-result, "
+    EXPECT_NE(log.find(": Script nodes: 65 node types built (collection, random, sequence, label, goto, set-result, "
                        "timer, test crash, execute, game callback, property condition, switch, colour, light, streak "
                        "info, streak, decal, sound, sound environment, particle, conversation, scriptlet, scriptlet "
                        "parameter, bloom, overlay, motion blur, depth fog, custom lighting, beam, camera shake, "
@@ -233,7 +233,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
                        "compositor, compositor colour, compositor layer, mesh effect, math, set property, remove "
                        "property, add objects, remove objects, distance check, heading check, while, while resident, on "
                        "stop, raycast, when running, scalar blend, waveform blend, run script, monitor objects, "
-                       "listener, listener event, story hook, animation, fire missile, detect)"),
+                       "listener, listener event, story hook, animation, fire missile, detect, physics impulse, player physics, "
+                       "move-to, AI physics)"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script look nodes: 10 node types built (camera shake, cinematic camera, edit material, entity "
@@ -277,6 +278,11 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script listener events: 0 sent, 0 heard by listeners here, 0 sent to listeners elsewhere"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(": Script movement nodes: 0 player physics controllers pushed (0 ended, 0 not driven, 0 outside "
+                       "their script, 0 failed), 0 move-to acknowledged (0 without their object), 0 impulses "
+                       "applied, 0 to other objects, 0 refused"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(": Script game callbacks: 0 sent, 0 answered, 0 cancelled"), std::string::npos) << log;

@@ -421,6 +421,28 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The detection asked for the object, which does not stand in the world yet when its
     // start-up script runs: the job declines and starts nothing.
     EXPECT_GE(detections, 1u) << log.substr(actionsAt, 160);
+    // The scriptlet's movement nodes. The move-to decides for the authority a follower run
+    // follows, so only the first start runs it, whose run may name no object (its jump is refused
+    // then); the object's jump in the other start reaches its physics.
+    const std::string movement = "Script movement nodes: ";
+    const auto movementAt = log.find(movement);
+    ASSERT_NE(movementAt, std::string::npos) << log;
+    unsigned pushed = 0, controllersEnded = 0, notDriven = 0, wrongScript = 0, failed = 0, moveTo = 0,
+             moveToWithoutObject = 0, applied = 0, others = 0, refused = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + movementAt,
+                          "Script movement nodes: %u player physics controllers pushed (%u ended, %u not driven, %u "
+                          "outside their script, %u failed), %u move-to acknowledged (%u without their object), "
+                          "%u impulses applied, %u to other objects, %u refused",
+                          &pushed, &controllersEnded, &notDriven, &wrongScript, &failed, &moveTo, &moveToWithoutObject,
+                          &applied, &others, &refused),
+              10)
+        << log.substr(movementAt, 220);
+    EXPECT_EQ(1u, moveTo + moveToWithoutObject) << log.substr(movementAt, 220);
+    EXPECT_GE(applied, 1u) << log.substr(movementAt, 220);
+    EXPECT_EQ(0u, others) << log.substr(movementAt, 220);
+    // The object is not self-moving, so player physics pushes no controller on it.
+    EXPECT_GE(notDriven, 1u) << log.substr(movementAt, 220);
+    EXPECT_EQ(0u, pushed + failed + wrongScript) << log.substr(movementAt, 220);
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The input manager read the data set's built-in key map and action table.
     EXPECT_EQ(log.find("no built-in key map 2 in the data files"), std::string::npos) << log;

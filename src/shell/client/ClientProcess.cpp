@@ -119,6 +119,10 @@
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
 #include "engine/shared/script/node/control/ScriptTimerNode.h"
+#include "engine/shared/script/node/movement/ScriptMovementNodeTypes.h"
+#include "engine/shared/script/node/movement/ScriptMoveToNode.h"
+#include "engine/shared/script/node/movement/ScriptPhysicsControllerNodes.h"
+#include "engine/shared/script/node/movement/ScriptPhysicsImpulseNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
@@ -323,6 +327,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterScriptMonitorObjectsNodeTypes();
     RegisterScriptListenerNodeTypes();
     RegisterScriptActionNodeTypes();
+    RegisterScriptMovementNodeTypes();
     RegisterScriptNodeTypes();
     RegisterBuiltScriptTargetTypes();
     RegisterScriptTargetClasses();
@@ -720,6 +725,15 @@ void ClientProcessShutdown()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script listener events: %u sent, %u heard by listeners here, %u sent to listeners elsewhere\n",
                      listenerEvents.events, listenerEvents.delivered, listenerEvents.sentAway);
+    const PlayerPhysicsNodeCounts& playerPhysics = GetPlayerPhysicsNodeCounts();
+    const PhysicsImpulseNodeCounts& impulses = GetPhysicsImpulseNodeCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script movement nodes: %u player physics controllers pushed (%u ended, %u not driven, %u "
+                     "outside their script, %u failed), %u move-to acknowledged (%u without their object), "
+                     "%u impulses applied, %u to other objects, %u refused\n",
+                     playerPhysics.pushed, playerPhysics.ended, playerPhysics.notDriven, playerPhysics.wrongScript,
+                     playerPhysics.failed, GetMoveToNodeCounts().acknowledged, GetMoveToNodeCounts().withoutObject,
+                     impulses.applied, impulses.others, impulses.refused);
     if (const ScriptTimerQueue* timers = GetScriptTimerQueue())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Script timer queue: %llu advances, %llu timers fired, %u slots in use at exit\n",

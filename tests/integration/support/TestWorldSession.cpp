@@ -10,6 +10,7 @@
 #include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/entity/CameraControllerFactory.h"
 #include "engine/client/entity/ClientDataListDesc.h"
+#include "engine/client/movement/PlayerPhysicsController.h"
 #include "engine/client/render/core/VertexFormat.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
@@ -43,6 +44,10 @@
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
+#include "engine/shared/script/node/movement/ScriptMoveToNode.h"
+#include "engine/shared/script/node/movement/ScriptMovementNodeTypes.h"
+#include "engine/shared/script/node/movement/ScriptPhysicsControllerNodes.h"
+#include "engine/shared/script/node/movement/ScriptPhysicsImpulseNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -149,6 +154,7 @@ dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout
     RegisterScriptLogicNodeTypes();
     RegisterScriptRunScriptNodeTypes();
     RegisterScriptActionNodeTypes();
+    RegisterScriptMovementNodeTypes();
     RegisterScriptNodeTypes();
     auto* scripts = new DBScriptTable(world::kScriptTable);
     scripts->rootKinds = kClientRoots;
@@ -287,6 +293,26 @@ dbtest::Bytes WriteStartupScriptlet()
     auto* distanceRoot = new ScriptTreeNode();
     distanceRoot->SetDefinition(new DistanceCheckScriptNode());
     scriptlet->lists.FindOrInsert(1)->roots.push_back(distanceRoot);
+    // And the movement nodes: a move-to, which the authority carries out (here it only
+    // acknowledges), and a jump the object gives itself.
+    auto* moveToRoot = new ScriptTreeNode();
+    moveToRoot->SetDefinition(new MoveToScriptNode());
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(moveToRoot);
+    auto* jump = new PhysicsImpulseScriptNode();
+    jump->isJump = true;
+    jump->expectedGravity = 10.0f;
+    jump->airTime = 1.0f;
+    auto* jumpRoot = new ScriptTreeNode();
+    jumpRoot->SetDefinition(jump);
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(jumpRoot);
+    // And player physics for the object, which is not self-moving: no controller is pushed.
+    auto* physics = new PlayerPhysicsScriptNode();
+    physics->SetLocked(true);
+    physics->SetControllerType(PlayerPhysicsController::kControllerType);
+    physics->SetLocked(false);
+    auto* physicsRoot = new ScriptTreeNode();
+    physicsRoot->SetDefinition(physics);
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(physicsRoot);
     MemoryArchive archive;
     PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
     archive.SetFlags(Archive::kFlag2000);

@@ -4,6 +4,7 @@
 #include "core/math/Vec3.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/gametime/Waveform.h"
+#include "engine/shared/position/Position.h"
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 
 namespace {
@@ -140,4 +141,30 @@ void SerializeElementIdList(void*, void* value, Archive& archive, void*, const s
 {
     SerializeVarCountedList(archive, *static_cast<Buffer<std::uint32_t>*>(value), 4,
                             [](Archive& a, std::uint32_t& id) { a.SerializeUInt32(id); });
+}
+
+namespace {
+
+void SerializePositionValue(void*, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    static_cast<Position*>(value)->SerializeCompact(archive);
+}
+
+bool ReadNoPositionText(void*, void*, PFileNode*, void*, const std::uint8_t*)
+{
+    return false;
+}
+
+bool WriteNoPositionText(void*, const void*, PFileNode*)
+{
+    return false;
+}
+
+} // namespace
+
+void SetPositionFieldAccessors(ReflectedField& field, const char* name)
+{
+    field.SetAccessors(&TransferFieldValue16, &SerializePositionValue);
+    field.SetNamedAccessors(RefString(name), &SetFieldValue16, &GetFieldValue16, &ReadNoPositionText,
+                            &WriteNoPositionText);
 }

@@ -35,6 +35,9 @@ void SetWaveformFieldAccessors(ReflectedField& field, const char* name);
 void SetBoolTripleFieldAccessors(ReflectedField& field, const char* name);
 // A 32-bit bit set: archived as four bytes, no text conversion ("Bits").
 void SetBitSetFieldAccessors(ReflectedField& field, const char* name);
+// A Position bound to its member address: its compact archive form; no text form (both text
+// routines decline).
+void SetPositionFieldAccessors(ReflectedField& field, const char* name);
 // The include list (a Buffer<std::uint32_t> member bound to its address): the empty name and
 // option 0x4; no element text form.
 void SetIncludeListFieldAccessors(ReflectedField& field);

@@ -324,6 +324,23 @@ void PlayerPhysicsNodeInstance::OnStop(std::int32_t& result, std::uint32_t reaso
     if (controllers != nullptr && controllerId != 0) controllers->RemoveController(controllerId);
 }
 
+void PlayerPhysicsNodeInstance::Serialize(Archive& archive)
+{
+    ScriptNodeInstance::Serialize(archive);
+    if (archive.IsInError()) return;
+    archive.SerializeUInt32(controllerId);
+}
+
+void PlayerPhysicsNodeInstance::FinishWithController()
+{
+    m_finished = true;
+    // The controller is gone already: nothing is left to remove on the way out.
+    controllerId = 0;
+    if (IsStopped() || HasPendingWork()) return;
+    std::int32_t ignored = 0;
+    Stop(&ignored, 1);
+}
+
 // ---------------------------------------------------------------- port run state
 
 std::int32_t PortRunState::Touch()

@@ -302,7 +302,15 @@ public:
     // Unless the reason keeps the changes, the run's entity's movement controllers drop the
     // held one; E_UNEXPECTED when the entity is gone.
     void OnStop(std::int32_t& result, std::uint32_t reason) override;
+    // The base state, then the controller's id (4 bytes).
+    void Serialize(Archive& archive) override;
+    // The controller ended on its own: the instance is done and stops unless work is pending.
+    void FinishWithController();
+    bool IsFinished() const { return m_finished; }
     std::uint32_t controllerId = 0;
+
+private:
+    bool m_finished = false;
 };
 
 class ListenerNodeInstance : public ScriptNodeInstance {

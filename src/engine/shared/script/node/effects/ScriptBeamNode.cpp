@@ -38,29 +38,6 @@ constexpr std::uint32_t kHeadMaterialKey = 7;
 constexpr std::uint32_t kBodyMaterialKey = 130;
 constexpr std::uint32_t kTailMaterialKey = 40;
 
-void SerializePositionValue(void*, void* value, Archive& archive, void*, const std::uint8_t*)
-{
-    static_cast<Position*>(value)->SerializeCompact(archive);
-}
-
-// A position has no text form: both text routines decline.
-bool ReadNoPositionText(void*, void*, PFileNode*, void*, const std::uint8_t*)
-{
-    return false;
-}
-
-bool WriteNoPositionText(void*, const void*, PFileNode*)
-{
-    return false;
-}
-
-void SetPositionFieldAccessors(ReflectedField& field, const char* name)
-{
-    field.SetAccessors(&TransferFieldValue16, &SerializePositionValue);
-    field.SetNamedAccessors(RefString(name), &SetFieldValue16, &GetFieldValue16, &ReadNoPositionText,
-                            &WriteNoPositionText);
-}
-
 WorldEntity* BeamRunEntity(const ScriptRunContext::Holder& run)
 {
     return run ? GetEntityByInstanceID(run->GetEntity()) : nullptr;

@@ -1,0 +1,30 @@
+// The controller types scripts may put on an entity's movement stack: a type names the class
+// its controller is made from (filed in ControllerTypeClasses by the layer that builds the
+// class) and, in map 25 of the database's master map, the movement properties a controller of
+// the type starts with. Created on first use and kept for the life of the process. Main
+// thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/shared/database/DataID.h"
+#include "platform/base/Result.h"
+
+class MovementController;
+
+class PhysicsControllerRegistry {
+public:
+    static constexpr std::uint32_t kDefaultPropertiesMap = 25;
+
+    static PhysicsControllerRegistry& Get();
+
+    // The data id of the type's default movement properties; the invalid id when the map has
+    // none (or no database is up).
+    DID GetDefaultPropertiesId(std::uint32_t type) const;
+    // A new controller of the type, one reference for the caller: E_INVALIDARG (out null) for
+    // a type no class is filed for, E_FAIL when the class makes no controller.
+    HRESULT CreateController(std::uint32_t type, MovementController*& out) const;
+
+private:
+    PhysicsControllerRegistry() = default;
+};
