@@ -20,7 +20,7 @@
 // cached in the key itself); every placement and lookup then goes through it.
 //
 // Lookups in a map of more than a few nodes go through a lookup index beside the chains: an
-// open-addressed array (power-of-two size, linear probing, at most 5/8 full) of one slot
+// open-addressed array (power-of-two size, linear probing, at most half full) of one slot
 // per distinct key, holding the first node of that key in chain order together with a copy
 // of the key when the key is small and trivially copyable (else its 32-bit hash). A hit
 // then costs one cache line of the index and never touches the node for small keys, and a
@@ -29,6 +29,7 @@
 // record of order (iteration, stored forms), so the index changes no order anywhere: it is
 // kept in step on every link and unlink, and a map that cannot allocate it just walks its
 // chains. Keys must not change while their node is linked (as the chains already require).
+// Maps whose traits give their own Bucket rule have no index.
 //
 // The stored forms (the prime-index byte, the entry count, the entries) belong to the
 // serialization library; HashMapBucketCountIsPlausible is the shared check its reader uses
@@ -467,7 +468,7 @@ public:
         if (node == nullptr) {
             return false;
         }
-        InsertNode(node);
+        InsertAbsentNode(node);
         return true;
     }
 
@@ -481,7 +482,7 @@ public:
         if (node == nullptr) {
             return false;
         }
-        InsertNode(node);
+        InsertAbsentNode(node);
         return true;
     }
 
@@ -496,7 +497,7 @@ public:
         if (node == nullptr) {
             return false;
         }
-        InsertNode(node);
+        InsertAbsentNode(node);
         return true;
     }
 
@@ -528,7 +529,7 @@ public:
             return static_cast<decltype(&node->value)>(nullptr);
         }
         node->key = key;
-        InsertNode(node);
+        InsertAbsentNode(node);
         return &node->value;
     }
 
@@ -747,11 +748,33 @@ private:
         other.m_indexState = kIndexClean;
     }
 
+    // InsertNode for a node whose key a lookup just found absent: the index takes it
+    // without probing for the key again.
+    void InsertAbsentNode(Node* node)
+    {
+        EnsureBuckets();
+        if (2 * std::uint64_t{m_bucketCount} < std::uint64_t{m_count} + 1) {
+            Grow();
+        }
+        LinkAtHead(node);
+        if (m_index != nullptr) {
+            IndexAdd(node);
+        } else {
+            IndexLinked(node);
+        }
+    }
+
     // --- Lookup index -----------------------------------------------------------------
 
     // Maps of at most this many nodes walk their chains: the index would not pay for itself.
     static constexpr std::uint32_t kIndexFrom = 8;
     static constexpr std::uint32_t kIndexMinSize = 32;
+    // The index is kept at most kIndexLoadNum / kIndexLoadDen full.
+    static constexpr std::uint64_t kIndexLoadNum = 1, kIndexLoadDen = 2;
+    // A traits Bucket function places keys by a rule of its own, and such a key's Hash need
+    // not agree with its Equal (handles of equal script values hash apart): those maps keep
+    // walking their chains.
+    static constexpr bool kIndexed = !requires(const Key& key) { Traits::Bucket(key, std::uint32_t{1}); };
     static constexpr bool kIndexKeepsKey =
         std::is_trivially_copyable_v<Key> && std::is_trivially_destructible_v<Key> && sizeof(Key) <= 8;
     // Default traits of plain integers, enums and pointers compare with ==, so the index can
@@ -856,11 +879,11 @@ private:
         return true;
     }
 
-    // The smallest index size that holds entries at most 5/8 full.
+    // The smallest index size that holds entries at most half full.
     static std::uint32_t IndexSizeFor(std::uint32_t entries) noexcept
     {
         std::uint32_t size = kIndexMinSize;
-        while (std::uint64_t{size} * 5 < std::uint64_t{entries} * 8 && size < (1u << 31)) {
+        while (std::uint64_t{size} * kIndexLoadNum < std::uint64_t{entries} * kIndexLoadDen && size < (1u << 31)) {
             size <<= 1;
         }
         return size;
@@ -883,10 +906,10 @@ private:
     }
 
     // Adds a key known to be absent from the index; grows the index first when it would
-    // pass 5/8 full.
+    // pass half full.
     void IndexAdd(Node* node) noexcept
     {
-        if (std::uint64_t{m_indexUsed + 1} * 8 > std::uint64_t{m_indexMask + 1} * 5) {
+        if (std::uint64_t{m_indexUsed + 1} * kIndexLoadDen > std::uint64_t{m_indexMask + 1} * kIndexLoadNum) {
             IndexSlot* const old = m_index;
             const std::uint32_t oldSize = m_indexMask + 1;
             if (!IndexAllocate(oldSize * 2)) {
@@ -929,6 +952,9 @@ private:
     // After node was linked into its chain.
     void IndexLinked(Node* node) noexcept
     {
+        if constexpr (!kIndexed) {
+            return;
+        }
         if (m_index == nullptr) {
             if (m_count > kIndexFrom && m_indexState != kIndexUnavailable) {
                 IndexBuild();

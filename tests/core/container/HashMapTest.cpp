@@ -700,6 +700,31 @@ TEST(HashMap, largeMapsFindEveryKeyAndMissEveryOtherThroughGrowthAndRemoval)
     EXPECT_EQ(map.Count(), keys.size() / 8);
 }
 
+// A traits Bucket rule may group keys its Equal calls equal although their Hash differs (as
+// script values that compare by content do): lookups must still find them in large maps.
+struct ByResidueTraits {
+    static std::uint32_t Hash(std::uint32_t key) noexcept { return key; }
+    static std::uint32_t Bucket(std::uint32_t key, std::uint32_t bucketCount) noexcept
+    {
+        return (key % 100) % bucketCount;
+    }
+    static bool Equal(std::uint32_t a, std::uint32_t b) noexcept { return a % 100 == b % 100; }
+};
+
+TEST(HashMap, aTraitsBucketRuleFindsKeysItsEqualJoinsWhateverTheirHash)
+{
+    HashTable<IntNode, ByResidueTraits> map;
+    for (std::uint32_t k = 0; k < 60; ++k) {
+        ASSERT_TRUE(map.Insert(k, k));
+    }
+    for (std::uint32_t k = 0; k < 60; ++k) {
+        const IntNode* node = map.FindNode(k + 700);
+        ASSERT_NE(node, nullptr) << k;
+        EXPECT_EQ(node->value, k);
+    }
+    EXPECT_EQ(map.FindNode(799), nullptr);
+}
+
 TEST(LowerBoundUInt32, findsTheFirstElementNotBelowTheKey)
 {
     EXPECT_EQ(LowerBoundUInt32(PrimeTable, kPrimeTableSize, 0), 0u);
