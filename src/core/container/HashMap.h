@@ -905,26 +905,35 @@ private:
         m_indexState = kIndexUnavailable;
     }
 
-    // Adds a key known to be absent from the index; grows the index first when it would
-    // pass half full.
+    // Doubles the index when one more entry would pass half full; false when the index is
+    // gone (it could not be allocated: the chains serve every lookup).
+    bool IndexMakeRoom() noexcept
+    {
+        if (std::uint64_t{m_indexUsed + 1} * kIndexLoadDen <= std::uint64_t{m_indexMask + 1} * kIndexLoadNum) {
+            return true;
+        }
+        IndexSlot* const old = m_index;
+        const std::uint32_t oldSize = m_indexMask + 1;
+        if (!IndexAllocate(oldSize * 2)) {
+            m_index = old;
+            IndexGiveUp();
+            return false;
+        }
+        for (std::uint32_t i = 0; i < oldSize; ++i) {
+            if (old[i].node != nullptr) {
+                IndexPlace(old[i]);
+            }
+        }
+        std::free(old);
+        return true;
+    }
+
+    // Adds a key known to be absent from the index.
     void IndexAdd(Node* node) noexcept
     {
-        if (std::uint64_t{m_indexUsed + 1} * kIndexLoadDen > std::uint64_t{m_indexMask + 1} * kIndexLoadNum) {
-            IndexSlot* const old = m_index;
-            const std::uint32_t oldSize = m_indexMask + 1;
-            if (!IndexAllocate(oldSize * 2)) {
-                m_index = old;
-                IndexGiveUp();
-                return;
-            }
-            for (std::uint32_t i = 0; i < oldSize; ++i) {
-                if (old[i].node != nullptr) {
-                    IndexPlace(old[i]);
-                }
-            }
-            std::free(old);
+        if (IndexMakeRoom()) {
+            IndexPlace(IndexSlot{node, IndexProbeOf(node->key)});
         }
-        IndexPlace(IndexSlot{node, IndexProbeOf(node->key)});
     }
 
     // Builds the index over every linked node once the map passes kIndexFrom nodes: chains
@@ -961,9 +970,19 @@ private:
             }
             return;
         }
-        IndexSlot* slot = IndexFindSlot(node->key);
-        if (slot == nullptr) {
-            IndexAdd(node);
+        if (!IndexMakeRoom()) {
+            return;
+        }
+        // One probe finds the key's entry or the empty slot that ends its run.
+        const Key& key = node->key;
+        const auto probe = IndexProbeOf(key);
+        IndexSlot* slot = m_index + IndexHome(IndexHashOfKey(key));
+        while (slot->node != nullptr && !IndexSlotMatches(*slot, key, probe)) {
+            slot = m_index + ((static_cast<std::uint32_t>(slot - m_index) + 1) & m_indexMask);
+        }
+        if (slot->node == nullptr) {
+            *slot = IndexSlot{node, probe};
+            ++m_indexUsed;
             return;
         }
         // A further node of a linked key: it becomes the key's entry when it now comes
