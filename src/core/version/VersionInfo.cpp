@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <dlfcn.h>
+#include <sys/auxv.h>
 
 #include "platform/crt/Format.h"
 #include "platform/crt/Utf16.h"
@@ -28,10 +29,13 @@ const std::string* FindValue(const VersionResource* record, const RefString& tra
     return nullptr;
 }
 
+// The program's own image, found through its program headers: this code may also be linked
+// into a shared library, whose copy must still name the program and not that library.
 const void* ProgramBase()
 {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&ProgramBase), &info) == 0) return nullptr;
+    const auto* headers = reinterpret_cast<const void*>(getauxval(AT_PHDR));
+    if (headers == nullptr || dladdr(headers, &info) == 0) return nullptr;
     return info.dli_fbase;
 }
 

@@ -78,7 +78,7 @@ void LandblockPrefetchRequest::OnDataArrived(std::uint32_t dataType, std::uint32
 
 namespace {
 
-PlacedObjectRef MakeEntry(const PlacementRecord& record, std::uint16_t instance)
+PlacedObjectRef MakeEntry(const LandblockPlacement& record, std::uint16_t instance)
 {
     auto entry = std::make_shared<PlacedObjectEntry>();
     static_cast<PlacedObjectFields&>(*entry) = record;
@@ -113,7 +113,7 @@ void LandblockObjectSet::Load(const LandblockPrefetchRequest& request, StaticObj
     LandblockObjects objects;
     world.ReadLandblockObjects(location, objects);
     usesNearStreaming = !infoMissing && objects.usesNearStreaming;
-    for (const PlacementRecord& record : objects.placements) {
+    for (const LandblockPlacement& record : objects.placements) {
         PlacedObjectRef entry = MakeEntry(record, location.instance);
         entry->kind = 7;
         if (entry->far) {
@@ -124,7 +124,7 @@ void LandblockObjectSet::Load(const LandblockPrefetchRequest& request, StaticObj
         }
     }
     if (infoMissing) return;
-    for (const PlacementRecord& record : objects.decalsAndLights) {
+    for (const LandblockPlacement& record : objects.decalsAndLights) {
         if (record.kind != 2 && record.kind != 9) continue;
         PlacedObjectRef entry = MakeEntry(record, location.instance);
         entry->far = false;

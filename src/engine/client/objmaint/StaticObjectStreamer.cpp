@@ -430,7 +430,7 @@ void StaticObjectStreamer::DrainRemovals(bool force)
 
 // --- Watched objects ------------------------------------------------------------------------
 
-void StaticObjectStreamer::AddWatchedObject(const PlacementRecord& record)
+void StaticObjectStreamer::AddWatchedObject(const LandblockPlacement& record)
 {
     if (m_watchedObjects.Contains(record.id)) return;
     auto entry = std::make_shared<PlacedObjectEntry>();
@@ -441,7 +441,7 @@ void StaticObjectStreamer::AddWatchedObject(const PlacementRecord& record)
     m_watchedObjects.Set(record.id, entry);
 }
 
-void StaticObjectStreamer::RemoveWatchedObject(const PlacementRecord& record)
+void StaticObjectStreamer::RemoveWatchedObject(const LandblockPlacement& record)
 {
     m_watchedObjects.RemoveAndDelete(record.id);
     InstanceID id = record.id;

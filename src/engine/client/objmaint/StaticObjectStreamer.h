@@ -64,8 +64,8 @@ public:
     {
         return m_pendingCreations.Contains(id) || m_liveObjects.Contains(id) || m_failedCreations.Contains(id);
     }
-    void AddWatchedObject(const PlacementRecord& record);
-    void RemoveWatchedObject(const PlacementRecord& record);
+    void AddWatchedObject(const LandblockPlacement& record);
+    void RemoveWatchedObject(const LandblockPlacement& record);
     void UpdateWatchedObjects(const Position& pos);
 
     // --- Settings and inspection ----------------------------------------------------------

@@ -29,7 +29,7 @@ struct PlacedObjectFields {
 };
 
 // One placed object as the landblock's data describes it.
-struct PlacementRecord : PlacedObjectFields {
+struct LandblockPlacement : PlacedObjectFields {
     // PropertyID 828 of the data, -1 when absent; the Range of the light source it names, -1
     // when none.
     float propertyRange = -1.0f;
@@ -41,9 +41,9 @@ struct PlacementRecord : PlacedObjectFields {
 // A landblock's object list and placement source, read once its data has arrived.
 struct LandblockObjects {
     bool usesNearStreaming = false;
-    std::vector<PlacementRecord> placements;
+    std::vector<LandblockPlacement> placements;
     // Elements of the decal and light list (kinds 2 and 9; other kinds are ignored).
-    std::vector<PlacementRecord> decalsAndLights;
+    std::vector<LandblockPlacement> decalsAndLights;
 };
 
 class StreamerWorld {

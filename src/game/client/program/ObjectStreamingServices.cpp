@@ -282,7 +282,7 @@ private:
         origin.AssignLocation(block);
         for (const EntityDesc& desc : lbi.entitySet->descs) {
             if (desc.RTIID == kInvalidEntityInstanceID) continue;
-            PlacementRecord record;
+            LandblockPlacement record;
             record.description = desc.GetSourceDID();
             record.id = desc.RTIID;
             record.linkedId = desc.WBID;

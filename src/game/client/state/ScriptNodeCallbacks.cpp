@@ -132,13 +132,13 @@ std::uint32_t ScriptIdOfRun(const ScriptRunParams& run)
     return ReadWordOf(run.properties.Find(kRunScriptId), id) ? id : 0;
 }
 
-std::uint32_t MostFrequentTargetKind(const std::vector<ScriptTargetEntry>& entries, std::uint32_t key)
+std::uint32_t MostFrequentTargetKind(const std::vector<CallbackTargetEntry>& entries, std::uint32_t key)
 {
     const std::uint32_t mask = GameRulesService::RecordKindMask(key);
     std::unordered_map<std::uint32_t, std::uint32_t> counts;
     std::uint32_t best = 0;
     std::uint32_t bestCount = 0;
-    for (const ScriptTargetEntry& entry : entries) {
+    for (const CallbackTargetEntry& entry : entries) {
         if (entry.key != key || (entry.kind & mask) == 0) continue;
         const std::uint32_t count = ++counts[entry.targetKind];
         if (count > bestCount) {
@@ -152,7 +152,7 @@ std::uint32_t MostFrequentTargetKind(const std::vector<ScriptTargetEntry>& entri
 bool PickFrequentTargetKind(WorldEntity* entity, const PropertyCollection& node, ScriptRunParams& run,
                             PropertyValue& output)
 {
-    std::vector<ScriptTargetEntry> entries;
+    std::vector<CallbackTargetEntry> entries;
     if (entity == nullptr || g_entrySource == nullptr ||
         !g_entrySource->FindScriptEntries(entity, ScriptIdOfRun(run), entries))
         return false;
@@ -175,13 +175,13 @@ bool CollectTargets(WorldEntity* entity, const PropertyCollection& node, ScriptR
             if (kinds->GetArrayElement(i, element) && ReadWordOf(&element, kind)) wanted.insert(kind);
         }
     }
-    std::vector<ScriptTargetEntry> entries;
+    std::vector<CallbackTargetEntry> entries;
     if (!wanted.empty() && entity != nullptr && g_entrySource != nullptr)
         g_entrySource->FindScriptEntries(entity, ScriptIdOfRun(run), entries);
     PropertyValue found;
     found.InitForProperty(kFoundTargets);
     bool any = false;
-    for (const ScriptTargetEntry& entry : entries) {
+    for (const CallbackTargetEntry& entry : entries) {
         if (entry.mode != kTargetEntryMode || wanted.count(entry.targetKind) == 0) continue;
         PropertyValue target;
         target.InitForProperty(kFoundTarget);

@@ -42,7 +42,7 @@ inline constexpr std::uint32_t kCollectTargetsCallback = 0x10000003;
 
 // One entry a running script keeps: the key it is filed under, its record kind, the kind of its
 // target, its mode and its target.
-struct ScriptTargetEntry {
+struct CallbackTargetEntry {
     std::uint32_t key = 0;
     std::uint32_t kind = 0;
     std::uint32_t targetKind = 0;
@@ -58,7 +58,7 @@ public:
     virtual ~ScriptEntrySource() = default;
     // False when the entity has no script component or no running script of the id.
     virtual bool FindScriptEntries(WorldEntity* entity, std::uint32_t scriptId,
-                                   std::vector<ScriptTargetEntry>& out) = 0;
+                                   std::vector<CallbackTargetEntry>& out) = 0;
 };
 // Not owned; null removes it.
 void SetScriptEntrySource(ScriptEntrySource* source) noexcept;
@@ -67,7 +67,7 @@ void SetScriptEntrySource(ScriptEntrySource* source) noexcept;
 std::uint32_t ScriptIdOfRun(const ScriptRunParams& run);
 // The target kind that occurs most often among the entries of the key whose kind shares a bit
 // with the key's record-kind mask; the first kind to reach the highest count wins; 0 for none.
-std::uint32_t MostFrequentTargetKind(const std::vector<ScriptTargetEntry>& entries, std::uint32_t key);
+std::uint32_t MostFrequentTargetKind(const std::vector<CallbackTargetEntry>& entries, std::uint32_t key);
 
 bool PickFrequentTargetKind(WorldEntity* entity, const PropertyCollection& node, ScriptRunParams& run,
                             PropertyValue& output);

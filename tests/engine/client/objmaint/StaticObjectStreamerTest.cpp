@@ -53,7 +53,7 @@ TEST_F(StreamerTest, decalsAndLightsAreNeverFarAndAFailedObjectListKeepsOnlyPlac
 {
     LandblockObjects objects;
     objects.placements.push_back(Placement(10, 10, 1, 300.0f));
-    PlacementRecord light = Placement(10, 10, 2, 300.0f);
+    LandblockPlacement light = Placement(10, 10, 2, 300.0f);
     light.kind = 9;
     objects.decalsAndLights.push_back(light);
     world.objects[FakeStreamerWorld::Key(Block(10, 10))] = objects;
@@ -209,8 +209,8 @@ TEST_F(StreamerTest, lowDrawDistanceWithoutShadowsStreamsNearObjectsByDistance)
     EXPECT_FLOAT_EQ(streamer.GetNearRangeFactor(), 0.36f);
     LandblockObjects& objects = world.objects[FakeStreamerWorld::Key(Block(10, 10))];
     objects.usesNearStreaming = true;
-    PlacementRecord close = Placement(10, 10, 1, 50.0f);
-    PlacementRecord away = Placement(10, 10, 2, 50.0f);
+    LandblockPlacement close = Placement(10, 10, 1, 50.0f);
+    LandblockPlacement away = Placement(10, 10, 2, 50.0f);
     away.position.frame.origin = Vec3(150.0f, 150.0f, 0.0f);
     objects.placements = {close, away};
     Arrive(10, 10);
@@ -225,7 +225,7 @@ TEST_F(StreamerTest, lowDrawDistanceWithoutShadowsStreamsNearObjectsByDistance)
 
 TEST_F(StreamerTest, changingInstanceSchedulesTheRemovalOfWatchedObjects)
 {
-    PlacementRecord watched = Placement(10, 10, 5, 100.0f);
+    LandblockPlacement watched = Placement(10, 10, 5, 100.0f);
     streamer.AddWatchedObject(watched);
     Arrive(10, 10);
     EXPECT_TRUE(streamer.IsLive(PlacedId(10, 10, 5)));

@@ -35,9 +35,9 @@ inline InstanceID PlacedId(int x, int y, std::uint32_t index)
     return MakePlacedObjectID(index, 1, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 0);
 }
 
-inline PlacementRecord Placement(int x, int y, std::uint32_t index, float range)
+inline LandblockPlacement Placement(int x, int y, std::uint32_t index, float range)
 {
-    PlacementRecord record;
+    LandblockPlacement record;
     record.id = PlacedId(x, y, index);
     record.position = At(x, y);
     record.propertyRange = range;

@@ -121,14 +121,14 @@ constexpr std::uint32_t kScriptId = 77;
 
 class FixedEntries final : public ScriptEntrySource {
 public:
-    bool FindScriptEntries(WorldEntity* entity, std::uint32_t scriptId, std::vector<ScriptTargetEntry>& out) override
+    bool FindScriptEntries(WorldEntity* entity, std::uint32_t scriptId, std::vector<CallbackTargetEntry>& out) override
     {
         asked.push_back(scriptId);
         if (entity == nullptr || scriptId != kScriptId) return false;
         out = entries;
         return true;
     }
-    std::vector<ScriptTargetEntry> entries;
+    std::vector<CallbackTargetEntry> entries;
     std::vector<std::uint32_t> asked;
 };
 
@@ -176,9 +176,9 @@ protected:
 
 TEST(ScriptEntryCounting, theMostFrequentTargetKindOfAKeyWinsAndTheFirstToReachATieStays)
 {
-    auto hit = [](std::uint32_t targetKind) { return ScriptTargetEntry{1, 256, targetKind, 0, 0}; };
+    auto hit = [](std::uint32_t targetKind) { return CallbackTargetEntry{1, 256, targetKind, 0, 0}; };
     struct Case {
-        std::vector<ScriptTargetEntry> entries;
+        std::vector<CallbackTargetEntry> entries;
         std::uint32_t key;
         std::uint32_t expected;
         const char* what;

@@ -325,7 +325,7 @@ void BM_RayPickIndexArray(benchmark::State& state)
 {
     Grid grid;
     PickRay ray{{10.3f, 20.6f, 5.0f}, {0, 0, -1}, 10.0f};
-    PickHit hit;
+    VertexPickHit hit;
     for (auto _ : state)
         benchmark::DoNotOptimize(RayIntersectTriangles(
             ray, reinterpret_cast<const std::uint8_t*>(grid.positions.data()), 12, 33 * 33, grid.indices, false, hit));

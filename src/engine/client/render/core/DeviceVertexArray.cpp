@@ -233,7 +233,7 @@ bool IndexArray::PrepareIndices(IndexBuffer& buffer, std::uint32_t* outStart)
 }
 
 bool RayIntersectTriangles(const PickRay& ray, const std::uint8_t* vertices, std::uint32_t stride,
-                           std::uint32_t vertexCount, const IndexArray& indices, bool twoSided, PickHit& hit)
+                           std::uint32_t vertexCount, const IndexArray& indices, bool twoSided, VertexPickHit& hit)
 {
     if (vertices == nullptr || vertexCount == 0 || stride < 12) return false;
     Vec low = Position(vertices, stride, 0), high = low;
@@ -248,7 +248,7 @@ bool RayIntersectTriangles(const PickRay& ray, const std::uint8_t* vertices, std
 
 bool RayIntersectTriangles(const PickRay& ray, const BoundingBox& box, const std::uint8_t* vertices,
                            std::uint32_t stride, std::uint32_t vertexCount, const IndexArray& indices, bool twoSided,
-                           PickHit& hit)
+                           VertexPickHit& hit)
 {
     if (vertices == nullptr || vertexCount == 0 || stride < 12) return false;
     if (!HitsBox(ray, {box.min.x, box.min.y, box.min.z}, {box.max.x, box.max.y, box.max.z})) return false;
@@ -596,7 +596,7 @@ bool DeviceVertexArray::DrawIndexed(IndexArray& indices, std::uint32_t type, std
                                                           startIndex, primitives);
 }
 
-bool DeviceVertexArray::RayIntersect(const PickRay& ray, const IndexArray& indices, bool twoSided, PickHit& hit) const
+bool DeviceVertexArray::RayIntersect(const PickRay& ray, const IndexArray& indices, bool twoSided, VertexPickHit& hit) const
 {
     const bool converted = m_convertedBoxValid && !m_converted.empty();
     const std::uint8_t* vertices = !m_converted.empty() ? m_converted.data() : Data();

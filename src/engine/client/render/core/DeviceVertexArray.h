@@ -88,7 +88,7 @@ struct PickRay {
     float length = 1.0f;
 };
 
-struct PickHit {
+struct VertexPickHit {
     std::array<float, 3> point{};
     std::array<float, 3> normal{};
     float distance = 0.0f; // fraction of the ray's length
@@ -98,10 +98,10 @@ struct PickHit {
 // first three floats of each vertex of the given stride); false when none is hit. The first
 // form tests the box of the vertices first, the second the given box.
 bool RayIntersectTriangles(const PickRay& ray, const std::uint8_t* vertices, std::uint32_t stride,
-                           std::uint32_t vertexCount, const IndexArray& indices, bool twoSided, PickHit& hit);
+                           std::uint32_t vertexCount, const IndexArray& indices, bool twoSided, VertexPickHit& hit);
 bool RayIntersectTriangles(const PickRay& ray, const BoundingBox& box, const std::uint8_t* vertices,
                            std::uint32_t stride, std::uint32_t vertexCount, const IndexArray& indices, bool twoSided,
-                           PickHit& hit);
+                           VertexPickHit& hit);
 
 // Vertices in a source format, drawn from a private vertex buffer (refilled by dirty ranges)
 // or appended to the graphics core's shared buffer for the device format.
@@ -133,7 +133,7 @@ public:
     // copy when there is one).
     bool CopyVerticesFrom(const DeviceVertexArray& other, std::uint32_t first, std::uint32_t count,
                           std::uint32_t offset);
-    bool RayIntersect(const PickRay& ray, const IndexArray& indices, bool twoSided, PickHit& hit) const;
+    bool RayIntersect(const PickRay& ray, const IndexArray& indices, bool twoSided, VertexPickHit& hit) const;
 
     // Draws primitives of a type from vertex first on; the cache pair (shared buffer's wrap
     // count, start vertex) lets an unchanged array reuse its last fill of the shared buffer.

@@ -101,7 +101,7 @@ void ReleaseLightMapTarget()
     g_sharedTarget = nullptr;
 }
 
-bool RenderTopDown(const SceneRenderParams& params, const LandscapeLight* lights, std::uint32_t lightCount,
+bool RenderTopDown(const LightMapRenderParams& params, const LandscapeLight* lights, std::uint32_t lightCount,
                    const LandscapeLight* mainLight, std::uint32_t passKind, Material* overrideMaterial,
                    const BoundingBox& box, const Position& origin, bool drawOption, void* colourTarget,
                    void* depthTarget, const std::vector<TopDownEntry>& meshes)
@@ -162,7 +162,7 @@ bool RenderLightsIntoLightMap(LandscapeMesh& mesh, const Position& blockLocation
         g_sharedTarget = device->CreateTarget(std::min(width, kTargetLimit), std::min(height, kTargetLimit));
     }
     if (g_sharedTarget == nullptr || lightMapSurface == nullptr) return false;
-    SceneRenderParams params;
+    LightMapRenderParams params;
     params.upperAmbient = params.lowerAmbient = kOpaqueBlack;
     params.clearColour = true;
     params.clearDepthStencil = false;

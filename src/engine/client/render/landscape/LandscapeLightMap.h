@@ -29,7 +29,7 @@ struct LandscapeLight {
 
 // The scene render parameters the top-down render reads (the scene renderer owns the rest
 // of its record).
-struct SceneRenderParams {
+struct LightMapRenderParams {
     bool clearColour = true;             // field 8
     bool clearDepthStencil = true;       // field 9
     Color upperAmbient{0, 0, 0, 1};      // field 25
@@ -88,7 +88,7 @@ void ClearLightMap(LandscapeMesh& mesh);
 void UpdateLightMap(LandscapeMesh& mesh, Surface& surface);
 bool RenderLightsIntoLightMap(LandscapeMesh& mesh, const Position& blockLocation, const Position& originLocation,
                               bool drawOption, const std::vector<LandscapeLight>& lights, Surface* lightMapSurface);
-bool RenderTopDown(const SceneRenderParams& params, const LandscapeLight* lights, std::uint32_t lightCount,
+bool RenderTopDown(const LightMapRenderParams& params, const LandscapeLight* lights, std::uint32_t lightCount,
                    const LandscapeLight* mainLight, std::uint32_t passKind, Material* overrideMaterial,
                    const BoundingBox& box, const Position& origin, bool drawOption, void* colourTarget,
                    void* depthTarget, const std::vector<TopDownEntry>& meshes);

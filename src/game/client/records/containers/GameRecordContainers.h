@@ -51,7 +51,7 @@ template <class Value> using PositionHashMap = HashTable<HashMapNode<Position, V
 // time} element TimedIdEntry (PlainScriptRecords.h).
 
 // One script run of a batch: a word and the run's parameters.
-struct ScriptRunEntry {
+struct GameScriptRunEntry {
     std::uint32_t word = 0;
     ScriptRunParams params;
 };
@@ -71,7 +71,7 @@ public:
     virtual ScriptRunBatch* AsOtherBatch() = 0;
     virtual PositionScriptRunBatch* AsPositionBatch() = 0;
 
-    Buffer<ScriptRunEntry> entries;
+    Buffer<GameScriptRunEntry> entries;
 };
 
 // A batch of script runs at a place: a word, the place, a time and one more word. A new batch

@@ -70,7 +70,7 @@ TEST(RayIntersect, aRayFromBehindAOneSidedTriangleShouldMissItAndHitItTwoSided)
     indices.Unlock();
     PickRay fromFront{{0.2f, 0.2f, 1.0f}, {0, 0, -1}, 2.0f};
     PickRay fromBehind{{0.2f, 0.2f, -1.0f}, {0, 0, 1}, 2.0f};
-    PickHit hit;
+    VertexPickHit hit;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(vertices);
     ASSERT_TRUE(RayIntersectTriangles(fromFront, bytes, 12, 3, indices, false, hit));
     EXPECT_FLOAT_EQ(hit.distance, 0.5f);
@@ -90,7 +90,7 @@ TEST(RayIntersect, indicesPastTheVerticesShouldBeSkipped)
     auto* data = static_cast<std::uint32_t*>(indices.Lock());
     data[0] = 0, data[1] = 1, data[2] = 7;
     indices.Unlock();
-    PickHit hit;
+    VertexPickHit hit;
     EXPECT_FALSE(RayIntersectTriangles(PickRay{{0.2f, 0.2f, 1.0f}, {0, 0, -1}, 2.0f},
                                        reinterpret_cast<const std::uint8_t*>(vertices), 12, 3, indices, true, hit));
 }
@@ -294,7 +294,7 @@ TEST_F(DeviceArrayFixture, pickingShouldTestTheStoredBoxFirst)
     ray.origin = {0.25f, 0.25f, 1.0f};
     ray.direction = {0, 0, -1};
     ray.length = 2.0f;
-    PickHit hit;
+    VertexPickHit hit;
     // The box is still empty: nothing can be hit until it is computed.
     EXPECT_FALSE(array->RayIntersect(ray, indices, false, hit));
     array->UpdateDerived(true, false);

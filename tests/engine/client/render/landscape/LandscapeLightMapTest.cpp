@@ -125,7 +125,7 @@ TEST(LandscapeLightMapTest, aTopDownRenderShouldFrameTheBoxAndChooseThePassKind)
     RecordingTopDownDevice device;
     device.flip = true;
     LandscapeMesh mesh(true);
-    SceneRenderParams params;
+    LightMapRenderParams params;
     params.upperAmbient = Color{1, 1, 1, 1};
     params.lowerAmbient = Color{0, 0, 0, 1};
     const BoundingBox box(Vec3(0, 0, 10), Vec3(160, 160, 50));

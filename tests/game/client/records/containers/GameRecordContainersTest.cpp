@@ -72,7 +72,7 @@ TEST(PositionScriptRunBatch, answersAsAPositionBatchAndResetsByAssignment)
     EXPECT_EQ(nullptr, base.AsOtherBatch());
     batch.word = 7;
     EXPECT_EQ(7u, base.GetWord());
-    ScriptRunEntry entry;
+    GameScriptRunEntry entry;
     entry.word = 3;
     entry.params.target = 0x0200000000000001ull;
     ASSERT_TRUE(batch.entries.Add(entry));
