@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <vector>
@@ -20,8 +21,7 @@ int ClassifyBox(const BoundingBox& box, const std::array<float, 4>& plane)
 {
     float lowest = FLT_MAX, highest = -FLT_MAX;
     for (int i = 0; i < 8; ++i) {
-        const Vec3 p{(i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
-                     (i & 4) ? box.max.z : box.min.z};
+        const Vec3 p{(i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y, (i & 4) ? box.max.z : box.min.z};
         const float d = plane[0] * p.x + plane[1] * p.y + plane[2] * p.z + plane[3];
         lowest = d < lowest ? d : lowest;
         highest = d > highest ? d : highest;
@@ -39,6 +39,38 @@ std::uint32_t ProxyVisibleStamp(const SceneObject& object)
 bool OwnerOrDescriptionMarked(const SceneObject& object)
 {
     return object.IsOwnerMarked() || object.AnswersRenderQuery(SceneRenderQuery::DescriptionMarked);
+}
+
+// Orders the words by their bits from lowBit up (a stable radix sort, eight bits a pass;
+// a pass whose digit every word shares is skipped). The comparison sort this replaced spent
+// its time on mispredicted branches. Returns whichever of the two arrays holds the result.
+const std::uint64_t* SortByHighBits(std::vector<std::uint64_t>& words, std::vector<std::uint64_t>& spare,
+                                    std::uint32_t lowBit)
+{
+    const std::size_t n = words.size();
+    const std::uint32_t passes = (64 - lowBit + 7) / 8;
+    spare.resize(n);
+    std::uint32_t counts[8][256] = {};
+    for (const std::uint64_t w : words)
+        for (std::uint32_t p = 0; p < passes; ++p)
+            ++counts[p][(w >> (lowBit + 8 * p)) & 0xFFu];
+    std::uint64_t* from = words.data();
+    std::uint64_t* to = spare.data();
+    for (std::uint32_t p = 0; p < passes; ++p) {
+        std::uint32_t* count = counts[p];
+        const std::uint32_t shift = lowBit + 8 * p;
+        if (n == 0 || count[(from[0] >> shift) & 0xFFu] == n) continue;
+        std::uint32_t offset = 0;
+        for (std::uint32_t d = 0; d < 256; ++d) {
+            const std::uint32_t c = count[d];
+            count[d] = offset;
+            offset += c;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            to[count[(from[i] >> shift) & 0xFFu]++] = from[i];
+        std::swap(from, to);
+    }
+    return from;
 }
 
 } // namespace scenerenderlists_detail
@@ -97,9 +129,11 @@ bool& SceneGlobalUpdateFlag()
 
 void ResetRenderLists(std::uint32_t capacity)
 {
+    // Resize, not Clear: Clear frees owned storage, and every list would be allocated,
+    // zeroed and regrown on every frame.
     for (auto& list : GetSceneRenderLists().lists) {
+        list.Resize(0);
         if (list.Capacity() < capacity) list.SetCapacity(capacity);
-        list.Clear();
     }
 }
 
@@ -172,9 +206,7 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
                 if ((object->flags & SceneObject::FlagDeferredQueued) == 0) deferred.Add(object);
                 continue;
             }
-            if ((parent->flags & SceneObject::FlagCullExempt) == 0 &&
-                ProxyVisibleStamp(*parent) != stamp)
-                continue;
+            if ((parent->flags & SceneObject::FlagCullExempt) == 0 && ProxyVisibleStamp(*parent) != stamp) continue;
             update = true;
         }
         SceneObject* parent = object->parent;
@@ -199,19 +231,48 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
 void SortByObjectOrder(Buffer<SceneObject*>& objects)
 {
     // The keys are taken out once into a contiguous array: a comparator that loads both
-    // objects for every comparison spent most of the sort waiting on those loads.
+    // objects for every comparison spent most of the sort waiting on those loads. The
+    // renderer runs on the main thread only, so the arrays are kept from frame to frame.
+    const std::uint32_t n = objects.Count();
+    constexpr std::uint32_t kIndexBits = 27;
+    // Every kind is one bit, so its bit number orders kinds as their values do, and kind
+    // number, serial and place fit one word: the sort moves 8 bytes an element, not 16.
+    static std::vector<std::uint64_t> packed;
+    static std::vector<SceneObject*> original;
+    bool packable = n < (1u << kIndexBits);
+    if (packable) {
+        packed.resize(n);
+        original.assign(objects.begin(), objects.end());
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const SceneObject& object = *original[i];
+            if (object.kind == 0 || (object.kind & (object.kind - 1)) != 0) {
+                packable = false;
+                break;
+            }
+            packed[i] = (std::uint64_t(std::countr_zero(object.kind)) << 59) |
+                        (std::uint64_t{object.serialNumber} << kIndexBits) | i;
+        }
+    }
+    if (packable) {
+        static std::vector<std::uint64_t> spare;
+        const std::uint64_t* sorted = SortByHighBits(packed, spare, kIndexBits);
+        for (std::uint32_t i = 0; i < n; ++i)
+            objects[i] = original[sorted[i] & ((1u << kIndexBits) - 1)];
+        return;
+    }
     struct Keyed {
         std::uint64_t key;
         SceneObject* object;
     };
-    static std::vector<Keyed> keyed; // the renderer runs on the main thread only
+    static std::vector<Keyed> keyed;
     keyed.clear();
-    keyed.reserve(objects.Count());
+    keyed.reserve(n);
     for (SceneObject* object : objects)
         keyed.push_back({(std::uint64_t{object->kind} << 32) | object->serialNumber, object});
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
     std::uint32_t i = 0;
-    for (const Keyed& k : keyed) objects[i++] = k.object;
+    for (const Keyed& k : keyed)
+        objects[i++] = k.object;
 }
 
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible)
@@ -280,8 +341,8 @@ void ApplyMaterialOverride(const Buffer<SceneObject*>& objects)
     const SceneRenderParams& params = ActiveSceneRenderParams();
     if (params.overrideMaterial[0] == nullptr || params.overrideMaterial[1] == nullptr) return;
     for (SceneObject* object : objects)
-        if (object != nullptr) object->ApplyMaterialOverride(params.overrideMaterial[0], params.overrideMaterial[1],
-                                                             params.overrideByte);
+        if (object != nullptr)
+            object->ApplyMaterialOverride(params.overrideMaterial[0], params.overrideMaterial[1], params.overrideByte);
 }
 
 void DrawObjectList(const Buffer<SceneObject*>& objects)
