@@ -275,6 +275,28 @@ void SortByObjectOrder(Buffer<SceneObject*>& objects)
         objects[i++] = k.object;
 }
 
+void SortFarToNear(Buffer<SceneObject*>& objects)
+{
+    // Each depth is turned into a word whose unsigned order is far to near, above the
+    // object's place: a radix sort of those words orders as a stable sort by depth, without
+    // loading two objects for every comparison.
+    const std::uint32_t n = objects.Count();
+    const std::uint32_t view = GetSceneRenderFrame().viewIndex;
+    static std::vector<std::uint64_t> packed;
+    static std::vector<std::uint64_t> spare;
+    static std::vector<SceneObject*> original;
+    packed.resize(n);
+    original.assign(objects.begin(), objects.end());
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const float depth = original[i]->views[view].sortDepth + 0.0f; // -0 sorts as +0
+        std::uint32_t bits = std::bit_cast<std::uint32_t>(depth);
+        bits = (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u); // ascending as unsigned
+        packed[i] = (std::uint64_t{~bits} << 32) | i;
+    }
+    const std::uint64_t* sorted = SortByHighBits(packed, spare, 32);
+    for (std::uint32_t i = 0; i < n; ++i) objects[i] = original[static_cast<std::uint32_t>(sorted[i])];
+}
+
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible)
 {
     const SceneListSwitches& s = GetSceneListSwitches();

@@ -136,7 +136,7 @@ void DrawTranslucent(const SceneCamera& camera, const std::array<std::array<floa
     }
     index.Resize(0);
     for (SceneObject* object : translucent) index.Add(object);
-    std::stable_sort(index.begin(), index.end(), DistanceOrder);
+    SortFarToNear(index);
     SceneRender::DrawTranslucentIndex(camera, !drewBefore, index);
     if (params.wantLandscapeLayer && !camera.orthographic) SceneRender::DrawLandscapeLayer(camera);
     if (params.wantOverlays) SceneRender::DrawOverlayList(camera, RenderList(BoundsQueryList));
@@ -186,7 +186,7 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
     if (params.beamsEnabled) services.UpdateBeams();
     SortByObjectOrder(visible);
     SortIntoRenderLists(visible);
-    if (params.distanceSort) std::stable_sort(RenderList(Flag4List).begin(), RenderList(Flag4List).end(), DistanceOrder);
+    if (params.distanceSort) SortFarToNear(RenderList(Flag4List));
     std::stable_sort(RenderList(SortedEntityList).begin(), RenderList(SortedEntityList).end(), SortKeyOrder);
     bool lightsAssigned = true;
     if (frame.environmentOverrideApplied) {
