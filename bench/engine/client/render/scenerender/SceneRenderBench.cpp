@@ -195,8 +195,10 @@ void BM_SortIntoRenderLists(benchmark::State& state)
 {
     SortInput input;
     for (auto _ : state) {
+        // Emptied as the frame empties them: Clear would free them, and each pass would time
+        // regrowing the lists rather than the sort.
         for (auto& list : GetSceneRenderLists().lists)
-            list.Clear();
+            list.Resize(0);
         SortIntoRenderLists(input.visible);
         benchmark::DoNotOptimize(RenderList(OpaqueList).Count());
     }
@@ -211,7 +213,7 @@ void BM_SortByObjectOrder(benchmark::State& state)
     const std::vector<SceneObject*> original(input.visible.begin(), input.visible.end());
     Buffer<SceneObject*> work;
     for (auto _ : state) {
-        work.Clear();
+        work.Resize(0); // keeps its storage, as the reference's vector does
         for (SceneObject* o : original)
             work.Add(o);
         SortByObjectOrder(work);

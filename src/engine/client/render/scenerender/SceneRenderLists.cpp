@@ -42,24 +42,31 @@ bool OwnerOrDescriptionMarked(const SceneObject& object)
 }
 
 // Orders the words by their bits from lowBit up (a stable radix sort, eight bits a pass;
-// a pass whose digit every word shares is skipped). The comparison sort this replaced spent
-// its time on mispredicted branches. Returns whichever of the two arrays holds the result.
+// only the bytes that differ between the words take a pass). The comparison sort this
+// replaced spent its time on mispredicted branches. Returns whichever of the two arrays
+// holds the result.
 const std::uint64_t* SortByHighBits(std::vector<std::uint64_t>& words, std::vector<std::uint64_t>& spare,
                                     std::uint32_t lowBit)
 {
     const std::size_t n = words.size();
-    const std::uint32_t passes = (64 - lowBit + 7) / 8;
+    if (n < 2) return words.data();
+    std::uint64_t differ = 0;
+    for (const std::uint64_t w : words)
+        differ |= w ^ words[0];
+    std::uint32_t shifts[8];
+    std::uint32_t passes = 0;
+    for (std::uint32_t shift = lowBit; shift < 64; shift += 8)
+        if (((differ >> shift) & 0xFFu) != 0) shifts[passes++] = shift;
     spare.resize(n);
     std::uint32_t counts[8][256] = {};
     for (const std::uint64_t w : words)
         for (std::uint32_t p = 0; p < passes; ++p)
-            ++counts[p][(w >> (lowBit + 8 * p)) & 0xFFu];
+            ++counts[p][(w >> shifts[p]) & 0xFFu];
     std::uint64_t* from = words.data();
     std::uint64_t* to = spare.data();
     for (std::uint32_t p = 0; p < passes; ++p) {
         std::uint32_t* count = counts[p];
-        const std::uint32_t shift = lowBit + 8 * p;
-        if (n == 0 || count[(from[0] >> shift) & 0xFFu] == n) continue;
+        const std::uint32_t shift = shifts[p];
         std::uint32_t offset = 0;
         for (std::uint32_t d = 0; d < 256; ++d) {
             const std::uint32_t c = count[d];
