@@ -111,29 +111,43 @@ void BM_SceneRenderFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SceneRenderFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_ReplayDeviceCallsOfAFrame(benchmark::State& state)
+// The device calls a steady frame of the scene makes, counted by kind.
+struct FrameCalls {
+    long resets = 0, adds = 0, draws = 0, scissors = 0;
+};
+
+FrameCalls CountCallsOfAFrame(BenchScene& bench)
 {
-    NullRenderEngine engine;
-    BenchScene bench;
     CountingDevice device;
     SetSceneRenderDevice(&device);
     bench.Frame();
     device.resets = device.adds = device.draws = device.scissors = 0;
     bench.Frame();
-    const CountingDevice counts = device;
     SetSceneRenderDevice(nullptr);
+    return {device.resets, device.adds, device.draws, device.scissors};
+}
+
+void ReplayCalls(const FrameCalls& counts, SceneRenderDevice& device, const SceneLight& light)
+{
+    for (long i = 0; i < counts.resets; ++i)
+        device.ResetLightBinding();
+    for (long i = 0; i < counts.adds; ++i)
+        device.AddLight(light, 1.0f, true);
+    for (long i = 0; i < counts.draws; ++i)
+        device.SetStencilRef(0);
+    for (long i = 0; i < counts.scissors; ++i)
+        device.ScissorOff();
+}
+
+void BM_ReplayDeviceCallsOfAFrame(benchmark::State& state)
+{
+    NullRenderEngine engine;
+    BenchScene bench;
+    const FrameCalls counts = CountCallsOfAFrame(bench);
     SceneRenderDevice& plain = GetSceneRenderDevice();
     const SceneLight light;
-    for (auto _ : state) {
-        for (long i = 0; i < counts.resets; ++i)
-            plain.ResetLightBinding();
-        for (long i = 0; i < counts.adds; ++i)
-            plain.AddLight(light, 1.0f, true);
-        for (long i = 0; i < counts.draws; ++i)
-            plain.SetStencilRef(0);
-        for (long i = 0; i < counts.scissors; ++i)
-            plain.ScissorOff();
-    }
+    for (auto _ : state)
+        ReplayCalls(counts, plain, light);
 }
 BENCHMARK(BM_ReplayDeviceCallsOfAFrame)->Unit(benchmark::kMicrosecond);
 
@@ -144,13 +158,7 @@ void BM_ReplayDeviceCallsAndSortTheKeys(benchmark::State& state)
 {
     NullRenderEngine engine;
     BenchScene bench;
-    CountingDevice device;
-    SetSceneRenderDevice(&device);
-    bench.Frame();
-    device.resets = device.adds = device.draws = device.scissors = 0;
-    bench.Frame();
-    const CountingDevice counts = device;
-    SetSceneRenderDevice(nullptr);
+    const FrameCalls counts = CountCallsOfAFrame(bench);
     // In the order the frame's sort met them: its candidates, last first.
     std::vector<std::uint64_t> keys;
     const Buffer<SceneObject*>& candidates = RenderList(CandidateList);
@@ -163,14 +171,7 @@ void BM_ReplayDeviceCallsAndSortTheKeys(benchmark::State& state)
         work = keys;
         std::sort(work.begin(), work.end());
         benchmark::DoNotOptimize(work.data());
-        for (long i = 0; i < counts.resets; ++i)
-            plain.ResetLightBinding();
-        for (long i = 0; i < counts.adds; ++i)
-            plain.AddLight(light, 1.0f, true);
-        for (long i = 0; i < counts.draws; ++i)
-            plain.SetStencilRef(0);
-        for (long i = 0; i < counts.scissors; ++i)
-            plain.ScissorOff();
+        ReplayCalls(counts, plain, light);
     }
     state.counters["keys"] = static_cast<double>(keys.size());
 }
