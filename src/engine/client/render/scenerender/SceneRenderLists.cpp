@@ -41,10 +41,10 @@ bool OwnerOrDescriptionMarked(const SceneObject& object)
     return object.IsOwnerMarked() || object.AnswersRenderQuery(SceneRenderQuery::DescriptionMarked);
 }
 
-// Orders the words by their bits from lowBit up (a stable radix sort, eight bits a pass;
-// only the bytes that differ between the words take a pass). The comparison sort this
-// replaced spent its time on mispredicted branches. Returns whichever of the two arrays
-// holds the result.
+// Orders the words by their bits from lowBit up: a stable radix sort over only the span of
+// bits the words differ in, in as few passes as the span and the count need. The
+// comparison sort this replaced spent its time on mispredicted branches. Returns whichever
+// of the two arrays holds the result.
 const std::uint64_t* SortByHighBits(std::vector<std::uint64_t>& words, std::vector<std::uint64_t>& spare,
                                     std::uint32_t lowBit)
 {
@@ -53,28 +53,35 @@ const std::uint64_t* SortByHighBits(std::vector<std::uint64_t>& words, std::vect
     std::uint64_t differ = 0;
     for (const std::uint64_t w : words)
         differ |= w ^ words[0];
-    std::uint32_t shifts[8];
-    std::uint32_t passes = 0;
-    for (std::uint32_t shift = lowBit; shift < 64; shift += 8)
-        if (((differ >> shift) & 0xFFu) != 0) shifts[passes++] = shift;
-    spare.resize(n);
-    std::uint32_t counts[8][256] = {};
+    const std::uint32_t span = static_cast<std::uint32_t>(std::bit_width(differ >> lowBit));
+    if (span == 0) return words.data();
+    // Digits of up to 11 bits, fewer for short lists, whose passes would be spent on
+    // clearing and summing buckets.
+    const std::uint32_t widest = std::clamp<std::uint32_t>(static_cast<std::uint32_t>(std::bit_width(n)) - 1, 8, 11);
+    const std::uint32_t passes = (span + widest - 1) / widest;
+    const std::uint32_t digit = (span + passes - 1) / passes;
+    const std::uint32_t buckets = 1u << digit;
+    const std::uint64_t mask = buckets - 1;
+    static std::vector<std::uint32_t> counts;
+    counts.assign(std::size_t{passes} * buckets, 0);
     for (const std::uint64_t w : words)
         for (std::uint32_t p = 0; p < passes; ++p)
-            ++counts[p][(w >> shifts[p]) & 0xFFu];
+            ++counts[p * buckets + ((w >> (lowBit + p * digit)) & mask)];
+    spare.resize(n);
     std::uint64_t* from = words.data();
     std::uint64_t* to = spare.data();
     for (std::uint32_t p = 0; p < passes; ++p) {
-        std::uint32_t* count = counts[p];
-        const std::uint32_t shift = shifts[p];
+        std::uint32_t* count = counts.data() + std::size_t{p} * buckets;
+        const std::uint32_t shift = lowBit + p * digit;
+        if (count[(from[0] >> shift) & mask] == n) continue;
         std::uint32_t offset = 0;
-        for (std::uint32_t d = 0; d < 256; ++d) {
+        for (std::uint32_t d = 0; d < buckets; ++d) {
             const std::uint32_t c = count[d];
             count[d] = offset;
             offset += c;
         }
         for (std::size_t i = 0; i < n; ++i)
-            to[count[(from[i] >> shift) & 0xFFu]++] = from[i];
+            to[count[(from[i] >> shift) & mask]++] = from[i];
         std::swap(from, to);
     }
     return from;
@@ -241,12 +248,13 @@ void SortByObjectOrder(Buffer<SceneObject*>& objects)
     // objects for every comparison spent most of the sort waiting on those loads. The
     // renderer runs on the main thread only, so the arrays are kept from frame to frame.
     const std::uint32_t n = objects.Count();
-    constexpr std::uint32_t kIndexBits = 27;
-    // Every kind is one bit, so its bit number orders kinds as their values do, and kind
-    // number, serial and place fit one word: the sort moves 8 bytes an element, not 16.
+    // Every kind is one bit, so its bit number orders kinds as their values do. Kind number,
+    // serial and place, each less its least, then fit one word of few bits: the sort moves
+    // 8 bytes an element, not 16, in as few passes as those bits need.
     static std::vector<std::uint64_t> packed;
     static std::vector<SceneObject*> original;
-    bool packable = n < (1u << kIndexBits);
+    bool packable = n >= 2;
+    std::uint32_t lowRank = 31, lowSerial = 0xFFFFFFFFu, highSerial = 0;
     if (packable) {
         packed.resize(n);
         original.assign(objects.begin(), objects.end());
@@ -256,17 +264,30 @@ void SortByObjectOrder(Buffer<SceneObject*>& objects)
                 packable = false;
                 break;
             }
-            packed[i] = (std::uint64_t(std::countr_zero(object.kind)) << 59) |
-                        (std::uint64_t{object.serialNumber} << kIndexBits) | i;
+            const std::uint32_t rank = static_cast<std::uint32_t>(std::countr_zero(object.kind));
+            lowRank = std::min(lowRank, rank);
+            lowSerial = std::min(lowSerial, object.serialNumber);
+            highSerial = std::max(highSerial, object.serialNumber);
+            packed[i] = (std::uint64_t{rank} << 32) | object.serialNumber;
         }
     }
+    const auto indexBits = static_cast<std::uint32_t>(std::bit_width(n - 1));
+    const auto serialBits = static_cast<std::uint32_t>(std::bit_width(highSerial - lowSerial));
+    packable = packable && 5 + serialBits + indexBits <= 64;
     if (packable) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint64_t rank = (packed[i] >> 32) - lowRank;
+            const std::uint64_t serial = static_cast<std::uint32_t>(packed[i]) - lowSerial;
+            packed[i] = (((rank << serialBits) | serial) << indexBits) | i;
+        }
         static std::vector<std::uint64_t> spare;
-        const std::uint64_t* sorted = SortByHighBits(packed, spare, kIndexBits);
+        const std::uint64_t* sorted = SortByHighBits(packed, spare, indexBits);
+        const std::uint64_t indexMask = (std::uint64_t{1} << indexBits) - 1;
         for (std::uint32_t i = 0; i < n; ++i)
-            objects[i] = original[sorted[i] & ((1u << kIndexBits) - 1)];
+            objects[i] = original[sorted[i] & indexMask];
         return;
     }
+    if (n < 2) return;
     struct Keyed {
         std::uint64_t key;
         SceneObject* object;
