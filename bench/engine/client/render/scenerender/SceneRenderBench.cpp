@@ -1,7 +1,8 @@
 // The scene frame's hot paths against their plain alternatives, side by side:
 //   - a whole SceneRender::Render of 5,000 visible objects on the null runtime against
 //     replaying the device calls it made; "list_growths" counts render-list growths per
-//     frame once the scene is steady (expected 0);
+//     frame once the scene is steady (expected 0); and against that replay plus std::sort
+//     of the keys of the objects the frame ordered;
 //   - gathering the visible objects into the render lists, and sorting them by kind and
 //     creation order, each against std::sort of the same keys;
 //   - ChooseObjectLights for 5,000 objects with 64 lights against a plain distance loop.
@@ -67,7 +68,8 @@ public:
 std::uint32_t ListCapacities()
 {
     std::uint32_t sum = 0;
-    for (const auto& list : GetSceneRenderLists().lists) sum += list.Capacity();
+    for (const auto& list : GetSceneRenderLists().lists)
+        sum += list.Capacity();
     return sum;
 }
 
@@ -103,40 +105,85 @@ void BM_SceneRenderFrame(benchmark::State& state)
         bench.Frame();
         growths += ListCapacities() != before ? 1 : 0;
     }
-    state.counters["list_growths"] = benchmark::Counter(static_cast<double>(growths), benchmark::Counter::kAvgIterations);
+    state.counters["list_growths"] =
+        benchmark::Counter(static_cast<double>(growths), benchmark::Counter::kAvgIterations);
     SetSceneRenderDevice(nullptr);
 }
 BENCHMARK(BM_SceneRenderFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_ReplayDeviceCallsOfAFrame(benchmark::State& state)
+// The device calls a steady frame of the scene makes, counted by kind.
+struct FrameCalls {
+    long resets = 0, adds = 0, draws = 0, scissors = 0;
+};
+
+FrameCalls CountCallsOfAFrame(BenchScene& bench)
 {
-    NullRenderEngine engine;
-    BenchScene bench;
     CountingDevice device;
     SetSceneRenderDevice(&device);
     bench.Frame();
     device.resets = device.adds = device.draws = device.scissors = 0;
     bench.Frame();
-    const CountingDevice counts = device;
     SetSceneRenderDevice(nullptr);
+    return {device.resets, device.adds, device.draws, device.scissors};
+}
+
+void ReplayCalls(const FrameCalls& counts, SceneRenderDevice& device, const SceneLight& light)
+{
+    for (long i = 0; i < counts.resets; ++i)
+        device.ResetLightBinding();
+    for (long i = 0; i < counts.adds; ++i)
+        device.AddLight(light, 1.0f, true);
+    for (long i = 0; i < counts.draws; ++i)
+        device.SetStencilRef(0);
+    for (long i = 0; i < counts.scissors; ++i)
+        device.ScissorOff();
+}
+
+void BM_ReplayDeviceCallsOfAFrame(benchmark::State& state)
+{
+    NullRenderEngine engine;
+    BenchScene bench;
+    const FrameCalls counts = CountCallsOfAFrame(bench);
+    SceneRenderDevice& plain = GetSceneRenderDevice();
+    const SceneLight light;
+    for (auto _ : state)
+        ReplayCalls(counts, plain, light);
+}
+BENCHMARK(BM_ReplayDeviceCallsOfAFrame)->Unit(benchmark::kMicrosecond);
+
+// The least a frame must do beyond its device calls: put the objects it draws in order. The
+// replay of the frame's calls as above, plus std::sort of the frame's own keys (kind, then
+// creation order) of the objects it sorted.
+void BM_ReplayDeviceCallsAndSortTheKeys(benchmark::State& state)
+{
+    NullRenderEngine engine;
+    BenchScene bench;
+    const FrameCalls counts = CountCallsOfAFrame(bench);
+    // In the order the frame's sort met them: its candidates, last first.
+    std::vector<std::uint64_t> keys;
+    const Buffer<SceneObject*>& candidates = RenderList(CandidateList);
+    for (std::uint32_t i = candidates.Count(); i-- > 0;)
+        keys.push_back((std::uint64_t{candidates[i]->kind} << 32) | candidates[i]->serialNumber);
+    std::vector<std::uint64_t> work;
     SceneRenderDevice& plain = GetSceneRenderDevice();
     const SceneLight light;
     for (auto _ : state) {
-        for (long i = 0; i < counts.resets; ++i) plain.ResetLightBinding();
-        for (long i = 0; i < counts.adds; ++i) plain.AddLight(light, 1.0f, true);
-        for (long i = 0; i < counts.draws; ++i) plain.SetStencilRef(0);
-        for (long i = 0; i < counts.scissors; ++i) plain.ScissorOff();
+        work = keys;
+        std::sort(work.begin(), work.end());
+        benchmark::DoNotOptimize(work.data());
+        ReplayCalls(counts, plain, light);
     }
+    state.counters["keys"] = static_cast<double>(keys.size());
 }
-BENCHMARK(BM_ReplayDeviceCallsOfAFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplayDeviceCallsAndSortTheKeys)->Unit(benchmark::kMicrosecond);
 
 struct SortInput {
     SortInput()
     {
         for (int i = 0; i < kObjects; ++i) {
             objects.push_back(std::make_unique<BenchObject>(
-                i % 5 == 0 ? SceneObject::KindCell : SceneObject::KindEntity, (i % 11 == 0 ? 0x800u : 0u) |
-                (i % 13 == 0 ? 0x2u : 0u), static_cast<float>(i)));
+                i % 5 == 0 ? SceneObject::KindCell : SceneObject::KindEntity,
+                (i % 11 == 0 ? 0x800u : 0u) | (i % 13 == 0 ? 0x2u : 0u), static_cast<float>(i)));
             visible.Add(objects.back().get());
         }
         ResetRenderLists(kObjects);
@@ -149,7 +196,10 @@ void BM_SortIntoRenderLists(benchmark::State& state)
 {
     SortInput input;
     for (auto _ : state) {
-        for (auto& list : GetSceneRenderLists().lists) list.Clear();
+        // Emptied as the frame empties them: Clear would free them, and each pass would time
+        // regrowing the lists rather than the sort.
+        for (auto& list : GetSceneRenderLists().lists)
+            list.Resize(0);
         SortIntoRenderLists(input.visible);
         benchmark::DoNotOptimize(RenderList(OpaqueList).Count());
     }
@@ -164,8 +214,9 @@ void BM_SortByObjectOrder(benchmark::State& state)
     const std::vector<SceneObject*> original(input.visible.begin(), input.visible.end());
     Buffer<SceneObject*> work;
     for (auto _ : state) {
-        work.Clear();
-        for (SceneObject* o : original) work.Add(o);
+        work.Resize(0); // keeps its storage, as the reference's vector does
+        for (SceneObject* o : original)
+            work.Add(o);
         SortByObjectOrder(work);
         benchmark::DoNotOptimize(work[0]);
     }
@@ -177,7 +228,8 @@ void BM_StdSortOfTheSameKeys(benchmark::State& state)
     SortInput input;
     std::vector<std::uint64_t> keys;
     for (const auto& o : input.objects)
-        keys.push_back((std::uint64_t{(o->flags & 0x800u) != 0} << 40) | (std::uint64_t{o->kind} << 32) | o->serialNumber);
+        keys.push_back((std::uint64_t{(o->flags & 0x800u) != 0} << 40) | (std::uint64_t{o->kind} << 32) |
+                       o->serialNumber);
     std::vector<std::uint64_t> work;
     for (auto _ : state) {
         work = keys;
@@ -198,7 +250,8 @@ struct LightInput {
         }
         for (int i = 0; i < kObjects; ++i) {
             objects.push_back(std::make_unique<BenchObject>(SceneObject::KindEntity, 0, static_cast<float>(i % 64)));
-            for (int l = 0; l < 64; l += 4) objects.back()->lights.Add(lights[static_cast<std::size_t>(l)].get());
+            for (int l = 0; l < 64; l += 4)
+                objects.back()->lights.Add(lights[static_cast<std::size_t>(l)].get());
         }
     }
     std::vector<SceneLightDescription> descriptions;
@@ -210,7 +263,8 @@ void BM_ChooseObjectLights(benchmark::State& state)
     LightInput input;
     SceneCamera camera;
     for (auto _ : state)
-        for (auto& o : input.objects) benchmark::DoNotOptimize(SceneRender::ChooseObjectLights(camera, *o, true, true, true));
+        for (auto& o : input.objects)
+            benchmark::DoNotOptimize(SceneRender::ChooseObjectLights(camera, *o, true, true, true));
 }
 BENCHMARK(BM_ChooseObjectLights)->Unit(benchmark::kMicrosecond);
 
@@ -233,5 +287,3 @@ void BM_PlainLightDistanceLoop(benchmark::State& state)
 BENCHMARK(BM_PlainLightDistanceLoop)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-

@@ -294,9 +294,10 @@ bool Scene::IsNearCamera(const CellLocation& object, const CellLocation& camera)
 void Scene::SynchronizeVisibility(const Position& camera, const Buffer<SceneObject*>& candidates)
 {
     RefreshLists();
-    m_remove.Clear();
-    m_add.Clear();
-    m_update.Clear();
+    // Emptied, not cleared: Clear frees the storage the capacities below keep.
+    m_remove.Resize(0);
+    m_add.Resize(0);
+    m_update.Resize(0);
     m_remove.SetCapacity(ObjectCount());
     m_add.SetCapacity(ObjectCount());
     m_update.SetCapacity(ObjectCount());
@@ -447,7 +448,7 @@ void Scene::BeginFrameAll()
 void Scene::GatherShadowCasters()
 {
     RefreshLists();
-    shadowCasters.Clear();
+    shadowCasters.Resize(0);
     if (shadowCasters.Capacity() < allObjects.Count()) shadowCasters.SetCapacity(allObjects.Count());
     const SceneCullStamps& stamps = GetSceneCullStamps();
     for (SceneObject* object : allObjects) {

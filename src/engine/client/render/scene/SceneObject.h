@@ -346,33 +346,21 @@ public:
     void ApplyTransform(const Matrix4& rootWorld, const Vec3& rootOffset);
 
     // ---- fields ----
+    // The fields the frame reads of every object it draws come first, within the first two
+    // cache lines beside the table pointer, then the world bounds and the views: the frame
+    // walks thousands of objects several times over and spent most of its time waiting on
+    // the lines it loads of each.
     std::uint32_t serialNumber = 0;
     std::uint32_t kind = 0;
     std::uint32_t flags = 0;
-    Scene* scene = nullptr;
-    std::uint32_t unsetWord = 0;
-    std::uint32_t word1 = 0;
-    std::uint32_t word2 = 0;
-    Matrix4 worldMatrix;
-    Vec3 blockOffset;
-    Matrix4 drawMatrix; // the world matrix with the block offset in its translation
-    Matrix4 localMatrix;
-    BoundingBox localBounds;
-    BoundingBox worldBounds;
-    bool inSpatialDatabase = false;
-    BroadPhaseHandle handle;
-    bool transformDirty = true;
-    Buffer<SceneObject*> neighbours;
-    SceneObjectView views[4];
+    std::uint32_t sortKey = 0;
+    std::uint32_t culledStamp = 0xFFFFFFFFu;
+    std::uint32_t lightCount = 0;
     CullProxyPort* firstProxy = nullptr;
     CullProxyPort* secondProxy = nullptr;
     SceneObject* parent = nullptr;
     SceneObject* root = this;
-    Buffer<SceneObject*> children;
-    std::uint32_t sortKey = 0;
     Buffer<SceneObject*> lights;
-    std::uint32_t culledStamp = 0xFFFFFFFFu;
-    SceneObjectAux* aux = nullptr;
     bool boundsChanged = true; // "transform dirty again": the box must reach the database
     bool forcedUpdate = false;
     bool touchesCell = true;   // the cell links changed
@@ -385,9 +373,10 @@ public:
     bool deferredQueued = false;
     bool notifiedVisible = false;
     bool alwaysDrawn = false;
-    void* owner = nullptr;
     bool retestVisibleCell = false;
     bool inVisibleCell = false;
+    bool inSpatialDatabase = false;
+    bool transformDirty = true;
 
     // ---- scene render state
     bool parentDecidesVisibility = false; // the parent's visibility stands for this object's
@@ -397,9 +386,26 @@ public:
     // The opacity of the object's preparation for the current view (entities compute it;
     // below 254/255 an entity is drawn translucent).
     float alpha = 1.0f;
-    std::uint32_t lightCount = 0;
     // The visibility stamp at which the object last entered a visible list, per view.
     std::uint32_t viewStamp[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    BoundingBox worldBounds;
+    SceneObjectView views[4];
+
+    // ---- the rest
+    Scene* scene = nullptr;
+    std::uint32_t unsetWord = 0;
+    std::uint32_t word1 = 0;
+    std::uint32_t word2 = 0;
+    Matrix4 worldMatrix;
+    Vec3 blockOffset;
+    Matrix4 drawMatrix; // the world matrix with the block offset in its translation
+    Matrix4 localMatrix;
+    BoundingBox localBounds;
+    BroadPhaseHandle handle;
+    Buffer<SceneObject*> neighbours;
+    Buffer<SceneObject*> children;
+    SceneObjectAux* aux = nullptr;
+    void* owner = nullptr;
     // Lights: the objects they light this frame.
     Buffer<SceneObject*> litObjects;
 };

@@ -187,12 +187,18 @@ std::uint8_t SceneRender::ChooseObjectLights(const SceneCamera& camera, SceneObj
         ++count;
     }
 
-    const Vec3 centre = object.worldBounds.Center();
-    const Vec3 toCentre = centre - camera.position;
-    const float s = toCentre.LengthSquared();
-    const Vec3 d = s > 1e-12f ? toCentre * FastInverseSqrt(s) : Vec3{};
+    // The camera's direction to the object only for the lights placed by it: most objects
+    // take neither, and their bounds need not be loaded.
+    Vec3 centre, d;
+    const auto placeFromCamera = [&] {
+        centre = object.worldBounds.Center();
+        const Vec3 toCentre = centre - camera.position;
+        const float s = toCentre.LengthSquared();
+        d = s > 1e-12f ? toCentre * FastInverseSqrt(s) : Vec3{};
+    };
     if (!frame.environmentOverrideApplied) {
-        if (object.ReceivesRimLight() && frame.rimLightActive && others < 8) {
+        if (frame.rimLightActive && others < 8 && object.ReceivesRimLight()) {
+            placeFromCamera();
             SceneLight& rim = RimLight();
             if (object.lights.IsEmpty()) {
                 rim.diffuse = {0.25f, 0.25f, 0.25f, 1.0f};
@@ -214,6 +220,7 @@ std::uint8_t SceneRender::ChooseObjectLights(const SceneCamera& camera, SceneObj
             device.AddLight(rim, 1.0f, true);
         }
     } else if (object.kind == SceneObject::KindEntity && object.GetDescriptionSortKey() != 0) {
+        placeFromCamera();
         const auto& block = frame.environment.values;
         SceneLight& pair = SceneEntityLightPair();
         const std::array<float, 4>& colour = GroupColour(object.GetDescriptionSortKey());

@@ -365,7 +365,7 @@ void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& ca
     ExcludeHiddenObjectGroups(objects);
     ExcludeLandscapePasses(objects);
     Buffer<SceneObject*>& candidates = RenderList(CandidateList);
-    candidates.Clear();
+    candidates.Resize(0);
     frame.scene->SelectVisible(objects, candidates);
     CullSystem* cull = CullSystem::Get();
     if (frame.cullingActive && cull != nullptr) {
@@ -395,7 +395,7 @@ void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& ca
     }
     Buffer<SceneObject*>& visible = RenderList(VisibleList);
     if (visible.Capacity() < candidates.Count()) visible.SetCapacity(candidates.Count());
-    visible.Clear();
+    visible.Resize(0);
     FilterVisibleObjects(candidates, visible);
 }
 

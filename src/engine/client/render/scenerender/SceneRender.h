@@ -228,6 +228,8 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible);
 // The visible objects in the queue's order: by kind, then by serial number (creation order).
 void SortByObjectOrder(Buffer<SceneObject*>& objects);
+// Far to near by the sort depth in the current view; objects at one depth keep their order.
+void SortFarToNear(Buffer<SceneObject*>& objects);
 void ApplyMaterialOverride(const Buffer<SceneObject*>& objects);
 void DrawObjectList(const Buffer<SceneObject*>& objects);
 void DrawObjectsOfKinds(const Buffer<SceneObject*>& objects, const std::array<float, 4>& tint, std::uint32_t mask);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <vector>
@@ -20,8 +21,7 @@ int ClassifyBox(const BoundingBox& box, const std::array<float, 4>& plane)
 {
     float lowest = FLT_MAX, highest = -FLT_MAX;
     for (int i = 0; i < 8; ++i) {
-        const Vec3 p{(i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
-                     (i & 4) ? box.max.z : box.min.z};
+        const Vec3 p{(i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y, (i & 4) ? box.max.z : box.min.z};
         const float d = plane[0] * p.x + plane[1] * p.y + plane[2] * p.z + plane[3];
         lowest = d < lowest ? d : lowest;
         highest = d > highest ? d : highest;
@@ -39,6 +39,52 @@ std::uint32_t ProxyVisibleStamp(const SceneObject& object)
 bool OwnerOrDescriptionMarked(const SceneObject& object)
 {
     return object.IsOwnerMarked() || object.AnswersRenderQuery(SceneRenderQuery::DescriptionMarked);
+}
+
+// Orders the words by their bits from lowBit up: a stable radix sort over only the span of
+// bits the words differ in, in as few passes as the span and the count need. The
+// comparison sort this replaced spent its time on mispredicted branches. Returns whichever
+// of the two arrays holds the result.
+const std::uint64_t* SortByHighBits(std::vector<std::uint64_t>& words, std::vector<std::uint64_t>& spare,
+                                    std::uint32_t lowBit)
+{
+    const std::size_t n = words.size();
+    if (n < 2) return words.data();
+    std::uint64_t differ = 0;
+    for (const std::uint64_t w : words)
+        differ |= w ^ words[0];
+    const std::uint32_t span = static_cast<std::uint32_t>(std::bit_width(differ >> lowBit));
+    if (span == 0) return words.data();
+    // Digits of up to 11 bits, fewer for short lists, whose passes would be spent on
+    // clearing and summing buckets.
+    const std::uint32_t widest = std::clamp<std::uint32_t>(static_cast<std::uint32_t>(std::bit_width(n)) - 1, 8, 11);
+    const std::uint32_t passes = (span + widest - 1) / widest;
+    const std::uint32_t digit = (span + passes - 1) / passes;
+    const std::uint32_t buckets = 1u << digit;
+    const std::uint64_t mask = buckets - 1;
+    static std::vector<std::uint32_t> counts;
+    counts.assign(std::size_t{passes} * buckets, 0);
+    for (const std::uint64_t w : words)
+        for (std::uint32_t p = 0; p < passes; ++p)
+            ++counts[p * buckets + ((w >> (lowBit + p * digit)) & mask)];
+    spare.resize(n);
+    std::uint64_t* from = words.data();
+    std::uint64_t* to = spare.data();
+    for (std::uint32_t p = 0; p < passes; ++p) {
+        std::uint32_t* count = counts.data() + std::size_t{p} * buckets;
+        const std::uint32_t shift = lowBit + p * digit;
+        if (count[(from[0] >> shift) & mask] == n) continue;
+        std::uint32_t offset = 0;
+        for (std::uint32_t d = 0; d < buckets; ++d) {
+            const std::uint32_t c = count[d];
+            count[d] = offset;
+            offset += c;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            to[count[(from[i] >> shift) & mask]++] = from[i];
+        std::swap(from, to);
+    }
+    return from;
 }
 
 } // namespace scenerenderlists_detail
@@ -97,9 +143,11 @@ bool& SceneGlobalUpdateFlag()
 
 void ResetRenderLists(std::uint32_t capacity)
 {
+    // Resize, not Clear: Clear frees owned storage, and every list would be allocated,
+    // zeroed and regrown on every frame.
     for (auto& list : GetSceneRenderLists().lists) {
+        list.Resize(0);
         if (list.Capacity() < capacity) list.SetCapacity(capacity);
-        list.Clear();
     }
 }
 
@@ -172,9 +220,7 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
                 if ((object->flags & SceneObject::FlagDeferredQueued) == 0) deferred.Add(object);
                 continue;
             }
-            if ((parent->flags & SceneObject::FlagCullExempt) == 0 &&
-                ProxyVisibleStamp(*parent) != stamp)
-                continue;
+            if ((parent->flags & SceneObject::FlagCullExempt) == 0 && ProxyVisibleStamp(*parent) != stamp) continue;
             update = true;
         }
         SceneObject* parent = object->parent;
@@ -199,19 +245,84 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
 void SortByObjectOrder(Buffer<SceneObject*>& objects)
 {
     // The keys are taken out once into a contiguous array: a comparator that loads both
-    // objects for every comparison spent most of the sort waiting on those loads.
+    // objects for every comparison spent most of the sort waiting on those loads. The
+    // renderer runs on the main thread only, so the arrays are kept from frame to frame.
+    const std::uint32_t n = objects.Count();
+    // Every kind is one bit, so its bit number orders kinds as their values do. Kind number,
+    // serial and place, each less its least, then fit one word of few bits: the sort moves
+    // 8 bytes an element, not 16, in as few passes as those bits need.
+    static std::vector<std::uint64_t> packed;
+    static std::vector<SceneObject*> original;
+    bool packable = n >= 2;
+    std::uint32_t lowRank = 31, lowSerial = 0xFFFFFFFFu, highSerial = 0;
+    if (packable) {
+        packed.resize(n);
+        original.assign(objects.begin(), objects.end());
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const SceneObject& object = *original[i];
+            if (object.kind == 0 || (object.kind & (object.kind - 1)) != 0) {
+                packable = false;
+                break;
+            }
+            const std::uint32_t rank = static_cast<std::uint32_t>(std::countr_zero(object.kind));
+            lowRank = std::min(lowRank, rank);
+            lowSerial = std::min(lowSerial, object.serialNumber);
+            highSerial = std::max(highSerial, object.serialNumber);
+            packed[i] = (std::uint64_t{rank} << 32) | object.serialNumber;
+        }
+    }
+    const auto indexBits = static_cast<std::uint32_t>(std::bit_width(n - 1));
+    const auto serialBits = static_cast<std::uint32_t>(std::bit_width(highSerial - lowSerial));
+    packable = packable && 5 + serialBits + indexBits <= 64;
+    if (packable) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint64_t rank = (packed[i] >> 32) - lowRank;
+            const std::uint64_t serial = static_cast<std::uint32_t>(packed[i]) - lowSerial;
+            packed[i] = (((rank << serialBits) | serial) << indexBits) | i;
+        }
+        static std::vector<std::uint64_t> spare;
+        const std::uint64_t* sorted = SortByHighBits(packed, spare, indexBits);
+        const std::uint64_t indexMask = (std::uint64_t{1} << indexBits) - 1;
+        for (std::uint32_t i = 0; i < n; ++i)
+            objects[i] = original[sorted[i] & indexMask];
+        return;
+    }
+    if (n < 2) return;
     struct Keyed {
         std::uint64_t key;
         SceneObject* object;
     };
-    static std::vector<Keyed> keyed; // the renderer runs on the main thread only
+    static std::vector<Keyed> keyed;
     keyed.clear();
-    keyed.reserve(objects.Count());
+    keyed.reserve(n);
     for (SceneObject* object : objects)
         keyed.push_back({(std::uint64_t{object->kind} << 32) | object->serialNumber, object});
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
     std::uint32_t i = 0;
-    for (const Keyed& k : keyed) objects[i++] = k.object;
+    for (const Keyed& k : keyed)
+        objects[i++] = k.object;
+}
+
+void SortFarToNear(Buffer<SceneObject*>& objects)
+{
+    // Each depth is turned into a word whose unsigned order is far to near, above the
+    // object's place: a radix sort of those words orders as a stable sort by depth, without
+    // loading two objects for every comparison.
+    const std::uint32_t n = objects.Count();
+    const std::uint32_t view = GetSceneRenderFrame().viewIndex;
+    static std::vector<std::uint64_t> packed;
+    static std::vector<std::uint64_t> spare;
+    static std::vector<SceneObject*> original;
+    packed.resize(n);
+    original.assign(objects.begin(), objects.end());
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const float depth = original[i]->views[view].sortDepth + 0.0f; // -0 sorts as +0
+        std::uint32_t bits = std::bit_cast<std::uint32_t>(depth);
+        bits = (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u); // ascending as unsigned
+        packed[i] = (std::uint64_t{~bits} << 32) | i;
+    }
+    const std::uint64_t* sorted = SortByHighBits(packed, spare, 32);
+    for (std::uint32_t i = 0; i < n; ++i) objects[i] = original[static_cast<std::uint32_t>(sorted[i])];
 }
 
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible)
@@ -280,8 +391,8 @@ void ApplyMaterialOverride(const Buffer<SceneObject*>& objects)
     const SceneRenderParams& params = ActiveSceneRenderParams();
     if (params.overrideMaterial[0] == nullptr || params.overrideMaterial[1] == nullptr) return;
     for (SceneObject* object : objects)
-        if (object != nullptr) object->ApplyMaterialOverride(params.overrideMaterial[0], params.overrideMaterial[1],
-                                                             params.overrideByte);
+        if (object != nullptr)
+            object->ApplyMaterialOverride(params.overrideMaterial[0], params.overrideMaterial[1], params.overrideByte);
 }
 
 void DrawObjectList(const Buffer<SceneObject*>& objects)

@@ -87,7 +87,7 @@ void AssignLights(const SceneCamera& camera)
     for (SceneObject* light : RenderList(LightList)) {
         SceneLightDescription* d = light != nullptr ? light->GetLightDescription() : nullptr;
         if (d == nullptr) continue;
-        light->litObjects.Clear();
+        light->litObjects.Resize(0);
         SceneObject* owner = light->parent;
         if (owner == nullptr && d == frame.keyLight) owner = GetSceneRenderServices().GetLocalPlayerRenderObject();
         const Vec3 at = light->worldBounds.Center();
@@ -134,9 +134,9 @@ void DrawTranslucent(const SceneCamera& camera, const std::array<std::array<floa
             drewBefore = true;
         }
     }
-    index.Clear();
+    index.Resize(0);
     for (SceneObject* object : translucent) index.Add(object);
-    std::stable_sort(index.begin(), index.end(), DistanceOrder);
+    SortFarToNear(index);
     SceneRender::DrawTranslucentIndex(camera, !drewBefore, index);
     if (params.wantLandscapeLayer && !camera.orthographic) SceneRender::DrawLandscapeLayer(camera);
     if (params.wantOverlays) SceneRender::DrawOverlayList(camera, RenderList(BoundsQueryList));
@@ -177,7 +177,7 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
     for (std::uint32_t i = visible.Count(); i-- > 0;) {
         SceneObject* object = visible[i];
         object->lightCount = 0;
-        object->lights.Clear();
+        object->lights.Resize(0); // keeps its storage for this frame's lights
         object->keyShadowCaster = keyShadows && (object->flags & 0x2u) == 0 && (object->flags & 0x40u) != 0 &&
                                   !object->alwaysDrawn && !PassExcludedFromKeyShadows(*object);
         if (object->parent != nullptr) object->UpdateTransformForced(camera.worldPosition);
@@ -186,7 +186,7 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
     if (params.beamsEnabled) services.UpdateBeams();
     SortByObjectOrder(visible);
     SortIntoRenderLists(visible);
-    if (params.distanceSort) std::stable_sort(RenderList(Flag4List).begin(), RenderList(Flag4List).end(), DistanceOrder);
+    if (params.distanceSort) SortFarToNear(RenderList(Flag4List));
     std::stable_sort(RenderList(SortedEntityList).begin(), RenderList(SortedEntityList).end(), SortKeyOrder);
     bool lightsAssigned = true;
     if (frame.environmentOverrideApplied) {

@@ -61,7 +61,7 @@ void SceneRender::ComputeViewDistances(Scene& scene, const Position& position, B
             WriteDistances(*object, view, c);
         }
     }
-    list.Clear();
+    list.Resize(0);
 }
 
 void SceneRender::RefreshViewDistances(Scene& scene, const ViewCameras& views, const Position& position,

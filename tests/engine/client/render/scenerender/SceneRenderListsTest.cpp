@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -292,6 +293,65 @@ TEST_F(SceneRenderListsTest, typeSelectionsKeepAlwaysUpdatedObjectsOnlyWhenAsked
         EXPECT_EQ(std::vector<SceneObject*>(out.begin(), out.end()), c.expected)
             << "kind " << c.kind << " kind1 " << c.kind1 << " updated " << c.updated << " particles " << c.particles;
     }
+}
+
+TEST_F(SceneRenderListsTest, resettingTheListsKeepsTheirStorage)
+{
+    TestSceneObject object;
+    ResetRenderLists(64);
+    RenderList(OpaqueList).Add(&object);
+    const SceneObject* const* storage = RenderList(OpaqueList).Data();
+    ResetRenderLists(64);
+    EXPECT_TRUE(RenderList(OpaqueList).IsEmpty());
+    EXPECT_EQ(RenderList(OpaqueList).Data(), storage);
+    EXPECT_GE(RenderList(OpaqueList).Capacity(), 64u);
+    EXPECT_EQ(RenderList(OpaqueList).Data()[0], nullptr); // dropped slots hold the default
+}
+
+// Kind first (by value), then creation order, whatever order the list came in; hundreds of
+// objects so that the serials differ in more than their lowest byte.
+TEST_F(SceneRenderListsTest, objectOrderIsKindThenCreationForAnyInputOrder)
+{
+    const std::uint32_t kinds[] = {SceneObject::KindCell, SceneObject::KindEntity, SceneObject::KindDecal,
+                                   SceneObject::KindLight};
+    for (const bool oddKind : {false, true}) {
+        std::vector<std::unique_ptr<TestSceneObject>> objects;
+        for (std::uint32_t i = 0; i < 700; ++i)
+            objects.push_back(std::make_unique<TestSceneObject>(kinds[(i * 7) % 4]));
+        // A kind of two bits orders by its value among the others.
+        if (oddKind) objects[350]->kind = SceneObject::KindCell | SceneObject::KindDecal;
+        Buffer<SceneObject*> list;
+        for (std::uint32_t i = 0; i < 700; ++i)
+            list.Add(objects[(i * 337) % 700].get());
+        SortByObjectOrder(list);
+        ASSERT_EQ(list.Count(), 700u);
+        std::vector<SceneObject*> expected;
+        for (auto& o : objects)
+            expected.push_back(o.get());
+        std::sort(expected.begin(), expected.end(), [](const SceneObject* a, const SceneObject* b) {
+            return a->kind != b->kind ? a->kind < b->kind : a->serialNumber < b->serialNumber;
+        });
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), list.begin())) << "odd kind " << oddKind;
+    }
+}
+
+TEST_F(SceneRenderListsTest, farToNearKeepsTheOrderOfObjectsAtOneDepth)
+{
+    GetSceneRenderFrame().viewIndex = 1;
+    TestSceneObject near, farA, farB, zero, negativeZero, mid;
+    near.views[1].sortDepth = 1.0f;
+    farA.views[1].sortDepth = 50.0f;
+    farB.views[1].sortDepth = 50.0f;
+    zero.views[1].sortDepth = 0.0f;
+    negativeZero.views[1].sortDepth = -0.0f;
+    mid.views[1].sortDepth = 7.5f;
+    near.views[0].sortDepth = 100.0f; // another view's depth plays no part
+    Buffer<SceneObject*> list = Visible({&negativeZero, &farB, &near, &zero, &mid, &farA});
+    SortFarToNear(list);
+    const std::vector<SceneObject*> got(list.begin(), list.end());
+    const std::vector<SceneObject*> want{&farB, &farA, &mid, &near, &negativeZero, &zero};
+    EXPECT_EQ(got, want);
+    GetSceneRenderFrame().viewIndex = 0;
 }
 
 struct DetailCase {
