@@ -2592,6 +2592,8 @@ void WriteActionNodeState()
     parent->Serialize(archive);
     parent->Release();
     Save("scriptstate", "node-instance-animation-child", WithByte(17, Written(archive)));
+}
+
 // The archive forms of a move-to and an impulse node.
 void WriteMovementNodeSeeds()
 {

@@ -428,13 +428,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto movementAt = log.find(movement);
     ASSERT_NE(movementAt, std::string::npos) << log;
     unsigned pushed = 0, controllersEnded = 0, notDriven = 0, wrongScript = 0, failed = 0, moveTo = 0,
-             moveToWithoutObject = 0, applied = 0, others = 0, refused = 0;
+             moveToWithoutObject = 0, applied = 0, others = 0, impulsesRefused = 0;
     ASSERT_EQ(std::sscanf(log.c_str() + movementAt,
                           "Script movement nodes: %u player physics controllers pushed (%u ended, %u not driven, %u "
                           "outside their script, %u failed), %u move-to acknowledged (%u without their object), "
                           "%u impulses applied, %u to other objects, %u refused",
                           &pushed, &controllersEnded, &notDriven, &wrongScript, &failed, &moveTo, &moveToWithoutObject,
-                          &applied, &others, &refused),
+                          &applied, &others, &impulsesRefused),
               10)
         << log.substr(movementAt, 220);
     EXPECT_EQ(1u, moveTo + moveToWithoutObject) << log.substr(movementAt, 220);
