@@ -358,9 +358,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // node instance up by its key (the start-up run has ended by then, so none answers).
     EXPECT_NE(log.find("Script requests: 1 received ("), std::string::npos) << log;
     // The start-up script holds a timer of one pass, a first-phase node: the component's own first
-    // phase and the entity's each start it, and each ends its pass at the next advance of the
-    // script timers.
-    EXPECT_NE(log.find("Script timer nodes: 2 started, 0 ports reached, 2 passes ended"), std::string::npos) << log;
+    // phase and the entity's each start it; the script timers come due as the frames step the
+    // clock, so each reaches its port a few tenths of a second in and then ends its pass.
+    EXPECT_NE(log.find("Script timer nodes: 2 started, 2 ports reached, 2 passes ended"), std::string::npos) << log;
     // The start-up timer runs inside the scriptlet the start-up script names, once for each of
     // those two starts.
     EXPECT_NE(log.find("Script scriptlets: 2 run, 0 parameters passed out"), std::string::npos) << log;
@@ -418,9 +418,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(actionsAt, 160);
     EXPECT_GE(hooksHandled, 1u) << log.substr(actionsAt, 160);
     EXPECT_NE(log.find("Story hook 1 on 0x"), std::string::npos) << log;
-    // The detection asked for the object, which does not stand in the world yet when its
-    // start-up script runs: the job declines and starts nothing.
+    // The timer's port detected around the object once it stood in the world (the start that
+    // names no object declines at once), and ran the object's other script with what it found.
+    // The found list is empty: no entity of this world has a physics shape for the query to meet.
     EXPECT_GE(detections, 1u) << log.substr(actionsAt, 160);
+    EXPECT_GE(detectScripts, 1u) << log.substr(actionsAt, 160);
     // The scriptlet's movement nodes. The move-to decides for the authority a follower run
     // follows, so only the first start runs it, whose run may name no object (its jump is refused
     // then); the object's jump in the other start reaches its physics.

@@ -35,19 +35,20 @@
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
+#include "engine/shared/script/node/control/ScriptTimerNode.h"
 #include "engine/shared/script/node/effects/ScriptCameraNodes.h"
 #include "engine/shared/script/node/effects/ScriptEntityVfxNode.h"
 #include "engine/shared/script/node/effects/ScriptModelNodes.h"
 #include "engine/shared/script/node/effects/ScriptParticleNode.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
-#include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
-#include "engine/shared/script/node/run/ScriptRunScriptNode.h"
+#include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
 #include "engine/shared/script/node/movement/ScriptMoveToNode.h"
 #include "engine/shared/script/node/movement/ScriptMovementNodeTypes.h"
 #include "engine/shared/script/node/movement/ScriptPhysicsControllerNodes.h"
 #include "engine/shared/script/node/movement/ScriptPhysicsImpulseNode.h"
+#include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -67,9 +68,10 @@ namespace {
 
 // The data version of the objects the test writers make.
 constexpr std::uint16_t kDataVersion = 38;
-// The start-up script's node needs nothing of the world: a timer of one pass without ports,
-// which ends its pass at the first advance of the script timers.
+// The start-up scriptlet's timer: one pass, which ends at its one port.
 constexpr std::uint32_t kTimerNodeType = 65;
+// When the timer's port runs, in seconds after the start.
+constexpr float kDetectionDelay = 0.3f;
 // The client-side roots of a stored table.
 constexpr std::uint32_t kClientRoots = 2;
 // The script the start-up script's run-script node runs on the object.
@@ -237,20 +239,12 @@ dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout
     runRoot->SetDefinition(collection);
     ScriptPort* flow = nullptr;
     collection->CreateTransitionPort(kScriptPortFlow, flow);
-    // Beside it, a story hook the program's handler logs, and a detection around the object
-    // that would run the same other script with what it found (at start-up the object does
-    // not stand in the world yet, so the detection declines).
-    auto* detect = new DetectScriptNode();
-    detect->detectBoxMin = Vec3(-5.0f, -5.0f, -1.0f);
-    detect->detectBoxMax = Vec3(5.0f, 5.0f, 3.0f);
-    detect->allObjectsId = kRunScriptKey;
-    auto* detectNode = new ScriptTreeNode();
-    detectNode->SetDefinition(detect);
+    // Beside it, a story hook the program's handler logs.
     auto* hook = new StoryHookScriptNode();
     hook->type = 1;
     auto* hookNode = new ScriptTreeNode();
     hookNode->SetDefinition(hook);
-    runRoot->AddChildPort(kScriptPortFlow, flow, {runNode, hookNode, detectNode});
+    runRoot->AddChildPort(kScriptPortFlow, flow, {runNode, hookNode});
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(runRoot);
     auto* calledRoot = new ScriptTreeNode();
     calledRoot->SetDefinition(new CollectionScriptNode());
@@ -267,7 +261,8 @@ dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout
     return dbtest::Bytes(written.GetData(), written.GetData() + written.GetLength());
 }
 
-// The scriptlet of the start-up script: one timer of one pass, and a game callback.
+// The scriptlet of the start-up script: one timer of one pass with a detection, and a game
+// callback.
 dbtest::Bytes WriteStartupScriptlet()
 {
     auto* scriptlet = new DBScriptlet(world::kStartupScriptlet);
@@ -275,6 +270,20 @@ dbtest::Bytes WriteStartupScriptlet()
     CreateScriptNode(kTimerNodeType, node);
     auto* root = new ScriptTreeNode();
     root->SetDefinition(node);
+    // A few tenths of a second in, when the object stands in the world, the timer's port runs a
+    // detection around the object, which runs the object's other script with what it found (the
+    // other object stands inside the box).
+    ScriptPort* soon = nullptr;
+    if (node != nullptr && node->CreateTransitionPort(kScriptPortFlow, soon)) {
+        if (auto* timed = dynamic_cast<TimerScriptPort*>(soon)) timed->time = kDetectionDelay;
+        auto* detect = new DetectScriptNode();
+        detect->detectBoxMin = Vec3(-5.0f, -5.0f, -1.0f);
+        detect->detectBoxMax = Vec3(5.0f, 5.0f, 3.0f);
+        detect->allObjectsId = kRunScriptKey;
+        auto* detectNode = new ScriptTreeNode();
+        detectNode->SetDefinition(detect);
+        root->AddChildPort(kScriptPortFlow, soon, {detectNode});
+    }
     scriptlet->lists.FindOrInsert(1)->roots.push_back(root);
     // And a game callback to the object's game script; the object has none, so it is cancelled.
     auto* callbackRoot = new ScriptTreeNode();
