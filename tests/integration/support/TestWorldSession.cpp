@@ -143,6 +143,21 @@ private:
     bool m_effectType = false;
 };
 
+// A stored script table or scriptlet as the data files hold it, taking the object's reference:
+// the client reads them with the archive flag that leaves out the editor's fields (a node's
+// comment).
+template <class Scripts> dbtest::Bytes WriteStoredScripts(Scripts* scripts)
+{
+    MemoryArchive archive;
+    PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
+    archive.SetFlags(Archive::kFlag2000);
+    scripts->Serialize(archive);
+    scripts->Release();
+    const BufferSlice written = archive.GetWrittenSlice();
+    if (archive.IsInError() || written.GetData() == nullptr) return {};
+    return dbtest::Bytes(written.GetData(), written.GetData() + written.GetLength());
+}
+
 // A stored script table with one start-up script (key 5) on the client's side, written with
 // the layout's files so far at hand.
 dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout)
@@ -249,16 +264,37 @@ dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout
     auto* calledRoot = new ScriptTreeNode();
     calledRoot->SetDefinition(new CollectionScriptNode());
     scripts->data.FindOrInsert(kRunScriptKey)->roots.push_back(calledRoot);
-    // Written as the data files store it: the client reads them with the archive flag that
-    // leaves out the editor's fields (a node's comment).
-    MemoryArchive archive;
-    PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
-    archive.SetFlags(Archive::kFlag2000);
-    scripts->Serialize(archive);
-    scripts->Release();
-    const BufferSlice written = archive.GetWrittenSlice();
-    if (archive.IsInError() || written.GetData() == nullptr) return {};
-    return dbtest::Bytes(written.GetData(), written.GetData() + written.GetLength());
+    return WriteStoredScripts(scripts);
+}
+
+// The player's script table: its start-up script runs the player's player physics script,
+// which pushes a player physics controller onto the player's movement stack (the player moves
+// itself, so the node drives it).
+dbtest::Bytes WritePlayerScriptTable()
+{
+    auto* scripts = new DBScriptTable(world::kPlayerScriptTable);
+    scripts->rootKinds = kClientRoots;
+    auto* runPhysics = new RunScriptNode();
+    runPhysics->id = PlayerPhysicsScriptNode::kDefaultPlayerPhysicsScript;
+    runPhysics->persistent = false;
+    auto* runNode = new ScriptTreeNode();
+    runNode->SetDefinition(runPhysics);
+    // The run-script node runs in the second phase, below a first-phase collection.
+    auto* collection = new CollectionScriptNode();
+    auto* root = new ScriptTreeNode();
+    root->SetDefinition(collection);
+    ScriptPort* flow = nullptr;
+    collection->CreateTransitionPort(kScriptPortFlow, flow);
+    root->AddChildPort(kScriptPortFlow, flow, {runNode});
+    scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(root);
+    auto* physics = new PlayerPhysicsScriptNode();
+    physics->SetLocked(true);
+    physics->SetControllerType(PlayerPhysicsController::kControllerType);
+    physics->SetLocked(false);
+    auto* physicsRoot = new ScriptTreeNode();
+    physicsRoot->SetDefinition(physics);
+    scripts->data.FindOrInsert(PlayerPhysicsScriptNode::kDefaultPlayerPhysicsScript)->roots.push_back(physicsRoot);
+    return WriteStoredScripts(scripts);
 }
 
 // The scriptlet of the start-up script: one timer of one pass with a detection, and a game
@@ -322,27 +358,20 @@ dbtest::Bytes WriteStartupScriptlet()
     auto* physicsRoot = new ScriptTreeNode();
     physicsRoot->SetDefinition(physics);
     scriptlet->lists.FindOrInsert(1)->roots.push_back(physicsRoot);
-    MemoryArchive archive;
-    PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
-    archive.SetFlags(Archive::kFlag2000);
-    scriptlet->Serialize(archive);
-    scriptlet->Release();
-    const BufferSlice written = archive.GetWrittenSlice();
-    if (archive.IsInError() || written.GetData() == nullptr) return {};
-    return dbtest::Bytes(written.GetData(), written.GetData() + written.GetLength());
+    return WriteStoredScripts(scriptlet);
 }
 
-// The description of the scripted object: the default one's, naming the script table.
-dbtest::Bytes WriteScriptedDescription()
+// The description of a scripted object: the default one's, naming the script table.
+dbtest::Bytes WriteScriptedDescription(DID did, DID table)
 {
     PropertyValue element(kPropertyScriptTableMember);
-    element.SetUInt(world::kScriptTable);
+    element.SetUInt(table);
     PropertyValue tables(kPropertyScriptTables);
     tables.Append(element);
     PropertyCollection own;
     own.Set(tables);
     EntityDesc desc(0, 0x1F000001);
-    desc.SetDID(world::kScriptedDescription);
+    desc.SetDID(did);
     desc.SetOwnProperties(own);
     return dbtest::WriteObject(desc);
 }
@@ -577,12 +606,16 @@ clcachetest::ClientSetLayout TestWorldLayout()
     layout.objectMapEntries.push_back({MasterProperty::kMappedKey, world::kMasterTable});
     // Values are typed by the table in use.
     MasterProperty::Install(table);
-    layout.gameLogicFiles.push_back(file(world::kScriptedDescription, WriteScriptedDescription()));
+    layout.gameLogicFiles.push_back(
+        file(world::kScriptedDescription, WriteScriptedDescription(world::kScriptedDescription, world::kScriptTable)));
+    layout.gameLogicFiles.push_back(file(
+        world::kPlayerDescription, WriteScriptedDescription(world::kPlayerDescription, world::kPlayerScriptTable)));
     AddTestWorldInterface(layout, kDataVersion);
     MasterProperty::ResetGlobal();
     table->Release();
     layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable(layout)));
     layout.gameLogicFiles.push_back(file(world::kStartupScriptlet, WriteStartupScriptlet()));
+    layout.gameLogicFiles.push_back(file(world::kPlayerScriptTable, WritePlayerScriptTable()));
     // Keys: the built-in key map and the action table the input manager reads at start-up.
     layout.masterEntries.push_back({kKeyMapSelector, world::kKeyMapsMap});
     layout.generalFiles.push_back(clcachetest::DIDMapFile(world::kKeyMapsMap, {{2, world::kKeyMap}}));
@@ -650,7 +683,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     const std::uint64_t player = kFirstCharacter;
     server.SendOnEntry(MakeSessionStart(player), testsupport::TestWorldServer::kClientAddress);
     const CellLocation block = PlayerBlock();
-    server.SendOnEntry(MakeCreateObject(world::kDescription), player, true);
+    server.SendOnEntry(MakeCreateObject(world::kPlayerDescription), player, true);
     server.SendOnEntry(MakePositionEvent(block, 96.0f, 96.0f, 10.0f), player, true);
     float x = 100.0f;
     for (std::uint64_t object : world::kObjects) {
