@@ -19,6 +19,18 @@
 // derived from one 32-bit hash (a 64-bit key taken modulo the count, a key whose bucket is
 // cached in the key itself); every placement and lookup then goes through it.
 //
+// Lookups in a map of more than a few nodes go through a lookup index beside the chains: an
+// open-addressed array (power-of-two size, linear probing, at most half full) of one slot
+// per distinct key, holding the first node of that key in chain order together with a copy
+// of the key when the key is small and trivially copyable (else its 32-bit hash). A hit
+// then costs one cache line of the index and never touches the node for small keys, and a
+// miss ends at the first empty slot, usually in the same line; walking the chains instead
+// costs two dependent loads before the first key compare. The chains stay the single
+// record of order (iteration, stored forms), so the index changes no order anywhere: it is
+// kept in step on every link and unlink, and a map that cannot allocate it just walks its
+// chains. Keys must not change while their node is linked (as the chains already require).
+// Maps whose traits give their own Bucket rule have no index.
+//
 // The stored forms (the prime-index byte, the entry count, the entries) belong to the
 // serialization library; HashMapBucketCountIsPlausible is the shared check its reader uses
 // before it allocates a bucket array for a count read from outside.
@@ -26,6 +38,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -214,6 +227,9 @@ public:
             return End();
         }
         Node** slot = m_buckets + BucketOfKey(key);
+        if (m_index != nullptr) {
+            return Iterator(this, slot, IndexFind(key));
+        }
         Node* node = *slot;
         while (node != nullptr && !Traits::Equal(node->key, key)) {
             node = node->next;
@@ -232,6 +248,9 @@ public:
     {
         if (m_count == 0) {
             return nullptr;
+        }
+        if (m_index != nullptr) {
+            return IndexFind(key);
         }
         Node* node = m_buckets[BucketOfKey(key)];
         while (node != nullptr && !Traits::Equal(node->key, key)) {
@@ -267,6 +286,7 @@ public:
             Grow();
         }
         LinkAtHead(node);
+        IndexLinked(node);
     }
 
     // As InsertNode unless a node of an equal key is linked already: then false and nothing
@@ -280,15 +300,22 @@ public:
             Grow();
         }
         Node** slot = m_buckets + BucketOf(hash);
-        for (const Node* at = *slot; at != nullptr; at = at->next) {
-            if (Traits::Equal(at->key, node->key)) {
+        if (m_index != nullptr) {
+            if (IndexFind(node->key) != nullptr) {
                 return false;
+            }
+        } else {
+            for (const Node* at = *slot; at != nullptr; at = at->next) {
+                if (Traits::Equal(at->key, node->key)) {
+                    return false;
+                }
             }
         }
         node->next = *slot;
         *slot = node;
         ++m_count;
         LowerFirstUsed(slot);
+        IndexLinked(node);
         return true;
     }
 
@@ -302,9 +329,11 @@ public:
             hint->next = node;
             ++m_count;
             LowerFirstUsed(m_buckets + bucket);
+            IndexLinked(node);
             return;
         }
         LinkAtHead(node);
+        IndexLinked(node);
     }
 
     // Links a node just before the first node of its chain whose key is equal, or at the end
@@ -325,6 +354,7 @@ public:
         *link = node;
         ++m_count;
         LowerFirstUsed(slot);
+        IndexLinked(node);
     }
 
     // Links at the head of the node's bucket; the bucket count never changes.
@@ -332,6 +362,7 @@ public:
     {
         EnsureBuckets();
         LinkAtHead(node);
+        IndexLinked(node);
     }
 
     // Unlinks the iterator's node, advances the iterator and hands the node back.
@@ -357,9 +388,11 @@ public:
         while (*link != nullptr) {
             Node* node = *link;
             if (Traits::Equal(node->key, key)) {
-                *link = node->next;
+                Node* const rest = node->next;
+                *link = rest;
                 node->next = nullptr;
                 --m_count;
+                IndexUnlinked(node, rest);
                 return node;
             }
             link = &node->next;
@@ -410,6 +443,7 @@ public:
         }
         m_count = 0;
         m_firstUsed = BucketsEnd();
+        IndexReset();
     }
 
     // Unlinks every node without freeing it.
@@ -420,6 +454,7 @@ public:
             m_firstUsed = BucketsEnd();
         }
         m_count = 0;
+        IndexReset();
     }
 
     // Inserts a new node when the key is absent; false (nothing changed) when present or
@@ -433,7 +468,7 @@ public:
         if (node == nullptr) {
             return false;
         }
-        InsertNode(node);
+        InsertAbsentNode(node);
         return true;
     }
 
@@ -447,7 +482,7 @@ public:
         if (node == nullptr) {
             return false;
         }
-        InsertNode(node);
+        InsertAbsentNode(node);
         return true;
     }
 
@@ -462,7 +497,7 @@ public:
         if (node == nullptr) {
             return false;
         }
-        InsertNode(node);
+        InsertAbsentNode(node);
         return true;
     }
 
@@ -494,7 +529,7 @@ public:
             return static_cast<decltype(&node->value)>(nullptr);
         }
         node->key = key;
-        InsertNode(node);
+        InsertAbsentNode(node);
         return &node->value;
     }
 
@@ -641,6 +676,7 @@ private:
         m_buckets = nullptr;
         m_firstUsed = nullptr;
         m_count = 0;
+        IndexFree();
     }
 
     void LinkAtHead(Node* node) noexcept
@@ -668,9 +704,11 @@ private:
         }
         for (Node** link = slot; *link != nullptr; link = &(*link)->next) {
             if (*link == node) {
-                *link = node->next;
+                Node* const rest = node->next;
+                *link = rest;
                 node->next = nullptr;
                 --m_count;
+                IndexUnlinked(node, rest);
                 return;
             }
         }
@@ -697,9 +735,319 @@ private:
         m_bucketCount = other.m_bucketCount;
         m_modMultiplier = other.m_modMultiplier;
         m_count = other.m_count;
+        m_index = other.m_index;
+        m_indexMask = other.m_indexMask;
+        m_indexShift = other.m_indexShift;
+        m_indexUsed = other.m_indexUsed;
+        m_indexState = other.m_indexState;
         other.m_buckets = nullptr;
         other.m_firstUsed = nullptr;
         other.m_count = 0;
+        other.m_index = nullptr;
+        other.m_indexUsed = 0;
+        other.m_indexState = kIndexClean;
+    }
+
+    // InsertNode for a node whose key a lookup just found absent: the index takes it
+    // without probing for the key again.
+    void InsertAbsentNode(Node* node)
+    {
+        EnsureBuckets();
+        if (2 * std::uint64_t{m_bucketCount} < std::uint64_t{m_count} + 1) {
+            Grow();
+        }
+        LinkAtHead(node);
+        if (m_index != nullptr) {
+            IndexAdd(node);
+        } else {
+            IndexLinked(node);
+        }
+    }
+
+    // --- Lookup index -----------------------------------------------------------------
+
+    // Maps of at most this many nodes walk their chains: the index would not pay for itself.
+    static constexpr std::uint32_t kIndexFrom = 8;
+    static constexpr std::uint32_t kIndexMinSize = 32;
+    // The index is kept at most kIndexLoadNum / kIndexLoadDen full.
+    static constexpr std::uint64_t kIndexLoadNum = 1, kIndexLoadDen = 2;
+    // A traits Bucket function places keys by a rule of its own, and such a key's Hash need
+    // not agree with its Equal (handles of equal script values hash apart): those maps keep
+    // walking their chains.
+    static constexpr bool kIndexed = !requires(const Key& key) { Traits::Bucket(key, std::uint32_t{1}); };
+    static constexpr bool kIndexKeepsKey =
+        std::is_trivially_copyable_v<Key> && std::is_trivially_destructible_v<Key> && sizeof(Key) <= 8;
+    // Default traits of plain integers, enums and pointers compare with ==, so the index can
+    // spread the whole key rather than the (for 64-bit ids, folded) 32-bit hash.
+    static constexpr bool kIndexHashesWholeKey =
+        std::is_same_v<Traits, HashMapKeyTraits<Key>> &&
+        (std::is_integral_v<Key> || std::is_enum_v<Key> || std::is_pointer_v<Key>);
+
+    struct IndexSlot {
+        Node* node;                                                   // null: empty
+        std::conditional_t<kIndexKeepsKey, Key, std::uint32_t> probe; // the key, or its hash
+    };
+
+    // States of m_indexState: no duplicate key linked since the last reset; a duplicate was
+    // linked (an unlink then looks for the next node of its key); the index could not be
+    // allocated (the chains serve every lookup until the map is cleared).
+    static constexpr std::uint8_t kIndexClean = 0, kIndexDuplicates = 1, kIndexUnavailable = 2;
+
+    static std::uint64_t IndexSpread(std::uint64_t x) noexcept { return x * 0x9E3779B97F4A7C15ull; }
+
+    static std::uint64_t IndexHashOfKey(const Key& key) noexcept
+    {
+        if constexpr (kIndexHashesWholeKey) {
+            if constexpr (std::is_pointer_v<Key>) {
+                return IndexSpread(reinterpret_cast<std::uintptr_t>(key));
+            } else {
+                return IndexSpread(static_cast<std::uint64_t>(key));
+            }
+        } else {
+            return IndexSpread(Traits::Hash(key));
+        }
+    }
+
+    static auto IndexProbeOf(const Key& key) noexcept
+    {
+        if constexpr (kIndexKeepsKey) {
+            return key;
+        } else {
+            return static_cast<std::uint32_t>(Traits::Hash(key));
+        }
+    }
+
+    std::uint64_t IndexHashOfSlot(const IndexSlot& slot) const noexcept
+    {
+        if constexpr (kIndexKeepsKey) {
+            return IndexHashOfKey(slot.probe);
+        } else {
+            return IndexSpread(slot.probe);
+        }
+    }
+
+    std::uint32_t IndexHome(std::uint64_t hash) const noexcept
+    {
+        return static_cast<std::uint32_t>(hash >> m_indexShift);
+    }
+
+    bool IndexSlotMatches(const IndexSlot& slot, const Key& key, const decltype(IndexSlot::probe)& probe) const noexcept
+    {
+        if constexpr (kIndexKeepsKey) {
+            (void)probe;
+            return Traits::Equal(slot.probe, key);
+        } else {
+            return slot.probe == probe && Traits::Equal(slot.node->key, key);
+        }
+    }
+
+    IndexSlot* IndexFindSlot(const Key& key) const noexcept
+    {
+        const auto probe = IndexProbeOf(key);
+        for (std::uint32_t i = IndexHome(IndexHashOfKey(key));; i = (i + 1) & m_indexMask) {
+            IndexSlot& slot = m_index[i];
+            if (slot.node == nullptr) {
+                return nullptr;
+            }
+            if (IndexSlotMatches(slot, key, probe)) {
+                return &slot;
+            }
+        }
+    }
+
+    Node* IndexFind(const Key& key) const noexcept
+    {
+        const IndexSlot* slot = IndexFindSlot(key);
+        return slot != nullptr ? slot->node : nullptr;
+    }
+
+    // A fresh zeroed index of size slots (a power of two); false when it cannot be had.
+    bool IndexAllocate(std::uint32_t size) noexcept
+    {
+        auto* slots = static_cast<IndexSlot*>(std::calloc(size, sizeof(IndexSlot)));
+        if (slots == nullptr) {
+            return false;
+        }
+        m_index = slots;
+        m_indexMask = size - 1;
+        std::uint8_t shift = 64;
+        for (std::uint32_t s = size; s > 1; s >>= 1) {
+            --shift;
+        }
+        m_indexShift = shift;
+        m_indexUsed = 0;
+        return true;
+    }
+
+    // The smallest index size that holds entries at most half full.
+    static std::uint32_t IndexSizeFor(std::uint32_t entries) noexcept
+    {
+        std::uint32_t size = kIndexMinSize;
+        while (std::uint64_t{size} * kIndexLoadNum < std::uint64_t{entries} * kIndexLoadDen && size < (1u << 31)) {
+            size <<= 1;
+        }
+        return size;
+    }
+
+    void IndexPlace(const IndexSlot& entry) noexcept
+    {
+        std::uint32_t i = IndexHome(IndexHashOfSlot(entry));
+        while (m_index[i].node != nullptr) {
+            i = (i + 1) & m_indexMask;
+        }
+        m_index[i] = entry;
+        ++m_indexUsed;
+    }
+
+    void IndexGiveUp() noexcept
+    {
+        IndexFree();
+        m_indexState = kIndexUnavailable;
+    }
+
+    // Doubles the index when one more entry would pass half full; false when the index is
+    // gone (it could not be allocated: the chains serve every lookup).
+    bool IndexMakeRoom() noexcept
+    {
+        if (std::uint64_t{m_indexUsed + 1} * kIndexLoadDen <= std::uint64_t{m_indexMask + 1} * kIndexLoadNum) {
+            return true;
+        }
+        IndexSlot* const old = m_index;
+        const std::uint32_t oldSize = m_indexMask + 1;
+        if (!IndexAllocate(oldSize * 2)) {
+            m_index = old;
+            IndexGiveUp();
+            return false;
+        }
+        for (std::uint32_t i = 0; i < oldSize; ++i) {
+            if (old[i].node != nullptr) {
+                IndexPlace(old[i]);
+            }
+        }
+        std::free(old);
+        return true;
+    }
+
+    // Adds a key known to be absent from the index.
+    void IndexAdd(Node* node) noexcept
+    {
+        if (IndexMakeRoom()) {
+            IndexPlace(IndexSlot{node, IndexProbeOf(node->key)});
+        }
+    }
+
+    // Builds the index over every linked node once the map passes kIndexFrom nodes: chains
+    // are walked in order, so the first node of each key is the one kept.
+    void IndexBuild() noexcept
+    {
+        if (!IndexAllocate(IndexSizeFor(m_count))) {
+            IndexGiveUp();
+            return;
+        }
+        for (Node** slot = m_firstUsed; slot != BucketsEnd(); ++slot) {
+            for (Node* node = *slot; node != nullptr; node = node->next) {
+                if (IndexFindSlot(node->key) == nullptr) {
+                    IndexAdd(node);
+                    if (m_index == nullptr) {
+                        return;
+                    }
+                } else {
+                    m_indexState = kIndexDuplicates;
+                }
+            }
+        }
+    }
+
+    // After node was linked into its chain.
+    void IndexLinked(Node* node) noexcept
+    {
+        if constexpr (!kIndexed) {
+            return;
+        }
+        if (m_index == nullptr) {
+            if (m_count > kIndexFrom && m_indexState != kIndexUnavailable) {
+                IndexBuild();
+            }
+            return;
+        }
+        if (!IndexMakeRoom()) {
+            return;
+        }
+        // One probe finds the key's entry or the empty slot that ends its run.
+        const Key& key = node->key;
+        const auto probe = IndexProbeOf(key);
+        IndexSlot* slot = m_index + IndexHome(IndexHashOfKey(key));
+        while (slot->node != nullptr && !IndexSlotMatches(*slot, key, probe)) {
+            slot = m_index + ((static_cast<std::uint32_t>(slot - m_index) + 1) & m_indexMask);
+        }
+        if (slot->node == nullptr) {
+            *slot = IndexSlot{node, probe};
+            ++m_indexUsed;
+            return;
+        }
+        // A further node of a linked key: it becomes the key's entry when it now comes
+        // before the one held.
+        m_indexState = kIndexDuplicates;
+        for (const Node* at = node->next; at != nullptr; at = at->next) {
+            if (at == slot->node) {
+                slot->node = node;
+                return;
+            }
+        }
+    }
+
+    // After node was unlinked from its chain; rest is what followed it there.
+    void IndexUnlinked(Node* node, Node* rest) noexcept
+    {
+        if (m_index == nullptr) {
+            return;
+        }
+        IndexSlot* slot = IndexFindSlot(node->key);
+        if (slot == nullptr || slot->node != node) {
+            return;
+        }
+        if (m_indexState == kIndexDuplicates) {
+            for (Node* at = rest; at != nullptr; at = at->next) {
+                if (Traits::Equal(at->key, node->key)) {
+                    slot->node = at;
+                    return;
+                }
+            }
+        }
+        IndexErase(static_cast<std::uint32_t>(slot - m_index));
+    }
+
+    // Empties slot hole and shifts later entries of its probe run back over it, so no
+    // lookup ever has to step over a removed entry.
+    void IndexErase(std::uint32_t hole) noexcept
+    {
+        for (std::uint32_t i = (hole + 1) & m_indexMask; m_index[i].node != nullptr; i = (i + 1) & m_indexMask) {
+            const std::uint32_t home = IndexHome(IndexHashOfSlot(m_index[i]));
+            // Entry i may move to the hole when its home does not lie in (hole, i].
+            if (((i - home) & m_indexMask) >= ((i - hole) & m_indexMask)) {
+                m_index[hole] = m_index[i];
+                hole = i;
+            }
+        }
+        m_index[hole].node = nullptr;
+        --m_indexUsed;
+    }
+
+    void IndexReset() noexcept
+    {
+        if (m_index != nullptr) {
+            std::memset(static_cast<void*>(m_index), 0, sizeof(IndexSlot) * (std::size_t{m_indexMask} + 1));
+            m_indexUsed = 0;
+        }
+        m_indexState = kIndexClean;
+    }
+
+    void IndexFree() noexcept
+    {
+        std::free(m_index);
+        m_index = nullptr;
+        m_indexUsed = 0;
+        m_indexState = kIndexClean;
     }
 
     Node** m_buckets = nullptr;
@@ -707,6 +1055,11 @@ private:
     std::uint32_t m_bucketCount = 0;
     std::uint32_t m_count = 0;
     std::uint64_t m_modMultiplier = 0;
+    IndexSlot* m_index = nullptr;
+    std::uint32_t m_indexMask = 0;
+    std::uint32_t m_indexUsed = 0;
+    std::uint8_t m_indexShift = 64;
+    std::uint8_t m_indexState = kIndexClean;
 };
 
 // {map, bucket slot, node}; the end iterator has neither slot nor node.

@@ -558,6 +558,173 @@ TYPED_TEST(HashMapKeyKinds, lookupsAgreeWithAModelThroughEveryChange)
         EXPECT_NE(map.FindNode(node->key), nullptr);
 }
 
+// Multimaps: a lookup must give the first node of its key in chain order (the order the
+// stored forms and every walk see), through every way of linking and unlinking, for a key
+// the lookup index copies and for one it only knows by hash. The wide key's hash is
+// deliberately poor (thirteen values) so that index slots and chains hold many unequal keys
+// of one hash.
+struct WideKey {
+    std::uint32_t id = 0;
+    std::uint32_t pad[3] = {};
+    bool operator==(const WideKey& other) const { return id == other.id; }
+};
+struct WideKeyTraits {
+    static std::uint32_t Hash(const WideKey& key) noexcept { return key.id % 13; }
+    static bool Equal(const WideKey& a, const WideKey& b) noexcept { return a == b; }
+};
+template <class Key> struct FirstOfKeyKind;
+template <> struct FirstOfKeyKind<std::uint32_t> {
+    using Traits = HashMapKeyTraits<std::uint32_t>;
+    static std::uint32_t Make(std::uint32_t i) { return i * 31u; }
+};
+template <> struct FirstOfKeyKind<WideKey> {
+    using Traits = WideKeyTraits;
+    static WideKey Make(std::uint32_t i)
+    {
+        WideKey key;
+        key.id = i;
+        return key;
+    }
+};
+
+template <class Key> class HashMapFirstOfKey : public ::testing::Test {
+};
+using FirstOfKeyKinds = ::testing::Types<std::uint32_t, WideKey>;
+TYPED_TEST_SUITE(HashMapFirstOfKey, FirstOfKeyKinds);
+
+TYPED_TEST(HashMapFirstOfKey, lookupsGiveTheFirstNodeOfTheKeyInChainOrder)
+{
+    using Kind = FirstOfKeyKind<TypeParam>;
+    using Node = HashMapNode<TypeParam, std::uint32_t>;
+    using Table = HashTable<Node, typename Kind::Traits>;
+    constexpr std::uint32_t kKeys = 90;
+    std::mt19937 random(23);
+    Table map(11);
+    std::uint32_t serial = 0;
+    for (int step = 0; step < 5000; ++step) {
+        const TypeParam key = Kind::Make(random() % kKeys);
+        switch (random() % 9) {
+        case 0: map.InsertNode(new Node(key, ++serial)); break;
+        case 1: map.InsertNodeMulti(new Node(key, ++serial)); break;
+        case 2: map.InsertNodeFixed(new Node(key, ++serial)); break;
+        case 3: {
+            // After a node of the same key or of another: the new node may or may not come first.
+            Node* hint = map.FindNode(random() % 2 == 0 ? key : Kind::Make(random() % kKeys));
+            map.InsertNode(new Node(key, ++serial), hint);
+            break;
+        }
+        case 4: map.RemoveAndDelete(key); break;
+        case 5: {
+            // Unlink a later node of the key, not the first.
+            Node* first = map.FindNode(key);
+            for (Node* at = first != nullptr ? first->next : nullptr; at != nullptr; at = at->next) {
+                if (Kind::Traits::Equal(at->key, key)) {
+                    ASSERT_TRUE(map.UnlinkNode(at));
+                    delete at;
+                    break;
+                }
+            }
+            break;
+        }
+        case 6: {
+            // Erase every node of a few keys while walking.
+            for (auto it = map.Begin(); !it.IsEnd();) {
+                if (Kind::Traits::Hash(it->key) % 7 == static_cast<std::uint32_t>(step % 7)) {
+                    delete map.Erase(it);
+                } else {
+                    it.Next();
+                }
+            }
+            break;
+        }
+        case 7: map.Rehash(PrimeTable[random() % 5]); break;
+        default:
+            if (random() % 30 == 0) {
+                Table copy(map);
+                map.Clear();
+                map = std::move(copy);
+            }
+            break;
+        }
+        std::vector<const Node*> first(kKeys, nullptr);
+        std::uint32_t walked = 0;
+        for (auto it = map.Begin(); !it.IsEnd(); it.Next(), ++walked) {
+            for (std::uint32_t i = 0; i < kKeys; ++i) {
+                if (first[i] == nullptr && Kind::Traits::Equal(it->key, Kind::Make(i))) {
+                    first[i] = it.GetNode();
+                }
+            }
+        }
+        ASSERT_EQ(walked, map.Count());
+        for (std::uint32_t i = 0; i < kKeys; ++i) {
+            const Node* found = map.FindNode(Kind::Make(i));
+            ASSERT_EQ(found, first[i]) << "key " << i << " at step " << step;
+            ASSERT_EQ(map.Find(Kind::Make(i)).GetNode(), found);
+            ASSERT_EQ(map.Contains(Kind::Make(i)), found != nullptr);
+        }
+    }
+}
+
+// Large maps: every present key is found and a miss stays a miss across growth of both the
+// chains and the lookup index, and after removing most keys again.
+TEST(HashMap, largeMapsFindEveryKeyAndMissEveryOtherThroughGrowthAndRemoval)
+{
+    IntTable map;
+    std::mt19937 random(3);
+    std::vector<std::uint32_t> keys;
+    std::set<std::uint32_t> present;
+    while (keys.size() < 50000) {
+        const std::uint32_t k = random();
+        if (present.insert(k).second) {
+            keys.push_back(k);
+            ASSERT_TRUE(map.Insert(k, k ^ 0x5a5a5a5au));
+        }
+    }
+    for (std::uint32_t k : keys) {
+        const IntNode* node = map.FindNode(k);
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(node->value, k ^ 0x5a5a5a5au);
+    }
+    for (int i = 0; i < 50000; ++i) {
+        const std::uint32_t k = random();
+        ASSERT_EQ(map.Contains(k), present.count(k) != 0);
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i % 8 != 0) {
+            ASSERT_TRUE(map.RemoveAndDelete(keys[i]));
+        }
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        ASSERT_EQ(map.Contains(keys[i]), i % 8 == 0) << i;
+    }
+    EXPECT_EQ(map.Count(), keys.size() / 8);
+}
+
+// A traits Bucket rule may group keys its Equal calls equal although their Hash differs (as
+// script values that compare by content do): lookups must still find them in large maps.
+struct ByResidueTraits {
+    static std::uint32_t Hash(std::uint32_t key) noexcept { return key; }
+    static std::uint32_t Bucket(std::uint32_t key, std::uint32_t bucketCount) noexcept
+    {
+        return (key % 100) % bucketCount;
+    }
+    static bool Equal(std::uint32_t a, std::uint32_t b) noexcept { return a % 100 == b % 100; }
+};
+
+TEST(HashMap, aTraitsBucketRuleFindsKeysItsEqualJoinsWhateverTheirHash)
+{
+    HashTable<IntNode, ByResidueTraits> map;
+    for (std::uint32_t k = 0; k < 60; ++k) {
+        ASSERT_TRUE(map.Insert(k, k));
+    }
+    for (std::uint32_t k = 0; k < 60; ++k) {
+        const IntNode* node = map.FindNode(k + 700);
+        ASSERT_NE(node, nullptr) << k;
+        EXPECT_EQ(node->value, k);
+    }
+    EXPECT_EQ(map.FindNode(799), nullptr);
+}
+
 TEST(LowerBoundUInt32, findsTheFirstElementNotBelowTheKey)
 {
     EXPECT_EQ(LowerBoundUInt32(PrimeTable, kPrimeTableSize, 0), 0u);

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/shared/region/Region.h"
 
 namespace landblock_mesh_detail {
@@ -51,39 +55,13 @@ void SetTerrainTreeBuilder(TerrainTreeBuilder* builder)
     g_treeBuilder = builder;
 }
 
-// Both fills read the grids directly, a block at a time: the per-vertex accessors cost a call
-// (and the height table's guard) each, most of the time of making a block resident. A grid of
-// another shape still goes through them, with their clamping. Both write through a local
-// pointer rather than appending: an append reloads the vector's end after every store, since
-// a store of a field may alias it.
-void FillSurfaceVertices(std::uint32_t surface, const LandBlockData& data, SurfaceMesh& mesh)
-{
-    mesh.vertices.resize(kHeightGridSize);
-    Vec3* const out = mesh.vertices.data();
-    // The grid's x and y positions, taken from a table instead of converted for every vertex.
-    float step[kHeightGridWidth];
-    for (std::uint32_t i = 0; i < kHeightGridWidth; ++i)
-        step[i] = static_cast<float>(i) * 5.0f;
-    const HeightGrid& grid = surface == LandBlockData::kSecondary ? data.secondaryHeights : data.primaryHeights;
-    if (grid.width == kHeightGridWidth && grid.samples.size() >= kHeightGridSize) {
-        const float* const heights = HeightSampleTable();
-        const std::uint16_t* const samples = grid.samples.data();
-        // Samples run by x first: the sample of (x, y) is at x * width + y.
-        for (std::uint32_t y = 0; y < kHeightGridWidth; ++y)
-            for (std::uint32_t x = 0; x < kHeightGridWidth; ++x)
-                out[VertexNumber(x, y)] = Vec3(step[x], step[y], heights[samples[x * kHeightGridWidth + y]]);
-        return;
-    }
-    for (std::uint32_t y = 0; y < kHeightGridWidth; ++y)
-        for (std::uint32_t x = 0; x < kHeightGridWidth; ++x)
-            out[VertexNumber(x, y)] = Vec3(
-                step[x], step[y], data.GetHeight(surface, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
-}
-
-// A cell's two triangles are six vertex numbers: its low corner a plus fixed offsets (the
-// corners b = a + 1, c = a + W, d = a + W + 1), one set per surface and diagonal. Packed in
-// the order they lie in memory, the six numbers are one 64-bit and one 32-bit add of a to
-// every 16-bit lane (no lane carries: numbers stay below 1,089), stored in two writes.
+// Both fills start from a block copy of what every block shares (the vertices' x and y, each
+// cell's triangles for its default diagonal) and then write only what this block's data
+// changes: the heights, and the cells whose diagonal is set. The per-block work is then one
+// height per vertex and a bit test per cell, where building every field costs most of the
+// time of making a block resident. The
+// grids are read directly, a block at a time; a grid of another shape still goes through the
+// accessors, with their clamping.
 namespace landblock_mesh_detail {
 
 struct CellPattern {
@@ -91,6 +69,10 @@ struct CellPattern {
     std::uint32_t last;
 };
 
+// A cell's two triangles are six vertex numbers: its low corner a plus fixed offsets (the
+// corners b = a + 1, c = a + W, d = a + W + 1), one set per surface and diagonal. Packed in
+// the order they lie in memory, the six numbers are one 64-bit and one 32-bit add of a to
+// every 16-bit lane (no lane carries: numbers stay below 1,089), stored in two writes.
 constexpr std::uint64_t PackFour(std::uint16_t n0, std::uint16_t n1, std::uint16_t n2, std::uint16_t n3)
 {
     if constexpr (std::endian::native == std::endian::little)
@@ -117,29 +99,119 @@ constexpr CellPattern kCellPatterns[2][2] = {
      {PackFour(kCornerD, 0, kCornerC, kCornerB), PackTwo(0, kCornerD)}},
 };
 
+static_assert(sizeof(SurfaceTriangle) == 3 * sizeof(std::uint16_t), "triangles are stored back to back");
+
+// Writes the two triangles of cell (x, y) by pattern at the cell's place in out.
+inline void WriteCell(unsigned char* out, std::uint32_t x, std::uint32_t y, const CellPattern& pattern)
+{
+    const std::uint16_t a = VertexNumber(x, y);
+    const std::uint64_t first = pattern.first + a * 0x0001000100010001ull;
+    const std::uint32_t last = pattern.last + a * 0x00010001u;
+    unsigned char* at = out + (y * kCellGridWidth + x) * 2 * sizeof(SurfaceTriangle);
+    std::memcpy(at, &first, sizeof first);
+    std::memcpy(at + sizeof first, &last, sizeof last);
+}
+
+// The vertices of a flat block at height 0.
+const std::vector<Vec3>& GridVertices()
+{
+    static const std::vector<Vec3> grid = [] {
+        std::vector<Vec3> v(kHeightGridSize);
+        for (std::uint32_t y = 0; y < kHeightGridWidth; ++y)
+            for (std::uint32_t x = 0; x < kHeightGridWidth; ++x)
+                v[VertexNumber(x, y)] = Vec3(static_cast<float>(x) * 5.0f, static_cast<float>(y) * 5.0f, 0.0f);
+        return v;
+    }();
+    return grid;
+}
+
+// The triangles of a surface whose cells all keep the default diagonal.
+const std::vector<SurfaceTriangle>& DefaultTriangles(bool secondary)
+{
+    static const std::vector<SurfaceTriangle> tables[2] = {
+        [] {
+            std::vector<SurfaceTriangle> t(2 * kCellAttributeCount);
+            for (std::uint32_t y = 0; y < kCellGridWidth; ++y)
+                for (std::uint32_t x = 0; x < kCellGridWidth; ++x)
+                    WriteCell(reinterpret_cast<unsigned char*>(t.data()), x, y, kCellPatterns[0][0]);
+            return t;
+        }(),
+        [] {
+            std::vector<SurfaceTriangle> t(2 * kCellAttributeCount);
+            for (std::uint32_t y = 0; y < kCellGridWidth; ++y)
+                for (std::uint32_t x = 0; x < kCellGridWidth; ++x)
+                    WriteCell(reinterpret_cast<unsigned char*>(t.data()), x, y, kCellPatterns[1][0]);
+            return t;
+        }()};
+    return tables[secondary ? 1 : 0];
+}
+
+// Bit y set when the flags of cell (x, y), y = 0..31, hold bit: the flags of one x lie side by
+// side (the flag of (x, y) is at x * width + y).
+inline std::uint32_t ColumnMask(const std::uint8_t* column, std::uint8_t bit)
+{
+#if defined(__SSE2__)
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + 16));
+    const __m128i select = _mm_set1_epi8(static_cast<char>(bit));
+    const __m128i zero = _mm_setzero_si128();
+    // A lane is all ones where the bit is clear; movemask then takes the inverse.
+    const auto clear = [&](__m128i v) {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, select), zero)));
+    };
+    return ~(clear(low) | clear(high) << 16);
+#else
+    std::uint32_t mask = 0;
+    for (std::uint32_t y = 0; y < kCellGridWidth; ++y)
+        mask |= static_cast<std::uint32_t>((column[y] & bit) != 0) << y;
+    return mask;
+#endif
+}
+
 } // namespace landblock_mesh_detail
+
+void FillSurfaceVertices(std::uint32_t surface, const LandBlockData& data, SurfaceMesh& mesh)
+{
+    // A resize and a block copy: assign would copy element by element (Vec3 is not trivial).
+    mesh.vertices.resize(kHeightGridSize);
+    Vec3* const out = mesh.vertices.data();
+    std::memcpy(static_cast<void*>(out), GridVertices().data(), kHeightGridSize * sizeof(Vec3));
+    const HeightGrid& heightGrid = surface == LandBlockData::kSecondary ? data.secondaryHeights : data.primaryHeights;
+    if (heightGrid.width == kHeightGridWidth && heightGrid.samples.size() >= kHeightGridSize) {
+        const float* const heights = HeightSampleTable();
+        const std::uint16_t* const samples = heightGrid.samples.data();
+        // Samples run by x first: the sample of (x, y) is at x * width + y.
+        for (std::uint32_t y = 0; y < kHeightGridWidth; ++y)
+            for (std::uint32_t x = 0; x < kHeightGridWidth; ++x)
+                out[VertexNumber(x, y)].z = heights[samples[x * kHeightGridWidth + y]];
+        return;
+    }
+    for (std::uint32_t y = 0; y < kHeightGridWidth; ++y)
+        for (std::uint32_t x = 0; x < kHeightGridWidth; ++x)
+            out[VertexNumber(x, y)].z =
+                data.GetHeight(surface, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+}
 
 void FillSurfaceTriangles(std::uint32_t surface, const LandBlockData& data, SurfaceMesh& mesh)
 {
     const bool secondary = surface == LandBlockData::kSecondary;
     mesh.triangles.resize(2 * kCellAttributeCount);
-    static_assert(sizeof(SurfaceTriangle) == 3 * sizeof(std::uint16_t), "triangles are stored back to back");
     auto* out = reinterpret_cast<unsigned char*>(mesh.triangles.data());
-    const CellPattern* const patterns = kCellPatterns[secondary ? 1 : 0];
-    const std::uint8_t* const flags = data.vertexFlags.size() >= kHeightGridSize ? data.vertexFlags.data() : nullptr;
+    std::memcpy(out, DefaultTriangles(secondary).data(), 2 * kCellAttributeCount * sizeof(SurfaceTriangle));
+    const CellPattern& diagonalPattern = kCellPatterns[secondary ? 1 : 0][1];
     const std::uint8_t diagonalBit = secondary ? 0x01 : 0x80;
-    for (std::uint32_t y = 0; y < kCellGridWidth; ++y) {
-        for (std::uint32_t x = 0; x < kCellGridWidth; ++x, out += 2 * sizeof(SurfaceTriangle)) {
-            const bool diagonal = flags != nullptr ? (flags[x * kHeightGridWidth + y] & diagonalBit) != 0
-                                                   : data.GetCellDiagonal(x, y, secondary);
-            const CellPattern& pattern = patterns[diagonal ? 1 : 0];
-            const std::uint16_t a = VertexNumber(x, y);
-            const std::uint64_t first = pattern.first + a * 0x0001000100010001ull;
-            const std::uint32_t last = pattern.last + a * 0x00010001u;
-            std::memcpy(out, &first, sizeof first);
-            std::memcpy(out + sizeof first, &last, sizeof last);
+    if (data.vertexFlags.size() >= kHeightGridSize) {
+        const std::uint8_t* const flags = data.vertexFlags.data();
+        for (std::uint32_t x = 0; x < kCellGridWidth; ++x) {
+            for (std::uint32_t mask = ColumnMask(flags + x * kHeightGridWidth, diagonalBit); mask != 0;
+                 mask &= mask - 1)
+                WriteCell(out, x, static_cast<std::uint32_t>(std::countr_zero(mask)), diagonalPattern);
         }
+        return;
     }
+    for (std::uint32_t y = 0; y < kCellGridWidth; ++y)
+        for (std::uint32_t x = 0; x < kCellGridWidth; ++x)
+            if (data.GetCellDiagonal(x, y, secondary)) WriteCell(out, x, y, diagonalPattern);
 }
 
 HRESULT BuildCollisionTree(const LandBlockData& data, const SurfaceMesh& mesh,

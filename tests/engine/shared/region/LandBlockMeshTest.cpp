@@ -216,4 +216,42 @@ TEST(LandBlockMesh, editsChangeOnlyWithinBoundsAndClearTheDerivedFlags)
     block->Release();
 }
 
+// A refill after the diagonals change rewrites every cell, those going back to the default
+// diagonal included, and a grid of another shape keeps the accessors' clamped heights.
+TEST(LandBlockMesh, aRefillAfterEditsRewritesEveryCellBothWays)
+{
+    LandBlockData* block = FlatBlock(0x81);
+    LandBlockMesh mesh(block);
+    ASSERT_EQ(mesh.LoadMesh(false, false), S_OK);
+    EXPECT_EQ(mesh.primary->triangles[2 * 33], (SurfaceTriangle{{33 + 34, 34, 34 + 34}}));
+    for (std::uint32_t i = 0; i < kHeightGridSize; ++i)
+        block->vertexFlags[i] = (i % 33) % 2 == 0 ? 0x00 : 0x80;
+    FillSurfaceTriangles(LandBlockData::kPrimary, *block, *mesh.primary);
+    ASSERT_EQ(mesh.primary->triangles.size(), 2 * kCellAttributeCount);
+    for (std::uint32_t y = 0; y < 32; ++y)
+        for (std::uint32_t x = 0; x < 32; ++x) {
+            const std::uint16_t a = static_cast<std::uint16_t>(y * 33 + x), b = a + 1, c = a + 33, d = a + 34;
+            const bool diagonal = y % 2 == 1;
+            const SurfaceTriangle p0 = diagonal ? SurfaceTriangle{{c, a, d}} : SurfaceTriangle{{c, a, b}};
+            const SurfaceTriangle p1 = diagonal ? SurfaceTriangle{{d, a, b}} : SurfaceTriangle{{b, d, c}};
+            ASSERT_TRUE(mesh.primary->triangles[2 * (y * 32 + x)] == p0 &&
+                        mesh.primary->triangles[2 * (y * 32 + x) + 1] == p1)
+                << "cell " << x << "," << y;
+        }
+    SurfaceMesh other;
+    FillSurfaceVertices(LandBlockData::kPrimary, *block, other);
+    block->primaryHeights.width = 17;
+    SurfaceMesh narrow;
+    FillSurfaceVertices(LandBlockData::kPrimary, *block, narrow);
+    ASSERT_EQ(narrow.vertices.size(), kHeightGridSize);
+    for (std::uint32_t v = 0; v < kHeightGridSize; ++v) {
+        ASSERT_EQ(narrow.vertices[v].x, other.vertices[v].x);
+        ASSERT_EQ(narrow.vertices[v].y, other.vertices[v].y);
+        ASSERT_EQ(narrow.vertices[v].z, block->GetHeight(LandBlockData::kPrimary, static_cast<std::int32_t>(v % 33),
+                                                         static_cast<std::int32_t>(v / 33)));
+    }
+    block->primaryHeights.width = kHeightGridWidth;
+    block->Release();
+}
+
 } // namespace
