@@ -258,15 +258,26 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     // The second object's description names a stored script table in its property 978 (typed by
-    // the data set's master property table): it alone gets a script component, which loads the
-    // table and runs its start-up script. The object's kind shares one component per description,
+    // the data set's master property table): it gets a script component, which loads the table
+    // and runs its start-up script. The object's kind shares one component per description,
     // which first runs the script's first phase on its own, then both phases for the entity. The
     // first phase holds the script's presentation roots, a sound and two particle nodes: in the
     // component's own start there is no object to play or start them on, so that start fails
     // and only the entity's counts; on the entity they play and start.
-    EXPECT_NE(log.find("Entity scripts: 1 script components (1 shared per description), 1 start-up scripts started"),
-              std::string::npos)
-        << log;
+    // The player's description names a script table of its own too (its player physics, below).
+    const std::string entityScripts = "Entity scripts: ";
+    const auto entityScriptsAt = log.find(entityScripts);
+    ASSERT_NE(entityScriptsAt, std::string::npos) << log;
+    unsigned components = 0, sharedComponents = 0, startups = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + entityScriptsAt,
+                          "Entity scripts: %u script components (%u shared per description), %u start-up scripts "
+                          "started",
+                          &components, &sharedComponents, &startups),
+              3)
+        << log.substr(entityScriptsAt, 160);
+    EXPECT_EQ(2u, components) << log.substr(entityScriptsAt, 160);
+    EXPECT_EQ(2u, sharedComponents) << log.substr(entityScriptsAt, 160);
+    EXPECT_GE(startups, 2u) << log.substr(entityScriptsAt, 160);
     const std::string sounds = "Script sounds: ";
     const auto soundsAt = log.find(sounds);
     ASSERT_NE(soundsAt, std::string::npos) << log;
@@ -358,9 +369,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // node instance up by its key (the start-up run has ended by then, so none answers).
     EXPECT_NE(log.find("Script requests: 1 received ("), std::string::npos) << log;
     // The start-up script holds a timer of one pass, a first-phase node: the component's own first
-    // phase and the entity's each start it, and each ends its pass at the next advance of the
-    // script timers.
-    EXPECT_NE(log.find("Script timer nodes: 2 started, 0 ports reached, 2 passes ended"), std::string::npos) << log;
+    // phase and the entity's each start it; the script timers come due as the frames step the
+    // clock, so each reaches its port a few tenths of a second in and then ends its pass.
+    EXPECT_NE(log.find("Script timer nodes: 2 started, 2 ports reached, 2 passes ended"), std::string::npos) << log;
     // The start-up timer runs inside the scriptlet the start-up script names, once for each of
     // those two starts.
     EXPECT_NE(log.find("Script scriptlets: 2 run, 0 parameters passed out"), std::string::npos) << log;
@@ -418,9 +429,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(actionsAt, 160);
     EXPECT_GE(hooksHandled, 1u) << log.substr(actionsAt, 160);
     EXPECT_NE(log.find("Story hook 1 on 0x"), std::string::npos) << log;
-    // The detection asked for the object, which does not stand in the world yet when its
-    // start-up script runs: the job declines and starts nothing.
+    // The timer's port detected around the object once it stood in the world (the start that
+    // names no object declines at once), and ran the object's other script with what it found.
+    // The found list is empty: no entity of this world has a physics shape for the query to meet.
     EXPECT_GE(detections, 1u) << log.substr(actionsAt, 160);
+    EXPECT_GE(detectScripts, 1u) << log.substr(actionsAt, 160);
     // The scriptlet's movement nodes. The move-to decides for the authority a follower run
     // follows, so only the first start runs it, whose run may name no object (its jump is refused
     // then); the object's jump in the other start reaches its physics.
@@ -440,9 +453,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(1u, moveTo + moveToWithoutObject) << log.substr(movementAt, 220);
     EXPECT_GE(applied, 1u) << log.substr(movementAt, 220);
     EXPECT_EQ(0u, others) << log.substr(movementAt, 220);
-    // The object is not self-moving, so player physics pushes no controller on it.
+    // The object is not self-moving, so player physics pushes no controller on it; the player
+    // moves itself, and its start-up script runs its player physics script, whose node pushes a
+    // player physics controller onto the player's movement stack.
     EXPECT_GE(notDriven, 1u) << log.substr(movementAt, 220);
-    EXPECT_EQ(0u, pushed + failed + wrongScript) << log.substr(movementAt, 220);
+    EXPECT_EQ(1u, pushed) << log.substr(movementAt, 220);
+    EXPECT_EQ(0u, failed + wrongScript) << log.substr(movementAt, 220);
     EXPECT_NE(log.find("StaticObjectStreamer: " + centre + " loaded"), std::string::npos) << log;
     // The input manager read the data set's built-in key map and action table.
     EXPECT_EQ(log.find("no built-in key map 2 in the data files"), std::string::npos) << log;

@@ -1128,6 +1128,7 @@ void KitRigidBody::SetPosition(const KitVector& position)
     NativeBody()->setWorldTransform(t);
     NativeBody()->setInterpolationWorldTransform(t);
     NativeBody()->activate(true);
+    if (KitWorld* world = GetWorld()) world->RefreshBroadphaseBox(*this);
 }
 
 void KitRigidBody::SetPositionAndRotation(const KitVector& position, const KitQuaternion& rotation)
@@ -1136,6 +1137,7 @@ void KitRigidBody::SetPositionAndRotation(const KitVector& position, const KitQu
     NativeBody()->setWorldTransform(t);
     NativeBody()->setInterpolationWorldTransform(t);
     NativeBody()->activate(true);
+    if (KitWorld* world = GetWorld()) world->RefreshBroadphaseBox(*this);
 }
 
 KitVector KitRigidBody::GetLinearVelocity() const
@@ -1395,6 +1397,7 @@ KitRigidBody* KitWorld::AddEntity(KitRigidBody* body, bool activate)
     body->AddReference();
     body->m_world = this;
     body->m_outsideWorld = false;
+    body->m_joined = m_nextJoin++;
     m_objects.push_back(body);
     if (m_bullet != nullptr) {
         m_bullet->world.addRigidBody(body->NativeBody());
@@ -1419,7 +1422,9 @@ KitPhantom* KitWorld::AddPhantom(KitPhantom* phantom)
     if (phantom == nullptr || phantom->m_world != nullptr) return nullptr;
     phantom->AddReference();
     phantom->m_world = this;
+    phantom->m_joined = m_nextJoin++;
     m_objects.push_back(phantom);
+    m_phantoms.push_back(phantom);
     if (m_bullet != nullptr)
         m_bullet->world.addCollisionObject(phantom->Native(), btBroadphaseProxy::SensorTrigger,
                                            btBroadphaseProxy::AllFilter);
@@ -1431,6 +1436,7 @@ bool KitWorld::RemovePhantom(KitPhantom* phantom)
     if (phantom == nullptr || phantom->m_world != this) return false;
     if (m_bullet != nullptr) m_bullet->world.removeCollisionObject(phantom->Native());
     m_objects.erase(std::find(m_objects.begin(), m_objects.end(), phantom));
+    m_phantoms.erase(std::find(m_phantoms.begin(), m_phantoms.end(), phantom));
     phantom->m_world = nullptr;
     phantom->NotifyRemoved();
     phantom->RemoveReference();
@@ -1556,9 +1562,40 @@ void KitWorld::CheckBorder()
 std::vector<KitWorldObject*> KitWorld::QueryAabb(const KitAabb& box) const
 {
     std::vector<KitWorldObject*> out;
-    for (KitWorldObject* object : m_objects)
-        if (physkit_convert::AabbOverlap(object->GetAabb(), box)) out.push_back(object);
+    if (m_bullet == nullptr) {
+        for (KitWorldObject* object : m_objects)
+            if (physkit_convert::AabbOverlap(object->GetAabb(), box)) out.push_back(object);
+        return out;
+    }
+    // A body's broadphase box holds its shape's box (a step or a move puts it there, widened
+    // by the contact margin), so the tree's answer holds every body that overlaps; each is
+    // then tested on its own box as before.
+    struct Near final : btBroadphaseAabbCallback {
+        const KitAabb* box = nullptr;
+        std::vector<KitWorldObject*>* out = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override
+        {
+            KitWorldObject* object =
+                KitWorldObject::FromNative(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            if (object != nullptr && object->GetBroadPhaseType() != KitBroadPhaseType::Phantom &&
+                physkit_convert::AabbOverlap(object->GetAabb(), *box))
+                out->push_back(object);
+            return true;
+        }
+    } near;
+    near.box = &box;
+    near.out = &out;
+    m_bullet->broadphase.aabbTest(ToBt(box.min), ToBt(box.max), near);
+    for (KitWorldObject* phantom : m_phantoms)
+        if (physkit_convert::AabbOverlap(phantom->GetAabb(), box)) out.push_back(phantom);
+    std::sort(out.begin(), out.end(),
+              [](const KitWorldObject* a, const KitWorldObject* b) { return a->m_joined < b->m_joined; });
     return out;
+}
+
+void KitWorld::RefreshBroadphaseBox(KitWorldObject& object)
+{
+    if (m_bullet != nullptr && object.m_world == this) m_bullet->world.updateSingleAabb(object.Native());
 }
 
 // --- Phantom casts and closest points ---------------------------------------------------------------------

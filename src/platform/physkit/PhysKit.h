@@ -456,6 +456,7 @@ private:
     std::vector<Property> m_properties;
     std::vector<KitRemovalListener*> m_removalListeners;
     bool m_outsideWorld = false;
+    std::uint64_t m_joined = 0;
     void NotifyRemoved();
 };
 
@@ -599,8 +600,13 @@ public:
     // Advances the world by exactly dt seconds.
     void Step(float dt);
 
-    // The objects whose boxes overlap the box, with their broadphase types.
+    // The objects whose boxes overlap the box, with their broadphase types, in the order they
+    // joined the world. The broadphase tree finds the bodies near the box, so a query costs
+    // what lies near it rather than the whole world; phantoms (whose broadphase boxes are their
+    // owners' to set) are looked at one by one.
     std::vector<KitWorldObject*> QueryAabb(const KitAabb& box) const;
+    // Brings the broadphase box of a body that was moved outside a step up to its place.
+    void RefreshBroadphaseBox(KitWorldObject& object);
 
     // Moves the phantom to from (identity rotation) and sweeps its convex shape to to. Every
     // hit goes to castHits (distance = hit fraction); with startHits, the bodies within
@@ -663,6 +669,9 @@ private:
     const KitCollisionFilter* m_filter = nullptr;
     BorderHandler m_border;
     std::vector<KitWorldObject*> m_objects;
+    std::vector<KitWorldObject*> m_phantoms;
+    // The number the next object to join takes (the order QueryAabb answers in).
+    std::uint64_t m_nextJoin = 0;
 };
 
 } // namespace platform::physkit

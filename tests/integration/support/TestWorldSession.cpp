@@ -35,19 +35,20 @@
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
+#include "engine/shared/script/node/control/ScriptTimerNode.h"
 #include "engine/shared/script/node/effects/ScriptCameraNodes.h"
 #include "engine/shared/script/node/effects/ScriptEntityVfxNode.h"
 #include "engine/shared/script/node/effects/ScriptModelNodes.h"
 #include "engine/shared/script/node/effects/ScriptParticleNode.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
-#include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
-#include "engine/shared/script/node/run/ScriptRunScriptNode.h"
+#include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
 #include "engine/shared/script/node/movement/ScriptMoveToNode.h"
 #include "engine/shared/script/node/movement/ScriptMovementNodeTypes.h"
 #include "engine/shared/script/node/movement/ScriptPhysicsControllerNodes.h"
 #include "engine/shared/script/node/movement/ScriptPhysicsImpulseNode.h"
+#include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -67,9 +68,10 @@ namespace {
 
 // The data version of the objects the test writers make.
 constexpr std::uint16_t kDataVersion = 38;
-// The start-up script's node needs nothing of the world: a timer of one pass without ports,
-// which ends its pass at the first advance of the script timers.
+// The start-up scriptlet's timer: one pass, which ends at its one port.
 constexpr std::uint32_t kTimerNodeType = 65;
+// When the timer's port runs, in seconds after the start.
+constexpr float kDetectionDelay = 0.3f;
 // The client-side roots of a stored table.
 constexpr std::uint32_t kClientRoots = 2;
 // The script the start-up script's run-script node runs on the object.
@@ -140,6 +142,21 @@ private:
     dbtest::TestDBCache* m_cache = nullptr;
     bool m_effectType = false;
 };
+
+// A stored script table or scriptlet as the data files hold it, taking the object's reference:
+// the client reads them with the archive flag that leaves out the editor's fields (a node's
+// comment).
+template <class Scripts> dbtest::Bytes WriteStoredScripts(Scripts* scripts)
+{
+    MemoryArchive archive;
+    PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
+    archive.SetFlags(Archive::kFlag2000);
+    scripts->Serialize(archive);
+    scripts->Release();
+    const BufferSlice written = archive.GetWrittenSlice();
+    if (archive.IsInError() || written.GetData() == nullptr) return {};
+    return dbtest::Bytes(written.GetData(), written.GetData() + written.GetLength());
+}
 
 // A stored script table with one start-up script (key 5) on the client's side, written with
 // the layout's files so far at hand.
@@ -237,37 +254,51 @@ dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout
     runRoot->SetDefinition(collection);
     ScriptPort* flow = nullptr;
     collection->CreateTransitionPort(kScriptPortFlow, flow);
-    // Beside it, a story hook the program's handler logs, and a detection around the object
-    // that would run the same other script with what it found (at start-up the object does
-    // not stand in the world yet, so the detection declines).
-    auto* detect = new DetectScriptNode();
-    detect->detectBoxMin = Vec3(-5.0f, -5.0f, -1.0f);
-    detect->detectBoxMax = Vec3(5.0f, 5.0f, 3.0f);
-    detect->allObjectsId = kRunScriptKey;
-    auto* detectNode = new ScriptTreeNode();
-    detectNode->SetDefinition(detect);
+    // Beside it, a story hook the program's handler logs.
     auto* hook = new StoryHookScriptNode();
     hook->type = 1;
     auto* hookNode = new ScriptTreeNode();
     hookNode->SetDefinition(hook);
-    runRoot->AddChildPort(kScriptPortFlow, flow, {runNode, hookNode, detectNode});
+    runRoot->AddChildPort(kScriptPortFlow, flow, {runNode, hookNode});
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(runRoot);
     auto* calledRoot = new ScriptTreeNode();
     calledRoot->SetDefinition(new CollectionScriptNode());
     scripts->data.FindOrInsert(kRunScriptKey)->roots.push_back(calledRoot);
-    // Written as the data files store it: the client reads them with the archive flag that
-    // leaves out the editor's fields (a node's comment).
-    MemoryArchive archive;
-    PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
-    archive.SetFlags(Archive::kFlag2000);
-    scripts->Serialize(archive);
-    scripts->Release();
-    const BufferSlice written = archive.GetWrittenSlice();
-    if (archive.IsInError() || written.GetData() == nullptr) return {};
-    return dbtest::Bytes(written.GetData(), written.GetData() + written.GetLength());
+    return WriteStoredScripts(scripts);
 }
 
-// The scriptlet of the start-up script: one timer of one pass, and a game callback.
+// The player's script table: its start-up script runs the player's player physics script,
+// which pushes a player physics controller onto the player's movement stack (the player moves
+// itself, so the node drives it).
+dbtest::Bytes WritePlayerScriptTable()
+{
+    auto* scripts = new DBScriptTable(world::kPlayerScriptTable);
+    scripts->rootKinds = kClientRoots;
+    auto* runPhysics = new RunScriptNode();
+    runPhysics->id = PlayerPhysicsScriptNode::kDefaultPlayerPhysicsScript;
+    runPhysics->persistent = false;
+    auto* runNode = new ScriptTreeNode();
+    runNode->SetDefinition(runPhysics);
+    // The run-script node runs in the second phase, below a first-phase collection.
+    auto* collection = new CollectionScriptNode();
+    auto* root = new ScriptTreeNode();
+    root->SetDefinition(collection);
+    ScriptPort* flow = nullptr;
+    collection->CreateTransitionPort(kScriptPortFlow, flow);
+    root->AddChildPort(kScriptPortFlow, flow, {runNode});
+    scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(root);
+    auto* physics = new PlayerPhysicsScriptNode();
+    physics->SetLocked(true);
+    physics->SetControllerType(PlayerPhysicsController::kControllerType);
+    physics->SetLocked(false);
+    auto* physicsRoot = new ScriptTreeNode();
+    physicsRoot->SetDefinition(physics);
+    scripts->data.FindOrInsert(PlayerPhysicsScriptNode::kDefaultPlayerPhysicsScript)->roots.push_back(physicsRoot);
+    return WriteStoredScripts(scripts);
+}
+
+// The scriptlet of the start-up script: one timer of one pass with a detection, and a game
+// callback.
 dbtest::Bytes WriteStartupScriptlet()
 {
     auto* scriptlet = new DBScriptlet(world::kStartupScriptlet);
@@ -275,6 +306,20 @@ dbtest::Bytes WriteStartupScriptlet()
     CreateScriptNode(kTimerNodeType, node);
     auto* root = new ScriptTreeNode();
     root->SetDefinition(node);
+    // A few tenths of a second in, when the object stands in the world, the timer's port runs a
+    // detection around the object, which runs the object's other script with what it found (the
+    // other object stands inside the box).
+    ScriptPort* soon = nullptr;
+    if (node != nullptr && node->CreateTransitionPort(kScriptPortFlow, soon)) {
+        if (auto* timed = dynamic_cast<TimerScriptPort*>(soon)) timed->time = kDetectionDelay;
+        auto* detect = new DetectScriptNode();
+        detect->detectBoxMin = Vec3(-5.0f, -5.0f, -1.0f);
+        detect->detectBoxMax = Vec3(5.0f, 5.0f, 3.0f);
+        detect->allObjectsId = kRunScriptKey;
+        auto* detectNode = new ScriptTreeNode();
+        detectNode->SetDefinition(detect);
+        root->AddChildPort(kScriptPortFlow, soon, {detectNode});
+    }
     scriptlet->lists.FindOrInsert(1)->roots.push_back(root);
     // And a game callback to the object's game script; the object has none, so it is cancelled.
     auto* callbackRoot = new ScriptTreeNode();
@@ -313,27 +358,20 @@ dbtest::Bytes WriteStartupScriptlet()
     auto* physicsRoot = new ScriptTreeNode();
     physicsRoot->SetDefinition(physics);
     scriptlet->lists.FindOrInsert(1)->roots.push_back(physicsRoot);
-    MemoryArchive archive;
-    PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
-    archive.SetFlags(Archive::kFlag2000);
-    scriptlet->Serialize(archive);
-    scriptlet->Release();
-    const BufferSlice written = archive.GetWrittenSlice();
-    if (archive.IsInError() || written.GetData() == nullptr) return {};
-    return dbtest::Bytes(written.GetData(), written.GetData() + written.GetLength());
+    return WriteStoredScripts(scriptlet);
 }
 
-// The description of the scripted object: the default one's, naming the script table.
-dbtest::Bytes WriteScriptedDescription()
+// The description of a scripted object: the default one's, naming the script table.
+dbtest::Bytes WriteScriptedDescription(DID did, DID table)
 {
     PropertyValue element(kPropertyScriptTableMember);
-    element.SetUInt(world::kScriptTable);
+    element.SetUInt(table);
     PropertyValue tables(kPropertyScriptTables);
     tables.Append(element);
     PropertyCollection own;
     own.Set(tables);
     EntityDesc desc(0, 0x1F000001);
-    desc.SetDID(world::kScriptedDescription);
+    desc.SetDID(did);
     desc.SetOwnProperties(own);
     return dbtest::WriteObject(desc);
 }
@@ -568,12 +606,16 @@ clcachetest::ClientSetLayout TestWorldLayout()
     layout.objectMapEntries.push_back({MasterProperty::kMappedKey, world::kMasterTable});
     // Values are typed by the table in use.
     MasterProperty::Install(table);
-    layout.gameLogicFiles.push_back(file(world::kScriptedDescription, WriteScriptedDescription()));
+    layout.gameLogicFiles.push_back(
+        file(world::kScriptedDescription, WriteScriptedDescription(world::kScriptedDescription, world::kScriptTable)));
+    layout.gameLogicFiles.push_back(file(
+        world::kPlayerDescription, WriteScriptedDescription(world::kPlayerDescription, world::kPlayerScriptTable)));
     AddTestWorldInterface(layout, kDataVersion);
     MasterProperty::ResetGlobal();
     table->Release();
     layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable(layout)));
     layout.gameLogicFiles.push_back(file(world::kStartupScriptlet, WriteStartupScriptlet()));
+    layout.gameLogicFiles.push_back(file(world::kPlayerScriptTable, WritePlayerScriptTable()));
     // Keys: the built-in key map and the action table the input manager reads at start-up.
     layout.masterEntries.push_back({kKeyMapSelector, world::kKeyMapsMap});
     layout.generalFiles.push_back(clcachetest::DIDMapFile(world::kKeyMapsMap, {{2, world::kKeyMap}}));
@@ -641,7 +683,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     const std::uint64_t player = kFirstCharacter;
     server.SendOnEntry(MakeSessionStart(player), testsupport::TestWorldServer::kClientAddress);
     const CellLocation block = PlayerBlock();
-    server.SendOnEntry(MakeCreateObject(world::kDescription), player, true);
+    server.SendOnEntry(MakeCreateObject(world::kPlayerDescription), player, true);
     server.SendOnEntry(MakePositionEvent(block, 96.0f, 96.0f, 10.0f), player, true);
     float x = 100.0f;
     for (std::uint64_t object : world::kObjects) {

@@ -33,6 +33,10 @@ inline constexpr DID kMasterTable = 0x34000001;
 // the object built from it.
 inline constexpr DID kScriptedDescription = 0x47000002;
 inline constexpr DID kScriptTable = 0x07000001;
+// The player's description: the default one's, naming the stored script table
+// kPlayerScriptTable, whose start-up script runs the player's player physics script.
+inline constexpr DID kPlayerDescription = 0x47000003;
+inline constexpr DID kPlayerScriptTable = 0x07000002;
 // The scriptlet the start-up script runs in place: it holds the start-up timer.
 inline constexpr DID kStartupScriptlet = 0x0C000001;
 // The sound the start-up script's sound node asks for; the data set holds no such sound.

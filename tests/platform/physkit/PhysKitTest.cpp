@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -154,6 +155,37 @@ TEST_P(PhysKitWorld, ABodyLeavingTheWorldBoxIsReportedOnceUntilItReturns)
     world.Step(0.01f);
     EXPECT_EQ(left.size(), 2u);
     body->RemoveReference();
+    shape->RemoveReference();
+}
+
+// A box query answers from where the bodies stand now (moved by hand or by a step), whatever
+// the world's size, and in the order the objects joined the world.
+TEST_P(PhysKitWorld, aBoxQueryFindsTheObjectsWhereTheyStandNowInTheOrderTheyJoined)
+{
+    KitWorld world(KitWorldSettings{}, GetParam());
+    KitShape* shape = KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    KitRigidBody* moved = MakeBox(shape, KitMotionType::Fixed, {40, 0, 0});
+    KitRigidBody* still = MakeBox(shape, KitMotionType::Fixed, {0, 0, 0});
+    KitRigidBody* falling = MakeBox(shape, KitMotionType::BoxInertia, {0, 0, 10});
+    KitPhantom* phantom = KitPhantom::Create(shape, KitTransform{});
+    world.AddEntity(moved);
+    world.AddPhantom(phantom);
+    world.AddEntity(still);
+    world.AddEntity(falling);
+    const KitAabb origin{{-1, -1, -1}, {1, 1, 1}};
+    EXPECT_EQ(world.QueryAabb(origin), (std::vector<KitWorldObject*>{phantom, still}));
+    moved->SetPosition({0.8f, 0, 0});
+    EXPECT_EQ(world.QueryAabb(origin), (std::vector<KitWorldObject*>{moved, phantom, still}));
+    EXPECT_TRUE(world.QueryAabb(KitAabb{{39, -1, -1}, {41, 1, 1}}).empty());
+    for (int i = 0; i < 30; ++i)
+        world.Step(1.0f / 60.0f);
+    const float z = falling->GetTransform().position.z;
+    const KitAabb around{{-1, -1, z - 0.6f}, {1, 1, z + 0.6f}};
+    const std::vector<KitWorldObject*> found = world.QueryAabb(around);
+    EXPECT_EQ(GetParam() == KitBackEnd::Bullet, z < 9.0f);
+    EXPECT_NE(std::find(found.begin(), found.end(), falling), found.end());
+    for (KitWorldObject* o : std::vector<KitWorldObject*>{moved, still, falling, phantom})
+        o->RemoveReference();
     shape->RemoveReference();
 }
 

@@ -730,7 +730,7 @@ void ProgramClientServices::StopPhysicsService()
 {
     // Resident blocks own physics worlds registered with the service: they go first.
     ReleaseResidentLandblocks();
-    UnregisterPhysicsClockService();
+    UnregisterClientPhysicsClock();
     UnregisterMonitorSystemService();
     UnregisterPhysicsSystemService();
 }

@@ -307,6 +307,8 @@ TEST(LightSource, theCoronaIsALensFlareMadeFromItsSettingsOnFirstDrawAndDroppedA
     light->coronaSize = 0.4f;
     light->coronaOcclusion = 0;
     const std::uint64_t drawn = GetLensFlareCounts().drawn;
+    // The frame time is the process's: it is put back for the tests that follow.
+    const double frameTime = FrameTimeSeconds;
     FrameTimeSeconds = 10.0;
     ASSERT_TRUE(light->DrawCorona({0.0f, 10.0f, 0.0f}, 1.0f));
     ASSERT_NE(nullptr, light->corona);
@@ -319,4 +321,5 @@ TEST(LightSource, theCoronaIsALensFlareMadeFromItsSettingsOnFirstDrawAndDroppedA
     light->DropCorona();
     EXPECT_EQ(nullptr, light->corona);
     light->Release();
+    FrameTimeSeconds = frameTime;
 }

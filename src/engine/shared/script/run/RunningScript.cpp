@@ -168,6 +168,7 @@ RunningScript::~RunningScript()
         instance->Release();
     for (RunningScriptTicker* ticker : m_tickers)
         ticker->Release();
+    ReleaseScheduled();
     for (SimpleRefCounted* object : m_deferred)
         object->Release();
     Uncount();
@@ -432,7 +433,7 @@ HRESULT RunningScript::StartRoots()
         if (FAILED(one)) result = one;
     }
     // A script whose roots all finished at once has nothing left to wait for.
-    if (m_state == kRunning && m_instances.empty() && m_tickers.empty() && m_triggers.empty()) m_flags |= kEnded;
+    if (m_state == kRunning && m_instances.empty() && !HasTickers() && m_triggers.empty()) m_flags |= kEnded;
     UpdateRegistration();
     Release();
     return result;
@@ -459,6 +460,19 @@ bool RunningScript::Update(double time)
         ticker->Tick(time);
         ticker->Release();
     }
+    // Then the scheduled instances: those the ticks or earlier updates unscheduled or stopped
+    // are passed over, and instances scheduled meanwhile wait for the next update.
+    if (!m_scheduled.empty() && m_state != kDetached) {
+        std::vector<ScriptNodeInstance*> scheduled(m_scheduled);
+        for (ScriptNodeInstance* instance : scheduled)
+            instance->AddRef();
+        for (ScriptNodeInstance* instance : scheduled) {
+            if (m_state != kDetached && !instance->IsStopped() &&
+                std::find(m_scheduled.begin(), m_scheduled.end(), instance) != m_scheduled.end())
+                instance->Update(time);
+            instance->Release();
+        }
+    }
     m_flags &= ~kInUpdate;
     bool wanted = true;
     if ((m_flags & kStopRequested) != 0) {
@@ -466,7 +480,7 @@ bool RunningScript::Update(double time)
         m_flags &= ~kStopRequested;
         Stop(0);
         wanted = false;
-    } else if (m_owner == nullptr || m_tickers.empty()) {
+    } else if (m_owner == nullptr || !HasTickers()) {
         if (m_instances.empty() && m_state == kRunning) {
             // Nothing left to run: the script has ended.
             Stop(0);
@@ -485,7 +499,7 @@ void RunningScript::UpdateRegistration()
     if ((m_flags & kInUpdate) != 0 || m_owner == nullptr) return;
     const bool wants =
         (m_flags & kWaitingForStart) == 0 &&
-        ((m_flags & (kWaitingForSlot | kEnded | kStopRequested)) != 0 || !m_tickers.empty() || !m_deferred.empty());
+        ((m_flags & (kWaitingForSlot | kEnded | kStopRequested)) != 0 || HasTickers() || !m_deferred.empty());
     if (wants && (m_flags & kRegistered) == 0) {
         m_flags |= kRegistered;
         m_owner->RegisterForUpdates(this);
@@ -499,7 +513,7 @@ void RunningScript::SetHold(bool on)
 {
     if (on) {
         m_flags |= kHold | kHoldBoth;
-        if (m_tickers.empty() && m_deferred.empty()) m_flags |= kEnded;
+        if (!HasTickers() && m_deferred.empty()) m_flags |= kEnded;
         UpdateRegistration();
     } else if ((m_flags & kHold) != 0) {
         m_flags &= ~kHold;
@@ -580,6 +594,7 @@ std::int32_t RunningScript::Stop(std::uint32_t reason)
     CancelTriggers();
     if (!wasLoading) StopAllInstances(reason);
     m_state = kDetached;
+    ReleaseScheduled();
     if (m_owner != nullptr)
         if (ScriptChannelManager* channels = m_owner->GetChannelManager()) channels->Release(*this);
     if (!wasCreated) TellOwnerEnded();
@@ -729,6 +744,33 @@ void RunningScript::RemoveTicker(RunningScriptTicker* ticker)
     if (it == m_tickers.end()) return;
     m_tickers.erase(it);
     ticker->Release();
+    UpdateRegistration();
+}
+
+void RunningScript::Schedule(ScriptNodeInstance* instance)
+{
+    if (instance == nullptr || m_state == kDetached) return;
+    if (std::find(m_scheduled.begin(), m_scheduled.end(), instance) != m_scheduled.end()) return;
+    instance->AddRef();
+    m_scheduled.push_back(instance);
+    UpdateRegistration();
+}
+
+void RunningScript::ReleaseScheduled()
+{
+    // Taken off the list first: an instance that goes with its last reference unschedules itself.
+    std::vector<ScriptNodeInstance*> scheduled;
+    scheduled.swap(m_scheduled);
+    for (ScriptNodeInstance* instance : scheduled)
+        instance->Release();
+}
+
+void RunningScript::Unschedule(ScriptNodeInstance* instance)
+{
+    const auto it = std::find(m_scheduled.begin(), m_scheduled.end(), instance);
+    if (it == m_scheduled.end()) return;
+    m_scheduled.erase(it);
+    instance->Release();
     UpdateRegistration();
 }
 

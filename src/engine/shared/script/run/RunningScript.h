@@ -183,8 +183,11 @@ public:
 
     // ScriptNodeHost.
     void RegisterInstance(ScriptNodeInstance* instance) override;
-    void Schedule(ScriptNodeInstance*) override {}
-    void Unschedule(ScriptNodeInstance*) override {}
+    // An instance that wants updating every frame (a persistent check, a playing animation) is
+    // held and given the time at each update of the run, after the tickers, until it is
+    // unscheduled or stops.
+    void Schedule(ScriptNodeInstance* instance) override;
+    void Unschedule(ScriptNodeInstance* instance) override;
     void ReleaseClaim(std::uint32_t) override {}
     void OnInstanceStopped(std::int32_t& result, ScriptNodeInstance* instance, std::uint32_t reason) override;
     void OnInstanceDestroyed(ScriptNodeInstance* instance) override;
@@ -219,6 +222,7 @@ public:
     // root or one under another.
     ScriptNodeInstance* FindInstance(std::uint32_t number) const;
     std::uint32_t TickerCount() const noexcept { return static_cast<std::uint32_t>(m_tickers.size()); }
+    std::uint32_t ScheduledCount() const noexcept { return static_cast<std::uint32_t>(m_scheduled.size()); }
     std::uint32_t PendingTriggers() const noexcept { return static_cast<std::uint32_t>(m_triggers.size()); }
     MergedScriptRecord* GetDefinition() const noexcept { return m_definition; }
     // Starts the roots (state 2); called by admission and when a queued run is granted.
@@ -240,6 +244,10 @@ private:
     ~RunningScript();
 
     void UpdateRegistration();
+    // Lets go of the scheduled instances still held (the run has stopped or goes).
+    void ReleaseScheduled();
+    // Whether tickers or scheduled instances want the run's updates.
+    bool HasTickers() const noexcept { return !m_tickers.empty() || !m_scheduled.empty(); }
     void CancelLoad();
     void StopAllInstances(std::uint32_t reason);
     void Uncount();
@@ -268,6 +276,7 @@ private:
     MergedScriptRecord* m_definition = nullptr;
     std::vector<ScriptNodeInstance*> m_instances;
     std::vector<RunningScriptTicker*> m_tickers;
+    std::vector<ScriptNodeInstance*> m_scheduled;
     std::vector<SimpleRefCounted*> m_deferred;
     std::uint32_t m_state = kCreated;
     std::uint32_t m_flags = 0;

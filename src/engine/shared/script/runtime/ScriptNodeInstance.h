@@ -209,9 +209,11 @@ public:
     void DetachFromTargetScriptComponent();
 
     // Hands the instance to the host's Schedule unless it is scheduled already (flag 4), and
-    // the counterpart.
+    // the counterpart. A scheduled instance is given the time of each update of its run.
     void Schedule();
     void Unschedule();
+    // The per-frame step of a scheduled instance; nothing by default.
+    virtual void Update(double time) { (void)time; }
 
     // Target resolution.
     InstanceID GetTargetEntityId();

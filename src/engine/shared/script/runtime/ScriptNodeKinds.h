@@ -271,7 +271,7 @@ public:
     // A change on the run's entity of a collected property reaches the handler unless the
     // instance stopped.
     void OnPropertyNotice(void* entity, const PropertyValue& value);
-    void Update(double time);
+    void Update(double time) override;
     void OnStop(std::int32_t& result, std::uint32_t reason) override;
     std::int32_t PropagateIntensity() override;
 

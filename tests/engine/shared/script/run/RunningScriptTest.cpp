@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/shared/script/run/ScriptChannelManager.h"
+#include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
 
 namespace {
@@ -195,6 +196,81 @@ TEST_F(RunningScriptTest, stopInsideUpdateIsDeferredToItsEnd)
     EXPECT_EQ(RunningScript::kDetached, run->GetState());
     EXPECT_TRUE(owner.ticking.empty());
     ticker->Release();
+    run->Release();
+}
+
+// An instance that asks for the run's updates and keeps the times it was given; it may stop
+// another instance when it is updated.
+class FrameCountingInstance final : public ScriptNodeInstance {
+public:
+    FrameCountingInstance(const ScriptRunContext::Holder& run, RunningScript* host)
+        : ScriptNodeInstance(run, ScriptNodeContext(nullptr, 0, nullptr, host))
+    {
+    }
+    void Update(double time) override
+    {
+        times.push_back(time);
+        if (stops != nullptr) {
+            std::int32_t ignored = 0;
+            stops->Stop(&ignored, 0);
+        }
+    }
+    std::vector<double> times;
+    ScriptNodeInstance* stops = nullptr;
+};
+
+TEST_F(RunningScriptTest, scheduledInstancesAreGivenEachUpdatesTimeUntilTheyStopOrAreUnscheduled)
+{
+    owner.Know(1);
+    RunningScript* run = Start(1);
+    auto* first = new FrameCountingInstance(run->GetContext(), run);
+    auto* second = new FrameCountingInstance(run->GetContext(), run);
+    first->Schedule();
+    first->Schedule();
+    EXPECT_EQ(1u, run->ScheduledCount());
+    EXPECT_EQ(1u, owner.ticking.size()) << "a run with a scheduled instance is updated every frame";
+    EXPECT_TRUE(run->Update(11.0));
+    EXPECT_TRUE(run->Update(11.5));
+    EXPECT_EQ((std::vector<double>{11.0, 11.5}), first->times);
+    EXPECT_EQ(RunningScript::kRunning, run->GetState());
+
+    // Stopped by an instance updated before it, an instance is passed over in that update.
+    second->Schedule();
+    first->stops = second;
+    EXPECT_TRUE(run->Update(12.0));
+    EXPECT_TRUE(second->times.empty());
+    EXPECT_TRUE(second->IsStopped());
+    EXPECT_EQ(1u, run->ScheduledCount());
+
+    // Unscheduled, it is no longer updated and the run no longer wants updates for it.
+    first->stops = nullptr;
+    first->Unschedule();
+    EXPECT_EQ(0u, run->ScheduledCount());
+    EXPECT_TRUE(owner.ticking.empty());
+    EXPECT_EQ(3u, first->times.size());
+    first->Release();
+    second->Release();
+    run->Release();
+}
+
+TEST_F(RunningScriptTest, aScheduledInstanceIsHeldWhileScheduledAndAStoppedRunLetsItGo)
+{
+    owner.Know(1);
+    RunningScript* run = Start(1);
+    auto* instance = new FrameCountingInstance(run->GetContext(), run);
+    instance->Schedule();
+    EXPECT_EQ(2, instance->GetRefCount()) << "the run holds the instance it updates";
+    EXPECT_TRUE(run->Update(11.0));
+    EXPECT_EQ(0, run->Stop(0));
+    EXPECT_EQ(0u, run->ScheduledCount());
+    EXPECT_EQ(1, instance->GetRefCount());
+    // A detached run takes no new ones.
+    instance->Unschedule();
+    instance->Schedule();
+    EXPECT_EQ(0u, run->ScheduledCount());
+    run->Update(12.0);
+    EXPECT_EQ(std::vector<double>{11.0}, instance->times);
+    instance->Release();
     run->Release();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/shared/script/node/action/ScriptAnimationNode.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/reflect/ReflectStorageKind.h"
@@ -154,7 +155,29 @@ HRESULT AnimationScriptInstance::OnTimeLineStarted()
         return E_FAIL;
     }
     ++GetScriptActionNodeCounts().animationsPlayed;
+    // The run hands the play its place every frame until the instance stops.
+    Schedule();
     return S_OK;
+}
+
+float AnimationScriptInstance::PlaceAt(double time) const
+{
+    auto* node = dynamic_cast<AnimationScriptNode*>(Node());
+    const ScriptTreeNode* tree = Tree();
+    if (node == nullptr || tree == nullptr) return m_startTime;
+    const double pass = node->GetPassLength(*tree);
+    if (!(pass > 0.0)) return m_startTime;
+    const double fraction = std::clamp((time - GetBaseTime()) / pass, 0.0, 1.0);
+    return m_startTime + static_cast<float>(fraction) * (node->endTime - m_startTime);
+}
+
+void AnimationScriptInstance::Update(double time)
+{
+    if (IsStopped() || IsActivationFinished() || !m_playing || m_handle == 0 || g_animations == nullptr) return;
+    const auto* node = dynamic_cast<AnimationScriptNode*>(Node());
+    WorldEntity* entity = GetRunContext() ? GetEntityByInstanceID(GetRunContext()->GetEntity()) : nullptr;
+    if (node == nullptr || entity == nullptr) return;
+    g_animations->SetTime(entity, m_handle, node->manualUpdate ? node->manualTime : PlaceAt(time));
 }
 
 void AnimationScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)

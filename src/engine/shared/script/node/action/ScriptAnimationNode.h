@@ -102,6 +102,12 @@ public:
     std::uint32_t GetHandle() const { return m_handle; }
     bool IsPlaying() const { return m_playing; }
     float GetStartTime() const { return m_startTime; }
+    // Each update of the run while the animation plays: the play is put at the time line's
+    // place in the current pass, between the start and end times, or, with ManualUpdate, at the
+    // node's ManualTime (which driving properties move).
+    void Update(double time) override;
+    // Where the play stands at the time: the start time, and the end time at the end of a pass.
+    float PlaceAt(double time) const;
 
 protected:
     // E_UNEXPECTED without a definition or an animation component; E_FAIL when the component

@@ -103,9 +103,9 @@ protected:
     // ends the activation.
     virtual HRESULT OnTimeLineStarted() { return S_OK; }
     TimerScriptNode* Node() const;
+    const ScriptTreeNode* Tree() const;
 
 private:
-    const ScriptTreeNode* Tree() const;
     bool CanSchedule() const;
     void ScheduleNext();
     void CancelEvent();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -322,7 +324,7 @@ public:
         played.push_back(request);
         return answer;
     }
-    void SetTime(WorldEntity*, std::uint32_t, float) override {}
+    void SetTime(WorldEntity*, std::uint32_t handle, float time) override { placed.push_back({handle, time}); }
     void Stop(WorldEntity*, std::uint32_t handle, float rampOut) override { stopped.push_back({handle, rampOut}); }
     float GetDuration(DID asset) override
     {
@@ -334,6 +336,7 @@ public:
     int durationAsks = 0;
     std::vector<ScriptAnimationRequest> played;
     std::vector<std::pair<std::uint32_t, float>> stopped;
+    std::vector<std::pair<std::uint32_t, float>> placed;
 };
 
 class AnimationNodes : public ActionNodes {
@@ -388,6 +391,37 @@ TEST_F(AnimationNodes, itPlaysForItsPassesOnTheTimerAndRampsOutWhenItEnds)
     // The duration was asked once and remembered.
     EXPECT_EQ(1, animations.durationAsks);
     EXPECT_EQ(1u, GetScriptActionNodeCounts().animationsPlayed);
+}
+
+TEST_F(AnimationNodes, aPlayIsScheduledAndPutAtItsPlaceInThePassEachUpdateUntilItStops)
+{
+    // The asset's 2 s at speed 2: a pass of 1 s, from the start time 0.2 to the end time 0.6.
+    node->speed = 2.0f;
+    node->startTime = 0.2f;
+    node->endTime = 0.6f;
+    ASSERT_EQ(S_OK, Play());
+    ASSERT_NE(nullptr, Playing());
+    EXPECT_EQ(1, std::count(host.calls.begin(), host.calls.end(), "schedule"));
+    const double base = Playing()->GetBaseTime();
+    Playing()->Update(base + 0.5);
+    Playing()->Update(base + 3.0);
+    ASSERT_EQ(2u, animations.placed.size());
+    EXPECT_EQ(9u, animations.placed[0].first);
+    EXPECT_FLOAT_EQ(0.4f, animations.placed[0].second);
+    EXPECT_FLOAT_EQ(0.6f, animations.placed[1].second);
+    // With ManualUpdate the play stands where the node's ManualTime says.
+    node->manualUpdate = true;
+    node->manualTime = 0.75f;
+    Playing()->Update(base + 0.1);
+    ASSERT_EQ(3u, animations.placed.size());
+    EXPECT_FLOAT_EQ(0.75f, animations.placed[2].second);
+    ScriptNodeInstance* held = instance;
+    held->AddRef();
+    nodetest::StopHeld(instance);
+    EXPECT_EQ(1, std::count(host.calls.begin(), host.calls.end(), "unschedule"));
+    static_cast<AnimationScriptInstance*>(held)->Update(base + 0.2);
+    EXPECT_EQ(3u, animations.placed.size());
+    held->Release();
 }
 
 TEST_F(AnimationNodes, aRefusedPlayOrAnObjectWithoutAnimationsHandsOutNothing)
