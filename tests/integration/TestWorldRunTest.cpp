@@ -244,9 +244,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         }
     }
     // The player and the three objects were built from the data set with the client's
-    // components, their data loaded through the data cache first.
+    // components, their data loaded through the data cache first, and the object's missile
+    // (below) from the plain object's data.
     EXPECT_NE(log.find("ClientWorldEntityFactory: 4 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 4 built with ";
+    const std::string built = "Client entities: 5 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
     EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 4u * 10u) << log.substr(builtAt, 80);
@@ -434,6 +435,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The found list is empty: no entity of this world has a physics shape for the query to meet.
     EXPECT_GE(detections, 1u) << log.substr(actionsAt, 160);
     EXPECT_GE(detectScripts, 1u) << log.substr(actionsAt, 160);
+    // Beside the detection the object fired a missile, made through the entity factory and
+    // launched on its projectile component.
+    EXPECT_GE(fired, 1u) << log.substr(actionsAt, 160);
     // The scriptlet's movement nodes. The move-to decides for the authority a follower run
     // follows, so only the first start runs it, whose run may name no object (its jump is refused
     // then); the object's jump in the other start reaches its physics.
@@ -508,7 +512,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(modelsAt, 100);
     EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
-    const std::string render = "Entity render: 4 render components, 4 scene objects, ";
+    const std::string render = "Entity render: 5 render components, 5 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);

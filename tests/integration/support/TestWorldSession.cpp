@@ -31,6 +31,7 @@
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/node/action/ScriptActionNodeTypes.h"
 #include "engine/shared/script/node/action/ScriptDetectNode.h"
+#include "engine/shared/script/node/action/ScriptFireMissileNode.h"
 #include "engine/shared/script/node/action/ScriptStoryHookNode.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
@@ -318,7 +319,18 @@ dbtest::Bytes WriteStartupScriptlet()
         detect->allObjectsId = kRunScriptKey;
         auto* detectNode = new ScriptTreeNode();
         detectNode->SetDefinition(detect);
-        root->AddChildPort(kScriptPortFlow, soon, {detectNode});
+        // Beside it the object fires a missile of the plain object's kind straight down from
+        // below the ground, where the camera never sees it, for a fifth of a second.
+        auto* missile = new FireMissileScriptNode();
+        missile->missileDID = world::kDescription;
+        missile->initialOffset = Vec3(0.0f, 0.0f, -20.0f);
+        missile->initialPitch = -90.0f;
+        missile->initialSpeed = 1.0f;
+        missile->lifetime = 0.2f;
+        missile->affectedByGravity = false;
+        auto* missileNode = new ScriptTreeNode();
+        missileNode->SetDefinition(missile);
+        root->AddChildPort(kScriptPortFlow, soon, {detectNode, missileNode});
     }
     scriptlet->lists.FindOrInsert(1)->roots.push_back(root);
     // And a game callback to the object's game script; the object has none, so it is cancelled.
