@@ -1761,6 +1761,18 @@ void WriteScriptDescriptions()
 
 // Saved running-script state (17 a node instance, 18 a running script, 19 a channel manager,
 // 20 bit-set records), each also in a damaged form.
+// A node instance of the type as saved state names it: the handle {id, 0x42} on the context.
+ScriptNodeInstance* SavedStateInstance(std::uint32_t type, std::uint32_t id, const ScriptRunContext::Holder& context)
+{
+    ScriptNodeInstance* made = nullptr;
+    if (!CreateScriptNodeInstance(type, made) || made == nullptr) std::abort();
+    made->archivedType = type;
+    made->id = id;
+    made->idWord = 0x42;
+    made->GetRunContext() = context;
+    return made;
+}
+
 void WriteSavedScriptState()
 {
     // The built types first: a timer's saved state carries its place on the time line.
@@ -1770,17 +1782,8 @@ void WriteSavedScriptState()
     CreateScriptTimerQueue();
     ScriptRunContext::Holder context;
     ScriptRunContext::Create(context, InstanceID(7), ScriptRunParams());
-    const auto instance = [&](std::uint32_t id) {
-        ScriptNodeInstance* made = nullptr;
-        CreateScriptNodeInstance(kTimerNodeType, made);
-        made->archivedType = kTimerNodeType;
-        made->id = id;
-        made->idWord = 0x42;
-        made->GetRunContext() = context;
-        return made;
-    };
-    ScriptNodeInstance* parent = instance(1);
-    ScriptNodeInstance* child = instance(2);
+    ScriptNodeInstance* parent = SavedStateInstance(kTimerNodeType, 1, context);
+    ScriptNodeInstance* child = SavedStateInstance(kTimerNodeType, 2, context);
     parent->AddChild(child);
     child->Release();
     MemoryArchive instanceArchive;
@@ -1795,12 +1798,7 @@ void WriteSavedScriptState()
     // byte and count, here 0, then each object's id and two run keys.
     RegisterScriptMonitorObjectsNodeTypes();
     RegisterScriptListenerNodeTypes();
-    ScriptNodeInstance* monitor = nullptr;
-    CreateScriptNodeInstance(MonitorObjectsScriptNode::kTypeId, monitor);
-    monitor->archivedType = MonitorObjectsScriptNode::kTypeId;
-    monitor->id = 3;
-    monitor->idWord = 0x42;
-    monitor->GetRunContext() = context;
+    ScriptNodeInstance* monitor = SavedStateInstance(MonitorObjectsScriptNode::kTypeId, 3, context);
     MemoryArchive monitorArchive;
     monitorArchive.InitForWrite();
     monitor->Serialize(monitorArchive);
@@ -1813,12 +1811,7 @@ void WriteSavedScriptState()
     Save("scriptstate", "monitor-objects-instance", monitorBytes);
     monitorTooMany.back() = 5;
     Save("scriptstate", "monitor-objects-instance-count-too-large", monitorTooMany);
-    ScriptNodeInstance* listener = nullptr;
-    CreateScriptNodeInstance(ListenerScriptNode::kTypeId, listener);
-    listener->archivedType = ListenerScriptNode::kTypeId;
-    listener->id = 4;
-    listener->idWord = 0x42;
-    listener->GetRunContext() = context;
+    ScriptNodeInstance* listener = SavedStateInstance(ListenerScriptNode::kTypeId, 4, context);
     MemoryArchive listenerArchive;
     listenerArchive.InitForWrite();
     listener->Serialize(listenerArchive);
@@ -1895,15 +1888,6 @@ void WriteEffectInstanceState()
     CreateScriptTimerQueue();
     ScriptRunContext::Holder context;
     ScriptRunContext::Create(context, InstanceID(7), ScriptRunParams());
-    const auto instance = [&](std::uint32_t type, std::uint32_t id) {
-        ScriptNodeInstance* made = nullptr;
-        if (!CreateScriptNodeInstance(type, made) || made == nullptr) std::abort();
-        made->archivedType = type;
-        made->id = id;
-        made->idWord = 0x42;
-        made->GetRunContext() = context;
-        return made;
-    };
     const struct {
         const char* name;
         std::uint32_t type;
@@ -1926,8 +1910,8 @@ void WriteEffectInstanceState()
                  {"node-instance-player-physics-child", kPlayerPhysicsNodeType},
                  {"node-instance-physics-impulse-child", PhysicsImpulseScriptNode::kTypeId}};
     for (const auto& kind : kinds) {
-        ScriptNodeInstance* parent = instance(kTimerNodeType, 1);
-        ScriptNodeInstance* child = instance(kind.type, 2);
+        ScriptNodeInstance* parent = SavedStateInstance(kTimerNodeType, 1, context);
+        ScriptNodeInstance* child = SavedStateInstance(kind.type, 2, context);
         if (auto* physics = dynamic_cast<PlayerPhysicsNodeInstance*>(child)) physics->controllerId = 3;
         parent->AddChild(child);
         child->Release();
@@ -2572,19 +2556,8 @@ void WriteActionNodeState()
     CreateScriptTimerQueue();
     ScriptRunContext::Holder context;
     ScriptRunContext::Create(context, InstanceID(7), ScriptRunParams());
-    ScriptNodeInstance* parent = nullptr;
-    ScriptNodeInstance* child = nullptr;
-    if (!CreateScriptNodeInstance(kTimerNodeType, parent) || parent == nullptr ||
-        !CreateScriptNodeInstance(AnimationScriptNode::kTypeId, child) || child == nullptr)
-        std::abort();
-    for (ScriptNodeInstance* made : {parent, child}) {
-        made->idWord = 0x42;
-        made->GetRunContext() = context;
-    }
-    parent->archivedType = kTimerNodeType;
-    parent->id = 1;
-    child->archivedType = AnimationScriptNode::kTypeId;
-    child->id = 2;
+    ScriptNodeInstance* parent = SavedStateInstance(kTimerNodeType, 1, context);
+    ScriptNodeInstance* child = SavedStateInstance(AnimationScriptNode::kTypeId, 2, context);
     parent->AddChild(child);
     child->Release();
     MemoryArchive archive;
