@@ -184,6 +184,16 @@ Bytes Written(const Archive& archive)
     return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
 }
 
+// The saved form of an object the writer made for it, which it then lets go.
+template <class T> Bytes SerializedAndReleased(T* object)
+{
+    MemoryArchive out;
+    out.InitForWrite();
+    object->Serialize(out);
+    object->Release();
+    return Written(out);
+}
+
 Bytes WithByte(std::uint8_t first, const Bytes& rest)
 {
     Bytes out{first};
@@ -1176,12 +1186,7 @@ private:
 
 template <class T> Bytes WriteCounted()
 {
-    T* object = new T();
-    MemoryArchive out;
-    out.InitForWrite();
-    object->Serialize(out);
-    object->Release();
-    return Written(out);
+    return SerializedAndReleased(new T());
 }
 
 template <class T, void (T::*Write)(Archive&)> Bytes WritePlain()
@@ -1230,11 +1235,7 @@ Bytes KeyedEntityArchive(bool filedClass)
     auto* action = new fuzzsupport::StoredKeyedAction(0x10, 0x20, 0x30);
     registry->AddObject(action);
     action->Release();
-    MemoryArchive component;
-    component.InitForWrite();
-    registry->Serialize(component);
-    registry->Release();
-    Bytes form = Written(component);
+    Bytes form = SerializedAndReleased(registry);
     if (!filedClass) form[5] ^= 0x5A; // the class id's first byte, after the count and presence
 
     MemoryArchive writer;
@@ -1387,11 +1388,7 @@ void WriteSoundData()
         std::memcpy(bytes.GetData(), payload.data(), payload.size());
         data->SetBytes(bytes);
         data->SetFormat(format);
-        MemoryArchive archive;
-        archive.InitForWrite();
-        data->Serialize(archive);
-        data->Release();
-        return Written(archive);
+        return SerializedAndReleased(data);
     };
     Save("sounddata", "object-wave", WithByte(3, object(BuildWave(1, 8000, 16, ToneSamples(32, 1, 8000)), 0)));
     Save("sounddata", "object-ogg-decoded", WithByte(3, object(ogg, 0)));
@@ -1799,11 +1796,7 @@ void WriteSavedScriptState()
     RegisterScriptMonitorObjectsNodeTypes();
     RegisterScriptListenerNodeTypes();
     ScriptNodeInstance* monitor = SavedStateInstance(MonitorObjectsScriptNode::kTypeId, 3, context);
-    MemoryArchive monitorArchive;
-    monitorArchive.InitForWrite();
-    monitor->Serialize(monitorArchive);
-    monitor->Release();
-    Bytes monitorBytes = WithByte(24, Written(monitorArchive));
+    Bytes monitorBytes = WithByte(24, SerializedAndReleased(monitor));
     Bytes monitorTooMany = monitorBytes;
     monitorBytes.back() = 1;
     for (const std::uint8_t byte : {0x62, 0, 0, 0, 0, 0, 0, 3, 5, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF})
@@ -1812,11 +1805,7 @@ void WriteSavedScriptState()
     monitorTooMany.back() = 5;
     Save("scriptstate", "monitor-objects-instance-count-too-large", monitorTooMany);
     ScriptNodeInstance* listener = SavedStateInstance(ListenerScriptNode::kTypeId, 4, context);
-    MemoryArchive listenerArchive;
-    listenerArchive.InitForWrite();
-    listener->Serialize(listenerArchive);
-    listener->Release();
-    Save("scriptstate", "listener-instance", WithByte(25, Written(listenerArchive)));
+    Save("scriptstate", "listener-instance", WithByte(25, SerializedAndReleased(listener)));
     // The timer's own state ends the form: start, base, index, passes. Index -2 is none.
     Bytes badIndex = saved;
     badIndex[badIndex.size() - 8] = 0xFE;
@@ -1830,11 +1819,7 @@ void WriteSavedScriptState()
     entry->value.table = 0x41000001;
     entry->value.scripts.Insert(5, DBScriptChannels::ScriptInfo{3, true});
     run->GetSavedEntries().InsertNode(entry);
-    MemoryArchive runArchive;
-    runArchive.InitForWrite();
-    run->Serialize(runArchive);
-    run->Release();
-    const Bytes runBytes = WithByte(18, Written(runArchive));
+    const Bytes runBytes = WithByte(18, SerializedAndReleased(run));
     Save("scriptstate", "running-script", runBytes);
     Bytes badState = runBytes;
     badState[badState.size() - 5] = 7;
@@ -1940,17 +1925,9 @@ void WriteEntityScriptArchive()
         for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
     RunningScript* bare = RunningScript::Create(nullptr, 0x42);
-    MemoryArchive runArchive;
-    runArchive.InitForWrite();
-    bare->Serialize(runArchive);
-    bare->Release();
     auto* empty = new ScriptComponent();
-    MemoryArchive emptyArchive;
-    emptyArchive.InitForWrite();
-    empty->Serialize(emptyArchive);
-    empty->Release();
-    const Bytes run = Written(runArchive);
-    const Bytes tail = Written(emptyArchive);
+    const Bytes run = SerializedAndReleased(bare);
+    const Bytes tail = SerializedAndReleased(empty);
     Bytes form;
     word(form, 1);
     word(form, 0x42);
@@ -2104,36 +2081,20 @@ void WriteScriptState()
 
     auto* valuePort = new GameCallbackScriptPort(nullptr);
     valuePort->value = proptest::IntValue(proptest::kCount, 3);
-    MemoryArchive valueArchive;
-    valueArchive.InitForWrite();
-    valuePort->Serialize(valueArchive);
-    valuePort->Release();
-    Save("scriptstate", "game-callback-value-port", WithByte(14, Written(valueArchive)));
+    Save("scriptstate", "game-callback-value-port", WithByte(14, SerializedAndReleased(valuePort)));
     auto* response = new ResponseScriptPort();
     response->responseOrder = 2;
     response->responseText.SetLiteral(RefWString::FromNarrowCString("Yes", 0), true);
-    MemoryArchive responseArchive;
-    responseArchive.InitForWrite();
-    response->Serialize(responseArchive);
-    response->Release();
-    Save("scriptstate", "response-port", WithByte(21, Written(responseArchive)));
+    Save("scriptstate", "response-port", WithByte(21, SerializedAndReleased(response)));
     auto* switchValues = new SwitchScriptValuePort();
     switchValues->values.Add(proptest::IntValue(proptest::kCount, 4));
     switchValues->names.Add(proptest::kHealth);
     switchValues->op = 1;
-    MemoryArchive switchValuesArchive;
-    switchValuesArchive.InitForWrite();
-    switchValues->Serialize(switchValuesArchive);
-    switchValues->Release();
-    Save("scriptstate", "switch-value-port", WithByte(22, Written(switchValuesArchive)));
+    Save("scriptstate", "switch-value-port", WithByte(22, SerializedAndReleased(switchValues)));
     auto* switchChange = new SwitchScriptTransitionPort();
     switchChange->valueTo = proptest::IntValue(proptest::kCount, 5);
     switchChange->fromIsDefault = true;
-    MemoryArchive switchChangeArchive;
-    switchChangeArchive.InitForWrite();
-    switchChange->Serialize(switchChangeArchive);
-    switchChange->Release();
-    Save("scriptstate", "switch-transition-port", WithByte(23, Written(switchChangeArchive)));
+    Save("scriptstate", "switch-transition-port", WithByte(23, SerializedAndReleased(switchChange)));
     WriteSavedScriptState();
     WriteEntityScriptArchive();
     WriteEffectInstanceState();
@@ -2539,11 +2500,7 @@ void WriteActionNodeState()
     settings.detectBoxMax = Vec3(5.0f, 5.0f, 3.0f);
     auto* job = new DetectionJob(0x0300000000000001ull, kInvalidEntityInstanceID, 0x0300000000000001ull,
                                  ScriptRunParams(), settings, 1);
-    MemoryArchive jobArchive;
-    jobArchive.InitForWrite();
-    job->Serialize(jobArchive);
-    job->Release();
-    const Bytes jobBytes = WithByte(0xFA, Written(jobArchive));
+    const Bytes jobBytes = WithByte(0xFA, SerializedAndReleased(job));
     Save("physicsquery", "detection-job", jobBytes);
     Bytes badBool = jobBytes;
     badBool[badBool.size() - 5] = 2;
@@ -2560,11 +2517,7 @@ void WriteActionNodeState()
     ScriptNodeInstance* child = SavedStateInstance(AnimationScriptNode::kTypeId, 2, context);
     parent->AddChild(child);
     child->Release();
-    MemoryArchive archive;
-    archive.InitForWrite();
-    parent->Serialize(archive);
-    parent->Release();
-    Save("scriptstate", "node-instance-animation-child", WithByte(17, Written(archive)));
+    Save("scriptstate", "node-instance-animation-child", WithByte(17, SerializedAndReleased(parent)));
 }
 
 // The archive forms of a move-to and an impulse node.
