@@ -285,12 +285,14 @@ function(qorin_add_subdirectories)
 endfunction()
 
 # qorin_fuzz_target(NAME SOURCES NameFuzz.cpp ... DEPS lib ...), called from fuzz/CMakeLists.txt.
-# Sources are relative to fuzz/NAME/ and define LLVMFuzzerTestOneInput only. With QORIN_FUZZ a
-# libFuzzer binary fuzz_NAME is built; with the tests every target's entry point, renamed, is
-# linked into one replay program that feeds every file of fuzz/NAME/corpus/ through it,
+# Sources are relative to fuzz/NAME/ and define the entry point QORIN_FUZZ_ENTRY(NAME) only
+# (fuzz/support/FuzzTarget.h). With QORIN_FUZZ a libFuzzer binary fuzz_NAME is built; with the
+# tests every target's sources are compiled together, in batches across targets, into one
+# replay program that feeds every file of fuzz/NAME/corpus/ through the target's entry,
 # registered in ctest as fuzz_NAME_replay, so every seed and every past finding is run by the
 # ordinary and the sanitizer builds (with QORIN_TEST_PER_UNIT each target has a replay program
-# of its own).
+# of its own). Ninety small programs compiled apart cost three times as much: most of each was
+# the headers' inline code, emitted once per batch.
 function(qorin_fuzz_target name)
     cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
     set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${name})
@@ -299,6 +301,7 @@ function(qorin_fuzz_target name)
         add_executable(fuzz_${name} ${Q_SOURCES})
         _qorin_common(fuzz_${name})
         target_link_libraries(fuzz_${name} PRIVATE ${Q_DEPS} qorin_fuzz_support)
+        target_compile_definitions(fuzz_${name} PRIVATE QORIN_FUZZ_TARGET_ALONE)
         target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
         set_property(GLOBAL APPEND PROPERTY QORIN_FUZZ_TARGETS ${name})
     endif()
@@ -309,18 +312,20 @@ function(qorin_fuzz_target name)
         add_executable(fuzz_${name}_replay ${Q_SOURCES})
         _qorin_test_common(fuzz_${name}_replay)
         # GoogleTest only for the definitions its precompiled header was made with.
+        target_compile_definitions(fuzz_${name}_replay PRIVATE QORIN_FUZZ_TARGET_ALONE)
         target_link_libraries(fuzz_${name}_replay PRIVATE qorin_fuzz_replay_main ${Q_DEPS} qorin_fuzz_support GTest::gtest)
         _qorin_link_allocator(fuzz_${name}_replay)
         add_test(NAME fuzz_${name}_replay COMMAND fuzz_${name}_replay ${dir}/corpus)
     else()
-        add_library(fuzz_${name}_replay OBJECT ${Q_SOURCES})
-        _qorin_test_common(fuzz_${name}_replay)
-        target_compile_definitions(fuzz_${name}_replay PRIVATE LLVMFuzzerTestOneInput=QorinFuzzReplay_${name})
-        target_link_libraries(fuzz_${name}_replay PUBLIC ${Q_DEPS} qorin_fuzz_support GTest::gtest)
         get_property(targets GLOBAL PROPERTY QORIN_FUZZ_REPLAYS)
         if(NOT targets)
+            add_library(fuzz_replay_targets OBJECT)
+            _qorin_test_common(fuzz_replay_targets)
+            target_link_libraries(fuzz_replay_targets PUBLIC qorin_fuzz_support GTest::gtest)
             cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _qorin_fuzz_replay_program)
         endif()
+        target_sources(fuzz_replay_targets PRIVATE ${Q_SOURCES})
+        target_link_libraries(fuzz_replay_targets PUBLIC ${Q_DEPS})
         set_property(GLOBAL APPEND PROPERTY QORIN_FUZZ_REPLAYS ${name})
         add_test(NAME fuzz_${name}_replay COMMAND fuzz_replay ${name} ${dir}/corpus)
     endif()
@@ -341,11 +346,9 @@ function(_qorin_fuzz_replay_program)
     endforeach()
     string(APPEND table "    {nullptr, nullptr},\n};\n")
     file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/fuzz/FuzzReplayTargets.cpp CONTENT "${table}" @ONLY)
-    list(TRANSFORM targets PREPEND fuzz_ OUTPUT_VARIABLE objects)
-    list(TRANSFORM objects APPEND _replay)
     add_executable(fuzz_replay ${PROJECT_BINARY_DIR}/fuzz/FuzzReplayTargets.cpp)
     _qorin_test_common(fuzz_replay)
     set_target_properties(fuzz_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
-    target_link_libraries(fuzz_replay PRIVATE qorin_fuzz_replay_table_main ${objects})
+    target_link_libraries(fuzz_replay PRIVATE qorin_fuzz_replay_table_main fuzz_replay_targets)
     _qorin_link_allocator(fuzz_replay)
 endfunction()

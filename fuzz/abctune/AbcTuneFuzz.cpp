@@ -9,6 +9,7 @@
 #include "engine/client/sound/music/MusicMessages.h"
 #include "engine/client/sound/music/TuneCompiler.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(abctune)(const std::uint8_t* data, std::size_t size)
 {
     const fuzzsupport::ScratchFolder scratch;
     const std::string path = scratch.Write("tune.abc", std::span<const std::uint8_t>(data, size));

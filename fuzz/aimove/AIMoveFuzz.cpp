@@ -16,8 +16,9 @@
 #include "engine/shared/physics/aimove/PathPlan.h"
 #include "engine/shared/physics/aimove/PathSnapshotQueue.h"
 #include "engine/shared/physics/aimove/ProgressEstimator.h"
+#include "fuzz/support/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(aimove)(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
     static const bool registered = [] {

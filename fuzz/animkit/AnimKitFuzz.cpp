@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/support/FuzzTarget.h"
 #include "platform/animkit/AnimKit.h"
 #include "platform/animkit/AnimatedSkeleton.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(animkit)(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
     const std::uint8_t* blob = data + 1;

@@ -17,6 +17,7 @@
 #include "engine/shared/datfile/DatFormat.h"
 #include "engine/shared/datfile/DiskController.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void Exercise(DiskController& controller, bool writable)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(archive)(const uint8_t* data, size_t size)
 {
     SetDatLogSink([](int, const std::string&) {});
     SetDatTimeSource([] { return 1700000000u; });

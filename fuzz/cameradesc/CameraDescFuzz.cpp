@@ -8,9 +8,10 @@
 #include "engine/client/entity/CameraControllerFactory.h"
 #include "engine/client/reziruza/camera/CameraControllers.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/ReflectedTextFields.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(cameradesc)(const uint8_t* data, size_t size)
 {
     SetEngineCameraControllerMaker(&MakeEngineCameraController);
     auto* state = new DBCameraState();

@@ -5,8 +5,9 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/CellRequest.h"
+#include "fuzz/support/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(cell_request)(const std::uint8_t* data, std::size_t size)
 {
     MemoryArchive archive(BufferSlice(data, static_cast<std::uint32_t>(size)));
     CellRequest request;

@@ -14,10 +14,11 @@
 #include "engine/client/render/cull/InteriorPortalQueue.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
-struct Reader {
+struct PortalBytes {
     const std::uint8_t* data;
     std::size_t size;
     std::size_t at = 0;
@@ -48,10 +49,10 @@ CellLocation CellAt(std::uint16_t cell)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(cellportals)(const std::uint8_t* data, std::size_t size)
 {
     if (size > 1u << 14) return 0;
-    Reader in{data, size};
+    PortalBytes in{data, size};
     InteriorCellRecord record;
     record.location = CellAt(0x100);
     std::uint8_t polygons = 0, records = 0;

@@ -8,6 +8,7 @@
 #include "core/serialize/Archive.h"
 #include "fuzz/chatbridge/ChatBridgeWorld.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "game/client/chat/ChatCallbackAdapter.h"
 #include "game/client/chat/ChatObject.h"
 #include "game/client/chat/bridge/GameChatBridge.h"
@@ -38,7 +39,7 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(chatbridge)(const std::uint8_t* data, std::size_t size)
 {
     static proptest::PropertyTestWorld* world = [] {
         auto* w = new proptest::PropertyTestWorld();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/support/FuzzTarget.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 
 namespace {
@@ -45,7 +46,7 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(chatinput)(const std::uint8_t* data, std::size_t size)
 {
     static const bool created = [] {
         chat::ChatCommandRegistry::Create(std::make_unique<FuzzEnvironment>());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/serialize/Archive.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/records/text/DisplayTexts.h"
 
@@ -21,7 +22,7 @@ template <class Record> void Read(const BufferSlice& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(chatlink)(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0 || size > (1u << 20)) return 0;
     const BufferSlice rest(size > 1 ? data + 1 : nullptr, static_cast<std::uint32_t>(size - 1));

@@ -9,9 +9,10 @@
 
 #include "fuzz/support/FactoryMessages.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "game/client/chat/ChatMessages.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(chatmessages)(const std::uint8_t* data, std::size_t size)
 {
     static const bool registered = [] {
         RegisterChatMessages(MessageFactory::Instance());

@@ -10,6 +10,7 @@
 #include "core/cmdline/CommandLineOptions.h"
 #include "engine/client/datfile/DataFileSearch.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(clienttexts)(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1 || size > 65536) return 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);

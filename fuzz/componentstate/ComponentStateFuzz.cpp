@@ -18,6 +18,7 @@
 #include "engine/shared/physics/motion/MovementProxy.h"
 #include "engine/shared/physics/placement/DeferredPlacementMessage.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ template <class T, void (T::*Read)(Archive&)> void ReadPlain(Bytes bytes)
 
 using Reader = void (*)(Bytes);
 
-constexpr Reader kReaders[] = {
+constexpr Reader kComponentReaders[] = {
     ReadCounted<GameComponent>,
     ReadCounted<PlainModel>,
     ReadCounted<FloatPropertyBlender>,
@@ -95,11 +96,11 @@ constexpr Reader kReaders[] = {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(componentstate)(const std::uint8_t* data, std::size_t size)
 {
     static physicstest::PhysicsTestWorld* world = new physicstest::PhysicsTestWorld();
     (void)world;
     if (size == 0) return 0;
-    kReaders[data[0] % std::size(kReaders)](Bytes(data + 1, size - 1));
+    kComponentReaders[data[0] % std::size(kComponentReaders)](Bytes(data + 1, size - 1));
     return 0;
 }

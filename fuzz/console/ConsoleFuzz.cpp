@@ -8,6 +8,7 @@
 #include "core/console/ConsoleBuiltinCommands.h"
 #include "engine/shared/gametime/Waveform.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool Fail()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(console)(const uint8_t* data, size_t size)
 {
     Console::ResetForTesting();
     RegisterWaveformConsoleText();

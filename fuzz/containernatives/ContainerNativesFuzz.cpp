@@ -22,6 +22,7 @@
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/MinimalScriptImage.h"
 #include "fuzz/support/ScriptHost.h"
 
@@ -49,7 +50,7 @@ const std::vector<interp_natives::NativeRow>& Rows()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(containernatives)(const uint8_t* data, size_t size)
 {
     const std::vector<interp_natives::NativeRow>& rows = Rows();
     ScriptImage image;

@@ -8,6 +8,7 @@
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/DBScriptlet.h"
+#include "fuzz/support/FuzzTarget.h"
 #include <cstdint>
 #include <iterator>
 
@@ -267,7 +268,7 @@ const Reader kReaders[] = {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(database)(const uint8_t* data, size_t size)
 {
     static const bool registered = InstallDataTypeRegistry(new EngineDataTypeRegistry());
     // Script tables create their nodes through the node type table, the built node types

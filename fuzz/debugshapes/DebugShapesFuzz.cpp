@@ -8,6 +8,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
 #include "engine/client/debugrender/DebugRenderSubmission.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool SetUpDebugShapes()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(debugshapes)(const std::uint8_t* data, std::size_t size)
 {
     static const bool ready = SetUpDebugShapes();
     (void)ready;

@@ -4,9 +4,10 @@
 #include <cstdint>
 
 #include "engine/client/render/decal/DecalVolume.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/ReflectedTextFields.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(decalvolume)(const uint8_t* data, size_t size)
 {
     DecalVolume volume;
     fuzzsupport::ReadReflectedTextFields(data, size, *GetDecalVolumeDescription(), &volume);

@@ -8,8 +8,9 @@
 #include "engine/shared/script/table/MergedScriptTable.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "fuzz/deliveredscripts/DeliveredScriptsWorld.h"
+#include "fuzz/support/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(deliveredscripts)(const uint8_t* data, size_t size)
 {
     static proptest::PropertyTestWorld* world = [] {
         auto* w = new proptest::PropertyTestWorld();

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "net/message/DictionaryCompressor.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(dictionary)(const uint8_t* data, size_t size)
 {
     fuzzsupport::FuzzInput input(data, size);
     const std::uint16_t nodeLength = input.U16();

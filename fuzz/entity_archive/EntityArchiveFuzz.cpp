@@ -12,6 +12,7 @@
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/script/component/ScriptComponent.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/KeyedAction.h"
 
 namespace {
@@ -47,7 +48,7 @@ public:
     }
 };
 
-void Setup()
+void RegisterArchiveComponents()
 {
     static bool done = false;
     if (done) return;
@@ -63,9 +64,9 @@ void Setup()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(entity_archive)(const std::uint8_t* data, std::size_t size)
 {
-    Setup();
+    RegisterArchiveComponents();
     MemoryArchive archive(BufferSlice(data, static_cast<std::uint32_t>(size)));
     auto* info = new EntityCreationInfo();
     info->Serialize(archive);

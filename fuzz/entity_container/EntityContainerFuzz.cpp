@@ -6,8 +6,9 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
+#include "fuzz/support/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(entity_container)(const std::uint8_t* data, std::size_t size)
 {
     static entitytest::ContainerWorld* world = new entitytest::ContainerWorld();
     MemoryArchive archive(BufferSlice(data, static_cast<std::uint32_t>(size)));

@@ -14,6 +14,7 @@
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/entity/property/PropertyWatch.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "net/message/MessageFactory.h"
 
 namespace {
@@ -34,7 +35,7 @@ bool SetUpEntityMessages()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(entity_messages)(const std::uint8_t* data, std::size_t size)
 {
     static const bool ready = SetUpEntityMessages();
     (void)ready;

@@ -11,6 +11,7 @@
 #include "engine/shared/entity/component/damage/DamageEvent.h"
 #include "engine/shared/entity/component/endpoint/StopEntityScriptMsg.h"
 #include "engine/shared/entity/component/game/EntityScriptMessages.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "net/message/MessageFactory.h"
 
 namespace {
@@ -39,7 +40,7 @@ template <class Value> void RoundTrip(Archive& archive)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(entity_script)(const std::uint8_t* data, std::size_t size)
 {
     static const bool ready = SetUpEntityScriptReaders();
     (void)ready;

@@ -17,6 +17,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "fuzz/support/FactoryMessages.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "game/client/eventmsg/EntityComponentTarget.h"
 #include "game/client/eventmsg/EntityMessages.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
@@ -52,15 +53,11 @@ public:
     std::unique_ptr<EmbeddedRecord> Create(EmbeddedRecordKind) override { return std::make_unique<FuzzWordRecord>(); }
 };
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::Check;
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(eventmsg)(const std::uint8_t* data, std::size_t size)
 {
     static proptest::PropertyTestWorld* world = [] {
         auto* w = new proptest::PropertyTestWorld();

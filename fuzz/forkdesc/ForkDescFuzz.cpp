@@ -5,8 +5,9 @@
 #include <string>
 
 #include "engine/client/render/particle/core/EmitterDescData.h"
+#include "fuzz/support/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(forkdesc)(const uint8_t* data, size_t size)
 {
     if (size > 0x100000) return 0;
     PEmitterDescData desc;

@@ -21,6 +21,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/NativeCallFrame.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
@@ -35,11 +36,11 @@
 
 namespace {
 
-constexpr std::uint32_t kHandles = 10;
-constexpr std::uint32_t kMaxSlots = 12;
+constexpr std::uint32_t kGameHandles = 10;
+constexpr std::uint32_t kGameMaxSlots = 12;
 
-struct Natives {
-    Natives()
+struct GameNatives {
+    GameNatives()
     {
         RegisterBuiltInGameRecordIdTypes();
         // First, so that the seeds name them by their first word. A notice to a source needs a
@@ -81,10 +82,7 @@ struct Payloads {
     int entity = 0;
 };
 
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
+using fuzzsupport::Check;
 
 void BindValue(ScriptObject& object, void* payload, std::uint32_t typeId)
 {
@@ -94,16 +92,16 @@ void BindValue(ScriptObject& object, void* payload, std::uint32_t typeId)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(gamenatives)(const std::uint8_t* data, std::size_t size)
 {
-    static Natives natives;
+    static GameNatives natives;
     fuzzsupport::FuzzInput in(data, size);
     const interp_natives::NativeRow& row = natives.rows[in.U16() % natives.rows.size()];
 
     auto payloads = std::make_unique<Payloads>();
     // The containers' elements: handles of this table (or beyond it), and words.
     for (std::uint32_t n = in.Byte() % 6; n > 0; --n) {
-        const ScriptHandle h = static_cast<ScriptHandle>(in.Byte() % (kHandles + 2)) - 1;
+        const ScriptHandle h = static_cast<ScriptHandle>(in.Byte() % (kGameHandles + 2)) - 1;
         payloads->handles.values.Add(h);
         payloads->handleList.PushBack(h);
         payloads->handleMap.InsertUnique(in.Byte(), h);
@@ -113,9 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         payloads->longMap.InsertUnique(in.Byte(), std::uint64_t{in.U32()} << 32);
         payloads->idMap.InsertUnique(std::uint64_t{in.U32()} << 32 | in.Byte(), in.U32());
     }
-    ScriptObject objects[kHandles];
-    ScriptObject* entries[kHandles] = {};
-    for (std::uint32_t h = 0; h < kHandles; ++h) {
+    ScriptObject objects[kGameHandles];
+    ScriptObject* entries[kGameHandles] = {};
+    for (std::uint32_t h = 0; h < kGameHandles; ++h) {
         ScriptObject& o = objects[h];
         entries[h] = &o;
         switch (in.Byte() % 25) {
@@ -149,9 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default: BindValue(o, &payloads->value, 39); break;
         }
     }
-    ReferenceTable::Instance().AttachEntries(entries, kHandles);
+    ReferenceTable::Instance().AttachEntries(entries, kGameHandles);
 
-    const std::uint32_t passed = in.Byte() % (kMaxSlots + 1);
+    const std::uint32_t passed = in.Byte() % (kGameMaxSlots + 1);
     fuzzsupport::NativeCallFrame frame(
         passed, [&](std::uint32_t) { return InterpValue::Make(in.U32() % 16, static_cast<InterpTag>(in.Byte())); });
     const NativeStatus status = frame.Run(row.handler);

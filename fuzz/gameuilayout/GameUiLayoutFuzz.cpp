@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fuzz/gameuilayout/GameUiLayoutProperties.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/UILayoutInput.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 
@@ -28,7 +29,7 @@ uitest::UIWorld* MakeWorld()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(gameuilayout)(const uint8_t* data, size_t size)
 {
     static uitest::UIWorld* world = MakeWorld();
     const fuzzsupport::UILayoutInput input(data, size);

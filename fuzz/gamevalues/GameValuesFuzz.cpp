@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/SavedValueInput.h"
 #include "engine/shared/interp/TypeRegistry.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
@@ -23,7 +24,7 @@ bool PrepareGameTypes()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(gamevalues)(const std::uint8_t* data, std::size_t size)
 {
     static const bool ready = PrepareGameTypes();
     if (ready) fuzzsupport::ReadOneSavedValue(data, size);

@@ -8,6 +8,7 @@
 #include "engine/client/render/core/texture/JpegCodec.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/core/texture/SurfaceFiles.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void ReadJpeg(const uint8_t* data, size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(imagefile)(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > (1u << 20)) return 0;
     switch (data[0] & 3) {

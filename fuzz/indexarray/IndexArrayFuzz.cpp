@@ -5,8 +5,9 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/client/render/core/DeviceVertexArray.h"
+#include "fuzz/support/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(indexarray)(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
     IndexArray array;

@@ -10,6 +10,7 @@
 #include "core/settings/IniSettings.h"
 #include "core/settings/Registry.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "game/client/chat/ChatService.h"
 #include "game/client/chat/ChatSettings.h"
 #include "shell/prefs/Preferences.h"
@@ -129,7 +130,7 @@ void ReadAsChatSettings(const fuzzsupport::ScratchFolder& scratch, std::span<con
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(ini)(const uint8_t* data, size_t size)
 {
     fuzzsupport::FuzzInput input(data, size);
     const std::uint8_t reader = input.Byte();

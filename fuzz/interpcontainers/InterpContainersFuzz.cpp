@@ -9,6 +9,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/interp/containers/InterpIterators.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ template <class T> void ReadWriteRead(const std::uint8_t* data, std::uint32_t si
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(interpcontainers)(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2 || size > 0xFFFFFFFFu) return 0;
     const std::uint32_t typeId = data[0] | (std::uint32_t{data[1]} << 8);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/SavedValueInput.h"
 #include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
@@ -23,7 +24,7 @@ bool PrepareTypes()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(interpvalues)(const std::uint8_t* data, std::size_t size)
 {
     static const bool ready = PrepareTypes();
     if (ready) fuzzsupport::ReadOneSavedValue(data, size);

@@ -11,6 +11,7 @@
 #include "core/crypto/ConnectionCipher.h"
 #include "core/serialize/Archive.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "net/client/KeyExchangeContext.h"
 #include "net/client/TestKeys.h"
 
@@ -29,7 +30,7 @@ void OpenAll(KeyExchangeContext& context, std::span<const std::uint8_t> sealed)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(keyexchange)(const std::uint8_t* data, std::size_t size)
 {
     fuzzsupport::FuzzInput input(data, size);
     const std::uint8_t mode = input.Byte() % 4;

@@ -10,6 +10,7 @@
 #include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/cinputmap/KeyMapFile.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void QuietReports(const PFileReport&) {}
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(keymap)(const uint8_t* data, size_t size)
 {
     fuzzsupport::FuzzInput input(data, size);
     const std::uint8_t mode = input.Byte();

@@ -4,13 +4,14 @@
 #include <cstdint>
 
 #include "engine/shared/physics/kit/KitErrorHandler.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "platform/physkit/PhysKit.h"
 
 namespace {
 void IgnoreFatal(std::int32_t, const char*) {}
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(kitmessagestate)(const std::uint8_t* data, std::size_t size)
 {
     SetKitFatalHook(&IgnoreFatal);
     auto* handler = new KitErrorHandler();

@@ -9,6 +9,7 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/physics/kit/KitObjectSerialize.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "platform/physkit/PhysKit.h"
 
 namespace {
@@ -37,7 +38,7 @@ void WalkTreeCode(platform::physkit::KitTreeCode* code)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(kitobjects)(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
     MemoryArchive archive(BufferSlice(data + 1, static_cast<std::uint32_t>(size - 1)));

@@ -28,6 +28,7 @@
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/SceneDesc.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ void Release(DBObject* object)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(landblock)(const uint8_t* data, size_t size)
 {
     static const bool registered = InstallDataTypeRegistry(new EngineDataTypeRegistry());
     (void)registered;

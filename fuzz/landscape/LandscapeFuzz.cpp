@@ -14,6 +14,7 @@
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
 #include "engine/client/render/landscape/LandscapeTextureTable.h"
 #include "engine/client/sky/SkyDescription.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void ExerciseChunk(DistantLandscapeChunk& chunk)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(landscape)(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > 0x100000) return 0;
     MemoryArchive archive(BufferSlice(data + 2, static_cast<std::uint32_t>(size - 2)));

@@ -5,9 +5,10 @@
 #include <cstdint>
 
 #include "engine/client/entity/LightSource.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/ReflectedTextFields.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(lightsource)(const uint8_t* data, size_t size)
 {
     LightSource light;
     if (fuzzsupport::ReadReflectedTextFields(data, size, *GetLightSourceDescription(), &light)) {

@@ -8,6 +8,7 @@
 #include "engine/client/mapnote/MapNote.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ template <class List> void ReadList(const std::uint8_t* data, std::size_t size, 
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(mapnote)(const std::uint8_t* data, std::size_t size)
 {
     static const bool ready = SetUpMapNotes();
     (void)ready;

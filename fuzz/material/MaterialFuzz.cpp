@@ -6,6 +6,7 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ template <class T> T* ReadObject(const uint8_t* data, size_t size, std::uint32_t
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(material)(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 0x100000) return 0;
     const std::uint32_t version = (data[0] & 0x80) != 0 ? 1 : 2;

@@ -13,8 +13,9 @@
 #include "engine/shared/entity/component/monitor/VolumePropertySource.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "fuzz/support/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(monitorstate)(const std::uint8_t* data, std::size_t size)
 {
     static physicstest::PhysicsTestWorld* world = new physicstest::PhysicsTestWorld();
     (void)world;

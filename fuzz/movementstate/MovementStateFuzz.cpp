@@ -15,8 +15,9 @@
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/physics/movement/MovementStateRecords.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "fuzz/support/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(movementstate)(const std::uint8_t* data, std::size_t size)
 {
     static physicstest::PhysicsTestWorld* world = new physicstest::PhysicsTestWorld();
     (void)world;

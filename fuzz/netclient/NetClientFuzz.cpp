@@ -15,6 +15,7 @@
 
 #include "core/serialize/Archive.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "net/client/ClientMessageRouter.h"
 #include "net/client/ClientNetComponent.h"
 #include "net/client/NetAuthenticator.h"
@@ -78,7 +79,7 @@ bool RegisterFuzzMessages()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(netclient)(const uint8_t* data, size_t size)
 {
     static const bool registered = RegisterFuzzMessages();
     (void)registered;

@@ -10,9 +10,10 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(noticedecoders)(const std::uint8_t* data, std::size_t size)
 {
     static const std::vector<std::uint32_t> ids = ServerNoticeDecoderIds();
     static NoticeTestSources* sources = new NoticeTestSources();

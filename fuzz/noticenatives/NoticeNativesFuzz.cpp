@@ -11,6 +11,7 @@
 
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/NativeCallFrame.h"
 #include "game/client/notice/ids/GameNoticeProbe.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
@@ -33,14 +34,11 @@ struct Natives {
     std::vector<NoticeNativeRow> rows;
 };
 
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
+using fuzzsupport::Check;
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(noticenatives)(const std::uint8_t* data, std::size_t size)
 {
     static Natives natives;
     fuzzsupport::FuzzInput in(data, size);

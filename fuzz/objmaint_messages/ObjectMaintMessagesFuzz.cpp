@@ -10,15 +10,16 @@
 #include "engine/client/objmaint/ObjectMaintMessages.h"
 #include "fuzz/support/FactoryMessages.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
-constexpr std::uint32_t kTypes[] = {kMsgEntityPositionEvent, kMsgNetObjectEnterBundle, kMsgObjectEnterBundle,
+constexpr std::uint32_t kMaintTypes[] = {kMsgEntityPositionEvent, kMsgNetObjectEnterBundle, kMsgObjectEnterBundle,
                                     kMsgSetAliasID};
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(objmaint_messages)(const std::uint8_t* data, std::size_t size)
 {
     static const bool registered = [] {
         RegisterObjectMaintMessages();
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)registered;
     fuzzsupport::FuzzInput input(data, size);
-    const std::uint32_t typeId = kTypes[input.Byte() % (sizeof kTypes / sizeof kTypes[0])];
+    const std::uint32_t typeId = kMaintTypes[input.Byte() % (sizeof kMaintTypes / sizeof kMaintTypes[0])];
     const auto body = input.Rest();
     NetMessage* message = fuzzsupport::DecodeMessage(typeId, body.data(), body.size());
     if (message == nullptr) return 0;

@@ -5,6 +5,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/shared/script/desc/PSDescRecord.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(particledesc)(const uint8_t* data, size_t size)
 {
     if (size > 0x100000) return 0;
     auto* record = new PSDescRecord();

@@ -10,6 +10,7 @@
 #include "core/serialize/VersionList.h"
 #include "engine/shared/navigation/IdTables.h"
 #include "engine/shared/navigation/PathData.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "platform/navkit/NavKit.h"
 
 namespace {
@@ -43,7 +44,7 @@ template <class T> void ReadObject(Archive& archive)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(pathdata)(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
     const std::uint8_t kind = data[0];

@@ -6,8 +6,9 @@
 #include "core/perf/PerfCounter.h"
 #include "core/perf/PerfTimer.h"
 #include "core/serialize/Archive.h"
+#include "fuzz/support/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(perf_record)(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
     MemoryArchive archive(BufferSlice(data + 1, static_cast<std::uint32_t>(size - 1)));

@@ -7,8 +7,9 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "fuzz/support/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(physicscomponent)(const std::uint8_t* data, std::size_t size)
 {
     static physicstest::PhysicsTestWorld* world = new physicstest::PhysicsTestWorld();
     (void)world;

@@ -8,8 +8,9 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
+#include "fuzz/support/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(physicsfilter)(const std::uint8_t* data, std::size_t size)
 {
     static physicstest::PhysicsTestWorld* world = new physicstest::PhysicsTestWorld();
     (void)world;

@@ -13,10 +13,11 @@
 #include "engine/shared/physics/shape/ShapeDescription.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/script/node/action/ScriptDetectNode.h"
+#include "fuzz/support/FuzzTarget.h"
 
 constexpr std::uint8_t kDetectionJobByte = 0xFA;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(physicsquery)(const std::uint8_t* data, std::size_t size)
 {
     static physicstest::PhysicsTestWorld* world = new physicstest::PhysicsTestWorld();
     (void)world;

@@ -5,8 +5,9 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/cell/block/PlacementSpawner.h"
+#include "fuzz/support/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(placement_records)(const std::uint8_t* data, std::size_t size)
 {
     MemoryArchive archive(BufferSlice(data, static_cast<std::uint32_t>(size)));
     std::vector<PlacementRecord> records;

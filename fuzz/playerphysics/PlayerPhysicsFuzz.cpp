@@ -5,9 +5,10 @@
 #include <cstdint>
 
 #include "core/serialize/Archive.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "game/client/state/PlayerPhysicsStateComponent.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(playerphysics)(const std::uint8_t* data, std::size_t size)
 {
     MemoryArchive archive(BufferSlice(data, static_cast<std::uint32_t>(size)));
     auto* component = new PlayerPhysicsStateComponent();

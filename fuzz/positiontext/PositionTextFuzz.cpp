@@ -9,8 +9,9 @@
 #include "core/container/Buffer.h"
 #include "core/container/List.h"
 #include "engine/shared/position/Position.h"
+#include "fuzz/support/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(positiontext)(const std::uint8_t* data, std::size_t size)
 {
     if (size > 1u << 12) return 0; // typed commands are short
     std::u16string units;

@@ -3,9 +3,10 @@
 #include <cstdint>
 
 #include "core/serialize/SharedBuffer.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "game/client/records/GameplayOptionsXml.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(profilexml)(const uint8_t* data, size_t size)
 {
     const BufferSlice bytes = BufferSlice(data, static_cast<std::uint32_t>(size)).Clone();
     PropertyCollection options;

@@ -9,6 +9,7 @@
 #include "engine/shared/property/PropertyDump.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::uint32_t LayoutFlags(std::uint8_t choice)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(property)(const uint8_t* data, size_t size)
 {
     static proptest::PropertyTestWorld* world = [] {
         auto* w = new proptest::PropertyTestWorld();

@@ -10,6 +10,7 @@
 #include "engine/client/render/mesh/MeshCollisionData.h"
 #include "engine/client/render/mesh/MeshEdgeData.h"
 #include "engine/client/render/mesh/RenderMesh.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void Exercise(RenderMesh& mesh)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(rendermesh)(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 0x100000) return 0;
     MemoryArchive archive(BufferSlice(data + 1, static_cast<std::uint32_t>(size - 1)));

@@ -8,9 +8,10 @@
 
 #include "engine/client/ui/uitext/richtext/TextStore.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "tests/engine/client/ui/uitext/TextTestSupport.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(richtext)(const uint8_t* data, size_t size)
 {
     fuzzsupport::FuzzInput input(data, size);
     const std::uint8_t options = input.Byte();

@@ -8,10 +8,11 @@
 #include "core/serialize/ScriptImage.h"
 #include "engine/shared/interp/SavedState.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/SavedStateProgram.h"
 #include "fuzz/support/ScriptHost.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(savedstate)(const uint8_t* data, size_t size)
 {
     ScriptImage image;
     if (!fuzzsupport::SavedStateProgram().Load(image)) return 0;

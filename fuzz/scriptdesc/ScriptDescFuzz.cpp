@@ -23,12 +23,13 @@
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
-void QuietReports(const PFileReport&) {}
+void QuietDescReports(const PFileReport&) {}
 
-bool Setup()
+bool RegisterDescTypes()
 {
     RegisterScriptFlowNodeTypes();
     RegisterScriptLookNodeTypes();
@@ -38,7 +39,7 @@ bool Setup()
     RegisterScriptNodeTypes();
     RegisterScriptTargetTypes();
     scriptdesc_sample::RegisterSampleNodes();
-    SetPFileReportSink(&QuietReports);
+    SetPFileReportSink(&QuietDescReports);
     return true;
 }
 
@@ -110,9 +111,9 @@ bool RunParticleDescription(std::uint8_t type, bool text, const uint8_t* data, s
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(scriptdesc)(const uint8_t* data, size_t size)
 {
-    static const bool ready = Setup();
+    static const bool ready = RegisterDescTypes();
     (void)ready;
     if (size < 2) return 0;
     const bool text = (data[0] & 1) != 0;

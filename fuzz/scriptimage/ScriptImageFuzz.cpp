@@ -5,9 +5,10 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/ScriptImage.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/ScriptHost.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(scriptimage)(const uint8_t* data, size_t size)
 {
     ScriptImage image;
     MemoryArchive archive(BufferSlice(data, static_cast<std::uint32_t>(size)));

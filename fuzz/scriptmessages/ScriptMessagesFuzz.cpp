@@ -17,6 +17,7 @@
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "net/message/MessageFactory.h"
 #include "net/message/WireMessage.h"
 
@@ -61,7 +62,7 @@ bool SetUpScriptMessages()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(scriptmessages)(const std::uint8_t* data, std::size_t size)
 {
     static const bool ready = SetUpScriptMessages();
     (void)ready;

@@ -10,9 +10,10 @@
 #include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/ScriptProgram.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/ScriptHost.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(scriptrun)(const uint8_t* data, size_t size)
 {
     fuzzsupport::FuzzInput input(data, size);
     const auto stored = input.Part();

@@ -36,10 +36,11 @@
 #include "engine/shared/script/runtime/ScriptStateArchive.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
-bool Setup()
+bool RegisterStateTypes()
 {
     RegisterScriptStateClasses();
     RegisterScriptFlowNodeTypes();
@@ -232,9 +233,9 @@ void ReadSavedState(std::uint8_t what, const BufferSlice& input)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(scriptstate)(const uint8_t* data, size_t size)
 {
-    static const bool ready = Setup();
+    static const bool ready = RegisterStateTypes();
     (void)ready;
     if (size < 1) return 0;
     const std::uint8_t what = data[0];

@@ -20,6 +20,7 @@
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/MinimalScriptImage.h"
 #include "fuzz/support/ScriptHost.h"
 #include "game/client/records/GameplayOptionsProfile.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr std::uint32_t kMaxCalls = 32;
+constexpr std::uint32_t kMaxStubCalls = 32;
 constexpr std::uint32_t kVariables = 8;
 constexpr std::uint32_t kStubs = 27;
 
@@ -163,7 +164,7 @@ void CallStub(std::uint8_t which, const WorldEntity* entity)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(scriptstubs)(const uint8_t* data, size_t size)
 {
     static const bool registered = [] {
         RegisterEngineValueDescriptors();
@@ -192,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const HostedEntity hosted(recorder.Runtime());
 
     fuzzsupport::FuzzInput input(data, size);
-    for (std::uint32_t call = 0; call < kMaxCalls && input.Remaining() >= 3; ++call) {
+    for (std::uint32_t call = 0; call < kMaxStubCalls && input.Remaining() >= 3; ++call) {
         const std::uint8_t which = input.Byte();
         recorder.status = static_cast<RunStatus>(1 + input.Byte() % 3);
         const std::uint32_t results = input.Byte() % 8;

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "engine/shared/interp/natives/text/ScriptText.h"
+#include "fuzz/support/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(scripttext)(const std::uint8_t* data, std::size_t size)
 {
     if (size > 1u << 16) return 0; // script texts are short; Replace is quadratic in the worst case
     std::u16string units;

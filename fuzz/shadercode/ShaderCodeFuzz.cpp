@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/support/FuzzTarget.h"
 #include "platform/d9shader/ShaderCache.h"
 #include "platform/d9shader/ShaderDisassembler.h"
 #include "platform/d9shader/ShaderTranslator.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(shadercode)(const uint8_t* data, size_t size)
 {
     using namespace platform::d9shader;
     if (size > (1u << 20)) return 0;

@@ -3,9 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/support/FuzzTarget.h"
 #include "platform/d9x/D3DX9.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(shaderconstants)(const uint8_t* data, size_t size)
 {
     using namespace platform::d9x;
     if (size > (1u << 20)) return 0;

@@ -8,8 +8,9 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/physics/shape/ShapeDescription.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "fuzz/support/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(shapedescription)(const std::uint8_t* data, std::size_t size)
 {
     static physicstest::PhysicsTestWorld* world = [] {
         auto* made = new physicstest::PhysicsTestWorld();

@@ -6,6 +6,7 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/client/sound/SoundData.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr std::uint64_t kFuzzPcmLimit = 16u << 20;
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(sounddata)(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > (1u << 24)) return 0;
     const std::uint8_t mode = data[0] % 4;

@@ -9,6 +9,7 @@
 #include "engine/shared/stringtable/StringTable.h"
 #include "engine/shared/stringtable/SubstitutionText.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/TextServices.h"
 
 namespace {
@@ -85,7 +86,7 @@ void RenderSubstitution(std::uint8_t flags, std::span<const std::uint8_t> bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(stringinfo)(const uint8_t* data, size_t size)
 {
     fuzzsupport::TextServices services;
     StringTable table;

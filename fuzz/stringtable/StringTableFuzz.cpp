@@ -7,9 +7,10 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/StringTable.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/TextServices.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(stringtable)(const uint8_t* data, size_t size)
 {
     fuzzsupport::TextServices services;
     fuzzsupport::FuzzInput input(data, size);

@@ -14,6 +14,7 @@
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void ReadRecord(std::span<const std::uint8_t> bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(surfacefile)(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1 || size > (1u << 24)) return 0;
     const std::span<const std::uint8_t> rest(data + 1, size - 1);

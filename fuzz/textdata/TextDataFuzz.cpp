@@ -8,6 +8,7 @@
 #include "engine/shared/pparser/NewParser.h"
 #include "engine/shared/pparser/PFileParser.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::string Confined(std::string text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(textdata)(const uint8_t* data, size_t size)
 {
     fuzzsupport::FuzzInput input(data, size);
     fuzzsupport::ScratchFolder scratch;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/support/FuzzTarget.h"
 #include "shell/web/GLSTicketHandler.h"
 
 namespace {
@@ -27,7 +28,7 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(ticket_reply)(const std::uint8_t* data, std::size_t size)
 {
     static FuzzStore store;
     static GLSTicketHandler* const handler = new GLSTicketHandler(store);

@@ -5,9 +5,10 @@
 // by the element core too.
 #include <cstdint>
 
+#include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/UILayoutInput.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(uilayout)(const uint8_t* data, size_t size)
 {
     static uitest::UIWorld* world = new uitest::UIWorld();
     const fuzzsupport::UILayoutInput input(data, size);

@@ -5,6 +5,7 @@
 #include "core/serialize/SharedBuffer.h"
 #include "engine/client/ui/uiskin/UISkin.h"
 #include "engine/shared/pparser/XMLInputSource.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "platform/xml/XmlPlatform.h"
 
 namespace {
@@ -19,7 +20,7 @@ std::size_t Walk(const UISkinOverride& entry, int depth)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(uiskin)(const uint8_t* data, size_t size)
 {
     if (!InitializeXmlPlatform()) return 0;
     UIUserSkin skin;

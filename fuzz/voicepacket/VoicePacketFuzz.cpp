@@ -7,11 +7,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/support/FuzzTarget.h"
 #include "game/client/voice/VoicePacket.h"
 #include "game/client/voice/VoicePacketQueue.h"
 #include "platform/voicekit/VoiceKit.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(voicepacket)(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
     const std::uint32_t source = data[0];

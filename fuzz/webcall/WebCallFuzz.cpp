@@ -10,6 +10,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace web = platform::web;
 
@@ -62,7 +63,7 @@ void AddCallDefinitions()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(webcall)(const uint8_t* data, size_t size)
 {
     static proptest::PropertyTestWorld* world = [] {
         auto* w = new proptest::PropertyTestWorld();

@@ -8,6 +8,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "fuzz/support/FuzzTarget.h"
 #include "net/message/MessageFactory.h"
 
 namespace {
@@ -24,7 +25,7 @@ CWorldPropertySource* SetUpWorldMessages()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(world_property_messages)(const std::uint8_t* data, std::size_t size)
 {
     static CWorldPropertySource* const source = SetUpWorldMessages();
     if (size < 2 || source == nullptr) return 0;

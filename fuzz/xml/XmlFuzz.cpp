@@ -9,6 +9,7 @@
 #include "core/serialize/SharedBuffer.h"
 #include "engine/shared/pparser/XMLDocumentReader.h"
 #include "engine/shared/pparser/XMLInputSource.h"
+#include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::size_t CountNodes(const xercesc::DOMNode* node, int depth)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int QORIN_FUZZ_ENTRY(xml)(const uint8_t* data, size_t size)
 {
     static XMLDocumentReader* reader = new XMLDocumentReader();
     XMLInputSource source;
