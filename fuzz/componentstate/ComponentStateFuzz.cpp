@@ -77,9 +77,9 @@ template <class T, void (T::*Read)(Archive&)> void ReadPlain(Bytes bytes)
     }
 }
 
-using Reader = void (*)(Bytes);
+using ComponentReader = void (*)(Bytes);
 
-constexpr Reader kComponentReaders[] = {
+constexpr ComponentReader kComponentReaders[] = {
     ReadCounted<GameComponent>,
     ReadCounted<PlainModel>,
     ReadCounted<FloatPropertyBlender>,

@@ -32,7 +32,7 @@ void ExerciseMesh(platform::navkit::BlobDatabase& blob)
     (void)db.RayQuery(first.centre, {1.0f, 0.5f, 0.0f}, 0.3f, 0, 5.0f, 0.05f, 0.3f, ray);
 }
 
-template <class T> void ReadObject(Archive& archive)
+template <class T> void ReadPathObject(Archive& archive)
 {
     T* object = T::Create();
     object->Serialize(archive);
@@ -58,10 +58,10 @@ extern "C" int QORIN_FUZZ_ENTRY(pathdata)(const std::uint8_t* data, std::size_t 
     versions.Declare(PathDataDescriptor::kTagTIBL, (kind & 0x80) != 0 ? 2 : 1);
     archive.PushVersionFrame(versions);
     switch (kind % 5) {
-    case 1: ReadObject<PathDataDescriptor>(archive); break;
-    case 2: ReadObject<PathDataBlob>(archive); break;
-    case 3: ReadObject<IdNameTable>(archive); break;
-    default: ReadObject<IdPairTable>(archive); break;
+    case 1: ReadPathObject<PathDataDescriptor>(archive); break;
+    case 2: ReadPathObject<PathDataBlob>(archive); break;
+    case 3: ReadPathObject<IdNameTable>(archive); break;
+    default: ReadPathObject<IdPairTable>(archive); break;
     }
     return 0;
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-void Exercise(RenderMesh& mesh)
+void ExerciseRenderMesh(RenderMesh& mesh)
 {
     mesh.OnLoad();
     for (std::uint32_t level = 0; level < mesh.detailLevels.size(); ++level)
@@ -44,12 +44,12 @@ extern "C" int QORIN_FUZZ_ENTRY(rendermesh)(const uint8_t* data, size_t size)
     if (data[0] == 0) {
         RenderMesh* mesh = new RenderMesh();
         mesh->Serialize(archive);
-        if (!archive.IsInError()) Exercise(*mesh);
+        if (!archive.IsInError()) ExerciseRenderMesh(*mesh);
         mesh->Release();
     } else if (data[0] == 1) {
         MeshCarryingDescription* description = new MeshCarryingDescription();
         description->Serialize(archive);
-        if (!archive.IsInError() && description->mesh != nullptr) Exercise(*description->mesh);
+        if (!archive.IsInError() && description->mesh != nullptr) ExerciseRenderMesh(*description->mesh);
         description->Release();
     } else if (data[0] == 2) {
         MeshEdgeData* edges = new MeshEdgeData();

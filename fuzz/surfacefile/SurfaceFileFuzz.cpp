@@ -27,7 +27,7 @@ void LoadFile(const char* name, std::span<const std::uint8_t> bytes)
     surface->Release();
 }
 
-void ReadRecord(std::span<const std::uint8_t> bytes)
+void ReadSurfaceRecord(std::span<const std::uint8_t> bytes)
 {
     static const bool installed = [] {
         auto registry = std::make_unique<EngineDataTypeRegistry>();
@@ -54,7 +54,7 @@ extern "C" int QORIN_FUZZ_ENTRY(surfacefile)(const std::uint8_t* data, std::size
     case 1: LoadFile("fuzz.iff", rest); break;
     case 2: LoadFile("fuzz.dds", rest); break;
     case 3: LoadFile("fuzz.jpg", rest); break;
-    default: ReadRecord(rest); break;
+    default: ReadSurfaceRecord(rest); break;
     }
     return 0;
 }

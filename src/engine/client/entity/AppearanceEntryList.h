@@ -33,7 +33,7 @@ struct AppearanceElement {
 // False when the element is not a nested collection.
 bool ReadAppearanceElement(const PropertyValue& element, AppearanceElement& out);
 
-struct AppearanceEntry {
+struct DescAppearanceEntry {
     std::uint32_t appearanceDataID = 0;
     std::uint32_t enumValue = 0;
     float weight = 0.0f;
@@ -49,7 +49,7 @@ public:
 
     DID firstDataID = InvalidDID;
     DID secondDataID = InvalidDID;
-    std::vector<AppearanceEntry> entries;
+    std::vector<DescAppearanceEntry> entries;
     Color tint{1.0f, 1.0f, 1.0f, 1.0f};
 
 private:

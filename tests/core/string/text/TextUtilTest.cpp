@@ -9,7 +9,7 @@
 
 namespace {
 
-template <class S> std::vector<std::basic_string<typename S::Char>> Texts(const List<S>& list)
+template <class S> std::vector<std::basic_string<typename S::Char>> PieceTexts(const List<S>& list)
 {
     std::vector<std::basic_string<typename S::Char>> out;
     for (const S& s : list)
@@ -43,7 +43,7 @@ TEST_P(SplitStringCases, shouldKeepInnerAndLeadingEmptyPiecesButNoTrailingOne)
 {
     List<RefString> list;
     EXPECT_TRUE(SplitString(RefString(GetParam().text), ',', list));
-    EXPECT_EQ(Texts(list), GetParam().pieces);
+    EXPECT_EQ(PieceTexts(list), GetParam().pieces);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SplitStringCases,
@@ -67,7 +67,7 @@ TEST(SplitString, wideFormShouldSplitAlike)
 {
     List<RefWString> list;
     EXPECT_TRUE(SplitString(RefWString(u"\u00E9,,b,"), u',', list));
-    EXPECT_EQ(Texts(list), (std::vector<std::u16string>{u"\u00E9", u"", u"b"}));
+    EXPECT_EQ(PieceTexts(list), (std::vector<std::u16string>{u"\u00E9", u"", u"b"}));
 }
 
 // ---- FindAnyOf, FindUnescapedChar ----

@@ -34,7 +34,7 @@ std::vector<std::uint8_t> Written(MemoryArchive& archive)
     return {slice.GetData(), slice.GetData() + slice.GetLength()};
 }
 
-struct Bytes {
+struct RecordBytes {
     std::vector<std::uint8_t> data;
     void Word(std::uint32_t v)
     {
@@ -93,7 +93,7 @@ TEST(InputCommandTable, ARoundTripKeepsEveryMapAndAbsentCommandsAnswerNothing)
 TEST(InputCommandTable, AnArchiveWithoutTheCurrentSectionIsReadInTheOldFormAndCannotBeWritten)
 {
     for (std::uint32_t version : {0u, 1u}) {
-        Bytes b;
+        RecordBytes b;
         b.Word(0x24000001); // object id
         b.Word(5);          // header word
         b.Word(2);          // toggle types: a duplicate key keeps the later value
@@ -126,9 +126,9 @@ TEST(InputCommandTable, AnArchiveWithoutTheCurrentSectionIsReadInTheOldFormAndCa
 }
 
 // The current form of the toggle map with the given index byte, count and entries.
-Bytes CurrentForm(std::uint8_t index, std::uint32_t count, std::uint32_t entries)
+RecordBytes CurrentForm(std::uint8_t index, std::uint32_t count, std::uint32_t entries)
 {
-    Bytes b;
+    RecordBytes b;
     b.Word(0x24000001);
     b.Word(0);
     b.data.push_back(index);
@@ -159,7 +159,7 @@ TEST(InputCommandTable, MalformedMapsFailAndKeepWhatWasRead)
         {"bucket count above 49,999 in a compact archive", 22, 0, 0, Archive::kFlagCompact},
     };
     for (const Case& c : cases) {
-        Bytes b = CurrentForm(c.index, c.count, c.entries);
+        RecordBytes b = CurrentForm(c.index, c.count, c.entries);
         InputCommandTable table;
         SectionArchive in(2, &b.data);
         in.archive.SetFlags(c.flags);
@@ -167,7 +167,7 @@ TEST(InputCommandTable, MalformedMapsFailAndKeepWhatWasRead)
         EXPECT_TRUE(in.archive.IsInError()) << c.name;
     }
     // A bad map after a good one keeps the good one.
-    Bytes b = CurrentForm(2, 2, 2);
+    RecordBytes b = CurrentForm(2, 2, 2);
     b.data.push_back(23);
     InputCommandTable table;
     SectionArchive in(2, &b.data);

@@ -23,7 +23,7 @@ private:
     dbtest::MemoryFileStore& m_store;
 };
 
-class Listener : public LoadGroupListener {
+class CacheListener : public LoadGroupListener {
 public:
     void OnDone(GroupHandle, std::uint32_t state, std::uintptr_t) override
     {
@@ -91,7 +91,7 @@ TEST_F(ThreadedDBCacheTest, objectsAreReadOnTheWorkerAndCompletedOnTheMainThread
     ASSERT_TRUE(cache->StartWorker());
     DataIDSet ids(32);
     for (DID i = 0; i < 8; ++i) ids.Add(DataID::Raw(0x28000010 + i, 73), 0);
-    Listener listener;
+    CacheListener listener;
     const GroupHandle handle = cache->RequestSet(kLoadModeObject, ids, &listener, 0);
     EXPECT_EQ(listener.done, 0);
     ASSERT_TRUE(clcachetest::DrainCache(*cache));
@@ -110,7 +110,7 @@ TEST_F(ThreadedDBCacheTest, typesBuiltOnReadAreCreatedOnTheWorkerByTheirFactory)
     store.Put(0x0A000001, dbtest::WriteDIDMap(0x0A000001, content));
     RegisterTypeCache(new DBTypeCache(&RecordingFactory, 64));
     ASSERT_TRUE(cache->StartWorker());
-    Listener listener;
+    CacheListener listener;
     const GroupHandle handle = cache->RequestObject(kLoadModeObject, DataID::Raw(0x0A000001, 64), &listener, 0);
     ASSERT_TRUE(clcachetest::DrainCache(*cache));
     EXPECT_EQ(listener.lastState, 1u);
@@ -122,7 +122,7 @@ TEST_F(ThreadedDBCacheTest, typesBuiltOnReadAreCreatedOnTheWorkerByTheirFactory)
 TEST_F(ThreadedDBCacheTest, aMissingObjectFailsItsGroup)
 {
     ASSERT_TRUE(cache->StartWorker());
-    Listener listener;
+    CacheListener listener;
     const GroupHandle handle = cache->RequestObject(kLoadModeObject, DataID::Raw(0x28000099, 73), &listener, 0);
     ASSERT_TRUE(clcachetest::DrainCache(*cache));
     EXPECT_EQ(listener.done, 1);
@@ -135,7 +135,7 @@ TEST_F(ThreadedDBCacheTest, jobsRunOnTheWorkerWithinTheFrameBudget)
     ASSERT_TRUE(cache->StartWorker());
     std::atomic<int> runs{0};
     std::thread::id where;
-    Listener listener;
+    CacheListener listener;
     for (int i = 0; i < 5; ++i)
         RequestDBJob(*cache, DataID::Raw(0x28000010, 73), std::make_unique<CountingJob>(runs, where), &listener, 0);
     ASSERT_TRUE(WaitFor(runs, 5));
@@ -155,7 +155,7 @@ TEST_F(ThreadedDBCacheTest, jobsRunOnTheWorkerWithinTheFrameBudget)
 TEST_F(ThreadedDBCacheTest, aFileCheckOnlyLooks)
 {
     ASSERT_TRUE(cache->StartWorker());
-    Listener listener;
+    CacheListener listener;
     cache->RequestFileCheck(DataID::Raw(0x28000010, 73), &listener, 0);
     ASSERT_TRUE(clcachetest::DrainCache(*cache));
     EXPECT_EQ(listener.lastState, 1u);
@@ -165,7 +165,7 @@ TEST_F(ThreadedDBCacheTest, aFileCheckOnlyLooks)
 TEST_F(ThreadedDBCacheTest, aFileReadRequestReadsOnTheWorker)
 {
     ASSERT_TRUE(cache->StartWorker());
-    Listener listener;
+    CacheListener listener;
     cache->RequestFileRead(DataID::Raw(0x28000011, 73), DBFileData(), 0, 0, &listener, 0);
     cache->RequestFileRead(DataID::Raw(0x28000099, 73), DBFileData(), 0, 0, &listener, 0);
     ASSERT_TRUE(clcachetest::DrainCache(*cache));
@@ -181,7 +181,7 @@ TEST_F(ThreadedDBCacheTest, aStoppedWorkerTakesNoMoreRequests)
     EXPECT_FALSE(cache->IsWorkerRunning());
     std::atomic<int> runs{0};
     std::thread::id where;
-    Listener listener;
+    CacheListener listener;
     RequestDBJob(*cache, DataID::Raw(0x28000010, 73), std::make_unique<CountingJob>(runs, where), &listener, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     cache->Update(nullptr, 0);
@@ -195,7 +195,7 @@ TEST_F(ThreadedDBCacheTest, anEmptyDoneQueueStillRunsTheBaseMaintenance)
     // A live object completes at once; its group's listener waits for the frame's update.
     DBObject* object = cache->GetObject(kLoadModeObject, DataID::Raw(0x28000010, 73));
     ASSERT_NE(object, nullptr);
-    Listener listener;
+    CacheListener listener;
     const GroupHandle handle = cache->RequestObject(kLoadModeObject, DataID::Raw(0x28000010, 73), &listener, 0);
     EXPECT_EQ(cache->InFlight(), 0u);
     EXPECT_EQ(listener.done, 0);

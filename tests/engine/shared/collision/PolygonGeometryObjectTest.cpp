@@ -41,7 +41,7 @@ Bytes Write(PolygonGeometryObject& object)
     return Written(writer);
 }
 
-HRESULT Read(PolygonGeometryObject& object, const Bytes& bytes)
+HRESULT ReadPolygon(PolygonGeometryObject& object, const Bytes& bytes)
 {
     MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone());
     object.Serialize(reader);
@@ -105,7 +105,7 @@ TEST(PolygonGeometryObject, shouldReadAndWriteTheStoredForm)
 {
     const Bytes stored = Concat({HexBytes(kGeometry), EmptyPropertyCollection()});
     PolygonGeometryObject* object = new PolygonGeometryObject();
-    ASSERT_EQ(Read(*object, stored), S_OK);
+    ASSERT_EQ(ReadPolygon(*object, stored), S_OK);
     EXPECT_EQ(object->GetDID(), 0x01000005u);
     EXPECT_EQ(object->GetMeshObject(), nullptr);
     ASSERT_NE(object->tree.root, nullptr);
@@ -147,7 +147,7 @@ TEST(PolygonGeometryObject, anEmbeddedMeshShouldTravelWithTheObject)
 
     const Bytes stored = Write(*object);
     PolygonGeometryObject* copy = new PolygonGeometryObject();
-    ASSERT_EQ(Read(*copy, stored), S_OK);
+    ASSERT_EQ(ReadPolygon(*copy, stored), S_OK);
     ASSERT_NE(copy->GetMeshObject(), nullptr);
     ASSERT_NE(copy->GetMeshObject()->GetMesh(), nullptr);
     EXPECT_EQ(copy->GetMeshObject()->GetMesh()->GetTriangleCount(), 1u);
@@ -173,7 +173,7 @@ TEST(PolygonGeometryObject, everyTruncationAndImpossibleCountShouldFail)
     const Bytes stored = Concat({HexBytes(kGeometry), EmptyPropertyCollection()});
     for (std::size_t length = 0; length < stored.size(); ++length) {
         PolygonGeometryObject* object = new PolygonGeometryObject();
-        EXPECT_EQ(Read(*object, Bytes(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(length))), E_FAIL)
+        EXPECT_EQ(ReadPolygon(*object, Bytes(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(length))), E_FAIL)
             << "cut at " << length;
         object->Release();
     }
@@ -191,7 +191,7 @@ TEST(PolygonGeometryObject, everyTruncationAndImpossibleCountShouldFail)
     };
     for (const Case& c : cases) {
         PolygonGeometryObject* object = new PolygonGeometryObject();
-        EXPECT_EQ(Read(*object, c.bytes), E_FAIL) << c.name;
+        EXPECT_EQ(ReadPolygon(*object, c.bytes), E_FAIL) << c.name;
         object->Release();
     }
 }

@@ -19,7 +19,7 @@ using namespace entitytest;
 using testsupport::Bytes;
 using testsupport::HexBytes;
 
-Bytes Write(EntityCreationInfo& info, bool compat = false)
+Bytes WriteCreation(EntityCreationInfo& info, bool compat = false)
 {
     MemoryArchive archive;
     archive.InitForWrite(BufferSlice());
@@ -47,8 +47,8 @@ TEST_F(CreationInfoTest, storesItsFieldsWithFlag10LeftOut)
                              "02 00 00 47"
                              "00 00"
                              "81"),
-                    Write(*info));
-    const Bytes bytes = Write(*info);
+                    WriteCreation(*info));
+    const Bytes bytes = WriteCreation(*info);
     MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     auto* back = new EntityCreationInfo();
     back->Serialize(reader);
@@ -79,7 +79,7 @@ TEST_F(CreationInfoTest, theCompatibilityFormDropsTheInitialProperties)
     ASSERT_TRUE(info->SetCreationType(7));
     ASSERT_TRUE(info->SetUniformScale(2.0f));
     EXPECT_EQ(info->initialProperties.Count(), 3u);
-    Write(*info, true);
+    WriteCreation(*info, true);
     EXPECT_TRUE(info->initialProperties.IsEmpty());
     info->Release();
 }

@@ -66,29 +66,29 @@ public:
 };
 
 // Little-endian byte writer for hand-made fixtures.
-struct Bytes {
+struct SavedBytes {
     std::vector<std::uint8_t> b;
-    Bytes& U8(std::uint32_t v)
+    SavedBytes& U8(std::uint32_t v)
     {
         b.push_back(static_cast<std::uint8_t>(v));
         return *this;
     }
-    Bytes& U16(std::uint32_t v) { return U8(v).U8(v >> 8); }
-    Bytes& U32(std::uint32_t v) { return U16(v).U16(v >> 16); }
-    Bytes& U64(std::uint64_t v) { return U32(static_cast<std::uint32_t>(v)).U32(static_cast<std::uint32_t>(v >> 32)); }
-    Bytes& F32(float f)
+    SavedBytes& U16(std::uint32_t v) { return U8(v).U8(v >> 8); }
+    SavedBytes& U32(std::uint32_t v) { return U16(v).U16(v >> 16); }
+    SavedBytes& U64(std::uint64_t v) { return U32(static_cast<std::uint32_t>(v)).U32(static_cast<std::uint32_t>(v >> 32)); }
+    SavedBytes& F32(float f)
     {
         std::uint32_t w;
         std::memcpy(&w, &f, 4);
         return U32(w);
     }
-    Bytes& F64(double d)
+    SavedBytes& F64(double d)
     {
         std::uint64_t w;
         std::memcpy(&w, &d, 8);
         return U64(w);
     }
-    Bytes& Str(const char* s)
+    SavedBytes& Str(const char* s)
     {
         U8(static_cast<std::uint32_t>(std::strlen(s)));
         for (const char* p = s; *p != 0; ++p) {
@@ -193,7 +193,7 @@ TEST_F(SavedState, thePlainFormWritesRawSlots)
     const ScriptHandle h = MakeScriptObject(2, nullptr);
     Obj(h).slots[0] = InterpValue::MakeInt(0x1234);
     const std::vector<std::uint8_t> expected =
-        Bytes().U8(1).U32(static_cast<std::uint32_t>(h)).U32(0).U16(2).U32(0x1234).U32(2).b;
+        SavedBytes().U8(1).U32(static_cast<std::uint32_t>(h)).U32(0).U16(2).U32(0x1234).U32(2).b;
     EXPECT_EQ(SaveBytes(h, 0), expected);
 }
 
@@ -202,7 +202,7 @@ TEST_F(SavedState, theDatabaseFormWritesMembersByNameWithTimesRelative)
     const ScriptHandle h = MakeScriptObject(1, nullptr);
     Obj(h).slots[0] = InterpValue::MakeInt(3);
     WriteTwoSlotBits(Obj(h).slots + 2, DoubleToBits(-1.0), InterpTag::Time); // unset
-    const std::vector<std::uint8_t> expected = Bytes()
+    const std::vector<std::uint8_t> expected = SavedBytes()
                                                    .U8(1)
                                                    .U32(static_cast<std::uint32_t>(h))
                                                    .U16(1)
@@ -229,7 +229,7 @@ TEST_F(SavedState, theDatabaseFormWritesMembersByNameWithTimesRelative)
 TEST_F(SavedState, aVersionFiveFixtureConvertsMembersAndDropsUnknownOnes)
 {
     // saved: y as an int 7, x as a float 2.5, a removed member, and no "when"
-    const std::vector<std::uint8_t> fixture = Bytes()
+    const std::vector<std::uint8_t> fixture = SavedBytes()
                                                   .U8(1)
                                                   .U32(5)
                                                   .U16(1)
@@ -260,7 +260,7 @@ TEST_F(SavedState, aVersionFiveFixtureConvertsMembersAndDropsUnknownOnes)
 TEST_F(SavedState, aVersionFourFixtureNamesMembersByText)
 {
     const std::vector<std::uint8_t> fixture =
-        Bytes().U8(1).U32(5).U16(1).U16(1).U16(2).Str("x").U8(2).Str("when").U8(195).U32(0).U16(1).U32(11).F64(5.0).b;
+        SavedBytes().U8(1).U32(5).U16(1).U16(1).U16(2).Str("x").U8(2).Str("when").U8(195).U32(0).U16(1).U32(11).F64(5.0).b;
     const double before = GetCurrentTimeSeconds();
     const ScriptHandle h = LoadBytes(fixture, Archive::kFlag2000, 4);
     ASSERT_NE(h, kNullScriptHandle);
@@ -276,7 +276,7 @@ TEST_F(SavedState, aVersionOneFixtureCarriesTypesAndNamesPerRecord)
     char xName[16], whenName[16];
     std::snprintf(xName, sizeof xName, "0x%08X", kX);
     std::snprintf(whenName, sizeof whenName, "0x%08X", kWhen);
-    const std::vector<std::uint8_t> fixture = Bytes()
+    const std::vector<std::uint8_t> fixture = SavedBytes()
                                                   .U8(1)
                                                   .U32(5)
                                                   .U32(0)
@@ -321,15 +321,15 @@ TEST_F(SavedState, malformedStateFailsWithEFail)
         std::uint32_t form;
         std::uint32_t version;
     } cases[] = {
-        {"moreHandlesThanBytes", Bytes().U8(0x7F).U32(1).b, 0, 5},
-        {"truncatedRecord", Bytes().U8(1).U32(1).U32(0).b, 0, 5},
-        {"unknownClass", Bytes().U8(1).U32(1).U32(0).U16(77).b, 0, 5},
-        {"unknownValueType", Bytes().U8(1).U32(1).U32(ReferenceTable::kFlagNativeValue).U16(99).b, 0, 5},
-        {"unsupportedVersion", Bytes().U8(0).b, Archive::kFlag2000, 6},
-        {"classTableLongerThanTheBytes", Bytes().U8(1).U32(1).U16(1).U16(1).U16(500).b, Archive::kFlag2000, 5},
-        {"dataIdOfAnotherType", Bytes().U8(1).U32(1).U32(ReferenceTable::kFlagFromDataId).U32(kBase50 + 1).b, 0, 5},
+        {"moreHandlesThanBytes", SavedBytes().U8(0x7F).U32(1).b, 0, 5},
+        {"truncatedRecord", SavedBytes().U8(1).U32(1).U32(0).b, 0, 5},
+        {"unknownClass", SavedBytes().U8(1).U32(1).U32(0).U16(77).b, 0, 5},
+        {"unknownValueType", SavedBytes().U8(1).U32(1).U32(ReferenceTable::kFlagNativeValue).U16(99).b, 0, 5},
+        {"unsupportedVersion", SavedBytes().U8(0).b, Archive::kFlag2000, 6},
+        {"classTableLongerThanTheBytes", SavedBytes().U8(1).U32(1).U16(1).U16(1).U16(500).b, Archive::kFlag2000, 5},
+        {"dataIdOfAnotherType", SavedBytes().U8(1).U32(1).U32(ReferenceTable::kFlagFromDataId).U32(kBase50 + 1).b, 0, 5},
         {"runtimeRootWithoutADataObject",
-         Bytes().U8(1).U32(1).U32(ReferenceTable::kFlagRuntime).U32(kBase69 + 3).U16(0).b, Archive::kFlag2000, 5},
+         SavedBytes().U8(1).U32(1).U32(ReferenceTable::kFlagRuntime).U32(kBase69 + 3).U16(0).b, Archive::kFlag2000, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,7 +358,7 @@ TEST_F(SavedState, aRuntimeObjectThatIsNotTheRootTravelsAsItsInstanceId)
     Obj(a).slots[4] = InterpValue::MakeHandle(entityScript);
     const std::vector<std::uint8_t> saved = SaveBytes(a, Archive::kFlag4000);
     // the second record: runtime flag, then the instance id and nothing else
-    const std::vector<std::uint8_t> tail = Bytes().U32(ReferenceTable::kFlagRuntime).U64(0x77).b;
+    const std::vector<std::uint8_t> tail = SavedBytes().U32(ReferenceTable::kFlagRuntime).U64(0x77).b;
     ASSERT_GE(saved.size(), tail.size());
     EXPECT_TRUE(std::equal(tail.begin(), tail.end(), saved.end() - static_cast<std::ptrdiff_t>(tail.size())));
 
@@ -436,7 +436,7 @@ TEST_F(SavedState, aBlobKeepsWrittenStateForReading)
     MemoryArchive out;
     out.InitForWrite(BufferSlice());
     blob->Serialize(out);
-    const std::vector<std::uint8_t> expected = Bytes().U32(4).U32(0xA1B2C3D4u).b;
+    const std::vector<std::uint8_t> expected = SavedBytes().U32(4).U32(0xA1B2C3D4u).b;
     const BufferSlice written = out.GetWrittenSlice();
     EXPECT_EQ(std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength()), expected);
 
@@ -507,13 +507,13 @@ TEST_F(SavedState, aScriptObjectMapSavesItsGraphsAndTheSelectiveModeOnlyFlaggedE
 
 TEST_F(SavedState, aScriptObjectMapRefusesABadFlagByte)
 {
-    const std::vector<std::uint8_t> bytes = Bytes().U32(1).U32(3).U32(0xFFFFFFFFu).U8(2).b;
+    const std::vector<std::uint8_t> bytes = SavedBytes().U32(1).U32(3).U32(0xFFFFFFFFu).U8(2).b;
     MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     ScriptObjectMap map;
     map.Serialize(in);
     EXPECT_EQ(in.GetError(), E_FAIL);
     EXPECT_EQ(map.Count(), 0u);
-    const std::vector<std::uint8_t> tooMany = Bytes().U32(1000).b;
+    const std::vector<std::uint8_t> tooMany = SavedBytes().U32(1000).b;
     MemoryArchive short_(BufferSlice(tooMany.data(), static_cast<std::uint32_t>(tooMany.size())));
     map.Serialize(short_);
     EXPECT_EQ(short_.GetError(), E_FAIL);

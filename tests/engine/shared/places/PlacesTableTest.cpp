@@ -18,7 +18,7 @@ RefWString W(const char* text)
     return RefWString::FromAnsi(text);
 }
 
-Position At(int x, int y)
+Position CellAt(int x, int y)
 {
     Position p;
     p.SetOutside(1, x, y, 0);
@@ -55,21 +55,21 @@ TEST(PlacesTable, storedFormShouldListNamePositionAreaAndDungeon)
     EXPECT_BYTES_EQ(HexBytes("01 00"), Write(*empty.table));
 
     TableHolder t;
-    ASSERT_TRUE(t->Add(W("Ab"), At(3, 4), 0, 0x12));
+    ASSERT_TRUE(t->Add(W("Ab"), CellAt(3, 4), 0, 0x12));
     EXPECT_BYTES_EQ(HexBytes("01 01  02 4100 6200  cb 01 03 04 00 00  00000000 12000000"), Write(*t.table));
 }
 
 TEST(PlacesTable, namesShouldMatchRegardlessOfCase)
 {
     TableHolder t;
-    ASSERT_TRUE(t->Add(W("OLD TOWN"), At(5, 6), 0x7000001, 0));
+    ASSERT_TRUE(t->Add(W("OLD TOWN"), CellAt(5, 6), 0x7000001, 0));
     Position p;
     ASSERT_TRUE(t->FindPosition(W("old town"), p));
     EXPECT_EQ(p.blockX, 5);
     std::uint32_t area = 0;
     ASSERT_TRUE(t->FindArea(W("Old Town"), area));
     EXPECT_EQ(area, 0x7000001u);
-    Position untouched = At(1, 1);
+    Position untouched = CellAt(1, 1);
     EXPECT_FALSE(t->FindPosition(W("new town"), untouched));
     EXPECT_EQ(untouched.blockX, 1);
 }
@@ -79,7 +79,7 @@ TEST(PlacesTable, readingBackShouldKeepTheIterationOrder)
     TableHolder t;
     for (int i = 0; i < 60; ++i) {
         const std::string name = "place" + std::to_string(i);
-        ASSERT_TRUE(t->Add(W(name.c_str()), At(i, i + 1), static_cast<std::uint32_t>(i), 0));
+        ASSERT_TRUE(t->Add(W(name.c_str()), CellAt(i, i + 1), static_cast<std::uint32_t>(i), 0));
     }
     const Bytes bytes = Write(*t.table);
     TableHolder back;
@@ -115,7 +115,7 @@ TEST(PlacesTable, badStoredFormsShouldFail)
     };
     for (const Case& c : cases) {
         TableHolder t;
-        t->Add(W("old"), At(1, 1), 0, 0);
+        t->Add(W("old"), CellAt(1, 1), 0, 0);
         EXPECT_FALSE(Read(c.bytes, *t.table, c.compact)) << c.name;
         EXPECT_EQ(t->GetMap().Count(), 0u) << c.name;
     }
@@ -124,7 +124,7 @@ TEST(PlacesTable, badStoredFormsShouldFail)
 TEST(PlacesTable, dumpShouldPrintOneLinePerPlace)
 {
     TableHolder t;
-    const Position p = At(3, 4);
+    const Position p = CellAt(3, 4);
     ASSERT_TRUE(t->Add(W("Ab"), p, 0, 0x12));
     RefWString out;
     t->DumpTo(out);
@@ -150,7 +150,7 @@ TEST(PlacesTable, lookupsShouldGoThroughTheLoadedTable)
     EXPECT_EQ(dump.Length(), 0u);
 
     TableHolder t;
-    ASSERT_TRUE(t->Add(W("Home"), At(50, 60), 3, 4));
+    ASSERT_TRUE(t->Add(W("Home"), CellAt(50, 60), 3, 4));
     g_loaded = t.table;
     RefString error;
     ASSERT_TRUE(Position::ParseText(RefString("home i2"), p, &error)) << error.CStr();

@@ -15,7 +15,7 @@ using testsupport::NodeRef;
 
 namespace {
 
-struct ParseCase {
+struct NewParserCase {
     const char* text;
     bool ok;
     const char* tree;
@@ -51,7 +51,7 @@ std::string Shown(std::string path)
 
 TEST(NewParser, shouldBuildTreesFromTheTextForms)
 {
-    const ParseCase cases[] = {
+    const NewParserCase cases[] = {
         {"a, b,c", true, "a b c"},
         {"a(b c)", true, "a(b c)"},
         {"a[b c]", true, "a(b c)"},
@@ -68,7 +68,7 @@ TEST(NewParser, shouldBuildTreesFromTheTextForms)
         {"a ) b", false, "a"},
         {"a(b", false, ""},
     };
-    for (const ParseCase& c : cases) {
+    for (const NewParserCase& c : cases) {
         DiagnosticCapture capture;
         NodeRef root;
         EXPECT_EQ(ParseText(c.text, root.get()), c.ok) << c.text;

@@ -11,7 +11,7 @@ namespace {
 using testsupport::Bytes;
 using testsupport::HexBytes;
 
-RefWString W(const char* text)
+RefWString WideText(const char* text)
 {
     return RefWString::FromAnsi(text);
 }
@@ -36,7 +36,7 @@ TEST(SegmentTable, storedFormShouldEndEachEntryWithTheTemplateId)
     TableHolder t;
     Position p;
     p.SetOutside(1, 3, 4, 0);
-    ASSERT_TRUE(t->Add(W("Seg"), p, 0x1122334455667788ull));
+    ASSERT_TRUE(t->Add(WideText("Seg"), p, 0x1122334455667788ull));
     const Bytes bytes = Write(*t.table);
     EXPECT_BYTES_EQ(HexBytes("01 01  03 5300 6500 6700  cb 01 03 04 00 00  88776655 44332211"), bytes);
 
@@ -45,10 +45,10 @@ TEST(SegmentTable, storedFormShouldEndEachEntryWithTheTemplateId)
     back->Serialize(reader);
     ASSERT_FALSE(reader.IsInError());
     std::uint64_t id = 0;
-    ASSERT_TRUE(back->FindTemplateID(W("SEG"), id));
+    ASSERT_TRUE(back->FindTemplateID(WideText("SEG"), id));
     EXPECT_EQ(id, 0x1122334455667788ull);
     Position q;
-    ASSERT_TRUE(back->FindPosition(W("seg"), q));
+    ASSERT_TRUE(back->FindPosition(WideText("seg"), q));
     EXPECT_TRUE(q == p);
 
     RefWString dump;
@@ -66,10 +66,10 @@ TEST(SegmentTable, lookupsWithoutATableShouldAnswerFalse)
 {
     SegmentTable::SetSource(&NoTable);
     std::uint64_t id = 5;
-    EXPECT_FALSE(SegmentTable::GetTemplateID(W("x"), id));
+    EXPECT_FALSE(SegmentTable::GetTemplateID(WideText("x"), id));
     EXPECT_EQ(id, 5u);
     Position p;
-    EXPECT_FALSE(SegmentTable::GetPosition(W("x"), p));
+    EXPECT_FALSE(SegmentTable::GetPosition(WideText("x"), p));
     RefWString dump;
     SegmentTable::Dump(dump);
     EXPECT_EQ(dump.Length(), 0u);

@@ -13,12 +13,12 @@ using testsupport::HexBytes;
 
 namespace {
 
-BufferSlice SliceOf(const testsupport::Bytes& bytes)
+BufferSlice TabooSliceOf(const testsupport::Bytes& bytes)
 {
     return BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone();
 }
 
-std::u16string W(const RefWString& text)
+std::u16string TabooText(const RefWString& text)
 {
     return std::u16string(text.CStr(), text.Length());
 }
@@ -68,7 +68,7 @@ TEST(TabooTable, checkNameShouldGiveTheFirstNonZeroKind)
     TableRef t;
     RefWString pattern;
     EXPECT_EQ(t->CheckName(RefWString(u"xMEHx"), 0x1, pattern, 0), 50); // soft (kind 0) then rude
-    EXPECT_EQ(W(pattern), u"*meh*");
+    EXPECT_EQ(TabooText(pattern), u"*meh*");
     EXPECT_EQ(t->CheckName(RefWString(u"meh"), 0x4, pattern, 0), 0);
     EXPECT_EQ(t->CheckName(RefWString(u"aaab"), 0x2, pattern, 0), 65);
     EXPECT_EQ(t->CheckName(RefWString(u"fine"), 0xFF, pattern, 0), 0);
@@ -94,20 +94,20 @@ TEST(TabooTable, maskPatternShouldCycleTheReplacementFromItsSecondCharacter)
 {
     RefWString text(u"a bad day");
     EXPECT_TRUE(TabooTable::MaskPattern(text, RefWString(u"*BAD*"), RefWString(u"#$%")));
-    EXPECT_EQ(W(text), u"a $%# day");
+    EXPECT_EQ(TabooText(text), u"a $%# day");
     RefWString single(u"bad");
     EXPECT_TRUE(TabooTable::MaskPattern(single, RefWString(u"bad"), RefWString(u"#")));
-    EXPECT_EQ(W(single), u"###");
+    EXPECT_EQ(TabooText(single), u"###");
     RefWString star(u"bad");
     EXPECT_TRUE(TabooTable::MaskPattern(star, RefWString(u"b*d"), RefWString()));
-    EXPECT_EQ(W(star), u"*a*");
+    EXPECT_EQ(TabooText(star), u"*a*");
     RefWString none(u"good");
     EXPECT_FALSE(TabooTable::MaskPattern(none, RefWString(u"*bad*"), RefWString(u"#")));
-    EXPECT_EQ(W(none), u"good");
+    EXPECT_EQ(TabooText(none), u"good");
     // The positions are those of the successful alignment, not of a failed first try.
     RefWString retry(u"aaab");
     EXPECT_TRUE(TabooTable::MaskPattern(retry, RefWString(u"*aab"), RefWString(u"#")));
-    EXPECT_EQ(W(retry), u"a###");
+    EXPECT_EQ(TabooText(retry), u"a###");
 }
 
 TEST(TabooTable, maskTextShouldTouchTheOutputOnlyOnAMatch)
@@ -116,11 +116,11 @@ TEST(TabooTable, maskTextShouldTouchTheOutputOnlyOnAMatch)
     const RefWString text(u"bad and Bad");
     RefWString out(u"old");
     EXPECT_TRUE(t->MaskText(text, out, 0x1, RefWString(u"#")));
-    EXPECT_EQ(W(out), u"### and ###");
-    EXPECT_EQ(W(text), u"bad and Bad");
+    EXPECT_EQ(TabooText(out), u"### and ###");
+    EXPECT_EQ(TabooText(text), u"bad and Bad");
     RefWString untouched(u"old");
     EXPECT_FALSE(t->MaskText(RefWString(u"good"), untouched, 0x1, RefWString(u"#")));
-    EXPECT_EQ(W(untouched), u"old");
+    EXPECT_EQ(TabooText(untouched), u"old");
 }
 
 TEST(TabooTable, maskWordsShouldMaskWholeWords)
@@ -128,11 +128,11 @@ TEST(TabooTable, maskWordsShouldMaskWholeWords)
     TableRef t;
     RefWString out(u"old");
     EXPECT_TRUE(t->MaskWords(RefWString(u"so xbadx\tok"), out, 0x1, RefWString(u"#$%"), 0));
-    EXPECT_EQ(W(out), u"so #$%#$\tok");
+    EXPECT_EQ(TabooText(out), u"so #$%#$\tok");
     RefWString untouched(u"old");
     EXPECT_FALSE(t->MaskWords(RefWString(u"all fine"), untouched, 0x1, RefWString(u"#"), 0));
     EXPECT_FALSE(t->MaskWords(RefWString(), untouched, 0x1, RefWString(u"#"), 0));
-    EXPECT_EQ(W(untouched), u"old");
+    EXPECT_EQ(TabooText(untouched), u"old");
 }
 
 TEST(TabooTable, shouldWriteTheGoldenArchiveAndReadItBack)
@@ -163,7 +163,7 @@ TEST(TabooTable, shouldWriteTheGoldenArchiveAndReadItBack)
     ASSERT_EQ(back->GetCategories().Count(), 1u);
     EXPECT_EQ(back->GetCategories().Head()->value.mask, 5u);
     ASSERT_NE(back->FindWordList(RefString("ab")), nullptr);
-    EXPECT_EQ(W(back->FindWordList(RefString("ab"))->Head()->value), u"x*");
+    EXPECT_EQ(TabooText(back->FindWordList(RefString("ab"))->Head()->value), u"x*");
     back->Release();
     table->Release();
 }
@@ -179,7 +179,7 @@ TEST(TabooTable, forCountsBeyondTheBytesShouldFail)
     for (const char* hex : cases) {
         const testsupport::Bytes bytes = HexBytes(hex);
         TabooTable* table = new TabooTable();
-        MemoryArchive reader(SliceOf(bytes));
+        MemoryArchive reader(TabooSliceOf(bytes));
         table->Serialize(reader);
         EXPECT_EQ(reader.GetError(), E_FAIL) << hex;
         table->Release();

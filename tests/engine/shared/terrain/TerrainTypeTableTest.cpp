@@ -22,9 +22,9 @@ using testsupport::Bytes;
 using testsupport::HexBytes;
 
 // Holds one reference to a table.
-struct TableRef {
+struct TerrainTableRef {
     TerrainTypeTable* table = TerrainTypeTable::Create();
-    ~TableRef() { table->Release(); }
+    ~TerrainTableRef() { table->Release(); }
     TerrainTypeTable* operator->() const { return table; }
 };
 
@@ -146,7 +146,7 @@ TEST(LandscapeTerrainTypeDesc, theClassDescriptionShouldListTheFieldsInArchiveOr
 
 TEST(TerrainTypeTable, shouldWriteTheArchiveFormByteForByte)
 {
-    TableRef table;
+    TerrainTableRef table;
     table->SetDID(0x19000001);
     ASSERT_TRUE(table->Insert(7, Mud()));
     EXPECT_BYTES_EQ(HexBytes(std::string("01 00 00 19 01 00 00 00 07 00 00 00") + kMudRecord), Write(*table.table));
@@ -154,7 +154,7 @@ TEST(TerrainTypeTable, shouldWriteTheArchiveFormByteForByte)
 
 TEST(TerrainTypeTable, shouldReadTheArchiveForm)
 {
-    TableRef table;
+    TerrainTableRef table;
     ASSERT_EQ(Read(*table.table, HexBytes(std::string("01 00 00 19 01 00 00 00 07 00 00 00") + kMudRecord)), S_OK);
     EXPECT_EQ(table->GetDID(), 0x19000001u);
     ASSERT_EQ(table->Count(), 1u);
@@ -170,7 +170,7 @@ TEST(TerrainTypeTable, shouldReadTheArchiveForm)
 
 TEST(TerrainTypeTable, aCountOfZeroShouldGiveAnEmptyTable)
 {
-    TableRef table;
+    TerrainTableRef table;
     ASSERT_EQ(Read(*table.table, HexBytes("01 00 00 19 00 00 00 00")), S_OK);
     EXPECT_EQ(table->Count(), 0u);
     EXPECT_BYTES_EQ(HexBytes("01 00 00 19 00 00 00 00"), Write(*table.table));
@@ -178,7 +178,7 @@ TEST(TerrainTypeTable, aCountOfZeroShouldGiveAnEmptyTable)
 
 TEST(TerrainTypeTable, twoTerrainTypesShouldReadBackEqualUnderTheirKeys)
 {
-    TableRef table;
+    TerrainTableRef table;
     table->SetDID(0x19000002);
     ASSERT_TRUE(table->Insert(7, Mud()));
     auto* rock = new LandscapeTerrainTypeDesc();
@@ -190,7 +190,7 @@ TEST(TerrainTypeTable, twoTerrainTypesShouldReadBackEqualUnderTheirKeys)
     ASSERT_TRUE(table->Insert(0x1234, rock));
     const Bytes written = Write(*table.table);
 
-    TableRef back;
+    TerrainTableRef back;
     ASSERT_EQ(Read(*back.table, written), S_OK);
     ASSERT_EQ(back->Count(), 2u);
     const LandscapeTerrainTypeDesc* rockBack = back->Find(0x1234);
@@ -216,7 +216,7 @@ class TerrainTypeTableDamaged : public testing::TestWithParam<DamagedCase> {};
 
 TEST_P(TerrainTypeTableDamaged, shouldFailWithoutReadingPastTheData)
 {
-    TableRef table;
+    TerrainTableRef table;
     EXPECT_EQ(Read(*table.table, HexBytes(GetParam().bytes)), E_FAIL);
     EXPECT_EQ(table->Count(), GetParam().recordsKept);
 }
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TerrainTypeTable, gatherDependenciesShouldSkipNullDataIds)
 {
     dbtest::EnsureEngineRegistry();
-    TableRef table;
+    TerrainTableRef table;
     ASSERT_TRUE(table->Insert(7, Mud()));
     auto* rock = new LandscapeTerrainTypeDesc();
     rock->m_normalTexture = 0x06000020;
@@ -267,10 +267,10 @@ TEST(TerrainTypeTable, gatherDependenciesShouldSkipNullDataIds)
 
 TEST(TerrainTypeTable, copyToShouldCopyEveryRecordUnderItsKey)
 {
-    TableRef table;
+    TerrainTableRef table;
     ASSERT_TRUE(table->Insert(7, Mud()));
     ASSERT_TRUE(table->Insert(9, new LandscapeTerrainTypeDesc()));
-    TableRef copy;
+    TerrainTableRef copy;
     ASSERT_TRUE(table->CopyTo(*copy.table));
     ASSERT_EQ(copy->Count(), 2u);
     ASSERT_NE(copy->Find(7), nullptr);
@@ -280,14 +280,14 @@ TEST(TerrainTypeTable, copyToShouldCopyEveryRecordUnderItsKey)
     EXPECT_EQ(copy->Find(9)->m_textureProjectionAxis, 3);
 
     // A key the target already holds fails the copy.
-    TableRef again;
+    TerrainTableRef again;
     ASSERT_TRUE(again->Insert(9, new LandscapeTerrainTypeDesc()));
     EXPECT_FALSE(table->CopyTo(*again.table));
 }
 
 TEST(TerrainTypeTable, clearShouldEmptyTheTable)
 {
-    TableRef table;
+    TerrainTableRef table;
     ASSERT_TRUE(table->Insert(7, Mud()));
     table->Reset();
     EXPECT_EQ(table->Count(), 0u);

@@ -27,7 +27,7 @@ StringInfo Literal(const char* text)
     return info;
 }
 
-std::string TextOf(const StringInfo& info)
+std::string NarrowTextOf(const StringInfo& info)
 {
     RefWString text;
     info.GetLiteralText(text, true);
@@ -52,7 +52,7 @@ public:
 
     bool RecvEvt_AccountBooted(std::uint32_t reason, StringInfo text) override
     {
-        return Note("AccountBooted " + std::to_string(reason) + " " + TextOf(text));
+        return Note("AccountBooted " + std::to_string(reason) + " " + NarrowTextOf(text));
     }
     bool RecvEvt_CharacterDeletedResult(std::uint32_t low, std::uint32_t high, std::int32_t result) override
     {
@@ -74,10 +74,10 @@ public:
     }
     bool RecvEvt_DisplayStringInfo(std::uint32_t first, std::uint32_t second, StringInfo text) override
     {
-        return Note("DisplayStringInfo " + Hex(first) + " " + Hex(second) + " " + TextOf(text));
+        return Note("DisplayStringInfo " + Hex(first) + " " + Hex(second) + " " + NarrowTextOf(text));
     }
-    bool RecvEvt_ServerLastWords(StringInfo text) override { return Note("ServerLastWords " + TextOf(text)); }
-    bool RecvEvt_WorldName(StringInfo name) override { return Note("WorldName " + TextOf(name)); }
+    bool RecvEvt_ServerLastWords(StringInfo text) override { return Note("ServerLastWords " + NarrowTextOf(text)); }
+    bool RecvEvt_WorldName(StringInfo name) override { return Note("WorldName " + NarrowTextOf(name)); }
     bool RecvEvt_CharSet(NoticeCharacterSet& characters, PropertyCollection& properties) override
     {
         return Note("CharSet " + std::to_string(characters.Count()) + " " + std::to_string(properties.Count()));

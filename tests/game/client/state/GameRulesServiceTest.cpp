@@ -14,14 +14,14 @@
 
 namespace {
 
-constexpr InstanceID kPlayer = 0x0100000000000001ull;
+constexpr InstanceID kRulesPlayer = 0x0100000000000001ull;
 constexpr InstanceID kOther = 0x0100000000000002ull;
 constexpr InstanceID kKind2 = 0x0200000000000003ull;
 
 class FakeRulesWorld final : public RulesWorld {
 public:
     InstanceID LocalPlayer() override { return player; }
-    bool IsLive(InstanceID id) override { return id == kPlayer || id == kOther || id == kKind2; }
+    bool IsLive(InstanceID id) override { return id == kRulesPlayer || id == kOther || id == kKind2; }
     bool ReadInstanceID(InstanceID id, std::uint32_t property, InstanceID& out) override
     {
         return Find(ids, id, property, out);
@@ -45,7 +45,7 @@ public:
         return true;
     }
 
-    InstanceID player = kPlayer;
+    InstanceID player = kRulesPlayer;
     Table<InstanceID> ids;
     Table<bool> bools;
     Table<std::int32_t> ints;
@@ -70,29 +70,29 @@ protected:
 
 TEST_F(GameRulesServiceTest, AlliesAreThePlayerItsOwnedEntitiesAndItsAlignment)
 {
-    EXPECT_TRUE(m_rules->IsAlly(kPlayer));
+    EXPECT_TRUE(m_rules->IsAlly(kRulesPlayer));
     EXPECT_FALSE(m_rules->IsAlly(kOther));
     EXPECT_FALSE(m_rules->IsAlly(0x77)) << "not live";
-    m_world.ids[{kKind2, 0x10000B70}] = kPlayer;
+    m_world.ids[{kKind2, 0x10000B70}] = kRulesPlayer;
     EXPECT_FALSE(m_rules->IsAlly(kKind2)) << "kind 2 only counts through its owner";
-    m_world.ids[{kKind2, 0x10000C6F}] = kPlayer;
+    m_world.ids[{kKind2, 0x10000C6F}] = kRulesPlayer;
     EXPECT_TRUE(m_rules->IsAlly(kKind2));
 
     m_world.bools[{kOther, 0x10005D81}] = true;
     m_world.ints[{kOther, 0x1000069B}] = 4;
-    m_world.ints[{kPlayer, 0x1000069B}] = 4;
+    m_world.ints[{kRulesPlayer, 0x1000069B}] = 4;
     EXPECT_TRUE(m_rules->IsAlly(kOther));
-    m_world.ints[{kPlayer, 0x1000069B}] = 5;
+    m_world.ints[{kRulesPlayer, 0x1000069B}] = 5;
     EXPECT_FALSE(m_rules->SameAlignment(kOther));
 }
 
 TEST_F(GameRulesServiceTest, CanAffectFollowsKindAlliesAndThePlayersBit)
 {
-    EXPECT_FALSE(m_rules->CanAffect(kPlayer, 1, 15, kPlayer)) << "records of kind 1 affect nobody";
+    EXPECT_FALSE(m_rules->CanAffect(kRulesPlayer, 1, 15, kRulesPlayer)) << "records of kind 1 affect nobody";
     EXPECT_TRUE(m_rules->CanAffect(kOther, 256, 15, kOther));
-    EXPECT_TRUE(m_rules->CanAffect(kOther, 256, 0, kPlayer));
+    EXPECT_TRUE(m_rules->CanAffect(kOther, 256, 0, kRulesPlayer));
     EXPECT_FALSE(m_rules->CanAffect(kOther, 256, 0, kOther));
-    m_world.words[{kPlayer, 0x1000087A}] = 0x10;
+    m_world.words[{kRulesPlayer, 0x1000087A}] = 0x10;
     EXPECT_TRUE(m_rules->CanAffect(kOther, 256, 0, kOther));
     m_world.player = kInvalidEntityInstanceID;
     EXPECT_FALSE(m_rules->CanAffect(kOther, 256, 0, kOther));
@@ -106,15 +106,15 @@ TEST_F(GameRulesServiceTest, HitClassesAreNeverZero)
     EXPECT_EQ(m_rules->TargetHitClass(kOther), 25u);
     m_world.words[{kOther, 0x10000BA4}] = 7;
     EXPECT_EQ(m_rules->TargetHitClass(kOther), 7u);
-    EXPECT_EQ(m_rules->AttackHitClass(kPlayer, kOther), 7u) << "the record's owner decides";
+    EXPECT_EQ(m_rules->AttackHitClass(kRulesPlayer, kOther), 7u) << "the record's owner decides";
 
-    EXPECT_EQ(m_rules->AttackHitClass(kPlayer, kInvalidEntityInstanceID), 25u);
-    m_world.words[{kPlayer, 0x100009E4}] = 2;
-    EXPECT_EQ(m_rules->AttackHitClass(kPlayer, kInvalidEntityInstanceID), 25u);
-    m_world.words[{kPlayer, 0x10000D63}] = 9;
-    EXPECT_EQ(m_rules->AttackHitClass(kPlayer, kInvalidEntityInstanceID), 9u);
-    m_world.words[{kPlayer, 0x100009E4}] = 4;
-    EXPECT_EQ(m_rules->AttackHitClass(kPlayer, kInvalidEntityInstanceID), 25u);
+    EXPECT_EQ(m_rules->AttackHitClass(kRulesPlayer, kInvalidEntityInstanceID), 25u);
+    m_world.words[{kRulesPlayer, 0x100009E4}] = 2;
+    EXPECT_EQ(m_rules->AttackHitClass(kRulesPlayer, kInvalidEntityInstanceID), 25u);
+    m_world.words[{kRulesPlayer, 0x10000D63}] = 9;
+    EXPECT_EQ(m_rules->AttackHitClass(kRulesPlayer, kInvalidEntityInstanceID), 9u);
+    m_world.words[{kRulesPlayer, 0x100009E4}] = 4;
+    EXPECT_EQ(m_rules->AttackHitClass(kRulesPlayer, kInvalidEntityInstanceID), 25u);
 }
 
 TEST_F(GameRulesServiceTest, AttackStyleFallsBackInOrder)
@@ -138,10 +138,10 @@ TEST_F(GameRulesServiceTest, SmallAnswers)
     EXPECT_FALSE(m_rules->TargetAllowed(false, 0));
     EXPECT_TRUE(m_rules->TargetAllowed(true, 0));
     EXPECT_FALSE(m_rules->TargetAllowed(true, 1));
-    m_world.bools[{kPlayer, 0x10003037}] = true;
+    m_world.bools[{kRulesPlayer, 0x10003037}] = true;
     EXPECT_TRUE(m_rules->TargetAllowed(true, 1));
     EXPECT_FALSE(m_rules->LocalPlayerFlag());
-    m_world.bools[{kPlayer, 0x1000330F}] = true;
+    m_world.bools[{kRulesPlayer, 0x1000330F}] = true;
     EXPECT_TRUE(m_rules->LocalPlayerFlag());
 }
 

@@ -86,9 +86,9 @@ public:
     std::uint32_t GetComponentType() override { return kComponentGame; }
 };
 
-class EntityTarget final : public MessageTarget, public EntityMessageHolder {
+class ReachEntityTarget final : public MessageTarget, public EntityMessageHolder {
 public:
-    explicit EntityTarget(WorldEntity* entity) : MessageTarget(1), entity(entity) {}
+    explicit ReachEntityTarget(WorldEntity* entity) : MessageTarget(1), entity(entity) {}
     WorldEntity* GetHeldEntity() override { return entity; }
     WorldEntity* entity;
 };
@@ -194,7 +194,7 @@ protected:
         NetMessage* received = Decode(Pack(*dispatcher->sent[0]));
         EXPECT_NE(nullptr, received);
         if (received == nullptr) return E_FAIL;
-        auto* target = new EntityTarget(entity);
+        auto* target = new ReachEntityTarget(entity);
         const HRESULT result = received->Execute(target);
         target->Release();
         received->Release();

@@ -79,7 +79,7 @@ public:
     std::map<WaterInstanceId, WaterEntityState> entities;
 };
 
-Position At(float x, float y)
+Position WaterPoint(float x, float y)
 {
     Position p;
     p.region = 1;
@@ -96,7 +96,7 @@ protected:
     FakeWaterDevice device;
     FakeWaterWorld world;
     WaterInteraction water;
-    const Position camera = At(50.0f, 50.0f);
+    const Position camera = WaterPoint(50.0f, 50.0f);
 };
 
 TEST_F(Water, withoutComputeItStartsEmptyAndStaysDisabled)
@@ -105,7 +105,7 @@ TEST_F(Water, withoutComputeItStartsEmptyAndStaysDisabled)
     EXPECT_TRUE(water.Initialize(1));
     EXPECT_FALSE(water.initialised);
     EXPECT_FALSE(water.enabled);
-    const Position player = At(60.0f, 60.0f);
+    const Position player = WaterPoint(60.0f, 60.0f);
     water.Update(1.0, camera, &player);
     EXPECT_EQ(water.displayed, 0u);
     EXPECT_TRUE(device.sides.empty());
@@ -126,7 +126,7 @@ TEST_F(Water, qualityThreeCoversEightyUnitsWithLargeTextures)
     EXPECT_EQ(device.sides, (std::vector<std::uint32_t>{2048, 2048, 2048}));
     EXPECT_EQ(device.formats, (std::vector<std::uint32_t>{32, 1013, 1013}));
     EXPECT_FLOAT_EQ(device.extent, 80.0f);
-    const Position player = At(60.0f, 60.0f);
+    const Position player = WaterPoint(60.0f, 60.0f);
     water.Update(1.0, camera, &player);
     ASSERT_EQ(world.halfSizes.size(), 1u);
     EXPECT_FLOAT_EQ(world.halfSizes[0], 40.0f);
@@ -157,7 +157,7 @@ TEST_F(Water, textureFailureLeavesItDisabled)
 TEST_F(Water, stepsFollowTheTimestepAndAtMostFourRun)
 {
     ASSERT_TRUE(water.Initialize(1));
-    const Position player = At(60.0f, 60.0f);
+    const Position player = WaterPoint(60.0f, 60.0f);
     water.Update(100.0, camera, &player); // a long first gap: capped
     EXPECT_EQ(water.lastSteps, 4u);
     struct Case {
@@ -179,14 +179,14 @@ TEST_F(Water, stepsFollowTheTimestepAndAtMostFourRun)
 TEST_F(Water, gridScrollsInWholeTexelsOnce)
 {
     ASSERT_TRUE(water.Initialize(1));
-    const Position first = At(60.0f, 60.0f);
+    const Position first = WaterPoint(60.0f, 60.0f);
     water.Update(1.0, camera, &first);
     device.steps.clear();
     device.froms.clear();
     device.tos.clear();
     water.stepAccumulator = 0.0f;
     // Ten texels east and three north, then three steps this frame.
-    const Position moved = At(60.0f + 10.0f * WaterInteraction::kTexelSize, 60.0f + 3.0f * WaterInteraction::kTexelSize);
+    const Position moved = WaterPoint(60.0f + 10.0f * WaterInteraction::kTexelSize, 60.0f + 3.0f * WaterInteraction::kTexelSize);
     water.Update(1.0 + 3.0 * water.timestep + 0.001, camera, &moved);
     ASSERT_EQ(device.steps.size(), 3u);
     EXPECT_EQ(device.steps[0].shiftX, 10);
@@ -204,10 +204,10 @@ TEST_F(Water, gridScrollsInWholeTexelsOnce)
 TEST_F(Water, onlyWadingMovingEntitiesDisturbTheWater)
 {
     ASSERT_TRUE(water.Initialize(1));
-    const Position player = At(60.0f, 60.0f);
+    const Position player = WaterPoint(60.0f, 60.0f);
     water.Update(1.0, camera, &player);
     WaterEntityState dry;
-    dry.position = At(61.0f, 60.0f);
+    dry.position = WaterPoint(61.0f, 60.0f);
     dry.velocity = {3.0f, 0.0f, 0.0f};
     WaterEntityState still = dry;
     still.inWater = true;
@@ -238,7 +238,7 @@ TEST_F(Water, onlyWadingMovingEntitiesDisturbTheWater)
 TEST_F(Water, resetDropsTheListenerSoTheNextUpdateAttachesAgain)
 {
     ASSERT_TRUE(water.Initialize(1));
-    const Position player = At(60.0f, 60.0f);
+    const Position player = WaterPoint(60.0f, 60.0f);
     water.Update(1.0, camera, &player);
     water.Reset();
     EXPECT_EQ(water.lastStepTime, 0.0);

@@ -23,7 +23,7 @@ namespace {
 using testsupport::HexBytes;
 
 constexpr DID kBase62 = 0x56000000;
-constexpr DID kBase69 = 0x70000000;
+constexpr DID kDatabaseBase69 = 0x70000000;
 
 std::vector<std::uint8_t> Written(MemoryArchive& writer)
 {
@@ -50,9 +50,9 @@ const char* const kDataObjectHex = "05 00 00 70"                // DID
 
 TEST(ScriptDataObject, writesTheStoredLayoutAndReadsItBack)
 {
-    ScriptDataObject* object = new ScriptDataObject(kBase69 + 5);
+    ScriptDataObject* object = new ScriptDataObject(kDatabaseBase69 + 5);
     object->classIndex = 7;
-    object->dependencies.Insert(kBase69 + 9, ScriptDataDependency{16, 3});
+    object->dependencies.Insert(kDatabaseBase69 + 9, ScriptDataDependency{16, 3});
     object->flag = true;
     const std::uint8_t saved[] = {0xAA, 0xBB};
     object->savedState = BufferSlice(saved, 2);
@@ -70,11 +70,11 @@ TEST(ScriptDataObject, writesTheStoredLayoutAndReadsItBack)
     MemoryArchive reader = ReaderOf(bytes);
     copy->Serialize(reader);
     ASSERT_FALSE(reader.IsInError());
-    EXPECT_EQ(copy->GetDID(), kBase69 + 5);
+    EXPECT_EQ(copy->GetDID(), kDatabaseBase69 + 5);
     EXPECT_EQ(copy->classIndex, 7);
     ASSERT_EQ(copy->dependencies.Count(), 1u);
-    EXPECT_EQ(copy->dependencies.Find(kBase69 + 9)->value.flags, 16u);
-    EXPECT_EQ(copy->dependencies.Find(kBase69 + 9)->value.extra, 3u);
+    EXPECT_EQ(copy->dependencies.Find(kDatabaseBase69 + 9)->value.flags, 16u);
+    EXPECT_EQ(copy->dependencies.Find(kDatabaseBase69 + 9)->value.extra, 3u);
     EXPECT_TRUE(copy->flag);
     EXPECT_TRUE(copy->savedState.Equals(BufferSlice(saved, 2)));
     ASSERT_NE(copy->records, nullptr);
@@ -123,15 +123,15 @@ TEST(ScriptDataObject, damagedStoredFormsFailAndKeepNothingHalfRead)
 
 TEST(ScriptDataObject, reportsItsDependenciesWithTheirFlags)
 {
-    ScriptDataObject* object = new ScriptDataObject(kBase69 + 5);
-    object->dependencies.Insert(kBase69 + 9, ScriptDataDependency{16, 0});
-    object->dependencies.Insert(kBase69 + 12, ScriptDataDependency{2, 0});
+    ScriptDataObject* object = new ScriptDataObject(kDatabaseBase69 + 5);
+    object->dependencies.Insert(kDatabaseBase69 + 9, ScriptDataDependency{16, 0});
+    object->dependencies.Insert(kDatabaseBase69 + 12, ScriptDataDependency{2, 0});
     dbtest::EnsureEngineRegistry();
     DataIDSet set;
     object->CollectDependencies(set);
     EXPECT_EQ(set.Count(), 2u);
-    EXPECT_EQ(set.GetFlags(DataID(kBase69 + 9, 0)), 16u);
-    EXPECT_EQ(set.GetFlags(DataID(kBase69 + 12, 0)), 2u);
+    EXPECT_EQ(set.GetFlags(DataID(kDatabaseBase69 + 9, 0)), 16u);
+    EXPECT_EQ(set.GetFlags(DataID(kDatabaseBase69 + 12, 0)), 2u);
     object->Release();
 }
 
@@ -190,7 +190,7 @@ protected:
 TEST_F(ScriptDatabase, theProgramAsksForAndHoldsItsClassDataObjects)
 {
     const DID program = kBase62 + 1;
-    const DID classData = kBase69 + 0x6000000 + 2;
+    const DID classData = kDatabaseBase69 + 0x6000000 + 2;
     EXPECT_EQ(ScriptClassDataDID(2), classData);
     store.Put(program, ProgramBytes(program));
     PutDataObject(classData, 2, {});
@@ -242,12 +242,12 @@ TEST_F(ScriptDatabase, startUpLoadsTheProgramThroughTheResolver)
 {
     const DID program = kBase62 + 1;
     store.Put(program, ProgramBytes(program));
-    PutDataObject(kBase69 + 0x6000000 + 2, 2, {});
+    PutDataObject(kDatabaseBase69 + 0x6000000 + 2, 2, {});
     ScriptProgramLookup lookup;
     {
         DBResolver missing(lookup);
         EXPECT_FALSE(missing.Load(kBase62 + 2));
-        EXPECT_FALSE(missing.Load(kBase69 + 1)) << "an id of another type";
+        EXPECT_FALSE(missing.Load(kDatabaseBase69 + 1)) << "an id of another type";
     }
     DBResolver resolver(lookup);
     ASSERT_TRUE(resolver.Load(program));
@@ -264,7 +264,7 @@ TEST_F(ScriptDatabase, scriptDataObjectsOfTheCacheBecomeScriptObjects)
 {
     const DID program = kBase62 + 1;
     store.Put(program, ProgramBytes(program));
-    PutDataObject(kBase69 + 0x6000000 + 2, 2, {});
+    PutDataObject(kDatabaseBase69 + 0x6000000 + 2, 2, {});
     ScriptProgramLookup lookup;
     DBResolver resolver(lookup);
     ASSERT_TRUE(resolver.Load(program));
@@ -280,14 +280,14 @@ TEST_F(ScriptDatabase, scriptDataObjectsOfTheCacheBecomeScriptObjects)
     writer.SetFlags(Archive::kFlag2000);
     SetScriptStateVersion(writer, kScriptStateVersion);
     ASSERT_TRUE(SaveObjectGraph(proto, writer));
-    PutDataObject(kBase69 + 40, 1, Written(writer));
+    PutDataObject(kDatabaseBase69 + 40, 1, Written(writer));
 
     DatabaseInterpServices services;
     InterpSetEngineServices(&services);
-    const ScriptHandle h = GetOrCreateByDID(kBase69 + 40, -1);
+    const ScriptHandle h = GetOrCreateByDID(kDatabaseBase69 + 40, -1);
     ASSERT_NE(h, kNullScriptHandle);
     EXPECT_EQ(ReferenceTable::Instance().Lookup(h)->slots[0].AsInt(), 9);
-    EXPECT_EQ(GetOrCreateByDID(kBase69 + 41, -1), kNullScriptHandle);
+    EXPECT_EQ(GetOrCreateByDID(kDatabaseBase69 + 41, -1), kNullScriptHandle);
     ScriptDataObjectView view;
     EXPECT_FALSE(services.GetScriptDataObject(program, view)) << "the program is no script data object";
 }

@@ -9,7 +9,7 @@ namespace kit = platform::physkit;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using ShapeBytes = std::vector<std::uint8_t>;
 
 class CollisionShapeKitTest : public testing::Test {
 protected:
@@ -25,16 +25,16 @@ protected:
     }
     ~CollisionShapeKitTest() override { SetPhysicsShapeKit(nullptr); }
 
-    Bytes Write(CollisionMesh& source)
+    ShapeBytes Write(CollisionMesh& source)
     {
         MemoryArchive archive;
         archive.InitForWrite();
         source.Serialize(archive);
         EXPECT_FALSE(archive.IsInError());
         const BufferSlice written = archive.GetWrittenSlice();
-        return Bytes(written.GetData(), written.GetData() + written.GetLength());
+        return ShapeBytes(written.GetData(), written.GetData() + written.GetLength());
     }
-    HRESULT Read(const Bytes& bytes, CollisionMesh& target)
+    HRESULT Read(const ShapeBytes& bytes, CollisionMesh& target)
     {
         MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
         target.Serialize(archive);
@@ -71,7 +71,7 @@ TEST_F(CollisionShapeKitTest, prebuiltTreesRoundTripAndCutOnesAreRefused)
     const std::vector<std::uint8_t> codeBytes = code->bytes;
     code->RemoveReference();
     mesh.SetPrebuiltObject(std::move(tree));
-    const Bytes stored = Write(mesh);
+    const ShapeBytes stored = Write(mesh);
 
     CollisionMesh loaded;
     ASSERT_EQ(Read(stored, loaded), S_OK);
@@ -83,7 +83,7 @@ TEST_F(CollisionShapeKitTest, prebuiltTreesRoundTripAndCutOnesAreRefused)
 
     // A record cut inside the tree code loses nothing the mesh held before.
     CollisionMesh cut;
-    EXPECT_EQ(Read(Bytes(stored.begin(), stored.end() - 2), cut), E_FAIL);
+    EXPECT_EQ(Read(ShapeBytes(stored.begin(), stored.end() - 2), cut), E_FAIL);
     EXPECT_EQ(cut.GetPrebuiltObject(), nullptr);
 }
 

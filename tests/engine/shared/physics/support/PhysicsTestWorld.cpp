@@ -65,7 +65,7 @@ KitShape* FakeWorldManager::MakeSphere(float radius)
     return new FakeShape(Vec3(-radius, -radius, -radius), Vec3(radius, radius, radius));
 }
 
-bool PropertyStore::Inq(void* object, PropertyID id, PropertyValue& out)
+bool TestPropertyStore::Inq(void* object, PropertyID id, PropertyValue& out)
 {
     auto it = values.find({object, id});
     if (it == values.end()) return false;
@@ -73,34 +73,34 @@ bool PropertyStore::Inq(void* object, PropertyID id, PropertyValue& out)
     return true;
 }
 
-bool PropertyStore::Set(void* object, const PropertyValue& value, std::uint32_t)
+bool TestPropertyStore::Set(void* object, const PropertyValue& value, std::uint32_t)
 {
     values[{object, value.GetPropertyID()}] = value;
     return true;
 }
 
-void PropertyStore::SetBool(WorldEntity* entity, PropertyID id, bool value)
+void TestPropertyStore::SetBool(WorldEntity* entity, PropertyID id, bool value)
 {
     PropertyValue v(id);
     v.SetBool(value);
     values[{entity, id}] = v;
 }
 
-void PropertyStore::SetBits(WorldEntity* entity, PropertyID id, std::uint32_t value)
+void TestPropertyStore::SetBits(WorldEntity* entity, PropertyID id, std::uint32_t value)
 {
     PropertyValue v(id);
     v.SetBitfield32(value);
     values[{entity, id}] = v;
 }
 
-void PropertyStore::SetVector(WorldEntity* entity, PropertyID id, const Vec3& value)
+void TestPropertyStore::SetVector(WorldEntity* entity, PropertyID id, const Vec3& value)
 {
     PropertyValue v(id);
     v.SetVector3(value);
     values[{entity, id}] = v;
 }
 
-bool PropertyStore::GetBool(WorldEntity* entity, PropertyID id)
+bool TestPropertyStore::GetBool(WorldEntity* entity, PropertyID id)
 {
     auto it = values.find({entity, id});
     return it != values.end() && it->second.GetWord32() != 0;

@@ -130,7 +130,7 @@ public:
 };
 
 // Entity properties kept per entity; reads and writes go through the accessor service.
-class PropertyStore final : public EntityPropertyService {
+class TestPropertyStore final : public EntityPropertyService {
 public:
     bool Inq(void* object, PropertyID id, PropertyValue& out) override;
     bool Set(void* object, const PropertyValue& value, std::uint32_t extra) override;
@@ -199,7 +199,7 @@ public:
     static Position Indoor(int bx, int by, std::uint16_t cell, float x, float y, float z = 0.0f);
 
     entitytest::ContainerWorld container;
-    PropertyStore properties;
+    TestPropertyStore properties;
     FakeWorldManager kit;
     RecordingTracking tracking;
     FakePlacement placement;

@@ -14,12 +14,12 @@ namespace {
 using scripttext::ScriptTextTest;
 
 using ListNode = scriptdesc_sample::SampleContainerNode;
-using Frame = scriptdesc_sample::SampleFrame;
+using scriptdesc_sample::SampleFrame;
 
 void Fill(ListNode& node)
 {
-    node.frames.Add(Frame{0.5f, 1});
-    node.frames.Add(Frame{1.5f, 2});
+    node.frames.Add(SampleFrame{0.5f, 1});
+    node.frames.Add(SampleFrame{1.5f, 2});
     node.driven.Insert(proptest::kSpeed, proptest::kHealth);
     node.driven.Insert(proptest::kCount, proptest::kFile);
     node.after = 77;
@@ -36,9 +36,9 @@ TEST(ScriptContainerFields, listsAndMapsCopyAndReadBackThroughTheArchiveForm)
     ListNode source;
     Fill(source);
     ListNode copy;
-    copy.frames.Add(Frame{9.0f, 9});
-    copy.frames.Add(Frame{9.0f, 9});
-    copy.frames.Add(Frame{9.0f, 9});
+    copy.frames.Add(SampleFrame{9.0f, 9});
+    copy.frames.Add(SampleFrame{9.0f, 9});
+    copy.frames.Add(SampleFrame{9.0f, 9});
     copy.driven.Insert(1, 2);
     ASSERT_TRUE(source.CopyTo(&copy));
     ASSERT_EQ(copy.frames.Count(), 2u);
@@ -82,9 +82,9 @@ TEST(ScriptContainerFields, damagedListsAndMapsFailWithoutAllocatingAndLeaveNoth
     };
     for (const Case& c : cases) {
         ListNode node;
-        node.frames.Add(Frame{});
-        node.frames.Add(Frame{});
-        node.frames.Add(Frame{});
+        node.frames.Add(SampleFrame{});
+        node.frames.Add(SampleFrame{});
+        node.frames.Add(SampleFrame{});
         BufferArchive reader;
         reader.BeginRead(BufferSlice(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size())));
         node.Serialize(reader);

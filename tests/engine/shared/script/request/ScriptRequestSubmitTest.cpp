@@ -13,9 +13,9 @@
 
 namespace {
 
-class RecordingRoute final : public ScriptRequestSubmitRoute {
+class SubmitRecordingRoute final : public ScriptRequestSubmitRoute {
 public:
-    ~RecordingRoute()
+    ~SubmitRecordingRoute()
     {
         for (NetMessage* message : sent)
             message->Release();
@@ -54,7 +54,7 @@ protected:
     }
     static constexpr PropertyID kLevel = 1234;
     entitytest::ContainerWorld world;
-    RecordingRoute route;
+    SubmitRecordingRoute route;
     ScriptRunRequest* request = nullptr;
 };
 

@@ -28,7 +28,7 @@
 namespace {
 
 constexpr InstanceID kScripted = 0x0300000000000071ull;
-constexpr std::uint32_t kScriptKey = 0x40;
+constexpr std::uint32_t kLoopbackScriptKey = 0x40;
 
 class ScriptStopLoopback : public ::testing::Test {
 protected:
@@ -70,11 +70,11 @@ protected:
         auto* table = new MergedScriptTable();
         auto* root = new ScriptTreeNode();
         root->SetDefinition(new nodetest::TestNode());
-        table->SetOwnScript(kScriptKey, {root}, PropertyCollection());
+        table->SetOwnScript(kLoopbackScriptKey, {root}, PropertyCollection());
         scripts->SetScriptTable(table);
         table->Release();
         scripts->MarkConstructed(entity);
-        ASSERT_EQ(S_OK, scripts->StartScriptInstance(kScriptKey, ScriptRunParams(), nullptr, &run));
+        ASSERT_EQ(S_OK, scripts->StartScriptInstance(kLoopbackScriptKey, ScriptRunParams(), nullptr, &run));
     }
     void TearDown() override
     {
@@ -122,23 +122,23 @@ TEST_F(ScriptStopLoopback, theServersStopMessageStopsTheRunningScript)
 {
     ASSERT_TRUE(testsupport::StartLoopbackLogon(component, params, peer));
     ASSERT_TRUE(testsupport::AnswerLoopbackLogon(component, peer));
-    ASSERT_EQ(1u, scripts->CountInstances(kScriptKey));
+    ASSERT_EQ(1u, scripts->CountInstances(kLoopbackScriptKey));
 
     // A stop of another key first: nothing of this one stops.
-    auto* other = new ScriptStopMessage(kScriptKey + 1, 0xFFFFFFFFu, false);
+    auto* other = new ScriptStopMessage(kLoopbackScriptKey + 1, 0xFFFFFFFFu, false);
     MessageSendOptions otherRouting;
     ASSERT_FALSE(
         peer.SendMessageTo(kScripted, ScriptStopMessage::kTypeId, Packed(*other, otherRouting), otherRouting).empty());
     other->Release();
     ReceiveFromServer(1);
-    EXPECT_EQ(1u, scripts->CountInstances(kScriptKey));
+    EXPECT_EQ(1u, scripts->CountInstances(kLoopbackScriptKey));
 
-    auto* stop = new ScriptStopMessage(kScriptKey, 0xFFFFFFFFu, false);
+    auto* stop = new ScriptStopMessage(kLoopbackScriptKey, 0xFFFFFFFFu, false);
     MessageSendOptions routing;
     ASSERT_FALSE(peer.SendMessageTo(kScripted, ScriptStopMessage::kTypeId, Packed(*stop, routing), routing).empty());
     stop->Release();
     ReceiveFromServer(2);
-    EXPECT_EQ(0u, scripts->CountInstances(kScriptKey)) << "the run stopped";
+    EXPECT_EQ(0u, scripts->CountInstances(kLoopbackScriptKey)) << "the run stopped";
     EXPECT_EQ(0u, router.GetUnroutableCount());
 }
 

@@ -15,15 +15,15 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using StateBytes = std::vector<std::uint8_t>;
 
-void Word(Bytes& out, std::uint32_t v)
+void Word(StateBytes& out, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-template <class Writer> Bytes WrittenBy(Writer&& write, std::uint32_t flags = 0)
+template <class Writer> StateBytes WrittenBy(Writer&& write, std::uint32_t flags = 0)
 {
     MemoryArchive writer;
     writer.InitForWrite(BufferSlice());
@@ -31,10 +31,10 @@ template <class Writer> Bytes WrittenBy(Writer&& write, std::uint32_t flags = 0)
     write(writer);
     EXPECT_FALSE(writer.IsInError());
     const BufferSlice written = writer.GetWrittenSlice();
-    return Bytes(written.GetData(), written.GetData() + written.GetLength());
+    return StateBytes(written.GetData(), written.GetData() + written.GetLength());
 }
 
-template <class Reader> HRESULT ReadInto(const Bytes& bytes, Reader&& read, std::uint32_t flags = 0)
+template <class Reader> HRESULT ReadInto(const StateBytes& bytes, Reader&& read, std::uint32_t flags = 0)
 {
     MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     reader.SetFlags(flags);
@@ -45,7 +45,7 @@ template <class Reader> HRESULT ReadInto(const Bytes& bytes, Reader&& read, std:
 // The run context form of a default context on entity 7: the entity, the default run
 // parameters (flags word 0x0A, an empty field mask, start time 0), kind 1, not a follower.
 constexpr std::size_t kContextFormBytes = 27;
-void DefaultContextForm(Bytes& out)
+void DefaultContextForm(StateBytes& out)
 {
     Word(out, 7);
     Word(out, 0);
@@ -91,8 +91,8 @@ protected:
 TEST_F(ScriptStateArchiveTest, emptyInstanceArchivesItsBaseStateAndReadsBackEqual)
 {
     ScriptNodeInstance* instance = MakeInstance(1);
-    const Bytes bytes = WrittenBy([&](Archive& a) { instance->Serialize(a); });
-    Bytes expected;
+    const StateBytes bytes = WrittenBy([&](Archive& a) { instance->Serialize(a); });
+    StateBytes expected;
     Word(expected, 1);
     Word(expected, 0x42);
     Word(expected, 1); // the context's number in this archive, first met: its form follows
@@ -122,7 +122,7 @@ TEST_F(ScriptStateArchiveTest, childrenShareOneContextAndAnUnknownChildTypeFails
     ScriptNodeInstance* child = MakeInstance(2);
     ASSERT_TRUE(parent->AddChild(child));
     child->Release();
-    Bytes bytes = WrittenBy([&](Archive& a) { parent->Serialize(a); });
+    StateBytes bytes = WrittenBy([&](Archive& a) { parent->Serialize(a); });
 
     ScriptNodeInstance* back = nullptr;
     ASSERT_TRUE(CreateScriptNodeInstance(kTimerNodeType, back));
@@ -156,7 +156,7 @@ TEST_F(ScriptStateArchiveTest, invalidHandleAndBadPresenceBytesFail)
     instance->Serialize(writer);
     EXPECT_TRUE(writer.IsInError());
     instance->id = 3;
-    Bytes bytes = WrittenBy([&](Archive& a) { instance->Serialize(a); });
+    StateBytes bytes = WrittenBy([&](Archive& a) { instance->Serialize(a); });
     bytes[8 + 4 + kContextFormBytes + 4] = 2; // the tree-entry presence byte
     EXPECT_EQ(E_FAIL, ReadInto(bytes, [&](Archive& a) { instance->Serialize(a); }));
     instance->Release();
@@ -165,9 +165,9 @@ TEST_F(ScriptStateArchiveTest, invalidHandleAndBadPresenceBytesFail)
 TEST_F(ScriptStateArchiveTest, nullNodeGroupWritesOneZeroByteAndBitsRecordsCheckTheirCount)
 {
     std::unique_ptr<ScriptNodeGroup> group;
-    EXPECT_EQ(Bytes{0}, WrittenBy([&](Archive& a) { SerializeOptionalNodeGroup(a, group); }));
+    EXPECT_EQ(StateBytes{0}, WrittenBy([&](Archive& a) { SerializeOptionalNodeGroup(a, group); }));
     group = ScriptNodeGroup::Create();
-    const Bytes present = WrittenBy([&](Archive& a) { SerializeOptionalNodeGroup(a, group); });
+    const StateBytes present = WrittenBy([&](Archive& a) { SerializeOptionalNodeGroup(a, group); });
     std::unique_ptr<ScriptNodeGroup> back;
     EXPECT_EQ(S_OK, ReadInto(present, [&](Archive& a) { SerializeOptionalNodeGroup(a, back); }));
     EXPECT_NE(nullptr, back);
@@ -176,14 +176,14 @@ TEST_F(ScriptStateArchiveTest, nullNodeGroupWritesOneZeroByteAndBitsRecordsCheck
     records[1].first = 5;
     records[1].bits.SetBit(9, true);
     records[1].value = 0x1122334455667788ull;
-    const Bytes bytes = WrittenBy([&](Archive& a) { SerializeBitsRecords(a, records); });
+    const StateBytes bytes = WrittenBy([&](Archive& a) { SerializeBitsRecords(a, records); });
     std::vector<ScriptBitsRecord> read;
     ASSERT_EQ(S_OK, ReadInto(bytes, [&](Archive& a) { SerializeBitsRecords(a, read); }));
     ASSERT_EQ(2u, read.size());
     EXPECT_TRUE(read[1].bits.Test(9));
     EXPECT_EQ(0x1122334455667788ull, read[1].value);
 
-    Bytes huge;
+    StateBytes huge;
     Word(huge, 0x10000000);
     std::vector<ScriptBitsRecord> untouched(1);
     EXPECT_EQ(E_FAIL, ReadInto(huge, [&](Archive& a) { SerializeBitsRecords(a, untouched); }));
@@ -209,7 +209,7 @@ TEST_F(ScriptStateArchiveTest, runningScriptRoundTripsAndClearsTheCountedFlag)
     run->Serialize(writer);
     ASSERT_FALSE(writer.IsInError());
     const BufferSlice slice = writer.GetWrittenSlice();
-    Bytes bytes(slice.GetData(), slice.GetData() + slice.GetLength());
+    StateBytes bytes(slice.GetData(), slice.GetData() + slice.GetLength());
     bytes[bytes.size() - 3] |= 0x08; // 0x800
 
     RunningScript* back = RunningScript::Create(nullptr, 0);
@@ -232,11 +232,11 @@ TEST_F(ScriptStateArchiveTest, runningScriptRoundTripsAndClearsTheCountedFlag)
 TEST_F(ScriptStateArchiveTest, runningScriptRefusesBadStateDuplicateKeyAndListener)
 {
     RunningScript* run = RunningScript::Create(nullptr, 0x42);
-    const Bytes bytes = WrittenBy([&](Archive& a) { run->Serialize(a); });
+    const StateBytes bytes = WrittenBy([&](Archive& a) { run->Serialize(a); });
 
     // The state byte is the fifth byte from the end.
     for (const std::uint8_t state : {std::uint8_t{0}, std::uint8_t{7}}) {
-        Bytes bad = bytes;
+        StateBytes bad = bytes;
         bad[bad.size() - 5] = state;
         RunningScript* back = RunningScript::Create(nullptr, 0);
         EXPECT_EQ(E_FAIL, ReadInto(bad, [&](Archive& a) { back->Serialize(a); })) << int(state);
@@ -244,14 +244,14 @@ TEST_F(ScriptStateArchiveTest, runningScriptRefusesBadStateDuplicateKeyAndListen
     }
 
     // A saved map with key 9 twice: index byte, count 2, then two entries with empty maps.
-    Bytes duplicate(bytes.begin(), bytes.end() - (1 + 1 + 4 + 1 + 4));
+    StateBytes duplicate(bytes.begin(), bytes.end() - (1 + 1 + 4 + 1 + 4));
     duplicate.insert(duplicate.end(), {0, 2});
     for (int i = 0; i < 2; ++i) {
         Word(duplicate, 9);
         Word(duplicate, 0);
         duplicate.insert(duplicate.end(), {0, 0});
     }
-    Bytes tail(bytes.end() - 9, bytes.end());
+    StateBytes tail(bytes.end() - 9, bytes.end());
     duplicate.insert(duplicate.end(), tail.begin(), tail.end());
     RunningScript* back = RunningScript::Create(nullptr, 0);
     EXPECT_EQ(E_FAIL, ReadInto(duplicate, [&](Archive& a) { back->Serialize(a); }));
@@ -273,8 +273,8 @@ TEST_F(ScriptStateArchiveTest, channelManagerStateRoundTripsThroughKeysAndRefuse
     {
         ScriptChannelManager source;
         source.SetChannels(nullptr);
-        const Bytes seed = [&] {
-            Bytes b{1, index23, 1};
+        const StateBytes seed = [&] {
+            StateBytes b{1, index23, 1};
             Word(b, 4);
             Word(b, 0x51);
             Word(b, 7);
@@ -301,10 +301,10 @@ TEST_F(ScriptStateArchiveTest, channelManagerStateRoundTripsThroughKeysAndRefuse
         EXPECT_EQ(2, source.GetChannelMode(4));
 
         // Written again, the live state gives the same bytes.
-        const Bytes again = WrittenBy([&](Archive& a) { source.Serialize(a); });
+        const StateBytes again = WrittenBy([&](Archive& a) { source.Serialize(a); });
         EXPECT_EQ(seed, again);
 
-        Bytes bad = seed;
+        StateBytes bad = seed;
         bad[bad.size() - 3 - 8 - 2] = 2; // the first of the two bools
         EXPECT_EQ(E_FAIL, ReadInto(bad, [&](Archive& a) { manager.Serialize(a); }));
         EXPECT_FALSE(manager.HasSavedState()) << "a failed read keeps nothing";

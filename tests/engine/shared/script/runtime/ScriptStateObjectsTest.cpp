@@ -11,7 +11,7 @@
 
 namespace {
 
-BufferSlice Write(void (*fill)(Archive&))
+BufferSlice WriteState(void (*fill)(Archive&))
 {
     MemoryArchive writer;
     writer.InitForWrite();
@@ -88,7 +88,7 @@ TEST(ScriptWordPairs, aCountBeyondTheBytesLeftIsRefused)
 {
     Buffer<ScriptWordPair> pairs;
     pairs.Add({1, 2});
-    const BufferSlice written = Write([](Archive& a) {
+    const BufferSlice written = WriteState([](Archive& a) {
         Buffer<ScriptWordPair> three;
         for (std::uint32_t i = 0; i < 3; ++i)
             three.Add({i, i * 10});

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr PropertyID kElement = 0x20000001;
+constexpr PropertyID kStructElement = 0x20000001;
 constexpr PropertyID kOperator = 316;
 constexpr PropertyID kParameterName = 133;
 constexpr PropertyID kPortOrder = 1096;
@@ -75,7 +75,7 @@ PropertyValue Array(PropertyID property, std::initializer_list<PropertyValue> el
 PropertyValue Target(std::uint32_t type, std::initializer_list<PropertyValue> properties = {},
                      std::initializer_list<PropertyValue> ports = {})
 {
-    return Struct(kElement, {Id(kTargetTypeMember, type), Struct(kTargetPropertiesMember, properties),
+    return Struct(kStructElement, {Id(kTargetTypeMember, type), Struct(kTargetPropertiesMember, properties),
                              Array(kTargetPortsMember, ports)});
 }
 
@@ -98,7 +98,7 @@ PropertyValue AsMember(PropertyID property, const PropertyValue& structure)
 
 PropertyValue Port(std::uint32_t kind, const PropertyValue& child, std::initializer_list<PropertyValue> properties = {})
 {
-    return Struct(kElement, {Id(kTargetPortKindMember, kind), Struct(kTargetPortPropertiesMember, properties),
+    return Struct(kStructElement, {Id(kTargetPortKindMember, kind), Struct(kTargetPortPropertiesMember, properties),
                              AsMember(kTargetPortChildMember, child)});
 }
 
@@ -128,7 +128,7 @@ protected:
         };
         for (PropertyID id : {kTargetTypeMember, kTargetPortKindMember, kOperator})
             define(id, PropertyType::Enum);
-        for (PropertyID id : {kTargetPropertiesMember, kTargetPortPropertiesMember, kTargetPortChildMember, kElement})
+        for (PropertyID id : {kTargetPropertiesMember, kTargetPortPropertiesMember, kTargetPortChildMember, kStructElement})
             define(id, PropertyType::Struct);
         define(kTargetPortsMember, PropertyType::Array);
         define(kPortOrder, PropertyType::Int);
@@ -158,13 +158,13 @@ protected:
     // A delivered tree node of the test type with the given target ports.
     static PropertyValue TreeNode(std::initializer_list<PropertyValue> targetPorts)
     {
-        return Struct(kElement, {Id(kNodeType, nodetest::kTestNodeType), Struct(kTargetPropertiesMember, {}),
+        return Struct(kStructElement, {Id(kNodeType, nodetest::kTestNodeType), Struct(kTargetPropertiesMember, {}),
                                  Array(kTargetPortsMember, targetPorts)});
     }
     static PropertyValue TreeTargetPort(std::uint32_t kind, const PropertyValue* target)
     {
-        if (target == nullptr) return Struct(kElement, {Id(kTargetPortKindMember, kind)});
-        return Struct(kElement, {Id(kTargetPortKindMember, kind), AsMember(kNodeTarget, *target)});
+        if (target == nullptr) return Struct(kStructElement, {Id(kTargetPortKindMember, kind)});
+        return Struct(kStructElement, {Id(kTargetPortKindMember, kind), AsMember(kNodeTarget, *target)});
     }
 
     std::int32_t treeNodesBefore = 0;
@@ -175,7 +175,7 @@ TEST_F(ScriptTargetPropertyTest, DeliveredTreeBuildsAndEvaluates)
     const PropertyValue tree = Target(
         CombinationScriptTarget::kTypeId, {Id(kOperator, 2)},
         {Port(CombinationScriptTarget::kLeftPort, Target(ThisScriptTarget::kTypeId)),
-         Port(CombinationScriptTarget::kRightPort, Target(ThePlayerScriptTarget::kTypeId)), Int(kElement + 1, 0)});
+         Port(CombinationScriptTarget::kRightPort, Target(ThePlayerScriptTarget::kTypeId)), Int(kStructElement + 1, 0)});
     std::shared_ptr<ScriptTargetNode> node;
     ASSERT_EQ(BuildScriptTargetFromProperty(tree, node), S_OK);
     ASSERT_NE(node, nullptr);
@@ -226,14 +226,14 @@ TEST_F(ScriptTargetPropertyTest, BadInputIsRefusedWithAClearResult)
     };
     const Case cases[] = {
         {"not a structure", Int(kPortOrder, 1), E_INVALIDARG},
-        {"no type number", Struct(kElement, {Struct(kTargetPropertiesMember, {})}), E_INVALIDARG},
+        {"no type number", Struct(kStructElement, {Struct(kTargetPropertiesMember, {})}), E_INVALIDARG},
         {"properties not a structure",
-         WithMember(Struct(kElement, {Id(kTargetTypeMember, ThisScriptTarget::kTypeId)}), kTargetPropertiesMember,
+         WithMember(Struct(kStructElement, {Id(kTargetTypeMember, ThisScriptTarget::kTypeId)}), kTargetPropertiesMember,
                     Int(kPortOrder, 1)),
          E_INVALIDARG},
         {"unknown target type", Target(99), E_FAIL},
         {"refused target property",
-         WithMember(Struct(kElement, {Id(kTargetTypeMember, CombinationScriptTarget::kTypeId)}),
+         WithMember(Struct(kStructElement, {Id(kTargetTypeMember, CombinationScriptTarget::kTypeId)}),
                     kTargetPropertiesMember,
                     WithMember(Struct(kTargetPropertiesMember, {}), kOperator, Text(kParameterName, u"x"))),
          E_FAIL},
@@ -302,7 +302,7 @@ TEST_F(ScriptTargetPropertyTest, DeliveredTreeTargetPortsThatCannotBeReadFailThe
 
     // The check looks inside a port's target tree: a sequence with a port lacking its target.
     const PropertyValue sequence =
-        Target(SequenceScriptTarget::kTypeId, {}, {Struct(kElement, {Id(kTargetPortKindMember, kScriptTargetCandidatePort)})});
+        Target(SequenceScriptTarget::kTypeId, {}, {Struct(kStructElement, {Id(kTargetPortKindMember, kScriptTargetCandidatePort)})});
     ASSERT_EQ(ScriptTreeNode::BuildFromProperty(TreeNode({TreeTargetPort(kScriptPortTarget, &sequence)}), tree), S_OK);
     errors.Clear();
     EXPECT_TRUE(tree->CollectErrors(errors, RefString("root")));
@@ -366,7 +366,7 @@ TEST_F(ScriptTargetPropertyTest, CallbackNodesReachTheirRunOnTargetAndPassTheirT
                            std::uint32_t type = GameCallbackScriptNode::kTypeId) {
         ScriptTreeNode* tree = nullptr;
         EXPECT_EQ(ScriptTreeNode::BuildFromProperty(
-                      Struct(kElement, {Id(kNodeType, type), Struct(kTargetPropertiesMember, {}),
+                      Struct(kStructElement, {Id(kNodeType, type), Struct(kTargetPropertiesMember, {}),
                                         Array(kTargetPortsMember, ports)}),
                       tree),
                   S_OK);

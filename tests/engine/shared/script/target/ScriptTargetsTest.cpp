@@ -105,7 +105,7 @@ std::vector<InstanceID> Ids(const Buffer<InstanceID>& b)
     return std::vector<InstanceID>(b.begin(), b.end());
 }
 
-PropertyValue IntValue(PropertyID id, std::int32_t v)
+PropertyValue TargetIntValue(PropertyID id, std::int32_t v)
 {
     PropertyValue value;
     value.InitForProperty(id);
@@ -210,11 +210,11 @@ TEST_F(ScriptTargetsTest, LinksMatchTheirNameWithoutCaseAndFilterGroups)
     world.links.push_back({RefString("door"), kSelf, 0x400});
     world.groups[0x300] = {0x301, 0x302, 0x303};
     world.properties[{kSelf, LinkScriptTarget::kGroupMatchProperty}] =
-        IntValue(LinkScriptTarget::kGroupMatchProperty, 4);
+        TargetIntValue(LinkScriptTarget::kGroupMatchProperty, 4);
     world.properties[{0x301, LinkScriptTarget::kGroupMatchProperty}] =
-        IntValue(LinkScriptTarget::kGroupMatchProperty, 4);
+        TargetIntValue(LinkScriptTarget::kGroupMatchProperty, 4);
     world.properties[{0x302, LinkScriptTarget::kGroupMatchProperty}] =
-        IntValue(LinkScriptTarget::kGroupMatchProperty, 5);
+        TargetIntValue(LinkScriptTarget::kGroupMatchProperty, 5);
     LinkScriptTarget link;
     link.name = RefString("door");
     Buffer<InstanceID> out;
@@ -471,7 +471,7 @@ TEST_F(ScriptTargetsTest, PropertyTargetAppendsTheIdsItHolds)
 {
     PropertyValue array;
     array.InitForProperty(kIds);
-    PropertyValue a = IntValue(kLevel, 3);
+    PropertyValue a = TargetIntValue(kLevel, 3);
     PropertyValue id1;
     id1.InitForProperty(kId);
     id1.SetInstanceID(0x77);
@@ -495,7 +495,7 @@ TEST_F(ScriptTargetsTest, FilterKeepsObjectsWhoseValuePasses)
 {
     for (InstanceID id = 1; id <= 4; ++id) {
         world.Add(id);
-        world.properties[{id, kLevel}] = IntValue(kLevel, static_cast<std::int32_t>(id));
+        world.properties[{id, kLevel}] = TargetIntValue(kLevel, static_cast<std::int32_t>(id));
     }
     struct Case {
         std::uint32_t op;
@@ -524,9 +524,9 @@ TEST_F(ScriptTargetsTest, FilterOnAnArrayComparesItsItemCount)
     PropertyValue two;
     two.InitForProperty(kIds);
     for (int i = 0; i < 3; ++i)
-        three.Append(IntValue(kLevel, i));
+        three.Append(TargetIntValue(kLevel, i));
     for (int i = 0; i < 2; ++i)
-        two.Append(IntValue(kLevel, i));
+        two.Append(TargetIntValue(kLevel, i));
     world.properties[{1, kIds}] = three;
     world.properties[{2, kIds}] = two;
     ScriptTargetNode node(std::make_unique<FilterScriptTarget>());
@@ -549,10 +549,10 @@ TEST_F(ScriptTargetsTest, FitRanksAndCuts)
 {
     for (InstanceID id = 1; id <= 4; ++id)
         world.Add(id);
-    world.properties[{1, kLevel}] = IntValue(kLevel, 5);
-    world.properties[{2, kLevel}] = IntValue(kLevel, 1);
-    world.properties[{3, kLevel}] = IntValue(kLevel, 9);
-    world.properties[{4, kLevel}] = IntValue(kLevel, 1);
+    world.properties[{1, kLevel}] = TargetIntValue(kLevel, 5);
+    world.properties[{2, kLevel}] = TargetIntValue(kLevel, 1);
+    world.properties[{3, kLevel}] = TargetIntValue(kLevel, 9);
+    world.properties[{4, kLevel}] = TargetIntValue(kLevel, 1);
     struct Case {
         std::uint32_t op;
         std::uint32_t cap;

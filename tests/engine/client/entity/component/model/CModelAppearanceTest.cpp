@@ -1,6 +1,4 @@
 // Which appearance elements of an entity's properties become appearance changes of its model.
-// Kept out of the unity batch: the element reader's header and the appearance table's both
-// name an AppearanceEntry.
 #include <gtest/gtest.h>
 
 #include "engine/client/entity/AppearanceEntryList.h"

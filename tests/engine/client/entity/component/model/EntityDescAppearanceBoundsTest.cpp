@@ -1,6 +1,5 @@
 // A description's appearance entries change its visual parts before they are measured: a mesh
-// replacement of every part gives the replacement's box. Kept out of the unity batch: the
-// element reader's header and the appearance table's both name an AppearanceEntry.
+// replacement of every part gives the replacement's box.
 #include <cstring>
 #include <vector>
 
@@ -25,14 +24,14 @@
 
 namespace {
 
-constexpr DID kVisual = 0x1F000070;
-constexpr DID kSetupDid = 0x04000030;
-constexpr DID kDesc = 0x47000070;
+constexpr DID kAppearanceVisual = 0x1F000070;
+constexpr DID kAppearanceSetup = 0x04000030;
+constexpr DID kAppearanceDesc = 0x47000070;
 constexpr DID kTable = 0x20000005;
 constexpr DID kBody = 0x0D000020;   // (0,0,0)-(1,1,1)
 constexpr DID kHelmet = 0x0D000021; // (0,0,0)-(4,2,2)
-constexpr PropertyID kElement = 0x70000001;
-constexpr PropertyID kDataID = 164, kValue = 10, kWeight = 649, kEntries = 1731, kMoreEntries = 1359;
+constexpr PropertyID kAppearanceElement = 0x70000001;
+constexpr PropertyID kDataID = 164, kValue = 10, kAppearanceWeight = 649, kEntries = 1731, kMoreEntries = 1359;
 
 class AppearanceBounds : public ::testing::Test {
 protected:
@@ -40,20 +39,20 @@ protected:
     {
         MasterProperty* table = MasterProperty::Get();
         ASSERT_NE(table, nullptr);
-        PropertyDefinition* element = proptest::MakeDefinition(kElement, PropertyType::Struct);
-        for (PropertyID id : {kDataID, kValue, kWeight})
+        PropertyDefinition* element = proptest::MakeDefinition(kAppearanceElement, PropertyType::Struct);
+        for (PropertyID id : {kDataID, kValue, kAppearanceWeight})
             element->memberList.Add(id);
         table->AddDefinition(element);
         table->AddDefinition(proptest::MakeDefinition(kDataID, PropertyType::UInt32));
         table->AddDefinition(proptest::MakeDefinition(kValue, PropertyType::Enum));
-        table->AddDefinition(proptest::MakeDefinition(kWeight, PropertyType::Float));
+        table->AddDefinition(proptest::MakeDefinition(kAppearanceWeight, PropertyType::Float));
         table->AddDefinition(proptest::MakeDefinition(kEntries, PropertyType::Array));
         table->AddDefinition(proptest::MakeDefinition(kMoreEntries, PropertyType::Array));
         ASSERT_TRUE(RegisterMeshTypes());
         ASSERT_TRUE(RegisterVisualDescType());
         ASSERT_TRUE(RegisterEntityDescType());
         ASSERT_TRUE(RegisterSkeletonDescType());
-        AddSetup(kSetupDid);
+        AddSetup(kAppearanceSetup);
         ASSERT_TRUE(RegisterAppearanceTableType());
         AddMesh(kBody, {1, 1, 1});
         AddMesh(kHelmet, {4, 2, 2});
@@ -105,10 +104,10 @@ protected:
     }
     static PropertyValue Element(DID table, std::uint32_t key, float weight)
     {
-        PropertyValue element(kElement);
+        PropertyValue element(kAppearanceElement);
         EXPECT_TRUE(PropertyValueNested::SetObjectUInt(element, kDataID, table));
         EXPECT_TRUE(PropertyValueNested::SetObjectEnum(element, kValue, key));
-        EXPECT_TRUE(PropertyValueNested::SetObjectFloat(element, kWeight, weight));
+        EXPECT_TRUE(PropertyValueNested::SetObjectFloat(element, kAppearanceWeight, weight));
         return element;
     }
 
@@ -128,7 +127,7 @@ TEST_F(AppearanceBounds, aReplacementOfEveryPartGivesTheReplacementsBox)
     auto* visual = new VisualDesc();
     VisualPart top;
     top.id = 3;
-    top.model = kSetupDid;
+    top.model = kAppearanceSetup;
     visual->AddPart(top);
     VisualPart body;
     body.id = 4;
@@ -136,16 +135,16 @@ TEST_F(AppearanceBounds, aReplacementOfEveryPartGivesTheReplacementsBox)
     body.kind = 4;
     body.model = kBody;
     visual->AddPart(body);
-    Adopt(kVisual, visual);
+    Adopt(kAppearanceVisual, visual);
 
-    auto* desc = new EntityDesc(7, kVisual);
+    auto* desc = new EntityDesc(7, kAppearanceVisual);
     PropertyValue list(kEntries);
     ASSERT_TRUE(list.Append(Element(kTable, 77, 1.0f)));
     ASSERT_TRUE(list.Append(Element(InvalidDID, 77, 1.0f))); // no table: left out
     PropertyCollection properties;
     properties.Set(list);
     ASSERT_TRUE(desc->SetOwnProperties(properties));
-    Adopt(kDesc, desc);
+    Adopt(kAppearanceDesc, desc);
 
     const EntityDescVisual builder(*desc);
     ASSERT_EQ(1u, builder.Entries().size());
@@ -154,11 +153,11 @@ TEST_F(AppearanceBounds, aReplacementOfEveryPartGivesTheReplacementsBox)
     EXPECT_EQ(1.0f, builder.Entries()[0].weight);
 
     BoundingBox box;
-    ASSERT_TRUE(GetEntityDescVisualBox(kDesc, box));
+    ASSERT_TRUE(GetEntityDescVisualBox(kAppearanceDesc, box));
     EXPECT_EQ(4.0f, box.max.x) << "the helmet replaced the body";
     EXPECT_EQ(2.0f, box.max.y);
     float radius = 0.0f;
-    ASSERT_TRUE(GetEntityDescVisualRadius(kDesc, radius));
+    ASSERT_TRUE(GetEntityDescVisualRadius(kAppearanceDesc, radius));
     EXPECT_EQ(2.0f, radius);
 }
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr PropertyID kElement = 0x70000002;
-constexpr PropertyID kPart = 164, kData = 10, kWeight = 649, kAlternative = 2840, kCondition = 2841;
+constexpr PropertyID kPartElement = 0x70000002;
+constexpr PropertyID kPart = 164, kData = 10, kPartWeight = 649, kAlternative = 2840, kCondition = 2841;
 constexpr PropertyID kParts = 1731, kMoreParts = 1359;
 constexpr PropertyID kNotAnArray = 0x10000002; // the synthetic table's Int
 
@@ -28,13 +28,13 @@ protected:
     {
         MasterProperty* table = MasterProperty::Get();
         ASSERT_NE(table, nullptr);
-        PropertyDefinition* element = proptest::MakeDefinition(kElement, PropertyType::Struct);
-        for (PropertyID id : {kPart, kData, kWeight, kAlternative, kCondition})
+        PropertyDefinition* element = proptest::MakeDefinition(kPartElement, PropertyType::Struct);
+        for (PropertyID id : {kPart, kData, kPartWeight, kAlternative, kCondition})
             element->memberList.Add(id);
         table->AddDefinition(element);
         table->AddDefinition(proptest::MakeDefinition(kPart, PropertyType::UInt32));
         table->AddDefinition(proptest::MakeDefinition(kData, PropertyType::Enum));
-        table->AddDefinition(proptest::MakeDefinition(kWeight, PropertyType::Float));
+        table->AddDefinition(proptest::MakeDefinition(kPartWeight, PropertyType::Float));
         table->AddDefinition(proptest::MakeDefinition(kAlternative, PropertyType::UInt32));
         table->AddDefinition(proptest::MakeDefinition(kCondition, PropertyType::Enum));
         table->AddDefinition(proptest::MakeDefinition(kParts, PropertyType::Array));
@@ -44,10 +44,10 @@ protected:
     {
         PropertyValue list(id);
         for (const Members& m : elements) {
-            PropertyValue element(kElement);
+            PropertyValue element(kPartElement);
             if (m.part) PropertyValueNested::SetObjectUInt(element, kPart, *m.part);
             if (m.data) PropertyValueNested::SetObjectEnum(element, kData, *m.data);
-            if (m.weight) PropertyValueNested::SetObjectFloat(element, kWeight, *m.weight);
+            if (m.weight) PropertyValueNested::SetObjectFloat(element, kPartWeight, *m.weight);
             if (m.alternative) PropertyValueNested::SetObjectUInt(element, kAlternative, *m.alternative);
             if (m.condition) PropertyValueNested::SetObjectEnum(element, kCondition, *m.condition);
             EXPECT_TRUE(list.Append(element));

@@ -200,7 +200,7 @@ TEST_F(GameComponentTest, EntitiesWithoutAComponentHaveNoScriptHandle)
     WorldEntity plain;
     EXPECT_EQ(GetEntityScriptHandle(&plain), -1);
     EXPECT_FALSE(HasGameComponent(&plain));
-    EXPECT_EQ(GetEntityScriptHandle(nullptr), -1);
+    EXPECT_EQ(GetEntityScriptHandle(static_cast<const WorldEntity*>(nullptr)), -1);
     EXPECT_TRUE(HasGameComponent(MakeEntity(0x8100000000000009ull)));
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "core/container/BitSet.h"
 #include "engine/shared/datfile/DatFormat.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // every key and value kind, and the iterators over them.
 #include "ContainerNativeTestSupport.h"
 
+#include "core/container/BitSet.h"
 #include "core/container/HashMap.h"
 
 namespace {

@@ -11,7 +11,7 @@ namespace {
 using namespace script_native_test;
 using stringtable_test::FakeServices;
 
-constexpr std::uint32_t kTable = 0x25000001;
+constexpr std::uint32_t kStringTable = 0x25000001;
 constexpr std::uint32_t kGreeting = 0x100;
 constexpr std::uint32_t kNamed = 0x101;
 constexpr std::uint32_t kNameVar = 0x0000ABCD;
@@ -25,13 +25,13 @@ protected:
         services.grammar = &english;
         SetStringTableServices(&services);
         LanguageGrammar::Install(&english);
-        StringTableEntry& greeting = services.Table(kTable).AddEntry(kGreeting);
+        StringTableEntry& greeting = services.Table(kStringTable).AddEntry(kGreeting);
         greeting.pieces.Add(RefWString(u"Hello, "));
         greeting.pieces.Add(RefWString(u"!"));
         greeting.variableHashes.Add(kNameVar);
         greeting.variableNames.Add(RefWString(u"NAME"));
-        services.Table(kTable).AddEntry(kNamed).pieces.Add(RefWString(u"Sword"));
-        services.mapped[7] = kTable;
+        services.Table(kStringTable).AddEntry(kNamed).pieces.Add(RefWString(u"Sword"));
+        services.mapped[7] = kStringTable;
         services.mapped[8] = 0x11000001; // not a string table
     }
     void TearDown() override
@@ -104,7 +104,7 @@ TEST_F(StringInfoNatives, rendersATableEntryWithItsVariables)
 TEST_F(StringInfoNatives, aFailedRenderGivesEmptyTextAndFalse)
 {
     const ScriptHandle h = NewInfo();
-    ASSERT_EQ(NativeStatus::Done, Call(0x00C7000F, {Handle(h), Word(0x999), Word(kTable)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00C7000F, {Handle(h), Word(0x999), Word(kStringTable)}));
     ASSERT_EQ(NativeStatus::Done, Call(0x00C70010, {Handle(h)}));
     EXPECT_EQ(u"", ResultText());
     const ScriptHandle target = NewString(u"old");
@@ -133,7 +133,7 @@ TEST_F(StringInfoNatives, tokenAndTableSettersAndTheirTests)
     ASSERT_EQ(NativeStatus::Done, Call(0x00C70018, {Handle(h)}));
     EXPECT_EQ(1u, Result().value);
     ASSERT_EQ(NativeStatus::Done, Call(0x00C70025, {Handle(h)}));
-    EXPECT_EQ(kTable, Result().value);
+    EXPECT_EQ(kStringTable, Result().value);
     ASSERT_EQ(NativeStatus::Done, Call(0x00C7002A, {Handle(h)}));
     EXPECT_EQ(1u, Result().value); // the greeting carries its variable names
     ASSERT_EQ(NativeStatus::Done, Call(0x00C7002B, {Handle(h), Word(kNameVar)}));
@@ -211,7 +211,7 @@ TEST_F(StringInfoNatives, literalsEqualityAndEntryValues)
     words.values.Add(77);
     const ScriptHandle array = NewValue(17, words);
     const ScriptHandle greeting = NewInfo();
-    Info(greeting).SetTokenAndTableID(kGreeting, kTable);
+    Info(greeting).SetTokenAndTableID(kGreeting, kStringTable);
     ASSERT_EQ(NativeStatus::Done, Call(0x00C70020, {Handle(greeting), Handle(array)}));
     ASSERT_EQ(2u, Payload<WordBuffer>(array).values.Count());
     EXPECT_EQ(77u, Payload<WordBuffer>(array).values[0]);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr InstanceID kCaster = 0x0200000000000071ull;
+constexpr InstanceID kVfxCaster = 0x0200000000000071ull;
 constexpr InstanceID kTargetA = 0x0200000000000072ull;
 constexpr InstanceID kTargetB = 0x0200000000000073ull;
 constexpr PropertyID kRedirect = 4321;
@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kRedirect, PropertyType::InstanceID));
-        for (const InstanceID id : {kCaster, kTargetA, kTargetB})
+        for (const InstanceID id : {kVfxCaster, kTargetA, kTargetB})
             ASSERT_NE(nullptr, world.Make(id));
         SetScriptEntityVisualEffects(&effects);
     }
@@ -63,7 +63,7 @@ protected:
         params.intensity = intensity;
         params.flags = flags;
         ScriptRunContext::Holder run;
-        ScriptRunContext::Create(run, kCaster, params);
+        ScriptRunContext::Create(run, kVfxCaster, params);
         ScriptNodeContext context(nullptr, 0, nullptr, &host);
         context.definition = &node;
         HRESULT result = E_UNEXPECTED;
@@ -75,7 +75,7 @@ protected:
     {
         PropertyValue value(kRedirect);
         ASSERT_TRUE(value.SetInstanceID(named));
-        world.properties.values[{static_cast<void*>(GetEntityByInstanceID(kCaster)), kRedirect}] = value;
+        world.properties.values[{static_cast<void*>(GetEntityByInstanceID(kVfxCaster)), kRedirect}] = value;
     }
     physicstest::PhysicsTestWorld world;
     FakeVisualEffects effects;
@@ -92,7 +92,7 @@ TEST_F(EntityVfxNodes, aTransientEffectCarriesTheTimingAndLeavesNothingRunning)
     EXPECT_EQ(S_OK, Run(node, instance, 0.5f));
     EXPECT_EQ(nullptr, instance);
     ASSERT_EQ(1u, effects.applied.size());
-    EXPECT_EQ(kCaster, effects.applied[0].entity);
+    EXPECT_EQ(kVfxCaster, effects.applied[0].entity);
     EXPECT_EQ(5u, effects.applied[0].type);
     EXPECT_EQ(0.5f, effects.applied[0].intensity);
     EXPECT_EQ(0.5f, effects.applied[0].rampIn);
@@ -128,14 +128,14 @@ TEST_F(EntityVfxNodes, aPersistentEffectIsRemovedWhenItsRunStops)
     EXPECT_TRUE(effects.removed.empty());
     StopAndReleaseInstance(instance);
     ASSERT_EQ(1u, effects.removed.size());
-    EXPECT_EQ(kCaster, effects.removed[0].first);
+    EXPECT_EQ(kVfxCaster, effects.removed[0].first);
     EXPECT_EQ(1u, effects.removed[0].second);
 }
 
 TEST_F(EntityVfxNodes, withoutEffectsTheRunStillSucceedsAndNoEntityIsAPointerError)
 {
     EntityVFXScriptNode node;
-    effects.refusing = kCaster;
+    effects.refusing = kVfxCaster;
     ScriptNodeInstance* instance = nullptr;
     EXPECT_EQ(S_OK, Run(node, instance));
     StopAndReleaseInstance(instance);
@@ -154,9 +154,9 @@ TEST_F(EntityVfxNodes, theRedirectPropertyPicksTheTargetAndMovesTheEffect)
     EntityVFXScriptNode node;
     node.redirectProperty = kRedirect;
     // Not set yet, or naming nobody: the caster itself.
-    EXPECT_EQ(kCaster, node.ResolveTarget(kCaster));
+    EXPECT_EQ(kVfxCaster, node.ResolveTarget(kVfxCaster));
     Name(0x0200000000000099ull);
-    EXPECT_EQ(kCaster, node.ResolveTarget(kCaster));
+    EXPECT_EQ(kVfxCaster, node.ResolveTarget(kVfxCaster));
     Name(kTargetA);
     ScriptNodeInstance* instance = nullptr;
     ASSERT_EQ(S_OK, Run(node, instance));

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr InstanceID kModelled = 0x0200000000000061ull;
-constexpr InstanceID kOther = 0x0200000000000062ull;
+constexpr InstanceID kOtherModel = 0x0200000000000062ull;
 constexpr InstanceID kBare = 0x0200000000000063ull;
 
 // Records every call; entities without a model are the bare one.
@@ -104,7 +104,7 @@ class ModelNodes : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const InstanceID id : {kModelled, kOther, kBare})
+        for (const InstanceID id : {kModelled, kOtherModel, kBare})
             ASSERT_NE(nullptr, world.Make(id));
         SetScriptModelComponents(&models);
         SetScriptMeshDeformation(&deformation);
@@ -205,16 +205,16 @@ TEST_F(ModelNodes, aTargetPortNamesTheTargetsOnceEachAndAnEmptyOneFails)
     ScriptRef<ScriptGraphNode> graph;
     graph.Adopt(new ScriptGraphNode(&appearance));
     // The bare entity has no model and is skipped; the repeat of the first is left out.
-    auto* port = new scriptruntime_test::TargetPort(kScriptPortTarget, {kOther, kBare, kOther, kModelled});
+    auto* port = new scriptruntime_test::TargetPort(kScriptPortTarget, {kOtherModel, kBare, kOtherModel, kModelled});
     graph->AddPort(port);
     port->Release();
     ScriptNodeInstance* instance = nullptr;
     ASSERT_EQ(S_OK, Run(appearance, instance, kModelled, 1.0f, graph.Get()));
     auto* effect = dynamic_cast<AppearanceEffect*>(instance);
     ASSERT_NE(nullptr, effect);
-    EXPECT_EQ((std::vector<InstanceID>{kOther, kBare, kModelled}), effect->GetTargets());
+    EXPECT_EQ((std::vector<InstanceID>{kOtherModel, kBare, kModelled}), effect->GetTargets());
     ASSERT_EQ(2u, models.added.size());
-    EXPECT_EQ(kOther, models.added[0].entity);
+    EXPECT_EQ(kOtherModel, models.added[0].entity);
     EXPECT_EQ(kModelled, models.added[1].entity);
     StopAndReleaseInstance(instance);
     port->list->ids.clear();

@@ -23,7 +23,7 @@ std::uint32_t AttributeOf(const PrivateEncounterInfo& e, std::uint32_t key)
 }
 
 constexpr std::uint32_t kEncounterType = 2628;
-constexpr std::uint32_t kFilterType = 2715;
+constexpr std::uint32_t kPrivateFilterType = 2715;
 constexpr std::uint32_t kCollectionType = 166;
 
 class PrivateEncounterNatives : public game_record_test::GameRecordNativeFixture {
@@ -134,7 +134,7 @@ TEST_F(PrivateEncounterNatives, attributeMapsCrossAsCopies)
 
 TEST_F(PrivateEncounterNatives, filterMatchesListedIdsKeysAndValues)
 {
-    const ScriptHandle f = NewEmpty(kFilterType);
+    const ScriptHandle f = NewEmpty(kPrivateFilterType);
     const ScriptHandle e = NewEmpty(kEncounterType);
     Run(0x0A440001, {Handle(e), Int(50)});
     EXPECT_EQ(0, RunInt(0x0A9B0001, {Handle(f), Handle(e)}));

@@ -25,7 +25,7 @@ enum : PropertyID {
 };
 
 constexpr std::uint32_t kValueType = 39;
-constexpr std::uint32_t kCollectionType = 166;
+constexpr std::uint32_t kValueCollectionType = 166;
 
 PropertyValue IntOf(std::int32_t v)
 {
@@ -97,7 +97,7 @@ TEST_F(PropertyValueNatives, lookupsFallBackToTheObject)
     SetPropertyFallbackQuery(&FallbackAnswers);
     PropertyCollection own;
     own.Set(kFloatId, FloatOf(2.5f));
-    const ScriptHandle collection = NewValue(kCollectionType, own);
+    const ScriptHandle collection = NewValue(kValueCollectionType, own);
     const Slots args = {Handle(fallback), Handle(collection)};
 
     EXPECT_EQ(77, RunInt(0x0C680008, args + Slots{Word(kIntId), Int(-1)}));
@@ -193,7 +193,7 @@ TEST_F(PropertyValueNatives, nestedMembersAreTypedBothWays)
     // Setters on a value that is no nested collection answer false.
     EXPECT_EQ(0, RunInt(0x0C680017, {Handle(Value(IntOf(1))), Word(kIntId), Int(4)}));
 
-    const ScriptHandle collection = NewValue(kCollectionType, PropertyCollection());
+    const ScriptHandle collection = NewValue(kValueCollectionType, PropertyCollection());
     Local(1) = Handle(collection);
     EXPECT_EQ(1, RunInt(0x0C680002, Slots{Handle(v)} + Ref(1)));
     EXPECT_EQ(3u, Payload<PropertyCollection>(collection).Count());
@@ -261,7 +261,7 @@ TEST_F(PropertyValueNatives, bundleKeepsItsTypedPropertiesInItsCollection)
     PropertyCollection& out = Payload<PropertyCollection>(Result().AsInt());
     out.Clear();
     EXPECT_EQ(3u, Payload<ItemSlotRecord>(b).properties.Count());
-    ASSERT_EQ(NativeStatus::Done, Call(0x0A070009, {Handle(b), Handle(NewValue(kCollectionType, PropertyCollection()))}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A070009, {Handle(b), Handle(NewValue(kValueCollectionType, PropertyCollection()))}));
     EXPECT_EQ(0, RunInt(0x0A070008, {Handle(b)}));
     ASSERT_EQ(NativeStatus::Done, Call(0x0A07000D, {Handle(b), Handle(Value(IntOf(6)))}));
     ASSERT_EQ(NativeStatus::Done, Call(0x0A07000B, {Handle(b)}));

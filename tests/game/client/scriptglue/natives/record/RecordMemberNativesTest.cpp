@@ -31,11 +31,11 @@ public:
     }
 };
 
-constexpr std::uint32_t kInfoType = 2397;
+constexpr std::uint32_t kMemberInfoType = 2397;
 
 TEST_F(RecordMemberNatives, entityInfoWordsEachKeepTheirOwnValue)
 {
-    const ScriptHandle r = NewEmpty(kInfoType);
+    const ScriptHandle r = NewEmpty(kMemberInfoType);
     CheckWordPairs(r, {{0x095D0006, 0x095D000B}, {0x095D000F, 0x095D0011}, {0x095D0010, 0x095D0012},
                        {0x095D0013, 0x095D0014}, {0x095D001C, 0x095D001E}, {0x095D001B, 0x095D001D},
                        {0x095D0015, 0x095D0016}, {0x095D0027, 0x095D0028}});
@@ -50,7 +50,7 @@ TEST_F(RecordMemberNatives, entityInfoWordsEachKeepTheirOwnValue)
 
 TEST_F(RecordMemberNatives, entityInfoMapsAndListAreCopiesBothWays)
 {
-    const ScriptHandle r = NewEmpty(kInfoType);
+    const ScriptHandle r = NewEmpty(kMemberInfoType);
     ASSERT_EQ(NativeStatus::Done, Call(0x095D000C, {Handle(r)}));
     EXPECT_EQ(0u, Payload<InterpHashMap11>(Result().AsInt()).Count());
 
@@ -86,7 +86,7 @@ TEST_F(RecordMemberNatives, entityInfoMapsAndListAreCopiesBothWays)
 
 TEST_F(RecordMemberNatives, entityInfoValuesAndNameAreCopied)
 {
-    const ScriptHandle r = NewEmpty(kInfoType);
+    const ScriptHandle r = NewEmpty(kMemberInfoType);
     ASSERT_EQ(NativeStatus::Done, Call(0x095D0026, {Handle(r)}));
     EXPECT_FALSE(Payload<PropertyValue>(Result().AsInt()).IsBound());
     ASSERT_EQ(NativeStatus::Done, Call(0x095D000A, {Handle(r)}));
