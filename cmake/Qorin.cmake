@@ -16,6 +16,12 @@ target_compile_definitions(qorin_flags INTERFACE
 if(QORIN_SANITIZE)
     target_compile_options(qorin_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)
+    # Every memory access is checked through a call into the run-time instead of inline code: the
+    # same checks, and a tenth less compile time for the whole pass, for tests that run a third
+    # longer in the biggest program (62 -> 86 CPU-s).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(qorin_flags INTERFACE --param=asan-instrumentation-with-call-threshold=0)
+    endif()
     target_link_options(qorin_flags INTERFACE -fsanitize=address,undefined)
 endif()
 if(QORIN_FUZZ)
