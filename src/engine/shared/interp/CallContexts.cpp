@@ -77,14 +77,22 @@ struct CallIdKeyTraits {
 using OpenCallNode = HashMapNode<InterpCallId, InterpCallContext*>;
 using OpenCallMap = HashMap<OpenCallNode, CallIdKeyTraits>;
 
-// One pool item per open call: its block, the context that owns the block and the registry's
-// node, so opening a call takes one item from the pool and nothing from the heap. The block
-// comes first: a context's `base` is its record.
+// One pool item per open call: its block, the context that owns the block, its place in the
+// list of open calls and its node in the map by id, so opening a call takes one item from the
+// pool and nothing from the heap. The block comes first: a context's `base` is its record.
+//
+// Most calls open, run and close without anyone asking for them by id, so a call enters the
+// map only when the first lookup by id comes after it opened. The open list keeps calls in
+// the order they opened, mapped ones first: `firstUnmapped` starts the tail still to map.
 struct OpenCallRecord {
     InterpStackBlock block;
     InterpCallContext context;
     OpenCallNode node;
-    std::uint32_t hash; // of node.key, kept for the unlink
+    OpenCallRecord* prev;      // the open list
+    OpenCallRecord* next;
+    std::uint32_t runtimeSlot; // index in the runtime's list of open calls
+    std::uint32_t hash;        // of node.key once mapped, kept for the unlink
+    bool mapped;
 };
 static_assert(std::is_standard_layout_v<OpenCallRecord>);
 
@@ -96,8 +104,13 @@ OpenCallRecord* RecordOf(InterpStackBlock* block) noexcept
 struct CallState {
     // Records are never returned to the heap while the process runs.
     FixedSizePool blocks{sizeof(OpenCallRecord), kBlocksPerChunk};
-    // The registry of open calls, linking the records' nodes: the first prime bucket count, no
-    // bucket array until used.
+    // Every open call, oldest first.
+    OpenCallRecord* first = nullptr;
+    OpenCallRecord* last = nullptr;
+    OpenCallRecord* firstUnmapped = nullptr;
+    std::uint32_t openCount = 0;
+    // The map of open calls by id, linking the records' nodes: the first prime bucket count,
+    // no bucket array until used.
     OpenCallMap open{PrimeTable[0]};
     GuidSequence callIds; // seeded once from the system's random source
     std::vector<InterpCallContext*> running; // working copies, innermost last
@@ -105,7 +118,7 @@ struct CallState {
     InterpResumedCallCloser closer = nullptr;
 };
 
-CallState& Calls()
+[[gnu::always_inline]] inline CallState& Calls()
 {
     static CallState* state = new CallState(); // lives for the process, as the pool's blocks do
     return *state;
@@ -124,6 +137,27 @@ std::uint32_t LoadWord(const std::uint8_t* p) noexcept
     return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
 }
 
+// Puts the calls opened since the last lookup by id into the map, oldest first.
+void MapOpenCalls(CallState& calls)
+{
+    for (OpenCallRecord* record = calls.firstUnmapped; record != nullptr; record = record->next) {
+        InterpStackBlock* block = &record->block;
+        record->node.key = block->callId;
+        record->node.value = &record->context;
+        record->hash = CallIdKeyTraits::Hash(record->node.key);
+        // Ids of one sequence never repeat; should an equal id be mapped all the same, count
+        // the last word up until it is free, so that a lookup never finds the wrong call.
+        while (!calls.open.InsertNodeUniqueHashed(&record->node, record->hash)) {
+            std::uint8_t* const word = block->callId.bytes.data() + 28;
+            StoreWord(word, LoadWord(word) + 1);
+            record->node.key = block->callId;
+            record->hash = CallIdKeyTraits::Hash(record->node.key);
+        }
+        record->mapped = true;
+    }
+    calls.firstUnmapped = nullptr;
+}
+
 InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runtimeId)
 {
     CallState& calls = Calls();
@@ -140,54 +174,50 @@ InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runti
     block->records[0] = {nullptr, block->values, 0};
     block->runtime = runtime;
     block->startTime = -1.0;
-    // The GUID part makes the id unique in the process and hard to guess; the map refuses a
-    // duplicate below all the same.
+    // The GUID part makes the id unique in the process and hard to guess.
     const GUID guid = calls.callIds.Next();
-    std::uint8_t* const g = block->callId.bytes.data() + 16;
+    std::uint8_t* const id = block->callId.bytes.data();
     if constexpr (std::endian::native == std::endian::little) {
-        // The id goes to the block and to the map's node from words held in registers: a copy
-        // of the block's bytes read them back in wider loads than they were stored with, and
-        // such a load waits for the stores to drain.
-        std::uint64_t w[4];
-        w[0] = runtimeId[0] | (std::uint64_t{runtimeId[1]} << 32);
-        w[1] = runtimeId[2] | (std::uint64_t{runtimeId[3]} << 32);
+        const std::uint64_t w[2] = {runtimeId[0] | (std::uint64_t{runtimeId[1]} << 32),
+                                    runtimeId[2] | (std::uint64_t{runtimeId[3]} << 32)};
         static_assert(sizeof guid == 16);
-        std::memcpy(&w[2], &guid, 8);
-        std::memcpy(&w[3], reinterpret_cast<const std::uint8_t*>(&guid) + 8, 8);
-        for (std::uint8_t* id : {block->callId.bytes.data(), record->node.key.bytes.data()}) {
-            for (std::size_t i = 0; i < 4; ++i) {
-                std::memcpy(id + 8 * i, &w[i], 8);
-            }
-        }
+        std::memcpy(id, w, sizeof w);
+        std::memcpy(id + 16, &guid, sizeof guid);
     } else {
         for (std::size_t i = 0; i < 4; ++i) {
-            StoreWord(block->callId.bytes.data() + 4 * i, runtimeId[i]);
+            StoreWord(id + 4 * i, runtimeId[i]);
         }
+        std::uint8_t* const g = id + 16;
         StoreWord(g, guid.Data1);
         g[4] = static_cast<std::uint8_t>(guid.Data2);
         g[5] = static_cast<std::uint8_t>(guid.Data2 >> 8);
         g[6] = static_cast<std::uint8_t>(guid.Data3);
         g[7] = static_cast<std::uint8_t>(guid.Data3 >> 8);
         std::memcpy(g + 8, guid.Data4, 8);
-        record->node.key = block->callId;
     }
-    record->node.value = context;
-    record->hash = CallIdKeyTraits::Hash(record->node.key);
-    while (!calls.open.InsertNodeUniqueHashed(&record->node, record->hash)) {
-        // Same id twice: count the last word up until it is free.
-        StoreWord(g + 12, LoadWord(g + 12) + 1);
-        record->node.key = block->callId;
-        record->hash = CallIdKeyTraits::Hash(record->node.key);
+    record->mapped = false;
+    record->next = nullptr;
+    record->prev = calls.last;
+    (calls.last != nullptr ? calls.last->next : calls.first) = record;
+    calls.last = record;
+    if (calls.firstUnmapped == nullptr) {
+        calls.firstUnmapped = record;
     }
+    ++calls.openCount;
     if (runtime != nullptr) {
-        InterpRuntimeAccess::Calls(runtime).push_back(context);
+        auto& list = InterpRuntimeAccess::Calls(runtime);
+        record->runtimeSlot = static_cast<std::uint32_t>(list.size());
+        list.push_back(context);
     }
     return context;
 }
 
-InterpCallContext* RunningCopyOf(const InterpStackBlock* block)
+inline InterpCallContext* RunningCopyOf(const InterpStackBlock* block)
 {
     const auto& running = Calls().running;
+    if (running.empty()) {
+        return nullptr;
+    }
     for (auto it = running.rbegin(); it != running.rend(); ++it) {
         if ((*it)->base == block) {
             return *it;
@@ -200,21 +230,29 @@ void DestroyCall(InterpCallContext* context)
 {
     CallState& calls = Calls();
     InterpStackBlock* block = context->base;
-    if (InterpRuntime* runtime = block->runtime) {
-        auto& list = InterpRuntimeAccess::Calls(runtime);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (list[i] == context) {
-                list[i] = list.back();
-                list.pop_back();
-                break;
-            }
-        }
-    }
     // Only a record's own context owns its block and is registered; a working copy frees
     // nothing. The call leaves the registry before its observer hears of it.
     OpenCallRecord* const record = context->ownsBlock ? RecordOf(block) : nullptr;
     if (record != nullptr) {
-        calls.open.UnlinkNodeHashed(&record->node, record->hash);
+        if (InterpRuntime* runtime = block->runtime) {
+            // The runtime's last call takes the slot; usually it is this one.
+            auto& list = InterpRuntimeAccess::Calls(runtime);
+            InterpCallContext* const moved = list.back();
+            if (moved != context) {
+                const std::uint32_t slot = record->runtimeSlot;
+                list[slot] = moved;
+                RecordOf(moved->base)->runtimeSlot = slot;
+            }
+            list.pop_back();
+        }
+        if (record->mapped) {
+            calls.open.UnlinkNodeHashed(&record->node, record->hash);
+        } else if (calls.firstUnmapped == record) {
+            calls.firstUnmapped = record->next;
+        }
+        (record->prev != nullptr ? record->prev->next : calls.first) = record->next;
+        (record->next != nullptr ? record->next->prev : calls.last) = record->prev;
+        --calls.openCount;
     }
     if (block->observer != nullptr) {
         block->observer->Release();
@@ -239,8 +277,8 @@ void interp_internal::ForEachStackRoot(const std::function<void(ScriptHandle)>& 
         visit(InterpRuntimeAt(r)->GetOwner());
     }
     // Every open call, with or without a runtime; a running call through its live registers.
-    for (const auto& node : Calls().open) {
-        const InterpCallContext* context = node.value;
+    for (const OpenCallRecord* record = Calls().first; record != nullptr; record = record->next) {
+        const InterpCallContext* context = &record->context;
         const InterpCallContext* live = RunningCopyOf(context->base);
         const InterpCallContext* regs = live != nullptr ? live : context;
         const InterpValue* base = regs->base->values;
@@ -259,8 +297,8 @@ void interp_internal::ForEachStackRoot(const std::function<void(ScriptHandle)>& 
 void interp_internal::CloseAllCalls()
 {
     CallState& calls = Calls();
-    while (!calls.open.IsEmpty()) {
-        DestroyCall(calls.open.Begin()->value);
+    while (calls.first != nullptr) {
+        DestroyCall(&calls.first->context);
     }
 }
 
@@ -361,6 +399,7 @@ void SetObserver(InterpCallContext* context, InterpCallObserver* observer)
 InterpCallContext* FindCallContext(const InterpCallId& callId)
 {
     CallState& calls = Calls();
+    MapOpenCalls(calls);
     InterpCallContext* const* entry = calls.open.FindValue(callId);
     if (entry == nullptr) {
         return nullptr;
@@ -372,6 +411,7 @@ InterpCallContext* FindCallContext(const InterpCallId& callId)
 RunStatus ResumeCall(const InterpCallId& callId)
 {
     CallState& calls = Calls();
+    MapOpenCalls(calls);
     InterpCallContext* const* entry = calls.open.FindValue(callId);
     if (entry == nullptr) {
         return RunStatus::Failed;
@@ -448,10 +488,12 @@ std::uint32_t InterpStackBlockChunks()
 
 std::uint32_t InterpOpenCallCount()
 {
-    return Calls().open.Count();
+    return Calls().openCount;
 }
 
 std::uint32_t InterpOpenCallBucketCount()
 {
-    return Calls().open.BucketCount();
+    CallState& calls = Calls();
+    MapOpenCalls(calls);
+    return calls.open.BucketCount();
 }
