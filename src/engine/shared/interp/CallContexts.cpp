@@ -1,7 +1,9 @@
 // Call contexts: the stack-block pool, the map of open calls, the running stack, opening,
 // closing, running, suspending and resuming calls.
 #include <bit>
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -76,43 +78,68 @@ struct CallIdKeyTraits {
 
 using OpenCallNode = HashMapNode<InterpCallId, InterpCallContext*>;
 using OpenCallMap = HashMap<OpenCallNode, CallIdKeyTraits>;
+using CallLink = InterpRuntime::CallLink;
 
-// One pool item per open call: its block, the context that owns the block, its place in the
-// list of open calls and its node in the map by id, so opening a call takes one item from the
-// pool and nothing from the heap. The block comes first: a context's `base` is its record.
+// One pool item per open call: its block, the context that owns the block, its links and its
+// node in the map by id, so opening a call takes one item from the pool and nothing from the
+// heap. The block comes first: a context's `base` is its record.
 //
 // Most calls open, run and close without anyone asking for them by id, so a call enters the
-// map only when the first lookup by id comes after it opened. The open list keeps calls in
-// the order they opened, mapped ones first: `firstUnmapped` starts the tail still to map.
+// map only when a lookup by id comes after it opened; until then it waits in the ring of
+// unmapped calls. Every call with a runtime is also in that runtime's ring.
 struct OpenCallRecord {
+    OpenCallRecord() noexcept {} // the node is made when the call is mapped
     InterpStackBlock block;
     InterpCallContext context;
-    OpenCallNode node;
-    OpenCallRecord* prev;      // the open list
-    OpenCallRecord* next;
-    std::uint32_t runtimeSlot; // index in the runtime's list of open calls
-    std::uint32_t hash;        // of node.key once mapped, kept for the unlink
+    union {
+        OpenCallNode node;
+    };
+    CallLink unmapped;    // while not mapped: the ring of unmapped calls
+    CallLink ofRuntime;   // with a runtime: the runtime's ring
+    std::uint32_t hash;   // of node.key once mapped, kept for the unlink
     bool mapped;
 };
 static_assert(std::is_standard_layout_v<OpenCallRecord>);
+static_assert(std::is_trivially_destructible_v<OpenCallNode>);
 
 OpenCallRecord* RecordOf(InterpStackBlock* block) noexcept
 {
     return reinterpret_cast<OpenCallRecord*>(block);
 }
 
+OpenCallRecord* RecordOfUnmapped(CallLink* link) noexcept
+{
+    return reinterpret_cast<OpenCallRecord*>(reinterpret_cast<char*>(link) - offsetof(OpenCallRecord, unmapped));
+}
+
+OpenCallRecord* RecordOfRuntimeLink(CallLink* link) noexcept
+{
+    return reinterpret_cast<OpenCallRecord*>(reinterpret_cast<char*>(link) - offsetof(OpenCallRecord, ofRuntime));
+}
+
+void LinkLast(CallLink& ring, CallLink& link) noexcept
+{
+    CallLink* const last = ring.prev;
+    link.prev = last;
+    link.next = &ring;
+    last->next = &link;
+    ring.prev = &link;
+}
+
+void Unlink(CallLink& link) noexcept
+{
+    link.prev->next = link.next;
+    link.next->prev = link.prev;
+}
+
 struct CallState {
     // Records are never returned to the heap while the process runs.
     FixedSizePool blocks{sizeof(OpenCallRecord), kBlocksPerChunk};
-    // Every open call, oldest first.
-    OpenCallRecord* first = nullptr;
-    OpenCallRecord* last = nullptr;
-    OpenCallRecord* firstUnmapped = nullptr;
-    std::uint32_t openCount = 0;
     // The map of open calls by id, linking the records' nodes: the first prime bucket count,
     // no bucket array until used.
     OpenCallMap open{PrimeTable[0]};
-    GuidSequence callIds; // seeded once from the system's random source
+    CallLink unmapped{&unmapped, &unmapped}; // open calls not in the map yet, oldest first
+    GuidSequence callIds;                    // seeded once from the system's random source
     std::vector<InterpCallContext*> running; // working copies, innermost last
     InterpResumeScheduler scheduler = nullptr;
     InterpResumedCallCloser closer = nullptr;
@@ -140,10 +167,10 @@ std::uint32_t LoadWord(const std::uint8_t* p) noexcept
 // Puts the calls opened since the last lookup by id into the map, oldest first.
 void MapOpenCalls(CallState& calls)
 {
-    for (OpenCallRecord* record = calls.firstUnmapped; record != nullptr; record = record->next) {
-        InterpStackBlock* block = &record->block;
-        record->node.key = block->callId;
-        record->node.value = &record->context;
+    for (CallLink* link = calls.unmapped.next; link != &calls.unmapped; link = link->next) {
+        OpenCallRecord* const record = RecordOfUnmapped(link);
+        InterpStackBlock* const block = &record->block;
+        new (&record->node) OpenCallNode(block->callId, &record->context);
         record->hash = CallIdKeyTraits::Hash(record->node.key);
         // Ids of one sequence never repeat; should an equal id be mapped all the same, count
         // the last word up until it is free, so that a lookup never finds the wrong call.
@@ -155,14 +182,17 @@ void MapOpenCalls(CallState& calls)
         }
         record->mapped = true;
     }
-    calls.firstUnmapped = nullptr;
+    calls.unmapped = {&calls.unmapped, &calls.unmapped};
 }
 
-InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runtimeId)
+[[gnu::always_inline]] inline InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runtimeId)
 {
     CallState& calls = Calls();
+    // The id first: its words stay in registers while the record is set up around them.
+    // The GUID part makes the id unique in the process and hard to guess.
+    const GUID guid = calls.callIds.Next();
     void* memory = calls.blocks.Allocate();
-    auto* record = new (memory) OpenCallRecord; // default-initialised: the stack slots stay unwritten
+    auto* record = new (memory) OpenCallRecord; // the stack slots stay unwritten
     InterpStackBlock* block = &record->block;
     InterpCallContext* context = &record->context;
     context->base = block;
@@ -174,8 +204,6 @@ InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runti
     block->records[0] = {nullptr, block->values, 0};
     block->runtime = runtime;
     block->startTime = -1.0;
-    // The GUID part makes the id unique in the process and hard to guess.
-    const GUID guid = calls.callIds.Next();
     std::uint8_t* const id = block->callId.bytes.data();
     if constexpr (std::endian::native == std::endian::little) {
         const std::uint64_t w[2] = {runtimeId[0] | (std::uint64_t{runtimeId[1]} << 32),
@@ -196,23 +224,14 @@ InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runti
         std::memcpy(g + 8, guid.Data4, 8);
     }
     record->mapped = false;
-    record->next = nullptr;
-    record->prev = calls.last;
-    (calls.last != nullptr ? calls.last->next : calls.first) = record;
-    calls.last = record;
-    if (calls.firstUnmapped == nullptr) {
-        calls.firstUnmapped = record;
-    }
-    ++calls.openCount;
+    LinkLast(calls.unmapped, record->unmapped);
     if (runtime != nullptr) {
-        auto& list = InterpRuntimeAccess::Calls(runtime);
-        record->runtimeSlot = static_cast<std::uint32_t>(list.size());
-        list.push_back(context);
+        LinkLast(InterpRuntimeAccess::Calls(runtime), record->ofRuntime);
     }
     return context;
 }
 
-inline InterpCallContext* RunningCopyOf(const InterpStackBlock* block)
+[[gnu::always_inline]] inline InterpCallContext* RunningCopyOf(const InterpStackBlock* block)
 {
     const auto& running = Calls().running;
     if (running.empty()) {
@@ -226,7 +245,7 @@ inline InterpCallContext* RunningCopyOf(const InterpStackBlock* block)
     return nullptr;
 }
 
-void DestroyCall(InterpCallContext* context)
+[[gnu::always_inline]] inline void DestroyCall(InterpCallContext* context)
 {
     CallState& calls = Calls();
     InterpStackBlock* block = context->base;
@@ -234,25 +253,14 @@ void DestroyCall(InterpCallContext* context)
     // nothing. The call leaves the registry before its observer hears of it.
     OpenCallRecord* const record = context->ownsBlock ? RecordOf(block) : nullptr;
     if (record != nullptr) {
-        if (InterpRuntime* runtime = block->runtime) {
-            // The runtime's last call takes the slot; usually it is this one.
-            auto& list = InterpRuntimeAccess::Calls(runtime);
-            InterpCallContext* const moved = list.back();
-            if (moved != context) {
-                const std::uint32_t slot = record->runtimeSlot;
-                list[slot] = moved;
-                RecordOf(moved->base)->runtimeSlot = slot;
-            }
-            list.pop_back();
+        if (block->runtime != nullptr) {
+            Unlink(record->ofRuntime);
         }
         if (record->mapped) {
             calls.open.UnlinkNodeHashed(&record->node, record->hash);
-        } else if (calls.firstUnmapped == record) {
-            calls.firstUnmapped = record->next;
+        } else {
+            Unlink(record->unmapped);
         }
-        (record->prev != nullptr ? record->prev->next : calls.first) = record->next;
-        (record->next != nullptr ? record->next->prev : calls.last) = record->prev;
-        --calls.openCount;
     }
     if (block->observer != nullptr) {
         block->observer->Release();
@@ -261,6 +269,18 @@ void DestroyCall(InterpCallContext* context)
     if (record != nullptr) {
         record->~OpenCallRecord();
         calls.blocks.Release(record);
+    }
+}
+
+// Calls visit with the owning context of every open call: mapped ones in map order, then
+// the unmapped ones oldest first. visit must not open or close calls.
+template <class Visit> void ForEachOpenCall(CallState& calls, Visit&& visit)
+{
+    for (const auto& node : calls.open) {
+        visit(node.value);
+    }
+    for (CallLink* link = calls.unmapped.next; link != &calls.unmapped; link = link->next) {
+        visit(&RecordOfUnmapped(link)->context);
     }
 }
 
@@ -277,29 +297,55 @@ void interp_internal::ForEachStackRoot(const std::function<void(ScriptHandle)>& 
         visit(InterpRuntimeAt(r)->GetOwner());
     }
     // Every open call, with or without a runtime; a running call through its live registers.
-    for (const OpenCallRecord* record = Calls().first; record != nullptr; record = record->next) {
-        const InterpCallContext* context = &record->context;
+    ForEachOpenCall(Calls(), [&](const InterpCallContext* context) {
         const InterpCallContext* live = RunningCopyOf(context->base);
         const InterpCallContext* regs = live != nullptr ? live : context;
         const InterpValue* base = regs->base->values;
         const InterpValue* top = regs->sp;
         if (top < base || top > base + InterpStackBlock::kValueSlots) {
-            continue;
+            return;
         }
         for (const InterpValue* slot = base; slot < top; ++slot) {
             if (slot->tag == static_cast<std::uint32_t>(InterpTag::Handle)) {
                 visit(slot->AsInt());
             }
         }
-    }
+    });
 }
 
 void interp_internal::CloseAllCalls()
 {
     CallState& calls = Calls();
-    while (calls.first != nullptr) {
-        DestroyCall(&calls.first->context);
+    while (!calls.open.IsEmpty()) {
+        DestroyCall(calls.open.Begin()->value);
     }
+    while (calls.unmapped.next != &calls.unmapped) {
+        DestroyCall(&RecordOfUnmapped(calls.unmapped.next)->context);
+    }
+}
+
+void interp_internal::CloseCallsOf(InterpRuntime* runtime)
+{
+    // Newest first; each close takes its call out of the ring.
+    CallLink& ring = InterpRuntimeAccess::Calls(runtime);
+    while (ring.prev != &ring) {
+        OpenCallRecord* const record = RecordOfRuntimeLink(ring.prev);
+        if (RunningCopyOf(&record->block) != nullptr) {
+            Unlink(record->ofRuntime);
+            record->block.runtime = nullptr;
+        } else {
+            DestroyCall(&record->context);
+        }
+    }
+}
+
+std::vector<InterpCallContext*> InterpRuntime::GetOpenCalls() const
+{
+    std::vector<InterpCallContext*> list;
+    for (const CallLink* link = m_calls.next; link != &m_calls; link = link->next) {
+        list.push_back(&RecordOfRuntimeLink(const_cast<CallLink*>(link))->context);
+    }
+    return list;
 }
 
 InterpCallContext* InterpOpenCall(InterpRuntime* runtime)
@@ -488,7 +534,9 @@ std::uint32_t InterpStackBlockChunks()
 
 std::uint32_t InterpOpenCallCount()
 {
-    return Calls().openCount;
+    std::uint32_t count = 0;
+    ForEachOpenCall(Calls(), [&](const InterpCallContext*) { ++count; });
+    return count;
 }
 
 std::uint32_t InterpOpenCallBucketCount()

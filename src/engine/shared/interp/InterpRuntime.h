@@ -39,15 +39,24 @@ public:
     const InterpRuntimeId& GetId() const noexcept { return m_id; }
     ScriptHandle GetOwner() const noexcept { return m_owner; }
     void SetOwner(ScriptHandle owner) noexcept { m_owner = owner; }
-    const std::vector<InterpCallContext*>& GetOpenCalls() const noexcept { return m_openCalls; }
+    // The runtime's open calls, oldest first.
+    std::vector<InterpCallContext*> GetOpenCalls() const;
+
+    // A link in a list of open calls; the runtime holds the ring of its own.
+    struct CallLink {
+        CallLink* prev;
+        CallLink* next;
+    };
 
 private:
     friend struct InterpRuntimeAccess;
     InterpRuntime() = default;
+    InterpRuntime(const InterpRuntime&) = delete;
+    InterpRuntime& operator=(const InterpRuntime&) = delete;
 
     std::uint32_t m_index = 0;
     InterpRuntimeId m_id{};
-    std::vector<InterpCallContext*> m_openCalls;
+    CallLink m_calls{&m_calls, &m_calls}; // empty: the ring holds only itself
     ScriptHandle m_owner = kNullScriptHandle;
 };
 

@@ -127,6 +127,37 @@ TEST_F(InterpRuntimes, aRuntimeListsExactlyItsOpenCallsAsTheyCloseInAnyOrder)
     EXPECT_EQ(InterpOpenCallCount(), open - 2);
 }
 
+InterpRuntime* g_doomedRuntime = nullptr;
+
+NativeStatus DestroyDoomedRuntime(InterpCallContext* context)
+{
+    InterpRuntime::Destroy(g_doomedRuntime);
+    g_doomedRuntime = nullptr;
+    return ReturnInt(context, 7);
+}
+
+// A native may end the runtime whose call it runs in: the runtime's other calls close, the
+// running call finishes without a runtime and closes when its caller closes it.
+TEST_F(InterpRuntimes, aRuntimeDestroyedFromInsideItsRunningCallLeavesThatCallToFinish)
+{
+    constexpr NativeId kDestroy = TestNativeId(30);
+    natives.extra = {{kDestroy, &DestroyDoomedRuntime}};
+    as.Enter(0, 0).CallNative(kDestroy, 0).Op(17);
+    Start();
+    const std::uint32_t open = InterpOpenCallCount();
+    g_doomedRuntime = InterpRuntime::Create({1, 0, 30, 0});
+    InterpCallContext* waiting = InterpOpenCall(g_doomedRuntime);
+    InterpCallContext* running = InterpOpenCall(g_doomedRuntime);
+    const InterpCallId waitingId = waiting->base->callId;
+    ASSERT_EQ(InterpRunByOffset(running, 0), RunStatus::Finished);
+    EXPECT_EQ(running->base->values[0].AsInt(), 7);
+    EXPECT_EQ(running->base->runtime, nullptr);
+    EXPECT_EQ(FindCallContext(waitingId), nullptr) << "the runtime's other call closed with it";
+    EXPECT_EQ(FindCallContext(running->base->callId), running);
+    InterpCloseCall(RunStatus::Finished, running);
+    EXPECT_EQ(InterpOpenCallCount(), open);
+}
+
 TEST_F(InterpRuntimes, callClassMethodRefusesAMethodIndexEqualToTheCount)
 {
     as.Enter(0, 0).PushInt(3).Op(17);
