@@ -14,7 +14,7 @@ class ScriptProgram;
 struct InterpRuntimeAccess {
     static InterpRuntime* Make() { return new InterpRuntime(); }
     static void SetId(InterpRuntime* r, const InterpRuntimeId& id) { r->m_id = id; }
-    static InterpRuntime::CallLink& Calls(InterpRuntime* r) { return r->m_calls; }
+    static std::uint32_t& OpenCallCount(InterpRuntime* r) { return r->m_openCallCount; }
 };
 
 namespace interp_internal {

@@ -42,21 +42,13 @@ public:
     // The runtime's open calls, oldest first.
     std::vector<InterpCallContext*> GetOpenCalls() const;
 
-    // A link in a list of open calls; the runtime holds the ring of its own.
-    struct CallLink {
-        CallLink* prev;
-        CallLink* next;
-    };
-
 private:
     friend struct InterpRuntimeAccess;
     InterpRuntime() = default;
-    InterpRuntime(const InterpRuntime&) = delete;
-    InterpRuntime& operator=(const InterpRuntime&) = delete;
 
     std::uint32_t m_index = 0;
     InterpRuntimeId m_id{};
-    CallLink m_calls{&m_calls, &m_calls}; // empty: the ring holds only itself
+    std::uint32_t m_openCallCount = 0;
     ScriptHandle m_owner = kNullScriptHandle;
 };
 

@@ -94,6 +94,38 @@ TEST_F(InterpRuntimes, everyOpenCallIsFoundByIdWhateverTheOrderOfOpeningLookupAn
     EXPECT_EQ(InterpOpenCallCount(), open);
 }
 
+// A call that stays open while many later calls open and close is still found by its id and
+// still goes with its runtime; an id that differs in any part finds nothing.
+TEST_F(InterpRuntimes, aCallOpenThroughManyLaterCallsIsStillFoundAndGoesWithItsRuntime)
+{
+    as.Enter(0, 0).Op(19);
+    Start();
+    const std::uint32_t open = InterpOpenCallCount();
+    InterpRuntime* runtime = InterpRuntime::Create({1, 0, 21, 0});
+    InterpCallContext* lasting = InterpOpenCall(runtime);
+    const InterpCallId lastingId = lasting->base->callId;
+    for (int i = 0; i < 300; ++i) {
+        InterpCallContext* brief = InterpOpenDetachedCall();
+        ASSERT_EQ(FindCallContext(brief->base->callId), brief);
+        InterpCloseCall(RunStatus::Finished, brief);
+        ASSERT_EQ(FindCallContext(lastingId), lasting) << "after " << i + 1 << " later calls";
+    }
+    InterpCallContext* recent = InterpOpenDetachedCall();
+    for (const InterpCallId& id : {lastingId, recent->base->callId}) {
+        for (const std::size_t byte : {std::size_t{0}, std::size_t{12}, std::size_t{16}, std::size_t{31}}) {
+            InterpCallId other = id;
+            other.bytes[byte] ^= 1;
+            EXPECT_EQ(FindCallContext(other), nullptr) << "byte " << byte;
+        }
+    }
+    EXPECT_EQ(runtime->GetOpenCalls(), std::vector<InterpCallContext*>{lasting});
+    InterpRuntime::Destroy(runtime);
+    EXPECT_EQ(FindCallContext(lastingId), nullptr);
+    EXPECT_EQ(FindCallContext(recent->base->callId), recent);
+    InterpCloseCall(RunStatus::Finished, recent);
+    EXPECT_EQ(InterpOpenCallCount(), open);
+}
+
 // A runtime's list of open calls stays exact when calls close from its middle: the call that
 // takes a closed call's place is itself closed later from that place.
 TEST_F(InterpRuntimes, aRuntimeListsExactlyItsOpenCallsAsTheyCloseInAnyOrder)
