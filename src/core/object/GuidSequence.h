@@ -35,6 +35,15 @@ public:
         return out;
     }
 
+    // The counter an id of this sequence was made at: one more for each id after it (the
+    // first is random). For an id made elsewhere it is some number all the same.
+    std::uint64_t CounterOf(const GUID& id) const noexcept
+    {
+        std::uint64_t first;
+        std::memcpy(&first, &id, sizeof first);
+        return first ^ m_mask;
+    }
+
 private:
     // Keyed halves are made this many at a time, ahead of the ids that take them: one keyed
     // hash per id was most of the cost of opening a script call.

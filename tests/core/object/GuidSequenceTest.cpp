@@ -18,6 +18,20 @@ TEST(GuidSequence, idsAreDistinctWithinAndAcrossSequences)
     }
 }
 
+// The counter behind an id comes back from the id alone, one up for each later id; another
+// sequence reads other counters from the same ids.
+TEST(GuidSequence, theCounterOfAnIdCountsUpFromOneIdToTheNext)
+{
+    GuidSequence ids;
+    GuidSequence other;
+    const GUID first = ids.Next();
+    const std::uint64_t start = ids.CounterOf(first);
+    EXPECT_NE(other.CounterOf(first), start);
+    for (std::uint64_t n = 1; n <= 100; ++n) {
+        EXPECT_EQ(ids.CounterOf(ids.Next()), start + n);
+    }
+}
+
 TEST(GuidSequence, theRandomHalfChangesInEveryByteOverAFewIds)
 {
     // The keyed half must not follow the counter: every one of its bytes takes several values.

@@ -13,6 +13,7 @@
 #include "core/serialize/ScriptImage.h"
 #include "engine/shared/interp/InterpInternal.h"
 #include "engine/shared/interp/InterpRuntime.h"
+#include "engine/shared/interp/NativeHandler.h"
 #include "engine/shared/interp/Interpreter.h"
 #include "engine/shared/interp/ReferenceTable.h"
 
@@ -232,6 +233,33 @@ void BM_OpenAndCloseCall(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenAndCloseCall);
+
+// Finding an open call by its id, as a completion or a resume from a peer does: one opened
+// just before, and one opened before many calls that came and went since.
+void FindCallById(benchmark::State& state, int callsBetween)
+{
+    StartOnce();
+    InterpRuntime* runtime = InterpCurrentRuntime();
+    InterpCallContext* call = InterpOpenCall(runtime);
+    for (int i = 0; i < callsBetween; ++i) {
+        InterpCloseCall(RunStatus::Finished, InterpOpenCall(runtime));
+    }
+    const InterpCallId id = call->base->callId;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FindCallContext(id));
+    }
+    InterpCloseCall(RunStatus::Finished, call);
+}
+void BM_FindRecentCall(benchmark::State& s)
+{
+    FindCallById(s, 0);
+}
+void BM_FindOlderCall(benchmark::State& s)
+{
+    FindCallById(s, 1000);
+}
+BENCHMARK(BM_FindRecentCall);
+BENCHMARK(BM_FindOlderCall);
 
 // A fresh GUID from the system's random source, as call ids were once drawn.
 void BM_CallIdGuid(benchmark::State& state)

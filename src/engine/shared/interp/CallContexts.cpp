@@ -1,7 +1,10 @@
 // Call contexts: the stack-block pool, the map of open calls, the running stack, opening,
 // closing, running, suspending and resuming calls.
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -77,16 +80,30 @@ struct CallIdKeyTraits {
 using OpenCallNode = HashMapNode<InterpCallId, InterpCallContext*>;
 using OpenCallMap = HashMap<OpenCallNode, CallIdKeyTraits>;
 
-// One pool item per open call: its block, the context that owns the block and the registry's
-// node, so opening a call takes one item from the pool and nothing from the heap. The block
-// comes first: a context's `base` is its record.
+// The window of recent calls: the latest opens, by the counter of their ids.
+constexpr std::uint32_t kRecentCalls = 64;
+
+// One pool item per open call: its block, the context that owns the block and its node in
+// the map by id, so opening a call takes one item from the pool and nothing from the heap.
+// The block comes first: a context's `base` is its record.
+//
+// Most calls open, run and close within a few other opens and nobody asks for them by id
+// meanwhile. A new call therefore only takes the slot of its id's counter in the window of
+// recent calls: a lookup by id finds it there from the counter, which the id gives back. The
+// call enters the map by id when a later open needs its slot.
 struct OpenCallRecord {
+    OpenCallRecord() noexcept {} // the node is made when the call is mapped
     InterpStackBlock block;
     InterpCallContext context;
-    OpenCallNode node;
-    std::uint32_t hash; // of node.key, kept for the unlink
+    union {
+        OpenCallNode node;
+    };
+    std::uint64_t counter; // of the id: its slot in the window while not mapped
+    std::uint32_t hash;    // of node.key once mapped, kept for the unlink
+    bool mapped;
 };
 static_assert(std::is_standard_layout_v<OpenCallRecord>);
+static_assert(std::is_trivially_destructible_v<OpenCallNode>);
 
 OpenCallRecord* RecordOf(InterpStackBlock* block) noexcept
 {
@@ -96,16 +113,17 @@ OpenCallRecord* RecordOf(InterpStackBlock* block) noexcept
 struct CallState {
     // Records are never returned to the heap while the process runs.
     FixedSizePool blocks{sizeof(OpenCallRecord), kBlocksPerChunk};
-    // The registry of open calls, linking the records' nodes: the first prime bucket count, no
-    // bucket array until used.
+    // The map of open calls by id, linking the records' nodes: the first prime bucket count,
+    // no bucket array until used.
     OpenCallMap open{PrimeTable[0]};
-    GuidSequence callIds; // seeded once from the system's random source
-    std::vector<InterpCallContext*> running; // working copies, innermost last
+    OpenCallRecord* recent[kRecentCalls] = {}; // unmapped open calls, at counter % kRecentCalls
+    GuidSequence callIds;                      // seeded once from the system's random source
+    std::vector<InterpCallContext*> running;   // working copies, innermost last
     InterpResumeScheduler scheduler = nullptr;
     InterpResumedCallCloser closer = nullptr;
 };
 
-CallState& Calls()
+[[gnu::always_inline]] inline CallState& Calls()
 {
     static CallState* state = new CallState(); // lives for the process, as the pool's blocks do
     return *state;
@@ -124,11 +142,75 @@ std::uint32_t LoadWord(const std::uint8_t* p) noexcept
     return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
 }
 
-InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runtimeId)
+OpenCallRecord*& RecentSlot(CallState& calls, std::uint64_t counter) noexcept
+{
+    return calls.recent[counter % kRecentCalls];
+}
+
+// The GUID an id was made from (its last 16 bytes, as OpenCall wrote them).
+GUID GuidOfId(const InterpCallId& callId) noexcept
+{
+    const std::uint8_t* const g = callId.bytes.data() + 16;
+    GUID guid;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&guid, g, sizeof guid);
+    } else {
+        guid.Data1 = LoadWord(g);
+        guid.Data2 = static_cast<std::uint16_t>(g[4] | (g[5] << 8));
+        guid.Data3 = static_cast<std::uint16_t>(g[6] | (g[7] << 8));
+        std::memcpy(guid.Data4, g + 8, 8);
+    }
+    return guid;
+}
+
+// Moves a call from the window into the map.
+[[gnu::noinline]] void MapCall(CallState& calls, OpenCallRecord* record)
+{
+    InterpStackBlock* const block = &record->block;
+    RecentSlot(calls, record->counter) = nullptr;
+    new (&record->node) OpenCallNode(block->callId, &record->context);
+    record->hash = CallIdKeyTraits::Hash(record->node.key);
+    // Ids of one sequence never repeat; should an equal id be mapped all the same, count the
+    // last word up until it is free, so that a lookup never finds the wrong call.
+    while (!calls.open.InsertNodeUniqueHashed(&record->node, record->hash)) {
+        std::uint8_t* const word = block->callId.bytes.data() + 28;
+        StoreWord(word, LoadWord(word) + 1);
+        record->node.key = block->callId;
+        record->hash = CallIdKeyTraits::Hash(record->node.key);
+    }
+    record->mapped = true;
+}
+
+void MapRecentCalls(CallState& calls)
+{
+    for (OpenCallRecord* record : calls.recent) {
+        if (record != nullptr) {
+            MapCall(calls, record);
+        }
+    }
+}
+
+// The owning context of the open call of this id; null when none is open.
+InterpCallContext* FindOpenCall(CallState& calls, const InterpCallId& callId)
+{
+    if (const OpenCallRecord* recent = RecentSlot(calls, calls.callIds.CounterOf(GuidOfId(callId)));
+        recent != nullptr && recent->block.callId == callId) {
+        return const_cast<InterpCallContext*>(&recent->context);
+    }
+    InterpCallContext* const* entry = calls.open.FindValue(callId);
+    return entry != nullptr ? *entry : nullptr;
+}
+
+[[gnu::always_inline]] inline InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runtimeId)
 {
     CallState& calls = Calls();
+    // The id first: its words stay in registers while the record is set up around them.
+    // The GUID part makes the id unique in the process and hard to guess.
+    const GUID guid = calls.callIds.Next();
+    const std::uint64_t counter = calls.callIds.CounterOf(guid);
+    const InterpRuntimeId runtimeWords = runtimeId;
     void* memory = calls.blocks.Allocate();
-    auto* record = new (memory) OpenCallRecord; // default-initialised: the stack slots stay unwritten
+    auto* record = new (memory) OpenCallRecord; // the stack slots stay unwritten
     InterpStackBlock* block = &record->block;
     InterpCallContext* context = &record->context;
     context->base = block;
@@ -140,54 +222,40 @@ InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runti
     block->records[0] = {nullptr, block->values, 0};
     block->runtime = runtime;
     block->startTime = -1.0;
-    // The GUID part makes the id unique in the process and hard to guess; the map refuses a
-    // duplicate below all the same.
-    const GUID guid = calls.callIds.Next();
-    std::uint8_t* const g = block->callId.bytes.data() + 16;
+    std::uint8_t* const id = block->callId.bytes.data();
     if constexpr (std::endian::native == std::endian::little) {
-        // The id goes to the block and to the map's node from words held in registers: a copy
-        // of the block's bytes read them back in wider loads than they were stored with, and
-        // such a load waits for the stores to drain.
-        std::uint64_t w[4];
-        w[0] = runtimeId[0] | (std::uint64_t{runtimeId[1]} << 32);
-        w[1] = runtimeId[2] | (std::uint64_t{runtimeId[3]} << 32);
+        const std::uint64_t w[2] = {runtimeWords[0] | (std::uint64_t{runtimeWords[1]} << 32),
+                                    runtimeWords[2] | (std::uint64_t{runtimeWords[3]} << 32)};
         static_assert(sizeof guid == 16);
-        std::memcpy(&w[2], &guid, 8);
-        std::memcpy(&w[3], reinterpret_cast<const std::uint8_t*>(&guid) + 8, 8);
-        for (std::uint8_t* id : {block->callId.bytes.data(), record->node.key.bytes.data()}) {
-            for (std::size_t i = 0; i < 4; ++i) {
-                std::memcpy(id + 8 * i, &w[i], 8);
-            }
-        }
+        std::memcpy(id, w, sizeof w);
+        std::memcpy(id + 16, &guid, sizeof guid);
     } else {
         for (std::size_t i = 0; i < 4; ++i) {
-            StoreWord(block->callId.bytes.data() + 4 * i, runtimeId[i]);
+            StoreWord(id + 4 * i, runtimeWords[i]);
         }
+        std::uint8_t* const g = id + 16;
         StoreWord(g, guid.Data1);
         g[4] = static_cast<std::uint8_t>(guid.Data2);
         g[5] = static_cast<std::uint8_t>(guid.Data2 >> 8);
         g[6] = static_cast<std::uint8_t>(guid.Data3);
         g[7] = static_cast<std::uint8_t>(guid.Data3 >> 8);
         std::memcpy(g + 8, guid.Data4, 8);
-        record->node.key = block->callId;
     }
-    record->node.value = context;
-    record->hash = CallIdKeyTraits::Hash(record->node.key);
-    while (!calls.open.InsertNodeUniqueHashed(&record->node, record->hash)) {
-        // Same id twice: count the last word up until it is free.
-        StoreWord(g + 12, LoadWord(g + 12) + 1);
-        record->node.key = block->callId;
-        record->hash = CallIdKeyTraits::Hash(record->node.key);
+    record->counter = counter;
+    record->mapped = false;
+    OpenCallRecord*& slot = RecentSlot(calls, counter);
+    if (slot != nullptr) {
+        MapCall(calls, slot); // open through a whole window of later calls
     }
+    slot = record;
     if (runtime != nullptr) {
-        InterpRuntimeAccess::Calls(runtime).push_back(context);
+        ++InterpRuntimeAccess::OpenCallCount(runtime);
     }
     return context;
 }
 
-InterpCallContext* RunningCopyOf(const InterpStackBlock* block)
+InterpCallContext* RunningCopyIn(const std::vector<InterpCallContext*>& running, const InterpStackBlock* block)
 {
-    const auto& running = Calls().running;
     for (auto it = running.rbegin(); it != running.rend(); ++it) {
         if ((*it)->base == block) {
             return *it;
@@ -196,34 +264,78 @@ InterpCallContext* RunningCopyOf(const InterpStackBlock* block)
     return nullptr;
 }
 
-void DestroyCall(InterpCallContext* context)
+[[gnu::always_inline]] inline InterpCallContext* RunningCopyOf(CallState& calls, const InterpStackBlock* block)
 {
-    CallState& calls = Calls();
+    return calls.running.empty() ? nullptr : RunningCopyIn(calls.running, block);
+}
+
+InterpCallContext* RunningCopyOf(const InterpStackBlock* block)
+{
+    return RunningCopyOf(Calls(), block);
+}
+
+[[gnu::noinline]] void UnmapCall(CallState& calls, OpenCallRecord* record) noexcept
+{
+    calls.open.UnlinkNodeHashed(&record->node, record->hash);
+}
+
+[[gnu::noinline]] void ReleaseObserver(InterpStackBlock* block)
+{
+    block->observer->Release();
+    block->observer = nullptr;
+}
+
+[[gnu::always_inline]] inline void DestroyCall(CallState& calls, InterpCallContext* context)
+{
     InterpStackBlock* block = context->base;
-    if (InterpRuntime* runtime = block->runtime) {
-        auto& list = InterpRuntimeAccess::Calls(runtime);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (list[i] == context) {
-                list[i] = list.back();
-                list.pop_back();
-                break;
-            }
-        }
-    }
     // Only a record's own context owns its block and is registered; a working copy frees
     // nothing. The call leaves the registry before its observer hears of it.
     OpenCallRecord* const record = context->ownsBlock ? RecordOf(block) : nullptr;
     if (record != nullptr) {
-        calls.open.UnlinkNodeHashed(&record->node, record->hash);
+        if (InterpRuntime* runtime = block->runtime) {
+            --InterpRuntimeAccess::OpenCallCount(runtime);
+        }
+        if (record->mapped) {
+            UnmapCall(calls, record);
+        } else {
+            RecentSlot(calls, record->counter) = nullptr;
+        }
     }
     if (block->observer != nullptr) {
-        block->observer->Release();
-        block->observer = nullptr;
+        ReleaseObserver(block);
     }
     if (record != nullptr) {
         record->~OpenCallRecord();
         calls.blocks.Release(record);
     }
+}
+
+// Calls visit with the owning context of every open call: mapped ones in map order, then
+// the rest by their slot in the window. visit must not open or close calls.
+template <class Visit> void ForEachOpenCall(CallState& calls, Visit&& visit)
+{
+    for (const auto& node : calls.open) {
+        visit(node.value);
+    }
+    for (OpenCallRecord* record : calls.recent) {
+        if (record != nullptr) {
+            visit(&record->context);
+        }
+    }
+}
+
+// The open calls of a runtime, oldest first.
+std::vector<OpenCallRecord*> OpenCallsOf(CallState& calls, const InterpRuntime* runtime)
+{
+    std::vector<OpenCallRecord*> list;
+    ForEachOpenCall(calls, [&](InterpCallContext* context) {
+        if (context->base->runtime == runtime) {
+            list.push_back(RecordOf(context->base));
+        }
+    });
+    std::sort(list.begin(), list.end(),
+              [](const OpenCallRecord* a, const OpenCallRecord* b) { return a->counter < b->counter; });
+    return list;
 }
 
 } // namespace
@@ -239,29 +351,60 @@ void interp_internal::ForEachStackRoot(const std::function<void(ScriptHandle)>& 
         visit(InterpRuntimeAt(r)->GetOwner());
     }
     // Every open call, with or without a runtime; a running call through its live registers.
-    for (const auto& node : Calls().open) {
-        const InterpCallContext* context = node.value;
+    ForEachOpenCall(Calls(), [&](const InterpCallContext* context) {
         const InterpCallContext* live = RunningCopyOf(context->base);
         const InterpCallContext* regs = live != nullptr ? live : context;
         const InterpValue* base = regs->base->values;
         const InterpValue* top = regs->sp;
         if (top < base || top > base + InterpStackBlock::kValueSlots) {
-            continue;
+            return;
         }
         for (const InterpValue* slot = base; slot < top; ++slot) {
             if (slot->tag == static_cast<std::uint32_t>(InterpTag::Handle)) {
                 visit(slot->AsInt());
             }
         }
-    }
+    });
 }
 
 void interp_internal::CloseAllCalls()
 {
     CallState& calls = Calls();
     while (!calls.open.IsEmpty()) {
-        DestroyCall(calls.open.Begin()->value);
+        DestroyCall(calls, calls.open.Begin()->value);
     }
+    for (OpenCallRecord* record : calls.recent) {
+        if (record != nullptr) {
+            DestroyCall(calls, &record->context);
+        }
+    }
+}
+
+void interp_internal::CloseCallsOf(InterpRuntime* runtime)
+{
+    if (InterpRuntimeAccess::OpenCallCount(runtime) == 0) {
+        return; // the common case: nothing to look for
+    }
+    CallState& calls = Calls();
+    const std::vector<OpenCallRecord*> list = OpenCallsOf(calls, runtime);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) { // newest first
+        OpenCallRecord* const record = *it;
+        if (RunningCopyOf(&record->block) != nullptr) {
+            --InterpRuntimeAccess::OpenCallCount(runtime);
+            record->block.runtime = nullptr;
+        } else {
+            DestroyCall(calls, &record->context);
+        }
+    }
+}
+
+std::vector<InterpCallContext*> InterpRuntime::GetOpenCalls() const
+{
+    std::vector<InterpCallContext*> list;
+    for (OpenCallRecord* record : OpenCallsOf(Calls(), this)) {
+        list.push_back(&record->context);
+    }
+    return list;
 }
 
 InterpCallContext* InterpOpenCall(InterpRuntime* runtime)
@@ -283,10 +426,11 @@ void InterpCloseCall(RunStatus status, InterpCallContext* context)
         return;
     }
     // A call that is inside the loop right now cannot go away under it.
-    if (RunningCopyOf(context->base) != nullptr) {
+    CallState& calls = Calls();
+    if (RunningCopyOf(calls, context->base) != nullptr) {
         return;
     }
-    DestroyCall(context);
+    DestroyCall(calls, context);
 }
 
 RunStatus InterpRunByOffset(InterpCallContext* context, std::uint32_t codeOffset)
@@ -360,23 +504,20 @@ void SetObserver(InterpCallContext* context, InterpCallObserver* observer)
 
 InterpCallContext* FindCallContext(const InterpCallId& callId)
 {
-    CallState& calls = Calls();
-    InterpCallContext* const* entry = calls.open.FindValue(callId);
-    if (entry == nullptr) {
+    InterpCallContext* const context = FindOpenCall(Calls(), callId);
+    if (context == nullptr) {
         return nullptr;
     }
-    InterpCallContext* live = RunningCopyOf((*entry)->base);
-    return live != nullptr ? live : *entry;
+    InterpCallContext* live = RunningCopyOf(context->base);
+    return live != nullptr ? live : context;
 }
 
 RunStatus ResumeCall(const InterpCallId& callId)
 {
-    CallState& calls = Calls();
-    InterpCallContext* const* entry = calls.open.FindValue(callId);
-    if (entry == nullptr) {
+    InterpCallContext* const context = FindOpenCall(Calls(), callId);
+    if (context == nullptr) {
         return RunStatus::Failed;
     }
-    InterpCallContext* context = *entry;
     InterpStackBlock* block = context->base;
     // Only a call that is suspended, not inside the loop and waiting for nothing goes on; a
     // resume from a peer for anything else is ignored.
@@ -448,10 +589,15 @@ std::uint32_t InterpStackBlockChunks()
 
 std::uint32_t InterpOpenCallCount()
 {
-    return Calls().open.Count();
+    std::uint32_t count = 0;
+    ForEachOpenCall(Calls(), [&](const InterpCallContext*) { ++count; });
+    return count;
 }
 
 std::uint32_t InterpOpenCallBucketCount()
 {
-    return Calls().open.BucketCount();
+    // Every open call counts: the recent ones join the map first.
+    CallState& calls = Calls();
+    MapRecentCalls(calls);
+    return calls.open.BucketCount();
 }

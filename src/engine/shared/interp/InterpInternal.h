@@ -14,7 +14,7 @@ class ScriptProgram;
 struct InterpRuntimeAccess {
     static InterpRuntime* Make() { return new InterpRuntime(); }
     static void SetId(InterpRuntime* r, const InterpRuntimeId& id) { r->m_id = id; }
-    static std::vector<InterpCallContext*>& Calls(InterpRuntime* r) { return r->m_openCalls; }
+    static std::uint32_t& OpenCallCount(InterpRuntime* r) { return r->m_openCallCount; }
 };
 
 namespace interp_internal {
@@ -28,6 +28,10 @@ void ForEachStackRoot(const std::function<void(ScriptHandle)>& visit);
 
 // Destroys every open call (shutdown) and the stack-block pool's bookkeeping.
 void CloseAllCalls();
+
+// Closes every open call of a runtime that is about to go; a call of it that is inside the
+// loop right now cannot go away under it and stays open without a runtime.
+void CloseCallsOf(InterpRuntime* runtime);
 
 // The execution loop InterpExecute runs; benchmarks swap in a build without the added checks
 // to measure them (null restores the normal loop).

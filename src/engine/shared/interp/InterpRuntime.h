@@ -32,14 +32,16 @@ public:
     // Appends a runtime to the runtime list; null when no interpreter runs.
     static InterpRuntime* Create(const InterpRuntimeId& id, ScriptHandle owner = kNullScriptHandle);
     // Destroys every open call of the runtime and removes it from the list (the list's last
-    // runtime takes its index).
+    // runtime takes its index). A call of it that is running right now stays open, without a
+    // runtime, until its caller closes it.
     static void Destroy(InterpRuntime* runtime);
 
     std::uint32_t GetIndex() const noexcept { return m_index; }
     const InterpRuntimeId& GetId() const noexcept { return m_id; }
     ScriptHandle GetOwner() const noexcept { return m_owner; }
     void SetOwner(ScriptHandle owner) noexcept { m_owner = owner; }
-    const std::vector<InterpCallContext*>& GetOpenCalls() const noexcept { return m_openCalls; }
+    // The runtime's open calls, oldest first.
+    std::vector<InterpCallContext*> GetOpenCalls() const;
 
 private:
     friend struct InterpRuntimeAccess;
@@ -47,7 +49,7 @@ private:
 
     std::uint32_t m_index = 0;
     InterpRuntimeId m_id{};
-    std::vector<InterpCallContext*> m_openCalls;
+    std::uint32_t m_openCallCount = 0;
     ScriptHandle m_owner = kNullScriptHandle;
 };
 
@@ -57,10 +59,10 @@ InterpRuntime* InterpCurrentRuntime();
 std::uint32_t InterpRuntimeCount();
 InterpRuntime* InterpRuntimeAt(std::uint32_t index);
 
-// Opens a call on the runtime: a stack block from the pool, a fresh call id, registered in
-// the map of open calls and in the runtime's list. Null without a runtime.
+// Opens a call on the runtime: a stack block from the pool and a fresh call id, by which the
+// call can be found (FindCallContext, ResumeCall) until it closes. Null without a runtime.
 InterpCallContext* InterpOpenCall(InterpRuntime* runtime);
-// The same without a runtime (the default runtime id, in no runtime's list).
+// The same without a runtime (the default runtime id, among no runtime's calls).
 InterpCallContext* InterpOpenDetachedCall();
 // Status 1 or 3 closes the call and frees the context; any other status leaves it open.
 void InterpCloseCall(RunStatus status, InterpCallContext* context);
@@ -107,7 +109,8 @@ ScriptHandle InterpRunningOwner();
 // --- Pool and map inspection (tests, benchmarks) ----------------------------------------
 std::uint32_t InterpStackBlockChunks();
 std::uint32_t InterpOpenCallCount();
-// Buckets of the registry of open calls: 11 at start, growing by the hash-map rule.
+// Buckets of the map of open calls by id: 11 at start, growing by the hash-map rule; asking
+// moves the recent calls into the map first, so that every open call counts.
 std::uint32_t InterpOpenCallBucketCount();
 
 // Sends the resume event of a call somewhere it will be executed; the default is a message of

@@ -235,10 +235,7 @@ void InterpRuntime::Destroy(InterpRuntime* runtime)
     if (runtime == nullptr) {
         return;
     }
-    // Closing a call removes it from this list; take the calls one by one from the end.
-    while (!runtime->m_openCalls.empty()) {
-        InterpCloseCall(RunStatus::Failed, runtime->m_openCalls.back());
-    }
+    interp_internal::CloseCallsOf(runtime);
     std::vector<InterpRuntime*>& list = State().runtimes;
     const std::uint32_t index = runtime->m_index;
     if (index < list.size() && list[index] == runtime) {

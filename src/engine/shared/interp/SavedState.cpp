@@ -53,7 +53,7 @@ bool Bytes(Archive& a, void* data, std::uint32_t n)
 
 template <class T> bool Field(Archive& a, T& value)
 {
-    std::uint8_t raw[sizeof(T)];
+    std::uint8_t raw[sizeof(T)] = {}; // zeroed: the optimiser cannot see that a read fills it
     std::uint64_t bits = 0;
     if (a.IsWriting()) {
         std::memcpy(&bits, &value, sizeof(T));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "InterpTestSupport.h"
@@ -61,6 +62,132 @@ TEST_F(InterpRuntimes, theOpenCallRegistryStartsAtElevenBucketsAndGrowsPastTwoPe
         EXPECT_EQ(FindCallContext(call->base->callId), call);
         InterpCloseCall(RunStatus::Finished, call);
     }
+}
+
+// Calls opened before and after a lookup by id, closed in between and out of order: each
+// open one is found by its id, a closed one no longer is, and the count follows.
+TEST_F(InterpRuntimes, everyOpenCallIsFoundByIdWhateverTheOrderOfOpeningLookupAndClosing)
+{
+    as.Enter(0, 0).Op(19);
+    Start();
+    const std::uint32_t open = InterpOpenCallCount();
+    InterpCallContext* a = InterpOpenDetachedCall();
+    ASSERT_EQ(FindCallContext(a->base->callId), a);
+    InterpCallContext* b = InterpOpenDetachedCall();
+    InterpCallContext* c = InterpOpenCall(InterpCurrentRuntime());
+    InterpCallContext* d = InterpOpenDetachedCall();
+    const InterpCallId bId = b->base->callId;
+    InterpCloseCall(RunStatus::Finished, b); // the oldest call not yet looked up
+    EXPECT_EQ(InterpOpenCallCount(), open + 3);
+    EXPECT_EQ(FindCallContext(bId), nullptr);
+    EXPECT_EQ(FindCallContext(d->base->callId), d);
+    EXPECT_EQ(FindCallContext(c->base->callId), c);
+    const InterpCallId aId = a->base->callId;
+    InterpCloseCall(RunStatus::Failed, a);
+    EXPECT_EQ(FindCallContext(aId), nullptr);
+    InterpCallContext* e = InterpOpenDetachedCall();
+    InterpCloseCall(RunStatus::Finished, d);
+    EXPECT_EQ(FindCallContext(e->base->callId), e);
+    EXPECT_EQ(FindCallContext(c->base->callId), c);
+    InterpCloseCall(RunStatus::Finished, c);
+    InterpCloseCall(RunStatus::Finished, e);
+    EXPECT_EQ(InterpOpenCallCount(), open);
+}
+
+// A call that stays open while many later calls open and close is still found by its id and
+// still goes with its runtime; an id that differs in any part finds nothing.
+TEST_F(InterpRuntimes, aCallOpenThroughManyLaterCallsIsStillFoundAndGoesWithItsRuntime)
+{
+    as.Enter(0, 0).Op(19);
+    Start();
+    const std::uint32_t open = InterpOpenCallCount();
+    InterpRuntime* runtime = InterpRuntime::Create({1, 0, 21, 0});
+    InterpCallContext* lasting = InterpOpenCall(runtime);
+    const InterpCallId lastingId = lasting->base->callId;
+    for (int i = 0; i < 300; ++i) {
+        InterpCallContext* brief = InterpOpenDetachedCall();
+        ASSERT_EQ(FindCallContext(brief->base->callId), brief);
+        InterpCloseCall(RunStatus::Finished, brief);
+        ASSERT_EQ(FindCallContext(lastingId), lasting) << "after " << i + 1 << " later calls";
+    }
+    InterpCallContext* recent = InterpOpenDetachedCall();
+    for (const InterpCallId& id : {lastingId, recent->base->callId}) {
+        for (const std::size_t byte : {std::size_t{0}, std::size_t{12}, std::size_t{16}, std::size_t{31}}) {
+            InterpCallId other = id;
+            other.bytes[byte] ^= 1;
+            EXPECT_EQ(FindCallContext(other), nullptr) << "byte " << byte;
+        }
+    }
+    EXPECT_EQ(runtime->GetOpenCalls(), std::vector<InterpCallContext*>{lasting});
+    InterpRuntime::Destroy(runtime);
+    EXPECT_EQ(FindCallContext(lastingId), nullptr);
+    EXPECT_EQ(FindCallContext(recent->base->callId), recent);
+    InterpCloseCall(RunStatus::Finished, recent);
+    EXPECT_EQ(InterpOpenCallCount(), open);
+}
+
+// A runtime's list of open calls stays exact when calls close from its middle: the call that
+// takes a closed call's place is itself closed later from that place.
+TEST_F(InterpRuntimes, aRuntimeListsExactlyItsOpenCallsAsTheyCloseInAnyOrder)
+{
+    as.Enter(0, 0).Op(19);
+    Start();
+    InterpRuntime* runtime = InterpRuntime::Create({1, 0, 20, 0});
+    std::vector<InterpCallContext*> calls;
+    for (int i = 0; i < 5; ++i) {
+        calls.push_back(InterpOpenCall(runtime));
+    }
+    auto listed = [&] {
+        std::vector<InterpCallContext*> list = runtime->GetOpenCalls();
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    for (const std::size_t closing : {std::size_t{0}, std::size_t{3}, std::size_t{1}}) {
+        InterpCloseCall(RunStatus::Finished, calls[closing]);
+        calls[closing] = nullptr;
+        std::vector<InterpCallContext*> expected;
+        for (InterpCallContext* call : calls) {
+            if (call != nullptr) {
+                expected.push_back(call);
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(listed(), expected);
+    }
+    const std::uint32_t open = InterpOpenCallCount();
+    InterpRuntime::Destroy(runtime); // its two calls go with it
+    EXPECT_EQ(InterpOpenCallCount(), open - 2);
+}
+
+InterpRuntime* g_doomedRuntime = nullptr;
+
+NativeStatus DestroyDoomedRuntime(InterpCallContext* context)
+{
+    InterpRuntime::Destroy(g_doomedRuntime);
+    g_doomedRuntime = nullptr;
+    return ReturnInt(context, 7);
+}
+
+// A native may end the runtime whose call it runs in: the runtime's other calls close, the
+// running call finishes without a runtime and closes when its caller closes it.
+TEST_F(InterpRuntimes, aRuntimeDestroyedFromInsideItsRunningCallLeavesThatCallToFinish)
+{
+    constexpr NativeId kDestroy = TestNativeId(30);
+    natives.extra = {{kDestroy, &DestroyDoomedRuntime}};
+    as.Enter(0, 0).CallNative(kDestroy, 0).Op(17);
+    Start();
+    const std::uint32_t open = InterpOpenCallCount();
+    g_doomedRuntime = InterpRuntime::Create({1, 0, 30, 0});
+    InterpCallContext* waiting = InterpOpenCall(g_doomedRuntime);
+    InterpCallContext* running = InterpOpenCall(g_doomedRuntime);
+    const InterpCallId waitingId = waiting->base->callId;
+    ASSERT_EQ(InterpRunByOffset(running, 0), RunStatus::Finished);
+    EXPECT_EQ(running->base->values[0].AsInt(), 7);
+    EXPECT_EQ(running->base->runtime, nullptr);
+    EXPECT_EQ(FindCallContext(waitingId), nullptr) << "the runtime's other call closed with it";
+    EXPECT_EQ(FindCallContext(running->base->callId), running);
+    InterpCloseCall(RunStatus::Finished, running);
+    EXPECT_EQ(InterpOpenCallCount(), open);
 }
 
 TEST_F(InterpRuntimes, callClassMethodRefusesAMethodIndexEqualToTheCount)

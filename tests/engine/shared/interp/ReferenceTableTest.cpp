@@ -58,6 +58,25 @@ TEST_F(Collector, anObjectHeldByALocalOfASuspendedCallSurvives)
     InterpCloseCall(RunStatus::Finished, suspended);
 }
 
+// Whether a waiting call was opened just now or long before many others, its stack holds.
+TEST_F(Collector, objectsHeldByAnOldAndARecentWaitingCallSurvive)
+{
+    InterpCallContext* old = InterpOpenCall(InterpCurrentRuntime());
+    const ScriptHandle heldByOld = NewCounted();
+    *old->sp++ = InterpValue::MakeHandle(heldByOld);
+    for (int i = 0; i < 200; ++i) {
+        InterpCloseCall(RunStatus::Finished, InterpOpenDetachedCall());
+    }
+    InterpCallContext* recent = InterpOpenDetachedCall();
+    const ScriptHandle heldByRecent = NewCounted();
+    *recent->sp++ = InterpValue::MakeHandle(heldByRecent);
+    table().Collect();
+    EXPECT_EQ(table().Lookup(heldByOld)->flags & ReferenceTable::kMarkMask, table().GetMark());
+    EXPECT_EQ(table().Lookup(heldByRecent)->flags & ReferenceTable::kMarkMask, table().GetMark());
+    InterpCloseCall(RunStatus::Finished, recent);
+    InterpCloseCall(RunStatus::Finished, old);
+}
+
 TEST_F(Collector, membersAndContainersKeepWhatTheyReferTo)
 {
     const ScriptHandle counted = NewCounted();
