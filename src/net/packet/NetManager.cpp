@@ -11,6 +11,7 @@
 #include "net/packet/NetWire.h"
 #include "net/packet/OptionalHeader.h"
 #include "net/packet/StandardHeaders.h"
+#include "net/packet/WireReader.h"
 #include "platform/kernel/Clock.h"
 
 namespace net_manager_detail {
@@ -35,8 +36,7 @@ const CounterSpec kCounterSpecs[] = {
     {u"Net - Packets retransmits received/sec", u"Rate at which we have had to re-send a packet.", 2},
     {u"Net - Total Packets sent/sec", u"Rate at which packets are being sent on the UDP socket.", 2},
     {u"Net - Total Packets read/sec", u"Rate at which packets are being received on the UDP socket.", 2},
-    {u"Net - UDP Connections",
-     u"Number of UDP connections in the reliable state (fully connected) in this process", 0},
+    {u"Net - UDP Connections", u"Number of UDP connections in the reliable state (fully connected) in this process", 0},
     {u"Net - NetBlobs FlowQueue dequeued/sec",
      u"The rate of NetBlobs released from all FlowQueues and given to the lower level net code.", 2},
 };
@@ -80,11 +80,12 @@ NetReceiveRecord::NetReceiveRecord()
 
 NetReceiveRecord::~NetReceiveRecord()
 {
-    // The archive's window shares a block over our buffers; let go of it first.
-    m_archive.InitForRead(BufferSlice());
+    // The fallback archive's window may wrap our buffers; let go of it first.
+    m_fallbackArchive.InitForRead(BufferSlice());
     RecycleFragments();
     Clear();
-    for (std::uint32_t i = 0; i < m_spareCount; ++i) m_spareFragments[i]->Release();
+    for (std::uint32_t i = 0; i < m_spareCount; ++i)
+        m_spareFragments[i]->Release();
     m_spareCount = 0;
 }
 
@@ -95,7 +96,8 @@ void NetReceiveRecord::RecycleFragments() noexcept
     for (std::uint32_t i = 0; i < n; ++i) {
         BlobFragment* fragment = fragments[i];
         if (fragment->GetRefCount() == 1 && m_spareCount < kMaxPacketFragments) {
-            fragment->ReleaseData();
+            // It keeps its share of the buffer's block, so the next datagram's fragment read
+            // into it borrows the bytes without counting the block up and down.
             m_spareFragments[m_spareCount++] = fragment;
             continue;
         }
@@ -121,6 +123,8 @@ void NetReceiveRecord::Reset()
     connection = nullptr;
     m_packet = nullptr;
     m_packetLength = 0;
+    m_payloadBlock = nullptr;
+    m_payloadOffset = 0;
 }
 
 void NetReceiveRecord::SetPacket(std::uint8_t* bytes, std::uint32_t length)
@@ -148,15 +152,17 @@ NetManager::NetManager(bool /*startThread*/, const RefString& /*threadName*/, st
 
 NetManager::~NetManager()
 {
-    for (NetConnectionBase* connection : m_connectionList) delete connection;
+    for (NetConnectionBase* connection : m_connectionList)
+        delete connection;
     m_connectionList.clear();
-    m_connections.clear();
+    m_connections.Clear();
     for (StatCounter*& counter : m_counters) {
         if (counter != nullptr) counter->Release();
         counter = nullptr;
     }
     m_receiveRecord.reset();
-    for (SendScratch* scratch : m_freeScratch) delete scratch;
+    for (SendScratch* scratch : m_freeScratch)
+        delete scratch;
     m_freeScratch.clear();
     CloseSocket();
     if (m_clock != nullptr) m_clock->Release();
@@ -175,7 +181,8 @@ void NetManager::LookUpCounters()
         StatCounter* counter = dynamic_cast<StatCounter*>(found);
         if (counter == nullptr) {
             if (found != nullptr) found->Release();
-            counter = new StatCounter(kCounterSpecs[i].kind, name, RefWString::FromCString(kCounterSpecs[i].description));
+            counter =
+                new StatCounter(kCounterSpecs[i].kind, name, RefWString::FromCString(kCounterSpecs[i].description));
         }
         m_counters[i] = counter;
     }
@@ -183,7 +190,8 @@ void NetManager::LookUpCounters()
 
 void NetManager::ResetPlainCounts()
 {
-    for (auto& count : m_plain) count.store(0, std::memory_order_relaxed);
+    for (auto& count : m_plain)
+        count.store(0, std::memory_order_relaxed);
 }
 
 void NetManager::AddToCounter(std::uint32_t id, std::int64_t amount)
@@ -247,7 +255,7 @@ void NetManager::SetConnectionlessPeer(const platform::SocketAddress& server)
 bool NetManager::AddConnection(NetConnectionBase* connection)
 {
     if (connection == nullptr) return false;
-    if (!m_connections.emplace(connection->GetRecipientID(), connection).second) {
+    if (!m_connections.Insert(connection->GetRecipientID(), connection)) {
         delete connection;
         return false;
     }
@@ -257,16 +265,16 @@ bool NetManager::AddConnection(NetConnectionBase* connection)
 
 NetConnectionBase* NetManager::FindConnection(std::uint16_t recipient) const
 {
-    const auto it = m_connections.find(recipient);
-    return it == m_connections.end() ? nullptr : it->second;
+    NetConnectionBase* const* found = m_connections.FindValue(recipient);
+    return found != nullptr ? *found : nullptr;
 }
 
 bool NetManager::DeleteConnection(std::uint16_t recipient)
 {
-    const auto it = m_connections.find(recipient);
-    if (it == m_connections.end()) return false;
-    NetConnectionBase* connection = it->second;
-    m_connections.erase(it);
+    NetConnectionBase* const* found = m_connections.FindValue(recipient);
+    if (found == nullptr) return false;
+    NetConnectionBase* connection = *found;
+    m_connections.RemoveAndDelete(recipient);
     std::erase(m_connectionList, connection);
     if (m_receiveRecord && m_receiveRecord->connection == connection) m_receiveRecord->connection = nullptr;
     delete connection;
@@ -373,7 +381,8 @@ bool NetManager::SendPacket(NetPacket& packet, const PacketHeader& header, const
         }
         if (scratch->encoded.size() < total + 100) scratch->encoded.resize(total + 100);
         std::uint32_t written = 0;
-        const HRESULT result = encoder->Encode(m_encodeInput.data() + 2, total - 2, scratch->encoded.data() + 2, &written);
+        const HRESULT result =
+            encoder->Encode(m_encodeInput.data() + 2, total - 2, scratch->encoded.data() + 2, &written);
         if (FAILED(result) || written + 2 > scratch->encoded.size()) {
             CompleteSend(*scratch, 0);
             return false;
@@ -477,8 +486,7 @@ int NetManager::FrameDatagram(NetReceiveRecord& record, int n)
         if (decoder != nullptr) {
             std::uint8_t* decoded = record.m_decodeBuffer.get();
             std::uint32_t written = 0;
-            const HRESULT result =
-                decoder->Decode(buffer + 2, length - 2, decoded + 2, kMaxDatagramSize - 2, &written);
+            const HRESULT result = decoder->Decode(buffer + 2, length - 2, decoded + 2, kMaxDatagramSize - 2, &written);
             if (FAILED(result) || written > kMaxDatagramSize - 2) {
                 // A datagram the connection's decoder refuses is dropped and counted.
                 AddToCounter(kAddBadPacket, 1);
@@ -510,8 +518,8 @@ int NetManager::FrameDatagram(NetReceiveRecord& record, int n)
         record.SetPacket(packet, length);
         const bool decodedPacket = packet == record.m_decodeBuffer.get();
         BufferSlice& block = decodedPacket ? record.m_decodeSlice : record.m_bufferSlice;
-        const std::uint32_t offset = static_cast<std::uint32_t>(packet - block.GetData()) + kPacketHeaderSize;
-        record.GetArchive().InitForRead(block, offset, length - kPacketHeaderSize);
+        record.m_payloadBlock = &block;
+        record.m_payloadOffset = static_cast<std::uint32_t>(packet - block.GetData()) + kPacketHeaderSize;
         record.complete = true;
         return n;
     }
@@ -539,16 +547,16 @@ bool NetManager::AcceptsConnectionlessFrom(const NetReceiveRecord& record) const
 bool NetManager::ReceivePacket(NetReceiveRecord& record)
 {
     const PacketHeader& header = record.header;
-    Archive& archive = record.GetArchive();
     const bool connected = record.connection != nullptr;
     bool valid = true;
+    const bool framed = record.m_payloadBlock != nullptr;
+    WireReader in(framed ? record.m_packet + kPacketHeaderSize : nullptr,
+                  framed ? record.m_packetLength - kPacketHeaderSize : 0);
 
     if (!connected && !AcceptsConnectionlessFrom(record)) valid = false;
 
-    if (valid && (header.flags & kPacketFlagOptionalHeaderMask) != 0) {
-        archive.AttachObject(kArchiveContextNetClock, m_clock);
-        valid = ReadOptionalHeaders(header.flags, record, archive);
-    }
+    if (valid && (header.flags & kPacketFlagOptionalHeaderMask) != 0)
+        valid = ReadOptionalHeaders(header.flags, record, in, m_clock, record.m_fallbackArchive);
     if (valid) {
         for (std::uint32_t i = 0; i < record.GetHeaderCount(); ++i) {
             const std::uint32_t props = record.GetHeader(i)->GetProps();
@@ -562,7 +570,7 @@ bool NetManager::ReceivePacket(NetReceiveRecord& record)
         if (!connected) {
             valid = false;
         } else {
-            while (valid && archive.GetBytesLeft() > 0) {
+            while (valid && in.Left() > 0) {
                 if (record.GetFragmentCount() >= kMaxPacketFragments) {
                     valid = false;
                     break;
@@ -571,24 +579,21 @@ bool NetManager::ReceivePacket(NetReceiveRecord& record)
                 // and the record copies them only for one that is kept longer.
                 BlobFragment* fragment = record.TakeSpareFragment();
                 if (fragment == nullptr) {
-                    archive.SetError(E_OUTOFMEMORY);
                     valid = false;
                     break;
                 }
-                if (!fragment->ReadFrom(archive, m_clock, true) || archive.IsInError()) {
+                const std::uint32_t used = fragment->ReadFromDatagram(
+                    *record.m_payloadBlock, record.m_payloadOffset + in.Used(), in.Left(), m_clock);
+                if (used == 0 || !record.AdoptFragment(fragment, header.recipientId, 0.0f)) {
                     fragment->Release();
                     valid = false;
                     break;
                 }
-                if (!record.AdoptFragment(fragment, header.recipientId, 0.0f)) {
-                    fragment->Release();
-                    valid = false;
-                    break;
-                }
+                in.Skip(used);
             }
         }
     }
-    if (valid && (archive.IsInError() || archive.GetBytesLeft() != 0)) valid = false;
+    if (valid && in.Left() != 0) valid = false;
     if (valid) {
         const bool flagged = (header.flags & kPacketFlagSequenced) != 0;
         const bool marked = (record.packetFlags & kNetPacketSequenced) != 0;

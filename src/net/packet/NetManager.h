@@ -27,9 +27,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "core/container/HashMap.h"
 #include "core/serialize/Archive.h"
 #include "core/string/RefString.h"
 #include "net/packet/NetPacket.h"
@@ -58,7 +58,10 @@ public:
 // What the packet layer needs of a connection; the connection unit derives from it.
 class NetConnectionBase {
 public:
-    NetConnectionBase(std::uint16_t recipient, const platform::SocketAddress& peer) : m_recipient(recipient), m_peer(peer) {}
+    NetConnectionBase(std::uint16_t recipient, const platform::SocketAddress& peer)
+        : m_recipient(recipient), m_peer(peer)
+    {
+    }
     virtual ~NetConnectionBase() = default;
     NetConnectionBase(const NetConnectionBase&) = delete;
     NetConnectionBase& operator=(const NetConnectionBase&) = delete;
@@ -103,8 +106,9 @@ private:
     platform::SocketAddress m_peer;
 };
 
-// The record every datagram is read into: the packet record plus the sender, the buffer,
-// the parsed header and a reading archive over the payload.
+// The record every datagram is read into: the packet record plus the sender, the buffer and
+// the parsed header. The payload is read straight from the buffer; parsed fragments borrow
+// its bytes while the record holds them.
 class NetReceiveRecord : public NetPacket {
 public:
     NetReceiveRecord();
@@ -120,13 +124,12 @@ public:
     BlobFragment* TakeSpareFragment();
 
     platform::SocketAddress sender;
-    PacketHeader header;       // host-order copy of the 20 header bytes
+    PacketHeader header;            // host-order copy of the 20 header bytes
     std::uint32_t wireChecksum = 0; // header checksum field minus the header checksum (then unkeyed)
     bool complete = false;
     NetConnectionBase* connection = nullptr;
 
     std::uint8_t* GetBuffer() { return m_buffer.get(); }
-    Archive& GetArchive() { return m_archive; }
     // The received packet bytes (header first) after decoding.
     const std::uint8_t* GetPacketBytes() const { return m_packet; }
     std::uint32_t GetPacketLength() const { return m_packetLength; }
@@ -142,7 +145,12 @@ private:
     BufferSlice m_decodeSlice;
     std::uint8_t* m_packet = nullptr;
     std::uint32_t m_packetLength = 0;
-    MemoryArchive m_archive;
+    // The block the packet lies in (the receive or the decode buffer's) and where its payload
+    // starts in that block's view; null until a whole packet header was framed.
+    BufferSlice* m_payloadBlock = nullptr;
+    std::uint32_t m_payloadOffset = 0;
+    // Reads the optional headers registered without a wire reader.
+    MemoryArchive m_fallbackArchive;
     BlobFragment* m_spareFragments[kMaxPacketFragments] = {};
     std::uint32_t m_spareCount = 0;
 };
@@ -320,7 +328,7 @@ private:
     StatCounter* m_counters[static_cast<std::uint32_t>(NetCounter::Count)] = {};
     std::vector<SendScratch*> m_freeScratch;
     std::unique_ptr<NetReceiveRecord> m_receiveRecord;
-    std::unordered_map<std::uint16_t, NetConnectionBase*> m_connections;
+    HashTable<HashMapNode<std::uint16_t, NetConnectionBase*>> m_connections;
     std::vector<NetConnectionBase*> m_connectionList;
     std::uint32_t m_contextWord1;
     std::uint32_t m_contextWord2;

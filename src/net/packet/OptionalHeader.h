@@ -24,16 +24,18 @@
 
 class Archive;
 class Clock;
+class MemoryArchive;
 class NetPacket;
+class WireReader;
 
 // Property bits of an optional header.
-inline constexpr std::uint32_t kHeaderPropNoSequence = 0x01;    // does not make its packet sequenced
-inline constexpr std::uint32_t kHeaderPropExclusive = 0x02;     // a packet carrying it carries nothing else
+inline constexpr std::uint32_t kHeaderPropNoSequence = 0x01;     // does not make its packet sequenced
+inline constexpr std::uint32_t kHeaderPropExclusive = 0x02;      // a packet carrying it carries nothing else
 inline constexpr std::uint32_t kHeaderPropConnectionless = 0x04; // accepted without a connection; 2 zero bytes lead
-inline constexpr std::uint32_t kHeaderPropRefresh = 0x08;       // recomputes its payload before each send
-inline constexpr std::uint32_t kHeaderPropNotStandalone = 0x10; // may not be sent in a packet of its own
-inline constexpr std::uint32_t kHeaderPropUrgent = 0x20;        // sent even when the flow's allowance refuses
-inline constexpr std::uint32_t kHeaderPropSendActivity = 0x40;  // queueing it counts as send activity
+inline constexpr std::uint32_t kHeaderPropRefresh = 0x08;        // recomputes its payload before each send
+inline constexpr std::uint32_t kHeaderPropNotStandalone = 0x10;  // may not be sent in a packet of its own
+inline constexpr std::uint32_t kHeaderPropUrgent = 0x20;         // sent even when the flow's allowance refuses
+inline constexpr std::uint32_t kHeaderPropSendActivity = 0x40;   // queueing it counts as send activity
 
 // The archive context key under which a received packet's archive carries the manager's
 // clock (readers that stamp arrival times take it from there).
@@ -71,6 +73,9 @@ protected:
     // Reads the fields at the archive's cursor and keeps a copy of the bytes they took.
     // False (archive in error) when a field is missing or invalid.
     bool DecodePayload(Archive& archive);
+    // Keeps a copy of the bytes a wire reader took for the header, from `start` to the
+    // reader's cursor; releases the header and returns null when that fails.
+    static OptionalHeader* KeepWirePayload(OptionalHeader* header, const std::uint8_t* start, const WireReader& in);
     // Releases the header when it could not be read; the registry's reader convention.
     template <class T> static OptionalHeader* ReadNew(Archive& archive)
     {
@@ -97,15 +102,31 @@ private:
 // Reads a header's payload at the archive's cursor; a new header with one reference, or null.
 using OptionalHeaderReader = OptionalHeader* (*)(Archive& archive);
 
+// Reads a header's payload straight from a datagram's bytes (no archive), with the receiving
+// manager's clock (may be null); a new header with one reference, or null when the bytes are
+// malformed or cut short. It must accept and refuse exactly what the header's archive reader
+// does, taking the same bytes.
+using OptionalHeaderWireReader = OptionalHeader* (*)(WireReader& in, Clock* clock);
+
 inline constexpr std::uint32_t kMaxOptionalHeaderReaders = 32;
 
 // Inserts {flag, reader} after entries with an equal or smaller flag. False when the table
 // is full or the flag is not a single bit of 0x100 and above.
 bool RegisterOptionalHeader(std::uint32_t flag, OptionalHeaderReader reader);
+// As above, with a reader of the same layout straight from the bytes (may be null), used
+// when this is the flag's first registration.
+bool RegisterOptionalHeader(std::uint32_t flag, OptionalHeaderReader reader, OptionalHeaderWireReader wireReader);
 // Registers the 18 standard readers; each bit at most once, whoever calls.
 void RegisterStandardOptionalHeaders();
 // Parses the optional headers named by `flags` in ascending flag order and attaches them to
 // the packet. False when a reader fails or a bit of 0x100 and above has no reader.
 bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, Archive& archive);
+// The same straight from a datagram's bytes at the reader's cursor, which ends after the last
+// header. Headers registered without a wire reader are read through `fallback`, started
+// over the bytes at the cursor with the clock attached.
+bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, WireReader& in, Clock* clock, MemoryArchive& fallback);
+// The archive and wire readers of one flag bit, as the packet readers use them (tests).
+OptionalHeaderReader GetOptionalHeaderReader(std::uint32_t flag);
+OptionalHeaderWireReader GetOptionalHeaderWireReader(std::uint32_t flag);
 // The flags of the registry in table order (tests).
 std::uint32_t GetRegisteredOptionalHeaderFlags(std::uint32_t* out, std::uint32_t capacity);

@@ -4,6 +4,7 @@
 
 #include "core/serialize/Archive.h"
 #include "net/packet/NetWire.h"
+#include "net/packet/WireReader.h"
 #include "net/socket/AddressText.h"
 
 using namespace netwire;
@@ -170,16 +171,29 @@ bool TimeSyncHeader::SerializeFields(Archive& archive)
     return SerializeLE32(archive, m_words[0]) && SerializeLE32(archive, m_words[1]);
 }
 
+void TimeSyncHeader::KeepArrival(Clock* clock)
+{
+    m_clock = clock;
+    if (m_clock != nullptr) {
+        m_clock->AddRef();
+        m_arrival = m_clock->GetTime();
+    }
+}
+
 OptionalHeader* TimeSyncHeader::Read(Archive& archive)
 {
     auto* header = static_cast<TimeSyncHeader*>(ReadNew<TimeSyncHeader>(archive));
-    if (header != nullptr) {
-        header->m_clock = standard_headers_detail::ArchiveClock(archive);
-        if (header->m_clock != nullptr) {
-            header->m_clock->AddRef();
-            header->m_arrival = header->m_clock->GetTime();
-        }
-    }
+    if (header != nullptr) header->KeepArrival(standard_headers_detail::ArchiveClock(archive));
+    return header;
+}
+
+OptionalHeader* TimeSyncHeader::ReadWire(WireReader& in, Clock* clock)
+{
+    const std::uint8_t* start = in.Cursor();
+    std::uint32_t first = 0, second = 0;
+    if (!in.Word32(first) || !in.Word32(second)) return nullptr;
+    auto* header = static_cast<TimeSyncHeader*>(KeepWirePayload(new TimeSyncHeader(first, second), start, in));
+    if (header != nullptr) header->KeepArrival(clock);
     return header;
 }
 
@@ -223,20 +237,135 @@ std::uint32_t EchoAnswerHeader::ComputeRoundTrip() const
     return 0;
 }
 
+void EchoAnswerHeader::KeepArrival(Clock* clock)
+{
+    m_clock = clock;
+    if (m_clock != nullptr) {
+        m_clock->AddRef();
+        m_arrival = m_clock->GetTime();
+    }
+}
+
 OptionalHeader* EchoAnswerHeader::Read(Archive& archive)
 {
     auto* header = static_cast<EchoAnswerHeader*>(ReadNew<EchoAnswerHeader>(archive));
-    if (header != nullptr) {
-        header->m_clock = standard_headers_detail::ArchiveClock(archive);
-        if (header->m_clock != nullptr) {
-            header->m_clock->AddRef();
-            header->m_arrival = header->m_clock->GetTime();
-        }
-    }
+    if (header != nullptr) header->KeepArrival(standard_headers_detail::ArchiveClock(archive));
+    return header;
+}
+
+OptionalHeader* EchoAnswerHeader::ReadWire(WireReader& in, Clock* clock)
+{
+    const std::uint8_t* start = in.Cursor();
+    std::uint32_t echoed = 0, hold = 0;
+    if (!in.WordBE32(echoed) || !in.WordBE32(hold)) return nullptr;
+    auto* answer = new EchoAnswerHeader(echoed, 0);
+    answer->m_hold = hold;
+    auto* header = static_cast<EchoAnswerHeader*>(KeepWirePayload(answer, start, in));
+    if (header != nullptr) header->KeepArrival(clock);
     return header;
 }
 
 bool FlowBytesHeader::SerializeFields(Archive& archive)
 {
     return SerializeLE32(archive, m_bytes) && SerializeLE16(archive, m_flowWord);
+}
+
+// --- Readers straight from a datagram's bytes: the read side of the layouts above -----------
+
+OptionalHeader* ServerSwitchHeader::ReadWire(WireReader& in, Clock* /*clock*/)
+{
+    const std::uint8_t* start = in.Cursor();
+    std::uint32_t word = 0;
+    if (!in.Word32(word)) return nullptr;
+    return KeepWirePayload(new ServerSwitchHeader(word), start, in);
+}
+
+OptionalHeader* SequenceNumberListHeader::ReadWireList(SequenceNumberListHeader* header, WireReader& in)
+{
+    const std::uint8_t* start = in.Cursor();
+    std::uint32_t count = 0;
+    // The count is bounded above before any number is taken.
+    bool read = in.WordBE32(count) && count <= kMaxCount;
+    for (std::uint32_t i = 0; read && i < count; ++i)
+        read = in.WordBE32(header->m_numbers[i]);
+    if (!read) {
+        header->Release();
+        return nullptr;
+    }
+    header->m_count = count;
+    return KeepWirePayload(header, start, in);
+}
+
+OptionalHeader* RetransmitRequestHeader::ReadWire(WireReader& in, Clock* /*clock*/)
+{
+    return ReadWireList(new RetransmitRequestHeader(), in);
+}
+
+OptionalHeader* SequenceListHeader::ReadWire(WireReader& in, Clock* /*clock*/)
+{
+    return ReadWireList(new SequenceListHeader(), in);
+}
+
+OptionalHeader* AckHeader::ReadWire(WireReader& in, Clock* /*clock*/)
+{
+    const std::uint8_t* start = in.Cursor();
+    std::uint32_t sequence = 0;
+    if (!in.WordBE32(sequence)) return nullptr;
+    return KeepWirePayload(new AckHeader(sequence), start, in);
+}
+
+OptionalHeader* DisconnectHeader::ReadWire(WireReader& in, Clock* /*clock*/)
+{
+    return KeepWirePayload(new DisconnectHeader(), in.Cursor(), in);
+}
+
+OptionalHeader* Word64Header::ReadWire(WireReader& in, Clock* /*clock*/)
+{
+    const std::uint8_t* start = in.Cursor();
+    std::uint64_t value = 0;
+    if (!in.Word64(value)) return nullptr;
+    return KeepWirePayload(new Word64Header(value), start, in);
+}
+
+OptionalHeader* WordPairHeader::ReadWirePair(std::uint32_t flag, WireReader& in)
+{
+    const std::uint8_t* start = in.Cursor();
+    std::uint32_t first = 0, second = 0;
+    if (!in.Word32(first) || !in.Word32(second)) return nullptr;
+    return KeepWirePayload(new WordPairHeader(flag, first, second), start, in);
+}
+
+OptionalHeader* WordPairHeader::ReadWire100000(WireReader& in, Clock* /*clock*/)
+{
+    return ReadWirePair(kHeaderWordPair100000, in);
+}
+
+OptionalHeader* WordPairHeader::ReadWire400000(WireReader& in, Clock* /*clock*/)
+{
+    return ReadWirePair(kHeaderWordPair400000, in);
+}
+
+OptionalHeader* CloseRequestHeader::ReadWire(WireReader& in, Clock* /*clock*/)
+{
+    const std::uint8_t* start = in.Cursor();
+    std::uint32_t first = 0, second = 0;
+    if (!in.Word32(first) || !in.Word32(second)) return nullptr;
+    return KeepWirePayload(new CloseRequestHeader(first, second), start, in);
+}
+
+OptionalHeader* EchoRequestHeader::ReadWire(WireReader& in, Clock* /*clock*/)
+{
+    const std::uint8_t* start = in.Cursor();
+    std::uint32_t time = 0;
+    if (!in.WordBE32(time)) return nullptr;
+    return KeepWirePayload(new EchoRequestHeader(time), start, in);
+}
+
+OptionalHeader* FlowBytesHeader::ReadWire(WireReader& in, Clock* /*clock*/)
+{
+    const std::uint8_t* start = in.Cursor();
+    std::uint32_t bytes = 0;
+    std::uint16_t flowWord = 0;
+    if (!in.Word32(bytes) || !in.Word16(flowWord)) return nullptr;
+    return KeepWirePayload(new FlowBytesHeader(bytes, flowWord), start, in);
 }

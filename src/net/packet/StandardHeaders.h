@@ -24,8 +24,8 @@
 
 #include <cstdint>
 
-#include "core/string/RefString.h"
 #include "core/serialize/SharedBuffer.h"
+#include "core/string/RefString.h"
 #include "core/time/Clock.h"
 #include "net/packet/OptionalHeader.h"
 #include "platform/net/Socket.h"
@@ -72,6 +72,7 @@ public:
     bool Encode() { return EncodePayload(); }
     std::uint32_t GetWord() const { return m_word; }
     static OptionalHeader* Read(Archive& archive) { return ReadNew<ServerSwitchHeader>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock);
 
 private:
     bool SerializeFields(Archive& archive) override;
@@ -81,7 +82,10 @@ private:
 class ServerAddressHeader final : public OptionalHeader {
 public:
     ServerAddressHeader() : OptionalHeader(kHeaderServerAddress, 0x07) {}
-    explicit ServerAddressHeader(const platform::SocketAddress& address) : ServerAddressHeader() { m_address = address; }
+    explicit ServerAddressHeader(const platform::SocketAddress& address) : ServerAddressHeader()
+    {
+        m_address = address;
+    }
     bool Encode() { return EncodePayload(); }
     const platform::SocketAddress& GetAddress() const { return m_address; }
     static OptionalHeader* Read(Archive& archive) { return ReadNew<ServerAddressHeader>(archive); }
@@ -119,6 +123,8 @@ public:
 
 protected:
     explicit SequenceNumberListHeader(std::uint32_t flag) : OptionalHeader(flag, 0xA1) {}
+    // The wire reader of both list headers: the count and the numbers into a new header.
+    static OptionalHeader* ReadWireList(SequenceNumberListHeader* header, WireReader& in);
 
 private:
     bool SerializeFields(Archive& archive) override;
@@ -130,12 +136,14 @@ class RetransmitRequestHeader final : public SequenceNumberListHeader {
 public:
     RetransmitRequestHeader() : SequenceNumberListHeader(kHeaderRetransmitRequest) {}
     static OptionalHeader* Read(Archive& archive) { return ReadNew<RetransmitRequestHeader>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock);
 };
 
 class SequenceListHeader final : public SequenceNumberListHeader {
 public:
     SequenceListHeader() : SequenceNumberListHeader(kHeaderSequenceList) {}
     static OptionalHeader* Read(Archive& archive) { return ReadNew<SequenceListHeader>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock);
 };
 
 class AckHeader final : public OptionalHeader {
@@ -144,6 +152,7 @@ public:
     bool Encode() { return EncodePayload(); }
     std::uint32_t GetSequence() const { return m_sequence; }
     static OptionalHeader* Read(Archive& archive) { return ReadNew<AckHeader>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock);
 
 private:
     bool SerializeFields(Archive& archive) override;
@@ -155,6 +164,7 @@ public:
     DisconnectHeader() : OptionalHeader(kHeaderDisconnect, 0x03) {}
     bool Encode() { return EncodePayload(); }
     static OptionalHeader* Read(Archive& archive) { return ReadNew<DisconnectHeader>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock);
 
 private:
     bool SerializeFields(Archive&) override { return true; }
@@ -180,6 +190,7 @@ public:
     bool Encode() { return EncodePayload(); }
     std::uint64_t GetValue() const { return m_value; }
     static OptionalHeader* Read(Archive& archive) { return ReadNew<Word64Header>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock);
 
 private:
     bool SerializeFields(Archive& archive) override;
@@ -228,9 +239,12 @@ public:
     std::uint32_t GetWord(int i) const { return m_words[i]; }
     static OptionalHeader* Read100000(Archive& archive);
     static OptionalHeader* Read400000(Archive& archive);
+    static OptionalHeader* ReadWire100000(WireReader& in, Clock* clock);
+    static OptionalHeader* ReadWire400000(WireReader& in, Clock* clock);
 
 private:
     bool SerializeFields(Archive& archive) override;
+    static OptionalHeader* ReadWirePair(std::uint32_t flag, WireReader& in);
     std::uint32_t m_words[2];
 };
 
@@ -243,6 +257,7 @@ public:
     bool Encode() { return EncodePayload(); }
     std::uint32_t GetWord(int i) const { return m_words[i]; }
     static OptionalHeader* Read(Archive& archive) { return ReadNew<CloseRequestHeader>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock);
 
 private:
     bool SerializeFields(Archive& archive) override;
@@ -262,9 +277,11 @@ public:
     Clock* GetClock() const { return m_clock; }
     double GetArrivalTime() const { return m_arrival; }
     static OptionalHeader* Read(Archive& archive);
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock);
 
 private:
     bool SerializeFields(Archive& archive) override;
+    void KeepArrival(Clock* clock);
     std::uint32_t m_words[2];
     Clock* m_clock = nullptr;
     double m_arrival = 0.0;
@@ -272,12 +289,16 @@ private:
 
 class EchoRequestHeader final : public OptionalHeader {
 public:
-    explicit EchoRequestHeader(std::uint32_t requestMs = 0) : OptionalHeader(kHeaderEchoRequest, 0x18), m_time(requestMs) {}
+    explicit EchoRequestHeader(std::uint32_t requestMs = 0)
+        : OptionalHeader(kHeaderEchoRequest, 0x18), m_time(requestMs)
+    {
+    }
     bool Encode() { return EncodePayload(); }
     std::uint32_t GetRequestTime() const { return m_time; }
     // The request time becomes the clock's milliseconds.
     bool RefreshPayload(Clock* clock) override;
     static OptionalHeader* Read(Archive& archive) { return ReadNew<EchoRequestHeader>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock);
 
 private:
     bool SerializeFields(Archive& archive) override;
@@ -302,9 +323,11 @@ public:
     // 3,600,001; 0 when the hold time is not below the elapsed time.
     std::uint32_t ComputeRoundTrip() const;
     static OptionalHeader* Read(Archive& archive);
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock);
 
 private:
     bool SerializeFields(Archive& archive) override;
+    void KeepArrival(Clock* clock);
     std::uint32_t m_echoed;
     std::uint32_t m_hold = 0;
     std::uint32_t m_requestArrivalMs;
@@ -322,6 +345,7 @@ public:
     std::uint32_t GetByteCount() const { return m_bytes; }
     std::uint16_t GetFlowWord() const { return m_flowWord; }
     static OptionalHeader* Read(Archive& archive) { return ReadNew<FlowBytesHeader>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock);
 
 private:
     bool SerializeFields(Archive& archive) override;
