@@ -36,7 +36,8 @@ const CounterSpec kCounterSpecs[] = {
     {u"Net - Packets retransmits received/sec", u"Rate at which we have had to re-send a packet.", 2},
     {u"Net - Total Packets sent/sec", u"Rate at which packets are being sent on the UDP socket.", 2},
     {u"Net - Total Packets read/sec", u"Rate at which packets are being received on the UDP socket.", 2},
-    {u"Net - UDP Connections", u"Number of UDP connections in the reliable state (fully connected) in this process", 0},
+    {u"Net - UDP Connections",
+     u"Number of UDP connections in the reliable state (fully connected) in this process", 0},
     {u"Net - NetBlobs FlowQueue dequeued/sec",
      u"The rate of NetBlobs released from all FlowQueues and given to the lower level net code.", 2},
 };
@@ -84,8 +85,7 @@ NetReceiveRecord::~NetReceiveRecord()
     m_fallbackArchive.InitForRead(BufferSlice());
     RecycleFragments();
     Clear();
-    for (std::uint32_t i = 0; i < m_spareCount; ++i)
-        m_spareFragments[i]->Release();
+    for (std::uint32_t i = 0; i < m_spareCount; ++i) m_spareFragments[i]->Release();
     m_spareCount = 0;
 }
 
@@ -152,8 +152,7 @@ NetManager::NetManager(bool /*startThread*/, const RefString& /*threadName*/, st
 
 NetManager::~NetManager()
 {
-    for (NetConnectionBase* connection : m_connectionList)
-        delete connection;
+    for (NetConnectionBase* connection : m_connectionList) delete connection;
     m_connectionList.clear();
     m_connections.Clear();
     for (StatCounter*& counter : m_counters) {
@@ -161,8 +160,7 @@ NetManager::~NetManager()
         counter = nullptr;
     }
     m_receiveRecord.reset();
-    for (SendScratch* scratch : m_freeScratch)
-        delete scratch;
+    for (SendScratch* scratch : m_freeScratch) delete scratch;
     m_freeScratch.clear();
     CloseSocket();
     if (m_clock != nullptr) m_clock->Release();
@@ -181,8 +179,7 @@ void NetManager::LookUpCounters()
         StatCounter* counter = dynamic_cast<StatCounter*>(found);
         if (counter == nullptr) {
             if (found != nullptr) found->Release();
-            counter =
-                new StatCounter(kCounterSpecs[i].kind, name, RefWString::FromCString(kCounterSpecs[i].description));
+            counter = new StatCounter(kCounterSpecs[i].kind, name, RefWString::FromCString(kCounterSpecs[i].description));
         }
         m_counters[i] = counter;
     }
@@ -190,8 +187,7 @@ void NetManager::LookUpCounters()
 
 void NetManager::ResetPlainCounts()
 {
-    for (auto& count : m_plain)
-        count.store(0, std::memory_order_relaxed);
+    for (auto& count : m_plain) count.store(0, std::memory_order_relaxed);
 }
 
 void NetManager::AddToCounter(std::uint32_t id, std::int64_t amount)
@@ -381,8 +377,7 @@ bool NetManager::SendPacket(NetPacket& packet, const PacketHeader& header, const
         }
         if (scratch->encoded.size() < total + 100) scratch->encoded.resize(total + 100);
         std::uint32_t written = 0;
-        const HRESULT result =
-            encoder->Encode(m_encodeInput.data() + 2, total - 2, scratch->encoded.data() + 2, &written);
+        const HRESULT result = encoder->Encode(m_encodeInput.data() + 2, total - 2, scratch->encoded.data() + 2, &written);
         if (FAILED(result) || written + 2 > scratch->encoded.size()) {
             CompleteSend(*scratch, 0);
             return false;
@@ -486,7 +481,8 @@ int NetManager::FrameDatagram(NetReceiveRecord& record, int n)
         if (decoder != nullptr) {
             std::uint8_t* decoded = record.m_decodeBuffer.get();
             std::uint32_t written = 0;
-            const HRESULT result = decoder->Decode(buffer + 2, length - 2, decoded + 2, kMaxDatagramSize - 2, &written);
+            const HRESULT result =
+                decoder->Decode(buffer + 2, length - 2, decoded + 2, kMaxDatagramSize - 2, &written);
             if (FAILED(result) || written > kMaxDatagramSize - 2) {
                 // A datagram the connection's decoder refuses is dropped and counted.
                 AddToCounter(kAddBadPacket, 1);

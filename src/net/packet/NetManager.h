@@ -58,10 +58,7 @@ public:
 // What the packet layer needs of a connection; the connection unit derives from it.
 class NetConnectionBase {
 public:
-    NetConnectionBase(std::uint16_t recipient, const platform::SocketAddress& peer)
-        : m_recipient(recipient), m_peer(peer)
-    {
-    }
+    NetConnectionBase(std::uint16_t recipient, const platform::SocketAddress& peer) : m_recipient(recipient), m_peer(peer) {}
     virtual ~NetConnectionBase() = default;
     NetConnectionBase(const NetConnectionBase&) = delete;
     NetConnectionBase& operator=(const NetConnectionBase&) = delete;
@@ -124,7 +121,7 @@ public:
     BlobFragment* TakeSpareFragment();
 
     platform::SocketAddress sender;
-    PacketHeader header;            // host-order copy of the 20 header bytes
+    PacketHeader header;       // host-order copy of the 20 header bytes
     std::uint32_t wireChecksum = 0; // header checksum field minus the header checksum (then unkeyed)
     bool complete = false;
     NetConnectionBase* connection = nullptr;

@@ -277,8 +277,7 @@ std::uint32_t GetRegisteredOptionalHeaderFlags(std::uint32_t* out, std::uint32_t
     Registry& registry = GetRegistry();
     std::lock_guard<std::mutex> guard(registry.lock);
     const std::uint32_t n = std::min(capacity, registry.count);
-    for (std::uint32_t i = 0; i < n; ++i)
-        out[i] = registry.entries[i].flag;
+    for (std::uint32_t i = 0; i < n; ++i) out[i] = registry.entries[i].flag;
     return registry.count;
 }
 
@@ -294,7 +293,8 @@ ReadResult ReadHeaders(std::uint32_t flags, NetPacket& packet, WireReader& in, C
 {
     RegisterStandardOptionalHeaders();
     const Registry& registry = GetRegistry();
-    for (std::uint32_t remaining = flags & kPacketFlagOptionalHeaderMask; remaining != 0; remaining &= remaining - 1) {
+    for (std::uint32_t remaining = flags & kPacketFlagOptionalHeaderMask; remaining != 0;
+         remaining &= remaining - 1) {
         const int bit = std::countr_zero(remaining);
         OptionalHeader* header = nullptr;
         if (const OptionalHeaderWireReader wire = registry.wireByBit[bit]) {

@@ -29,13 +29,13 @@ class NetPacket;
 class WireReader;
 
 // Property bits of an optional header.
-inline constexpr std::uint32_t kHeaderPropNoSequence = 0x01;     // does not make its packet sequenced
-inline constexpr std::uint32_t kHeaderPropExclusive = 0x02;      // a packet carrying it carries nothing else
+inline constexpr std::uint32_t kHeaderPropNoSequence = 0x01;    // does not make its packet sequenced
+inline constexpr std::uint32_t kHeaderPropExclusive = 0x02;     // a packet carrying it carries nothing else
 inline constexpr std::uint32_t kHeaderPropConnectionless = 0x04; // accepted without a connection; 2 zero bytes lead
-inline constexpr std::uint32_t kHeaderPropRefresh = 0x08;        // recomputes its payload before each send
-inline constexpr std::uint32_t kHeaderPropNotStandalone = 0x10;  // may not be sent in a packet of its own
-inline constexpr std::uint32_t kHeaderPropUrgent = 0x20;         // sent even when the flow's allowance refuses
-inline constexpr std::uint32_t kHeaderPropSendActivity = 0x40;   // queueing it counts as send activity
+inline constexpr std::uint32_t kHeaderPropRefresh = 0x08;       // recomputes its payload before each send
+inline constexpr std::uint32_t kHeaderPropNotStandalone = 0x10; // may not be sent in a packet of its own
+inline constexpr std::uint32_t kHeaderPropUrgent = 0x20;        // sent even when the flow's allowance refuses
+inline constexpr std::uint32_t kHeaderPropSendActivity = 0x40;  // queueing it counts as send activity
 
 // The archive context key under which a received packet's archive carries the manager's
 // clock (readers that stamp arrival times take it from there).

@@ -24,8 +24,8 @@
 
 #include <cstdint>
 
-#include "core/serialize/SharedBuffer.h"
 #include "core/string/RefString.h"
+#include "core/serialize/SharedBuffer.h"
 #include "core/time/Clock.h"
 #include "net/packet/OptionalHeader.h"
 #include "platform/net/Socket.h"
@@ -82,10 +82,7 @@ private:
 class ServerAddressHeader final : public OptionalHeader {
 public:
     ServerAddressHeader() : OptionalHeader(kHeaderServerAddress, 0x07) {}
-    explicit ServerAddressHeader(const platform::SocketAddress& address) : ServerAddressHeader()
-    {
-        m_address = address;
-    }
+    explicit ServerAddressHeader(const platform::SocketAddress& address) : ServerAddressHeader() { m_address = address; }
     bool Encode() { return EncodePayload(); }
     const platform::SocketAddress& GetAddress() const { return m_address; }
     static OptionalHeader* Read(Archive& archive) { return ReadNew<ServerAddressHeader>(archive); }
@@ -289,10 +286,7 @@ private:
 
 class EchoRequestHeader final : public OptionalHeader {
 public:
-    explicit EchoRequestHeader(std::uint32_t requestMs = 0)
-        : OptionalHeader(kHeaderEchoRequest, 0x18), m_time(requestMs)
-    {
-    }
+    explicit EchoRequestHeader(std::uint32_t requestMs = 0) : OptionalHeader(kHeaderEchoRequest, 0x18), m_time(requestMs) {}
     bool Encode() { return EncodePayload(); }
     std::uint32_t GetRequestTime() const { return m_time; }
     // The request time becomes the clock's milliseconds.

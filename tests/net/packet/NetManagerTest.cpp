@@ -275,6 +275,27 @@ TEST_F(NetManagerLoopback, aFragmentKeptPastTheDatagramKeepsItsBytes)
     kept->Release();
 }
 
+// Between datagrams a spare fragment holds one share of the receive buffer's block: reading
+// the next datagram into it borrows the new bytes without counting the block up or down.
+TEST_F(NetManagerLoopback, aSpareFragmentBorrowsTheNextDatagramWithoutCounting)
+{
+    SendGolden(nullptr);
+    ASSERT_TRUE(receiver.ReceiveAndValidate());
+    NetReceiveRecord& record = receiver.GetReceiveRecord();
+    ASSERT_EQ(record.GetFragmentCount(), 1u);
+    BlobFragment* fragment = record.GetFragment(0);
+    const std::int32_t shares = fragment->GetData().GetShareCount();
+    for (int round = 0; round < 3; ++round) {
+        SendGolden(nullptr);
+        ASSERT_TRUE(receiver.ReceiveAndValidate());
+        ASSERT_EQ(record.GetFragment(0), fragment) << round;
+        EXPECT_EQ(fragment->GetData().GetShareCount(), shares) << round;
+        const std::uint8_t* data = fragment->GetData().GetData();
+        EXPECT_TRUE(data > record.GetBuffer() && data < record.GetBuffer() + kMaxDatagramSize) << round;
+        EXPECT_BYTES_EQ(HexBytes("41 42 43"), Bytes(data, data + fragment->GetDataSize()));
+    }
+}
+
 TEST_F(NetManagerLoopback, encodedPacketShouldKeepTheRecipientAndDecodeBack)
 {
     FlipCodec codec;
