@@ -196,8 +196,12 @@ void NetManager::AddToCounter(std::uint32_t id, std::int64_t amount)
         if (StatCounter* counter = m_counters[static_cast<std::uint32_t>(which)])
             counter->Add(static_cast<std::uint64_t>(value)); // wraps for negative amounts
     };
+    // Only the manager's own thread counts (a manager is used by one thread at a time), so a
+    // plain load and store do; other threads only read the counts.
     const auto plain = [this](PlainCount which, std::int64_t value) {
-        m_plain[which].fetch_add(static_cast<std::uint32_t>(value), std::memory_order_relaxed);
+        std::atomic<std::uint32_t>& count = m_plain[which];
+        count.store(count.load(std::memory_order_relaxed) + static_cast<std::uint32_t>(value),
+                    std::memory_order_relaxed);
     };
     switch (id) {
     case 0: add(NetCounter::BytesSent, amount); break;

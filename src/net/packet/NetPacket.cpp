@@ -37,7 +37,14 @@ NetPacket::~NetPacket()
 
 std::int32_t NetPacket::Release() noexcept
 {
-    const std::int32_t count = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    // The last holder needs no locked decrement: while it holds the only reference nobody
+    // else can take one. The acquire load sees every other holder's writes, as the
+    // decrement's acquire would have.
+    std::int32_t count = 0;
+    if (m_refCount.load(std::memory_order_acquire) == 1)
+        m_refCount.store(0, std::memory_order_relaxed);
+    else
+        count = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (count == 0) {
         if (m_pool != nullptr) {
             Clear();
