@@ -1,5 +1,6 @@
 #include "net/packet/NetManager.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -87,6 +88,26 @@ NetReceiveRecord::~NetReceiveRecord()
     Clear();
     for (std::uint32_t i = 0; i < m_spareCount; ++i) m_spareFragments[i]->Release();
     m_spareCount = 0;
+    for (OptionalHeader*& header : m_spareHeaders) {
+        if (header != nullptr) header->Release();
+        header = nullptr;
+    }
+}
+
+void NetReceiveRecord::RecycleHeaders() noexcept
+{
+    OptionalHeader* headers[kMaxPacketHeaders];
+    const std::uint32_t n = TakeHeaders(headers);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        OptionalHeader* header = headers[i];
+        OptionalHeader*& spare = m_spareHeaders[std::countr_zero(header->GetFlag())];
+        // Only the record holds it: nobody can see it change when it is read into again.
+        if (spare == nullptr && header->GetRefCount() == 1) {
+            spare = header;
+            continue;
+        }
+        header->Release();
+    }
 }
 
 void NetReceiveRecord::RecycleFragments() noexcept
@@ -116,6 +137,7 @@ BlobFragment* NetReceiveRecord::TakeSpareFragment()
 void NetReceiveRecord::Reset()
 {
     RecycleFragments();
+    RecycleHeaders();
     Clear();
     header = PacketHeader{};
     wireChecksum = 0;
@@ -556,7 +578,7 @@ bool NetManager::ReceivePacket(NetReceiveRecord& record)
     if (!connected && !AcceptsConnectionlessFrom(record)) valid = false;
 
     if (valid && (header.flags & kPacketFlagOptionalHeaderMask) != 0)
-        valid = ReadOptionalHeaders(header.flags, record, in, m_clock, record.m_fallbackArchive);
+        valid = ReadOptionalHeaders(header.flags, record, in, m_clock, record.m_fallbackArchive, record.m_spareHeaders);
     if (valid) {
         for (std::uint32_t i = 0; i < record.GetHeaderCount(); ++i) {
             const std::uint32_t props = record.GetHeader(i)->GetProps();

@@ -111,9 +111,10 @@ public:
     NetReceiveRecord();
     ~NetReceiveRecord() override;
 
-    // Starts a new datagram: releases the last one's headers and fragments. Fragments only
-    // the record held are kept to be read into again; one that someone else still holds
-    // takes a copy of the bytes it borrowed from the datagram first.
+    // Starts a new datagram: releases the last one's headers and fragments. Headers and
+    // fragments only the record held are kept to be read into again (a header per flag); a
+    // fragment that someone else still holds takes a copy of the bytes it borrowed from the
+    // datagram first.
     void Reset();
 
     // A fragment to read the datagram's next fragment into (a kept one when there is one),
@@ -135,6 +136,7 @@ private:
     friend class NetManager;
     void SetPacket(std::uint8_t* bytes, std::uint32_t length);
     void RecycleFragments() noexcept;
+    void RecycleHeaders() noexcept;
 
     std::unique_ptr<std::uint8_t[]> m_buffer;
     BufferSlice m_bufferSlice;
@@ -150,6 +152,8 @@ private:
     MemoryArchive m_fallbackArchive;
     BlobFragment* m_spareFragments[kMaxPacketFragments] = {};
     std::uint32_t m_spareCount = 0;
+    // One kept header per flag bit, read into again by the next packet that carries the flag.
+    OptionalHeader* m_spareHeaders[32] = {};
 };
 
 // The record handed to a wire hook.

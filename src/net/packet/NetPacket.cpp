@@ -67,6 +67,17 @@ std::uint32_t NetPacket::TakeFragments(BlobFragment** out) noexcept
     return n;
 }
 
+std::uint32_t NetPacket::TakeHeaders(OptionalHeader** out) noexcept
+{
+    const std::uint32_t n = m_headerCount;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        out[i] = m_headers[i];
+        m_headers[i] = nullptr;
+    }
+    m_headerCount = 0;
+    return n;
+}
+
 void NetPacket::Clear()
 {
     for (std::uint32_t i = 0; i < m_headerCount; ++i) {

@@ -163,14 +163,14 @@ bool OptionalHeader::DecodePayload(Archive& archive)
     return true;
 }
 
-OptionalHeader* OptionalHeader::KeepWirePayload(OptionalHeader* header, const std::uint8_t* start, const WireReader& in)
+bool OptionalHeader::KeepWirePayload(const std::uint8_t* start, const WireReader& in)
 {
-    if (header == nullptr) return nullptr;
-    if (!header->SetPayload(start, static_cast<std::uint32_t>(in.Cursor() - start))) {
-        header->Release();
-        return nullptr;
-    }
-    return header;
+    return SetPayload(start, static_cast<std::uint32_t>(in.Cursor() - start));
+}
+
+bool OptionalHeader::ReadFromWire(WireReader& /*in*/, Clock* /*clock*/)
+{
+    return false;
 }
 
 namespace optional_header_detail {
@@ -289,7 +289,8 @@ namespace optional_header_detail {
 enum class ReadResult { Read, Malformed, Unreadable };
 
 template <class ViaArchive>
-ReadResult ReadHeaders(std::uint32_t flags, NetPacket& packet, WireReader& in, Clock* clock, ViaArchive&& viaArchive)
+ReadResult ReadHeaders(std::uint32_t flags, NetPacket& packet, WireReader& in, Clock* clock, OptionalHeader** spares,
+                       ViaArchive&& viaArchive)
 {
     RegisterStandardOptionalHeaders();
     const Registry& registry = GetRegistry();
@@ -298,7 +299,14 @@ ReadResult ReadHeaders(std::uint32_t flags, NetPacket& packet, WireReader& in, C
         const int bit = std::countr_zero(remaining);
         OptionalHeader* header = nullptr;
         if (const OptionalHeaderWireReader wire = registry.wireByBit[bit]) {
-            header = wire(in, clock);
+            OptionalHeader* spare = spares != nullptr ? spares[bit] : nullptr;
+            if (spare != nullptr) {
+                spares[bit] = nullptr;
+                header = spare->ReadFromWire(in, clock) ? spare : nullptr;
+                if (header == nullptr) spare->Release();
+            } else {
+                header = wire(in, clock);
+            }
         } else {
             const OptionalHeaderReader reader = registry.byBit[bit];
             if (reader == nullptr) return ReadResult::Unreadable;
@@ -326,7 +334,7 @@ bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, Archive& archiv
         clock = dynamic_cast<Clock*>(archive.GetAttachedObject(kArchiveContextNetClock));
     using optional_header_detail::ReadResult;
     const ReadResult read = optional_header_detail::ReadHeaders(
-        flags, packet, in, clock, [&](OptionalHeaderReader reader, WireReader& bytes) -> OptionalHeader* {
+        flags, packet, in, clock, nullptr, [&](OptionalHeaderReader reader, WireReader& bytes) -> OptionalHeader* {
             const std::uint32_t at = start + bytes.Used();
             archive.SetCursor(at);
             OptionalHeader* header = reader(archive);
@@ -342,16 +350,18 @@ bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, Archive& archiv
     return true;
 }
 
-bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, WireReader& in, Clock* clock, MemoryArchive& fallback)
+bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, WireReader& in, Clock* clock, MemoryArchive& fallback,
+                         OptionalHeader** spares)
 {
-    return optional_header_detail::ReadHeaders(flags, packet, in, clock,
-                                               [&](OptionalHeaderReader reader, WireReader& bytes) -> OptionalHeader* {
-                                                   fallback.InitForRead(BufferSlice(bytes.Cursor(), bytes.Left()));
-                                                   fallback.AttachObject(kArchiveContextNetClock, clock);
-                                                   OptionalHeader* header = reader(fallback);
-                                                   if (header != nullptr) bytes.Skip(fallback.GetCursor());
-                                                   return header;
-                                               }) == optional_header_detail::ReadResult::Read;
+    const auto viaFallback = [&](OptionalHeaderReader reader, WireReader& bytes) -> OptionalHeader* {
+        fallback.InitForRead(BufferSlice(bytes.Cursor(), bytes.Left()));
+        fallback.AttachObject(kArchiveContextNetClock, clock);
+        OptionalHeader* header = reader(fallback);
+        if (header != nullptr) bytes.Skip(fallback.GetCursor());
+        return header;
+    };
+    return optional_header_detail::ReadHeaders(flags, packet, in, clock, spares, viaFallback) ==
+           optional_header_detail::ReadResult::Read;
 }
 
 OptionalHeaderReader GetOptionalHeaderReader(std::uint32_t flag)

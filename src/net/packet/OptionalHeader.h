@@ -49,6 +49,13 @@ public:
     std::uint32_t GetPayloadLength() const noexcept { return m_length; }
     std::uint32_t ComputePayloadChecksum() const noexcept;
 
+    // Reads every field anew straight from a datagram's bytes at the reader's cursor and keeps
+    // the payload bytes they took (the wire readers of the registry, and the receive record
+    // reading into a header only it held). False when the bytes are malformed or cut short;
+    // the header's fields are then undefined. Headers read only through an archive keep the
+    // default, which refuses.
+    virtual bool ReadFromWire(WireReader& in, Clock* clock);
+
     // Headers with the refresh property recompute their payload before each send of their
     // packet. Returns true when the payload bytes changed. The clock may be null.
     virtual bool RefreshPayload(Clock* clock);
@@ -73,9 +80,17 @@ protected:
     // Reads the fields at the archive's cursor and keeps a copy of the bytes they took.
     // False (archive in error) when a field is missing or invalid.
     bool DecodePayload(Archive& archive);
-    // Keeps a copy of the bytes a wire reader took for the header, from `start` to the
-    // reader's cursor; releases the header and returns null when that fails.
-    static OptionalHeader* KeepWirePayload(OptionalHeader* header, const std::uint8_t* start, const WireReader& in);
+    // Keeps a copy of the bytes a wire read took, from `start` to the reader's cursor.
+    bool KeepWirePayload(const std::uint8_t* start, const WireReader& in);
+    // A new T read by ReadFromWire; null (released) when the bytes are refused.
+    template <class T> static OptionalHeader* ReadWireNew(T* header, WireReader& in, Clock* clock)
+    {
+        if (!header->ReadFromWire(in, clock)) {
+            header->Release();
+            return nullptr;
+        }
+        return header;
+    }
     // Releases the header when it could not be read; the registry's reader convention.
     template <class T> static OptionalHeader* ReadNew(Archive& archive)
     {
@@ -105,7 +120,7 @@ using OptionalHeaderReader = OptionalHeader* (*)(Archive& archive);
 // Reads a header's payload straight from a datagram's bytes (no archive), with the receiving
 // manager's clock (may be null); a new header with one reference, or null when the bytes are
 // malformed or cut short. It must accept and refuse exactly what the header's archive reader
-// does, taking the same bytes.
+// does, taking the same bytes, and the headers it makes read again through ReadFromWire.
 using OptionalHeaderWireReader = OptionalHeader* (*)(WireReader& in, Clock* clock);
 
 inline constexpr std::uint32_t kMaxOptionalHeaderReaders = 32;
@@ -124,7 +139,10 @@ bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, Archive& archiv
 // The same straight from a datagram's bytes at the reader's cursor, which ends after the last
 // header. Headers registered without a wire reader are read through `fallback`, started
 // over the bytes at the cursor with the clock attached.
-bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, WireReader& in, Clock* clock, MemoryArchive& fallback);
+// `spares` (null, or one slot per flag bit) offers headers to read into again: a spare of a
+// bit with a wire reader is taken from its slot and read into instead of a new header.
+bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, WireReader& in, Clock* clock, MemoryArchive& fallback,
+                         OptionalHeader** spares = nullptr);
 // The archive and wire readers of one flag bit, as the packet readers use them (tests).
 OptionalHeaderReader GetOptionalHeaderReader(std::uint32_t flag);
 OptionalHeaderWireReader GetOptionalHeaderWireReader(std::uint32_t flag);

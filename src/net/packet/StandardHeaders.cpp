@@ -173,11 +173,10 @@ bool TimeSyncHeader::SerializeFields(Archive& archive)
 
 void TimeSyncHeader::KeepArrival(Clock* clock)
 {
+    if (clock != nullptr) clock->AddRef();
+    if (m_clock != nullptr) m_clock->Release();
     m_clock = clock;
-    if (m_clock != nullptr) {
-        m_clock->AddRef();
-        m_arrival = m_clock->GetTime();
-    }
+    m_arrival = clock != nullptr ? clock->GetTime() : 0.0;
 }
 
 OptionalHeader* TimeSyncHeader::Read(Archive& archive)
@@ -187,14 +186,12 @@ OptionalHeader* TimeSyncHeader::Read(Archive& archive)
     return header;
 }
 
-OptionalHeader* TimeSyncHeader::ReadWire(WireReader& in, Clock* clock)
+bool TimeSyncHeader::ReadFromWire(WireReader& in, Clock* clock)
 {
     const std::uint8_t* start = in.Cursor();
-    std::uint32_t first = 0, second = 0;
-    if (!in.Word32(first) || !in.Word32(second)) return nullptr;
-    auto* header = static_cast<TimeSyncHeader*>(KeepWirePayload(new TimeSyncHeader(first, second), start, in));
-    if (header != nullptr) header->KeepArrival(clock);
-    return header;
+    if (!in.Word32(m_words[0]) || !in.Word32(m_words[1]) || !KeepWirePayload(start, in)) return false;
+    KeepArrival(clock);
+    return true;
 }
 
 bool EchoRequestHeader::SerializeFields(Archive& archive)
@@ -239,11 +236,10 @@ std::uint32_t EchoAnswerHeader::ComputeRoundTrip() const
 
 void EchoAnswerHeader::KeepArrival(Clock* clock)
 {
+    if (clock != nullptr) clock->AddRef();
+    if (m_clock != nullptr) m_clock->Release();
     m_clock = clock;
-    if (m_clock != nullptr) {
-        m_clock->AddRef();
-        m_arrival = m_clock->GetTime();
-    }
+    m_arrival = clock != nullptr ? clock->GetTime() : 0.0;
 }
 
 OptionalHeader* EchoAnswerHeader::Read(Archive& archive)
@@ -253,16 +249,13 @@ OptionalHeader* EchoAnswerHeader::Read(Archive& archive)
     return header;
 }
 
-OptionalHeader* EchoAnswerHeader::ReadWire(WireReader& in, Clock* clock)
+bool EchoAnswerHeader::ReadFromWire(WireReader& in, Clock* clock)
 {
     const std::uint8_t* start = in.Cursor();
-    std::uint32_t echoed = 0, hold = 0;
-    if (!in.WordBE32(echoed) || !in.WordBE32(hold)) return nullptr;
-    auto* answer = new EchoAnswerHeader(echoed, 0);
-    answer->m_hold = hold;
-    auto* header = static_cast<EchoAnswerHeader*>(KeepWirePayload(answer, start, in));
-    if (header != nullptr) header->KeepArrival(clock);
-    return header;
+    if (!in.WordBE32(m_echoed) || !in.WordBE32(m_hold) || !KeepWirePayload(start, in)) return false;
+    m_requestArrivalMs = 0;
+    KeepArrival(clock);
+    return true;
 }
 
 bool FlowBytesHeader::SerializeFields(Archive& archive)
@@ -270,102 +263,63 @@ bool FlowBytesHeader::SerializeFields(Archive& archive)
     return SerializeLE32(archive, m_bytes) && SerializeLE16(archive, m_flowWord);
 }
 
-// --- Readers straight from a datagram's bytes: the read side of the layouts above -----------
+// --- Reading straight from a datagram's bytes: the read side of the layouts above --------
 
-OptionalHeader* ServerSwitchHeader::ReadWire(WireReader& in, Clock* /*clock*/)
+bool ServerSwitchHeader::ReadFromWire(WireReader& in, Clock* /*clock*/)
 {
     const std::uint8_t* start = in.Cursor();
-    std::uint32_t word = 0;
-    if (!in.Word32(word)) return nullptr;
-    return KeepWirePayload(new ServerSwitchHeader(word), start, in);
+    return in.Word32(m_word) && KeepWirePayload(start, in);
 }
 
-OptionalHeader* SequenceNumberListHeader::ReadWireList(SequenceNumberListHeader* header, WireReader& in)
+bool SequenceNumberListHeader::ReadFromWire(WireReader& in, Clock* /*clock*/)
 {
     const std::uint8_t* start = in.Cursor();
     std::uint32_t count = 0;
     // The count is bounded above before any number is taken.
-    bool read = in.WordBE32(count) && count <= kMaxCount;
-    for (std::uint32_t i = 0; read && i < count; ++i)
-        read = in.WordBE32(header->m_numbers[i]);
-    if (!read) {
-        header->Release();
-        return nullptr;
-    }
-    header->m_count = count;
-    return KeepWirePayload(header, start, in);
+    if (!in.WordBE32(count) || count > kMaxCount) return false;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!in.WordBE32(m_numbers[i])) return false;
+    m_count = count;
+    return KeepWirePayload(start, in);
 }
 
-OptionalHeader* RetransmitRequestHeader::ReadWire(WireReader& in, Clock* /*clock*/)
-{
-    return ReadWireList(new RetransmitRequestHeader(), in);
-}
-
-OptionalHeader* SequenceListHeader::ReadWire(WireReader& in, Clock* /*clock*/)
-{
-    return ReadWireList(new SequenceListHeader(), in);
-}
-
-OptionalHeader* AckHeader::ReadWire(WireReader& in, Clock* /*clock*/)
+bool AckHeader::ReadFromWire(WireReader& in, Clock* /*clock*/)
 {
     const std::uint8_t* start = in.Cursor();
-    std::uint32_t sequence = 0;
-    if (!in.WordBE32(sequence)) return nullptr;
-    return KeepWirePayload(new AckHeader(sequence), start, in);
+    return in.WordBE32(m_sequence) && KeepWirePayload(start, in);
 }
 
-OptionalHeader* DisconnectHeader::ReadWire(WireReader& in, Clock* /*clock*/)
+bool DisconnectHeader::ReadFromWire(WireReader& in, Clock* /*clock*/)
 {
-    return KeepWirePayload(new DisconnectHeader(), in.Cursor(), in);
+    return KeepWirePayload(in.Cursor(), in);
 }
 
-OptionalHeader* Word64Header::ReadWire(WireReader& in, Clock* /*clock*/)
+bool Word64Header::ReadFromWire(WireReader& in, Clock* /*clock*/)
 {
     const std::uint8_t* start = in.Cursor();
-    std::uint64_t value = 0;
-    if (!in.Word64(value)) return nullptr;
-    return KeepWirePayload(new Word64Header(value), start, in);
+    return in.Word64(m_value) && KeepWirePayload(start, in);
 }
 
-OptionalHeader* WordPairHeader::ReadWirePair(std::uint32_t flag, WireReader& in)
+bool WordPairHeader::ReadFromWire(WireReader& in, Clock* /*clock*/)
 {
     const std::uint8_t* start = in.Cursor();
-    std::uint32_t first = 0, second = 0;
-    if (!in.Word32(first) || !in.Word32(second)) return nullptr;
-    return KeepWirePayload(new WordPairHeader(flag, first, second), start, in);
+    return in.Word32(m_words[0]) && in.Word32(m_words[1]) && KeepWirePayload(start, in);
 }
 
-OptionalHeader* WordPairHeader::ReadWire100000(WireReader& in, Clock* /*clock*/)
-{
-    return ReadWirePair(kHeaderWordPair100000, in);
-}
-
-OptionalHeader* WordPairHeader::ReadWire400000(WireReader& in, Clock* /*clock*/)
-{
-    return ReadWirePair(kHeaderWordPair400000, in);
-}
-
-OptionalHeader* CloseRequestHeader::ReadWire(WireReader& in, Clock* /*clock*/)
+bool CloseRequestHeader::ReadFromWire(WireReader& in, Clock* /*clock*/)
 {
     const std::uint8_t* start = in.Cursor();
-    std::uint32_t first = 0, second = 0;
-    if (!in.Word32(first) || !in.Word32(second)) return nullptr;
-    return KeepWirePayload(new CloseRequestHeader(first, second), start, in);
+    return in.Word32(m_words[0]) && in.Word32(m_words[1]) && KeepWirePayload(start, in);
 }
 
-OptionalHeader* EchoRequestHeader::ReadWire(WireReader& in, Clock* /*clock*/)
+bool EchoRequestHeader::ReadFromWire(WireReader& in, Clock* /*clock*/)
 {
     const std::uint8_t* start = in.Cursor();
-    std::uint32_t time = 0;
-    if (!in.WordBE32(time)) return nullptr;
-    return KeepWirePayload(new EchoRequestHeader(time), start, in);
+    return in.WordBE32(m_time) && KeepWirePayload(start, in);
 }
 
-OptionalHeader* FlowBytesHeader::ReadWire(WireReader& in, Clock* /*clock*/)
+bool FlowBytesHeader::ReadFromWire(WireReader& in, Clock* /*clock*/)
 {
     const std::uint8_t* start = in.Cursor();
-    std::uint32_t bytes = 0;
-    std::uint16_t flowWord = 0;
-    if (!in.Word32(bytes) || !in.Word16(flowWord)) return nullptr;
-    return KeepWirePayload(new FlowBytesHeader(bytes, flowWord), start, in);
+    return in.Word32(m_bytes) && in.Word16(m_flowWord) && KeepWirePayload(start, in);
 }

@@ -285,6 +285,7 @@ TEST(OptionalHeaderWireReaders, shouldReadExactlyWhatTheArchiveReadersRead)
         ASSERT_NE(reader, nullptr) << flag;
         const bool isList = flag == kHeaderRetransmitRequest || flag == kHeaderSequenceList;
         const std::vector<Bytes> payloads = isList ? lists : std::vector<Bytes>{counting};
+        const Bytes prime = isList ? listOf(114, 114) : Bytes(counting.rbegin(), counting.rend());
         for (const Bytes& payload : payloads) {
             for (std::size_t length = 0; length <= payload.size(); ++length) {
                 SCOPED_TRACE(testing::Message() << "flag " << std::hex << flag << std::dec << " length " << length);
@@ -301,6 +302,17 @@ TEST(OptionalHeaderWireReaders, shouldReadExactlyWhatTheArchiveReadersRead)
                 EXPECT_EQ(byWire->GetProps(), byArchive->GetProps());
                 EXPECT_BYTES_EQ(PayloadOf(*byArchive.p), PayloadOf(*byWire.p));
                 EXPECT_EQ(FieldsOf(*byWire.p), FieldsOf(*byArchive.p));
+
+                // Read again into a header that held another payload (the receive record's
+                // reuse): every field must be set anew.
+                WireReader primer(prime.data(), static_cast<std::uint32_t>(prime.size()));
+                Owned<OptionalHeader> reused{wire(primer, nullptr)};
+                ASSERT_NE(reused.p, nullptr);
+                WireReader again(payload.data(), n);
+                ASSERT_TRUE(reused->ReadFromWire(again, clock));
+                EXPECT_EQ(again.Used(), in.Used());
+                EXPECT_BYTES_EQ(PayloadOf(*byArchive.p), PayloadOf(*reused.p));
+                EXPECT_EQ(FieldsOf(*reused.p), FieldsOf(*byArchive.p));
             }
         }
     }
@@ -334,6 +346,63 @@ TEST(ReadOptionalHeaders, shouldReadHandshakeHeadersThroughTheFallbackArchiveInW
     NetPacket* refused = NetPacket::Take(0, nullptr);
     EXPECT_FALSE(ReadOptionalHeaders(0x200 | 0x4000, *refused, cut, nullptr, fallback));
     refused->Release();
+}
+
+// A spare offered for a flag is read into instead of a new header; a spare the bytes refuse
+// is released with the read, and a time header read again holds the new clock only.
+TEST(ReadOptionalHeaders, shouldReadIntoTheSpareOfAFlag)
+{
+    OptionalHeader* spares[32] = {};
+    auto* ack = new AckHeader(1);
+    ASSERT_TRUE(ack->Encode());
+    spares[14] = ack; // 0x4000
+    MemoryArchive fallback;
+    const Bytes payload = HexBytes("00 00 00 09");
+    WireReader in(payload.data(), 4);
+    NetPacket* packet = NetPacket::Take(0, nullptr);
+    ASSERT_TRUE(ReadOptionalHeaders(0x4000, *packet, in, nullptr, fallback, spares));
+    EXPECT_EQ(spares[14], nullptr);
+    ASSERT_EQ(packet->GetHeader(0), ack);
+    EXPECT_EQ(ack->GetSequence(), 9u);
+    EXPECT_BYTES_EQ(payload, PayloadOf(*ack));
+    EXPECT_EQ(packet->checksum, (4u << 16) + 9u);
+
+    // Cut short: refused, and the spare goes with the refused read (the test keeps one
+    // reference to watch it).
+    ack->AddRef();
+    ack->AddRef();
+    spares[14] = ack;
+    packet->Clear();
+    WireReader cut(payload.data(), 3);
+    EXPECT_FALSE(ReadOptionalHeaders(0x4000, *packet, cut, nullptr, fallback, spares));
+    EXPECT_EQ(spares[14], nullptr);
+    EXPECT_EQ(ack->GetRefCount(), 1);
+    ack->Release();
+
+    // A time header read again lets go of the clock it held before.
+    testsupport::FakeClock fake;
+    Clock* before = new Clock();
+    Clock* after = new Clock();
+    const Bytes words = HexBytes("01 00 00 00 02 00 00 00");
+    WireReader first(words.data(), 8);
+    Owned<OptionalHeader> sync{TimeSyncHeader::ReadWire(first, before)};
+    ASSERT_NE(sync.p, nullptr);
+    EXPECT_EQ(before->GetRefCount(), 2);
+    sync->AddRef();
+    spares[24] = sync.p; // 0x1000000
+    packet->Clear();
+    WireReader again(words.data(), 8);
+    ASSERT_TRUE(ReadOptionalHeaders(0x1000000, *packet, again, after, fallback, spares));
+    EXPECT_EQ(packet->GetHeader(0), sync.p);
+    EXPECT_EQ(static_cast<TimeSyncHeader*>(sync.p)->GetClock(), after);
+    EXPECT_EQ(before->GetRefCount(), 1);
+    EXPECT_EQ(after->GetRefCount(), 2);
+    packet->Release();
+    sync.p->Release();
+    sync.p = nullptr;
+    EXPECT_EQ(after->GetRefCount(), 1);
+    before->Release();
+    after->Release();
 }
 
 TEST(WrappedMilliseconds, shouldWrapEveryTimeIntoThirtyTwoBitsWithoutOverflow)
