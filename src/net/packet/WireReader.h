@@ -54,8 +54,9 @@ public:
         Advance(4);
         return true;
     }
-    // The 1-, 2- or 4-byte form of WriteVarUInt.
-    bool Var(std::uint32_t& value) noexcept
+    // The 1-, 2- or 4-byte form of WriteVarUInt. Always inline: a call would take the
+    // reader's address and keep its cursor in memory for the whole parse.
+    [[gnu::always_inline]] bool Var(std::uint32_t& value) noexcept
     {
         if (m_left < 1) return false;
         const std::uint32_t first = m_at[0];
