@@ -16,6 +16,18 @@ struct SpinLockGuard {
     SpinLock& held;
 };
 
+// Moves the first `count` entries to out, leaving the array empty.
+template <class T> std::uint32_t HandOver(T** from, std::uint32_t& count, T** out) noexcept
+{
+    const std::uint32_t n = count;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        out[i] = from[i];
+        from[i] = nullptr;
+    }
+    count = 0;
+    return n;
+}
+
 } // namespace
 
 NetPacket* NetPacket::Take(std::uint16_t recipient, NetPacketPool* pool)
@@ -58,24 +70,12 @@ std::int32_t NetPacket::Release() noexcept
 
 std::uint32_t NetPacket::TakeFragments(BlobFragment** out) noexcept
 {
-    const std::uint32_t n = m_fragmentCount;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        out[i] = m_fragments[i];
-        m_fragments[i] = nullptr;
-    }
-    m_fragmentCount = 0;
-    return n;
+    return HandOver(m_fragments, m_fragmentCount, out);
 }
 
 std::uint32_t NetPacket::TakeHeaders(OptionalHeader** out) noexcept
 {
-    const std::uint32_t n = m_headerCount;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        out[i] = m_headers[i];
-        m_headers[i] = nullptr;
-    }
-    m_headerCount = 0;
-    return n;
+    return HandOver(m_headers, m_headerCount, out);
 }
 
 void NetPacket::Clear()
