@@ -8,11 +8,14 @@
 // built for sending encodes its payload once (and again when it refreshes before a resend).
 //
 // Headers are shared between packet records of the network thread and their creators, so
-// their reference counts are atomic; the payload itself is changed only by the sending side.
+// their reference counts are atomic; the payload itself is changed only by the sending side,
+// and by the receive record reading into a header that only it holds.
 //
-// The registry holds at most 32 {flag, reader} entries sorted by flag. The standard readers
-// are registered exactly once (std::call_once) on the first read, whatever thread reads
-// first; registrations of further readers belong to start-up, before network threads run.
+// The registry holds at most 32 {flag, reader} entries sorted by flag; a flag's first entry
+// may also give a reader straight from the datagram's bytes, which the packet readers use
+// in place of an archive. The standard readers are registered exactly once (std::call_once)
+// on the first read, whatever thread reads first; registrations of further readers belong to
+// start-up, before network threads run.
 #pragma once
 
 #include <cstddef>
