@@ -6,6 +6,7 @@
 #include "core/serialize/VarUInt.h"
 #include "core/time/Clock.h"
 #include "net/packet/NetWire.h"
+#include "net/packet/WireReader.h"
 #include "platform/kernel/Clock.h"
 
 using namespace netwire;
@@ -20,78 +21,6 @@ bool SerializeVar(Archive& archive, std::uint32_t& value)
     WriteVarUInt(value, archive);
     return !archive.IsInError();
 }
-
-// The read side of the header straight from the datagram's bytes (the generic archive path
-// checked the window and the direction again for every field). Any byte missing, or a field
-// out of range, fails the whole header.
-class HeaderBytes {
-public:
-    HeaderBytes(const std::uint8_t* bytes, std::uint32_t available) noexcept : m_at(bytes), m_left(available) {}
-
-    bool Byte(std::uint8_t& value) noexcept
-    {
-        if (m_left < 1) return false;
-        value = *m_at++;
-        --m_left;
-        ++m_used;
-        return true;
-    }
-    bool Word16(std::uint16_t& value) noexcept
-    {
-        if (m_left < 2) return false;
-        value = serialize_detail::LoadLE16(m_at);
-        Advance(2);
-        return true;
-    }
-    bool Word32(std::uint32_t& value) noexcept
-    {
-        if (m_left < 4) return false;
-        value = serialize_detail::LoadLE32(m_at);
-        Advance(4);
-        return true;
-    }
-    bool Word64(std::uint64_t& value) noexcept
-    {
-        std::uint32_t low = 0, high = 0;
-        if (m_left < 8 || !Word32(low) || !Word32(high)) return false;
-        value = (std::uint64_t{high} << 32) | low;
-        return true;
-    }
-    // The 1-, 2- or 4-byte form of WriteVarUInt.
-    bool Var(std::uint32_t& value) noexcept
-    {
-        if (m_left < 1) return false;
-        const std::uint32_t first = m_at[0];
-        if (first < 0x80) {
-            value = first;
-            Advance(1);
-            return true;
-        }
-        if ((first & 0x40) == 0) {
-            if (m_left < 2) return false;
-            value = ((first & 0x3F) << 8) | m_at[1];
-            Advance(2);
-            return true;
-        }
-        if (m_left < 4) return false;
-        value = ((((first & 0x3F) << 8) | m_at[1]) << 16) | serialize_detail::LoadLE16(m_at + 2);
-        Advance(4);
-        return true;
-    }
-    std::uint32_t Used() const noexcept { return m_used; }
-
-private:
-    void Advance(std::uint32_t n) noexcept
-    {
-        m_at += n;
-        m_left -= n;
-        m_used += n;
-    }
-
-    const std::uint8_t* m_at;
-    std::uint32_t m_left;
-    std::uint32_t m_used = 0;
-};
 
 } // namespace blob_fragment_detail
 
@@ -208,7 +137,7 @@ BlobFragment* BlobFragment::Read(Archive& archive, Clock* clock)
 
 bool BlobFragment::ParseHeader(const std::uint8_t* bytes, std::uint32_t available)
 {
-    blob_fragment_detail::HeaderBytes in(bytes, available);
+    WireReader in(bytes, available);
     if (!in.Byte(kind) || !in.Byte(flags)) return false;
     const std::uint8_t k = kind & 0x7F;
     if (k < 1 || k > 4) return false;
@@ -253,7 +182,7 @@ bool BlobFragment::ParseHeader(const std::uint8_t* bytes, std::uint32_t availabl
     return true;
 }
 
-bool BlobFragment::ReadFrom(Archive& archive, Clock* clock, bool borrowData)
+void BlobFragment::ResetFields() noexcept
 {
     kind = 1;
     flags = 0;
@@ -266,9 +195,44 @@ bool BlobFragment::ReadFrom(Archive& archive, Clock* clock, bool borrowData)
     id = 0;
     totalSize = 0;
     timing = FragmentTiming{};
-    ReleaseData();
     m_dataSize = 0;
     m_headerSize = 0;
+}
+
+void BlobFragment::StampArrival(Clock* clock)
+{
+    if (HasTiming()) {
+        timing.receiveStamp = HighResolutionTime(1024);
+        timing.receiveClock = clock != nullptr ? clock->GetTime() : 0.0;
+    }
+}
+
+std::uint32_t BlobFragment::ReadFromDatagram(BufferSlice& block, std::uint32_t offset, std::uint32_t available,
+                                             Clock* clock)
+{
+    ResetFields();
+    const std::uint8_t* bytes = block.GetData();
+    if (bytes == nullptr || !ParseHeader(bytes + offset, available) || m_dataSize > available - m_headerSize) {
+        ReleaseData();
+        m_dataSize = 0;
+        m_headerSize = 0;
+        return 0;
+    }
+    StampArrival(clock);
+    if (m_dataSize == 0) {
+        ReleaseData();
+    } else {
+        // A fragment read again from the same block keeps the one share of it it already holds.
+        m_data.ViewPartOf(block, offset + m_headerSize, m_dataSize);
+        m_borrowed = true;
+    }
+    return m_headerSize + m_dataSize;
+}
+
+bool BlobFragment::ReadFrom(Archive& archive, Clock* clock, bool borrowData)
+{
+    ResetFields();
+    ReleaseData();
     if (archive.IsInError()) return false;
     const std::uint32_t start = archive.GetCursor();
     const std::uint32_t left = archive.GetBytesLeft();
@@ -278,10 +242,7 @@ bool BlobFragment::ReadFrom(Archive& archive, Clock* clock, bool borrowData)
         return false;
     }
     archive.SetCursor(start + m_headerSize);
-    if (HasTiming()) {
-        timing.receiveStamp = HighResolutionTime(1024);
-        timing.receiveClock = clock != nullptr ? clock->GetTime() : 0.0;
-    }
+    StampArrival(clock);
     const std::uint32_t dataSize = m_dataSize;
     if (dataSize == 0) return true;
     const std::uint32_t at = archive.GetCursor();

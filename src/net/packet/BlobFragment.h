@@ -103,6 +103,12 @@ public:
     // of the archive's window instead of a copy: the caller keeps those bytes unchanged until
     // it calls OwnData or drops the data with ReleaseData. False (archive in error) as Read.
     bool ReadFrom(Archive& archive, Clock* clock, bool borrowData);
+    // Reads one fragment from a received datagram: the fragment starts `offset` bytes into
+    // the view of `block`, with `available` bytes left there. The data borrows the block (no
+    // copy; a fragment read again from the same block keeps the one share of it it holds), so
+    // the caller keeps those bytes unchanged until OwnData or ReleaseData. Returns the bytes
+    // the fragment took; 0 when it is malformed or cut short (as Read refuses it).
+    std::uint32_t ReadFromDatagram(BufferSlice& block, std::uint32_t offset, std::uint32_t available, Clock* clock);
     // Makes borrowed data a private copy.
     void OwnData();
     // Lets go of the data (the fragment is to be read into again).
@@ -117,6 +123,10 @@ protected:
 
 private:
     bool WriteHeader(Archive& archive);
+    // Every field back to its default before a read; the data is left as it is.
+    void ResetFields() noexcept;
+    // The receiving side's stamps of a traced fragment.
+    void StampArrival(Clock* clock);
     // Reads the header fields from at most `available` bytes and keeps a copy of the header
     // bytes; false when they are malformed or cut short.
     bool ParseHeader(const std::uint8_t* bytes, std::uint32_t available);

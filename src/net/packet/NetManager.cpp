@@ -1,5 +1,6 @@
 #include "net/packet/NetManager.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "net/packet/NetWire.h"
 #include "net/packet/OptionalHeader.h"
 #include "net/packet/StandardHeaders.h"
+#include "net/packet/WireReader.h"
 #include "platform/kernel/Clock.h"
 
 namespace net_manager_detail {
@@ -80,12 +82,32 @@ NetReceiveRecord::NetReceiveRecord()
 
 NetReceiveRecord::~NetReceiveRecord()
 {
-    // The archive's window shares a block over our buffers; let go of it first.
-    m_archive.InitForRead(BufferSlice());
+    // The fallback archive's window may wrap our buffers; let go of it first.
+    m_fallbackArchive.InitForRead(BufferSlice());
     RecycleFragments();
     Clear();
     for (std::uint32_t i = 0; i < m_spareCount; ++i) m_spareFragments[i]->Release();
     m_spareCount = 0;
+    for (OptionalHeader*& header : m_spareHeaders) {
+        if (header != nullptr) header->Release();
+        header = nullptr;
+    }
+}
+
+void NetReceiveRecord::RecycleHeaders() noexcept
+{
+    OptionalHeader* headers[kMaxPacketHeaders];
+    const std::uint32_t n = TakeHeaders(headers);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        OptionalHeader* header = headers[i];
+        OptionalHeader*& spare = m_spareHeaders[std::countr_zero(header->GetFlag())];
+        // Only the record holds it: nobody can see it change when it is read into again.
+        if (spare == nullptr && header->GetRefCount() == 1) {
+            spare = header;
+            continue;
+        }
+        header->Release();
+    }
 }
 
 void NetReceiveRecord::RecycleFragments() noexcept
@@ -95,7 +117,8 @@ void NetReceiveRecord::RecycleFragments() noexcept
     for (std::uint32_t i = 0; i < n; ++i) {
         BlobFragment* fragment = fragments[i];
         if (fragment->GetRefCount() == 1 && m_spareCount < kMaxPacketFragments) {
-            fragment->ReleaseData();
+            // It keeps its share of the buffer's block, so the next datagram's fragment read
+            // into it borrows the bytes without counting the block up and down.
             m_spareFragments[m_spareCount++] = fragment;
             continue;
         }
@@ -114,6 +137,7 @@ BlobFragment* NetReceiveRecord::TakeSpareFragment()
 void NetReceiveRecord::Reset()
 {
     RecycleFragments();
+    RecycleHeaders();
     Clear();
     header = PacketHeader{};
     wireChecksum = 0;
@@ -121,6 +145,8 @@ void NetReceiveRecord::Reset()
     connection = nullptr;
     m_packet = nullptr;
     m_packetLength = 0;
+    m_payloadBlock = nullptr;
+    m_payloadOffset = 0;
 }
 
 void NetReceiveRecord::SetPacket(std::uint8_t* bytes, std::uint32_t length)
@@ -150,7 +176,7 @@ NetManager::~NetManager()
 {
     for (NetConnectionBase* connection : m_connectionList) delete connection;
     m_connectionList.clear();
-    m_connections.clear();
+    m_connections.Clear();
     for (StatCounter*& counter : m_counters) {
         if (counter != nullptr) counter->Release();
         counter = nullptr;
@@ -192,8 +218,12 @@ void NetManager::AddToCounter(std::uint32_t id, std::int64_t amount)
         if (StatCounter* counter = m_counters[static_cast<std::uint32_t>(which)])
             counter->Add(static_cast<std::uint64_t>(value)); // wraps for negative amounts
     };
+    // Only the manager's own thread counts (a manager is used by one thread at a time), so a
+    // plain load and store do; other threads only read the counts.
     const auto plain = [this](PlainCount which, std::int64_t value) {
-        m_plain[which].fetch_add(static_cast<std::uint32_t>(value), std::memory_order_relaxed);
+        std::atomic<std::uint32_t>& count = m_plain[which];
+        count.store(count.load(std::memory_order_relaxed) + static_cast<std::uint32_t>(value),
+                    std::memory_order_relaxed);
     };
     switch (id) {
     case 0: add(NetCounter::BytesSent, amount); break;
@@ -247,7 +277,7 @@ void NetManager::SetConnectionlessPeer(const platform::SocketAddress& server)
 bool NetManager::AddConnection(NetConnectionBase* connection)
 {
     if (connection == nullptr) return false;
-    if (!m_connections.emplace(connection->GetRecipientID(), connection).second) {
+    if (!m_connections.Insert(connection->GetRecipientID(), connection)) {
         delete connection;
         return false;
     }
@@ -257,16 +287,16 @@ bool NetManager::AddConnection(NetConnectionBase* connection)
 
 NetConnectionBase* NetManager::FindConnection(std::uint16_t recipient) const
 {
-    const auto it = m_connections.find(recipient);
-    return it == m_connections.end() ? nullptr : it->second;
+    NetConnectionBase* const* found = m_connections.FindValue(recipient);
+    return found != nullptr ? *found : nullptr;
 }
 
 bool NetManager::DeleteConnection(std::uint16_t recipient)
 {
-    const auto it = m_connections.find(recipient);
-    if (it == m_connections.end()) return false;
-    NetConnectionBase* connection = it->second;
-    m_connections.erase(it);
+    NetConnectionBase* const* found = m_connections.FindValue(recipient);
+    if (found == nullptr) return false;
+    NetConnectionBase* connection = *found;
+    m_connections.RemoveAndDelete(recipient);
     std::erase(m_connectionList, connection);
     if (m_receiveRecord && m_receiveRecord->connection == connection) m_receiveRecord->connection = nullptr;
     delete connection;
@@ -510,8 +540,8 @@ int NetManager::FrameDatagram(NetReceiveRecord& record, int n)
         record.SetPacket(packet, length);
         const bool decodedPacket = packet == record.m_decodeBuffer.get();
         BufferSlice& block = decodedPacket ? record.m_decodeSlice : record.m_bufferSlice;
-        const std::uint32_t offset = static_cast<std::uint32_t>(packet - block.GetData()) + kPacketHeaderSize;
-        record.GetArchive().InitForRead(block, offset, length - kPacketHeaderSize);
+        record.m_payloadBlock = &block;
+        record.m_payloadOffset = static_cast<std::uint32_t>(packet - block.GetData()) + kPacketHeaderSize;
         record.complete = true;
         return n;
     }
@@ -539,16 +569,16 @@ bool NetManager::AcceptsConnectionlessFrom(const NetReceiveRecord& record) const
 bool NetManager::ReceivePacket(NetReceiveRecord& record)
 {
     const PacketHeader& header = record.header;
-    Archive& archive = record.GetArchive();
     const bool connected = record.connection != nullptr;
     bool valid = true;
+    const bool framed = record.m_payloadBlock != nullptr;
+    WireReader in(framed ? record.m_packet + kPacketHeaderSize : nullptr,
+                  framed ? record.m_packetLength - kPacketHeaderSize : 0);
 
     if (!connected && !AcceptsConnectionlessFrom(record)) valid = false;
 
-    if (valid && (header.flags & kPacketFlagOptionalHeaderMask) != 0) {
-        archive.AttachObject(kArchiveContextNetClock, m_clock);
-        valid = ReadOptionalHeaders(header.flags, record, archive);
-    }
+    if (valid && (header.flags & kPacketFlagOptionalHeaderMask) != 0)
+        valid = ReadOptionalHeaders(header.flags, record, in, m_clock, record.m_fallbackArchive, record.m_spareHeaders);
     if (valid) {
         for (std::uint32_t i = 0; i < record.GetHeaderCount(); ++i) {
             const std::uint32_t props = record.GetHeader(i)->GetProps();
@@ -562,7 +592,7 @@ bool NetManager::ReceivePacket(NetReceiveRecord& record)
         if (!connected) {
             valid = false;
         } else {
-            while (valid && archive.GetBytesLeft() > 0) {
+            while (valid && in.Left() > 0) {
                 if (record.GetFragmentCount() >= kMaxPacketFragments) {
                     valid = false;
                     break;
@@ -571,24 +601,21 @@ bool NetManager::ReceivePacket(NetReceiveRecord& record)
                 // and the record copies them only for one that is kept longer.
                 BlobFragment* fragment = record.TakeSpareFragment();
                 if (fragment == nullptr) {
-                    archive.SetError(E_OUTOFMEMORY);
                     valid = false;
                     break;
                 }
-                if (!fragment->ReadFrom(archive, m_clock, true) || archive.IsInError()) {
+                const std::uint32_t used = fragment->ReadFromDatagram(
+                    *record.m_payloadBlock, record.m_payloadOffset + in.Used(), in.Left(), m_clock);
+                if (used == 0 || !record.AdoptFragment(fragment, header.recipientId, 0.0f)) {
                     fragment->Release();
                     valid = false;
                     break;
                 }
-                if (!record.AdoptFragment(fragment, header.recipientId, 0.0f)) {
-                    fragment->Release();
-                    valid = false;
-                    break;
-                }
+                in.Skip(used);
             }
         }
     }
-    if (valid && (archive.IsInError() || archive.GetBytesLeft() != 0)) valid = false;
+    if (valid && in.Left() != 0) valid = false;
     if (valid) {
         const bool flagged = (header.flags & kPacketFlagSequenced) != 0;
         const bool marked = (record.packetFlags & kNetPacketSequenced) != 0;

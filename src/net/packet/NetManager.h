@@ -27,9 +27,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "core/container/HashMap.h"
 #include "core/serialize/Archive.h"
 #include "core/string/RefString.h"
 #include "net/packet/NetPacket.h"
@@ -103,16 +103,18 @@ private:
     platform::SocketAddress m_peer;
 };
 
-// The record every datagram is read into: the packet record plus the sender, the buffer,
-// the parsed header and a reading archive over the payload.
+// The record every datagram is read into: the packet record plus the sender, the buffer and
+// the parsed header. The payload is read straight from the buffer; parsed fragments borrow
+// its bytes while the record holds them.
 class NetReceiveRecord : public NetPacket {
 public:
     NetReceiveRecord();
     ~NetReceiveRecord() override;
 
-    // Starts a new datagram: releases the last one's headers and fragments. Fragments only
-    // the record held are kept to be read into again; one that someone else still holds
-    // takes a copy of the bytes it borrowed from the datagram first.
+    // Starts a new datagram: releases the last one's headers and fragments. Headers and
+    // fragments only the record held are kept to be read into again (a header per flag); a
+    // fragment that someone else still holds takes a copy of the bytes it borrowed from the
+    // datagram first.
     void Reset();
 
     // A fragment to read the datagram's next fragment into (a kept one when there is one),
@@ -126,7 +128,6 @@ public:
     NetConnectionBase* connection = nullptr;
 
     std::uint8_t* GetBuffer() { return m_buffer.get(); }
-    Archive& GetArchive() { return m_archive; }
     // The received packet bytes (header first) after decoding.
     const std::uint8_t* GetPacketBytes() const { return m_packet; }
     std::uint32_t GetPacketLength() const { return m_packetLength; }
@@ -135,6 +136,7 @@ private:
     friend class NetManager;
     void SetPacket(std::uint8_t* bytes, std::uint32_t length);
     void RecycleFragments() noexcept;
+    void RecycleHeaders() noexcept;
 
     std::unique_ptr<std::uint8_t[]> m_buffer;
     BufferSlice m_bufferSlice;
@@ -142,9 +144,16 @@ private:
     BufferSlice m_decodeSlice;
     std::uint8_t* m_packet = nullptr;
     std::uint32_t m_packetLength = 0;
-    MemoryArchive m_archive;
+    // The block the packet lies in (the receive or the decode buffer's) and where its payload
+    // starts in that block's view; null until a whole packet header was framed.
+    BufferSlice* m_payloadBlock = nullptr;
+    std::uint32_t m_payloadOffset = 0;
+    // Reads the optional headers registered without a wire reader.
+    MemoryArchive m_fallbackArchive;
     BlobFragment* m_spareFragments[kMaxPacketFragments] = {};
     std::uint32_t m_spareCount = 0;
+    // One kept header per flag bit, read into again by the next packet that carries the flag.
+    OptionalHeader* m_spareHeaders[32] = {};
 };
 
 // The record handed to a wire hook.
@@ -320,7 +329,7 @@ private:
     StatCounter* m_counters[static_cast<std::uint32_t>(NetCounter::Count)] = {};
     std::vector<SendScratch*> m_freeScratch;
     std::unique_ptr<NetReceiveRecord> m_receiveRecord;
-    std::unordered_map<std::uint16_t, NetConnectionBase*> m_connections;
+    HashTable<HashMapNode<std::uint16_t, NetConnectionBase*>> m_connections;
     std::vector<NetConnectionBase*> m_connectionList;
     std::uint32_t m_contextWord1;
     std::uint32_t m_contextWord2;

@@ -16,6 +16,18 @@ struct SpinLockGuard {
     SpinLock& held;
 };
 
+// Moves the first `count` entries to out, leaving the array empty.
+template <class T> std::uint32_t HandOver(T** from, std::uint32_t& count, T** out) noexcept
+{
+    const std::uint32_t n = count;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        out[i] = from[i];
+        from[i] = nullptr;
+    }
+    count = 0;
+    return n;
+}
+
 } // namespace
 
 NetPacket* NetPacket::Take(std::uint16_t recipient, NetPacketPool* pool)
@@ -37,7 +49,14 @@ NetPacket::~NetPacket()
 
 std::int32_t NetPacket::Release() noexcept
 {
-    const std::int32_t count = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    // The last holder needs no locked decrement: while it holds the only reference nobody
+    // else can take one. The acquire load sees every other holder's writes, as the
+    // decrement's acquire would have.
+    std::int32_t count = 0;
+    if (m_refCount.load(std::memory_order_acquire) == 1)
+        m_refCount.store(0, std::memory_order_relaxed);
+    else
+        count = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (count == 0) {
         if (m_pool != nullptr) {
             Clear();
@@ -51,13 +70,12 @@ std::int32_t NetPacket::Release() noexcept
 
 std::uint32_t NetPacket::TakeFragments(BlobFragment** out) noexcept
 {
-    const std::uint32_t n = m_fragmentCount;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        out[i] = m_fragments[i];
-        m_fragments[i] = nullptr;
-    }
-    m_fragmentCount = 0;
-    return n;
+    return HandOver(m_fragments, m_fragmentCount, out);
+}
+
+std::uint32_t NetPacket::TakeHeaders(OptionalHeader** out) noexcept
+{
+    return HandOver(m_headers, m_headerCount, out);
 }
 
 void NetPacket::Clear()

@@ -113,6 +113,9 @@ protected:
     // Hands the fragments over to the caller (their references with them); the packet holds
     // none afterwards. Returns how many were written to out (room for kMaxPacketFragments).
     std::uint32_t TakeFragments(BlobFragment** out) noexcept;
+    // The same for the headers (room for kMaxPacketHeaders); the payload size and checksum are
+    // left for Clear.
+    std::uint32_t TakeHeaders(OptionalHeader** out) noexcept;
 
 private:
     friend class NetPacketPool;

@@ -7,9 +7,11 @@
 #include <mutex>
 
 #include "core/serialize/Archive.h"
+#include "core/time/Clock.h"
 #include "net/packet/NetPacket.h"
 #include "net/packet/NetWire.h"
 #include "net/packet/StandardHeaders.h"
+#include "net/packet/WireReader.h"
 
 namespace optional_header_memory {
 
@@ -161,6 +163,16 @@ bool OptionalHeader::DecodePayload(Archive& archive)
     return true;
 }
 
+bool OptionalHeader::KeepWirePayload(const std::uint8_t* start, const WireReader& in)
+{
+    return SetPayload(start, static_cast<std::uint32_t>(in.Cursor() - start));
+}
+
+bool OptionalHeader::ReadFromWire(WireReader& /*in*/, Clock* /*clock*/)
+{
+    return false;
+}
+
 namespace optional_header_detail {
 
 struct RegistryEntry {
@@ -174,6 +186,8 @@ struct Registry {
     std::uint32_t count = 0;
     // The reader of each flag bit, so a packet's headers are found from its flags alone.
     OptionalHeaderReader byBit[32] = {};
+    // The same layouts read straight from the bytes, where the first registration gave one.
+    OptionalHeaderWireReader wireByBit[32] = {};
 };
 
 Registry& GetRegistry()
@@ -192,27 +206,44 @@ void RegisterStandardOnce()
     struct Standard {
         std::uint32_t flag;
         OptionalHeaderReader reader;
+        OptionalHeaderWireReader wireReader;
     };
+    // The handshake headers (addresses, texts, ids) arrive a few times a session and keep to
+    // their archive readers; the headers of every packet also read straight from the bytes.
     static const Standard kStandard[] = {
-        {0x8000000, &FlowBytesHeader::Read},        {0x1000000, &TimeSyncHeader::Read},
-        {0x100000, &WordPairHeader::Read100000},     {0x1000, &RetransmitRequestHeader::Read},
-        {0x4000, &AckHeader::Read},                  {0x2000, &SequenceListHeader::Read},
-        {0x2000000, &EchoRequestHeader::Read},       {0x4000000, &EchoAnswerHeader::Read},
-        {0x20000, &Word64Header::Read},              {0x10000, &ConnectRequestHeader::Read},
-        {0x8000, &DisconnectHeader::Read},           {0x40000, &ConnectResponseHeader::Read},
-        {0x80000, &AnnounceAnswerHeader::Read},      {0x100, &ServerSwitchHeader::Read},
-        {0x200, &ServerAddressHeader::Read},         {0x800, &AnnouncementHeader::Read},
-        {0x400000, &WordPairHeader::Read400000},     {0x200000, &CloseRequestHeader::Read},
+        {0x8000000, &FlowBytesHeader::Read, &FlowBytesHeader::ReadWire},
+        {0x1000000, &TimeSyncHeader::Read, &TimeSyncHeader::ReadWire},
+        {0x100000, &WordPairHeader::Read100000, &WordPairHeader::ReadWire100000},
+        {0x1000, &RetransmitRequestHeader::Read, &RetransmitRequestHeader::ReadWire},
+        {0x4000, &AckHeader::Read, &AckHeader::ReadWire},
+        {0x2000, &SequenceListHeader::Read, &SequenceListHeader::ReadWire},
+        {0x2000000, &EchoRequestHeader::Read, &EchoRequestHeader::ReadWire},
+        {0x4000000, &EchoAnswerHeader::Read, &EchoAnswerHeader::ReadWire},
+        {0x20000, &Word64Header::Read, &Word64Header::ReadWire},
+        {0x10000, &ConnectRequestHeader::Read, nullptr},
+        {0x8000, &DisconnectHeader::Read, &DisconnectHeader::ReadWire},
+        {0x40000, &ConnectResponseHeader::Read, nullptr},
+        {0x80000, &AnnounceAnswerHeader::Read, nullptr},
+        {0x100, &ServerSwitchHeader::Read, &ServerSwitchHeader::ReadWire},
+        {0x200, &ServerAddressHeader::Read, nullptr},
+        {0x800, &AnnouncementHeader::Read, nullptr},
+        {0x400000, &WordPairHeader::Read400000, &WordPairHeader::ReadWire400000},
+        {0x200000, &CloseRequestHeader::Read, &CloseRequestHeader::ReadWire},
     };
     for (const Standard& s : kStandard) {
         const std::uint32_t before = g_standardRegistered.fetch_or(s.flag, std::memory_order_acq_rel);
-        if ((before & s.flag) == 0) RegisterOptionalHeader(s.flag, s.reader);
+        if ((before & s.flag) == 0) RegisterOptionalHeader(s.flag, s.reader, s.wireReader);
     }
 }
 
 } // namespace optional_header_detail
 
 bool RegisterOptionalHeader(std::uint32_t flag, OptionalHeaderReader reader)
+{
+    return RegisterOptionalHeader(flag, reader, nullptr);
+}
+
+bool RegisterOptionalHeader(std::uint32_t flag, OptionalHeaderReader reader, OptionalHeaderWireReader wireReader)
 {
     using namespace optional_header_detail;
     if (reader == nullptr || flag < 0x100 || (flag & (flag - 1)) != 0) return false;
@@ -227,8 +258,11 @@ bool RegisterOptionalHeader(std::uint32_t flag, OptionalHeaderReader reader)
     registry.entries[at] = {flag, reader};
     ++registry.count;
     // A flag registered twice keeps reading with its first reader.
-    OptionalHeaderReader& byBit = registry.byBit[std::countr_zero(flag)];
-    if (byBit == nullptr) byBit = reader;
+    const int bit = std::countr_zero(flag);
+    if (registry.byBit[bit] == nullptr) {
+        registry.byBit[bit] = reader;
+        registry.wireByBit[bit] = wireReader;
+    }
     return true;
 }
 
@@ -247,22 +281,99 @@ std::uint32_t GetRegisteredOptionalHeaderFlags(std::uint32_t* out, std::uint32_t
     return registry.count;
 }
 
-bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, Archive& archive)
+namespace optional_header_detail {
+
+// Headers travel in ascending flag order: the lowest bit left is the next one. A bit with a
+// wire reader is read from the bytes; any other goes through `viaArchive(reader, in)`, which
+// reads it with its archive reader at the cursor and moves the cursor past it.
+enum class ReadResult { Read, Malformed, Unreadable };
+
+template <class ViaArchive>
+ReadResult ReadHeaders(std::uint32_t flags, NetPacket& packet, WireReader& in, Clock* clock, OptionalHeader** spares,
+                       ViaArchive&& viaArchive)
 {
-    using namespace optional_header_detail;
     RegisterStandardOptionalHeaders();
     const Registry& registry = GetRegistry();
-    // Headers travel in ascending flag order: the lowest bit left is the next one.
     for (std::uint32_t remaining = flags & kPacketFlagOptionalHeaderMask; remaining != 0;
          remaining &= remaining - 1) {
-        const OptionalHeaderReader reader = registry.byBit[std::countr_zero(remaining)];
-        if (reader == nullptr) return false;
-        OptionalHeader* header = reader(archive);
-        if (header == nullptr) return false;
+        const int bit = std::countr_zero(remaining);
+        OptionalHeader* header = nullptr;
+        if (const OptionalHeaderWireReader wire = registry.wireByBit[bit]) {
+            OptionalHeader* spare = spares != nullptr ? spares[bit] : nullptr;
+            if (spare != nullptr) {
+                spares[bit] = nullptr;
+                header = spare->ReadFromWire(in, clock) ? spare : nullptr;
+                if (header == nullptr) spare->Release();
+            } else {
+                header = wire(in, clock);
+            }
+        } else {
+            const OptionalHeaderReader reader = registry.byBit[bit];
+            if (reader == nullptr) return ReadResult::Unreadable;
+            header = viaArchive(reader, in);
+        }
+        if (header == nullptr) return ReadResult::Malformed;
         if (!packet.AdoptHeader(header)) {
             header->Release();
-            return false;
+            return ReadResult::Unreadable;
         }
     }
+    return ReadResult::Read;
+}
+
+} // namespace optional_header_detail
+
+bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, Archive& archive)
+{
+    if (archive.IsInError()) return false;
+    const std::uint32_t start = archive.GetCursor();
+    const std::uint8_t* window = archive.GetWindowData();
+    WireReader in(window != nullptr ? window + start : nullptr, window != nullptr ? archive.GetBytesLeft() : 0);
+    Clock* clock = nullptr;
+    if ((flags & (kHeaderTimeSync | kHeaderEchoAnswer)) != 0)
+        clock = dynamic_cast<Clock*>(archive.GetAttachedObject(kArchiveContextNetClock));
+    using optional_header_detail::ReadResult;
+    const ReadResult read = optional_header_detail::ReadHeaders(
+        flags, packet, in, clock, nullptr, [&](OptionalHeaderReader reader, WireReader& bytes) -> OptionalHeader* {
+            const std::uint32_t at = start + bytes.Used();
+            archive.SetCursor(at);
+            OptionalHeader* header = reader(archive);
+            if (header != nullptr) bytes.Skip(archive.GetCursor() - at);
+            return header;
+        });
+    if (read != ReadResult::Read) {
+        // A malformed header leaves the archive in error, as its archive reader would.
+        if (read == ReadResult::Malformed && !archive.IsInError()) archive.SetError(E_FAIL);
+        return false;
+    }
+    archive.SetCursor(start + in.Used());
     return true;
+}
+
+bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, WireReader& in, Clock* clock, MemoryArchive& fallback,
+                         OptionalHeader** spares)
+{
+    const auto viaFallback = [&](OptionalHeaderReader reader, WireReader& bytes) -> OptionalHeader* {
+        fallback.InitForRead(BufferSlice(bytes.Cursor(), bytes.Left()));
+        fallback.AttachObject(kArchiveContextNetClock, clock);
+        OptionalHeader* header = reader(fallback);
+        if (header != nullptr) bytes.Skip(fallback.GetCursor());
+        return header;
+    };
+    return optional_header_detail::ReadHeaders(flags, packet, in, clock, spares, viaFallback) ==
+           optional_header_detail::ReadResult::Read;
+}
+
+OptionalHeaderReader GetOptionalHeaderReader(std::uint32_t flag)
+{
+    RegisterStandardOptionalHeaders();
+    if (flag == 0 || (flag & (flag - 1)) != 0) return nullptr;
+    return optional_header_detail::GetRegistry().byBit[std::countr_zero(flag)];
+}
+
+OptionalHeaderWireReader GetOptionalHeaderWireReader(std::uint32_t flag)
+{
+    RegisterStandardOptionalHeaders();
+    if (flag == 0 || (flag & (flag - 1)) != 0) return nullptr;
+    return optional_header_detail::GetRegistry().wireByBit[std::countr_zero(flag)];
 }

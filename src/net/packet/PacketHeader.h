@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "net/packet/NetWire.h"
+
 inline constexpr std::uint32_t kPacketHeaderSize = 20;
 // A receiver reads at most this many bytes per datagram.
 inline constexpr std::uint32_t kMaxDatagramSize = 65404;
@@ -32,9 +34,26 @@ struct PacketHeader {
     std::uint16_t flowWord = 0;
     std::uint16_t instance = 0;
 
-    static PacketHeader Load(const std::uint8_t* wire) noexcept;
+    // Inline with the checksum below: every received datagram goes through both.
+    static PacketHeader Load(const std::uint8_t* wire) noexcept
+    {
+        PacketHeader header;
+        header.recipientId = netwire::LoadBE16(wire);
+        header.payloadSize = netwire::LoadBE16(wire + 2);
+        header.flags = netwire::LoadBE32(wire + 4);
+        header.sequence = netwire::LoadBE32(wire + 8);
+        header.checksum = netwire::LoadBE32(wire + 12);
+        header.flowWord = netwire::LoadBE16(wire + 16);
+        header.instance = netwire::LoadBE16(wire + 18);
+        return header;
+    }
     void Store(std::uint8_t* wire) const noexcept;
 
-    // Checksum of a 20-byte header in wire form, with the filler in place of its checksum.
-    static std::uint32_t ComputeHeaderChecksum(const std::uint8_t* wire) noexcept;
+    // Checksum of a 20-byte header in wire form, with the filler in place of its checksum:
+    // the word sum of the length and the five big-endian words, taken straight from the wire.
+    static std::uint32_t ComputeHeaderChecksum(const std::uint8_t* wire) noexcept
+    {
+        return (kPacketHeaderSize << 16) + netwire::LoadBE32(wire) + netwire::LoadBE32(wire + 4) +
+               netwire::LoadBE32(wire + 8) + kHeaderChecksumFiller + netwire::LoadBE32(wire + 16);
+    }
 };

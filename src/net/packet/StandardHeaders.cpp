@@ -4,6 +4,7 @@
 
 #include "core/serialize/Archive.h"
 #include "net/packet/NetWire.h"
+#include "net/packet/WireReader.h"
 #include "net/socket/AddressText.h"
 
 using namespace netwire;
@@ -170,17 +171,27 @@ bool TimeSyncHeader::SerializeFields(Archive& archive)
     return SerializeLE32(archive, m_words[0]) && SerializeLE32(archive, m_words[1]);
 }
 
+void TimeSyncHeader::KeepArrival(Clock* clock)
+{
+    if (clock != nullptr) clock->AddRef();
+    if (m_clock != nullptr) m_clock->Release();
+    m_clock = clock;
+    m_arrival = clock != nullptr ? clock->GetTime() : 0.0;
+}
+
 OptionalHeader* TimeSyncHeader::Read(Archive& archive)
 {
     auto* header = static_cast<TimeSyncHeader*>(ReadNew<TimeSyncHeader>(archive));
-    if (header != nullptr) {
-        header->m_clock = standard_headers_detail::ArchiveClock(archive);
-        if (header->m_clock != nullptr) {
-            header->m_clock->AddRef();
-            header->m_arrival = header->m_clock->GetTime();
-        }
-    }
+    if (header != nullptr) header->KeepArrival(standard_headers_detail::ArchiveClock(archive));
     return header;
+}
+
+bool TimeSyncHeader::ReadFromWire(WireReader& in, Clock* clock)
+{
+    const std::uint8_t* start = in.Cursor();
+    if (!in.Word32(m_words[0]) || !in.Word32(m_words[1]) || !KeepWirePayload(start, in)) return false;
+    KeepArrival(clock);
+    return true;
 }
 
 bool EchoRequestHeader::SerializeFields(Archive& archive)
@@ -223,20 +234,92 @@ std::uint32_t EchoAnswerHeader::ComputeRoundTrip() const
     return 0;
 }
 
+void EchoAnswerHeader::KeepArrival(Clock* clock)
+{
+    if (clock != nullptr) clock->AddRef();
+    if (m_clock != nullptr) m_clock->Release();
+    m_clock = clock;
+    m_arrival = clock != nullptr ? clock->GetTime() : 0.0;
+}
+
 OptionalHeader* EchoAnswerHeader::Read(Archive& archive)
 {
     auto* header = static_cast<EchoAnswerHeader*>(ReadNew<EchoAnswerHeader>(archive));
-    if (header != nullptr) {
-        header->m_clock = standard_headers_detail::ArchiveClock(archive);
-        if (header->m_clock != nullptr) {
-            header->m_clock->AddRef();
-            header->m_arrival = header->m_clock->GetTime();
-        }
-    }
+    if (header != nullptr) header->KeepArrival(standard_headers_detail::ArchiveClock(archive));
     return header;
+}
+
+bool EchoAnswerHeader::ReadFromWire(WireReader& in, Clock* clock)
+{
+    const std::uint8_t* start = in.Cursor();
+    if (!in.WordBE32(m_echoed) || !in.WordBE32(m_hold) || !KeepWirePayload(start, in)) return false;
+    m_requestArrivalMs = 0;
+    KeepArrival(clock);
+    return true;
 }
 
 bool FlowBytesHeader::SerializeFields(Archive& archive)
 {
     return SerializeLE32(archive, m_bytes) && SerializeLE16(archive, m_flowWord);
+}
+
+// --- Reading straight from a datagram's bytes: the read side of the layouts above --------
+
+bool ServerSwitchHeader::ReadFromWire(WireReader& in, Clock* /*clock*/)
+{
+    const std::uint8_t* start = in.Cursor();
+    return in.Word32(m_word) && KeepWirePayload(start, in);
+}
+
+bool SequenceNumberListHeader::ReadFromWire(WireReader& in, Clock* /*clock*/)
+{
+    const std::uint8_t* start = in.Cursor();
+    std::uint32_t count = 0;
+    // The count is bounded above before any number is taken.
+    if (!in.WordBE32(count) || count > kMaxCount) return false;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!in.WordBE32(m_numbers[i])) return false;
+    m_count = count;
+    return KeepWirePayload(start, in);
+}
+
+bool AckHeader::ReadFromWire(WireReader& in, Clock* /*clock*/)
+{
+    const std::uint8_t* start = in.Cursor();
+    return in.WordBE32(m_sequence) && KeepWirePayload(start, in);
+}
+
+bool DisconnectHeader::ReadFromWire(WireReader& in, Clock* /*clock*/)
+{
+    return KeepWirePayload(in.Cursor(), in);
+}
+
+bool Word64Header::ReadFromWire(WireReader& in, Clock* /*clock*/)
+{
+    const std::uint8_t* start = in.Cursor();
+    return in.Word64(m_value) && KeepWirePayload(start, in);
+}
+
+bool WordPairHeader::ReadFromWire(WireReader& in, Clock* /*clock*/)
+{
+    const std::uint8_t* start = in.Cursor();
+    return in.Word32(m_words[0]) && in.Word32(m_words[1]) && KeepWirePayload(start, in);
+}
+
+bool CloseRequestHeader::ReadFromWire(WireReader& in, Clock* /*clock*/)
+{
+    const std::uint8_t* start = in.Cursor();
+    return in.Word32(m_words[0]) && in.Word32(m_words[1]) && KeepWirePayload(start, in);
+}
+
+bool EchoRequestHeader::ReadFromWire(WireReader& in, Clock* /*clock*/)
+{
+    const std::uint8_t* start = in.Cursor();
+    return in.WordBE32(m_time) && KeepWirePayload(start, in);
+}
+
+bool FlowBytesHeader::ReadFromWire(WireReader& in, Clock* /*clock*/)
+{
+    const std::uint8_t* start = in.Cursor();
+    return in.Word32(m_bytes) && in.Word16(m_flowWord) && KeepWirePayload(start, in);
 }

@@ -72,6 +72,11 @@ public:
     bool Encode() { return EncodePayload(); }
     std::uint32_t GetWord() const { return m_word; }
     static OptionalHeader* Read(Archive& archive) { return ReadNew<ServerSwitchHeader>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock)
+    {
+        return ReadWireNew(new ServerSwitchHeader(), in, clock);
+    }
+    bool ReadFromWire(WireReader& in, Clock* clock) override;
 
 private:
     bool SerializeFields(Archive& archive) override;
@@ -116,6 +121,7 @@ public:
     bool Encode() { return EncodePayload(); }
     std::uint32_t GetCount() const { return m_count; }
     const std::uint32_t* GetNumbers() const { return m_numbers; }
+    bool ReadFromWire(WireReader& in, Clock* clock) override;
 
 protected:
     explicit SequenceNumberListHeader(std::uint32_t flag) : OptionalHeader(flag, 0xA1) {}
@@ -130,12 +136,20 @@ class RetransmitRequestHeader final : public SequenceNumberListHeader {
 public:
     RetransmitRequestHeader() : SequenceNumberListHeader(kHeaderRetransmitRequest) {}
     static OptionalHeader* Read(Archive& archive) { return ReadNew<RetransmitRequestHeader>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock)
+    {
+        return ReadWireNew(new RetransmitRequestHeader(), in, clock);
+    }
 };
 
 class SequenceListHeader final : public SequenceNumberListHeader {
 public:
     SequenceListHeader() : SequenceNumberListHeader(kHeaderSequenceList) {}
     static OptionalHeader* Read(Archive& archive) { return ReadNew<SequenceListHeader>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock)
+    {
+        return ReadWireNew(new SequenceListHeader(), in, clock);
+    }
 };
 
 class AckHeader final : public OptionalHeader {
@@ -144,6 +158,8 @@ public:
     bool Encode() { return EncodePayload(); }
     std::uint32_t GetSequence() const { return m_sequence; }
     static OptionalHeader* Read(Archive& archive) { return ReadNew<AckHeader>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock) { return ReadWireNew(new AckHeader(), in, clock); }
+    bool ReadFromWire(WireReader& in, Clock* clock) override;
 
 private:
     bool SerializeFields(Archive& archive) override;
@@ -155,6 +171,11 @@ public:
     DisconnectHeader() : OptionalHeader(kHeaderDisconnect, 0x03) {}
     bool Encode() { return EncodePayload(); }
     static OptionalHeader* Read(Archive& archive) { return ReadNew<DisconnectHeader>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock)
+    {
+        return ReadWireNew(new DisconnectHeader(), in, clock);
+    }
+    bool ReadFromWire(WireReader& in, Clock* clock) override;
 
 private:
     bool SerializeFields(Archive&) override { return true; }
@@ -180,6 +201,8 @@ public:
     bool Encode() { return EncodePayload(); }
     std::uint64_t GetValue() const { return m_value; }
     static OptionalHeader* Read(Archive& archive) { return ReadNew<Word64Header>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock) { return ReadWireNew(new Word64Header(), in, clock); }
+    bool ReadFromWire(WireReader& in, Clock* clock) override;
 
 private:
     bool SerializeFields(Archive& archive) override;
@@ -228,6 +251,15 @@ public:
     std::uint32_t GetWord(int i) const { return m_words[i]; }
     static OptionalHeader* Read100000(Archive& archive);
     static OptionalHeader* Read400000(Archive& archive);
+    static OptionalHeader* ReadWire100000(WireReader& in, Clock* clock)
+    {
+        return ReadWireNew(new WordPairHeader(kHeaderWordPair100000, 0, 0), in, clock);
+    }
+    static OptionalHeader* ReadWire400000(WireReader& in, Clock* clock)
+    {
+        return ReadWireNew(new WordPairHeader(kHeaderWordPair400000, 0, 0), in, clock);
+    }
+    bool ReadFromWire(WireReader& in, Clock* clock) override;
 
 private:
     bool SerializeFields(Archive& archive) override;
@@ -243,6 +275,11 @@ public:
     bool Encode() { return EncodePayload(); }
     std::uint32_t GetWord(int i) const { return m_words[i]; }
     static OptionalHeader* Read(Archive& archive) { return ReadNew<CloseRequestHeader>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock)
+    {
+        return ReadWireNew(new CloseRequestHeader(), in, clock);
+    }
+    bool ReadFromWire(WireReader& in, Clock* clock) override;
 
 private:
     bool SerializeFields(Archive& archive) override;
@@ -262,9 +299,15 @@ public:
     Clock* GetClock() const { return m_clock; }
     double GetArrivalTime() const { return m_arrival; }
     static OptionalHeader* Read(Archive& archive);
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock)
+    {
+        return ReadWireNew(new TimeSyncHeader(), in, clock);
+    }
+    bool ReadFromWire(WireReader& in, Clock* clock) override;
 
 private:
     bool SerializeFields(Archive& archive) override;
+    void KeepArrival(Clock* clock);
     std::uint32_t m_words[2];
     Clock* m_clock = nullptr;
     double m_arrival = 0.0;
@@ -278,6 +321,11 @@ public:
     // The request time becomes the clock's milliseconds.
     bool RefreshPayload(Clock* clock) override;
     static OptionalHeader* Read(Archive& archive) { return ReadNew<EchoRequestHeader>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock)
+    {
+        return ReadWireNew(new EchoRequestHeader(), in, clock);
+    }
+    bool ReadFromWire(WireReader& in, Clock* clock) override;
 
 private:
     bool SerializeFields(Archive& archive) override;
@@ -302,9 +350,15 @@ public:
     // 3,600,001; 0 when the hold time is not below the elapsed time.
     std::uint32_t ComputeRoundTrip() const;
     static OptionalHeader* Read(Archive& archive);
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock)
+    {
+        return ReadWireNew(new EchoAnswerHeader(), in, clock);
+    }
+    bool ReadFromWire(WireReader& in, Clock* clock) override;
 
 private:
     bool SerializeFields(Archive& archive) override;
+    void KeepArrival(Clock* clock);
     std::uint32_t m_echoed;
     std::uint32_t m_hold = 0;
     std::uint32_t m_requestArrivalMs;
@@ -322,6 +376,11 @@ public:
     std::uint32_t GetByteCount() const { return m_bytes; }
     std::uint16_t GetFlowWord() const { return m_flowWord; }
     static OptionalHeader* Read(Archive& archive) { return ReadNew<FlowBytesHeader>(archive); }
+    static OptionalHeader* ReadWire(WireReader& in, Clock* clock)
+    {
+        return ReadWireNew(new FlowBytesHeader(), in, clock);
+    }
+    bool ReadFromWire(WireReader& in, Clock* clock) override;
 
 private:
     bool SerializeFields(Archive& archive) override;

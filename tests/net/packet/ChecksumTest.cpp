@@ -66,6 +66,18 @@ TEST(PacketHeader, headerChecksumShouldNotDependOnItsOwnField)
     EXPECT_EQ(PacketHeader::ComputeHeaderChecksum(wire.data()), first);
     // The filler BA DD 70 DD stands in for the field.
     EXPECT_EQ(first, 0x0102000Bu + 0x00004006u + 1u + 0xBADD70DDu + 0x00050009u + (20u << 16));
+
+    // Whatever the bytes, it is the piece checksum of the header with the filler in place.
+    std::uint32_t state = 0x9E3779B9u;
+    for (int round = 0; round < 200; ++round) {
+        for (std::uint8_t& byte : wire) {
+            state = state * 1664525u + 1013904223u;
+            byte = static_cast<std::uint8_t>(state >> 24);
+        }
+        Bytes filled = wire;
+        netwire::StoreBE32(filled.data() + 12, kHeaderChecksumFiller);
+        ASSERT_EQ(PacketHeader::ComputeHeaderChecksum(wire.data()), ComputeChecksum32(filled.data(), 20)) << round;
+    }
 }
 
 TEST(SerialOrder, shouldCompareWithWrapAround)

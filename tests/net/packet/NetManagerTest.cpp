@@ -275,6 +275,54 @@ TEST_F(NetManagerLoopback, aFragmentKeptPastTheDatagramKeepsItsBytes)
     kept->Release();
 }
 
+// Between datagrams a spare fragment holds one share of the receive buffer's block: reading
+// the next datagram into it borrows the new bytes without counting the block up or down.
+TEST_F(NetManagerLoopback, aSpareFragmentBorrowsTheNextDatagramWithoutCounting)
+{
+    SendGolden(nullptr);
+    ASSERT_TRUE(receiver.ReceiveAndValidate());
+    NetReceiveRecord& record = receiver.GetReceiveRecord();
+    ASSERT_EQ(record.GetFragmentCount(), 1u);
+    BlobFragment* fragment = record.GetFragment(0);
+    const std::int32_t shares = fragment->GetData().GetShareCount();
+    for (int round = 0; round < 3; ++round) {
+        SendGolden(nullptr);
+        ASSERT_TRUE(receiver.ReceiveAndValidate());
+        ASSERT_EQ(record.GetFragment(0), fragment) << round;
+        EXPECT_EQ(fragment->GetData().GetShareCount(), shares) << round;
+        const std::uint8_t* data = fragment->GetData().GetData();
+        EXPECT_TRUE(data > record.GetBuffer() && data < record.GetBuffer() + kMaxDatagramSize) << round;
+        EXPECT_BYTES_EQ(HexBytes("41 42 43"), Bytes(data, data + fragment->GetDataSize()));
+    }
+}
+
+// A header only the record held is read into again by the next packet of its flag; one that
+// someone keeps past the datagram is left alone and the next packet gets a new one.
+TEST_F(NetManagerLoopback, aHeaderOnlyTheRecordHeldIsReadIntoAgain)
+{
+    SendGolden(nullptr);
+    ASSERT_TRUE(receiver.ReceiveAndValidate());
+    NetReceiveRecord& record = receiver.GetReceiveRecord();
+    ASSERT_EQ(record.GetHeaderCount(), 1u);
+    OptionalHeader* first = record.GetHeader(0);
+
+    SendGolden(nullptr);
+    ASSERT_TRUE(receiver.ReceiveAndValidate());
+    ASSERT_EQ(record.GetHeaderCount(), 1u);
+    EXPECT_EQ(record.GetHeader(0), first);
+    EXPECT_EQ(static_cast<AckHeader*>(first)->GetSequence(), 7u);
+
+    first->AddRef();
+    SendGolden(nullptr);
+    ASSERT_TRUE(receiver.ReceiveAndValidate());
+    ASSERT_EQ(record.GetHeaderCount(), 1u);
+    EXPECT_NE(record.GetHeader(0), first);
+    EXPECT_EQ(static_cast<AckHeader*>(record.GetHeader(0))->GetSequence(), 7u);
+    EXPECT_EQ(first->GetRefCount(), 1); // the record let go of the kept one
+    EXPECT_BYTES_EQ(HexBytes("00 00 00 07"), Bytes(first->GetPayload(), first->GetPayload() + 4));
+    first->Release();
+}
+
 TEST_F(NetManagerLoopback, encodedPacketShouldKeepTheRecipientAndDecodeBack)
 {
     FlipCodec codec;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "net/packet/BlobFragment.h"
@@ -249,6 +250,29 @@ TEST(NetPacketPool, recordsStillOutShouldBeFreedOnTheirLastReleaseAfterThePoolIs
     NetPacket* outstanding = NetPacket::Take(1, pool.get());
     pool.reset();
     EXPECT_EQ(outstanding->Release(), 0); // deleted, not pushed to the gone pool
+}
+
+// Two holders dropping a shared packet at once on two threads: whichever lets go last returns
+// it to the pool, exactly once, with its header released.
+TEST(NetPacketPool, aPacketReleasedOnTwoThreadsAtOnceReturnsToThePoolOnce)
+{
+    NetPacketPool pool;
+    auto* ack = new AckHeader(1);
+    ack->Encode();
+    for (int round = 0; round < 2000; ++round) {
+        NetPacket* packet = NetPacket::Take(1, &pool);
+        ASSERT_NE(packet, nullptr);
+        packet->AddHeader(ack);
+        packet->AddRef();
+        std::int32_t counts[2] = {-1, -1};
+        std::thread other([&] { counts[1] = packet->Release(); });
+        counts[0] = packet->Release();
+        other.join();
+        ASSERT_EQ(counts[0] + counts[1], 1) << round; // one saw 1 left, the other 0
+        ASSERT_EQ(pool.GetFreeCount(), 8u) << round;
+        ASSERT_EQ(ack->GetRefCount(), 1) << round;
+    }
+    ack->Release();
 }
 
 } // namespace

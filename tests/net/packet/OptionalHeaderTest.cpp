@@ -1,4 +1,6 @@
+#include <bit>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include "net/packet/NetPacket.h"
 #include "net/packet/OptionalHeader.h"
 #include "net/packet/StandardHeaders.h"
+#include "net/packet/WireReader.h"
 #include "support/Bytes.h"
 #include "support/FakeClock.h"
 
@@ -208,6 +211,198 @@ TEST(ReadOptionalHeaders, shouldRefuseAnUnregisteredHeaderBit)
     NetPacket* packet = NetPacket::Take(0, nullptr);
     EXPECT_FALSE(ReadOptionalHeaders(0x4000 | 0x400, *packet, archive));
     packet->Release();
+}
+
+// The fields a header was read into, by its flag (the getters of each standard class).
+std::vector<std::uint64_t> FieldsOf(const OptionalHeader& header)
+{
+    switch (header.GetFlag()) {
+    case kHeaderServerSwitch: return {static_cast<const ServerSwitchHeader&>(header).GetWord()};
+    case kHeaderRetransmitRequest:
+    case kHeaderSequenceList: {
+        const auto& list = static_cast<const SequenceNumberListHeader&>(header);
+        std::vector<std::uint64_t> fields{list.GetCount()};
+        fields.insert(fields.end(), list.GetNumbers(), list.GetNumbers() + list.GetCount());
+        return fields;
+    }
+    case kHeaderAck: return {static_cast<const AckHeader&>(header).GetSequence()};
+    case kHeaderDisconnect: return {};
+    case kHeaderWord64: return {static_cast<const Word64Header&>(header).GetValue()};
+    case kHeaderWordPair100000:
+    case kHeaderWordPair400000: {
+        const auto& pair = static_cast<const WordPairHeader&>(header);
+        return {pair.GetWord(0), pair.GetWord(1)};
+    }
+    case kHeaderCloseRequest: {
+        const auto& close = static_cast<const CloseRequestHeader&>(header);
+        return {close.GetWord(0), close.GetWord(1)};
+    }
+    case kHeaderTimeSync: {
+        const auto& sync = static_cast<const TimeSyncHeader&>(header);
+        return {sync.GetWord(0), sync.GetWord(1), reinterpret_cast<std::uintptr_t>(sync.GetClock()),
+                std::bit_cast<std::uint64_t>(sync.GetArrivalTime())};
+    }
+    case kHeaderEchoRequest: return {static_cast<const EchoRequestHeader&>(header).GetRequestTime()};
+    case kHeaderEchoAnswer: {
+        const auto& answer = static_cast<const EchoAnswerHeader&>(header);
+        return {answer.GetEchoedTime(), answer.GetHoldTime(), std::bit_cast<std::uint64_t>(answer.GetArrivalTime())};
+    }
+    case kHeaderFlowBytes: {
+        const auto& flow = static_cast<const FlowBytesHeader&>(header);
+        return {flow.GetByteCount(), flow.GetFlowWord()};
+    }
+    default: ADD_FAILURE() << "no fields listed for flag " << header.GetFlag(); return {};
+    }
+}
+
+// Every header that reads straight from the datagram must take, accept and refuse exactly
+// what its archive reader does: each payload below is tried whole and cut at every length.
+TEST(OptionalHeaderWireReaders, shouldReadExactlyWhatTheArchiveReadersRead)
+{
+    testsupport::FakeClock fake;
+    Clock* clock = new Clock();
+    clock->Start();
+    fake.AdvanceMilliseconds(1234);
+    Bytes counting(40);
+    for (std::size_t i = 0; i < counting.size(); ++i)
+        counting[i] = static_cast<std::uint8_t>(0x81 + i * 7);
+    const auto listOf = [](std::uint32_t count, std::uint32_t present) {
+        Bytes bytes{static_cast<std::uint8_t>(count >> 24), static_cast<std::uint8_t>(count >> 16),
+                    static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count)};
+        for (std::uint32_t i = 0; i < present; ++i)
+            bytes.insert(bytes.end(), {0x80, 0, static_cast<std::uint8_t>(i), 1});
+        return bytes;
+    };
+    const std::vector<Bytes> lists = {listOf(0, 0), listOf(3, 3), listOf(114, 114), listOf(115, 115),
+                                      listOf(0xFFFFFFFF, 2)};
+
+    std::uint32_t flagsWithWireReaders = 0;
+    for (std::uint32_t flag = 0x100; flag != 0; flag <<= 1) {
+        const OptionalHeaderWireReader wire = GetOptionalHeaderWireReader(flag);
+        if (wire == nullptr) continue;
+        flagsWithWireReaders |= flag;
+        const OptionalHeaderReader reader = GetOptionalHeaderReader(flag);
+        ASSERT_NE(reader, nullptr) << flag;
+        const bool isList = flag == kHeaderRetransmitRequest || flag == kHeaderSequenceList;
+        const std::vector<Bytes> payloads = isList ? lists : std::vector<Bytes>{counting};
+        const Bytes prime = isList ? listOf(114, 114) : Bytes(counting.rbegin(), counting.rend());
+        for (const Bytes& payload : payloads) {
+            for (std::size_t length = 0; length <= payload.size(); ++length) {
+                SCOPED_TRACE(testing::Message() << "flag " << std::hex << flag << std::dec << " length " << length);
+                const auto n = static_cast<std::uint32_t>(length);
+                MemoryArchive archive(BufferSlice(payload.data(), n));
+                archive.AttachObject(kArchiveContextNetClock, clock);
+                Owned<OptionalHeader> byArchive{reader(archive)};
+                WireReader in(payload.data(), n);
+                Owned<OptionalHeader> byWire{wire(in, clock)};
+                ASSERT_EQ(byArchive.p != nullptr, byWire.p != nullptr);
+                if (byArchive.p == nullptr) continue;
+                EXPECT_EQ(in.Used(), archive.GetCursor());
+                EXPECT_EQ(byWire->GetFlag(), byArchive->GetFlag());
+                EXPECT_EQ(byWire->GetProps(), byArchive->GetProps());
+                EXPECT_BYTES_EQ(PayloadOf(*byArchive.p), PayloadOf(*byWire.p));
+                EXPECT_EQ(FieldsOf(*byWire.p), FieldsOf(*byArchive.p));
+
+                // Read again into a header that held another payload (the receive record's
+                // reuse): every field must be set anew.
+                WireReader primer(prime.data(), static_cast<std::uint32_t>(prime.size()));
+                Owned<OptionalHeader> reused{wire(primer, nullptr)};
+                ASSERT_NE(reused.p, nullptr);
+                WireReader again(payload.data(), n);
+                ASSERT_TRUE(reused->ReadFromWire(again, clock));
+                EXPECT_EQ(again.Used(), in.Used());
+                EXPECT_BYTES_EQ(PayloadOf(*byArchive.p), PayloadOf(*reused.p));
+                EXPECT_EQ(FieldsOf(*reused.p), FieldsOf(*byArchive.p));
+            }
+        }
+    }
+    // The headers of every packet read from the bytes; the handshake ones keep the archive.
+    EXPECT_EQ(flagsWithWireReaders, 0x100u | 0x1000 | 0x2000 | 0x4000 | 0x8000 | 0x20000 | 0x100000 | 0x200000 |
+                                        0x400000 | 0x1000000 | 0x2000000 | 0x4000000 | 0x8000000);
+    clock->Release();
+}
+
+// Headers without a wire reader go through the fallback archive between ones read from the
+// bytes, and the reader carries on after them.
+TEST(ReadOptionalHeaders, shouldReadHandshakeHeadersThroughTheFallbackArchiveInWireOrder)
+{
+    // 0x200 (address 10.0.0.1:2900), 0x4000 (ack 7), 0x8000000 (flow bytes 5, word 0x0102).
+    const Bytes payload = HexBytes("0A 00 00 01 0B 54  00 00 00 07  05 00 00 00 02 01");
+    WireReader in(payload.data(), static_cast<std::uint32_t>(payload.size()));
+    MemoryArchive fallback;
+    NetPacket* packet = NetPacket::Take(0, nullptr);
+    ASSERT_TRUE(ReadOptionalHeaders(0x200 | 0x4000 | 0x8000000, *packet, in, nullptr, fallback));
+    EXPECT_EQ(in.Left(), 0u);
+    ASSERT_EQ(packet->GetHeaderCount(), 3u);
+    const auto* address = static_cast<const ServerAddressHeader*>(packet->GetHeader(0));
+    EXPECT_EQ(address->GetAddress().address, platform::HostToNetwork32(0x0A000001));
+    EXPECT_EQ(address->GetAddress().port, platform::HostToNetwork16(2900));
+    EXPECT_EQ(static_cast<const AckHeader*>(packet->GetHeader(1))->GetSequence(), 7u);
+    EXPECT_EQ(static_cast<const FlowBytesHeader*>(packet->GetHeader(2))->GetFlowWord(), 0x0102u);
+    packet->Release();
+
+    // Cut inside the address: refused, whatever follows.
+    WireReader cut(payload.data(), 5);
+    NetPacket* refused = NetPacket::Take(0, nullptr);
+    EXPECT_FALSE(ReadOptionalHeaders(0x200 | 0x4000, *refused, cut, nullptr, fallback));
+    refused->Release();
+}
+
+// A spare offered for a flag is read into instead of a new header; a spare the bytes refuse
+// is released with the read, and a time header read again holds the new clock only.
+TEST(ReadOptionalHeaders, shouldReadIntoTheSpareOfAFlag)
+{
+    OptionalHeader* spares[32] = {};
+    auto* ack = new AckHeader(1);
+    ASSERT_TRUE(ack->Encode());
+    spares[14] = ack; // 0x4000
+    MemoryArchive fallback;
+    const Bytes payload = HexBytes("00 00 00 09");
+    WireReader in(payload.data(), 4);
+    NetPacket* packet = NetPacket::Take(0, nullptr);
+    ASSERT_TRUE(ReadOptionalHeaders(0x4000, *packet, in, nullptr, fallback, spares));
+    EXPECT_EQ(spares[14], nullptr);
+    ASSERT_EQ(packet->GetHeader(0), ack);
+    EXPECT_EQ(ack->GetSequence(), 9u);
+    EXPECT_BYTES_EQ(payload, PayloadOf(*ack));
+    EXPECT_EQ(packet->checksum, (4u << 16) + 9u);
+
+    // Cut short: refused, and the spare goes with the refused read (the test keeps one
+    // reference to watch it).
+    ack->AddRef();
+    ack->AddRef();
+    spares[14] = ack;
+    packet->Clear();
+    WireReader cut(payload.data(), 3);
+    EXPECT_FALSE(ReadOptionalHeaders(0x4000, *packet, cut, nullptr, fallback, spares));
+    EXPECT_EQ(spares[14], nullptr);
+    EXPECT_EQ(ack->GetRefCount(), 1);
+    ack->Release();
+
+    // A time header read again lets go of the clock it held before.
+    testsupport::FakeClock fake;
+    Clock* before = new Clock();
+    Clock* after = new Clock();
+    const Bytes words = HexBytes("01 00 00 00 02 00 00 00");
+    WireReader first(words.data(), 8);
+    Owned<OptionalHeader> sync{TimeSyncHeader::ReadWire(first, before)};
+    ASSERT_NE(sync.p, nullptr);
+    EXPECT_EQ(before->GetRefCount(), 2);
+    sync->AddRef();
+    spares[24] = sync.p; // 0x1000000
+    packet->Clear();
+    WireReader again(words.data(), 8);
+    ASSERT_TRUE(ReadOptionalHeaders(0x1000000, *packet, again, after, fallback, spares));
+    EXPECT_EQ(packet->GetHeader(0), sync.p);
+    EXPECT_EQ(static_cast<TimeSyncHeader*>(sync.p)->GetClock(), after);
+    EXPECT_EQ(before->GetRefCount(), 1);
+    EXPECT_EQ(after->GetRefCount(), 2);
+    packet->Release();
+    sync.p->Release();
+    sync.p = nullptr;
+    EXPECT_EQ(after->GetRefCount(), 1);
+    before->Release();
+    after->Release();
 }
 
 TEST(WrappedMilliseconds, shouldWrapEveryTimeIntoThirtyTwoBitsWithoutOverflow)
