@@ -323,6 +323,20 @@ RunStatus RunLoop(InterpCallContext* work)
 #else
     InterpLoopPlan& plan = program->LoopPlan();
 #endif
+    // The operations fused sequences end with, and what each computes (InterpLoopPlan.h).
+#define FUSED_BINARIES(X) X(23, Add(a, b)) X(25, Sub(a, b)) X(27, Mul(a, b))
+#define FUSED_BRANCHES(X)                                                                                              \
+    X(196, a == b)                                                                                                     \
+    X(198, a != b)                                                                                                     \
+    X(200, a < b)                                                                                                      \
+    X(202, a > b)                                                                                                      \
+    X(204, a <= b)                                                                                                     \
+    X(206, a >= b)                                                                                                     \
+    X(208, ua < ub)                                                                                                    \
+    X(210, ua > ub)                                                                                                    \
+    X(212, ua <= ub)                                                                                                   \
+    X(214, ua >= ub)
+#define FUSED_UNARIES(X) X(35, +=) X(37, -=)
     if (!plan.IsBuiltFor(kDispatch)) {
         // Every opcode InterpStraightOps.inc holds (a missing or extra one does not compile).
 #define STRAIGHT_OPS(X)                                                                                                \
@@ -374,9 +388,36 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef JOIN_STORING_OP
 #undef CONSTANT_TAKERS
 #undef CONSTANT_STORING_TAKERS
+        // The fused sequences, by the operation they end with (InterpLoopPlan.h).
+        const void* fused[kInterpFusedForms] = {};
+        const void* startFused[kInterpFusedForms] = {};
+#define FUSE(shape, stores, n, name)                                                                                   \
+    fused[InterpFusedForm(InterpFusedShape::shape, stores, InterpFusedOperation(n))] = &&fused_##name;                 \
+    startFused[InterpFusedForm(InterpFusedShape::shape, stores, InterpFusedOperation(n))] = &&startfused_##name;
+#define FUSE_BINARY(n, expr)                                                                                           \
+    FUSE(LocalSmall, false, n, ls_##n)                                                                                 \
+    FUSE(LocalSmall, true, n, lss_##n)                                                                                 \
+    FUSE(LocalWord, false, n, lw_##n)                                                                                  \
+    FUSE(LocalWord, true, n, lws_##n)                                                                                  \
+    FUSE(LocalLocal, false, n, ll_##n)                                                                                 \
+    FUSE(LocalLocal, true, n, lls_##n)
+#define FUSE_BRANCH(n, expr)                                                                                           \
+    FUSE(LocalSmall, false, n, ls_##n)                                                                                 \
+    FUSE(LocalWord, false, n, lw_##n)                                                                                  \
+    FUSE(LocalLocal, false, n, ll_##n)
+#define FUSE_UNARY(n, step)                                                                                            \
+    FUSE(LocalUnary, false, n, lu_##n)                                                                                 \
+    FUSE(LocalUnary, true, n, lus_##n)
+        FUSED_BINARIES(FUSE_BINARY)
+        FUSED_BRANCHES(FUSE_BRANCH)
+        FUSED_UNARIES(FUSE_UNARY)
+#undef FUSE_BINARY
+#undef FUSE_BRANCH
+#undef FUSE_UNARY
+#undef FUSE
         plan.Build(codeBegin, static_cast<std::uint32_t>(codeEnd - codeBegin), program->PaddedWords(),
                    InterpLoopLabels{kDispatch, inRun, inRunStoring, startRun, startRunStoring, smallThen,
-                                    smallThenStoring, wordThen, wordThenStoring});
+                                    smallThenStoring, wordThen, wordThenStoring, fused, startFused});
     }
     // The step of a code word, from its address: steps are four times the size of a word.
     const std::uintptr_t stepBias = reinterpret_cast<std::uintptr_t>(plan.Steps()) -
@@ -920,6 +961,71 @@ RunStatus RunLoop(InterpCallContext* work)
         JOINED(210, BR32(ua > ub))
         JOINED(212, BR32(ua <= ub))
         JOINED(214, BR32(ua >= ub))
+        // Fused sequences (InterpLoopPlan.h): the run forms of their instructions one after the
+        // other, each with ip, insn and word on itself, so the stack and the slots see the same
+        // writes in the same order as the instructions apart make; a local's slot comes from its
+        // step. Where a sequence starts a run, its start checks the run first and otherwise
+        // continues in the checked form of its first instruction.
+#define SLOT_HERE() static_cast<std::int32_t>(STEP_AT(insn).slot)
+#define START_FUSED()                                                                                                  \
+    do {                                                                                                               \
+        if (!RUN_FITS()) goto* kDispatch[word & 0xFFu];                                                                \
+        allowance -= std::uint64_t{STEP_AT(insn).rest} + 1;                                                            \
+    } while (0)
+#define LOCAL_THEN()                                                                                                   \
+    do {                                                                                                               \
+        PUSH_SLOT(SLOT_HERE());                                                                                        \
+        TAKE_NEXT();                                                                                                   \
+    } while (0)
+#define FUSED_STORE()                                                                                                  \
+    do {                                                                                                               \
+        TAKE_NEXT();                                                                                                   \
+        POP_SLOT(SLOT_HERE());                                                                                         \
+    } while (0)
+#define FUSED_FORM(name, ...)                                                                                          \
+    startfused_##name : START_FUSED();                                                                                 \
+    fused_##name : __VA_ARGS__;                                                                                        \
+    NEXT();
+#define SMALL_THEN()                                                                                                   \
+    do {                                                                                                               \
+        PUSH_SMALL_CONSTANT();                                                                                         \
+        TAKE_NEXT();                                                                                                   \
+    } while (0)
+#define WORD_THEN()                                                                                                    \
+    do {                                                                                                               \
+        PUSH_WORD_CONSTANT();                                                                                          \
+        TAKE_NEXT();                                                                                                   \
+    } while (0)
+#define FUSED_BINARY_FORMS(n, expr)                                                                                    \
+    FUSED_FORM(ls_##n, LOCAL_THEN(); SMALL_THEN(); BIN32(expr))                                                        \
+    FUSED_FORM(lss_##n, LOCAL_THEN(); SMALL_THEN(); BIN32(expr); FUSED_STORE())                                        \
+    FUSED_FORM(lw_##n, LOCAL_THEN(); WORD_THEN(); BIN32(expr))                                                         \
+    FUSED_FORM(lws_##n, LOCAL_THEN(); WORD_THEN(); BIN32(expr); FUSED_STORE())                                         \
+    FUSED_FORM(ll_##n, LOCAL_THEN(); LOCAL_THEN(); BIN32(expr))                                                        \
+    FUSED_FORM(lls_##n, LOCAL_THEN(); LOCAL_THEN(); BIN32(expr); FUSED_STORE())
+#define FUSED_BRANCH_FORMS(n, expr)                                                                                    \
+    FUSED_FORM(ls_##n, LOCAL_THEN(); SMALL_THEN(); BR32(expr))                                                         \
+    FUSED_FORM(lw_##n, LOCAL_THEN(); WORD_THEN(); BR32(expr))                                                          \
+    FUSED_FORM(ll_##n, LOCAL_THEN(); LOCAL_THEN(); BR32(expr))
+#define FUSED_UNARY_FORMS(n, step)                                                                                     \
+    FUSED_FORM(lu_##n, LOCAL_THEN(); sp[-1].value step 1u; sp[-1].tag = kTagInt)                                       \
+    FUSED_FORM(lus_##n, LOCAL_THEN(); sp[-1].value step 1u; sp[-1].tag = kTagInt; FUSED_STORE())
+        FUSED_BINARIES(FUSED_BINARY_FORMS)
+        FUSED_BRANCHES(FUSED_BRANCH_FORMS)
+        FUSED_UNARIES(FUSED_UNARY_FORMS)
+#undef FUSED_BINARY_FORMS
+#undef FUSED_BRANCH_FORMS
+#undef FUSED_UNARY_FORMS
+#undef WORD_THEN
+#undef SMALL_THEN
+#undef FUSED_FORM
+#undef FUSED_STORE
+#undef LOCAL_THEN
+#undef START_FUSED
+#undef SLOT_HERE
+#undef FUSED_BINARIES
+#undef FUSED_BRANCHES
+#undef FUSED_UNARIES
 #undef JOINED
 #undef JOINED_STORING
 #undef TAKE_NEXT

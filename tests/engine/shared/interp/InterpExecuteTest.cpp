@@ -770,4 +770,204 @@ TEST_F(InterpExecute, aNativeClaimingMoreArgumentsThanTheStackHoldsFails)
     EXPECT_EQ(Run(0), RunStatus::Failed);
 }
 
+// --- Fused sequences ------------------------------------------------------------------------
+
+// One instruction of a sequence: its word and, for opcode 1, the constant word after it.
+struct SeqInsn {
+    std::uint32_t word;
+    bool withWord = false;
+    std::uint32_t constant = 0;
+};
+
+class InterpFused : public InterpFixture {
+protected:
+    static constexpr std::uint32_t kSeen = 16; // three arguments, four locals and what lies above
+
+    // Runs the sequence after an enter with four locals and three arguments, the locals set first,
+    // and returns the stack block's first slots. `apart` puts a no-op after every instruction,
+    // which keeps each one in its own dispatch; `atStart` lets a jump land on the first one, so
+    // that the sequence starts a run. A branch ending the sequence skips a store of 111.
+    std::vector<InterpValue> RunSequence(const std::vector<SeqInsn>& sequence, bool apart, bool atStart)
+    {
+        as = ScriptAssembler();
+        auto skip = as.NewLabel();
+        auto here = as.NewLabel();
+        as.Enter(4, 3);
+        as.PushInt(7).Op(171).PushInt(0x7FFFFFFF).Op(172).PushInt(-3).Op(173).PushFloat(1.5f).Op(174);
+        if (atStart) {
+            as.Jump(86, here);
+        }
+        as.Bind(here);
+        for (const SeqInsn& insn : sequence) {
+            const std::uint32_t op = insn.word & 0xFFu;
+            if (op >= 196 && op <= 214) {
+                as.Jump(static_cast<std::uint8_t>(op), skip).PushInt(111).Op(172);
+                as.Bind(skip);
+            } else {
+                as.Word(insn.word);
+                if (insn.withWord) {
+                    as.Word(insn.constant);
+                }
+            }
+            if (apart) {
+                as.Op(0);
+            }
+        }
+        as.Op(19);
+        Start();
+        std::vector<InterpValue> seen;
+        EXPECT_EQ(Run(0, {IntV(-1), IntV(-2000000000), WordV(0x40000000u, 3)}), RunStatus::Finished);
+        for (std::uint32_t i = 0; i < kSeen; ++i) {
+            seen.push_back(Slot(i));
+        }
+        Stop();
+        return seen;
+    }
+};
+
+// Every fused shape with every operation it ends with, over locals and arguments of each load
+// form, every constant form and every store form, must leave the stack and the slots exactly as
+// the instructions apart do: at a run's start and inside a run.
+TEST_F(InterpFused, everySequenceActsAsItsInstructionsApart)
+{
+    const std::uint32_t loads[] = {I(157), I(158), I(159), I(160), I(67, 2), I(69), I(155), I(156)};
+    const SeqInsn seconds[] = {{I(3, static_cast<std::uint16_t>(-5), 2)},
+                               {I(3, 9, 5)},
+                               {I(5)},
+                               {I(7)},
+                               {I(182)},
+                               {I(1, 0, 2), true, 0x80000001u},
+                               {I(1, 0, 6), true, 3},
+                               {I(158)},
+                               {I(160)},
+                               {I(67, 1)},
+                               {I(69)},
+                               {I(155)}};
+    const std::uint8_t binaries[] = {23, 25, 27};
+    const std::uint8_t branches[] = {196, 198, 200, 202, 204, 206, 208, 210, 212, 214};
+    const std::uint32_t stores[] = {0, I(168), I(170), I(171), I(174), I(72, 1), I(72, static_cast<std::uint16_t>(-2))};
+    std::size_t cases = 0;
+    auto check = [&](const std::vector<SeqInsn>& sequence) {
+        for (const bool atStart : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "at start " << atStart);
+            const std::vector<InterpValue> fused = RunSequence(sequence, false, atStart);
+            const std::vector<InterpValue> apart = RunSequence(sequence, true, atStart);
+            for (std::uint32_t i = 0; i < kSeen; ++i) {
+                EXPECT_EQ(fused[i].value, apart[i].value) << "slot " << i;
+                EXPECT_EQ(fused[i].tag, apart[i].tag) << "slot " << i;
+            }
+        }
+        ++cases;
+    };
+    std::size_t turn = 0;
+    for (std::size_t k = 0; k < std::size(seconds); ++k) {
+        for (const std::uint8_t op : binaries) {
+            for (const std::uint32_t store : stores) {
+                const std::uint32_t load = loads[turn++ % std::size(loads)];
+                SCOPED_TRACE(testing::Message() << "load " << (load & 0xFFu) << ", second " << (seconds[k].word & 0xFFu)
+                                                << ", op " << int(op) << ", store " << (store & 0xFFu));
+                std::vector<SeqInsn> sequence{{load}, seconds[k], {I(op)}};
+                if (store != 0) {
+                    sequence.push_back({store});
+                }
+                check(sequence);
+            }
+        }
+        for (const std::uint8_t op : branches) {
+            const std::uint32_t load = loads[turn++ % std::size(loads)];
+            SCOPED_TRACE(testing::Message() << "load " << (load & 0xFFu) << ", second " << (seconds[k].word & 0xFFu)
+                                            << ", branch " << int(op));
+            check({{load}, seconds[k], {I(op)}});
+        }
+    }
+    for (const std::uint32_t load : loads) {
+        for (const std::uint8_t op : {35, 37}) {
+            for (const std::uint32_t store : stores) {
+                SCOPED_TRACE(testing::Message()
+                             << "load " << (load & 0xFFu) << ", op " << int(op) << ", store " << (store & 0xFFu));
+                std::vector<SeqInsn> sequence{{load}, {I(op)}};
+                if (store != 0) {
+                    sequence.push_back({store});
+                }
+                check(sequence);
+            }
+        }
+    }
+    EXPECT_GT(cases, 400u);
+}
+
+// A jump onto an inner instruction of a sequence runs the instructions from there: the plan
+// must not have fused the ones before it with the ones after.
+TEST_F(InterpFused, aJumpOntoTheMiddleOfASequenceRunsFromThere)
+{
+    auto middle = as.NewLabel();
+    as.Enter(1, 0).PushInt(5).Jump(86, middle);
+    as.Op(157); // never runs
+    as.Bind(middle);
+    as.Op(3, 2, 2).Op(23).Op(171).Op(157).Op(17);
+    // A loop adding 10 to local 0 whose first pass enters at the add, with 1000 and 5 on the stack.
+    const std::uint32_t second = as.Here();
+    auto loop = as.NewLabel();
+    auto onAdd = as.NewLabel();
+    as.Enter(1, 0).PushInt(0).Op(171).PushInt(1000).PushInt(5).Jump(86, onAdd);
+    as.Bind(loop);
+    as.Op(157).Op(1, 0, 2).Word(10);
+    as.Bind(onAdd);
+    as.Op(23).Op(171);
+    as.Op(157).PushInt(1050).Jump(206, loop); // back while local 0 < 1050
+    as.Op(157).Op(17);
+    Start();
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 7) << "5 + 2";
+    ASSERT_EQ(Run(second), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 1055) << "1005, then 10 more until 1050 is passed";
+}
+
+// A sequence at a run's start whose run cannot pass its checks runs in the checked forms, which
+// stop on the failing instruction: a load below the stack, a store below the stack.
+TEST_F(InterpFused, aSequenceThatWouldFailStopsOnItsOwnInstruction)
+{
+    as.Enter(0, 0);
+    const std::uint32_t loadAt = as.Here();
+    as.Op(155).Op(3, 1, 2).Op(23).Op(171).Op(19);
+    const std::uint32_t second = as.Here();
+    as.Enter(1, 0).Op(157).Op(3, 1, 2).Op(23);
+    const std::uint32_t storeAt = as.Here();
+    as.Op(72, static_cast<std::uint16_t>(-100)).Op(19);
+    Start();
+    EXPECT_EQ(Run(0), RunStatus::Failed);
+    EXPECT_EQ(IpOffset(), loadAt) << "argument -3 lies below the stack";
+    EXPECT_EQ(Run(second), RunStatus::Failed);
+    EXPECT_EQ(IpOffset(), storeAt) << "the local, the constant and the add ran";
+}
+
+// Budgets that end inside sequences stop on the instruction they end before.
+TEST_F(InterpBudget, aBudgetEndingInsideASequenceStopsOnItsInstruction)
+{
+    std::vector<std::uint32_t> at;
+    auto op = [&](std::uint8_t code, std::uint16_t immediate = 0) {
+        at.push_back(as.Here());
+        as.Op(code, immediate, code == 3 || code == 1 ? 2 : 0);
+    };
+    at.push_back(as.Here());
+    as.Enter(2, 0);
+    op(7), op(171), op(7), op(172);           // 1..4: both locals 1
+    op(157), op(3, 4), op(27), op(171);       // 5..8: local 0 * 4 into local 0
+    op(158), op(157), op(23), op(172);        // 9..12: local 1 + local 0 into local 1
+    op(158), op(35), op(172);                 // 13..15: local 1 + 1 into local 1
+    op(158), op(1), as.Word(100), op(206, 0); // 16..18: a branch to the next instruction
+    op(158), op(17);                          // 19, 20
+    Start();
+    for (std::uint64_t budget = 1; budget < at.size(); ++budget) {
+        SCOPED_TRACE(budget);
+        InterpSetInstructionBudget(budget);
+        ASSERT_EQ(Run(0), RunStatus::Failed);
+        EXPECT_TRUE(InterpBudgetExhausted());
+        EXPECT_EQ(IpOffset(), at[budget]);
+    }
+    InterpSetInstructionBudget(at.size());
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 6) << "1 + 4, plus 1";
+}
+
 } // namespace
