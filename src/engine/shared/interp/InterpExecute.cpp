@@ -38,6 +38,8 @@ namespace interp_loop_detail {
 
 constexpr std::uint32_t kScriptStringType = 225;
 constexpr std::uint32_t kUnsetWord = 0xCDCDCDCDu;
+// The constants opcodes 5, 182 and 7 push, by the opcode's low two bits (1, 2 and 3).
+constexpr std::uint32_t kFixedSmall[4] = {0u, 0u, 0xFFFFFFFFu, 1u};
 constexpr std::uint32_t kTagHandle = 1, kTagInt = 2, kTagFloat = 3, kTagInt64 = 130, kTagDouble = 131, kTagTime = 195;
 
 using interp_arith::Add;
@@ -391,9 +393,13 @@ RunStatus RunLoop(InterpCallContext* work)
         // The fused sequences, by the operation they end with (InterpLoopPlan.h).
         const void* fused[kInterpFusedForms] = {};
         const void* startFused[kInterpFusedForms] = {};
+        const void* localFused[kInterpFusedForms] = {};
+        const void* startLocalFused[kInterpFusedForms] = {};
 #define FUSE(shape, stores, n, name)                                                                                   \
     fused[InterpFusedForm(InterpFusedShape::shape, stores, InterpFusedOperation(n))] = &&fused_##name;                 \
-    startFused[InterpFusedForm(InterpFusedShape::shape, stores, InterpFusedOperation(n))] = &&startfused_##name;
+    startFused[InterpFusedForm(InterpFusedShape::shape, stores, InterpFusedOperation(n))] = &&startfused_##name;       \
+    localFused[InterpFusedForm(InterpFusedShape::shape, stores, InterpFusedOperation(n))] = &&localfused_##name;       \
+    startLocalFused[InterpFusedForm(InterpFusedShape::shape, stores, InterpFusedOperation(n))] = &&startlocalfused_##name;
 #define FUSE_BINARY(n, expr)                                                                                           \
     FUSE(LocalSmall, false, n, ls_##n)                                                                                 \
     FUSE(LocalSmall, true, n, lss_##n)                                                                                 \
@@ -417,7 +423,8 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef FUSE
         plan.Build(codeBegin, static_cast<std::uint32_t>(codeEnd - codeBegin), program->PaddedWords(),
                    InterpLoopLabels{kDispatch, inRun, inRunStoring, startRun, startRunStoring, smallThen,
-                                    smallThenStoring, wordThen, wordThenStoring, fused, startFused});
+                                    smallThenStoring, wordThen, wordThenStoring, fused, startFused, localFused,
+                                    startLocalFused});
     }
     // The step of a code word, from its address: steps are four times the size of a word.
     const std::uintptr_t stepBias = reinterpret_cast<std::uintptr_t>(plan.Steps()) -
@@ -909,11 +916,9 @@ RunStatus RunLoop(InterpCallContext* work)
 #define PUSH_SMALL_CONSTANT()                                                                                          \
     do {                                                                                                               \
         const std::uint32_t pushOp_ = word & 0xFFu;                                                                    \
-        const std::uint32_t small_ = pushOp_ == 3   ? static_cast<std::uint32_t>(simm)                                 \
-                                     : pushOp_ == 7 ? 1u                                                               \
-                                     : pushOp_ == 5 ? 0u                                                               \
-                                                    : 0xFFFFFFFFu;                                                     \
-        PUSH(small_, pushOp_ == 3 ? tagByte : kTagInt);                                                                \
+        const bool immediate_ = pushOp_ == 3;                                                                          \
+        const std::uint32_t small_ = immediate_ ? static_cast<std::uint32_t>(simm) : kFixedSmall[pushOp_ & 3u];        \
+        PUSH(small_, immediate_ ? tagByte : kTagInt);                                                                  \
     } while (0)
 #define PUSH_WORD_CONSTANT()                                                                                           \
     do {                                                                                                               \
@@ -982,10 +987,15 @@ RunStatus RunLoop(InterpCallContext* work)
         TAKE_NEXT();                                                                                                   \
         POP_SLOT(SLOT_HERE());                                                                                         \
     } while (0)
+// Every sequence also has a form that pushes a local before it (the left operand of an
+// operation whose right one the sequence computes) and goes on in the sequence's own form.
 #define FUSED_FORM(name, ...)                                                                                          \
     startfused_##name : START_FUSED();                                                                                 \
     fused_##name : __VA_ARGS__;                                                                                        \
-    NEXT();
+    NEXT();                                                                                                            \
+    startlocalfused_##name : START_FUSED();                                                                            \
+    localfused_##name : LOCAL_THEN();                                                                                  \
+    goto fused_##name;
 #define SMALL_THEN()                                                                                                   \
     do {                                                                                                               \
         PUSH_SMALL_CONSTANT();                                                                                         \

@@ -327,13 +327,21 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
         }
         // Fused sequences replace the labels of their first members; their other members keep
         // the forms above, which nothing reaches while the sequence stands.
+        const bool prefixes = labels.localFused != nullptr && labels.startLocalFused != nullptr;
         for (std::size_t i = first; i < end;) {
-            const std::size_t length = fusedAt(i, first, end, form);
+            std::size_t length = fusedAt(i, first, end, form);
+            const void* label = length != 0 ? (i == first ? labels.startFused : labels.fused)[form] : nullptr;
+            if (length == 0 && prefixes && IsLocalLoad(opAt(i))) {
+                if (const std::size_t after = fusedAt(i + 1, first, end, form); after != 0) {
+                    label = (i == first ? labels.startLocalFused : labels.localFused)[form];
+                    length = label != nullptr ? after + 1 : 0;
+                }
+            }
             if (length == 0) {
                 ++i;
                 continue;
             }
-            m_steps[insns[i].at].label = (i == first ? labels.startFused : labels.fused)[form];
+            m_steps[insns[i].at].label = label;
             i += length;
         }
     };

@@ -43,12 +43,17 @@ struct InterpLoopLabels {
     // same sequence where it starts a run (both null, or an entry null, where the loop has none).
     const void* const* fused = nullptr;
     const void* const* startFused = nullptr;
+    // The same sequences after a load of a local that they do not take (null: none).
+    const void* const* localFused = nullptr;
+    const void* const* startLocalFused = nullptr;
 };
 
 // Sequences a run executes in one dispatch: a load of a local followed by a constant, a second
 // local or nothing, then the operation that takes them, and (for the operations with a result)
 // optionally the store into a local after it. Every instruction of a sequence is a member of
 // the same run, and no jump lands on its inner instructions: the plan only fuses inside a run.
+// A load of a local right before a sequence joins it too (the value the sequence's operation
+// leaves it under), where the load does not start a sequence of its own.
 enum class InterpFusedShape : std::uint8_t {
     LocalSmall, // a local, a constant in the instruction word (opcodes 3, 5, 7, 182), the operation
     LocalWord,  // a local, a constant in the word after it (opcode 1), the operation

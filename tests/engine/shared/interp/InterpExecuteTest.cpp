@@ -826,8 +826,9 @@ protected:
 };
 
 // Every fused shape with every operation it ends with, over locals and arguments of each load
-// form, every constant form and every store form, must leave the stack and the slots exactly as
-// the instructions apart do: at a run's start and inside a run.
+// form, every constant form and every store form, alone and after a load of another local, must
+// leave the stack and the slots exactly as the instructions apart do: at a run's start and
+// inside a run.
 TEST_F(InterpFused, everySequenceActsAsItsInstructionsApart)
 {
     const std::uint32_t loads[] = {I(157), I(158), I(159), I(160), I(67, 2), I(69), I(155), I(156)};
@@ -847,19 +848,25 @@ TEST_F(InterpFused, everySequenceActsAsItsInstructionsApart)
     const std::uint8_t branches[] = {196, 198, 200, 202, 204, 206, 208, 210, 212, 214};
     const std::uint32_t stores[] = {0, I(168), I(170), I(171), I(174), I(72, 1), I(72, static_cast<std::uint16_t>(-2))};
     std::size_t cases = 0;
+    std::size_t turn = 0;
+    // Each sequence alone and after a load of a local it does not take.
     auto check = [&](const std::vector<SeqInsn>& sequence) {
-        for (const bool atStart : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "at start " << atStart);
-            const std::vector<InterpValue> fused = RunSequence(sequence, false, atStart);
-            const std::vector<InterpValue> apart = RunSequence(sequence, true, atStart);
-            for (std::uint32_t i = 0; i < kSeen; ++i) {
-                EXPECT_EQ(fused[i].value, apart[i].value) << "slot " << i;
-                EXPECT_EQ(fused[i].tag, apart[i].tag) << "slot " << i;
+        std::vector<SeqInsn> prefixed{{loads[(turn + 3) % std::size(loads)]}};
+        const std::vector<SeqInsn>* const both[] = {&sequence, &prefixed};
+        prefixed.insert(prefixed.end(), sequence.begin(), sequence.end());
+        for (const auto* run : both) {
+            for (const bool atStart : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "at start " << atStart << ", prefixed " << (run == &prefixed));
+                const std::vector<InterpValue> fused = RunSequence(*run, false, atStart);
+                const std::vector<InterpValue> apart = RunSequence(*run, true, atStart);
+                for (std::uint32_t i = 0; i < kSeen; ++i) {
+                    EXPECT_EQ(fused[i].value, apart[i].value) << "slot " << i;
+                    EXPECT_EQ(fused[i].tag, apart[i].tag) << "slot " << i;
+                }
             }
         }
         ++cases;
     };
-    std::size_t turn = 0;
     for (std::size_t k = 0; k < std::size(seconds); ++k) {
         for (const std::uint8_t op : binaries) {
             for (const std::uint32_t store : stores) {

@@ -31,8 +31,11 @@ struct Labels {
     const void* wordTable[256];
     const void* wordStoringTable[256];
     char fused[kInterpFusedForms], startFused[kInterpFusedForms];
+    char localFused[kInterpFusedForms], startLocalFused[kInterpFusedForms];
     const void* fusedTable[kInterpFusedForms];
     const void* startFusedTable[kInterpFusedForms];
+    const void* localFusedTable[kInterpFusedForms];
+    const void* startLocalFusedTable[kInterpFusedForms];
     bool fuses = false; // whether Table() hands over the fused sequences
     Labels()
     {
@@ -47,6 +50,8 @@ struct Labels {
                     const std::uint32_t form = InterpFusedForm(static_cast<InterpFusedShape>(shape), stores, operation);
                     fusedTable[form] = exists ? &fused[form] : nullptr;
                     startFusedTable[form] = exists ? &startFused[form] : nullptr;
+                    localFusedTable[form] = exists ? &localFused[form] : nullptr;
+                    startLocalFusedTable[form] = exists ? &startLocalFused[form] : nullptr;
                 }
             }
         }
@@ -79,7 +84,9 @@ struct Labels {
                 wordTable,
                 wordStoringTable,
                 fuses ? fusedTable : nullptr,
-                fuses ? startFusedTable : nullptr};
+                fuses ? startFusedTable : nullptr,
+                fuses ? localFusedTable : nullptr,
+                fuses ? startLocalFusedTable : nullptr};
     }
     const void* Fused(InterpFusedShape shape, bool stores, std::uint32_t op) const
     {
@@ -88,6 +95,14 @@ struct Labels {
     const void* StartFused(InterpFusedShape shape, bool stores, std::uint32_t op) const
     {
         return &startFused[InterpFusedForm(shape, stores, InterpFusedOperation(op))];
+    }
+    const void* LocalFused(InterpFusedShape shape, bool stores, std::uint32_t op) const
+    {
+        return &localFused[InterpFusedForm(shape, stores, InterpFusedOperation(op))];
+    }
+    const void* StartLocalFused(InterpFusedShape shape, bool stores, std::uint32_t op) const
+    {
+        return &startLocalFused[InterpFusedForm(shape, stores, InterpFusedOperation(op))];
     }
 };
 
@@ -263,6 +278,21 @@ TEST_F(FusedPlan, aLocalWithAConstantOrALocalAndTheOperationTakingThemRunInOneDi
     EXPECT_EQ(At(14).slot, -3);
     EXPECT_EQ(At(16).slot, 3);
     EXPECT_EQ(At(17).slot, 3);
+}
+
+// A local loaded right before a sequence that does not start with it joins the sequence; a
+// local that starts a sequence of its own keeps it.
+TEST_F(FusedPlan, aLocalBeforeASequenceJoinsIt)
+{
+    using S = InterpFusedShape;
+    Plan({Word(157), Word(158), Word(3, 3), Word(27), Word(23), Word(171), // 0..5: local 0 + local 1 * 3
+          Word(158), Word(157), Word(159), Word(25), Word(172),            // 6..10: local 1, local 0 - local 2
+          Word(157), Word(158), Word(23), Word(160), Word(35), Word(17)}); // 11..16
+    EXPECT_EQ(At(0).label, labels.StartLocalFused(S::LocalSmall, false, 27));
+    EXPECT_EQ(At(4).label, &labels.storing[23]) << "the add after the sequence dispatches on its own";
+    EXPECT_EQ(At(6).label, labels.LocalFused(S::LocalLocal, true, 25));
+    EXPECT_EQ(At(11).label, labels.Fused(S::LocalLocal, false, 23)) << "no prefix where a sequence starts";
+    EXPECT_EQ(At(14).label, labels.Fused(S::LocalUnary, false, 35));
 }
 
 // Only members of one run fuse, and a run never holds a jump target but at its start: a jump
