@@ -338,7 +338,7 @@ RunStatus RunLoop(InterpCallContext* work)
     X(210, ua > ub)                                                                                                    \
     X(212, ua <= ub)                                                                                                   \
     X(214, ua >= ub)
-#define FUSED_UNARIES(X) X(35, +=) X(37, -=)
+#define FUSED_UNARIES(X) X(35, +) X(37, -)
     if (!plan.IsBuiltFor(kDispatch)) {
         // Every opcode InterpStraightOps.inc holds (a missing or extra one does not compile).
 #define STRAIGHT_OPS(X)                                                                                                \
@@ -855,11 +855,20 @@ RunStatus RunLoop(InterpCallContext* work)
         word = *ip++;                                                                                                  \
         goto* STEP_AT(insn).label;                                                                                     \
     } while (0)
+// A branch back to its own run's start with the stack as the start found it skips the start's
+// checks, which still hold, and pays only the budget.
 #undef JUMP_BY
 #define JUMP_BY(offset)                                                                                                \
     do {                                                                                                               \
+        const std::int32_t loopBody_ = STEP_AT(insn).loopBody;                                                         \
         allowance += STEP_AT(insn).rest;                                                                               \
         ip += (offset) >> 2; /* a whole number of words: the plan checked it */                                        \
+        if (loopBody_ != 0 && allowance > STEP_AT(ip).rest) {                                                          \
+            allowance -= std::uint64_t{STEP_AT(ip).rest} + 1;                                                          \
+            insn = ip;                                                                                                 \
+            word = *ip++;                                                                                              \
+            goto* static_cast<const void*>(static_cast<const char*>(kDispatch[0]) + loopBody_);                        \
+        }                                                                                                              \
     } while (0)
 #undef THEN_STORE_LOCAL
 #define THEN_STORE_LOCAL() ((void)0)
@@ -939,23 +948,45 @@ RunStatus RunLoop(InterpCallContext* work)
     TAKE_NEXT();                                                                                                       \
     body;                                                                                                              \
     NEXT();
-#define JOINED_STORING(n, body)                                                                                        \
-    smallstore_##n : PUSH_SMALL_CONSTANT();                                                                            \
-    TAKE_NEXT();                                                                                                       \
-    body;                                                                                                              \
-    STORE_NEXT();                                                                                                      \
+// With the store, the body reads the code first and keeps the values in registers (see the
+// fused sequences below for why).
+#define JOINED_STORE_BODY(expr)                                                                                        \
+    do {                                                                                                               \
+        InterpValue* const store_ = fp + (static_cast<std::int32_t>(op_[1] & 0xFFu) - 171);                            \
+        ip = op_ + 2;                                                                                                  \
+        const auto a = static_cast<std::int32_t>(sp[-1].value);                                                        \
+        sp[0].value = k_;                                                                                              \
+        sp[0].tag = kTag_;                                                                                             \
+        const auto b = static_cast<std::int32_t>(k_);                                                                  \
+        const auto r_ = static_cast<std::uint32_t>(expr);                                                              \
+        sp[-1].value = r_;                                                                                             \
+        sp[-1].tag = kTagInt;                                                                                          \
+        store_->value = r_;                                                                                            \
+        store_->tag = kTagInt;                                                                                         \
+        --sp;                                                                                                          \
+    } while (0)
+#define JOINED_STORING(n, expr)                                                                                        \
+    smallstore_##n : {                                                                                                 \
+        const bool immediate_ = (word & 0xFFu) == 3;                                                                   \
+        const std::uint32_t k_ = immediate_ ? static_cast<std::uint32_t>(simm) : kFixedSmall[word & 3u];               \
+        const std::uint32_t kTag_ = immediate_ ? tagByte : kTagInt;                                                    \
+        const std::uint32_t* const op_ = ip;                                                                           \
+        JOINED_STORE_BODY(expr);                                                                                       \
+    }                                                                                                                  \
     NEXT();                                                                                                            \
-    wordstore_##n : PUSH_WORD_CONSTANT();                                                                              \
-    TAKE_NEXT();                                                                                                       \
-    body;                                                                                                              \
-    STORE_NEXT();                                                                                                      \
+    wordstore_##n : {                                                                                                  \
+        const std::uint32_t k_ = ip[0];                                                                                \
+        const std::uint32_t kTag_ = tagByte;                                                                           \
+        const std::uint32_t* const op_ = ip + 1;                                                                       \
+        JOINED_STORE_BODY(expr);                                                                                       \
+    }                                                                                                                  \
     NEXT();
         JOINED(23, BIN32(Add(a, b)))
         JOINED(25, BIN32(Sub(a, b)))
         JOINED(27, BIN32(Mul(a, b)))
-        JOINED_STORING(23, BIN32(Add(a, b)))
-        JOINED_STORING(25, BIN32(Sub(a, b)))
-        JOINED_STORING(27, BIN32(Mul(a, b)))
+        JOINED_STORING(23, Add(a, b))
+        JOINED_STORING(25, Sub(a, b))
+        JOINED_STORING(27, Mul(a, b))
         JOINED(196, BR32(a == b))
         JOINED(198, BR32(a != b))
         JOINED(200, BR32(a < b))
@@ -982,11 +1013,6 @@ RunStatus RunLoop(InterpCallContext* work)
         PUSH_SLOT(SLOT_HERE());                                                                                        \
         TAKE_NEXT();                                                                                                   \
     } while (0)
-#define FUSED_STORE()                                                                                                  \
-    do {                                                                                                               \
-        TAKE_NEXT();                                                                                                   \
-        POP_SLOT(SLOT_HERE());                                                                                         \
-    } while (0)
 // Every sequence also has a form that pushes a local before it (the left operand of an
 // operation whose right one the sequence computes) and goes on in the sequence's own form.
 #define FUSED_FORM(name, ...)                                                                                          \
@@ -996,40 +1022,117 @@ RunStatus RunLoop(InterpCallContext* work)
     startlocalfused_##name : START_FUSED();                                                                            \
     localfused_##name : LOCAL_THEN();                                                                                  \
     goto fused_##name;
-#define SMALL_THEN()                                                                                                   \
+// The bodies read what they take from the code and the plan first: the compiler cannot tell
+// those reads from the stack's, so a read between two stores would keep every store and reload
+// every value. The stack and the slots then see the reads and writes of the instructions apart
+// in their order, less the writes a later one of the same sequence overwrites unread.
+#define GATHER_SMALL()                                                                                                 \
+    const std::uint32_t constantWord_ = ip[0];                                                                         \
+    const bool immediate_ = (constantWord_ & 0xFFu) == 3;                                                              \
+    const std::uint32_t k_ = immediate_ ? static_cast<std::uint32_t>(static_cast<std::int16_t>(constantWord_ >> 16))  \
+                                        : kFixedSmall[constantWord_ & 3u];                                             \
+    const std::uint32_t kTag_ = immediate_ ? (constantWord_ >> 8) & 0xFFu : kTagInt;                                   \
+    const std::uint32_t* const op_ = ip + 1
+#define GATHER_WORD()                                                                                                  \
+    const std::uint32_t k_ = ip[1];                                                                                    \
+    const std::uint32_t kTag_ = (ip[0] >> 8) & 0xFFu;                                                                  \
+    const std::uint32_t* const op_ = ip + 2
+#define GATHER_LOCAL() const InterpValue* const second_ = fp + static_cast<std::int32_t>(STEP_AT(ip).slot);            \
+    const std::uint32_t* const op_ = ip + 1
+#define PUSH_CONSTANT_SECOND()                                                                                         \
+    sp[1].value = k_;                                                                                                  \
+    sp[1].tag = kTag_;                                                                                                 \
+    const std::uint32_t bv_ = k_
+#define PUSH_LOCAL_SECOND()                                                                                            \
+    const std::uint32_t bv_ = second_->value;                                                                          \
+    sp[1].value = bv_;                                                                                                 \
+    sp[1].tag = second_->tag
+#define PUSH_FIRST()                                                                                                   \
+    const InterpValue* const first_ = fp + SLOT_HERE();                                                                \
+    const std::uint32_t av_ = first_->value;                                                                           \
+    sp[0].value = av_;                                                                                                 \
+    sp[0].tag = first_->tag
+#define SEQ_BINARY(GATHER, PUSH_SECOND, stores, expr)                                                                  \
     do {                                                                                                               \
-        PUSH_SMALL_CONSTANT();                                                                                         \
-        TAKE_NEXT();                                                                                                   \
+        GATHER;                                                                                                        \
+        InterpValue* const store_ = (stores) ? fp + static_cast<std::int32_t>(STEP_AT(op_ + 1).slot) : nullptr;        \
+        ip = op_ + ((stores) ? 2 : 1);                                                                                 \
+        PUSH_FIRST();                                                                                                  \
+        PUSH_SECOND;                                                                                                   \
+        const auto a = static_cast<std::int32_t>(av_);                                                                 \
+        const auto b = static_cast<std::int32_t>(bv_);                                                                 \
+        const auto r_ = static_cast<std::uint32_t>(expr);                                                              \
+        sp[0].value = r_;                                                                                              \
+        sp[0].tag = kTagInt;                                                                                           \
+        if (stores) {                                                                                                  \
+            store_->value = r_;                                                                                        \
+            store_->tag = kTagInt;                                                                                     \
+        } else {                                                                                                       \
+            ++sp;                                                                                                      \
+        }                                                                                                              \
     } while (0)
-#define WORD_THEN()                                                                                                    \
+#define SEQ_BRANCH(GATHER, PUSH_SECOND, expr)                                                                          \
     do {                                                                                                               \
-        PUSH_WORD_CONSTANT();                                                                                          \
-        TAKE_NEXT();                                                                                                   \
+        GATHER;                                                                                                        \
+        const std::uint32_t branchWord_ = *op_;                                                                        \
+        PUSH_FIRST();                                                                                                  \
+        PUSH_SECOND;                                                                                                   \
+        const auto a = static_cast<std::int32_t>(av_);                                                                 \
+        const auto b = static_cast<std::int32_t>(bv_);                                                                 \
+        const auto ua = static_cast<std::uint32_t>(a);                                                                 \
+        const auto ub = static_cast<std::uint32_t>(b);                                                                 \
+        (void)ua;                                                                                                      \
+        (void)ub;                                                                                                      \
+        insn = op_;                                                                                                    \
+        word = branchWord_;                                                                                            \
+        ip = op_ + 1;                                                                                                  \
+        if (!(expr)) JUMP_BY(simm);                                                                                    \
+    } while (0)
+#define SEQ_UNARY(stores, sign)                                                                                        \
+    do {                                                                                                               \
+        InterpValue* const store_ = (stores) ? fp + static_cast<std::int32_t>(STEP_AT(ip + 1).slot) : nullptr;         \
+        ip += (stores) ? 2 : 1;                                                                                        \
+        PUSH_FIRST();                                                                                                  \
+        const std::uint32_t r_ = av_ sign 1u;                                                                          \
+        sp[0].value = r_;                                                                                              \
+        sp[0].tag = kTagInt;                                                                                           \
+        if (stores) {                                                                                                  \
+            store_->value = r_;                                                                                        \
+            store_->tag = kTagInt;                                                                                     \
+        } else {                                                                                                       \
+            ++sp;                                                                                                      \
+        }                                                                                                              \
     } while (0)
 #define FUSED_BINARY_FORMS(n, expr)                                                                                    \
-    FUSED_FORM(ls_##n, LOCAL_THEN(); SMALL_THEN(); BIN32(expr))                                                        \
-    FUSED_FORM(lss_##n, LOCAL_THEN(); SMALL_THEN(); BIN32(expr); FUSED_STORE())                                        \
-    FUSED_FORM(lw_##n, LOCAL_THEN(); WORD_THEN(); BIN32(expr))                                                         \
-    FUSED_FORM(lws_##n, LOCAL_THEN(); WORD_THEN(); BIN32(expr); FUSED_STORE())                                         \
-    FUSED_FORM(ll_##n, LOCAL_THEN(); LOCAL_THEN(); BIN32(expr))                                                        \
-    FUSED_FORM(lls_##n, LOCAL_THEN(); LOCAL_THEN(); BIN32(expr); FUSED_STORE())
+    FUSED_FORM(ls_##n, SEQ_BINARY(GATHER_SMALL(), PUSH_CONSTANT_SECOND(), false, expr))                                \
+    FUSED_FORM(lss_##n, SEQ_BINARY(GATHER_SMALL(), PUSH_CONSTANT_SECOND(), true, expr))                                \
+    FUSED_FORM(lw_##n, SEQ_BINARY(GATHER_WORD(), PUSH_CONSTANT_SECOND(), false, expr))                                 \
+    FUSED_FORM(lws_##n, SEQ_BINARY(GATHER_WORD(), PUSH_CONSTANT_SECOND(), true, expr))                                 \
+    FUSED_FORM(ll_##n, SEQ_BINARY(GATHER_LOCAL(), PUSH_LOCAL_SECOND(), false, expr))                                   \
+    FUSED_FORM(lls_##n, SEQ_BINARY(GATHER_LOCAL(), PUSH_LOCAL_SECOND(), true, expr))
 #define FUSED_BRANCH_FORMS(n, expr)                                                                                    \
-    FUSED_FORM(ls_##n, LOCAL_THEN(); SMALL_THEN(); BR32(expr))                                                         \
-    FUSED_FORM(lw_##n, LOCAL_THEN(); WORD_THEN(); BR32(expr))                                                          \
-    FUSED_FORM(ll_##n, LOCAL_THEN(); LOCAL_THEN(); BR32(expr))
-#define FUSED_UNARY_FORMS(n, step)                                                                                     \
-    FUSED_FORM(lu_##n, LOCAL_THEN(); sp[-1].value step 1u; sp[-1].tag = kTagInt)                                       \
-    FUSED_FORM(lus_##n, LOCAL_THEN(); sp[-1].value step 1u; sp[-1].tag = kTagInt; FUSED_STORE())
+    FUSED_FORM(ls_##n, SEQ_BRANCH(GATHER_SMALL(), PUSH_CONSTANT_SECOND(), expr))                                       \
+    FUSED_FORM(lw_##n, SEQ_BRANCH(GATHER_WORD(), PUSH_CONSTANT_SECOND(), expr))                                        \
+    FUSED_FORM(ll_##n, SEQ_BRANCH(GATHER_LOCAL(), PUSH_LOCAL_SECOND(), expr))
+#define FUSED_UNARY_FORMS(n, sign)                                                                                     \
+    FUSED_FORM(lu_##n, SEQ_UNARY(false, sign))                                                                         \
+    FUSED_FORM(lus_##n, SEQ_UNARY(true, sign))
         FUSED_BINARIES(FUSED_BINARY_FORMS)
         FUSED_BRANCHES(FUSED_BRANCH_FORMS)
         FUSED_UNARIES(FUSED_UNARY_FORMS)
 #undef FUSED_BINARY_FORMS
 #undef FUSED_BRANCH_FORMS
 #undef FUSED_UNARY_FORMS
-#undef WORD_THEN
-#undef SMALL_THEN
+#undef SEQ_UNARY
+#undef SEQ_BRANCH
+#undef SEQ_BINARY
+#undef PUSH_FIRST
+#undef PUSH_LOCAL_SECOND
+#undef PUSH_CONSTANT_SECOND
+#undef GATHER_LOCAL
+#undef GATHER_WORD
+#undef GATHER_SMALL
 #undef FUSED_FORM
-#undef FUSED_STORE
 #undef LOCAL_THEN
 #undef START_FUSED
 #undef SLOT_HERE
@@ -1038,6 +1141,7 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef FUSED_UNARIES
 #undef JOINED
 #undef JOINED_STORING
+#undef JOINED_STORE_BODY
 #undef TAKE_NEXT
 #undef PUSH_WORD_CONSTANT
 #undef PUSH_SMALL_CONSTANT

@@ -303,6 +303,7 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
         if (members < kMinRunMembers && fusedAt(first, first, end, form) != members) {
             return;
         }
+        const void* body = nullptr; // the form of the run's first instruction past its checks
         for (std::size_t i = first; i < end; ++i) {
             InterpLoopStep& step = m_steps[insns[i].at];
             const std::uint32_t op = code[insns[i].at] & 0xFFu;
@@ -313,6 +314,7 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
             if (i == first) {
                 step.kind = InterpLoopStep::Start;
                 step.label = storesNext ? labels.startRunStoring[op] : labels.startRun[op];
+                body = storesNext ? labels.inRunStoring[op] : labels.inRun[op];
                 step.below = static_cast<std::uint8_t>(bounds.below);
                 step.above = static_cast<std::uint8_t>(bounds.above);
                 step.lowSlot = static_cast<std::int8_t>(bounds.low);
@@ -342,7 +344,28 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
                 continue;
             }
             m_steps[insns[i].at].label = label;
+            if (i == first) {
+                body = label == labels.startFused[form] ? labels.fused[form] : labels.localFused[form];
+            }
             i += length;
+        }
+        // Branches back to the run's start that leave the stack as deep as the start found it.
+        std::int32_t depth = 0;
+        for (std::size_t i = first; i < end; ++i) {
+            depth += insns[i].effect.delta;
+            if (i == first || !insns[i].effect.branch || depth != 0 || body == nullptr) {
+                continue;
+            }
+            const std::int32_t offset = static_cast<std::int16_t>(code[insns[i].at] >> 16);
+            if (std::int64_t{insns[i].at} + 1 + offset / 4 != std::int64_t{insns[first].at}) {
+                continue;
+            }
+            const std::int64_t distance =
+                static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(body)) -
+                static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(labels.checked[0]));
+            if (distance != 0 && distance >= INT32_MIN && distance <= INT32_MAX) {
+                m_steps[insns[i].at].loopBody = static_cast<std::int32_t>(distance);
+            }
         }
     };
     std::size_t first = 0;

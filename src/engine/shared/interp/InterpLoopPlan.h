@@ -90,11 +90,20 @@ struct InterpLoopStep {
     std::uint16_t rest = 0; // members after this one in its run
     std::uint8_t kind = Checked;
     std::int8_t slot = 0; // inside a run, the frame slot a one-slot local load or store names
-    // A Start's bounds:
-    std::uint8_t below = 0;  // values the run takes from below the stack top at its start
-    std::uint8_t above = 0;  // slots the run grows the stack by, at its highest
-    std::int8_t lowSlot = 0; // frame slots the run touches, as [lowSlot, highSlot) from fp
-    std::int8_t highSlot = 0;
+    union {
+        // A Start's bounds:
+        struct {
+            std::uint8_t below;  // values the run takes from below the stack top at its start
+            std::uint8_t above;  // slots the run grows the stack by, at its highest
+            std::int8_t lowSlot; // frame slots the run touches, as [lowSlot, highSlot) from fp
+            std::int8_t highSlot;
+        };
+        // A branch member that jumps back to its own run's start with the stack as deep as the
+        // run found it: the bounds checked at the start still hold, so a taken branch pays the
+        // budget and goes on in the start's form without checks, at this distance from the
+        // checked form of opcode 0 (0: the branch goes through the start's checks).
+        std::int32_t loopBody = 0;
+    };
 };
 static_assert(sizeof(InterpLoopStep) == 16, "one step per code word stays small");
 

@@ -977,4 +977,44 @@ TEST_F(InterpBudget, aBudgetEndingInsideASequenceStopsOnItsInstruction)
     EXPECT_EQ(Slot(0).AsInt(), 6) << "1 + 4, plus 1";
 }
 
+// A loop whose body is one run goes round without the start's checks: every budget still stops
+// on the instruction it ends before, in any pass.
+TEST_F(InterpBudget, aLoopInsideOneRunStopsOnTheInstructionItsBudgetEndsBefore)
+{
+    auto top = as.NewLabel();
+    std::vector<std::uint32_t> body;
+    as.Enter(1, 0).Op(5).Op(171); // 0..2
+    as.Bind(top);
+    for (const std::uint8_t op : {157, 7, 23, 171, 157, 3}) {
+        body.push_back(as.Here());
+        as.Op(op, op == 3 ? 4 : 0, op == 3 ? 2 : 0);
+    }
+    body.push_back(as.Here());
+    as.Jump(206, top); // back while local 0 < 4
+    const std::uint32_t tail = as.Here();
+    as.Op(157).Op(17);
+    std::vector<std::uint32_t> trace{0, 8, 12};
+    std::vector<int> depth{1, 2, 1}; // after each instruction of the trace
+    const int bodyDepth[] = {2, 3, 2, 1, 2, 3, 1};
+    for (int pass = 0; pass < 4; ++pass) {
+        trace.insert(trace.end(), body.begin(), body.end());
+        depth.insert(depth.end(), std::begin(bodyDepth), std::end(bodyDepth));
+    }
+    trace.push_back(tail);
+    depth.push_back(2);
+    trace.push_back(tail + 4);
+    Start();
+    for (std::uint64_t budget = 1; budget < trace.size(); ++budget) {
+        SCOPED_TRACE(budget);
+        InterpSetInstructionBudget(budget);
+        ASSERT_EQ(Run(0), RunStatus::Failed);
+        EXPECT_TRUE(InterpBudgetExhausted());
+        EXPECT_EQ(IpOffset(), trace[budget]);
+        EXPECT_EQ(Depth(), static_cast<std::uint32_t>(depth[budget - 1])) << "as the last instruction run left it";
+    }
+    InterpSetInstructionBudget(trace.size());
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 4);
+}
+
 } // namespace

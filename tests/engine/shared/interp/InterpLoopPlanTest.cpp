@@ -295,6 +295,30 @@ TEST_F(FusedPlan, aLocalBeforeASequenceJoinsIt)
     EXPECT_EQ(At(14).label, labels.Fused(S::LocalUnary, false, 35));
 }
 
+// A branch back to its own run's start skips the start's checks only when the stack is as deep
+// as the start found it; it gives the distance of the start's form past its checks.
+TEST_F(FusedPlan, aBranchBackToItsRunsBalancedStartSkipsTheChecks)
+{
+    auto distance = [&](const void* body) {
+        return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(body) -
+                                         reinterpret_cast<std::uintptr_t>(labels.checkedTable[0]));
+    };
+    // 0..3: local 0 + 1 into local 0; 4..6: back to 0 while local 0 < 5; 7, 8: push 0 twice;
+    // 9: back to 0 when zero, one value deeper than the start; 10: return
+    Plan({Word(157), Word(7), Word(23), Word(171), Word(157), Word(3, 5), Br(206, 6, 0), Word(5), Word(5), Br(84, 9, 0),
+          Word(17)});
+    EXPECT_EQ(At(0).label, labels.StartFused(InterpFusedShape::LocalSmall, true, 23));
+    EXPECT_EQ(At(6).loopBody, distance(labels.Fused(InterpFusedShape::LocalSmall, true, 23)));
+    EXPECT_EQ(At(9).loopBody, 0) << "the stack one deeper than at the start: the start checks again";
+
+    // A plain first instruction goes on in its form inside a run; a branch to another run's
+    // start goes through that start's checks.
+    Plan({Word(5), Word(7), Word(23), Word(10), Br(86, 4, 0), Word(7), Word(7), Word(23), Br(84, 8, 0), Word(17)});
+    EXPECT_EQ(At(4).loopBody, distance(&labels.inRun[5]));
+    EXPECT_EQ(At(5).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(8).loopBody, 0) << "its target starts the run before";
+}
+
 // Only members of one run fuse, and a run never holds a jump target but at its start: a jump
 // onto the constant or the operation of a sequence leaves the instructions before it apart.
 TEST_F(FusedPlan, aJumpOntoAnInnerInstructionKeepsTheSequenceApart)
