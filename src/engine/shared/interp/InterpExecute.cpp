@@ -1052,6 +1052,16 @@ RunStatus RunLoop(InterpCallContext* work)
     const std::uint32_t av_ = first_->value;                                                                           \
     sp[0].value = av_;                                                                                                 \
     sp[0].tag = first_->tag
+// The result r_ on the stack, and in the local when the sequence ends with its store.
+#define SEQ_RESULT(stores)                                                                                             \
+    sp[0].value = r_;                                                                                                  \
+    sp[0].tag = kTagInt;                                                                                               \
+    if (stores) {                                                                                                      \
+        store_->value = r_;                                                                                            \
+        store_->tag = kTagInt;                                                                                         \
+    } else {                                                                                                           \
+        ++sp;                                                                                                          \
+    }
 #define SEQ_BINARY(GATHER, PUSH_SECOND, stores, expr)                                                                  \
     do {                                                                                                               \
         GATHER;                                                                                                        \
@@ -1062,14 +1072,7 @@ RunStatus RunLoop(InterpCallContext* work)
         const auto a = static_cast<std::int32_t>(av_);                                                                 \
         const auto b = static_cast<std::int32_t>(bv_);                                                                 \
         const auto r_ = static_cast<std::uint32_t>(expr);                                                              \
-        sp[0].value = r_;                                                                                              \
-        sp[0].tag = kTagInt;                                                                                           \
-        if (stores) {                                                                                                  \
-            store_->value = r_;                                                                                        \
-            store_->tag = kTagInt;                                                                                     \
-        } else {                                                                                                       \
-            ++sp;                                                                                                      \
-        }                                                                                                              \
+        SEQ_RESULT(stores);                                                                                            \
     } while (0)
 #define SEQ_BRANCH(GATHER, PUSH_SECOND, expr)                                                                          \
     do {                                                                                                               \
@@ -1094,14 +1097,7 @@ RunStatus RunLoop(InterpCallContext* work)
         ip += (stores) ? 2 : 1;                                                                                        \
         PUSH_FIRST();                                                                                                  \
         const std::uint32_t r_ = av_ sign 1u;                                                                          \
-        sp[0].value = r_;                                                                                              \
-        sp[0].tag = kTagInt;                                                                                           \
-        if (stores) {                                                                                                  \
-            store_->value = r_;                                                                                        \
-            store_->tag = kTagInt;                                                                                     \
-        } else {                                                                                                       \
-            ++sp;                                                                                                      \
-        }                                                                                                              \
+        SEQ_RESULT(stores);                                                                                            \
     } while (0)
 #define FUSED_BINARY_FORMS(n, expr)                                                                                    \
     FUSED_FORM(ls_##n, SEQ_BINARY(GATHER_SMALL(), PUSH_CONSTANT_SECOND(), false, expr))                                \
@@ -1126,6 +1122,7 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef SEQ_UNARY
 #undef SEQ_BRANCH
 #undef SEQ_BINARY
+#undef SEQ_RESULT
 #undef PUSH_FIRST
 #undef PUSH_LOCAL_SECOND
 #undef PUSH_CONSTANT_SECOND
