@@ -339,6 +339,16 @@ RunStatus RunLoop(InterpCallContext* work)
     X(212, ua <= ub)                                                                                                   \
     X(214, ua >= ub)
 #define FUSED_UNARIES(X) X(35, +) X(37, -)
+// Every joined constant form, for each operation that may run before it.
+#define JOINED_FORMS(X, n, expr)                                                                                       \
+    X(n, expr, small, 23) X(n, expr, small, 25) X(n, expr, small, 27) X(n, expr, small, 196) X(n, expr, small, 198)    \
+    X(n, expr, small, 200) X(n, expr, small, 202) X(n, expr, small, 204) X(n, expr, small, 206)                        \
+    X(n, expr, small, 208) X(n, expr, small, 210) X(n, expr, small, 212) X(n, expr, small, 214)                        \
+    X(n, expr, word, 23) X(n, expr, word, 25) X(n, expr, word, 27) X(n, expr, word, 196) X(n, expr, word, 198)         \
+    X(n, expr, word, 200) X(n, expr, word, 202) X(n, expr, word, 204) X(n, expr, word, 206) X(n, expr, word, 208)      \
+    X(n, expr, word, 210) X(n, expr, word, 212) X(n, expr, word, 214) X(n, expr, smallstore, 23)                       \
+    X(n, expr, smallstore, 25) X(n, expr, smallstore, 27) X(n, expr, wordstore, 23) X(n, expr, wordstore, 25)          \
+    X(n, expr, wordstore, 27)
     if (!plan.IsBuiltFor(kDispatch)) {
         // Every opcode InterpStraightOps.inc holds (a missing or extra one does not compile).
 #define STRAIGHT_OPS(X)                                                                                                \
@@ -417,6 +427,24 @@ RunStatus RunLoop(InterpCallContext* work)
         FUSED_BINARIES(FUSE_BINARY)
         FUSED_BRANCHES(FUSE_BRANCH)
         FUSED_UNARIES(FUSE_UNARY)
+        const void* operationThen[kInterpOperationThenForms] = {};
+#define JOINED_KIND_small false, false
+#define JOINED_KIND_smallstore false, true
+#define JOINED_KIND_word true, false
+#define JOINED_KIND_wordstore true, true
+#define OPERATION_THEN_FORM(n, kind, taker)                                                                            \
+    InterpOperationThenForm(InterpFusedOperation(n), JOINED_KIND_##kind, InterpFusedOperation(taker))
+#define REGISTER_OPERATION_THEN(n, expr, kind, taker)                                                                  \
+    operationThen[OPERATION_THEN_FORM(n, kind, taker)] = &&opthen_##n##_##kind##_##taker;
+#define REGISTER_OPERATION_THEN_FORMS(n, expr) JOINED_FORMS(REGISTER_OPERATION_THEN, n, expr)
+        FUSED_BINARIES(REGISTER_OPERATION_THEN_FORMS)
+#undef REGISTER_OPERATION_THEN_FORMS
+#undef REGISTER_OPERATION_THEN
+#undef OPERATION_THEN_FORM
+#undef JOINED_KIND_small
+#undef JOINED_KIND_smallstore
+#undef JOINED_KIND_word
+#undef JOINED_KIND_wordstore
 #undef FUSE_BINARY
 #undef FUSE_BRANCH
 #undef FUSE_UNARY
@@ -424,7 +452,7 @@ RunStatus RunLoop(InterpCallContext* work)
         plan.Build(codeBegin, static_cast<std::uint32_t>(codeEnd - codeBegin), program->PaddedWords(),
                    InterpLoopLabels{kDispatch, inRun, inRunStoring, startRun, startRunStoring, smallThen,
                                     smallThenStoring, wordThen, wordThenStoring, fused, startFused, localFused,
-                                    startLocalFused});
+                                    startLocalFused, operationThen});
     }
     // The step of a code word, from its address: steps are four times the size of a word.
     const std::uintptr_t stepBias = reinterpret_cast<std::uintptr_t>(plan.Steps()) -
@@ -1133,9 +1161,19 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef LOCAL_THEN
 #undef START_FUSED
 #undef SLOT_HERE
+        // An operation and the joined constant form after it, in one dispatch.
+#define OPERATION_THEN(n, expr, kind, taker)                                                                           \
+    opthen_##n##_##kind##_##taker : BIN32(expr);                                                                       \
+    TAKE_NEXT();                                                                                                       \
+    goto kind##_##taker;
+#define OPERATION_THEN_FORMS(n, expr) JOINED_FORMS(OPERATION_THEN, n, expr)
+        FUSED_BINARIES(OPERATION_THEN_FORMS)
+#undef OPERATION_THEN_FORMS
+#undef OPERATION_THEN
 #undef FUSED_BINARIES
 #undef FUSED_BRANCHES
 #undef FUSED_UNARIES
+#undef JOINED_FORMS
 #undef JOINED
 #undef JOINED_STORING
 #undef JOINED_STORE_BODY

@@ -339,6 +339,20 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
                     length = label != nullptr ? after + 1 : 0;
                 }
             }
+            if (length == 0 && i != first && labels.operationThen != nullptr && i + 2 < end) {
+                // An operation before a constant and its taker (which joinedWithNext joined).
+                const int operation = InterpFusedOperation(opAt(i));
+                const std::uint32_t constant = opAt(i + 1);
+                const int taker = InterpFusedOperation(opAt(i + 2));
+                if (operation >= 0 && operation < 3 && taker >= 0 && taker != 3 && taker != 4 &&
+                    joinedWithNext(i + 1, end) != nullptr) {
+                    const bool word = constant == 1;
+                    const bool stores = joinedWithNext(i + 1, end) ==
+                                        (word ? labels.wordThenStoring : labels.smallThenStoring)[opAt(i + 2)];
+                    label = labels.operationThen[InterpOperationThenForm(operation, word, stores, taker)];
+                    length = label != nullptr ? (stores ? 4 : 3) : 0;
+                }
+            }
             if (length == 0) {
                 ++i;
                 continue;

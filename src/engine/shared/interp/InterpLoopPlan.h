@@ -46,6 +46,9 @@ struct InterpLoopLabels {
     // The same sequences after a load of a local that they do not take (null: none).
     const void* const* localFused = nullptr;
     const void* const* startLocalFused = nullptr;
+    // kInterpOperationThenForms entries, by InterpOperationThenForm: a 32-bit add, subtract or
+    // multiply inside a run followed by a constant joined with the member taking it (null: none).
+    const void* const* operationThen = nullptr;
 };
 
 // Sequences a run executes in one dispatch: a load of a local followed by a constant, a second
@@ -77,6 +80,17 @@ constexpr int InterpFusedOperation(std::uint32_t op) noexcept
     return op >= 196 && op <= 214 && (op & 1u) == 0 ? static_cast<int>(5 + (op - 196) / 2) : -1;
 }
 constexpr std::uint32_t kInterpFusedForms = kInterpFusedShapes * 2 * kInterpFusedOperations;
+// The joined constant forms an operation may run before: a small or a word constant, without
+// or with the store after its taker.
+constexpr std::uint32_t kInterpJoinedKinds = 4;
+constexpr std::uint32_t kInterpOperationThenForms = 3 * kInterpJoinedKinds * kInterpFusedOperations;
+// `operation` and `taker` as InterpFusedOperation gives them (the operation one of the first three).
+constexpr std::uint32_t InterpOperationThenForm(int operation, bool word, bool stores, int taker) noexcept
+{
+    return (static_cast<std::uint32_t>(operation) * kInterpJoinedKinds + (word ? 2u : 0u) + (stores ? 1u : 0u)) *
+               kInterpFusedOperations +
+           static_cast<std::uint32_t>(taker);
+}
 // The index of a sequence's entry in the fused label tables.
 constexpr std::uint32_t InterpFusedForm(InterpFusedShape shape, bool stores, int operation) noexcept
 {

@@ -900,7 +900,30 @@ TEST_F(InterpFused, everySequenceActsAsItsInstructionsApart)
             }
         }
     }
-    EXPECT_GT(cases, 400u);
+    // An operation on two values, then a constant and the operation or branch taking it.
+    for (const std::uint8_t op : binaries) {
+        for (std::size_t k = 0; k < 7; ++k) {
+            for (const std::uint8_t taker : binaries) {
+                for (const std::uint32_t store : {std::uint32_t{0}, I(170), I(174)}) {
+                    const std::uint32_t load = loads[turn++ % std::size(loads)];
+                    SCOPED_TRACE(testing::Message() << "op " << int(op) << ", constant " << (seconds[k].word & 0xFFu)
+                                                    << ", taker " << int(taker) << ", store " << (store & 0xFFu));
+                    std::vector<SeqInsn> sequence{{load}, {I(190)}, {I(op)}, seconds[k], {I(taker)}};
+                    if (store != 0) {
+                        sequence.push_back({store});
+                    }
+                    check(sequence);
+                }
+            }
+            for (const std::uint8_t taker : branches) {
+                const std::uint32_t load = loads[turn++ % std::size(loads)];
+                SCOPED_TRACE(testing::Message() << "op " << int(op) << ", constant " << (seconds[k].word & 0xFFu)
+                                                << ", branch " << int(taker));
+                check({{load}, {I(190)}, {I(op)}, seconds[k], {I(taker)}});
+            }
+        }
+    }
+    EXPECT_GT(cases, 700u);
 }
 
 // A jump onto an inner instruction of a sequence runs the instructions from there: the plan

@@ -36,9 +36,14 @@ struct Labels {
     const void* startFusedTable[kInterpFusedForms];
     const void* localFusedTable[kInterpFusedForms];
     const void* startLocalFusedTable[kInterpFusedForms];
+    char operationThen[kInterpOperationThenForms];
+    const void* operationThenTable[kInterpOperationThenForms];
     bool fuses = false; // whether Table() hands over the fused sequences
     Labels()
     {
+        for (std::uint32_t form = 0; form < kInterpOperationThenForms; ++form) {
+            operationThenTable[form] = &operationThen[form];
+        }
         // Like the loop: increment and decrement follow a local alone, branches store nothing.
         for (std::uint32_t shape = 0; shape < kInterpFusedShapes; ++shape) {
             for (const bool stores : {false, true}) {
@@ -86,7 +91,8 @@ struct Labels {
                 fuses ? fusedTable : nullptr,
                 fuses ? startFusedTable : nullptr,
                 fuses ? localFusedTable : nullptr,
-                fuses ? startLocalFusedTable : nullptr};
+                fuses ? startLocalFusedTable : nullptr,
+                fuses ? operationThenTable : nullptr};
     }
     const void* Fused(InterpFusedShape shape, bool stores, std::uint32_t op) const
     {
@@ -317,6 +323,21 @@ TEST_F(FusedPlan, aBranchBackToItsRunsBalancedStartSkipsTheChecks)
     EXPECT_EQ(At(4).loopBody, distance(&labels.inRun[5]));
     EXPECT_EQ(At(5).kind, InterpLoopStep::Start);
     EXPECT_EQ(At(8).loopBody, 0) << "its target starts the run before";
+}
+
+// An add, subtract or multiply before a constant joined with its taker runs with both.
+TEST_F(FusedPlan, anOperationBeforeAJoinedConstantRunsWithIt)
+{
+    // dup; add; push 1; add; store local 0 | dup; multiply; push 9 (two words); branch while less
+    Plan({Word(190), Word(23), Word(7), Word(23), Word(171), Word(190), Word(27), Word(1), 9, Br(200, 9, 0), Word(17)});
+    EXPECT_EQ(At(1).label, &labels.operationThen[InterpOperationThenForm(0, false, true, 0)]);
+    EXPECT_EQ(At(2).label, &labels.smallStoring[23]) << "the joined form it goes on in";
+    EXPECT_EQ(At(6).label, &labels.operationThen[InterpOperationThenForm(2, true, false, 7)]);
+
+    // Not at a run's start, and not before a constant whose taker has no joined form.
+    Plan({Word(23), Word(7), Word(23), Word(190), Word(25), Word(5), Word(27), Word(17)});
+    EXPECT_EQ(At(0).label, &labels.start[23]);
+    EXPECT_EQ(At(4).label, &labels.inRun[25]);
 }
 
 // Only members of one run fuse, and a run never holds a jump target but at its start: a jump
