@@ -529,6 +529,24 @@ TEST_F(InterpBudget, everyBudgetStopsOnTheInstructionItEndsBefore)
     EXPECT_EQ(Slot(0).AsInt(), 5) << "0 + (1 + 1) + (2 + 1)";
 }
 
+// A run that grows the stack by three runs without its checks while three slots are free and in
+// the checked forms once two are: the push that finds the stack full fails, on itself.
+TEST_F(InterpExecute, aRunAtTheStacksEndFallsBackToTheCheckedFormsAtTheLastFreeSlot)
+{
+    auto loop = as.NewLabel();
+    as.Enter(1, 0).Op(5).Op(171);
+    as.Bind(loop);
+    as.Op(7).OpS(149, 0).Op(157);
+    const std::uint32_t pushAt = as.Here();
+    as.PushInt(1000000).Jump(206, loop); // leaves the 1 each pass: back while local 0 < 1000000
+    as.Op(17);
+    Start();
+    EXPECT_EQ(Run(0), RunStatus::Failed);
+    EXPECT_FALSE(InterpBudgetExhausted());
+    EXPECT_EQ(IpOffset(), pushAt);
+    EXPECT_EQ(Depth(), InterpStackBlock::kValueSlots);
+}
+
 TEST_F(InterpExecute, aRunEnteredInsideAStraightStretchChecksEveryInstruction)
 {
     // Entered at the add, two values short: the checked add reports it.
