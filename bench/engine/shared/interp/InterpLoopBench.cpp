@@ -109,9 +109,14 @@ void StartOnce()
     InterpStartup(g_image, options);
 }
 
-void RunLoop(benchmark::State& state, std::uint32_t offset, double instructions, bool checked)
+// The offsets and counts are read after the program is built: the first benchmark to run would
+// otherwise run the code at offset 0 (the arithmetic loop) whatever it measures.
+void RunLoop(benchmark::State& state, const std::uint32_t& offsetAfterStart, const double& instructionsAfterStart,
+             bool checked)
 {
     StartOnce();
+    const std::uint32_t offset = offsetAfterStart;
+    const double instructions = instructionsAfterStart;
     interp_internal::SetRunLoop(checked ? nullptr : &InterpRunLoopUnchecked);
     for (auto _ : state) {
         InterpCallContext* call = InterpOpenCall(InterpCurrentRuntime());

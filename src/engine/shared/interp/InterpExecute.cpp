@@ -38,6 +38,8 @@ namespace interp_loop_detail {
 
 constexpr std::uint32_t kScriptStringType = 225;
 constexpr std::uint32_t kUnsetWord = 0xCDCDCDCDu;
+// The constants opcodes 5, 182 and 7 push, by the opcode's low two bits (1, 2 and 3).
+constexpr std::uint32_t kFixedSmall[4] = {0u, 0u, 0xFFFFFFFFu, 1u};
 constexpr std::uint32_t kTagHandle = 1, kTagInt = 2, kTagFloat = 3, kTagInt64 = 130, kTagDouble = 131, kTagTime = 195;
 
 using interp_arith::Add;
@@ -323,6 +325,30 @@ RunStatus RunLoop(InterpCallContext* work)
 #else
     InterpLoopPlan& plan = program->LoopPlan();
 #endif
+    // The operations fused sequences end with, and what each computes (InterpLoopPlan.h).
+#define FUSED_BINARIES(X) X(23, Add(a, b)) X(25, Sub(a, b)) X(27, Mul(a, b))
+#define FUSED_BRANCHES(X)                                                                                              \
+    X(196, a == b)                                                                                                     \
+    X(198, a != b)                                                                                                     \
+    X(200, a < b)                                                                                                      \
+    X(202, a > b)                                                                                                      \
+    X(204, a <= b)                                                                                                     \
+    X(206, a >= b)                                                                                                     \
+    X(208, ua < ub)                                                                                                    \
+    X(210, ua > ub)                                                                                                    \
+    X(212, ua <= ub)                                                                                                   \
+    X(214, ua >= ub)
+#define FUSED_UNARIES(X) X(35, +) X(37, -)
+// Every joined constant form, for each operation that may run before it.
+#define JOINED_FORMS(X, n, expr)                                                                                       \
+    X(n, expr, small, 23) X(n, expr, small, 25) X(n, expr, small, 27) X(n, expr, small, 196) X(n, expr, small, 198)    \
+    X(n, expr, small, 200) X(n, expr, small, 202) X(n, expr, small, 204) X(n, expr, small, 206)                        \
+    X(n, expr, small, 208) X(n, expr, small, 210) X(n, expr, small, 212) X(n, expr, small, 214)                        \
+    X(n, expr, word, 23) X(n, expr, word, 25) X(n, expr, word, 27) X(n, expr, word, 196) X(n, expr, word, 198)         \
+    X(n, expr, word, 200) X(n, expr, word, 202) X(n, expr, word, 204) X(n, expr, word, 206) X(n, expr, word, 208)      \
+    X(n, expr, word, 210) X(n, expr, word, 212) X(n, expr, word, 214) X(n, expr, smallstore, 23)                       \
+    X(n, expr, smallstore, 25) X(n, expr, smallstore, 27) X(n, expr, wordstore, 23) X(n, expr, wordstore, 25)          \
+    X(n, expr, wordstore, 27)
     if (!plan.IsBuiltFor(kDispatch)) {
         // Every opcode InterpStraightOps.inc holds (a missing or extra one does not compile).
 #define STRAIGHT_OPS(X)                                                                                                \
@@ -374,9 +400,59 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef JOIN_STORING_OP
 #undef CONSTANT_TAKERS
 #undef CONSTANT_STORING_TAKERS
+        // The fused sequences, by the operation they end with (InterpLoopPlan.h).
+        const void* fused[kInterpFusedForms] = {};
+        const void* startFused[kInterpFusedForms] = {};
+        const void* localFused[kInterpFusedForms] = {};
+        const void* startLocalFused[kInterpFusedForms] = {};
+#define FUSE(shape, stores, n, name)                                                                                   \
+    fused[InterpFusedForm(InterpFusedShape::shape, stores, InterpFusedOperation(n))] = &&fused_##name;                 \
+    startFused[InterpFusedForm(InterpFusedShape::shape, stores, InterpFusedOperation(n))] = &&startfused_##name;       \
+    localFused[InterpFusedForm(InterpFusedShape::shape, stores, InterpFusedOperation(n))] = &&localfused_##name;       \
+    startLocalFused[InterpFusedForm(InterpFusedShape::shape, stores, InterpFusedOperation(n))] = &&startlocalfused_##name;
+#define FUSE_BINARY(n, expr)                                                                                           \
+    FUSE(LocalSmall, false, n, ls_##n)                                                                                 \
+    FUSE(LocalSmall, true, n, lss_##n)                                                                                 \
+    FUSE(LocalWord, false, n, lw_##n)                                                                                  \
+    FUSE(LocalWord, true, n, lws_##n)                                                                                  \
+    FUSE(LocalLocal, false, n, ll_##n)                                                                                 \
+    FUSE(LocalLocal, true, n, lls_##n)
+#define FUSE_BRANCH(n, expr)                                                                                           \
+    FUSE(LocalSmall, false, n, ls_##n)                                                                                 \
+    FUSE(LocalWord, false, n, lw_##n)                                                                                  \
+    FUSE(LocalLocal, false, n, ll_##n)
+#define FUSE_UNARY(n, step)                                                                                            \
+    FUSE(LocalUnary, false, n, lu_##n)                                                                                 \
+    FUSE(LocalUnary, true, n, lus_##n)
+        FUSED_BINARIES(FUSE_BINARY)
+        FUSED_BRANCHES(FUSE_BRANCH)
+        FUSED_UNARIES(FUSE_UNARY)
+        const void* operationThen[kInterpOperationThenForms] = {};
+#define JOINED_KIND_small false, false
+#define JOINED_KIND_smallstore false, true
+#define JOINED_KIND_word true, false
+#define JOINED_KIND_wordstore true, true
+#define OPERATION_THEN_FORM(n, kind, taker)                                                                            \
+    InterpOperationThenForm(InterpFusedOperation(n), JOINED_KIND_##kind, InterpFusedOperation(taker))
+#define REGISTER_OPERATION_THEN(n, expr, kind, taker)                                                                  \
+    operationThen[OPERATION_THEN_FORM(n, kind, taker)] = &&opthen_##n##_##kind##_##taker;
+#define REGISTER_OPERATION_THEN_FORMS(n, expr) JOINED_FORMS(REGISTER_OPERATION_THEN, n, expr)
+        FUSED_BINARIES(REGISTER_OPERATION_THEN_FORMS)
+#undef REGISTER_OPERATION_THEN_FORMS
+#undef REGISTER_OPERATION_THEN
+#undef OPERATION_THEN_FORM
+#undef JOINED_KIND_small
+#undef JOINED_KIND_smallstore
+#undef JOINED_KIND_word
+#undef JOINED_KIND_wordstore
+#undef FUSE_BINARY
+#undef FUSE_BRANCH
+#undef FUSE_UNARY
+#undef FUSE
         plan.Build(codeBegin, static_cast<std::uint32_t>(codeEnd - codeBegin), program->PaddedWords(),
                    InterpLoopLabels{kDispatch, inRun, inRunStoring, startRun, startRunStoring, smallThen,
-                                    smallThenStoring, wordThen, wordThenStoring});
+                                    smallThenStoring, wordThen, wordThenStoring, fused, startFused, localFused,
+                                    startLocalFused, operationThen});
     }
     // The step of a code word, from its address: steps are four times the size of a word.
     const std::uintptr_t stepBias = reinterpret_cast<std::uintptr_t>(plan.Steps()) -
@@ -807,11 +883,20 @@ RunStatus RunLoop(InterpCallContext* work)
         word = *ip++;                                                                                                  \
         goto* STEP_AT(insn).label;                                                                                     \
     } while (0)
+// A branch back to its own run's start with the stack as the start found it skips the start's
+// checks, which still hold, and pays only the budget.
 #undef JUMP_BY
 #define JUMP_BY(offset)                                                                                                \
     do {                                                                                                               \
+        const std::int32_t loopBody_ = STEP_AT(insn).loopBody;                                                         \
         allowance += STEP_AT(insn).rest;                                                                               \
         ip += (offset) >> 2; /* a whole number of words: the plan checked it */                                        \
+        if (loopBody_ != 0 && allowance > STEP_AT(ip).rest) {                                                          \
+            allowance -= std::uint64_t{STEP_AT(ip).rest} + 1;                                                          \
+            insn = ip;                                                                                                 \
+            word = *ip++;                                                                                              \
+            goto* static_cast<const void*>(static_cast<const char*>(kDispatch[0]) + loopBody_);                        \
+        }                                                                                                              \
     } while (0)
 #undef THEN_STORE_LOCAL
 #define THEN_STORE_LOCAL() ((void)0)
@@ -868,11 +953,9 @@ RunStatus RunLoop(InterpCallContext* work)
 #define PUSH_SMALL_CONSTANT()                                                                                          \
     do {                                                                                                               \
         const std::uint32_t pushOp_ = word & 0xFFu;                                                                    \
-        const std::uint32_t small_ = pushOp_ == 3   ? static_cast<std::uint32_t>(simm)                                 \
-                                     : pushOp_ == 7 ? 1u                                                               \
-                                     : pushOp_ == 5 ? 0u                                                               \
-                                                    : 0xFFFFFFFFu;                                                     \
-        PUSH(small_, pushOp_ == 3 ? tagByte : kTagInt);                                                                \
+        const bool immediate_ = pushOp_ == 3;                                                                          \
+        const std::uint32_t small_ = immediate_ ? static_cast<std::uint32_t>(simm) : kFixedSmall[pushOp_ & 3u];        \
+        PUSH(small_, immediate_ ? tagByte : kTagInt);                                                                  \
     } while (0)
 #define PUSH_WORD_CONSTANT()                                                                                           \
     do {                                                                                                               \
@@ -893,23 +976,45 @@ RunStatus RunLoop(InterpCallContext* work)
     TAKE_NEXT();                                                                                                       \
     body;                                                                                                              \
     NEXT();
-#define JOINED_STORING(n, body)                                                                                        \
-    smallstore_##n : PUSH_SMALL_CONSTANT();                                                                            \
-    TAKE_NEXT();                                                                                                       \
-    body;                                                                                                              \
-    STORE_NEXT();                                                                                                      \
+// With the store, the body reads the code first and keeps the values in registers (see the
+// fused sequences below for why).
+#define JOINED_STORE_BODY(expr)                                                                                        \
+    do {                                                                                                               \
+        InterpValue* const store_ = fp + (static_cast<std::int32_t>(op_[1] & 0xFFu) - 171);                            \
+        ip = op_ + 2;                                                                                                  \
+        const auto a = static_cast<std::int32_t>(sp[-1].value);                                                        \
+        sp[0].value = k_;                                                                                              \
+        sp[0].tag = kTag_;                                                                                             \
+        const auto b = static_cast<std::int32_t>(k_);                                                                  \
+        const auto r_ = static_cast<std::uint32_t>(expr);                                                              \
+        sp[-1].value = r_;                                                                                             \
+        sp[-1].tag = kTagInt;                                                                                          \
+        store_->value = r_;                                                                                            \
+        store_->tag = kTagInt;                                                                                         \
+        --sp;                                                                                                          \
+    } while (0)
+#define JOINED_STORING(n, expr)                                                                                        \
+    smallstore_##n : {                                                                                                 \
+        const bool immediate_ = (word & 0xFFu) == 3;                                                                   \
+        const std::uint32_t k_ = immediate_ ? static_cast<std::uint32_t>(simm) : kFixedSmall[word & 3u];               \
+        const std::uint32_t kTag_ = immediate_ ? tagByte : kTagInt;                                                    \
+        const std::uint32_t* const op_ = ip;                                                                           \
+        JOINED_STORE_BODY(expr);                                                                                       \
+    }                                                                                                                  \
     NEXT();                                                                                                            \
-    wordstore_##n : PUSH_WORD_CONSTANT();                                                                              \
-    TAKE_NEXT();                                                                                                       \
-    body;                                                                                                              \
-    STORE_NEXT();                                                                                                      \
+    wordstore_##n : {                                                                                                  \
+        const std::uint32_t k_ = ip[0];                                                                                \
+        const std::uint32_t kTag_ = tagByte;                                                                           \
+        const std::uint32_t* const op_ = ip + 1;                                                                       \
+        JOINED_STORE_BODY(expr);                                                                                       \
+    }                                                                                                                  \
     NEXT();
         JOINED(23, BIN32(Add(a, b)))
         JOINED(25, BIN32(Sub(a, b)))
         JOINED(27, BIN32(Mul(a, b)))
-        JOINED_STORING(23, BIN32(Add(a, b)))
-        JOINED_STORING(25, BIN32(Sub(a, b)))
-        JOINED_STORING(27, BIN32(Mul(a, b)))
+        JOINED_STORING(23, Add(a, b))
+        JOINED_STORING(25, Sub(a, b))
+        JOINED_STORING(27, Mul(a, b))
         JOINED(196, BR32(a == b))
         JOINED(198, BR32(a != b))
         JOINED(200, BR32(a < b))
@@ -920,8 +1025,158 @@ RunStatus RunLoop(InterpCallContext* work)
         JOINED(210, BR32(ua > ub))
         JOINED(212, BR32(ua <= ub))
         JOINED(214, BR32(ua >= ub))
+        // Fused sequences (InterpLoopPlan.h): the run forms of their instructions one after the
+        // other, each with ip, insn and word on itself, so the stack and the slots see the same
+        // writes in the same order as the instructions apart make; a local's slot comes from its
+        // step. Where a sequence starts a run, its start checks the run first and otherwise
+        // continues in the checked form of its first instruction.
+#define SLOT_HERE() static_cast<std::int32_t>(STEP_AT(insn).slot)
+#define START_FUSED()                                                                                                  \
+    do {                                                                                                               \
+        if (!RUN_FITS()) goto* kDispatch[word & 0xFFu];                                                                \
+        allowance -= std::uint64_t{STEP_AT(insn).rest} + 1;                                                            \
+    } while (0)
+#define LOCAL_THEN()                                                                                                   \
+    do {                                                                                                               \
+        PUSH_SLOT(SLOT_HERE());                                                                                        \
+        TAKE_NEXT();                                                                                                   \
+    } while (0)
+// Every sequence also has a form that pushes a local before it (the left operand of an
+// operation whose right one the sequence computes) and goes on in the sequence's own form.
+#define FUSED_FORM(name, ...)                                                                                          \
+    startfused_##name : START_FUSED();                                                                                 \
+    fused_##name : __VA_ARGS__;                                                                                        \
+    NEXT();                                                                                                            \
+    startlocalfused_##name : START_FUSED();                                                                            \
+    localfused_##name : LOCAL_THEN();                                                                                  \
+    goto fused_##name;
+// The bodies read what they take from the code and the plan first: the compiler cannot tell
+// those reads from the stack's, so a read between two stores would keep every store and reload
+// every value. The stack and the slots then see the reads and writes of the instructions apart
+// in their order, less the writes a later one of the same sequence overwrites unread.
+#define GATHER_SMALL()                                                                                                 \
+    const std::uint32_t constantWord_ = ip[0];                                                                         \
+    const bool immediate_ = (constantWord_ & 0xFFu) == 3;                                                              \
+    const std::uint32_t k_ = immediate_ ? static_cast<std::uint32_t>(static_cast<std::int16_t>(constantWord_ >> 16))  \
+                                        : kFixedSmall[constantWord_ & 3u];                                             \
+    const std::uint32_t kTag_ = immediate_ ? (constantWord_ >> 8) & 0xFFu : kTagInt;                                   \
+    const std::uint32_t* const op_ = ip + 1
+#define GATHER_WORD()                                                                                                  \
+    const std::uint32_t k_ = ip[1];                                                                                    \
+    const std::uint32_t kTag_ = (ip[0] >> 8) & 0xFFu;                                                                  \
+    const std::uint32_t* const op_ = ip + 2
+#define GATHER_LOCAL() const InterpValue* const second_ = fp + static_cast<std::int32_t>(STEP_AT(ip).slot);            \
+    const std::uint32_t* const op_ = ip + 1
+#define PUSH_CONSTANT_SECOND()                                                                                         \
+    sp[1].value = k_;                                                                                                  \
+    sp[1].tag = kTag_;                                                                                                 \
+    const std::uint32_t bv_ = k_
+#define PUSH_LOCAL_SECOND()                                                                                            \
+    const std::uint32_t bv_ = second_->value;                                                                          \
+    sp[1].value = bv_;                                                                                                 \
+    sp[1].tag = second_->tag
+#define PUSH_FIRST()                                                                                                   \
+    const InterpValue* const first_ = fp + SLOT_HERE();                                                                \
+    const std::uint32_t av_ = first_->value;                                                                           \
+    sp[0].value = av_;                                                                                                 \
+    sp[0].tag = first_->tag
+// The result r_ on the stack, and in the local when the sequence ends with its store.
+#define SEQ_RESULT(stores)                                                                                             \
+    sp[0].value = r_;                                                                                                  \
+    sp[0].tag = kTagInt;                                                                                               \
+    if (stores) {                                                                                                      \
+        store_->value = r_;                                                                                            \
+        store_->tag = kTagInt;                                                                                         \
+    } else {                                                                                                           \
+        ++sp;                                                                                                          \
+    }
+#define SEQ_BINARY(GATHER, PUSH_SECOND, stores, expr)                                                                  \
+    do {                                                                                                               \
+        GATHER;                                                                                                        \
+        InterpValue* const store_ = (stores) ? fp + static_cast<std::int32_t>(STEP_AT(op_ + 1).slot) : nullptr;        \
+        ip = op_ + ((stores) ? 2 : 1);                                                                                 \
+        PUSH_FIRST();                                                                                                  \
+        PUSH_SECOND;                                                                                                   \
+        const auto a = static_cast<std::int32_t>(av_);                                                                 \
+        const auto b = static_cast<std::int32_t>(bv_);                                                                 \
+        const auto r_ = static_cast<std::uint32_t>(expr);                                                              \
+        SEQ_RESULT(stores);                                                                                            \
+    } while (0)
+#define SEQ_BRANCH(GATHER, PUSH_SECOND, expr)                                                                          \
+    do {                                                                                                               \
+        GATHER;                                                                                                        \
+        const std::uint32_t branchWord_ = *op_;                                                                        \
+        PUSH_FIRST();                                                                                                  \
+        PUSH_SECOND;                                                                                                   \
+        const auto a = static_cast<std::int32_t>(av_);                                                                 \
+        const auto b = static_cast<std::int32_t>(bv_);                                                                 \
+        const auto ua = static_cast<std::uint32_t>(a);                                                                 \
+        const auto ub = static_cast<std::uint32_t>(b);                                                                 \
+        (void)ua;                                                                                                      \
+        (void)ub;                                                                                                      \
+        insn = op_;                                                                                                    \
+        word = branchWord_;                                                                                            \
+        ip = op_ + 1;                                                                                                  \
+        if (!(expr)) JUMP_BY(simm);                                                                                    \
+    } while (0)
+#define SEQ_UNARY(stores, sign)                                                                                        \
+    do {                                                                                                               \
+        InterpValue* const store_ = (stores) ? fp + static_cast<std::int32_t>(STEP_AT(ip + 1).slot) : nullptr;         \
+        ip += (stores) ? 2 : 1;                                                                                        \
+        PUSH_FIRST();                                                                                                  \
+        const std::uint32_t r_ = av_ sign 1u;                                                                          \
+        SEQ_RESULT(stores);                                                                                            \
+    } while (0)
+#define FUSED_BINARY_FORMS(n, expr)                                                                                    \
+    FUSED_FORM(ls_##n, SEQ_BINARY(GATHER_SMALL(), PUSH_CONSTANT_SECOND(), false, expr))                                \
+    FUSED_FORM(lss_##n, SEQ_BINARY(GATHER_SMALL(), PUSH_CONSTANT_SECOND(), true, expr))                                \
+    FUSED_FORM(lw_##n, SEQ_BINARY(GATHER_WORD(), PUSH_CONSTANT_SECOND(), false, expr))                                 \
+    FUSED_FORM(lws_##n, SEQ_BINARY(GATHER_WORD(), PUSH_CONSTANT_SECOND(), true, expr))                                 \
+    FUSED_FORM(ll_##n, SEQ_BINARY(GATHER_LOCAL(), PUSH_LOCAL_SECOND(), false, expr))                                   \
+    FUSED_FORM(lls_##n, SEQ_BINARY(GATHER_LOCAL(), PUSH_LOCAL_SECOND(), true, expr))
+#define FUSED_BRANCH_FORMS(n, expr)                                                                                    \
+    FUSED_FORM(ls_##n, SEQ_BRANCH(GATHER_SMALL(), PUSH_CONSTANT_SECOND(), expr))                                       \
+    FUSED_FORM(lw_##n, SEQ_BRANCH(GATHER_WORD(), PUSH_CONSTANT_SECOND(), expr))                                        \
+    FUSED_FORM(ll_##n, SEQ_BRANCH(GATHER_LOCAL(), PUSH_LOCAL_SECOND(), expr))
+#define FUSED_UNARY_FORMS(n, sign)                                                                                     \
+    FUSED_FORM(lu_##n, SEQ_UNARY(false, sign))                                                                         \
+    FUSED_FORM(lus_##n, SEQ_UNARY(true, sign))
+        FUSED_BINARIES(FUSED_BINARY_FORMS)
+        FUSED_BRANCHES(FUSED_BRANCH_FORMS)
+        FUSED_UNARIES(FUSED_UNARY_FORMS)
+#undef FUSED_BINARY_FORMS
+#undef FUSED_BRANCH_FORMS
+#undef FUSED_UNARY_FORMS
+#undef SEQ_UNARY
+#undef SEQ_BRANCH
+#undef SEQ_BINARY
+#undef SEQ_RESULT
+#undef PUSH_FIRST
+#undef PUSH_LOCAL_SECOND
+#undef PUSH_CONSTANT_SECOND
+#undef GATHER_LOCAL
+#undef GATHER_WORD
+#undef GATHER_SMALL
+#undef FUSED_FORM
+#undef LOCAL_THEN
+#undef START_FUSED
+#undef SLOT_HERE
+        // An operation and the joined constant form after it, in one dispatch.
+#define OPERATION_THEN(n, expr, kind, taker)                                                                           \
+    opthen_##n##_##kind##_##taker : BIN32(expr);                                                                       \
+    TAKE_NEXT();                                                                                                       \
+    goto kind##_##taker;
+#define OPERATION_THEN_FORMS(n, expr) JOINED_FORMS(OPERATION_THEN, n, expr)
+        FUSED_BINARIES(OPERATION_THEN_FORMS)
+#undef OPERATION_THEN_FORMS
+#undef OPERATION_THEN
+#undef FUSED_BINARIES
+#undef FUSED_BRANCHES
+#undef FUSED_UNARIES
+#undef JOINED_FORMS
 #undef JOINED
 #undef JOINED_STORING
+#undef JOINED_STORE_BODY
 #undef TAKE_NEXT
 #undef PUSH_WORD_CONSTANT
 #undef PUSH_SMALL_CONSTANT

@@ -36,6 +36,20 @@ constexpr std::uint32_t kMaxRunMembers = 0xFFFFu;
 // stretches stay in the checked forms.
 constexpr std::size_t kMinRunMembers = 3;
 
+// One-slot locals and arguments at slots fixed by the instruction.
+bool IsLocalLoad(std::uint32_t op) noexcept
+{
+    return op == 67 || op == 69 || op == 155 || op == 156 || (op >= 157 && op <= 160);
+}
+bool IsLocalStore(std::uint32_t op) noexcept
+{
+    return op == 72 || (op >= 168 && op <= 174);
+}
+bool IsSmallConstant(std::uint32_t op) noexcept
+{
+    return op == 3 || op == 5 || op == 7 || op == 182;
+}
+
 } // namespace
 
 bool InterpDescribeStraight(std::uint32_t word, InterpStraightEffect& e) noexcept
@@ -194,6 +208,9 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
                 target[static_cast<std::size_t>(to)] = true;
             }
         }
+        if (insn.straight && insn.effect.slotWidth == 1 && insn.effect.slot >= -128 && insn.effect.slot <= 127) {
+            m_steps[at].slot = static_cast<std::int8_t>(insn.effect.slot);
+        }
         insns.push_back(insn);
         at = static_cast<std::uint32_t>(std::min<std::uint64_t>(next, codeWords));
     }
@@ -222,7 +239,7 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
             return nullptr;
         }
         const std::uint32_t op = opAt(i);
-        const bool small = op == 3 || op == 5 || op == 7 || op == 182;
+        const bool small = IsSmallConstant(op);
         if (!small && op != 1) {
             return nullptr;
         }
@@ -235,11 +252,58 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
         }
         return plain != nullptr ? plain[taker] : nullptr;
     };
+    // The fused sequence at member i of the run [first, end): its length in members (0 where
+    // none starts there) and its entry in the fused label tables.
+    auto fusedAt = [&](std::size_t i, std::size_t first, std::size_t end, std::uint32_t& form) -> std::size_t {
+        if (labels.fused == nullptr || labels.startFused == nullptr || i + 1 >= end || !IsLocalLoad(opAt(i))) {
+            return 0;
+        }
+        const std::uint32_t second = opAt(i + 1);
+        InterpFusedShape shape = InterpFusedShape::LocalUnary;
+        std::size_t operationAt = i + 1;
+        const int secondOperation = InterpFusedOperation(second);
+        if (secondOperation != 3 && secondOperation != 4) {
+            if (IsSmallConstant(second)) {
+                shape = InterpFusedShape::LocalSmall;
+            } else if (second == 1) {
+                shape = InterpFusedShape::LocalWord;
+            } else if (IsLocalLoad(second)) {
+                shape = InterpFusedShape::LocalLocal;
+            } else {
+                return 0;
+            }
+            operationAt = i + 2;
+            if (operationAt >= end) {
+                return 0;
+            }
+        }
+        const int operation = InterpFusedOperation(opAt(operationAt));
+        const bool unary = operation == 3 || operation == 4;
+        if (operation < 0 || unary != (shape == InterpFusedShape::LocalUnary)) {
+            return 0;
+        }
+        const bool branch = operation >= 5;
+        const void* const* table = i == first ? labels.startFused : labels.fused;
+        const std::size_t length = operationAt - i + 1;
+        if (!branch && operationAt + 1 < end && IsLocalStore(opAt(operationAt + 1)) &&
+            table[InterpFusedForm(shape, true, operation)] != nullptr) {
+            form = InterpFusedForm(shape, true, operation);
+            return length + 1;
+        }
+        if (table[InterpFusedForm(shape, false, operation)] != nullptr) {
+            form = InterpFusedForm(shape, false, operation);
+            return length;
+        }
+        return 0;
+    };
     auto close = [&](std::size_t first, std::size_t end, const Bounds& bounds) {
         const std::size_t members = end - first;
-        if (members < kMinRunMembers) {
+        std::uint32_t form = 0;
+        // A shorter stretch is still worth its start check when one fused sequence is all of it.
+        if (members < kMinRunMembers && fusedAt(first, first, end, form) != members) {
             return;
         }
+        const void* body = nullptr; // the form of the run's first instruction past its checks
         for (std::size_t i = first; i < end; ++i) {
             InterpLoopStep& step = m_steps[insns[i].at];
             const std::uint32_t op = code[insns[i].at] & 0xFFu;
@@ -250,6 +314,7 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
             if (i == first) {
                 step.kind = InterpLoopStep::Start;
                 step.label = storesNext ? labels.startRunStoring[op] : labels.startRun[op];
+                body = storesNext ? labels.inRunStoring[op] : labels.inRun[op];
                 step.below = static_cast<std::uint8_t>(bounds.below);
                 step.above = static_cast<std::uint8_t>(bounds.above);
                 step.lowSlot = static_cast<std::int8_t>(bounds.low);
@@ -260,6 +325,60 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
                 if (const void* joined = joinedWithNext(i, end); joined != nullptr) {
                     step.label = joined;
                 }
+            }
+        }
+        // Fused sequences replace the labels of their first members; their other members keep
+        // the forms above, which nothing reaches while the sequence stands.
+        const bool prefixes = labels.localFused != nullptr && labels.startLocalFused != nullptr;
+        for (std::size_t i = first; i < end;) {
+            std::size_t length = fusedAt(i, first, end, form);
+            const void* label = length != 0 ? (i == first ? labels.startFused : labels.fused)[form] : nullptr;
+            if (length == 0 && prefixes && IsLocalLoad(opAt(i))) {
+                if (const std::size_t after = fusedAt(i + 1, first, end, form); after != 0) {
+                    label = (i == first ? labels.startLocalFused : labels.localFused)[form];
+                    length = label != nullptr ? after + 1 : 0;
+                }
+            }
+            if (length == 0 && i != first && labels.operationThen != nullptr && i + 2 < end) {
+                // An operation before a constant and its taker (which joinedWithNext joined).
+                const int operation = InterpFusedOperation(opAt(i));
+                const std::uint32_t constant = opAt(i + 1);
+                const int taker = InterpFusedOperation(opAt(i + 2));
+                if (operation >= 0 && operation < 3 && taker >= 0 && taker != 3 && taker != 4 &&
+                    joinedWithNext(i + 1, end) != nullptr) {
+                    const bool word = constant == 1;
+                    const bool stores = joinedWithNext(i + 1, end) ==
+                                        (word ? labels.wordThenStoring : labels.smallThenStoring)[opAt(i + 2)];
+                    label = labels.operationThen[InterpOperationThenForm(operation, word, stores, taker)];
+                    length = label != nullptr ? (stores ? 4 : 3) : 0;
+                }
+            }
+            if (length == 0) {
+                ++i;
+                continue;
+            }
+            m_steps[insns[i].at].label = label;
+            if (i == first) {
+                body = label == labels.startFused[form] ? labels.fused[form] : labels.localFused[form];
+            }
+            i += length;
+        }
+        // Branches back to the run's start that leave the stack as deep as the start found it.
+        std::int32_t depth = 0;
+        for (std::size_t i = first; i < end; ++i) {
+            depth += insns[i].effect.delta;
+            if (i == first || !insns[i].effect.branch || depth != 0 || body == nullptr) {
+                continue;
+            }
+            const std::int32_t offset = static_cast<std::int16_t>(code[insns[i].at] >> 16);
+            if (std::int64_t{insns[i].at} + 1 + offset / 4 != std::int64_t{insns[first].at}) {
+                continue;
+            }
+            const std::int64_t distance =
+                static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(body)) -
+                static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(labels.checked[0]));
+            if (distance != 0 && distance >= INT32_MIN && distance <= INT32_MAX) {
+                m_steps[insns[i].at].loopBody = static_cast<std::int32_t>(distance);
             }
         }
     };

@@ -11,7 +11,11 @@
 //  - the address the loop jumps to for the word (the loop's own labels, given to Build),
 //  - whether the word starts a run, continues one, or is executed in the checked form,
 //  - for a run's first word its bounds, and for every member the count of members after it
-//    (a branch taken inside a run gives those back to the budget).
+//    (a branch taken inside a run gives those back to the budget),
+//  - for a one-slot local load or store in a run, the slot it names.
+// Inside a run, frequent sequences (a local with a constant or a second local and the operation
+// taking them, the store after it) execute in one dispatch each: in a stack form every value goes
+// through memory once per instruction, so the dispatch count, not the work, sets the loop's pace.
 // Runs never hold a jump target except at their start, so only their first instruction can be
 // reached other than by falling through. The plan never changes the code; it is thrown away
 // whenever the code is built again.
@@ -35,19 +39,85 @@ struct InterpLoopLabels {
     const void* const* smallThenStoring;
     const void* const* wordThen;
     const void* const* wordThenStoring;
+    // kInterpFusedForms entries each, by InterpFusedForm: a fused sequence inside a run, and the
+    // same sequence where it starts a run (both null, or an entry null, where the loop has none).
+    const void* const* fused = nullptr;
+    const void* const* startFused = nullptr;
+    // The same sequences after a load of a local that they do not take (null: none).
+    const void* const* localFused = nullptr;
+    const void* const* startLocalFused = nullptr;
+    // kInterpOperationThenForms entries, by InterpOperationThenForm: a 32-bit add, subtract or
+    // multiply inside a run followed by a constant joined with the member taking it (null: none).
+    const void* const* operationThen = nullptr;
 };
+
+// Sequences a run executes in one dispatch: a load of a local followed by a constant, a second
+// local or nothing, then the operation that takes them, and (for the operations with a result)
+// optionally the store into a local after it. Every instruction of a sequence is a member of
+// the same run, and no jump lands on its inner instructions: the plan only fuses inside a run.
+// A load of a local right before a sequence joins it too (the value the sequence's operation
+// leaves it under), where the load does not start a sequence of its own.
+enum class InterpFusedShape : std::uint8_t {
+    LocalSmall, // a local, a constant in the instruction word (opcodes 3, 5, 7, 182), the operation
+    LocalWord,  // a local, a constant in the word after it (opcode 1), the operation
+    LocalLocal, // two locals, the operation
+    LocalUnary, // a local, increment or decrement (opcodes 35, 37)
+};
+constexpr std::uint32_t kInterpFusedShapes = 4;
+// The operations a sequence may end with: 32-bit add, subtract and multiply, increment and
+// decrement, and the ten 32-bit compare-and-branch instructions.
+constexpr std::uint32_t kInterpFusedOperations = 15;
+constexpr int InterpFusedOperation(std::uint32_t op) noexcept
+{
+    switch (op) {
+    case 23: return 0;
+    case 25: return 1;
+    case 27: return 2;
+    case 35: return 3;
+    case 37: return 4;
+    default: break;
+    }
+    return op >= 196 && op <= 214 && (op & 1u) == 0 ? static_cast<int>(5 + (op - 196) / 2) : -1;
+}
+constexpr std::uint32_t kInterpFusedForms = kInterpFusedShapes * 2 * kInterpFusedOperations;
+// The joined constant forms an operation may run before: a small or a word constant, without
+// or with the store after its taker.
+constexpr std::uint32_t kInterpJoinedKinds = 4;
+constexpr std::uint32_t kInterpOperationThenForms = 3 * kInterpJoinedKinds * kInterpFusedOperations;
+// `operation` and `taker` as InterpFusedOperation gives them (the operation one of the first three).
+constexpr std::uint32_t InterpOperationThenForm(int operation, bool word, bool stores, int taker) noexcept
+{
+    return (static_cast<std::uint32_t>(operation) * kInterpJoinedKinds + (word ? 2u : 0u) + (stores ? 1u : 0u)) *
+               kInterpFusedOperations +
+           static_cast<std::uint32_t>(taker);
+}
+// The index of a sequence's entry in the fused label tables.
+constexpr std::uint32_t InterpFusedForm(InterpFusedShape shape, bool stores, int operation) noexcept
+{
+    return (static_cast<std::uint32_t>(shape) * 2 + (stores ? 1u : 0u)) * kInterpFusedOperations +
+           static_cast<std::uint32_t>(operation);
+}
 
 struct InterpLoopStep {
     enum Kind : std::uint8_t { Checked = 0, Start = 1, Member = 2 };
     const void* label = nullptr;
     std::uint16_t rest = 0; // members after this one in its run
     std::uint8_t kind = Checked;
-    std::uint8_t unused = 0;
-    // A Start's bounds:
-    std::uint8_t below = 0;  // values the run takes from below the stack top at its start
-    std::uint8_t above = 0;  // slots the run grows the stack by, at its highest
-    std::int8_t lowSlot = 0; // frame slots the run touches, as [lowSlot, highSlot) from fp
-    std::int8_t highSlot = 0;
+    std::int8_t slot = 0; // inside a run, the frame slot a one-slot local load or store names
+    union {
+        // A Start's bounds:
+        struct {
+            std::uint8_t below;  // values the run takes from below the stack top at its start
+            std::uint8_t above;  // slots the run grows the stack by, at its highest
+            std::int8_t lowSlot; // frame slots the run touches, as [lowSlot, highSlot) from fp
+            std::int8_t highSlot;
+        };
+        // A branch member that jumps back to its own run's start with the stack as deep as the
+        // run found it: the bounds checked at the start still hold, so a taken branch pays the
+        // budget and goes on in the start's form without checks, at this distance from the
+        // checked form of opcode 0 (0: the branch goes through the start's checks).
+        std::int32_t loopBody = 0;
+    };
 };
 static_assert(sizeof(InterpLoopStep) == 16, "one step per code word stays small");
 

@@ -529,6 +529,24 @@ TEST_F(InterpBudget, everyBudgetStopsOnTheInstructionItEndsBefore)
     EXPECT_EQ(Slot(0).AsInt(), 5) << "0 + (1 + 1) + (2 + 1)";
 }
 
+// A run that grows the stack by three runs without its checks while three slots are free and in
+// the checked forms once two are: the push that finds the stack full fails, on itself.
+TEST_F(InterpExecute, aRunAtTheStacksEndFallsBackToTheCheckedFormsAtTheLastFreeSlot)
+{
+    auto loop = as.NewLabel();
+    as.Enter(1, 0).Op(5).Op(171);
+    as.Bind(loop);
+    as.Op(7).OpS(149, 0).Op(157);
+    const std::uint32_t pushAt = as.Here();
+    as.PushInt(1000000).Jump(206, loop); // leaves the 1 each pass: back while local 0 < 1000000
+    as.Op(17);
+    Start();
+    EXPECT_EQ(Run(0), RunStatus::Failed);
+    EXPECT_FALSE(InterpBudgetExhausted());
+    EXPECT_EQ(IpOffset(), pushAt);
+    EXPECT_EQ(Depth(), InterpStackBlock::kValueSlots);
+}
+
 TEST_F(InterpExecute, aRunEnteredInsideAStraightStretchChecksEveryInstruction)
 {
     // Entered at the add, two values short: the checked add reports it.
@@ -768,6 +786,276 @@ TEST_F(InterpExecute, aNativeClaimingMoreArgumentsThanTheStackHoldsFails)
     as.Enter(0, 0).PushInt(5).CallNative(TestNativeId(1), 64).Op(17);
     Start();
     EXPECT_EQ(Run(0), RunStatus::Failed);
+}
+
+// --- Fused sequences ------------------------------------------------------------------------
+
+// One instruction of a sequence: its word and, for opcode 1, the constant word after it.
+struct SeqInsn {
+    std::uint32_t word;
+    bool withWord = false;
+    std::uint32_t constant = 0;
+};
+
+class InterpFused : public InterpFixture {
+protected:
+    static constexpr std::uint32_t kSeen = 16; // three arguments, four locals and what lies above
+
+    // Runs the sequence after an enter with four locals and three arguments, the locals set first,
+    // and returns the stack block's first slots. `apart` puts a no-op after every instruction,
+    // which keeps each one in its own dispatch; `atStart` lets a jump land on the first one, so
+    // that the sequence starts a run. A branch ending the sequence skips a store of 111.
+    std::vector<InterpValue> RunSequence(const std::vector<SeqInsn>& sequence, bool apart, bool atStart)
+    {
+        as = ScriptAssembler();
+        auto skip = as.NewLabel();
+        auto here = as.NewLabel();
+        as.Enter(4, 3);
+        as.PushInt(7).Op(171).PushInt(0x7FFFFFFF).Op(172).PushInt(-3).Op(173).PushFloat(1.5f).Op(174);
+        if (atStart) {
+            as.Jump(86, here);
+        }
+        as.Bind(here);
+        for (const SeqInsn& insn : sequence) {
+            const std::uint32_t op = insn.word & 0xFFu;
+            if (op >= 196 && op <= 214) {
+                as.Jump(static_cast<std::uint8_t>(op), skip).PushInt(111).Op(172);
+                as.Bind(skip);
+            } else {
+                as.Word(insn.word);
+                if (insn.withWord) {
+                    as.Word(insn.constant);
+                }
+            }
+            if (apart) {
+                as.Op(0);
+            }
+        }
+        as.Op(19);
+        Start();
+        std::vector<InterpValue> seen;
+        EXPECT_EQ(Run(0, {IntV(-1), IntV(-2000000000), WordV(0x40000000u, 3)}), RunStatus::Finished);
+        for (std::uint32_t i = 0; i < kSeen; ++i) {
+            seen.push_back(Slot(i));
+        }
+        Stop();
+        return seen;
+    }
+};
+
+// Every fused shape with every operation it ends with, over locals and arguments of each load
+// form, every constant form and every store form, alone and after a load of another local, must
+// leave the stack and the slots exactly as the instructions apart do: at a run's start and
+// inside a run.
+TEST_F(InterpFused, everySequenceActsAsItsInstructionsApart)
+{
+    const std::uint32_t loads[] = {I(157), I(158), I(159), I(160), I(67, 2), I(69), I(155), I(156)};
+    const SeqInsn seconds[] = {{I(3, static_cast<std::uint16_t>(-5), 2)},
+                               {I(3, 9, 5)},
+                               {I(5)},
+                               {I(7)},
+                               {I(182)},
+                               {I(1, 0, 2), true, 0x80000001u},
+                               {I(1, 0, 6), true, 3},
+                               {I(158)},
+                               {I(160)},
+                               {I(67, 1)},
+                               {I(69)},
+                               {I(155)}};
+    const std::uint8_t binaries[] = {23, 25, 27};
+    const std::uint8_t branches[] = {196, 198, 200, 202, 204, 206, 208, 210, 212, 214};
+    const std::uint32_t stores[] = {0, I(168), I(170), I(171), I(174), I(72, 1), I(72, static_cast<std::uint16_t>(-2))};
+    std::size_t cases = 0;
+    std::size_t turn = 0;
+    // Each sequence alone and after a load of a local it does not take.
+    auto check = [&](const std::vector<SeqInsn>& sequence) {
+        std::vector<SeqInsn> prefixed{{loads[(turn + 3) % std::size(loads)]}};
+        const std::vector<SeqInsn>* const both[] = {&sequence, &prefixed};
+        prefixed.insert(prefixed.end(), sequence.begin(), sequence.end());
+        for (const auto* run : both) {
+            for (const bool atStart : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "at start " << atStart << ", prefixed " << (run == &prefixed));
+                const std::vector<InterpValue> fused = RunSequence(*run, false, atStart);
+                const std::vector<InterpValue> apart = RunSequence(*run, true, atStart);
+                for (std::uint32_t i = 0; i < kSeen; ++i) {
+                    EXPECT_EQ(fused[i].value, apart[i].value) << "slot " << i;
+                    EXPECT_EQ(fused[i].tag, apart[i].tag) << "slot " << i;
+                }
+            }
+        }
+        ++cases;
+    };
+    for (std::size_t k = 0; k < std::size(seconds); ++k) {
+        for (const std::uint8_t op : binaries) {
+            for (const std::uint32_t store : stores) {
+                const std::uint32_t load = loads[turn++ % std::size(loads)];
+                SCOPED_TRACE(testing::Message() << "load " << (load & 0xFFu) << ", second " << (seconds[k].word & 0xFFu)
+                                                << ", op " << int(op) << ", store " << (store & 0xFFu));
+                std::vector<SeqInsn> sequence{{load}, seconds[k], {I(op)}};
+                if (store != 0) {
+                    sequence.push_back({store});
+                }
+                check(sequence);
+            }
+        }
+        for (const std::uint8_t op : branches) {
+            const std::uint32_t load = loads[turn++ % std::size(loads)];
+            SCOPED_TRACE(testing::Message() << "load " << (load & 0xFFu) << ", second " << (seconds[k].word & 0xFFu)
+                                            << ", branch " << int(op));
+            check({{load}, seconds[k], {I(op)}});
+        }
+    }
+    for (const std::uint32_t load : loads) {
+        for (const std::uint8_t op : {35, 37}) {
+            for (const std::uint32_t store : stores) {
+                SCOPED_TRACE(testing::Message()
+                             << "load " << (load & 0xFFu) << ", op " << int(op) << ", store " << (store & 0xFFu));
+                std::vector<SeqInsn> sequence{{load}, {I(op)}};
+                if (store != 0) {
+                    sequence.push_back({store});
+                }
+                check(sequence);
+            }
+        }
+    }
+    // An operation on two values, then a constant and the operation or branch taking it.
+    for (const std::uint8_t op : binaries) {
+        for (std::size_t k = 0; k < 7; ++k) {
+            for (const std::uint8_t taker : binaries) {
+                for (const std::uint32_t store : {std::uint32_t{0}, I(170), I(174)}) {
+                    const std::uint32_t load = loads[turn++ % std::size(loads)];
+                    SCOPED_TRACE(testing::Message() << "op " << int(op) << ", constant " << (seconds[k].word & 0xFFu)
+                                                    << ", taker " << int(taker) << ", store " << (store & 0xFFu));
+                    std::vector<SeqInsn> sequence{{load}, {I(190)}, {I(op)}, seconds[k], {I(taker)}};
+                    if (store != 0) {
+                        sequence.push_back({store});
+                    }
+                    check(sequence);
+                }
+            }
+            for (const std::uint8_t taker : branches) {
+                const std::uint32_t load = loads[turn++ % std::size(loads)];
+                SCOPED_TRACE(testing::Message() << "op " << int(op) << ", constant " << (seconds[k].word & 0xFFu)
+                                                << ", branch " << int(taker));
+                check({{load}, {I(190)}, {I(op)}, seconds[k], {I(taker)}});
+            }
+        }
+    }
+    EXPECT_GT(cases, 700u);
+}
+
+// A jump onto an inner instruction of a sequence runs the instructions from there: the plan
+// must not have fused the ones before it with the ones after.
+TEST_F(InterpFused, aJumpOntoTheMiddleOfASequenceRunsFromThere)
+{
+    auto middle = as.NewLabel();
+    as.Enter(1, 0).PushInt(5).Jump(86, middle);
+    as.Op(157); // never runs
+    as.Bind(middle);
+    as.Op(3, 2, 2).Op(23).Op(171).Op(157).Op(17);
+    // A loop adding 10 to local 0 whose first pass enters at the add, with 1000 and 5 on the stack.
+    const std::uint32_t second = as.Here();
+    auto loop = as.NewLabel();
+    auto onAdd = as.NewLabel();
+    as.Enter(1, 0).PushInt(0).Op(171).PushInt(1000).PushInt(5).Jump(86, onAdd);
+    as.Bind(loop);
+    as.Op(157).Op(1, 0, 2).Word(10);
+    as.Bind(onAdd);
+    as.Op(23).Op(171);
+    as.Op(157).PushInt(1050).Jump(206, loop); // back while local 0 < 1050
+    as.Op(157).Op(17);
+    Start();
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 7) << "5 + 2";
+    ASSERT_EQ(Run(second), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 1055) << "1005, then 10 more until 1050 is passed";
+}
+
+// A sequence at a run's start whose run cannot pass its checks runs in the checked forms, which
+// stop on the failing instruction: a load below the stack, a store below the stack.
+TEST_F(InterpFused, aSequenceThatWouldFailStopsOnItsOwnInstruction)
+{
+    as.Enter(0, 0);
+    const std::uint32_t loadAt = as.Here();
+    as.Op(155).Op(3, 1, 2).Op(23).Op(171).Op(19);
+    const std::uint32_t second = as.Here();
+    as.Enter(1, 0).Op(157).Op(3, 1, 2).Op(23);
+    const std::uint32_t storeAt = as.Here();
+    as.Op(72, static_cast<std::uint16_t>(-100)).Op(19);
+    Start();
+    EXPECT_EQ(Run(0), RunStatus::Failed);
+    EXPECT_EQ(IpOffset(), loadAt) << "argument -3 lies below the stack";
+    EXPECT_EQ(Run(second), RunStatus::Failed);
+    EXPECT_EQ(IpOffset(), storeAt) << "the local, the constant and the add ran";
+}
+
+// Budgets that end inside sequences stop on the instruction they end before.
+TEST_F(InterpBudget, aBudgetEndingInsideASequenceStopsOnItsInstruction)
+{
+    std::vector<std::uint32_t> at;
+    auto op = [&](std::uint8_t code, std::uint16_t immediate = 0) {
+        at.push_back(as.Here());
+        as.Op(code, immediate, code == 3 || code == 1 ? 2 : 0);
+    };
+    at.push_back(as.Here());
+    as.Enter(2, 0);
+    op(7), op(171), op(7), op(172);           // 1..4: both locals 1
+    op(157), op(3, 4), op(27), op(171);       // 5..8: local 0 * 4 into local 0
+    op(158), op(157), op(23), op(172);        // 9..12: local 1 + local 0 into local 1
+    op(158), op(35), op(172);                 // 13..15: local 1 + 1 into local 1
+    op(158), op(1), as.Word(100), op(206, 0); // 16..18: a branch to the next instruction
+    op(158), op(17);                          // 19, 20
+    Start();
+    for (std::uint64_t budget = 1; budget < at.size(); ++budget) {
+        SCOPED_TRACE(budget);
+        InterpSetInstructionBudget(budget);
+        ASSERT_EQ(Run(0), RunStatus::Failed);
+        EXPECT_TRUE(InterpBudgetExhausted());
+        EXPECT_EQ(IpOffset(), at[budget]);
+    }
+    InterpSetInstructionBudget(at.size());
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 6) << "1 + 4, plus 1";
+}
+
+// A loop whose body is one run goes round without the start's checks: every budget still stops
+// on the instruction it ends before, in any pass.
+TEST_F(InterpBudget, aLoopInsideOneRunStopsOnTheInstructionItsBudgetEndsBefore)
+{
+    auto top = as.NewLabel();
+    std::vector<std::uint32_t> body;
+    as.Enter(1, 0).Op(5).Op(171); // 0..2
+    as.Bind(top);
+    for (const std::uint8_t op : {157, 7, 23, 171, 157, 3}) {
+        body.push_back(as.Here());
+        as.Op(op, op == 3 ? 4 : 0, op == 3 ? 2 : 0);
+    }
+    body.push_back(as.Here());
+    as.Jump(206, top); // back while local 0 < 4
+    const std::uint32_t tail = as.Here();
+    as.Op(157).Op(17);
+    std::vector<std::uint32_t> trace{0, 8, 12};
+    std::vector<int> depth{1, 2, 1}; // after each instruction of the trace
+    const int bodyDepth[] = {2, 3, 2, 1, 2, 3, 1};
+    for (int pass = 0; pass < 4; ++pass) {
+        trace.insert(trace.end(), body.begin(), body.end());
+        depth.insert(depth.end(), std::begin(bodyDepth), std::end(bodyDepth));
+    }
+    trace.push_back(tail);
+    depth.push_back(2);
+    trace.push_back(tail + 4);
+    Start();
+    for (std::uint64_t budget = 1; budget < trace.size(); ++budget) {
+        SCOPED_TRACE(budget);
+        InterpSetInstructionBudget(budget);
+        ASSERT_EQ(Run(0), RunStatus::Failed);
+        EXPECT_TRUE(InterpBudgetExhausted());
+        EXPECT_EQ(IpOffset(), trace[budget]);
+        EXPECT_EQ(Depth(), static_cast<std::uint32_t>(depth[budget - 1])) << "as the last instruction run left it";
+    }
+    InterpSetInstructionBudget(trace.size());
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 4);
 }
 
 } // namespace

@@ -30,8 +30,36 @@ struct Labels {
     const void* smallStoringTable[256];
     const void* wordTable[256];
     const void* wordStoringTable[256];
+    char fused[kInterpFusedForms], startFused[kInterpFusedForms];
+    char localFused[kInterpFusedForms], startLocalFused[kInterpFusedForms];
+    const void* fusedTable[kInterpFusedForms];
+    const void* startFusedTable[kInterpFusedForms];
+    const void* localFusedTable[kInterpFusedForms];
+    const void* startLocalFusedTable[kInterpFusedForms];
+    char operationThen[kInterpOperationThenForms];
+    const void* operationThenTable[kInterpOperationThenForms];
+    bool fuses = false; // whether Table() hands over the fused sequences
     Labels()
     {
+        for (std::uint32_t form = 0; form < kInterpOperationThenForms; ++form) {
+            operationThenTable[form] = &operationThen[form];
+        }
+        // Like the loop: increment and decrement follow a local alone, branches store nothing.
+        for (std::uint32_t shape = 0; shape < kInterpFusedShapes; ++shape) {
+            for (const bool stores : {false, true}) {
+                for (int operation = 0; operation < static_cast<int>(kInterpFusedOperations); ++operation) {
+                    const bool unary = operation == 3 || operation == 4;
+                    const bool branch = operation >= 5;
+                    const bool exists = unary == (shape == static_cast<std::uint32_t>(InterpFusedShape::LocalUnary)) &&
+                                        !(branch && stores);
+                    const std::uint32_t form = InterpFusedForm(static_cast<InterpFusedShape>(shape), stores, operation);
+                    fusedTable[form] = exists ? &fused[form] : nullptr;
+                    startFusedTable[form] = exists ? &startFused[form] : nullptr;
+                    localFusedTable[form] = exists ? &localFused[form] : nullptr;
+                    startLocalFusedTable[form] = exists ? &startLocalFused[form] : nullptr;
+                }
+            }
+        }
         for (int op = 0; op < 256; ++op) {
             checkedTable[op] = &checked[op];
             InterpStraightEffect e;
@@ -51,8 +79,36 @@ struct Labels {
     }
     InterpLoopLabels Table() const
     {
-        return {checkedTable, inRunTable,        storingTable, startTable,      startStoringTable,
-                smallTable,   smallStoringTable, wordTable,    wordStoringTable};
+        return {checkedTable,
+                inRunTable,
+                storingTable,
+                startTable,
+                startStoringTable,
+                smallTable,
+                smallStoringTable,
+                wordTable,
+                wordStoringTable,
+                fuses ? fusedTable : nullptr,
+                fuses ? startFusedTable : nullptr,
+                fuses ? localFusedTable : nullptr,
+                fuses ? startLocalFusedTable : nullptr,
+                fuses ? operationThenTable : nullptr};
+    }
+    const void* Fused(InterpFusedShape shape, bool stores, std::uint32_t op) const
+    {
+        return &fused[InterpFusedForm(shape, stores, InterpFusedOperation(op))];
+    }
+    const void* StartFused(InterpFusedShape shape, bool stores, std::uint32_t op) const
+    {
+        return &startFused[InterpFusedForm(shape, stores, InterpFusedOperation(op))];
+    }
+    const void* LocalFused(InterpFusedShape shape, bool stores, std::uint32_t op) const
+    {
+        return &localFused[InterpFusedForm(shape, stores, InterpFusedOperation(op))];
+    }
+    const void* StartLocalFused(InterpFusedShape shape, bool stores, std::uint32_t op) const
+    {
+        return &startLocalFused[InterpFusedForm(shape, stores, InterpFusedOperation(op))];
     }
 };
 
@@ -192,6 +248,151 @@ TEST_F(LoopPlan, buildingTheProgramAgainThrowsThePlanAway)
     EXPECT_FALSE(program.LoopPlan().IsBuiltFor(labels.inRunTable)) << "another loop's labels";
     program.SetLinked();
     EXPECT_FALSE(program.LoopPlan().IsBuilt());
+}
+
+// --- Fused sequences ---------------------------------------------------------------------
+
+class FusedPlan : public LoopPlan {
+protected:
+    FusedPlan() { labels.fuses = true; }
+};
+
+TEST_F(FusedPlan, aLocalWithAConstantOrALocalAndTheOperationTakingThemRunInOneDispatch)
+{
+    using S = InterpFusedShape;
+    Plan({Word(16),    8,                                      // 0, 1: enter
+          Word(157),   Word(3, 5), Word(23),    Word(171),     // 2..5: local 0 + 5 into local 0
+          Word(158),   Word(1),    40,          Br(206, 9, 2), // 6..9: back to 2 while local 1 < 40
+          Word(67, 2), Word(156),  Word(27),    Word(5),       // 10..13: local 2 * argument -2; push 0
+          Word(155),   Word(35),   Word(72, 3),                // 14..16: argument -3 + 1 into local 3
+          Word(160),   Word(37),   Word(17)});                 // 17..19: local 3 - 1; return
+    EXPECT_EQ(At(2).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(2).label, labels.StartFused(S::LocalSmall, true, 23)) << "a run's start checks the run first";
+    EXPECT_EQ(At(3).kind, InterpLoopStep::Member) << "the inner members stay members of the run";
+    EXPECT_EQ(At(6).label, labels.Fused(S::LocalWord, false, 206)) << "a branch stores nothing";
+    EXPECT_EQ(At(9).rest, 9) << "the branch gives back the budget from its own place";
+    EXPECT_EQ(At(10).label, labels.Fused(S::LocalLocal, false, 27)) << "no store after it";
+    EXPECT_EQ(At(13).label, &labels.inRun[5]);
+    EXPECT_EQ(At(14).label, labels.Fused(S::LocalUnary, true, 35));
+    EXPECT_EQ(At(17).label, labels.Fused(S::LocalUnary, false, 37));
+    // The slots the fused forms read and write.
+    EXPECT_EQ(At(2).slot, 0);
+    EXPECT_EQ(At(5).slot, 0);
+    EXPECT_EQ(At(6).slot, 1);
+    EXPECT_EQ(At(10).slot, 2);
+    EXPECT_EQ(At(11).slot, -2);
+    EXPECT_EQ(At(14).slot, -3);
+    EXPECT_EQ(At(16).slot, 3);
+    EXPECT_EQ(At(17).slot, 3);
+}
+
+// A local loaded right before a sequence that does not start with it joins the sequence; a
+// local that starts a sequence of its own keeps it.
+TEST_F(FusedPlan, aLocalBeforeASequenceJoinsIt)
+{
+    using S = InterpFusedShape;
+    Plan({Word(157), Word(158), Word(3, 3), Word(27), Word(23), Word(171), // 0..5: local 0 + local 1 * 3
+          Word(158), Word(157), Word(159), Word(25), Word(172),            // 6..10: local 1, local 0 - local 2
+          Word(157), Word(158), Word(23), Word(160), Word(35), Word(17)}); // 11..16
+    EXPECT_EQ(At(0).label, labels.StartLocalFused(S::LocalSmall, false, 27));
+    EXPECT_EQ(At(4).label, &labels.storing[23]) << "the add after the sequence dispatches on its own";
+    EXPECT_EQ(At(6).label, labels.LocalFused(S::LocalLocal, true, 25));
+    EXPECT_EQ(At(11).label, labels.Fused(S::LocalLocal, false, 23)) << "no prefix where a sequence starts";
+    EXPECT_EQ(At(14).label, labels.Fused(S::LocalUnary, false, 35));
+}
+
+// A branch back to its own run's start skips the start's checks only when the stack is as deep
+// as the start found it; it gives the distance of the start's form past its checks.
+TEST_F(FusedPlan, aBranchBackToItsRunsBalancedStartSkipsTheChecks)
+{
+    auto distance = [&](const void* body) {
+        return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(body) -
+                                         reinterpret_cast<std::uintptr_t>(labels.checkedTable[0]));
+    };
+    // 0..3: local 0 + 1 into local 0; 4..6: back to 0 while local 0 < 5; 7, 8: push 0 twice;
+    // 9: back to 0 when zero, one value deeper than the start; 10: return
+    Plan({Word(157), Word(7), Word(23), Word(171), Word(157), Word(3, 5), Br(206, 6, 0), Word(5), Word(5), Br(84, 9, 0),
+          Word(17)});
+    EXPECT_EQ(At(0).label, labels.StartFused(InterpFusedShape::LocalSmall, true, 23));
+    EXPECT_EQ(At(6).loopBody, distance(labels.Fused(InterpFusedShape::LocalSmall, true, 23)));
+    EXPECT_EQ(At(9).loopBody, 0) << "the stack one deeper than at the start: the start checks again";
+
+    // A plain first instruction goes on in its form inside a run; a branch to another run's
+    // start goes through that start's checks.
+    Plan({Word(5), Word(7), Word(23), Word(10), Br(86, 4, 0), Word(7), Word(7), Word(23), Br(84, 8, 0), Word(17)});
+    EXPECT_EQ(At(4).loopBody, distance(&labels.inRun[5]));
+    EXPECT_EQ(At(5).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(8).loopBody, 0) << "its target starts the run before";
+}
+
+// An add, subtract or multiply before a constant joined with its taker runs with both.
+TEST_F(FusedPlan, anOperationBeforeAJoinedConstantRunsWithIt)
+{
+    // dup; add; push 1; add; store local 0 | dup; multiply; push 9 (two words); branch while less
+    Plan({Word(190), Word(23), Word(7), Word(23), Word(171), Word(190), Word(27), Word(1), 9, Br(200, 9, 0), Word(17)});
+    EXPECT_EQ(At(1).label, &labels.operationThen[InterpOperationThenForm(0, false, true, 0)]);
+    EXPECT_EQ(At(2).label, &labels.smallStoring[23]) << "the joined form it goes on in";
+    EXPECT_EQ(At(6).label, &labels.operationThen[InterpOperationThenForm(2, true, false, 7)]);
+
+    // Not at a run's start, and not before a constant whose taker has no joined form.
+    Plan({Word(23), Word(7), Word(23), Word(190), Word(25), Word(5), Word(27), Word(17)});
+    EXPECT_EQ(At(0).label, &labels.start[23]);
+    EXPECT_EQ(At(4).label, &labels.inRun[25]);
+}
+
+// Only members of one run fuse, and a run never holds a jump target but at its start: a jump
+// onto the constant or the operation of a sequence leaves the instructions before it apart.
+TEST_F(FusedPlan, aJumpOntoAnInnerInstructionKeepsTheSequenceApart)
+{
+    Plan({Word(7), Br(86, 1, 3), Word(157), Word(3, 2), Word(23), Word(171), Word(17)});
+    EXPECT_EQ(At(2).kind, InterpLoopStep::Checked) << "the local before the target stands alone";
+    EXPECT_EQ(At(2).label, &labels.checked[157]);
+    EXPECT_EQ(At(3).label, &labels.start[3]);
+    EXPECT_EQ(At(4).label, &labels.storing[23]);
+
+    // A branch back onto the operation: the local and the constant before it stay apart.
+    Plan({Word(158), Word(157), Word(1), 9, Word(25), Word(171), Word(157), Br(84, 7, 4), Word(17)});
+    EXPECT_EQ(At(0).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(0).rest, 2);
+    EXPECT_EQ(At(0).label, &labels.start[158]);
+    EXPECT_EQ(At(1).label, &labels.inRun[157]) << "its operation lies in the next run";
+    EXPECT_EQ(At(2).label, &labels.inRun[1]);
+    EXPECT_EQ(At(4).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(4).label, &labels.startStoring[25]);
+    EXPECT_EQ(At(6).label, &labels.inRun[157]) << "a conditional jump on a flag is not fused";
+}
+
+TEST_F(FusedPlan, aTwoInstructionStretchRunsWhenOneSequenceIsAllOfIt)
+{
+    // enter; argument -1 + 1; return
+    Plan({Word(16), 8u << 16, Word(69), Word(35), Word(17)});
+    EXPECT_EQ(At(2).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(2).rest, 1);
+    EXPECT_EQ(At(2).label, labels.StartFused(InterpFusedShape::LocalUnary, false, 35));
+    EXPECT_EQ(At(3).kind, InterpLoopStep::Member);
+
+    // A push and a pop fuse into nothing: both stay checked.
+    Plan({Word(16), 8u << 16, Word(69), Word(10), Word(17)});
+    EXPECT_EQ(At(2).kind, InterpLoopStep::Checked);
+    EXPECT_EQ(At(3).kind, InterpLoopStep::Checked);
+}
+
+TEST_F(FusedPlan, operationsWithoutAFusedFormAndCutRunsKeepTheirForms)
+{
+    // A 64-bit add, a local and a constant the run ends between, a local before a two-slot load.
+    Plan({Word(157), Word(158), Word(24), Word(157), Word(3, 1), Word(29), Word(157), Word(68, 1), Word(23), Word(17)});
+    EXPECT_EQ(At(0).label, &labels.start[157]);
+    EXPECT_EQ(At(1).label, &labels.inRun[158]);
+    EXPECT_EQ(At(3).label, &labels.inRun[157]);
+    EXPECT_EQ(At(4).label, &labels.inRun[3]) << "division ends the run before it";
+    EXPECT_EQ(At(6).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(6).label, &labels.start[157]);
+
+    // Without the fused tables (a loop that has none) the plan is as before.
+    labels.fuses = false;
+    Plan({Word(157), Word(3, 5), Word(23), Word(171), Word(17)});
+    EXPECT_EQ(At(0).label, &labels.start[157]);
+    EXPECT_EQ(At(1).label, &labels.smallStoring[23]);
 }
 
 } // namespace loop_plan_test
