@@ -226,6 +226,15 @@ void ExcludeHiddenObjectGroups(const Buffer<SceneObject*>& objects);
 void ExcludeLandscapePasses(const Buffer<SceneObject*>& objects);
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out);
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible);
+// The frame's gathering in the walk that prepares the visible objects: each object's render
+// lists are chosen and its order key taken by its place in the list while the walk has it
+// loaded, and PlaceRoutedObjects then puts the list in object order and fills the render
+// lists from what was recorded, without loading the objects again. The lists and order are
+// those of SortByObjectOrder followed by SortIntoRenderLists; every place of the list is
+// routed once between the begin and the placing.
+void BeginVisibleRoutes(std::uint32_t count);
+void RouteVisibleObject(std::uint32_t place, SceneObject& object);
+void PlaceRoutedObjects(Buffer<SceneObject*>& visible);
 // The visible objects in the queue's order: by kind, then by serial number (creation order).
 void SortByObjectOrder(Buffer<SceneObject*>& objects);
 // Far to near by the sort depth in the current view; objects at one depth keep their order.

@@ -87,6 +87,149 @@ const std::uint64_t* SortByHighBits(std::vector<std::uint64_t>& words, std::vect
     return from;
 }
 
+// The object-order keys of one list by place: kind, then serial. Every kind is one bit, so
+// its bit number orders kinds as their values do. Kind number, serial and place, each less
+// its least, then fit one word of few bits: the radix sort moves 8 bytes an element, not
+// 16, in as few passes as those bits need. A kind of more bits, or keys too wide for one
+// word, take a comparison sort of the full keys; (kind, serial) is unique, so both give
+// one order.
+class ObjectOrderKeys {
+public:
+    void Begin(std::uint32_t count)
+    {
+        m_raw.resize(count);
+        m_singleBitKinds = true;
+        m_lowRank = 31;
+        m_lowSerial = 0xFFFFFFFFu;
+        m_highSerial = 0;
+    }
+
+    void Set(std::uint32_t place, const SceneObject& object)
+    {
+        const std::uint32_t kind = object.kind;
+        const std::uint32_t serial = object.serialNumber;
+        m_raw[place] = (std::uint64_t{kind} << 32) | serial;
+        if (kind == 0 || (kind & (kind - 1)) != 0) {
+            m_singleBitKinds = false;
+            return;
+        }
+        m_lowRank = std::min(m_lowRank, static_cast<std::uint32_t>(std::countr_zero(kind)));
+        m_lowSerial = std::min(m_lowSerial, serial);
+        m_highSerial = std::max(m_highSerial, serial);
+    }
+
+    // Words in object order whose bits under placeMask are the places given to Set.
+    const std::uint64_t* SortedPlaces(std::uint64_t& placeMask)
+    {
+        const auto n = static_cast<std::uint32_t>(m_raw.size());
+        m_words.resize(n);
+        placeMask = 0xFFFFFFFFu;
+        if (n < 2) {
+            for (std::uint32_t i = 0; i < n; ++i)
+                m_words[i] = i;
+            return m_words.data();
+        }
+        const auto indexBits = static_cast<std::uint32_t>(std::bit_width(n - 1));
+        const auto serialBits = static_cast<std::uint32_t>(std::bit_width(m_highSerial - m_lowSerial));
+        if (m_singleBitKinds && 5 + serialBits + indexBits <= 64) {
+            for (std::uint32_t i = 0; i < n; ++i) {
+                const std::uint64_t rank =
+                    static_cast<std::uint32_t>(std::countr_zero(static_cast<std::uint32_t>(m_raw[i] >> 32))) -
+                    m_lowRank;
+                const std::uint64_t serial = static_cast<std::uint32_t>(m_raw[i]) - m_lowSerial;
+                m_words[i] = (((rank << serialBits) | serial) << indexBits) | i;
+            }
+            placeMask = (std::uint64_t{1} << indexBits) - 1;
+            return SortByHighBits(m_words, m_spare, indexBits);
+        }
+        m_keyed.resize(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            m_keyed[i] = {m_raw[i], i};
+        std::sort(m_keyed.begin(), m_keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        for (std::uint32_t i = 0; i < n; ++i)
+            m_words[i] = m_keyed[i].place;
+        return m_words.data();
+    }
+
+private:
+    struct Keyed {
+        std::uint64_t key;
+        std::uint32_t place;
+    };
+    std::vector<std::uint64_t> m_raw, m_words, m_spare;
+    std::vector<Keyed> m_keyed;
+    bool m_singleBitKinds = true;
+    std::uint32_t m_lowRank = 31, m_lowSerial = 0xFFFFFFFFu, m_highSerial = 0;
+};
+
+constexpr std::uint32_t Route(SceneRenderList list)
+{
+    return std::uint32_t{1} << list;
+}
+static_assert(SceneRenderLists::kCount <= 32, "a route is one bit per render list");
+
+// The render lists an object goes to, one bit per list; the first route that claims the
+// object ends its choice. A sorted entity takes its description's sort key here.
+std::uint32_t ChooseRenderLists(SceneObject& object, const SceneListSwitches& s, bool keyDirectional)
+{
+    if (object.kind == SceneObject::KindLight) return !(s.s1 && s.s2) ? Route(LightList) : 0;
+    if (object.kind == SceneObject::KindShadow)
+        return !object.shadowSuppressed && keyDirectional ? Route(ShadowList) : 0;
+    std::uint32_t routes = Route(DrawList);
+    if ((object.flags & 0x80u) != 0 && !object.forcedTranslucent) routes |= Route(Flag80List);
+    if ((object.flags & SceneObject::FlagEnvironment) != 0) return routes | Route(Flag4List);
+    if (object.OwnerFlag(10)) routes |= Route(Query10List);
+    if (object.OwnerFlag(11)) routes |= Route(Query11List);
+    if (object.OwnerFlag(12)) return routes | Route(Query12List);
+    if (object.OwnerFlag(14)) return routes | Route(Query14List);
+    if (object.OwnerFlag(13)) return routes | Route(Query13List);
+    if (s.s1 && object.kind == SceneObject::KindEntity && object.GetDescriptionSortKey() != 0) {
+        object.sortKey = object.GetDescriptionSortKey();
+        routes |= Route(SortedEntityList);
+    }
+    if (object.IsTranslucent()) return routes | Route(TranslucentList);
+    if (object.AnswersRenderQuery(SceneRenderQuery::Bounds)) routes |= Route(BoundsQueryList);
+    if ((object.flags & 0x2u) != 0) return routes | Route(Flag2List);
+    routes |= Route(OpaqueList);
+    if (OwnerOrDescriptionMarked(object)) return routes | Route(OpaqueMarkedList);
+    routes |= Route(OpaquePlainList);
+    if (object.OwnerFlag(2)) routes |= Route(OpaquePlainQuery2List);
+    return routes;
+}
+
+bool KeyLightDirectional()
+{
+    const SceneLightDescription* key = GetSceneRenderFrame().keyLight;
+    return key != nullptr && key->type == SceneLightDescription::Directional;
+}
+
+void AddToRenderLists(SceneRenderLists& lists, SceneObject* object, std::uint32_t routes)
+{
+    for (; routes != 0; routes &= routes - 1)
+        lists.lists[std::countr_zero(routes)].Add(object);
+}
+
+// What the frame's walk over the visible objects recorded of each, by its place in the list.
+struct VisibleRoutes {
+    SceneListSwitches switches;
+    bool keyDirectional = false;
+    std::vector<SceneObject*> objects;
+    std::vector<std::uint32_t> routes;
+    ObjectOrderKeys keys;
+};
+
+VisibleRoutes& FrameVisibleRoutes()
+{
+    static VisibleRoutes routes;
+    return routes;
+}
+
+ObjectOrderKeys& FrameObjectOrderKeys()
+{
+    static ObjectOrderKeys keys;
+    return keys;
+}
+
 } // namespace scenerenderlists_detail
 
 using namespace scenerenderlists_detail;
@@ -244,63 +387,19 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
 
 void SortByObjectOrder(Buffer<SceneObject*>& objects)
 {
-    // The keys are taken out once into a contiguous array: a comparator that loads both
-    // objects for every comparison spent most of the sort waiting on those loads. The
-    // renderer runs on the main thread only, so the arrays are kept from frame to frame.
     const std::uint32_t n = objects.Count();
-    // Every kind is one bit, so its bit number orders kinds as their values do. Kind number,
-    // serial and place, each less its least, then fit one word of few bits: the sort moves
-    // 8 bytes an element, not 16, in as few passes as those bits need.
-    static std::vector<std::uint64_t> packed;
-    static std::vector<SceneObject*> original;
-    bool packable = n >= 2;
-    std::uint32_t lowRank = 31, lowSerial = 0xFFFFFFFFu, highSerial = 0;
-    if (packable) {
-        packed.resize(n);
-        original.assign(objects.begin(), objects.end());
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const SceneObject& object = *original[i];
-            if (object.kind == 0 || (object.kind & (object.kind - 1)) != 0) {
-                packable = false;
-                break;
-            }
-            const std::uint32_t rank = static_cast<std::uint32_t>(std::countr_zero(object.kind));
-            lowRank = std::min(lowRank, rank);
-            lowSerial = std::min(lowSerial, object.serialNumber);
-            highSerial = std::max(highSerial, object.serialNumber);
-            packed[i] = (std::uint64_t{rank} << 32) | object.serialNumber;
-        }
-    }
-    const auto indexBits = static_cast<std::uint32_t>(std::bit_width(n - 1));
-    const auto serialBits = static_cast<std::uint32_t>(std::bit_width(highSerial - lowSerial));
-    packable = packable && 5 + serialBits + indexBits <= 64;
-    if (packable) {
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint64_t rank = (packed[i] >> 32) - lowRank;
-            const std::uint64_t serial = static_cast<std::uint32_t>(packed[i]) - lowSerial;
-            packed[i] = (((rank << serialBits) | serial) << indexBits) | i;
-        }
-        static std::vector<std::uint64_t> spare;
-        const std::uint64_t* sorted = SortByHighBits(packed, spare, indexBits);
-        const std::uint64_t indexMask = (std::uint64_t{1} << indexBits) - 1;
-        for (std::uint32_t i = 0; i < n; ++i)
-            objects[i] = original[sorted[i] & indexMask];
-        return;
-    }
     if (n < 2) return;
-    struct Keyed {
-        std::uint64_t key;
-        SceneObject* object;
-    };
-    static std::vector<Keyed> keyed;
-    keyed.clear();
-    keyed.reserve(n);
-    for (SceneObject* object : objects)
-        keyed.push_back({(std::uint64_t{object->kind} << 32) | object->serialNumber, object});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-    std::uint32_t i = 0;
-    for (const Keyed& k : keyed)
-        objects[i++] = k.object;
+    // The renderer runs on the main thread only, so the arrays are kept from frame to frame.
+    static std::vector<SceneObject*> original;
+    original.assign(objects.begin(), objects.end());
+    ObjectOrderKeys& keys = FrameObjectOrderKeys();
+    keys.Begin(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        keys.Set(i, *original[i]);
+    std::uint64_t placeMask = 0;
+    const std::uint64_t* sorted = keys.SortedPlaces(placeMask);
+    for (std::uint32_t i = 0; i < n; ++i)
+        objects[i] = original[sorted[i] & placeMask];
 }
 
 void SortFarToNear(Buffer<SceneObject*>& objects)
@@ -328,61 +427,43 @@ void SortFarToNear(Buffer<SceneObject*>& objects)
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible)
 {
     const SceneListSwitches& s = GetSceneListSwitches();
-    const SceneRenderFrame& frame = GetSceneRenderFrame();
-    auto& lists = GetSceneRenderLists().lists;
-    const auto RenderList = [&lists](SceneRenderList which) -> Buffer<SceneObject*>& { return lists[which]; };
-    for (SceneObject* object : visible) {
-        if (object == nullptr) continue;
-        if (object->kind == SceneObject::KindLight) {
-            if (!(s.s1 && s.s2)) RenderList(LightList).Add(object);
-            continue;
-        }
-        if (object->kind == SceneObject::KindShadow) {
-            if (!object->shadowSuppressed && frame.keyLight != nullptr &&
-                frame.keyLight->type == SceneLightDescription::Directional)
-                RenderList(ShadowList).Add(object);
-            continue;
-        }
-        RenderList(DrawList).Add(object);
-        if ((object->flags & 0x80u) != 0 && !object->forcedTranslucent) RenderList(Flag80List).Add(object);
-        if ((object->flags & SceneObject::FlagEnvironment) != 0) {
-            RenderList(Flag4List).Add(object);
-            continue;
-        }
-        if (object->OwnerFlag(10)) RenderList(Query10List).Add(object);
-        if (object->OwnerFlag(11)) RenderList(Query11List).Add(object);
-        if (object->OwnerFlag(12)) {
-            RenderList(Query12List).Add(object);
-            continue;
-        }
-        if (object->OwnerFlag(14)) {
-            RenderList(Query14List).Add(object);
-            continue;
-        }
-        if (object->OwnerFlag(13)) {
-            RenderList(Query13List).Add(object);
-            continue;
-        }
-        if (s.s1 && object->kind == SceneObject::KindEntity && object->GetDescriptionSortKey() != 0) {
-            object->sortKey = object->GetDescriptionSortKey();
-            RenderList(SortedEntityList).Add(object);
-        }
-        if (object->IsTranslucent()) {
-            RenderList(TranslucentList).Add(object);
-            continue;
-        }
-        if (object->AnswersRenderQuery(SceneRenderQuery::Bounds)) RenderList(BoundsQueryList).Add(object);
-        if ((object->flags & 0x2u) != 0) {
-            RenderList(Flag2List).Add(object);
-            continue;
-        }
-        RenderList(OpaqueList).Add(object);
-        if (OwnerOrDescriptionMarked(*object)) {
-            RenderList(OpaqueMarkedList).Add(object);
-        } else {
-            RenderList(OpaquePlainList).Add(object);
-            if (object->OwnerFlag(2)) RenderList(OpaquePlainQuery2List).Add(object);
-        }
+    const bool keyDirectional = KeyLightDirectional();
+    SceneRenderLists& lists = GetSceneRenderLists();
+    for (SceneObject* object : visible)
+        if (object != nullptr) AddToRenderLists(lists, object, ChooseRenderLists(*object, s, keyDirectional));
+}
+
+void BeginVisibleRoutes(std::uint32_t count)
+{
+    VisibleRoutes& r = FrameVisibleRoutes();
+    r.switches = GetSceneListSwitches();
+    r.keyDirectional = KeyLightDirectional();
+    r.objects.resize(count);
+    r.routes.resize(count);
+    r.keys.Begin(count);
+}
+
+void RouteVisibleObject(std::uint32_t place, SceneObject& object)
+{
+    VisibleRoutes& r = FrameVisibleRoutes();
+    r.objects[place] = &object;
+    r.routes[place] = ChooseRenderLists(object, r.switches, r.keyDirectional);
+    r.keys.Set(place, object);
+}
+
+void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
+{
+    VisibleRoutes& r = FrameVisibleRoutes();
+    const auto n = static_cast<std::uint32_t>(r.objects.size());
+    std::uint64_t placeMask = 0;
+    const std::uint64_t* sorted = r.keys.SortedPlaces(placeMask);
+    SceneRenderLists& lists = GetSceneRenderLists();
+    if (visible.Count() != n) visible.Resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const auto place = static_cast<std::uint32_t>(sorted[i] & placeMask);
+        SceneObject* object = r.objects[place];
+        visible[i] = object;
+        AddToRenderLists(lists, object, r.routes[place]);
     }
 }
 

@@ -173,7 +173,11 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
         if (params.extraDrawing) object->DrawExtra();
         object->PrepareToDrawAgain(frame.splitOpaque && (object->IsOwnerMarked() || object->root->IsOwnerMarked()));
     }
+    // One walk prepares each visible object and chooses its render lists while it is loaded;
+    // the sort and the split into lists then read only what the walk recorded. The lists'
+    // queries are the objects' own answers, which neither the transforms nor the beams change.
     Buffer<SceneObject*>& visible = RenderList(VisibleList);
+    BeginVisibleRoutes(visible.Count());
     for (std::uint32_t i = visible.Count(); i-- > 0;) {
         SceneObject* object = visible[i];
         object->lightCount = 0;
@@ -182,10 +186,10 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
                                   !object->alwaysDrawn && !PassExcludedFromKeyShadows(*object);
         if (object->parent != nullptr) object->UpdateTransformForced(camera.worldPosition);
         if (params.extraDrawing) object->DrawExtra();
+        RouteVisibleObject(i, *object);
     }
     if (params.beamsEnabled) services.UpdateBeams();
-    SortByObjectOrder(visible);
-    SortIntoRenderLists(visible);
+    PlaceRoutedObjects(visible);
     if (params.distanceSort) SortFarToNear(RenderList(Flag4List));
     std::stable_sort(RenderList(SortedEntityList).begin(), RenderList(SortedEntityList).end(), SortKeyOrder);
     bool lightsAssigned = true;

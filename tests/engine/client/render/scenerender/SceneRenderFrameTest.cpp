@@ -353,4 +353,56 @@ TEST_F(SceneRenderNullFrame, drawsTheOpaqueObjectsBeforeTheTranslucentOnesAndLea
     Console::ResetForTesting();
 }
 
+// The frame's preparation walk chooses each object's render lists right after the object's
+// own forced transform: the transforms keep the scene's order, and every visible object's
+// list queries are asked once a frame, after its transform.
+TEST_F(SceneRenderNullFrame, eachObjectIsRoutedOnceAFrameAfterItsOwnTransformInTheScenesOrder)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    Scene* scene = nullptr;
+    ASSERT_EQ(Scene::Create(scene), S_OK);
+    struct Step {
+        const SceneObject* object;
+        bool transform;
+        bool operator==(const Step&) const = default;
+    };
+    static std::vector<Step> steps;
+    class LoggingObject final : public TestSceneObject {
+    public:
+        using TestSceneObject::TestSceneObject;
+        void UpdateTransformForced(const CellLocation&) override { steps.push_back({this, true}); }
+        bool OwnerFlag(std::uint32_t number) const override
+        {
+            if (number == 12) steps.push_back({this, false});
+            return TestSceneObject::OwnerFlag(number);
+        }
+    };
+    std::vector<LoggingObject*> objects;
+    for (int i = 0; i < 6; ++i) {
+        objects.push_back(new LoggingObject(i % 2 == 0 ? SceneObject::KindCell : SceneObject::KindEntity));
+        scene->AddObject(objects.back(), false);
+    }
+    objects[1]->SetParent(objects[0]);
+    objects[2]->SetParent(objects[0]);
+    objects[4]->SetParent(objects[3]);
+    SceneCamera camera;
+    SceneRenderParams params;
+    params.cullingEnabled = false;
+    for (int frame = 0; frame < 2; ++frame) {
+        steps.clear();
+        SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+        std::vector<Step> want;
+        for (const SceneObject* o : scene->allObjects) {
+            if (o->parent != nullptr) want.push_back({o, true});
+            want.push_back({o, false});
+        }
+        EXPECT_EQ(steps, want) << "frame " << frame;
+    }
+    scene->Release();
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
 } // namespace
