@@ -148,6 +148,10 @@ void BM_ReplayDeviceCallsOfAFrame(benchmark::State& state)
     const SceneLight light;
     for (auto _ : state)
         ReplayCalls(counts, plain, light);
+    state.counters["resets"] = counts.resets;
+    state.counters["adds"] = counts.adds;
+    state.counters["draws"] = counts.draws;
+    state.counters["scissors"] = counts.scissors;
 }
 BENCHMARK(BM_ReplayDeviceCallsOfAFrame)->Unit(benchmark::kMicrosecond);
 

@@ -180,11 +180,18 @@ public:
     virtual void UpdateTransform(const CellLocation& renderOrigin) = 0;
     virtual void UpdateTransformForced(const CellLocation& renderOrigin) = 0;
     virtual void UpdateFade() {}
-    // Owner flag queries 1 to 14 (3 IsOwnerMarked, 6 ReceivesRimLight, 7 AllowsDeshade).
-    virtual bool OwnerFlag(std::uint32_t number) const
+    // Owner flag queries 1 to 14 (3 IsOwnerMarked, 6 ReceivesRimLight, 7 AllowsDeshade), any
+    // number at once: bit n of the answer is query n, for the bits set in wanted (the others
+    // are 0). The queries only read, and the frame asks several of every object it draws in
+    // one call.
+    virtual std::uint32_t OwnerFlags(std::uint32_t wanted) const
     {
-        (void)number;
-        return false;
+        (void)wanted;
+        return 0;
+    }
+    bool OwnerFlag(std::uint32_t number) const
+    {
+        return number < 32 && ((OwnerFlags(std::uint32_t{1} << number) >> number) & 1u) != 0;
     }
     bool IsOwnerMarked() const { return OwnerFlag(3); }
     bool ReceivesRimLight() const { return OwnerFlag(6); }

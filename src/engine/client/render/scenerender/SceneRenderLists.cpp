@@ -104,6 +104,9 @@ public:
         m_highSerial = 0;
     }
 
+    // Keeps the first count places.
+    void Truncate(std::uint32_t count) { m_raw.resize(count); }
+
     void Set(std::uint32_t place, const SceneObject& object)
     {
         const std::uint32_t kind = object.kind;
@@ -168,6 +171,9 @@ constexpr std::uint32_t Route(SceneRenderList list)
 }
 static_assert(SceneRenderLists::kCount <= 32, "a route is one bit per render list");
 
+constexpr std::uint32_t kRoutingOwnerFlags =
+    (1u << 2) | (1u << 3) | (1u << 10) | (1u << 11) | (1u << 12) | (1u << 13) | (1u << 14);
+
 // The render lists an object goes to, one bit per list; the first route that claims the
 // object ends its choice. A sorted entity takes its description's sort key here.
 std::uint32_t ChooseRenderLists(SceneObject& object, const SceneListSwitches& s, bool keyDirectional)
@@ -178,11 +184,14 @@ std::uint32_t ChooseRenderLists(SceneObject& object, const SceneListSwitches& s,
     std::uint32_t routes = Route(DrawList);
     if ((object.flags & 0x80u) != 0 && !object.forcedTranslucent) routes |= Route(Flag80List);
     if ((object.flags & SceneObject::FlagEnvironment) != 0) return routes | Route(Flag4List);
-    if (object.OwnerFlag(10)) routes |= Route(Query10List);
-    if (object.OwnerFlag(11)) routes |= Route(Query11List);
-    if (object.OwnerFlag(12)) return routes | Route(Query12List);
-    if (object.OwnerFlag(14)) return routes | Route(Query14List);
-    if (object.OwnerFlag(13)) return routes | Route(Query13List);
+    // Every owner flag the routes below may ask, in one call: they only read.
+    const std::uint32_t owner = object.OwnerFlags(kRoutingOwnerFlags);
+    const auto ownerFlag = [owner](std::uint32_t number) { return ((owner >> number) & 1u) != 0; };
+    if (ownerFlag(10)) routes |= Route(Query10List);
+    if (ownerFlag(11)) routes |= Route(Query11List);
+    if (ownerFlag(12)) return routes | Route(Query12List);
+    if (ownerFlag(14)) return routes | Route(Query14List);
+    if (ownerFlag(13)) return routes | Route(Query13List);
     if (s.s1 && object.kind == SceneObject::KindEntity && object.GetDescriptionSortKey() != 0) {
         object.sortKey = object.GetDescriptionSortKey();
         routes |= Route(SortedEntityList);
@@ -191,9 +200,10 @@ std::uint32_t ChooseRenderLists(SceneObject& object, const SceneListSwitches& s,
     if (object.AnswersRenderQuery(SceneRenderQuery::Bounds)) routes |= Route(BoundsQueryList);
     if ((object.flags & 0x2u) != 0) return routes | Route(Flag2List);
     routes |= Route(OpaqueList);
-    if (OwnerOrDescriptionMarked(object)) return routes | Route(OpaqueMarkedList);
+    if (ownerFlag(3) || object.AnswersRenderQuery(SceneRenderQuery::DescriptionMarked))
+        return routes | Route(OpaqueMarkedList);
     routes |= Route(OpaquePlainList);
-    if (object.OwnerFlag(2)) routes |= Route(OpaquePlainQuery2List);
+    if (ownerFlag(2)) routes |= Route(OpaquePlainQuery2List);
     return routes;
 }
 
@@ -211,10 +221,12 @@ void AddToRenderLists(SceneRenderLists& lists, SceneObject* object, std::uint32_
 
 // What the frame's walk over the visible objects recorded of each, by its place in the list.
 struct VisibleRoutes {
+    bool open = false; // begun, and not yet placed
     SceneListSwitches switches;
     bool keyDirectional = false;
     std::vector<SceneObject*> objects;
     std::vector<std::uint32_t> routes;
+    std::vector<SceneObject*> children; // the routed objects with a parent, in routing order
     ObjectOrderKeys keys;
 };
 
@@ -228,6 +240,77 @@ ObjectOrderKeys& FrameObjectOrderKeys()
 {
     static ObjectOrderKeys keys;
     return keys;
+}
+
+// The rest of a kept object's preparation for this frame's drawing, in the filter's walk
+// while the object is loaded: its lights emptied, its key shadow mark, its render lists.
+void PrepareRoutedObject(std::uint32_t place, SceneObject& object, bool keyShadows)
+{
+    object.lightCount = 0;
+    object.lights.Resize(0); // keeps its storage for this frame's lights
+    object.keyShadowCaster = keyShadows && (object.flags & 0x2u) == 0 && (object.flags & 0x40u) != 0 &&
+                             !object.alwaysDrawn &&
+                             !((object.flags & 0x200u) != 0 && ActiveSceneRenderParams().excludeFlag200FromKeyShadows);
+    RouteVisibleObject(place, object);
+}
+
+void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out, bool route)
+{
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    const std::uint32_t stamp = frame.cullFrame;
+
+    std::uint32_t mask = 0xFFFFFFFFu;
+    if (!params.showParticles) mask &= ~std::uint32_t{SceneObject::KindParticle};
+    if (!params.showImposterGroups) mask &= ~std::uint32_t{SceneObject::KindImposterGroup};
+    if (!params.showDecals) mask &= ~std::uint32_t{SceneObject::KindDecal};
+    if (!params.showLandscape) mask &= ~std::uint32_t{SceneObject::KindLandscape};
+    if (!params.showKind80) mask &= ~std::uint32_t{SceneObject::KindLandscapeOwned};
+    if (SceneRenderOptions().BrightnessLevel != 0) mask &= ~std::uint32_t{SceneObject::KindLight};
+
+    const CullSystem* cull = CullSystem::Get();
+    const bool gate = !(cull != nullptr && cull->Options().useOcclusionCulling && cull->hardwareQueries);
+    Buffer<SceneObject*>& deferred = RenderList(DeferredList);
+    const bool keyShadows = frame.keyLight != nullptr && frame.keyLight->type == SceneLightDescription::Directional &&
+                            (frame.keyLight->castsShadows || SceneRenderOptions().ForceKeyLights) &&
+                            params.shadowsEnabled;
+
+    for (std::uint32_t i = candidates.Count(); i-- > 0;) {
+        SceneObject* object = candidates[i];
+        if (object == nullptr) continue;
+        bool update = false;
+        if ((object->flags & SceneObject::FlagCullExempt) != 0 || !frame.cullingActive) {
+            update = true;
+        } else if (ProxyVisibleStamp(*object) == stamp) {
+            update = gate;
+        } else {
+            SceneObject* parent = object->parent;
+            if (parent == nullptr) continue;
+            if (!object->parentDecidesVisibility) {
+                if ((object->flags & SceneObject::FlagDeferredQueued) == 0) deferred.Add(object);
+                continue;
+            }
+            if ((parent->flags & SceneObject::FlagCullExempt) == 0 && ProxyVisibleStamp(*parent) != stamp) continue;
+            update = true;
+        }
+        SceneObject* parent = object->parent;
+        if (parent != nullptr && object->propagatesVisibility && (parent->flags & SceneObject::FlagCullExempt) == 0)
+            if (parent->firstProxy != nullptr) parent->firstProxy->MarkVisible(stamp);
+        if (params.clipPlaneEnabled && (object->flags & SceneObject::FlagFreeStanding) == 0) {
+            const int side = ClassifyBox(object->worldBounds, params.clipPlane);
+            if (side < 0 || (side == 0 && params.strictClip)) continue;
+        }
+        if ((object->kind & mask) == 0) continue;
+        if (params.skipQuery && object->AnswersRenderQuery(SceneRenderQuery::Skip)) continue;
+        if (params.requireQuery && !object->AnswersRenderQuery(SceneRenderQuery::Require)) continue;
+        if (params.requireFlag1 && (object->flags & 0x1u) == 0) continue;
+        object->viewStamp[frame.viewIndex] = stamp;
+        out.Add(object);
+        if (update) object->PrepareToDraw(SceneGlobalUpdateFlag() && OwnerOrDescriptionMarked(*object));
+        // Handled in this view pass: the pick's gather filter takes only such objects.
+        object->views[frame.viewIndex].lastHandledStamp = GetSceneCullStamps().visibility;
+        if (route) PrepareRoutedObject(out.Count() - 1, *object, keyShadows);
+    }
 }
 
 } // namespace scenerenderlists_detail
@@ -332,57 +415,14 @@ void ExcludeLandscapePasses(const Buffer<SceneObject*>& objects)
 
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out)
 {
-    const SceneRenderParams& params = ActiveSceneRenderParams();
-    const SceneRenderFrame& frame = GetSceneRenderFrame();
-    const std::uint32_t stamp = frame.cullFrame;
+    scenerenderlists_detail::FilterVisibleObjects(candidates, out, false);
+}
 
-    std::uint32_t mask = 0xFFFFFFFFu;
-    if (!params.showParticles) mask &= ~std::uint32_t{SceneObject::KindParticle};
-    if (!params.showImposterGroups) mask &= ~std::uint32_t{SceneObject::KindImposterGroup};
-    if (!params.showDecals) mask &= ~std::uint32_t{SceneObject::KindDecal};
-    if (!params.showLandscape) mask &= ~std::uint32_t{SceneObject::KindLandscape};
-    if (!params.showKind80) mask &= ~std::uint32_t{SceneObject::KindLandscapeOwned};
-    if (SceneRenderOptions().BrightnessLevel != 0) mask &= ~std::uint32_t{SceneObject::KindLight};
-
-    const CullSystem* cull = CullSystem::Get();
-    const bool gate = !(cull != nullptr && cull->Options().useOcclusionCulling && cull->hardwareQueries);
-    Buffer<SceneObject*>& deferred = RenderList(DeferredList);
-
-    for (std::uint32_t i = candidates.Count(); i-- > 0;) {
-        SceneObject* object = candidates[i];
-        if (object == nullptr) continue;
-        bool update = false;
-        if ((object->flags & SceneObject::FlagCullExempt) != 0 || !frame.cullingActive) {
-            update = true;
-        } else if (ProxyVisibleStamp(*object) == stamp) {
-            update = gate;
-        } else {
-            SceneObject* parent = object->parent;
-            if (parent == nullptr) continue;
-            if (!object->parentDecidesVisibility) {
-                if ((object->flags & SceneObject::FlagDeferredQueued) == 0) deferred.Add(object);
-                continue;
-            }
-            if ((parent->flags & SceneObject::FlagCullExempt) == 0 && ProxyVisibleStamp(*parent) != stamp) continue;
-            update = true;
-        }
-        SceneObject* parent = object->parent;
-        if (parent != nullptr && object->propagatesVisibility && (parent->flags & SceneObject::FlagCullExempt) == 0)
-            if (parent->firstProxy != nullptr) parent->firstProxy->MarkVisible(stamp);
-        if (params.clipPlaneEnabled && (object->flags & SceneObject::FlagFreeStanding) == 0) {
-            const int side = ClassifyBox(object->worldBounds, params.clipPlane);
-            if (side < 0 || (side == 0 && params.strictClip)) continue;
-        }
-        if ((object->kind & mask) == 0) continue;
-        if (params.skipQuery && object->AnswersRenderQuery(SceneRenderQuery::Skip)) continue;
-        if (params.requireQuery && !object->AnswersRenderQuery(SceneRenderQuery::Require)) continue;
-        if (params.requireFlag1 && (object->flags & 0x1u) == 0) continue;
-        object->viewStamp[frame.viewIndex] = stamp;
-        out.Add(object);
-        if (update) object->PrepareToDraw(SceneGlobalUpdateFlag() && OwnerOrDescriptionMarked(*object));
-        // Handled in this view pass: the pick's gather filter takes only such objects.
-        object->views[frame.viewIndex].lastHandledStamp = GetSceneCullStamps().visibility;
-    }
+void FilterAndRouteVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out)
+{
+    out.Resize(0);
+    BeginVisibleRoutes(candidates.Count());
+    scenerenderlists_detail::FilterVisibleObjects(candidates, out, true);
 }
 
 void SortByObjectOrder(Buffer<SceneObject*>& objects)
@@ -438,9 +478,11 @@ void BeginVisibleRoutes(std::uint32_t count)
     VisibleRoutes& r = FrameVisibleRoutes();
     r.switches = GetSceneListSwitches();
     r.keyDirectional = KeyLightDirectional();
-    r.objects.resize(count);
+    r.objects.assign(count, nullptr);
     r.routes.resize(count);
+    r.children.clear();
     r.keys.Begin(count);
+    r.open = true;
 }
 
 void RouteVisibleObject(std::uint32_t place, SceneObject& object)
@@ -449,16 +491,31 @@ void RouteVisibleObject(std::uint32_t place, SceneObject& object)
     r.objects[place] = &object;
     r.routes[place] = ChooseRenderLists(object, r.switches, r.keyDirectional);
     r.keys.Set(place, object);
+    if (object.parent != nullptr) r.children.push_back(&object);
+}
+
+const std::vector<SceneObject*>& RoutedChildren()
+{
+    return FrameVisibleRoutes().children;
 }
 
 void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
 {
     VisibleRoutes& r = FrameVisibleRoutes();
-    const auto n = static_cast<std::uint32_t>(r.objects.size());
+    const std::uint32_t n = visible.Count();
+    const bool routed = r.open && r.objects.size() >= n &&
+                        std::find(r.objects.begin(), r.objects.begin() + n, nullptr) == r.objects.begin() + n;
+    r.open = false;
+    if (!routed) {
+        // Not the list the walk routed: sorted and split the long way.
+        SortByObjectOrder(visible);
+        SortIntoRenderLists(visible);
+        return;
+    }
+    r.keys.Truncate(n);
     std::uint64_t placeMask = 0;
     const std::uint64_t* sorted = r.keys.SortedPlaces(placeMask);
     SceneRenderLists& lists = GetSceneRenderLists();
-    if (visible.Count() != n) visible.Resize(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         const auto place = static_cast<std::uint32_t>(sorted[i] & placeMask);
         SceneObject* object = r.objects[place];

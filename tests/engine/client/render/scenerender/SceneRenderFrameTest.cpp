@@ -353,10 +353,9 @@ TEST_F(SceneRenderNullFrame, drawsTheOpaqueObjectsBeforeTheTranslucentOnesAndLea
     Console::ResetForTesting();
 }
 
-// The frame's preparation walk chooses each object's render lists right after the object's
-// own forced transform: the transforms keep the scene's order, and every visible object's
-// list queries are asked once a frame, after its transform.
-TEST_F(SceneRenderNullFrame, eachObjectIsRoutedOnceAFrameAfterItsOwnTransformInTheScenesOrder)
+// The frame chooses each visible object's render lists in the filter's walk, once a frame,
+// last to first; the children's forced transforms come after, in the scene's order.
+TEST_F(SceneRenderNullFrame, eachObjectIsRoutedOnceAFrameBeforeTheChildrensTransformsInTheScenesOrder)
 {
     ASSERT_TRUE(StartEngine());
     ASSERT_TRUE(SceneRender::Startup());
@@ -372,10 +371,10 @@ TEST_F(SceneRenderNullFrame, eachObjectIsRoutedOnceAFrameAfterItsOwnTransformInT
     public:
         using TestSceneObject::TestSceneObject;
         void UpdateTransformForced(const CellLocation&) override { steps.push_back({this, true}); }
-        bool OwnerFlag(std::uint32_t number) const override
+        std::uint32_t OwnerFlags(std::uint32_t wanted) const override
         {
-            if (number == 12) steps.push_back({this, false});
-            return TestSceneObject::OwnerFlag(number);
+            if ((wanted & (std::uint32_t{1} << 12)) != 0) steps.push_back({this, false});
+            return TestSceneObject::OwnerFlags(wanted);
         }
     };
     std::vector<LoggingObject*> objects;
@@ -393,10 +392,10 @@ TEST_F(SceneRenderNullFrame, eachObjectIsRoutedOnceAFrameAfterItsOwnTransformInT
         steps.clear();
         SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
         std::vector<Step> want;
-        for (const SceneObject* o : scene->allObjects) {
+        for (std::uint32_t i = scene->allObjects.Count(); i-- > 0;)
+            want.push_back({scene->allObjects[i], false});
+        for (const SceneObject* o : scene->allObjects)
             if (o->parent != nullptr) want.push_back({o, true});
-            want.push_back({o, false});
-        }
         EXPECT_EQ(steps, want) << "frame " << frame;
     }
     scene->Release();

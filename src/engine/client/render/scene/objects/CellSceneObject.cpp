@@ -1,6 +1,7 @@
 #include "engine/client/render/scene/objects/CellSceneObject.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/client/render/scene/objects/SceneObjectGeometry.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
@@ -105,15 +106,23 @@ void CellSceneObject::UpdateFade()
     }
 }
 
-bool CellSceneObject::OwnerFlag(std::uint32_t number) const
+std::uint32_t CellSceneObject::OwnerFlags(std::uint32_t wanted) const
 {
-    if (cell == nullptr) return false;
-    switch (number) {
-    case 5: return cell->FirstFlagByte() != 0;
-    case 8: return (cell->DescriptionFlags() & 0x8000u) != 0;
-    case 9: return cell->SecondFlagByte() != 0;
-    default: return false;
+    const auto flag = [this](std::uint32_t number) -> bool {
+        if (cell == nullptr) return false;
+        switch (number) {
+        case 5: return cell->FirstFlagByte() != 0;
+        case 8: return (cell->DescriptionFlags() & 0x8000u) != 0;
+        case 9: return cell->SecondFlagByte() != 0;
+        default: return false;
+        }
+    };
+    std::uint32_t answers = 0;
+    for (std::uint32_t rest = wanted; rest != 0; rest &= rest - 1) {
+        const auto number = static_cast<std::uint32_t>(std::countr_zero(rest));
+        if (flag(number)) answers |= std::uint32_t{1} << number;
     }
+    return answers;
 }
 
 void CellSceneObject::PrepareToDraw(bool)

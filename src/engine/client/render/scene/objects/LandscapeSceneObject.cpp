@@ -1,6 +1,7 @@
 #include "engine/client/render/scene/objects/LandscapeSceneObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/client/render/scene/objects/SceneFadeHelper.h"
@@ -111,15 +112,23 @@ std::uint32_t LandscapeSceneObject::GetBlendMode() const
     return kind != KindDecal && ((flags & 0x800u) != 0 || hidden) ? 2u : 1u;
 }
 
-bool LandscapeSceneObject::OwnerFlag(std::uint32_t number) const
+std::uint32_t LandscapeSceneObject::OwnerFlags(std::uint32_t wanted) const
 {
-    if (block == nullptr) return false;
-    switch (number) {
-    case 8: return (block->DescriptionFlags() & 0x8000u) != 0;
-    case 9: return block->Query(1);
-    case 11: return block->Query(1);
-    default: return false;
+    const auto flag = [this](std::uint32_t number) -> bool {
+        if (block == nullptr) return false;
+        switch (number) {
+        case 8: return (block->DescriptionFlags() & 0x8000u) != 0;
+        case 9: return block->Query(1);
+        case 11: return block->Query(1);
+        default: return false;
+        }
+    };
+    std::uint32_t answers = 0;
+    for (std::uint32_t rest = wanted; rest != 0; rest &= rest - 1) {
+        const auto number = static_cast<std::uint32_t>(std::countr_zero(rest));
+        if (flag(number)) answers |= std::uint32_t{1} << number;
     }
+    return answers;
 }
 
 void LandscapeSceneObject::PrepareToDraw(bool)
