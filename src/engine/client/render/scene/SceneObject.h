@@ -356,7 +356,9 @@ public:
     // The fields the frame reads of every object it draws come first, within the first two
     // cache lines beside the table pointer, then the world bounds and the views: the frame
     // walks thousands of objects several times over and spent most of its time waiting on
-    // the lines it loads of each.
+    // the lines it loads of each. The lights share the first line with the kind and flags:
+    // every draw chooses from them, and most objects' drawing reads nothing else of the
+    // second line.
     std::uint32_t serialNumber = 0;
     std::uint32_t kind = 0;
     std::uint32_t flags = 0;
@@ -364,10 +366,10 @@ public:
     std::uint32_t culledStamp = 0xFFFFFFFFu;
     std::uint32_t lightCount = 0;
     CullProxyPort* firstProxy = nullptr;
-    CullProxyPort* secondProxy = nullptr;
-    SceneObject* parent = nullptr;
-    SceneObject* root = this;
     Buffer<SceneObject*> lights;
+    SceneObject* parent = nullptr;
+    CullProxyPort* secondProxy = nullptr;
+    SceneObject* root = this;
     bool boundsChanged = true; // "transform dirty again": the box must reach the database
     bool forcedUpdate = false;
     bool touchesCell = true;   // the cell links changed

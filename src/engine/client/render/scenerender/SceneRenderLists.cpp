@@ -121,8 +121,25 @@ public:
         m_highSerial = std::max(m_highSerial, serial);
     }
 
-    // Words in object order whose bits under placeMask are the places given to Set.
+    // Words in object order whose bits under placeMask are the places given to Set. A scene
+    // that stands still gives the same keys in the same places frame after frame: then the
+    // last order is the answer, for a comparison of the keys instead of a sort.
     const std::uint64_t* SortedPlaces(std::uint64_t& placeMask)
+    {
+        if (m_lastRaw.size() == m_raw.size() && !m_raw.empty() &&
+            std::equal(m_raw.begin(), m_raw.end(), m_lastRaw.begin())) {
+            placeMask = m_lastMask;
+            return m_lastSorted.data();
+        }
+        const std::uint64_t* sorted = Sort(placeMask);
+        m_lastRaw = m_raw;
+        m_lastSorted.assign(sorted, sorted + m_raw.size());
+        m_lastMask = placeMask;
+        return sorted;
+    }
+
+private:
+    const std::uint64_t* Sort(std::uint64_t& placeMask)
     {
         const auto n = static_cast<std::uint32_t>(m_raw.size());
         m_words.resize(n);
@@ -154,12 +171,13 @@ public:
         return m_words.data();
     }
 
-private:
     struct Keyed {
         std::uint64_t key;
         std::uint32_t place;
     };
     std::vector<std::uint64_t> m_raw, m_words, m_spare;
+    std::vector<std::uint64_t> m_lastRaw, m_lastSorted;
+    std::uint64_t m_lastMask = 0;
     std::vector<Keyed> m_keyed;
     bool m_singleBitKinds = true;
     std::uint32_t m_lowRank = 31, m_lowSerial = 0xFFFFFFFFu, m_highSerial = 0;

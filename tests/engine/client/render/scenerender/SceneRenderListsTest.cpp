@@ -427,6 +427,29 @@ TEST_F(SceneRenderListsTest, routingInTheWalkGivesTheListsAndOrderOfSortingThenS
     GetSceneListSwitches() = {};
 }
 
+// The sort answers the keys it sorted last from its last order: an object that changed since
+// must still move to its new place.
+TEST_F(SceneRenderListsTest, aListSortedAgainAfterAnObjectChangedKindTakesItsNewPlace)
+{
+    TestSceneObject a(SceneObject::KindCell), b(SceneObject::KindEntity), c(SceneObject::KindDecal);
+    const auto sorted = [&] {
+        Buffer<SceneObject*> list = Visible({&a, &b, &c});
+        SortByObjectOrder(list);
+        return std::vector<SceneObject*>(list.begin(), list.end());
+    };
+    const std::vector<SceneObject*> first{&b, &a, &c};
+    EXPECT_EQ(sorted(), first);
+    EXPECT_EQ(sorted(), first);
+    a.kind = SceneObject::KindEntity; // created before b
+    const std::vector<SceneObject*> second{&a, &b, &c};
+    EXPECT_EQ(sorted(), second);
+    b.serialNumber = c.serialNumber + 1000; // a later serial than a's
+    EXPECT_EQ(sorted(), second);
+    a.serialNumber = b.serialNumber + 1;
+    const std::vector<SceneObject*> third{&b, &a, &c};
+    EXPECT_EQ(sorted(), third);
+}
+
 struct DetailCase {
     std::uint32_t level;
     bool dialBack;
