@@ -97,8 +97,10 @@ struct BroadPhaseHandle {
     SceneObject* owner = nullptr;
 };
 
-// One per scene view.
+// One per scene view. The stamp comes first: the selection reads the visibility and the
+// filter writes the stamp of every object, and the first view then keeps both in one line.
 struct SceneObjectView {
+    std::uint32_t lastHandledStamp = 0xFFFFFFFFu;
     float distance = 0.0f;  // from the view's camera to the nearest point of the world bounds
     float sortValue = 0.0f; // to the centre of the bounds
     float sortDepth = 0.0f; // to the farthest point of the bounds
@@ -111,7 +113,6 @@ struct SceneObjectView {
     double fadeStartTime = 0.0;
     bool snap = true; // the next fade update places the object without fading
     bool distanceMode = false;
-    std::uint32_t lastHandledStamp = 0xFFFFFFFFu;
 };
 
 // The values of the current scene render that the view fades read (set by the render frame).

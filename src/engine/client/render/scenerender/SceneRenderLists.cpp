@@ -188,6 +188,8 @@ constexpr std::uint32_t Route(SceneRenderList list)
     return std::uint32_t{1} << list;
 }
 static_assert(SceneRenderLists::kCount <= 32, "a route is one bit per render list");
+static_assert(CandidateList < LightList && VisibleList < LightList && DeferredList < LightList,
+              "the routes name the lists from the light list on");
 
 constexpr std::uint32_t kRoutingOwnerFlags =
     (1u << 2) | (1u << 3) | (1u << 10) | (1u << 11) | (1u << 12) | (1u << 13) | (1u << 14);
@@ -534,12 +536,33 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
     std::uint64_t placeMask = 0;
     const std::uint64_t* sorted = r.keys.SortedPlaces(placeMask);
     SceneRenderLists& lists = GetSceneRenderLists();
+    // The frame's lists hold a slot for every object of the scene: then each object goes
+    // straight to its lists' ends, and the counts follow once at the end.
+    SceneObject** ends[SceneRenderLists::kCount] = {};
+    bool roomy = true;
+    for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l) {
+        Buffer<SceneObject*>& list = lists.lists[l];
+        roomy = roomy && list.Capacity() - list.Count() >= n;
+        ends[l] = list.Data() + list.Count();
+    }
+    if (!roomy) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const auto place = static_cast<std::uint32_t>(sorted[i] & placeMask);
+            SceneObject* object = r.objects[place];
+            visible[i] = object;
+            AddToRenderLists(lists, object, r.routes[place]);
+        }
+        return;
+    }
     for (std::uint32_t i = 0; i < n; ++i) {
         const auto place = static_cast<std::uint32_t>(sorted[i] & placeMask);
         SceneObject* object = r.objects[place];
         visible[i] = object;
-        AddToRenderLists(lists, object, r.routes[place]);
+        for (std::uint32_t routes = r.routes[place]; routes != 0; routes &= routes - 1)
+            *ends[std::countr_zero(routes)]++ = object;
     }
+    for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
+        lists.lists[l].Resize(static_cast<std::uint32_t>(ends[l] - lists.lists[l].Data()));
 }
 
 void ApplyMaterialOverride(const Buffer<SceneObject*>& objects)

@@ -405,19 +405,25 @@ TEST_F(SceneRenderListsTest, routingInTheWalkGivesTheListsAndOrderOfSortingThenS
             want.emplace_back(list.begin(), list.end());
         want[VisibleList].assign(sorted.begin(), sorted.end());
 
-        ResetRenderLists(16);
-        for (auto& o : objects)
-            o->sortKey = 0;
-        Buffer<SceneObject*>& visible = RenderList(VisibleList);
-        for (SceneObject* o : input)
-            visible.Add(o);
-        BeginVisibleRoutes(visible.Count());
-        for (std::uint32_t i = visible.Count(); i-- > 0;)
-            RouteVisibleObject(i, *visible[i]);
-        PlaceRoutedObjects(visible);
-        for (std::uint32_t l = 0; l < SceneRenderLists::kCount; ++l) {
-            const Buffer<SceneObject*>& got = GetSceneRenderLists().lists[l];
-            EXPECT_EQ(std::vector<SceneObject*>(got.begin(), got.end()), want[l]) << "list " << l << " odd " << oddKind;
+        // Lists that must grow, and lists with a slot for every object as the frame's have.
+        for (const std::uint32_t capacity : {16u, input.Count()}) {
+            for (auto& list : GetSceneRenderLists().lists)
+                list.ReleaseStorage();
+            ResetRenderLists(capacity);
+            for (auto& o : objects)
+                o->sortKey = 0;
+            Buffer<SceneObject*>& visible = RenderList(VisibleList);
+            for (SceneObject* o : input)
+                visible.Add(o);
+            BeginVisibleRoutes(visible.Count());
+            for (std::uint32_t i = visible.Count(); i-- > 0;)
+                RouteVisibleObject(i, *visible[i]);
+            PlaceRoutedObjects(visible);
+            for (std::uint32_t l = 0; l < SceneRenderLists::kCount; ++l) {
+                const Buffer<SceneObject*>& got = GetSceneRenderLists().lists[l];
+                EXPECT_EQ(std::vector<SceneObject*>(got.begin(), got.end()), want[l])
+                    << "list " << l << " odd " << oddKind << " capacity " << capacity;
+            }
         }
         EXPECT_FALSE(want[SortedEntityList].empty());
         for (const SceneObject* o : want[SortedEntityList])
