@@ -8,6 +8,7 @@
 // and the neighbours' bookkeeping consistent. Main thread only.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "core/container/Buffer.h"
@@ -193,6 +194,17 @@ public:
     bool OwnerFlag(std::uint32_t number) const
     {
         return number < 32 && ((OwnerFlags(std::uint32_t{1} << number) >> number) & 1u) != 0;
+    }
+    // The OwnerFlags answer of a kind that answers one query at a time: flag(number) for
+    // every number in wanted.
+    template <class Flag> static std::uint32_t EachOwnerFlag(std::uint32_t wanted, const Flag& flag)
+    {
+        std::uint32_t answers = 0;
+        for (std::uint32_t rest = wanted; rest != 0; rest &= rest - 1) {
+            const auto number = static_cast<std::uint32_t>(std::countr_zero(rest));
+            if (flag(number)) answers |= std::uint32_t{1} << number;
+        }
+        return answers;
     }
     bool IsOwnerMarked() const { return OwnerFlag(3); }
     bool ReceivesRimLight() const { return OwnerFlag(6); }

@@ -250,17 +250,7 @@ struct VisibleRoutes {
     ObjectOrderKeys keys;
 };
 
-VisibleRoutes& FrameVisibleRoutes()
-{
-    static VisibleRoutes routes;
-    return routes;
-}
-
-ObjectOrderKeys& FrameObjectOrderKeys()
-{
-    static ObjectOrderKeys keys;
-    return keys;
-}
+VisibleRoutes g_visibleRoutes;
 
 // The rest of a kept object's preparation for this frame's drawing, in the filter's walk
 // while the object is loaded: its lights emptied, its key shadow mark, its render lists.
@@ -452,7 +442,7 @@ void SortByObjectOrder(Buffer<SceneObject*>& objects)
     // The renderer runs on the main thread only, so the arrays are kept from frame to frame.
     static std::vector<SceneObject*> original;
     original.assign(objects.begin(), objects.end());
-    ObjectOrderKeys& keys = FrameObjectOrderKeys();
+    static ObjectOrderKeys keys;
     keys.Begin(n);
     for (std::uint32_t i = 0; i < n; ++i)
         keys.Set(i, *original[i]);
@@ -495,7 +485,7 @@ void SortIntoRenderLists(const Buffer<SceneObject*>& visible)
 
 void BeginVisibleRoutes(std::uint32_t count)
 {
-    VisibleRoutes& r = FrameVisibleRoutes();
+    VisibleRoutes& r = g_visibleRoutes;
     r.switches = GetSceneListSwitches();
     r.keyDirectional = KeyLightDirectional();
     r.objects.assign(count, nullptr);
@@ -507,7 +497,7 @@ void BeginVisibleRoutes(std::uint32_t count)
 
 void RouteVisibleObject(std::uint32_t place, SceneObject& object)
 {
-    VisibleRoutes& r = FrameVisibleRoutes();
+    VisibleRoutes& r = g_visibleRoutes;
     r.objects[place] = &object;
     r.routes[place] = ChooseRenderLists(object, r.switches, r.keyDirectional);
     r.keys.Set(place, object);
@@ -516,12 +506,12 @@ void RouteVisibleObject(std::uint32_t place, SceneObject& object)
 
 const std::vector<SceneObject*>& RoutedChildren()
 {
-    return FrameVisibleRoutes().children;
+    return g_visibleRoutes.children;
 }
 
 void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
 {
-    VisibleRoutes& r = FrameVisibleRoutes();
+    VisibleRoutes& r = g_visibleRoutes;
     const std::uint32_t n = visible.Count();
     const bool routed = r.open && r.objects.size() >= n &&
                         std::find(r.objects.begin(), r.objects.begin() + n, nullptr) == r.objects.begin() + n;

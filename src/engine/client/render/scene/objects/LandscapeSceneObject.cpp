@@ -1,7 +1,6 @@
 #include "engine/client/render/scene/objects/LandscapeSceneObject.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "engine/client/render/scene/objects/SceneFadeHelper.h"
@@ -123,12 +122,7 @@ std::uint32_t LandscapeSceneObject::OwnerFlags(std::uint32_t wanted) const
         default: return false;
         }
     };
-    std::uint32_t answers = 0;
-    for (std::uint32_t rest = wanted; rest != 0; rest &= rest - 1) {
-        const auto number = static_cast<std::uint32_t>(std::countr_zero(rest));
-        if (flag(number)) answers |= std::uint32_t{1} << number;
-    }
-    return answers;
+    return EachOwnerFlag(wanted, flag);
 }
 
 void LandscapeSceneObject::PrepareToDraw(bool)
