@@ -131,11 +131,12 @@ public:
             placeMask = m_lastMask;
             return m_lastSorted.data();
         }
+        // Kept by swapping, not copying: every place is set again before the next sort.
         const std::uint64_t* sorted = Sort(placeMask);
-        m_lastRaw = m_raw;
-        m_lastSorted.assign(sorted, sorted + m_raw.size());
+        m_lastSorted.swap(sorted == m_spare.data() ? m_spare : m_words);
+        m_lastRaw.swap(m_raw);
         m_lastMask = placeMask;
-        return sorted;
+        return m_lastSorted.data();
     }
 
 private:
