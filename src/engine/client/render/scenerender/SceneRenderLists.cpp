@@ -253,6 +253,16 @@ struct VisibleRoutes {
 
 VisibleRoutes g_visibleRoutes;
 
+// Defined here, before the filter, so that the filter's walk has it inline.
+inline void RouteObject(std::uint32_t place, SceneObject& object)
+{
+    VisibleRoutes& r = g_visibleRoutes;
+    r.objects[place] = &object;
+    r.routes[place] = ChooseRenderLists(object, r.switches, r.keyDirectional);
+    r.keys.Set(place, object);
+    if (object.parent != nullptr) r.children.push_back(&object);
+}
+
 // The rest of a kept object's preparation for this frame's drawing, in the filter's walk
 // while the object is loaded: its lights emptied, its key shadow mark, its render lists.
 void PrepareRoutedObject(std::uint32_t place, SceneObject& object, bool keyShadows)
@@ -262,7 +272,7 @@ void PrepareRoutedObject(std::uint32_t place, SceneObject& object, bool keyShado
     object.keyShadowCaster = keyShadows && (object.flags & 0x2u) == 0 && (object.flags & 0x40u) != 0 &&
                              !object.alwaysDrawn &&
                              !((object.flags & 0x200u) != 0 && ActiveSceneRenderParams().excludeFlag200FromKeyShadows);
-    RouteVisibleObject(place, object);
+    RouteObject(place, object);
 }
 
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out, bool route)
@@ -498,11 +508,7 @@ void BeginVisibleRoutes(std::uint32_t count)
 
 void RouteVisibleObject(std::uint32_t place, SceneObject& object)
 {
-    VisibleRoutes& r = g_visibleRoutes;
-    r.objects[place] = &object;
-    r.routes[place] = ChooseRenderLists(object, r.switches, r.keyDirectional);
-    r.keys.Set(place, object);
-    if (object.parent != nullptr) r.children.push_back(&object);
+    RouteObject(place, object);
 }
 
 const std::vector<SceneObject*>& RoutedChildren()
