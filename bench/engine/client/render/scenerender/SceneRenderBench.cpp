@@ -148,6 +148,10 @@ void BM_ReplayDeviceCallsOfAFrame(benchmark::State& state)
     const SceneLight light;
     for (auto _ : state)
         ReplayCalls(counts, plain, light);
+    state.counters["resets"] = counts.resets;
+    state.counters["adds"] = counts.adds;
+    state.counters["draws"] = counts.draws;
+    state.counters["scissors"] = counts.scissors;
 }
 BENCHMARK(BM_ReplayDeviceCallsOfAFrame)->Unit(benchmark::kMicrosecond);
 
@@ -206,22 +210,44 @@ void BM_SortIntoRenderLists(benchmark::State& state)
 }
 BENCHMARK(BM_SortIntoRenderLists);
 
-// The frame's own sort of the visible objects (by kind, then creation order), from the list
-// in creation order each time, against std::sort of the same keys in the same order below.
+// The frame's own sort of the visible objects (by kind, then creation order), against
+// std::sort of the same keys below. The sort answers a list it sorted last time from its
+// last order, so the list alternates between creation order and that order turned by one
+// place: every pass sorts.
 void BM_SortByObjectOrder(benchmark::State& state)
 {
     SortInput input;
-    const std::vector<SceneObject*> original(input.visible.begin(), input.visible.end());
+    std::vector<SceneObject*> orders[2];
+    orders[0].assign(input.visible.begin(), input.visible.end());
+    orders[1] = orders[0];
+    std::rotate(orders[1].begin(), orders[1].begin() + 1, orders[1].end());
     Buffer<SceneObject*> work;
+    std::size_t pass = 0;
     for (auto _ : state) {
         work.Resize(0); // keeps its storage, as the reference's vector does
-        for (SceneObject* o : original)
+        for (SceneObject* o : orders[pass++ & 1])
             work.Add(o);
         SortByObjectOrder(work);
         benchmark::DoNotOptimize(work[0]);
     }
 }
 BENCHMARK(BM_SortByObjectOrder);
+
+// The same sort of a list that stands still, as a steady scene's frames give it.
+void BM_SortByObjectOrderOfAnUnchangedList(benchmark::State& state)
+{
+    SortInput input;
+    const std::vector<SceneObject*> original(input.visible.begin(), input.visible.end());
+    Buffer<SceneObject*> work;
+    for (auto _ : state) {
+        work.Resize(0);
+        for (SceneObject* o : original)
+            work.Add(o);
+        SortByObjectOrder(work);
+        benchmark::DoNotOptimize(work[0]);
+    }
+}
+BENCHMARK(BM_SortByObjectOrderOfAnUnchangedList);
 
 void BM_StdSortOfTheSameKeys(benchmark::State& state)
 {

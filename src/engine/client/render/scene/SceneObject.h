@@ -8,6 +8,7 @@
 // and the neighbours' bookkeeping consistent. Main thread only.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "core/container/Buffer.h"
@@ -97,8 +98,10 @@ struct BroadPhaseHandle {
     SceneObject* owner = nullptr;
 };
 
-// One per scene view.
+// One per scene view. The stamp comes first: the selection reads the visibility and the
+// filter writes the stamp of every object, and the first view then keeps both in one line.
 struct SceneObjectView {
+    std::uint32_t lastHandledStamp = 0xFFFFFFFFu;
     float distance = 0.0f;  // from the view's camera to the nearest point of the world bounds
     float sortValue = 0.0f; // to the centre of the bounds
     float sortDepth = 0.0f; // to the farthest point of the bounds
@@ -111,7 +114,6 @@ struct SceneObjectView {
     double fadeStartTime = 0.0;
     bool snap = true; // the next fade update places the object without fading
     bool distanceMode = false;
-    std::uint32_t lastHandledStamp = 0xFFFFFFFFu;
 };
 
 // The values of the current scene render that the view fades read (set by the render frame).
@@ -180,11 +182,29 @@ public:
     virtual void UpdateTransform(const CellLocation& renderOrigin) = 0;
     virtual void UpdateTransformForced(const CellLocation& renderOrigin) = 0;
     virtual void UpdateFade() {}
-    // Owner flag queries 1 to 14 (3 IsOwnerMarked, 6 ReceivesRimLight, 7 AllowsDeshade).
-    virtual bool OwnerFlag(std::uint32_t number) const
+    // Owner flag queries 1 to 14 (3 IsOwnerMarked, 6 ReceivesRimLight, 7 AllowsDeshade), any
+    // number at once: bit n of the answer is query n, for the bits set in wanted (the others
+    // are 0). The queries only read, and the frame asks several of every object it draws in
+    // one call.
+    virtual std::uint32_t OwnerFlags(std::uint32_t wanted) const
     {
-        (void)number;
-        return false;
+        (void)wanted;
+        return 0;
+    }
+    bool OwnerFlag(std::uint32_t number) const
+    {
+        return number < 32 && ((OwnerFlags(std::uint32_t{1} << number) >> number) & 1u) != 0;
+    }
+    // The OwnerFlags answer of a kind that answers one query at a time: flag(number) for
+    // every number in wanted.
+    template <class Flag> static std::uint32_t EachOwnerFlag(std::uint32_t wanted, const Flag& flag)
+    {
+        std::uint32_t answers = 0;
+        for (std::uint32_t rest = wanted; rest != 0; rest &= rest - 1) {
+            const auto number = static_cast<std::uint32_t>(std::countr_zero(rest));
+            if (flag(number)) answers |= std::uint32_t{1} << number;
+        }
+        return answers;
     }
     bool IsOwnerMarked() const { return OwnerFlag(3); }
     bool ReceivesRimLight() const { return OwnerFlag(6); }
@@ -349,7 +369,9 @@ public:
     // The fields the frame reads of every object it draws come first, within the first two
     // cache lines beside the table pointer, then the world bounds and the views: the frame
     // walks thousands of objects several times over and spent most of its time waiting on
-    // the lines it loads of each.
+    // the lines it loads of each. The lights share the first line with the kind and flags:
+    // every draw chooses from them, and most objects' drawing reads nothing else of the
+    // second line.
     std::uint32_t serialNumber = 0;
     std::uint32_t kind = 0;
     std::uint32_t flags = 0;
@@ -357,10 +379,10 @@ public:
     std::uint32_t culledStamp = 0xFFFFFFFFu;
     std::uint32_t lightCount = 0;
     CullProxyPort* firstProxy = nullptr;
-    CullProxyPort* secondProxy = nullptr;
-    SceneObject* parent = nullptr;
-    SceneObject* root = this;
     Buffer<SceneObject*> lights;
+    SceneObject* parent = nullptr;
+    CullProxyPort* secondProxy = nullptr;
+    SceneObject* root = this;
     bool boundsChanged = true; // "transform dirty again": the box must reach the database
     bool forcedUpdate = false;
     bool touchesCell = true;   // the cell links changed

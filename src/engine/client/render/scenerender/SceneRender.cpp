@@ -395,8 +395,7 @@ void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& ca
     }
     Buffer<SceneObject*>& visible = RenderList(VisibleList);
     if (visible.Capacity() < candidates.Count()) visible.SetCapacity(candidates.Count());
-    visible.Resize(0);
-    FilterVisibleObjects(candidates, visible);
+    FilterAndRouteVisibleObjects(candidates, visible);
 }
 
 void RunSceneRenderFrame()

@@ -226,6 +226,20 @@ void ExcludeHiddenObjectGroups(const Buffer<SceneObject*>& objects);
 void ExcludeLandscapePasses(const Buffer<SceneObject*>& objects);
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out);
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible);
+// The frame's gathering in as few walks over the objects as its order allows. The filter
+// (FilterAndRouteVisibleObjects: out emptied first, then FilterVisibleObjects) also does the
+// rest of each kept object's preparation while the object is loaded: its lights emptied, its
+// key shadow mark, and its render lists and order key recorded by its place in out
+// (RouteVisibleObject). PlaceRoutedObjects then puts the list in object order and fills the
+// render lists from what was recorded, without loading the objects again: the lists and
+// order of SortByObjectOrder followed by SortIntoRenderLists, which it falls back on for a
+// list that was not routed place by place since the last begin.
+void FilterAndRouteVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out);
+void BeginVisibleRoutes(std::uint32_t count);
+void RouteVisibleObject(std::uint32_t place, SceneObject& object);
+void PlaceRoutedObjects(Buffer<SceneObject*>& visible);
+// The routed objects with a parent, in the order they were routed.
+const std::vector<SceneObject*>& RoutedChildren();
 // The visible objects in the queue's order: by kind, then by serial number (creation order).
 void SortByObjectOrder(Buffer<SceneObject*>& objects);
 // Far to near by the sort depth in the current view; objects at one depth keep their order.

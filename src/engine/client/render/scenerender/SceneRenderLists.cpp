@@ -87,6 +87,253 @@ const std::uint64_t* SortByHighBits(std::vector<std::uint64_t>& words, std::vect
     return from;
 }
 
+// The object-order keys of one list by place: kind, then serial. Every kind is one bit, so
+// its bit number orders kinds as their values do. Kind number, serial and place, each less
+// its least, then fit one word of few bits: the radix sort moves 8 bytes an element, not
+// 16, in as few passes as those bits need. A kind of more bits, or keys too wide for one
+// word, take a comparison sort of the full keys; (kind, serial) is unique, so both give
+// one order.
+class ObjectOrderKeys {
+public:
+    void Begin(std::uint32_t count)
+    {
+        m_raw.resize(count);
+        m_singleBitKinds = true;
+        m_lowRank = 31;
+        m_lowSerial = 0xFFFFFFFFu;
+        m_highSerial = 0;
+    }
+
+    // Keeps the first count places.
+    void Truncate(std::uint32_t count) { m_raw.resize(count); }
+
+    void Set(std::uint32_t place, const SceneObject& object)
+    {
+        const std::uint32_t kind = object.kind;
+        const std::uint32_t serial = object.serialNumber;
+        m_raw[place] = (std::uint64_t{kind} << 32) | serial;
+        if (kind == 0 || (kind & (kind - 1)) != 0) {
+            m_singleBitKinds = false;
+            return;
+        }
+        m_lowRank = std::min(m_lowRank, static_cast<std::uint32_t>(std::countr_zero(kind)));
+        m_lowSerial = std::min(m_lowSerial, serial);
+        m_highSerial = std::max(m_highSerial, serial);
+    }
+
+    // Words in object order whose bits under placeMask are the places given to Set. A scene
+    // that stands still gives the same keys in the same places frame after frame: then the
+    // last order is the answer, for a comparison of the keys instead of a sort.
+    const std::uint64_t* SortedPlaces(std::uint64_t& placeMask)
+    {
+        if (m_lastRaw.size() == m_raw.size() && !m_raw.empty() &&
+            std::equal(m_raw.begin(), m_raw.end(), m_lastRaw.begin())) {
+            placeMask = m_lastMask;
+            return m_lastSorted.data();
+        }
+        // Kept by swapping, not copying: every place is set again before the next sort.
+        const std::uint64_t* sorted = Sort(placeMask);
+        m_lastSorted.swap(sorted == m_spare.data() ? m_spare : m_words);
+        m_lastRaw.swap(m_raw);
+        m_lastMask = placeMask;
+        return m_lastSorted.data();
+    }
+
+private:
+    const std::uint64_t* Sort(std::uint64_t& placeMask)
+    {
+        const auto n = static_cast<std::uint32_t>(m_raw.size());
+        m_words.resize(n);
+        placeMask = 0xFFFFFFFFu;
+        if (n < 2) {
+            for (std::uint32_t i = 0; i < n; ++i)
+                m_words[i] = i;
+            return m_words.data();
+        }
+        const auto indexBits = static_cast<std::uint32_t>(std::bit_width(n - 1));
+        const auto serialBits = static_cast<std::uint32_t>(std::bit_width(m_highSerial - m_lowSerial));
+        if (m_singleBitKinds && 5 + serialBits + indexBits <= 64) {
+            for (std::uint32_t i = 0; i < n; ++i) {
+                const std::uint64_t rank =
+                    static_cast<std::uint32_t>(std::countr_zero(static_cast<std::uint32_t>(m_raw[i] >> 32))) -
+                    m_lowRank;
+                const std::uint64_t serial = static_cast<std::uint32_t>(m_raw[i]) - m_lowSerial;
+                m_words[i] = (((rank << serialBits) | serial) << indexBits) | i;
+            }
+            placeMask = (std::uint64_t{1} << indexBits) - 1;
+            return SortByHighBits(m_words, m_spare, indexBits);
+        }
+        m_keyed.resize(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            m_keyed[i] = {m_raw[i], i};
+        std::sort(m_keyed.begin(), m_keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        for (std::uint32_t i = 0; i < n; ++i)
+            m_words[i] = m_keyed[i].place;
+        return m_words.data();
+    }
+
+    struct Keyed {
+        std::uint64_t key;
+        std::uint32_t place;
+    };
+    std::vector<std::uint64_t> m_raw, m_words, m_spare;
+    std::vector<std::uint64_t> m_lastRaw, m_lastSorted;
+    std::uint64_t m_lastMask = 0;
+    std::vector<Keyed> m_keyed;
+    bool m_singleBitKinds = true;
+    std::uint32_t m_lowRank = 31, m_lowSerial = 0xFFFFFFFFu, m_highSerial = 0;
+};
+
+constexpr std::uint32_t Route(SceneRenderList list)
+{
+    return std::uint32_t{1} << list;
+}
+static_assert(SceneRenderLists::kCount <= 32, "a route is one bit per render list");
+static_assert(CandidateList < LightList && VisibleList < LightList && DeferredList < LightList,
+              "the routes name the lists from the light list on");
+
+constexpr std::uint32_t kRoutingOwnerFlags =
+    (1u << 2) | (1u << 3) | (1u << 10) | (1u << 11) | (1u << 12) | (1u << 13) | (1u << 14);
+
+// The render lists an object goes to, one bit per list; the first route that claims the
+// object ends its choice. A sorted entity takes its description's sort key here.
+std::uint32_t ChooseRenderLists(SceneObject& object, const SceneListSwitches& s, bool keyDirectional)
+{
+    if (object.kind == SceneObject::KindLight) return !(s.s1 && s.s2) ? Route(LightList) : 0;
+    if (object.kind == SceneObject::KindShadow)
+        return !object.shadowSuppressed && keyDirectional ? Route(ShadowList) : 0;
+    std::uint32_t routes = Route(DrawList);
+    if ((object.flags & 0x80u) != 0 && !object.forcedTranslucent) routes |= Route(Flag80List);
+    if ((object.flags & SceneObject::FlagEnvironment) != 0) return routes | Route(Flag4List);
+    // Every owner flag the routes below may ask, in one call: they only read.
+    const std::uint32_t owner = object.OwnerFlags(kRoutingOwnerFlags);
+    const auto ownerFlag = [owner](std::uint32_t number) { return ((owner >> number) & 1u) != 0; };
+    if (ownerFlag(10)) routes |= Route(Query10List);
+    if (ownerFlag(11)) routes |= Route(Query11List);
+    if (ownerFlag(12)) return routes | Route(Query12List);
+    if (ownerFlag(14)) return routes | Route(Query14List);
+    if (ownerFlag(13)) return routes | Route(Query13List);
+    if (s.s1 && object.kind == SceneObject::KindEntity && object.GetDescriptionSortKey() != 0) {
+        object.sortKey = object.GetDescriptionSortKey();
+        routes |= Route(SortedEntityList);
+    }
+    if (object.IsTranslucent()) return routes | Route(TranslucentList);
+    if (object.AnswersRenderQuery(SceneRenderQuery::Bounds)) routes |= Route(BoundsQueryList);
+    if ((object.flags & 0x2u) != 0) return routes | Route(Flag2List);
+    routes |= Route(OpaqueList);
+    if (ownerFlag(3) || object.AnswersRenderQuery(SceneRenderQuery::DescriptionMarked))
+        return routes | Route(OpaqueMarkedList);
+    routes |= Route(OpaquePlainList);
+    if (ownerFlag(2)) routes |= Route(OpaquePlainQuery2List);
+    return routes;
+}
+
+bool KeyLightDirectional()
+{
+    const SceneLightDescription* key = GetSceneRenderFrame().keyLight;
+    return key != nullptr && key->type == SceneLightDescription::Directional;
+}
+
+void AddToRenderLists(SceneRenderLists& lists, SceneObject* object, std::uint32_t routes)
+{
+    for (; routes != 0; routes &= routes - 1)
+        lists.lists[std::countr_zero(routes)].Add(object);
+}
+
+// What the frame's walk over the visible objects recorded of each, by its place in the list.
+struct VisibleRoutes {
+    bool open = false; // begun, and not yet placed
+    SceneListSwitches switches;
+    bool keyDirectional = false;
+    std::vector<SceneObject*> objects;
+    std::vector<std::uint32_t> routes;
+    std::vector<SceneObject*> children; // the routed objects with a parent, in routing order
+    ObjectOrderKeys keys;
+};
+
+VisibleRoutes g_visibleRoutes;
+
+// Defined here, before the filter, so that the filter's walk has it inline.
+inline void RouteObject(std::uint32_t place, SceneObject& object)
+{
+    VisibleRoutes& r = g_visibleRoutes;
+    r.objects[place] = &object;
+    r.routes[place] = ChooseRenderLists(object, r.switches, r.keyDirectional);
+    r.keys.Set(place, object);
+    if (object.parent != nullptr) r.children.push_back(&object);
+}
+
+// The rest of a kept object's preparation for this frame's drawing, in the filter's walk
+// while the object is loaded: its lights emptied, its key shadow mark, its render lists.
+void PrepareRoutedObject(std::uint32_t place, SceneObject& object, bool keyShadows)
+{
+    object.lightCount = 0;
+    object.lights.Resize(0); // keeps its storage for this frame's lights
+    object.keyShadowCaster = keyShadows && (object.flags & 0x2u) == 0 && (object.flags & 0x40u) != 0 &&
+                             !object.alwaysDrawn &&
+                             !((object.flags & 0x200u) != 0 && ActiveSceneRenderParams().excludeFlag200FromKeyShadows);
+    RouteObject(place, object);
+}
+
+void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out, bool route)
+{
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    const std::uint32_t stamp = frame.cullFrame;
+
+    std::uint32_t mask = 0xFFFFFFFFu;
+    if (!params.showParticles) mask &= ~std::uint32_t{SceneObject::KindParticle};
+    if (!params.showImposterGroups) mask &= ~std::uint32_t{SceneObject::KindImposterGroup};
+    if (!params.showDecals) mask &= ~std::uint32_t{SceneObject::KindDecal};
+    if (!params.showLandscape) mask &= ~std::uint32_t{SceneObject::KindLandscape};
+    if (!params.showKind80) mask &= ~std::uint32_t{SceneObject::KindLandscapeOwned};
+    if (SceneRenderOptions().BrightnessLevel != 0) mask &= ~std::uint32_t{SceneObject::KindLight};
+
+    const CullSystem* cull = CullSystem::Get();
+    const bool gate = !(cull != nullptr && cull->Options().useOcclusionCulling && cull->hardwareQueries);
+    Buffer<SceneObject*>& deferred = RenderList(DeferredList);
+    const bool keyShadows = frame.keyLight != nullptr && frame.keyLight->type == SceneLightDescription::Directional &&
+                            (frame.keyLight->castsShadows || SceneRenderOptions().ForceKeyLights) &&
+                            params.shadowsEnabled;
+
+    for (std::uint32_t i = candidates.Count(); i-- > 0;) {
+        SceneObject* object = candidates[i];
+        if (object == nullptr) continue;
+        bool update = false;
+        if ((object->flags & SceneObject::FlagCullExempt) != 0 || !frame.cullingActive) {
+            update = true;
+        } else if (ProxyVisibleStamp(*object) == stamp) {
+            update = gate;
+        } else {
+            SceneObject* parent = object->parent;
+            if (parent == nullptr) continue;
+            if (!object->parentDecidesVisibility) {
+                if ((object->flags & SceneObject::FlagDeferredQueued) == 0) deferred.Add(object);
+                continue;
+            }
+            if ((parent->flags & SceneObject::FlagCullExempt) == 0 && ProxyVisibleStamp(*parent) != stamp) continue;
+            update = true;
+        }
+        SceneObject* parent = object->parent;
+        if (parent != nullptr && object->propagatesVisibility && (parent->flags & SceneObject::FlagCullExempt) == 0)
+            if (parent->firstProxy != nullptr) parent->firstProxy->MarkVisible(stamp);
+        if (params.clipPlaneEnabled && (object->flags & SceneObject::FlagFreeStanding) == 0) {
+            const int side = ClassifyBox(object->worldBounds, params.clipPlane);
+            if (side < 0 || (side == 0 && params.strictClip)) continue;
+        }
+        if ((object->kind & mask) == 0) continue;
+        if (params.skipQuery && object->AnswersRenderQuery(SceneRenderQuery::Skip)) continue;
+        if (params.requireQuery && !object->AnswersRenderQuery(SceneRenderQuery::Require)) continue;
+        if (params.requireFlag1 && (object->flags & 0x1u) == 0) continue;
+        object->viewStamp[frame.viewIndex] = stamp;
+        out.Add(object);
+        if (update) object->PrepareToDraw(SceneGlobalUpdateFlag() && OwnerOrDescriptionMarked(*object));
+        // Handled in this view pass: the pick's gather filter takes only such objects.
+        object->views[frame.viewIndex].lastHandledStamp = GetSceneCullStamps().visibility;
+        if (route) PrepareRoutedObject(out.Count() - 1, *object, keyShadows);
+    }
+}
+
 } // namespace scenerenderlists_detail
 
 using namespace scenerenderlists_detail;
@@ -189,118 +436,31 @@ void ExcludeLandscapePasses(const Buffer<SceneObject*>& objects)
 
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out)
 {
-    const SceneRenderParams& params = ActiveSceneRenderParams();
-    const SceneRenderFrame& frame = GetSceneRenderFrame();
-    const std::uint32_t stamp = frame.cullFrame;
+    scenerenderlists_detail::FilterVisibleObjects(candidates, out, false);
+}
 
-    std::uint32_t mask = 0xFFFFFFFFu;
-    if (!params.showParticles) mask &= ~std::uint32_t{SceneObject::KindParticle};
-    if (!params.showImposterGroups) mask &= ~std::uint32_t{SceneObject::KindImposterGroup};
-    if (!params.showDecals) mask &= ~std::uint32_t{SceneObject::KindDecal};
-    if (!params.showLandscape) mask &= ~std::uint32_t{SceneObject::KindLandscape};
-    if (!params.showKind80) mask &= ~std::uint32_t{SceneObject::KindLandscapeOwned};
-    if (SceneRenderOptions().BrightnessLevel != 0) mask &= ~std::uint32_t{SceneObject::KindLight};
-
-    const CullSystem* cull = CullSystem::Get();
-    const bool gate = !(cull != nullptr && cull->Options().useOcclusionCulling && cull->hardwareQueries);
-    Buffer<SceneObject*>& deferred = RenderList(DeferredList);
-
-    for (std::uint32_t i = candidates.Count(); i-- > 0;) {
-        SceneObject* object = candidates[i];
-        if (object == nullptr) continue;
-        bool update = false;
-        if ((object->flags & SceneObject::FlagCullExempt) != 0 || !frame.cullingActive) {
-            update = true;
-        } else if (ProxyVisibleStamp(*object) == stamp) {
-            update = gate;
-        } else {
-            SceneObject* parent = object->parent;
-            if (parent == nullptr) continue;
-            if (!object->parentDecidesVisibility) {
-                if ((object->flags & SceneObject::FlagDeferredQueued) == 0) deferred.Add(object);
-                continue;
-            }
-            if ((parent->flags & SceneObject::FlagCullExempt) == 0 && ProxyVisibleStamp(*parent) != stamp) continue;
-            update = true;
-        }
-        SceneObject* parent = object->parent;
-        if (parent != nullptr && object->propagatesVisibility && (parent->flags & SceneObject::FlagCullExempt) == 0)
-            if (parent->firstProxy != nullptr) parent->firstProxy->MarkVisible(stamp);
-        if (params.clipPlaneEnabled && (object->flags & SceneObject::FlagFreeStanding) == 0) {
-            const int side = ClassifyBox(object->worldBounds, params.clipPlane);
-            if (side < 0 || (side == 0 && params.strictClip)) continue;
-        }
-        if ((object->kind & mask) == 0) continue;
-        if (params.skipQuery && object->AnswersRenderQuery(SceneRenderQuery::Skip)) continue;
-        if (params.requireQuery && !object->AnswersRenderQuery(SceneRenderQuery::Require)) continue;
-        if (params.requireFlag1 && (object->flags & 0x1u) == 0) continue;
-        object->viewStamp[frame.viewIndex] = stamp;
-        out.Add(object);
-        if (update) object->PrepareToDraw(SceneGlobalUpdateFlag() && OwnerOrDescriptionMarked(*object));
-        // Handled in this view pass: the pick's gather filter takes only such objects.
-        object->views[frame.viewIndex].lastHandledStamp = GetSceneCullStamps().visibility;
-    }
+void FilterAndRouteVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out)
+{
+    out.Resize(0);
+    BeginVisibleRoutes(candidates.Count());
+    scenerenderlists_detail::FilterVisibleObjects(candidates, out, true);
 }
 
 void SortByObjectOrder(Buffer<SceneObject*>& objects)
 {
-    // The keys are taken out once into a contiguous array: a comparator that loads both
-    // objects for every comparison spent most of the sort waiting on those loads. The
-    // renderer runs on the main thread only, so the arrays are kept from frame to frame.
     const std::uint32_t n = objects.Count();
-    // Every kind is one bit, so its bit number orders kinds as their values do. Kind number,
-    // serial and place, each less its least, then fit one word of few bits: the sort moves
-    // 8 bytes an element, not 16, in as few passes as those bits need.
-    static std::vector<std::uint64_t> packed;
-    static std::vector<SceneObject*> original;
-    bool packable = n >= 2;
-    std::uint32_t lowRank = 31, lowSerial = 0xFFFFFFFFu, highSerial = 0;
-    if (packable) {
-        packed.resize(n);
-        original.assign(objects.begin(), objects.end());
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const SceneObject& object = *original[i];
-            if (object.kind == 0 || (object.kind & (object.kind - 1)) != 0) {
-                packable = false;
-                break;
-            }
-            const std::uint32_t rank = static_cast<std::uint32_t>(std::countr_zero(object.kind));
-            lowRank = std::min(lowRank, rank);
-            lowSerial = std::min(lowSerial, object.serialNumber);
-            highSerial = std::max(highSerial, object.serialNumber);
-            packed[i] = (std::uint64_t{rank} << 32) | object.serialNumber;
-        }
-    }
-    const auto indexBits = static_cast<std::uint32_t>(std::bit_width(n - 1));
-    const auto serialBits = static_cast<std::uint32_t>(std::bit_width(highSerial - lowSerial));
-    packable = packable && 5 + serialBits + indexBits <= 64;
-    if (packable) {
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint64_t rank = (packed[i] >> 32) - lowRank;
-            const std::uint64_t serial = static_cast<std::uint32_t>(packed[i]) - lowSerial;
-            packed[i] = (((rank << serialBits) | serial) << indexBits) | i;
-        }
-        static std::vector<std::uint64_t> spare;
-        const std::uint64_t* sorted = SortByHighBits(packed, spare, indexBits);
-        const std::uint64_t indexMask = (std::uint64_t{1} << indexBits) - 1;
-        for (std::uint32_t i = 0; i < n; ++i)
-            objects[i] = original[sorted[i] & indexMask];
-        return;
-    }
     if (n < 2) return;
-    struct Keyed {
-        std::uint64_t key;
-        SceneObject* object;
-    };
-    static std::vector<Keyed> keyed;
-    keyed.clear();
-    keyed.reserve(n);
-    for (SceneObject* object : objects)
-        keyed.push_back({(std::uint64_t{object->kind} << 32) | object->serialNumber, object});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-    std::uint32_t i = 0;
-    for (const Keyed& k : keyed)
-        objects[i++] = k.object;
+    // The renderer runs on the main thread only, so the arrays are kept from frame to frame.
+    static std::vector<SceneObject*> original;
+    original.assign(objects.begin(), objects.end());
+    static ObjectOrderKeys keys;
+    keys.Begin(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        keys.Set(i, *original[i]);
+    std::uint64_t placeMask = 0;
+    const std::uint64_t* sorted = keys.SortedPlaces(placeMask);
+    for (std::uint32_t i = 0; i < n; ++i)
+        objects[i] = original[sorted[i] & placeMask];
 }
 
 void SortFarToNear(Buffer<SceneObject*>& objects)
@@ -328,62 +488,78 @@ void SortFarToNear(Buffer<SceneObject*>& objects)
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible)
 {
     const SceneListSwitches& s = GetSceneListSwitches();
-    const SceneRenderFrame& frame = GetSceneRenderFrame();
-    auto& lists = GetSceneRenderLists().lists;
-    const auto RenderList = [&lists](SceneRenderList which) -> Buffer<SceneObject*>& { return lists[which]; };
-    for (SceneObject* object : visible) {
-        if (object == nullptr) continue;
-        if (object->kind == SceneObject::KindLight) {
-            if (!(s.s1 && s.s2)) RenderList(LightList).Add(object);
-            continue;
-        }
-        if (object->kind == SceneObject::KindShadow) {
-            if (!object->shadowSuppressed && frame.keyLight != nullptr &&
-                frame.keyLight->type == SceneLightDescription::Directional)
-                RenderList(ShadowList).Add(object);
-            continue;
-        }
-        RenderList(DrawList).Add(object);
-        if ((object->flags & 0x80u) != 0 && !object->forcedTranslucent) RenderList(Flag80List).Add(object);
-        if ((object->flags & SceneObject::FlagEnvironment) != 0) {
-            RenderList(Flag4List).Add(object);
-            continue;
-        }
-        if (object->OwnerFlag(10)) RenderList(Query10List).Add(object);
-        if (object->OwnerFlag(11)) RenderList(Query11List).Add(object);
-        if (object->OwnerFlag(12)) {
-            RenderList(Query12List).Add(object);
-            continue;
-        }
-        if (object->OwnerFlag(14)) {
-            RenderList(Query14List).Add(object);
-            continue;
-        }
-        if (object->OwnerFlag(13)) {
-            RenderList(Query13List).Add(object);
-            continue;
-        }
-        if (s.s1 && object->kind == SceneObject::KindEntity && object->GetDescriptionSortKey() != 0) {
-            object->sortKey = object->GetDescriptionSortKey();
-            RenderList(SortedEntityList).Add(object);
-        }
-        if (object->IsTranslucent()) {
-            RenderList(TranslucentList).Add(object);
-            continue;
-        }
-        if (object->AnswersRenderQuery(SceneRenderQuery::Bounds)) RenderList(BoundsQueryList).Add(object);
-        if ((object->flags & 0x2u) != 0) {
-            RenderList(Flag2List).Add(object);
-            continue;
-        }
-        RenderList(OpaqueList).Add(object);
-        if (OwnerOrDescriptionMarked(*object)) {
-            RenderList(OpaqueMarkedList).Add(object);
-        } else {
-            RenderList(OpaquePlainList).Add(object);
-            if (object->OwnerFlag(2)) RenderList(OpaquePlainQuery2List).Add(object);
-        }
+    const bool keyDirectional = KeyLightDirectional();
+    SceneRenderLists& lists = GetSceneRenderLists();
+    for (SceneObject* object : visible)
+        if (object != nullptr) AddToRenderLists(lists, object, ChooseRenderLists(*object, s, keyDirectional));
+}
+
+void BeginVisibleRoutes(std::uint32_t count)
+{
+    VisibleRoutes& r = g_visibleRoutes;
+    r.switches = GetSceneListSwitches();
+    r.keyDirectional = KeyLightDirectional();
+    r.objects.assign(count, nullptr);
+    r.routes.resize(count);
+    r.children.clear();
+    r.keys.Begin(count);
+    r.open = true;
+}
+
+void RouteVisibleObject(std::uint32_t place, SceneObject& object)
+{
+    RouteObject(place, object);
+}
+
+const std::vector<SceneObject*>& RoutedChildren()
+{
+    return g_visibleRoutes.children;
+}
+
+void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
+{
+    VisibleRoutes& r = g_visibleRoutes;
+    const std::uint32_t n = visible.Count();
+    const bool routed = r.open && r.objects.size() >= n &&
+                        std::find(r.objects.begin(), r.objects.begin() + n, nullptr) == r.objects.begin() + n;
+    r.open = false;
+    if (!routed) {
+        // Not the list the walk routed: sorted and split the long way.
+        SortByObjectOrder(visible);
+        SortIntoRenderLists(visible);
+        return;
     }
+    r.keys.Truncate(n);
+    std::uint64_t placeMask = 0;
+    const std::uint64_t* sorted = r.keys.SortedPlaces(placeMask);
+    SceneRenderLists& lists = GetSceneRenderLists();
+    // The frame's lists hold a slot for every object of the scene: then each object goes
+    // straight to its lists' ends, and the counts follow once at the end.
+    SceneObject** ends[SceneRenderLists::kCount] = {};
+    bool roomy = true;
+    for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l) {
+        Buffer<SceneObject*>& list = lists.lists[l];
+        roomy = roomy && list.Capacity() - list.Count() >= n;
+        ends[l] = list.Data() + list.Count();
+    }
+    if (!roomy) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const auto place = static_cast<std::uint32_t>(sorted[i] & placeMask);
+            SceneObject* object = r.objects[place];
+            visible[i] = object;
+            AddToRenderLists(lists, object, r.routes[place]);
+        }
+        return;
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const auto place = static_cast<std::uint32_t>(sorted[i] & placeMask);
+        SceneObject* object = r.objects[place];
+        visible[i] = object;
+        for (std::uint32_t routes = r.routes[place]; routes != 0; routes &= routes - 1)
+            *ends[std::countr_zero(routes)]++ = object;
+    }
+    for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
+        lists.lists[l].Resize(static_cast<std::uint32_t>(ends[l] - lists.lists[l].Data()));
 }
 
 void ApplyMaterialOverride(const Buffer<SceneObject*>& objects)

@@ -161,11 +161,8 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
     const SceneRenderFrame& frame = GetSceneRenderFrame();
     const SceneRenderParams& params = ActiveSceneRenderParams();
     const SceneRenderOptionValues& options = SceneRenderOptions();
-    const bool force = options.ForceKeyLights;
 
     // Phase 1: preparation.
-    const bool keyShadows = frame.keyLight != nullptr && frame.keyLight->type == SceneLightDescription::Directional &&
-                            (frame.keyLight->castsShadows || force) && params.shadowsEnabled;
     Buffer<SceneObject*>& deferred = RenderList(DeferredList);
     for (std::uint32_t i = deferred.Count(); i-- > 0;) {
         SceneObject* object = deferred[i];
@@ -173,19 +170,24 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
         if (params.extraDrawing) object->DrawExtra();
         object->PrepareToDrawAgain(frame.splitOpaque && (object->IsOwnerMarked() || object->root->IsOwnerMarked()));
     }
+    // The filter's walk did the rest of the visible objects' preparation and chose their
+    // render lists, and the sort and the split read only what it recorded: the lists' queries
+    // are the objects' own answers, which neither the transforms nor the beams change. The
+    // transforms and extra drawing keep their place and order here, last to first.
     Buffer<SceneObject*>& visible = RenderList(VisibleList);
-    for (std::uint32_t i = visible.Count(); i-- > 0;) {
-        SceneObject* object = visible[i];
-        object->lightCount = 0;
-        object->lights.Resize(0); // keeps its storage for this frame's lights
-        object->keyShadowCaster = keyShadows && (object->flags & 0x2u) == 0 && (object->flags & 0x40u) != 0 &&
-                                  !object->alwaysDrawn && !PassExcludedFromKeyShadows(*object);
-        if (object->parent != nullptr) object->UpdateTransformForced(camera.worldPosition);
-        if (params.extraDrawing) object->DrawExtra();
+    if (params.extraDrawing) {
+        for (std::uint32_t i = visible.Count(); i-- > 0;) {
+            SceneObject* object = visible[i];
+            if (object->parent != nullptr) object->UpdateTransformForced(camera.worldPosition);
+            object->DrawExtra();
+        }
+    } else {
+        const std::vector<SceneObject*>& children = RoutedChildren();
+        for (std::size_t i = children.size(); i-- > 0;)
+            children[i]->UpdateTransformForced(camera.worldPosition);
     }
     if (params.beamsEnabled) services.UpdateBeams();
-    SortByObjectOrder(visible);
-    SortIntoRenderLists(visible);
+    PlaceRoutedObjects(visible);
     if (params.distanceSort) SortFarToNear(RenderList(Flag4List));
     std::stable_sort(RenderList(SortedEntityList).begin(), RenderList(SortedEntityList).end(), SortKeyOrder);
     bool lightsAssigned = true;

@@ -353,4 +353,55 @@ TEST_F(SceneRenderNullFrame, drawsTheOpaqueObjectsBeforeTheTranslucentOnesAndLea
     Console::ResetForTesting();
 }
 
+// The frame chooses each visible object's render lists in the filter's walk, once a frame,
+// last to first; the children's forced transforms come after, in the scene's order.
+TEST_F(SceneRenderNullFrame, eachObjectIsRoutedOnceAFrameBeforeTheChildrensTransformsInTheScenesOrder)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    Scene* scene = nullptr;
+    ASSERT_EQ(Scene::Create(scene), S_OK);
+    struct Step {
+        const SceneObject* object;
+        bool transform;
+        bool operator==(const Step&) const = default;
+    };
+    static std::vector<Step> steps;
+    class LoggingObject final : public TestSceneObject {
+    public:
+        using TestSceneObject::TestSceneObject;
+        void UpdateTransformForced(const CellLocation&) override { steps.push_back({this, true}); }
+        std::uint32_t OwnerFlags(std::uint32_t wanted) const override
+        {
+            if ((wanted & (std::uint32_t{1} << 12)) != 0) steps.push_back({this, false});
+            return TestSceneObject::OwnerFlags(wanted);
+        }
+    };
+    std::vector<LoggingObject*> objects;
+    for (int i = 0; i < 6; ++i) {
+        objects.push_back(new LoggingObject(i % 2 == 0 ? SceneObject::KindCell : SceneObject::KindEntity));
+        scene->AddObject(objects.back(), false);
+    }
+    objects[1]->SetParent(objects[0]);
+    objects[2]->SetParent(objects[0]);
+    objects[4]->SetParent(objects[3]);
+    SceneCamera camera;
+    SceneRenderParams params;
+    params.cullingEnabled = false;
+    for (int frame = 0; frame < 2; ++frame) {
+        steps.clear();
+        SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+        std::vector<Step> want;
+        for (std::uint32_t i = scene->allObjects.Count(); i-- > 0;)
+            want.push_back({scene->allObjects[i], false});
+        for (const SceneObject* o : scene->allObjects)
+            if (o->parent != nullptr) want.push_back({o, true});
+        EXPECT_EQ(steps, want) << "frame " << frame;
+    }
+    scene->Release();
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
 } // namespace

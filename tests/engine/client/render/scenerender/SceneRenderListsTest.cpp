@@ -354,6 +354,108 @@ TEST_F(SceneRenderListsTest, farToNearKeepsTheOrderOfObjectsAtOneDepth)
     GetSceneRenderFrame().viewIndex = 0;
 }
 
+// The frame routes each visible object in its preparation walk and places the list from what
+// it recorded: that must give the lists and order of sorting the list, then splitting it.
+// Every route appears, the objects come in mixed order, and a two-bit kind takes the
+// comparison sort.
+TEST_F(SceneRenderListsTest, routingInTheWalkGivesTheListsAndOrderOfSortingThenSplitting)
+{
+    GetSceneListSwitches() = {true, false};
+    SceneLightDescription sun;
+    sun.type = SceneLightDescription::Directional;
+    GetSceneRenderFrame().keyLight = &sun;
+    for (const bool oddKind : {false, true}) {
+        std::vector<std::unique_ptr<TestSceneObject>> objects;
+        const auto make = [&objects](std::uint32_t kind, std::uint32_t flags) -> TestSceneObject& {
+            objects.push_back(std::make_unique<TestSceneObject>(kind, flags));
+            return *objects.back();
+        };
+        for (int round = 0; round < 40; ++round) {
+            make(SceneObject::KindLight, 0);
+            make(SceneObject::KindShadow, 0).shadowSuppressed = round % 2 == 0;
+            make(SceneObject::KindCell, SceneObject::FlagEnvironment | 0x80u);
+            make(SceneObject::KindEntity, 0).ownerFlags[10] = true;
+            TestSceneObject& both = make(SceneObject::KindEntity, 0);
+            both.ownerFlags[11] = both.ownerFlags[12] = true;
+            make(SceneObject::KindCell, 0).ownerFlags[14] = true;
+            make(SceneObject::KindCell, 0).ownerFlags[13] = true;
+            make(SceneObject::KindEntity, 0).descriptionSortKey = 5u + static_cast<std::uint32_t>(round % 3);
+            make(SceneObject::KindEntity, 0).alpha = 0.5f;
+            make(SceneObject::KindDecal, 0x800u).queries[static_cast<std::size_t>(SceneRenderQuery::Bounds)] = true;
+            make(SceneObject::KindCell, 0x2u | 0x80u).forcedTranslucent = round % 2 == 1;
+            make(SceneObject::KindEntity, 0).ownerFlags[3] = true;
+            make(SceneObject::KindEntity, 0).queries[static_cast<std::size_t>(SceneRenderQuery::DescriptionMarked)] =
+                true;
+            make(SceneObject::KindParticle, 0).ownerFlags[2] = true;
+            make(SceneObject::KindLandscape, 0);
+        }
+        if (oddKind) objects[77]->kind = SceneObject::KindCell | SceneObject::KindDecal;
+        Buffer<SceneObject*> input;
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            input.Add(objects[(i * 211) % objects.size()].get());
+
+        ResetRenderLists(16);
+        Buffer<SceneObject*> sorted;
+        for (SceneObject* o : input)
+            sorted.Add(o);
+        SortByObjectOrder(sorted);
+        SortIntoRenderLists(sorted);
+        std::vector<std::vector<SceneObject*>> want;
+        for (const auto& list : GetSceneRenderLists().lists)
+            want.emplace_back(list.begin(), list.end());
+        want[VisibleList].assign(sorted.begin(), sorted.end());
+
+        // Lists that must grow, and lists with a slot for every object as the frame's have.
+        for (const std::uint32_t capacity : {16u, input.Count()}) {
+            for (auto& list : GetSceneRenderLists().lists)
+                list.ReleaseStorage();
+            ResetRenderLists(capacity);
+            for (auto& o : objects)
+                o->sortKey = 0;
+            Buffer<SceneObject*>& visible = RenderList(VisibleList);
+            for (SceneObject* o : input)
+                visible.Add(o);
+            BeginVisibleRoutes(visible.Count());
+            for (std::uint32_t i = visible.Count(); i-- > 0;)
+                RouteVisibleObject(i, *visible[i]);
+            PlaceRoutedObjects(visible);
+            for (std::uint32_t l = 0; l < SceneRenderLists::kCount; ++l) {
+                const Buffer<SceneObject*>& got = GetSceneRenderLists().lists[l];
+                EXPECT_EQ(std::vector<SceneObject*>(got.begin(), got.end()), want[l])
+                    << "list " << l << " odd " << oddKind << " capacity " << capacity;
+            }
+        }
+        EXPECT_FALSE(want[SortedEntityList].empty());
+        for (const SceneObject* o : want[SortedEntityList])
+            EXPECT_NE(o->sortKey, 0u);
+    }
+    GetSceneRenderFrame().keyLight = nullptr;
+    GetSceneListSwitches() = {};
+}
+
+// The sort answers the keys it sorted last from its last order: an object that changed since
+// must still move to its new place.
+TEST_F(SceneRenderListsTest, aListSortedAgainAfterAnObjectChangedKindTakesItsNewPlace)
+{
+    TestSceneObject a(SceneObject::KindCell), b(SceneObject::KindEntity), c(SceneObject::KindDecal);
+    const auto sorted = [&] {
+        Buffer<SceneObject*> list = Visible({&a, &b, &c});
+        SortByObjectOrder(list);
+        return std::vector<SceneObject*>(list.begin(), list.end());
+    };
+    const std::vector<SceneObject*> first{&b, &a, &c};
+    EXPECT_EQ(sorted(), first);
+    EXPECT_EQ(sorted(), first);
+    a.kind = SceneObject::KindEntity; // created before b
+    const std::vector<SceneObject*> second{&a, &b, &c};
+    EXPECT_EQ(sorted(), second);
+    b.serialNumber = c.serialNumber + 1000; // a later serial than a's
+    EXPECT_EQ(sorted(), second);
+    a.serialNumber = b.serialNumber + 1;
+    const std::vector<SceneObject*> third{&b, &a, &c};
+    EXPECT_EQ(sorted(), third);
+}
+
 struct DetailCase {
     std::uint32_t level;
     bool dialBack;

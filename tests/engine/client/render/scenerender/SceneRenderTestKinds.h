@@ -24,7 +24,13 @@ public:
     const Position* GetPositionPointer() const override { return &position; }
     void UpdateTransform(const CellLocation&) override {}
     void UpdateTransformForced(const CellLocation&) override {}
-    bool OwnerFlag(std::uint32_t number) const override { return number < 16 && ownerFlags[number]; }
+    std::uint32_t OwnerFlags(std::uint32_t wanted) const override
+    {
+        std::uint32_t answers = 0;
+        for (std::uint32_t number = 0; number < 16; ++number)
+            if (ownerFlags[number]) answers |= std::uint32_t{1} << number;
+        return answers & wanted;
+    }
     bool AnswersRenderQuery(SceneRenderQuery query) const override
     {
         return queries[static_cast<std::size_t>(query)];

@@ -105,15 +105,18 @@ void CellSceneObject::UpdateFade()
     }
 }
 
-bool CellSceneObject::OwnerFlag(std::uint32_t number) const
+std::uint32_t CellSceneObject::OwnerFlags(std::uint32_t wanted) const
 {
-    if (cell == nullptr) return false;
-    switch (number) {
-    case 5: return cell->FirstFlagByte() != 0;
-    case 8: return (cell->DescriptionFlags() & 0x8000u) != 0;
-    case 9: return cell->SecondFlagByte() != 0;
-    default: return false;
-    }
+    const auto flag = [this](std::uint32_t number) -> bool {
+        if (cell == nullptr) return false;
+        switch (number) {
+        case 5: return cell->FirstFlagByte() != 0;
+        case 8: return (cell->DescriptionFlags() & 0x8000u) != 0;
+        case 9: return cell->SecondFlagByte() != 0;
+        default: return false;
+        }
+    };
+    return EachOwnerFlag(wanted, flag);
 }
 
 void CellSceneObject::PrepareToDraw(bool)

@@ -21,7 +21,7 @@ public:
     void UpdateTransform(const CellLocation& renderOrigin) override;
     void UpdateTransformForced(const CellLocation& renderOrigin) override;
     void UpdateFade() override;
-    bool OwnerFlag(std::uint32_t number) const override;
+    std::uint32_t OwnerFlags(std::uint32_t wanted) const override;
     void PrepareToDraw(bool flag) override;
     void SetTint(float r, float g, float b, float a) override;
     void SetDrawParameters(std::uint32_t a, std::uint32_t b, std::uint32_t c) override;

@@ -239,33 +239,36 @@ std::uint32_t EntitySceneObject::GetOwnerKey() const
     return component != nullptr ? component->Key() : 0;
 }
 
-bool EntitySceneObject::OwnerFlag(std::uint32_t number) const
+std::uint32_t EntitySceneObject::OwnerFlags(std::uint32_t wanted) const
 {
-    switch (number) {
-    case 1: return model != nullptr && model->FirstFlagByte() != 0;
-    case 2: return DescFlag(0x2);
-    case 3: return DescFlag(0x8);
-    case 4: return DescFlag(0x10);
-    case 5: return DescFlag(0x8000);
-    case 6: return DescFlag(0x20000);
-    case 7: return DescFlag(0x20000) || DescFlag(0x100000);
-    case 8: return model != nullptr && model->SecondFlagByte() != 0;
-    case 9: {
-        const bool negative = DescFlag(0x80000000u);
-        return !((DescFlag(0x200000) || (flags & 0x4800u) != 0) && !negative);
-    }
-    case 10: {
-        if (component == nullptr) return false;
-        float colour[4];
-        float width = 0.0f;
-        return component->EntityFlagByte() != 0 || component->GetSilhouetteOutline(colour, width);
-    }
-    case 11: return description != nullptr && description->word != 0;
-    case 12: return DescFlag(0x2000000);
-    case 13: return DescFlag(0x10000000);
-    case 14: return DescFlag(0x4000000);
-    default: return false;
-    }
+    const auto flag = [this](std::uint32_t number) -> bool {
+        switch (number) {
+        case 1: return model != nullptr && model->FirstFlagByte() != 0;
+        case 2: return DescFlag(0x2);
+        case 3: return DescFlag(0x8);
+        case 4: return DescFlag(0x10);
+        case 5: return DescFlag(0x8000);
+        case 6: return DescFlag(0x20000);
+        case 7: return DescFlag(0x20000) || DescFlag(0x100000);
+        case 8: return model != nullptr && model->SecondFlagByte() != 0;
+        case 9: {
+            const bool negative = DescFlag(0x80000000u);
+            return !((DescFlag(0x200000) || (flags & 0x4800u) != 0) && !negative);
+        }
+        case 10: {
+            if (component == nullptr) return false;
+            float colour[4];
+            float width = 0.0f;
+            return component->EntityFlagByte() != 0 || component->GetSilhouetteOutline(colour, width);
+        }
+        case 11: return description != nullptr && description->word != 0;
+        case 12: return DescFlag(0x2000000);
+        case 13: return DescFlag(0x10000000);
+        case 14: return DescFlag(0x4000000);
+        default: return false;
+        }
+    };
+    return EachOwnerFlag(wanted, flag);
 }
 
 bool EntitySceneObject::AnswersRenderQuery(SceneRenderQuery query) const

@@ -61,7 +61,7 @@ public:
     void UpdateTransform(const CellLocation& renderOrigin) override;
     void UpdateTransformForced(const CellLocation& renderOrigin) override;
     void UpdateFade() override;
-    bool OwnerFlag(std::uint32_t number) const override;
+    std::uint32_t OwnerFlags(std::uint32_t wanted) const override;
     float GetOpacity() const override;
     std::uint32_t GetBlendMode() const override;
     void PrepareToDraw(bool flag) override;

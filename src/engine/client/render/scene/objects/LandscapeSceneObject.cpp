@@ -111,15 +111,18 @@ std::uint32_t LandscapeSceneObject::GetBlendMode() const
     return kind != KindDecal && ((flags & 0x800u) != 0 || hidden) ? 2u : 1u;
 }
 
-bool LandscapeSceneObject::OwnerFlag(std::uint32_t number) const
+std::uint32_t LandscapeSceneObject::OwnerFlags(std::uint32_t wanted) const
 {
-    if (block == nullptr) return false;
-    switch (number) {
-    case 8: return (block->DescriptionFlags() & 0x8000u) != 0;
-    case 9: return block->Query(1);
-    case 11: return block->Query(1);
-    default: return false;
-    }
+    const auto flag = [this](std::uint32_t number) -> bool {
+        if (block == nullptr) return false;
+        switch (number) {
+        case 8: return (block->DescriptionFlags() & 0x8000u) != 0;
+        case 9: return block->Query(1);
+        case 11: return block->Query(1);
+        default: return false;
+        }
+    };
+    return EachOwnerFlag(wanted, flag);
 }
 
 void LandscapeSceneObject::PrepareToDraw(bool)
