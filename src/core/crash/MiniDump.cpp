@@ -353,6 +353,14 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t n)
     return true;
 }
 
+// The calling thread's registers. getcontext returns twice as far as the compiler knows, so
+// it is kept out of the dump builder, whose arguments it could otherwise clobber.
+[[gnu::noinline]] void TakeOwnContext(ucontext_t& own)
+{
+    std::memset(&own, 0, sizeof own);
+    getcontext(&own);
+}
+
 // Builds the whole dump and writes it; false with errno set on failure.
 bool BuildAndWrite(int fd, std::uint32_t threadId, std::uint32_t dumpType, const ExceptionPointers* exception)
 {
@@ -360,10 +368,8 @@ bool BuildAndWrite(int fd, std::uint32_t threadId, std::uint32_t dumpType, const
     const std::uint32_t reported = threadId != 0 ? threadId : self;
     const std::vector<Region> regions = ReadMemoryMap();
 
-    // The calling thread's registers, taken here.
     ucontext_t own;
-    std::memset(&own, 0, sizeof own);
-    getcontext(&own);
+    TakeOwnContext(own);
 
     std::vector<ThreadEntry> threads;
     if (DIR* tasks = opendir("/proc/self/task")) {
