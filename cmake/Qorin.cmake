@@ -7,6 +7,14 @@ add_library(qorin_flags INTERFACE)
 target_compile_options(qorin_flags INTERFACE
     -Wall -Wextra -ffp-contract=off -fno-strict-aliasing
     $<$<BOOL:${QORIN_WERROR}>:-Werror>)
+# At -O3 g++ 12 reports impossible copy sizes, frees and indices inside the standard library's inlined
+# string and vector code; in a Release build they stay warnings, so that warnings as errors
+# still build it.
+if(QORIN_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(qorin_flags INTERFACE
+        $<$<CONFIG:Release>:-Wno-error=stringop-overflow -Wno-error=stringop-overread
+                            -Wno-error=free-nonheap-object -Wno-error=array-bounds>)
+endif()
 target_include_directories(qorin_flags INTERFACE ${PROJECT_SOURCE_DIR}/src)
 # Unity batches include their sources by absolute path: __FILE__ named the clone's folder, and
 # ccache missed every batch that used it when another clone (CI builds a fresh one) compiled it.
