@@ -161,9 +161,17 @@ bool CloseRequestHeader::SerializeFields(Archive& archive)
     return SerializeLE32(archive, m_words[0]) && SerializeLE32(archive, m_words[1]);
 }
 
-TimeSyncHeader::~TimeSyncHeader()
+HeaderArrival::~HeaderArrival()
 {
     if (m_clock != nullptr) m_clock->Release();
+}
+
+void HeaderArrival::Keep(Clock* clock)
+{
+    if (clock != nullptr) clock->AddRef();
+    if (m_clock != nullptr) m_clock->Release();
+    m_clock = clock;
+    m_time = clock != nullptr ? clock->GetTime() : 0.0;
 }
 
 bool TimeSyncHeader::SerializeFields(Archive& archive)
@@ -171,18 +179,10 @@ bool TimeSyncHeader::SerializeFields(Archive& archive)
     return SerializeLE32(archive, m_words[0]) && SerializeLE32(archive, m_words[1]);
 }
 
-void TimeSyncHeader::KeepArrival(Clock* clock)
-{
-    if (clock != nullptr) clock->AddRef();
-    if (m_clock != nullptr) m_clock->Release();
-    m_clock = clock;
-    m_arrival = clock != nullptr ? clock->GetTime() : 0.0;
-}
-
 OptionalHeader* TimeSyncHeader::Read(Archive& archive)
 {
     auto* header = static_cast<TimeSyncHeader*>(ReadNew<TimeSyncHeader>(archive));
-    if (header != nullptr) header->KeepArrival(standard_headers_detail::ArchiveClock(archive));
+    if (header != nullptr) header->m_arrival.Keep(standard_headers_detail::ArchiveClock(archive));
     return header;
 }
 
@@ -190,7 +190,7 @@ bool TimeSyncHeader::ReadFromWire(WireReader& in, Clock* clock)
 {
     const std::uint8_t* start = in.Cursor();
     if (!in.Word32(m_words[0]) || !in.Word32(m_words[1]) || !KeepWirePayload(start, in)) return false;
-    KeepArrival(clock);
+    m_arrival.Keep(clock);
     return true;
 }
 
@@ -204,11 +204,6 @@ bool EchoRequestHeader::RefreshPayload(Clock* clock)
     const std::uint32_t before = m_time;
     m_time = ClockMilliseconds(clock);
     return EncodePayload() && m_time != before;
-}
-
-EchoAnswerHeader::~EchoAnswerHeader()
-{
-    if (m_clock != nullptr) m_clock->Release();
 }
 
 bool EchoAnswerHeader::SerializeFields(Archive& archive)
@@ -225,7 +220,7 @@ bool EchoAnswerHeader::RefreshPayload(Clock* clock)
 
 std::uint32_t EchoAnswerHeader::ComputeRoundTrip() const
 {
-    const std::uint32_t now = WrappedMilliseconds(m_arrival);
+    const std::uint32_t now = WrappedMilliseconds(m_arrival.GetTime());
     const std::uint32_t elapsed = now - m_echoed;
     if (m_hold < elapsed) {
         const std::uint32_t roundTrip = elapsed - m_hold;
@@ -234,18 +229,10 @@ std::uint32_t EchoAnswerHeader::ComputeRoundTrip() const
     return 0;
 }
 
-void EchoAnswerHeader::KeepArrival(Clock* clock)
-{
-    if (clock != nullptr) clock->AddRef();
-    if (m_clock != nullptr) m_clock->Release();
-    m_clock = clock;
-    m_arrival = clock != nullptr ? clock->GetTime() : 0.0;
-}
-
 OptionalHeader* EchoAnswerHeader::Read(Archive& archive)
 {
     auto* header = static_cast<EchoAnswerHeader*>(ReadNew<EchoAnswerHeader>(archive));
-    if (header != nullptr) header->KeepArrival(standard_headers_detail::ArchiveClock(archive));
+    if (header != nullptr) header->m_arrival.Keep(standard_headers_detail::ArchiveClock(archive));
     return header;
 }
 
@@ -254,7 +241,7 @@ bool EchoAnswerHeader::ReadFromWire(WireReader& in, Clock* clock)
     const std::uint8_t* start = in.Cursor();
     if (!in.WordBE32(m_echoed) || !in.WordBE32(m_hold) || !KeepWirePayload(start, in)) return false;
     m_requestArrivalMs = 0;
-    KeepArrival(clock);
+    m_arrival.Keep(clock);
     return true;
 }
 

@@ -286,18 +286,35 @@ private:
     std::uint32_t m_words[2];
 };
 
+// A received header's arrival: the receiving side's clock, held, and its time when the header
+// was read (null / 0 for a header made to be sent).
+class HeaderArrival {
+public:
+    HeaderArrival() = default;
+    HeaderArrival(const HeaderArrival&) = delete;
+    HeaderArrival& operator=(const HeaderArrival&) = delete;
+    ~HeaderArrival();
+    // Holds the clock (releasing the one held before) and takes its time now.
+    void Keep(Clock* clock);
+    Clock* GetClock() const { return m_clock; }
+    double GetTime() const { return m_time; }
+
+private:
+    Clock* m_clock = nullptr;
+    double m_time = 0.0;
+};
+
 class TimeSyncHeader final : public OptionalHeader {
 public:
     TimeSyncHeader(std::uint32_t first = 0, std::uint32_t second = 0)
         : OptionalHeader(kHeaderTimeSync, 0x18), m_words{first, second}
     {
     }
-    ~TimeSyncHeader() override;
     bool Encode() { return EncodePayload(); }
     std::uint32_t GetWord(int i) const { return m_words[i]; }
     // The receiving side's clock and its time when the header was read (null / 0 when sent).
-    Clock* GetClock() const { return m_clock; }
-    double GetArrivalTime() const { return m_arrival; }
+    Clock* GetClock() const { return m_arrival.GetClock(); }
+    double GetArrivalTime() const { return m_arrival.GetTime(); }
     static OptionalHeader* Read(Archive& archive);
     static OptionalHeader* ReadWire(WireReader& in, Clock* clock)
     {
@@ -307,10 +324,8 @@ public:
 
 private:
     bool SerializeFields(Archive& archive) override;
-    void KeepArrival(Clock* clock);
     std::uint32_t m_words[2];
-    Clock* m_clock = nullptr;
-    double m_arrival = 0.0;
+    HeaderArrival m_arrival;
 };
 
 class EchoRequestHeader final : public OptionalHeader {
@@ -339,13 +354,12 @@ public:
         : OptionalHeader(kHeaderEchoAnswer, 0x18), m_echoed(echoedMs), m_requestArrivalMs(arrivalMs)
     {
     }
-    ~EchoAnswerHeader() override;
     bool Encode() { return EncodePayload(); }
     // The hold time becomes the clock's milliseconds minus the request's arrival.
     bool RefreshPayload(Clock* clock) override;
     std::uint32_t GetEchoedTime() const { return m_echoed; }
     std::uint32_t GetHoldTime() const { return m_hold; }
-    double GetArrivalTime() const { return m_arrival; }
+    double GetArrivalTime() const { return m_arrival.GetTime(); }
     // Round-trip milliseconds: now - echoed (wrapping) minus the hold time, kept only below
     // 3,600,001; 0 when the hold time is not below the elapsed time.
     std::uint32_t ComputeRoundTrip() const;
@@ -358,12 +372,10 @@ public:
 
 private:
     bool SerializeFields(Archive& archive) override;
-    void KeepArrival(Clock* clock);
     std::uint32_t m_echoed;
     std::uint32_t m_hold = 0;
     std::uint32_t m_requestArrivalMs;
-    Clock* m_clock = nullptr;
-    double m_arrival = 0.0;
+    HeaderArrival m_arrival;
 };
 
 class FlowBytesHeader final : public OptionalHeader {
