@@ -168,12 +168,7 @@ public:
     bool Add(const T& value)
     {
         if (m_count == Capacity()) {
-            T copy(value); // value may live in this buffer's old storage
-            if (!SetCapacity(GrowCapacity(Capacity() + 1))) {
-                return false;
-            }
-            m_data[m_count++] = std::move(copy);
-            return true;
+            return AddGrowing(T(value)); // a copy: value may live in this buffer's old storage
         }
         m_data[m_count++] = value;
         return true;
@@ -182,12 +177,7 @@ public:
     bool Add(T&& value)
     {
         if (m_count == Capacity()) {
-            T moved(std::move(value));
-            if (!SetCapacity(GrowCapacity(Capacity() + 1))) {
-                return false;
-            }
-            m_data[m_count++] = std::move(moved);
-            return true;
+            return AddGrowing(std::move(value));
         }
         m_data[m_count++] = std::move(value);
         return true;
@@ -464,10 +454,26 @@ private:
         other.m_count = 0;
     }
 
+    // Add when the storage is full, out of line: inlined, the growth made callers save and
+    // restore registers around every Add, though nearly every Add only stores the element.
+    [[gnu::noinline]] bool AddGrowing(T&& value)
+    {
+        T moved(std::move(value)); // value may live in this buffer's old storage
+        if (!SetCapacity(GrowCapacity(Capacity() + 1))) {
+            return false;
+        }
+        m_data[m_count++] = std::move(moved);
+        return true;
+    }
+
     void ResetSlots(std::uint32_t from, std::uint32_t to)
     {
+        // Through a copy of the pointer: a store to a slot may alias the member as far as
+        // the compiler knows, and it would reload it for every slot instead of filling the
+        // range at once (a frame empties tens of thousands of list slots).
+        T* const data = m_data;
         for (std::uint32_t i = from; i < to; ++i) {
-            m_data[i] = T{};
+            data[i] = T{};
         }
     }
 

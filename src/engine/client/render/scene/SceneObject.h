@@ -285,10 +285,21 @@ public:
     virtual bool InheritsFlagItself() const { return false; }
 
     // ---- what the scene renderer asks of the kinds (the base answers for a plain object)
-    virtual bool AnswersRenderQuery(SceneRenderQuery query) const
+    // The render queries, any number at once: bit n of the answer is the query of value n,
+    // for the bits set in wanted (the others are 0). The queries only read, and the frame
+    // asks the two its lists are chosen by of every opaque object in one call.
+    virtual std::uint32_t RenderQueries(std::uint32_t wanted) const
     {
-        (void)query;
-        return false;
+        (void)wanted;
+        return 0;
+    }
+    static constexpr std::uint32_t RenderQueryBit(SceneRenderQuery query)
+    {
+        return std::uint32_t{1} << static_cast<std::uint32_t>(query);
+    }
+    bool AnswersRenderQuery(SceneRenderQuery query) const
+    {
+        return (RenderQueries(RenderQueryBit(query)) & RenderQueryBit(query)) != 0;
     }
     // Lights: the description the light object carries; null for every other kind.
     virtual SceneLightDescription* GetLightDescription() const { return nullptr; }

@@ -10,9 +10,9 @@ namespace scenelightchoice_detail {
 
 constexpr float kTolerance = 0.0002f;
 
-bool Casts(const SceneLightDescription& d)
+bool Casts(const SceneLightDescription& d, bool force)
 {
-    return d.castsShadows || SceneRenderOptions().ForceKeyLights;
+    return d.castsShadows || force;
 }
 
 // The inverse square root estimate the rim and pair lights are placed with: one refinement.
@@ -83,16 +83,53 @@ void ClearStencilIfWritten()
     SceneStencilWritten() = false;
 }
 
+// What the light choice reads besides the object and the camera. The same for every object
+// of a list (the kinds' drawing reaches none of them), so a list's drawing finds them once:
+// found for every object, they cost the frame more than the choice of most objects.
+struct LightChoiceInputs {
+    SceneRenderDevice& device;
+    const SceneRenderFrame& frame;
+    const SceneRenderParams& params;
+    const SceneRenderOptionValues& options;
+};
+
+LightChoiceInputs CurrentLightChoiceInputs()
+{
+    return {GetSceneRenderDevice(), GetSceneRenderFrame(), ActiveSceneRenderParams(), SceneRenderOptions()};
+}
+
+// The choice of an object that takes a light, the key light already found (null when it is
+// absent or suppressed).
+std::uint8_t ChooseTakenLights(const LightChoiceInputs& in, const SceneLightDescription* key, const SceneCamera& camera,
+                               SceneObject& object, bool wantCode, bool keepShadowCasters, bool allowShadowSlot);
+
+// SceneRender::ChooseObjectLights with its inputs found. Inline as far as an object that
+// takes no light: where no key light shines most objects take none, and their choice then
+// costs the list's walk no call.
+inline std::uint8_t ChooseLights(const LightChoiceInputs& in, const SceneCamera& camera, SceneObject& object,
+                                 bool wantCode, bool keepShadowCasters, bool allowShadowSlot)
+{
+    if (in.device.Binding().count != 0) in.device.ResetLightBinding();
+    const SceneLightDescription* key = in.frame.keyLight;
+    if (key != nullptr && key->suppression != 0) key = nullptr;
+    // Without the key light, lights of its own, the rim light and the environment's pair
+    // lights an object takes no light, and its code is that of no slot taken.
+    if (key == nullptr && object.lights.IsEmpty() && !in.frame.rimLightActive && !in.frame.environmentOverrideApplied)
+        return wantCode && (object.flags & 0x20u) != 0 ? 62 : 0;
+    return ChooseTakenLights(in, key, camera, object, wantCode, keepShadowCasters, allowShadowSlot);
+}
+
 // Objects with flag 0x2 are drawn without lights, every other with its chosen lights.
 void DrawUnlitOrChosen(const SceneCamera& camera, const Buffer<SceneObject*>& list, bool wantCode, bool allowSlot)
 {
+    const LightChoiceInputs in = CurrentLightChoiceInputs();
     for (SceneObject* object : list) {
         if (object == nullptr) continue;
         if ((object->flags & 0x2u) != 0) {
-            GetSceneRenderDevice().ResetLightBinding();
+            in.device.ResetLightBinding();
             object->Draw(0, 0);
         } else {
-            object->Draw(SceneRender::ChooseObjectLights(camera, *object, wantCode, true, allowSlot), 0);
+            object->Draw(ChooseLights(in, camera, *object, wantCode, true, allowSlot), 0);
         }
     }
 }
@@ -127,14 +164,15 @@ bool& SceneStencilWritten()
     return written;
 }
 
-std::uint8_t SceneRender::ChooseObjectLights(const SceneCamera& camera, SceneObject& object, bool wantCode,
-                                             bool keepShadowCasters, bool allowShadowSlot)
+namespace scenelightchoice_detail {
+
+std::uint8_t ChooseTakenLights(const LightChoiceInputs& in, const SceneLightDescription* key, const SceneCamera& camera,
+                               SceneObject& object, bool wantCode, bool keepShadowCasters, bool allowShadowSlot)
 {
-    SceneRenderDevice& device = GetSceneRenderDevice();
-    const SceneRenderFrame& frame = GetSceneRenderFrame();
-    const SceneRenderParams& params = ActiveSceneRenderParams();
-    const bool force = SceneRenderOptions().ForceKeyLights;
-    if (device.Binding().count != 0) device.ResetLightBinding();
+    SceneRenderDevice& device = in.device;
+    const SceneRenderFrame& frame = in.frame;
+    const SceneRenderParams& params = in.params;
+    const bool force = in.options.ForceKeyLights;
 
     float intensity = 1.0f;
     if (frame.deshadeActive && object.AllowsDeshade()) intensity = 1.0f - object.GetOpacity() * frame.deshadeStrength;
@@ -142,8 +180,6 @@ std::uint8_t SceneRender::ChooseObjectLights(const SceneCamera& camera, SceneObj
 
     std::uint32_t count = 0;
     bool keyTookSlot = false, lightTookSlot = false;
-    const SceneLightDescription* key = frame.keyLight;
-    if (key != nullptr && key->suppression != 0) key = nullptr;
     if (key != nullptr) {
         const bool casts = key->castsShadows || force;
         if (casts && slotMode) {
@@ -165,7 +201,7 @@ std::uint8_t SceneRender::ChooseObjectLights(const SceneCamera& camera, SceneObj
     if (slotMode) {
         for (SceneObject* lightObject : object.lights) {
             const SceneLightDescription* d = lightObject != nullptr ? lightObject->GetLightDescription() : nullptr;
-            if (d == nullptr || !qualifies(*d) || !Casts(*d)) continue;
+            if (d == nullptr || !qualifies(*d) || !Casts(*d, force)) continue;
             if (!keyTookSlot && !lightTookSlot) {
                 device.AddLight(d->light, intensity, false);
                 lightTookSlot = true;
@@ -180,7 +216,7 @@ std::uint8_t SceneRender::ChooseObjectLights(const SceneCamera& camera, SceneObj
         if (others >= 8 || count >= 8) break;
         const SceneLightDescription* d = lightObject != nullptr ? lightObject->GetLightDescription() : nullptr;
         if (d == nullptr) continue;
-        if (Casts(*d) && (slotMode || (!keepShadowCasters && params.shadowsEnabled))) continue;
+        if (Casts(*d, force) && (slotMode || (!keepShadowCasters && params.shadowsEnabled))) continue;
         if (!qualifies(*d)) continue;
         device.AddLight(d->light, intensity, true);
         ++others;
@@ -214,7 +250,7 @@ std::uint8_t SceneRender::ChooseObjectLights(const SceneCamera& camera, SceneObj
                 rim.diffuse = {c[0], c[1], c[2], c[3]};
             }
             for (int i = 0; i < 3; ++i) rim.diffuse[static_cast<std::size_t>(i)] *= frame.rimLightIntensity;
-            const SceneRenderOptionValues& o = SceneRenderOptions();
+            const SceneRenderOptionValues& o = in.options;
             rim.position = DevicePosition(centre + d * o.RimLightDistance + camera.right * o.RimLightRightOffset +
                                           camera.up * o.RimLightUpOffset);
             device.AddLight(rim, 1.0f, true);
@@ -239,6 +275,14 @@ std::uint8_t SceneRender::ChooseObjectLights(const SceneCamera& camera, SceneObj
     return 62;
 }
 
+} // namespace scenelightchoice_detail
+
+std::uint8_t SceneRender::ChooseObjectLights(const SceneCamera& camera, SceneObject& object, bool wantCode,
+                                             bool keepShadowCasters, bool allowShadowSlot)
+{
+    return ChooseLights(CurrentLightChoiceInputs(), camera, object, wantCode, keepShadowCasters, allowShadowSlot);
+}
+
 bool SceneRender::CodeSwitch()
 {
     const SceneRenderDevice& device = GetSceneRenderDevice();
@@ -251,9 +295,10 @@ void SceneRender::DrawListPlain(const SceneCamera& camera, const Buffer<SceneObj
 {
     const bool codeSwitch = CodeSwitch();
     const bool special = ActiveSceneRenderParams().specialView;
+    const LightChoiceInputs in = CurrentLightChoiceInputs();
     for (SceneObject* object : list) {
         if (object == nullptr) continue;
-        std::uint32_t code = ChooseObjectLights(camera, *object, codeSwitch, true, true);
+        std::uint32_t code = ChooseLights(in, camera, *object, codeSwitch, true, true);
         if (special) {
             Position position;
             object->GetPosition(position);
@@ -275,14 +320,15 @@ void SceneRender::DrawListPlain(const SceneCamera& camera, const Buffer<SceneObj
 
 void SceneRender::DrawListLit(const SceneCamera& camera, const Buffer<SceneObject*>& list, bool leaveShadowPassObjects)
 {
-    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    const LightChoiceInputs in = CurrentLightChoiceInputs();
+    const SceneRenderFrame& frame = in.frame;
     for (SceneObject* object : list) {
         if (object == nullptr) continue;
         const bool t = (object->flags & 0x40u) != 0 && !object->alwaysDrawn;
         if (leaveShadowPassObjects && t && (object->flags & 0x400u) != 0 && object->lights.IsEmpty() &&
             !(object->ReceivesRimLight() && frame.rimLightActive) && !ExcludedFromKeyShadows(*object))
             continue;
-        object->Draw(ChooseObjectLights(camera, *object, true, !t, true), 0);
+        object->Draw(ChooseLights(in, camera, *object, true, !t, true), 0);
     }
 }
 
@@ -418,11 +464,12 @@ void SceneRender::DrawTranslucentIndex(const SceneCamera& camera, bool firstDraw
     const bool plainView = params.reflectionView || params.specialView;
     const std::uint32_t mode = SceneRenderOptions().TranslucentObjectMode;
     const bool codeSwitch = CodeSwitch();
+    const LightChoiceInputs in = CurrentLightChoiceInputs();
     for (SceneObject* object : list) {
         if (object == nullptr) continue;
         std::uint32_t code = 0;
         if ((object->flags & 0x2u) != 0) device.ResetLightBinding();
-        else code = ChooseObjectLights(camera, *object, codeSwitch, true, true);
+        else code = ChooseLights(in, camera, *object, codeSwitch, true, true);
         if (params.specialView) code = 9;
         if (mode == 0 || plainView || !firstDrawing || mode > 2) {
             object->Draw(code, 0);
@@ -476,7 +523,7 @@ void SceneRender::DrawShadowedLightPasses(const Buffer<SceneObject*>& lights, co
             if (lightObject != nullptr) list = &lightObject->litObjects;
             code = 2;
         }
-        if (d == nullptr || !Casts(*d)) continue;
+        if (d == nullptr || !Casts(*d, SceneRenderOptions().ForceKeyLights)) continue;
         if (list->IsEmpty()) continue;
         const bool stencil = params.stencilMarking && casters != nullptr && !casters->IsEmpty();
         if (stencil) {

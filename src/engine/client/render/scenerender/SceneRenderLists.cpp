@@ -194,6 +194,8 @@ static_assert(CandidateList < LightList && VisibleList < LightList && DeferredLi
 
 constexpr std::uint32_t kRoutingOwnerFlags =
     (1u << 2) | (1u << 3) | (1u << 10) | (1u << 11) | (1u << 12) | (1u << 13) | (1u << 14);
+constexpr std::uint32_t kRoutingQueries = SceneObject::RenderQueryBit(SceneRenderQuery::Bounds) |
+                                          SceneObject::RenderQueryBit(SceneRenderQuery::DescriptionMarked);
 
 // The render lists an object goes to, one bit per list; the first route that claims the
 // object ends its choice. A sorted entity takes its description's sort key here.
@@ -213,16 +215,23 @@ std::uint32_t ChooseRenderLists(SceneObject& object, const SceneListSwitches& s,
     if (ownerFlag(12)) return routes | Route(Query12List);
     if (ownerFlag(14)) return routes | Route(Query14List);
     if (ownerFlag(13)) return routes | Route(Query13List);
-    if (s.s1 && object.kind == SceneObject::KindEntity && object.GetDescriptionSortKey() != 0) {
-        object.sortKey = object.GetDescriptionSortKey();
-        routes |= Route(SortedEntityList);
+    if (s.s1 && object.kind == SceneObject::KindEntity) {
+        const std::uint32_t sortKey = object.GetDescriptionSortKey();
+        if (sortKey != 0) {
+            object.sortKey = sortKey;
+            routes |= Route(SortedEntityList);
+        }
     }
     if (object.IsTranslucent()) return routes | Route(TranslucentList);
-    if (object.AnswersRenderQuery(SceneRenderQuery::Bounds)) routes |= Route(BoundsQueryList);
+    // Both render queries the routes below may ask, in one call, as the owner flags.
+    const std::uint32_t queries = object.RenderQueries(kRoutingQueries);
+    const auto answers = [queries](SceneRenderQuery query) {
+        return (queries & SceneObject::RenderQueryBit(query)) != 0;
+    };
+    if (answers(SceneRenderQuery::Bounds)) routes |= Route(BoundsQueryList);
     if ((object.flags & 0x2u) != 0) return routes | Route(Flag2List);
     routes |= Route(OpaqueList);
-    if (ownerFlag(3) || object.AnswersRenderQuery(SceneRenderQuery::DescriptionMarked))
-        return routes | Route(OpaqueMarkedList);
+    if (ownerFlag(3) || answers(SceneRenderQuery::DescriptionMarked)) return routes | Route(OpaqueMarkedList);
     routes |= Route(OpaquePlainList);
     if (ownerFlag(2)) routes |= Route(OpaquePlainQuery2List);
     return routes;
@@ -289,6 +298,11 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     if (!params.showKind80) mask &= ~std::uint32_t{SceneObject::KindLandscapeOwned};
     if (SceneRenderOptions().BrightnessLevel != 0) mask &= ~std::uint32_t{SceneObject::KindLight};
 
+    // The skip and require queries the params ask, in one call per object.
+    const std::uint32_t skipBit = params.skipQuery ? SceneObject::RenderQueryBit(SceneRenderQuery::Skip) : 0;
+    const std::uint32_t requireBit = params.requireQuery ? SceneObject::RenderQueryBit(SceneRenderQuery::Require) : 0;
+    const std::uint32_t filterQueries = skipBit | requireBit;
+
     const CullSystem* cull = CullSystem::Get();
     const bool gate = !(cull != nullptr && cull->Options().useOcclusionCulling && cull->hardwareQueries);
     Buffer<SceneObject*>& deferred = RenderList(DeferredList);
@@ -322,8 +336,10 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
             if (side < 0 || (side == 0 && params.strictClip)) continue;
         }
         if ((object->kind & mask) == 0) continue;
-        if (params.skipQuery && object->AnswersRenderQuery(SceneRenderQuery::Skip)) continue;
-        if (params.requireQuery && !object->AnswersRenderQuery(SceneRenderQuery::Require)) continue;
+        if (filterQueries != 0) {
+            const std::uint32_t answers = object->RenderQueries(filterQueries);
+            if ((answers & skipBit) != 0 || (answers & requireBit) != requireBit) continue;
+        }
         if (params.requireFlag1 && (object->flags & 0x1u) == 0) continue;
         object->viewStamp[frame.viewIndex] = stamp;
         out.Add(object);

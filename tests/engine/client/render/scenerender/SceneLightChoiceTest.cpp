@@ -136,6 +136,55 @@ TEST_F(SceneLightChoice, anOverriddenEnvironmentGivesAnEntityWithASortKeyTheLigh
     EXPECT_NE(scope.device.Binding().lights[0].position, scope.device.Binding().lights[1].position);
 }
 
+// An object without lights of its own takes a light only from the key light, the rim light or
+// the environment's pair; without any of them it takes none, the last object's lights are
+// unbound, and its code is that of no slot taken.
+struct UnlitChoiceCase {
+    const char* name;
+    bool key;
+    bool suppressedKey;
+    bool rim;
+    bool environment;
+    std::uint32_t bound;
+};
+
+TEST_F(SceneLightChoice, anObjectWithoutLightsOfItsOwnTakesOnlyTheFramesLights)
+{
+    const UnlitChoiceCase cases[] = {
+        {"nothing", false, false, false, false, 0},
+        {"the key light", true, false, false, false, 1},
+        {"a suppressed key light", true, true, false, false, 0},
+        {"the rim light", false, false, true, false, 1},
+        {"the environment's pair", false, false, false, true, 2},
+        {"the key light and the pair", true, false, false, true, 3},
+    };
+    std::vector<SceneLightDescription> lights{PlainLight(5.0f)};
+    for (const UnlitChoiceCase& c : cases) {
+        for (const std::uint32_t flags : {0x0u, 0x20u}) {
+            for (const bool wantCode : {false, true}) {
+                SceneRenderFrame& frame = GetSceneRenderFrame();
+                SceneLightDescription key = PlainLight(2000.0f);
+                key.suppression = c.suppressedKey ? 1u : 0u;
+                frame.keyLight = c.key ? &key : nullptr;
+                frame.rimLightActive = c.rim;
+                frame.rimLightIntensity = c.rim ? 1.0f : 0.0f;
+                frame.environmentOverrideApplied = c.environment;
+                TestSceneObject lit;
+                GiveLights(lit, lights);
+                SceneRender::ChooseObjectLights(camera, lit, false, true, true); // leaves a light bound
+                TestSceneObject object(SceneObject::KindEntity, flags);
+                object.ownerFlags[6] = true; // receives the rim light
+                object.descriptionSortKey = 5;
+                EXPECT_EQ(SceneRender::ChooseObjectLights(camera, object, wantCode, true, true),
+                          wantCode && flags != 0 ? 62 : 0)
+                    << c.name;
+                EXPECT_EQ(scope.device.Binding().count, c.bound) << c.name;
+                frame = SceneRenderFrame();
+            }
+        }
+    }
+}
+
 TEST_F(SceneLightChoice, bindKeyLightAnswersByKeyLightTypeAndBindsTheDefaultBlackLightWithoutOne)
 {
     EXPECT_EQ(SceneRender::BindKeyLight(false, true), 1u);

@@ -130,6 +130,44 @@ TEST_F(SceneRenderListsTest, theClipPlaneDropsBoxesBehindAndStraddlingOnesOnlyWh
     EXPECT_TRUE(out.IsEmpty());
 }
 
+// The filter asks the skip and require queries the params want in one call: every pair of
+// answers under every pair of params keeps what asking them one by one keeps, and the other
+// queries an object answers change nothing.
+TEST_F(SceneRenderListsTest, theSkipAndRequireQueriesDropWhatEachAsksAlone)
+{
+    GetSceneRenderFrame().cullingActive = false;
+    std::vector<std::unique_ptr<TestSceneObject>> objects;
+    for (int answers = 0; answers < 4; ++answers) {
+        for (const bool others : {false, true}) {
+            auto o = std::make_unique<TestSceneObject>();
+            o->queries[static_cast<std::size_t>(SceneRenderQuery::Skip)] = (answers & 1) != 0;
+            o->queries[static_cast<std::size_t>(SceneRenderQuery::Require)] = (answers & 2) != 0;
+            o->queries[static_cast<std::size_t>(SceneRenderQuery::Bounds)] = others;
+            o->queries[static_cast<std::size_t>(SceneRenderQuery::DescriptionMarked)] = others;
+            objects.push_back(std::move(o));
+        }
+    }
+    Buffer<SceneObject*> candidates;
+    for (const auto& o : objects)
+        candidates.Add(o.get());
+    for (const bool skip : {false, true}) {
+        for (const bool require : {false, true}) {
+            scope.params.skipQuery = skip;
+            scope.params.requireQuery = require;
+            std::vector<SceneObject*> want;
+            for (std::size_t i = objects.size(); i-- > 0;) {
+                const TestSceneObject& o = *objects[i];
+                if (skip && o.AnswersRenderQuery(SceneRenderQuery::Skip)) continue;
+                if (require && !o.AnswersRenderQuery(SceneRenderQuery::Require)) continue;
+                want.push_back(objects[i].get());
+            }
+            Buffer<SceneObject*> out;
+            FilterVisibleObjects(candidates, out);
+            EXPECT_EQ(std::vector<SceneObject*>(out.begin(), out.end()), want) << "skip " << skip << " require " << require;
+        }
+    }
+}
+
 TEST_F(SceneRenderListsTest, hiddenGroupsAreMarkedCulled)
 {
     GetSceneCullStamps().visibility = 42;

@@ -31,9 +31,12 @@ public:
             if (ownerFlags[number]) answers |= std::uint32_t{1} << number;
         return answers & wanted;
     }
-    bool AnswersRenderQuery(SceneRenderQuery query) const override
+    std::uint32_t RenderQueries(std::uint32_t wanted) const override
     {
-        return queries[static_cast<std::size_t>(query)];
+        std::uint32_t answers = 0;
+        for (std::size_t number = 0; number < std::size(queries); ++number)
+            if (queries[number]) answers |= std::uint32_t{1} << number;
+        return answers & wanted;
     }
     SceneLightDescription* GetLightDescription() const override { return light; }
     std::uint32_t GetDescriptionSortKey() const override { return descriptionSortKey; }

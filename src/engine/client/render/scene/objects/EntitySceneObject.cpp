@@ -271,10 +271,11 @@ std::uint32_t EntitySceneObject::OwnerFlags(std::uint32_t wanted) const
     return EachOwnerFlag(wanted, flag);
 }
 
-bool EntitySceneObject::AnswersRenderQuery(SceneRenderQuery query) const
+std::uint32_t EntitySceneObject::RenderQueries(std::uint32_t wanted) const
 {
     // Only the marked bit is known in the description; the other routing queries stay false.
-    return query == SceneRenderQuery::DescriptionMarked && DescFlag(0x8);
+    const std::uint32_t marked = RenderQueryBit(SceneRenderQuery::DescriptionMarked);
+    return (wanted & marked) != 0 && DescFlag(0x8) ? marked : 0;
 }
 
 float EntitySceneObject::GetOpacity() const

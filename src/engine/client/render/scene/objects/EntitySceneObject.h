@@ -88,7 +88,7 @@ public:
     void ProjectVertices(const BoundingBox& box, const Position& position, Buffer<float>& vertices) override;
     void BeginFrame() override { m_drawnWord = 0; }
     void UpdateOccluderFlag() override;
-    bool AnswersRenderQuery(SceneRenderQuery query) const override;
+    std::uint32_t RenderQueries(std::uint32_t wanted) const override;
     std::uint32_t GetDescriptionSortKey() const override { return description != nullptr ? description->sortKey : 0; }
     std::uint32_t ClassifyCreationType() const override { return component != nullptr ? component->CreationClass() : 0; }
     bool WantsThirdKeyLight() const override { return description != nullptr && description->wantsThirdKeyLight; }

@@ -376,6 +376,27 @@ TEST_F(EntitySceneObjectTest, shadowProjectorBlendsSmallMovesAndSnapsJumps)
     EXPECT_NEAR(entity->projector.current.x, start.x + 200.3f, 1e-3f);
 }
 
+// The frame asks several render queries of an entity in one call: for every set of queries
+// asked, the answer holds exactly the asked ones the entity answers alone, and of those only
+// the description's mark (flag 0x8) is known.
+TEST_F(EntitySceneObjectTest, renderQueriesAskedTogetherAnswerAsEachAlone)
+{
+    constexpr std::uint32_t kQueries = 7;
+    const std::uint32_t marked = SceneObject::RenderQueryBit(SceneRenderQuery::DescriptionMarked);
+    for (const std::uint32_t descriptionFlags : {0x0u, 0x8u, ~0x8u, 0xFFFFFFFFu}) {
+        component.description.flags = descriptionFlags;
+        auto entity = Make();
+        ASSERT_NE(entity, nullptr);
+        std::uint32_t alone = 0;
+        for (std::uint32_t q = 0; q < kQueries; ++q)
+            if (entity->AnswersRenderQuery(static_cast<SceneRenderQuery>(q))) alone |= std::uint32_t{1} << q;
+        EXPECT_EQ(alone, (descriptionFlags & 0x8u) != 0 ? marked : 0u) << std::hex << descriptionFlags;
+        for (std::uint32_t wanted = 0; wanted < (1u << kQueries); ++wanted)
+            EXPECT_EQ(entity->RenderQueries(wanted), alone & wanted)
+                << std::hex << "flags " << descriptionFlags << " wanted " << wanted;
+    }
+}
+
 TEST_F(EntitySceneObjectTest, keyLightProjectsAlongTheSun)
 {
     auto entity = Make();
