@@ -237,7 +237,7 @@ TEST_F(StreamerTest, changingInstanceSchedulesTheRemovalOfWatchedObjects)
 
 namespace {
 
-class FakeCellWorld : public CellTrimmerWorld {
+class StaticObjectFakeCellWorld : public CellTrimmerWorld {
 public:
     void CollectTrackedCellLocations(std::vector<CellLocation>& out) override { out = tracked; }
     LoadedCell* FindCell(const CellLocation& location) override
@@ -258,7 +258,7 @@ public:
     std::vector<std::uint16_t> released;
 };
 
-LoadedCell Cell(std::uint16_t number, double lastUsed, bool canUnload = true)
+LoadedCell CellStaticObject(std::uint16_t number, double lastUsed, bool canUnload = true)
 {
     LoadedCell cell;
     cell.location = Block(1, 1);
@@ -274,13 +274,13 @@ TEST(CellCacheTrimmer, elevenKeptCellsLeaveAnAllowanceOfTwo)
 {
     EXPECT_EQ(CellCacheTrimmer::AllowanceFor(11), 2);
     EXPECT_EQ(CellCacheTrimmer::AllowanceFor(0), 12);
-    FakeCellWorld world;
+    StaticObjectFakeCellWorld world;
     FakeTiming timing;
-    for (std::uint16_t i = 0; i < 11; ++i) world.cells.push_back(Cell(static_cast<std::uint16_t>(100 + i), 90.0, false));
-    world.cells.push_back(Cell(1, 95.0));
-    world.cells.push_back(Cell(2, 96.0));
-    world.cells.push_back(Cell(3, 97.0));
-    world.cells.push_back(Cell(4, 39.0)); // used 61 s ago
+    for (std::uint16_t i = 0; i < 11; ++i) world.cells.push_back(CellStaticObject(static_cast<std::uint16_t>(100 + i), 90.0, false));
+    world.cells.push_back(CellStaticObject(1, 95.0));
+    world.cells.push_back(CellStaticObject(2, 96.0));
+    world.cells.push_back(CellStaticObject(3, 97.0));
+    world.cells.push_back(CellStaticObject(4, 39.0)); // used 61 s ago
     CellCacheTrimmer trimmer(world, timing);
     trimmer.Trim();
     EXPECT_EQ(trimmer.GetLastAllowance(), 2);
@@ -289,9 +289,9 @@ TEST(CellCacheTrimmer, elevenKeptCellsLeaveAnAllowanceOfTwo)
 
 TEST(CellCacheTrimmer, cellsNearTheTrackedLocationsStayAndOldOnesGoEvenWithinTheAllowance)
 {
-    FakeCellWorld world;
+    StaticObjectFakeCellWorld world;
     FakeTiming timing;
-    world.cells = {Cell(1, 39.0), Cell(2, 99.0), Cell(3, 10.0)};
+    world.cells = {CellStaticObject(1, 39.0), CellStaticObject(2, 99.0), CellStaticObject(3, 10.0)};
     world.tracked = {world.cells[2].location};
     CellCacheTrimmer trimmer(world, timing);
     trimmer.Trim();
@@ -300,11 +300,11 @@ TEST(CellCacheTrimmer, cellsNearTheTrackedLocationsStayAndOldOnesGoEvenWithinThe
 
 TEST(CellCacheTrimmer, runsEveryThreeSecondsUnlessTheLastRunWasCutShort)
 {
-    FakeCellWorld world;
+    StaticObjectFakeCellWorld world;
     FakeTiming timing;
     CellCacheTrimmer trimmer(world, timing);
     trimmer.Trim(); // nothing loaded: only restarts the wait
-    for (std::uint16_t i = 1; i <= 20; ++i) world.cells.push_back(Cell(i, 0.0));
+    for (std::uint16_t i = 1; i <= 20; ++i) world.cells.push_back(CellStaticObject(i, 0.0));
     trimmer.Trim();
     EXPECT_TRUE(world.released.empty());
     timing.Advance(3.0);

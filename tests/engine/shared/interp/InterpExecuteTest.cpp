@@ -80,7 +80,7 @@ struct OpCase {
     std::vector<InterpValue> result; // one or two slots; empty when the run must fail
 };
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInterpNaN = std::numeric_limits<float>::quiet_NaN();
 const double kNaND = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kMinLong = std::numeric_limits<std::int64_t>::min();
@@ -106,13 +106,13 @@ std::vector<OpCase> Cases()
         {"floatAdd", Cat({PushF(1.5f), PushF(2.25f), {I(39)}}), {WordV(F(3.75f), 3)}},
         {"doubleDivide", Cat({PushD(1.0), PushD(4.0), {I(46)}}), Dbl(0.25)},
         {"floatNegate", Cat({PushF(2.0f), {I(47)}}), {WordV(F(-2.0f), 3)}},
-        {"nanIsNotEqualToItself", Cat({PushF(kNaN), PushF(kNaN), {I(121)}}), {IntV(0)}},
-        {"nanIsUnequalToItself", Cat({PushF(kNaN), PushF(kNaN), {I(123)}}), {IntV(1)}},
-        {"nanIsNotLess", Cat({PushF(kNaN), PushF(1.0f), {I(125)}}), {IntV(0)}},
-        {"nanIsNotGreaterOrEqual", Cat({PushF(1.0f), PushF(kNaN), {I(131)}}), {IntV(0)}},
+        {"nanIsNotEqualToItself", Cat({PushF(kInterpNaN), PushF(kInterpNaN), {I(121)}}), {IntV(0)}},
+        {"nanIsUnequalToItself", Cat({PushF(kInterpNaN), PushF(kInterpNaN), {I(123)}}), {IntV(1)}},
+        {"nanIsNotLess", Cat({PushF(kInterpNaN), PushF(1.0f), {I(125)}}), {IntV(0)}},
+        {"nanIsNotGreaterOrEqual", Cat({PushF(1.0f), PushF(kInterpNaN), {I(131)}}), {IntV(0)}},
         {"doubleNanEquality", Cat({PushD(kNaND), PushD(kNaND), {I(122)}}), {IntV(0)}},
         {"doubleNanInequality", Cat({PushD(kNaND), PushD(1.0), {I(124)}}), {IntV(1)}},
-        {"nanIsTrueForLogicalNot", Cat({PushF(kNaN), {I(115)}}), {IntV(0)}},
+        {"nanIsTrueForLogicalNot", Cat({PushF(kInterpNaN), {I(115)}}), {IntV(0)}},
         {"logicalAndOfIntegers", Cat({PushI(5), PushI(0), {I(93)}}), {IntV(0)}},
         {"logicalOr64", Cat({PushL(0), PushL(0x100000000LL), {I(92)}}), {IntV(1)}},
         {"signedLess", Cat({PushI(-1), PushI(1), {I(99)}}), {IntV(1)}},
@@ -124,7 +124,7 @@ std::vector<OpCase> Cases()
         {"int64ToDouble", Cat({PushL(-5), {I(54)}}), Dbl(-5.0)},
         {"unsigned64ToDouble", Cat({PushL(-1), {I(56)}}), Dbl(18446744073709551616.0)},
         {"floatToIntTruncates", Cat({PushF(-2.7f), {I(57)}}), {IntV(-2)}},
-        {"nanFloatToIntIsIndefinite", Cat({PushF(kNaN), {I(57)}}), {IntV(kMinInt)}},
+        {"nanFloatToIntIsIndefinite", Cat({PushF(kInterpNaN), {I(57)}}), {IntV(kMinInt)}},
         {"largeFloatToIntIsIndefinite", Cat({PushF(3.0e9f), {I(57)}}), {IntV(kMinInt)}},
         {"nanDoubleToLongIsIndefinite", Cat({PushD(kNaND), {I(58)}}), Long(kMinLong)},
         {"hugeDoubleToLongIsIndefinite", Cat({PushD(-1.0e19), {I(58)}}), Long(kMinLong)},

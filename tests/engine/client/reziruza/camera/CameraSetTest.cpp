@@ -357,7 +357,7 @@ TEST_F(CameraSetTest, WaterPlanesKeepTheCameraAQuarterToTheWantedSide)
 namespace {
 
 // A ceiling above the target: the segment to the look-at point hits it at a set distance.
-struct Ceiling : Straight {
+struct CameraCeiling : Straight {
     float height = 1.0f;
     bool Segment(const Position& start, const Position&, Position& hit, float& distance) override
     {
@@ -371,7 +371,7 @@ struct Ceiling : Straight {
 TEST_F(CameraSetTest, ACeilingCloserThanThePlayerSizeLeavesTheLookAtPointAlone)
 {
     descriptions.Add(1, new FixedController({10, 10, 0}), true);
-    Ceiling world;
+    CameraCeiling world;
     CameraSet set(&descriptions, &world);
     set.PushCamera(Params(1, 0.0f));
     CameraView view;
