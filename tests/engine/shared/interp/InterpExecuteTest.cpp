@@ -708,7 +708,7 @@ TEST_F(InterpExecute, stringConstantsBecomeScriptStrings)
     ASSERT_EQ(Run(0), RunStatus::Finished);
     const ScriptObject* object = ReferenceTable::Instance().Lookup(Slot(0).AsInt());
     ASSERT_NE(object, nullptr);
-    EXPECT_EQ(object->typeId, kStringType);
+    EXPECT_EQ(object->typeId, kScriptStringType);
     EXPECT_EQ(static_cast<const ScriptString*>(object->payload)->text.Length(), 5u);
 }
 
