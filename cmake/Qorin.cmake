@@ -234,8 +234,11 @@ set(QORIN_UNIT_PROPERTIES SOURCES LINK_LIBRARIES INTERFACE_LINK_LIBRARIES
     INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS INTERFACE_INCLUDE_DIRECTORIES
     PRECOMPILE_HEADERS PRECOMPILE_HEADERS_REUSE_FROM DISABLE_PRECOMPILE_HEADERS UNITY_BUILD UNITY_BUILD_BATCH_SIZE
     UNITY_BUILD_MODE CXX_STANDARD CXX_EXTENSIONS POSITION_INDEPENDENT_CODE LINK_OPTIONS)
-# Sources per batch of an area's tests: BATCH_SIZE_NOTE
-set(QORIN_TEST_BATCH_SIZE 16)
+# Sources per batch of an area's tests. 32 cost a sixth less compile time than 16 in
+# engine/shared (330 -> 277 CPU-s at -O0; 1.1 GB for its largest compile instead of 0.74), but
+# batches that large met clashes scripts/check-batch-names does not see yet (names a
+# using-declaration or the second declarator of a line brings in): 16 until it does.
+set(QORIN_TEST_BATCH_SIZE 16 CACHE STRING "Sources per batch of an area's test sources")
 
 # Whether unit's sources may join its area's batches; its sources (absolute) in `sources`.
 function(_qorin_unit_batchable unit out sources)

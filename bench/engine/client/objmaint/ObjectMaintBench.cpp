@@ -88,7 +88,7 @@ void StreamerUpdate10000(benchmark::State& state)
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
             LandblockObjects& objects = world.objects[FakeStreamerWorld::Key(StreamerBlock(10 + dx, 10 + dy))];
-            for (std::uint32_t i = 0; i < 1112; ++i) objects.placements.push_back(Placement(10 + dx, 10 + dy, i, 100.0f));
+            for (std::uint32_t i = 0; i < 1112; ++i) objects.placements.push_back(StreamerPlacement(10 + dx, 10 + dy, i, 100.0f));
         }
     }
     streamer.Update(StreamerAt(10, 10));

@@ -52,8 +52,8 @@ protected:
 TEST_F(StreamerTest, decalsAndLightsAreNeverFarAndAFailedObjectListKeepsOnlyPlacements)
 {
     LandblockObjects objects;
-    objects.placements.push_back(Placement(10, 10, 1, 300.0f));
-    LandblockPlacement light = Placement(10, 10, 2, 300.0f);
+    objects.placements.push_back(StreamerPlacement(10, 10, 1, 300.0f));
+    LandblockPlacement light = StreamerPlacement(10, 10, 2, 300.0f);
     light.kind = 9;
     objects.decalsAndLights.push_back(light);
     world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 10))] = objects;
@@ -106,7 +106,7 @@ TEST_F(StreamerTest, aZeroBudgetProcessesNoLandblockButStillRequestsPrefetches)
 
 TEST_F(StreamerTest, aLandblockLeavingRangeUnloadsAfterNineteenSecondsUnlessItReturns)
 {
-    world.objects[FakeStreamerWorld::Key(StreamerBlock(9, 10))].placements.push_back(Placement(9, 10, 1, 100.0f));
+    world.objects[FakeStreamerWorld::Key(StreamerBlock(9, 10))].placements.push_back(StreamerPlacement(9, 10, 1, 100.0f));
     Arrive(10, 10);
     EXPECT_TRUE(streamer.IsLive(PlacedId(9, 10, 1)));
     streamer.Update(StreamerAt(12, 10));
@@ -132,7 +132,7 @@ TEST_F(StreamerTest, aLandblockLeavingRangeUnloadsAfterNineteenSecondsUnlessItRe
 
 TEST_F(StreamerTest, removingAPendingCreationCancelsItAtOnce)
 {
-    world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 10))].placements.push_back(Placement(10, 10, 1, 100.0f));
+    world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 10))].placements.push_back(StreamerPlacement(10, 10, 1, 100.0f));
     streamer.Update(StreamerAt(10, 10));
     world.CompletePrefetches(streamer);
     ASSERT_EQ(world.creations.size(), 1u);
@@ -149,8 +149,8 @@ TEST_F(StreamerTest, removingAPendingCreationCancelsItAtOnce)
 TEST_F(StreamerTest, anImmediateRemovalBehindADelayedOneWaitsForIt)
 {
     LandblockObjects& objects = world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 10))];
-    objects.placements.push_back(Placement(10, 10, 1, 100.0f));
-    objects.placements.push_back(Placement(10, 10, 2, 100.0f));
+    objects.placements.push_back(StreamerPlacement(10, 10, 1, 100.0f));
+    objects.placements.push_back(StreamerPlacement(10, 10, 2, 100.0f));
     Arrive(10, 10);
     streamer.ScheduleRemoval(PlacedId(10, 10, 1), false);
     streamer.ScheduleRemoval(PlacedId(10, 10, 2), true);
@@ -163,7 +163,7 @@ TEST_F(StreamerTest, anImmediateRemovalBehindADelayedOneWaitsForIt)
 
 TEST_F(StreamerTest, anEntityOnScreenFadesBeforeItGoesAndCancellingClearsTheFade)
 {
-    world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 10))].placements.push_back(Placement(10, 10, 1, 100.0f));
+    world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 10))].placements.push_back(StreamerPlacement(10, 10, 1, 100.0f));
     Arrive(10, 10);
     const InstanceID id = PlacedId(10, 10, 1);
     world.onScreen[id] = 1;
@@ -188,8 +188,8 @@ TEST_F(StreamerTest, anEntityOnScreenFadesBeforeItGoesAndCancellingClearsTheFade
 
 TEST_F(StreamerTest, resetAllRemovesEverythingAtOnce)
 {
-    world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 10))].placements.push_back(Placement(10, 10, 1, 100.0f));
-    world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 11))].placements.push_back(Placement(10, 11, 1, 300.0f));
+    world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 10))].placements.push_back(StreamerPlacement(10, 10, 1, 100.0f));
+    world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 11))].placements.push_back(StreamerPlacement(10, 11, 1, 300.0f));
     Arrive(10, 10);
     world.onScreen[PlacedId(10, 10, 1)] = 1;
     EXPECT_GT(world.held, 0);
@@ -209,8 +209,8 @@ TEST_F(StreamerTest, lowDrawDistanceWithoutShadowsStreamsNearObjectsByDistance)
     EXPECT_FLOAT_EQ(streamer.GetNearRangeFactor(), 0.36f);
     LandblockObjects& objects = world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 10))];
     objects.usesNearStreaming = true;
-    LandblockPlacement close = Placement(10, 10, 1, 50.0f);
-    LandblockPlacement away = Placement(10, 10, 2, 50.0f);
+    LandblockPlacement close = StreamerPlacement(10, 10, 1, 50.0f);
+    LandblockPlacement away = StreamerPlacement(10, 10, 2, 50.0f);
     away.position.frame.origin = Vec3(150.0f, 150.0f, 0.0f);
     objects.placements = {close, away};
     Arrive(10, 10);
@@ -225,7 +225,7 @@ TEST_F(StreamerTest, lowDrawDistanceWithoutShadowsStreamsNearObjectsByDistance)
 
 TEST_F(StreamerTest, changingInstanceSchedulesTheRemovalOfWatchedObjects)
 {
-    LandblockPlacement watched = Placement(10, 10, 5, 100.0f);
+    LandblockPlacement watched = StreamerPlacement(10, 10, 5, 100.0f);
     streamer.AddWatchedObject(watched);
     Arrive(10, 10);
     EXPECT_TRUE(streamer.IsLive(PlacedId(10, 10, 5)));

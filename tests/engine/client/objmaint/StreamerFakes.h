@@ -35,7 +35,7 @@ inline InstanceID PlacedId(int x, int y, std::uint32_t index)
     return MakePlacedObjectID(index, 1, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 0);
 }
 
-inline LandblockPlacement Placement(int x, int y, std::uint32_t index, float range)
+inline LandblockPlacement StreamerPlacement(int x, int y, std::uint32_t index, float range)
 {
     LandblockPlacement record;
     record.id = PlacedId(x, y, index);
