@@ -205,6 +205,12 @@ function(qorin_test name)
     add_library(${name} OBJECT ${Q_SOURCES})
     _qorin_test_common(${name})
     target_link_libraries(${name} PUBLIC ${Q_DEPS} qorin_test_support GTest::gtest GTest::gmock)
+    # What the unit is as declared here: the area's program compares it with what the unit is
+    # once every directory is read, to tell the units its directory changed afterwards.
+    foreach(property IN LISTS QORIN_UNIT_PROPERTIES)
+        get_property(value TARGET ${name} PROPERTY ${property})
+        set_property(TARGET ${name} PROPERTY QORIN_DECLARED_${property} "${value}")
+    endforeach()
     _qorin_test_area(area)
     get_property(units GLOBAL PROPERTY QORIN_TEST_AREA_${area})
     if(NOT units)
@@ -214,6 +220,66 @@ function(qorin_test name)
     endif()
     set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area} ${name})
     set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area}_SHARDS ${Q_SHARDS})
+endfunction()
+
+# Sources of an area's units are compiled together, in batches across the units: most units
+# have a few sources, and every batch compiled again the inline and template code of all it
+# includes. A unit whose directory added anything to it after the call (definitions, include
+# folders, options, libraries, source properties other than SKIP_UNITY_BUILD_INCLUSION) is
+# compiled on its own as declared; the others are still targets of their own, built only on
+# request (`cmake --build build --target NAME` compiles a unit alone), and what they must wait
+# for (add_dependencies) the batches wait for.
+set(QORIN_UNIT_PROPERTIES SOURCES LINK_LIBRARIES INTERFACE_LINK_LIBRARIES
+    COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS COMPILE_FEATURES INCLUDE_DIRECTORIES
+    INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS INTERFACE_INCLUDE_DIRECTORIES
+    PRECOMPILE_HEADERS PRECOMPILE_HEADERS_REUSE_FROM DISABLE_PRECOMPILE_HEADERS UNITY_BUILD UNITY_BUILD_BATCH_SIZE
+    UNITY_BUILD_MODE CXX_STANDARD CXX_EXTENSIONS POSITION_INDEPENDENT_CODE LINK_OPTIONS)
+# Sources per batch of an area's tests. 32 cost a sixth less compile time than 16 in
+# engine/shared (330 -> 277 CPU-s at -O0; 1.1 GB for its largest compile instead of 0.74), but
+# batches that large met clashes scripts/check-batch-names does not see yet (names a
+# using-declaration or the second declarator of a line brings in): 16 until it does.
+set(QORIN_TEST_BATCH_SIZE 16 CACHE STRING "Sources per batch of an area's test sources")
+
+# Whether unit's sources may join its area's batches; its sources (absolute) in `sources`.
+function(_qorin_unit_batchable unit out sources)
+    set(${out} OFF PARENT_SCOPE)
+    foreach(property IN LISTS QORIN_UNIT_PROPERTIES)
+        get_property(now TARGET ${unit} PROPERTY ${property})
+        get_property(declared TARGET ${unit} PROPERTY QORIN_DECLARED_${property})
+        if(NOT "${now}" STREQUAL "${declared}")
+            return()
+        endif()
+    endforeach()
+    get_target_property(dir ${unit} SOURCE_DIR)
+    # What a directory gives its targets: none of it reaches the area's batches.
+    foreach(property IN ITEMS COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES)
+        get_target_property(own ${unit} ${property})
+        get_directory_property(given DIRECTORY ${dir} ${property})
+        if(own OR given)
+            return()
+        endif()
+    endforeach()
+    get_target_property(listed ${unit} SOURCES)
+    set(absolute)
+    foreach(source IN LISTS listed)
+        # (A relative name would be looked up from the calling directory, not from dir.)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
+        foreach(property IN ITEMS COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+                OBJECT_DEPENDS SKIP_PRECOMPILE_HEADERS HEADER_FILE_ONLY GENERATED UNITY_GROUP)
+            get_source_file_property(value ${path} DIRECTORY ${dir} ${property})
+            if(value)
+                return()
+            endif()
+        endforeach()
+        # A source kept out of batches in its directory stays out of them here.
+        get_source_file_property(alone ${path} DIRECTORY ${dir} SKIP_UNITY_BUILD_INCLUSION)
+        if(alone)
+            set_source_files_properties(${path} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+        list(APPEND absolute ${path})
+    endforeach()
+    set(${out} ON PARENT_SCOPE)
+    set(${sources} ${absolute} PARENT_SCOPE)
 endfunction()
 
 # The area of the calling directory: tests/core/string -> core, tests/engine/shared/cell ->
@@ -237,10 +303,43 @@ function(_qorin_area_test_program area)
     foreach(n IN LISTS unit_shards)
         math(EXPR shards "${shards} + ${n}")
     endforeach()
+    set(linked)
+    set(batched)
+    set(batched_deps)
+    set(batched_waits)
+    foreach(unit IN LISTS units)
+        _qorin_unit_batchable(${unit} batchable sources)
+        if(QORIN_UNITY_BUILD AND batchable)
+            list(APPEND batched ${sources})
+            get_target_property(deps ${unit} INTERFACE_LINK_LIBRARIES)
+            list(APPEND batched_deps ${deps})
+            get_property(waits TARGET ${unit} PROPERTY MANUALLY_ADDED_DEPENDENCIES)
+            list(APPEND batched_waits ${waits})
+            set_target_properties(${unit} PROPERTIES EXCLUDE_FROM_ALL ON)
+        else()
+            list(APPEND linked ${unit})
+        endif()
+    endforeach()
+    if(batched)
+        # Every unit's dependencies: their include folders are disjoint trees (src/, tests/,
+        # generated headers), so one unit's do not change what another's includes resolve to.
+        list(REMOVE_DUPLICATES batched_deps)
+        add_library(${area}_tests_objects OBJECT ${batched})
+        _qorin_test_common(${area}_tests_objects)
+        set_target_properties(${area}_tests_objects PROPERTIES UNITY_BUILD_BATCH_SIZE ${QORIN_TEST_BATCH_SIZE})
+        target_link_libraries(${area}_tests_objects PUBLIC ${batched_deps})
+        # The precompiled header's target is a dependency of every unit already.
+        list(REMOVE_DUPLICATES batched_waits)
+        list(REMOVE_ITEM batched_waits qorin_test_pch)
+        if(batched_waits)
+            add_dependencies(${area}_tests_objects ${batched_waits})
+        endif()
+        list(PREPEND linked ${area}_tests_objects)
+    endif()
     set(program ${area}_tests)
     add_executable(${program})
     set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-    target_link_libraries(${program} PRIVATE qorin_test_flags ${units} GTest::gtest_main)
+    target_link_libraries(${program} PRIVATE qorin_test_flags ${linked} GTest::gtest_main)
     _qorin_link_allocator(${program})
     string(REPLACE "_" "/" folder ${area})
     file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/tests/${folder})

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<std::string> Texts(const List<RefString>& list)
+std::vector<std::string> TextsFile(const List<RefString>& list)
 {
     std::vector<std::string> out;
     for (const RefString& s : list)
@@ -43,13 +43,13 @@ TEST_F(FileSystemTest, findFilesShouldListMatchesThenRecurseDepthFirst)
 
     List<RefString> flat;
     EXPECT_TRUE(FindFiles(P("data/*.dat"), flat, nullptr, false));
-    EXPECT_EQ(Texts(flat), std::vector<std::string>{root + "x.dat"});
+    EXPECT_EQ(TextsFile(flat), std::vector<std::string>{root + "x.dat"});
 
     List<RefString> files;
     List<RefString> folders;
     EXPECT_TRUE(FindFiles(P("data/*.dat"), files, &folders, true));
-    EXPECT_EQ(Texts(files), (std::vector<std::string>{root + "sub/deeper/z.dat", root + "sub/y.DAT", root + "x.dat"}));
-    EXPECT_EQ(Texts(folders), (std::vector<std::string>{root + "sub", root + "sub/deeper"}));
+    EXPECT_EQ(TextsFile(files), (std::vector<std::string>{root + "sub/deeper/z.dat", root + "sub/y.DAT", root + "x.dat"}));
+    EXPECT_EQ(TextsFile(folders), (std::vector<std::string>{root + "sub", root + "sub/deeper"}));
 }
 
 TEST_F(FileSystemTest, findFilesShouldListButNotEnterSymlinkedFolders)
@@ -60,8 +60,8 @@ TEST_F(FileSystemTest, findFilesShouldListButNotEnterSymlinkedFolders)
     List<RefString> folders;
     EXPECT_TRUE(FindFiles(P("tree/*"), files, &folders, true));
     const std::string root = m_home.Path("tree/");
-    EXPECT_EQ(Texts(folders), (std::vector<std::string>{root + "a", root + "a/loop"}));
-    EXPECT_EQ(Texts(files), (std::vector<std::string>{root + "a", root + "a/f.dat", root + "a/loop"}));
+    EXPECT_EQ(TextsFile(folders), (std::vector<std::string>{root + "a", root + "a/loop"}));
+    EXPECT_EQ(TextsFile(files), (std::vector<std::string>{root + "a", root + "a/f.dat", root + "a/loop"}));
 }
 
 TEST_F(FileSystemTest, makeDirectoriesShouldCreateEveryMissingPrefix)

@@ -40,7 +40,7 @@ std::string TextOf(PFileNode* node)
     return text.CStr();
 }
 
-Bytes Write(PFileNode* node)
+Bytes WritePFile(PFileNode* node)
 {
     MemoryArchive archive;
     archive.InitForWrite();
@@ -51,7 +51,7 @@ Bytes Write(PFileNode* node)
 }
 
 // Reads bytes into node; the archive's error code.
-HRESULT Read(PFileNode* node, const Bytes& bytes)
+HRESULT ReadPFile(PFileNode* node, const Bytes& bytes)
 {
     MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     node->Serialize(archive);
@@ -80,10 +80,10 @@ TEST_P(PFileNodeKinds, eachKindShouldWriteItsGoldenBytesAndReadBackEqual)
         ASSERT_TRUE(node->ResetValue(c.kind));
         ASSERT_TRUE(node->GetValue()->ParseText(RefString(c.text)));
     }
-    EXPECT_BYTES_EQ(HexBytes(c.golden), Write(node.node));
+    EXPECT_BYTES_EQ(HexBytes(c.golden), WritePFile(node.node));
 
     NodeRef back;
-    ASSERT_EQ(Read(back.node, HexBytes(c.golden)), S_OK);
+    ASSERT_EQ(ReadPFile(back.node, HexBytes(c.golden)), S_OK);
     EXPECT_EQ(back->GetKind(), c.readKind);
     EXPECT_TRUE(back->GetValue()->Equals(*node->GetValue()));
     EXPECT_EQ(back->GetValue()->ToText(), node->GetValue()->ToText());
@@ -118,14 +118,14 @@ TEST(PFileNode, textsOfUpToFifteenCharactersShouldReadBackAsShortTexts)
     NodeRef fifteen;
     fifteen->SetText(RefString("abcdefghijklmno"));
     NodeRef back;
-    ASSERT_EQ(Read(back.node, Write(fifteen.node)), S_OK);
+    ASSERT_EQ(ReadPFile(back.node, WritePFile(fifteen.node)), S_OK);
     EXPECT_EQ(back->GetKind(), kPFileShortText);
     EXPECT_TRUE(back->IsNamed("ABCDEFGHIJKLMNO"));
 
     NodeRef empty;
     empty->SetText(RefString());
-    EXPECT_BYTES_EQ(HexBytes("00 00 00"), Write(empty.node));
-    ASSERT_EQ(Read(back.node, HexBytes("00 00 00")), S_OK);
+    EXPECT_BYTES_EQ(HexBytes("00 00 00"), WritePFile(empty.node));
+    ASSERT_EQ(ReadPFile(back.node, HexBytes("00 00 00")), S_OK);
     EXPECT_EQ(back->GetKind(), kPFileShortText);
 }
 
@@ -141,10 +141,10 @@ TEST(PFileNode, aTreeShouldWriteDepthFirstAndReadBackWithParents)
                                   "02 05000000 00"
                                   "00 03 537562 01"
                                   "07 01 00");
-    EXPECT_BYTES_EQ(golden, Write(root.node));
+    EXPECT_BYTES_EQ(golden, WritePFile(root.node));
 
     NodeRef back;
-    ASSERT_EQ(Read(back.node, golden), S_OK);
+    ASSERT_EQ(ReadPFile(back.node, golden), S_OK);
     ASSERT_EQ(back->GetChildCount(), 2u);
     EXPECT_TRUE(back->IsNamed("name"));
     EXPECT_EQ(back->GetChild(0)->GetKind(), kPFileInt32);
@@ -166,9 +166,9 @@ TEST(PFileNode, aChildCountAbove127ShouldUseTheTwoByteForm)
         golden.push_back(0xFF);
         golden.push_back(0x00);
     }
-    EXPECT_BYTES_EQ(golden, Write(root.node));
+    EXPECT_BYTES_EQ(golden, WritePFile(root.node));
     NodeRef back;
-    ASSERT_EQ(Read(back.node, golden), S_OK);
+    ASSERT_EQ(ReadPFile(back.node, golden), S_OK);
     EXPECT_EQ(back->GetChildCount(), 130u);
 }
 
@@ -178,7 +178,7 @@ TEST(PFileNode, readingShouldReplaceWhatTheNodeHeld)
     AddText(node.node, "old child");
     node->SetFileName(RefString("old.txt"));
     node->AppendComment(RefString("old"));
-    ASSERT_EQ(Read(node.node, HexBytes("07 00 00")), S_OK);
+    ASSERT_EQ(ReadPFile(node.node, HexBytes("07 00 00")), S_OK);
     EXPECT_EQ(node->GetKind(), kPFileBool);
     EXPECT_EQ(node->GetChildCount(), 0u);
     EXPECT_EQ(node->GetDocument(), nullptr);
@@ -197,7 +197,7 @@ TEST_P(PFileNodeMalformed, shouldFailWithEFailAndLeakNoNodes)
     const std::uint32_t before = PFileNode::LiveNodeCount();
     {
         NodeRef node;
-        EXPECT_EQ(Read(node.node, HexBytes(GetParam().bytes)), E_FAIL);
+        EXPECT_EQ(ReadPFile(node.node, HexBytes(GetParam().bytes)), E_FAIL);
         // A node whose children failed keeps no children.
         EXPECT_EQ(node->GetChildCount(), 0u);
     }
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Trees, PFileNodeMalformed, testing::ValuesIn(kMalformed
 TEST(PFileNode, aFailedReadShouldKeepTheValueOfTheNodeWhoseChildrenFailed)
 {
     NodeRef node;
-    EXPECT_EQ(Read(node.node, HexBytes("02 07000000 02 ff00 01 0102")), E_FAIL);
+    EXPECT_EQ(ReadPFile(node.node, HexBytes("02 07000000 02 ff00 01 0102")), E_FAIL);
     EXPECT_EQ(node->GetKind(), kPFileInt32);
     EXPECT_EQ(TextOf(node.node), "7");
     EXPECT_EQ(node->GetChildCount(), 0u);
@@ -250,7 +250,7 @@ TEST(PFileNode, nestingShouldBeLimitedToTheMaximumDepth)
     const std::uint32_t before = PFileNode::LiveNodeCount();
     {
         NodeRef deepest;
-        EXPECT_EQ(Read(deepest.node, NestedChain(kMaxPFileDepth)), S_OK);
+        EXPECT_EQ(ReadPFile(deepest.node, NestedChain(kMaxPFileDepth)), S_OK);
         PFileNode* node = deepest.node;
         std::uint32_t depth = 1;
         while (node->GetChildCount() == 1) {
@@ -260,7 +260,7 @@ TEST(PFileNode, nestingShouldBeLimitedToTheMaximumDepth)
         EXPECT_EQ(depth, kMaxPFileDepth);
 
         // The same tree written back comes out the same; one level more is refused both ways.
-        EXPECT_BYTES_EQ(NestedChain(kMaxPFileDepth), Write(deepest.node));
+        EXPECT_BYTES_EQ(NestedChain(kMaxPFileDepth), WritePFile(deepest.node));
         node->CreateChild();
         MemoryArchive writer;
         writer.InitForWrite();
@@ -268,7 +268,7 @@ TEST(PFileNode, nestingShouldBeLimitedToTheMaximumDepth)
         EXPECT_EQ(writer.GetError(), E_FAIL);
 
         NodeRef tooDeep;
-        EXPECT_EQ(Read(tooDeep.node, NestedChain(kMaxPFileDepth + 1)), E_FAIL);
+        EXPECT_EQ(ReadPFile(tooDeep.node, NestedChain(kMaxPFileDepth + 1)), E_FAIL);
         EXPECT_EQ(tooDeep->GetChildCount(), 0u);
     }
     EXPECT_EQ(PFileNode::LiveNodeCount(), before);

@@ -17,7 +17,7 @@ using serialize_test::WrittenBytes;
 using testsupport::HexBytes;
 
 // A message-sized record that uses every primitive serializer.
-struct Record {
+struct ArchiveRecord {
     std::uint32_t id = 0;
     bool flag = false;
     RefString name;
@@ -41,7 +41,7 @@ const Bytes kRecordBytes = HexBytes("44 33 22 11  01  03 61 62 63  02 68 00 e9 0
 TEST(Archive, writesARecordInItsFixedByteForm)
 {
     const std::uint8_t payload[] = {0xAA, 0xBB};
-    Record record;
+    ArchiveRecord record;
     record.id = 0x11223344;
     record.flag = true;
     record.name = "abc";
@@ -59,7 +59,7 @@ TEST(Archive, writesARecordInItsFixedByteForm)
 TEST(Archive, readsTheRecordBack)
 {
     MemoryArchive archive(SliceOf(kRecordBytes));
-    Record record;
+    ArchiveRecord record;
     record.Serialize(archive);
     ASSERT_FALSE(archive.IsInError());
     EXPECT_EQ(record.id, 0x11223344u);
@@ -98,7 +98,7 @@ TEST(Archive, everyTruncationOfTheRecordFailsWithoutCrashing)
 {
     for (std::size_t length = 0; length < kRecordBytes.size(); ++length) {
         MemoryArchive archive(SliceOf(Bytes(kRecordBytes.begin(), kRecordBytes.begin() + length)));
-        Record record;
+        ArchiveRecord record;
         record.Serialize(archive);
         EXPECT_TRUE(archive.IsInError()) << "length " << length;
         EXPECT_EQ(archive.GetError(), E_FAIL);

@@ -12,7 +12,7 @@
 namespace {
 
 std::vector<std::string> g_trace;
-void CaptureTrace(const char* text)
+void CaptureTraceWideFile(const char* text)
 {
     g_trace.emplace_back(text);
 }
@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         g_trace.clear();
-        SetDebugTraceSink(&CaptureTrace);
+        SetDebugTraceSink(&CaptureTraceWideFile);
     }
     void TearDown() override { SetDebugTraceSink(nullptr); }
 

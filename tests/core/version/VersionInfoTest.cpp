@@ -7,7 +7,7 @@
 
 namespace {
 
-std::shared_ptr<VersionResource> Record(std::vector<VersionTranslation> translations)
+std::shared_ptr<VersionResource> RecordVersion(std::vector<VersionTranslation> translations)
 {
     auto record = std::make_shared<VersionResource>();
     record->translations = std::move(translations);
@@ -48,7 +48,7 @@ TEST(VersionInfo, translationShouldPreferUsEnglishUtf16)
     };
     for (const Case& c : cases) {
         VersionInfo info(nullptr);
-        info.LoadRecord(Record(c.translations), RefString("module"));
+        info.LoadRecord(RecordVersion(c.translations), RefString("module"));
         EXPECT_STREQ(info.GetTranslationText().CStr(), c.selected);
         RefString build;
         EXPECT_TRUE(info.GetString("MorvaneBuildVersion", build));
@@ -59,7 +59,7 @@ TEST(VersionInfo, translationShouldPreferUsEnglishUtf16)
 TEST(VersionInfo, selectTranslationShouldNeedAnExactPair)
 {
     VersionInfo info(nullptr);
-    info.LoadRecord(Record({{0x0407, 0x04E4}, {0x0409, 0x04B0}}), RefString("m"));
+    info.LoadRecord(RecordVersion({{0x0407, 0x04E4}, {0x0409, 0x04B0}}), RefString("m"));
     EXPECT_FALSE(info.SelectTranslation({0x0407, 0x04B0}));
     EXPECT_STREQ(info.GetTranslationText().CStr(), "040904b0");
     EXPECT_TRUE(info.SelectTranslation({0x0407, 0x04E4}));
@@ -71,7 +71,7 @@ TEST(VersionInfo, selectTranslationShouldNeedAnExactPair)
 
 TEST(VersionInfo, buildTextShouldJoinBuildVersionAndComments)
 {
-    auto record = Record({{0x0409, 0x04B0}});
+    auto record = RecordVersion({{0x0409, 0x04B0}});
     VersionInfo info(nullptr);
     info.LoadRecord(record, RefString("m"));
     info.BuildVersionText();
@@ -91,7 +91,7 @@ TEST(VersionInfo, buildTextShouldJoinBuildVersionAndComments)
 
 TEST(VersionInfo, theProgramShouldCarryTheBuildRecord)
 {
-    const HMODULE self = GetModuleOfAddress(reinterpret_cast<const void*>(&Record));
+    const HMODULE self = GetModuleOfAddress(reinterpret_cast<const void*>(&RecordVersion));
     EXPECT_EQ(self, platform::GetModuleHandle(nullptr));
     const VersionInfo info; // the module of this code
     EXPECT_STREQ(info.GetTranslationText().CStr(), "040904b0");

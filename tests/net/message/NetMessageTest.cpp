@@ -11,7 +11,7 @@ using msgtest::ValueMessage;
 using msgtest::View;
 using testsupport::HexBytes;
 
-testsupport::Bytes Write(MessageSendOptions& options)
+testsupport::Bytes WriteNet(MessageSendOptions& options)
 {
     MemoryArchive archive;
     archive.InitForWrite();
@@ -27,7 +27,7 @@ TEST(MessageSendOptions, theWireFormShouldCarryOnlyTheFieldsItsFlagsName)
     plain.word = 7;
     plain.dueTime = 3.0; // not timed: not written
     plain.source = 0x99; // no source flag: not written
-    EXPECT_BYTES_EQ(HexBytes("00000000 07000000"), Write(plain));
+    EXPECT_BYTES_EQ(HexBytes("00000000 07000000"), WriteNet(plain));
 
     MessageSendOptions full;
     full.flags = MessageSendOptions::kFlagHasSource | MessageSendOptions::kFlagTraced | MessageSendOptions::kFlagTimed;
@@ -41,7 +41,7 @@ TEST(MessageSendOptions, theWireFormShouldCarryOnlyTheFieldsItsFlagsName)
                                                "000000000000f83f"
                                                "07000000"
                                                "01 05 c8c7d306 1000000000000000");
-    EXPECT_BYTES_EQ(golden, Write(full));
+    EXPECT_BYTES_EQ(golden, WriteNet(full));
 
     MemoryArchive reader;
     reader.InitForRead(SliceOf(golden));

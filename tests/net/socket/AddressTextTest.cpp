@@ -9,7 +9,7 @@ namespace {
 
 using platform::HostToNetwork32;
 
-struct AddressCase {
+struct TextAddressCase {
     const char* text;
     bool ok;
     std::uint32_t hostOrder;
@@ -18,7 +18,7 @@ struct AddressCase {
 
 TEST(ParseAddress, numericTextsShouldParseAsTheLenientFormReadsThem)
 {
-    const AddressCase cases[] = {
+    const TextAddressCase cases[] = {
         {"192.168.1.2", true, 0xC0A80102u, 11},
         {"10", true, 0x0A000000u, 2},
         {"10.1", true, 0x0A010000u, 4},
@@ -30,7 +30,7 @@ TEST(ParseAddress, numericTextsShouldParseAsTheLenientFormReadsThem)
         {"#10", false, 0, 0},
         {"99999999999", true, 0xFF000000u, 11}, // saturates at 0x7FFFFFFF before the shift
     };
-    for (const AddressCase& c : cases) {
+    for (const TextAddressCase& c : cases) {
         std::uint32_t address = 0xDEADBEEF;
         const char* end = nullptr;
         EXPECT_EQ(ParseAddress(c.text, &address, &end), c.ok) << c.text;

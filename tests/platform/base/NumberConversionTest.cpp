@@ -11,7 +11,7 @@
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNumberInf = std::numeric_limits<double>::infinity();
 
 TEST(ClampToInteger, valuesThatFitTruncateTowardZero)
 {
@@ -35,8 +35,8 @@ TEST(ClampToInteger, outOfRangeValuesGiveTheNearestBound)
     const Case cases[] = {
         {-3.4e21, INT32_MIN, 0u, 0u, INT64_MIN},
         {1.6e37, INT32_MAX, UINT32_MAX, UINT64_MAX, INT64_MAX},
-        {-kInf, INT32_MIN, 0u, 0u, INT64_MIN},
-        {kInf, INT32_MAX, UINT32_MAX, UINT64_MAX, INT64_MAX},
+        {-kNumberInf, INT32_MIN, 0u, 0u, INT64_MIN},
+        {kNumberInf, INT32_MAX, UINT32_MAX, UINT64_MAX, INT64_MAX},
         {2147483648.0, INT32_MAX, 2147483648u, 2147483648u, 2147483648},
         {4294967296.0, INT32_MAX, UINT32_MAX, 4294967296u, 4294967296},
         {-1.0, -1, 0u, 0u, -1},

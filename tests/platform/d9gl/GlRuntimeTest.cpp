@@ -15,7 +15,7 @@ constexpr D3DCOLOR kGreen = D3DCOLOR_ARGB(255, 0, 255, 0);
 constexpr D3DCOLOR kBlue = D3DCOLOR_ARGB(255, 0, 0, 255);
 constexpr D3DCOLOR kWhite = D3DCOLOR_ARGB(255, 255, 255, 255);
 
-DWORD FloatBits(float f)
+DWORD FloatBitsGl(float f)
 {
     DWORD d;
     std::memcpy(&d, &f, 4);
@@ -442,8 +442,8 @@ TEST_F(GlImageTest, linearFogShouldBlendTowardsTheFogColour)
     m_device->SetRenderState(D3DRS_FOGENABLE, TRUE);
     m_device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
     m_device->SetRenderState(D3DRS_FOGCOLOR, kBlue);
-    m_device->SetRenderState(D3DRS_FOGSTART, FloatBits(0.0f));
-    m_device->SetRenderState(D3DRS_FOGEND, FloatBits(1.0f));
+    m_device->SetRenderState(D3DRS_FOGSTART, FloatBitsGl(0.0f));
+    m_device->SetRenderState(D3DRS_FOGEND, FloatBitsGl(1.0f));
     struct FogVertex {
         float x, y, z;
         D3DCOLOR colour;
@@ -754,7 +754,7 @@ TEST_F(GlImageTest, pointSpritesShouldCoverTheirSizeWithTheWholeTexture)
 {
     m_device->SetTexture(0, Quadrants());
     m_device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
-    m_device->SetRenderState(D3DRS_POINTSIZE, FloatBits(16.0f));
+    m_device->SetRenderState(D3DRS_POINTSIZE, FloatBitsGl(16.0f));
     ASSERT_EQ(DrawList(std::vector<ColourVertex>{{32, 32, 0.5f, 1, kWhite}}, kColourFvf, D3DPT_POINTLIST), D3D_OK);
     const auto pixels = ReadBack();
     // The sprite spans 24..40; its top-left quarter shows the texture's top-left texel.

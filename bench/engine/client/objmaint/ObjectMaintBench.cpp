@@ -87,17 +87,17 @@ void StreamerUpdate10000(benchmark::State& state)
     StaticObjectStreamer streamer(world, timing);
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
-            LandblockObjects& objects = world.objects[FakeStreamerWorld::Key(Block(10 + dx, 10 + dy))];
-            for (std::uint32_t i = 0; i < 1112; ++i) objects.placements.push_back(Placement(10 + dx, 10 + dy, i, 100.0f));
+            LandblockObjects& objects = world.objects[FakeStreamerWorld::Key(StreamerBlock(10 + dx, 10 + dy))];
+            for (std::uint32_t i = 0; i < 1112; ++i) objects.placements.push_back(StreamerPlacement(10 + dx, 10 + dy, i, 100.0f));
         }
     }
-    streamer.Update(At(10, 10));
+    streamer.Update(StreamerAt(10, 10));
     world.CompletePrefetches(streamer);
     world.CompleteCreations(streamer);
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        streamer.Update(At(10, 10, flip ? 20.0f : 40.0f, 80.0f));
+        streamer.Update(StreamerAt(10, 10, flip ? 20.0f : 40.0f, 80.0f));
     }
 }
 BENCHMARK(StreamerUpdate10000);

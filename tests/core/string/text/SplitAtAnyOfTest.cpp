@@ -7,7 +7,7 @@
 
 namespace {
 
-std::vector<std::string> Texts(const List<RefString>& list)
+std::vector<std::string> TextsSplitAt(const List<RefString>& list)
 {
     std::vector<std::string> out;
     for (const RefString& s : list)
@@ -17,29 +17,29 @@ std::vector<std::string> Texts(const List<RefString>& list)
 
 } // namespace
 
-struct SplitCase {
+struct AnyOfSplitCase {
     const char* text;
     const char* separators;
     std::vector<std::string> pieces;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os)
+void PrintTo(const AnyOfSplitCase& c, std::ostream* os)
 {
     *os << '"' << c.text << "\" at \"" << c.separators << '"';
 }
 
-class SplitAtAnyOfCases : public ::testing::TestWithParam<SplitCase> {};
+class SplitAtAnyOfCases : public ::testing::TestWithParam<AnyOfSplitCase> {};
 
 TEST_P(SplitAtAnyOfCases, shouldAppendTheNonEmptyPiecesAndCountThem)
 {
     List<RefString> list;
     EXPECT_EQ(SplitAtAnyOf(RefString(GetParam().text), RefString(GetParam().separators), list),
               static_cast<std::int32_t>(GetParam().pieces.size()));
-    EXPECT_EQ(Texts(list), GetParam().pieces);
+    EXPECT_EQ(TextsSplitAt(list), GetParam().pieces);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SplitAtAnyOfCases,
-                         ::testing::ValuesIn(std::vector<SplitCase>{
+                         ::testing::ValuesIn(std::vector<AnyOfSplitCase>{
                              {"a,,b", ",", {"a", "b"}},
                              {",a,", ",", {"a"}},
                              {",", ",", {}},
@@ -58,5 +58,5 @@ TEST(SplitAtAnyOf, shouldAppendBehindWhatTheListHolds)
     list.PushBack(RefString("x"));
     list.PushBack(RefString("y"));
     EXPECT_EQ(SplitAtAnyOf(RefString("a|b"), RefString("|"), list), 2);
-    EXPECT_EQ(Texts(list), (std::vector<std::string>{"x", "y", "a", "b"}));
+    EXPECT_EQ(TextsSplitAt(list), (std::vector<std::string>{"x", "y", "a", "b"}));
 }

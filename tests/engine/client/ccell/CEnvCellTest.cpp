@@ -42,7 +42,7 @@ RenderMesh* SquareMesh()
     return mesh;
 }
 
-class RecordingObserver final : public CellWorldObserver {
+class CEnvRecordingObserver final : public CellWorldObserver {
 public:
     void OnCellObjectAdded(CEnvCell&) override { ++added; }
     void OnCellObjectRemoved(CEnvCell&) override { ++removed; }
@@ -185,7 +185,7 @@ TEST_F(CEnvCellTest, theWorldMatrixIsTheFrameWithoutScale)
 
 TEST_F(CEnvCellTest, theWorldRendererHearsOfACellOnceInAndOnceOut)
 {
-    RecordingObserver observer;
+    CEnvRecordingObserver observer;
     SetCellWorldObserver(&observer);
     {
         CEnvCell cell;

@@ -11,7 +11,7 @@
 
 namespace {
 
-CellLocation Block(int x, int y)
+CellLocation BlockLandscapeGrid(int x, int y)
 {
     CellLocation l;
     l.region = 1;
@@ -27,7 +27,7 @@ public:
     {
         auto& block = blocks[{x, y}];
         block = std::make_unique<ClientLandBlock>();
-        block->location = Block(x, y);
+        block->location = BlockLandscapeGrid(x, y);
     }
     ClientLandBlock* FindLandBlock(const CellLocation& l) override
     {
@@ -67,7 +67,7 @@ TEST(LandscapeBlockGrid, entriesBeyondTheRegionEdgeShouldBeNull)
     LandscapeBlockGrid grid;
     grid.SetStore(&store);
     ASSERT_TRUE(grid.Init());
-    grid.SetCentre(Block(0, 5));
+    grid.SetCentre(BlockLandscapeGrid(0, 5));
     ASSERT_EQ(grid.GetGrid().size(), 9u);
     for (int j = 0; j < 3; ++j) {
         EXPECT_EQ(grid.GetGrid()[static_cast<std::size_t>(j)], nullptr);
@@ -107,9 +107,9 @@ TEST_P(TerrainEdit, shouldReachTheBlocksThatShareTheVertex)
     LandscapeBlockGrid grid;
     grid.SetStore(&store);
     const EditCase c = GetParam();
-    EXPECT_TRUE(grid.EditTerrainVertex(Block(10, 10), c.row, c.column, 1.0f, 0, 0));
+    EXPECT_TRUE(grid.EditTerrainVertex(BlockLandscapeGrid(10, 10), c.row, c.column, 1.0f, 0, 0));
     EXPECT_EQ(grid.GetChangedBlocks().size(), c.changed);
-    EXPECT_TRUE(grid.GetChangedBlocks()[0].SameFields(Block(10, 10)));
+    EXPECT_TRUE(grid.GetChangedBlocks()[0].SameFields(BlockLandscapeGrid(10, 10)));
 }
 
 INSTANTIATE_TEST_SUITE_P(CornersEdgesInside, TerrainEdit,
@@ -125,11 +125,11 @@ TEST(LandscapeBlockGrid, aCornerEditShouldChangeTheBlockAndItsThreeNeighbours)
             store.Hold(x, y);
     LandscapeBlockGrid grid;
     grid.SetStore(&store);
-    grid.EditTerrainVertex(Block(10, 10), 16, 16, 1.0f, 0, 0);
+    grid.EditTerrainVertex(BlockLandscapeGrid(10, 10), 16, 16, 1.0f, 0, 0);
     ASSERT_EQ(grid.GetChangedBlocks().size(), 4u);
-    EXPECT_TRUE(grid.GetChangedBlocks()[1].SameFields(Block(11, 10)));
-    EXPECT_TRUE(grid.GetChangedBlocks()[2].SameFields(Block(10, 11)));
-    EXPECT_TRUE(grid.GetChangedBlocks()[3].SameFields(Block(11, 11)));
+    EXPECT_TRUE(grid.GetChangedBlocks()[1].SameFields(BlockLandscapeGrid(11, 10)));
+    EXPECT_TRUE(grid.GetChangedBlocks()[2].SameFields(BlockLandscapeGrid(10, 11)));
+    EXPECT_TRUE(grid.GetChangedBlocks()[3].SameFields(BlockLandscapeGrid(11, 11)));
     EXPECT_FALSE(grid.EditTerrainVertex(CellLocation(), 1, 1, 0.0f, 0, 0));
 }
 
@@ -141,9 +141,9 @@ TEST(LandscapeBlockGrid, notifyingShouldRefreshTerrainPhysicsAndEmptyTheListOnly
     SetTerrainPhysicsPort(&physics);
     LandscapeBlockGrid grid;
     grid.SetStore(&store);
-    grid.AddChangedBlock(Block(10, 10));
-    grid.AddChangedBlock(Block(10, 10));
-    grid.AddChangedBlock(Block(30, 30)); // not held
+    grid.AddChangedBlock(BlockLandscapeGrid(10, 10));
+    grid.AddChangedBlock(BlockLandscapeGrid(10, 10));
+    grid.AddChangedBlock(BlockLandscapeGrid(30, 30)); // not held
     grid.NotifyChangedBlocks(3);
     EXPECT_EQ(grid.GetChangedBlocks().size(), 2u);
     EXPECT_EQ(physics.calls, "followup ");
@@ -222,7 +222,7 @@ TEST(ClientLandBlockManager, requestsShouldAnswerThreeForAnInvalidBlockAndQueueT
     EXPECT_EQ(g_started, (std::vector<std::uint32_t>{4}));
     EXPECT_EQ(listener.statuses.size(), 1u);
     SetLandBlockRequestStarter(nullptr);
-    EXPECT_EQ(manager.FindLandBlock(Block(4, 3)), nullptr);
+    EXPECT_EQ(manager.FindLandBlock(BlockLandscapeGrid(4, 3)), nullptr);
 }
 
 TEST(ClientLandBlockManager, registrationShouldInstallTheManagerAndAnswerItsThreeInterfaceIds)
@@ -252,7 +252,7 @@ TEST(ClientLandBlockManager, theRegisteredManagerKeepsTheCellsInTheWorldUntilItG
     ClientLandBlockManager* manager = GetClientLandBlockManager();
     ASSERT_NE(manager, nullptr);
     Position where;
-    where.CopyLocation(Block(10, 10));
+    where.CopyLocation(BlockLandscapeGrid(10, 10));
     where.cell = 0x0105;
     {
         EnvCell cell;

@@ -98,7 +98,7 @@ TEST(KeyMap, clearShouldKeepTheDeviceTable)
     EXPECT_EQ(map.definedMetaBits, 0u);
 }
 
-std::vector<std::uint8_t> Write(KeyMap& map)
+std::vector<std::uint8_t> WriteKey(KeyMap& map)
 {
     MemoryArchive archive;
     archive.InitForWrite(BufferSlice());
@@ -108,7 +108,7 @@ std::vector<std::uint8_t> Write(KeyMap& map)
     return {slice.GetData(), slice.GetData() + slice.GetLength()};
 }
 
-bool Read(const std::vector<std::uint8_t>& bytes, KeyMap& map)
+bool ReadKey(const std::vector<std::uint8_t>& bytes, KeyMap& map)
 {
     MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     map.Serialize(archive);
@@ -124,9 +124,9 @@ TEST(KeyMap, theArchiveFormShouldRoundTripWithoutUserFlagsOrExtraBytes)
     map.AddMetaKey(MakeControlKey(0, 0, 0x2A), 0x10, kShift);
     map.AddBinding(1, 100, MakeControlKey(0, 0, 0x11), 0x57, kShift, 0x03, kBindingFlagUser);
     map.AddBinding(2, 101, MakeControlKey(1, 1, 8), 0, 0, 0x18, 0);
-    const auto bytes = Write(map);
+    const auto bytes = WriteKey(map);
     KeyMap back;
-    ASSERT_TRUE(Read(bytes, back));
+    ASSERT_TRUE(ReadKey(bytes, back));
     EXPECT_EQ(back.name, RefString("Defaults"));
     EXPECT_EQ(back.guid, GamepadGuid(2));
     ASSERT_EQ(back.devices.size(), 8u);
@@ -140,7 +140,7 @@ TEST(KeyMap, theArchiveFormShouldRoundTripWithoutUserFlagsOrExtraBytes)
     EXPECT_EQ(game[0].extra, 0u);
     ASSERT_EQ(BindingsOf(back, 2).size(), 1u);
     EXPECT_EQ(BindingsOf(back, 2)[0].activation, 0x18u);
-    EXPECT_EQ(Write(back), bytes);
+    EXPECT_EQ(WriteKey(back), bytes);
 }
 
 // Where the device count sits: the word 8 followed by the keyboard's kind byte.
@@ -156,14 +156,14 @@ TEST(KeyMap, archiveCountsBeyondTheBytesOrUnallocatableBucketCountsShouldFail)
     KeyMap map;
     map.AddBuiltInDevices();
     map.AddBinding(1, 100, MakeControlKey(0, 0, 0x11), 0, 0, 0x03, 0);
-    const auto good = Write(map);
+    const auto good = WriteKey(map);
     const std::size_t devices = DeviceCountAt(good);
     ASSERT_LT(devices, good.size());
     {
         auto bad = good;
         bad[devices + 2] = 0x10; // a device count of about a million
         KeyMap back;
-        EXPECT_FALSE(Read(bad, back));
+        EXPECT_FALSE(ReadKey(bad, back));
     }
     {
         // The meta-key bucket count (1 byte for 23) becomes 0x3FFFFFFF with no entries.
@@ -174,13 +174,13 @@ TEST(KeyMap, archiveCountsBeyondTheBytesOrUnallocatableBucketCountsShouldFail)
             bad.push_back(static_cast<std::uint8_t>(b));
         bad.insert(bad.end(), good.begin() + static_cast<std::ptrdiff_t>(meta) + 1, good.end());
         KeyMap back;
-        EXPECT_FALSE(Read(bad, back));
+        EXPECT_FALSE(ReadKey(bad, back));
     }
     {
         auto bad = good;
         bad.resize(bad.size() - 5); // a binding cut short
         KeyMap back;
-        EXPECT_FALSE(Read(bad, back));
+        EXPECT_FALSE(ReadKey(bad, back));
     }
 }
 

@@ -10,7 +10,7 @@ using testsupport::HexBytes;
 
 namespace {
 
-template <class T> T* Decoded(std::uint32_t typeId, const testsupport::Bytes& bytes, HRESULT& status)
+template <class T> T* DecodedCLCache(std::uint32_t typeId, const testsupport::Bytes& bytes, HRESULT& status)
 {
     RegisterCLCacheMessages();
     NetMessage* message = nullptr;
@@ -41,7 +41,7 @@ TEST(CLCacheMessages, updateListReadsRecordsWithTypedRemovals)
 {
     dbtest::EnsureEngineRegistry();
     HRESULT status = E_FAIL;
-    auto* message = Decoded<CLUpdateListMessage>(clmsg::kUpdateList, HexBytes(kUpdateList), status);
+    auto* message = DecodedCLCache<CLUpdateListMessage>(clmsg::kUpdateList, HexBytes(kUpdateList), status);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(status, S_OK);
     EXPECT_EQ(message->value, 0x10u);
@@ -72,7 +72,7 @@ TEST(CLCacheMessages, malformedUpdateListsAreRefused)
     };
     for (const auto& c : cases) {
         HRESULT status = S_OK;
-        auto* message = Decoded<CLUpdateListMessage>(clmsg::kUpdateList, HexBytes(c.hex), status);
+        auto* message = DecodedCLCache<CLUpdateListMessage>(clmsg::kUpdateList, HexBytes(c.hex), status);
         ASSERT_NE(message, nullptr) << c.what;
         EXPECT_LT(status, 0) << c.what;
         message->Release();
@@ -82,7 +82,7 @@ TEST(CLCacheMessages, malformedUpdateListsAreRefused)
 TEST(CLCacheMessages, fileDataReadsItsBlock)
 {
     HRESULT status = E_FAIL;
-    auto* message = Decoded<CLFileDataMessage>(
+    auto* message = DecodedCLCache<CLFileDataMessage>(
         clmsg::kFileData, HexBytes("00 00000000 00000301 49000000 05100028 07000000 00 26000000 03000000 aabbcc"), status);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(status, S_OK);
@@ -112,7 +112,7 @@ TEST(CLCacheMessages, unsafeFileDataIsRefused)
     };
     for (const auto& c : cases) {
         HRESULT status = S_OK;
-        auto* message = Decoded<CLFileDataMessage>(clmsg::kFileData, HexBytes(c.hex), status);
+        auto* message = DecodedCLCache<CLFileDataMessage>(clmsg::kFileData, HexBytes(c.hex), status);
         ASSERT_NE(message, nullptr) << c.what;
         EXPECT_LT(status, 0) << c.what;
         message->Release();
@@ -122,14 +122,14 @@ TEST(CLCacheMessages, unsafeFileDataIsRefused)
 TEST(CLCacheMessages, exchangeStartChecksItsListCount)
 {
     HRESULT status = E_FAIL;
-    auto* start = Decoded<CLExchangeStartMessage>(clmsg::kExchangeStart, HexBytes("00 03000000 77000000 02000000 0100000002000000"), status);
+    auto* start = DecodedCLCache<CLExchangeStartMessage>(clmsg::kExchangeStart, HexBytes("00 03000000 77000000 02000000 0100000002000000"), status);
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(status, S_OK);
     EXPECT_EQ(start->region, 3u);
     EXPECT_EQ(start->languageListKey, 0x77u);
     EXPECT_EQ(start->list, (std::vector<std::uint32_t>{1, 2}));
     start->Release();
-    auto* bad = Decoded<CLExchangeStartMessage>(clmsg::kExchangeStart, HexBytes("00 03000000 77000000 03000000 01000000"), status);
+    auto* bad = DecodedCLCache<CLExchangeStartMessage>(clmsg::kExchangeStart, HexBytes("00 03000000 77000000 03000000 01000000"), status);
     ASSERT_NE(bad, nullptr);
     EXPECT_LT(status, 0);
     bad->Release();
@@ -138,15 +138,15 @@ TEST(CLCacheMessages, exchangeStartChecksItsListCount)
 TEST(CLCacheMessages, versionMarkerAndRetireAndExtraSetForms)
 {
     HRESULT status = E_FAIL;
-    auto* marker = Decoded<CLVersionMarkerMessage>(clmsg::kVersionMarker, HexBytes("00 49000000 05100028 3412"), status);
+    auto* marker = DecodedCLCache<CLVersionMarkerMessage>(clmsg::kVersionMarker, HexBytes("00 49000000 05100028 3412"), status);
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->marker, 0x1234);
     marker->Release();
-    auto* retire = Decoded<CLRetireMessage>(clmsg::kRetire, HexBytes("00 49000000 05100028 00000000"), status);
+    auto* retire = DecodedCLCache<CLRetireMessage>(clmsg::kRetire, HexBytes("00 49000000 05100028 00000000"), status);
     ASSERT_NE(retire, nullptr);
     EXPECT_EQ(retire->did, 0x28001005u);
     retire->Release();
-    auto* extra = Decoded<CLExtraSetStateMessage>(clmsg::kExtraSetState, HexBytes("00 01000000"), status);
+    auto* extra = DecodedCLCache<CLExtraSetStateMessage>(clmsg::kExtraSetState, HexBytes("00 01000000"), status);
     ASSERT_NE(extra, nullptr);
     EXPECT_EQ(extra->flag, 1u);
     extra->Release();

@@ -15,16 +15,16 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using CompoundDiskBytes = std::vector<std::uint8_t>;
 using datfiletest::SetContent;
 
-bool Save(DiskController& c, std::uint32_t id, const Bytes& bytes, std::uint32_t iteration = 0, std::uint32_t mode = 1,
+bool Save(DiskController& c, std::uint32_t id, const CompoundDiskBytes& bytes, std::uint32_t iteration = 0, std::uint32_t mode = 1,
           std::uint16_t version = 1)
 {
     return datfiletest::SaveBytes(c, id, bytes, mode, iteration, version);
 }
 
-Bytes Load(DiskController& c, std::uint32_t id, bool* ok = nullptr, FileEntry* entry = nullptr)
+CompoundDiskBytes Load(DiskController& c, std::uint32_t id, bool* ok = nullptr, FileEntry* entry = nullptr)
 {
     DatContent content;
     FileEntry scratch;
@@ -159,7 +159,7 @@ TEST_F(CompoundDiskControllerTest, aNewerIterationShouldMoveOutOfAFullExtent)
     CompoundDiskController c;
     ASSERT_TRUE(c.InitFile(Params(DiskInitParams::kGrowable, 0xA00000))) << errors;
     ASSERT_EQ(c.GetFileSource(1), 0);
-    const Bytes bigger = SetContent(99, 900000);
+    const CompoundDiskBytes bigger = SetContent(99, 900000);
     ASSERT_TRUE(Save(c, 1, bigger, 5));
     EXPECT_EQ(Load(c, 1), bigger);
     EXPECT_NE(c.GetFileSource(1), 0);

@@ -10,37 +10,37 @@ namespace {
 
 using Ring = RequestRing<void>;
 
-void* Tag(std::uintptr_t n) { return reinterpret_cast<void*>(n); }
+void* TagRequest(std::uintptr_t n) { return reinterpret_cast<void*>(n); }
 
 TEST(RequestRing, beyondTheRingRequestsOverflowAndComeOutInOrder)
 {
     auto ring = std::make_unique<Ring>();
     const std::uintptr_t total = Ring::kSlots - 1 + 100;
-    for (std::uintptr_t i = 1; i <= total; ++i) ring->Push(Tag(i));
+    for (std::uintptr_t i = 1; i <= total; ++i) ring->Push(TagRequest(i));
     // Half of the ring drains; new pushes still go behind the overflow list.
     void* out = nullptr;
     std::uintptr_t expected = 1;
     for (int i = 0; i < 5000; ++i) {
         ASSERT_TRUE(ring->Pop(out));
-        ASSERT_EQ(out, Tag(expected++));
+        ASSERT_EQ(out, TagRequest(expected++));
     }
-    for (std::uintptr_t i = total + 1; i <= total + 10; ++i) ring->Push(Tag(i));
-    while (ring->Pop(out)) ASSERT_EQ(out, Tag(expected++));
+    for (std::uintptr_t i = total + 1; i <= total + 10; ++i) ring->Push(TagRequest(i));
+    while (ring->Pop(out)) ASSERT_EQ(out, TagRequest(expected++));
     EXPECT_EQ(expected, total + 11);
     EXPECT_TRUE(ring->IsEmpty());
     // Once the list has drained the ring is used again.
-    ring->Push(Tag(7));
+    ring->Push(TagRequest(7));
     ASSERT_TRUE(ring->Pop(out));
-    EXPECT_EQ(out, Tag(7));
+    EXPECT_EQ(out, TagRequest(7));
     EXPECT_FALSE(ring->Pop(out));
 }
 
 TEST(RequestRing, anEmptyRingPopsNothing)
 {
     auto ring = std::make_unique<Ring>();
-    void* out = Tag(3);
+    void* out = TagRequest(3);
     EXPECT_FALSE(ring->Pop(out));
-    EXPECT_EQ(out, Tag(3));
+    EXPECT_EQ(out, TagRequest(3));
 }
 
 TEST(RequestRing, oneProducerAndOneConsumerKeepTheOrder)
@@ -48,13 +48,13 @@ TEST(RequestRing, oneProducerAndOneConsumerKeepTheOrder)
     auto ring = std::make_unique<Ring>();
     constexpr std::uintptr_t kCount = 200000;
     std::thread producer([&] {
-        for (std::uintptr_t i = 1; i <= kCount; ++i) ring->Push(Tag(i));
+        for (std::uintptr_t i = 1; i <= kCount; ++i) ring->Push(TagRequest(i));
     });
     std::uintptr_t expected = 1;
     void* out = nullptr;
     while (expected <= kCount) {
         if (ring->Pop(out)) {
-            ASSERT_EQ(out, Tag(expected));
+            ASSERT_EQ(out, TagRequest(expected));
             ++expected;
         } else {
             std::this_thread::yield();

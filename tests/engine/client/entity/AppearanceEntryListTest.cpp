@@ -32,7 +32,7 @@ TEST(AppearanceEntryList, anElementThatIsNoNestedCollectionIsRefused)
     EXPECT_TRUE(list.entries.empty());
 }
 
-constexpr PropertyID kElement = 0x70000001; // a nested collection holding the members below
+constexpr PropertyID kAppearanceEntryElement = 0x70000001; // a nested collection holding the members below
 constexpr PropertyID kDataID = 164;
 constexpr PropertyID kValue = 10;
 constexpr PropertyID kWeight = 649;
@@ -56,7 +56,7 @@ protected:
     {
         MasterProperty* table = MasterProperty::Get();
         ASSERT_NE(table, nullptr);
-        PropertyDefinition* element = proptest::MakeDefinition(kElement, PropertyType::Struct);
+        PropertyDefinition* element = proptest::MakeDefinition(kAppearanceEntryElement, PropertyType::Struct);
         for (PropertyID id : {kDataID, kValue, kWeight, kFirstExtra, kSecondExtra})
             element->memberList.Add(id);
         table->AddDefinition(element);
@@ -72,7 +72,7 @@ protected:
 
     static PropertyValue Element(const Members& m)
     {
-        PropertyValue element(kElement);
+        PropertyValue element(kAppearanceEntryElement);
         bool set = true;
         if (m.dataID) set &= PropertyValueNested::SetObjectUInt(element, kDataID, *m.dataID);
         if (m.value) set &= PropertyValueNested::SetObjectEnum(element, kValue, *m.value);

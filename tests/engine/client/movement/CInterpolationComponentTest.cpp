@@ -9,7 +9,7 @@
 
 namespace {
 
-Position At(float x)
+Position AtCInterpolation(float x)
 {
     Position p;
     p.region = 1;
@@ -24,7 +24,7 @@ MotionSnapshot* Snapshot(double time, float x, Vec3 velocity = {})
 {
     auto* s = new MotionSnapshot();
     s->time = time;
-    s->position = At(x);
+    s->position = AtCInterpolation(x);
     s->velocity = velocity;
     return s;
 }

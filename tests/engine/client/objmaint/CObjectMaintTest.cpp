@@ -16,7 +16,7 @@ constexpr InstanceID kOther = 0x0300000000000020ull;
 constexpr InstanceID kPlayer2 = 0x0200000000000099ull;
 
 // Records the option flags of every delivery it receives.
-class RecordingTarget : public MessageTarget {
+class CObjectRecordingTarget : public MessageTarget {
 public:
     using MessageTarget::MessageTarget;
     HRESULT Receive(DeliveryRecord& record) override
@@ -100,7 +100,7 @@ TEST_F(ObjectMaintTest, aCreateMessageBeforeThePlayerIsKnownWaitsAndIsReplayed)
 TEST_F(ObjectMaintTest, messagesHeldForAMissingObjectAreReplayedWithTheReplayFlag)
 {
     BecomePlayer();
-    auto* target = new RecordingTarget(kNpc);
+    auto* target = new CObjectRecordingTarget(kNpc);
     Send(kNpc, MakeMessage(600));
     EXPECT_EQ(maint->GetDeferredMessageCount(), 1u);
     // Created, then its endpoint registered: the held message reaches it replayed.
@@ -110,7 +110,7 @@ TEST_F(ObjectMaintTest, messagesHeldForAMissingObjectAreReplayedWithTheReplayFla
     maint->UnregisterTarget(target);
     target->Release();
 
-    auto* late = new RecordingTarget(kOther);
+    auto* late = new CObjectRecordingTarget(kOther);
     maint->RegisterTarget(late);
     Send(kOther, MakeMessage(600));
     Send(kOther, MsgRef<NetMessage>(MakePositionEvent(10, 10).Get()));

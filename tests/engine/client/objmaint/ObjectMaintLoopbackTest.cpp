@@ -41,14 +41,14 @@ template <std::uint32_t Type> NetMessage* MakeEmptyServerMessage(MessageFactory&
 }
 
 // The bytes a message travels as (packed in the alternate mode, as kind-1 fragments carry it).
-std::vector<std::uint8_t> Packed(NetMessage& message)
+std::vector<std::uint8_t> PackedObjectMaint(NetMessage& message)
 {
     BufferSlice packed;
     EXPECT_TRUE(message.GetPackedData(packed, true));
     return std::vector<std::uint8_t>(packed.GetData(), packed.GetData() + packed.GetLength());
 }
-std::vector<std::uint8_t> PackedPosition(std::uint8_t x) { return Packed(*MakePositionEvent(x, 10)); }
-std::vector<std::uint8_t> PackedEmpty(std::uint32_t type) { return Packed(*MakeMessage(type)); }
+std::vector<std::uint8_t> PackedPosition(std::uint8_t x) { return PackedObjectMaint(*MakePositionEvent(x, 10)); }
+std::vector<std::uint8_t> PackedEmpty(std::uint32_t type) { return PackedObjectMaint(*MakeMessage(type)); }
 
 // Object maintenance's entity service over the client's real entity factory: entities are
 // made, found and taken down by the factory; the rest of the world stays the fake's.

@@ -9,7 +9,7 @@
 
 namespace {
 
-BufferSlice Written(NetMessage& message)
+BufferSlice WrittenObjectMaint(NetMessage& message)
 {
     MemoryArchive writer;
     writer.InitForWrite();
@@ -41,7 +41,7 @@ TEST(ObjectMaintMessages, aPositionEventAndABundleReadBackWhatWasWritten)
     bundle->items.push_back(ObjectEnterBundle::Item{});
 
     auto read = MsgRef<ObjectEnterBundle>::Adopt(new ObjectEnterBundle(kMsgNetObjectEnterBundle));
-    ASSERT_EQ(ReadInto(*read, Written(*bundle)), S_OK);
+    ASSERT_EQ(ReadInto(*read, WrittenObjectMaint(*bundle)), S_OK);
     ASSERT_EQ(read->items.size(), 2u);
     EXPECT_FALSE(read->items[1].message);
     EXPECT_EQ(read->items[0].first, 1000u);
@@ -66,5 +66,5 @@ TEST(ObjectMaintMessages, aBundleRefusesCountsBeyondItsBytesAndBundlesInsideBund
     auto outer = MsgRef<ObjectEnterBundle>::Adopt(new ObjectEnterBundle(kMsgNetObjectEnterBundle));
     outer->Append(inner.Get(), 0, 0);
     auto read = MsgRef<ObjectEnterBundle>::Adopt(new ObjectEnterBundle(kMsgNetObjectEnterBundle));
-    EXPECT_EQ(ReadInto(*read, Written(*outer)), E_FAIL);
+    EXPECT_EQ(ReadInto(*read, WrittenObjectMaint(*outer)), E_FAIL);
 }

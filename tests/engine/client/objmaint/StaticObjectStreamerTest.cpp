@@ -39,7 +39,7 @@ protected:
     // Loads the landblocks around (x, y) with one object each.
     void Arrive(int x, int y)
     {
-        streamer.Update(At(x, y));
+        streamer.Update(StreamerAt(x, y));
         world.CompletePrefetches(streamer);
         world.CompleteCreations(streamer);
     }
@@ -52,13 +52,13 @@ protected:
 TEST_F(StreamerTest, decalsAndLightsAreNeverFarAndAFailedObjectListKeepsOnlyPlacements)
 {
     LandblockObjects objects;
-    objects.placements.push_back(Placement(10, 10, 1, 300.0f));
-    LandblockPlacement light = Placement(10, 10, 2, 300.0f);
+    objects.placements.push_back(StreamerPlacement(10, 10, 1, 300.0f));
+    LandblockPlacement light = StreamerPlacement(10, 10, 2, 300.0f);
     light.kind = 9;
     objects.decalsAndLights.push_back(light);
-    world.objects[FakeStreamerWorld::Key(Block(10, 10))] = objects;
+    world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 10))] = objects;
     Arrive(10, 10);
-    const LandblockObjectSet* set = streamer.FindSet(Block(10, 10));
+    const LandblockObjectSet* set = streamer.FindSet(StreamerBlock(10, 10));
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->farObjects.Count(), 1u);
     EXPECT_EQ(set->normalObjects.Count(), 1u);
@@ -66,13 +66,13 @@ TEST_F(StreamerTest, decalsAndLightsAreNeverFarAndAFailedObjectListKeepsOnlyPlac
     EXPECT_TRUE(streamer.IsLive(PlacedId(10, 10, 1)));
     EXPECT_EQ(streamer.GetFarLiveCount(), 1u);
 
-    LandblockPrefetchRequest request(Block(20, 20));
+    LandblockPrefetchRequest request(StreamerBlock(20, 20));
     request.OnDataArrived(LandblockPrefetchRequest::kObjectListType, 7, LandblockPrefetchRequest::kStatusFailed);
     EXPECT_TRUE(request.IsInfoMissing());
     std::vector<std::uint32_t> ids;
     request.CollectInitialDataIDs(world, ids);
     EXPECT_EQ(ids.size(), 6u);
-    LandblockPrefetchRequest edge(Block(254, 254));
+    LandblockPrefetchRequest edge(StreamerBlock(254, 254));
     ids.clear();
     edge.CollectInitialDataIDs(world, ids);
     EXPECT_EQ(ids.size(), 3u);
@@ -82,65 +82,65 @@ TEST_F(StreamerTest, theVisitListIsRebuiltOnlyAfterAMoveOfMoreThanNineUnits)
 {
     Arrive(10, 10);
     const std::uint32_t rebuilds = streamer.GetRebuildCount();
-    streamer.Update(At(10, 10));
+    streamer.Update(StreamerAt(10, 10));
     EXPECT_EQ(streamer.GetRebuildCount(), rebuilds);
-    streamer.Update(At(10, 10, 89.0f, 80.0f));
+    streamer.Update(StreamerAt(10, 10, 89.0f, 80.0f));
     EXPECT_EQ(streamer.GetRebuildCount(), rebuilds);
-    streamer.Update(At(10, 10, 98.01f, 80.0f));
+    streamer.Update(StreamerAt(10, 10, 98.01f, 80.0f));
     EXPECT_EQ(streamer.GetRebuildCount(), rebuilds + 1);
-    streamer.Update(At(11, 10, 98.01f, 80.0f));
+    streamer.Update(StreamerAt(11, 10, 98.01f, 80.0f));
     EXPECT_EQ(streamer.GetRebuildCount(), rebuilds + 2);
 }
 
 TEST_F(StreamerTest, aZeroBudgetProcessesNoLandblockButStillRequestsPrefetches)
 {
     streamer.SetBudgetBase(0.0f);
-    streamer.Update(At(10, 10));
+    streamer.Update(StreamerAt(10, 10));
     EXPECT_EQ(world.prefetches.size(), 9u);
-    EXPECT_FALSE(streamer.IsAreaReady(At(10, 10)));
+    EXPECT_FALSE(streamer.IsAreaReady(StreamerAt(10, 10)));
     world.CompletePrefetches(streamer);
-    EXPECT_TRUE(streamer.IsAreaReady(At(10, 10)));
-    streamer.Update(At(12, 10));
+    EXPECT_TRUE(streamer.IsAreaReady(StreamerAt(10, 10)));
+    streamer.Update(StreamerAt(12, 10));
     EXPECT_GT(streamer.GetVisitCount(), 0u);
 }
 
 TEST_F(StreamerTest, aLandblockLeavingRangeUnloadsAfterNineteenSecondsUnlessItReturns)
 {
-    world.objects[FakeStreamerWorld::Key(Block(9, 10))].placements.push_back(Placement(9, 10, 1, 100.0f));
+    world.objects[FakeStreamerWorld::Key(StreamerBlock(9, 10))].placements.push_back(StreamerPlacement(9, 10, 1, 100.0f));
     Arrive(10, 10);
     EXPECT_TRUE(streamer.IsLive(PlacedId(9, 10, 1)));
-    streamer.Update(At(12, 10));
-    EXPECT_TRUE(streamer.IsUnloadScheduled(Block(9, 10)));
+    streamer.Update(StreamerAt(12, 10));
+    EXPECT_TRUE(streamer.IsUnloadScheduled(StreamerBlock(9, 10)));
     EXPECT_TRUE(streamer.IsRemovalScheduled(PlacedId(9, 10, 1)));
     timing.Advance(18.0);
-    streamer.Update(At(12, 10));
-    ASSERT_NE(streamer.FindSet(Block(9, 10)), nullptr);
+    streamer.Update(StreamerAt(12, 10));
+    ASSERT_NE(streamer.FindSet(StreamerBlock(9, 10)), nullptr);
     // Back in range before the unload falls due: cancelled, and the object stays.
-    streamer.Update(At(10, 10));
-    EXPECT_FALSE(streamer.IsUnloadScheduled(Block(9, 10)));
+    streamer.Update(StreamerAt(10, 10));
+    EXPECT_FALSE(streamer.IsUnloadScheduled(StreamerBlock(9, 10)));
     EXPECT_FALSE(streamer.IsRemovalScheduled(PlacedId(9, 10, 1)));
     timing.Advance(5.0);
-    streamer.Update(At(10, 10));
-    EXPECT_NE(streamer.FindSet(Block(9, 10)), nullptr);
+    streamer.Update(StreamerAt(10, 10));
+    EXPECT_NE(streamer.FindSet(StreamerBlock(9, 10)), nullptr);
 
-    streamer.Update(At(12, 10));
+    streamer.Update(StreamerAt(12, 10));
     timing.Advance(19.0);
-    streamer.Update(At(12, 10));
-    EXPECT_EQ(streamer.FindSet(Block(9, 10)), nullptr);
+    streamer.Update(StreamerAt(12, 10));
+    EXPECT_EQ(streamer.FindSet(StreamerBlock(9, 10)), nullptr);
     EXPECT_EQ(world.removed, (std::vector<InstanceID>{PlacedId(9, 10, 1)}));
 }
 
 TEST_F(StreamerTest, removingAPendingCreationCancelsItAtOnce)
 {
-    world.objects[FakeStreamerWorld::Key(Block(10, 10))].placements.push_back(Placement(10, 10, 1, 100.0f));
-    streamer.Update(At(10, 10));
+    world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 10))].placements.push_back(StreamerPlacement(10, 10, 1, 100.0f));
+    streamer.Update(StreamerAt(10, 10));
     world.CompletePrefetches(streamer);
     ASSERT_EQ(world.creations.size(), 1u);
-    EXPECT_FALSE(streamer.IsAreaReady(At(10, 10)));
+    EXPECT_FALSE(streamer.IsAreaReady(StreamerAt(10, 10)));
     streamer.ScheduleRemoval(PlacedId(10, 10, 1), false);
     EXPECT_EQ(world.cancelled, (std::vector<std::uint32_t>{world.creations[0].first}));
     EXPECT_FALSE(streamer.IsInstanced(PlacedId(10, 10, 1)));
-    EXPECT_TRUE(streamer.IsAreaReady(At(10, 10)));
+    EXPECT_TRUE(streamer.IsAreaReady(StreamerAt(10, 10)));
     // The late answer of a cancelled creation destroys what it delivers.
     world.CompleteCreations(streamer);
     EXPECT_EQ(world.removed.size(), 1u);
@@ -148,9 +148,9 @@ TEST_F(StreamerTest, removingAPendingCreationCancelsItAtOnce)
 
 TEST_F(StreamerTest, anImmediateRemovalBehindADelayedOneWaitsForIt)
 {
-    LandblockObjects& objects = world.objects[FakeStreamerWorld::Key(Block(10, 10))];
-    objects.placements.push_back(Placement(10, 10, 1, 100.0f));
-    objects.placements.push_back(Placement(10, 10, 2, 100.0f));
+    LandblockObjects& objects = world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 10))];
+    objects.placements.push_back(StreamerPlacement(10, 10, 1, 100.0f));
+    objects.placements.push_back(StreamerPlacement(10, 10, 2, 100.0f));
     Arrive(10, 10);
     streamer.ScheduleRemoval(PlacedId(10, 10, 1), false);
     streamer.ScheduleRemoval(PlacedId(10, 10, 2), true);
@@ -163,7 +163,7 @@ TEST_F(StreamerTest, anImmediateRemovalBehindADelayedOneWaitsForIt)
 
 TEST_F(StreamerTest, anEntityOnScreenFadesBeforeItGoesAndCancellingClearsTheFade)
 {
-    world.objects[FakeStreamerWorld::Key(Block(10, 10))].placements.push_back(Placement(10, 10, 1, 100.0f));
+    world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 10))].placements.push_back(StreamerPlacement(10, 10, 1, 100.0f));
     Arrive(10, 10);
     const InstanceID id = PlacedId(10, 10, 1);
     world.onScreen[id] = 1;
@@ -188,15 +188,15 @@ TEST_F(StreamerTest, anEntityOnScreenFadesBeforeItGoesAndCancellingClearsTheFade
 
 TEST_F(StreamerTest, resetAllRemovesEverythingAtOnce)
 {
-    world.objects[FakeStreamerWorld::Key(Block(10, 10))].placements.push_back(Placement(10, 10, 1, 100.0f));
-    world.objects[FakeStreamerWorld::Key(Block(10, 11))].placements.push_back(Placement(10, 11, 1, 300.0f));
+    world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 10))].placements.push_back(StreamerPlacement(10, 10, 1, 100.0f));
+    world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 11))].placements.push_back(StreamerPlacement(10, 11, 1, 300.0f));
     Arrive(10, 10);
     world.onScreen[PlacedId(10, 10, 1)] = 1;
     EXPECT_GT(world.held, 0);
     streamer.ResetAll();
     EXPECT_EQ(world.removed.size(), 2u);
     EXPECT_EQ(world.held, 0);
-    EXPECT_EQ(streamer.FindSet(Block(10, 10)), nullptr);
+    EXPECT_EQ(streamer.FindSet(StreamerBlock(10, 10)), nullptr);
     EXPECT_EQ(streamer.GetFarLiveCount(), 0u);
 }
 
@@ -207,10 +207,10 @@ TEST_F(StreamerTest, lowDrawDistanceWithoutShadowsStreamsNearObjectsByDistance)
     streamer.OnRenderOptionChanged("render.shadowmapquality");
     EXPECT_TRUE(streamer.IsReducedMode());
     EXPECT_FLOAT_EQ(streamer.GetNearRangeFactor(), 0.36f);
-    LandblockObjects& objects = world.objects[FakeStreamerWorld::Key(Block(10, 10))];
+    LandblockObjects& objects = world.objects[FakeStreamerWorld::Key(StreamerBlock(10, 10))];
     objects.usesNearStreaming = true;
-    LandblockPlacement close = Placement(10, 10, 1, 50.0f);
-    LandblockPlacement away = Placement(10, 10, 2, 50.0f);
+    LandblockPlacement close = StreamerPlacement(10, 10, 1, 50.0f);
+    LandblockPlacement away = StreamerPlacement(10, 10, 2, 50.0f);
     away.position.frame.origin = Vec3(150.0f, 150.0f, 0.0f);
     objects.placements = {close, away};
     Arrive(10, 10);
@@ -225,11 +225,11 @@ TEST_F(StreamerTest, lowDrawDistanceWithoutShadowsStreamsNearObjectsByDistance)
 
 TEST_F(StreamerTest, changingInstanceSchedulesTheRemovalOfWatchedObjects)
 {
-    LandblockPlacement watched = Placement(10, 10, 5, 100.0f);
+    LandblockPlacement watched = StreamerPlacement(10, 10, 5, 100.0f);
     streamer.AddWatchedObject(watched);
     Arrive(10, 10);
     EXPECT_TRUE(streamer.IsLive(PlacedId(10, 10, 5)));
-    Position elsewhere = At(10, 10);
+    Position elsewhere = StreamerAt(10, 10);
     elsewhere.instance = 3;
     streamer.Update(elsewhere);
     EXPECT_TRUE(streamer.IsRemovalScheduled(PlacedId(10, 10, 5)));
@@ -237,7 +237,7 @@ TEST_F(StreamerTest, changingInstanceSchedulesTheRemovalOfWatchedObjects)
 
 namespace {
 
-class FakeCellWorld : public CellTrimmerWorld {
+class StaticObjectFakeCellWorld : public CellTrimmerWorld {
 public:
     void CollectTrackedCellLocations(std::vector<CellLocation>& out) override { out = tracked; }
     LoadedCell* FindCell(const CellLocation& location) override
@@ -258,10 +258,10 @@ public:
     std::vector<std::uint16_t> released;
 };
 
-LoadedCell Cell(std::uint16_t number, double lastUsed, bool canUnload = true)
+LoadedCell CellStaticObject(std::uint16_t number, double lastUsed, bool canUnload = true)
 {
     LoadedCell cell;
-    cell.location = Block(1, 1);
+    cell.location = StreamerBlock(1, 1);
     cell.location.cell = number;
     cell.lastUsed = lastUsed;
     cell.canUnload = canUnload;
@@ -274,13 +274,13 @@ TEST(CellCacheTrimmer, elevenKeptCellsLeaveAnAllowanceOfTwo)
 {
     EXPECT_EQ(CellCacheTrimmer::AllowanceFor(11), 2);
     EXPECT_EQ(CellCacheTrimmer::AllowanceFor(0), 12);
-    FakeCellWorld world;
+    StaticObjectFakeCellWorld world;
     FakeTiming timing;
-    for (std::uint16_t i = 0; i < 11; ++i) world.cells.push_back(Cell(static_cast<std::uint16_t>(100 + i), 90.0, false));
-    world.cells.push_back(Cell(1, 95.0));
-    world.cells.push_back(Cell(2, 96.0));
-    world.cells.push_back(Cell(3, 97.0));
-    world.cells.push_back(Cell(4, 39.0)); // used 61 s ago
+    for (std::uint16_t i = 0; i < 11; ++i) world.cells.push_back(CellStaticObject(static_cast<std::uint16_t>(100 + i), 90.0, false));
+    world.cells.push_back(CellStaticObject(1, 95.0));
+    world.cells.push_back(CellStaticObject(2, 96.0));
+    world.cells.push_back(CellStaticObject(3, 97.0));
+    world.cells.push_back(CellStaticObject(4, 39.0)); // used 61 s ago
     CellCacheTrimmer trimmer(world, timing);
     trimmer.Trim();
     EXPECT_EQ(trimmer.GetLastAllowance(), 2);
@@ -289,9 +289,9 @@ TEST(CellCacheTrimmer, elevenKeptCellsLeaveAnAllowanceOfTwo)
 
 TEST(CellCacheTrimmer, cellsNearTheTrackedLocationsStayAndOldOnesGoEvenWithinTheAllowance)
 {
-    FakeCellWorld world;
+    StaticObjectFakeCellWorld world;
     FakeTiming timing;
-    world.cells = {Cell(1, 39.0), Cell(2, 99.0), Cell(3, 10.0)};
+    world.cells = {CellStaticObject(1, 39.0), CellStaticObject(2, 99.0), CellStaticObject(3, 10.0)};
     world.tracked = {world.cells[2].location};
     CellCacheTrimmer trimmer(world, timing);
     trimmer.Trim();
@@ -300,11 +300,11 @@ TEST(CellCacheTrimmer, cellsNearTheTrackedLocationsStayAndOldOnesGoEvenWithinThe
 
 TEST(CellCacheTrimmer, runsEveryThreeSecondsUnlessTheLastRunWasCutShort)
 {
-    FakeCellWorld world;
+    StaticObjectFakeCellWorld world;
     FakeTiming timing;
     CellCacheTrimmer trimmer(world, timing);
     trimmer.Trim(); // nothing loaded: only restarts the wait
-    for (std::uint16_t i = 1; i <= 20; ++i) world.cells.push_back(Cell(i, 0.0));
+    for (std::uint16_t i = 1; i <= 20; ++i) world.cells.push_back(CellStaticObject(i, 0.0));
     trimmer.Trim();
     EXPECT_TRUE(world.released.empty());
     timing.Advance(3.0);

@@ -12,7 +12,7 @@
 
 namespace streamer_test {
 
-inline CellLocation Block(int x, int y)
+inline CellLocation StreamerBlock(int x, int y)
 {
     CellLocation block;
     block.region = 1;
@@ -22,7 +22,7 @@ inline CellLocation Block(int x, int y)
     return block;
 }
 
-inline Position At(int x, int y, float ox = 80.0f, float oy = 80.0f)
+inline Position StreamerAt(int x, int y, float ox = 80.0f, float oy = 80.0f)
 {
     Position p;
     p.SetOutside(1, x, y, 0);
@@ -35,11 +35,11 @@ inline InstanceID PlacedId(int x, int y, std::uint32_t index)
     return MakePlacedObjectID(index, 1, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 0);
 }
 
-inline LandblockPlacement Placement(int x, int y, std::uint32_t index, float range)
+inline LandblockPlacement StreamerPlacement(int x, int y, std::uint32_t index, float range)
 {
     LandblockPlacement record;
     record.id = PlacedId(x, y, index);
-    record.position = At(x, y);
+    record.position = StreamerAt(x, y);
     record.propertyRange = range;
     return record;
 }

@@ -9,7 +9,7 @@ using namespace worldtest;
 
 namespace {
 
-class ResultListener final : public LandBlockRequestListener {
+class SingleBlockResultListener final : public LandBlockRequestListener {
 public:
     void OnLandBlockResult(std::uint32_t status, const CellLocation& location, ClientLandBlock*) override
     {
@@ -34,7 +34,7 @@ protected:
     }
     FakeCache cache;
     ClientLandBlockManager manager;
-    ResultListener listener;
+    SingleBlockResultListener listener;
 };
 
 TEST_F(SingleBlockRequests, aQueuedRequestAsksForTheBlockAndItsRingAndAnswersOnceAtCompletion)

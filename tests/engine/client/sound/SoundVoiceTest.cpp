@@ -36,7 +36,7 @@ SoundData* MakeVoiceData(const testsupport::Bytes& payload, std::uint32_t format
     return data;
 }
 
-Position At(float x, float y, float z)
+Position AtSound(float x, float y, float z)
 {
     Position p;
     p.region = 1;
@@ -50,7 +50,7 @@ Position At(float x, float y, float z)
 
 // One entity whose position the test moves.
 struct OneEntityWorld : SoundEmitterWorld {
-    Position position = At(0, 0, 0);
+    Position position = AtSound(0, 0, 0);
     bool exists = true;
     bool GetPlayerPosition(Position&) override { return false; }
     bool GetEntityPosition(std::uint64_t, Position& out, bool& usable) override
@@ -165,7 +165,7 @@ TEST_F(VoiceTest, FollowsTheEmitterAndKeepsThePositionWithinOnePointFiveUnits)
     SoundVoice* v = Voice(Tone(SoundDescription::kFlag3D), r);
     emitter->Release();
     ASSERT_NE(v, nullptr);
-    const Position listener = At(0, 0, 0);
+    const Position listener = AtSound(0, 0, 0);
     const ActiveCellSet cells{ActiveCellKey(listener)};
     ASSERT_TRUE(v->Start());
     auto alPosition = [&] {
@@ -173,16 +173,16 @@ TEST_F(VoiceTest, FollowsTheEmitterAndKeepsThePositionWithinOnePointFiveUnits)
         alGetSourcefv(v->GetSource(), AL_POSITION, p);
         return Vec3{p[0], p[1], p[2]};
     };
-    world.position = At(25.5f, 0, 0);
+    world.position = AtSound(25.5f, 0, 0);
     v->UpdateFromListener(listener, cells);
     EXPECT_TRUE(v->IsInActiveCells());
     EXPECT_NEAR(v->GetGain(), 0.5f, 1e-5f);
     EXPECT_NEAR(alPosition().x, 25.5f, 1e-5f);
     EXPECT_NEAR(v->GetSortKey(), 2.0f * 25.5f, 1e-4f); // (2 - priority 0) x distance
-    world.position = At(1.2f, 0, 0);
+    world.position = AtSound(1.2f, 0, 0);
     v->UpdateFromListener(listener, cells);
     EXPECT_NEAR(alPosition().x, 25.5f, 1e-5f);
-    world.position = At(0, 1.6f, 0);
+    world.position = AtSound(0, 1.6f, 0);
     v->UpdateFromListener(listener, cells);
     const Vec3 moved = alPosition();
     // Y up in the world is the second OpenAL axis after the swap; the third is negated.
@@ -412,10 +412,10 @@ TEST(SoundEmitterTest, SnapshotFollowAndOffset)
 {
     OneEntityWorld world;
     SoundEmitterWorld::Set(&world);
-    world.position = At(3, 0, 0);
+    world.position = AtSound(3, 0, 0);
     auto* fixed = new SoundEmitter(1, false, false, Vec3{0.0001f, 0, 0});
     auto* follow = new SoundEmitter(1, true, false, Vec3{0.001f, 0, 0});
-    world.position = At(5, 0, 0);
+    world.position = AtSound(5, 0, 0);
     Position p;
     bool ok = false;
     fixed->GetPosition(p, ok);

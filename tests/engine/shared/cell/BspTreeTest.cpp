@@ -13,14 +13,14 @@ using testsupport::HexBytes;
 
 namespace {
 
-HRESULT Read(BspTree& tree, const Bytes& bytes)
+HRESULT ReadBsp(BspTree& tree, const Bytes& bytes)
 {
     MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone());
     tree.Serialize(reader);
     return reader.GetError();
 }
 
-Bytes Write(BspTree& tree, HRESULT* error = nullptr)
+Bytes WriteBsp(BspTree& tree, HRESULT* error = nullptr)
 {
     MemoryArchive writer;
     writer.InitForWrite();
@@ -70,7 +70,7 @@ const Plane kPlaneX0(Vec3(1, 0, 0), 0.0f);
 TEST(BspTree, shouldReadAndWriteTheStoredFormOfKindZero)
 {
     BspTree tree(0);
-    ASSERT_EQ(Read(tree, HexBytes(kSplitTree)), S_OK);
+    ASSERT_EQ(ReadBsp(tree, HexBytes(kSplitTree)), S_OK);
     ASSERT_NE(tree.root, nullptr);
     EXPECT_EQ(tree.root->tag, kBspTagBoth);
     EXPECT_EQ(tree.root->bounds.radius, 4.0f);
@@ -83,13 +83,13 @@ TEST(BspTree, shouldReadAndWriteTheStoredFormOfKindZero)
     EXPECT_TRUE(tree.root->PointIsSolid(Vec3(-1, 0, 0)));
     EXPECT_FALSE(tree.root->PointIsSolid(Vec3(0, 0, 0))); // on the plane goes positive
 
-    EXPECT_BYTES_EQ(HexBytes(kSplitTree), Write(tree));
+    EXPECT_BYTES_EQ(HexBytes(kSplitTree), WriteBsp(tree));
 }
 
 TEST(BspTree, leafTagsInTreesOfKindOneShouldMakePlainNodesThatStoreAPlane)
 {
     BspTree tree(1);
-    ASSERT_EQ(Read(tree, HexBytes("4c 46 50 42 00 00 00 00 00 00 80 3f 00 00 00 00 00 00 80 bf")), S_OK);
+    ASSERT_EQ(ReadBsp(tree, HexBytes("4c 46 50 42 00 00 00 00 00 00 80 3f 00 00 00 00 00 00 80 bf")), S_OK);
     ASSERT_NE(tree.root, nullptr);
     EXPECT_EQ(dynamic_cast<BspLeaf*>(tree.root.get()), nullptr);
     EXPECT_EQ(tree.root->plane.normal.y, 1.0f);
@@ -98,7 +98,7 @@ TEST(BspTree, leafTagsInTreesOfKindOneShouldMakePlainNodesThatStoreAPlane)
 
     // The same tag in a tree of kind 2 is a leaf that stores nothing.
     BspTree other(2);
-    ASSERT_EQ(Read(other, HexBytes("4c 46 50 42")), S_OK);
+    ASSERT_EQ(ReadBsp(other, HexBytes("4c 46 50 42")), S_OK);
     EXPECT_NE(dynamic_cast<BspLeaf*>(other.root.get()), nullptr);
 }
 
@@ -123,7 +123,7 @@ TEST(BspTree, malformedStoredFormsShouldFailAndKeepNoTree)
         SCOPED_TRACE(c.name);
         BspTree tree(c.name == std::string("too deep") ? 1 : 0);
         tree.root = Leaf(true);
-        EXPECT_EQ(Read(tree, c.bytes), E_FAIL);
+        EXPECT_EQ(ReadBsp(tree, c.bytes), E_FAIL);
         EXPECT_EQ(tree.root, nullptr);
     }
 }
@@ -134,7 +134,7 @@ TEST(BspTree, writingATreeWithAMissingNodeShouldFail)
     tree.root = Node(kPlaneX0, Leaf(false), Leaf(true));
     tree.root->negative.reset(); // the tag still promises a negative child
     HRESULT error = S_OK;
-    Write(tree, &error);
+    WriteBsp(tree, &error);
     EXPECT_EQ(error, E_FAIL);
 }
 

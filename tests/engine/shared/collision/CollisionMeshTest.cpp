@@ -14,7 +14,7 @@ using testsupport::HexBytes;
 
 namespace {
 
-HRESULT Read(CollisionMeshObject& object, const testsupport::Bytes& bytes)
+HRESULT ReadCollision(CollisionMeshObject& object, const testsupport::Bytes& bytes)
 {
     MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone());
     object.Serialize(reader);
@@ -63,7 +63,7 @@ TEST(CollisionMesh, shouldCheckIndices)
 TEST(CollisionMesh, shouldReadAndWriteTheGoldenArchive)
 {
     CollisionMeshObject* object = new CollisionMeshObject();
-    ASSERT_EQ(Read(*object, HexBytes(kTriangleMesh)), S_OK);
+    ASSERT_EQ(ReadCollision(*object, HexBytes(kTriangleMesh)), S_OK);
     ASSERT_NE(object->GetMesh(), nullptr);
     EXPECT_EQ(object->GetMesh()->GetVertexCount(), 3u);
     EXPECT_EQ(object->GetMesh()->GetVertex(1).x, 1.0f);
@@ -93,7 +93,7 @@ TEST(CollisionMesh, forBadArchivesShouldFailAndStayEmpty)
     };
     for (const char* hex : cases) {
         CollisionMeshObject* object = new CollisionMeshObject();
-        EXPECT_EQ(Read(*object, HexBytes(hex)), E_FAIL) << hex;
+        EXPECT_EQ(ReadCollision(*object, HexBytes(hex)), E_FAIL) << hex;
         ASSERT_NE(object->GetMesh(), nullptr);
         EXPECT_EQ(object->GetMesh()->GetVertexCount(), 0u);
         EXPECT_EQ(object->GetMesh()->GetTriangleCount(), 0u);

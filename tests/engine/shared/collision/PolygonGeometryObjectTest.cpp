@@ -26,19 +26,19 @@ Bytes Concat(std::initializer_list<Bytes> parts)
     return all;
 }
 
-Bytes Written(MemoryArchive& writer)
+Bytes WrittenPolygonGeometry(MemoryArchive& writer)
 {
     const BufferSlice slice = writer.GetWrittenSlice();
     return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
 }
 
-Bytes Write(PolygonGeometryObject& object)
+Bytes WritePolygonGeometry(PolygonGeometryObject& object)
 {
     MemoryArchive writer;
     writer.InitForWrite();
     object.Serialize(writer);
     EXPECT_EQ(writer.GetError(), S_OK);
-    return Written(writer);
+    return WrittenPolygonGeometry(writer);
 }
 
 HRESULT ReadPolygon(PolygonGeometryObject& object, const Bytes& bytes)
@@ -54,7 +54,7 @@ Bytes EmptyPropertyCollection()
     MemoryArchive writer;
     writer.InitForWrite();
     empty.Serialize(writer);
-    return Written(writer);
+    return WrittenPolygonGeometry(writer);
 }
 
 // The object's stored form up to its property collection: DID 0x01000005, no mesh, a
@@ -119,7 +119,7 @@ TEST(PolygonGeometryObject, shouldReadAndWriteTheStoredForm)
     ASSERT_EQ(object->GetPointList()->points.size(), 2u);
     EXPECT_EQ(object->GetPointList()->points[1], Vec3(-1, 0, 5));
 
-    EXPECT_BYTES_EQ(stored, Write(*object));
+    EXPECT_BYTES_EQ(stored, WritePolygonGeometry(*object));
 
     BoundingBox box;
     object->GetPointList()->GetBoundingBox(box);
@@ -145,7 +145,7 @@ TEST(PolygonGeometryObject, anEmbeddedMeshShouldTravelWithTheObject)
     object->tree.root->tag = kBspTagLeaf;
     object->shapes.push_back(MakePolygon({Vec3(0, 0, 0), Vec3(2, 0, 0), Vec3(0, 2, 0)}));
 
-    const Bytes stored = Write(*object);
+    const Bytes stored = WritePolygonGeometry(*object);
     PolygonGeometryObject* copy = new PolygonGeometryObject();
     ASSERT_EQ(ReadPolygon(*copy, stored), S_OK);
     ASSERT_NE(copy->GetMeshObject(), nullptr);
@@ -153,7 +153,7 @@ TEST(PolygonGeometryObject, anEmbeddedMeshShouldTravelWithTheObject)
     EXPECT_EQ(copy->GetMeshObject()->GetMesh()->GetTriangleCount(), 1u);
     ASSERT_EQ(copy->shapes.size(), 1u);
     EXPECT_EQ(copy->shapes[0].At(1), Vec3(2, 0, 0));
-    EXPECT_BYTES_EQ(stored, Write(*copy));
+    EXPECT_BYTES_EQ(stored, WritePolygonGeometry(*copy));
 
     std::vector<Polygon> polygons;
     EXPECT_TRUE(copy->CollectTrianglePolygons(polygons));
@@ -300,7 +300,7 @@ TEST(CollisionMesh, aPrebuiltKitObjectIsReadByTheKitOrRefused)
     MemoryArchive writer;
     writer.InitForWrite();
     object->Serialize(writer);
-    EXPECT_BYTES_EQ(stored, Written(writer));
+    EXPECT_BYTES_EQ(stored, WrittenPolygonGeometry(writer));
     object->Release();
 }
 

@@ -75,7 +75,7 @@ struct Done {
     std::uint32_t state;
 };
 
-class RecordingListener : public LoadGroupListener {
+class DBRecordingListener : public LoadGroupListener {
 public:
     void OnDone(GroupHandle handle, std::uint32_t state, std::uintptr_t) override { done.push_back({handle, state}); }
     std::vector<Done> done;
@@ -110,7 +110,7 @@ protected:
 
     dbtest::MemoryFileStore store;
     dbtest::TestDBCache* cache = nullptr;
-    RecordingListener listener;
+    DBRecordingListener listener;
 };
 
 TEST_F(DBCacheTest, getAnswersNullForInvalidIdsAndUncachedTypes)

@@ -20,7 +20,7 @@ private:
     int& m_runs;
 };
 
-class Listener : public LoadGroupListener {
+class DBJobListener : public LoadGroupListener {
 public:
     void OnDone(GroupHandle, std::uint32_t state, std::uintptr_t) override { states.push_back(state); }
     std::vector<std::uint32_t> states;
@@ -31,7 +31,7 @@ TEST(DBJobRequest, jobsRunAndReportTheirAnswerToTheGroup)
     dbtest::EnsureEngineRegistry();
     dbtest::MemoryFileStore store;
     auto* cache = new dbtest::TestDBCache(store);
-    Listener listener;
+    DBJobListener listener;
     int runs = 0;
     const struct {
         bool answer;

@@ -31,7 +31,7 @@ const char* const kSampleHex = "01000014 01000000 02000000 01000000"
                                "01000000 05000000 02000012"
                                "01000000 07000000 03000012";
 
-DIDSelectionTable* Read(const testsupport::Bytes& bytes, bool& ok)
+DIDSelectionTable* ReadDIDSelection(const testsupport::Bytes& bytes, bool& ok)
 {
     MemoryArchive archive;
     archive.InitForRead(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
@@ -49,7 +49,7 @@ TEST(DIDSelectionTable, writesTheDocumentedForm)
 TEST(DIDSelectionTable, selectsOverridesBThenAThenTheDefault)
 {
     bool ok = false;
-    DIDSelectionTable* table = Read(HexBytes(kSampleHex), ok);
+    DIDSelectionTable* table = ReadDIDSelection(HexBytes(kSampleHex), ok);
     ASSERT_TRUE(ok);
     struct Case {
         std::uint32_t keyA;
@@ -84,13 +84,13 @@ TEST(DIDSelectionTable, refusesCountsBeyondTheData)
     testsupport::Bytes bytes = HexBytes("01000014 00000000 00000000 40420F00"); // 1,000,000 entries
     bytes.resize(100, 0);
     bool ok = true;
-    DIDSelectionTable* table = Read(bytes, ok);
+    DIDSelectionTable* table = ReadDIDSelection(bytes, ok);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(table->entries.empty());
     table->Release();
     testsupport::Bytes truncated = HexBytes(kSampleHex);
     truncated.resize(truncated.size() - 3);
-    table = Read(truncated, ok);
+    table = ReadDIDSelection(truncated, ok);
     EXPECT_FALSE(ok);
     table->Release();
 }

@@ -11,7 +11,7 @@ using testsupport::HexBytes;
 
 namespace {
 
-Bytes Write(CellRequest& request)
+Bytes WriteCell(CellRequest& request)
 {
     MemoryArchive archive;
     archive.InitForWrite(BufferSlice());
@@ -21,7 +21,7 @@ Bytes Write(CellRequest& request)
     return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
 }
 
-bool Read(const Bytes& bytes, CellRequest& request)
+bool ReadCell(const Bytes& bytes, CellRequest& request)
 {
     MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     request.Serialize(archive);
@@ -56,9 +56,9 @@ TEST(CellRequest, writesTheGoldenFormAndReadsItBack)
     request.value3 = 10;
     request.option3 = 11;
     request.value4 = 12;
-    EXPECT_BYTES_EQ(HexBytes(kRequest), Write(request));
+    EXPECT_BYTES_EQ(HexBytes(kRequest), WriteCell(request));
     CellRequest back;
-    ASSERT_TRUE(Read(HexBytes(kRequest), back));
+    ASSERT_TRUE(ReadCell(HexBytes(kRequest), back));
     EXPECT_TRUE(back.location.SameFields(Inside()));
     EXPECT_EQ(back.option1, 6u);
     EXPECT_EQ(back.value4, 12u);
@@ -78,7 +78,7 @@ TEST(CellRequest, damagedInputIsRefused)
     missingNext.back() = 1; // a next request that is not there
     for (const Bytes& bytes : {badBool, badPresence, truncated, missingNext}) {
         CellRequest request;
-        EXPECT_FALSE(Read(bytes, request));
+        EXPECT_FALSE(ReadCell(bytes, request));
     }
 }
 
@@ -92,13 +92,13 @@ TEST(CellRequest, aLongChainIsReadCopiedAndFreedWithoutRecursion)
         if (i + 1 < kLinks) chain.back() = 1;
     }
     auto request = std::make_unique<CellRequest>();
-    ASSERT_TRUE(Read(chain, *request));
+    ASSERT_TRUE(ReadCell(chain, *request));
     EXPECT_EQ(request->GetChainLength(), static_cast<std::uint32_t>(kLinks - 1));
     CellRequest copy(*request);
     EXPECT_EQ(copy.GetChainLength(), static_cast<std::uint32_t>(kLinks - 1));
     request.reset();
     EXPECT_EQ(copy.next->value4, 12u);
-    EXPECT_EQ(Write(copy).size(), chain.size());
+    EXPECT_EQ(WriteCell(copy).size(), chain.size());
 }
 
 TEST(CellRequest, copiesOwnTheirPropertiesAndChain)
@@ -121,9 +121,9 @@ TEST(CellRequest, copiesOwnTheirPropertiesAndChain)
     EXPECT_TRUE(request.extraProperties->Contains(proptest::kCount));
     request = request;
     EXPECT_EQ(request.GetChainLength(), 1u);
-    const Bytes bytes = Write(request);
+    const Bytes bytes = WriteCell(request);
     CellRequest back;
-    ASSERT_TRUE(Read(bytes, back));
+    ASSERT_TRUE(ReadCell(bytes, back));
     ASSERT_NE(back.extraProperties, nullptr);
     EXPECT_TRUE(back.extraProperties->Contains(proptest::kCount));
     EXPECT_EQ(back.next->value1, 42u);

@@ -427,7 +427,7 @@ TEST_F(FactoryTest, theComputedPropertiesAnswerForAnEntity)
 
 // --- Entities from descriptions through the entity service ---------------------------------------
 
-class FakeEntityService final : public EntityService {
+class WorldFactoryFakeEntityService final : public EntityService {
 public:
     HRESULT QueryInterface(REFIID, void** out) override
     {
@@ -465,7 +465,7 @@ TEST(EntityFromDescription, onlyTemplatesReachTheServiceAndAnEntityWithoutScript
 {
     ResetEntityGlobals();
     EntityTestWorld world;
-    FakeEntityService service;
+    WorldFactoryFakeEntityService service;
     WorldEntity entity;
     entity.instanceID = kCreature;
     service.entity = &entity;

@@ -25,7 +25,7 @@ FakeComponent* Attach(WorldEntity& entity, std::uint32_t type, Log* log = nullpt
     return component;
 }
 
-Bytes Written(MemoryArchive& archive)
+Bytes WrittenWorld(MemoryArchive& archive)
 {
     const BufferSlice slice = archive.GetWrittenSlice();
     return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
@@ -160,7 +160,7 @@ TEST_F(WorldEntityTest, writesTheComponentBlockByteForByte)
     archive.InitForWrite(BufferSlice());
     entity.SerializeComponents(archive);
     ASSERT_FALSE(archive.IsInError());
-    EXPECT_BYTES_EQ(HexBytes(kGoldenEntity), Written(archive));
+    EXPECT_BYTES_EQ(HexBytes(kGoldenEntity), WrittenWorld(archive));
 }
 
 TEST_F(WorldEntityTest, anEntityWhoseComponentsAllStayOutWritesACountOfZero)
@@ -170,11 +170,11 @@ TEST_F(WorldEntityTest, anEntityWhoseComponentsAllStayOutWritesACountOfZero)
     MemoryArchive archive;
     archive.InitForWrite(BufferSlice());
     entity.SerializeComponents(archive);
-    EXPECT_BYTES_EQ(HexBytes("00 00 00 00 00"), Written(archive));
+    EXPECT_BYTES_EQ(HexBytes("00 00 00 00 00"), WrittenWorld(archive));
 }
 
 // One component record: type, class of fake type `cls`, length, then the words.
-std::string Record(std::uint8_t type, std::uint8_t cls, std::uint32_t length, const std::string& data)
+std::string RecordWorld(std::uint8_t type, std::uint8_t cls, std::uint32_t length, const std::string& data)
 {
     char head[160];
     std::snprintf(head, sizeof head, "%02X 01 00 3C 7A 00 00 00 40 80 00 00 00 C0 DE 00 %02X %02X %02X %02X %02X ", type,
@@ -218,20 +218,20 @@ TEST_P(ComponentBlockReading, readsOrRefusesTheRecords)
 INSTANTIATE_TEST_SUITE_P(
     WorldEntity, ComponentBlockReading,
     ::testing::Values(
-        ReadCase{"two records", "02 00 00 00" + Record(8, 8, 4, "01 02 03 04") + Record(12, 12, 4, "05 06 07 08"),
+        ReadCase{"two records", "02 00 00 00" + RecordWorld(8, 8, 4, "01 02 03 04") + RecordWorld(12, 12, 4, "05 06 07 08"),
                  false, {8, 12}},
         ReadCase{"unknown class skipped by length",
-                 "02 00 00 00" + Record(20, 20, 6, "AA AA AA AA AA AA") + Record(8, 8, 4, "01 02 03 04"), false, {8}},
+                 "02 00 00 00" + RecordWorld(20, 20, 6, "AA AA AA AA AA AA") + RecordWorld(8, 8, 4, "01 02 03 04"), false, {8}},
         ReadCase{"class not on the allow-list skipped",
-                 "02 00 00 00" + Record(14, 14, 4, "AA AA AA AA") + Record(12, 12, 4, "01 02 03 04"), false, {12}},
-        ReadCase{"type byte 0", "01 00 00 00" + Record(0, 8, 4, "01 02 03 04"), true, {}},
-        ReadCase{"type byte 35", "01 00 00 00" + Record(35, 8, 4, "01 02 03 04"), true, {}},
-        ReadCase{"data shorter than its length", "01 00 00 00" + Record(8, 8, 8, "01 02 03 04 05 06 07 08"), true,
+                 "02 00 00 00" + RecordWorld(14, 14, 4, "AA AA AA AA") + RecordWorld(12, 12, 4, "01 02 03 04"), false, {12}},
+        ReadCase{"type byte 0", "01 00 00 00" + RecordWorld(0, 8, 4, "01 02 03 04"), true, {}},
+        ReadCase{"type byte 35", "01 00 00 00" + RecordWorld(35, 8, 4, "01 02 03 04"), true, {}},
+        ReadCase{"data shorter than its length", "01 00 00 00" + RecordWorld(8, 8, 8, "01 02 03 04 05 06 07 08"), true,
                  {8}},
-        ReadCase{"data longer than its length", "01 00 00 00" + Record(8, 8, 2, "01 02 03 04"), true, {8}},
-        ReadCase{"class reporting another type", "01 00 00 00" + Record(9, 8, 4, "01 02 03 04"), true, {}},
-        ReadCase{"length beyond the archive", "01 00 00 00" + Record(20, 20, 0x7FFFFFFF, "01 02"), true, {}},
-        ReadCase{"count beyond the records", "02 00 00 00" + Record(8, 8, 4, "01 02 03 04"), true, {8}}),
+        ReadCase{"data longer than its length", "01 00 00 00" + RecordWorld(8, 8, 2, "01 02 03 04"), true, {8}},
+        ReadCase{"class reporting another type", "01 00 00 00" + RecordWorld(9, 8, 4, "01 02 03 04"), true, {}},
+        ReadCase{"length beyond the archive", "01 00 00 00" + RecordWorld(20, 20, 0x7FFFFFFF, "01 02"), true, {}},
+        ReadCase{"count beyond the records", "02 00 00 00" + RecordWorld(8, 8, 4, "01 02 03 04"), true, {8}}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -244,7 +244,7 @@ TEST_F(WorldEntityTest, anExistingComponentReadsItsOwnRecord)
     RegisterFakeComponentClass(8, true);
     WorldEntity entity;
     FakeComponent* existing = Attach(entity, 8);
-    const Bytes bytes = HexBytes("01 00 00 00" + Record(8, 8, 4, "01 02 03 04"));
+    const Bytes bytes = HexBytes("01 00 00 00" + RecordWorld(8, 8, 4, "01 02 03 04"));
     MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     entity.SerializeComponents(archive);
     EXPECT_FALSE(archive.IsInError());

@@ -11,7 +11,7 @@ namespace {
 
 using testsupport::HexBytes;
 
-EnvironmentRecord Record(std::uint32_t key, std::uint32_t enabled = 1)
+EnvironmentRecord RecordEnvironment(std::uint32_t key, std::uint32_t enabled = 1)
 {
     EnvironmentRecord record;
     record.key = key;
@@ -19,7 +19,7 @@ EnvironmentRecord Record(std::uint32_t key, std::uint32_t enabled = 1)
     return record;
 }
 
-EnvironmentTable* Read(const dbtest::Bytes& bytes, std::uint32_t dataVersion, bool& ok)
+EnvironmentTable* ReadEnvironment(const dbtest::Bytes& bytes, std::uint32_t dataVersion, bool& ok)
 {
     DBFileData data;
     data.dataVersion = dataVersion;
@@ -32,13 +32,13 @@ EnvironmentTable* Read(const dbtest::Bytes& bytes, std::uint32_t dataVersion, bo
 TEST(EnvironmentTable, findFallsBackToTheDefaultRecord)
 {
     dbtest::EnsureEngineRegistry();
-    const EnvironmentRecord fallback = Record(0);
+    const EnvironmentRecord fallback = RecordEnvironment(0);
     for (const bool withDefault : {true, false}) {
-        const auto bytes = dbtest::WriteEnvironmentTable(0x17000001, 1, 2, {Record(1), Record(2, 0)},
+        const auto bytes = dbtest::WriteEnvironmentTable(0x17000001, 1, 2, {RecordEnvironment(1), RecordEnvironment(2, 0)},
                                                          withDefault ? &fallback : nullptr);
         ASSERT_FALSE(bytes.empty());
         bool ok = false;
-        EnvironmentTable* table = Read(bytes, 38, ok);
+        EnvironmentTable* table = ReadEnvironment(bytes, 38, ok);
         ASSERT_TRUE(ok);
         EXPECT_EQ(table->Find(2)->key, 2u);
         EXPECT_EQ(table->Find(3) != nullptr, withDefault);
@@ -53,7 +53,7 @@ TEST(EnvironmentTable, findFallsBackToTheDefaultRecord)
 
 TEST(EnvironmentTable, lightBlockEndsWithTheFlagWhenTheDIDIsZero)
 {
-    EnvironmentRecord record = Record(9);
+    EnvironmentRecord record = RecordEnvironment(9);
     record.body.flag = true;
     record.body.trailing = 5;
     const auto bytes = dbtest::WriteEnvironmentTable(0x17000001, 0, 0, {record}, nullptr, 38);
@@ -64,7 +64,7 @@ TEST(EnvironmentTable, lightBlockEndsWithTheFlagWhenTheDIDIsZero)
 
 TEST(EnvironmentTable, writingBelowLightVersion4IsRefused)
 {
-    EXPECT_TRUE(dbtest::WriteEnvironmentTable(0x17000001, 0, 0, {Record(1)}, nullptr, 22).empty()); // "FLVT" 3
+    EXPECT_TRUE(dbtest::WriteEnvironmentTable(0x17000001, 0, 0, {RecordEnvironment(1)}, nullptr, 22).empty()); // "FLVT" 3
 }
 
 TEST(EnvironmentTable, oldLightBlockDerivesColour4)
@@ -82,7 +82,7 @@ TEST(EnvironmentTable, oldLightBlockDerivesColour4)
                                "00 00");
     bytes.insert(bytes.end(), rest.begin(), rest.end());
     bool ok = false;
-    EnvironmentTable* table = Read(bytes, 15, ok);
+    EnvironmentTable* table = ReadEnvironment(bytes, 15, ok);
     ASSERT_TRUE(ok) << bytes.size();
     const EnvironmentRecord* record = table->Find(7);
     ASSERT_NE(record, nullptr);
@@ -96,11 +96,11 @@ TEST(EnvironmentTable, oldLightBlockDerivesColour4)
 TEST(EnvironmentTable, damagedCountsAreRefused)
 {
     bool ok = true;
-    EnvironmentTable* table = Read(HexBytes("01000017 00000000 00000000 00 FF FF FF 3F"), 38, ok);
+    EnvironmentTable* table = ReadEnvironment(HexBytes("01000017 00000000 00000000 00 FF FF FF 3F"), 38, ok);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(table->records.empty());
     table->Release();
-    table = Read(HexBytes("01000017 00000000 00000000 02"), 38, ok); // not a bool
+    table = ReadEnvironment(HexBytes("01000017 00000000 00000000 02"), 38, ok); // not a bool
     EXPECT_FALSE(ok);
     table->Release();
 }

@@ -9,7 +9,7 @@ namespace {
 
 using testsupport::HexBytes;
 
-std::span<const std::uint8_t> Written(const Archive& archive, BufferSlice& keep)
+std::span<const std::uint8_t> WrittenDamped(const Archive& archive, BufferSlice& keep)
 {
     keep = archive.GetWrittenSlice();
     return {keep.GetData(), keep.GetLength()};
@@ -72,7 +72,7 @@ TEST(DampedFloat, serializesValueStartTargetAndHalfLife)
     writer.InitForWrite();
     d.Serialize(writer);
     BufferSlice keep;
-    EXPECT_BYTES_EQ(HexBytes("00 00 80 3f  00 00 00 00 00 00 e0 3f  00 00 00 40  00 00 80 3e"), Written(writer, keep));
+    EXPECT_BYTES_EQ(HexBytes("00 00 80 3f  00 00 00 00 00 00 e0 3f  00 00 00 40  00 00 80 3e"), WrittenDamped(writer, keep));
 
     MemoryArchive reader(keep);
     DampedFloat copy;
@@ -125,7 +125,7 @@ TEST(DampedFloat, shiftedFormMovesTheStartTimeByTheOwnersProperty)
         writer.InitForWrite();
         d.SerializeShifted(c.owner, writer);
         BufferSlice keep;
-        const auto bytes = Written(writer, keep);
+        const auto bytes = WrittenDamped(writer, keep);
         ASSERT_EQ(bytes.size(), 12u) << c.name;
         MemoryArchive reader(keep);
         DampedFloat copy;

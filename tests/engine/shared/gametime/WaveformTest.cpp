@@ -192,7 +192,7 @@ TEST(Waveform, maxValueAndTextShouldDescribeTheWave)
     EXPECT_STREQ(name.CStr(), "Unknown");
 }
 
-Bytes Write(Waveform& w)
+Bytes WriteWaveform(Waveform& w)
 {
     MemoryArchive archive;
     archive.InitForWrite();
@@ -202,7 +202,7 @@ Bytes Write(Waveform& w)
     return Bytes(s.GetData(), s.GetData() + s.GetLength());
 }
 
-bool Read(const Bytes& bytes, Waveform& w)
+bool ReadWaveform(const Bytes& bytes, Waveform& w)
 {
     MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     w.Serialize(archive);
@@ -212,21 +212,21 @@ bool Read(const Bytes& bytes, Waveform& w)
 TEST(Waveform, binaryFormShouldMatchTheLayout)
 {
     Waveform none = Waveform::WaveformConstant(2.0f);
-    EXPECT_BYTES_EQ(HexBytes("01000000 00000040"), Write(none));
+    EXPECT_BYTES_EQ(HexBytes("01000000 00000040"), WriteWaveform(none));
     Waveform sine = Make(Waveform::Sine, 1.0f, 2.0f, 0.0f, 4.0f);
-    const Bytes sineBytes = Write(sine);
+    const Bytes sineBytes = WriteWaveform(sine);
     EXPECT_EQ(sineBytes.size(), 44u);
     EXPECT_BYTES_EQ(HexBytes("04000000 0000803f 00000000 00000040 00000000 00000000 00000000"
                              "00008040 00000000 00000000 00000000"),
                     sineBytes);
     Waveform keys = KeyframeWave(2.0f, false, {{50.0f, 1.0f}});
-    const Bytes keyBytes = Write(keys);
+    const Bytes keyBytes = WriteWaveform(keys);
     EXPECT_BYTES_EQ(HexBytes("0a000000 00000000 00000000 0000803f 00000000 00000000 00000000"
                              "0000803f 00000000 00000000 00000000"
                              "00000040 00 01000000 0000803f 00004842"),
                     keyBytes);
     Waveform back;
-    ASSERT_TRUE(Read(keyBytes, back));
+    ASSERT_TRUE(ReadWaveform(keyBytes, back));
     EXPECT_EQ(back.type, Waveform::Keyframe);
     EXPECT_EQ(back.duration, 2.0f);
     EXPECT_FALSE(back.looping);
@@ -237,11 +237,11 @@ TEST(Waveform, binaryFormShouldMatchTheLayout)
 TEST(Waveform, aKeyFrameCountBeyondTheBytesShouldFail)
 {
     Waveform keys = KeyframeWave(2.0f, true, {{50.0f, 1.0f}});
-    Bytes bytes = Write(keys);
+    Bytes bytes = WriteWaveform(keys);
     bytes[49] = 0xFF; // count 0x000000FF.. with only one entry present
     bytes[50] = 0xFF;
     Waveform back;
-    EXPECT_FALSE(Read(bytes, back));
+    EXPECT_FALSE(ReadWaveform(bytes, back));
     EXPECT_EQ(back.GetKeyFrames().Count(), 0u);
 }
 

@@ -22,7 +22,7 @@ template <typename T> Bytes WriteObject(T& object)
     return Bytes(written.GetData(), written.GetData() + written.GetLength());
 }
 
-BufferSlice SliceOf(const Bytes& bytes)
+BufferSlice SliceOfGeometry(const Bytes& bytes)
 {
     return BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
@@ -58,7 +58,7 @@ TEST(GeometrySerialize, orientedBoxShouldWriteCornersAndAUnitScale)
         scaled[at + 2] = 0x00;
         scaled[at + 3] = 0x40;
     }
-    MemoryArchive reader(SliceOf(scaled));
+    MemoryArchive reader(SliceOfGeometry(scaled));
     OrientedBox back;
     back.Serialize(reader);
     EXPECT_FALSE(reader.IsInError());
@@ -79,7 +79,7 @@ TEST(GeometrySerialize, polygonShouldRoundTripAndRecomputeItsPlane)
                              "0000803f 0000803f 00000000"),
                     bytes);
 
-    MemoryArchive reader(SliceOf(bytes));
+    MemoryArchive reader(SliceOfGeometry(bytes));
     TaggedPolygon back;
     back.Serialize(reader);
     EXPECT_FALSE(reader.IsInError());
@@ -91,7 +91,7 @@ TEST(GeometrySerialize, polygonShouldRoundTripAndRecomputeItsPlane)
 TEST(GeometrySerialize, countBeyondTheBytesLeftShouldFailBeforeAllocating)
 {
     const Bytes huge = HexBytes("ffffff7f 0000803f 00000000 00000000");
-    MemoryArchive reader(SliceOf(huge));
+    MemoryArchive reader(SliceOfGeometry(huge));
     PointList list;
     list.Append({5, 5, 5});
     list.Serialize(reader);
@@ -101,7 +101,7 @@ TEST(GeometrySerialize, countBeyondTheBytesLeftShouldFailBeforeAllocating)
 
     // Two points announced, one and a half present.
     const Bytes cut = HexBytes("02000000 0000803f 00000000 00000000 0000803f 00000000");
-    MemoryArchive reader2(SliceOf(cut));
+    MemoryArchive reader2(SliceOfGeometry(cut));
     list.Serialize(reader2);
     EXPECT_TRUE(reader2.IsInError());
     EXPECT_EQ(list.Count(), 0u);

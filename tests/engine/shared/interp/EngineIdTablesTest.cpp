@@ -137,7 +137,7 @@ public:
     void RegisterTypes() override { RegisterValueTypes(); }
 };
 
-struct Word {
+struct EngineIdWord {
     void Serialize(Archive& archive) { archive.SerializeUInt32(value); }
     std::uint32_t value = 0;
 };
@@ -145,7 +145,7 @@ struct Word {
 TEST(EngineValueTypeTable, registersExactlyTheContributedRows)
 {
     ValueTypeContributionList& rows = EngineValueTypeContributions();
-    ASSERT_TRUE(ContributeEngineValueType(MakeByValueDescriptor<Word>(64)));
+    ASSERT_TRUE(ContributeEngineValueType(MakeByValueDescriptor<EngineIdWord>(64)));
     {
         EngineOnlyRegistrar registrar;
         TypeRegistry::Initialize(registrar);

@@ -47,7 +47,7 @@ std::vector<std::uint32_t> PushD(double v)
     const std::uint64_t b = D(v);
     return {I(2, 0, 131), static_cast<std::uint32_t>(b >> 32), static_cast<std::uint32_t>(b)};
 }
-std::vector<std::uint32_t> Cat(std::initializer_list<std::vector<std::uint32_t>> parts)
+std::vector<std::uint32_t> CatInterp(std::initializer_list<std::vector<std::uint32_t>> parts)
 {
     std::vector<std::uint32_t> all;
     for (const auto& p : parts) {
@@ -80,7 +80,7 @@ struct OpCase {
     std::vector<InterpValue> result; // one or two slots; empty when the run must fail
 };
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInterpNaN = std::numeric_limits<float>::quiet_NaN();
 const double kNaND = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kMinLong = std::numeric_limits<std::int64_t>::min();
@@ -88,68 +88,68 @@ constexpr std::int64_t kMinLong = std::numeric_limits<std::int64_t>::min();
 std::vector<OpCase> Cases()
 {
     return {
-        {"addWrapsAround", Cat({PushI(0x7FFFFFFF), PushI(1), {I(23)}}), {IntV(kMinInt)}},
-        {"subtract", Cat({PushI(3), PushI(10), {I(25)}}), {IntV(-7)}},
-        {"multiply64", Cat({PushL(0x100000000LL), PushL(3), {I(28)}}), Long(0x300000000LL)},
-        {"add64WrapsAround", Cat({PushL(std::numeric_limits<std::int64_t>::max()), PushL(1), {I(24)}}), Long(kMinLong)},
-        {"divideTruncates", Cat({PushI(7), PushI(-2), {I(29)}}), {IntV(-3)}},
-        {"remainderTakesTheDividendsSign", Cat({PushI(-7), PushI(2), {I(31)}}), {IntV(-1)}},
-        {"divide64", Cat({PushL(-9), PushL(2), {I(30)}}), Long(-4)},
-        {"divideByZeroFails", Cat({PushI(7), PushI(0), {I(29)}}), {}},
-        {"remainderByZeroFails", Cat({PushI(7), PushI(0), {I(31)}}), {}},
-        {"smallestIntByMinusOneFails", Cat({PushI(kMinInt), PushI(-1), {I(29)}}), {}},
-        {"smallestIntRemainderByMinusOneFails", Cat({PushI(kMinInt), PushI(-1), {I(31)}}), {}},
-        {"divide64ByZeroFails", Cat({PushL(1), PushL(0), {I(30)}}), {}},
-        {"smallestLongByMinusOneFails", Cat({PushL(kMinLong), PushL(-1), {I(32)}}), {}},
-        {"negateSmallestIntWraps", Cat({PushI(kMinInt), {I(33)}}), {IntV(kMinInt)}},
-        {"increment64", Cat({PushL(0xFFFFFFFFLL), {I(36)}}), Long(0x100000000LL)},
-        {"floatAdd", Cat({PushF(1.5f), PushF(2.25f), {I(39)}}), {WordV(F(3.75f), 3)}},
-        {"doubleDivide", Cat({PushD(1.0), PushD(4.0), {I(46)}}), Dbl(0.25)},
-        {"floatNegate", Cat({PushF(2.0f), {I(47)}}), {WordV(F(-2.0f), 3)}},
-        {"nanIsNotEqualToItself", Cat({PushF(kNaN), PushF(kNaN), {I(121)}}), {IntV(0)}},
-        {"nanIsUnequalToItself", Cat({PushF(kNaN), PushF(kNaN), {I(123)}}), {IntV(1)}},
-        {"nanIsNotLess", Cat({PushF(kNaN), PushF(1.0f), {I(125)}}), {IntV(0)}},
-        {"nanIsNotGreaterOrEqual", Cat({PushF(1.0f), PushF(kNaN), {I(131)}}), {IntV(0)}},
-        {"doubleNanEquality", Cat({PushD(kNaND), PushD(kNaND), {I(122)}}), {IntV(0)}},
-        {"doubleNanInequality", Cat({PushD(kNaND), PushD(1.0), {I(124)}}), {IntV(1)}},
-        {"nanIsTrueForLogicalNot", Cat({PushF(kNaN), {I(115)}}), {IntV(0)}},
-        {"logicalAndOfIntegers", Cat({PushI(5), PushI(0), {I(93)}}), {IntV(0)}},
-        {"logicalOr64", Cat({PushL(0), PushL(0x100000000LL), {I(92)}}), {IntV(1)}},
-        {"signedLess", Cat({PushI(-1), PushI(1), {I(99)}}), {IntV(1)}},
-        {"unsignedLess", Cat({PushI(-1), PushI(1), {I(107)}}), {IntV(0)}},
-        {"unsignedGreaterOrEqual64", Cat({PushL(-1), PushL(1), {I(114)}}), {IntV(1)}},
+        {"addWrapsAround", CatInterp({PushI(0x7FFFFFFF), PushI(1), {I(23)}}), {IntV(kMinInt)}},
+        {"subtract", CatInterp({PushI(3), PushI(10), {I(25)}}), {IntV(-7)}},
+        {"multiply64", CatInterp({PushL(0x100000000LL), PushL(3), {I(28)}}), Long(0x300000000LL)},
+        {"add64WrapsAround", CatInterp({PushL(std::numeric_limits<std::int64_t>::max()), PushL(1), {I(24)}}), Long(kMinLong)},
+        {"divideTruncates", CatInterp({PushI(7), PushI(-2), {I(29)}}), {IntV(-3)}},
+        {"remainderTakesTheDividendsSign", CatInterp({PushI(-7), PushI(2), {I(31)}}), {IntV(-1)}},
+        {"divide64", CatInterp({PushL(-9), PushL(2), {I(30)}}), Long(-4)},
+        {"divideByZeroFails", CatInterp({PushI(7), PushI(0), {I(29)}}), {}},
+        {"remainderByZeroFails", CatInterp({PushI(7), PushI(0), {I(31)}}), {}},
+        {"smallestIntByMinusOneFails", CatInterp({PushI(kMinInt), PushI(-1), {I(29)}}), {}},
+        {"smallestIntRemainderByMinusOneFails", CatInterp({PushI(kMinInt), PushI(-1), {I(31)}}), {}},
+        {"divide64ByZeroFails", CatInterp({PushL(1), PushL(0), {I(30)}}), {}},
+        {"smallestLongByMinusOneFails", CatInterp({PushL(kMinLong), PushL(-1), {I(32)}}), {}},
+        {"negateSmallestIntWraps", CatInterp({PushI(kMinInt), {I(33)}}), {IntV(kMinInt)}},
+        {"increment64", CatInterp({PushL(0xFFFFFFFFLL), {I(36)}}), Long(0x100000000LL)},
+        {"floatAdd", CatInterp({PushF(1.5f), PushF(2.25f), {I(39)}}), {WordV(F(3.75f), 3)}},
+        {"doubleDivide", CatInterp({PushD(1.0), PushD(4.0), {I(46)}}), Dbl(0.25)},
+        {"floatNegate", CatInterp({PushF(2.0f), {I(47)}}), {WordV(F(-2.0f), 3)}},
+        {"nanIsNotEqualToItself", CatInterp({PushF(kInterpNaN), PushF(kInterpNaN), {I(121)}}), {IntV(0)}},
+        {"nanIsUnequalToItself", CatInterp({PushF(kInterpNaN), PushF(kInterpNaN), {I(123)}}), {IntV(1)}},
+        {"nanIsNotLess", CatInterp({PushF(kInterpNaN), PushF(1.0f), {I(125)}}), {IntV(0)}},
+        {"nanIsNotGreaterOrEqual", CatInterp({PushF(1.0f), PushF(kInterpNaN), {I(131)}}), {IntV(0)}},
+        {"doubleNanEquality", CatInterp({PushD(kNaND), PushD(kNaND), {I(122)}}), {IntV(0)}},
+        {"doubleNanInequality", CatInterp({PushD(kNaND), PushD(1.0), {I(124)}}), {IntV(1)}},
+        {"nanIsTrueForLogicalNot", CatInterp({PushF(kInterpNaN), {I(115)}}), {IntV(0)}},
+        {"logicalAndOfIntegers", CatInterp({PushI(5), PushI(0), {I(93)}}), {IntV(0)}},
+        {"logicalOr64", CatInterp({PushL(0), PushL(0x100000000LL), {I(92)}}), {IntV(1)}},
+        {"signedLess", CatInterp({PushI(-1), PushI(1), {I(99)}}), {IntV(1)}},
+        {"unsignedLess", CatInterp({PushI(-1), PushI(1), {I(107)}}), {IntV(0)}},
+        {"unsignedGreaterOrEqual64", CatInterp({PushL(-1), PushL(1), {I(114)}}), {IntV(1)}},
         {"handlesEqual", {I(9), I(9), I(133)}, {IntV(1)}},
-        {"maxUnsignedToFloatRounds", Cat({PushI(-1), {I(55)}}), {WordV(F(4294967296.0f), 3)}},
-        {"intToFloat", Cat({PushI(-3), {I(53)}}), {WordV(F(-3.0f), 3)}},
-        {"int64ToDouble", Cat({PushL(-5), {I(54)}}), Dbl(-5.0)},
-        {"unsigned64ToDouble", Cat({PushL(-1), {I(56)}}), Dbl(18446744073709551616.0)},
-        {"floatToIntTruncates", Cat({PushF(-2.7f), {I(57)}}), {IntV(-2)}},
-        {"nanFloatToIntIsIndefinite", Cat({PushF(kNaN), {I(57)}}), {IntV(kMinInt)}},
-        {"largeFloatToIntIsIndefinite", Cat({PushF(3.0e9f), {I(57)}}), {IntV(kMinInt)}},
-        {"nanDoubleToLongIsIndefinite", Cat({PushD(kNaND), {I(58)}}), Long(kMinLong)},
-        {"hugeDoubleToLongIsIndefinite", Cat({PushD(-1.0e19), {I(58)}}), Long(kMinLong)},
-        {"intToLongSignExtends", Cat({PushI(-2), {I(59)}}), Long(-2)},
-        {"unsignedToLongZeroExtends", Cat({PushI(-2), {I(61)}}), Long(0xFFFFFFFELL)},
-        {"longToIntKeepsTheLowWord", Cat({PushL(0x123456789LL), {I(60)}}), {IntV(0x23456789)}},
-        {"floatToDouble", Cat({PushF(0.5f), {I(63)}}), Dbl(0.5)},
-        {"doubleToFloat", Cat({PushD(0.25), {I(64)}}), {WordV(F(0.25f), 3)}},
-        {"floatToTime", Cat({PushF(2.0f), {I(65)}}), Dbl(2.0, 195)},
-        {"doubleToTimeRetags", Cat({PushD(7.5), {I(66)}}), Dbl(7.5, 195)},
-        {"shiftLeftTakesTheCountModulo32", Cat({PushI(1), PushI(33), {I(143)}}), {IntV(2)}},
-        {"arithmeticShiftKeepsTheSign", Cat({PushI(-8), PushI(1), {I(145)}}), {IntV(-4)}},
-        {"logicalShiftFillsZeros", Cat({PushI(kMinInt), PushI(31), {I(147)}}), {IntV(1)}},
-        {"shiftLeft64By64GivesZero", Cat({PushL(1), PushL(64), {I(144)}}), Long(0)},
-        {"arithmeticShift64PastTheWidthGivesTheSign", Cat({PushL(-5), PushL(70), {I(146)}}), Long(-1)},
-        {"logicalShift64", Cat({PushL(kMinLong), PushL(63), {I(148)}}), Long(1)},
-        {"bitwiseXor64", Cat({PushL(0xFF00FF00FF00LL), PushL(0xFFFF), {I(140)}}), Long(0xFF00FF0000FFLL)},
-        {"bitwiseNot", Cat({PushI(0), {I(135)}}), {IntV(-1)}},
+        {"maxUnsignedToFloatRounds", CatInterp({PushI(-1), {I(55)}}), {WordV(F(4294967296.0f), 3)}},
+        {"intToFloat", CatInterp({PushI(-3), {I(53)}}), {WordV(F(-3.0f), 3)}},
+        {"int64ToDouble", CatInterp({PushL(-5), {I(54)}}), Dbl(-5.0)},
+        {"unsigned64ToDouble", CatInterp({PushL(-1), {I(56)}}), Dbl(18446744073709551616.0)},
+        {"floatToIntTruncates", CatInterp({PushF(-2.7f), {I(57)}}), {IntV(-2)}},
+        {"nanFloatToIntIsIndefinite", CatInterp({PushF(kInterpNaN), {I(57)}}), {IntV(kMinInt)}},
+        {"largeFloatToIntIsIndefinite", CatInterp({PushF(3.0e9f), {I(57)}}), {IntV(kMinInt)}},
+        {"nanDoubleToLongIsIndefinite", CatInterp({PushD(kNaND), {I(58)}}), Long(kMinLong)},
+        {"hugeDoubleToLongIsIndefinite", CatInterp({PushD(-1.0e19), {I(58)}}), Long(kMinLong)},
+        {"intToLongSignExtends", CatInterp({PushI(-2), {I(59)}}), Long(-2)},
+        {"unsignedToLongZeroExtends", CatInterp({PushI(-2), {I(61)}}), Long(0xFFFFFFFELL)},
+        {"longToIntKeepsTheLowWord", CatInterp({PushL(0x123456789LL), {I(60)}}), {IntV(0x23456789)}},
+        {"floatToDouble", CatInterp({PushF(0.5f), {I(63)}}), Dbl(0.5)},
+        {"doubleToFloat", CatInterp({PushD(0.25), {I(64)}}), {WordV(F(0.25f), 3)}},
+        {"floatToTime", CatInterp({PushF(2.0f), {I(65)}}), Dbl(2.0, 195)},
+        {"doubleToTimeRetags", CatInterp({PushD(7.5), {I(66)}}), Dbl(7.5, 195)},
+        {"shiftLeftTakesTheCountModulo32", CatInterp({PushI(1), PushI(33), {I(143)}}), {IntV(2)}},
+        {"arithmeticShiftKeepsTheSign", CatInterp({PushI(-8), PushI(1), {I(145)}}), {IntV(-4)}},
+        {"logicalShiftFillsZeros", CatInterp({PushI(kMinInt), PushI(31), {I(147)}}), {IntV(1)}},
+        {"shiftLeft64By64GivesZero", CatInterp({PushL(1), PushL(64), {I(144)}}), Long(0)},
+        {"arithmeticShift64PastTheWidthGivesTheSign", CatInterp({PushL(-5), PushL(70), {I(146)}}), Long(-1)},
+        {"logicalShift64", CatInterp({PushL(kMinLong), PushL(63), {I(148)}}), Long(1)},
+        {"bitwiseXor64", CatInterp({PushL(0xFF00FF00FF00LL), PushL(0xFFFF), {I(140)}}), Long(0xFF00FF0000FFLL)},
+        {"bitwiseNot", CatInterp({PushI(0), {I(135)}}), {IntV(-1)}},
         {"pushMinusOne", {I(182)}, {IntV(-1)}},
         {"pushLongMinusOne", {I(183)}, Long(-1)},
         {"pushDoubleMinusOne", {I(185)}, Dbl(-1.0)},
         {"pushFloatOne", {I(188)}, {WordV(F(1.0f), 3)}},
         {"pushSignedImmediateWithTag", {I(3, 0xFFFE, 4)}, {WordV(0xFFFFFFFEu, 4)}},
         {"pushImmediateWidened", {I(4, 0xFFFF, 130)}, Long(-1)},
-        {"duplicateTopTwo", Cat({PushL(0x500000006LL), {I(191), I(24)}}), Long(0xA0000000CLL)},
+        {"duplicateTopTwo", CatInterp({PushL(0x500000006LL), {I(191), I(24)}}), Long(0xA0000000CLL)},
     };
 }
 
@@ -708,7 +708,7 @@ TEST_F(InterpExecute, stringConstantsBecomeScriptStrings)
     ASSERT_EQ(Run(0), RunStatus::Finished);
     const ScriptObject* object = ReferenceTable::Instance().Lookup(Slot(0).AsInt());
     ASSERT_NE(object, nullptr);
-    EXPECT_EQ(object->typeId, kStringType);
+    EXPECT_EQ(object->typeId, kScriptStringType);
     EXPECT_EQ(static_cast<const ScriptString*>(object->payload)->text.Length(), 5u);
 }
 

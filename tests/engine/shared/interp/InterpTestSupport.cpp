@@ -8,7 +8,7 @@ void TestTypes::RegisterTypes()
 {
     TypeRegistry::Register(MakeByValueDescriptor<Counted>(kCountedType));
     TypeRegistry::Register(MakeByValueDescriptor<Holder>(kHolderType));
-    ValueTypeDescriptor text = MakeByValueDescriptor<ScriptString>(kStringType);
+    ValueTypeDescriptor text = MakeByValueDescriptor<ScriptString>(kScriptStringType);
     // The script string is copied from the constant table's RefWString.
     text.CopyConstructAt = [](const void* source, void* destination) {
         new (destination) ScriptString{*static_cast<const RefWString*>(source)};

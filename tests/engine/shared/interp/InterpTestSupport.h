@@ -23,7 +23,7 @@ namespace interp_test {
 // Value types of the test registry.
 inline constexpr std::uint32_t kCountedType = 57; // counts live payloads
 inline constexpr std::uint32_t kHolderType = 12;  // holds one handle (a container)
-inline constexpr std::uint32_t kStringType = 225; // the script string
+inline constexpr std::uint32_t kScriptStringType = 225; // the script string
 
 struct Counted {
     static inline int live = 0;

@@ -14,7 +14,7 @@ namespace {
 
 std::vector<std::string> g_replies;
 
-void CaptureReply(const RefString& text)
+void CaptureReplyLogger(const RefString& text)
 {
     g_replies.emplace_back(text.CStr());
 }
@@ -27,13 +27,13 @@ struct RegisteredCommand {
 };
 RegisteredCommand g_registered;
 
-void CaptureRegistration(ConsoleCommandHandler handler, const RefString& name, const RefString& description,
+void CaptureRegistrationLogger(ConsoleCommandHandler handler, const RefString& name, const RefString& description,
                          const RefString& usage)
 {
     g_registered = {handler, name.CStr(), description.CStr(), usage.CStr()};
 }
 
-LoggerCommandArgs Words(std::initializer_list<const char*> words)
+LoggerCommandArgs WordsLogger(std::initializer_list<const char*> words)
 {
     LoggerCommandArgs args;
     for (const char* w : words) args.Add(RefString(w));
@@ -48,7 +48,7 @@ protected:
         LogSystem::Destroy();
         LogSystem::CreateEmpty();
         g_replies.clear();
-        RegisterLoggerCommands(&CaptureRegistration, &CaptureReply);
+        RegisterLoggerCommands(&CaptureRegistrationLogger, &CaptureReplyLogger);
     }
     void TearDown() override
     {
@@ -119,18 +119,18 @@ TEST_F(LoggerCommandTest, switchesTheCategorysChannel)
     StartService();
     const std::uint32_t hash = NameHash("AnimationSystem");
     EXPECT_TRUE(LogSystem::Get()->IsChannelDisabled(hash));
-    EXPECT_TRUE(OnLoggerCommand(Words({"AnimationSystem", "print", "on"})));
+    EXPECT_TRUE(OnLoggerCommand(WordsLogger({"AnimationSystem", "print", "on"})));
     EXPECT_FALSE(LogSystem::Get()->IsChannelDisabled(hash));
-    EXPECT_TRUE(OnLoggerCommand(Words({"AnimationSystem", "print", "off"})));
+    EXPECT_TRUE(OnLoggerCommand(WordsLogger({"AnimationSystem", "print", "off"})));
     EXPECT_TRUE(LogSystem::Get()->IsChannelDisabled(hash));
 }
 
 TEST_F(LoggerCommandTest, reportsAMissingManagerAndCountsTheCommandAsHandled)
 {
-    EXPECT_TRUE(OnLoggerCommand(Words({"ScriptLog", "print", "on"})));
+    EXPECT_TRUE(OnLoggerCommand(WordsLogger({"ScriptLog", "print", "on"})));
     EXPECT_EQ(std::vector<std::string>{"ERROR: NULL LoggerManager\n"}, g_replies);
     g_replies.clear();
-    EXPECT_FALSE(OnLoggerCommand(Words({"ScriptLog", "print"}))) << "the argument count is checked first";
+    EXPECT_FALSE(OnLoggerCommand(WordsLogger({"ScriptLog", "print"}))) << "the argument count is checked first";
     EXPECT_TRUE(g_replies.empty());
 }
 

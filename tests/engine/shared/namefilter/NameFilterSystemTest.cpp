@@ -14,7 +14,7 @@ using testsupport::HexBytes;
 
 namespace {
 
-std::u16string W(const RefWString& text)
+std::u16string WNameFilter(const RefWString& text)
 {
     return std::u16string(text.CStr(), text.Length());
 }
@@ -147,14 +147,14 @@ TEST(NameFilter, shouldTidyNames)
     for (const Case& c : cases) {
         RefWString out(u"x");
         EXPECT_EQ(NameFilterSystem::NormalizeName(0, RefWString(c.in), out), c.changed);
-        EXPECT_EQ(W(out), c.out);
+        EXPECT_EQ(WNameFilter(out), c.out);
     }
 }
 
 TEST(NameFilter, narrowFullWidthShouldKeepTheFullWidthBackslash)
 {
     const RefWString in(u"\uFF21\uFF42\uFF13\u3000\uFF3C\uFF01\uFF5E\u4E00");
-    EXPECT_EQ(W(NameFilterSystem::NarrowFullWidth(in)), u"Ab3 \uFF3C!~\u4E00");
+    EXPECT_EQ(WNameFilter(NameFilterSystem::NarrowFullWidth(in)), u"Ab3 \uFF3C!~\u4E00");
 }
 
 TEST_F(NameFilterTest, maskTabooTextShouldChooseWordsOrPatterns)
@@ -168,10 +168,10 @@ TEST_F(NameFilterTest, maskTabooTextShouldChooseWordsOrPatterns)
     Rules();
     RefWString out;
     EXPECT_TRUE(NameFilterSystem::MaskTabooText(RefWString(u"a xbadx"), out, kRules, 1, RefWString(u"#")));
-    EXPECT_EQ(W(out), u"a x###x");
+    EXPECT_EQ(WNameFilter(out), u"a x###x");
     Rules().wholeWordMasking = true;
     EXPECT_TRUE(NameFilterSystem::MaskTabooText(RefWString(u"a xbadx"), out, kRules, 1, RefWString(u"#")));
-    EXPECT_EQ(W(out), u"a #####");
+    EXPECT_EQ(WNameFilter(out), u"a #####");
 
     // Name checks filter their characters through the rule set once the hook is in.
     NameFilterRules& rules = Rules();
@@ -208,11 +208,11 @@ TEST(NameFilterTable, shouldReadTheGoldenArchive)
     EXPECT_EQ(rules->printableCategories, 4u);
     EXPECT_EQ(rules->consonantRunLimit, 4u);
     ASSERT_EQ(rules->letterGroups.Count(), 1u);
-    EXPECT_EQ(W(rules->letterGroups[0]), u"th");
-    EXPECT_EQ(W(rules->forbiddenFirstCharacters), u"x");
+    EXPECT_EQ(WNameFilter(rules->letterGroups[0]), u"th");
+    EXPECT_EQ(WNameFilter(rules->forbiddenFirstCharacters), u"x");
     const auto* rule = rules->characterRules.FindNode(1);
     ASSERT_NE(rule, nullptr);
-    EXPECT_EQ(W(rule->value.allowed), u"'");
+    EXPECT_EQ(WNameFilter(rule->value.allowed), u"'");
     EXPECT_TRUE(rules->wholeWordMasking);
     EXPECT_TRUE(rules->chatFlag);
     ASSERT_EQ(rules->valueList.Count(), 2u);

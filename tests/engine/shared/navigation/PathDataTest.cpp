@@ -12,9 +12,9 @@ using namespace navigation_test;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using PathBytes = std::vector<std::uint8_t>;
 
-template <class T> Bytes WriteObject(T& object, std::uint32_t tibl = 0)
+template <class T> PathBytes WriteObjectPath(T& object, std::uint32_t tibl = 0)
 {
     MemoryArchive archive;
     archive.InitForWrite(BufferSlice());
@@ -24,10 +24,10 @@ template <class T> Bytes WriteObject(T& object, std::uint32_t tibl = 0)
     object.Serialize(archive);
     EXPECT_FALSE(archive.IsInError());
     const BufferSlice written = archive.GetWrittenSlice();
-    return Bytes(written.GetData(), written.GetData() + written.GetLength());
+    return PathBytes(written.GetData(), written.GetData() + written.GetLength());
 }
 
-template <class T> HRESULT ReadObject(T& object, const Bytes& bytes, std::uint32_t tibl = 0)
+template <class T> HRESULT ReadObject(T& object, const PathBytes& bytes, std::uint32_t tibl = 0)
 {
     MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone());
     VersionList list;
@@ -44,7 +44,7 @@ template <class T> struct Ref {
     T& operator*() const { return *object; }
 };
 
-void PutWord(Bytes& bytes, std::size_t at, std::uint32_t v)
+void PutWord(PathBytes& bytes, std::size_t at, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
@@ -118,8 +118,8 @@ TEST(PathDataDescriptorArchive, RoundTripsAndTheTiblVersionDecidesTheFifthWord)
     d->header[3] = 77;
     d->entries.push_back({{0.5f, 2.0f, 0x1A2B, 1, false}, {}});
     d->entries.push_back({{1.5f, 4.0f, 0x1A2C, 0, true}, {}});
-    const Bytes v1 = WriteObject(*d, 1);
-    const Bytes v2 = WriteObject(*d, 2);
+    const PathBytes v1 = WriteObjectPath(*d, 1);
+    const PathBytes v2 = WriteObjectPath(*d, 2);
     EXPECT_EQ(v2.size(), v1.size() + 4);
     Ref<PathDataDescriptor> back;
     ASSERT_EQ(ReadObject(*back, v2, 2), S_OK);
@@ -138,19 +138,19 @@ TEST(PathDataDescriptorArchive, BadCountsAndFlagsAreArchiveErrors)
 {
     Ref<PathDataDescriptor> d;
     d->entries.push_back({{0.5f, 2.0f, 1, 1, false}, {}});
-    const Bytes good = WriteObject(*d, 1);
+    const PathBytes good = WriteObjectPath(*d, 1);
     // Header 4, four words, then the count at 20 and the entry's inside byte last.
-    Bytes forged = good;
+    PathBytes forged = good;
     PutWord(forged, 20, 0x10000000);
     Ref<PathDataDescriptor> a;
     EXPECT_EQ(ReadObject(*a, forged, 1), E_FAIL);
     EXPECT_TRUE(a->entries.empty());
-    Bytes flag = good;
+    PathBytes flag = good;
     flag.back() = 7;
     Ref<PathDataDescriptor> b;
     EXPECT_EQ(ReadObject(*b, flag, 1), E_FAIL);
     Ref<PathDataDescriptor> c;
-    EXPECT_NE(ReadObject(*c, Bytes(good.begin(), good.end() - 3), 1), S_OK);
+    EXPECT_NE(ReadObject(*c, PathBytes(good.begin(), good.end() - 3), 1), S_OK);
 }
 
 TEST(PathDataDescriptorArchive, DependenciesAreTheComposedBlobIds)
@@ -170,7 +170,7 @@ TEST(PathDataBlobArchive, RoundTripsAndBuildsItsKitDatabase)
     blob->key = {0.5f, 2.0f, 0x1A2B, 1, false};
     blob->version = 2;
     blob->data = BufferSlice(mesh.data(), static_cast<std::uint32_t>(mesh.size())).Clone();
-    const Bytes bytes = WriteObject(*blob);
+    const PathBytes bytes = WriteObjectPath(*blob);
     Ref<PathDataBlob> back;
     ASSERT_EQ(ReadObject(*back, bytes), S_OK);
     EXPECT_EQ(back->version, 2u);
@@ -186,19 +186,19 @@ TEST(PathDataBlobArchive, VersionZeroShortDataAndBadBytesAreRefused)
     const auto mesh = navkit_test::TwoRoomsBlob();
     Ref<PathDataBlob> blob;
     blob->data = BufferSlice(mesh.data(), static_cast<std::uint32_t>(mesh.size())).Clone();
-    const Bytes good = WriteObject(*blob);
+    const PathBytes good = WriteObjectPath(*blob);
 
-    Bytes zero = good;
+    PathBytes zero = good;
     PutWord(zero, 0, 0);
     Ref<PathDataBlob> a;
     EXPECT_EQ(ReadObject(*a, zero), E_FAIL);
     EXPECT_EQ(a->data.GetLength(), 0u);
 
     Ref<PathDataBlob> b;
-    EXPECT_NE(ReadObject(*b, Bytes(good.begin(), good.end() - 1)), S_OK);
+    EXPECT_NE(ReadObject(*b, PathBytes(good.begin(), good.end() - 1)), S_OK);
     EXPECT_EQ(b->data.GetLength(), 0u);
 
-    Bytes garbage = good;
+    PathBytes garbage = good;
     garbage[25] ^= 0xFF; // the blob's own magic
     Ref<PathDataBlob> c;
     ASSERT_EQ(ReadObject(*c, garbage), S_OK);
@@ -216,7 +216,7 @@ TEST(IdNameTableArchive, RepeatedIdsKeepTheFirstNameAndNewNamesStillMap)
 {
     Ref<IdNameTable> table;
     // Written by hand: header, count 3, rows (1, "alpha"), (1, "beta"), (2, "alpha").
-    Bytes bytes = {0x4B, 0, 0, 0, 3, 0, 0, 0};
+    PathBytes bytes = {0x4B, 0, 0, 0, 3, 0, 0, 0};
     auto row = [&](std::uint32_t id, const char* name) {
         for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(id >> (8 * i)));
         bytes.push_back(static_cast<std::uint8_t>(std::strlen(name)));
@@ -233,14 +233,14 @@ TEST(IdNameTableArchive, RepeatedIdsKeepTheFirstNameAndNewNamesStillMap)
     EXPECT_EQ(*table->FindId(RefString("alpha")), 1u);
 
     Ref<IdNameTable> copy;
-    ASSERT_EQ(ReadObject(*copy, WriteObject(*table)), S_OK);
+    ASSERT_EQ(ReadObject(*copy, WriteObjectPath(*table)), S_OK);
     EXPECT_EQ(copy->namesById.Count(), 2u);
 }
 
 TEST(IdNameTableArchive, ACountTheBytesCannotHoldIsAnError)
 {
     for (const auto& [left, error] : {std::pair{3999u, true}, std::pair{4000u, false}}) {
-        Bytes bytes = {0x4B, 0, 0, 0, 0xE8, 0x03, 0, 0}; // count 1,000
+        PathBytes bytes = {0x4B, 0, 0, 0, 0xE8, 0x03, 0, 0}; // count 1,000
         bytes.resize(bytes.size() + left);
         Ref<IdNameTable> table;
         const HRESULT result = ReadObject(*table, bytes);
@@ -258,20 +258,20 @@ TEST(IdPairTableArchive, WritesSortedAndRefusesForgedCounts)
     Ref<IdPairTable> table;
     table->pairs.Add({5, 1});
     table->pairs.Add({2, 7});
-    const Bytes bytes = WriteObject(*table);
-    const Bytes expected = {0, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 7, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0};
+    const PathBytes bytes = WriteObjectPath(*table);
+    const PathBytes expected = {0, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 7, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0};
     EXPECT_EQ(bytes, expected);
     Ref<IdPairTable> back;
     ASSERT_EQ(ReadObject(*back, bytes), S_OK);
     ASSERT_EQ(back->pairs.Count(), 2u);
     EXPECT_EQ(back->pairs[1].first, 5u);
 
-    Bytes forged = bytes;
+    PathBytes forged = bytes;
     PutWord(forged, 4, 0xFFFFFFFF);
     Ref<IdPairTable> a;
     EXPECT_EQ(ReadObject(*a, forged), E_FAIL);
     EXPECT_EQ(a->pairs.Count(), 0u);
-    Bytes second = bytes;
+    PathBytes second = bytes;
     PutWord(second, 8, 3);
     Ref<IdPairTable> b;
     EXPECT_EQ(ReadObject(*b, second), E_FAIL);

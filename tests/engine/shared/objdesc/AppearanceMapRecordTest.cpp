@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> Write(AppearanceMapRecord& record)
+std::vector<std::uint8_t> WriteAppearanceMap(AppearanceMapRecord& record)
 {
     MemoryArchive out;
     out.InitForWrite(BufferSlice());
@@ -21,7 +21,7 @@ std::vector<std::uint8_t> Write(AppearanceMapRecord& record)
     return {written.GetData(), written.GetData() + written.GetLength()};
 }
 
-HRESULT Read(const std::vector<std::uint8_t>& bytes, AppearanceMapRecord& record)
+HRESULT ReadAppearanceMap(const std::vector<std::uint8_t>& bytes, AppearanceMapRecord& record)
 {
     MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     record.Serialize(in);
@@ -39,14 +39,14 @@ AppearanceMapRecord TwoModifiers()
 TEST(AppearanceMapRecord, modifiersRoundTripAndCopiesAreIndependent)
 {
     AppearanceMapRecord record = TwoModifiers();
-    const std::vector<std::uint8_t> bytes = Write(record);
+    const std::vector<std::uint8_t> bytes = WriteAppearanceMap(record);
     AppearanceMapRecord back;
-    ASSERT_EQ(S_OK, Read(bytes, back));
+    ASSERT_EQ(S_OK, ReadAppearanceMap(bytes, back));
     ASSERT_EQ(2u, back.Count());
     const AppearanceModifier* m = back.modifiers.FindValue(0x20000010u);
     ASSERT_NE(nullptr, m);
     EXPECT_EQ((AppearanceModifier{3, 0.5f}), *m);
-    EXPECT_EQ(bytes, Write(back)) << "a read map writes the same bytes";
+    EXPECT_EQ(bytes, WriteAppearanceMap(back)) << "a read map writes the same bytes";
 
     AppearanceMapRecord copy(record);
     copy.modifiers.Clear();
@@ -56,20 +56,20 @@ TEST(AppearanceMapRecord, modifiersRoundTripAndCopiesAreIndependent)
 TEST(AppearanceMapRecord, damagedFormsAreErrors)
 {
     AppearanceMapRecord record = TwoModifiers();
-    const std::vector<std::uint8_t> bytes = Write(record);
+    const std::vector<std::uint8_t> bytes = WriteAppearanceMap(record);
     std::vector<std::uint8_t> shortForm(bytes.begin(), bytes.end() - 3);
     AppearanceMapRecord back;
-    EXPECT_NE(S_OK, Read(shortForm, back));
+    EXPECT_NE(S_OK, ReadAppearanceMap(shortForm, back));
 
     // An entry count far beyond the bytes left, and a bucket index beyond the prime table.
     const std::vector<std::uint8_t> hugeCount = {0x00, 0xBF, 0xFF, 0x01, 0x02};
     const std::vector<std::uint8_t> badIndex = {0x40, 0x00};
     for (const auto& form : {hugeCount, badIndex}) {
         AppearanceMapRecord target = TwoModifiers();
-        EXPECT_NE(S_OK, Read(form, target));
+        EXPECT_NE(S_OK, ReadAppearanceMap(form, target));
     }
     AppearanceMapRecord empty;
-    EXPECT_NE(S_OK, Read({}, empty));
+    EXPECT_NE(S_OK, ReadAppearanceMap({}, empty));
     EXPECT_EQ(0u, empty.Count());
 }
 

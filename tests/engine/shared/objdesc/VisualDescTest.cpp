@@ -167,13 +167,13 @@ TEST(VisualDescTest, UnknownMaskBitsAreIgnored)
 }
 
 // Damaged records: each fails with E_FAIL.
-struct DamagedCase {
+struct VisualDamagedCase {
     const char* name;
     const char* hex;
     std::uint32_t flags;
 };
 
-class VisualDescDamagedTest : public ::testing::TestWithParam<DamagedCase> {};
+class VisualDescDamagedTest : public ::testing::TestWithParam<VisualDamagedCase> {};
 
 TEST_P(VisualDescDamagedTest, RefusesWithEFail)
 {
@@ -189,14 +189,14 @@ TEST_P(VisualDescDamagedTest, RefusesWithEFail)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, VisualDescDamagedTest,
-    ::testing::Values(DamagedCase{"TruncatedMask", "0000", 0}, DamagedCase{"BucketIndex23", "00020000 17 00", 0},
-                      DamagedCase{"BucketIndex13Compact", "00020000 0D 00", Archive::kFlagCompact},
-                      DamagedCase{"PartCountBeyondBytes", "00020000 01 40 00 10 00", 0},
-                      DamagedCase{"LayerCountBeyondBytes", "80000000 02000000 07000000", 0},
-                      DamagedCase{"SlotCountBeyondBytes", "00010000 20000000 FFFFFF00", 0},
-                      DamagedCase{"SlotInfoBucketIndex", "00010000 20000000 01000000 01000000 FF 00", 0},
-                      DamagedCase{"TruncatedPart", "00020000 01 01 03000000 0D000000 03000000", 0}),
-    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(VisualDamagedCase{"TruncatedMask", "0000", 0}, VisualDamagedCase{"BucketIndex23", "00020000 17 00", 0},
+                      VisualDamagedCase{"BucketIndex13Compact", "00020000 0D 00", Archive::kFlagCompact},
+                      VisualDamagedCase{"PartCountBeyondBytes", "00020000 01 40 00 10 00", 0},
+                      VisualDamagedCase{"LayerCountBeyondBytes", "80000000 02000000 07000000", 0},
+                      VisualDamagedCase{"SlotCountBeyondBytes", "00010000 20000000 FFFFFF00", 0},
+                      VisualDamagedCase{"SlotInfoBucketIndex", "00010000 20000000 01000000 01000000 FF 00", 0},
+                      VisualDamagedCase{"TruncatedPart", "00020000 01 01 03000000 0D000000 03000000", 0}),
+    [](const ::testing::TestParamInfo<VisualDamagedCase>& info) { return std::string(info.param.name); });
 
 TEST(VisualDescTest, BucketIndex13IsAcceptedWithoutTheCompactFlag)
 {

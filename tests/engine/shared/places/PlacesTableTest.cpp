@@ -13,19 +13,19 @@ namespace {
 using testsupport::Bytes;
 using testsupport::HexBytes;
 
-RefWString W(const char* text)
+RefWString WPlaces(const char* text)
 {
     return RefWString::FromAnsi(text);
 }
 
-Position CellAt(int x, int y)
+Position CellAtPlaces(int x, int y)
 {
     Position p;
     p.SetOutside(1, x, y, 0);
     return p;
 }
 
-Bytes Write(PlacesTable& table)
+Bytes WritePlaces(PlacesTable& table)
 {
     MemoryArchive archive;
     archive.InitForWrite();
@@ -35,7 +35,7 @@ Bytes Write(PlacesTable& table)
     return Bytes(s.GetData(), s.GetData() + s.GetLength());
 }
 
-bool Read(const Bytes& bytes, PlacesTable& table, bool compact = false)
+bool ReadPlaces(const Bytes& bytes, PlacesTable& table, bool compact = false)
 {
     MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     if (compact) archive.SetFlags(Archive::kFlagCompact);
@@ -52,25 +52,25 @@ struct TableHolder {
 TEST(PlacesTable, storedFormShouldListNamePositionAreaAndDungeon)
 {
     TableHolder empty;
-    EXPECT_BYTES_EQ(HexBytes("01 00"), Write(*empty.table));
+    EXPECT_BYTES_EQ(HexBytes("01 00"), WritePlaces(*empty.table));
 
     TableHolder t;
-    ASSERT_TRUE(t->Add(W("Ab"), CellAt(3, 4), 0, 0x12));
-    EXPECT_BYTES_EQ(HexBytes("01 01  02 4100 6200  cb 01 03 04 00 00  00000000 12000000"), Write(*t.table));
+    ASSERT_TRUE(t->Add(WPlaces("Ab"), CellAtPlaces(3, 4), 0, 0x12));
+    EXPECT_BYTES_EQ(HexBytes("01 01  02 4100 6200  cb 01 03 04 00 00  00000000 12000000"), WritePlaces(*t.table));
 }
 
 TEST(PlacesTable, namesShouldMatchRegardlessOfCase)
 {
     TableHolder t;
-    ASSERT_TRUE(t->Add(W("OLD TOWN"), CellAt(5, 6), 0x7000001, 0));
+    ASSERT_TRUE(t->Add(WPlaces("OLD TOWN"), CellAtPlaces(5, 6), 0x7000001, 0));
     Position p;
-    ASSERT_TRUE(t->FindPosition(W("old town"), p));
+    ASSERT_TRUE(t->FindPosition(WPlaces("old town"), p));
     EXPECT_EQ(p.blockX, 5);
     std::uint32_t area = 0;
-    ASSERT_TRUE(t->FindArea(W("Old Town"), area));
+    ASSERT_TRUE(t->FindArea(WPlaces("Old Town"), area));
     EXPECT_EQ(area, 0x7000001u);
-    Position untouched = CellAt(1, 1);
-    EXPECT_FALSE(t->FindPosition(W("new town"), untouched));
+    Position untouched = CellAtPlaces(1, 1);
+    EXPECT_FALSE(t->FindPosition(WPlaces("new town"), untouched));
     EXPECT_EQ(untouched.blockX, 1);
 }
 
@@ -79,14 +79,14 @@ TEST(PlacesTable, readingBackShouldKeepTheIterationOrder)
     TableHolder t;
     for (int i = 0; i < 60; ++i) {
         const std::string name = "place" + std::to_string(i);
-        ASSERT_TRUE(t->Add(W(name.c_str()), CellAt(i, i + 1), static_cast<std::uint32_t>(i), 0));
+        ASSERT_TRUE(t->Add(WPlaces(name.c_str()), CellAtPlaces(i, i + 1), static_cast<std::uint32_t>(i), 0));
     }
-    const Bytes bytes = Write(*t.table);
+    const Bytes bytes = WritePlaces(*t.table);
     TableHolder back;
-    ASSERT_TRUE(Read(bytes, *back.table));
+    ASSERT_TRUE(ReadPlaces(bytes, *back.table));
     EXPECT_EQ(back->GetMap().Count(), 60u);
     EXPECT_EQ(back->GetMap().BucketCount(), t->GetMap().BucketCount());
-    EXPECT_EQ(Write(*back.table), bytes);
+    EXPECT_EQ(WritePlaces(*back.table), bytes);
     RefWString a, b;
     t->DumpTo(a);
     back->DumpTo(b);
@@ -94,7 +94,7 @@ TEST(PlacesTable, readingBackShouldKeepTheIterationOrder)
 
     TableHolder copy;
     copy->CopyFrom(*t.table);
-    EXPECT_EQ(Write(*copy.table), bytes);
+    EXPECT_EQ(WritePlaces(*copy.table), bytes);
     copy->CopyFrom(*copy.table);
     EXPECT_EQ(copy->GetMap().Count(), 60u);
 }
@@ -115,8 +115,8 @@ TEST(PlacesTable, badStoredFormsShouldFail)
     };
     for (const Case& c : cases) {
         TableHolder t;
-        t->Add(W("old"), CellAt(1, 1), 0, 0);
-        EXPECT_FALSE(Read(c.bytes, *t.table, c.compact)) << c.name;
+        t->Add(WPlaces("old"), CellAtPlaces(1, 1), 0, 0);
+        EXPECT_FALSE(ReadPlaces(c.bytes, *t.table, c.compact)) << c.name;
         EXPECT_EQ(t->GetMap().Count(), 0u) << c.name;
     }
 }
@@ -124,8 +124,8 @@ TEST(PlacesTable, badStoredFormsShouldFail)
 TEST(PlacesTable, dumpShouldPrintOneLinePerPlace)
 {
     TableHolder t;
-    const Position p = CellAt(3, 4);
-    ASSERT_TRUE(t->Add(W("Ab"), p, 0, 0x12));
+    const Position p = CellAtPlaces(3, 4);
+    ASSERT_TRUE(t->Add(WPlaces("Ab"), p, 0, 0x12));
     RefWString out;
     t->DumpTo(out);
     const std::string expected = "Ab: " + std::string(p.ToString().CStr()) + " Area: 0x00000000 Dungeon: 0x00000012.\n";
@@ -144,20 +144,20 @@ TEST(PlacesTable, lookupsShouldGoThroughTheLoadedTable)
     PlacesTable::SetSource(&LoadTable);
     PlacesTable::RegisterPlaceLookup();
     Position p;
-    EXPECT_FALSE(PlacesTable::GetPosition(W("Home"), p)); // the table cannot be loaded
-    RefWString dump = W("x");
+    EXPECT_FALSE(PlacesTable::GetPosition(WPlaces("Home"), p)); // the table cannot be loaded
+    RefWString dump = WPlaces("x");
     PlacesTable::Dump(dump);
     EXPECT_EQ(dump.Length(), 0u);
 
     TableHolder t;
-    ASSERT_TRUE(t->Add(W("Home"), CellAt(50, 60), 3, 4));
+    ASSERT_TRUE(t->Add(WPlaces("Home"), CellAtPlaces(50, 60), 3, 4));
     g_loaded = t.table;
     RefString error;
     ASSERT_TRUE(Position::ParseText(RefString("home i2"), p, &error)) << error.CStr();
     EXPECT_EQ(p.blockX, 50);
     EXPECT_EQ(p.instance, 2);
     std::uint32_t area = 0;
-    EXPECT_TRUE(PlacesTable::GetArea(W("HOME"), area));
+    EXPECT_TRUE(PlacesTable::GetArea(WPlaces("HOME"), area));
     EXPECT_EQ(area, 3u);
     PlacesTable::Dump(dump);
     EXPECT_NE(dump.Length(), 0u);

@@ -10,7 +10,7 @@
 
 namespace {
 
-Position At(int x, int y, Vec3 offset = Vec3())
+Position AtPosition(int x, int y, Vec3 offset = Vec3())
 {
     Position p;
     EXPECT_TRUE(p.SetOutside(1, x, y, 0));
@@ -45,7 +45,7 @@ TEST(PositionGeometry, normalizeShouldMoveTheOffsetIntoItsBlock)
         {1e30f, 10, true, false, 1e30f, 10},
     };
     for (const NormalizeCase& c : cases) {
-        Position p = At(c.block, 5, Vec3(c.offset, 20.0f, 7.0f));
+        Position p = AtPosition(c.block, 5, Vec3(c.offset, 20.0f, 7.0f));
         EXPECT_EQ(p.Normalize(c.clamp), c.ok) << c.offset << " in " << c.block;
         EXPECT_EQ(p.frame.origin.x, c.expectedOffset) << c.offset << " in " << c.block;
         EXPECT_EQ(p.blockX, c.expectedBlock) << c.offset << " in " << c.block;
@@ -56,7 +56,7 @@ TEST(PositionGeometry, normalizeShouldMoveTheOffsetIntoItsBlock)
 
 TEST(PositionGeometry, normalizeShouldLeaveAnInfiniteYWithoutTouchingX)
 {
-    Position p = At(10, 10, Vec3(170.0f, std::numeric_limits<float>::infinity(), 0.0f));
+    Position p = AtPosition(10, 10, Vec3(170.0f, std::numeric_limits<float>::infinity(), 0.0f));
     EXPECT_FALSE(p.Normalize(true));
     EXPECT_EQ(p.blockX, 10);
     EXPECT_EQ(p.frame.origin.x, 170.0f);
@@ -64,7 +64,7 @@ TEST(PositionGeometry, normalizeShouldLeaveAnInfiniteYWithoutTouchingX)
 
 TEST(PositionGeometry, normalizeShouldLeaveUnknownRegionsAlone)
 {
-    Position p = At(10, 10, Vec3(170.0f, 0.0f, 0.0f));
+    Position p = AtPosition(10, 10, Vec3(170.0f, 0.0f, 0.0f));
     p.region = 3;
     EXPECT_TRUE(p.Normalize(false));
     EXPECT_EQ(p.blockX, 10);
@@ -105,7 +105,7 @@ protected:
 
 TEST_F(CellResolution, anUnresolvedCellShouldAskTheLocator)
 {
-    Position p = At(3, 4);
+    Position p = AtPosition(3, 4);
     p.cell = CellUnresolved;
     EXPECT_FALSE(p.Normalize(false)); // no service registered
     EXPECT_EQ(p.cell, CellUnresolved);
@@ -129,8 +129,8 @@ TEST_F(CellResolution, anUnresolvedCellShouldAskTheLocator)
 
 TEST(PositionGeometry, vectorsShouldCrossBlocksButNotSpaces)
 {
-    const Position a = At(3, 4, Vec3(10.0f, 20.0f, 5.0f));
-    const Position b = At(4, 4, Vec3(5.0f, 20.0f, 5.0f));
+    const Position a = AtPosition(3, 4, Vec3(10.0f, 20.0f, 5.0f));
+    const Position b = AtPosition(4, 4, Vec3(5.0f, 20.0f, 5.0f));
     EXPECT_EQ(a.VectorTo(b), Vec3(155.0f, 0.0f, 0.0f));
     EXPECT_EQ(a.DistanceTo(b), 155.0f);
     EXPECT_EQ(a.HorizontalDistanceTo(b), 155.0f);
@@ -150,7 +150,7 @@ TEST(PositionGeometry, vectorsShouldCrossBlocksButNotSpaces)
 
 TEST(PositionGeometry, landcellsShouldFollowBlocksAndOffsets)
 {
-    Position p = At(3, 4, Vec3(45.0f, 159.9f, 0.0f));
+    Position p = AtPosition(3, 4, Vec3(45.0f, 159.9f, 0.0f));
     std::int32_t x = -1, y = -1;
     ASSERT_TRUE(p.GetLandcellXY(x, y));
     EXPECT_EQ(x, 26);
@@ -175,20 +175,20 @@ TEST(PositionGeometry, landcellsShouldFollowBlocksAndOffsets)
 
 TEST(PositionGeometry, regionCoordinatesAndMarginsShouldUseTheOffset)
 {
-    const Position p = At(2, 3, Vec3(5.0f, 154.9f, 1.0f));
+    const Position p = AtPosition(2, 3, Vec3(5.0f, 154.9f, 1.0f));
     Vec3 out(9.0f, 9.0f, 9.0f);
     ASSERT_TRUE(p.GetRegionCoordinates(out));
     EXPECT_EQ(out, Vec3(325.0f, 634.9f, 1.0f));
     EXPECT_FALSE(Position().GetRegionCoordinates(out));
     EXPECT_TRUE(p.IsWithinBlockMargin(5.0f));
-    EXPECT_FALSE(At(2, 3, Vec3(4.9f, 100.0f, 0.0f)).IsWithinBlockMargin(5.0f));
+    EXPECT_FALSE(AtPosition(2, 3, Vec3(4.9f, 100.0f, 0.0f)).IsWithinBlockMargin(5.0f));
     EXPECT_FALSE(Position().IsWithinBlockMargin(0.0f));
 }
 
 TEST(PositionGeometry, interpolationShouldWorkInTheFirstPositionsBlock)
 {
-    const Position a = At(3, 3, Vec3(150.0f, 10.0f, 0.0f));
-    const Position b = At(4, 3, Vec3(10.0f, 10.0f, 4.0f));
+    const Position a = AtPosition(3, 3, Vec3(150.0f, 10.0f, 0.0f));
+    const Position b = AtPosition(4, 3, Vec3(10.0f, 10.0f, 4.0f));
     Position m;
     m.frame.rotation = Quaternion(0.0f, 0.0f, 0.0f, 1.0f);
     m.Interpolate(a, b, 0.5f);
@@ -199,8 +199,8 @@ TEST(PositionGeometry, interpolationShouldWorkInTheFirstPositionsBlock)
 
 TEST(PositionGeometry, framesShouldTransferBetweenPositions)
 {
-    Position a = At(3, 3, Vec3(10.0f, 10.0f, 0.0f));
-    Position b = At(4, 3, Vec3(0.0f, 0.0f, 0.0f));
+    Position a = AtPosition(3, 3, Vec3(10.0f, 10.0f, 0.0f));
+    Position b = AtPosition(4, 3, Vec3(0.0f, 0.0f, 0.0f));
     b.frame.SetHeading(Heading(90.0f)); // b's +y points along world +x
     const Vec3 q = a.TransformPointFrom(b, Vec3(0.0f, 1.0f, 0.0f));
     EXPECT_TRUE(q.ApproxEquals(Vec3(151.0f, -10.0f, 0.0f), 0.001f)) << q.x << " " << q.y;
@@ -211,11 +211,11 @@ TEST(PositionGeometry, framesShouldTransferBetweenPositions)
 
 TEST(PositionGeometry, cylindersShouldMeasureTheGapBetweenThem)
 {
-    const Position a = At(1, 1, Vec3(0.0f, 0.0f, 0.0f));
+    const Position a = AtPosition(1, 1, Vec3(0.0f, 0.0f, 0.0f));
     float d = -1.0f;
-    ASSERT_TRUE(CylinderDistance(a, 1.0f, 2.0f, At(1, 1, Vec3(1.5f, 0.0f, 1.0f)), 1.0f, 2.0f, d));
+    ASSERT_TRUE(CylinderDistance(a, 1.0f, 2.0f, AtPosition(1, 1, Vec3(1.5f, 0.0f, 1.0f)), 1.0f, 2.0f, d));
     EXPECT_EQ(d, 0.0f);
-    ASSERT_TRUE(CylinderDistance(a, 1.0f, 2.0f, At(1, 1, Vec3(5.0f, 0.0f, 6.0f)), 1.0f, 2.0f, d));
+    ASSERT_TRUE(CylinderDistance(a, 1.0f, 2.0f, AtPosition(1, 1, Vec3(5.0f, 0.0f, 6.0f)), 1.0f, 2.0f, d));
     EXPECT_FLOAT_EQ(d, 5.0f); // gap 3 across, 4 up
     ASSERT_TRUE(CylinderDistanceWithOffsets(a, Vec3(), 1.0f, 2.0f, a, Vec3(5.0f, 0.0f, 0.0f), 1.0f, 2.0f, d));
     EXPECT_FLOAT_EQ(d, 3.0f);
@@ -227,30 +227,30 @@ TEST(PositionGeometry, segmentsShouldCollectTheBlocksTheyCross)
 {
     CellLocationList diagonal;
     ASSERT_TRUE(
-        CollectBlocksAlongSegment(At(3, 3, Vec3(80.0f, 80.0f, 0.0f)), At(4, 4, Vec3(80.0f, 80.0f, 0.0f)), diagonal));
+        CollectBlocksAlongSegment(AtPosition(3, 3, Vec3(80.0f, 80.0f, 0.0f)), AtPosition(4, 4, Vec3(80.0f, 80.0f, 0.0f)), diagonal));
     EXPECT_EQ(diagonal.Count(), 3u);
 
     CellLocationList row;
-    ASSERT_TRUE(CollectBlocksAlongSegment(At(0, 0, Vec3(80.0f, 80.0f, 0.0f)), At(5, 0, Vec3(80.0f, 80.0f, 0.0f)), row));
+    ASSERT_TRUE(CollectBlocksAlongSegment(AtPosition(0, 0, Vec3(80.0f, 80.0f, 0.0f)), AtPosition(5, 0, Vec3(80.0f, 80.0f, 0.0f)), row));
     ASSERT_EQ(row.Count(), 6u);
     for (int x = 0; x < 6; ++x)
-        EXPECT_GE(row.Find(At(x, 0)), 0) << x;
+        EXPECT_GE(row.Find(AtPosition(x, 0)), 0) << x;
 
-    EXPECT_TRUE(SegmentCrossesBlock(At(0, 0, Vec3(80.0f, 80.0f, 0.0f)), At(2, 0, Vec3(80.0f, 80.0f, 0.0f)), At(1, 0)));
-    EXPECT_FALSE(SegmentCrossesBlock(At(0, 0, Vec3(80.0f, 80.0f, 0.0f)), At(2, 0, Vec3(80.0f, 80.0f, 0.0f)), At(1, 1)));
+    EXPECT_TRUE(SegmentCrossesBlock(AtPosition(0, 0, Vec3(80.0f, 80.0f, 0.0f)), AtPosition(2, 0, Vec3(80.0f, 80.0f, 0.0f)), AtPosition(1, 0)));
+    EXPECT_FALSE(SegmentCrossesBlock(AtPosition(0, 0, Vec3(80.0f, 80.0f, 0.0f)), AtPosition(2, 0, Vec3(80.0f, 80.0f, 0.0f)), AtPosition(1, 1)));
     CellLocationList none;
-    EXPECT_FALSE(CollectBlocksAlongSegment(At(0, 0), Position(), none));
+    EXPECT_FALSE(CollectBlocksAlongSegment(AtPosition(0, 0), Position(), none));
 }
 
 TEST(PositionGeometry, boxesAndPlanesShouldFollowPositions)
 {
     const BoundingBox box(Vec3(-1.0f, -1.0f, -1.0f), Vec3(1.0f, 1.0f, 1.0f));
-    const Position owner = At(3, 3, Vec3(150.0f, 10.0f, 0.0f));
-    const Position other = At(4, 3, Vec3(3.0f, 10.0f, 0.0f));
+    const Position owner = AtPosition(3, 3, Vec3(150.0f, 10.0f, 0.0f));
+    const Position other = AtPosition(4, 3, Vec3(3.0f, 10.0f, 0.0f));
     EXPECT_FLOAT_EQ(BoxDistanceSquaredBetween(box, owner, other), 144.0f);
     EXPECT_FLOAT_EQ(BoxDistanceBetween(box, owner, other), 12.0f);
 
-    Position turned = At(1, 1);
+    Position turned = AtPosition(1, 1);
     turned.frame.SetHeading(Heading(90.0f));
     const Plane plane = PlaneInFrameOf(Plane(Vec3(1.0f, 0.0f, 0.0f), 2.0f), turned);
     EXPECT_TRUE(plane.normal.ApproxEquals(Vec3(0.0f, 1.0f, 0.0f), 0.001f));

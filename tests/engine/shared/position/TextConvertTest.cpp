@@ -109,7 +109,7 @@ TEST(TextConvert, refStringConversionsShouldParseTheWholeText)
 }
 
 std::vector<std::string> g_reports;
-void CaptureReport(const PFileReport& report)
+void CaptureReportText(const PFileReport& report)
 {
     g_reports.emplace_back(report.text.CStr());
 }
@@ -119,7 +119,7 @@ protected:
     void SetUp() override
     {
         g_reports.clear();
-        SetPFileReportSink(&CaptureReport);
+        SetPFileReportSink(&CaptureReportText);
         m_node = PFileNode::Create();
     }
     void TearDown() override

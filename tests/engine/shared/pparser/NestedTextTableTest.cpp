@@ -19,7 +19,7 @@ std::u16string TextAt(const NestedTextTable& table, std::uint32_t outer, std::ui
     return text != nullptr ? std::u16string(text->CStr(), text->Length()) : u"<none>";
 }
 
-HRESULT Read(NestedTextTable& table, const testsupport::Bytes& bytes)
+HRESULT ReadNestedText(NestedTextTable& table, const testsupport::Bytes& bytes)
 {
     MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone());
     table.Serialize(reader);
@@ -46,7 +46,7 @@ TEST(NestedTextTable, shouldWriteTheGoldenArchiveAndReadItBack)
 
     NestedTextTable* back = new NestedTextTable();
     back->Set(9, 9, RefWString(u"old"));
-    EXPECT_EQ(Read(*back, golden), S_OK);
+    EXPECT_EQ(ReadNestedText(*back, golden), S_OK);
     EXPECT_EQ(TextAt(*back, 2, 7), u"hi");
     EXPECT_EQ(TextAt(*back, 9, 9), u"<none>");
     back->Release();
@@ -62,7 +62,7 @@ TEST(NestedTextTable, forBadInnerTablesShouldFail)
     };
     for (const char* hex : cases) {
         NestedTextTable* table = new NestedTextTable();
-        EXPECT_EQ(Read(*table, HexBytes(hex)), E_FAIL) << hex;
+        EXPECT_EQ(ReadNestedText(*table, HexBytes(hex)), E_FAIL) << hex;
         table->Release();
     }
 }

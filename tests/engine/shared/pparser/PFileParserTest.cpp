@@ -22,7 +22,7 @@ PFileNode* Add(PFileNode* parent, const char* text, const char* comment = nullpt
     return node;
 }
 
-std::string Write(PFileNode* root)
+std::string WritePFileParser(PFileNode* root)
 {
     PFileParser front;
     RefString out;
@@ -37,7 +37,7 @@ TEST(PFileParser, shouldPrecedeEveryTopLevelNodeByABlankLine)
     NodeRef root;
     Add(root.get(), "a");
     Add(root.get(), "b");
-    EXPECT_EQ(Write(root.get()), "\na\n\nb\n");
+    EXPECT_EQ(WritePFileParser(root.get()), "\na\n\nb\n");
 }
 
 TEST(PFileParser, shouldWriteTheRootCommentAndNodeComments)
@@ -45,9 +45,9 @@ TEST(PFileParser, shouldWriteTheRootCommentAndNodeComments)
     NodeRef root;
     root->AppendComment(RefString("header\n"));
     PFileNode* x = Add(root.get(), "x");
-    EXPECT_EQ(Write(root.get()), "#header\n\nx\n");
+    EXPECT_EQ(WritePFileParser(root.get()), "#header\n\nx\n");
     x->AppendComment(RefString("c\n"));
-    const std::string text = Write(root.get());
+    const std::string text = WritePFileParser(root.get());
     EXPECT_EQ(text, "#header\n#c\nx\n");
 
     DiagnosticCapture capture;
@@ -64,17 +64,17 @@ TEST(PFileParser, shouldWriteFittingListsOnOneLineAndBreakOthers)
     Add(colour, "255");
     Add(colour, "128");
     Add(colour, "0");
-    EXPECT_EQ(Write(root.get()), "\nColour [ 255 128 0 ]\n");
+    EXPECT_EQ(WritePFileParser(root.get()), "\nColour [ 255 128 0 ]\n");
 
     colour->GetChild(1)->AppendComment(RefString("green"));
-    EXPECT_EQ(Write(root.get()), "\nColour\n[\n  255\n\n  #green\n  128\n  0\n]\n");
+    EXPECT_EQ(WritePFileParser(root.get()), "\nColour\n[\n  255\n\n  #green\n  128\n  0\n]\n");
 }
 
 TEST(PFileParser, shouldBreakListsNestedThreeLevelsBelow)
 {
     NodeRef root;
     Add(Add(Add(Add(root.get(), "a"), "b"), "c"), "d");
-    EXPECT_EQ(Write(root.get()), "\na\n[\n  b [ c [ d ] ]\n]\n");
+    EXPECT_EQ(WritePFileParser(root.get()), "\na\n[\n  b [ c [ d ] ]\n]\n");
 }
 
 TEST(PFileParser, shouldQuoteAndEscapeTokens)
@@ -89,12 +89,12 @@ TEST(PFileParser, shouldQuoteAndEscapeTokens)
     for (const Case& c : cases) {
         NodeRef root;
         Add(root.get(), c.text);
-        EXPECT_EQ(Write(root.get()), std::string("\n") + c.written + "\n") << c.text;
+        EXPECT_EQ(WritePFileParser(root.get()), std::string("\n") + c.written + "\n") << c.text;
 
         DiagnosticCapture capture;
         NodeRef back;
         PFileParser front;
-        const std::string written = Write(root.get());
+        const std::string written = WritePFileParser(root.get());
         ASSERT_TRUE(front.GetReader().ParseString(back.get(), RefString(written.c_str()), RefString("s"), RefString()));
         ASSERT_EQ(back->GetChildCount(), 1u) << c.text;
         RefString text;
@@ -110,11 +110,11 @@ TEST(PFileParser, shouldReadBackWhatItWrites)
     NodeRef root;
     PFileParser front;
     ASSERT_TRUE(front.GetReader().ParseString(root.get(), RefString(source), RefString("s"), RefString()));
-    const std::string once = Write(root.get());
+    const std::string once = WritePFileParser(root.get());
     NodeRef back;
     ASSERT_TRUE(front.GetReader().ParseString(back.get(), RefString(once.c_str()), RefString("s"), RefString()));
     EXPECT_EQ(DumpChildren(back.get()), DumpChildren(root.get()));
-    EXPECT_EQ(Write(back.get()), once);
+    EXPECT_EQ(WritePFileParser(back.get()), once);
     EXPECT_EQ(capture.Count(), 0u);
 }
 

@@ -10,7 +10,7 @@ namespace {
 using testsupport::Bytes;
 using testsupport::HexBytes;
 
-template <class F> Bytes Write(F&& write)
+template <class F> Bytes WriteCompactFields(F&& write)
 {
     MemoryArchive archive;
     archive.InitForWrite();
@@ -20,7 +20,7 @@ template <class F> Bytes Write(F&& write)
     return Bytes(s.GetData(), s.GetData() + s.GetLength());
 }
 
-template <class F> bool Read(const Bytes& bytes, F&& read)
+template <class F> bool ReadCompactFields(const Bytes& bytes, F&& read)
 {
     MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     read(archive);
@@ -38,9 +38,9 @@ TEST(CompactFields, packedDIDsTakeOneToFiveBytes)
         {0x70000001, "70 01"}, {0x000012CD, "00 92 CD"}, {0x0000ABCD, "00 C0 00 CD AB"}, {0xFFFFFFFF, "FF C0 FF FF FF"}};
     for (const Case32& c : cases) {
         std::uint32_t did = c.value;
-        EXPECT_BYTES_EQ(HexBytes(c.bytes), Write([&](Archive& a) { SerializePackedDID(a, did); }));
+        EXPECT_BYTES_EQ(HexBytes(c.bytes), WriteCompactFields([&](Archive& a) { SerializePackedDID(a, did); }));
         std::uint32_t back = 0;
-        EXPECT_TRUE(Read(HexBytes(c.bytes), [&](Archive& a) { SerializePackedDID(a, back); }));
+        EXPECT_TRUE(ReadCompactFields(HexBytes(c.bytes), [&](Archive& a) { SerializePackedDID(a, back); }));
         EXPECT_EQ(back, c.value);
     }
 }
@@ -50,14 +50,14 @@ TEST(CompactFields, varUInt16TakesOneTwoOrFourBytes)
     const Case32 cases[] = {{0x05, "05"}, {0x3FFF, "BF FF"}, {0x4000, "C0 00 00 40"}, {0xFFFF, "C0 00 FF FF"}};
     for (const Case32& c : cases) {
         std::uint16_t v = static_cast<std::uint16_t>(c.value);
-        EXPECT_BYTES_EQ(HexBytes(c.bytes), Write([&](Archive& a) { SerializeVarUInt16(a, v); }));
+        EXPECT_BYTES_EQ(HexBytes(c.bytes), WriteCompactFields([&](Archive& a) { SerializeVarUInt16(a, v); }));
         std::uint16_t back = 0;
-        EXPECT_TRUE(Read(HexBytes(c.bytes), [&](Archive& a) { SerializeVarUInt16(a, back); }));
+        EXPECT_TRUE(ReadCompactFields(HexBytes(c.bytes), [&](Archive& a) { SerializeVarUInt16(a, back); }));
         EXPECT_EQ(back, c.value);
     }
     // A first byte with 0x40 and 0x20 set is followed directly by the word.
     std::uint16_t direct = 0;
-    EXPECT_TRUE(Read(HexBytes("E0 34 12"), [&](Archive& a) { SerializeVarUInt16(a, direct); }));
+    EXPECT_TRUE(ReadCompactFields(HexBytes("E0 34 12"), [&](Archive& a) { SerializeVarUInt16(a, direct); }));
     EXPECT_EQ(direct, 0x1234);
 }
 
@@ -72,9 +72,9 @@ TEST(CompactFields, compactPropertyIdsUseTwoBytesForCommonRanges)
                             {0x20000001, "80 01 00 00 20"}};
     for (const Case32& c : cases) {
         std::uint32_t id = c.value;
-        EXPECT_BYTES_EQ(HexBytes(c.bytes), Write([&](Archive& a) { SerializeCompactPropertyID(a, id); }));
+        EXPECT_BYTES_EQ(HexBytes(c.bytes), WriteCompactFields([&](Archive& a) { SerializeCompactPropertyID(a, id); }));
         std::uint32_t back = 0;
-        EXPECT_TRUE(Read(HexBytes(c.bytes), [&](Archive& a) { SerializeCompactPropertyID(a, back); }));
+        EXPECT_TRUE(ReadCompactFields(HexBytes(c.bytes), [&](Archive& a) { SerializeCompactPropertyID(a, back); }));
         EXPECT_EQ(back, c.value);
     }
 }
@@ -86,9 +86,9 @@ TEST(CompactFields, compactIntsGiveNegativesFiveBytes)
                             {0x20000000, "E0 00 00 00 20"}};
     for (const Case32& c : cases) {
         std::int32_t v = static_cast<std::int32_t>(c.value);
-        EXPECT_BYTES_EQ(HexBytes(c.bytes), Write([&](Archive& a) { SerializeCompactInt(a, v); }));
+        EXPECT_BYTES_EQ(HexBytes(c.bytes), WriteCompactFields([&](Archive& a) { SerializeCompactInt(a, v); }));
         std::int32_t back = 0;
-        EXPECT_TRUE(Read(HexBytes(c.bytes), [&](Archive& a) { SerializeCompactInt(a, back); }));
+        EXPECT_TRUE(ReadCompactFields(HexBytes(c.bytes), [&](Archive& a) { SerializeCompactInt(a, back); }));
         EXPECT_EQ(static_cast<std::uint32_t>(back), c.value);
     }
 }
@@ -96,7 +96,7 @@ TEST(CompactFields, compactIntsGiveNegativesFiveBytes)
 TEST(CompactFields, floatVectorsAreSixteenBytes)
 {
     float v[4] = {1.0f, -2.0f, 0.5f, 0.0f};
-    EXPECT_BYTES_EQ(HexBytes("0000803F 000000C0 0000003F 00000000"), Write([&](Archive& a) { SerializeFloatVector4(a, v); }));
+    EXPECT_BYTES_EQ(HexBytes("0000803F 000000C0 0000003F 00000000"), WriteCompactFields([&](Archive& a) { SerializeFloatVector4(a, v); }));
 }
 
 TEST(CompactFields, readersInErrorOrShortLeaveTheFieldUnchanged)
@@ -109,11 +109,11 @@ TEST(CompactFields, readersInErrorOrShortLeaveTheFieldUnchanged)
     EXPECT_EQ(did, 7u);
     std::int32_t value = 9;
     const Bytes shortInt = HexBytes("E0 FF");
-    EXPECT_FALSE(Read(shortInt, [&](Archive& a) { SerializeCompactInt(a, value); }));
+    EXPECT_FALSE(ReadCompactFields(shortInt, [&](Archive& a) { SerializeCompactInt(a, value); }));
     EXPECT_EQ(value, 9);
     std::uint32_t id = 3;
     const Bytes shortId = HexBytes("80 01 02");
-    EXPECT_FALSE(Read(shortId, [&](Archive& a) { SerializeCompactPropertyID(a, id); }));
+    EXPECT_FALSE(ReadCompactFields(shortId, [&](Archive& a) { SerializeCompactPropertyID(a, id); }));
     EXPECT_EQ(id, 3u);
 }
 

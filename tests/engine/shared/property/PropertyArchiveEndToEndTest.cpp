@@ -15,9 +15,9 @@ namespace {
 
 using namespace proptest;
 
-class ArchiveCache : public DBCacheInterface {
+class PropertyEndArchiveCache : public DBCacheInterface {
 public:
-    explicit ArchiveCache(DBFileSource& source) : m_source(source) {}
+    explicit PropertyEndArchiveCache(DBFileSource& source) : m_source(source) {}
     DBFileSource* GetDiskController(const DataID&, std::uint64_t) override { return &m_source; }
 
 private:
@@ -60,7 +60,7 @@ TEST(PropertyArchiveEndToEnd, tableAndCollectionsLoadFromAnArchive)
     DiskControllerFileSource source(controller);
     dbtest::EnsureEngineRegistry();
     MasterProperty::ResetGlobal();
-    auto* cache = new ArchiveCache(source);
+    auto* cache = new PropertyEndArchiveCache(source);
     RegisterPropertyTypeCaches();
     cache->SetMasterDIDMap(kMasterDIDMap);
 

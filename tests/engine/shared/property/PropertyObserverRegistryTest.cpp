@@ -14,9 +14,9 @@ namespace {
 using namespace proptest;
 
 // Records every notice as "<name>:<kind>" into a shared log; an optional hook runs inside.
-class RecordingObserver : public PropertyObserver {
+class PropertyRegistryRecordingObserver : public PropertyObserver {
 public:
-    RecordingObserver(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
+    PropertyRegistryRecordingObserver(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
     void OnPropertyAdded(void*, const PropertyValue&) override { Record("added"); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override { Record("changed"); }
     void OnPropertyRemoved(void*, const PropertyValue&) override { Record("removed"); }
@@ -41,7 +41,7 @@ protected:
     PropertyTestWorld world;
     PropertyObserverRegistry registry;
     std::vector<std::string> log;
-    RecordingObserver a{"a", log}, b{"b", log}, c{"c", log};
+    PropertyRegistryRecordingObserver a{"a", log}, b{"b", log}, c{"c", log};
     PropertyValue count = IntValue(kCount, 1);
 };
 

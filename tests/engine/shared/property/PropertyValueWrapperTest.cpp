@@ -166,7 +166,7 @@ TEST_F(PropertyValueWrapperTest, lineAndDescriptionNameTheProperty)
     EXPECT_EQ(std::u16string(wide.CStr()), u"Mode = Walk [0x00000001]");
 }
 
-struct ParseCase {
+struct PropertyValueParseCase {
     const char* what;
     PropertyID id;
     const char* text;
@@ -177,7 +177,7 @@ struct ParseCase {
 
 TEST_F(PropertyValueWrapperTest, textSetsValuesOrExplainsWhyNot)
 {
-    const ParseCase cases[] = {
+    const PropertyValueParseCase cases[] = {
         {"decimal", kCount, "42", true, "42", ""},
         {"trailing blanks", kCount, "42 \t", true, "42", ""},
         {"leading blanks", kCount, "  42", true, "42", ""},
@@ -217,7 +217,7 @@ TEST_F(PropertyValueWrapperTest, textSetsValuesOrExplainsWhyNot)
         {"Struct unsupported", kRecord, "x", false, "0",
          "PropertyValueWrapper::SetValueFromString setting properties of type \"Struct\" is not yet supported."},
     };
-    for (const ParseCase& c : cases) {
+    for (const PropertyValueParseCase& c : cases) {
         PropertyValue value(c.id);
         RefString message("stale");
         EXPECT_EQ(value.SetValueFromString(c.text, &message), c.ok) << c.what;

@@ -10,13 +10,13 @@ namespace {
 using namespace regiontest;
 
 // Block (1, 1, 2): attribute 5 -> 7, 9 -> 1, and attribute 0 stored with 3.
-const char* const kTable = "02011180 01 03 05000000 07 09000000 01 00000000 03";
+const char* const kBlockAttributeTable = "02011180 01 03 05000000 07 09000000 01 00000000 03";
 
 TEST(BlockAttributeTable, readsTheGoldenFormAndNeverAnswersIndex0)
 {
     dbtest::EnsureEngineRegistry();
     auto* table = new BlockAttributeTable();
-    ASSERT_TRUE(Read(HexBytes(kTable), *table));
+    ASSERT_TRUE(Read(HexBytes(kBlockAttributeTable), *table));
     std::uint8_t value = 0;
     EXPECT_TRUE(table->GetAttribute(5, value));
     EXPECT_EQ(value, 7);
@@ -25,7 +25,7 @@ TEST(BlockAttributeTable, readsTheGoldenFormAndNeverAnswersIndex0)
     EXPECT_EQ(table->location.region, 1);
     EXPECT_EQ(table->location.blockX, 1);
     EXPECT_EQ(table->location.blockY, 2);
-    EXPECT_EQ(Write(*table).size(), HexBytes(kTable).size());
+    EXPECT_EQ(Write(*table).size(), HexBytes(kBlockAttributeTable).size());
     table->Release();
 }
 

@@ -35,7 +35,7 @@ public:
     int registered = 0, unregistered = 0;
 };
 
-class FakeHost : public CellCollisionHost {
+class EnvFakeHost : public CellCollisionHost {
 public:
     std::uint16_t GetInstance() const override { return 6; }
     void AddCellStructure(CellStructure*, const Position&) override { ++added; }
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(EnvCellTest, aRecordAttachesOnlyToAStructureWithAsManyOpenings)
 {
-    FakeHost host;
+    EnvFakeHost host;
     for (const std::uint32_t links : {4u, 3u}) {
         auto record = std::make_shared<LBICellRecord>();
         record->structureDataID = 0x01000007;

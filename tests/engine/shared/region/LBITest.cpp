@@ -18,7 +18,7 @@ constexpr std::uint32_t kLbiLdvt = EntityLink::kVersionTag;
 constexpr std::uint32_t kLbit = LBI::kVersionTag;
 constexpr DID kBlock = 0x80210203; // region 1, block (2, 3)
 
-InstanceID Placed(std::uint32_t low, std::uint32_t instance = 0)
+InstanceID PlacedLBI(std::uint32_t low, std::uint32_t instance = 0)
 {
     return (InstanceID{1} << 56) | (InstanceID{1} << 52) | (InstanceID{2} << 44) | (InstanceID{3} << 36) |
            (InstanceID{instance} << 24) | low;
@@ -49,7 +49,7 @@ LBI* FullBlock()
     auto* lbi = new LBI();
     lbi->SetDID(kBlock);
     lbi->lbiWord = 5;
-    lbi->idTable.Insert(EntityLinkKey{7, 0x80210102, kBlock, 0}, Placed(0x42));
+    lbi->idTable.Insert(EntityLinkKey{7, 0x80210102, kBlock, 0}, PlacedLBI(0x42));
     lbi->sharedLists = std::make_shared<LBISharedLists>();
     const std::uint16_t key = lbi->sharedLists->FindOrAddList({4, 3}, false);
     auto record = std::make_shared<LBICellRecord>();
@@ -63,7 +63,7 @@ LBI* FullBlock()
     lbi->cellRecords.Insert(std::uint16_t{0x100}, record);
     lbi->cellIds = {0x100};
     EntityDesc desc(7, InvalidDID);
-    desc.RTIID = Placed(0x42);
+    desc.RTIID = PlacedLBI(0x42);
     desc.frame.origin = Vec3(10.0f, 20.0f, 1.0f);
     desc.flagA = true;
     lbi->entitySet->descs.push_back(desc);
@@ -85,7 +85,7 @@ TEST(LBI, aFullBlockRoundTrips)
     EXPECT_EQ(back->lbiWord, 5u);
     InstanceID found = 0;
     EXPECT_TRUE(back->idTable.Get(EntityLinkKey{7, 0x80210102, kBlock, 9}, found));
-    EXPECT_EQ(found, Placed(0x42));
+    EXPECT_EQ(found, PlacedLBI(0x42));
     ASSERT_NE(back->sharedLists, nullptr);
     EXPECT_EQ(back->sharedLists->lastKey, 1u);
     const LBICellRecord* cell = back->FindCell(0x100);
@@ -121,7 +121,7 @@ TEST(LBI, anOldKeyMapIsParsedFromTextAndUnparsableKeysAreDropped)
     EXPECT_EQ(lbi->idTable.Count(), 1u);
     InstanceID found = 0;
     EXPECT_TRUE(lbi->idTable.Get(EntityLinkKey{7, 0x80210102, kBlock, 0}, found));
-    EXPECT_EQ(found, Placed(0x42));
+    EXPECT_EQ(found, PlacedLBI(0x42));
     lbi->Release();
 }
 
@@ -205,20 +205,20 @@ protected:
         LBI* lbi = FullBlock();
         for (std::uint32_t i = 0; i < 3; ++i) {
             EntityDesc desc(7, InvalidDID);
-            desc.RTIID = Placed(0x50 + i);
+            desc.RTIID = PlacedLBI(0x50 + i);
             lbi->entitySet->descs.push_back(desc);
         }
 
         for (std::uint32_t i = 0; i < 3; ++i) {
             EntityLink link;
             link.type = 9;
-            link.from = Placed(0x42);
-            link.to = Placed(0x50 + i);
+            link.from = PlacedLBI(0x42);
+            link.to = PlacedLBI(0x50 + i);
             lbi->entitySet->links.push_back(link);
         }
         EntityLink keyed;
         keyed.type = 9;
-        keyed.from = Placed(0x50);
+        keyed.from = PlacedLBI(0x50);
         keyed.key.reset(new EntityLinkKey{7, 0x80210102, kBlock, 0});
         lbi->entitySet->links.push_back(keyed);
         store.Put(kBlock, dbtest::WriteObject(*lbi, 38));
@@ -238,31 +238,31 @@ protected:
 TEST_F(InstanceLookupTest, descriptionsPositionsAndLinksAreFoundByInstanceID)
 {
     EntityDesc desc;
-    ASSERT_TRUE(FindEntityDescByInstanceID(Placed(0x42), desc));
-    EXPECT_EQ(desc.RTIID, Placed(0x42));
-    ASSERT_TRUE(FindEntityDescByInstanceID(Placed(0x42, 5), desc));
-    EXPECT_EQ(desc.RTIID, Placed(0x42, 5));
-    EXPECT_FALSE(FindEntityDescByInstanceID(Placed(0x43), desc));
+    ASSERT_TRUE(FindEntityDescByInstanceID(PlacedLBI(0x42), desc));
+    EXPECT_EQ(desc.RTIID, PlacedLBI(0x42));
+    ASSERT_TRUE(FindEntityDescByInstanceID(PlacedLBI(0x42, 5), desc));
+    EXPECT_EQ(desc.RTIID, PlacedLBI(0x42, 5));
+    EXPECT_FALSE(FindEntityDescByInstanceID(PlacedLBI(0x43), desc));
     EXPECT_FALSE(FindEntityDescByInstanceID(InstanceID{2} << 56 | 0x42, desc));
     Position position;
-    ASSERT_TRUE(FindEntityDescPosition(Placed(0x42), position));
+    ASSERT_TRUE(FindEntityDescPosition(PlacedLBI(0x42), position));
     EXPECT_EQ(position.cell, CellUnresolved);
     EXPECT_FLOAT_EQ(position.frame.origin.y, 20.0f);
     std::vector<EntityLink> links;
-    ASSERT_TRUE(FindEntityLinks(Placed(0x42, 5), links));
+    ASSERT_TRUE(FindEntityLinks(PlacedLBI(0x42, 5), links));
     EXPECT_EQ(links.size(), 3u);
-    EXPECT_EQ(links[0].from, Placed(0x42, 5));
+    EXPECT_EQ(links[0].from, PlacedLBI(0x42, 5));
 }
 
 TEST_F(InstanceLookupTest, linkedDescriptionsAreThoseNamingTheTemplateInTheBlocksInstance)
 {
     std::vector<EntityDesc*> found;
-    FindLinkedEntityDescs(Placed(0x42, 5), found);
+    FindLinkedEntityDescs(PlacedLBI(0x42, 5), found);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0]->RTIID, Placed(0x42, 5)) << "mapped into the block's instance";
+    EXPECT_EQ(found[0]->RTIID, PlacedLBI(0x42, 5)) << "mapped into the block's instance";
     for (EntityDesc* desc : found) desc->Release();
     found.clear();
-    FindLinkedEntityDescs(Placed(0x99), found);
+    FindLinkedEntityDescs(PlacedLBI(0x99), found);
     FindLinkedEntityDescs(InstanceID{2} << 56 | 0x42, found);
     EXPECT_TRUE(found.empty()) << "no such description, no block";
 }
@@ -270,27 +270,27 @@ TEST_F(InstanceLookupTest, linkedDescriptionsAreThoseNamingTheTemplateInTheBlock
 TEST_F(InstanceLookupTest, theWalkerChoosesDeterministicallyAndResolvesKeys)
 {
     LinkWalker walker;
-    ASSERT_TRUE(walker.SetCurrent(Placed(0x42)));
+    ASSERT_TRUE(walker.SetCurrent(PlacedLBI(0x42)));
     for (std::uint32_t seed : {0u, 1u, 77u, 123456u}) {
         walker.seed = seed;
         const InstanceID first = walker.ChooseLink(LinkWalker::kForward);
         EXPECT_NE(first, kInvalidEntityInstanceID);
         EXPECT_EQ(walker.ChooseLink(LinkWalker::kForward), first);
         // h = ((1648573821 − lo·hi·735283457)·seed − lo·1248134875 − hi·1799118609) >> 16
-        const std::uint32_t lo = static_cast<std::uint32_t>(Placed(0x42));
-        const std::uint32_t hi = static_cast<std::uint32_t>(Placed(0x42) >> 32);
+        const std::uint32_t lo = static_cast<std::uint32_t>(PlacedLBI(0x42));
+        const std::uint32_t hi = static_cast<std::uint32_t>(PlacedLBI(0x42) >> 32);
         const std::uint32_t h =
             ((1648573821u - lo * hi * 735283457u) * seed - lo * 1248134875u - hi * 1799118609u) >> 16;
-        EXPECT_EQ(first, Placed(0x50 + h * 3 / 65536));
+        EXPECT_EQ(first, PlacedLBI(0x50 + h * 3 / 65536));
     }
     EXPECT_EQ(walker.ChooseLink(LinkWalker::kBackward), kInvalidEntityInstanceID);
     // The keyed link resolves its missing end through the block's key map.
-    ASSERT_TRUE(walker.SetCurrent(Placed(0x50)));
-    EXPECT_EQ(walker.ChooseLink(LinkWalker::kForward), Placed(0x42));
-    EXPECT_EQ(walker.ChooseLink(LinkWalker::kBackward), Placed(0x42));
+    ASSERT_TRUE(walker.SetCurrent(PlacedLBI(0x50)));
+    EXPECT_EQ(walker.ChooseLink(LinkWalker::kForward), PlacedLBI(0x42));
+    EXPECT_EQ(walker.ChooseLink(LinkWalker::kBackward), PlacedLBI(0x42));
     LinkWalker copy(walker);
     EXPECT_EQ(copy.GetCurrent(), walker.GetCurrent());
-    EXPECT_FALSE(walker.SetCurrent(Placed(0x99)));
+    EXPECT_FALSE(walker.SetCurrent(PlacedLBI(0x99)));
     EXPECT_TRUE(walker.SetCurrent(kInvalidEntityInstanceID));
     EXPECT_EQ(walker.GetCurrent(), nullptr);
 }

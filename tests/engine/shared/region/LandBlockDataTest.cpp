@@ -41,7 +41,7 @@ struct ByteBuilder {
     }
 };
 
-LandBlockData* Block(DID did = 0x80010203)
+LandBlockData* BlockLandData(DID did = 0x80010203)
 {
     auto* block = new LandBlockData();
     block->SetDID(did);
@@ -82,7 +82,7 @@ Bytes StoredV6()
 TEST(LandBlockData, writesAndReadsTheVersion6Form)
 {
     dbtest::EnsureEngineRegistry();
-    LandBlockData* block = Block();
+    LandBlockData* block = BlockLandData();
     block->primaryLayer.batches.push_back(LayerBatch{7, 0x06000001, false, 0, 2, 0, 4});
     for (std::uint32_t i = 0; i < kCellAttributeCount; ++i)
         block->primaryLayer.cellAttributes.push_back(static_cast<std::uint16_t>(i & 3));
@@ -116,7 +116,7 @@ TEST(LandBlockData, writesAndReadsTheVersion6Form)
 TEST(LandBlockData, theSecondaryTreeByteBelongsToTheSecondarySurface)
 {
     dbtest::EnsureEngineRegistry();
-    LandBlockData* block = Block();
+    LandBlockData* block = BlockLandData();
     block->hasSecondarySurface = true;
     block->secondaryHeights.samples.assign(kHeightGridSize, 0x0102);
     block->secondaryCollisionTree = std::make_unique<CollisionTreeHolder>(
@@ -157,7 +157,7 @@ TEST(LandBlockData, theSecondaryTreeByteBelongsToTheSecondarySurface)
 TEST(LandBlockData, olderVersionsCannotHoldNewerParts)
 {
     dbtest::EnsureEngineRegistry();
-    LandBlockData* block = Block();
+    LandBlockData* block = BlockLandData();
     block->hasSecondarySurface = true;
     block->secondaryHeights.samples.assign(kHeightGridSize, 1);
     bool failed = false;
@@ -215,7 +215,7 @@ TEST(LandBlockData, gridsOfAnyOtherSizeAreRefused)
 
 TEST(LandBlockData, editsReplaceTheirBitsOrRefuseTheValue)
 {
-    LandBlockData* block = Block();
+    LandBlockData* block = BlockLandData();
     block->terrainWords[1 * 17 + 2] = 0xFFF00000;
     EXPECT_TRUE(block->SetTerrainType(1, 2, 0x12));
     EXPECT_TRUE(block->SetSceneIndex(1, 2, 0x7F));
@@ -243,7 +243,7 @@ TEST(LandBlockData, theSceneHashMatchesTheFormula)
 TEST(LandBlockData, levelGroundNormalsPointUpAndDown)
 {
     dbtest::EnsureEngineRegistry();
-    LandBlockData* block = Block();
+    LandBlockData* block = BlockLandData();
     block->primaryHeights.samples.assign(kHeightGridSize, 1000);
     block->vertexFlags.assign(kHeightGridSize, 0);
     block->hasSecondarySurface = true;
@@ -264,7 +264,7 @@ TEST(LandBlockData, levelGroundNormalsPointUpAndDown)
 
 TEST(LandBlockData, heightsClampTheirIndices)
 {
-    LandBlockData* block = Block();
+    LandBlockData* block = BlockLandData();
     EXPECT_FLOAT_EQ(block->GetHeight(0, 32, 32), HeightOfSample(kHeightGridSize - 1));
     EXPECT_FLOAT_EQ(block->GetHeight(0, 40, -1), HeightOfSample(kHeightGridSize - 1));
     EXPECT_FLOAT_EQ(HeightOfSample(65535), 2000.0f);
@@ -304,7 +304,7 @@ protected:
         store.Put(attributes->GetDID(), dbtest::WriteObject(*attributes));
         attributes->Release();
         // The western neighbour (1, 3): vertex 31 of each row holds 31 * 33 + y.
-        LandBlockData* west = Block(0x80010103);
+        LandBlockData* west = BlockLandData(0x80010103);
         store.Put(west->GetDID(), dbtest::WriteObject(*west, 38));
         west->Release();
     }
@@ -317,7 +317,7 @@ protected:
 
 TEST_F(TerrainWorldTest, heightsPastTheBorderComeFromTheNeighbour)
 {
-    LandBlockData* block = Block();
+    LandBlockData* block = BlockLandData();
     float h = -1.0f;
     ASSERT_TRUE(block->GetVertexHeight(-1, 4, false, h));
     EXPECT_FLOAT_EQ(h, HeightOfSample(31 * 33 + 4));
@@ -333,7 +333,7 @@ TEST_F(TerrainWorldTest, heightsPastTheBorderComeFromTheNeighbour)
 TEST_F(TerrainWorldTest, waterNeedsALevelAboveTheLowestHeight)
 {
     for (const std::uint16_t lowest : {std::uint16_t{0}, std::uint16_t{32767}}) {
-        LandBlockData* block = Block();
+        LandBlockData* block = BlockLandData();
         block->primaryHeights.samples.assign(kHeightGridSize, 40000);
         block->primaryHeights.samples[7] = lowest; // 32767 is 999.98 units: below the level
         ASSERT_TRUE(block->PrepareDerivedData());
@@ -345,7 +345,7 @@ TEST_F(TerrainWorldTest, waterNeedsALevelAboveTheLowestHeight)
         EXPECT_TRUE(block->passable);
         block->Release();
     }
-    LandBlockData* high = Block();
+    LandBlockData* high = BlockLandData();
     high->primaryHeights.samples.assign(kHeightGridSize, 65535);
     high->primaryHeights.samples[0] = 32768; // exactly 1000.0 units: no water
     ASSERT_TRUE(high->ComputeWater());
@@ -355,7 +355,7 @@ TEST_F(TerrainWorldTest, waterNeedsALevelAboveTheLowestHeight)
 
 TEST_F(TerrainWorldTest, missingDescriptionsLeaveTheDefaults)
 {
-    LandBlockData* block = Block(0x80010204); // no attribute table for (2, 4)
+    LandBlockData* block = BlockLandData(0x80010204); // no attribute table for (2, 4)
     EXPECT_FALSE(block->ComputeWater());
     EXPECT_FALSE(block->waterReady);
     block->ComputeScenes(); // the region names no terrain description
@@ -387,7 +387,7 @@ TEST_F(TerrainWorldTest, cellAttributesAnswerDataIDsAndClearAreas)
 {
     FakeTables tables;
     SetTerrainTableSource(&tables);
-    LandBlockData* block = Block();
+    LandBlockData* block = BlockLandData();
     block->primaryLayer.cellAttributes.assign(kCellAttributeCount, 1);
     block->primaryLayer.cellAttributes[3 * 32 + 4] = 2;
     DID did = InvalidDID;

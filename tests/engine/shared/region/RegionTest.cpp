@@ -173,7 +173,7 @@ TEST(Region, landblockMetricsAreFixed)
     EXPECT_FLOAT_EQ(value, 5.0f);
 }
 
-CellLocation Block(std::int32_t region, std::uint8_t x, std::uint8_t y, std::uint16_t cell = CellOutside)
+CellLocation BlockRegion(std::int32_t region, std::uint8_t x, std::uint8_t y, std::uint16_t cell = CellOutside)
 {
     CellLocation location;
     location.region = region;
@@ -187,14 +187,14 @@ TEST(WorldCell, cellDataIDsCarryRegionAndBlockUnderTheTypeRange)
 {
     dbtest::EnsureEngineRegistry();
     DID did = InvalidDID;
-    ASSERT_TRUE(WorldCell::MakeCellDataID(46, Block(3, 0x12, 0x34, 7), did));
+    ASSERT_TRUE(WorldCell::MakeCellDataID(46, BlockRegion(3, 0x12, 0x34, 7), did));
     EXPECT_EQ(did, 0x80231234u);
-    ASSERT_TRUE(WorldCell::MakeCellDataID(47, Block(15, 254, 0), did));
+    ASSERT_TRUE(WorldCell::MakeCellDataID(47, BlockRegion(15, 254, 0), did));
     EXPECT_EQ(did, 0x801FFE00u);
     CellLocation back;
     back.instance = 9;
     ASSERT_TRUE(CellLocationFromCellDataID(46, 0x80231234u, back));
-    EXPECT_TRUE(back.SameFields(Block(3, 0x12, 0x34)));
+    EXPECT_TRUE(back.SameFields(BlockRegion(3, 0x12, 0x34)));
     EXPECT_FALSE(CellLocationFromCellDataID(47, 0x80231234u, back));
 }
 
@@ -202,7 +202,7 @@ TEST(WorldCell, invalidLocationsMakeNoCellDataID)
 {
     dbtest::EnsureEngineRegistry();
     DID did = 5;
-    for (const CellLocation& bad : {Block(0, 1, 1), Block(1, 255, 1), Block(1, 1, 255), Block(1, 1, 1, CellInvalid)})
+    for (const CellLocation& bad : {BlockRegion(0, 1, 1), BlockRegion(1, 255, 1), BlockRegion(1, 1, 255), BlockRegion(1, 1, 1, CellInvalid)})
         EXPECT_FALSE(WorldCell::MakeCellDataID(46, bad, did));
     EXPECT_EQ(did, 5u);
 }

@@ -74,7 +74,7 @@ TEST(SceneDesc, damagedInputIsRefused)
 }
 
 // A stand-in for the scenery code's placement rule: one word.
-class FakePlacement : public ScenePlacementDesc {
+class SceneFakePlacement : public ScenePlacementDesc {
 public:
     void Serialize(Archive& archive) override { archive.SerializeUInt32(word); }
     void CollectDependencies(DataIDSet& set) override { set.Add(word, 16); }
@@ -91,7 +91,7 @@ const char* const kSceneData = "03000000 0100003C 01 01 07000001"
 
 TEST(SceneData, readsAndWritesTheGoldenFormWithPlacementRules)
 {
-    SetScenePlacementDescFactory([]() -> ScenePlacementDesc* { return new FakePlacement(); });
+    SetScenePlacementDescFactory([]() -> ScenePlacementDesc* { return new SceneFakePlacement(); });
     auto* data = new SceneData();
     ASSERT_TRUE(Read(HexBytes(kSceneData), *data));
     ASSERT_NE(data->defaultPlacement, nullptr);

@@ -31,7 +31,7 @@ const char* const kDefaultRule = "000000000000000000000000 000000000000000000000
 
 const Plane kFlatGround(Vec3(0.0f, 0.0f, 1.0f), 0.0f);
 
-Frame At(float x, float y, float z)
+Frame AtScenePlacement(float x, float y, float z)
 {
     Frame f;
     f.origin = Vec3(x, y, z);
@@ -96,16 +96,16 @@ TEST(ScenePlacementDesc, frequencyAndCountLimits)
     EXPECT_TRUE(rule.IsCountReached(3));
 }
 
-struct ScaleCase {
+struct ScenePlacementScaleCase {
     std::uint32_t mode;
     bool xy, xz, yz, zKept;
 };
 
-class ScaleModes : public testing::TestWithParam<ScaleCase> {};
+class ScaleModes : public testing::TestWithParam<ScenePlacementScaleCase> {};
 
 TEST_P(ScaleModes, drawTheComponentsTheTableNames)
 {
-    const ScaleCase c = GetParam();
+    const ScenePlacementScaleCase c = GetParam();
     ScenePlacementDesc rule;
     rule.scaleMode = c.mode;
     rule.scaleMin = Vec3(1.0f, 1.0f, 1.0f);
@@ -129,10 +129,10 @@ TEST_P(ScaleModes, drawTheComponentsTheTableNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScaleModes,
-                         testing::Values(ScaleCase{0, false, false, false, false}, ScaleCase{1, true, false, false, false},
-                                         ScaleCase{2, false, true, false, false}, ScaleCase{3, false, false, true, false},
-                                         ScaleCase{4, true, true, true, false}, ScaleCase{5, false, false, false, true},
-                                         ScaleCase{6, true, false, false, true}));
+                         testing::Values(ScenePlacementScaleCase{0, false, false, false, false}, ScenePlacementScaleCase{1, true, false, false, false},
+                                         ScenePlacementScaleCase{2, false, true, false, false}, ScenePlacementScaleCase{3, false, false, true, false},
+                                         ScenePlacementScaleCase{4, true, true, true, false}, ScenePlacementScaleCase{5, false, false, false, true},
+                                         ScenePlacementScaleCase{6, true, false, false, true}));
 
 TEST(ScenePlacementDesc, scaleModeNineFailsComputeScaleButPlaceAcceptsTheSlopeStretch)
 {
@@ -143,7 +143,7 @@ TEST(ScenePlacementDesc, scaleModeNineFailsComputeScaleButPlaceAcceptsTheSlopeSt
     EXPECT_FALSE(rule.ComputeScale(1, 2, 3u, scale));
     rule.skipFit = true;
     Plane slope(Vec3(0.6f, 0.0f, 0.8f), 0.0f);
-    Frame object = At(1.0f, 1.0f, 0.0f);
+    Frame object = AtScenePlacement(1.0f, 1.0f, 0.0f);
     Vec3 out(1.0f, 1.0f, 1.0f);
     ASSERT_TRUE(rule.Place(1, 2, 3u, ScenePlacementDesc::kDrawMinimum, slope, false, kFlatGround, object, scale, out));
     EXPECT_FLOAT_EQ(out.x, 1.25f);
@@ -160,7 +160,7 @@ TEST(ScenePlacementDesc, waterStretchNeedsWaterAndAReferenceHeight)
     rule.skipFit = true;
     const Plane water(Vec3(0.0f, 0.0f, 1.0f), -6.0f); // surface at 6
     Vec3 scale(1.0f, 1.0f, 1.0f), out(1.0f, 1.0f, 1.0f);
-    Frame object = At(5.0f, 5.0f, 0.0f);
+    Frame object = AtScenePlacement(5.0f, 5.0f, 0.0f);
     EXPECT_FALSE(rule.Place(0, 0, 0u, 1, kFlatGround, false, water, object, scale, out));
     rule.stretchReferenceHeight = 2.0f;
     ASSERT_TRUE(rule.Place(0, 0, 0u, 1, kFlatGround, true, water, object, scale, out));
@@ -183,7 +183,7 @@ TEST(ScenePlacementDesc, heightModesAndOffsets)
     rule.offsetMax = Vec3(1.0f, 2.0f, 3.0f);
     rule.localOffset = false;
     const Plane raised(Vec3(0.0f, 0.0f, 1.0f), -10.0f);
-    Frame object = At(5.0f, 5.0f, 99.0f);
+    Frame object = AtScenePlacement(5.0f, 5.0f, 99.0f);
     Vec3 scale(2.0f, 2.0f, 2.0f), out(1.0f, 1.0f, 1.0f);
     rule.ApplyOffset(0, 0, 0u, object, scale, ScenePlacementDesc::kDrawHashed);
     EXPECT_EQ(object.origin, Vec3(7.0f, 9.0f, 99.0f));
@@ -193,7 +193,7 @@ TEST(ScenePlacementDesc, heightModesAndOffsets)
     rule.heightMode = 1;
     EXPECT_FALSE(rule.Place(0, 0, 0u, 1, raised, false, raised, object, scale, out));
     rule.heightMode = 9;
-    Frame kept = At(0.0f, 0.0f, 50.0f);
+    Frame kept = AtScenePlacement(0.0f, 0.0f, 50.0f);
     rule.ApplyOffset(0, 0, 0u, kept, scale, 1);
     EXPECT_EQ(kept.origin, Vec3(2.0f, 4.0f, 56.0f));
     ASSERT_TRUE(rule.Place(0, 0, 0u, 1, raised, false, raised, kept, scale, out));
@@ -207,13 +207,13 @@ TEST(ScenePlacementDesc, heightModesAndOffsets)
 TEST(ScenePlacementDesc, defaultFitAcceptsOnlyDryGroundContact)
 {
     ScenePlacementDesc rule;
-    EXPECT_TRUE(rule.CheckFit(At(3.0f, 3.0f, 0.0f), kFlatGround, false, kFlatGround));
-    EXPECT_FALSE(rule.CheckFit(At(3.0f, 3.0f, -0.01f), kFlatGround, false, kFlatGround));
-    EXPECT_TRUE(rule.CheckFit(At(3.0f, 3.0f, 4.0f), kFlatGround, false, kFlatGround));
+    EXPECT_TRUE(rule.CheckFit(AtScenePlacement(3.0f, 3.0f, 0.0f), kFlatGround, false, kFlatGround));
+    EXPECT_FALSE(rule.CheckFit(AtScenePlacement(3.0f, 3.0f, -0.01f), kFlatGround, false, kFlatGround));
+    EXPECT_TRUE(rule.CheckFit(AtScenePlacement(3.0f, 3.0f, 4.0f), kFlatGround, false, kFlatGround));
     const Plane water(Vec3(0.0f, 0.0f, 1.0f), -0.001f);
-    EXPECT_FALSE(rule.CheckFit(At(3.0f, 3.0f, 0.0f), kFlatGround, true, water));
+    EXPECT_FALSE(rule.CheckFit(AtScenePlacement(3.0f, 3.0f, 0.0f), kFlatGround, true, water));
     rule.heightMax = 2.0f;
-    EXPECT_FALSE(rule.CheckFit(At(3.0f, 3.0f, 4.0f), kFlatGround, false, kFlatGround));
+    EXPECT_FALSE(rule.CheckFit(AtScenePlacement(3.0f, 3.0f, 4.0f), kFlatGround, false, kFlatGround));
 }
 
 TEST(ScenePlacementDesc, orientationAlignsToTheGroundOrKeepsTheDrawnHeading)
@@ -221,13 +221,13 @@ TEST(ScenePlacementDesc, orientationAlignsToTheGroundOrKeepsTheDrawnHeading)
     ScenePlacementDesc rule;
     rule.skipFit = true;
     rule.headingMin = rule.headingMax = 90.0f;
-    Frame object = At(0.0f, 0.0f, 0.0f);
+    Frame object = AtScenePlacement(0.0f, 0.0f, 0.0f);
     Vec3 scale(1.0f, 1.0f, 1.0f), out = scale;
     ASSERT_TRUE(rule.Place(0, 0, 0u, 0, kFlatGround, false, kFlatGround, object, scale, out));
     EXPECT_NEAR(object.GetHeading().GetDegrees(), 90.0f, 0.01f);
     rule.alignToGround = true;
     Plane slope(Vec3(0.6f, 0.0f, 0.8f), 0.0f);
-    Frame tilted = At(0.0f, 0.0f, 0.0f);
+    Frame tilted = AtScenePlacement(0.0f, 0.0f, 0.0f);
     ASSERT_TRUE(rule.Place(0, 0, 0u, 0, slope, false, kFlatGround, tilted, scale, out));
     const Vec3 up = tilted.LocalToGlobalVector(Vec3(0.0f, 0.0f, 1.0f));
     EXPECT_NEAR(up.x, 0.6f, 1e-4f);
@@ -307,7 +307,7 @@ TEST(PlacementExclusion, boxesAndCylindersContainPointsWithinTheirMargin)
 TEST(PlacedSceneObject, overlapsOnlyWhenEnabledWithARadius)
 {
     PlacedSceneObject placed;
-    placed.Init(0x47000001, At(0.0f, 0.0f, 0.0f), Vec3(1.0f, 1.0f, 1.0f), 3, 2);
+    placed.Init(0x47000001, AtScenePlacement(0.0f, 0.0f, 0.0f), Vec3(1.0f, 1.0f, 1.0f), 3, 2);
     EXPECT_FALSE(placed.Overlaps(Vec3(0.0f, 0.0f, 0.0f), 1.0f, false));
     placed.SetSpacing(2.0f, true, true);
     EXPECT_TRUE(placed.Overlaps(Vec3(3.0f, 0.0f, 0.0f), 1.0f, false));
@@ -318,7 +318,7 @@ TEST(PlacedSceneObject, overlapsOnlyWhenEnabledWithARadius)
     EXPECT_TRUE(placed.IsUnassigned());
     placed.SetSlot(4);
     EXPECT_FALSE(placed.IsUnassigned());
-    placed.SetFrame(At(1.0f, 1.0f, 1.0f));
+    placed.SetFrame(AtScenePlacement(1.0f, 1.0f, 1.0f));
     EXPECT_TRUE(placed.hasFrame);
     EXPECT_TRUE(placed.IsUnassigned());
 }

@@ -16,13 +16,13 @@ RefWString WideText(const char* text)
     return RefWString::FromAnsi(text);
 }
 
-struct TableHolder {
+struct SegmentTableHolder {
     SegmentTable* table = SegmentTable::CreateEmpty();
-    ~TableHolder() { table->Release(); }
+    ~SegmentTableHolder() { table->Release(); }
     SegmentTable* operator->() const { return table; }
 };
 
-Bytes Write(SegmentTable& table)
+Bytes WriteSegment(SegmentTable& table)
 {
     MemoryArchive archive;
     archive.InitForWrite();
@@ -33,14 +33,14 @@ Bytes Write(SegmentTable& table)
 
 TEST(SegmentTable, storedFormShouldEndEachEntryWithTheTemplateId)
 {
-    TableHolder t;
+    SegmentTableHolder t;
     Position p;
     p.SetOutside(1, 3, 4, 0);
     ASSERT_TRUE(t->Add(WideText("Seg"), p, 0x1122334455667788ull));
-    const Bytes bytes = Write(*t.table);
+    const Bytes bytes = WriteSegment(*t.table);
     EXPECT_BYTES_EQ(HexBytes("01 01  03 5300 6500 6700  cb 01 03 04 00 00  88776655 44332211"), bytes);
 
-    TableHolder back;
+    SegmentTableHolder back;
     MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     back->Serialize(reader);
     ASSERT_FALSE(reader.IsInError());

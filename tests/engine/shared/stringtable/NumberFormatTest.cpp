@@ -31,7 +31,7 @@ TEST_F(NumberFormat, formatsFloatsByTheLanguageRules)
     }
 }
 
-struct IntCase {
+struct NumberIntCase {
     std::uint64_t value;
     bool isSigned;
     std::uint16_t radix;
@@ -41,7 +41,7 @@ struct IntCase {
 
 TEST_F(NumberFormat, formatsIntegersByTheLanguageRules)
 {
-    const IntCase cases[] = {
+    const NumberIntCase cases[] = {
         {255, true, 16, 0, u"0xFF"},
         {static_cast<std::uint64_t>(-255), true, 16, 0, u"-FF"},
         {0, true, 10, 1, u"0"},

@@ -15,7 +15,7 @@ using testsupport::HexBytes;
 constexpr std::uint32_t kInfoTable = 0x25000001;
 constexpr std::uint32_t kInfoPrivateTable = 0x25000002;
 constexpr std::uint32_t kHello = 0x100;
-constexpr std::uint32_t kNameVar = 0x0000ABCD;
+constexpr std::uint32_t kStringNameVar = 0x0000ABCD;
 constexpr std::uint32_t kCountVar = 0x0000BEEF;
 
 class StringInfoTest : public TextFixture {
@@ -25,7 +25,7 @@ protected:
         TextFixture::SetUp();
         StringTable& table = services.Table(kInfoTable);
         AddEntry(table, kHello, {u"Hello, ", u"!"}, {kPlayerNameHash});
-        AddEntry(table, 0x101, {u"", u" has #1:", u" #1:{coin[1]|coins}."}, {kNameVar, kCountVar});
+        AddEntry(table, 0x101, {u"", u" has #1:", u" #1:{coin[1]|coins}."}, {kStringNameVar, kCountVar});
         AddEntry(table, 0x102, {u"^x"});                      // a syntax error
         AddEntry(table, 0x103, {u"unused"}).privateTableId = kInfoPrivateTable;
         AddEntry(table, 0x104, {u"unused"}).privateTableId = 0x25000099; // not loadable
@@ -86,7 +86,7 @@ TEST_F(StringInfoTest, theEmptyValueRendersTheErrorTextAndIsEmpty)
 TEST_F(StringInfoTest, rendersVariablesThroughTheSubstitutionLanguage)
 {
     StringInfo s = Make(0x101);
-    s.SetStringVariable(kNameVar, RefWString(u"Bob [M]"));
+    s.SetStringVariable(kStringNameVar, RefWString(u"Bob [M]"));
     s.SetIntVariable(kCountVar, 1);
     EXPECT_EQ(W(s.GetText(false)), u"Bob [M] has 1 coin.");
     s.SetUIntVariable(kCountVar, 1234);
@@ -144,7 +144,7 @@ TEST_F(StringInfoTest, templateTextShowsNameFormPlaceholders)
 TEST_F(StringInfoTest, nestedFailuresShowTheirErrorTextInside)
 {
     StringInfo s = Make(0x101);
-    s.SetTokenVariable(kNameVar, 0x555);
+    s.SetTokenVariable(kStringNameVar, 0x555);
     s.SetIntVariable(kCountVar, 2);
     // The inner error text carries brackets, which the outer text cannot read as flags.
     RefWString out;
@@ -157,7 +157,7 @@ TEST_F(StringInfoTest, deepNestingStopsAtTheLimit)
     StringInfo inner = Make(0x106);
     for (int i = 0; i < 40; ++i) {
         StringInfo outer = Make(0x101);
-        outer.SetVariableStringInfo(kNameVar, inner);
+        outer.SetVariableStringInfo(kStringNameVar, inner);
         outer.SetIntVariable(kCountVar, 1);
         inner = outer;
     }
@@ -201,12 +201,12 @@ TEST_F(StringInfoTest, copiesCloneVariablesAndShareStrings)
 {
     StringInfo a = Make(0x101);
     a.SetTokenName(RefString("ID_Coins"));
-    a.SetStringVariable(kNameVar, RefWString(u"Bob"));
+    a.SetStringVariable(kStringNameVar, RefWString(u"Bob"));
     a.SetIntVariable(kCountVar, 3);
     StringInfo b(a);
     EXPECT_TRUE(a == b);
     EXPECT_EQ(a.GetTokenName().CStr(), b.GetTokenName().CStr());
-    EXPECT_NE(a.FindVariable(kNameVar), b.FindVariable(kNameVar));
+    EXPECT_NE(a.FindVariable(kStringNameVar), b.FindVariable(kStringNameVar));
     b.SetIntVariable(kCountVar, 4);
     EXPECT_FALSE(a == b);
     EXPECT_EQ(static_cast<const IntVariable*>(a.FindVariable(kCountVar))->value, 3);
@@ -253,8 +253,8 @@ TEST_F(StringInfoTest, resolveAndEntryQueries)
     Buffer<std::uint32_t> hashes;
     s.GetVariableHashes(hashes);
     ASSERT_EQ(hashes.Count(), 2u);
-    EXPECT_EQ(hashes[0], kNameVar);
-    s.SetTokenVariable(kNameVar, 0x555);
+    EXPECT_EQ(hashes[0], kStringNameVar);
+    s.SetTokenVariable(kStringNameVar, 0x555);
     EXPECT_FALSE(s.Resolve(true, false));
     EXPECT_TRUE(s.Resolve(false, false));
 
@@ -265,7 +265,7 @@ TEST_F(StringInfoTest, resolveAndEntryQueries)
     EXPECT_TRUE(english.Resolve(true, false));
 }
 
-class RecordingSink : public StringInfoDependencySink {
+class StringRecordingSink : public StringInfoDependencySink {
 public:
     void Add(std::uint32_t did, std::uint32_t) override { ids.push_back(did); }
     std::vector<std::uint32_t> ids;
@@ -277,15 +277,15 @@ TEST_F(StringInfoTest, gathersTablesAndPrivateTables)
     StringInfo inner;
     inner.SetTokenAndTableID(1, kInfoPrivateTable);
     s.SetVariableStringInfo(1, inner);
-    RecordingSink sink;
+    StringRecordingSink sink;
     s.GatherDependencies(sink);
     EXPECT_EQ(sink.ids, (std::vector<std::uint32_t>{kInfoTable, kInfoPrivateTable}));
-    RecordingSink tables;
+    StringRecordingSink tables;
     s.GatherTableDependencies(tables, kInfoTable);
     EXPECT_EQ(tables.ids, (std::vector<std::uint32_t>{kInfoPrivateTable}));
     StringInfo literal;
     literal.SetRawLiteral(RefWString(u"x"));
-    RecordingSink none;
+    StringRecordingSink none;
     literal.GatherDependencies(none);
     EXPECT_TRUE(none.ids.empty());
 }
@@ -296,9 +296,9 @@ TEST_F(StringInfoTest, enumVariablesComeFromTheMapper)
     text.SetRawLiteral(RefWString(u"Red"));
     services.enums[{0x22000001, 3}] = text;
     StringInfo s = Make(0x101);
-    s.SetEnumVariable(kNameVar, 0x22000001, 3);
+    s.SetEnumVariable(kStringNameVar, 0x22000001, 3);
     s.SetEnumVariable(kCountVar, 0x22000001, 4);
-    EXPECT_NE(s.FindVariable(kNameVar), nullptr);
+    EXPECT_NE(s.FindVariable(kStringNameVar), nullptr);
     EXPECT_EQ(s.FindVariable(kCountVar), nullptr);
 }
 
@@ -308,7 +308,7 @@ TEST_F(StringInfoTest, fillsThroughTheDateTextInterface)
     StringInfoTargetAdapter target(s);
     StringInfoTarget& narrow = target;
     narrow.SetTokenAndTable(0x101, 7);
-    narrow.SetNarrowStringVariable(kNameVar, "Bob");
+    narrow.SetNarrowStringVariable(kStringNameVar, "Bob");
     narrow.SetTaggedNumberVariable(kCountVar, 2026, 10, nullptr);
     EXPECT_EQ(W(s.GetText(false)), u"Bob has 2026 coins.");
 }
@@ -450,7 +450,7 @@ TEST_F(StringInfoTest, malformedRecordsFailAndStayUsable)
     for (const auto& c : cases) {
         StringInfo s = Make(0x101);
         s.SetIntVariable(kCountVar, 3);
-        s.SetStringVariable(kNameVar, RefWString(u"x"));
+        s.SetStringVariable(kStringNameVar, RefWString(u"x"));
         EXPECT_EQ(ReadInfo(HexBytes(c.hex), s, c.compact), E_FAIL) << c.name;
         // The value stays usable: it copies, compares and renders.
         StringInfo copy = s;

@@ -67,7 +67,7 @@ Bytes WriteTable(StringTable& t, bool compact = false)
     return Written(archive);
 }
 
-HRESULT ReadTable(const Bytes& bytes, StringTable& t, bool compact = false)
+HRESULT ReadTableString(const Bytes& bytes, StringTable& t, bool compact = false)
 {
     MemoryArchive archive(SliceOf(bytes));
     if (compact) archive.SetFlags(Archive::kFlagCompact);
@@ -94,7 +94,7 @@ TEST_F(StringTableTest, keepsNamesOnlyForItemNameEntries)
     AddEntry(t, 1, {u"", u" ", u""}, {1, 2}, {u"PREFIX", u"NAME"});
     AddEntry(t, 2, {u"", u""}, {2}, {u"NAME"});
     StringTable back;
-    ASSERT_EQ(ReadTable(WriteTable(t), back), S_OK);
+    ASSERT_EQ(ReadTableString(WriteTable(t), back), S_OK);
     ASSERT_NE(back.GetEntry(1), nullptr);
     EXPECT_EQ(back.GetEntry(1)->variableNames.Count(), 2u);
     EXPECT_EQ(W(back.GetEntry(1)->variableNames[1]), u"NAME");
@@ -120,7 +120,7 @@ TEST_F(StringTableTest, malformedArchivesFailAndKeepWhatWasRead)
     };
     for (const auto& c : cases) {
         StringTable t;
-        EXPECT_EQ(ReadTable(HexBytes(c.hex), t, c.compact), E_FAIL) << c.name;
+        EXPECT_EQ(ReadTableString(HexBytes(c.hex), t, c.compact), E_FAIL) << c.name;
         EXPECT_EQ(t.GetEntry(12345), nullptr);
     }
 }
@@ -132,7 +132,7 @@ TEST_F(StringTableTest, aLargeMapCanBeWrittenInFullMode)
     // which the compact case above covers. Here: a written table reads back in full mode.
     for (std::uint32_t token = 1; token <= 40; ++token) AddEntry(t, token, {u"x"});
     StringTable back;
-    ASSERT_EQ(ReadTable(WriteTable(t), back), S_OK);
+    ASSERT_EQ(ReadTableString(WriteTable(t), back), S_OK);
     EXPECT_EQ(back.GetEntryCount(), 40u);
     for (std::uint32_t token = 1; token <= 40; ++token) {
         ASSERT_NE(back.GetEntry(token), nullptr);

@@ -10,7 +10,7 @@ namespace {
 
 using stringtable_test::W;
 
-Buffer<RefWString> Texts(std::vector<const char16_t*> texts)
+Buffer<RefWString> TextsSubstitution(std::vector<const char16_t*> texts)
 {
     Buffer<RefWString> out;
     for (auto* t : texts) out.Add(RefWString(t));
@@ -30,7 +30,7 @@ RenderResult RenderTexts(std::vector<const char16_t*> pieces, std::vector<const 
     RenderResult r;
     RefWString out(u"untouched");
     Buffer<RefWString> directives;
-    r.ok = SubstitutionText::Render(Texts(pieces), Texts(values), Texts(names), &out, &directives, flags, &r.error);
+    r.ok = SubstitutionText::Render(TextsSubstitution(pieces), TextsSubstitution(values), TextsSubstitution(names), &out, &directives, flags, &r.error);
     r.output = W(out);
     for (const RefWString& d : directives) r.directives.push_back(W(d));
     return r;
@@ -73,7 +73,7 @@ TEST_F(SubstitutionTextTest, lexerSplitsTextOutsideBlocks)
     }
 }
 
-const SubstitutionNode& Child(const SubstitutionText& reader, std::size_t i) { return *reader.Root()->children.at(i); }
+const SubstitutionNode& ChildSubstitution(const SubstitutionText& reader, std::size_t i) { return *reader.Root()->children.at(i); }
 
 TEST_F(SubstitutionTextTest, emptyInputGivesAnEmptyRoot)
 {
@@ -90,14 +90,14 @@ TEST_F(SubstitutionTextTest, choiceBlocksTakeOperatorsAsLiteralText)
     reader.SetInput(RefWString(u"{a^@{b[ m ]|c}|d}"));
     ASSERT_EQ(reader.Parse(), 0);
     ASSERT_EQ(reader.Root()->children.size(), 2u);
-    const SubstitutionNode& block = Child(reader, 0);
+    const SubstitutionNode& block = ChildSubstitution(reader, 0);
     EXPECT_EQ(block.kind, kNodeChoiceBlock);
     ASSERT_EQ(block.children.size(), 2u);
     EXPECT_EQ(W(block.children[0]->text), u"a^@{b");
     EXPECT_EQ(W(block.children[0]->flags), u"m");
     EXPECT_EQ(W(block.children[1]->text), u"c");
     EXPECT_EQ(W(block.children[1]->flags), u"");
-    EXPECT_EQ(W(Child(reader, 1).text), u"|d}");
+    EXPECT_EQ(W(ChildSubstitution(reader, 1).text), u"|d}");
 }
 
 struct VariableCase {
@@ -115,10 +115,10 @@ TEST_F(SubstitutionTextTest, variableValuesGiveTextAndFlags)
     };
     for (const auto& c : cases) {
         SubstitutionText reader;
-        reader.JoinPieces(Texts({u"", u""}), Texts({c.value}));
+        reader.JoinPieces(TextsSubstitution({u"", u""}), TextsSubstitution({c.value}));
         ASSERT_EQ(reader.Parse(), 0);
         ASSERT_EQ(reader.Root()->children.size(), 1u) << W(RefWString(c.value)).size();
-        const SubstitutionNode& node = Child(reader, 0);
+        const SubstitutionNode& node = ChildSubstitution(reader, 0);
         EXPECT_EQ(node.kind, kNodeVariable);
         EXPECT_EQ(W(node.text), c.text);
         EXPECT_EQ(W(node.flags), c.flags) << "value index " << (&c - cases);
@@ -133,10 +133,10 @@ TEST_F(SubstitutionTextTest, grammarRecordDecidesSingularAndGenderLetters)
     record.masculineFlags = u"x";
     LanguageGrammar::Install(&record);
     SubstitutionText reader;
-    reader.JoinPieces(Texts({u"", u" ", u""}), Texts({u"0", u"Bo [M]"}));
+    reader.JoinPieces(TextsSubstitution({u"", u" ", u""}), TextsSubstitution({u"0", u"Bo [M]"}));
     ASSERT_EQ(reader.Parse(), 0);
-    EXPECT_EQ(W(Child(reader, 0).flags), u"1+");
-    EXPECT_EQ(W(Child(reader, 2).flags), u"xM");
+    EXPECT_EQ(W(ChildSubstitution(reader, 0).flags), u"1+");
+    EXPECT_EQ(W(ChildSubstitution(reader, 2).flags), u"xM");
     LanguageGrammar::Uninstall();
 }
 
@@ -190,10 +190,10 @@ TEST_F(SubstitutionTextTest, twoDefaultsNameThePositionOfTheSecond)
 TEST_F(SubstitutionTextTest, textAfterTheBracketKeepsTheNode)
 {
     SubstitutionText reader;
-    reader.JoinPieces(Texts({u"", u""}), Texts({u"Sword [n] x"}));
+    reader.JoinPieces(TextsSubstitution({u"", u""}), TextsSubstitution({u"Sword [n] x"}));
     EXPECT_EQ(reader.Parse(), 0);
     ASSERT_EQ(reader.Root()->children.size(), 1u);
-    EXPECT_EQ(W(Child(reader, 0).flags), u"n");
+    EXPECT_EQ(W(ChildSubstitution(reader, 0).flags), u"n");
     EXPECT_EQ(reader.Error().code, 1);
 }
 

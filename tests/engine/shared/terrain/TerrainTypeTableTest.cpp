@@ -28,7 +28,7 @@ struct TerrainTableRef {
     TerrainTypeTable* operator->() const { return table; }
 };
 
-Bytes Write(TerrainTypeTable& table)
+Bytes WriteTerrainType(TerrainTypeTable& table)
 {
     MemoryArchive archive;
     archive.InitForWrite(BufferSlice());
@@ -39,7 +39,7 @@ Bytes Write(TerrainTypeTable& table)
 }
 
 // Reads the bytes into the table; the archive's error code.
-HRESULT Read(TerrainTypeTable& table, const Bytes& bytes)
+HRESULT ReadTerrainType(TerrainTypeTable& table, const Bytes& bytes)
 {
     MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone());
     table.Serialize(reader);
@@ -149,13 +149,13 @@ TEST(TerrainTypeTable, shouldWriteTheArchiveFormByteForByte)
     TerrainTableRef table;
     table->SetDID(0x19000001);
     ASSERT_TRUE(table->Insert(7, Mud()));
-    EXPECT_BYTES_EQ(HexBytes(std::string("01 00 00 19 01 00 00 00 07 00 00 00") + kMudRecord), Write(*table.table));
+    EXPECT_BYTES_EQ(HexBytes(std::string("01 00 00 19 01 00 00 00 07 00 00 00") + kMudRecord), WriteTerrainType(*table.table));
 }
 
 TEST(TerrainTypeTable, shouldReadTheArchiveForm)
 {
     TerrainTableRef table;
-    ASSERT_EQ(Read(*table.table, HexBytes(std::string("01 00 00 19 01 00 00 00 07 00 00 00") + kMudRecord)), S_OK);
+    ASSERT_EQ(ReadTerrainType(*table.table, HexBytes(std::string("01 00 00 19 01 00 00 00 07 00 00 00") + kMudRecord)), S_OK);
     EXPECT_EQ(table->GetDID(), 0x19000001u);
     ASSERT_EQ(table->Count(), 1u);
     const LandscapeTerrainTypeDesc* mud = table->Find(7);
@@ -171,9 +171,9 @@ TEST(TerrainTypeTable, shouldReadTheArchiveForm)
 TEST(TerrainTypeTable, aCountOfZeroShouldGiveAnEmptyTable)
 {
     TerrainTableRef table;
-    ASSERT_EQ(Read(*table.table, HexBytes("01 00 00 19 00 00 00 00")), S_OK);
+    ASSERT_EQ(ReadTerrainType(*table.table, HexBytes("01 00 00 19 00 00 00 00")), S_OK);
     EXPECT_EQ(table->Count(), 0u);
-    EXPECT_BYTES_EQ(HexBytes("01 00 00 19 00 00 00 00"), Write(*table.table));
+    EXPECT_BYTES_EQ(HexBytes("01 00 00 19 00 00 00 00"), WriteTerrainType(*table.table));
 }
 
 TEST(TerrainTypeTable, twoTerrainTypesShouldReadBackEqualUnderTheirKeys)
@@ -188,10 +188,10 @@ TEST(TerrainTypeTable, twoTerrainTypesShouldReadBackEqualUnderTheirKeys)
     rock->m_specularColorScale = Color(0.5f, 0.25f, 0.125f, 1.0f);
     rock->m_allowProceduralContent = false;
     ASSERT_TRUE(table->Insert(0x1234, rock));
-    const Bytes written = Write(*table.table);
+    const Bytes written = WriteTerrainType(*table.table);
 
     TerrainTableRef back;
-    ASSERT_EQ(Read(*back.table, written), S_OK);
+    ASSERT_EQ(ReadTerrainType(*back.table, written), S_OK);
     ASSERT_EQ(back->Count(), 2u);
     const LandscapeTerrainTypeDesc* rockBack = back->Find(0x1234);
     ASSERT_NE(rockBack, nullptr);
@@ -206,18 +206,18 @@ TEST(TerrainTypeTable, twoTerrainTypesShouldReadBackEqualUnderTheirKeys)
     for (std::uint32_t key : {7u, 0x1234u}) EXPECT_BYTES_EQ(RecordBytes(*table->Find(key)), RecordBytes(*back->Find(key)));
 }
 
-struct DamagedCase {
+struct TerrainTypeDamagedCase {
     const char* what;
     std::string bytes;
     std::uint32_t recordsKept;
 };
 
-class TerrainTypeTableDamaged : public testing::TestWithParam<DamagedCase> {};
+class TerrainTypeTableDamaged : public testing::TestWithParam<TerrainTypeDamagedCase> {};
 
 TEST_P(TerrainTypeTableDamaged, shouldFailWithoutReadingPastTheData)
 {
     TerrainTableRef table;
-    EXPECT_EQ(Read(*table.table, HexBytes(GetParam().bytes)), E_FAIL);
+    EXPECT_EQ(ReadTerrainType(*table.table, HexBytes(GetParam().bytes)), E_FAIL);
     EXPECT_EQ(table->Count(), GetParam().recordsKept);
 }
 
@@ -226,20 +226,20 @@ const std::string kHeader = "01 00 00 19";
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, TerrainTypeTableDamaged,
-    testing::Values(DamagedCase{"count beyond the bytes left", kHeader + "02 00 00 00" + kOneEntry, 0},
-                    DamagedCase{"huge count", kHeader + "FF FF FF FF" + kOneEntry, 0},
-                    DamagedCase{"missing count", kHeader + "01 00", 0},
+    testing::Values(TerrainTypeDamagedCase{"count beyond the bytes left", kHeader + "02 00 00 00" + kOneEntry, 0},
+                    TerrainTypeDamagedCase{"huge count", kHeader + "FF FF FF FF" + kOneEntry, 0},
+                    TerrainTypeDamagedCase{"missing count", kHeader + "01 00", 0},
                     // The bytes hold a minimal entry but the name's length runs past them.
-                    DamagedCase{"truncated record", kHeader + "01 00 00 00 07 00 00 00 FF" + std::string(
+                    TerrainTypeDamagedCase{"truncated record", kHeader + "01 00 00 00 07 00 00 00 FF" + std::string(
                                     kMudRecord).substr(2),
                                 1},
-                    DamagedCase{"duplicate key", kHeader + "02 00 00 00" + kOneEntry + kOneEntry, 1},
-                    DamagedCase{"bool byte other than 0 or 1",
+                    TerrainTypeDamagedCase{"duplicate key", kHeader + "02 00 00 00" + kOneEntry + kOneEntry, 1},
+                    TerrainTypeDamagedCase{"bool byte other than 0 or 1",
                                 kHeader + "01 00 00 00 07 00 00 00" +
                                     std::string(kMudRecord).replace(std::string(kMudRecord).find("00 01 00"), 8,
                                                                     "00 02 00"),
                                 1}),
-    [](const testing::TestParamInfo<DamagedCase>& info) {
+    [](const testing::TestParamInfo<TerrainTypeDamagedCase>& info) {
         std::string name = info.param.what;
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

@@ -13,7 +13,7 @@ TEST(ChatAddressWire, anEmptyAddressIsOneZeroWordWhateverItsName)
 {
     ChatAddress address;
     address.text = RefWString(u"hidden");
-    EXPECT_EQ(U32(0), Pack(address));
+    EXPECT_EQ(U32(0), PackChat(address));
 }
 
 TEST(ChatAddressWire, aZeroWordLeavesTheTargetUnchanged)
@@ -32,7 +32,7 @@ TEST(ChatAddressWire, writesSchemeKindIdLowWordFirstAndName)
     address.id |= 0x0600000000000000ull;
     address.text = RefWString(u"Ab");
     const Bytes expected{24, 0, 0, 0, 1, 0, 0, 0, 0x34, 0x12, 0, 0, 0, 0, 0, 6, 2, 'A', 0, 'b', 0};
-    EXPECT_EQ(expected, Pack(address));
+    EXPECT_EQ(expected, PackChat(address));
     ChatAddress back;
     ASSERT_EQ(S_OK, Unpack(back, expected));
     EXPECT_EQ(address.id, back.id);
@@ -51,13 +51,13 @@ TEST(ChatWire, aCountOf0x3FFFTakesTwoBytesAnd0x4000Four)
 {
     Held<ChatMessage_015E> response;
     response->payload.firstTexts.resize(0x3FFF);
-    Bytes bytes = Pack(*response);
+    Bytes bytes = PackChat(*response);
     // Header, context id, result, the empty text, then the list's count.
     ASSERT_GT(bytes.size(), 12u);
     EXPECT_EQ(0xBF, bytes[10]);
     EXPECT_EQ(0xFF, bytes[11]);
     response->payload.firstTexts.resize(0x4000);
-    bytes = Pack(*response);
+    bytes = PackChat(*response);
     EXPECT_EQ((Bytes{0xC0, 0x00, 0x00, 0x40}), Bytes(bytes.begin() + 10, bytes.begin() + 14));
 }
 
@@ -86,7 +86,7 @@ TEST(ChatRequestWire, the0x170ThisClientSendsIsNineBytes)
 {
     Held<ChatMessage_0170> request;
     request->SetContextId(0x01020304);
-    EXPECT_EQ((Bytes{0, 4, 3, 2, 1, 0, 0, 0, 0}), Pack(*request));
+    EXPECT_EQ((Bytes{0, 4, 3, 2, 1, 0, 0, 0, 0}), PackChat(*request));
 }
 
 TEST(ChatRequestWire, the0x189WritesItsTargetBeforeItsValue)
@@ -95,13 +95,13 @@ TEST(ChatRequestWire, the0x189WritesItsTargetBeforeItsValue)
     request->SetContextId(7);
     request->payload.value = 0xFFFFFFFF;
     request->payload.target = ChatAddress::Named(RefWString(u"c"));
-    EXPECT_EQ(Cat({{0}, U32(7), U32(0), Address(2, 0, "c"), U32(0xFFFFFFFF)}), Pack(*request));
+    EXPECT_EQ(Cat({{0}, U32(7), U32(0), Address(2, 0, "c"), U32(0xFFFFFFFF)}), PackChat(*request));
 }
 
 TEST(ChatRequestWire, anEmptyPropertyListIsOneZeroCount)
 {
     Held<ChatMessage_0176> request;
-    EXPECT_EQ(Cat({{0}, U32(0), U32(0), U32(0), U32(0)}), Pack(*request));
+    EXPECT_EQ(Cat({{0}, U32(0), U32(0), U32(0), U32(0)}), PackChat(*request));
 }
 
 TEST(ChatRequestWire, aPropertyListTravelsAsCountedEntries)
@@ -112,7 +112,7 @@ TEST(ChatRequestWire, aPropertyListTravelsAsCountedEntries)
     request->payload.types = {6};
     request->payload.values = {BufferSlice(value, 2).Clone()};
     const Bytes expected = Cat({{0}, U32(0), U32(0), U32(0), U32(1), U32(5), U32(6), U32(2), {9, 8}});
-    EXPECT_EQ(expected, Pack(*request));
+    EXPECT_EQ(expected, PackChat(*request));
     Held<ChatMessage_0176> back;
     ASSERT_EQ(S_OK, Unpack(*back, expected));
     ASSERT_EQ(1u, back->payload.values.size());
@@ -125,7 +125,7 @@ TEST(ChatRequestWire, the0x177OfTheChatApiCarriesAZeroSecondValueAndAnEmptyText)
     Held<ChatMessage_0177> request;
     request->payload.target = ChatAddress::Numeric(3);
     request->payload.firstValue = 2;
-    EXPECT_EQ(Cat({{0}, U32(0), U32(0), Address(1, 3, ""), U32(2), U32(0), {0}}), Pack(*request));
+    EXPECT_EQ(Cat({{0}, U32(0), U32(0), Address(1, 3, ""), U32(2), U32(0), {0}}), PackChat(*request));
 }
 
 TEST(ChatRequestWire, aSendCarriesTargetContentTypeAndBytes)
@@ -136,7 +136,7 @@ TEST(ChatRequestWire, aSendCarriesTargetContentTypeAndBytes)
     request->payload.value = kChatContentUtf8Text;
     request->payload.bytes = BufferSlice(text, 2).Clone();
     const Bytes expected = Cat({{0}, U32(0), U32(0), Address(2, 0, "g"), U32(0x8040000), U32(2), {'h', 'i'}});
-    EXPECT_EQ(expected, Pack(*request));
+    EXPECT_EQ(expected, PackChat(*request));
     EXPECT_EQ(E_FAIL, Unpack(*request, Bytes(expected.begin(), expected.end() - 1)));
 }
 
@@ -176,7 +176,7 @@ TEST(ChatResponseWire, theEntryListResponsesCarryNeitherHeaderNorResult)
     response->payload.addresses = {ChatAddress::Numeric(1)};
     response->payload.values = {3};
     const Bytes expected = Cat({U32(1), Address(1, 1, ""), U32(3)});
-    EXPECT_EQ(expected, Pack(*response));
+    EXPECT_EQ(expected, PackChat(*response));
     Held<ChatMessage_018D> back;
     ASSERT_EQ(S_OK, Unpack(*back, expected));
     EXPECT_EQ(0u, back->GetContextId());
@@ -185,7 +185,7 @@ TEST(ChatResponseWire, theEntryListResponsesCarryNeitherHeaderNorResult)
     EXPECT_EQ(3u, back->payload.values[0]);
 
     Held<ChatMessage_016B> pairs;
-    EXPECT_EQ(U32(0), Pack(*pairs));
+    EXPECT_EQ(U32(0), PackChat(*pairs));
 }
 
 TEST(ChatResponseWire, anObjectListMakesANewObjectPerEntry)
@@ -200,7 +200,7 @@ TEST(ChatResponseWire, anObjectListMakesANewObjectPerEntry)
     EXPECT_EQ(std::u16string(u"a"), response->payload.objects[0]->GetName());
     // Lists keep an object for an empty record, unlike single object fields.
     EXPECT_TRUE(response->payload.objects[1]);
-    EXPECT_EQ(bytes, Pack(*response));
+    EXPECT_EQ(bytes, PackChat(*response));
     EXPECT_EQ(E_FAIL, Unpack(*response, Cat({{0}, U32(5), U32(0), U32(0x40000000)})));
 }
 
@@ -238,7 +238,7 @@ TEST(ChatConnectResultWire, isTheHeaderByteAndTheResultOnly)
     Held<ChatConnectResult> result;
     EXPECT_EQ(E_UNEXPECTED, result->result);
     result->result = E_FAIL;
-    EXPECT_EQ((Bytes{0, 0x05, 0x40, 0x00, 0x80}), Pack(*result));
+    EXPECT_EQ((Bytes{0, 0x05, 0x40, 0x00, 0x80}), PackChat(*result));
 }
 
 TEST(ChatNotificationWire, anObjectRecordOfKindZeroGivesANullObject)
@@ -258,7 +258,7 @@ TEST(ChatNotificationWire, aDeliveredTextCarriesTwoAddressesContentTypeAndBytes)
     ASSERT_EQ(S_OK, Unpack(*notice, bytes));
     EXPECT_EQ(0x8020000u, notice->payload.value);
     EXPECT_EQ(0u, notice->payload.bytes.GetLength());
-    EXPECT_EQ(bytes, Pack(*notice));
+    EXPECT_EQ(bytes, PackChat(*notice));
 }
 
 // --- The table -----------------------------------------------------------------------------
@@ -292,13 +292,13 @@ TEST(ChatMessageTable, everyIdRoundTripsThroughTheFactory)
         NetMessage* made = nullptr;
         ASSERT_EQ(MessageFactory::kCreated, factory.Lookup(row.id, &made)) << std::hex << row.id;
         EXPECT_EQ(row.id, made->GetTypeId());
-        const Bytes packed = Pack(*made);
+        const Bytes packed = PackChat(*made);
         NetMessage* read = nullptr;
         ASSERT_EQ(MessageFactory::kCreated,
                   factory.Create(row.id, BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())),
                                  MessageFactory::kCreateDecode | MessageFactory::kCreateCopyBytes, &read))
             << std::hex << row.id;
-        EXPECT_EQ(packed, Pack(*read)) << std::hex << row.id;
+        EXPECT_EQ(packed, PackChat(*read)) << std::hex << row.id;
         read->Release();
         made->Release();
     }

@@ -219,14 +219,14 @@ TEST(ChatObjectWire, writesAChannelWithPropertiesAndMembersInTheNormalForm)
                                 {0x00, 0x01},
                                 U64(9),
                                 Address(1, 9, "m")});
-    EXPECT_EQ(expected, Pack(*object));
+    EXPECT_EQ(expected, PackChat(*object));
 
     ObjectHolder back;
     ASSERT_EQ(S_OK, Unpack(*back, expected));
     EXPECT_EQ(std::u16string(u"ch"), back->GetName());
     EXPECT_EQ(4u, back->GetSecondAttribute());
     EXPECT_EQ(9u, back->Details().FindMemberId(u"M"));
-    EXPECT_EQ(expected, Pack(*back));
+    EXPECT_EQ(expected, PackChat(*back));
 }
 
 TEST(ChatObjectWire, theReducedFormHidesTheNameAndDropsAttributesAndMembers)
@@ -237,7 +237,7 @@ TEST(ChatObjectWire, theReducedFormHidesTheNameAndDropsAttributesAndMembers)
     ASSERT_EQ(S_OK, object->SetProperty(7, 1, Slice({0xAA})));
     ASSERT_EQ(S_OK, object->AddMember(Participant(9, u"m")));
     const Bytes expected = Cat({Address(2, 0, "[Unknown]"), U32(1), U32(7), U32(1), U32(1), {0xAA}});
-    EXPECT_EQ(expected, Pack(*object, Archive::kFlag4000));
+    EXPECT_EQ(expected, PackChat(*object, Archive::kFlag4000));
     EXPECT_EQ(std::u16string(u"ch"), object->GetName());
 
     ObjectHolder back;
@@ -251,7 +251,7 @@ TEST(ChatObjectWire, aParticipantCarriesItsLinkTable)
     ASSERT_EQ(S_OK, object->SetAddress(Participant(1, u"p")));
     ASSERT_EQ(S_OK, object->AddLink(Participant(2, u"q"), 5));
     const Bytes expected = Cat({Address(1, 1, "p"), U32(0), U32(0), {0x00, 0x01}, U64(2), Address(1, 2, "q"), U32(5)});
-    EXPECT_EQ(expected, Pack(*object));
+    EXPECT_EQ(expected, PackChat(*object));
     ObjectHolder back;
     ASSERT_EQ(S_OK, Unpack(*back, expected));
     EXPECT_EQ(5, back->FindLinkValue(2));
@@ -263,7 +263,7 @@ TEST(ChatObjectWire, anotherKindCarriesOnlyAddressAndAttributes)
     ChatAddress a = ChatAddress::FromObject(RefWString(u"o"));
     ASSERT_EQ(S_OK, object->SetAddress(a));
     ASSERT_EQ(S_OK, object->SetProperty(1, 1, BufferSlice()));
-    EXPECT_EQ(Cat({Address(3, 0, "o"), U32(0), U32(0)}), Pack(*object));
+    EXPECT_EQ(Cat({Address(3, 0, "o"), U32(0), U32(0)}), PackChat(*object));
 }
 
 struct BadRecord {

@@ -16,7 +16,7 @@ using namespace chat_test;
 
 namespace {
 
-std::u16string Wide(const std::string& text)
+std::u16string WideChat(const std::string& text)
 {
     return std::u16string(text.begin(), text.end());
 }
@@ -45,7 +45,7 @@ protected:
     }
     HRESULT InitializeWith(const std::string& content, const char16_t* section = u"chatclient")
     {
-        path = Wide(WriteIni(content));
+        path = WideChat(WriteIni(content));
         return service->Initialize(&sinks, &sinks, path.c_str(), section);
     }
     // Initialised, credentials set and logged on.
@@ -100,14 +100,14 @@ TEST_F(ChatServiceTest, anAddressWrittenInTheFileShouldBeUsedUnchanged)
 
 TEST_F(ChatServiceTest, startUpShouldRefuseMissingSinksFilesAndSections)
 {
-    path = Wide(WriteIni("[ChatClient]\nserverport=1\n"));
+    path = WideChat(WriteIni("[ChatClient]\nserverport=1\n"));
     EXPECT_EQ(service->Initialize(nullptr, &sinks, path.c_str(), u"chatclient"), E_POINTER);
     // The section name is compared exactly.
     EXPECT_EQ(service->Initialize(&sinks, &sinks, path.c_str(), u"chatclient"), CHAT_E_INI_NO_SECTION);
-    const std::u16string missing = Wide(home.Path("nowhere.ini"));
+    const std::u16string missing = WideChat(home.Path("nowhere.ini"));
     EXPECT_EQ(service->Initialize(&sinks, &sinks, missing.c_str(), u"chatclient"), CHAT_E_INI_UNREADABLE);
     // A readable file without sections cannot give its section list.
-    const std::u16string empty = Wide(WriteIni("serverport=1\n"));
+    const std::u16string empty = WideChat(WriteIni("serverport=1\n"));
     EXPECT_EQ(service->Initialize(&sinks, &sinks, empty.c_str(), u"chatclient"), CHAT_E_INI_UNREADABLE);
     EXPECT_EQ(service->GetLogonSink(), nullptr);
     EXPECT_EQ(service->GetChatConnection(), nullptr);
@@ -130,7 +130,7 @@ TEST_F(ChatServiceTest, theSectionListShouldBeReadInGrowingBuffersUpToItsLimit)
     ChatService* other = nullptr;
     CreateChatService(&other, nullptr);
     other->SetSinkHost(&host);
-    const std::u16string longer = Wide(WriteIni(file(370)));
+    const std::u16string longer = WideChat(WriteIni(file(370)));
     EXPECT_EQ(other->Initialize(&sinks, &sinks, longer.c_str(), u"chatclient"), E_OUTOFMEMORY);
     other->Shutdown();
     other->Release();
@@ -159,7 +159,7 @@ TEST_F(ChatServiceTest, withoutSinkHostTheConnectionShouldNotBeKept)
     ChatService* plain = nullptr;
     CreateChatService(&plain, nullptr);
     plain->SetSinkHost(&host);
-    path = Wide(WriteIni("[chatclient]\n"));
+    path = WideChat(WriteIni("[chatclient]\n"));
     EXPECT_EQ(plain->Initialize(&sinks, &sinks, path.c_str(), nullptr), E_FAIL);
     EXPECT_EQ(plain->GetChatConnection(), nullptr);
     plain->Release();

@@ -12,7 +12,7 @@ namespace chattest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-template <class T> Bytes Pack(T& value, std::uint32_t flags = 0)
+template <class T> Bytes PackChat(T& value, std::uint32_t flags = 0)
 {
     MemoryArchive writer;
     writer.InitForWrite();

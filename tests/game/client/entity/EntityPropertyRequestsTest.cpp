@@ -27,7 +27,7 @@ constexpr PropertyID kMissing = 0x10000003; // Float, nowhere
 constexpr std::uint32_t kSetValueCall = 0x003C0001;
 constexpr std::uint32_t kDropOverrideCall = 0x003C0002;
 
-PropertyValue IntValue(PropertyID id, std::int32_t v)
+PropertyValue IntValueEntityProperty(PropertyID id, std::int32_t v)
 {
     PropertyValue value;
     value.InitForProperty(id);
@@ -70,8 +70,8 @@ protected:
 
 TEST_F(EntityPropertyRequests, theOwnValueComesFirstThenTheClassDefault)
 {
-    source->own.Set(IntValue(kCount, 5));
-    source->classDefaults.Set(IntValue(kCount, 7));
+    source->own.Set(IntValueEntityProperty(kCount, 5));
+    source->classDefaults.Set(IntValueEntityProperty(kCount, 7));
     PropertyValue out;
     std::int32_t v = 0;
     ASSERT_TRUE(EntityProperties::InqWithClassFallback(Entity(), kCount, out));
@@ -80,7 +80,7 @@ TEST_F(EntityPropertyRequests, theOwnValueComesFirstThenTheClassDefault)
     ASSERT_TRUE(EntityProperties::InqWithClassFallback(Entity(), kCount, out));
     EXPECT_TRUE(out.GetInt(v) && v == 7);
 
-    const PropertyValue before = IntValue(kCount, 3);
+    const PropertyValue before = IntValueEntityProperty(kCount, 3);
     out = before;
     EXPECT_FALSE(EntityProperties::InqWithClassFallback(Entity(), kMissing, out));
     EXPECT_TRUE(out.Equals(before));
@@ -94,7 +94,7 @@ TEST_F(EntityPropertyRequests, aBoolReadLeavesTheFlagForAValueOfAnotherType)
     visible.InitForProperty(kVisible);
     visible.SetBool(true);
     source->classDefaults.Set(visible);
-    source->own.Set(IntValue(kCount, 1));
+    source->own.Set(IntValueEntityProperty(kCount, 1));
     bool flag = false;
     EXPECT_TRUE(EntityProperties::InqBoolWithClassFallback(Entity(), kVisible, flag));
     EXPECT_TRUE(flag);
@@ -107,15 +107,15 @@ TEST_F(EntityPropertyRequests, aBoolReadLeavesTheFlagForAValueOfAnotherType)
 
 TEST_F(EntityPropertyRequests, theDefaultValueDropsTheOverrideAndAnyOtherIsSet)
 {
-    source->classDefaults.Set(IntValue(kCount, 7));
-    source->classDefaults.Set(IntValue(kAlways, 7));
+    source->classDefaults.Set(IntValueEntityProperty(kCount, 7));
+    source->classDefaults.Set(IntValueEntityProperty(kAlways, 7));
     const struct {
         PropertyValue value;
         std::uint32_t call;
     } cases[] = {
-        {IntValue(kCount, 7), kDropOverrideCall},
-        {IntValue(kCount, 8), kSetValueCall},
-        {IntValue(kAlways, 7), kSetValueCall}, // equal to its default, still sent as a value
+        {IntValueEntityProperty(kCount, 7), kDropOverrideCall},
+        {IntValueEntityProperty(kCount, 8), kSetValueCall},
+        {IntValueEntityProperty(kAlways, 7), kSetValueCall}, // equal to its default, still sent as a value
     };
     for (const auto& k : cases) {
         const std::uint32_t callsBefore = recorder.calls;
@@ -129,12 +129,12 @@ TEST_F(EntityPropertyRequests, theDefaultValueDropsTheOverrideAndAnyOtherIsSet)
     }
     // The script's answer is the result.
     recorder.results = {InterpValue::MakeInt(0)};
-    EXPECT_FALSE(RequestEntityPropertyChange(Entity(), IntValue(kCount, 9)));
+    EXPECT_FALSE(RequestEntityPropertyChange(Entity(), IntValueEntityProperty(kCount, 9)));
 }
 
 TEST_F(EntityPropertyRequests, withoutAClassDefaultOnlyContainersAreAsked)
 {
-    EXPECT_FALSE(RequestEntityPropertyChange(Entity(), IntValue(kCount, 1)));
+    EXPECT_FALSE(RequestEntityPropertyChange(Entity(), IntValueEntityProperty(kCount, 1)));
     EXPECT_EQ(0u, recorder.calls);
     // An empty list against the empty default drops the override.
     PropertyValue list;
@@ -147,9 +147,9 @@ TEST_F(EntityPropertyRequests, withoutAClassDefaultOnlyContainersAreAsked)
     auto* bareSource = new ClassDefaultSource();
     bare.AttachComponent(bareSource);
     bareSource->Release();
-    bareSource->classDefaults.Set(IntValue(kCount, 7));
+    bareSource->classDefaults.Set(IntValueEntityProperty(kCount, 7));
     const std::uint32_t callsBefore = recorder.calls;
-    EXPECT_FALSE(RequestEntityPropertyChange(&bare, IntValue(kCount, 8)));
+    EXPECT_FALSE(RequestEntityPropertyChange(&bare, IntValueEntityProperty(kCount, 8)));
     EXPECT_EQ(callsBefore, recorder.calls);
 }
 

@@ -19,10 +19,10 @@ namespace {
 using namespace eventmsgtest;
 
 // An owner-formed record reduced to one 32-bit word.
-class WordRecord final : public EmbeddedRecord {
+class EntityScriptWordRecord final : public EmbeddedRecord {
 public:
-    explicit WordRecord(std::uint32_t initial) : word(initial) {}
-    std::unique_ptr<EmbeddedRecord> Clone() const override { return std::make_unique<WordRecord>(*this); }
+    explicit EntityScriptWordRecord(std::uint32_t initial) : word(initial) {}
+    std::unique_ptr<EmbeddedRecord> Clone() const override { return std::make_unique<EntityScriptWordRecord>(*this); }
     void Serialize(Archive& archive) override { archive.SerializeUInt32(word); }
     std::uint32_t word;
 };
@@ -32,7 +32,7 @@ class WordRecordProvider final : public EmbeddedRecordProvider {
 public:
     std::unique_ptr<EmbeddedRecord> Create(EmbeddedRecordKind kind) override
     {
-        return std::make_unique<WordRecord>(0xD0 + static_cast<std::uint32_t>(kind));
+        return std::make_unique<EntityScriptWordRecord>(0xD0 + static_cast<std::uint32_t>(kind));
     }
 };
 
@@ -45,7 +45,7 @@ std::string Hex(std::uint64_t v)
 
 std::uint32_t WordOf(const EmbeddedRecordSlot& slot)
 {
-    return slot.Get() != nullptr ? static_cast<const WordRecord*>(slot.Get())->word : 0xFFFFFFFF;
+    return slot.Get() != nullptr ? static_cast<const EntityScriptWordRecord*>(slot.Get())->word : 0xFFFFFFFF;
 }
 
 std::string Bits(const BitSet& bits)

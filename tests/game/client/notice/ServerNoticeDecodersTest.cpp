@@ -21,7 +21,7 @@ namespace {
 using testsupport::Bytes;
 using testsupport::HexBytes;
 
-std::string Hex(std::uint64_t v)
+std::string HexServerNotice(std::uint64_t v)
 {
     char text[24];
     std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(v));
@@ -44,53 +44,53 @@ class DecodedNoticeListener final : public ECM_Game10,
 public:
     void RecvNotice_100003C4(Entity*, EntityTarget* target, NoticeTextVariables* variables) override
     {
-        Note("3C4 " + Hex(target->GetKind()) + " " + Hex(target->GetId()) + " " +
+        Note("3C4 " + HexServerNotice(target->GetKind()) + " " + HexServerNotice(target->GetId()) + " " +
              std::to_string(variables->names.Count()));
     }
     void RecvNotice_100003BE(Entity*, EntityTarget* target, std::int32_t a, std::int32_t b, std::uint64_t pair,
                              std::int32_t c, std::int32_t d) override
     {
-        Note("3BE " + Hex(target->GetKind()) + " " + Hex(a) + " " + Hex(b) + " " + Hex(pair) + " " + Hex(c) + " " +
-             Hex(d));
+        Note("3BE " + HexServerNotice(target->GetKind()) + " " + HexServerNotice(a) + " " + HexServerNotice(b) + " " + HexServerNotice(pair) + " " + HexServerNotice(c) + " " +
+             HexServerNotice(d));
     }
     void RecvNotice_100004AD(Entity*) override { Note("4AD"); }
-    void RecvNotice_10000446(Entity*, std::int32_t v) override { Note("446 " + Hex(v)); }
+    void RecvNotice_10000446(Entity*, std::int32_t v) override { Note("446 " + HexServerNotice(v)); }
     void RecvNotice_10000440(Entity*, NoticeRecordList* list) override
     {
         Note("440 " + std::to_string(list->elements.size()));
     }
-    void RecvNotice_100004DB(Entity*, std::uint32_t a, std::uint32_t b) override { Note("4DB " + Hex(a) + " " + Hex(b)); }
+    void RecvNotice_100004DB(Entity*, std::uint32_t a, std::uint32_t b) override { Note("4DB " + HexServerNotice(a) + " " + HexServerNotice(b)); }
     void RecvNotice_10000434(Entity*, PropertyCollection* p) override { Note("434 " + std::to_string(p->Count())); }
     void RecvNotice_10000441(Entity*, NoticeRecord* r) override
     {
         const auto* record = reinterpret_cast<const GameRecord3346*>(r);
-        Note("441 " + Hex(record->word1) + " " + Hex(record->word2) + " " + std::to_string(record->time2));
+        Note("441 " + HexServerNotice(record->word1) + " " + HexServerNotice(record->word2) + " " + std::to_string(record->time2));
     }
-    void RecvNotice_10000438(Entity*, std::uint32_t v) override { Note("438 " + Hex(v)); }
+    void RecvNotice_10000438(Entity*, std::uint32_t v) override { Note("438 " + HexServerNotice(v)); }
     void RecvNotice_10000450(Entity*, double v) override { Note("450 " + std::to_string(v)); }
     void RecvNotice_10000451(Entity*, std::uint32_t a, std::uint32_t b, bool f) override
     {
-        Note("451 " + Hex(a) + " " + Hex(b) + (f ? " true" : " false"));
+        Note("451 " + HexServerNotice(a) + " " + HexServerNotice(b) + (f ? " true" : " false"));
     }
-    void RecvNotice_10000457(Entity*, std::uint32_t v) override { Note("457 " + Hex(v)); }
-    void RecvNotice_1000045C(Entity*, std::uint32_t v) override { Note("45C " + Hex(v)); }
+    void RecvNotice_10000457(Entity*, std::uint32_t v) override { Note("457 " + HexServerNotice(v)); }
+    void RecvNotice_1000045C(Entity*, std::uint32_t v) override { Note("45C " + HexServerNotice(v)); }
     void RecvNotice_10000458(Entity*, std::uint32_t a, std::uint32_t b, std::uint32_t c) override
     {
-        Note("458 " + Hex(a) + " " + Hex(b) + " " + Hex(c));
+        Note("458 " + HexServerNotice(a) + " " + HexServerNotice(b) + " " + HexServerNotice(c));
     }
     void RecvNotice_100004CA(Entity*) override { Note("4CA"); }
     void RecvNotice_10000467(Entity*, std::uint32_t v, NoticeTextList* texts) override
     {
-        Note("467 " + Hex(v) + " " + std::to_string(texts->elements.size()));
+        Note("467 " + HexServerNotice(v) + " " + std::to_string(texts->elements.size()));
     }
-    void RecvNotice_1000046D(Entity*, std::uint32_t v) override { Note("46D " + Hex(v)); }
+    void RecvNotice_1000046D(Entity*, std::uint32_t v) override { Note("46D " + HexServerNotice(v)); }
     void RecvNotice_10000475(Entity*) override { Note("475"); }
     void RecvNotice_100003BB(Entity*) override { Note("3BB"); }
     void RecvNotice_100004AB(Entity*, NoticeWordMap* map) override
     {
         std::uint32_t value = 0;
         map->values.Get(7, value);
-        Note("4AB " + std::to_string(map->values.Count()) + " " + Hex(value));
+        Note("4AB " + std::to_string(map->values.Count()) + " " + HexServerNotice(value));
     }
     void RecvNotice_1000045F(Entity*, NoticePropertyList* list) override
     {

@@ -14,7 +14,7 @@
 namespace {
 
 double g_now = 100.0;
-double Clock()
+double ClockGameCamera()
 {
     return g_now;
 }
@@ -49,7 +49,7 @@ struct GameCameraTest : ::testing::Test {
         g_traveling = false;
         g_stored.clear();
         g_hints.clear();
-        SetCameraClock(&Clock);
+        SetCameraClock(&ClockGameCamera);
         SetCameraTargetResolver(&target);
         GameCameraPlayerHooks hooks;
         hooks.readMovementBits = [](std::uint32_t& bits) {

@@ -33,15 +33,15 @@ TEST(MovementDirections, anIndexPastTheTableFromTheServerReadsNoDirection)
     }
 }
 
-double g_now = 100.0;
+double g_movementNow = 100.0;
 double Now()
 {
-    return g_now;
+    return g_movementNow;
 }
 
 class SendFilter : public ::testing::Test {
 protected:
-    SendFilter() { g_now = 100.0; }
+    SendFilter() { g_movementNow = 100.0; }
     ~SendFilter() override { filter->Release(); }
     static MovementSendState State(std::uint32_t sequence)
     {
@@ -82,13 +82,13 @@ TEST_F(SendFilter, keysOtherThanNoneAndReleaseOrASecondWordAreSent)
 TEST_F(SendFilter, anActiveInputKeepsStatesFlowingForHalfASecond)
 {
     ASSERT_TRUE(filter->ShouldSend(State(10)));
-    g_now = 200.0;
+    g_movementNow = 200.0;
     MovementSendState active = State(10);
     active.inputs[0].active = 1;
     EXPECT_TRUE(filter->ShouldSend(active));
-    g_now = 200.49;
+    g_movementNow = 200.49;
     EXPECT_TRUE(filter->ShouldSend(State(10))) << "no new sequence, but within half a second";
-    g_now = 200.5;
+    g_movementNow = 200.5;
     EXPECT_FALSE(filter->ShouldSend(State(10)));
     filter->Reset();
     EXPECT_EQ(filter->GetLastSequence(), 0u);

@@ -68,7 +68,7 @@ SmoothedMovementSample Sample(double time, Vec3 origin, Vec3 velocity = {})
     return s;
 }
 
-MovementHistoryEntry Entry(double time, float heading, float rate = 0.1f)
+MovementHistoryEntry EntrySmoothed(double time, float heading, float rate = 0.1f)
 {
     MovementHistoryEntry e;
     e.time = time;
@@ -84,7 +84,7 @@ TEST(SmoothedMovementController, WithSmoothingOffUpdatesGoToTheBaseButSamplesAnd
     RecordingHost host;
     SmoothedMovementController controller(host);
     EXPECT_EQ(controller.GetControllerType(), 0x10000001u);
-    EXPECT_EQ(controller.ReceiveMovementUpdate(Entry(1.0, 0.0f)), 0);
+    EXPECT_EQ(controller.ReceiveMovementUpdate(EntrySmoothed(1.0, 0.0f)), 0);
     EXPECT_EQ(host.baseUpdates, 1);
     EXPECT_EQ(host.lastBaseFirst, 0u);
     EXPECT_TRUE(controller.History().Empty());
@@ -133,7 +133,7 @@ TEST(SmoothedMovementController, ALaunchResetsTheBlendAndHoldsItForOnePointTwoSe
     host.physics = true;
     host.now = 10.0;
     host.launch = {0, 0, 5};
-    controller.ReceiveMovementUpdate(Entry(10.0, 0.0f));
+    controller.ReceiveMovementUpdate(EntrySmoothed(10.0, 0.0f));
     EXPECT_EQ(controller.GetBlend(), 0.0f);
     EXPECT_TRUE(controller.IsLaunched());
     EXPECT_DOUBLE_EQ(controller.GetHoldTime(), 11.2);
@@ -145,7 +145,7 @@ TEST(SmoothedMovementController, ALaunchResetsTheBlendAndHoldsItForOnePointTwoSe
     EXPECT_FLOAT_EQ(controller.GetBlend(), 0.4f);
     // Landing (the second support flag) ends the launched state.
     host.supported = true;
-    controller.ReceiveMovementUpdate(Entry(11.3, 0.0f));
+    controller.ReceiveMovementUpdate(EntrySmoothed(11.3, 0.0f));
     EXPECT_FALSE(controller.IsLaunched());
 }
 
@@ -217,8 +217,8 @@ TEST(SmoothedMovementController, HistoryInterpolatesHeadingsAlongTheShorterArc)
     host.now = 1.0;
     SmoothedMovementController controller(host);
     controller.SetSmoothing(true);
-    controller.ReceiveMovementUpdate(Entry(1.0, 350.0f, 0.1f));
-    controller.ReceiveMovementUpdate(Entry(2.0, 10.0f, 0.3f));
+    controller.ReceiveMovementUpdate(EntrySmoothed(1.0, 350.0f, 0.1f));
+    controller.ReceiveMovementUpdate(EntrySmoothed(2.0, 10.0f, 0.3f));
     const MovementHistoryEntry mid = controller.InterpolateHistory(1.5);
     EXPECT_NEAR(mid.heading, 0.0f, 1e-3f);
     EXPECT_NEAR(mid.rate, 0.2f, 1e-6f);
@@ -226,7 +226,7 @@ TEST(SmoothedMovementController, HistoryInterpolatesHeadingsAlongTheShorterArc)
     EXPECT_EQ(controller.InterpolateHistory(3.0).heading, 10.0f);
     EXPECT_EQ(controller.InterpolateHistory(0.5).heading, 10.0f);
     for (int i = 0; i < 30; ++i)
-        controller.ReceiveMovementUpdate(Entry(3.0 + i, 0.0f));
+        controller.ReceiveMovementUpdate(EntrySmoothed(3.0 + i, 0.0f));
     EXPECT_EQ(controller.History().Count(), 20u);
 }
 

@@ -20,10 +20,10 @@ constexpr PropertyID kCategory = 294;
 constexpr PropertyID kState = 0x100005D6;
 constexpr PropertyID kRequiredBits = 0x1000102B;
 constexpr PropertyID kOwner = 0x10000B70;
-constexpr PropertyID kList = 6000;
+constexpr PropertyID kTargetList = 6000;
 constexpr PropertyID kWord = 6001;
 constexpr PropertyID kNumber = 6002;
-constexpr InstanceID kPlayer = 0x0200000000000001ull;      // kind 2, no flags
+constexpr InstanceID kTargetPlayer = 0x0200000000000001ull;      // kind 2, no flags
 constexpr InstanceID kFlag2Player = 0x0200040000000002ull; // kind 2, flag 2
 
 struct ScriptAnswers {
@@ -39,7 +39,7 @@ protected:
         if (MasterProperty* table = MasterProperty::Get()) {
             const std::pair<PropertyID, PropertyType> definitions[] = {
                 {kCategory, PropertyType::Enum},   {kState, PropertyType::Enum},   {kRequiredBits, PropertyType::Bitfield32},
-                {kOwner, PropertyType::InstanceID}, {kList, PropertyType::Array}, {kWord, PropertyType::UInt32},
+                {kOwner, PropertyType::InstanceID}, {kTargetList, PropertyType::Array}, {kWord, PropertyType::UInt32},
                 {kNumber, PropertyType::Int},
             };
             for (const auto& [id, type] : definitions)
@@ -135,7 +135,7 @@ TEST_F(TargetFiltersTest, scriptedFilterAsksTheScriptLastAndOnlyForReadyCandidat
     EXPECT_EQ(1u, filter->Test(RefOf(entity)));
     EXPECT_EQ(2, ScriptAnswers::scriptedCalls);
 
-    WorldEntity* player = Make(kPlayer, 0x1004F); // kind-2 candidates are never scripted targets
+    WorldEntity* player = Make(kTargetPlayer, 0x1004F); // kind-2 candidates are never scripted targets
     SetState(player, 4);
     world.properties.Set(player, bits, 0);
     EXPECT_EQ(1u, filter->Test(RefOf(player)));
@@ -151,9 +151,9 @@ TEST_F(TargetFiltersTest, ruleFilterDefaultsRefuseUnflaggedPlayersAndAllowSpecia
     EXPECT_EQ(kWotMobileEntity, filter->GetTypeMask());
     EXPECT_TRUE(filter->needGameComponent);
     filter->needGameComponent = false; // the test entities have no game component
-    EXPECT_EQ(1u, filter->Test(RefOf(Make(kPlayer, 0x1004F))));
+    EXPECT_EQ(1u, filter->Test(RefOf(Make(kTargetPlayer, 0x1004F))));
     filter->acceptPlainKind2 = true;
-    EXPECT_EQ(0u, filter->Test(RefOf(Make(kPlayer + 1, 0x1004F))));
+    EXPECT_EQ(0u, filter->Test(RefOf(Make(kTargetPlayer + 1, 0x1004F))));
     EXPECT_EQ(1u, filter->Test(RefOf(Make(kFlag2Player, 0x1004F))));
     filter->acceptFlag2 = true;
     EXPECT_EQ(0u, filter->Test(RefOf(Make(kFlag2Player + 1, 0x1004F))));
@@ -180,7 +180,7 @@ TEST_F(TargetFiltersTest, ruleFilterChecksDataIdsAndTheCountScript)
     filter->needGameComponent = false;
     filter->acceptUnowned = true;
     WorldEntity* entity = Make(0x90, 0x1004F);
-    PropertyValue list(kList);
+    PropertyValue list(kTargetList);
     PropertyValue id(kWord);
     ASSERT_TRUE(id.SetUInt(0x70000001));
     ASSERT_TRUE(list.Append(id));

@@ -9,7 +9,7 @@ namespace {
 
 using namespace game_text;
 
-std::u16string Text(const RefWString& s)
+std::u16string UtilityText16(const RefWString& s)
 {
     return std::u16string(s.GetView());
 }
@@ -30,8 +30,8 @@ TEST(TextUtilities, namesAreTrimmedFoldedAndRecased)
     };
     for (const auto& k : cases) {
         RefWString out(u"old");
-        EXPECT_EQ(k.changed, NormalizeNameText(RefWString(k.in), out)) << Text(RefWString(k.in)).size();
-        EXPECT_EQ(k.out, Text(out));
+        EXPECT_EQ(k.changed, NormalizeNameText(RefWString(k.in), out)) << UtilityText16(RefWString(k.in)).size();
+        EXPECT_EQ(k.out, UtilityText16(out));
     }
 }
 
@@ -39,14 +39,14 @@ TEST(TextUtilities, repeatingAppendsOrPrepends)
 {
     RefWString target(u">");
     ASSERT_TRUE(AppendRepeated(target, 2, RefWString(u"ab")));
-    EXPECT_EQ(u">abab", Text(target));
+    EXPECT_EQ(u">abab", UtilityText16(target));
     ASSERT_TRUE(PrependRepeated(target, 1, RefWString(u"<")));
-    EXPECT_EQ(u"<>abab", Text(target));
+    EXPECT_EQ(u"<>abab", UtilityText16(target));
     ASSERT_TRUE(PrependRepeated(target, 0, RefWString(u"x")));
     ASSERT_TRUE(AppendRepeated(target, 5, RefWString()));
-    EXPECT_EQ(u"<>abab", Text(target));
+    EXPECT_EQ(u"<>abab", UtilityText16(target));
     EXPECT_FALSE(AppendRepeated(target, 0xFFFFFFFFu, RefWString(u"ab"))) << "more than memory can hold";
-    EXPECT_EQ(u"<>abab", Text(target));
+    EXPECT_EQ(u"<>abab", UtilityText16(target));
 }
 
 TEST(TextUtilities, findFoldsCaseOnRequest)
@@ -81,35 +81,35 @@ TEST(TextUtilities, splitKeepsInnerEmptyPiecesAndDropsATrailingOne)
         Buffer<RefWString> out;
         out.Add(RefWString(u"stale"));
         SplitText(RefWString(k.text), RefWString(k.separators), out);
-        ASSERT_EQ(k.pieces.size(), out.Count()) << Text(RefWString(k.text)).size();
+        ASSERT_EQ(k.pieces.size(), out.Count()) << UtilityText16(RefWString(k.text)).size();
         for (std::uint32_t i = 0; i < out.Count(); ++i)
-            EXPECT_EQ(k.pieces[i], Text(out[i]));
+            EXPECT_EQ(k.pieces[i], UtilityText16(out[i]));
     }
     Buffer<RefWString> pieces;
-    EXPECT_EQ(u"", Text(JoinTexts(pieces, RefWString(u", "))));
+    EXPECT_EQ(u"", UtilityText16(JoinTexts(pieces, RefWString(u", "))));
     pieces.Add(RefWString(u"a"));
-    EXPECT_EQ(u"a", Text(JoinTexts(pieces, RefWString(u", "))));
+    EXPECT_EQ(u"a", UtilityText16(JoinTexts(pieces, RefWString(u", "))));
     pieces.Add(RefWString(u""));
     pieces.Add(RefWString(u"c"));
-    EXPECT_EQ(u"a, , c", Text(JoinTextList(pieces, RefWString(u", "))));
+    EXPECT_EQ(u"a, , c", UtilityText16(JoinTextList(pieces, RefWString(u", "))));
 }
 
 TEST(TextUtilities, indentingPrefixesEveryLine)
 {
     RefWString text(u"one\ntwo\n\nlast");
     IndentLines(text, RefWString(u"> "));
-    EXPECT_EQ(u"> one\n> two\n> \n> last\n", Text(text));
+    EXPECT_EQ(u"> one\n> two\n> \n> last\n", UtilityText16(text));
     RefWString empty;
     IndentLines(empty, RefWString(u"> "));
-    EXPECT_EQ(u"", Text(empty));
+    EXPECT_EQ(u"", UtilityText16(empty));
     RefWString plain(u"a\nb");
     IndentLines(plain, RefWString());
-    EXPECT_EQ(u"a\nb\n", Text(plain)) << "only the final line feed";
+    EXPECT_EQ(u"a\nb\n", UtilityText16(plain)) << "only the final line feed";
 
-    EXPECT_EQ(std::u16string(32, u' ') + u"x\n", Text(IndentText(RefWString(u"x"), 3, 20))) << "at most 32";
-    EXPECT_EQ(u"      x\n", Text(IndentText(RefWString(u"x"), 3, 2)));
-    EXPECT_EQ(u"x", Text(IndentText(RefWString(u"x"), 0, 4)));
-    EXPECT_EQ(u"x", Text(IndentText(RefWString(u"x"), 4, 0)));
+    EXPECT_EQ(std::u16string(32, u' ') + u"x\n", UtilityText16(IndentText(RefWString(u"x"), 3, 20))) << "at most 32";
+    EXPECT_EQ(u"      x\n", UtilityText16(IndentText(RefWString(u"x"), 3, 2)));
+    EXPECT_EQ(u"x", UtilityText16(IndentText(RefWString(u"x"), 0, 4)));
+    EXPECT_EQ(u"x", UtilityText16(IndentText(RefWString(u"x"), 4, 0)));
 }
 
 TEST(TextUtilities, markupIsStrippedAndTheEscapeKept)
@@ -126,7 +126,7 @@ TEST(TextUtilities, markupIsStrippedAndTheEscapeKept)
         {u"a>b", u"a>b"},
     };
     for (const auto& [in, out] : cases)
-        EXPECT_EQ(out, Text(StripMarkup(RefWString(in)))) << Text(RefWString(in)).size();
+        EXPECT_EQ(out, UtilityText16(StripMarkup(RefWString(in)))) << UtilityText16(RefWString(in)).size();
 }
 
 } // namespace

@@ -11,17 +11,17 @@ namespace lcdkit = platform::lcdkit;
 
 namespace {
 
-std::uint32_t g_now = 1000;
+std::uint32_t g_lcdNow = 1000;
 std::uint32_t FakeNow()
 {
-    return g_now;
+    return g_lcdNow;
 }
 
 class LcdTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_now = 1000;
+        g_lcdNow = 1000;
         LcdScreen::SetTickSource(&FakeNow);
         lcdkit::SetLcdKit(&kit);
     }

@@ -110,7 +110,7 @@ protected:
 };
 
 constexpr std::uint32_t kWhite = LedLighting::kFullBrightness | LedLighting::kWhite;
-constexpr std::uint32_t kRed = LedLighting::kFullBrightness | LedLighting::kRed;
+constexpr std::uint32_t kLedRed = LedLighting::kFullBrightness | LedLighting::kRed;
 
 TEST_F(LedTest, withoutTheModuleTheClientRunsAndTheOptionDoesNothing)
 {
@@ -153,7 +153,7 @@ TEST_F(LedTest, theAlertPropertyTurnsTheLightsRedAndBackToWhite)
     ASSERT_NE(nullptr, host.listener);
     host.listener->OnPropertyChanged(host.player, Alert(false), Alert(true));
     host.listener->OnPropertyChanged(host.player, Alert(true), Alert(false));
-    EXPECT_EQ((std::vector<std::uint32_t>{kWhite, kRed, kWhite}), g_module.colours);
+    EXPECT_EQ((std::vector<std::uint32_t>{kWhite, kLedRed, kWhite}), g_module.colours);
     PropertyValue other(proptest::kCount);
     other.SetInt(1);
     host.listener->OnPropertyChanged(host.player, other, other);

@@ -291,7 +291,7 @@ TEST_F(BeamEffectTest, theRampRisesHoldsAndFallsUnlessPersistent)
 }
 
 // A location in block (3, 4) of region 1: outside, or in a cell of the block.
-CellLocation At(std::uint16_t cell, std::uint8_t blockX = 3)
+CellLocation AtBeam(std::uint16_t cell, std::uint8_t blockX = 3)
 {
     CellLocation l;
     l.region = 1;
@@ -309,14 +309,14 @@ TEST(BeamCellSpace, outsideLocationsShareTheirSpaceAndACellOnlyWithItself)
         bool shared;
     };
     const Case cases[] = {
-        {At(CellOutside), At(CellOutside, 5), true},
-        {At(kRoom), At(kRoom), true},
-        {At(kRoom), At(CellOutside), false},
-        {At(CellOutside), At(kRoom), false},
-        {At(kRoom), At(kOtherRoom), false},
-        {At(kRoom), At(kRoom, 5), false},
+        {AtBeam(CellOutside), AtBeam(CellOutside, 5), true},
+        {AtBeam(kRoom), AtBeam(kRoom), true},
+        {AtBeam(kRoom), AtBeam(CellOutside), false},
+        {AtBeam(CellOutside), AtBeam(kRoom), false},
+        {AtBeam(kRoom), AtBeam(kOtherRoom), false},
+        {AtBeam(kRoom), AtBeam(kRoom, 5), false},
         // A camera whose location is not known yet counts as outside.
-        {At(CellOutside), CellLocation(), true},
+        {AtBeam(CellOutside), CellLocation(), true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.shared, BeamSharesCellSpace(c.a, c.b)) << c.a.ToString().CStr() << " / " << c.b.ToString().CStr();
@@ -353,15 +353,15 @@ TEST_F(BeamEffectTest, theBandIsDrawnOnlyWhenItsBoxIsInViewAndWithTheOriginSetAr
 TEST_F(BeamEffectTest, aBeamSeenFromAnotherSpaceOrCellIsNotDrawn)
 {
     constexpr std::uint16_t kRoom = 0x0101;
-    ports.frames[1].location = At(kRoom);
-    ports.frames[2].location = At(kRoom);
+    ports.frames[1].location = AtBeam(kRoom);
+    ports.frames[2].location = AtBeam(kRoom);
     BeamEffect* beam = list.Create(Targeted());
     beam->desc.persistent = beam->ramp.persistent = true;
     // The camera outside the room the beam starts in.
-    ports.camera = At(CellOutside);
+    ports.camera = AtBeam(CellOutside);
     Step(1.0f);
     EXPECT_TRUE(ports.drawn.empty());
-    ports.camera = At(kRoom);
+    ports.camera = AtBeam(kRoom);
     Step(0.1f);
     EXPECT_EQ(3u, ports.drawn.size());
     // The source's space is asked about, and a space that is not the current one hides the beam.
@@ -375,11 +375,11 @@ TEST_F(BeamEffectTest, aBeamSeenFromAnotherSpaceOrCellIsNotDrawn)
 
 TEST_F(BeamEffectTest, theReferenceStaysWithTheFirstSourceFrameWhileTheSpaceFollowsTheSource)
 {
-    ports.frames[1].location = At(CellOutside);
+    ports.frames[1].location = AtBeam(CellOutside);
     BeamEffect* beam = list.Create(Targeted());
     beam->desc.persistent = beam->ramp.persistent = true;
     Step(0.1f);
-    ports.frames[1].location = At(CellOutside, 5);
+    ports.frames[1].location = AtBeam(CellOutside, 5);
     ports.frames[1].location.region = 2;
     Step(0.1f);
     EXPECT_EQ(3, beam->reference.blockX);

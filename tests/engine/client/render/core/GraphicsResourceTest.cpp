@@ -6,10 +6,10 @@ using namespace rendertest;
 
 namespace {
 
-double g_now = 1000.0;
+double g_graphicsNow = 1000.0;
 double Now()
 {
-    return g_now;
+    return g_graphicsNow;
 }
 
 class TestResource final : public GraphicsResource {
@@ -55,7 +55,7 @@ protected:
     {
         ClearRenderWorld();
         SetGraphicsResourceClockForTesting(&Now);
-        g_now = 1000.0;
+        g_graphicsNow = 1000.0;
         RegisterResourceManagerCommands();
     }
     ~GraphicsResourceManager() override
@@ -105,7 +105,7 @@ TEST_F(GraphicsResourceManager, aRegistryThatCannotGrowShouldKeepTheResourceOutO
 TEST_F(GraphicsResourceManager, thrashWithCountZeroShouldReachTheLimitAtTheFirstCandidate)
 {
     TestResource& a = Add(1, "a", 100);
-    g_now += 100.0;
+    g_graphicsNow += 100.0;
     bool limit = false;
     EXPECT_EQ(ThrashVideoMemory(10.0, 0, 1000, limit), 0u);
     EXPECT_TRUE(limit);
@@ -151,7 +151,7 @@ TEST_F(GraphicsResourceManager, freeSystemMemoryShouldFreeIdleCopies)
 {
     Add(1, "a", 0, 500);
     Add(3, "b", 0, 200);
-    g_now += 100.0;
+    g_graphicsNow += 100.0;
     bool limit = false;
     EXPECT_EQ(FreeSystemMemory(10.0, 10, 10000, limit), 700u);
     const std::string out = Dump("GraphicsResourceManager.FreeSystemMemory");
@@ -207,10 +207,10 @@ TEST_F(GraphicsResourceManager, keepAliveShouldHoldTexturesUntilIdleLongEnough)
     TextureKeepAlive::ReleaseReference(reference);
     EXPECT_EQ(reference, nullptr);
     EXPECT_EQ(FakeTexture::Live(), 1);
-    g_now += 3.0;
+    g_graphicsNow += 3.0;
     TextureKeepAlive::PurgeIdle(5.0f, 1u << 20);
     EXPECT_EQ(FakeTexture::Live(), 1);
-    g_now += 3.0;
+    g_graphicsNow += 3.0;
     TextureKeepAlive::PurgeIdle(5.0f, 1u << 20);
     EXPECT_EQ(FakeTexture::Live(), 0);
 }

@@ -22,7 +22,7 @@ CellLocation Interior(std::uint16_t cell)
     return l;
 }
 
-Matrix4 At(float x, float y, float z)
+Matrix4 AtCull(float x, float y, float z)
 {
     Matrix4 m;
     m.SetRow(3, {x, y, z}, 1.0f);
@@ -66,7 +66,7 @@ protected:
         const float bounds[6] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
         ASSERT_EQ(CullProxy::CreateBox(bounds, object.get(), proxy), S_OK);
         ASSERT_TRUE(proxy->SetCells(*scene, &key, 1));
-        proxy->SetTransform(At(x, y, z));
+        proxy->SetTransform(AtCull(x, y, z));
         object->firstProxy = proxy;
         objects[name] = std::move(object);
     }
@@ -115,7 +115,7 @@ TEST_F(CullScene, eachCameraPositionSeesItsExpectedSet)
     turned.SetRow(1, {0, -1, 0}, 0.0f);
     EXPECT_EQ(Resolve(Interior(0x100), turned), (Names{"behind"}));
 
-    EXPECT_EQ(Resolve(Interior(0x101), At(0, 15, 0)), (Names{"throughDoor"}));
+    EXPECT_EQ(Resolve(Interior(0x101), AtCull(0, 15, 0)), (Names{"throughDoor"}));
 
     CellLocation outside = Interior(CellOutside);
     EXPECT_EQ(Resolve(outside, Matrix4::Identity()), (Names{"outdoors"}));
@@ -124,9 +124,9 @@ TEST_F(CullScene, eachCameraPositionSeesItsExpectedSet)
 TEST_F(CullScene, aCameraOffToTheSideNoLongerSeesThroughTheDoor)
 {
     Add("throughDoor", keyB, 0, 20, 0);
-    EXPECT_EQ(Resolve(Interior(0x100), At(0, 0, 0)).size(), 1u);
+    EXPECT_EQ(Resolve(Interior(0x100), AtCull(0, 0, 0)).size(), 1u);
     // Looking along +y from x = 12, the door lies outside the 90-degree view.
-    EXPECT_TRUE(Resolve(Interior(0x100), At(12, 0, 0)).empty());
+    EXPECT_TRUE(Resolve(Interior(0x100), AtCull(12, 0, 0)).empty());
 }
 
 TEST_F(CullScene, flushingWithoutAWishDoesNothingAndBadPortalsAreSkipped)

@@ -42,7 +42,7 @@ public:
     std::uint32_t requests = 0;
 };
 
-class RecordingDevice : public DecalDevicePort {
+class DecalRecordingDevice : public DecalDevicePort {
 public:
     void SetDepthBiasLevel(std::uint32_t level) override { biases.push_back(level); }
     void DrawTriangles(const DecalMaterialPort& material, const void*, const void*, bool, std::uint32_t count,
@@ -119,7 +119,7 @@ TEST(DecalManager, persistentDecalDrawsOnlyInStampedFrames)
     FakeMaterials materials;
     FloorScene scene;
     DecalManager manager(&materials);
-    RecordingDevice device;
+    DecalRecordingDevice device;
     Position origin;
     std::uint32_t id = 0;
     ASSERT_TRUE(manager.AddDecal(DownPosition(), Params(9, 3, Persistent), &scene, 0.0, id));
@@ -151,7 +151,7 @@ TEST(DecalManager, groupWaitsForItsMaterial)
     materials.pending[5] = true;
     FloorScene scene;
     DecalManager manager(&materials);
-    RecordingDevice device;
+    DecalRecordingDevice device;
     Position origin;
     std::uint32_t id = 0;
     ASSERT_TRUE(manager.AddDecal(DownPosition(), Params(5), &scene, 0.0, id));
@@ -186,7 +186,7 @@ TEST(DecalManager, singleFrameDecalDrawsOnce)
     FakeMaterials materials;
     FloorScene scene;
     DecalManager manager(&materials);
-    RecordingDevice device;
+    DecalRecordingDevice device;
     Position origin;
     std::uint32_t id = 0;
     ASSERT_TRUE(manager.AddDecal(DownPosition(), Params(2, 1, SingleFrame), &scene, 0.0, id));

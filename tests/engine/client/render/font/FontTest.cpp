@@ -27,7 +27,7 @@ struct FontReleaser {
 };
 using FontPtr = std::unique_ptr<Font, FontReleaser>;
 
-HRESULT Read(Font& font, const Bytes& bytes)
+HRESULT ReadFont(Font& font, const Bytes& bytes)
 {
     MemoryArchive archive;
     archive.InitForRead(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
@@ -39,7 +39,7 @@ TEST(Font, readsItsStoredFormAndWritesTheSameBytes)
 {
     const Bytes bytes = HexBytes(kStoredFont);
     FontPtr font(new Font());
-    ASSERT_EQ(Read(*font, bytes), S_OK);
+    ASSERT_EQ(ReadFont(*font, bytes), S_OK);
     EXPECT_EQ(font->GetDID(), 0x42000001u);
     EXPECT_EQ(font->lineHeight, 12u);
     EXPECT_EQ(font->fixedAdvance, 7);
@@ -73,7 +73,7 @@ TEST(Font, refusesAGlyphCountLargerThanTheRecordBeforeAllocating)
     Bytes bytes = HexBytes(kStoredFont);
     bytes[12] = 0xFF, bytes[13] = 0xFF, bytes[14] = 0xFF, bytes[15] = 0x7F;
     FontPtr font(new Font());
-    EXPECT_EQ(Read(*font, bytes), E_FAIL);
+    EXPECT_EQ(ReadFont(*font, bytes), E_FAIL);
     EXPECT_TRUE(font->glyphs.empty());
     EXPECT_EQ(font->lineHeight, 12u) << "fields before the count are kept";
     EXPECT_EQ(font->pageId, InvalidDID) << "fields after a refused count are not read";
@@ -83,7 +83,7 @@ TEST(Font, readsAZeroGlyphCountAndTheFieldsAfterIt)
 {
     const Bytes bytes = HexBytes("01000042 0C000000 07000000 00000000 01000000 02000000 09000000 10000041 11000041");
     FontPtr font(new Font());
-    ASSERT_EQ(Read(*font, bytes), S_OK);
+    ASSERT_EQ(ReadFont(*font, bytes), S_OK);
     EXPECT_TRUE(font->glyphs.empty());
     EXPECT_EQ(font->baseline, 9);
     EXPECT_EQ(font->pageId, kPageId);
@@ -95,7 +95,7 @@ TEST(Font, aShortRecordKeepsTheFieldsItCouldNotRead)
     const Bytes bytes = HexBytes("01000042 0C000000");
     FontPtr font(new Font());
     font->baseline = 4;
-    EXPECT_NE(Read(*font, bytes), S_OK);
+    EXPECT_NE(ReadFont(*font, bytes), S_OK);
     EXPECT_EQ(font->lineHeight, 12u);
     EXPECT_EQ(font->baseline, 4);
 }

@@ -42,7 +42,7 @@ public:
     RebuildResult Rebuild(FrillSector&, std::int32_t, double) override { return Built; }
 };
 
-Position Camera(float x, float y)
+Position CameraFrill(float x, float y)
 {
     Position p;
     p.region = 1;
@@ -121,7 +121,7 @@ TEST_F(FrillDraw, nearFarOrderAndFadeBandFollowTheRadius)
     Add(0, 0);
     Add(2, 0);
     Add(0, 1, false);
-    engine.Render(Camera(0.5f, 0.5f), everything, 0, 1.0, draw);
+    engine.Render(CameraFrill(0.5f, 0.5f), everything, 0, 1.0, draw);
     EXPECT_FLOAT_EQ(draw.fadeStart, 7.0f);
     EXPECT_FLOAT_EQ(draw.fadeLength, 30.0f);
     ASSERT_EQ(draw.draws.size(), 3u);
@@ -140,14 +140,14 @@ TEST_F(FrillDraw, shortRangeIsAllFadeBandAndDepthTransitionsOffLiftTheLimit)
 {
     engine.radiusLevels = 2; // D = 17 < 30
     Add(0, 0);
-    engine.Render(Camera(0.5f, 0.5f), everything, 0, 1.0, draw);
+    engine.Render(CameraFrill(0.5f, 0.5f), everything, 0, 1.0, draw);
     EXPECT_FLOAT_EQ(draw.fadeStart, 0.0f);
     EXPECT_FLOAT_EQ(draw.fadeLength, 17.0f);
     ASSERT_EQ(draw.draws.size(), 1u);
 
     engine.useDepthTransitions = false;
     draw.draws.clear();
-    engine.Render(Camera(0.5f, 0.5f), everything, 0, 1.0, draw);
+    engine.Render(CameraFrill(0.5f, 0.5f), everything, 0, 1.0, draw);
     EXPECT_FLOAT_EQ(draw.fadeStart, 970.0f);
     ASSERT_EQ(draw.draws.size(), 1u);
 }
@@ -158,7 +158,7 @@ TEST_F(FrillDraw, farSectorsDrawFewerInstances)
     Add(0, 0, true, 10);
     Add(10, 0, true, 10);  // about 100 units away
     Add(-10, 0, true, 10).batches[0].perInstanceIndexCount = 7; // 60 indices, not a multiple of 7
-    engine.Render(Camera(0.5f, 0.5f), everything, 0, 1.0, draw);
+    engine.Render(CameraFrill(0.5f, 0.5f), everything, 0, 1.0, draw);
     ASSERT_EQ(draw.draws.size(), 3u);
     for (const Drawn& d : draw.draws) {
         const std::int32_t dx = d.x - engine.centre[0];
@@ -167,7 +167,7 @@ TEST_F(FrillDraw, farSectorsDrawFewerInstances)
     }
     engine.enableReduction = false;
     draw.draws.clear();
-    engine.Render(Camera(0.5f, 0.5f), everything, 0, 1.0, draw);
+    engine.Render(CameraFrill(0.5f, 0.5f), everything, 0, 1.0, draw);
     for (const Drawn& d : draw.draws) EXPECT_EQ(d.indices % 10, 0u);
 }
 
@@ -177,10 +177,10 @@ TEST_F(FrillDraw, newSectorsFadeInOverOneAndAHalfSeconds)
     FrillSector& s = Add(0, 0);
     s.fadingIn = true;
     s.fadeStart = 10.0;
-    engine.Render(Camera(0.5f, 0.5f), everything, 0, 10.75, draw);
+    engine.Render(CameraFrill(0.5f, 0.5f), everything, 0, 10.75, draw);
     ASSERT_EQ(draw.draws.size(), 1u);
     EXPECT_FLOAT_EQ(draw.draws[0].alpha, 0.5f);
-    engine.Render(Camera(0.5f, 0.5f), everything, 0, 11.6, draw);
+    engine.Render(CameraFrill(0.5f, 0.5f), everything, 0, 11.6, draw);
     EXPECT_FALSE(s.fadingIn);
     EXPECT_FLOAT_EQ(draw.draws.back().alpha, 1.0f);
 }
@@ -188,18 +188,18 @@ TEST_F(FrillDraw, newSectorsFadeInOverOneAndAHalfSeconds)
 TEST_F(FrillDraw, culledMissingAndEmptyDrawNothing)
 {
     engine.radiusLevels = 4;
-    engine.Render(Camera(0.5f, 0.5f), everything, 0, 1.0, draw);
+    engine.Render(CameraFrill(0.5f, 0.5f), everything, 0, 1.0, draw);
     EXPECT_EQ(draw.fades, 0); // an empty list leaves the device's fade values alone
     Add(0, 0);
     Add(1, 0);
     draw.missingEffect = 68;
-    engine.Render(Camera(0.5f, 0.5f), everything, 0, 1.0, draw);
+    engine.Render(CameraFrill(0.5f, 0.5f), everything, 0, 1.0, draw);
     EXPECT_TRUE(draw.draws.empty());
     draw.missingEffect = 0;
     FrustumPlanes leftHalf; // keeps x below 5
     leftHalf.planes[0] = {-1.0f, 0.0f, 0.0f, 5.0f};
     leftHalf.count = 1;
-    engine.Render(Camera(0.5f, 0.5f), leftHalf, 0, 1.0, draw);
+    engine.Render(CameraFrill(0.5f, 0.5f), leftHalf, 0, 1.0, draw);
     ASSERT_EQ(draw.draws.size(), 1u);
     EXPECT_EQ(draw.draws[0].x, engine.centre[0]);
 }
@@ -208,8 +208,8 @@ TEST(FrillView, playerBlendMovesTheWalkCentre)
 {
     NoSectors port;
     FrillEngine engine(&port);
-    const Position camera = Camera(5.0f, 5.0f);
-    const Position player = Camera(45.0f, 5.0f);
+    const Position camera = CameraFrill(5.0f, 5.0f);
+    const Position player = CameraFrill(45.0f, 5.0f);
     std::int32_t x = 0, y = 0, z = 0;
     FrillEngine::SectorOf(engine.ComputeViewPosition(camera, &player), x, y, z);
     EXPECT_EQ(x, 164); // default blend 1: the player's sector
@@ -226,10 +226,10 @@ TEST(FrillView, reactiveStrengthFollowsThePlayersSpeed)
     NoSectors port;
     FrillEngine engine(&port);
     engine.radiusLevels = 0;
-    const Position camera = Camera(5.0f, 5.0f);
+    const Position camera = CameraFrill(5.0f, 5.0f);
     engine.Update(0.0005f, camera, 1.0, nullptr);
     EXPECT_EQ(engine.reactiveStrength, 0.0f);
-    Position player = Camera(10.0f, 20.0f);
+    Position player = CameraFrill(10.0f, 20.0f);
     engine.Update(0.0005f, camera, 2.0, &player);
     EXPECT_EQ(engine.reactiveStrength, 0.0f); // a long gap gives no speed sample
     EXPECT_FLOAT_EQ(engine.reactivePosition[0], 10.0f);

@@ -15,7 +15,7 @@ DistantLandscapeChunk* MakeChunk()
     return MakeFlatChunk();
 }
 
-BufferSlice Write(DBObject& object, std::uint32_t version, std::uint32_t flags = 0)
+BufferSlice WriteDistant(DBObject& object, std::uint32_t version, std::uint32_t flags = 0)
 {
     MemoryArchive archive;
     archive.InitForWrite();
@@ -123,7 +123,7 @@ TEST(DistantChunkArchiveTest, aChunkShouldReadBackWhatItWrote)
     chunk->sprites.push_back(ChunkSpriteRecord{Vec3(1, 2, 3), 4, 5, 6, 700});
     chunk->textureSet = {11, 12, 13, 14, 15};
     chunk->textureTableId = 0x30000001;
-    const BufferSlice bytes = Write(*chunk, 10);
+    const BufferSlice bytes = WriteDistant(*chunk, 10);
     ASSERT_NE(bytes.GetLength(), 0u);
     auto* copy = new DistantLandscapeChunk();
     EXPECT_EQ(Read(*copy, bytes, 10), S_OK);
@@ -145,9 +145,9 @@ TEST(DistantChunkArchiveTest, aChunkShouldReadBackWhatItWrote)
 TEST(DistantChunkArchiveTest, allNineSecondaryBlocksShouldWriteCodeOneWithoutAMask)
 {
     auto* chunk = new DistantLandscapeChunk();
-    const BufferSlice none = Write(*chunk, 10);
+    const BufferSlice none = WriteDistant(*chunk, 10);
     chunk->secondaryMask = DistantLandscapeChunk::kAllSecondary;
-    const BufferSlice all = Write(*chunk, 10);
+    const BufferSlice all = WriteDistant(*chunk, 10);
     // The code byte follows the header (4) and an empty geometry (4 + 4 + 9 × 66 + 24).
     const std::size_t codeAt = 4 + 8 + 9 * ChunkGeometry::kBlockRecordBytes + 24;
     ASSERT_GT(all.GetLength(), codeAt);
@@ -161,8 +161,8 @@ TEST(DistantChunkArchiveTest, allNineSecondaryBlocksShouldWriteCodeOneWithoutAMa
 TEST(DistantChunkArchiveTest, badArchivesShouldRecordAnError)
 {
     auto* chunk = new DistantLandscapeChunk();
-    EXPECT_EQ(Write(*chunk, 9).GetLength(), 0u) << "writing below version 10";
-    const BufferSlice good = Write(*chunk, 10);
+    EXPECT_EQ(WriteDistant(*chunk, 9).GetLength(), 0u) << "writing below version 10";
+    const BufferSlice good = WriteDistant(*chunk, 10);
     // A vertex count far beyond the bytes.
     std::vector<std::uint8_t> bytes(good.GetData(), good.GetData() + good.GetLength());
     bytes[4] = 0xFF, bytes[5] = 0xFF, bytes[6] = 0xFF;

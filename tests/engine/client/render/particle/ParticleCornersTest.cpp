@@ -53,13 +53,13 @@ TEST(ParticleCorners, stretchedQuadWithHeadAboveTailIsTheAxisQuad)
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(a[i] == b[i]) << i;
 }
 
-struct StretchCase {
+struct ParticleStretchCase {
     const char* name;
     Vec3 tail;       // Q (head C is the origin)
     Vec3 expected[4]; // corners with X0=-1, X1=1, Z0=-1, Z1=1
 };
 
-class StretchedSectors : public ::testing::TestWithParam<StretchCase> {};
+class StretchedSectors : public ::testing::TestWithParam<ParticleStretchCase> {};
 
 TEST_P(StretchedSectors, carryEachEdgeByTheFurtherPoint)
 {
@@ -74,13 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StretchedSectors,
     ::testing::Values(
         // d = (+10, 0): x dominant, nx > 0 -> left edges on Q.
-        StretchCase{"xPositive", {-10, 0, 0}, {{-11, 0, 1}, {-11, 0, -1}, {1, 0, -1}, {1, 0, 1}}},
-        StretchCase{"xNegative", {10, 0, 0}, {{-1, 0, 1}, {-1, 0, -1}, {11, 0, -1}, {11, 0, 1}}},
-        StretchCase{"zPositive", {0, 0, -10}, {{-1, 0, 1}, {-1, 0, -11}, {1, 0, -11}, {1, 0, 1}}},
-        StretchCase{"zNegative", {0, 0, 10}, {{-1, 0, 11}, {-1, 0, -1}, {1, 0, -1}, {1, 0, 11}}},
+        ParticleStretchCase{"xPositive", {-10, 0, 0}, {{-11, 0, 1}, {-11, 0, -1}, {1, 0, -1}, {1, 0, 1}}},
+        ParticleStretchCase{"xNegative", {10, 0, 0}, {{-1, 0, 1}, {-1, 0, -1}, {11, 0, -1}, {11, 0, 1}}},
+        ParticleStretchCase{"zPositive", {0, 0, -10}, {{-1, 0, 1}, {-1, 0, -11}, {1, 0, -11}, {1, 0, 1}}},
+        ParticleStretchCase{"zNegative", {0, 0, 10}, {{-1, 0, 11}, {-1, 0, -1}, {1, 0, -1}, {1, 0, 11}}},
         // |nx| = |nz| = 0.7071: the diagonal sector; same signs.
-        StretchCase{"diagonalSameSigns", {-3, 0, -3}, {{1, 0, -1}, {-1, 0, 1}, {-4, 0, -2}, {-2, 0, -4}}},
-        StretchCase{"diagonalOppositeSigns", {-3, 0, 3}, {{-4, 0, 2}, {-1, 0, -1}, {1, 0, 1}, {-2, 0, 4}}}),
+        ParticleStretchCase{"diagonalSameSigns", {-3, 0, -3}, {{1, 0, -1}, {-1, 0, 1}, {-4, 0, -2}, {-2, 0, -4}}},
+        ParticleStretchCase{"diagonalOppositeSigns", {-3, 0, 3}, {{-4, 0, 2}, {-1, 0, -1}, {1, 0, 1}, {-2, 0, 4}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParticleCorners, exactlyCosineOfTwentyTwoAndAHalfDegreesIsNotDiagonal)

@@ -231,7 +231,7 @@ Vec3 VelocityOf(const EmitterInstance& e, std::uint32_t i)
 {
     return ParticleCursor{e.store.Record(i), e.store.layout}.Get<Vec3>(e.store.layout.velocity);
 }
-Vec3 PositionOf(const EmitterInstance& e, std::uint32_t i)
+Vec3 PositionOfParticle(const EmitterInstance& e, std::uint32_t i)
 {
     return ParticleCursor{e.store.Record(i), e.store.layout}.Get<Vec3>(e.store.layout.position);
 }
@@ -273,7 +273,7 @@ TEST_F(ParticleEmissionTest, explodingParticlesFlyOutFromTheCentre)
     sphere.Emit(0.05);
     ASSERT_EQ(20u, sphere.store.count);
     for (std::uint32_t i = 0; i < sphere.store.count; ++i) {
-        const Vec3 p = PositionOf(sphere, i);
+        const Vec3 p = PositionOfParticle(sphere, i);
         const Vec3 v = VelocityOf(sphere, i);
         EXPECT_NEAR(1.0f, (p.x * v.x + p.y * v.y + p.z * v.z) / p.Length(), 1e-3f);
     }
@@ -306,7 +306,7 @@ TEST_F(ParticleEmissionTest, originMovesTheBirthAndBonesTransformItUnlessStuck)
             EXPECT_EQ(5u, e.emittedCount) << "a refused burst still counts";
             continue;
         }
-        const Vec3 p = PositionOf(e, 0);
+        const Vec3 p = PositionOfParticle(e, 0);
         EXPECT_NEAR(c.x, p.x, 1e-4f);
         EXPECT_NEAR(2.0f, p.y, 1e-4f);
         EXPECT_NEAR(3.0f, p.z, 1e-4f);

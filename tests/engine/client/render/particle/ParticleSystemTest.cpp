@@ -125,7 +125,7 @@ TEST_F(ParticleRegistryTest, sortingAndAttractors)
     EXPECT_FALSE(IsAttractorActive(at, 13.0));
 }
 
-class RecordingNode : public ParticleSceneNode {
+class ParticleRecordingNode : public ParticleSceneNode {
 public:
     Scene* scene = nullptr;
     int dirty = 0;
@@ -151,7 +151,7 @@ TEST_F(ParticleRegistryTest, handleAnchorFollowsAcrossValidCellsOnly)
     auto* system = new PSDescParticleSystem();
     ParticleSystemHandle* h = CreateParticleSystemHandle(system, 1);
     system->Release();
-    RecordingNode node;
+    ParticleRecordingNode node;
     h->SetSceneNode(&node);
 
     const Position a = ParticleCellPosition(10, 1.0f);
@@ -200,7 +200,7 @@ TEST_F(ParticleRegistryTest, finishedHandlesAreSweptWithoutSkippingAny)
 
 TEST_F(ParticleRegistryTest, sceneSweepTakesOnlyThatScenesHandles)
 {
-    RecordingNode inScene, elsewhere;
+    ParticleRecordingNode inScene, elsewhere;
     inScene.scene = reinterpret_cast<Scene*>(&inScene);
     for (int i = 0; i < 4; ++i) {
         ParticleSystemHandle* h = CreateParticleSystemHandle(nullptr, static_cast<std::uintptr_t>(i));

@@ -17,7 +17,7 @@ struct DrawCall {
     std::vector<DebugVertex> vertices;
 };
 
-class RecordingSink : public DebugDrawSink {
+class DebugRecordingSink : public DebugDrawSink {
 public:
     bool Draw(DebugMaterialKind material, std::uint32_t type, std::uint32_t count, const DebugVertex* vertices,
               std::uint32_t vertexCount) override
@@ -57,7 +57,7 @@ protected:
         GetTiledScreenshotState() = TiledScreenshotState{};
         ResetSceneTransformState();
     }
-    RecordingSink sink;
+    DebugRecordingSink sink;
     RecordingMaterials materials;
     const DebugColour yellow{1, 1, 0, 1};
 };

@@ -7,10 +7,10 @@
 
 namespace {
 
-double g_now = 0.0;
-double Now()
+double g_streakNow = 0.0;
+double NowStreak()
 {
-    return g_now;
+    return g_streakNow;
 }
 
 Position Host(float x)
@@ -28,7 +28,7 @@ TEST(StreakEffectTest, clampsTheTrailAndItsFade)
     p.fadeOutStart = 0.1f;
     p.minSegmentTime = 0.0f;
     p.minSegmentDistance = 0.0f;
-    StreakEffect streak(&Now, p);
+    StreakEffect streak(&NowStreak, p);
     EXPECT_FLOAT_EQ(0.1f, streak.Params().trailDuration);
     EXPECT_FLOAT_EQ(0.0f, streak.Params().fadeOutStart);
     EXPECT_FLOAT_EQ(0.0025f, streak.Params().minSegmentTime);
@@ -57,22 +57,22 @@ TEST(StreakEffectTest, aStillHostCommitsNothingUntilTheSegmentTimeThenTheStripIs
     p.trailDuration = 1.0f;
     p.fadeOutStart = 0.5f;
     StreakEffectManager manager;
-    StreakEffect* streak = manager.CreateStreak(&Now, p);
-    g_now = 10.0;
-    streak->Start(g_now);
+    StreakEffect* streak = manager.CreateStreak(&NowStreak, p);
+    g_streakNow = 10.0;
+    streak->Start(g_streakNow);
     streak->SetHost(Host(0.0f), 1.0f, {1.0f, 1.0f, 1.0f, 1.0f});
     manager.Update();
     const std::size_t first = streak->StripPoints().size();
     for (double t : {10.02, 10.04, 10.06}) {
-        g_now = t;
+        g_streakNow = t;
         manager.Update();
         EXPECT_EQ(first, streak->StripPoints().size()) << t;
     }
-    g_now = 10.12;
+    g_streakNow = 10.12;
     manager.Update();
     EXPECT_EQ(first + 1, streak->StripPoints().size());
     // Moving commits at once; the strip becomes two vertices per point in the 36-byte form.
-    g_now = 10.13;
+    g_streakNow = 10.13;
     streak->SetHost(Host(1.0f), 1.0f, {1.0f, 1.0f, 1.0f, 1.0f});
     manager.Update();
     std::vector<StreakVertex> vertices;
@@ -96,8 +96,8 @@ TEST(StreakEffectTest, aStillHostCommitsNothingUntilTheSegmentTimeThenTheStripIs
     EXPECT_EQ(drawnVertices - 2, primitives);
     EXPECT_EQ(1u, manager.CountDrawnStrips());
     // Stopped, the samples fade and expire after the trail.
-    streak->Stop(g_now);
-    g_now = 12.0;
+    streak->Stop(g_streakNow);
+    g_streakNow = 12.0;
     manager.Update();
     EXPECT_FALSE(streak->IsEmitting());
     EXPECT_TRUE(streak->StripPoints().empty());
@@ -111,11 +111,11 @@ TEST(StreakEffectTest, splineStreaksSubdivideBetweenTheirRawSamples)
     StreakParams p;
     p.useSplines = true;
     p.splineTessellation = 10;
-    StreakEffect streak(&Now, p);
-    g_now = 0.0;
+    StreakEffect streak(&NowStreak, p);
+    g_streakNow = 0.0;
     streak.Start(0.0);
     for (int i = 0; i < 4; ++i) {
-        g_now = 0.01 * i;
+        g_streakNow = 0.01 * i;
         streak.SetHost(Host(static_cast<float>(i)), 1.0f, {1.0f, 1.0f, 1.0f, 1.0f});
         streak.Update();
     }
@@ -189,7 +189,7 @@ TEST_F(StreakTextureTest, theLoadedTextureBecomesActiveAtTheStartAndTheDefaultSe
         p.texture = kTexture;
         p.minSegmentTime = 0.0f;
         p.minSegmentDistance = 0.0f;
-        StreakEffect* streak = manager.CreateStreak(&Now, p);
+        StreakEffect* streak = manager.CreateStreak(&NowStreak, p);
         ASSERT_EQ(std::vector<std::uint32_t>{kTexture}, loader.requested);
         EXPECT_TRUE(streak->HasPendingTexture());
         // answered while not emitting: loaded, not yet active
@@ -198,8 +198,8 @@ TEST_F(StreakTextureTest, theLoadedTextureBecomesActiveAtTheStartAndTheDefaultSe
         EXPECT_EQ(loader.textures[1], streak->LoadedTexture());
         EXPECT_EQ(nullptr, streak->ActiveTexture());
         EXPECT_EQ(std::vector<std::uintptr_t>{loader.lastTicket}, loader.cancelled) << "the ticket goes back";
-        g_now = 20.0;
-        streak->Start(g_now);
+        g_streakNow = 20.0;
+        streak->Start(g_streakNow);
         EXPECT_EQ(loader.textures[1], streak->ActiveTexture());
         // a second texture while emitting with an active one is only loaded
         streak->SetTexture(kOther);
@@ -216,7 +216,7 @@ TEST_F(StreakTextureTest, theLoadedTextureBecomesActiveAtTheStartAndTheDefaultSe
         EXPECT_EQ(4u, loader.requested.size()) << "id 0 asks for nothing";
         // the strip is handed the active texture, or the default without one
         for (float x : {0.0f, 1.0f, 2.0f}) {
-            g_now += 0.05;
+            g_streakNow += 0.05;
             streak->SetHost(Host(x), 1.0f, {1.0f, 1.0f, 1.0f, 1.0f});
             manager.Update();
         }
@@ -228,11 +228,11 @@ TEST_F(StreakTextureTest, theLoadedTextureBecomesActiveAtTheStartAndTheDefaultSe
         EXPECT_EQ(loader.textures[1], drawnWith);
         StreakParams plain = p;
         plain.texture = 0;
-        StreakEffect* untextured = manager.CreateStreak(&Now, plain);
+        StreakEffect* untextured = manager.CreateStreak(&NowStreak, plain);
         EXPECT_TRUE(manager.DestroyStreak(streak));
-        untextured->Start(g_now);
+        untextured->Start(g_streakNow);
         for (float x : {0.0f, 1.0f, 2.0f}) {
-            g_now += 0.05;
+            g_streakNow += 0.05;
             untextured->SetHost(Host(x), 1.0f, {1.0f, 1.0f, 1.0f, 1.0f});
             manager.Update();
         }
@@ -247,7 +247,7 @@ TEST_F(StreakTextureTest, theLoadedTextureBecomesActiveAtTheStartAndTheDefaultSe
     loader.answerAtOnce = true;
     StreakParams p;
     p.texture = kTexture;
-    StreakEffect streak(&Now, p);
+    StreakEffect streak(&NowStreak, p);
     EXPECT_FALSE(streak.HasPendingTexture());
     EXPECT_EQ(loader.textures[1], streak.LoadedTexture());
 }

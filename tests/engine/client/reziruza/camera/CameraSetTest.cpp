@@ -23,7 +23,7 @@ public:
     CameraController* Clone() const override { return new FixedController(*this); }
     bool GetView(const CameraStateParams&, CameraView& out) override
     {
-        out.target = At(m_at.x, m_at.y, m_at.z);
+        out.target = CameraSpotAt(m_at.x, m_at.y, m_at.z);
         out.lookAtOffset = {};
         out.cameraOffset = {};
         out.orientation = Quaternion::Identity();
@@ -198,7 +198,7 @@ TEST_F(CameraSetTest, AWallStopsTheCameraAtOnceAndTheClipSpringGlidesBack)
     set.PushCamera(Params(1, 0.0f));
     Step(set, 0.1); // activation
     Step(set, 0.1);
-    const Position lookAt = At(96.0f, 96.0f, 11.5f);
+    const Position lookAt = CameraSpotAt(96.0f, 96.0f, 11.5f);
     EXPECT_NEAR(lookAt.DistanceTo(set.GetPosition()), 8.0f, 1e-3f);
     wall.stopAt = 3.0f;
     Step(set, 0.1);
@@ -332,7 +332,7 @@ TEST_F(CameraSetTest, WaterPlanesKeepTheCameraAQuarterToTheWantedSide)
     set.PushCamera(Params(1, 0.0f));
     const CameraWaterPlane water{{0.0f, 0.0f, 1.0f}, -8.0f};
     CameraView view;
-    view.target = At(10, 10, 12);
+    view.target = CameraSpotAt(10, 10, 12);
     view.cameraOffset = {0.0f, 0.0f, -8.0f};
     Position out;
     set.PlaceCamera(view, true, 0.0f, false, &water, out);
@@ -346,7 +346,7 @@ TEST_F(CameraSetTest, WaterPlanesKeepTheCameraAQuarterToTheWantedSide)
     state->useWaterSurfacePhysics = true;
     state->followPlayerUnderwater = true;
     set.PushCamera(Params(1, 0.0f));
-    view.target = At(10, 10, 6);
+    view.target = CameraSpotAt(10, 10, 6);
     view.cameraOffset = {0.0f, 0.0f, 4.0f};
     set.PlaceCamera(view, true, 0.0f, true, &water, out);
     EXPECT_NEAR(out.GetOffset().z, 7.75f, 1e-4f);
@@ -357,7 +357,7 @@ TEST_F(CameraSetTest, WaterPlanesKeepTheCameraAQuarterToTheWantedSide)
 namespace {
 
 // A ceiling above the target: the segment to the look-at point hits it at a set distance.
-struct Ceiling : Straight {
+struct CameraCeiling : Straight {
     float height = 1.0f;
     bool Segment(const Position& start, const Position&, Position& hit, float& distance) override
     {
@@ -371,11 +371,11 @@ struct Ceiling : Straight {
 TEST_F(CameraSetTest, ACeilingCloserThanThePlayerSizeLeavesTheLookAtPointAlone)
 {
     descriptions.Add(1, new FixedController({10, 10, 0}), true);
-    Ceiling world;
+    CameraCeiling world;
     CameraSet set(&descriptions, &world);
     set.PushCamera(Params(1, 0.0f));
     CameraView view;
-    view.target = At(10, 10, 10);
+    view.target = CameraSpotAt(10, 10, 10);
     view.lookAtOffset = {0.0f, 0.0f, 4.0f};
     view.cameraOffset = {0.0f, -5.0f, 0.0f};
     Position out;
@@ -421,7 +421,7 @@ struct PlayerCameraTest : CameraSetTest {
 TEST_F(CameraSetTest, WithoutACameraThatPlacesItTheSetStandsAtItsStartView)
 {
     CameraSet set(&descriptions, nullptr);
-    const Position start = At(80, 80, 0);
+    const Position start = CameraSpotAt(80, 80, 0);
     set.SetStartView(start);
     EXPECT_TRUE(set.GetPosition().IsLocationValid()) << "at once, before a step";
     Step(set, 0.1);

@@ -118,7 +118,7 @@ struct Descriptions : CameraDescriptionSource {
 };
 
 // An outdoor position in one block.
-inline Position At(float x, float y, float z)
+inline Position CameraSpotAt(float x, float y, float z)
 {
     Position p;
     p.SetOutside(1, 100, 100, 0);
@@ -131,7 +131,7 @@ struct Fixture {
     {
         g_now = 100.0;
         SetCameraClock(&Clock);
-        target.where = At(96.0f, 96.0f, 10.0f);
+        target.where = CameraSpotAt(96.0f, 96.0f, 10.0f);
         SetCameraTargetResolver(&target);
     }
     ~Fixture()

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> Write(DBCameraState& state)
+std::vector<std::uint8_t> WriteDBCamera(DBCameraState& state)
 {
     MemoryArchive out;
     out.InitForWrite(BufferSlice());
@@ -22,7 +22,7 @@ std::vector<std::uint8_t> Write(DBCameraState& state)
     return {slice.GetData(), slice.GetData() + slice.GetLength()};
 }
 
-bool Read(const std::vector<std::uint8_t>& bytes, DBCameraState& state)
+bool ReadDBCamera(const std::vector<std::uint8_t>& bytes, DBCameraState& state)
 {
     MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     state.Serialize(in);
@@ -47,10 +47,10 @@ TEST_F(DBCameraStateTest, ARoundTripRecreatesTheControllerKindAndValues)
     controller->targetInfo.bone = 7;
     controller->lookAtOffsetSpringHalfLife = 0.75f;
     state.SetController(controller);
-    const auto bytes = Write(state);
+    const auto bytes = WriteDBCamera(state);
 
     DBCameraState read;
-    ASSERT_TRUE(Read(bytes, read));
+    ASSERT_TRUE(ReadDBCamera(bytes, read));
     EXPECT_EQ(read.cameraEntity, 0x70000010u);
     EXPECT_FLOAT_EQ(read.farClip, 1500.0f);
     EXPECT_TRUE(read.disableAutoTransitions);
@@ -62,29 +62,29 @@ TEST_F(DBCameraStateTest, ARoundTripRecreatesTheControllerKindAndValues)
     EXPECT_TRUE(copy->detachedMouse);
     EXPECT_EQ(copy->targetInfo.bone, 7u);
     EXPECT_FLOAT_EQ(copy->lookAtOffsetSpringHalfLife, 0.75f);
-    EXPECT_EQ(Write(read), bytes);
+    EXPECT_EQ(WriteDBCamera(read), bytes);
 }
 
 TEST_F(DBCameraStateTest, ABadBoolByteOrAnUnknownKindFailsAndLeavesNoController)
 {
     DBCameraState state;
     state.SetController(new ThirdPersonCameraController());
-    const auto good = Write(state);
+    const auto good = WriteDBCamera(state);
     // The object id (4) + entity (4) + three floats (12): the first bool byte follows.
     auto badBool = good;
     badBool[20] = 2;
     DBCameraState a;
-    EXPECT_FALSE(Read(badBool, a));
+    EXPECT_FALSE(ReadDBCamera(badBool, a));
     EXPECT_EQ(a.GetController(), nullptr);
     auto badKind = good;
     badKind[24] = 9;
     DBCameraState b;
-    EXPECT_FALSE(Read(badKind, b));
+    EXPECT_FALSE(ReadDBCamera(badKind, b));
     EXPECT_EQ(b.GetController(), nullptr);
     auto cut = good;
     cut.resize(cut.size() - 3);
     DBCameraState c;
-    EXPECT_FALSE(Read(cut, c));
+    EXPECT_FALSE(ReadDBCamera(cut, c));
     EXPECT_EQ(c.GetController(), nullptr);
 }
 
@@ -106,7 +106,7 @@ TEST_F(DBCameraStateTest, TheEngineMakesAControllerOfEachKindOneToFour)
         BufferSlice slice = out.GetWrittenSlice();
         const std::vector<std::uint8_t> bytes(slice.GetData(), slice.GetData() + slice.GetLength());
         DBCameraState read;
-        ASSERT_TRUE(Read(bytes, read)) << kind;
+        ASSERT_TRUE(ReadDBCamera(bytes, read)) << kind;
         EXPECT_EQ(read.GetController()->GetControllerType(), kind);
     }
     EXPECT_EQ(MakeEngineCameraController(5), nullptr);

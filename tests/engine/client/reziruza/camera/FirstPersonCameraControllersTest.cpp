@@ -32,7 +32,7 @@ TEST_F(EyeTest, FirstPersonKeysTurnAgainstTheThirdPersonDirectionAndTakeOverTheS
     FirstPersonCameraController c;
     Quaternion seen;
     seen.SetFromEuler(40.0f * 0.017453292f, 10.0f * 0.017453292f, 0.0f);
-    Position camera = At(96, 90, 10);
+    Position camera = CameraSpotAt(96, 90, 10);
     camera.frame.rotation = seen;
     c.Update(params, camera, 0.1f, true);
     EXPECT_NEAR(c.GetYaw(), 40.0f, 1e-3f);
@@ -60,7 +60,7 @@ TEST_F(EyeTest, ACinematicCameraSnapsToItsTargetWhenLiveAgainAndLooksAlongTheReq
     ASSERT_TRUE(c.IsActivated());
     c.Update(params, InvalidPosition, 0.1f, false);
     EXPECT_FALSE(c.IsActivated());
-    target.where = At(40.0f, 40.0f, 5.0f);
+    target.where = CameraSpotAt(40.0f, 40.0f, 5.0f);
     c.Update(params, InvalidPosition, 0.1f, true);
     CameraView view;
     c.GetView(params, view);

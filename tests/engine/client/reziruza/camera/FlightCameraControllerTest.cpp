@@ -107,7 +107,7 @@ TEST_F(FlightTest, TheCameraStartsAtItsTargetAndRejoinsItAfterATeleport)
     CameraView view;
     c.GetView(params, view);
     EXPECT_NEAR(view.target.GetOffset().z, 11.5f, 1e-4f);
-    target.where = At(50.0f, 50.0f, 10.0f);
+    target.where = CameraSpotAt(50.0f, 50.0f, 10.0f);
     target.where.SetOutside(1, 120, 100, 0);
     target.where.SetOffset({50.0f, 50.0f, 10.0f});
     c.GetView(params, view);

@@ -19,7 +19,7 @@ public:
     CameraController* Clone() const override { return new StillController(*this); }
     bool GetView(const CameraStateParams&, CameraView& out) override
     {
-        out.target = At(10.0f, 10.0f, 0.0f);
+        out.target = CameraSpotAt(10.0f, 10.0f, 0.0f);
         out.orientation = Quaternion::Identity();
         return true;
     }

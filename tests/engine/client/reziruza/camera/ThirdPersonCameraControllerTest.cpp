@@ -15,7 +15,7 @@ namespace {
 struct ThirdPersonTest : ::testing::Test, Fixture {
     ThirdPersonCameraController c;
     CameraStateParams params;
-    void Activate() { c.Update(params, At(96, 90, 10), 0.0f, true); }
+    void Activate() { c.Update(params, CameraSpotAt(96, 90, 10), 0.0f, true); }
 };
 
 TEST(ThirdPersonYaw, A190DegreeYawComparesAsMinus170AndClampsToTheLowLimit)
@@ -100,9 +100,9 @@ TEST_F(ThirdPersonTest, TheTargetFadesWithinTheFadeDistanceAtAFastHalfLife)
     c.targetFadeDistance = 3.0f;
     c.targetFadeOpacity = 0.25f;
     Activate();
-    c.Update(params, At(96, 80, 10), 0.0f, true); // first live step, far away
+    c.Update(params, CameraSpotAt(96, 80, 10), 0.0f, true); // first live step, far away
     EXPECT_FLOAT_EQ(c.GetTargetOpacity(), 1.0f);
-    c.Update(params, At(96, 95, 11), 0.0f, true);
+    c.Update(params, CameraSpotAt(96, 95, 11), 0.0f, true);
     g_now += 0.05;
     EXPECT_NEAR(c.GetTargetOpacity(), 0.625f, 1e-3f);
     g_now += 1.0;
@@ -148,15 +148,15 @@ TEST_F(ThirdPersonTest, TheGroundProbeIgnoresSlopesSteeperThan45Degrees)
     target.groundNormal = Vec3{0.0f, tilt, 1.0f} * (1.0f / std::sqrt(1.0f + tilt * tilt));
     target.steepNormal = Vec3{0.0f, 2.0f, 1.0f} * (1.0f / std::sqrt(5.0f));
     Vec3 n;
-    ASSERT_TRUE(ThirdPersonCameraController::ProbeGround(At(96, 96, 10), 0.0f, n));
+    ASSERT_TRUE(ThirdPersonCameraController::ProbeGround(CameraSpotAt(96, 96, 10), 0.0f, n));
     EXPECT_NEAR(n.y, target.groundNormal.y, 1e-5f);
     // The right-hand ray lands on a wall-like slope: the other three decide.
     target.steepFromX = 96.5f;
-    ASSERT_TRUE(ThirdPersonCameraController::ProbeGround(At(96, 96, 10), 0.0f, n));
+    ASSERT_TRUE(ThirdPersonCameraController::ProbeGround(CameraSpotAt(96, 96, 10), 0.0f, n));
     EXPECT_NEAR(n.y, target.groundNormal.y, 1e-5f);
     target.steepFromX = -1.0f;
-    EXPECT_FALSE(ThirdPersonCameraController::ProbeGround(At(96, 96, 10), 0.0f, n)) << "only steep ground";
-    EXPECT_FALSE(ThirdPersonCameraController::ProbeGround(At(96, 96, 12), 0.0f, n)) << "ground out of reach";
+    EXPECT_FALSE(ThirdPersonCameraController::ProbeGround(CameraSpotAt(96, 96, 10), 0.0f, n)) << "only steep ground";
+    EXPECT_FALSE(ThirdPersonCameraController::ProbeGround(CameraSpotAt(96, 96, 12), 0.0f, n)) << "ground out of reach";
 }
 
 TEST_F(ThirdPersonTest, AligningToSlopeTiltsThePitchWithTheGroundAlongTheView)
@@ -166,19 +166,19 @@ TEST_F(ThirdPersonTest, AligningToSlopeTiltsThePitchWithTheGroundAlongTheView)
     target.groundNormal = Vec3{0.0f, -0.5f, 1.0f} * (1.0f / std::sqrt(1.25f));
     c.SetAlignToSlope(true);
     Activate();
-    c.Update(params, At(96, 90, 10), 0.0f, true);
+    c.Update(params, CameraSpotAt(96, 90, 10), 0.0f, true);
     const float slope = std::asin(0.5f / std::sqrt(1.25f)) * 57.29578f;
     EXPECT_NEAR(c.GetPitch(), 0.0f, 1e-3f) << "the first live step keeps the camera's own pitch";
     target.groundNormal = Vec3{0.0f, 0.0f, 1.0f};
-    c.Update(params, At(96, 90, 10), 0.0f, true);
+    c.Update(params, CameraSpotAt(96, 90, 10), 0.0f, true);
     g_now += 10.0;
-    c.Update(params, At(96, 90, 10), 0.0f, true);
+    c.Update(params, CameraSpotAt(96, 90, 10), 0.0f, true);
     EXPECT_NEAR(c.GetPitch(), -slope, 0.05f) << "level ground: the pitch loses the slope it started on";
     c.supportsAlignToSlope = false;
     const float before = c.GetPitch();
     target.groundNormal = Vec3{0.0f, -0.5f, 1.0f} * (1.0f / std::sqrt(1.25f));
     g_now += 10.0;
-    c.Update(params, At(96, 90, 10), 0.0f, true);
+    c.Update(params, CameraSpotAt(96, 90, 10), 0.0f, true);
     EXPECT_FLOAT_EQ(c.GetPitch(), before);
 }
 

@@ -77,7 +77,7 @@ CelestialBodyDescription Body(DID entity, float heading, float pitch, float scal
     return d;
 }
 
-Position Camera()
+Position CameraCelestialBody()
 {
     Position p;
     p.SetOutside(1, 5, 5, 0);
@@ -140,9 +140,9 @@ TEST(CelestialBodySet, bodiesFollowTheCameraTurnedByHeadingThenPitch)
     RecordingBodies world;
     CelestialBodySet set(&world);
     set.SetDescriptions({Body(0x02000001u, 90.0f, 0.0f, 1.0f), Body(0x02000002u, 0.0f, 90.0f, 1.0f)});
-    set.FollowCamera(Camera());
+    set.FollowCamera(CameraCelestialBody());
     EXPECT_FLOAT_EQ(world.Of(set, 0).frame.frame.origin.z, 50.0f);
-    EXPECT_EQ(world.Of(set, 0).frame.blockX, Camera().blockX);
+    EXPECT_EQ(world.Of(set, 0).frame.blockX, CameraCelestialBody().blockX);
     // Heading 90 turns the forward axis from +y to -x: the body's direction is +x.
     const Vec3 east = CelestialBodySet::Direction(set.Descriptions()[0]);
     EXPECT_NEAR(east.x, 1.0f, 1e-5f);
@@ -163,7 +163,7 @@ TEST(CelestialBodySet, onlyFlatBodiesAreLaidOntoTheHorizon)
     EXPECT_FLOAT_EQ(world.Of(set, 0).axisScale.z, 25.0f / 20.0f);
     EXPECT_FLOAT_EQ(set.GetVerticalOffset(1), 0.0f);
     EXPECT_FLOAT_EQ(world.Of(set, 1).axisScale.z, 1.0f);
-    set.FollowCamera(Camera());
+    set.FollowCamera(CameraCelestialBody());
     EXPECT_FLOAT_EQ(world.Of(set, 0).frame.frame.origin.z, 45.0f);
 }
 
@@ -178,10 +178,10 @@ TEST(CelestialBodySet, flaresAreDrawnAtThreeThousandUnitsOnlyWhenAllowedAndVisib
     faint.entity = 0x02000002u;
     faint.scale = 0.0001f;
     set.SetDescriptions({sun, faint, Body(0x02000003u, 0, 0, 1.0f)});
-    set.DrawFlares(Camera(), false);
+    set.DrawFlares(CameraCelestialBody(), false);
     EXPECT_TRUE(world.flares.empty());
     set.SetFade(0.5f, 0.5f);
-    set.DrawFlares(Camera(), true);
+    set.DrawFlares(CameraCelestialBody(), true);
     ASSERT_EQ(world.flares.size(), 1u);
     EXPECT_NEAR(world.flares[0].first.frame.origin.x, 80.0f + 3000.0f, 0.01f);
     EXPECT_FLOAT_EQ(world.flares[0].second[3], 0.4f);
@@ -194,18 +194,18 @@ TEST(CelestialBodySet, theSunIsTheStrongestLightSourceAndNoneAnswersFalse)
     Position at;
     EnvColour colour{};
     set.SetDescriptions({Body(0x02000001u, 0, 0, 1.0f)});
-    EXPECT_FALSE(set.FindSun(Camera(), 100.0f, &at, &colour));
+    EXPECT_FALSE(set.FindSun(CameraCelestialBody(), 100.0f, &at, &colour));
     CelestialBodyDescription moon = Body(0x02000002u, 0, 45.0f, 0.5f);
     moon.lightSource = true;
     CelestialBodyDescription sun = Body(0x02000003u, 90.0f, 0.0f, 2.0f);
     sun.lightSource = true;
     set.SetDescriptions({Body(0x02000001u, 0, 0, 9.0f), moon, sun});
     set.SetFade(0.5f, 0.5f);
-    ASSERT_TRUE(set.FindSun(Camera(), 100.0f, &at, &colour));
+    ASSERT_TRUE(set.FindSun(CameraCelestialBody(), 100.0f, &at, &colour));
     EXPECT_NEAR(at.frame.origin.x, 180.0f, 1e-3f);
     EXPECT_FLOAT_EQ(colour[3], 1.0f);
     set.SetFade(0.0f, 0.0f);
-    EXPECT_FALSE(set.FindSun(Camera(), 100.0f, &at, &colour));
+    EXPECT_FALSE(set.FindSun(CameraCelestialBody(), 100.0f, &at, &colour));
 }
 
 TEST(CelestialBodySet, theDescriptorsSkyObjectsBecomeBodiesInTheirTimeWindow)

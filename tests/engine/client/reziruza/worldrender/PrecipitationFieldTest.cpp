@@ -7,7 +7,7 @@
 
 namespace {
 
-class FakeWorld final : public PrecipitationWorld {
+class PrecipitationFakeWorld final : public PrecipitationWorld {
 public:
     bool Probe(const Position& start, const Vec3&, float, bool& hit, Position& point) override
     {
@@ -47,7 +47,7 @@ public:
     int draws = 0;
 };
 
-Position Camera(float x, float y, float z = 5.0f)
+Position CameraPrecipitation(float x, float y, float z = 5.0f)
 {
     Position p;
     p.SetOutside(1, 40, 40, 0);
@@ -66,7 +66,7 @@ protected:
                             secondOpen);
     }
 
-    FakeWorld world;
+    PrecipitationFakeWorld world;
 };
 
 TEST_F(PrecipitationFieldTest, theDefaultsGiveBuffersThatFitSixteenBitIndices)
@@ -82,7 +82,7 @@ TEST_F(PrecipitationFieldTest, theDefaultsGiveBuffersThatFitSixteenBitIndices)
     PrecipitationField overflow(world, 5);
     EXPECT_FALSE(overflow.Init(PrecipitationField::kSnowTexture, tooMany));
     EXPECT_EQ(overflow.GetVertexBuffer(), nullptr);
-    EXPECT_FALSE(Frame(overflow, Camera(10, 10), 1.0f));
+    EXPECT_FALSE(Frame(overflow, CameraPrecipitation(10, 10), 1.0f));
 }
 
 TEST_F(PrecipitationFieldTest, intensityZeroLocksNothingAndTheDetailScalesTheRecordsUsed)
@@ -90,15 +90,15 @@ TEST_F(PrecipitationFieldTest, intensityZeroLocksNothingAndTheDetailScalesTheRec
     PrecipitationField rain(world, 1);
     ASSERT_TRUE(rain.Init(PrecipitationField::kRainTexture, PrecipitationParams::Rain()));
     const std::uint32_t locks = rain.GetVertexBuffer()->GetLockCount();
-    EXPECT_FALSE(Frame(rain, Camera(10, 10), 0.0f));
+    EXPECT_FALSE(Frame(rain, CameraPrecipitation(10, 10), 0.0f));
     EXPECT_EQ(rain.GetActiveCount(), 0u);
     EXPECT_EQ(rain.GetVertexBuffer()->GetLockCount(), locks);
     EXPECT_EQ(world.probes, 0);
     world.detail = 0;
-    EXPECT_TRUE(Frame(rain, Camera(10, 10), 1.5f));
+    EXPECT_TRUE(Frame(rain, CameraPrecipitation(10, 10), 1.5f));
     EXPECT_EQ(rain.GetActiveCount(), 900u);
     world.detail = 1;
-    Frame(rain, Camera(10, 10), 1.0f);
+    Frame(rain, CameraPrecipitation(10, 10), 1.0f);
     EXPECT_EQ(rain.GetActiveCount(), 1800u);
 }
 
@@ -106,7 +106,7 @@ TEST_F(PrecipitationFieldTest, withoutWindRainFallsStraightDownAndADropWithoutGr
 {
     PrecipitationField rain(world, 1);
     ASSERT_TRUE(rain.Init(PrecipitationField::kRainTexture, PrecipitationParams::Rain()));
-    Frame(rain, Camera(10, 10, 5.0f), 0.001f); // 3 records at detail 2
+    Frame(rain, CameraPrecipitation(10, 10, 5.0f), 0.001f); // 3 records at detail 2
     EXPECT_EQ(rain.GetFallDirection().x, 0.0f);
     EXPECT_EQ(rain.GetFallDirection().y, 0.0f);
     EXPECT_EQ(rain.GetFallDirection().z, -1.0f);
@@ -122,7 +122,7 @@ TEST_F(PrecipitationFieldTest, withoutWindRainFallsStraightDownAndADropWithoutGr
     // With wind the direction leans with it.
     world.wind = {9.8f, 0.0f, 0.0f};
     world.now += 1.0;
-    Frame(rain, Camera(10, 10, 5.0f), 0.001f);
+    Frame(rain, CameraPrecipitation(10, 10, 5.0f), 0.001f);
     EXPECT_NEAR(rain.GetFallDirection().x, std::sqrt(0.5f), 1e-6f);
 }
 
@@ -130,22 +130,22 @@ TEST_F(PrecipitationFieldTest, theCentreMovesOnlyBeyondTheRecentreDistanceAndCar
 {
     PrecipitationField rain(world, 1);
     ASSERT_TRUE(rain.Init(PrecipitationField::kRainTexture, PrecipitationParams::Rain()));
-    Frame(rain, Camera(10, 10), 0.01f);
+    Frame(rain, CameraPrecipitation(10, 10), 0.01f);
     const Vec3 centre = rain.GetCentre().GetOffset();
     const PrecipitationParticle before = rain.Particles()[0];
-    Frame(rain, Camera(12.5f, 10), 0.01f);
+    Frame(rain, CameraPrecipitation(12.5f, 10), 0.01f);
     EXPECT_EQ(rain.GetCentre().GetOffset().x, centre.x);
-    Frame(rain, Camera(13.0f, 10), 0.01f);
+    Frame(rain, CameraPrecipitation(13.0f, 10), 0.01f);
     EXPECT_EQ(rain.GetCentre().GetOffset().x, 13.0f);
     const PrecipitationParticle& after = rain.Particles()[0];
     if (!after.respawn) {
         EXPECT_FLOAT_EQ(after.spawnX, before.spawnX - 3.0f);
     }
     // A long move respawns every record beyond the respawn distance.
-    Frame(rain, Camera(150.0f, 10), 0.0f);
+    Frame(rain, CameraPrecipitation(150.0f, 10), 0.0f);
     world.now += 0.01;
     bool open = false, second = false;
-    rain.Update(Camera(150.0f, 10), Camera(150, 10), Camera(150, 10), 0.01f, kEnvWhite, {1, 0, 0}, {0, 0, 1}, nullptr,
+    rain.Update(CameraPrecipitation(150.0f, 10), CameraPrecipitation(150, 10), CameraPrecipitation(150, 10), 0.01f, kEnvWhite, {1, 0, 0}, {0, 0, 1}, nullptr,
                 nullptr, nullptr, open, second);
     for (std::uint32_t i = 0; i < rain.GetActiveCount(); ++i)
         EXPECT_LE(rain.Particles()[i].spawnX * rain.Particles()[i].spawnX, 900.0f + 1e-3f);
@@ -156,7 +156,7 @@ TEST_F(PrecipitationFieldTest, aRainQuadRunsFromItsUpperToItsLowerEndInTheQuadOr
     PrecipitationField rain(world, 1);
     ASSERT_TRUE(rain.Init(PrecipitationField::kRainTexture, PrecipitationParams::Rain()));
     world.hitGround = true;
-    ASSERT_TRUE(Frame(rain, Camera(10, 10, 5.0f), 0.0004f)); // one record
+    ASSERT_TRUE(Frame(rain, CameraPrecipitation(10, 10, 5.0f), 0.0004f)); // one record
     ASSERT_EQ(rain.GetActiveCount(), 1u);
     const auto* v = reinterpret_cast<const PrecipitationVertex*>(rain.GetVertexBuffer()->Data());
     const PrecipitationParticle& p = rain.Particles()[0];
@@ -188,10 +188,10 @@ TEST_F(PrecipitationFieldTest, snowWritesFiveFlakesPerRecordAndStartsAfreshAfter
 {
     PrecipitationField snow(world, 5);
     ASSERT_TRUE(snow.Init(PrecipitationField::kSnowTexture, PrecipitationParams::Snow()));
-    ASSERT_TRUE(Frame(snow, Camera(10, 10), 0.001f));
+    ASSERT_TRUE(Frame(snow, CameraPrecipitation(10, 10), 0.001f));
     EXPECT_EQ(snow.GetActiveCount(), 3u);
     EXPECT_EQ(snow.Particles()[0].expiry, 1.0); // placed
-    EXPECT_FALSE(Frame(snow, Camera(10, 10), 0.0f));
+    EXPECT_FALSE(Frame(snow, CameraPrecipitation(10, 10), 0.0f));
     EXPECT_TRUE(snow.Particles()[0].respawn);
 }
 
@@ -203,27 +203,27 @@ TEST_F(PrecipitationFieldTest, aDrawCoversTheActiveQuadsAroundTheCentreAndNeedsT
     EXPECT_FALSE(rain.Draw()) << "nothing filled yet";
     EXPECT_EQ(world.draws, 0);
 
-    ASSERT_TRUE(Frame(rain, Camera(10, 10), 0.5f));
+    ASSERT_TRUE(Frame(rain, CameraPrecipitation(10, 10), 0.5f));
     ASSERT_TRUE(rain.Draw());
     EXPECT_EQ(world.drawnKey, PrecipitationField::kRainTexture);
     EXPECT_EQ(world.drawnVertices, 1500u * 4);
     EXPECT_EQ(world.drawnTriangles, 1500u * 2);
     EXPECT_TRUE(world.drawnAt.SameFields(rain.GetCentre()));
 
-    ASSERT_TRUE(Frame(snow, Camera(10, 10), 0.1f));
+    ASSERT_TRUE(Frame(snow, CameraPrecipitation(10, 10), 0.1f));
     ASSERT_TRUE(snow.Draw());
     EXPECT_EQ(world.drawnKey, PrecipitationField::kSnowTexture);
     EXPECT_EQ(world.drawnTriangles, 300u * 5 * 2);
 
     // An intensity that gives no record draws nothing.
-    EXPECT_FALSE(Frame(rain, Camera(10, 10), 0.0f));
+    EXPECT_FALSE(Frame(rain, CameraPrecipitation(10, 10), 0.0f));
     EXPECT_FALSE(rain.Draw());
 
     // Without its texture a field never draws.
     world.textureLoads = false;
     PrecipitationField bare(world, 1);
     EXPECT_FALSE(bare.Init(PrecipitationField::kRainTexture, PrecipitationParams::Rain()));
-    Frame(bare, Camera(10, 10), 1.0f);
+    Frame(bare, CameraPrecipitation(10, 10), 1.0f);
     const int before = world.draws;
     EXPECT_FALSE(bare.Draw());
     EXPECT_EQ(world.draws, before);

@@ -15,7 +15,7 @@ Scene*& TestScene()
     return scene;
 }
 
-double TestClock()
+double TestClockSceneLandscape()
 {
     return 5.0;
 }
@@ -71,7 +71,7 @@ TEST_F(SceneLandscapeBuilderTest, theNearSquareEntersTheSceneAndLeavesItWithTheL
 {
     Scene& scene = *TestScene();
     const std::uint32_t before = scene.ObjectCount();
-    SceneLandscapeBuilder builder([] { return TestScene(); }, &TestClock);
+    SceneLandscapeBuilder builder([] { return TestScene(); }, &TestClockSceneLandscape);
     {
         WorldLandscape landscape(builder);
         landscape.SetCentre(NearAt(10, 10), 1, 0);
@@ -94,7 +94,7 @@ TEST_F(SceneLandscapeBuilderTest, aSecondSurfaceAddsItsOwnMeshAndBadDataBuildsNo
 {
     Scene& scene = *TestScene();
     const std::uint32_t before = scene.ObjectCount();
-    SceneLandscapeBuilder builder([] { return TestScene(); }, &TestClock);
+    SceneLandscapeBuilder builder([] { return TestScene(); }, &TestClockSceneLandscape);
     float lowest = 0.0f;
     bool water = true;
     ASSERT_TRUE(builder.BuildNearBlock(NearAt(3, 4), 0.0f, 0.0f, true, lowest, water));
@@ -121,7 +121,7 @@ TEST_F(SceneLandscapeBuilderTest, aSecondSurfaceAddsItsOwnMeshAndBadDataBuildsNo
 
 TEST_F(SceneLandscapeBuilderTest, theGridMakesItsLandscapeOverTheBuilderAtTheFirstCentring)
 {
-    SceneLandscapeBuilder builder([] { return TestScene(); }, &TestClock);
+    SceneLandscapeBuilder builder([] { return TestScene(); }, &TestClockSceneLandscape);
     WorldLandscapeGrid grid(&builder, nullptr);
     ASSERT_TRUE(grid.Init());
     grid.SetCentre(NearAt(20, 20));
@@ -137,7 +137,7 @@ TEST_F(SceneLandscapeBuilderTest, distantSectorsBuildChunkMeshesAndWaterAndLeave
     Scene& scene = *TestScene();
     const std::uint32_t before = scene.ObjectCount();
     ChunkLoads() = 0;
-    SceneLandscapeBuilder builder([] { return TestScene(); }, &TestClock, &TestChunks);
+    SceneLandscapeBuilder builder([] { return TestScene(); }, &TestClockSceneLandscape, &TestChunks);
     {
         WorldLandscape landscape(builder);
         // Distant radius 1 around sector (3, 3): nine sectors, one of them without terrain.
@@ -183,7 +183,7 @@ DistantLandscapeChunk* ChunksWithSprites(std::int32_t region, std::uint32_t sx, 
 TEST_F(SceneLandscapeBuilderTest, theDistantWaterMirrorsAndTheSectorsHandTheirSpritesToTheLandscape)
 {
     Scene& scene = *TestScene();
-    SceneLandscapeBuilder builder([] { return TestScene(); }, &TestClock, &ChunksWithSprites);
+    SceneLandscapeBuilder builder([] { return TestScene(); }, &TestClockSceneLandscape, &ChunksWithSprites);
     builder.SetSpriteDataSource(&SpriteTypes);
     WorldLandscape landscape(builder);
     landscape.SetCentre(NearAt(10, 10), 1, 1);

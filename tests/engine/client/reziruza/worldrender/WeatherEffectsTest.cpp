@@ -166,7 +166,7 @@ public:
     std::vector<Position> emitted, placed;
 };
 
-Position At(float x, float y, float z)
+Position AtWeather(float x, float y, float z)
 {
     Position p;
     p.SetOutside(1, 3, 4, 0);
@@ -194,7 +194,7 @@ const Vec3 kUp(0.0f, 0.0f, 1.0f);
 
 TEST(WeatherCamera, theHeavierWeatherChoosesWhichEmittersFollowTheReferenceAndTheCamera)
 {
-    const Position camera = At(10.0f, 10.0f, 20.0f), reference = At(50.0f, 50.0f, 0.0f);
+    const Position camera = AtWeather(10.0f, 10.0f, 20.0f), reference = AtWeather(50.0f, 50.0f, 0.0f);
     struct Case {
         const char* what;
         float rain, snow;
@@ -245,7 +245,7 @@ TEST(WeatherCamera, theHeavierWeatherChoosesWhichEmittersFollowTheReferenceAndTh
 TEST(WeatherCamera, dropsReachTheLensOnlyWhenTheCameraLooksIntoTheFall)
 {
     SeedRandom(11);
-    const Position camera = At(10.0f, 10.0f, 20.0f);
+    const Position camera = AtWeather(10.0f, 10.0f, 20.0f);
     RecordedWeather into, away, across;
     for (int frame = 0; frame < 200; ++frame) {
         into.weather.UpdateCameraWeather(camera, kUp, true, false, 1.0f, 0.0f, kDown, kDown, camera);
@@ -277,7 +277,7 @@ public:
     void GetBoneSegments(std::vector<WeatherBodySegment>& out) override { out = segments; }
     bool UpdatesThisFrame() override { return true; }
     void UpdateAttachments() override {}
-    Position position = At(80.0f, 80.0f, 10.0f);
+    Position position = AtWeather(80.0f, 80.0f, 10.0f);
     std::vector<WeatherBodySegment> segments;
     bool hasWater = false, noRipples = false;
     float water = 0.0f;
@@ -352,7 +352,7 @@ TEST(WeatherOnBody, ripplesRingALimbCrossingTheSurfaceAndBubblesRiseFromDeepOnes
 TEST(WeatherAmbient, theRippleAndBubbleEmittersStayAtTheReference)
 {
     RecordedWeather w;
-    const Position reference = At(5.0f, 6.0f, 7.0f);
+    const Position reference = AtWeather(5.0f, 6.0f, 7.0f);
     w.weather.UpdateAmbientEmitters(reference);
     ASSERT_EQ(w[kRipplesEmitter].placed.size(), 1u);
     ASSERT_EQ(w[kBubblesEmitter].placed.size(), 1u);

@@ -11,7 +11,7 @@ namespace {
 
 using worldrendertest::CountingBuilder;
 
-CellLocation Block(int x, int y, std::int32_t region = 1)
+CellLocation BlockWorld(int x, int y, std::int32_t region = 1)
 {
     CellLocation c;
     c.region = region;
@@ -35,10 +35,10 @@ TEST(WorldLandscape, theNearSquareIsBuiltAroundTheCentreWithinTheRegion)
 {
     CountingBuilder builder;
     WorldLandscape landscape(builder);
-    landscape.SetCentre(Block(100, 100), 2, 1);
+    landscape.SetCentre(BlockWorld(100, 100), 2, 1);
     EXPECT_EQ(landscape.NearBlocks().size(), 25u);
     EXPECT_EQ(landscape.NearBlocks().front().offset.x, -320.0f);
-    landscape.SetCentre(Block(0, 0), 2, 1); // a jump: the edge cuts the square
+    landscape.SetCentre(BlockWorld(0, 0), 2, 1); // a jump: the edge cuts the square
     EXPECT_EQ(landscape.NearBlocks().size(), 9u);
     EXPECT_EQ(builder.nearReleased, 25);
     float distance = 0.0f, height = 0.0f;
@@ -56,7 +56,7 @@ TEST(WorldLandscape, theShadowCastersAreTheNearMeshesWithTheirBlocksOffsets)
     std::vector<Vec3> offsets;
     landscape.CollectShadowCasters(meshes, offsets);
     EXPECT_TRUE(meshes.empty()) << "no centre, no near landscape";
-    landscape.SetCentre(Block(100, 100), 1, 1);
+    landscape.SetCentre(BlockWorld(100, 100), 1, 1);
     landscape.CollectShadowCasters(meshes, offsets);
     ASSERT_EQ(meshes.size(), 18u); // 9 blocks, two meshes each
     ASSERT_EQ(offsets.size(), meshes.size());
@@ -70,12 +70,12 @@ TEST(WorldLandscape, oneBlockMovesKeepTheDistantSectorsAndATwoBlockJumpDropsThem
 {
     CountingBuilder builder;
     WorldLandscape landscape(builder);
-    landscape.SetCentre(Block(100, 100), 2, 2);
+    landscape.SetCentre(BlockWorld(100, 100), 2, 2);
     const std::size_t sectors = landscape.DistantSectors().size();
     EXPECT_EQ(sectors, 25u);
-    landscape.SetCentre(Block(101, 100), 2, 2);
+    landscape.SetCentre(BlockWorld(101, 100), 2, 2);
     EXPECT_TRUE(builder.released.empty());
-    landscape.SetCentre(Block(103, 100), 2, 2);
+    landscape.SetCentre(BlockWorld(103, 100), 2, 2);
     EXPECT_EQ(builder.released.size(), sectors);
 }
 
@@ -83,12 +83,12 @@ TEST(WorldLandscape, theBuildOriginOffsetResetsBeforeReaching2048)
 {
     CountingBuilder builder;
     WorldLandscape landscape(builder);
-    landscape.SetCentre(Block(50, 50), 1, 1);
+    landscape.SetCentre(BlockWorld(50, 50), 1, 1);
     for (int i = 1; i <= 12; ++i)
-        landscape.SetCentre(Block(50 + i, 50), 1, 1);
+        landscape.SetCentre(BlockWorld(50 + i, 50), 1, 1);
     EXPECT_FLOAT_EQ(landscape.GetBuildOriginX(), 12 * 160.0f);
     const std::uint32_t rebuilds = landscape.GetNearRebuilds();
-    landscape.SetCentre(Block(63, 50), 1, 1); // 2,080 would be reached
+    landscape.SetCentre(BlockWorld(63, 50), 1, 1); // 2,080 would be reached
     EXPECT_FLOAT_EQ(landscape.GetBuildOriginX(), 0.0f);
     EXPECT_EQ(landscape.GetNearRebuilds(), rebuilds + 1);
     EXPECT_FLOAT_EQ(builder.lastBuildX, 160.0f); // the last block of the new square at the new origin
@@ -98,7 +98,7 @@ TEST(WorldLandscape, coveredBlocksAndStitchFlagsFollowTheNearRadius)
 {
     CountingBuilder builder;
     WorldLandscape landscape(builder);
-    landscape.SetCentre(Block(100, 100), 2, 3);
+    landscape.SetCentre(BlockWorld(100, 100), 2, 3);
     const auto& sectors = landscape.DistantSectors();
     // Block (105, 100) of sector (35, 33) is at d2 = 25 (level 2); its left neighbour (104, 100)
     // is at level 1, lower, so it stitches towards it. Nothing stitches within a level.
@@ -116,7 +116,7 @@ TEST(WorldLandscape, coveredBlocksAndStitchFlagsFollowTheNearRadius)
     EXPECT_FALSE(covered->second.blocks[4].notCovered); // block (100, 100) itself
     // The same states again rebuild no index data.
     const int rebuilds = builder.indexRebuilds;
-    landscape.SetCentre(Block(100, 100), 2, 3);
+    landscape.SetCentre(BlockWorld(100, 100), 2, 3);
     EXPECT_EQ(builder.indexRebuilds, rebuilds);
 }
 
@@ -124,9 +124,9 @@ TEST(WorldLandscape, aSectorLastUsed239sAgoSurvivesAPurgeAnd241sDoesNot)
 {
     CountingBuilder builder;
     WorldLandscape landscape(builder);
-    landscape.SetCentre(Block(100, 100), 1, 1);
+    landscape.SetCentre(BlockWorld(100, 100), 1, 1);
     builder.now = 1000.0;
-    landscape.SetCentre(Block(101, 100), 1, 0); // only the centre's sector stays in use
+    landscape.SetCentre(BlockWorld(101, 100), 1, 0); // only the centre's sector stays in use
     const std::size_t before = landscape.DistantSectors().size();
     builder.now = 1239.0;
     landscape.PurgeDistantSectors();
@@ -140,7 +140,7 @@ TEST(WorldLandscape, aHugeDistantRadiusEnumeratesOnlyTheRegionsSectors)
 {
     CountingBuilder builder;
     WorldLandscape landscape(builder);
-    landscape.SetCentre(Block(127, 127), 0, 0xFFFFFFFFu);
+    landscape.SetCentre(BlockWorld(127, 127), 0, 0xFFFFFFFFu);
     EXPECT_EQ(landscape.DistantSectors().size(), 85u * 85u);
 }
 
@@ -170,7 +170,7 @@ public:
     float waterHeight = 10.0f;
 };
 
-Position At(float z)
+Position AtWorld(float z)
 {
     Position p;
     p.SetOutside(1, 100, 100, 0);
@@ -184,12 +184,12 @@ TEST(WorldLandscapeGrid, aWorldLandscapeComesWithTheFirstCentringAndIsReplacedIn
     WorldLandscapeGrid object(&builder, nullptr);
     ASSERT_TRUE(object.Init());
     EXPECT_EQ(object.GetWorldLandscape(), nullptr);
-    object.SetCentre(Block(100, 100));
+    object.SetCentre(BlockWorld(100, 100));
     WorldLandscape* first = object.GetWorldLandscape();
     ASSERT_NE(first, nullptr);
-    object.SetCentre(Block(101, 100));
+    object.SetCentre(BlockWorld(101, 100));
     EXPECT_EQ(object.GetWorldLandscape(), first);
-    object.SetCentre(Block(101, 100, 2));
+    object.SetCentre(BlockWorld(101, 100, 2));
     EXPECT_NE(object.GetWorldLandscape(), nullptr);
     EXPECT_EQ(object.GetWorldLandscape()->GetCentre().region, 2);
 }
@@ -200,10 +200,10 @@ TEST(WorldLandscapeGrid, oneUnitBelowTheWaterIsUnderWaterAndWithinToleranceIsNot
     WaterQueries water;
     WorldLandscapeGrid object(&builder, &water);
     ASSERT_TRUE(object.Init());
-    object.SetCentre(Block(100, 100));
-    object.UpdateForPosition(At(9.0f));
+    object.SetCentre(BlockWorld(100, 100));
+    object.UpdateForPosition(AtWorld(9.0f));
     EXPECT_TRUE(object.IsUnderWater());
-    object.UpdateForPosition(At(9.9999f));
+    object.UpdateForPosition(AtWorld(9.9999f));
     EXPECT_FALSE(object.IsUnderWater());
     Vec3 normal;
     float distance = 0.0f;
@@ -211,7 +211,7 @@ TEST(WorldLandscapeGrid, oneUnitBelowTheWaterIsUnderWaterAndWithinToleranceIsNot
     EXPECT_FLOAT_EQ(distance, -10.0f);
     EXPECT_FALSE(object.FindWaterBelow(8.0f, normal, distance));
     water.hasWater = false;
-    object.UpdateForPosition(At(9.0f)); // the same block: the water is not asked again
+    object.UpdateForPosition(AtWorld(9.0f)); // the same block: the water is not asked again
     EXPECT_TRUE(object.IsUnderWater());
 }
 

@@ -302,14 +302,14 @@ PropertyValue ColourValue(std::uint32_t id, Color c)
     return value;
 }
 
-PropertyValue FloatValue(std::uint32_t id, float f)
+PropertyValue FloatValueWorld(std::uint32_t id, float f)
 {
     PropertyValue value = Typed(id, PropertyType::Float);
     value.SetFloat(f);
     return value;
 }
 
-PropertyValue EnumValue(std::uint32_t id, std::uint32_t e)
+PropertyValue EnumValueWorld(std::uint32_t id, std::uint32_t e)
 {
     PropertyValue value = Typed(id, PropertyType::Enum);
     value.SetEnum(e);
@@ -320,9 +320,9 @@ TEST_F(WorldRendererTest, theCellsPropertiesGiveTheOverridesAndWrongTypesCountAs
 {
     host.cellProperties[2521] = ColourValue(2521, {0.5f, 0.5f, 0.5f, 1.0f});
     host.cellProperties[795] = ColourValue(795, {0.7f, 0.1f, 0.0f, 1.0f});
-    host.cellProperties[1571] = EnumValue(1571, 1);
-    host.cellProperties[932] = FloatValue(932, 3.0f); // not a colour: no fog colour override
-    host.cellProperties[630] = FloatValue(630, 50.0f);
+    host.cellProperties[1571] = EnumValueWorld(1571, 1);
+    host.cellProperties[932] = FloatValueWorld(932, 3.0f); // not a colour: no fog colour override
+    host.cellProperties[630] = FloatValueWorld(630, 50.0f);
     host.cellProperties[1018] = ColourValue(1018, {1, 1, 1, 1}); // not a float
     renderer->RefreshCellEnvironment(Inside(0x100), true);
     const EnvironmentOverrides& o = renderer->GetOverrides();
@@ -351,14 +351,14 @@ TEST_F(WorldRendererTest, theSkySelectorsComeFromThePlayerThenTheCellThenTheDefa
     renderer->RefreshCellEnvironment(Inside(0x100), true);
     EXPECT_EQ(renderer->GetSkySlot(0).requestedKey, 2u);
     EXPECT_EQ(renderer->GetSkySlot(1).requestedKey, 1u);
-    host.cellProperties[472] = EnumValue(472, 7);
-    host.cellProperties[1500] = EnumValue(1500, 8);
-    host.playerProperties[397] = EnumValue(397, 9);
-    host.playerProperties[1341] = FloatValue(1341, 4.0f); // of another type: passed over
+    host.cellProperties[472] = EnumValueWorld(472, 7);
+    host.cellProperties[1500] = EnumValueWorld(1500, 8);
+    host.playerProperties[397] = EnumValueWorld(397, 9);
+    host.playerProperties[1341] = FloatValueWorld(1341, 4.0f); // of another type: passed over
     renderer->RefreshCellEnvironment(Inside(0x100), true);
     EXPECT_EQ(renderer->GetSkySlot(0).requestedKey, 7u);
     EXPECT_EQ(renderer->GetSkySlot(1).requestedKey, 9u);
-    host.playerProperties[472] = EnumValue(472, 5);
+    host.playerProperties[472] = EnumValueWorld(472, 5);
     renderer->RefreshCellEnvironment(Inside(0x100), true);
     EXPECT_EQ(renderer->GetSkySlot(0).requestedKey, 5u);
 }

@@ -26,7 +26,7 @@ protected:
                 notes.emplace_back(e->GetNote(i)->rest ? 0 : e->GetNote(i)->pitch, e->GetNote(i)->length);
         return notes;
     }
-    RecordingSink m_sink;
+    MusicRecordingSink m_sink;
     std::unique_ptr<music::AbcTuneReader> m_reader;
 };
 

@@ -29,7 +29,7 @@ protected:
             kinds.push_back(t.kind);
         return kinds;
     }
-    RecordingSink m_sink;
+    MusicRecordingSink m_sink;
 };
 
 TEST_F(AbcTokeniserTest, CutsTheMarksIntoTheirKinds)

@@ -47,7 +47,7 @@ public:
     double now = 100.0;
     EntityId goneEntity = 0x99;
     std::int32_t lastRun = 0;
-    RecordingSink sink;
+    MusicRecordingSink sink;
     std::vector<std::vector<StringInfo>> told;
     std::vector<StringInfo> titles;
     std::vector<NoteBatch> batches;

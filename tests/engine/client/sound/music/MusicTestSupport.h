@@ -23,7 +23,7 @@ struct Reported {
     std::int64_t column = -1;
 };
 
-class RecordingSink final : public music::MusicMessageSink {
+class MusicRecordingSink final : public music::MusicMessageSink {
 public:
     void ShowMusicMessage(std::uint32_t messageId, const StringInfo* info) override
     {

@@ -21,7 +21,7 @@ protected:
         music::TuneCompiler compiler(&m_sink);
         return compiler.Compile(*tune);
     }
-    RecordingSink m_sink;
+    MusicRecordingSink m_sink;
 };
 
 TEST_F(TuneCompilerTest, LengthsInSeconds)

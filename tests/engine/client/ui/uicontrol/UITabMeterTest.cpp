@@ -10,7 +10,7 @@ namespace {
 
 using controltest::MessageLog;
 
-PropertyValue EnumValue(PropertyID id, std::uint32_t value)
+PropertyValue EnumValueUITab(PropertyID id, std::uint32_t value)
 {
     PropertyValue v(id);
     v.SetInlineWord(value);
@@ -20,8 +20,8 @@ PropertyValue EnumValue(PropertyID id, std::uint32_t value)
 PropertyValue TabEntry(std::uint32_t button, std::uint32_t page, bool selected = false, PropertyID entryId = 33)
 {
     PropertyValue entry(entryId);
-    entry.MakePayloadUnique()->SetMember(592, EnumValue(592, button));
-    entry.MakePayloadUnique()->SetMember(673, EnumValue(673, page));
+    entry.MakePayloadUnique()->SetMember(592, EnumValueUITab(592, button));
+    entry.MakePayloadUnique()->SetMember(673, EnumValueUITab(673, page));
     if (selected) {
         PropertyValue flag(1767);
         flag.SetBool(true);

@@ -14,10 +14,10 @@ namespace {
 
 constexpr DID kLayout = 0x40000100;
 
-class RecordingServices final : public UIDialogServices {
+class UIRecordingServices final : public UIDialogServices {
 public:
-    RecordingServices() { SetUIDialogServices(this); }
-    ~RecordingServices() override { SetUIDialogServices(nullptr); }
+    UIRecordingServices() { SetUIDialogServices(this); }
+    ~UIRecordingServices() override { SetUIDialogServices(nullptr); }
     void DialogOpened(std::uint32_t request) override { opened.push_back(request); }
     void DialogClosed(std::uint32_t request, const PropertyCollection& properties) override
     {
@@ -93,7 +93,7 @@ protected:
 
     uitest::LayoutTable m_layouts;
     uitest::UIWorld m_world;
-    RecordingServices m_services;
+    UIRecordingServices m_services;
 };
 
 TEST_F(UIDialogTest, twoRequestsInARowOpenOneAfterTheOther)

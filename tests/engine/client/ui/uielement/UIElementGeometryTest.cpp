@@ -35,17 +35,17 @@ TEST_F(Geometry, sizeLimitsShouldApplyOnlyWhenTheLayersHoldThem)
     EXPECT_EQ(e->GetHeight(), 30);
 }
 
-struct LayoutCase {
+struct UIElementLayoutCase {
     const char* name;
     std::uint32_t left, top, right, bottom;
     IntRect expected; // in a parent grown from 200 x 100 to 400 x 200
 };
 
-class Anchors : public Geometry, public ::testing::WithParamInterface<LayoutCase> {};
+class Anchors : public Geometry, public ::testing::WithParamInterface<UIElementLayoutCase> {};
 
 TEST_P(Anchors, shouldPlaceTheChildInItsGrownParent)
 {
-    const LayoutCase& c = GetParam();
+    const UIElementLayoutCase& c = GetParam();
     UIElement* parent = world.Build(MakeDesc(0x72, 14, 0, 0, 200, 100));
     ElementDesc desc = MakeDesc(0x73, 14, 20, 10, 40, 20);
     desc.leftAnchor = c.left;
@@ -59,13 +59,13 @@ TEST_P(Anchors, shouldPlaceTheChildInItsGrownParent)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, Anchors,
-    ::testing::Values(LayoutCase{"fixed", 0, 0, 0, 0, {20, 10, 59, 29}},
-                      LayoutCase{"centred", 1, 1, 1, 1, {180, 90, 219, 109}},
-                      LayoutCase{"mirrored", 2, 2, 2, 2, {140, 70, 379, 189}},
-                      LayoutCase{"proportional", 3, 3, 3, 3, {40, 20, 118, 58}},
-                      LayoutCase{"followGrowthNear", 4, 4, 0, 0, {220, 110, 59, 29}},
-                      LayoutCase{"stretch", 0, 0, 5, 5, {20, 10, 259, 129}},
-                      LayoutCase{"moveWithFarEdge", 4, 4, 5, 5, {220, 110, 259, 129}}),
+    ::testing::Values(UIElementLayoutCase{"fixed", 0, 0, 0, 0, {20, 10, 59, 29}},
+                      UIElementLayoutCase{"centred", 1, 1, 1, 1, {180, 90, 219, 109}},
+                      UIElementLayoutCase{"mirrored", 2, 2, 2, 2, {140, 70, 379, 189}},
+                      UIElementLayoutCase{"proportional", 3, 3, 3, 3, {40, 20, 118, 58}},
+                      UIElementLayoutCase{"followGrowthNear", 4, 4, 0, 0, {220, 110, 59, 29}},
+                      UIElementLayoutCase{"stretch", 0, 0, 5, 5, {20, 10, 259, 129}},
+                      UIElementLayoutCase{"moveWithFarEdge", 4, 4, 5, 5, {220, 110, 259, 129}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Geometry, keepInsideShouldClampTheEdgesToTheParent)

@@ -179,13 +179,13 @@ TEST_F(RichTextTest, rangesOnAnEmptyStoreAreEmpty)
     EXPECT_FALSE(m_store.XOfChar(1, x));
 }
 
-struct WrapCase {
+struct TextWrapCase {
     const char16_t* text;
     std::int32_t width;
     std::vector<std::u16string> lines;
 };
 
-class RichTextWrapTest : public RichTextTest, public ::testing::WithParamInterface<WrapCase> {};
+class RichTextWrapTest : public RichTextTest, public ::testing::WithParamInterface<TextWrapCase> {};
 
 TEST_P(RichTextWrapTest, breaksLinesAtTheRules)
 {
@@ -198,13 +198,13 @@ TEST_P(RichTextWrapTest, breaksLinesAtTheRules)
 INSTANTIATE_TEST_SUITE_P(
     Rules, RichTextWrapTest,
     ::testing::Values(
-        WrapCase{u"abc def ghi", 30, {u"abc ", u"def ", u"ghi"}},
-        WrapCase{u"abcdefghijkl", 30, {u"abcde", u"fghij", u"kl"}}, WrapCase{u"ab-cdefg", 30, {u"ab-", u"cdefg"}},
-        WrapCase{u"ab\ncd", 100, {u"ab\n", u"cd"}}, WrapCase{u"ab\n", 100, {u"ab\n", u""}},
-        WrapCase{u"\u4E00\u4E01\u4E03\u4E07\u4E00\u4E01", 30, {u"\u4E00\u4E01\u4E03\u4E07\u4E00", u"\u4E01"}},
-        WrapCase{u"\u4E00\u4E01\u4E03\u4E07\u4E00\u3002", 30, {u"\u4E00\u4E01\u4E03\u4E07", u"\u4E00\u3002"}},
-        WrapCase{u"\u4E00\u4E01\u4E03\u4E07(\u4E00", 30, {u"\u4E00\u4E01\u4E03\u4E07", u"(\u4E00"}},
-        WrapCase{u"abc. def", 24, {u"abc. ", u"def"}}, WrapCase{u"a<p>b", 100, {u"a\n", u"b"}}));
+        TextWrapCase{u"abc def ghi", 30, {u"abc ", u"def ", u"ghi"}},
+        TextWrapCase{u"abcdefghijkl", 30, {u"abcde", u"fghij", u"kl"}}, TextWrapCase{u"ab-cdefg", 30, {u"ab-", u"cdefg"}},
+        TextWrapCase{u"ab\ncd", 100, {u"ab\n", u"cd"}}, TextWrapCase{u"ab\n", 100, {u"ab\n", u""}},
+        TextWrapCase{u"\u4E00\u4E01\u4E03\u4E07\u4E00\u4E01", 30, {u"\u4E00\u4E01\u4E03\u4E07\u4E00", u"\u4E01"}},
+        TextWrapCase{u"\u4E00\u4E01\u4E03\u4E07\u4E00\u3002", 30, {u"\u4E00\u4E01\u4E03\u4E07", u"\u4E00\u3002"}},
+        TextWrapCase{u"\u4E00\u4E01\u4E03\u4E07(\u4E00", 30, {u"\u4E00\u4E01\u4E03\u4E07", u"(\u4E00"}},
+        TextWrapCase{u"abc. def", 24, {u"abc. ", u"def"}}, TextWrapCase{u"a<p>b", 100, {u"a\n", u"b"}}));
 
 TEST_F(RichTextTest, noWrapKeepsEverythingOnOneLine)
 {

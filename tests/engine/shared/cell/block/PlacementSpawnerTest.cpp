@@ -63,7 +63,7 @@ public:
     std::vector<PlacementRecord> records;
 };
 
-PlacementRecord Record(std::uint32_t kind, InstanceID id)
+PlacementRecord RecordPlacement(std::uint32_t kind, InstanceID id)
 {
     PlacementRecord r;
     r.kind = kind;
@@ -92,8 +92,8 @@ protected:
 
 TEST_F(PlacementSpawnerTest, respawningTwiceLeavesOneEntityPerKindFourRecord)
 {
-    source.records = {Record(4, 0x8100000000000001ull), Record(3, 0x8100000000000002ull),
-                      Record(4, 0x8100000000000003ull)};
+    source.records = {RecordPlacement(4, 0x8100000000000001ull), RecordPlacement(3, 0x8100000000000002ull),
+                      RecordPlacement(4, 0x8100000000000003ull)};
     auto other = std::make_unique<WorldEntity>();
     other->instanceID = 0x8100000000000009ull;
     host.kinds[other.get()] = 2;
@@ -109,17 +109,17 @@ TEST_F(PlacementSpawnerTest, respawningTwiceLeavesOneEntityPerKindFourRecord)
 
 TEST_F(PlacementSpawnerTest, takenIdsCreateNothingAndUnplaceableEntitiesAreRemoved)
 {
-    spawner.SpawnPlacement(Record(4, 0x8100000000000001ull));
-    spawner.SpawnPlacement(Record(4, 0x8100000000000001ull));
+    spawner.SpawnPlacement(RecordPlacement(4, 0x8100000000000001ull));
+    spawner.SpawnPlacement(RecordPlacement(4, 0x8100000000000001ull));
     EXPECT_EQ(host.entities.size(), 1u);
     host.refusedID = 0x8100000000000005ull;
-    spawner.SpawnPlacement(Record(4, 0x8100000000000005ull));
+    spawner.SpawnPlacement(RecordPlacement(4, 0x8100000000000005ull));
     EXPECT_EQ(host.entities.size(), 1u);
 }
 
 TEST(PlacementRecords, roundTripAndRefuseCountsBeyondTheBytes)
 {
-    std::vector<PlacementRecord> records = {Record(4, 0x8100000000000001ull)};
+    std::vector<PlacementRecord> records = {RecordPlacement(4, 0x8100000000000001ull)};
     records[0].frame.origin = Vec3(1.0f, 2.0f, 3.0f);
     MemoryArchive writer;
     writer.InitForWrite(BufferSlice());

@@ -145,7 +145,7 @@ protected:
     FakeEntityTarget* entity = new FakeEntityTarget(0x123456789ull);
 };
 
-std::span<const std::uint8_t> Written(const Archive& archive, BufferSlice& keep)
+std::span<const std::uint8_t> WrittenDelayedEntity(const Archive& archive, BufferSlice& keep)
 {
     keep = archive.GetWrittenSlice();
     return {keep.GetData(), keep.GetLength()};
@@ -187,7 +187,7 @@ TEST(DelayedEntityMessages, serializedFormsAreTheBaseByteAndTheFadeFloats)
     writer.InitForWrite();
     fade->Serialize(writer);
     BufferSlice keep;
-    EXPECT_BYTES_EQ(HexBytes("00  00 00 00 40  00 00 80 3f"), Written(writer, keep));
+    EXPECT_BYTES_EQ(HexBytes("00  00 00 00 40  00 00 80 3f"), WrittenDelayedEntity(writer, keep));
 
     auto* copy = new FadeOutEntityMessage();
     MemoryArchive reader(keep);
@@ -200,7 +200,7 @@ TEST(DelayedEntityMessages, serializedFormsAreTheBaseByteAndTheFadeFloats)
     MemoryArchive removeWriter;
     removeWriter.InitForWrite();
     remove->Serialize(removeWriter);
-    EXPECT_BYTES_EQ(HexBytes("00"), Written(removeWriter, keep));
+    EXPECT_BYTES_EQ(HexBytes("00"), WrittenDelayedEntity(removeWriter, keep));
     fade->Release();
     copy->Release();
     remove->Release();

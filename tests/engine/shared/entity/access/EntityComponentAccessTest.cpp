@@ -316,7 +316,7 @@ TEST_F(EntityComponentAccessTest, theSkeletonTableIsTheLoadedSkeletonsBoneMap)
     EXPECT_EQ(&model->GetPhysicsData()->boneMap, table);
 }
 
-class CountingObserver final : public VisualDescObserver {
+class EntityComponentCountingObserver final : public VisualDescObserver {
 public:
     void OnVisualDescChanged(const VisualDesc&) override { ++changes; }
     int changes = 0;
@@ -324,7 +324,7 @@ public:
 
 TEST_F(EntityComponentAccessTest, modelListenersAndFactorsNeedTheModel)
 {
-    CountingObserver observer;
+    EntityComponentCountingObserver observer;
     HRESULT result = S_OK;
     AddEntityModelListener(result, entity, &observer);
     EXPECT_EQ(E_FAIL, result);

@@ -15,7 +15,7 @@
 
 namespace {
 
-CellLocation Block(int x, int y, std::uint16_t cell = CellOutside)
+CellLocation BlockBlockState(int x, int y, std::uint16_t cell = CellOutside)
 {
     CellLocation l;
     l.region = 1;
@@ -25,7 +25,7 @@ CellLocation Block(int x, int y, std::uint16_t cell = CellOutside)
     return l;
 }
 
-class RecordingListener final : public BlockStateListener {
+class BlockStateRecordingListener final : public BlockStateListener {
 public:
     HRESULT QueryInterface(REFIID, void** out) override
     {
@@ -91,7 +91,7 @@ protected:
 
     entitytest::ContainerWorld container;
     BlockStateService* service = nullptr;
-    RecordingListener listener;
+    BlockStateRecordingListener listener;
     RecordingWriter writer;
     std::vector<std::unique_ptr<WorldEntity>> entities;
 };
@@ -99,10 +99,10 @@ protected:
 TEST_F(BlockStateServiceTest, addingTwiceKeepsTheFirstStateAndTellsOnce)
 {
     WorldEntity* e = Entity(1, 3);
-    service->AddEntity(e, State(Block(1, 1)));
-    service->AddEntity(e, State(Block(2, 2)));
-    EXPECT_EQ(1u, service->CountEntitiesInBlock(Block(1, 1)));
-    EXPECT_EQ(0u, service->CountEntitiesInBlock(Block(2, 2)));
+    service->AddEntity(e, State(BlockBlockState(1, 1)));
+    service->AddEntity(e, State(BlockBlockState(2, 2)));
+    EXPECT_EQ(1u, service->CountEntitiesInBlock(BlockBlockState(1, 1)));
+    EXPECT_EQ(0u, service->CountEntitiesInBlock(BlockBlockState(2, 2)));
     EXPECT_EQ(std::vector<std::string>({"added"}), listener.log);
 }
 
@@ -115,29 +115,29 @@ TEST_F(BlockStateServiceTest, removingAnUnknownEntityTellsNobody)
 TEST_F(BlockStateServiceTest, removingTheLastEntityEmptiesTheBlock)
 {
     WorldEntity* e = Entity(1, 3);
-    service->AddEntity(e, State(Block(1, 1), {Block(1, 1), Block(2, 1)}));
+    service->AddEntity(e, State(BlockBlockState(1, 1), {BlockBlockState(1, 1), BlockBlockState(2, 1)}));
     Buffer<WorldEntity*> shadowing;
-    service->GetEntitiesShadowingBlock(Block(1, 1), shadowing);
+    service->GetEntitiesShadowingBlock(BlockBlockState(1, 1), shadowing);
     EXPECT_EQ(1u, shadowing.Count()); // its own origin among its shadows
     EXPECT_TRUE(service->RemoveEntity(e));
     Buffer<WorldEntity*> found;
-    service->GetEntitiesInBlock(Block(1, 1), found);
+    service->GetEntitiesInBlock(BlockBlockState(1, 1), found);
     EXPECT_EQ(0u, found.Count());
-    EXPECT_EQ(0u, service->CountEntitiesInBlock(Block(1, 1)));
+    EXPECT_EQ(0u, service->CountEntitiesInBlock(BlockBlockState(1, 1)));
     BlockEntityCounts counts;
-    EXPECT_FALSE(service->GetBlockCounts(Block(1, 1), counts));
-    service->GetEntitiesShadowingBlock(Block(2, 1), shadowing);
+    EXPECT_FALSE(service->GetBlockCounts(BlockBlockState(1, 1), counts));
+    service->GetEntitiesShadowingBlock(BlockBlockState(2, 1), shadowing);
     EXPECT_EQ(0u, shadowing.Count());
 }
 
 TEST_F(BlockStateServiceTest, kind2DynamicEntitiesSetBothPropertiesAndRemovalOnly1796)
 {
     WorldEntity* e = Entity(0x0200000000000001ull, 7);
-    service->AddEntity(e, State(Block(1, 1)));
+    service->AddEntity(e, State(BlockBlockState(1, 1)));
     EXPECT_EQ(std::vector<PropertyID>({628, 1796}), writer.writes);
     EXPECT_EQ(1.0f, writer.numbers[1]);
     BlockEntityCounts counts;
-    ASSERT_TRUE(service->GetBlockCounts(Block(1, 1), counts));
+    ASSERT_TRUE(service->GetBlockCounts(BlockBlockState(1, 1), counts));
     EXPECT_EQ(1u, counts.kind2Count);
     EXPECT_EQ(1u, counts.class1Count);
     EXPECT_EQ(1u, counts.kind2Set.count(e));
@@ -149,32 +149,32 @@ TEST_F(BlockStateServiceTest, kind2DynamicEntitiesSetBothPropertiesAndRemovalOnl
 TEST_F(BlockStateServiceTest, class2EntitiesCountAsOther)
 {
     WorldEntity* e = Entity(5, 3);
-    service->AddEntity(e, State(Block(1, 1)));
+    service->AddEntity(e, State(BlockBlockState(1, 1)));
     BlockEntityCounts counts;
-    ASSERT_TRUE(service->GetBlockCounts(Block(1, 1), counts));
+    ASSERT_TRUE(service->GetBlockCounts(BlockBlockState(1, 1), counts));
     EXPECT_EQ(1u, counts.otherCount);
     EXPECT_EQ(0u, counts.class1Count);
     Buffer<WorldEntity*> class2;
-    service->GetClass2EntitiesInBlock(Block(1, 1), class2);
+    service->GetClass2EntitiesInBlock(BlockBlockState(1, 1), class2);
     ASSERT_EQ(1u, class2.Count());
     EXPECT_EQ(e, class2[0]);
-    service->GetClass1EntitiesInBlock(Block(1, 1), class2);
+    service->GetClass1EntitiesInBlock(BlockBlockState(1, 1), class2);
     EXPECT_EQ(0u, class2.Count());
 }
 
 TEST_F(BlockStateServiceTest, anOriginThatChangesOnlyItsCellIsRefiledSoRemovalFindsIt)
 {
     WorldEntity* e = Entity(5, 3);
-    service->AddEntity(e, State(Block(1, 1, 0x100)));
-    service->UpdateEntity(e, State(Block(1, 1, 0x101)));
-    EXPECT_EQ(0u, service->CountEntitiesInBlock(Block(1, 1, 0x100)));
-    EXPECT_EQ(1u, service->CountEntitiesInBlock(Block(1, 1, 0x101)));
+    service->AddEntity(e, State(BlockBlockState(1, 1, 0x100)));
+    service->UpdateEntity(e, State(BlockBlockState(1, 1, 0x101)));
+    EXPECT_EQ(0u, service->CountEntitiesInBlock(BlockBlockState(1, 1, 0x100)));
+    EXPECT_EQ(1u, service->CountEntitiesInBlock(BlockBlockState(1, 1, 0x101)));
     EXPECT_TRUE(service->RemoveEntity(e));
     BlockEntityCounts counts;
-    EXPECT_FALSE(service->GetBlockCounts(Block(1, 1, 0x100), counts));
-    EXPECT_FALSE(service->GetBlockCounts(Block(1, 1, 0x101), counts));
+    EXPECT_FALSE(service->GetBlockCounts(BlockBlockState(1, 1, 0x100), counts));
+    EXPECT_FALSE(service->GetBlockCounts(BlockBlockState(1, 1, 0x101), counts));
     Buffer<WorldEntity*> left;
-    service->GetEntitiesInBlock(Block(1, 1, 0x100), left);
+    service->GetEntitiesInBlock(BlockBlockState(1, 1, 0x100), left);
     EXPECT_EQ(0u, left.Count());
     EXPECT_EQ("removed 257", listener.log.back());
 }
@@ -182,10 +182,10 @@ TEST_F(BlockStateServiceTest, anOriginThatChangesOnlyItsCellIsRefiledSoRemovalFi
 TEST_F(BlockStateServiceTest, updatingAnUntrackedEntityAddsIt)
 {
     WorldEntity* e = Entity(5, 3);
-    service->UpdateEntity(e, State(Block(4, 4)));
+    service->UpdateEntity(e, State(BlockBlockState(4, 4)));
     EXPECT_TRUE(service->IsTracked(e));
     Buffer<InstanceID> ids;
-    service->GetEntityIDsInBlock(Block(4, 4), ids);
+    service->GetEntityIDsInBlock(BlockBlockState(4, 4), ids);
     ASSERT_EQ(1u, ids.Count());
     EXPECT_EQ(5u, ids[0]);
 }
@@ -195,7 +195,7 @@ TEST_F(BlockStateServiceTest, dumpOfAnEmptyServiceIsTheHeaderAlone)
     RefString text;
     service->Dump(text);
     EXPECT_STREQ("Entity -> block state (0 entities):\n", text.CStr());
-    service->AddEntity(Entity(0xAB, 3), State(Block(1, 1)));
+    service->AddEntity(Entity(0xAB, 3), State(BlockBlockState(1, 1)));
     service->Dump(text);
     EXPECT_NE(nullptr, std::strstr(text.CStr(), "1. Entity 0x00000000000000AB\n  Origin "));
 }

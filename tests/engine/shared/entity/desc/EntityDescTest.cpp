@@ -24,10 +24,10 @@ constexpr DID kRoot = 0x1F000001;     // type 43
 constexpr DID kTemplate = 0x70000010; // type 69
 constexpr DID kSetA = 0x78000100;
 constexpr DID kSetB = 0x78000101;
-constexpr std::uint32_t kX = proptest::kCount;
-constexpr std::uint32_t kY = proptest::kHealth;
+constexpr std::uint32_t kEntityX = proptest::kCount;
+constexpr std::uint32_t kEntityY = proptest::kHealth;
 
-Bytes Write(EntityDesc& desc)
+Bytes WriteEntityDesc(EntityDesc& desc)
 {
     MemoryArchive archive;
     archive.InitForWrite(BufferSlice());
@@ -37,14 +37,14 @@ Bytes Write(EntityDesc& desc)
     return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
 }
 
-bool Read(const Bytes& bytes, EntityDesc& desc)
+bool ReadEntityDesc(const Bytes& bytes, EntityDesc& desc)
 {
     MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     desc.Serialize(archive);
     return !archive.IsInError();
 }
 
-std::int32_t IntOf(const PropertyValue& value)
+std::int32_t IntOfEntity(const PropertyValue& value)
 {
     std::int32_t v = 0;
     value.GetInt(v);
@@ -77,10 +77,10 @@ protected:
 TEST_F(EntityDescTest, aDefaultDescriptionIsFourZeroBytes)
 {
     EntityDesc desc;
-    EXPECT_BYTES_EQ(HexBytes("00 00 00 00"), Write(desc));
+    EXPECT_BYTES_EQ(HexBytes("00 00 00 00"), WriteEntityDesc(desc));
     EntityDesc back;
     back.TYPE = 9;
-    ASSERT_TRUE(Read(HexBytes("00 00 00 00"), back));
+    ASSERT_TRUE(ReadEntityDesc(HexBytes("00 00 00 00"), back));
     EXPECT_EQ(back.TYPE, 9u); // a reader fills a fresh object; absent parts stay
     EXPECT_FALSE(back.flagA);
 }
@@ -105,9 +105,9 @@ TEST_F(EntityDescTest, everyPartInItsOrder)
                              "01 00 01 00 78"
                              "44 33 22 11"
                              "04 64 6F 6F 72"),
-                    Write(desc));
+                    WriteEntityDesc(desc));
     EntityDesc back;
-    ASSERT_TRUE(Read(Write(desc), back));
+    ASSERT_TRUE(ReadEntityDesc(WriteEntityDesc(desc), back));
     EXPECT_EQ(back.GetDID(), 0x47000001u);
     EXPECT_EQ(back.TYPE, 7u);
     EXPECT_EQ(back.RTIID, desc.RTIID);
@@ -130,7 +130,7 @@ TEST_F(EntityDescTest, aFrameWithinTheToleranceIsLeftOut)
 TEST_F(EntityDescTest, flagAAloneReadsBack)
 {
     EntityDesc back;
-    ASSERT_TRUE(Read(HexBytes("00 04 00 00"), back));
+    ASSERT_TRUE(ReadEntityDesc(HexBytes("00 04 00 00"), back));
     EXPECT_TRUE(back.flagA);
     EXPECT_EQ(back.TYPE, 0u);
     EXPECT_EQ(back.PDID, InvalidDID);
@@ -141,44 +141,44 @@ TEST_F(EntityDescTest, theLegacyScaleBecomesScaleProperties)
     // 0x20 scale (1, 2, 1) after own properties that already set 280.
     EntityDesc plain;
     plain.SetScale(Vec3{5.0f, 5.0f, 5.0f});
-    Bytes withProps = Write(plain);
+    Bytes withProps = WriteEntityDesc(plain);
     ASSERT_EQ(withProps[0], 0x80);
     withProps[0] = 0xA0;
     const Bytes scale = HexBytes("00 00 80 3F 00 00 00 40 00 00 80 3F");
     withProps.insert(withProps.begin() + 4, scale.begin(), scale.end());
     EntityDesc back;
-    ASSERT_TRUE(Read(withProps, back));
+    ASSERT_TRUE(ReadEntityDesc(withProps, back));
     const Vec3 read = back.GetScale();
     EXPECT_EQ(read.y, 2.0f);
     EXPECT_TRUE(back.ownProperties.Contains(kPropertyScale2));
 
     EntityDesc nearOne;
-    ASSERT_TRUE(Read(HexBytes("20 00 00 00 00 00 80 3F 00 00 80 3F 6B 04 80 3F"), nearOne)); // z = 1.0001
+    ASSERT_TRUE(ReadEntityDesc(HexBytes("20 00 00 00 00 00 80 3F 00 00 80 3F 6B 04 80 3F"), nearOne)); // z = 1.0001
     EXPECT_TRUE(nearOne.ownProperties.IsEmpty());
 }
 
-struct DamagedCase {
+struct EntityDamagedCase {
     const char* name;
     const char* hex;
 };
 
-class DamagedDescription : public EntityDescTest, public ::testing::WithParamInterface<DamagedCase> {};
+class DamagedDescription : public EntityDescTest, public ::testing::WithParamInterface<EntityDamagedCase> {};
 
 TEST_P(DamagedDescription, recordsAnErrorAndEmptiesThePropertySets)
 {
     EntityDesc desc;
-    EXPECT_FALSE(Read(HexBytes(GetParam().hex), desc)) << GetParam().name;
+    EXPECT_FALSE(ReadEntityDesc(HexBytes(GetParam().hex), desc)) << GetParam().name;
     EXPECT_TRUE(desc.propertySets.IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EntityDesc, DamagedDescription,
-    ::testing::Values(DamagedCase{"noPresenceWord", "00 00"},
-                      DamagedCase{"setCountBeyondTheBytes", "00 02 00 00 05 01 00 00 78"},
-                      DamagedCase{"setCutShort", "00 02 00 00 02 01 00 00 78 02 00"},
-                      DamagedCase{"labelBeyondTheBytes", "00 01 00 00 09 61 62"},
-                      DamagedCase{"typeCutShort", "02 00 00 00 07 00"},
-                      DamagedCase{"propertyCountBeyondTheBytes", "80 00 00 00 00 7F"}),
+    ::testing::Values(EntityDamagedCase{"noPresenceWord", "00 00"},
+                      EntityDamagedCase{"setCountBeyondTheBytes", "00 02 00 00 05 01 00 00 78"},
+                      EntityDamagedCase{"setCutShort", "00 02 00 00 02 01 00 00 78 02 00"},
+                      EntityDamagedCase{"labelBeyondTheBytes", "00 01 00 00 09 61 62"},
+                      EntityDamagedCase{"typeCutShort", "02 00 00 00 07 00"},
+                      EntityDamagedCase{"propertyCountBeyondTheBytes", "80 00 00 00 00 7F"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EntityDescTest, theDebugTextNestsParentsAndStopsOnALoop)
@@ -209,9 +209,9 @@ TEST_F(EntityDescTest, theDebugTextNestsParentsAndStopsOnALoop)
 
 TEST_F(EntityDescTest, laterSetsWinAndOwnPropertiesWinOverAll)
 {
-    world.PutProperties(kSetA, With(kX, 1));
-    PropertyCollection b = With(kX, 2);
-    b.Set(proptest::IntValue(kY, 0));
+    world.PutProperties(kSetA, With(kEntityX, 1));
+    PropertyCollection b = With(kEntityX, 2);
+    b.Set(proptest::IntValue(kEntityY, 0));
     world.PutProperties(kSetB, b);
     EntityDesc desc;
     desc.propertySets.Add(kSetA);
@@ -219,32 +219,32 @@ TEST_F(EntityDescTest, laterSetsWinAndOwnPropertiesWinOverAll)
     desc.propertySets.Add(0x78000999); // missing: skipped, result false
     EXPECT_FALSE(desc.RebuildMergedProperties());
     PropertyValue value;
-    ASSERT_TRUE(desc.GetProperty(kX, value));
-    EXPECT_EQ(IntOf(value), 2);
-    desc.SetOwnProperties(With(kX, 3));
-    ASSERT_TRUE(desc.GetProperty(kX, value));
-    EXPECT_EQ(IntOf(value), 3);
+    ASSERT_TRUE(desc.GetProperty(kEntityX, value));
+    EXPECT_EQ(IntOfEntity(value), 2);
+    desc.SetOwnProperties(With(kEntityX, 3));
+    ASSERT_TRUE(desc.GetProperty(kEntityX, value));
+    EXPECT_EQ(IntOfEntity(value), 3);
 }
 
 TEST_F(EntityDescTest, resolutionFollowsTheParentRulesOfEachGroup)
 {
-    Put(0x47000002, 1, InvalidDID, With(kX, 10));
+    Put(0x47000002, 1, InvalidDID, With(kEntityX, 10));
     EntityDesc groupA(1, 0x47000002);
     EntityDesc groupC(4, 0x47000002);
     EntityDesc toLeaf(1, kRoot);
     EntityDesc wcWithDescParent(6, 0x47000002);
     PropertyValue value;
-    ASSERT_TRUE(groupA.GetProperty(kX, value));
-    ASSERT_TRUE(groupC.GetProperty(kX, value));
-    EXPECT_FALSE(toLeaf.GetProperty(kX, value));
-    EXPECT_FALSE(wcWithDescParent.GetProperty(kX, value));
+    ASSERT_TRUE(groupA.GetProperty(kEntityX, value));
+    ASSERT_TRUE(groupC.GetProperty(kEntityX, value));
+    EXPECT_FALSE(toLeaf.GetProperty(kEntityX, value));
+    EXPECT_FALSE(wcWithDescParent.GetProperty(kEntityX, value));
 
     PropertyCollection collected;
     EXPECT_TRUE(groupA.CollectProperties(collected));
-    EXPECT_TRUE(collected.Contains(kX));
+    EXPECT_TRUE(collected.Contains(kEntityX));
     collected.Clear();
     EXPECT_TRUE(groupC.CollectProperties(collected)); // group C inherits nothing here
-    EXPECT_FALSE(collected.Contains(kX));
+    EXPECT_FALSE(collected.Contains(kEntityX));
     EXPECT_TRUE(toLeaf.CollectInheritedProperties(collected));
     EXPECT_FALSE(wcWithDescParent.CollectInheritedProperties(collected));
     EntityDesc alone;
@@ -253,48 +253,48 @@ TEST_F(EntityDescTest, resolutionFollowsTheParentRulesOfEachGroup)
 
 TEST_F(EntityDescTest, collectedPropertiesPutNearerLevelsOverFartherOnes)
 {
-    PropertyCollection far = With(kX, 1);
-    far.Set(proptest::IntValue(kY, 1));
+    PropertyCollection far = With(kEntityX, 1);
+    far.Set(proptest::IntValue(kEntityY, 1));
     Put(0x47000003, 1, InvalidDID, far);
-    Put(0x47000002, 1, 0x47000003, With(kX, 2));
+    Put(0x47000002, 1, 0x47000003, With(kEntityX, 2));
     EntityDesc desc(1, 0x47000002);
     PropertyCollection out;
     ASSERT_TRUE(desc.CollectProperties(out));
     std::int32_t v = 0;
-    EXPECT_TRUE(out.GetInt(kX, v));
+    EXPECT_TRUE(out.GetInt(kEntityX, v));
     EXPECT_EQ(v, 2);
-    EXPECT_TRUE(out.GetInt(kY, v));
+    EXPECT_TRUE(out.GetInt(kEntityY, v));
     EXPECT_EQ(v, 1);
 }
 
 TEST_F(EntityDescTest, templatesContributeTheirPropertyObjectAndOwnDescription)
 {
-    Put(0x47000005, 1, InvalidDID, With(kY, 7));
-    world.PutTemplate(kTemplate, With(kX, 4), 0x47000005);
+    Put(0x47000005, 1, InvalidDID, With(kEntityY, 7));
+    world.PutTemplate(kTemplate, With(kEntityX, 4), 0x47000005);
     EntityDesc wc(6, kTemplate);
     PropertyValue value;
-    ASSERT_TRUE(wc.GetProperty(kX, value));
-    EXPECT_EQ(IntOf(value), 4);
-    ASSERT_TRUE(wc.GetProperty(kY, value));
-    EXPECT_EQ(IntOf(value), 7);
+    ASSERT_TRUE(wc.GetProperty(kEntityX, value));
+    EXPECT_EQ(IntOfEntity(value), 4);
+    ASSERT_TRUE(wc.GetProperty(kEntityY, value));
+    EXPECT_EQ(IntOfEntity(value), 7);
     PropertyCollection out;
     ASSERT_TRUE(wc.CollectInheritedProperties(out));
-    EXPECT_TRUE(out.Contains(kX));
-    EXPECT_TRUE(out.Contains(kY));
+    EXPECT_TRUE(out.Contains(kEntityX));
+    EXPECT_TRUE(out.Contains(kEntityY));
 
     // A template naming no loadable description still gives its property object.
-    world.PutTemplate(0x70000011, With(kX, 5), 0x47000777);
+    world.PutTemplate(0x70000011, With(kEntityX, 5), 0x47000777);
     EntityDesc orphan(6, 0x70000011);
     out.Clear();
     EXPECT_TRUE(orphan.CollectInheritedProperties(out));
-    EXPECT_TRUE(out.Contains(kX));
+    EXPECT_TRUE(out.Contains(kEntityX));
 }
 
 TEST_F(EntityDescTest, scaleAndRootDID)
 {
     EntityDesc desc;
     EXPECT_EQ(desc.GetScale().x, 1.0f);
-    desc.SetOwnProperties(With(kX, 1));
+    desc.SetOwnProperties(With(kEntityX, 1));
     desc.SetScale(Vec3{2.0f, 3.0f, 4.0f});
     EXPECT_EQ(desc.GetScale().y, 3.0f);
 
@@ -313,7 +313,7 @@ TEST_F(EntityDescTest, cyclicChainsEndWithoutAnAnswer)
     Put(0x47000021, 7, 0x47000020);
     EntityDesc desc(7, 0x47000020);
     PropertyValue value;
-    EXPECT_FALSE(desc.GetProperty(kX, value));
+    EXPECT_FALSE(desc.GetProperty(kEntityX, value));
     PropertyCollection out;
     EXPECT_FALSE(desc.CollectInheritedProperties(out));
     EXPECT_EQ(desc.GetRootDID(), InvalidDID);
@@ -416,10 +416,10 @@ TEST_F(EntityDescTest, copiesDependenciesAndHolders)
     desc.CollectDependencies(set);
     EXPECT_EQ(set.Count(), 2u);
 
-    PropertyCollection holder = With(kX, 5);
-    EXPECT_TRUE(PropertyHolderHasValue(holder, kX, proptest::IntValue(kX, 5)));
-    EXPECT_FALSE(PropertyHolderHasValue(holder, kX, proptest::IntValue(kX, 6)));
-    EXPECT_FALSE(PropertyHolderHasValue(holder, kY, proptest::IntValue(kY, 5)));
+    PropertyCollection holder = With(kEntityX, 5);
+    EXPECT_TRUE(PropertyHolderHasValue(holder, kEntityX, proptest::IntValue(kEntityX, 5)));
+    EXPECT_FALSE(PropertyHolderHasValue(holder, kEntityX, proptest::IntValue(kEntityX, 6)));
+    EXPECT_FALSE(PropertyHolderHasValue(holder, kEntityY, proptest::IntValue(kEntityY, 5)));
 }
 
 TEST_F(EntityDescTest, descriptionArraysRoundTripAndRefuseACountBeyondTheBytes)

@@ -100,7 +100,7 @@ protected:
     PropertyValidator validator;
 };
 
-PropertyValue FloatValue(PropertyID id, float number)
+PropertyValue FloatValueProperty(PropertyID id, float number)
 {
     PropertyValue value(id);
     value.SetFloat(number);
@@ -112,7 +112,7 @@ TEST_F(PropertyValidatorTest, applyPropertiesShouldStoreEveryBoundValueAndFailFo
     PropertyCollection values;
     values.Insert(kName, TextProperty(kName, "grass"));
     values.Insert(kCount, IntValue(kCount, 42));
-    values.Insert(kSpeed, FloatValue(kSpeed, 2.25f));
+    values.Insert(kSpeed, FloatValueProperty(kSpeed, 2.25f));
     values.Insert(kVisible, InlineValue(kVisible, 1));
     values.Insert(kFile, InlineValue(kFile, 0x19000001));
     values.Insert(kMode, InlineValue(kMode, 2)); // no field binds it
@@ -149,7 +149,7 @@ TEST_F(PropertyValidatorTest, aValueOfAnotherTypeShouldLeaveTheFieldUnchanged)
     SampleBase target;
     PropertyValidator mismatched;
     mismatched.Bind(&target, &description);
-    EXPECT_FALSE(mismatched.ApplyProperty(FloatValue(kSpeed, 9.0f)));
+    EXPECT_FALSE(mismatched.ApplyProperty(FloatValueProperty(kSpeed, 9.0f)));
     EXPECT_EQ(target.count, 5);
 }
 

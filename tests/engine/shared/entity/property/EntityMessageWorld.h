@@ -22,7 +22,7 @@
 
 namespace entitymsgtest {
 
-using Bytes = std::vector<std::uint8_t>;
+using MessageBytes = std::vector<std::uint8_t>;
 
 // Stands for an entity (by its InstanceID) and, when given one, a landblock's properties.
 class HolderTarget final : public MessageTarget, public EntityMessageHolder, public BlockPropertyHolder {
@@ -113,7 +113,7 @@ protected:
 };
 
 // The message's stored form (header included) and whether writing failed.
-inline Bytes Write(NetMessage& message, std::uint32_t flags = 0, bool* failed = nullptr)
+inline MessageBytes WriteMessage(NetMessage& message, std::uint32_t flags = 0, bool* failed = nullptr)
 {
     MemoryArchive archive;
     archive.InitForWrite(BufferSlice());
@@ -121,11 +121,11 @@ inline Bytes Write(NetMessage& message, std::uint32_t flags = 0, bool* failed = 
     message.Serialize(archive);
     if (failed != nullptr) *failed = archive.IsInError();
     const BufferSlice slice = archive.GetWrittenSlice();
-    return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
+    return MessageBytes(slice.GetData(), slice.GetData() + slice.GetLength());
 }
 
 // Reads into the message; the archive's error (0 when none) and the bytes left.
-inline HRESULT Read(NetMessage& message, const Bytes& bytes, std::uint32_t flags = 0, std::uint32_t* left = nullptr)
+inline HRESULT ReadMessage(NetMessage& message, const MessageBytes& bytes, std::uint32_t flags = 0, std::uint32_t* left = nullptr)
 {
     MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     archive.SetFlags(flags);

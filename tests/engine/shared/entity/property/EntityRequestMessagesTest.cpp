@@ -71,16 +71,16 @@ class RequestMessagesTest : public EntityMessageWorld {};
 TEST_F(RequestMessagesTest, everyMessageRefusesCompactArchivesWithoutMovingAByte)
 {
     const std::uint32_t ids[] = {0x16, 0xB7, 0x8B, 0xAD, 0xF1, 0x3D, 0xA2, 0x3E};
-    const Bytes bytes(64, 0);
+    const MessageBytes bytes(64, 0);
     for (std::uint32_t id : ids) {
         SCOPED_TRACE(id);
         NetMessage* message = nullptr;
         ASSERT_EQ(MessageFactory::Instance().Lookup(id, &message), MessageFactory::kCreated);
         std::uint32_t left = 0;
-        EXPECT_EQ(Read(*message, bytes, Archive::kFlagCompact, &left), kMsgDecodeFailed);
+        EXPECT_EQ(ReadMessage(*message, bytes, Archive::kFlagCompact, &left), kMsgDecodeFailed);
         EXPECT_EQ(left, 64u);
         bool failed = false;
-        EXPECT_TRUE(Write(*message, Archive::kFlagCompact, &failed).empty());
+        EXPECT_TRUE(WriteMessage(*message, Archive::kFlagCompact, &failed).empty());
         EXPECT_TRUE(failed);
         message->Release();
     }
@@ -97,13 +97,13 @@ TEST_P(CompactRemovalIdTest, theEntityRemovalCarriesItsIdInTheCompactForm)
 {
     const CompactIdCase& c = GetParam();
     auto* message = new EntityPropertyRemoveMessage(c.id);
-    const Bytes bytes = Write(*message);
-    Bytes expected = HexBytes("00");
-    const Bytes tail = HexBytes(c.hex);
+    const MessageBytes bytes = WriteMessage(*message);
+    MessageBytes expected = HexBytes("00");
+    const MessageBytes tail = HexBytes(c.hex);
     expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(bytes, expected);
     auto* back = new EntityPropertyRemoveMessage();
-    EXPECT_EQ(Read(*back, bytes), S_OK);
+    EXPECT_EQ(ReadMessage(*back, bytes), S_OK);
     EXPECT_EQ(back->propertyID, c.id);
     message->Release();
     back->Release();
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Ids, CompactRemovalIdTest,
 TEST_F(RequestMessagesTest, blockMessagesKeepTheirFixedFormsAndActOnTheBlocksInstanceProperties)
 {
     auto* remove = new BlockPropertyRemoveMessage(0x10000002);
-    EXPECT_EQ(Write(*remove), HexBytes("00 02000010"));
+    EXPECT_EQ(WriteMessage(*remove), HexBytes("00 02000010"));
 
     BlockInstanceProperties* block = nullptr;
     CreateBlockInstanceProperties(&block);
@@ -130,12 +130,12 @@ TEST_F(RequestMessagesTest, blockMessagesKeepTheirFixedFormsAndActOnTheBlocksIns
     // A replacement with nothing in it keeps everything.
     auto* replace = new BlockPropertyReplaceMessage();
     auto* replaceBack = new BlockPropertyReplaceMessage();
-    ASSERT_EQ(Read(*replaceBack, Write(*replace)), S_OK);
+    ASSERT_EQ(ReadMessage(*replaceBack, WriteMessage(*replace)), S_OK);
     EXPECT_EQ(replaceBack->Execute(target), S_OK);
     EXPECT_EQ(block->GetProperties().Count(), 2u);
     // A replacement overrides what it carries and keeps the rest.
     replace->properties.Set(proptest::IntValue(proptest::kCount, 9));
-    ASSERT_EQ(Read(*replaceBack, Write(*replace)), S_OK);
+    ASSERT_EQ(ReadMessage(*replaceBack, WriteMessage(*replace)), S_OK);
     EXPECT_EQ(replaceBack->Execute(target), S_OK);
     std::int32_t v = 0;
     EXPECT_TRUE(block->GetProperties().GetInt(proptest::kCount, v));
@@ -144,7 +144,7 @@ TEST_F(RequestMessagesTest, blockMessagesKeepTheirFixedFormsAndActOnTheBlocksIns
 
     auto* set = new BlockPropertySetMessage(proptest::IntValue(proptest::kHealth, 5));
     auto* setBack = new BlockPropertySetMessage();
-    ASSERT_EQ(Read(*setBack, Write(*set)), S_OK);
+    ASSERT_EQ(ReadMessage(*setBack, WriteMessage(*set)), S_OK);
     EXPECT_EQ(setBack->Execute(target), S_OK);
     EXPECT_TRUE(block->GetProperties().GetInt(proptest::kHealth, v));
     EXPECT_EQ(v, 5);
@@ -202,16 +202,16 @@ TEST_F(RequestMessagesTest, attachmentsTravelByAllowListedClassAndReachTheHandle
     object->word = 0xA1B2C3D4;
     auto* message = new AddAttachmentMessage(kKey, static_cast<SerializableObject*>(object));
     object->Release();
-    const Bytes bytes = Write(*message);
+    const MessageBytes bytes = WriteMessage(*message);
     EXPECT_EQ(bytes, HexBytes("00 04030201 0605 0807 090A0B0C0D0E0F10"
                               "01003C7A 0000 0040 80000000000A77AC D4C3B2A1"));
 
     // Not allow-listed: refused, and the message holds nothing.
     auto* back = new AddAttachmentMessage();
-    EXPECT_EQ(Read(*back, bytes), E_FAIL);
+    EXPECT_EQ(ReadMessage(*back, bytes), E_FAIL);
     EXPECT_FALSE(back->attachment);
     AttachmentListenerClasses::Register(TestAttachment::ClassId);
-    ASSERT_EQ(Read(*back, bytes), S_OK);
+    ASSERT_EQ(ReadMessage(*back, bytes), S_OK);
     ASSERT_TRUE(back->attachment);
     EXPECT_EQ(back->key, kKey);
 
@@ -228,13 +228,13 @@ TEST_F(RequestMessagesTest, attachmentsTravelByAllowListedClassAndReachTheHandle
     EXPECT_EQ(handler.added[0].object, back->attachment.Get());
 
     // An all-zero class id empties the holder.
-    Bytes none(bytes.begin(), bytes.begin() + 17);
+    MessageBytes none(bytes.begin(), bytes.begin() + 17);
     none.resize(33, 0);
-    EXPECT_EQ(Read(*back, none), S_OK);
+    EXPECT_EQ(ReadMessage(*back, none), S_OK);
     EXPECT_FALSE(back->attachment);
     // Without an object there is nothing to write.
     bool failed = false;
-    Write(*back, 0, &failed);
+    WriteMessage(*back, 0, &failed);
     EXPECT_TRUE(failed);
 
     // Removal later: posted immediate, then run on the entity.
@@ -261,12 +261,12 @@ TEST_F(RequestMessagesTest, placementAnswersWakeTheScriptOnlyWhileTheOwnerExists
     EXPECT_EQ(wait.bytes[0], 2);
     wait.bytes[31] = 7;
     auto* message = new PlacementDoneMessage(wait, e->instanceID, -3);
-    const Bytes bytes = Write(*message);
+    const MessageBytes bytes = WriteMessage(*message);
     ASSERT_EQ(bytes.size(), 1u + 32u + 8u + 4u);
-    EXPECT_EQ(Bytes(bytes.end() - 12, bytes.end()), HexBytes("0100000000000003 FDFFFFFF"));
+    EXPECT_EQ(MessageBytes(bytes.end() - 12, bytes.end()), HexBytes("0100000000000003 FDFFFFFF"));
     auto* back = new PlacementDoneMessage();
     EXPECT_EQ(back->owner, kInvalidEntityInstanceID);
-    ASSERT_EQ(Read(*back, bytes), S_OK);
+    ASSERT_EQ(ReadMessage(*back, bytes), S_OK);
     SetPlacementWaitResumer(&RecordWake);
     g_woken.clear();
     EXPECT_EQ(back->Execute(nullptr), S_OK);

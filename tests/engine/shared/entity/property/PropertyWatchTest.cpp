@@ -254,27 +254,27 @@ TEST_F(PropertyWatchTest, messageFormsCheckTheirCountsAndReadTheOldValueFirst)
 {
     auto* watch = new WatchPropertiesMsg();
     watch->ids.Add(0x10000002);
-    EXPECT_EQ(Write(*watch), testsupport::HexBytes("00 01000000 02000010"));
+    EXPECT_EQ(WriteMessage(*watch), testsupport::HexBytes("00 01000000 02000010"));
     // A count beyond the bytes left.
-    EXPECT_EQ(Read(*watch, testsupport::HexBytes("00 02000000 02000010")), E_FAIL);
+    EXPECT_EQ(ReadMessage(*watch, testsupport::HexBytes("00 02000000 02000010")), E_FAIL);
     std::uint32_t left = 0;
-    EXPECT_EQ(Read(*watch, testsupport::HexBytes("00 01000000 02000010"), Archive::kFlagCompact, &left), kMsgDecodeFailed);
+    EXPECT_EQ(ReadMessage(*watch, testsupport::HexBytes("00 01000000 02000010"), Archive::kFlagCompact, &left), kMsgDecodeFailed);
     EXPECT_EQ(left, 9u);
 
     auto* changed = new WatchedPropertyChangedMsg();
     changed->oldValue = proptest::IntValue(proptest::kCount, 1);
     changed->newValue = proptest::IntValue(proptest::kCount, 2);
-    const Bytes bytes = Write(*changed);
+    const MessageBytes bytes = WriteMessage(*changed);
     auto* one = new WatchedPropertyAddedMsg();
     one->value = changed->oldValue;
     auto* two = new WatchedPropertyAddedMsg();
     two->value = changed->newValue;
-    Bytes expected = Write(*one);
-    const Bytes second = Write(*two);
+    MessageBytes expected = WriteMessage(*one);
+    const MessageBytes second = WriteMessage(*two);
     expected.insert(expected.end(), second.begin() + 1, second.end());
     EXPECT_EQ(bytes, expected);
     auto* back = new WatchedPropertyChangedMsg();
-    ASSERT_EQ(Read(*back, bytes), S_OK);
+    ASSERT_EQ(ReadMessage(*back, bytes), S_OK);
     std::int32_t a = 0, b = 0;
     back->oldValue.GetInt(a);
     back->newValue.GetInt(b);

@@ -25,7 +25,7 @@ using testsupport::HexBytes;
 constexpr DID kBase62 = 0x56000000;
 constexpr DID kDatabaseBase69 = 0x70000000;
 
-std::vector<std::uint8_t> Written(MemoryArchive& writer)
+std::vector<std::uint8_t> WrittenScriptDatabase(MemoryArchive& writer)
 {
     const BufferSlice slice = writer.GetWrittenSlice();
     return std::vector<std::uint8_t>(slice.GetData(), slice.GetData() + slice.GetLength());
@@ -63,7 +63,7 @@ TEST(ScriptDataObject, writesTheStoredLayoutAndReadsItBack)
     writer.InitForWrite(BufferSlice());
     object->Serialize(writer);
     ASSERT_FALSE(writer.IsInError());
-    const std::vector<std::uint8_t> bytes = Written(writer);
+    const std::vector<std::uint8_t> bytes = WrittenScriptDatabase(writer);
     EXPECT_BYTES_EQ(HexBytes(kDataObjectHex), bytes);
 
     ScriptDataObject* copy = new ScriptDataObject();
@@ -84,7 +84,7 @@ TEST(ScriptDataObject, writesTheStoredLayoutAndReadsItBack)
     MemoryArchive rewriter;
     rewriter.InitForWrite(BufferSlice());
     copy->Serialize(rewriter);
-    EXPECT_EQ(Written(rewriter), bytes);
+    EXPECT_EQ(WrittenScriptDatabase(rewriter), bytes);
     copy->Release();
     object->Release();
 }
@@ -280,7 +280,7 @@ TEST_F(ScriptDatabase, scriptDataObjectsOfTheCacheBecomeScriptObjects)
     writer.SetFlags(Archive::kFlag2000);
     SetScriptStateVersion(writer, kScriptStateVersion);
     ASSERT_TRUE(SaveObjectGraph(proto, writer));
-    PutDataObject(kDatabaseBase69 + 40, 1, Written(writer));
+    PutDataObject(kDatabaseBase69 + 40, 1, WrittenScriptDatabase(writer));
 
     DatabaseInterpServices services;
     InterpSetEngineServices(&services);

@@ -34,7 +34,7 @@ using namespace physicstest;
 namespace {
 
 // The archive form of anything with Serialize(Archive&); empty when writing failed.
-template <class Archivable> std::vector<std::uint8_t> WrittenBytes(Archivable& object)
+template <class Archivable> std::vector<std::uint8_t> WrittenBytesAIMovement(Archivable& object)
 {
     MemoryArchive writer;
     if (!writer.InitForWrite()) return {};
@@ -53,7 +53,7 @@ bool ReadFails(Archivable& object, std::vector<std::uint8_t>& bytes, std::size_t
     return reader.IsInError();
 }
 
-class CountingListener final : public AIMovementListener {
+class AIMovementCountingListener final : public AIMovementListener {
 public:
     void OnMovementActivated(AIMovementComponent*) override { ++activated; }
     void OnMovementDeactivated(AIMovementComponent*) override { ++deactivated; }
@@ -509,7 +509,7 @@ TEST_F(AIMovementTest, aMoveThatMustSeeItsTargetIsBlockedWithoutASightLineAndKee
     ASSERT_TRUE(c->ComputeMovement(0.1f, 1.0, out));
     EXPECT_EQ(AIMovementComponent::kRangeBlocked, c->GetRangeState()) << "no query service answers the ray";
 
-    std::vector<std::uint8_t> raw = WrittenBytes(*c);
+    std::vector<std::uint8_t> raw = WrittenBytesAIMovement(*c);
     ASSERT_FALSE(raw.empty());
     AIMovementComponent* copy = MakeMover(0x4F);
     ASSERT_FALSE(ReadFails(*copy, raw));
@@ -520,7 +520,7 @@ TEST_F(AIMovementTest, listenersHearActivationAtOnceDuringAMoveAndLeavingTheWorl
 {
     AIMovementComponent* c = MakeMover(0x4A);
     ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callbackHolder));
-    CountingListener listener;
+    AIMovementCountingListener listener;
     c->AddMovementListener(&listener);
     EXPECT_EQ(1, listener.activated);
     ASSERT_TRUE(UnplaceEntity(c->GetEntity(), 0));
@@ -580,7 +580,7 @@ TEST_F(AIMovementTest, anActiveMoveSurvivesItsArchiveWithItsCallback)
     ASSERT_TRUE(c->ComputeMovement(0.1f, 1.0, out));
     c->SetDebugDrawing(true);
 
-    std::vector<std::uint8_t> raw = WrittenBytes(*c);
+    std::vector<std::uint8_t> raw = WrittenBytesAIMovement(*c);
     ASSERT_FALSE(raw.empty());
 
     AIMovementComponent* copy = MakeMover(0x4D);
@@ -711,7 +711,7 @@ TEST_F(AISegmentMoveTest, anActiveSegmentMoveKeepsItsPlanThroughTheArchive)
     StandAt(c, 14);
     ASSERT_TRUE(c->ComputeMovement(0.5f, 1.0, out));
     ASSERT_EQ(1u, c->GetPathPlan()->GetIndex());
-    std::vector<std::uint8_t> raw = WrittenBytes(*c);
+    std::vector<std::uint8_t> raw = WrittenBytesAIMovement(*c);
     ASSERT_FALSE(raw.empty());
     AIMovementComponent* copy = MakeMover(0x64);
     ASSERT_FALSE(ReadFails(*copy, raw));
@@ -787,7 +787,7 @@ TEST(AIMoveRequest, aSegmentCountBeyondTheBytesLeftFails)
     r.segments = {1, 2, 3};
     // The count sits after speed factor, reach distance, word 4, time limit, target id,
     // the compact target position, words 2 and 3 and the two heights; find it by value.
-    std::vector<std::uint8_t> raw = WrittenBytes(r);
+    std::vector<std::uint8_t> raw = WrittenBytesAIMovement(r);
     ASSERT_FALSE(raw.empty());
     bool patched = false;
     for (std::size_t i = 0; i + 4 <= raw.size() && !patched; ++i)
@@ -871,7 +871,7 @@ TEST_F(AIMovementTest, aScriptedMoveSurvivesItsArchiveAndRefusesACutOne)
     ASSERT_TRUE(StartPath(ai->GetEntity(), PathTo(20, 20), 0));
     PathFollowingOutput state;
     ASSERT_TRUE(path->UpdatePathFollowing(0.1f, 0, 1.0, state));
-    std::vector<std::uint8_t> raw = WrittenBytes(*path);
+    std::vector<std::uint8_t> raw = WrittenBytesAIMovement(*path);
     ASSERT_FALSE(raw.empty());
 
     AIPathFollowingComponent* copy = GetPathFollowingComponent(MakeMover(0x54)->GetEntity());

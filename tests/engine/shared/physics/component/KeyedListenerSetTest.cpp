@@ -15,14 +15,14 @@ using namespace physicstest;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using KeyedListenerLog = std::vector<std::string>;
 
-class Recorder final : public AttachmentListener, public SerializableObject {
+class KeyedListenerRecorder final : public AttachmentListener, public SerializableObject {
 public:
     // {7A3C0047-0000-4000-8000-0000000000A7}
     static constexpr CLSID ClassId = MakeGuid(0x7A3C0047, 0, 0x4000, 0x8000, 0xA7ull);
-    Recorder() = default;
-    Recorder(const char* name, Log* log) : name(name), log(log) {}
+    KeyedListenerRecorder() = default;
+    KeyedListenerRecorder(const char* name, KeyedListenerLog* log) : name(name), log(log) {}
     HRESULT QueryInterface(REFIID iid, void** out) override
     {
         if (iid == AttachmentListener::InterfaceId || iid == IID_Base)
@@ -51,7 +51,7 @@ public:
     void OnCellChanged(std::uint32_t, const Position&) override { Note("cell"); }
 
     std::string name;
-    Log* log = nullptr;
+    KeyedListenerLog* log = nullptr;
     std::uint32_t refs = 1;
     std::uint32_t value = 0;
     std::function<void()> onMoved;
@@ -71,33 +71,33 @@ GUID ListenerKey(std::uint32_t n)
 
 TEST(AttachmentSet, movingWithinACellCallsOnlyMovedAndAnotherBlockCallsAllInOrder)
 {
-    Log log;
+    KeyedListenerLog log;
     AttachmentSet set;
-    auto* a = new Recorder("a", &log);
+    auto* a = new KeyedListenerRecorder("a", &log);
     set.Set(ListenerKey(1), a);
     a->Release();
     set.lastPosition = PhysicsTestWorld::Outdoor(10, 10, 5, 5);
     set.PositionChanged(0, PhysicsTestWorld::Outdoor(10, 10, 6, 5));
-    EXPECT_EQ(Log({"a moved"}), log);
+    EXPECT_EQ(KeyedListenerLog({"a moved"}), log);
     log.clear();
     set.PositionChanged(0, PhysicsTestWorld::Outdoor(11, 10, 6, 5));
-    EXPECT_EQ(Log({"a landblock", "a cell", "a moved"}), log);
+    EXPECT_EQ(KeyedListenerLog({"a landblock", "a cell", "a moved"}), log);
 }
 
 TEST(AttachmentSet, aListenerRemovedDuringANotificationFinishesItAndIsGoneAfter)
 {
-    Log log;
+    KeyedListenerLog log;
     AttachmentSet set;
-    auto* a = new Recorder("a", &log);
-    auto* b = new Recorder("b", &log);
+    auto* a = new KeyedListenerRecorder("a", &log);
+    auto* b = new KeyedListenerRecorder("b", &log);
     set.Set(ListenerKey(1), a);
     set.Set(ListenerKey(2), b);
     a->onMoved = [&] { set.Remove(ListenerKey(2)); };
-    auto* c = new Recorder("c", &log);
+    auto* c = new KeyedListenerRecorder("c", &log);
     b->onMoved = [&] { set.Set(ListenerKey(3), c); };
     set.lastPosition = PhysicsTestWorld::Outdoor(10, 10, 5, 5);
     set.PositionChanged(0, PhysicsTestWorld::Outdoor(11, 10, 5, 5));
-    EXPECT_EQ(Log({"a landblock", "b landblock", "a cell", "b cell", "a moved", "b moved"}), log);
+    EXPECT_EQ(KeyedListenerLog({"a landblock", "b landblock", "a cell", "b cell", "a moved", "b moved"}), log);
     EXPECT_FALSE(set.Contains(ListenerKey(2)));
     EXPECT_TRUE(set.Contains(ListenerKey(3)));
     EXPECT_EQ(1u, b->refs); // the set has dropped its reference
@@ -109,9 +109,9 @@ TEST(AttachmentSet, aListenerRemovedDuringANotificationFinishesItAndIsGoneAfter)
 TEST(AttachmentSet, replacingAListenerUnderAKeyReleasesTheOldOneInsideAndOutside)
 {
     AttachmentSet set;
-    auto* a = new Recorder();
-    auto* b = new Recorder();
-    auto* c = new Recorder();
+    auto* a = new KeyedListenerRecorder();
+    auto* b = new KeyedListenerRecorder();
+    auto* c = new KeyedListenerRecorder();
     set.Set(ListenerKey(1), a);
     set.Set(ListenerKey(1), b);
     EXPECT_EQ(1u, a->refs);
@@ -130,8 +130,8 @@ class AttachmentArchiveTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterClassFactoryOnce<Recorder>(Recorder::ClassId);
-        SerializableClassRegistry::RegisterFor(AttachmentListener::InterfaceId, Recorder::ClassId);
+        RegisterClassFactoryOnce<KeyedListenerRecorder>(KeyedListenerRecorder::ClassId);
+        SerializableClassRegistry::RegisterFor(AttachmentListener::InterfaceId, KeyedListenerRecorder::ClassId);
     }
     PhysicsTestWorld world;
 };
@@ -139,7 +139,7 @@ protected:
 TEST_F(AttachmentArchiveTest, roundTripsKeysAndListeners)
 {
     AttachmentSet set;
-    auto* a = new Recorder();
+    auto* a = new KeyedListenerRecorder();
     a->value = 77;
     set.Set(ListenerKey(5), a);
     a->Release();
@@ -151,7 +151,7 @@ TEST_F(AttachmentArchiveTest, roundTripsKeysAndListeners)
     MemoryArchive in(out.GetWrittenSlice());
     read.Serialize(in);
     ASSERT_FALSE(in.IsInError());
-    auto* copy = dynamic_cast<Recorder*>(read.Lookup(ListenerKey(5)));
+    auto* copy = dynamic_cast<KeyedListenerRecorder*>(read.Lookup(ListenerKey(5)));
     ASSERT_NE(nullptr, copy);
     EXPECT_EQ(77u, copy->value);
 }
@@ -170,7 +170,7 @@ TEST_F(AttachmentArchiveTest, aListenerOfAClassNotAllowedForAttachmentsFails)
 {
     SerializableClassRegistry::ResetForTesting();
     AttachmentSet set;
-    auto* a = new Recorder();
+    auto* a = new KeyedListenerRecorder();
     set.Set(ListenerKey(5), a);
     a->Release();
     MemoryArchive out;

@@ -15,7 +15,7 @@ using platform::physkit::KitMessageClass;
 
 namespace {
 
-BufferSlice SliceOf(const std::string& hex)
+BufferSlice SliceOfKitError(const std::string& hex)
 {
     const testsupport::Bytes bytes = testsupport::HexBytes(hex);
     return BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone();
@@ -162,7 +162,7 @@ TEST_F(KitMessages, TheServerMessageReadsTwoWordsAndAppliesThem)
     ASSERT_EQ(MessageFactory::Instance().Lookup(kMsgKitMessageState, &message), MessageFactory::kCreated);
     HRESULT status = 1;
     // Flag byte, then id 0 (the mode) and state 3, little-endian.
-    message->SetPackedData(&status, SliceOf(("00 00000000 03000000")), false, true);
+    message->SetPackedData(&status, SliceOfKitError(("00 00000000 03000000")), false, true);
     EXPECT_EQ(status, S_OK);
     EXPECT_EQ(message->Execute(nullptr), S_OK);
     EXPECT_EQ(handler->GetMode(), 3);
@@ -175,7 +175,7 @@ TEST_F(KitMessages, ATruncatedServerMessageFailsToDecodeAndChangesNothing)
 {
     auto* message = static_cast<KitMessageStateMessage*>(new KitMessageStateMessage());
     HRESULT status = S_OK;
-    message->SetPackedData(&status, SliceOf(("00 07000000 0000")), false, true);
+    message->SetPackedData(&status, SliceOfKitError(("00 07000000 0000")), false, true);
     EXPECT_NE(status, S_OK);
     EXPECT_TRUE(handler->GetStates().empty());
     message->Release();

@@ -12,9 +12,9 @@ namespace kit = platform::physkit;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using KitObjectBytes = std::vector<std::uint8_t>;
 
-template <class T> Bytes Write(T& object, bool withBuildType)
+template <class T> KitObjectBytes WriteKitObject(T& object, bool withBuildType)
 {
     MemoryArchive archive;
     archive.InitForWrite();
@@ -24,10 +24,10 @@ template <class T> Bytes Write(T& object, bool withBuildType)
     object.Serialize(archive);
     EXPECT_FALSE(archive.IsInError());
     const BufferSlice written = archive.GetWrittenSlice();
-    return Bytes(written.GetData(), written.GetData() + written.GetLength());
+    return KitObjectBytes(written.GetData(), written.GetData() + written.GetLength());
 }
 
-template <class T> HRESULT Read(const Bytes& bytes, T& object, bool withBuildType)
+template <class T> HRESULT ReadKitObject(const KitObjectBytes& bytes, T& object, bool withBuildType)
 {
     MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     if (withBuildType) {
@@ -53,17 +53,17 @@ TEST(KitObjectHolder, storedFormAndBuildType)
     kit::KitTreeCode* code = MakeCode();
     holder.Set(code);
     code->RemoveReference();
-    const Bytes withType = Write(holder, true);
-    const Bytes expected = {0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F, 3, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0};
+    const KitObjectBytes withType = WriteKitObject(holder, true);
+    const KitObjectBytes expected = {0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F, 3, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0};
     EXPECT_EQ(expected, withType);
-    const Bytes without = Write(holder, false);
-    EXPECT_EQ(Bytes(expected.begin(), expected.end() - 1), without);
+    const KitObjectBytes without = WriteKitObject(holder, false);
+    EXPECT_EQ(KitObjectBytes(expected.begin(), expected.end() - 1), without);
 
     KitObjectHolder back;
-    ASSERT_EQ(S_OK, Read(withType, back, true));
+    ASSERT_EQ(S_OK, ReadKitObject(withType, back, true));
     EXPECT_EQ(0, back.Get()->buildType);
     EXPECT_EQ(code->bytes, back.Get()->bytes);
-    ASSERT_EQ(S_OK, Read(without, back, false));
+    ASSERT_EQ(S_OK, ReadKitObject(without, back, false));
     EXPECT_EQ(1, back.Get()->buildType) << "without the context value the build type is 1";
     EXPECT_FLOAT_EQ(0.5f, back.Get()->info[3]);
 }
@@ -74,14 +74,14 @@ TEST(KitObjectHolder, badRecordsLeaveTheHolderEmpty)
     kit::KitTreeCode* code = MakeCode();
     holder.Set(code);
     code->RemoveReference();
-    Bytes bytes = Write(holder, false);
-    Bytes oversize = bytes;
+    KitObjectBytes bytes = WriteKitObject(holder, false);
+    KitObjectBytes oversize = bytes;
     oversize[16] = 4; // one byte more than there is
-    Bytes truncated(bytes.begin(), bytes.begin() + 10);
-    for (const Bytes& bad : {oversize, truncated}) {
+    KitObjectBytes truncated(bytes.begin(), bytes.begin() + 10);
+    for (const KitObjectBytes& bad : {oversize, truncated}) {
         KitObjectHolder read;
         read.Set(holder.Get());
-        EXPECT_EQ(E_FAIL, Read(bad, read, false));
+        EXPECT_EQ(E_FAIL, ReadKitObject(bad, read, false));
         EXPECT_EQ(nullptr, read.Get());
     }
 }
@@ -89,9 +89,9 @@ TEST(KitObjectHolder, badRecordsLeaveTheHolderEmpty)
 TEST(KitBoundsBlock, absentReadsAsAZeroedBlock)
 {
     KitBoundsBlock block;
-    EXPECT_EQ(Bytes{0}, Write(block, false));
+    EXPECT_EQ(KitObjectBytes{0}, WriteKitObject(block, false));
     KitBoundsBlock back;
-    ASSERT_EQ(S_OK, Read(Bytes{0}, back, false));
+    ASSERT_EQ(S_OK, ReadKitObject(KitObjectBytes{0}, back, false));
     ASSERT_NE(nullptr, back.Get());
     EXPECT_EQ(0u, back.Get()->word0);
 
@@ -100,13 +100,13 @@ TEST(KitBoundsBlock, absentReadsAsAZeroedBlock)
     bounds.word1 = 9;
     bounds.vectors[3][2] = 2.0f;
     bounds.vectors[0][3] = 5.0f; // fourth components are not stored
-    const Bytes bytes = Write(block, false);
+    const KitObjectBytes bytes = WriteKitObject(block, false);
     ASSERT_EQ(1u + 8u + 4u * 12u, bytes.size());
-    ASSERT_EQ(S_OK, Read(bytes, back, false));
+    ASSERT_EQ(S_OK, ReadKitObject(bytes, back, false));
     EXPECT_EQ(9u, back.Get()->word1);
     EXPECT_FLOAT_EQ(2.0f, back.Get()->vectors[3][2]);
     EXPECT_FLOAT_EQ(0.0f, back.Get()->vectors[0][3]);
-    EXPECT_EQ(E_FAIL, Read(Bytes(bytes.begin(), bytes.end() - 1), back, false));
+    EXPECT_EQ(E_FAIL, ReadKitObject(KitObjectBytes(bytes.begin(), bytes.end() - 1), back, false));
 }
 
 // Writes the fuzz seeds of the kit object reader (QORIN_FUZZ_SEED_DIR): the first byte of a
@@ -115,7 +115,7 @@ TEST(KitObjectHolder, DISABLED_writeFuzzSeeds)
 {
     const char* dir = std::getenv("QORIN_FUZZ_SEED_DIR");
     ASSERT_NE(dir, nullptr);
-    auto write = [dir](const std::string& name, std::uint8_t kind, const Bytes& record) {
+    auto write = [dir](const std::string& name, std::uint8_t kind, const KitObjectBytes& record) {
         std::FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fputc(kind, f);
@@ -126,8 +126,8 @@ TEST(KitObjectHolder, DISABLED_writeFuzzSeeds)
     kit::KitTreeCode* code = MakeCode();
     holder.Set(code);
     code->RemoveReference();
-    write("seed-tree", 0, Write(holder, false));
-    write("seed-tree-buildtype", 1, Write(holder, true));
+    write("seed-tree", 0, WriteKitObject(holder, false));
+    write("seed-tree-buildtype", 1, WriteKitObject(holder, true));
     // Real tree code for the fuzz target's square mesh.
     const float positions[] = {0, 0, 0, 4, 0, 0, 4, 4, 0, 0, 4, 0};
     const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
@@ -141,27 +141,27 @@ TEST(KitObjectHolder, DISABLED_writeFuzzSeeds)
     holder.Set(treeCode);
     treeCode->RemoveReference();
     mesh->RemoveReference();
-    write("seed-mesh-tree", 0, Write(holder, false));
+    write("seed-mesh-tree", 0, WriteKitObject(holder, false));
     KitBoundsBlock block;
     block.Create().word0 = 3;
-    write("seed-bounds", 2, Write(block, false));
+    write("seed-bounds", 2, WriteKitObject(block, false));
 }
 
 } // namespace
 
 namespace {
 
-Bytes SavePackfile(kit::KitReferencedObject& object, const char* className, std::uint32_t format, HRESULT* result)
+KitObjectBytes SavePackfile(kit::KitReferencedObject& object, const char* className, std::uint32_t format, HRESULT* result)
 {
     MemoryArchive archive;
     archive.InitForWrite();
     SaveKitPackfile(archive, object, className, format);
     *result = archive.IsInError() ? archive.GetError() : S_OK;
     const BufferSlice written = archive.GetWrittenSlice();
-    return Bytes(written.GetData(), written.GetData() + written.GetLength());
+    return KitObjectBytes(written.GetData(), written.GetData() + written.GetLength());
 }
 
-kit::KitReferencedObject* LoadPackfile(const Bytes& bytes, const char* className, HRESULT* result)
+kit::KitReferencedObject* LoadPackfile(const KitObjectBytes& bytes, const char* className, HRESULT* result)
 {
     MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     kit::KitReferencedObject* object = LoadKitPackfile(archive, className);
@@ -176,7 +176,7 @@ TEST(KitPackfile, treeCodeRoundTripsInEveryFormat)
     kit::KitTreeCode* code = MakeCode();
     for (std::uint32_t format = 0; format < kKitPackfileFormatCount; ++format) {
         HRESULT saved = E_FAIL;
-        const Bytes bytes = SavePackfile(*code, kKitPackfileTreeCodeClass, format, &saved);
+        const KitObjectBytes bytes = SavePackfile(*code, kKitPackfileTreeCodeClass, format, &saved);
         ASSERT_EQ(saved, S_OK);
         HRESULT loaded = E_FAIL;
         kit::KitReferencedObject* object = LoadPackfile(bytes, kKitPackfileTreeCodeClass, &loaded);
@@ -200,24 +200,24 @@ TEST(KitPackfile, badRecordsGiveNothingAndAnError)
 {
     kit::KitTreeCode* code = MakeCode();
     HRESULT result = E_FAIL;
-    const Bytes good = SavePackfile(*code, kKitPackfileTreeCodeClass, 2, &result);
+    const KitObjectBytes good = SavePackfile(*code, kKitPackfileTreeCodeClass, 2, &result);
     code->RemoveReference();
     ASSERT_EQ(result, S_OK);
-    Bytes wrongMagic = good;
+    KitObjectBytes wrongMagic = good;
     wrongMagic[4] = 'X';
-    Bytes overlong = good;
+    KitObjectBytes overlong = good;
     overlong[0] = static_cast<std::uint8_t>(overlong[0] + 1);
     overlong.push_back(0);
-    Bytes longerThanLeft = good;
+    KitObjectBytes longerThanLeft = good;
     longerThanLeft[3] = 0x7F;
-    Bytes wrongFormat = good;
+    KitObjectBytes wrongFormat = good;
     wrongFormat[8] = 9;
     const struct {
         const char* what;
-        Bytes bytes;
+        KitObjectBytes bytes;
         const char* className;
     } cases[] = {
-        {"cut", Bytes(good.begin(), good.end() - 3), kKitPackfileTreeCodeClass},
+        {"cut", KitObjectBytes(good.begin(), good.end() - 3), kKitPackfileTreeCodeClass},
         {"magic", wrongMagic, kKitPackfileTreeCodeClass},
         {"trailing bytes", overlong, kKitPackfileTreeCodeClass},
         {"length beyond the record", longerThanLeft, kKitPackfileTreeCodeClass},

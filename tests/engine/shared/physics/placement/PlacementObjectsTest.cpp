@@ -16,7 +16,7 @@ namespace kit = platform::physkit;
 
 namespace {
 
-Position At(float x, float y, float z)
+Position AtPlacement(float x, float y, float z)
 {
     Position p;
     p.CopyLocation(MakeLandblock());
@@ -40,7 +40,7 @@ public:
 
 TEST(PlacementCollectors, terrainHitsAreNoFloorsButRaiseTheShape)
 {
-    RayHitCollector rays(At(0, 0, 5), Vec3(0, 0, -1));
+    RayHitCollector rays(AtPlacement(0, 0, 5), Vec3(0, 0, -1));
     PlacementQueryResult terrain;
     terrain.flags = 1;
     PlacementQueryResult ceiling;
@@ -75,7 +75,7 @@ TEST(PlacementCollectors, terrainHitsAreNoFloorsButRaiseTheShape)
 TEST(PlacementPushClear, travelsThroughEveryBlockedSphereOnTheWay)
 {
     BlockedSphereList blocked;
-    const Position start = At(10, 10, 0);
+    const Position start = AtPlacement(10, 10, 0);
     AddBlockedSphere(blocked, start, Vec3(), 2.0f);
     // A second sphere just beyond the first's edge is left too, in a later sweep.
     AddBlockedSphere(blocked, start, Vec3(2.5f, 0, 0), 1.0f);
@@ -83,7 +83,7 @@ TEST(PlacementPushClear, travelsThroughEveryBlockedSphereOnTheWay)
     EXPECT_NEAR(push.x, 3.5f, 1e-4f);
     EXPECT_FLOAT_EQ(push.y, 0.0f);
     // Outside every sphere nothing moves.
-    EXPECT_EQ(PushClearOfBlockedSpheres(blocked, At(50, 50, 0), Vec3(1, 0, 0)), Vec3());
+    EXPECT_EQ(PushClearOfBlockedSpheres(blocked, AtPlacement(50, 50, 0), Vec3(1, 0, 0)), Vec3());
 }
 
 // --- The penetration loop over scripted queries -------------------------------------------------------
@@ -140,7 +140,7 @@ TEST_F(PlacementPenetrationLoop, terrainContactsRaiseByADoublingStep)
         terrain.flags = 1;
         c.AddResult(terrain);
     };
-    Position at = At(20, 20, 1);
+    Position at = AtPlacement(20, 20, 1);
     EXPECT_EQ(Test(at), 2u);
     EXPECT_EQ(queries.penetrations, kPlacementPenetrationTries);
     // 0.05 + 0.1 + ... + 6.4
@@ -157,7 +157,7 @@ TEST_F(PlacementPenetrationLoop, verticalContactsGetASmallSidewaysJitterAndLift)
         below.contact = Vec3(0, 0, 0.3f);
         c.AddResult(below);
     };
-    Position at = At(20, 20, 1);
+    Position at = AtPlacement(20, 20, 1);
     EXPECT_EQ(Test(at), 2u);
     const Vec3 move = at.GetOffset() - Vec3(20, 20, 1);
     // The direction before normalising is (±0.1, ±0.1, 0.4) at most: mostly up, a little aside.
@@ -173,7 +173,7 @@ TEST_F(PlacementPenetrationLoop, verticalContactsGetASmallSidewaysJitterAndLift)
 
 TEST_F(PlacementPenetrationLoop, skippedObjectsOrNoOwnerTouchNoQuery)
 {
-    Position at = At(20, 20, 1);
+    Position at = AtPlacement(20, 20, 1);
     EXPECT_EQ(Test(at, true), 0u);
     ResolvedPosition requested;
     PlacementRequest ownerless(box, false, nullptr, requested);
@@ -234,9 +234,9 @@ TEST(PlacementMeshFloor, onlyUpwardMeshTreeTrianglesOutsideStuckSpotsAreUsed)
     kit::KitShape* ceilingTree = MakeFloorTree(kCeilingIndices);
     kit::KitShape* box = kit::KitShape::CreateBox({10, 10, 0.5f});
     NoCells physics;
-    const Position sunk = At(10, 10, 0.8f);
+    const Position sunk = AtPlacement(10, 10, 0.8f);
     BlockedSphereList stuckOnTheFloor;
-    AddBlockedSphere(stuckOnTheFloor, At(10, 10, 1), Vec3(), 30.0f);
+    AddBlockedSphere(stuckOnTheFloor, AtPlacement(10, 10, 1), Vec3(), 30.0f);
     const struct {
         const char* what;
         kit::KitShape* shape;
@@ -252,7 +252,7 @@ TEST(PlacementMeshFloor, onlyUpwardMeshTreeTrianglesOutsideStuckSpotsAreUsed)
         SCOPED_TRACE(c.what);
         PlacementQueryResult floor;
         floor.shape = c.shape;
-        floor.objectPosition = At(0, 0, 0);
+        floor.objectPosition = AtPlacement(0, 0, 0);
         Position test = sunk;
         BlockedSphereList blocked = c.blocked != nullptr ? *c.blocked : BlockedSphereList();
         const std::size_t before = blocked.size();
@@ -301,7 +301,7 @@ protected:
     void AddObject(kit::KitShape* shape, const Vec3& at)
     {
         ShapeCell& cell = *cells.emplace_back(std::make_unique<ShapeCell>(shape));
-        kit::KitRigidBody* body = CreateCellEntityBody(&cell, cell, At(at.x, at.y, at.z));
+        kit::KitRigidBody* body = CreateCellEntityBody(&cell, cell, AtPlacement(at.x, at.y, at.z));
         ASSERT_NE(body, nullptr);
         world->AddBody(body);
         bodies.push_back(body);
@@ -345,7 +345,7 @@ protected:
 TEST_F(PlacementScene, standingOnOpenGroundNeedsNoMove)
 {
     Position out;
-    EXPECT_EQ(Check(At(40, 40, 0), out), kPlacementOk);
+    EXPECT_EQ(Check(AtPlacement(40, 40, 0), out), kPlacementOk);
     EXPECT_EQ(out.GetOffset(), Vec3(40, 40, 0));
 }
 
@@ -354,7 +354,7 @@ TEST_F(PlacementScene, aCapsuleOverlappingABoxIsPushedToAFreeSpot)
     AddObject(kit::KitShape::CreateBox({1, 1, 1}), Vec3(50, 50, 1));
     const kit::KitRigidBody& box = *bodies.back();
     Position out;
-    ASSERT_EQ(Check(At(50.6f, 50.2f, 0), out), kPlacementOk);
+    ASSERT_EQ(Check(AtPlacement(50.6f, 50.2f, 0), out), kPlacementOk);
     EXPECT_LT(Penetration(out, box), 0.01f);
     // Out to the side, not far, and still on the ground (raised at most a little).
     const Vec3 moved = out.GetOffset() - Vec3(50.6f, 50.2f, 0);
@@ -363,14 +363,14 @@ TEST_F(PlacementScene, aCapsuleOverlappingABoxIsPushedToAFreeSpot)
     EXPECT_GE(out.GetOffset().z, -0.01f);
     EXPECT_LT(out.GetOffset().z, 1.0f);
     // The move was an adjustment: without leave to adjust the same spot is refused.
-    EXPECT_EQ(Check(At(50.6f, 50.2f, 0), out, 0), kPlacementTooMuchAdjustment);
+    EXPECT_EQ(Check(AtPlacement(50.6f, 50.2f, 0), out, 0), kPlacementTooMuchAdjustment);
 }
 
 TEST_F(PlacementScene, aCapsuleSunkIntoAMeshFloorStandsTheMarginAboveIt)
 {
     AddObject(MakeFloorTree(), Vec3(0, 0, 0));
     Position out;
-    ASSERT_EQ(Check(At(10, 10, 0.8f), out), kPlacementOk);
+    ASSERT_EQ(Check(AtPlacement(10, 10, 0.8f), out), kPlacementOk);
     EXPECT_NEAR(out.GetOffset().z, 1.05f, 1e-3f);
     EXPECT_NEAR(out.GetOffset().x, 10.0f, 1e-3f);
     EXPECT_NEAR(out.GetOffset().y, 10.0f, 1e-3f);
@@ -383,10 +383,10 @@ TEST_F(PlacementScene, terrainPlanesComeFromTheLandscapeBodies)
 {
     LandblockPlacementPhysics physics(*world);
     float plane[4] = {};
-    ASSERT_TRUE(physics.GetTerrainPlane(At(30, 30, 5), plane));
+    ASSERT_TRUE(physics.GetTerrainPlane(AtPlacement(30, 30, 5), plane));
     EXPECT_NEAR(plane[2], 1.0f, 1e-4f);
     EXPECT_NEAR(plane[3], 0.0f, 1e-4f);
-    EXPECT_FALSE(physics.GetTerrainPlane(At(170, 30, 5), plane));
+    EXPECT_FALSE(physics.GetTerrainPlane(AtPlacement(170, 30, 5), plane));
 }
 
 } // namespace

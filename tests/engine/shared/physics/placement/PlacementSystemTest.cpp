@@ -104,7 +104,7 @@ public:
     Vec3 hi;
 };
 
-class FakeWorld final : public PlacementWorld {
+class PlacementFakeWorld final : public PlacementWorld {
 public:
     bool HasBlockManager() override
     {
@@ -173,7 +173,7 @@ protected:
         return result;
     }
 
-    FakeWorld world;
+    PlacementFakeWorld world;
     FakePhysics home{10, 10};
     // A unit cube around its origin: its bottom is 1 below the position.
     kit::KitShape* box = kit::KitShape::CreateBox({1, 1, 1});

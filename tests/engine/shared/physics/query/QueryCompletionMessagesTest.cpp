@@ -59,7 +59,7 @@ public:
     std::vector<Call> calls;
 };
 
-std::vector<std::uint8_t> Written(NetMessage& message, std::uint32_t flags = 0)
+std::vector<std::uint8_t> WrittenQueryCompletion(NetMessage& message, std::uint32_t flags = 0)
 {
     MemoryArchive writer;
     writer.InitForWrite();
@@ -97,7 +97,7 @@ TEST_F(Completions, aRaycastCompletionKeepsTheRecordCodeAndHitsAcrossTheArchive)
     auto* hits = new RaycastHitList();
     hits->hits.Add(RaycastHit{});
     message->handler.Attach(hits);
-    const auto bytes = Written(*message);
+    const auto bytes = WrittenQueryCompletion(*message);
     ASSERT_FALSE(bytes.empty());
 
     auto* read = new RaycastCompletionMessage();
@@ -131,7 +131,7 @@ TEST_F(Completions, aHandlerOfAnotherKindOrUnlistedClassArrivesEmptyWithEFail)
     // A detect handler written into a ray completion's place.
     auto* detect = new DetectCompletionMessage();
     detect->handler.Attach(new DetectFlag());
-    const auto bytes = Written(*detect);
+    const auto bytes = WrittenQueryCompletion(*detect);
     ASSERT_FALSE(bytes.empty());
     auto* read = new RaycastCompletionMessage();
     MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));

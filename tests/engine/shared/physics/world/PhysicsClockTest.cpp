@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr InstanceID kPlayer = 0x0200000000000001ull;
+constexpr InstanceID kPhysicsPlayer = 0x0200000000000001ull;
 constexpr InstanceID kOther = 0x0100000000000001ull;
 
 class TestClock final : public PhysicsClock {
@@ -41,8 +41,8 @@ struct RecordingClient final : PhysicsClockClient {
 struct StartedClock {
     StartedClock()
     {
-        clock->RegisterClient(kPlayer, &fixed);
-        clock->RegisterClient(kPlayer, &variable);
+        clock->RegisterClient(kPhysicsPlayer, &fixed);
+        clock->RegisterClient(kPhysicsPlayer, &variable);
         clock->Update();
         fixed.fixed.clear();
         variable.variable.clear();
@@ -79,10 +79,10 @@ TEST_P(PhysicsClockChannelA, RunsWholeStepsWithinTheBacklogAndLeavesTheFraction)
     for (float dt : s.variable.variable)
         total += dt;
     EXPECT_NEAR(total, c.elapsed, 1e-4);
-    EXPECT_NEAR(s.clock->GetFraction(kPlayer), c.fraction, 1e-3);
+    EXPECT_NEAR(s.clock->GetFraction(kPhysicsPlayer), c.fraction, 1e-3);
     if (c.fixedSteps == 0) {
         // Under one step nothing moves; over the backlog the accumulators jump to now.
-        EXPECT_EQ(s.clock->GetSimulatedTime(kPlayer), c.elapsed > 1.0 ? s.clock->now : 500.0);
+        EXPECT_EQ(s.clock->GetSimulatedTime(kPhysicsPlayer), c.elapsed > 1.0 ? s.clock->now : 500.0);
     }
 }
 
@@ -102,7 +102,7 @@ TEST(PhysicsClock, ChannelsFollowTheEntityKindAndStepIndependently)
     s.clock->RegisterClient(kInvalidEntityInstanceID, &other);
     EXPECT_EQ(s.clock->GetClientCount(), 3u);
     EXPECT_FLOAT_EQ(s.clock->GetStepLength(kOther), 0.18181818f);
-    EXPECT_FLOAT_EQ(s.clock->GetStepLength(kPlayer), 0.11111111f);
+    EXPECT_FLOAT_EQ(s.clock->GetStepLength(kPhysicsPlayer), 0.11111111f);
     s.clock->now += 0.2;
     s.clock->Update();
     EXPECT_EQ(s.fixed.fixed.size(), 1u);
@@ -113,7 +113,7 @@ TEST(PhysicsClock, AClientUnregisteringItselfInItsStepIsSkippedAndGoneAfterwards
 {
     StartedClock s;
     RecordingClient second;
-    s.clock->RegisterClient(kPlayer, &second);
+    s.clock->RegisterClient(kPhysicsPlayer, &second);
     s.fixed.onFixed = [&] {
         s.clock->UnregisterClient(&s.fixed);
         s.clock->UnregisterClient(&second);
@@ -136,8 +136,8 @@ TEST(PhysicsClock, AClockSetBackResetsTheTimesWithoutAnyCall)
     s.clock->Update();
     EXPECT_TRUE(s.fixed.fixed.empty());
     EXPECT_TRUE(s.variable.variable.empty());
-    EXPECT_EQ(s.clock->GetSimulatedTime(kPlayer), s.clock->now);
-    EXPECT_EQ(s.clock->GetLastCallbackTime(kPlayer), s.clock->now);
+    EXPECT_EQ(s.clock->GetSimulatedTime(kPhysicsPlayer), s.clock->now);
+    EXPECT_EQ(s.clock->GetLastCallbackTime(kPhysicsPlayer), s.clock->now);
 }
 
 TEST(PhysicsClock, MoveRequestSettingsFollowTheirWorldProperties)

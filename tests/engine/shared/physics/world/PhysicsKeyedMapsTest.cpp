@@ -6,7 +6,7 @@ namespace {
 
 using Removals = OrderedRecordMap<int>;
 
-RecordKey Key(std::uint32_t n)
+RecordKey KeyPhysicsKeyed(std::uint32_t n)
 {
     return RecordKey::Make(0x0200000000000000ull | n, 7);
 }
@@ -55,9 +55,9 @@ TEST(OrderedRecordMap, TheFirstInsertAllocatesBucketsAndThe47thGrowsTheMap)
     Removals map(23);
     EXPECT_FALSE(map.HasBucketArray());
     for (std::uint32_t i = 0; i < 46; ++i)
-        ASSERT_TRUE(map.AddRecord(Key(i), 0, true));
+        ASSERT_TRUE(map.AddRecord(KeyPhysicsKeyed(i), 0, true));
     EXPECT_EQ(map.BucketCount(), 23u);
-    map.AddRecord(Key(46), 0, true);
+    map.AddRecord(KeyPhysicsKeyed(46), 0, true);
     EXPECT_EQ(map.BucketCount(), 47u);
     EXPECT_EQ(map.Count(), 47u);
     EXPECT_EQ(Order(map).front(), 0u);
@@ -67,21 +67,21 @@ TEST(OrderedRecordMap, TheFirstInsertAllocatesBucketsAndThe47thGrowsTheMap)
 TEST(OrderedRecordMap, InsertsRefuseMappedKeysAndMovesKeepOneNodePerKey)
 {
     Removals map;
-    map.AddRecord(Key(1), 10, true);
-    map.AddRecord(Key(2), 20, true);
-    map.AddRecord(Key(3), 30, false);
+    map.AddRecord(KeyPhysicsKeyed(1), 10, true);
+    map.AddRecord(KeyPhysicsKeyed(2), 20, true);
+    map.AddRecord(KeyPhysicsKeyed(3), 30, false);
     EXPECT_EQ(Order(map), (std::vector<std::uint32_t>{3, 1, 2}));
-    auto* duplicate = new Removals::Node(Key(1), 99);
+    auto* duplicate = new Removals::Node(KeyPhysicsKeyed(1), 99);
     EXPECT_FALSE(map.InsertAtHead(duplicate));
     delete duplicate;
-    map.AddRecord(Key(3), 0, true); // present: moves to the tail, keeps its payload
+    map.AddRecord(KeyPhysicsKeyed(3), 0, true); // present: moves to the tail, keeps its payload
     EXPECT_EQ(Order(map), (std::vector<std::uint32_t>{1, 2, 3}));
-    EXPECT_EQ(map.Find(Key(3))->payload, 30);
-    EXPECT_TRUE(map.AddRecordAfter(Key(1), Key(4), 40));
-    EXPECT_TRUE(map.AddRecordAfter(Key(4), Key(3), 0));
-    EXPECT_FALSE(map.AddRecordAfter(Key(9), Key(5), 0));
+    EXPECT_EQ(map.Find(KeyPhysicsKeyed(3))->payload, 30);
+    EXPECT_TRUE(map.AddRecordAfter(KeyPhysicsKeyed(1), KeyPhysicsKeyed(4), 40));
+    EXPECT_TRUE(map.AddRecordAfter(KeyPhysicsKeyed(4), KeyPhysicsKeyed(3), 0));
+    EXPECT_FALSE(map.AddRecordAfter(KeyPhysicsKeyed(9), KeyPhysicsKeyed(5), 0));
     EXPECT_EQ(Order(map), (std::vector<std::uint32_t>{1, 4, 3, 2}));
-    EXPECT_TRUE(map.RemoveAndDelete(Key(4)));
+    EXPECT_TRUE(map.RemoveAndDelete(KeyPhysicsKeyed(4)));
     EXPECT_EQ(Order(map), (std::vector<std::uint32_t>{1, 3, 2}));
     map.ClearAll();
     EXPECT_TRUE(map.IsEmpty());

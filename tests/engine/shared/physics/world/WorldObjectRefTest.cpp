@@ -11,7 +11,7 @@ using namespace physicstest;
 
 namespace {
 
-testsupport::Bytes Write(WorldObjectRef ref)
+testsupport::Bytes WriteWorldObject(WorldObjectRef ref)
 {
     MemoryArchive archive;
     archive.InitForWrite();
@@ -20,7 +20,7 @@ testsupport::Bytes Write(WorldObjectRef ref)
     return testsupport::Bytes(written.GetData(), written.GetData() + written.GetLength());
 }
 
-WorldObjectRef Read(const testsupport::Bytes& bytes, HRESULT* error = nullptr)
+WorldObjectRef ReadWorldObject(const testsupport::Bytes& bytes, HRESULT* error = nullptr)
 {
     MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     WorldObjectRef ref;
@@ -61,7 +61,7 @@ TEST(WorldObjectRef, archivesTheTypeAloneForNonEntityTypes)
 {
     int cell = 0;
     const WorldObjectRef ref(&cell, kWotCellEntity, 0x1234);
-    EXPECT_EQ((testsupport::Bytes{0x00, 0x00, 0x01, 0x00}), Write(ref));
+    EXPECT_EQ((testsupport::Bytes{0x00, 0x00, 0x01, 0x00}), WriteWorldObject(ref));
     EXPECT_EQ(nullptr, ref.GetEntity());
     EXPECT_EQ(&cell, ref.GetCellObject());
 }
@@ -69,13 +69,13 @@ TEST(WorldObjectRef, archivesTheTypeAloneForNonEntityTypes)
 TEST(WorldObjectRef, archivesTheInstanceIDOfEntityTypesLowWordFirst)
 {
     const WorldObjectRef ref(nullptr, kWotAlternativeDetection, 0x0102030405060708ull);
-    EXPECT_EQ((testsupport::Bytes{0x80, 0, 0, 0, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}), Write(ref));
+    EXPECT_EQ((testsupport::Bytes{0x80, 0, 0, 0, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}), WriteWorldObject(ref));
 }
 
 TEST(WorldObjectRef, readingAGoneEntityKeepsTheIdAndDescribesIt)
 {
     PhysicsTestWorld world;
-    const WorldObjectRef ref = Read({0x10, 0, 0, 0, 0xEF, 0xBE, 0xAD, 0xDE, 0, 0, 0, 0});
+    const WorldObjectRef ref = ReadWorldObject({0x10, 0, 0, 0, 0xEF, 0xBE, 0xAD, 0xDE, 0, 0, 0, 0});
     EXPECT_EQ(kWotMobileEntity, ref.type);
     EXPECT_EQ(0xDEADBEEFull, ref.instanceID);
     EXPECT_EQ(nullptr, ref.object);
@@ -86,7 +86,7 @@ TEST(WorldObjectRef, readingALiveEntityFindsItsPhysicsComponent)
 {
     PhysicsTestWorld world;
     WorldEntity* entity = world.Make(0x42, kPhysicsKindMobile);
-    const WorldObjectRef ref = Read({0x10, 0, 0, 0, 0x42, 0, 0, 0, 0, 0, 0, 0});
+    const WorldObjectRef ref = ReadWorldObject({0x10, 0, 0, 0, 0x42, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_EQ(PhysicsTestWorld::Physics(entity), ref.object);
     EXPECT_EQ(entity, ref.GetEntity());
     EXPECT_NE(nullptr, std::strstr(ref.Describe().CStr(), " Entity: "));
@@ -95,7 +95,7 @@ TEST(WorldObjectRef, readingALiveEntityFindsItsPhysicsComponent)
 TEST(WorldObjectRef, aShortArchiveFailsAndKeepsTheType)
 {
     HRESULT error = S_OK;
-    const WorldObjectRef ref = Read({0x10, 0}, &error);
+    const WorldObjectRef ref = ReadWorldObject({0x10, 0}, &error);
     EXPECT_NE(S_OK, error);
     EXPECT_EQ(kWotNone, ref.type);
 }

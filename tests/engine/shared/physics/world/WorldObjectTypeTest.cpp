@@ -14,7 +14,7 @@ int g_ownerB = 0;
 
 } // namespace
 
-struct FilterCase {
+struct WorldObjectFilterCase {
     const char* name;
     WorldObjectType typeA;
     void* ownerA;
@@ -23,7 +23,7 @@ struct FilterCase {
     bool enabled;
 };
 
-const FilterCase kFilterCases[] = {
+const WorldObjectFilterCase kFilterCases[] = {
     {"RigidWithMobile", kWotRigidBodyEntity, &g_ownerA, kWotMobileEntity, &g_ownerB, false},
     {"MobileWithRigid", kWotMobileEntity, &g_ownerA, kWotRigidBodyEntity, &g_ownerB, false},
     {"RigidWithImmobile", kWotRigidBodyEntity, &g_ownerA, kWotImmobileEntity, &g_ownerB, true},
@@ -57,11 +57,11 @@ KitRigidBody* MakeBody(platform::physkit::KitShape* shape, WorldObjectType type,
 
 } // namespace
 
-class CollisionFilterPairs : public ::testing::TestWithParam<FilterCase> {};
+class CollisionFilterPairs : public ::testing::TestWithParam<WorldObjectFilterCase> {};
 
 TEST_P(CollisionFilterPairs, DecideByTypeAndOwner)
 {
-    const FilterCase& c = GetParam();
+    const WorldObjectFilterCase& c = GetParam();
     // An unreadable owner record keeps its defaults: type 0 and no owner.
     const PhysicsOwnerInfo a{c.ownerA, c.ownerA != nullptr ? c.typeA : kWotNone, 0};
     const PhysicsOwnerInfo b{c.ownerB, c.ownerB != nullptr ? c.typeB : kWotNone, 0};

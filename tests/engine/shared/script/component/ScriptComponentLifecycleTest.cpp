@@ -394,7 +394,7 @@ TEST_F(Lifecycle, aRestoredEntityReattachesItsRunsInsteadOfStartingItsStartupScr
     Finish(restored);
 }
 
-BitSet Bits(std::string_view text)
+BitSet BitsScriptComponent(std::string_view text)
 {
     BitSet bits;
     bits.FromBitString(text);
@@ -412,23 +412,23 @@ TEST_F(Lifecycle, savedNodeStatesChooseTheRootsThatRun)
     RunningScript* run = RunningScript::Create(component, 0x40);
     ScriptRunContext::Holder context;
     ScriptRunContext::Create(context, InstanceID(0x7400), ScriptRunParams());
-    ASSERT_EQ(S_OK, run->RunWithSavedState(0x40, context, Bits("01")));
+    ASSERT_EQ(S_OK, run->RunWithSavedState(0x40, context, BitsScriptComponent("01")));
     EXPECT_EQ(RunningScript::kRunning, run->GetState());
     EXPECT_EQ(1u, run->ActiveInstanceCount());
     EXPECT_FALSE(run->HasSavedStates());
 
     // Applied to the running run: the first root starts, the second stops.
-    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("1")));
+    EXPECT_EQ(S_OK, run->ApplySavedState(BitsScriptComponent("1")));
     EXPECT_EQ(1u, run->ActiveInstanceCount());
-    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("11")));
+    EXPECT_EQ(S_OK, run->ApplySavedState(BitsScriptComponent("11")));
     EXPECT_EQ(2u, run->ActiveInstanceCount());
-    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("00")));
+    EXPECT_EQ(S_OK, run->ApplySavedState(BitsScriptComponent("00")));
     EXPECT_EQ(0u, run->ActiveInstanceCount());
 
     // A follower run waits for the states' time on a -254 trigger.
-    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("1")));
+    EXPECT_EQ(S_OK, run->ApplySavedState(BitsScriptComponent("1")));
     run->GetContext()->SetFollower(true);
-    EXPECT_EQ(S_FALSE, run->ApplySavedStateAt(Bits("11"), 5.0));
+    EXPECT_EQ(S_FALSE, run->ApplySavedStateAt(BitsScriptComponent("11"), 5.0));
     EXPECT_EQ(1u, run->PendingTriggers());
     EXPECT_EQ(1u, run->ActiveInstanceCount());
     ScriptTimerQueue* queue = GetScriptTimerQueue();
@@ -438,14 +438,14 @@ TEST_F(Lifecycle, savedNodeStatesChooseTheRootsThatRun)
 
     // A run that is not running keeps the states for its start.
     RunningScript* waiting = RunningScript::Create(component, 0x40);
-    EXPECT_EQ(S_OK, waiting->ApplySavedState(Bits("1")));
+    EXPECT_EQ(S_OK, waiting->ApplySavedState(BitsScriptComponent("1")));
     EXPECT_TRUE(waiting->HasSavedStates());
     waiting->Release();
 
     run->Stop(0);
     run->Release();
     RunningScript* orphan = RunningScript::Create(nullptr, 0x40);
-    EXPECT_EQ(E_FAIL, orphan->RunWithSavedState(0x40, context, Bits("1")));
+    EXPECT_EQ(E_FAIL, orphan->RunWithSavedState(0x40, context, BitsScriptComponent("1")));
     orphan->Release();
     Finish(component);
 }
@@ -489,7 +489,7 @@ TEST_F(Lifecycle, restoredNodeInstancesAreBoundToTheirTreeEntriesAgain)
     EXPECT_NE(nullptr, first->GetDescription());
     EXPECT_NE(nullptr, GetContextTreeNode(first->GetNodeContext()));
     // States that clear the first root stop exactly that restored instance.
-    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("01")));
+    EXPECT_EQ(S_OK, run->ApplySavedState(BitsScriptComponent("01")));
     EXPECT_EQ(1u, run->ActiveInstanceCount());
     EXPECT_EQ(nullptr, run->FindInstance(1));
     EXPECT_NE(nullptr, run->FindInstance(2));
@@ -534,7 +534,7 @@ TEST_F(Lifecycle, theWalkFollowsLinkedEntriesAndEndsFinishedParentsWithoutPendin
     RunningScript* run = RunningScript::Create(component, 0x40);
     ScriptRunContext::Holder context;
     ScriptRunContext::Create(context, InstanceID(0x7400), ScriptRunParams());
-    ASSERT_EQ(S_OK, run->RunWithSavedState(0x40, context, Bits("1")));
+    ASSERT_EQ(S_OK, run->RunWithSavedState(0x40, context, BitsScriptComponent("1")));
     ASSERT_EQ(1u, run->ActiveInstanceCount());
     auto* parent = dynamic_cast<ScriptParentInstance*>(run->FindInstance(1));
     ASSERT_NE(nullptr, parent);
@@ -542,10 +542,10 @@ TEST_F(Lifecycle, theWalkFollowsLinkedEntriesAndEndsFinishedParentsWithoutPendin
     EXPECT_EQ(0u, parent->ChildCount());
 
     // The linked entry's bit follows the root's: set, it starts below the root; clear, it stops.
-    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("11")));
+    EXPECT_EQ(S_OK, run->ApplySavedState(BitsScriptComponent("11")));
     ASSERT_EQ(1u, parent->ChildCount());
     EXPECT_EQ(linked, GetContextTreeNode(parent->ChildAt(0)->GetNodeContext()));
-    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("10")));
+    EXPECT_EQ(S_OK, run->ApplySavedState(BitsScriptComponent("10")));
     EXPECT_TRUE(parent->ChildCount() == 0 || parent->ChildAt(0)->IsStopped());
     EXPECT_FALSE(parent->IsStopped()) << "an unfinished parent keeps running";
 
@@ -555,11 +555,11 @@ TEST_F(Lifecycle, theWalkFollowsLinkedEntriesAndEndsFinishedParentsWithoutPendin
     EXPECT_TRUE(parent->HasPendingWork());
     parent->MarkActivationFinished(true);
     EXPECT_FALSE(parent->IsStopped());
-    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("10")));
+    EXPECT_EQ(S_OK, run->ApplySavedState(BitsScriptComponent("10")));
     EXPECT_FALSE(parent->IsStopped());
     EXPECT_TRUE(parent->RemoveOutstandingObject(InstanceID(0x7401)));
     EXPECT_FALSE(parent->HasPendingWork());
-    EXPECT_EQ(S_OK, run->ApplySavedState(Bits("10")));
+    EXPECT_EQ(S_OK, run->ApplySavedState(BitsScriptComponent("10")));
     EXPECT_TRUE(parent->IsStopped());
     EXPECT_EQ(0u, run->ActiveInstanceCount());
     parent->Release();

@@ -31,7 +31,7 @@ MergedScriptTable* TableWith(const std::vector<std::uint32_t>& ids, bool limitTw
     return table;
 }
 
-class RecordingCallback final : public ScriptRunCallbackInterface {
+class ScriptRecordingCallback final : public ScriptRunCallbackInterface {
 public:
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     std::uint32_t AddRef() override { return ++refs; }
@@ -100,7 +100,7 @@ TEST_F(ScriptComponentTest, instanceLimitIdsAndStopEvery)
     EXPECT_EQ(2u, component->GetScriptCount(0x40));
     EXPECT_EQ(RunningScript::kRunning, component->GetScriptState(0x40, static_cast<std::int32_t>(0x80000001u)));
     EXPECT_EQ(RunningScript::kRunning, component->GetScriptState(0x40, static_cast<std::int32_t>(0x80000002u)));
-    RecordingCallback callback;
+    ScriptRecordingCallback callback;
     EXPECT_EQ(kScriptInstanceLimitReached, component->RunScripts(0x40, params, &callback, 0));
     ASSERT_EQ(1u, callback.calls.size());
     EXPECT_EQ(1, callback.calls[0].value);

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> Written(EntityComponent& set)
+std::vector<std::uint8_t> WrittenScriptLink(EntityComponent& set)
 {
     MemoryArchive writer;
     writer.InitForWrite(BufferSlice());
@@ -20,7 +20,7 @@ std::vector<std::uint8_t> Written(EntityComponent& set)
     return std::vector<std::uint8_t>(slice.GetData(), slice.GetData() + slice.GetLength());
 }
 
-HRESULT Read(EntityComponent& set, const std::vector<std::uint8_t>& bytes)
+HRESULT ReadScriptLink(EntityComponent& set, const std::vector<std::uint8_t>& bytes)
 {
     MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     set.Serialize(reader);
@@ -93,18 +93,18 @@ TEST(EntityScriptSets, archiveAsCountAndPrimeIndexThenKeys)
     auto* set = new EntityScriptListenerSet();
     for (std::uint32_t i = 1; i <= 5; ++i)
         set->Add(MakeScriptInstanceKey(i, 0x100 + i));
-    const std::vector<std::uint8_t> bytes = Written(*set);
+    const std::vector<std::uint8_t> bytes = WrittenScriptLink(*set);
     ASSERT_EQ(bytes.size(), 4u + 5 * 8);
     // 5 entries, 23 buckets (index 0 of the prime table).
     EXPECT_EQ(bytes[0], 5);
     EXPECT_EQ(bytes[3], PrimeTableIndexFor(23));
     auto* back = new EntityScriptListenerSet();
-    EXPECT_EQ(Read(*back, bytes), S_OK);
+    EXPECT_EQ(ReadScriptLink(*back, bytes), S_OK);
     EXPECT_EQ(back->Members().Count(), 5u);
     EXPECT_TRUE(back->Members().Contains(MakeScriptInstanceKey(3, 0x103)));
     // A count beyond the bytes left fails and keeps the old members.
     std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 8);
-    EXPECT_EQ(Read(*back, cut), E_FAIL);
+    EXPECT_EQ(ReadScriptLink(*back, cut), E_FAIL);
     EXPECT_EQ(back->Members().Count(), 5u);
     set->Release();
     back->Release();
@@ -113,9 +113,9 @@ TEST(EntityScriptSets, archiveAsCountAndPrimeIndexThenKeys)
     links->Add(0x0300000000000001ull);
     auto* linksBack = new EntityLinkSet();
     // A prime index past the table reads as the last one.
-    std::vector<std::uint8_t> linkBytes = Written(*links);
+    std::vector<std::uint8_t> linkBytes = WrittenScriptLink(*links);
     linkBytes[3] = 0xFF;
-    EXPECT_EQ(Read(*linksBack, linkBytes), S_OK);
+    EXPECT_EQ(ReadScriptLink(*linksBack, linkBytes), S_OK);
     ASSERT_NE(linksBack->Members().FindValue(0x0300000000000001ull), nullptr);
     EXPECT_TRUE(*linksBack->Members().FindValue(0x0300000000000001ull));
     links->Release();

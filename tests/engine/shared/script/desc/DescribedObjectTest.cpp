@@ -101,7 +101,7 @@ ReflectedClass* TestColorNode::Description()
     return &description;
 }
 
-void FillSample(TestColorNode& node)
+void FillSampleDescribed(TestColorNode& node)
 {
     node.fade = 1;
     node.SetColor(Color(1.0f, 0.5f, 0.0f, 1.0f));
@@ -112,7 +112,7 @@ void FillSample(TestColorNode& node)
     node.undescribed = 99;
 }
 
-std::vector<std::uint8_t> Written(const Archive& archive)
+std::vector<std::uint8_t> WrittenDescribed(const Archive& archive)
 {
     const BufferSlice slice = archive.GetWrittenSlice();
     return std::vector<std::uint8_t>(slice.GetData(), slice.GetData() + slice.GetLength());
@@ -130,7 +130,7 @@ TEST(DescribedClass, buildingTwiceReturnsTheSameDescriptionWithoutAddingFields)
 TEST(DescribedClass, archiveFormIsOwnFieldsThenBaseFieldsWithoutTags)
 {
     TestColorNode node;
-    FillSample(node);
+    FillSampleDescribed(node);
     MemoryArchive archive;
     archive.InitForWrite();
     node.Serialize(archive);
@@ -139,18 +139,18 @@ TEST(DescribedClass, archiveFormIsOwnFieldsThenBaseFieldsWithoutTags)
     const std::vector<std::uint8_t> expected = {0x01, 0x00, 0x7F, 0xFF, 0xFF, 0x00, 0x00, 0x20, 0x40,
                                                 0x07, 0x00, 0x00, 0x00, 0x78, 0x56, 0x34, 0x12, 0xFD,
                                                 0xFF, 0xFF, 0xFF};
-    EXPECT_EQ(Written(archive), expected);
+    EXPECT_EQ(WrittenDescribed(archive), expected);
 }
 
 TEST(DescribedClass, archiveWithFlag2000LeavesOutMarkedFieldsButCopiesKeepThem)
 {
     TestColorNode node;
-    FillSample(node);
+    FillSampleDescribed(node);
     MemoryArchive archive;
     archive.InitForWrite();
     archive.SetFlags(Archive::kFlag2000);
     node.Serialize(archive);
-    EXPECT_EQ(Written(archive).size(), 17u);
+    EXPECT_EQ(WrittenDescribed(archive).size(), 17u);
 
     TestColorNode copy;
     ASSERT_TRUE(node.CopyTo(&copy));
@@ -165,7 +165,7 @@ TEST(DescribedClass, archiveWithFlag2000LeavesOutMarkedFieldsButCopiesKeepThem)
 TEST(DescribedClass, readingBackRestoresEveryField)
 {
     TestColorNode node;
-    FillSample(node);
+    FillSampleDescribed(node);
     MemoryArchive writer;
     writer.InitForWrite();
     node.Serialize(writer);
@@ -194,7 +194,7 @@ TEST(DescribedClass, aBadBoolByteRecordsAnErrorAndLaterMembersKeepTheirValues)
 TEST(DescribedClass, aRefusingSetterFailsTheCopy)
 {
     TestColorNode source;
-    FillSample(source);
+    FillSampleDescribed(source);
     source.m_duration = -1.0f; // bypasses the setter's check
     TestColorNode target;
     EXPECT_FALSE(source.CopyTo(&target));
@@ -226,7 +226,7 @@ public:
     {
         value = v;
         TestColorNode inner;
-        FillSample(inner);
+        FillSampleDescribed(inner);
         TestColorNode innerCopy;
         innerCopied = inner.CopyTo(&innerCopy) && innerCopy.file == inner.file;
     }
@@ -303,7 +303,7 @@ protected:
 TEST_F(DescribedValidation, anEmptyDataFileAndAnOutOfRangeValueEachAddOneLine)
 {
     TestColorNode node;
-    FillSample(node);
+    FillSampleDescribed(node);
     node.file = 0;
     node.health = 1500;
     Buffer<RefString> messages;
@@ -316,7 +316,7 @@ TEST_F(DescribedValidation, anEmptyDataFileAndAnOutOfRangeValueEachAddOneLine)
 TEST_F(DescribedValidation, optionalFieldsMayBeEmptyAndBoundsThemselvesAreValid)
 {
     TestColorNode node;
-    FillSample(node);
+    FillSampleDescribed(node);
     node.health = 1000;
     Buffer<RefString> messages;
     EXPECT_FALSE(node.Validate(messages));

@@ -16,37 +16,37 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using ParticleBytes = std::vector<std::uint8_t>;
 
-template <class T> Bytes Write(T& value)
+template <class T> ParticleBytes WriteParticle(T& value)
 {
     MemoryArchive out;
     out.InitForWrite();
     value.Serialize(out);
     EXPECT_FALSE(out.IsInError());
     const BufferSlice slice = out.GetWrittenSlice();
-    return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
+    return ParticleBytes(slice.GetData(), slice.GetData() + slice.GetLength());
 }
 
-Bytes WriteSystem(PSDesc& desc, std::uint32_t material = 0)
+ParticleBytes WriteSystem(PSDesc& desc, std::uint32_t material = 0)
 {
     MemoryArchive out;
     out.InitForWrite();
     desc.Serialize(out, material);
     EXPECT_FALSE(out.IsInError());
     const BufferSlice slice = out.GetWrittenSlice();
-    return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
+    return ParticleBytes(slice.GetData(), slice.GetData() + slice.GetLength());
 }
 
 // Reads bytes into value; true when the archive ends without an error.
-template <class T> bool Read(const Bytes& bytes, T& value)
+template <class T> bool ReadParticle(const ParticleBytes& bytes, T& value)
 {
     MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     value.Serialize(in);
     return !in.IsInError();
 }
 
-bool ReadSystem(const Bytes& bytes, PSDesc& desc)
+bool ReadSystem(const ParticleBytes& bytes, PSDesc& desc)
 {
     MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     std::uint32_t material = 0;
@@ -54,7 +54,7 @@ bool ReadSystem(const Bytes& bytes, PSDesc& desc)
     return !in.IsInError();
 }
 
-void PutFloat(Bytes& bytes, std::size_t at, float value)
+void PutFloat(ParticleBytes& bytes, std::size_t at, float value)
 {
     std::memcpy(bytes.data() + at, &value, sizeof value);
 }
@@ -67,11 +67,11 @@ constexpr std::size_t kEmitterCountAt = 30;
 TEST(PEKeyframeDesc, aDefaultKeyframeRoundTripsAndColoursAreQuantised)
 {
     PEKeyframeDesc written;
-    Bytes bytes = Write(written);
+    ParticleBytes bytes = WriteParticle(written);
     PEKeyframeDesc read;
     read.Time = 9.0f;
     read.Points.push_back({1, 2, 3});
-    ASSERT_TRUE(Read(bytes, read));
+    ASSERT_TRUE(ReadParticle(bytes, read));
     EXPECT_EQ(read.Time, 0.0f);
     EXPECT_EQ(read.Flags, 0x7F0u);
     EXPECT_EQ(read.ScaleX, 1.0f);
@@ -85,11 +85,11 @@ TEST(PEKeyframeDesc, aDefaultKeyframeRoundTripsAndColoursAreQuantised)
 
     written.Color = Color{0.5f, 0.5f, 0.5f, 1.0f};
     written.Points = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
-    const Bytes withPoints = Write(written);
+    const ParticleBytes withPoints = WriteParticle(written);
     // eight words, then the count 3 and 36 bytes of coordinates, then the position
     EXPECT_EQ(withPoints.size(), bytes.size() + 36);
     EXPECT_EQ(withPoints[32], 3);
-    ASSERT_TRUE(Read(withPoints, read));
+    ASSERT_TRUE(ReadParticle(withPoints, read));
     EXPECT_NE(read.Color.r, 0.5f);
     EXPECT_NEAR(read.Color.r, 0.5f, 1.0f / 255.0f);
     EXPECT_EQ(read.Color.a, 1.0f);
@@ -101,16 +101,16 @@ TEST(PEKeyframeDesc, pathsRefuseNonFinitePointsAndCountsBeyondTheBytes)
 {
     PEKeyframeDesc written;
     written.Points = {{1, 2, 3}};
-    Bytes bytes = Write(written);
-    Bytes nan = bytes;
+    ParticleBytes bytes = WriteParticle(written);
+    ParticleBytes nan = bytes;
     PutFloat(nan, 36 + 4, std::numeric_limits<float>::quiet_NaN());
     PEKeyframeDesc read;
-    EXPECT_FALSE(Read(nan, read));
-    Bytes counted = bytes;
+    EXPECT_FALSE(ReadParticle(nan, read));
+    ParticleBytes counted = bytes;
     counted[32] = 200;
     PEKeyframeDesc keeps;
     keeps.Points = {{4, 5, 6}, {7, 8, 9}};
-    EXPECT_FALSE(Read(counted, keeps));
+    EXPECT_FALSE(ReadParticle(counted, keeps));
     EXPECT_EQ(keeps.Points.size(), 2u) << "a refused count reads nothing";
 }
 
@@ -135,9 +135,9 @@ TEST(PEmitterDesc, roundTripsItsFieldsAndKeyframesAndCopiesByValue)
         k.ControllerType = 5;
         written.Keyframes.push_back(k);
     }
-    const Bytes bytes = Write(written);
+    const ParticleBytes bytes = WriteParticle(written);
     PEmitterDesc read;
-    ASSERT_TRUE(Read(bytes, read));
+    ASSERT_TRUE(ReadParticle(bytes, read));
     EXPECT_EQ(read.Shape, 3);
     EXPECT_EQ(read.BirthRate, 0.25f);
     EXPECT_EQ(read.EmissionLimit, 12.0f);
@@ -164,18 +164,18 @@ TEST(PEmitterDesc, roundTripsItsFieldsAndKeyframesAndCopiesByValue)
 TEST(PEmitterDesc, aConstraintByteOtherThanZeroOrOneFailsAndReadsAsSet)
 {
     PEmitterDesc written;
-    const Bytes bytes = Write(written);
+    const ParticleBytes bytes = WriteParticle(written);
     // find the constraint bytes: the only place where flipping a byte to 2 and back to 1
     // gives the flags {1, 0, 0}
     for (std::size_t at = 0; at + 3 <= bytes.size(); ++at) {
-        Bytes probe = bytes;
+        ParticleBytes probe = bytes;
         if (probe[at] != 0 || probe[at + 1] != 0 || probe[at + 2] != 0) continue;
         probe[at] = 1;
         PEmitterDesc read;
-        if (!Read(probe, read) || read.Constraints != std::array<std::uint8_t, 3>{1, 0, 0}) continue;
+        if (!ReadParticle(probe, read) || read.Constraints != std::array<std::uint8_t, 3>{1, 0, 0}) continue;
         probe[at] = 2;
         PEmitterDesc bad;
-        EXPECT_FALSE(Read(probe, bad));
+        EXPECT_FALSE(ReadParticle(probe, bad));
         EXPECT_EQ(bad.Constraints[0], 1);
         return;
     }
@@ -224,7 +224,7 @@ TEST(PSDesc, roundTripsThreeEmittersInOrderAndTheMaterialWords)
     written.Emitters.resize(3);
     for (std::size_t i = 0; i < 3; ++i)
         written.Emitters[i].MaxParticles = static_cast<std::uint32_t>(10 + i);
-    const Bytes bytes = WriteSystem(written, 0x2B000051);
+    const ParticleBytes bytes = WriteSystem(written, 0x2B000051);
     PSDesc read;
     MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     std::uint32_t material = 0;
@@ -247,10 +247,10 @@ TEST(PSDesc, malformedStoredFormsFailAndLoseNothingTheyShouldKeep)
     PSDesc written;
     written.Emitters.resize(2);
     written.HasValidBoundingBox = true;
-    const Bytes bytes = WriteSystem(written);
+    const ParticleBytes bytes = WriteSystem(written);
 
     // a refused time step stops the read there: the fields after it keep their values
-    Bytes zeroStep = bytes;
+    ParticleBytes zeroStep = bytes;
     PutFloat(zeroStep, kTimeStepAt, 0.0f);
     PutFloat(zeroStep, kStopFadeAt, 99.0f);
     PSDesc read;
@@ -259,7 +259,7 @@ TEST(PSDesc, malformedStoredFormsFailAndLoseNothingTheyShouldKeep)
     EXPECT_EQ(read.StopFade, 60.0f);
 
     // an emitter count beyond the bytes left leaves the list as it was
-    Bytes counted(bytes.begin(), bytes.begin() + kEmitterCountAt + 1);
+    ParticleBytes counted(bytes.begin(), bytes.begin() + kEmitterCountAt + 1);
     counted[kEmitterCountAt] = 5;
     counted.insert(counted.end(), {0, 0, 0});
     PSDesc keeps;
@@ -268,7 +268,7 @@ TEST(PSDesc, malformedStoredFormsFailAndLoseNothingTheyShouldKeep)
     EXPECT_EQ(keeps.Emitters.size(), 1u);
 
     // an emitter that fails leaves the list empty
-    Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kEmitterCountAt + 1 + 130));
+    ParticleBytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kEmitterCountAt + 1 + 130));
     PSDesc emptied;
     emptied.Emitters.resize(1);
     EXPECT_FALSE(ReadSystem(cut, emptied));
@@ -283,17 +283,17 @@ TEST(PSDesc, malformedStoredFormsFailAndLoseNothingTheyShouldKeep)
     boxed.Serialize(out, none);
     const BufferSlice slice = out.GetWrittenSlice();
     PSDesc infinite;
-    EXPECT_FALSE(ReadSystem(Bytes(slice.GetData(), slice.GetData() + slice.GetLength()), infinite));
+    EXPECT_FALSE(ReadSystem(ParticleBytes(slice.GetData(), slice.GetData() + slice.GetLength()), infinite));
 
     // a bool byte of 2 fails
-    Bytes flag = bytes;
+    ParticleBytes flag = bytes;
     flag[12] = 2;
     EXPECT_FALSE(ReadSystem(flag, read));
 
     // every cut of the stored form fails cleanly
     for (std::size_t size = 0; size < bytes.size(); ++size) {
         PSDesc partial;
-        EXPECT_FALSE(ReadSystem(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)), partial))
+        EXPECT_FALSE(ReadSystem(ParticleBytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)), partial))
             << size;
     }
 }
@@ -305,9 +305,9 @@ TEST(PSDescRecord, carriesTheHeaderTheDescriptionAndTheResolvedMaterial)
     written->desc.Material = 0x2B000001;
     written->resolvedMaterial = 0x2B000001;
     written->desc.Emitters.resize(1);
-    const Bytes bytes = Write(*written);
+    const ParticleBytes bytes = WriteParticle(*written);
     auto* read = new PSDescRecord();
-    ASSERT_TRUE(Read(bytes, *read));
+    ASSERT_TRUE(ReadParticle(bytes, *read));
     EXPECT_EQ(read->GetDID(), 0x39000007u);
     EXPECT_EQ(read->desc.Material, 0x2B000001u);
     EXPECT_EQ(read->resolvedMaterial, 0x2B000001u);

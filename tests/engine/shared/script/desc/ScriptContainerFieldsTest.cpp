@@ -25,7 +25,7 @@ void Fill(ListNode& node)
     node.after = 77;
 }
 
-BufferSlice Written(ListNode& node, BufferArchive& archive)
+BufferSlice WrittenScriptContainer(ListNode& node, BufferArchive& archive)
 {
     node.Serialize(archive);
     return archive.GetWrittenSlice();
@@ -52,7 +52,7 @@ TEST(ScriptContainerFields, listsAndMapsCopyAndReadBackThroughTheArchiveForm)
     EXPECT_EQ(copy.after, 77u);
 
     BufferArchive writer;
-    const BufferSlice bytes = Written(source, writer);
+    const BufferSlice bytes = WrittenScriptContainer(source, writer);
     // varuint 2, two frames of 8 bytes, then the map: index byte, varuint 2, two entries of 8.
     EXPECT_EQ(bytes.GetLength(), 1u + 16u + 1u + 1u + 16u + 4u);
     ListNode back;

@@ -47,7 +47,7 @@ public:
     std::vector<ScriptNodeInstance*> roots;
 };
 
-ScriptTreeNode* Tree(ScriptNode* definition)
+ScriptTreeNode* TreeScriptRoot(ScriptNode* definition)
 {
     auto* tree = new ScriptTreeNode();
     tree->SetDefinition(definition);
@@ -72,17 +72,17 @@ protected:
     TestNode* AddTestRoot()
     {
         auto* node = new TestNode();
-        roots.push_back(Tree(node));
+        roots.push_back(TreeScriptRoot(node));
         return node;
     }
     // A collection holding one running leaf (first-phase root).
     CollectionScriptNode* AddCollectionRoot()
     {
         auto* collection = new CollectionScriptNode();
-        ScriptTreeNode* tree = Tree(collection);
+        ScriptTreeNode* tree = TreeScriptRoot(collection);
         ScriptPort* port = nullptr;
         collection->CreateTransitionPort(kScriptPortFlow, port);
-        tree->AddChildPort(kScriptPortFlow, port, {Tree(new TestNode())});
+        tree->AddChildPort(kScriptPortFlow, port, {TreeScriptRoot(new TestNode())});
         roots.push_back(tree);
         return collection;
     }

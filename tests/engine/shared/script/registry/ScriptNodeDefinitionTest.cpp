@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::uint32_t kColorType = 39;
+constexpr std::uint32_t kScriptNodeColorType = 39;
 
 // A node with one required data file field.
 class FileNode final : public ScriptNodeDefinition {
@@ -36,7 +36,7 @@ public:
         return &description;
     }
     const ReflectedClass* GetClassDescription() const override { return Description(); }
-    std::uint32_t GetTypeId() const override { return kColorType; }
+    std::uint32_t GetTypeId() const override { return kScriptNodeColorType; }
     std::uint32_t file = 0;
 };
 
@@ -52,7 +52,7 @@ protected:
                       {ScriptNodeDefinition::kTypeNameEnum, kNodeTypeNames}};
         world.store.Put(proptest::kMap7, dbtest::WriteDIDMap(proptest::kMap7, map7));
         dbtest::EnumMapperContent names;
-        names.names = {{kColorType, "Color"}};
+        names.names = {{kScriptNodeColorType, "Color"}};
         world.store.Put(kNodeTypeNames, dbtest::WriteEnumMapper(kNodeTypeNames, names));
     }
 
@@ -86,7 +86,7 @@ TEST_F(ScriptNodeDefinitionTest, withoutTheTypeNamesTheClassNameStandsIn)
 TEST(ScriptNodeClone, aCloneIsANewDefinitionOfTheSourcesTypeWithItsFields)
 {
     ResetScriptTypeRegistries();
-    static const ScriptNodeTypeRow row{kColorType, "FileNode", ScriptInstanceKind::Plain,
+    static const ScriptNodeTypeRow row{kScriptNodeColorType, "FileNode", ScriptInstanceKind::Plain,
                                        3,          3,          &CreateDescribed<FileNode, ScriptNodeDefinition>};
     FileNode source;
     source.file = 0x0A000007u;
@@ -96,10 +96,10 @@ TEST(ScriptNodeClone, aCloneIsANewDefinitionOfTheSourcesTypeWithItsFields)
     EXPECT_FALSE(CloneScriptNode(source, copy)) << "no factory for the type yet";
     EXPECT_EQ(copy, sentinel);
 
-    GetScriptNodeTypeRegistry().Register(kColorType, std::make_unique<ScriptNodeFactory>(row));
+    GetScriptNodeTypeRegistry().Register(kScriptNodeColorType, std::make_unique<ScriptNodeFactory>(row));
     ASSERT_TRUE(CloneScriptNode(source, copy));
     ASSERT_NE(copy, &source);
-    EXPECT_EQ(copy->GetTypeId(), kColorType);
+    EXPECT_EQ(copy->GetTypeId(), kScriptNodeColorType);
     EXPECT_EQ(static_cast<FileNode*>(copy)->file, 0x0A000007u);
     delete copy;
     ResetScriptTypeRegistries();

@@ -23,14 +23,14 @@
 
 namespace {
 
-constexpr std::uint32_t kScriptKey = 0x40;
-constexpr InstanceID kHolder = 0x0300000000000061ull;
-constexpr InstanceID kBare = 0x0300000000000062ull;
+constexpr std::uint32_t kControlMessagesScriptKey = 0x40;
+constexpr InstanceID kScriptControlHolder = 0x0300000000000061ull;
+constexpr InstanceID kScriptControlBare = 0x0300000000000062ull;
 constexpr InstanceID kPeer = 0x0300000000000063ull;
 
-using Bytes = std::vector<std::uint8_t>;
+using ScriptControlBytes = std::vector<std::uint8_t>;
 
-Bytes Write(NetMessage& message, std::uint32_t flags = 0)
+ScriptControlBytes WriteScriptControl(NetMessage& message, std::uint32_t flags = 0)
 {
     MemoryArchive writer;
     writer.InitForWrite();
@@ -38,10 +38,10 @@ Bytes Write(NetMessage& message, std::uint32_t flags = 0)
     message.Serialize(writer);
     if (writer.IsInError()) return {};
     const BufferSlice slice = writer.GetWrittenSlice();
-    return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
+    return ScriptControlBytes(slice.GetData(), slice.GetData() + slice.GetLength());
 }
 
-HRESULT Read(NetMessage& message, const Bytes& bytes)
+HRESULT ReadScriptControl(NetMessage& message, const ScriptControlBytes& bytes)
 {
     MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     message.Serialize(reader);
@@ -79,14 +79,14 @@ void ActivateRemote(HRESULT& result, ScriptRunContext::Holder& run, const Script
     result = S_OK;
 }
 
-class EntityTarget final : public MessageTarget, public EntityMessageHolder {
+class ScriptControlEntityTarget final : public MessageTarget, public EntityMessageHolder {
 public:
-    explicit EntityTarget(WorldEntity* held) : MessageTarget(1), entity(held) {}
+    explicit ScriptControlEntityTarget(WorldEntity* held) : MessageTarget(1), entity(held) {}
     WorldEntity* GetHeldEntity() override { return entity; }
     WorldEntity* entity;
 
 private:
-    ~EntityTarget() override = default;
+    ~ScriptControlEntityTarget() override = default;
 };
 
 // An entity with a script component that runs one script of kScriptKey, whose root node has
@@ -98,14 +98,14 @@ protected:
         nodetest::RegisterTestNodeType();
         InstallScriptNodeRuntime();
         CreateScriptTimerQueue();
-        holder = containers.Make(kHolder);
-        bare = containers.Make(kBare);
+        holder = containers.Make(kScriptControlHolder);
+        bare = containers.Make(kScriptControlBare);
         ASSERT_NE(nullptr, holder);
         ASSERT_NE(nullptr, bare);
         component = new ScriptComponent();
         ASSERT_TRUE(holder->AttachComponent(component));
-        holderTarget = new EntityTarget(holder);
-        bareTarget = new EntityTarget(bare);
+        holderTarget = new ScriptControlEntityTarget(holder);
+        bareTarget = new ScriptControlEntityTarget(bare);
     }
     void TearDown() override
     {
@@ -127,12 +127,12 @@ protected:
         node->onActivate = &ActivateRemote;
         auto* root = new ScriptTreeNode();
         root->SetDefinition(node);
-        table->SetOwnScript(kScriptKey, {root}, PropertyCollection());
+        table->SetOwnScript(kControlMessagesScriptKey, {root}, PropertyCollection());
         component->SetScriptTable(table);
         table->Release();
         component->MarkConstructed(holder);
         RunningScript* run = nullptr;
-        EXPECT_EQ(S_OK, component->StartScriptInstance(kScriptKey, ScriptRunParams(), nullptr, &run));
+        EXPECT_EQ(S_OK, component->StartScriptInstance(kControlMessagesScriptKey, ScriptRunParams(), nullptr, &run));
         if (run == nullptr) return nullptr;
         runs.push_back(run);
         return dynamic_cast<RemoteInstance*>(run->FindInstance(1));
@@ -155,8 +155,8 @@ protected:
     WorldEntity* holder = nullptr;
     WorldEntity* bare = nullptr;
     ScriptComponent* component = nullptr;
-    EntityTarget* holderTarget = nullptr;
-    EntityTarget* bareTarget = nullptr;
+    ScriptControlEntityTarget* holderTarget = nullptr;
+    ScriptControlEntityTarget* bareTarget = nullptr;
     std::vector<RunningScript*> runs;
 };
 
@@ -166,7 +166,7 @@ TEST(ScriptControlMessageForms, freshMessagesCarryTheInvalidKeysAndMatchTheirGol
     EXPECT_EQ(0u, stop->scriptKey);
     EXPECT_EQ(0xFFFFFFFFu, stop->instanceId);
     EXPECT_FALSE(stop->flag);
-    EXPECT_EQ(Write(*stop), (Bytes{0x00, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}));
+    EXPECT_EQ(WriteScriptControl(*stop), (ScriptControlBytes{0x00, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}));
     stop->Release();
     auto* intensity = static_cast<ScriptIntensityMessage*>(CreateScriptMessage0xE5(MessageFactory::Instance()));
     EXPECT_EQ(0u, intensity->scriptKey);
@@ -174,7 +174,7 @@ TEST(ScriptControlMessageForms, freshMessagesCarryTheInvalidKeysAndMatchTheirGol
     intensity->scriptKey = 0x01020304;
     intensity->instanceId = 7;
     intensity->intensity = 0.5f;
-    EXPECT_EQ(Write(*intensity), (Bytes{0x00, 4, 3, 2, 1, 7, 0, 0, 0, 0x00, 0x00, 0x00, 0x3F}));
+    EXPECT_EQ(WriteScriptControl(*intensity), (ScriptControlBytes{0x00, 4, 3, 2, 1, 7, 0, 0, 0, 0x00, 0x00, 0x00, 0x3F}));
     intensity->Release();
 
     auto* finished = static_cast<RunScriptFinishedMessage*>(CreateScriptMessage0xF0(MessageFactory::Instance()));
@@ -182,45 +182,45 @@ TEST(ScriptControlMessageForms, freshMessagesCarryTheInvalidKeysAndMatchTheirGol
     EXPECT_EQ(0u, finished->key.second);
     finished->key = {0x11, 0x22};
     finished->result = -2;
-    EXPECT_EQ(Write(*finished), (Bytes{0x00, 0x11, 0, 0, 0, 0x22, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(WriteScriptControl(*finished), (ScriptControlBytes{0x00, 0x11, 0, 0, 0, 0x22, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}));
     finished->Release();
     auto* result = static_cast<RunScriptResultMessage*>(CreateScriptMessage0x62(MessageFactory::Instance()));
     EXPECT_EQ(0xFFFFFFFFu, result->key.first);
     result->key = {3, 0x40};
     result->result = 9;
-    EXPECT_EQ(Write(*result), (Bytes{0x00, 3, 0, 0, 0, 0x40, 0, 0, 0, 9, 0, 0, 0}));
+    EXPECT_EQ(WriteScriptControl(*result), (ScriptControlBytes{0x00, 3, 0, 0, 0, 0x40, 0, 0, 0, 9, 0, 0, 0}));
     result->Release();
 
     auto* stopped = new ScriptStopMessage(0x40, 12, true);
-    EXPECT_EQ(Write(*stopped), (Bytes{0x00, 0x40, 0, 0, 0, 12, 0, 0, 0, 0x01}));
+    EXPECT_EQ(WriteScriptControl(*stopped), (ScriptControlBytes{0x00, 0x40, 0, 0, 0, 12, 0, 0, 0, 0x01}));
     stopped->Release();
     auto* position = static_cast<ScalarBlendPositionMessage*>(CreateScriptMessage0x57(MessageFactory::Instance()));
     EXPECT_EQ(0xFFFFFFFFu, position->key.first);
     position->key = {5, 6};
     position->position = -1.0f;
-    EXPECT_EQ(Write(*position), (Bytes{0x00, 5, 0, 0, 0, 6, 0, 0, 0, 0x00, 0x00, 0x80, 0xBF}));
+    EXPECT_EQ(WriteScriptControl(*position), (ScriptControlBytes{0x00, 5, 0, 0, 0, 6, 0, 0, 0, 0x00, 0x00, 0x80, 0xBF}));
     position->Release();
 }
 
 TEST(ScriptControlMessageForms, readsComeBackEqualAndDamagedBodiesFail)
 {
     auto* stop = new ScriptStopMessage();
-    EXPECT_EQ(S_OK, Read(*stop, {0x00, 0x40, 0, 0, 0, 12, 0, 0, 0, 0x01}));
+    EXPECT_EQ(S_OK, ReadScriptControl(*stop, {0x00, 0x40, 0, 0, 0, 12, 0, 0, 0, 0x01}));
     EXPECT_EQ(0x40u, stop->scriptKey);
     EXPECT_EQ(12u, stop->instanceId);
     EXPECT_TRUE(stop->flag);
     // A flag byte of 2 is no bool.
-    EXPECT_EQ(E_FAIL, Read(*stop, {0x00, 0x40, 0, 0, 0, 12, 0, 0, 0, 0x02}));
+    EXPECT_EQ(E_FAIL, ReadScriptControl(*stop, {0x00, 0x40, 0, 0, 0, 12, 0, 0, 0, 0x02}));
     stop->Release();
 
     auto* position = new ScalarBlendPositionMessage();
-    EXPECT_EQ(S_OK, Read(*position, {0x00, 5, 0, 0, 0, 6, 0, 0, 0, 0x00, 0x00, 0x00, 0x3F}));
+    EXPECT_EQ(S_OK, ReadScriptControl(*position, {0x00, 5, 0, 0, 0, 6, 0, 0, 0, 0x00, 0x00, 0x00, 0x3F}));
     EXPECT_EQ(5u, position->key.first);
     EXPECT_FLOAT_EQ(0.5f, position->position);
     position->Release();
 
     // Every short body leaves the archive in error.
-    const Bytes full[] = {{0x00, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0},
+    const ScriptControlBytes full[] = {{0x00, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0},
                           {0x00, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0},
                           {0x00, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0x80, 0x3F},
                           {0x00, 1, 0, 0, 0, 2, 0, 0, 0, 0x01},
@@ -228,9 +228,9 @@ TEST(ScriptControlMessageForms, readsComeBackEqualAndDamagedBodiesFail)
     NetMessage* messages[] = {new RunScriptFinishedMessage(), new RunScriptResultMessage(),
                               new ScriptIntensityMessage(), new ScriptStopMessage(), new ScalarBlendPositionMessage()};
     for (std::size_t i = 0; i < std::size(messages); ++i) {
-        EXPECT_EQ(S_OK, Read(*messages[i], full[i])) << messages[i]->GetTypeId();
+        EXPECT_EQ(S_OK, ReadScriptControl(*messages[i], full[i])) << messages[i]->GetTypeId();
         for (std::size_t cut = 0; cut < full[i].size(); ++cut)
-            EXPECT_TRUE(FAILED(Read(*messages[i], Bytes(full[i].begin(), full[i].begin() + cut))))
+            EXPECT_TRUE(FAILED(ReadScriptControl(*messages[i], ScriptControlBytes(full[i].begin(), full[i].begin() + cut))))
                 << messages[i]->GetTypeId() << " cut at " << cut;
         messages[i]->Release();
     }
@@ -248,7 +248,7 @@ TEST(ScriptControlMessageForms, compactArchivesAreRefusedWithNothingWritten)
         EXPECT_EQ(kMsgDecodeFailed, compact.GetError()) << message->GetTypeId();
         EXPECT_EQ(0u, compact.GetWrittenSlice().GetLength()) << message->GetTypeId();
 
-        const Bytes body{0x00, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+        const ScriptControlBytes body{0x00, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
         MemoryArchive reader(BufferSlice(body.data(), static_cast<std::uint32_t>(body.size())));
         reader.SetFlags(reader.GetFlags() | Archive::kFlagCompact);
         message->Serialize(reader);
@@ -290,7 +290,7 @@ TEST_F(ScriptControlMessages, runEndsAndResultsReachOnlyARunScriptInstance)
 
     // A key nobody answers is no error.
     auto* missing = new RunScriptFinishedMessage();
-    missing->key = {77, kScriptKey};
+    missing->key = {77, kControlMessagesScriptKey};
     EXPECT_EQ(S_OK, Deliver(missing, holderTarget));
     EXPECT_EQ(1u, runScript->finished.size());
 
@@ -339,7 +339,7 @@ TEST_F(ScriptControlMessages, blendPositionsComeOnlyFromTheFollowedObjectAndAsNu
     auto* stranger = new ScalarBlendPositionMessage();
     stranger->key = KeyOf(blend);
     stranger->position = 0.75f;
-    EXPECT_EQ(S_OK, Deliver(stranger, holderTarget, kBare));
+    EXPECT_EQ(S_OK, Deliver(stranger, holderTarget, kScriptControlBare));
     EXPECT_TRUE(blend->positions.empty());
 
     auto* followed = new ScalarBlendPositionMessage();
@@ -362,18 +362,18 @@ TEST_F(ScriptControlMessages, intensityAndStopReachTheRunsOfTheScriptKey)
     EXPECT_FLOAT_EQ(1.0f, instance->GetRunContext()->GetIntensity());
 
     auto* intensity = new ScriptIntensityMessage();
-    intensity->scriptKey = kScriptKey;
+    intensity->scriptKey = kControlMessagesScriptKey;
     intensity->intensity = 0.25f;
     EXPECT_EQ(S_OK, Deliver(intensity, holderTarget));
     EXPECT_FLOAT_EQ(0.25f, instance->GetRunContext()->GetIntensity());
 
     // A stop of a key nothing runs under still answers S_OK; the key's own stops its run.
     EXPECT_EQ(S_OK, Deliver(new ScriptStopMessage(0x41, 0xFFFFFFFFu, false), holderTarget));
-    EXPECT_EQ(1u, component->CountInstances(kScriptKey));
+    EXPECT_EQ(1u, component->CountInstances(kControlMessagesScriptKey));
     // The stop lets go of the instance: the test keeps it to look at it afterwards.
     instance->AddRef();
-    EXPECT_EQ(S_OK, Deliver(new ScriptStopMessage(kScriptKey, 0xFFFFFFFFu, false), holderTarget));
-    EXPECT_EQ(0u, component->CountInstances(kScriptKey));
+    EXPECT_EQ(S_OK, Deliver(new ScriptStopMessage(kControlMessagesScriptKey, 0xFFFFFFFFu, false), holderTarget));
+    EXPECT_EQ(0u, component->CountInstances(kControlMessagesScriptKey));
     EXPECT_TRUE(instance->IsStopped());
     instance->Release();
 }

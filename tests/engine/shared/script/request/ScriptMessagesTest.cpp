@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr PropertyID kLevel = 5003;
+constexpr PropertyID kScriptLevel = 5003;
 
-std::vector<std::uint8_t> Write(NetMessage& message, std::uint32_t flags = 0)
+std::vector<std::uint8_t> WriteScript(NetMessage& message, std::uint32_t flags = 0)
 {
     MemoryArchive writer;
     writer.InitForWrite();
@@ -24,7 +24,7 @@ std::vector<std::uint8_t> Write(NetMessage& message, std::uint32_t flags = 0)
     return std::vector<std::uint8_t>(slice.GetData(), slice.GetData() + slice.GetLength());
 }
 
-template <class T> T* Read(const std::vector<std::uint8_t>& bytes, HRESULT& error)
+template <class T> T* ReadScript(const std::vector<std::uint8_t>& bytes, HRESULT& error)
 {
     MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     T* message = new T();
@@ -42,7 +42,7 @@ protected:
         MasterProperty* table = proptest::BuildMasterTable();
         MasterProperty::Install(table);
         table->Release();
-        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kLevel, PropertyType::Int));
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kScriptLevel, PropertyType::Int));
     }
     void TearDown() override { MasterProperty::ResetGlobal(); }
 };
@@ -51,13 +51,13 @@ TEST_F(ScriptMessagesTest, messagesMatchTheirGoldenBytes)
 {
     auto* submit = new ScriptSubmitMessage();
     submit->key = ScriptNodeKey{0x11223344, 0x55};
-    EXPECT_EQ(Write(*submit), (std::vector<std::uint8_t>{0x00, 0x44, 0x33, 0x22, 0x11, 0x55, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(WriteScript(*submit), (std::vector<std::uint8_t>{0x00, 0x44, 0x33, 0x22, 0x11, 0x55, 0x00, 0x00, 0x00}));
     submit->Release();
 
     auto* run = new ScriptRunScriptMessage();
     run->script = 0x0102;
     // Default parameters (flags 10 and their fixed fields), then the script id.
-    EXPECT_EQ(Write(*run),
+    EXPECT_EQ(WriteScript(*run),
               (std::vector<std::uint8_t>{0x00, 0x0A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x01, 0x00, 0x00}));
     run->Release();
 
@@ -65,7 +65,7 @@ TEST_F(ScriptMessagesTest, messagesMatchTheirGoldenBytes)
     linked->key = ScriptNodeKey{7, 8};
     linked->issuedByLink = true;
     linked->params.intensity = 0.25f;
-    EXPECT_EQ(Write(*linked), (std::vector<std::uint8_t>{0x00, 7, 0, 0, 0, 8, 0, 0, 0, 0x01}));
+    EXPECT_EQ(WriteScript(*linked), (std::vector<std::uint8_t>{0x00, 7, 0, 0, 0, 8, 0, 0, 0, 0x01}));
     linked->Release();
 }
 
@@ -74,13 +74,13 @@ TEST_F(ScriptMessagesTest, runRequestsAndValuesComeBackEqual)
     auto* request = new ScriptRunRequestMessage();
     request->key = ScriptNodeKey{3, 4};
     request->params.intensity = 0.5f;
-    request->argument.InitForProperty(kLevel);
+    request->argument.InitForProperty(kScriptLevel);
     request->argument.SetInt(12);
-    const std::vector<std::uint8_t> bytes = Write(*request);
+    const std::vector<std::uint8_t> bytes = WriteScript(*request);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes[9], 0x00);
     HRESULT error = S_OK;
-    auto* back = Read<ScriptRunRequestMessage>(bytes, error);
+    auto* back = ReadScript<ScriptRunRequestMessage>(bytes, error);
     EXPECT_EQ(error, S_OK);
     EXPECT_EQ(back->key.first, 3u);
     EXPECT_FLOAT_EQ(back->params.intensity, 0.5f);
@@ -92,7 +92,7 @@ TEST_F(ScriptMessagesTest, runRequestsAndValuesComeBackEqual)
 
     // Issued by a link: nothing follows the byte, and reading keeps the defaults.
     HRESULT linkError = S_OK;
-    auto* link = Read<ScriptRunRequestMessage>({0x00, 1, 0, 0, 0, 2, 0, 0, 0, 0x01}, linkError);
+    auto* link = ReadScript<ScriptRunRequestMessage>({0x00, 1, 0, 0, 0, 2, 0, 0, 0, 0x01}, linkError);
     EXPECT_EQ(linkError, S_OK);
     EXPECT_TRUE(link->issuedByLink);
     EXPECT_FLOAT_EQ(link->params.intensity, 1.0f);
@@ -101,10 +101,10 @@ TEST_F(ScriptMessagesTest, runRequestsAndValuesComeBackEqual)
 
     auto* valueMessage = new ScriptPropertyValueMessage();
     valueMessage->key = ScriptNodeKey{9, 0};
-    valueMessage->value.InitForProperty(kLevel);
+    valueMessage->value.InitForProperty(kScriptLevel);
     valueMessage->value.SetInt(-3);
     HRESULT valueError = S_OK;
-    auto* valueBack = Read<ScriptPropertyValueMessage>(Write(*valueMessage), valueError);
+    auto* valueBack = ReadScript<ScriptPropertyValueMessage>(WriteScript(*valueMessage), valueError);
     EXPECT_EQ(valueError, S_OK);
     EXPECT_TRUE(valueBack->value.GetInt(value));
     EXPECT_EQ(value, -3);
@@ -127,10 +127,10 @@ TEST_F(ScriptMessagesTest, compactArchivesAndDamagedBytesAreRefused)
     }
     // A bool byte of 2 and a cut message fail.
     HRESULT error = S_OK;
-    auto* bad = Read<ScriptRunRequestMessage>({0x00, 1, 0, 0, 0, 2, 0, 0, 0, 0x02}, error);
+    auto* bad = ReadScript<ScriptRunRequestMessage>({0x00, 1, 0, 0, 0, 2, 0, 0, 0, 0x02}, error);
     EXPECT_TRUE(FAILED(error));
     bad->Release();
-    auto* cut = Read<ScriptRunScriptMessage>({0x00, 0, 0}, error);
+    auto* cut = ReadScript<ScriptRunScriptMessage>({0x00, 0, 0}, error);
     EXPECT_TRUE(FAILED(error));
     cut->Release();
 }
@@ -168,7 +168,7 @@ TEST(ScriptMessageRegistration, registersEachIdOnceAndRefusesATakenOne)
 
 TEST_F(ScriptMessagesTest, requestsMakeTheirMessages)
 {
-    auto* reference = new ScriptPropertyRef(ScriptNodeKey{5, 6}, kLevel, false, -1.0);
+    auto* reference = new ScriptPropertyRef(ScriptNodeKey{5, 6}, kScriptLevel, false, -1.0);
     reference->value.SetInt(9);
     NetMessage* submit = MakeSubmitMessage(*reference);
     ASSERT_NE(submit, nullptr);

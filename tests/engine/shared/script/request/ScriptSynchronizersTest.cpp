@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr InstanceID kObject = 0x0300000000000041ull;
+constexpr InstanceID kScriptObject = 0x0300000000000041ull;
 
 struct RecordingMessages final : ScriptSynchronizerMessages {
     void SendBlendPosition(InstanceID object, const ScriptNodeKey& key, float position) override
@@ -43,7 +43,7 @@ class Synchronizers : public testing::Test {
 protected:
     void SetUp() override
     {
-        entity = world.Make(kObject);
+        entity = world.Make(kScriptObject);
         ASSERT_NE(nullptr, entity);
         auto* source = new EntityPropertySource();
         ASSERT_TRUE(entity->AttachComponent(source));
@@ -55,7 +55,7 @@ protected:
     template <class S> S* Make(PropertyID property)
     {
         auto* made = new S();
-        made->base.object = kObject;
+        made->base.object = kScriptObject;
         made->base.key = ScriptNodeKey{7, 8};
         made->property = property;
         return made;
@@ -76,7 +76,7 @@ TEST_F(Synchronizers, aPersistentBlendFollowsItsPropertyAndSendsEachNewPosition)
     EntityProperties::Set(entity, Speed(0.5001f));
     EntityProperties::Set(entity, Speed(0.75f));
     EXPECT_EQ(messages.positions, (std::vector<float>{0.75f}));
-    EXPECT_EQ(kObject, messages.lastObject);
+    EXPECT_EQ(kScriptObject, messages.lastObject);
     EXPECT_EQ(7u, messages.lastKey);
     EXPECT_TRUE(blend->End());
     EXPECT_FALSE(EntityProperties::IsListening(entity, blend, proptest::kSpeed));
@@ -133,7 +133,7 @@ TEST_F(Synchronizers, anImpulseForAnotherObjectTakesWhereItWas)
     ASSERT_TRUE(entity->AttachComponent(physics));
     physics->Release();
     auto* impulse = new ImpulseOtherRequest();
-    impulse->base.object = kObject;
+    impulse->base.object = kScriptObject;
     ASSERT_TRUE(impulse->End());
     EXPECT_EQ(4.0f, impulse->position.frame.origin.x);
     impulse->base.object = 0x0300000000000099ull;
@@ -157,7 +157,7 @@ struct RecordingImpulses final : ScriptImpulseAccumulator {
 TEST(ImpulseSelfRequestApply, eachTypeReachesItsAccumulatorInTheObjectsAxes)
 {
     entitytest::ContainerWorld world;
-    WorldEntity* entity = world.Make(kObject);
+    WorldEntity* entity = world.Make(kScriptObject);
     ASSERT_NE(nullptr, entity);
     auto* physics = new PhysicsComponent();
     // Turned a quarter about the vertical.
@@ -167,7 +167,7 @@ TEST(ImpulseSelfRequestApply, eachTypeReachesItsAccumulatorInTheObjectsAxes)
     RecordingImpulses impulses;
     SetScriptImpulseAccumulator(&impulses);
     auto* request = new ImpulseSelfRequest();
-    request->base.object = kObject;
+    request->base.object = kScriptObject;
     request->impulse = Vec3(1.0f, 0.0f, 0.0f);
     struct Case {
         std::uint32_t type;
@@ -196,13 +196,13 @@ TEST(ImpulseSelfRequestApply, eachTypeReachesItsAccumulatorInTheObjectsAxes)
 TEST(ImpulseSelfRequestApply, withoutAnAccumulatorTheObjectsPhysicsComponentGathersThem)
 {
     entitytest::ContainerWorld world;
-    WorldEntity* entity = world.Make(kObject);
+    WorldEntity* entity = world.Make(kScriptObject);
     ASSERT_NE(nullptr, entity);
     auto* physics = new PhysicsComponent();
     ASSERT_TRUE(entity->AttachComponent(physics));
     physics->Release();
     auto* request = new ImpulseSelfRequest();
-    request->base.object = kObject;
+    request->base.object = kScriptObject;
     request->impulse = Vec3(1.0f, 2.0f, 0.5f);
     for (const std::uint32_t type : {2u, 2u, 1u, 3u, 0u}) {
         request->type = type;

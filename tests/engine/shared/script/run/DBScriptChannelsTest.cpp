@@ -13,25 +13,25 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using DBScriptBytes = std::vector<std::uint8_t>;
 
-void U32(Bytes& out, std::uint32_t v)
+void U32(DBScriptBytes& out, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-Bytes Written(DBScriptChannels& set, std::uint32_t flags = 0)
+DBScriptBytes WrittenDBScript(DBScriptChannels& set, std::uint32_t flags = 0)
 {
     MemoryArchive writer;
     writer.InitForWrite(BufferSlice());
     writer.SetFlags(flags);
     set.Serialize(writer);
     const BufferSlice written = writer.GetWrittenSlice();
-    return Bytes(written.GetData(), written.GetData() + written.GetLength());
+    return DBScriptBytes(written.GetData(), written.GetData() + written.GetLength());
 }
 
-HRESULT Read(DBScriptChannels& set, const Bytes& bytes, std::uint32_t flags = 0)
+HRESULT ReadDBScript(DBScriptChannels& set, const DBScriptBytes& bytes, std::uint32_t flags = 0)
 {
     MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     reader.SetFlags(flags);
@@ -39,23 +39,23 @@ HRESULT Read(DBScriptChannels& set, const Bytes& bytes, std::uint32_t flags = 0)
     return reader.IsInError() ? reader.GetError() : S_OK;
 }
 
-Bytes InfoBytes(DBScriptChannels::ScriptInfo info, std::uint32_t flags)
+DBScriptBytes InfoBytes(DBScriptChannels::ScriptInfo info, std::uint32_t flags)
 {
     MemoryArchive writer;
     writer.InitForWrite(BufferSlice());
     writer.SetFlags(flags);
     info.Serialize(writer);
     const BufferSlice written = writer.GetWrittenSlice();
-    return Bytes(written.GetData(), written.GetData() + written.GetLength());
+    return DBScriptBytes(written.GetData(), written.GetData() + written.GetLength());
 }
 
 TEST(ScriptChannelsForm, scriptInfoBytes)
 {
-    EXPECT_EQ((Bytes{0x05, 0x01}), InfoBytes({5, true}, Archive::kFlagCompact));
-    EXPECT_EQ((Bytes{0x80, 0xC8, 0x00}), InfoBytes({200, false}, Archive::kFlagCompact));
-    EXPECT_EQ((Bytes{0xC8, 0, 0, 0, 0x01}), InfoBytes({200, true}, 0));
+    EXPECT_EQ((DBScriptBytes{0x05, 0x01}), InfoBytes({5, true}, Archive::kFlagCompact));
+    EXPECT_EQ((DBScriptBytes{0x80, 0xC8, 0x00}), InfoBytes({200, false}, Archive::kFlagCompact));
+    EXPECT_EQ((DBScriptBytes{0xC8, 0, 0, 0, 0x01}), InfoBytes({200, true}, 0));
 
-    const Bytes badBool{0x05, 0x02};
+    const DBScriptBytes badBool{0x05, 0x02};
     MemoryArchive reader(BufferSlice(badBool.data(), 2));
     reader.SetFlags(Archive::kFlagCompact);
     DBScriptChannels::ScriptInfo info;
@@ -64,9 +64,9 @@ TEST(ScriptChannelsForm, scriptInfoBytes)
 }
 
 // One channel 7 {script 0x31: {5, true}}, transitions [{0, 0x32, 0x33}], exclusive; include 0x50000009.
-Bytes GoldenSet()
+DBScriptBytes GoldenSet()
 {
-    Bytes out;
+    DBScriptBytes out;
     U32(out, 0x50000001);
     out.push_back(1); // channel map: bucket index 1
     out.push_back(1);
@@ -88,9 +88,9 @@ Bytes GoldenSet()
 
 TEST(ScriptChannelsForm, roundTripsGoldenBytes)
 {
-    const Bytes golden = GoldenSet();
+    const DBScriptBytes golden = GoldenSet();
     DBScriptChannels set;
-    ASSERT_EQ(S_OK, Read(set, golden));
+    ASSERT_EQ(S_OK, ReadDBScript(set, golden));
     std::uint32_t channel = 0;
     const DBScriptChannels::ScriptInfo* info = set.FindScript(0x31, channel);
     ASSERT_NE(nullptr, info);
@@ -98,13 +98,13 @@ TEST(ScriptChannelsForm, roundTripsGoldenBytes)
     EXPECT_EQ((DBScriptChannels::ScriptInfo{5, true}), *info);
     ASSERT_EQ(1u, set.includedSets.size());
     EXPECT_EQ(golden.size(), set.windowLength);
-    EXPECT_EQ(golden, Written(set));
+    EXPECT_EQ(golden, WrittenDBScript(set));
 }
 
 TEST(ScriptChannelsForm, damagedInputFailsAndKeepsNothing)
 {
     // A transition count of 1,000,000 with 20 bytes left.
-    Bytes big;
+    DBScriptBytes big;
     U32(big, 0x50000001);
     big.push_back(1);
     big.push_back(1);
@@ -117,13 +117,13 @@ TEST(ScriptChannelsForm, damagedInputFailsAndKeepsNothing)
     big.push_back(0x42); // 1,000,000 in the 4-byte form
     big.resize(big.size() + 20, 0);
     DBScriptChannels set;
-    EXPECT_EQ(E_FAIL, Read(set, big));
+    EXPECT_EQ(E_FAIL, ReadDBScript(set, big));
     EXPECT_EQ(0u, set.channels.Count());
 
-    const Bytes golden = GoldenSet();
+    const DBScriptBytes golden = GoldenSet();
     for (std::size_t cut = 5; cut < golden.size(); cut += 3) {
         DBScriptChannels partial;
-        EXPECT_NE(S_OK, Read(partial, Bytes(golden.begin(), golden.begin() + static_cast<long>(cut)))) << cut;
+        EXPECT_NE(S_OK, ReadDBScript(partial, DBScriptBytes(golden.begin(), golden.begin() + static_cast<long>(cut)))) << cut;
         std::uint32_t channel = 0;
         EXPECT_EQ(nullptr, partial.FindScript(0x31, channel)) << cut;
     }
@@ -171,7 +171,7 @@ protected:
         DBScriptChannels set(did);
         set.AddChannel(channel).scripts.Insert(script, DBScriptChannels::ScriptInfo{1, false});
         set.includedSets = includes;
-        world.store.Put(did, Written(set));
+        world.store.Put(did, WrittenDBScript(set));
     }
     // Names the default set in DID map 15.
     void MapDefault(DID did)

@@ -64,7 +64,7 @@ public:
     std::vector<RunningScript*> transitions;
 };
 
-class CountingListener final : public RunningScriptListener {
+class RunningCountingListener final : public RunningScriptListener {
 public:
     void AddRef() override { ++refs; }
     void Release() override { --refs; }
@@ -140,7 +140,7 @@ TEST_F(RunningScriptTest, runWithoutOwnerOrDefinition)
 TEST_F(RunningScriptTest, stopTellsOwnerAndListenerOnceAndSecondStopAnswersOne)
 {
     owner.Know(1);
-    CountingListener listener;
+    RunningCountingListener listener;
     ScriptRunContext::Holder context;
     ScriptRunContext::CreateDefault(context);
     RunningScript* run = RunningScript::Create(&owner, 1);
@@ -157,7 +157,7 @@ TEST_F(RunningScriptTest, stopTellsOwnerAndListenerOnceAndSecondStopAnswersOne)
     run->Release();
 
     // Reason 2 does not call the listener.
-    CountingListener quiet;
+    RunningCountingListener quiet;
     RunningScript* second = RunningScript::Create(&owner, 1);
     second->Run(1, context, &quiet, false);
     second->Stop(RunningScript::kReasonNoListener);

@@ -17,7 +17,7 @@ namespace {
 
 using StateBytes = std::vector<std::uint8_t>;
 
-void Word(StateBytes& out, std::uint32_t v)
+void WordScriptState(StateBytes& out, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -47,12 +47,12 @@ template <class Reader> HRESULT ReadInto(const StateBytes& bytes, Reader&& read,
 constexpr std::size_t kContextFormBytes = 27;
 void DefaultContextForm(StateBytes& out)
 {
-    Word(out, 7);
-    Word(out, 0);
-    Word(out, 0x0A);
+    WordScriptState(out, 7);
+    WordScriptState(out, 0);
+    WordScriptState(out, 0x0A);
     out.insert(out.end(), {0, 0});
     out.insert(out.end(), 8, 0);
-    Word(out, 1);
+    WordScriptState(out, 1);
     out.push_back(0);
 }
 
@@ -93,14 +93,14 @@ TEST_F(ScriptStateArchiveTest, emptyInstanceArchivesItsBaseStateAndReadsBackEqua
     ScriptNodeInstance* instance = MakeInstance(1);
     const StateBytes bytes = WrittenBy([&](Archive& a) { instance->Serialize(a); });
     StateBytes expected;
-    Word(expected, 1);
-    Word(expected, 0x42);
-    Word(expected, 1); // the context's number in this archive, first met: its form follows
+    WordScriptState(expected, 1);
+    WordScriptState(expected, 0x42);
+    WordScriptState(expected, 1); // the context's number in this archive, first met: its form follows
     DefaultContextForm(expected);
-    Word(expected, 0);                        // node context word
+    WordScriptState(expected, 0);                        // node context word
     expected.insert(expected.end(), {0, 0});  // no tree entry, flag clear
     expected.push_back(instance->GetFlags()); // instance flags
-    Word(expected, 0);                        // no children
+    WordScriptState(expected, 0);                        // no children
     EXPECT_EQ(expected, bytes);
 
     ScriptNodeInstance* back = nullptr;
@@ -184,7 +184,7 @@ TEST_F(ScriptStateArchiveTest, nullNodeGroupWritesOneZeroByteAndBitsRecordsCheck
     EXPECT_EQ(0x1122334455667788ull, read[1].value);
 
     StateBytes huge;
-    Word(huge, 0x10000000);
+    WordScriptState(huge, 0x10000000);
     std::vector<ScriptBitsRecord> untouched(1);
     EXPECT_EQ(E_FAIL, ReadInto(huge, [&](Archive& a) { SerializeBitsRecords(a, untouched); }));
     EXPECT_EQ(1u, untouched.size()) << "nothing is allocated for a count the bytes cannot hold";
@@ -247,8 +247,8 @@ TEST_F(ScriptStateArchiveTest, runningScriptRefusesBadStateDuplicateKeyAndListen
     StateBytes duplicate(bytes.begin(), bytes.end() - (1 + 1 + 4 + 1 + 4));
     duplicate.insert(duplicate.end(), {0, 2});
     for (int i = 0; i < 2; ++i) {
-        Word(duplicate, 9);
-        Word(duplicate, 0);
+        WordScriptState(duplicate, 9);
+        WordScriptState(duplicate, 0);
         duplicate.insert(duplicate.end(), {0, 0});
     }
     StateBytes tail(bytes.end() - 9, bytes.end());
@@ -275,19 +275,19 @@ TEST_F(ScriptStateArchiveTest, channelManagerStateRoundTripsThroughKeysAndRefuse
         source.SetChannels(nullptr);
         const StateBytes seed = [&] {
             StateBytes b{1, index23, 1};
-            Word(b, 4);
-            Word(b, 0x51);
-            Word(b, 7);
+            WordScriptState(b, 4);
+            WordScriptState(b, 0x51);
+            WordScriptState(b, 7);
             b.push_back(0);
-            Word(b, 2);
-            Word(b, 1);
-            Word(b, 0x52);
-            Word(b, 5);
+            WordScriptState(b, 2);
+            WordScriptState(b, 1);
+            WordScriptState(b, 0x52);
+            WordScriptState(b, 5);
             b.push_back(1);
-            Word(b, 2);
+            WordScriptState(b, 2);
             b.insert(b.end(), {0, 1});
-            Word(b, 2);
-            Word(b, 0);
+            WordScriptState(b, 2);
+            WordScriptState(b, 0);
             b.insert(b.end(), {1, index23, 0}); // an empty pending-transition map
             return b;
         }();

@@ -15,14 +15,14 @@ namespace {
 
 using namespace proptest;
 
-template <class T, class... A> ScriptRef<T> Make(A... args)
+template <class T, class... A> ScriptRef<T> MakeScriptPort(A... args)
 {
     ScriptRef<T> p;
     p.Adopt(new T(args...));
     return p;
 }
 
-std::vector<std::uint8_t> Written(ScriptPort& port, std::uint32_t flags = 0)
+std::vector<std::uint8_t> WrittenScriptPort(ScriptPort& port, std::uint32_t flags = 0)
 {
     MemoryArchive writer;
     writer.InitForWrite();
@@ -91,58 +91,58 @@ TEST(ScriptPortClass, descriptionsNameTheirClassesFieldsAndProperties)
 
 TEST(ScriptPortClass, archiveFormIsOwnFieldsThenTheTypeWord)
 {
-    auto random = Make<RandomScriptPort>();
+    auto random = MakeScriptPort<RandomScriptPort>();
     random->weight = 7;
-    EXPECT_EQ((std::vector<std::uint8_t>{7, 0, 0, 0, 6, 0, 0, 0}), Written(*random));
+    EXPECT_EQ((std::vector<std::uint8_t>{7, 0, 0, 0, 6, 0, 0, 0}), WrittenScriptPort(*random));
 
-    auto distance = Make<DistanceCheckScriptPort>();
+    auto distance = MakeScriptPort<DistanceCheckScriptPort>();
     distance->min = 2.0f;
     distance->max = 5.0f;
-    const std::vector<std::uint8_t> bytes = Written(*distance);
+    const std::vector<std::uint8_t> bytes = WrittenScriptPort(*distance);
     ASSERT_EQ(12u, bytes.size());
-    auto back = Make<DistanceCheckScriptPort>();
+    auto back = MakeScriptPort<DistanceCheckScriptPort>();
     MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     back->Serialize(reader);
     ASSERT_FALSE(reader.IsInError());
     EXPECT_EQ("2.00 -> 5.00", back->GetDisplayText());
 
     // A cut archive is an error.
-    auto cut = Make<TimerScriptPort>();
+    auto cut = MakeScriptPort<TimerScriptPort>();
     MemoryArchive shortReader(BufferSlice(bytes.data(), 2));
     cut->Serialize(shortReader);
     EXPECT_TRUE(shortReader.IsInError());
 
     // The property-check ports keep the base form: nothing of their own.
-    auto check = Make<PropertyCheckTransitionScriptPort>(28u);
-    EXPECT_TRUE(Written(*check).empty());
+    auto check = MakeScriptPort<PropertyCheckTransitionScriptPort>(28u);
+    EXPECT_TRUE(WrittenScriptPort(*check).empty());
 }
 
 TEST(ScriptPortClass, copiesGoFieldByFieldWithinOneClass)
 {
-    auto source = Make<DistanceCheckScriptPort>();
+    auto source = MakeScriptPort<DistanceCheckScriptPort>();
     source->min = 2.0f;
     source->max = 5.0f;
     source->order = 4;
-    auto copy = Make<DistanceCheckScriptPort>();
+    auto copy = MakeScriptPort<DistanceCheckScriptPort>();
     EXPECT_TRUE(source->CopyTo(*copy));
     EXPECT_EQ("2.00 -> 5.00", copy->GetDisplayText());
 
-    auto heading = Make<HeadingCheckScriptPort>();
+    auto heading = MakeScriptPort<HeadingCheckScriptPort>();
     EXPECT_FALSE(source->CopyTo(*heading)); // another class
     EXPECT_EQ("-25.00 -> 25.00", heading->GetDisplayText());
 
-    auto scriptlet = Make<ScriptletScriptPort>(25u);
+    auto scriptlet = MakeScriptPort<ScriptletScriptPort>(25u);
     scriptlet->parameterName = RefString::FromCString("speed");
-    auto scriptletCopy = Make<ScriptletScriptPort>(6u);
+    auto scriptletCopy = MakeScriptPort<ScriptletScriptPort>(6u);
     EXPECT_TRUE(scriptlet->CopyTo(*scriptletCopy));
     EXPECT_STREQ("speed", scriptletCopy->parameterName.CStr());
     EXPECT_EQ(25u, scriptletCopy->GetType()); // the type word is a reflected field
 
-    auto check = Make<PropertyCheckTransitionScriptPort>(28u);
+    auto check = MakeScriptPort<PropertyCheckTransitionScriptPort>(28u);
     check->delay = 1.5f;
     check->wait = false;
     check->rampIn = 0.25f;
-    auto checkCopy = Make<PropertyCheckTransitionScriptPort>(28u);
+    auto checkCopy = MakeScriptPort<PropertyCheckTransitionScriptPort>(28u);
     EXPECT_TRUE(check->CopyTo(*checkCopy));
     EXPECT_FLOAT_EQ(1.5f, checkCopy->delay);
     EXPECT_FALSE(checkCopy->wait);
@@ -165,7 +165,7 @@ protected:
 
 TEST_F(PortValidationTest, aTargetPortWithoutItsRequiredNameFails)
 {
-    auto target = Make<GameCallbackTargetPort>();
+    auto target = MakeScriptPort<GameCallbackTargetPort>();
     Buffer<RefString> errors;
     EXPECT_TRUE(target->Validate(errors));
     ASSERT_EQ(1u, errors.Count());

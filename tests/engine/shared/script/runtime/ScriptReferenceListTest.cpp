@@ -34,7 +34,7 @@ public:
     std::map<std::uint64_t, Object*> objects;
 };
 
-std::vector<std::uint8_t> Write(ScriptReferenceList& list)
+std::vector<std::uint8_t> WriteScriptReference(ScriptReferenceList& list)
 {
     MemoryArchive out;
     out.InitForWrite();
@@ -69,7 +69,7 @@ TEST(ScriptReferenceList, readReferencesWaitForResolveAndResolveOnce)
     list.Add(&a);
     list.Add(&hidden);
     list.Add(&c);
-    const std::vector<std::uint8_t> bytes = Write(list);
+    const std::vector<std::uint8_t> bytes = WriteScriptReference(list);
     // bool, byte, word, presence, count, two ids.
     ASSERT_EQ(1u + 1 + 4 + 1 + 4 + 16, bytes.size());
     EXPECT_FALSE(list.HasPendingIds()) << "written ids are not kept";
@@ -102,7 +102,7 @@ TEST(ScriptReferenceList, damagedListsFailCleanly)
     ScriptReferenceList list;
     Object a(9);
     list.Add(&a);
-    std::vector<std::uint8_t> bytes = Write(list);
+    std::vector<std::uint8_t> bytes = WriteScriptReference(list);
     list.Clear();
     struct Case {
         const char* what;

@@ -19,7 +19,7 @@ namespace {
 using namespace proptest;
 
 // Writes the object through an interface holder and reads it back; the copy, or null.
-template <class T> InterfaceHolder<ScriptStateObject> RoundTrip(T* object)
+template <class T> InterfaceHolder<ScriptStateObject> RoundTripScriptRequest(T* object)
 {
     RegisterScriptStateClasses();
     InterfaceHolder<ScriptStateObject> holder;
@@ -76,7 +76,7 @@ TEST(ScriptClassTable, filtersAndPositionReferencesRoundTrip)
     filter->included.Add(0x1000000000000002ull);
     filter->excluded.Add(7);
     filter->excluded.Add(8);
-    auto back = RoundTrip(filter);
+    auto back = RoundTripScriptRequest(filter);
     auto* list = As<ScriptEntityListFilter>(back);
     ASSERT_NE(nullptr, list);
     EXPECT_EQ(0x30u, list->mask);
@@ -88,7 +88,7 @@ TEST(ScriptClassTable, filtersAndPositionReferencesRoundTrip)
     auto* flag = new ScriptEntityFlagFilter;
     flag->matchCreationClass2 = false;
     flag->mask = 5;
-    auto flagBack = RoundTrip(flag);
+    auto flagBack = RoundTripScriptRequest(flag);
     ASSERT_NE(nullptr, As<ScriptEntityFlagFilter>(flagBack));
     EXPECT_FALSE(As<ScriptEntityFlagFilter>(flagBack)->matchCreationClass2);
     EXPECT_EQ(5u, As<ScriptEntityFlagFilter>(flagBack)->mask);
@@ -96,7 +96,7 @@ TEST(ScriptClassTable, filtersAndPositionReferencesRoundTrip)
     auto* physics = new ScriptPhysicsPositionRef(ScriptNodeKey{4, 5}, 12.5);
     physics->request.target = 99;
     physics->position.frame.origin = Vec3(1.0f, 2.0f, 3.0f);
-    auto physicsBack = RoundTrip(physics);
+    auto physicsBack = RoundTripScriptRequest(physics);
     auto* read = As<ScriptPhysicsPositionRef>(physicsBack);
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(12.5, read->time);
@@ -104,7 +104,7 @@ TEST(ScriptClassTable, filtersAndPositionReferencesRoundTrip)
     EXPECT_EQ(99u, read->request.target);
     EXPECT_FLOAT_EQ(3.0f, read->position.frame.origin.z);
 
-    auto source = RoundTrip(new ScriptEntitySource);
+    auto source = RoundTripScriptRequest(new ScriptEntitySource);
     EXPECT_NE(nullptr, As<ScriptEntitySource>(source));
 }
 
@@ -125,7 +125,7 @@ TEST(ScriptClassTable, aPropertyReferenceCarriesItsValueOnlyOnceCaptured)
     auto* uncaptured = new ScriptPropertyRef(ScriptNodeKey{1, 2}, kCount, true, 3.5);
     EXPECT_EQ(ScriptPropertyRef::kFlagWatch | ScriptPropertyRef::kFlagTimeGiven, uncaptured->flags);
     uncaptured->value = IntValue(kCount, 9);
-    auto back = RoundTrip(uncaptured);
+    auto back = RoundTripScriptRequest(uncaptured);
     auto* plain = As<ScriptPropertyRef>(back);
     ASSERT_NE(nullptr, plain);
     EXPECT_EQ(kCount, plain->value.GetPropertyID()); // bound, but not the value
@@ -136,7 +136,7 @@ TEST(ScriptClassTable, aPropertyReferenceCarriesItsValueOnlyOnceCaptured)
     auto* captured = new ScriptPropertyRef(ScriptNodeKey{}, kCount, false, -1.0);
     captured->value = IntValue(kCount, 9);
     captured->flags |= ScriptPropertyRef::kFlagCaptured;
-    auto capturedBack = RoundTrip(captured);
+    auto capturedBack = RoundTripScriptRequest(captured);
     ASSERT_NE(nullptr, As<ScriptPropertyRef>(capturedBack));
     EXPECT_TRUE(As<ScriptPropertyRef>(capturedBack)->value.Equals(IntValue(kCount, 9)));
     EXPECT_EQ(-1.0, As<ScriptPropertyRef>(capturedBack)->time);
@@ -150,7 +150,7 @@ TEST(ScriptClassTable, aRunRequestKeepsItsParametersAndCollection)
     request->request.key = ScriptNodeKey{8, 9};
     request->properties.Set(IntValue(kCount, 4));
     request->params.intensity = 0.5f;
-    auto back = RoundTrip(request);
+    auto back = RoundTripScriptRequest(request);
     auto* run = As<ScriptRunRequest>(back);
     ASSERT_NE(nullptr, run);
     EXPECT_EQ(77u, run->word);

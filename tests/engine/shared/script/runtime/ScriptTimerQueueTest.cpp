@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Recorder : ScriptTimerOwner {
+struct ScriptTimerRecorder : ScriptTimerOwner {
     std::vector<ScriptTimerInfo> fired;
     std::function<void(const ScriptTimerInfo&)> then;
     void OnScriptTimer(const ScriptTimerInfo& info) override
@@ -39,7 +39,7 @@ void ExpectHeapSound(const ScriptTimerQueue& q)
 TEST(ScriptTimerQueue, firesInDueOrderThenSchedulingOrder)
 {
     ScriptTimerQueue q;
-    Recorder r;
+    ScriptTimerRecorder r;
     const double dues[] = {5.0, 1.0, 3.0, 1.0, 2.0, 3.0, 0.5};
     std::uint32_t slot = 0;
     for (std::uint32_t i = 0; i < 7; ++i)
@@ -56,7 +56,7 @@ TEST(ScriptTimerQueue, firesInDueOrderThenSchedulingOrder)
 TEST(ScriptTimerQueue, rescheduledEqualTimesFollowTheLatestScheduling)
 {
     ScriptTimerQueue q;
-    Recorder r;
+    ScriptTimerRecorder r;
     std::uint32_t a = 0, b = 0;
     q.AddTimer(a, &r, 1.0, 1);
     q.AddTimer(b, &r, 1.0, 2);
@@ -69,7 +69,7 @@ TEST(ScriptTimerQueue, rescheduledEqualTimesFollowTheLatestScheduling)
 TEST(ScriptTimerQueue, advanceNeverGoesBack)
 {
     ScriptTimerQueue q;
-    Recorder r;
+    ScriptTimerRecorder r;
     std::uint32_t s = 0;
     q.Advance(10.0);
     q.AddTimer(s, &r, 4.0, 0);
@@ -83,7 +83,7 @@ TEST(ScriptTimerQueue, advanceNeverGoesBack)
 TEST(ScriptTimerQueue, aCallbackMayRescheduleItselfWithinTheSameAdvance)
 {
     ScriptTimerQueue q;
-    Recorder r;
+    ScriptTimerRecorder r;
     std::uint32_t s = 0;
     q.AddTimer(s, &r, 1.0, 7);
     r.then = [&](const ScriptTimerInfo& info) {
@@ -98,7 +98,7 @@ TEST(ScriptTimerQueue, aCallbackMayRescheduleItselfWithinTheSameAdvance)
 TEST(ScriptTimerQueue, aCallbackMayGrowTheSlotTable)
 {
     ScriptTimerQueue q;
-    Recorder r;
+    ScriptTimerRecorder r;
     std::uint32_t s = 0;
     q.AddTimer(s, &r, 1.0, 0);
     r.then = [&](const ScriptTimerInfo&) {
@@ -168,7 +168,7 @@ TEST(ScriptTimerQueue, freeSlotIgnoresTheTailAndFreeSlots)
 TEST(ScriptTimerQueue, scheduleOfAFreeOrTailSlotDoesNothing)
 {
     ScriptTimerQueue q;
-    Recorder r;
+    ScriptTimerRecorder r;
     std::uint32_t s = 0;
     q.TakeSlot(s);
     q.Schedule(q.FreeHead(), &r, 1.0, 0);
@@ -180,7 +180,7 @@ TEST(ScriptTimerQueue, scheduleOfAFreeOrTailSlotDoesNothing)
 TEST(ScriptTimerQueue, getTimerInfoRefusesAllButQueuedSlots)
 {
     ScriptTimerQueue q;
-    Recorder r;
+    ScriptTimerRecorder r;
     std::uint32_t queued = 0, taken = 0;
     q.AddTimer(queued, &r, 2.5, 9);
     q.TakeSlot(taken);
@@ -203,7 +203,7 @@ TEST(ScriptTimerQueue, getTimerInfoRefusesAllButQueuedSlots)
 TEST(ScriptTimerQueue, siftOnALoneRootChangesNothing)
 {
     ScriptTimerQueue q;
-    Recorder r;
+    ScriptTimerRecorder r;
     std::uint32_t s = 0;
     q.AddTimer(s, &r, 1.0, 0);
     q.SiftUp(0);
@@ -216,7 +216,7 @@ TEST(ScriptTimerQueue, siftOnALoneRootChangesNothing)
 TEST(ScriptTimerQueue, rescheduleKeepsOneEntryAndReportsWhetherQueued)
 {
     ScriptTimerQueue q;
-    Recorder r;
+    ScriptTimerRecorder r;
     std::uint32_t s = 0;
     q.AddTimer(s, &r, 5.0, 1);
     EXPECT_TRUE(q.Reschedule(s, &r, 1.0, 2));
@@ -233,7 +233,7 @@ TEST(ScriptTimerQueue, rescheduleKeepsOneEntryAndReportsWhetherQueued)
 TEST(ScriptTimerQueue, removalsKeepTheHeapSound)
 {
     ScriptTimerQueue q;
-    Recorder r;
+    ScriptTimerRecorder r;
     std::vector<std::uint32_t> slots(200);
     for (std::uint32_t i = 0; i < 200; ++i)
         q.AddTimer(slots[i], &r, (i * 37) % 101, i);
@@ -250,7 +250,7 @@ TEST(ScriptTimerQueue, removalsKeepTheHeapSound)
 TEST(ScriptTimerQueue, freeingAQueuedSlotDropsItsTimer)
 {
     ScriptTimerQueue q;
-    Recorder r;
+    ScriptTimerRecorder r;
     std::uint32_t a = 0, b = 0;
     q.AddTimer(a, &r, 1.0, 1);
     q.AddTimer(b, &r, 2.0, 2);
@@ -262,7 +262,7 @@ TEST(ScriptTimerQueue, freeingAQueuedSlotDropsItsTimer)
 TEST(ScriptTimerQueue, shutdownCancelsEverythingAndLeavesAUsableQueue)
 {
     ScriptTimerQueue q;
-    Recorder r;
+    ScriptTimerRecorder r;
     std::uint32_t s = 0;
     for (int i = 0; i < 20; ++i)
         q.AddTimer(s, &r, i, 0);

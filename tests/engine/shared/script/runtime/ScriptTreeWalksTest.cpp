@@ -13,12 +13,12 @@
 
 namespace {
 
-struct Subject : ScriptTreeSubject {
+struct ScriptTreeWalksSubject : ScriptTreeSubject {
     std::string name;
     bool answer = true;
     std::vector<std::string>* log;
     std::uint32_t word = 0;
-    Subject(std::string n, std::vector<std::string>* into) : name(std::move(n)), log(into) {}
+    ScriptTreeWalksSubject(std::string n, std::vector<std::string>* into) : name(std::move(n)), log(into) {}
     void SetWord(std::uint32_t value) override { word = value; }
     void Visit(void*) override { log->push_back("visit " + name); }
     void VisitWith(void*, void*) override { log->push_back("with " + name); }
@@ -32,7 +32,7 @@ struct Subject : ScriptTreeSubject {
 
 struct Tree : ::testing::Test {
     std::vector<std::string> log;
-    Subject a{"a", &log}, b{"b", &log}, c{"c", &log}, d{"d", &log};
+    ScriptTreeWalksSubject a{"a", &log}, b{"b", &log}, c{"c", &log}, d{"d", &log};
     ScriptSubjectTreeNode root, left, right, leaf, bare;
     void SetUp() override
     {

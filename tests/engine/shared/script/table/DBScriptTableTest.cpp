@@ -18,46 +18,46 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using DBScriptTableBytes = std::vector<std::uint8_t>;
 
 constexpr std::uint32_t kCollectionNode = 2;
 
-void U32(Bytes& out, std::uint32_t v)
+void U32DBScript(DBScriptTableBytes& out, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 // A collection node with one plain port of kind 1 holding `children` leaf collection nodes.
-void Tree(Bytes& out, std::uint32_t children)
+void TreeDBScript(DBScriptTableBytes& out, std::uint32_t children)
 {
     out.push_back(kCollectionNode);
-    U32(out, children == 0 ? 0 : 1);
+    U32DBScript(out, children == 0 ? 0 : 1);
     if (children != 0) {
         out.push_back(1); // port kind; a plain port has no fields of its own
         out.push_back(static_cast<std::uint8_t>(children));
         for (std::uint32_t i = 0; i < children; ++i)
-            Tree(out, 0);
+            TreeDBScript(out, 0);
     }
-    U32(out, 0); // no target ports
+    U32DBScript(out, 0); // no target ports
 }
 
 // A stored table: its id, root kinds, includes, scripts {id: one root with `children`}.
-Bytes Table(DID did, std::uint32_t kinds, const std::vector<DID>& includes, const std::vector<std::uint32_t>& scripts,
+DBScriptTableBytes Table(DID did, std::uint32_t kinds, const std::vector<DID>& includes, const std::vector<std::uint32_t>& scripts,
             std::uint32_t children = 1)
 {
-    Bytes out;
-    U32(out, did);
-    U32(out, kinds);
+    DBScriptTableBytes out;
+    U32DBScript(out, did);
+    U32DBScript(out, kinds);
     out.push_back(static_cast<std::uint8_t>(includes.size()));
     for (DID id : includes)
-        U32(out, id);
+        U32DBScript(out, id);
     out.push_back(1); // bucket index 1
     out.push_back(static_cast<std::uint8_t>(scripts.size()));
     for (std::uint32_t id : scripts) {
-        U32(out, id);
+        U32DBScript(out, id);
         out.push_back(1);
-        Tree(out, children);
+        TreeDBScript(out, children);
     }
     out.push_back(1);
     out.push_back(0); // no properties
@@ -67,20 +67,20 @@ Bytes Table(DID did, std::uint32_t kinds, const std::vector<DID>& includes, cons
 }
 
 // Reads the table from the bytes; false when the archive recorded an error.
-bool ReadTable(DBScriptTable& table, const Bytes& bytes)
+bool ReadTable(DBScriptTable& table, const DBScriptTableBytes& bytes)
 {
     MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     table.Serialize(reader);
     return !reader.IsInError();
 }
 
-Bytes WrittenTable(DBScriptTable& table)
+DBScriptTableBytes WrittenTable(DBScriptTable& table)
 {
     MemoryArchive writer;
     writer.InitForWrite(BufferSlice());
     table.Serialize(writer);
     const BufferSlice written = writer.GetWrittenSlice();
-    return Bytes(written.GetData(), written.GetData() + written.GetLength());
+    return DBScriptTableBytes(written.GetData(), written.GetData() + written.GetLength());
 }
 
 class ScriptTableTest : public ::testing::Test {
@@ -96,7 +96,7 @@ protected:
     }
     void TearDown() override { ResetScriptTypeRegistries(); }
     DID Id(std::uint32_t n) const { return base + n; }
-    void Put(DID did, const Bytes& bytes) { world.store.Put(did, bytes); }
+    void Put(DID did, const DBScriptTableBytes& bytes) { world.store.Put(did, bytes); }
 
     proptest::PropertyTestWorld world;
     DID base = InvalidDID;
@@ -104,7 +104,7 @@ protected:
 
 TEST_F(ScriptTableTest, readsTreesAndWritesTheSameBytes)
 {
-    const Bytes bytes = Table(Id(1), 2, {Id(2)}, {5, 9}, 3);
+    const DBScriptTableBytes bytes = Table(Id(1), 2, {Id(2)}, {5, 9}, 3);
     DBScriptTable* table = new DBScriptTable();
     ASSERT_TRUE(ReadTable(*table, bytes));
     EXPECT_EQ(Id(1), table->GetDID());
@@ -125,32 +125,32 @@ TEST_F(ScriptTableTest, damagedTablesFailAndKeepNothing)
     const std::int32_t live = ScriptTreeNode::LiveCount();
     struct Case {
         const char* what;
-        Bytes bytes;
+        DBScriptTableBytes bytes;
     };
     std::vector<Case> cases;
-    Bytes good = Table(Id(1), 2, {}, {5}, 2);
-    cases.push_back({"truncated", Bytes(good.begin(), good.end() - 3)});
-    Bytes includes = Table(Id(1), 2, {}, {});
+    DBScriptTableBytes good = Table(Id(1), 2, {}, {5}, 2);
+    cases.push_back({"truncated", DBScriptTableBytes(good.begin(), good.end() - 3)});
+    DBScriptTableBytes includes = Table(Id(1), 2, {}, {});
     includes[8] = 0x7F; // 127 includes in a few bytes
     cases.push_back({"include count", includes});
-    Bytes bucket = Table(Id(1), 2, {}, {});
+    DBScriptTableBytes bucket = Table(Id(1), 2, {}, {});
     bucket[9] = 23; // bucket index past the prime table
     cases.push_back({"bucket index", bucket});
-    Bytes type = good;
+    DBScriptTableBytes type = good;
     type[15] = 0xEE; // a node type without a factory
     cases.push_back({"node type", type});
-    Bytes children = good;
+    DBScriptTableBytes children = good;
     children[25] = 0x7F; // more children than bytes
     cases.push_back({"child count", children});
-    Bytes deep;
-    U32(deep, Id(1));
-    U32(deep, 2);
+    DBScriptTableBytes deep;
+    U32DBScript(deep, Id(1));
+    U32DBScript(deep, 2);
     deep.insert(deep.end(), {0, 1, 1});
-    U32(deep, 5);
+    U32DBScript(deep, 5);
     deep.push_back(1);
     for (std::uint32_t i = 0; i < kMaxScriptTreeDepth + 1; ++i) {
         deep.push_back(kCollectionNode);
-        U32(deep, 1);
+        U32DBScript(deep, 1);
         deep.push_back(1);
         deep.push_back(1);
     }
@@ -344,13 +344,13 @@ TEST_F(ScriptTableTest, checkingATableChecksItsIncludesWithPathsFromTheScriptNam
 {
     Put(Id(1), Table(Id(1), 2, {Id(2)}, {7}, 0));
     // Script 8 of the included table: a collection whose one port holds nothing.
-    Bytes included;
-    U32(included, Id(2));
-    U32(included, 2);
+    DBScriptTableBytes included;
+    U32DBScript(included, Id(2));
+    U32DBScript(included, 2);
     included.insert(included.end(), {0x00, 0x01, 0x01, 0x08, 0x00, 0x00, 0x00, 0x01, kCollectionNode});
-    U32(included, 1);
+    U32DBScript(included, 1);
     included.insert(included.end(), {0x01, 0x00});
-    U32(included, 0);
+    U32DBScript(included, 0);
     included.insert(included.end(), {0x01, 0x00, 0x01, 0x00});
     Put(Id(2), included);
     DBScriptTable* table = GetDBObjectAs<DBScriptTable>(Id(1));
@@ -380,11 +380,11 @@ TEST_F(ScriptTableTest, aTableOfServerRootsIsWrittenWithoutItsScripts)
         table->Serialize(out);
         EXPECT_FALSE(out.IsInError());
         const BufferSlice slice = out.GetWrittenSlice();
-        return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
+        return DBScriptTableBytes(slice.GetData(), slice.GetData() + slice.GetLength());
     };
-    const Bytes kept = written();
+    const DBScriptTableBytes kept = written();
     table->rootKinds = DBScriptTable::kServerRootsOnly;
-    const Bytes dropped = written();
+    const DBScriptTableBytes dropped = written();
     EXPECT_LT(dropped.size(), kept.size());
     table->rootKinds = 3;
     auto* back = new DBScriptTable();
@@ -403,13 +403,13 @@ namespace {
 
 TEST_F(ScriptTableTest, wordListsFollowThePropertiesAndStayInATableOfServerRoots)
 {
-    Bytes bytes = Table(Id(1), DBScriptTable::kServerRootsOnly, {}, {7});
+    DBScriptTableBytes bytes = Table(Id(1), DBScriptTable::kServerRootsOnly, {}, {7});
     bytes.resize(bytes.size() - 2); // replace the empty word-list map
     bytes.insert(bytes.end(), {1, 1});
-    U32(bytes, 7);
-    U32(bytes, 2);
-    U32(bytes, 0x11);
-    U32(bytes, 0x22);
+    U32DBScript(bytes, 7);
+    U32DBScript(bytes, 2);
+    U32DBScript(bytes, 0x11);
+    U32DBScript(bytes, 0x22);
     auto* table = new DBScriptTable();
     MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     table->Serialize(in);
@@ -424,12 +424,12 @@ TEST_F(ScriptTableTest, wordListsFollowThePropertiesAndStayInATableOfServerRoots
     out.InitForWrite();
     table->Serialize(out);
     const BufferSlice slice = out.GetWrittenSlice();
-    const Bytes written(slice.GetData(), slice.GetData() + slice.GetLength());
+    const DBScriptTableBytes written(slice.GetData(), slice.GetData() + slice.GetLength());
     EXPECT_TRUE(std::equal(bytes.end() - 14, bytes.end(), written.end() - 14)) << "the lists are written unchanged";
     table->Release();
 
     // A list longer than the bytes left fails the read and keeps nothing.
-    Bytes damaged = bytes;
+    DBScriptTableBytes damaged = bytes;
     damaged[damaged.size() - 12] = 0xFF;
     auto* back = new DBScriptTable();
     MemoryArchive bad(BufferSlice(damaged.data(), static_cast<std::uint32_t>(damaged.size())));
@@ -481,7 +481,7 @@ nodetest::TestNode* AddDrivenScript(DBScriptTable& table, std::uint32_t scriptId
 TEST_F(ScriptTableTest, theTableRecordsItsSizeAndItsTreesCollectAndReleaseAcrossIncludes)
 {
     ASSERT_TRUE(nodetest::RegisterTestNodeType());
-    const Bytes bytes = Table(Id(1), 2, {Id(2)}, {5});
+    const DBScriptTableBytes bytes = Table(Id(1), 2, {Id(2)}, {5});
     Put(Id(1), bytes);
     Put(Id(2), Table(Id(2), 2, {}, {7}));
     DBScriptTable* a = GetDBObjectAs<DBScriptTable>(Id(1));
@@ -616,7 +616,7 @@ namespace {
 
 TEST_F(ScriptTableTest, aCopyCarriesTheKindWordAndGivesTheTargetTreesOfItsOwn)
 {
-    const Bytes bytes = Table(Id(1), 3, {Id(2)}, {5, 9}, 2);
+    const DBScriptTableBytes bytes = Table(Id(1), 3, {Id(2)}, {5, 9}, 2);
     auto* source = new DBScriptTable();
     ASSERT_TRUE(ReadTable(*source, bytes));
     source->wordLists.FindOrInsert(5)->Add(0x11);
@@ -635,7 +635,7 @@ TEST_F(ScriptTableTest, aCopyCarriesTheKindWordAndGivesTheTargetTreesOfItsOwn)
     EXPECT_EQ(Id(1), original->GetChildPorts()[0].children[1]->GetSourceTable()) << "the source keeps its own";
 
     copy->SetDID(Id(1));
-    Bytes expected = bytes;
+    DBScriptTableBytes expected = bytes;
     expected.pop_back(); // the word list now holds one list
     expected.pop_back();
     expected.insert(expected.end(), {1, 1, 5, 0, 0, 0, 1, 0, 0, 0, 0x11, 0, 0, 0});

@@ -34,7 +34,7 @@ TestNode* Definition(const ScriptTreeNode* node)
     return dynamic_cast<TestNode*>(node->GetDefinition());
 }
 
-ScriptTreeNode* Leaf(std::int32_t runMode = ScriptNode::kRunCompletesItself)
+ScriptTreeNode* LeafScriptTree(std::int32_t runMode = ScriptNode::kRunCompletesItself)
 {
     auto* leaf = new ScriptTreeNode();
     auto* definition = new TestNode();
@@ -47,7 +47,7 @@ ScriptTreeNode* Leaf(std::int32_t runMode = ScriptNode::kRunCompletesItself)
 ScriptTreeNode* Parent(std::vector<ScriptTreeNode*> children,
                        std::int32_t runMode = ScriptNode::kRunCompletesWithChildren)
 {
-    ScriptTreeNode* parent = Leaf(runMode);
+    ScriptTreeNode* parent = LeafScriptTree(runMode);
     ScriptPort* port = CreatePlainScriptPort(kScriptPortFlow);
     port->order = 2;
     EXPECT_TRUE(parent->AddChildPort(kScriptPortFlow, port, std::move(children)));
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(ScriptTreeCopy, modeZeroSharesTheDefinitionAndTheChildren)
 {
-    Held source(Parent({Leaf(), Leaf()}));
+    Held source(Parent({LeafScriptTree(), LeafScriptTree()}));
     Held copy;
     ASSERT_TRUE(source->CopyInto(*copy.node, ScriptTreeNode::kShareAll));
     EXPECT_EQ(source->GetDefinition(), copy->GetDefinition());
@@ -77,7 +77,7 @@ TEST_F(ScriptTreeCopy, modeZeroSharesTheDefinitionAndTheChildren)
 
 TEST_F(ScriptTreeCopy, modeOneCopiesTheChildrenButSharesTheirDefinitions)
 {
-    Held source(Parent({Leaf()}));
+    Held source(Parent({LeafScriptTree()}));
     Held copy;
     ASSERT_TRUE(source->CopyInto(*copy.node, ScriptTreeNode::kCopyChildren));
     const ScriptTreeNode* original = source->GetChildPorts()[0].children[0];
@@ -89,7 +89,7 @@ TEST_F(ScriptTreeCopy, modeOneCopiesTheChildrenButSharesTheirDefinitions)
 
 TEST_F(ScriptTreeCopy, modeTwoGivesDefinitionsThatChangeWithoutTouchingTheSource)
 {
-    Held source(Parent({Leaf()}));
+    Held source(Parent({LeafScriptTree()}));
     Definition(source.node)->SetScriptId(0x42000007);
     Definition(source.node)->SetSourceLine(31);
     Definition(source.node)->SetProbability(0.5f);
@@ -109,7 +109,7 @@ TEST_F(ScriptTreeCopy, modeTwoGivesDefinitionsThatChangeWithoutTouchingTheSource
 
 TEST_F(ScriptTreeCopy, aTypeTheRegistryCannotMakeFailsTheFullCopy)
 {
-    Held source(Parent({Leaf()}));
+    Held source(Parent({LeafScriptTree()}));
     ResetScriptTypeRegistries();
     Held copy;
     EXPECT_FALSE(source->CopyInto(*copy.node, ScriptTreeNode::kCopyAll));
@@ -120,7 +120,7 @@ TEST_F(ScriptTreeCopy, aTypeTheRegistryCannotMakeFailsTheFullCopy)
 
 TEST_F(ScriptTreeCopy, aFreshDefinitionKeepsTheChildrenAndNamesItsOrigin)
 {
-    Held source(Parent({Leaf()}));
+    Held source(Parent({LeafScriptTree()}));
     TestNode* original = Definition(source.node);
     original->DrivenProperties().Insert(931u, 0x10000003u);
     original->SetIntensityMultiplier(0.75f);
@@ -141,13 +141,13 @@ TEST_F(ScriptTreeCopy, aFreshDefinitionKeepsTheChildrenAndNamesItsOrigin)
 
 TEST_F(ScriptTreeCopy, theCompletionTestFollowsTheRunModes)
 {
-    Held untilStopped(Leaf(ScriptNode::kRunUntilStopped));
+    Held untilStopped(LeafScriptTree(ScriptNode::kRunUntilStopped));
     EXPECT_FALSE(untilStopped->CompletesByItself());
-    Held byItself(Parent({Leaf(ScriptNode::kRunUntilStopped)}, ScriptNode::kRunCompletesItself));
+    Held byItself(Parent({LeafScriptTree(ScriptNode::kRunUntilStopped)}, ScriptNode::kRunCompletesItself));
     EXPECT_TRUE(byItself->CompletesByItself());
-    Held allComplete(Parent({Leaf(), Parent({Leaf()})}));
+    Held allComplete(Parent({LeafScriptTree(), Parent({LeafScriptTree()})}));
     EXPECT_TRUE(allComplete->CompletesByItself());
-    Held oneRunsOn(Parent({Leaf(), Parent({Leaf(ScriptNode::kRunUntilStopped)})}));
+    Held oneRunsOn(Parent({LeafScriptTree(), Parent({LeafScriptTree(ScriptNode::kRunUntilStopped)})}));
     EXPECT_FALSE(oneRunsOn->CompletesByItself());
     // Cached: a later change of the run mode is not seen.
     Definition(untilStopped.node)->runMode = ScriptNode::kRunCompletesItself;
@@ -158,8 +158,8 @@ TEST_F(ScriptTreeCopy, theCompletionTestFollowsTheRunModes)
 
 TEST_F(ScriptTreeCopy, matchingNodesAreCollectedDepthFirst)
 {
-    ScriptTreeNode* first = Leaf();
-    ScriptTreeNode* deep = Leaf();
+    ScriptTreeNode* first = LeafScriptTree();
+    ScriptTreeNode* deep = LeafScriptTree();
     Definition(first)->SetSourceLine(1);
     Definition(deep)->SetSourceLine(2);
     Held root(Parent({first, Parent({deep})}));
@@ -181,7 +181,7 @@ TEST_F(ScriptTreeCopy, copiesLeaveNoTreeNodeBehind)
 {
     const std::int32_t before = ScriptTreeNode::LiveCount();
     {
-        Held source(Parent({Leaf(), Parent({Leaf()})}));
+        Held source(Parent({LeafScriptTree(), Parent({LeafScriptTree()})}));
         Held copy;
         ASSERT_TRUE(source->CopyInto(*copy.node, ScriptTreeNode::kCopyAll));
         Held fresh(source->CopyWithFreshDefinition());
@@ -195,9 +195,9 @@ namespace {
 
 TEST_F(ScriptTreeCopy, theCheckNamesEveryNodeOnThePathOfAPortWithoutChildren)
 {
-    ScriptTreeNode* inner = Leaf();
+    ScriptTreeNode* inner = LeafScriptTree();
     inner->AddChildPort(kScriptPortFlow, CreatePlainScriptPort(kScriptPortFlow), {});
-    Held root(Parent({Leaf(), inner}));
+    Held root(Parent({LeafScriptTree(), inner}));
     Buffer<RefString> out;
     EXPECT_TRUE(root->CollectErrors(out, RefString("Check > Door")));
     ASSERT_EQ(2u, out.Count());
@@ -205,18 +205,18 @@ TEST_F(ScriptTreeCopy, theCheckNamesEveryNodeOnThePathOfAPortWithoutChildren)
     EXPECT_STREQ("   ...port [] contains no targets!", out[1].CStr());
 
     Buffer<RefString> clean;
-    Held fine(Parent({Leaf()}));
+    Held fine(Parent({LeafScriptTree()}));
     EXPECT_FALSE(fine->CollectErrors(clean, RefString("Check")));
     EXPECT_EQ(0u, clean.Count());
 }
 
 TEST_F(ScriptTreeCopy, aMergedTableChecksItsOwnScriptsBelowLocal)
 {
-    ScriptTreeNode* bad = Leaf();
+    ScriptTreeNode* bad = LeafScriptTree();
     bad->AddChildPort(kScriptPortFlow, CreatePlainScriptPort(kScriptPortFlow), {});
     auto* table = new MergedScriptTable();
     table->SetOwnScript(5, {bad}, {});
-    table->SetOwnScript(6, {Leaf()}, {});
+    table->SetOwnScript(6, {LeafScriptTree()}, {});
     Buffer<RefString> out;
     EXPECT_TRUE(table->CheckErrors(out));
     ASSERT_EQ(3u, out.Count());
@@ -249,11 +249,11 @@ public:
 TEST_F(ScriptTreeCopy, theReferenceFormWritesReferencedChildrenByIdAndResolvesThemAfterTheRead)
 {
     const ScriptTreeReference kNamed{0x2A000001, 3}, kOther{0x2A000001, 4}, kOrigin{0x2A000002, 5};
-    ScriptTreeNode* named = Leaf();
+    ScriptTreeNode* named = LeafScriptTree();
     named->SetReference(kNamed);
-    ScriptTreeNode* other = Leaf();
+    ScriptTreeNode* other = LeafScriptTree();
     other->SetReference(kOther);
-    ScriptTreeNode* full = Parent({Leaf()});
+    ScriptTreeNode* full = Parent({LeafScriptTree()});
     full->SetOriginReference(kOrigin);
     Held source(Parent({named, full, other}));
 
@@ -281,7 +281,7 @@ TEST_F(ScriptTreeCopy, theReferenceFormWritesReferencedChildrenByIdAndResolvesTh
     EXPECT_EQ(1u, children[1]->GetChildPorts()[0].children.size());
 
     // The named node takes the reference's place; a reference naming nothing is dropped.
-    Held target(Leaf());
+    Held target(LeafScriptTree());
     Resolver resolver;
     resolver.nodes.emplace_back(kNamed, target.node);
     EXPECT_EQ(1u, back->ResolveReferences(resolver));
@@ -300,10 +300,10 @@ TEST_F(ScriptTreeCopy, theReferenceFormWritesReferencedChildrenByIdAndResolvesTh
 
 TEST_F(ScriptTreeCopy, releasingAsksEveryDefinitionAndCollectingGathersEveryDrivingProperty)
 {
-    ScriptTreeNode* refusing = Leaf();
+    ScriptTreeNode* refusing = LeafScriptTree();
     Definition(refusing)->releaseResult = false;
     Definition(refusing)->DrivenProperties().Insert(ScriptNode::kIntensityMultiplierProperty, 0x100);
-    ScriptTreeNode* last = Leaf();
+    ScriptTreeNode* last = LeafScriptTree();
     Definition(last)->DrivenProperties().Insert(ScriptNode::kIntensityMultiplierProperty, 0x200);
     Held root(Parent({refusing, last}));
 
@@ -323,7 +323,7 @@ TEST_F(ScriptTreeCopy, releasingAsksEveryDefinitionAndCollectingGathersEveryDriv
 
 TEST_F(ScriptTreeCopy, nodesReadWhileATableIsReadRecordTheInnermostTable)
 {
-    Held source(Parent({Leaf()}));
+    Held source(Parent({LeafScriptTree()}));
     MemoryArchive out;
     out.InitForWrite();
     source->Serialize(out);
@@ -366,7 +366,7 @@ public:
     bool IsWrittenWithGraph() const override { return false; }
 };
 
-std::vector<std::uint8_t> Written(ScriptTreeNode& node)
+std::vector<std::uint8_t> WrittenScriptTree(ScriptTreeNode& node)
 {
     MemoryArchive out;
     out.InitForWrite();
@@ -377,11 +377,11 @@ std::vector<std::uint8_t> Written(ScriptTreeNode& node)
 
 TEST_F(ScriptTreeCopy, portsKeptOutOfTheStoredFormAreNeitherWrittenNorCopied)
 {
-    Held stored(Parent({Leaf()}));
-    Held both(Parent({Leaf()}));
-    ASSERT_TRUE(both->AddChildPort(kScriptPortFlow, new RunTimePort(), {Leaf(), Leaf()}));
+    Held stored(Parent({LeafScriptTree()}));
+    Held both(Parent({LeafScriptTree()}));
+    ASSERT_TRUE(both->AddChildPort(kScriptPortFlow, new RunTimePort(), {LeafScriptTree(), LeafScriptTree()}));
     ASSERT_EQ(2u, both->GetChildPorts().size());
-    EXPECT_EQ(Written(*stored.node), Written(*both.node)) << "the port count and records leave the run-time port out";
+    EXPECT_EQ(WrittenScriptTree(*stored.node), WrittenScriptTree(*both.node)) << "the port count and records leave the run-time port out";
 
     Held copy;
     ASSERT_TRUE(both->CopyInto(*copy.node, ScriptTreeNode::kCopyChildren));

@@ -48,7 +48,7 @@ PropertyValue Text(PropertyID property, const char16_t* text)
     return value;
 }
 
-PropertyValue Int(PropertyID property, std::int32_t v)
+PropertyValue IntScriptTarget(PropertyID property, std::int32_t v)
 {
     PropertyValue value(property);
     value.SetInt(v);
@@ -175,7 +175,7 @@ TEST_F(ScriptTargetPropertyTest, DeliveredTreeBuildsAndEvaluates)
     const PropertyValue tree = Target(
         CombinationScriptTarget::kTypeId, {Id(kOperator, 2)},
         {Port(CombinationScriptTarget::kLeftPort, Target(ThisScriptTarget::kTypeId)),
-         Port(CombinationScriptTarget::kRightPort, Target(ThePlayerScriptTarget::kTypeId)), Int(kStructElement + 1, 0)});
+         Port(CombinationScriptTarget::kRightPort, Target(ThePlayerScriptTarget::kTypeId)), IntScriptTarget(kStructElement + 1, 0)});
     std::shared_ptr<ScriptTargetNode> node;
     ASSERT_EQ(BuildScriptTargetFromProperty(tree, node), S_OK);
     ASSERT_NE(node, nullptr);
@@ -201,7 +201,7 @@ TEST_F(ScriptTargetPropertyTest, PortPropertiesAndTargetFieldsAreKept)
     const PropertyValue tree =
         Target(SequenceScriptTarget::kTypeId, {},
                {Port(kScriptTargetCandidatePort, Target(ParameterScriptTarget::kTypeId, {Text(kParameterName, u"who")}),
-                     {Int(kPortOrder, 3), Text(kPortParameterName, u"Victim")})});
+                     {IntScriptTarget(kPortOrder, 3), Text(kPortParameterName, u"Victim")})});
     std::shared_ptr<ScriptTargetNode> node;
     ASSERT_EQ(BuildScriptTargetFromProperty(tree, node), S_OK);
     const std::vector<const ScriptTargetPort*> ports = node->FindPortsByType(kScriptTargetCandidatePort);
@@ -225,11 +225,11 @@ TEST_F(ScriptTargetPropertyTest, BadInputIsRefusedWithAClearResult)
         HRESULT expected;
     };
     const Case cases[] = {
-        {"not a structure", Int(kPortOrder, 1), E_INVALIDARG},
+        {"not a structure", IntScriptTarget(kPortOrder, 1), E_INVALIDARG},
         {"no type number", Struct(kStructElement, {Struct(kTargetPropertiesMember, {})}), E_INVALIDARG},
         {"properties not a structure",
          WithMember(Struct(kStructElement, {Id(kTargetTypeMember, ThisScriptTarget::kTypeId)}), kTargetPropertiesMember,
-                    Int(kPortOrder, 1)),
+                    IntScriptTarget(kPortOrder, 1)),
          E_INVALIDARG},
         {"unknown target type", Target(99), E_FAIL},
         {"refused target property",
@@ -239,7 +239,7 @@ TEST_F(ScriptTargetPropertyTest, BadInputIsRefusedWithAClearResult)
          E_FAIL},
         {"refused port property",
          Target(SequenceScriptTarget::kTypeId, {},
-                {Port(kScriptTargetCandidatePort, Target(ThisScriptTarget::kTypeId), {Int(kPortOrder, -1)})}),
+                {Port(kScriptTargetCandidatePort, Target(ThisScriptTarget::kTypeId), {IntScriptTarget(kPortOrder, -1)})}),
          E_FAIL},
         {"bad child target", Target(SequenceScriptTarget::kTypeId, {}, {Port(kScriptTargetCandidatePort, Target(99))}),
          E_FAIL},

@@ -26,7 +26,7 @@ private:
 };
 
 // A participant whose property blobs are written by PropertyValue's own writer.
-class Participant final : public chat::ChatPropertySource {
+class GameChatParticipant final : public chat::ChatPropertySource {
 public:
     const char16_t* GetName() override { return u"Cora"; }
     std::uint64_t GetId() override { return 0x0000000200000011ull; }
@@ -197,7 +197,7 @@ TEST_F(GameChatBridgeTest, routedTextGoesToTheChannelOrTheTargetForm)
 
 TEST_F(GameChatBridgeTest, membersArriveAsRecordsNamedByTheParticipantAndABadBlobIsLeftOut)
 {
-    Participant source;
+    GameChatParticipant source;
     PropertyValue packedName;
     ASSERT_TRUE(packedName.InitForProperty(0x354));
     StringInfo other;

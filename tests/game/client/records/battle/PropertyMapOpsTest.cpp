@@ -10,14 +10,14 @@ namespace {
 
 using namespace proptest;
 
-PropertyValue FloatValue(PropertyID id, float f)
+PropertyValue FloatValuePropertyMap(PropertyID id, float f)
 {
     PropertyValue v(id);
     v.SetFloat(f);
     return v;
 }
 
-PropertyValue TextValue(PropertyID id, const char16_t* text)
+PropertyValue TextValuePropertyMap(PropertyID id, const char16_t* text)
 {
     PropertyValue v(id);
     v.SetText(RefWString(text));
@@ -64,19 +64,19 @@ TEST_F(PropertyMapOps, modesCombineWithTheStoredValue)
         EXPECT_EQ(k.after, IntAt(kCount)) << k.mode << " " << k.given;
     }
     // Floats add as floats; a text is left alone by an add, which still answers true.
-    property_map::Set(map, kSpeed, 1, FloatValue(kSpeed, 1.5f));
-    EXPECT_TRUE(property_map::Set(map, kSpeed, 2, FloatValue(kSpeed, 2.25f)));
+    property_map::Set(map, kSpeed, 1, FloatValuePropertyMap(kSpeed, 1.5f));
+    EXPECT_TRUE(property_map::Set(map, kSpeed, 2, FloatValuePropertyMap(kSpeed, 2.25f)));
     float f = 0;
     ASSERT_TRUE(property_map::GetFloat(map, kSpeed, f));
     EXPECT_EQ(3.75f, f);
-    EXPECT_TRUE(property_map::Set(map, kSpeed, 3, FloatValue(kSpeed, 1.0f)));
+    EXPECT_TRUE(property_map::Set(map, kSpeed, 3, FloatValuePropertyMap(kSpeed, 1.0f)));
     ASSERT_TRUE(property_map::GetFloat(map, kSpeed, f));
     EXPECT_EQ(1.0f, f);
-    property_map::Set(map, kName, 1, TextValue(kName, u"abc"));
-    EXPECT_TRUE(property_map::Set(map, kName, 2, TextValue(kName, u"def")));
+    property_map::Set(map, kName, 1, TextValuePropertyMap(kName, u"abc"));
+    EXPECT_TRUE(property_map::Set(map, kName, 2, TextValuePropertyMap(kName, u"def")));
     PropertyValue text;
     ASSERT_TRUE(property_map::Get(map, kName, text));
-    EXPECT_TRUE(text.Equals(TextValue(kName, u"abc")));
+    EXPECT_TRUE(text.Equals(TextValuePropertyMap(kName, u"abc")));
     // Typed reads check the kind.
     std::int32_t i = 7;
     EXPECT_FALSE(property_map::GetInt(map, kSpeed, i));

@@ -119,7 +119,7 @@ TEST(DisplayTexts, linkTextsCarryTheArchivedBytesOneCharacterEach)
     EXPECT_EQ(u"0x70000005", std::u16string(Nested(out, 0x48D4)->GetRawLiteral().GetView()));
 }
 
-StringInfo Literal(const char16_t* text)
+StringInfo LiteralDisplay(const char16_t* text)
 {
     StringInfo info;
     info.SetRawLiteral(RefWString(text));
@@ -128,10 +128,10 @@ StringInfo Literal(const char16_t* text)
 
 TEST(DisplayTexts, joinersKeepWhatResolves)
 {
-    const StringInfo first = Literal(u"one"), second = Literal(u"two"), missing;
-    StringInfo out = Literal(u"before");
+    const StringInfo first = LiteralDisplay(u"one"), second = LiteralDisplay(u"two"), missing;
+    StringInfo out = LiteralDisplay(u"before");
     JoinTwoTexts(missing, missing, out);
-    EXPECT_TRUE(out == Literal(u"before")) << "neither resolves: untouched";
+    EXPECT_TRUE(out == LiteralDisplay(u"before")) << "neither resolves: untouched";
     JoinTwoTexts(missing, second, out);
     EXPECT_TRUE(out == second) << "only the second, not the format";
     JoinTextsC(first, missing, out);

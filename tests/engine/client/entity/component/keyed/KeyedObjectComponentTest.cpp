@@ -62,7 +62,7 @@ public:
     bool CanSerialize(Archive&) override { return true; }
 };
 
-std::vector<std::uint8_t> Write(KeyedObjectComponent& component, bool& failed)
+std::vector<std::uint8_t> WriteKeyedObject(KeyedObjectComponent& component, bool& failed)
 {
     MemoryArchive writer;
     EXPECT_TRUE(writer.InitForWrite());
@@ -72,7 +72,7 @@ std::vector<std::uint8_t> Write(KeyedObjectComponent& component, bool& failed)
     return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
 }
 
-bool Read(KeyedObjectComponent& component, const std::vector<std::uint8_t>& bytes)
+bool ReadKeyedObject(KeyedObjectComponent& component, const std::vector<std::uint8_t>& bytes)
 {
     MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     component.Serialize(reader);
@@ -192,14 +192,14 @@ TEST_F(KeyedArchive, storedActionsReadBackOnlyAsFiledClasses)
         action->Release();
     }
     bool failed = true;
-    const auto bytes = Write(*component, failed);
+    const auto bytes = WriteKeyedObject(*component, failed);
     ASSERT_FALSE(failed);
 
     KeyedObjectComponent* restored = Create(1, 0x0A000004);
-    EXPECT_FALSE(Read(*restored, bytes)) << "the class is not filed as a keyed object yet";
+    EXPECT_FALSE(ReadKeyedObject(*restored, bytes)) << "the class is not filed as a keyed object yet";
     EXPECT_EQ(restored->CountObjects(), 0u);
     SerializableClassRegistry::RegisterFor(kKeyedObjectInterfaceId, StoredAction::ClassId);
-    EXPECT_TRUE(Read(*restored, bytes));
+    EXPECT_TRUE(ReadKeyedObject(*restored, bytes));
     EXPECT_EQ(restored->CountObjects(), 2u);
     EXPECT_NE(restored->FindAction(0x20, 12), nullptr);
     restored->Release();
@@ -216,20 +216,20 @@ TEST_F(KeyedArchive, emptyEntriesAreSkippedAndUnstorableObjectsFail)
     one->AddObject(stored);
     stored->Release();
     bool failed = true;
-    const auto single = Write(*one, failed);
+    const auto single = WriteKeyedObject(*one, failed);
     ASSERT_FALSE(failed);
     // count 3: absent, zero class id, then the stored entry of `single` (after its count).
     std::vector<std::uint8_t> bytes = {3, 0, 0, 0, 0, 1};
     bytes.insert(bytes.end(), 16, 0);
     bytes.insert(bytes.end(), single.begin() + 4, single.end());
     KeyedObjectComponent* restored = Create(1, 0x0A000005);
-    EXPECT_TRUE(Read(*restored, bytes));
+    EXPECT_TRUE(ReadKeyedObject(*restored, bytes));
     EXPECT_EQ(restored->CountObjects(), 1u);
 
     auto* plain = new RecordingAction(22);
     one->AddObject(plain);
     plain->Release();
-    Write(*one, failed);
+    WriteKeyedObject(*one, failed);
     EXPECT_TRUE(failed);
     restored->Release();
     one->Release();

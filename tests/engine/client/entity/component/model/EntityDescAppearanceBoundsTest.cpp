@@ -31,7 +31,7 @@ constexpr DID kTable = 0x20000005;
 constexpr DID kBody = 0x0D000020;   // (0,0,0)-(1,1,1)
 constexpr DID kHelmet = 0x0D000021; // (0,0,0)-(4,2,2)
 constexpr PropertyID kAppearanceElement = 0x70000001;
-constexpr PropertyID kDataID = 164, kValue = 10, kAppearanceWeight = 649, kEntries = 1731, kMoreEntries = 1359;
+constexpr PropertyID kEntityDescDataID = 164, kValue = 10, kAppearanceWeight = 649, kEntries = 1731, kMoreEntries = 1359;
 
 class AppearanceBounds : public ::testing::Test {
 protected:
@@ -40,10 +40,10 @@ protected:
         MasterProperty* table = MasterProperty::Get();
         ASSERT_NE(table, nullptr);
         PropertyDefinition* element = proptest::MakeDefinition(kAppearanceElement, PropertyType::Struct);
-        for (PropertyID id : {kDataID, kValue, kAppearanceWeight})
+        for (PropertyID id : {kEntityDescDataID, kValue, kAppearanceWeight})
             element->memberList.Add(id);
         table->AddDefinition(element);
-        table->AddDefinition(proptest::MakeDefinition(kDataID, PropertyType::UInt32));
+        table->AddDefinition(proptest::MakeDefinition(kEntityDescDataID, PropertyType::UInt32));
         table->AddDefinition(proptest::MakeDefinition(kValue, PropertyType::Enum));
         table->AddDefinition(proptest::MakeDefinition(kAppearanceWeight, PropertyType::Float));
         table->AddDefinition(proptest::MakeDefinition(kEntries, PropertyType::Array));
@@ -105,7 +105,7 @@ protected:
     static PropertyValue Element(DID table, std::uint32_t key, float weight)
     {
         PropertyValue element(kAppearanceElement);
-        EXPECT_TRUE(PropertyValueNested::SetObjectUInt(element, kDataID, table));
+        EXPECT_TRUE(PropertyValueNested::SetObjectUInt(element, kEntityDescDataID, table));
         EXPECT_TRUE(PropertyValueNested::SetObjectEnum(element, kValue, key));
         EXPECT_TRUE(PropertyValueNested::SetObjectFloat(element, kAppearanceWeight, weight));
         return element;

@@ -29,10 +29,10 @@ namespace {
 
 using namespace rendertest;
 
-double g_now = 100.0;
+double g_renderNow = 100.0;
 double FakeClock()
 {
-    return g_now;
+    return g_renderNow;
 }
 
 // An entity's model as the scene sees it.
@@ -52,7 +52,7 @@ class RenderComponentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_now = 100.0;
+        g_renderNow = 100.0;
         RenderComponent::SetClockForTesting(&FakeClock);
         EntityComponent* made = nullptr;
         EntityConstructionRequest request;
@@ -246,10 +246,10 @@ TEST_F(RenderComponentTest, flagsWithAnObjectSideTellTheObjectOnlyWhenTheBitChan
 TEST_F(RenderComponentTest, theVisualOffsetIgnoresItsStoredValues)
 {
     const Vec3 offset{0.0f, 0.0f, 1.0f};
-    g_now = 5.0;
+    g_renderNow = 5.0;
     render->SetVisualOffset(offset, Quaternion::Identity());
     EXPECT_DOUBLE_EQ(5.0, render->GetOffsetChangeTime());
-    g_now = 9.0;
+    g_renderNow = 9.0;
     render->SetVisualOffset(offset, Quaternion::Identity());
     render->SetVisualOffset(Vec3{0.0f, 0.0f, 1.0001f}, Quaternion::Identity());
     EXPECT_DOUBLE_EQ(5.0, render->GetOffsetChangeTime());
@@ -259,7 +259,7 @@ TEST_F(RenderComponentTest, theVisualOffsetIgnoresItsStoredValues)
 
 TEST_F(RenderComponentTest, modifierTimeRunsOnPhaseTimeWhileItsFlagIsSet)
 {
-    g_now = 130.0;
+    g_renderNow = 130.0;
     EXPECT_DOUBLE_EQ(130.0, render->GetModifierTime());
     Notice(BoolValue(961, true));
     EXPECT_DOUBLE_EQ(30.0, render->GetModifierTime());
@@ -466,8 +466,8 @@ TEST_F(RenderEntityTest, theFrameUpdateRunsOnlyAfterAMoveAndPushesOnlyChanges)
     EXPECT_TRUE(log.empty());
 
     physics->currentPosition.frame.origin = Vec3{5.0f, 6.0f, 7.0f};
-    g_now = 200.0; // well beyond twice the smoothing window: no interpolation
-    render->OnMoved(g_now);
+    g_renderNow = 200.0; // well beyond twice the smoothing window: no interpolation
+    render->OnMoved(g_renderNow);
     render->UpdateRenderFrame();
     EXPECT_FALSE(render->IsInterpolating());
     EXPECT_EQ(std::vector<std::string>{"dirty"}, log);
@@ -483,7 +483,7 @@ TEST_F(RenderEntityTest, theFrameUpdateRunsOnlyAfterAMoveAndPushesOnlyChanges)
     description.untilStopped = true;
     ASSERT_EQ(S_OK, render->AddVisualModifier(
                         std::make_unique<RotationModifier>(description, 5, Vec3{}, Waveform::WaveformConstant(90.0f),
-                                                           Waveform::WaveformConstant(0.0f), g_now),
+                                                           Waveform::WaveformConstant(0.0f), g_renderNow),
                         nullptr));
     EXPECT_EQ(1u, render->GetRotationModifierCount());
     render->UpdateRenderFrame();
@@ -522,8 +522,8 @@ TEST_F(RenderEntityTest, theWorldSceneMakesTheEntitysObjectAndItsUpdateDrivesThe
     EXPECT_EQ(static_cast<EntityModelPort*>(model), entityObject->model);
 
     physics->currentPosition.frame.origin = Vec3{1.0f, 2.0f, 3.0f};
-    render->OnMoved(g_now + 10.0);
-    g_now += 20.0;
+    render->OnMoved(g_renderNow + 10.0);
+    g_renderNow += 20.0;
     object->UpdateTransform(physics->currentPosition);
     EXPECT_FLOAT_EQ(1.0f, render->GetPosition().frame.origin.x);
     EXPECT_FALSE(object->transformDirty);

@@ -11,7 +11,7 @@ namespace {
 using testsupport::Bytes;
 using testsupport::HexBytes;
 
-Bytes Write(RenderDistanceTable& table)
+Bytes WriteRenderDistance(RenderDistanceTable& table)
 {
     MemoryArchive archive;
     archive.InitForWrite(BufferSlice());
@@ -21,7 +21,7 @@ Bytes Write(RenderDistanceTable& table)
     return Bytes(written.GetData(), written.GetData() + written.GetLength());
 }
 
-bool Read(const Bytes& bytes, RenderDistanceTable& table)
+bool ReadRenderDistance(const Bytes& bytes, RenderDistanceTable& table)
 {
     MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     table.Serialize(archive);
@@ -42,10 +42,10 @@ TEST(RenderDistanceTable, writesD7BeforeD6AndReadsBackUnchanged)
     record.d[6] = 1.0f;
     record.d[7] = 2.0f;
     table.records[7] = record;
-    EXPECT_BYTES_EQ(HexBytes(kOneRecord), Write(table));
+    EXPECT_BYTES_EQ(HexBytes(kOneRecord), WriteRenderDistance(table));
 
     RenderDistanceTable read;
-    ASSERT_TRUE(Read(HexBytes(kOneRecord), read));
+    ASSERT_TRUE(ReadRenderDistance(HexBytes(kOneRecord), read));
     const RenderDistances* found = read.Find(7);
     ASSERT_NE(nullptr, found);
     EXPECT_FLOAT_EQ(200.0f, found->d[0]);
@@ -62,16 +62,16 @@ TEST(RenderDistanceTable, aCountBeyondTheBytesLeftFailsBeforeReadingAndKeepsWhat
     const Bytes second = HexBytes("08 00 00 00  00 00 48 43  00 00 70 42  00 00 80 41  00 00 A0 42"
                                   "00 00 7A 44  00 00 7A 44  00 00 00 40  00 00 80 3F");
     two.insert(two.end(), second.begin(), second.end());
-    ASSERT_TRUE(Read(two, table));
+    ASSERT_TRUE(ReadRenderDistance(two, table));
     EXPECT_EQ(2u, table.records.size());
     // Three records announced, two present: nothing more is read and the two stay.
     Bytes bytes = HexBytes(kOneRecord);
     bytes[4] = 3;
-    EXPECT_FALSE(Read(bytes, table));
+    EXPECT_FALSE(ReadRenderDistance(bytes, table));
     EXPECT_EQ(2u, table.records.size());
     // A stream that ends inside the header or the count.
     RenderDistanceTable empty;
-    EXPECT_FALSE(Read(HexBytes("01 00 00 3B  01 00"), empty));
+    EXPECT_FALSE(ReadRenderDistance(HexBytes("01 00 00 3B  01 00"), empty));
     EXPECT_TRUE(empty.records.empty());
 }
 

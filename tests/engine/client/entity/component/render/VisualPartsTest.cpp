@@ -14,9 +14,9 @@ namespace {
 constexpr PropertyID kPartElement = 0x70000002;
 constexpr PropertyID kPart = 164, kData = 10, kPartWeight = 649, kAlternative = 2840, kCondition = 2841;
 constexpr PropertyID kParts = 1731, kMoreParts = 1359;
-constexpr PropertyID kNotAnArray = 0x10000002; // the synthetic table's Int
+constexpr PropertyID kVisualNotAnArray = 0x10000002; // the synthetic table's Int
 
-struct Members {
+struct VisualMembers {
     std::optional<std::uint32_t> part, data;
     std::optional<float> weight;
     std::optional<std::uint32_t> alternative, condition;
@@ -40,10 +40,10 @@ protected:
         table->AddDefinition(proptest::MakeDefinition(kParts, PropertyType::Array));
         table->AddDefinition(proptest::MakeDefinition(kMoreParts, PropertyType::Array));
     }
-    static PropertyValue List(PropertyID id, std::initializer_list<Members> elements)
+    static PropertyValue List(PropertyID id, std::initializer_list<VisualMembers> elements)
     {
         PropertyValue list(id);
-        for (const Members& m : elements) {
+        for (const VisualMembers& m : elements) {
             PropertyValue element(kPartElement);
             if (m.part) PropertyValueNested::SetObjectUInt(element, kPart, *m.part);
             if (m.data) PropertyValueNested::SetObjectEnum(element, kData, *m.data);
@@ -109,7 +109,7 @@ TEST_F(VisualPartsTest, aTrueConditionChoosesTheAlternativeAndIsWatched)
 TEST_F(VisualPartsTest, twoListsOfWhichOneIsNoArrayFail)
 {
     const PropertyValue first = List(kParts, {{0x78000001u, 2u, 0.5f, {}, {}}});
-    const PropertyValue notAList = proptest::IntValue(kNotAnArray, 4);
+    const PropertyValue notAList = proptest::IntValue(kVisualNotAnArray, 4);
     std::vector<AppearanceChange> parts;
     std::set<PropertyID> conditions;
     EXPECT_EQ(E_FAIL, RenderComponent::CollectVisualParts(&first, &notAList, {}, parts, conditions));

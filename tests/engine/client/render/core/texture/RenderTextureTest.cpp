@@ -172,7 +172,7 @@ TEST_F(RenderTextureTest, buildMakesASourceTextureFromTheSurfaces)
     t->AttachLevelSurface(0, 0, top.get());
     t->AttachLevelSurface(1, 0, next.get());
     ASSERT_TRUE(t->Build());
-    auto* source = static_cast<CpuTexture*>(t->GetSourceTexture());
+    auto* source = static_cast<CpuRenderTexture*>(t->GetSourceTexture());
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->GetMips(), 2u);
     EXPECT_EQ(Pixel32(*source->levels[1], 1, 1), 0xCAFEF00Du);
@@ -186,7 +186,7 @@ TEST_F(RenderTextureTest, textureFromASurfaceCopiesItsLevel)
     request.surface = surface.get();
     ASSERT_EQ(CreateTextureFromSurface(request), S_OK);
     TexturePtr texture(request.texture);
-    EXPECT_EQ(Pixel32(*static_cast<CpuTexture*>(texture.get())->levels[0], 3, 1), 0x11223344u);
+    EXPECT_EQ(Pixel32(*static_cast<CpuRenderTexture*>(texture.get())->levels[0], 3, 1), 0x11223344u);
     SetSurfaceDevice(nullptr);
     TextureFromSurfaceRequest without;
     without.surface = surface.get();
@@ -215,9 +215,9 @@ TEST_P(SourceAutoMips, shouldAskForGeneratedMipsOnlyWhereTheDeviceMakesThem)
     const AutoMipCase& c = GetParam();
     m_device.coreType = c.coreType;
     m_device.autoMips = c.deviceMakesMips;
-    TexturePtr target(new CpuTexture());
+    TexturePtr target(new CpuRenderTexture());
     target->SetAutoMips(true);
-    auto* source = new CpuTexture();
+    auto* source = new CpuRenderTexture();
     ASSERT_TRUE(source->Init2D(8, 8, c.sourceMips, c.format, RenderTexture::kUsageSystemMemory));
     ASSERT_TRUE(target->AttachSourceTexture(source));
     EXPECT_EQ(target->GetWidth(), 8u);
@@ -337,7 +337,7 @@ TEST_F(MovieTexture, framesShouldArriveAtTheTexturesFrameRate)
     TexturePtr t = Read(Record(5, {}, 0, 0x22000001, 10));
     ASSERT_TRUE(t->Build());
     // The first use decodes at once, even before a frame interval passed.
-    auto* display = dynamic_cast<CpuTexture*>(t->UpdateMovieFrame());
+    auto* display = dynamic_cast<CpuRenderTexture*>(t->UpdateMovieFrame());
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(m_movie.decodes, 1);
     EXPECT_FALSE(m_movie.lastPaced);

@@ -13,7 +13,7 @@
 #include <vector>
 
 // A texture whose levels are CPU surfaces: what a device texture offers the code under test.
-class CpuTexture : public RenderTexture {
+class CpuRenderTexture : public RenderTexture {
 public:
     bool Init2D(std::uint32_t width, std::uint32_t height, std::uint32_t mips, std::uint32_t format,
                 std::uint32_t usage) override
@@ -37,7 +37,7 @@ public:
     HRESULT CopyFrom(RenderTexture& source) override
     {
         ++copies;
-        auto* from = dynamic_cast<CpuTexture*>(&source);
+        auto* from = dynamic_cast<CpuRenderTexture*>(&source);
         if (from == nullptr || from->levels.size() != levels.size()) return E_INVALIDARG;
         for (std::size_t i = 0; i < levels.size(); ++i)
             if (!SurfaceRegion::CopyRegion(levels[i]->GetWholeRegion(), from->levels[i]->GetWholeRegion()))
@@ -58,7 +58,7 @@ public:
     bool SupportsAutoMips() const override { return autoMips; }
     bool SupportsDynamicTextures() const override { return dynamicTextures; }
     int GraphicsCoreType() const override { return coreType; }
-    RenderTexture* CreateTexture() override { return new CpuTexture(); }
+    RenderTexture* CreateTexture() override { return new CpuRenderTexture(); }
     Surface* CreateSurface() override { return new Surface(); }
     std::int32_t detail = 3;
     bool marker = false;

@@ -10,9 +10,9 @@
 
 namespace {
 
-class Block {
+class EmitterDescBlock {
 public:
-    Block() : bytes(EmitterDescHead::kBytes, 0) {}
+    EmitterDescBlock() : bytes(EmitterDescHead::kBytes, 0) {}
     void U32(std::size_t at, std::uint32_t v)
     {
         if (bytes.size() < at + 4) bytes.resize(at + 4, 0);
@@ -42,7 +42,7 @@ public:
 
 TEST(EmitterDescData, theHeadAndItsArraysAreReadFromTheirOffsets)
 {
-    Block b;
+    EmitterDescBlock b;
     b.F32(16, 0.25f); // colour key 0 red
     b.F32(76, 0.5f);  // colour key 3 alpha
     b.F32(88, 1.0f);  // life span
@@ -109,7 +109,7 @@ TEST(EmitterDescData, theHeadAndItsArraysAreReadFromTheirOffsets)
 
 TEST(EmitterDescData, slotAccessorsAnswerMinusOneOutOfRange)
 {
-    Block b;
+    EmitterDescBlock b;
     const std::size_t links = b.Append(2 * NamedSlot::kBytes);
     b.U32(384, 2);
     b.U32(388, static_cast<std::uint32_t>(links));
@@ -148,7 +148,7 @@ TEST(EmitterDescData, theDrawTypeComesFromTheFlagsBeforeTheStoredByte)
 
 TEST(EmitterDescData, aKeyframeSetIsReadWithItsKeysAndEvents)
 {
-    Block b;
+    EmitterDescBlock b;
     const std::size_t set = b.Append(64 + 8 + 4 + 2 * (4 + EmitterDescHead::kBytes) + 8);
     b.U32(312, 1);
     b.U32(316, static_cast<std::uint32_t>(set));
@@ -182,45 +182,45 @@ TEST(EmitterDescData, blocksThatLieAboutTheirArraysAreRefusedWithAReason)
 {
     struct Case {
         const char* name;
-        void (*spoil)(Block&);
+        void (*spoil)(EmitterDescBlock&);
         const char* reason;
     };
     const Case cases[] = {
-        {"shape 12", [](Block& b) { b.bytes[232] = 12; }, "shape index 12"},
+        {"shape 12", [](EmitterDescBlock& b) { b.bytes[232] = 12; }, "shape index 12"},
         {"frames past the end",
-         [](Block& b) {
+         [](EmitterDescBlock& b) {
              b.U32(292, 1);
              b.U32(300, 400);
          },
          "frame array lies outside"},
         {"a huge attractor count",
-         [](Block& b) {
+         [](EmitterDescBlock& b) {
              b.U32(276, 0x7FFFFFFF);
              b.U32(280, 0);
          },
          "attractor array lies outside"},
-        {"a negative child count", [](Block& b) { b.U32(404, 0xFFFFFFFF); }, "negative child emitter slot count"},
+        {"a negative child count", [](EmitterDescBlock& b) { b.U32(404, 0xFFFFFFFF); }, "negative child emitter slot count"},
         {"an offset near 4 GiB",
-         [](Block& b) {
+         [](EmitterDescBlock& b) {
              b.U32(304, 1);
              b.U32(308, 0xFFFFFFF0u);
          },
          "extra slot array lies outside"},
         {"a key set without keys",
-         [](Block& b) {
+         [](EmitterDescBlock& b) {
              const std::size_t set = b.Append(64);
              b.U32(312, 1);
              b.U32(316, static_cast<std::uint32_t>(set));
          },
          "without keys"},
         {"a path outside",
-         [](Block& b) {
+         [](EmitterDescBlock& b) {
              b.U32(368, 2);
              b.U32(380, 480);
          },
          "path lies outside"},
         {"an unterminated name",
-         [](Block& b) {
+         [](EmitterDescBlock& b) {
              const std::size_t slot = b.Append(NamedSlot::kBytes);
              std::memset(&b.bytes[slot + 4], 'x', 260);
              b.U32(384, 1);
@@ -229,7 +229,7 @@ TEST(EmitterDescData, blocksThatLieAboutTheirArraysAreRefusedWithAReason)
          "not terminated"},
     };
     for (const Case& c : cases) {
-        Block b;
+        EmitterDescBlock b;
         c.spoil(b);
         PEmitterDescData d;
         d.head.rate = 7.0f;

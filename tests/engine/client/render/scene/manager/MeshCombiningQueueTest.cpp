@@ -41,7 +41,7 @@ struct ClearCall {
     float depth;
 };
 
-class RecordingDevice final : public RenderDevice {
+class MeshCombiningRecordingDevice final : public RenderDevice {
 public:
     int GetCoreType() override { return 1; }
     std::uint32_t GetAvailableTextureMemory() override { return 0; }
@@ -149,7 +149,7 @@ TEST(MeshCombiningQueue, captureResourcesFollowTheDeviceAndItsLargestTexture)
         EXPECT_TRUE(none.CaptureSizes().empty());
         EXPECT_EQ(nullptr, none.CreateCaptureTexture(64));
     }
-    RecordingDevice device;
+    MeshCombiningRecordingDevice device;
     {
         SceneMeshCombiningQueue withoutTargets(&device);
         EXPECT_FALSE(withoutTargets.HasCaptureResource(3)) << "the device renders into no texture";
@@ -171,7 +171,7 @@ TEST(MeshCombiningQueue, captureResourcesFollowTheDeviceAndItsLargestTexture)
 
 TEST(MeshCombiningQueue, captureTexturesAreTheDevicesOwnRenderTargets)
 {
-    RecordingDevice device;
+    MeshCombiningRecordingDevice device;
     device.Capabilities().renderTargetTextures = true;
     device.Capabilities().renderTargetFormat = 21;
     SceneMeshCombiningQueue queue(&device);
@@ -215,7 +215,7 @@ TEST(MeshCombiningQueue, theProjectionMapsTheBoundsOntoTheViewVolume)
 
 TEST(MeshCombiningQueue, aCaptureClearsOncePerPassDrawsBothHalvesAndPutsTheFrameBack)
 {
-    RecordingDevice device;
+    MeshCombiningRecordingDevice device;
     device.Capabilities().renderTargetTextures = true;
     CountedSurface backBuffer(800);
     device.BindRenderTargets(&backBuffer, nullptr, nullptr);
@@ -262,7 +262,7 @@ TEST(MeshCombiningQueue, aCaptureClearsOncePerPassDrawsBothHalvesAndPutsTheFrame
 
 TEST(MeshCombiningQueue, aTargetThatCannotBeBoundFailsTheCapture)
 {
-    RecordingDevice device;
+    MeshCombiningRecordingDevice device;
     SceneMeshCombiningQueue queue(&device);
     TargetTexture target;
     target.uploads = false;
@@ -277,7 +277,7 @@ TEST(MeshCombiningQueue, theProgramQueueIsInstalledWithADeviceAndRemovedAtShutdo
     EXPECT_FALSE(StartMeshCombiningQueue()) << "no device";
     EXPECT_EQ(nullptr, GetMeshCombiningQueue());
     {
-        RecordingDevice device;
+        MeshCombiningRecordingDevice device;
         ASSERT_TRUE(StartMeshCombiningQueue());
         EXPECT_EQ(GetSceneMeshCombiningQueue(), GetMeshCombiningQueue());
         Job job(1);

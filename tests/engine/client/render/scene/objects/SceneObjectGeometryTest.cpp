@@ -160,7 +160,7 @@ public:
     std::set<std::uint32_t> colours;
 };
 
-class Block : public LandscapeBlockPort {
+class SceneObjectBlock : public LandscapeBlockPort {
 public:
     const Position& GetPosition() const override { return position; }
     Matrix4 GetTransform() const override { return Matrix4::Identity(); }
@@ -176,7 +176,7 @@ TEST_F(SceneObjectGeometry, originMarkersAreYellowForCellsAndEntitiesAndGreenFor
     SetDebugDrawSink(&sink);
     FakeEnvironmentCell cell;
     std::unique_ptr<CellSceneObject> cellObject(CellSceneObject::Create(&cell, 0));
-    Block block;
+    SceneObjectBlock block;
     std::unique_ptr<LandscapeSceneObject> landscape(LandscapeSceneObject::Create(&block, 0));
     FakeRenderComponent component;
     std::unique_ptr<EntitySceneObject> entity(EntitySceneObject::Create(&component, 0));

@@ -324,7 +324,7 @@ TEST_F(SceneShadowSetTest, casterWithoutBakedShadowRequestGetsNoVolumeUnlessForc
     EXPECT_EQ(set->Cached().Count(), 1u);
 }
 
-struct CountingSink : DebugDrawSink {
+struct SceneShadowCountingSink : DebugDrawSink {
     bool Draw(DebugMaterialKind, std::uint32_t, std::uint32_t, const DebugVertex*, std::uint32_t) override
     {
         ++draws;
@@ -347,7 +347,7 @@ TEST_F(SceneShadowSetTest, stencilListsDrawCachedVolumesOnlyWhenTheParamsAskForT
 
     SceneRenderParams params;
     SetCurrentSceneRenderParams(&params);
-    CountingSink sink;
+    SceneShadowCountingSink sink;
     SetDebugDrawSink(&sink);
     SceneStencilWritten() = false;
     EXPECT_FALSE(RenderStencilShadowLists(lights, &shadows)) << "stencil shadows off";

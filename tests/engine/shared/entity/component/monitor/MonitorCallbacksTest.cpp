@@ -42,7 +42,7 @@ public:
     std::vector<Sent> sent;
 };
 
-std::vector<std::uint8_t> Written(SerializableObject& object)
+std::vector<std::uint8_t> WrittenMonitor(SerializableObject& object)
 {
     MemoryArchive out;
     out.InitForWrite();
@@ -242,7 +242,7 @@ TEST_F(MonitorCallbacksTest, aLandblockHoldExpiresWhenItsTimeComesAndSavesTheTim
     EXPECT_TRUE(hold->IsExpired()) << "no time set";
     hold->time = 130.0;
     EXPECT_FALSE(hold->IsExpired());
-    const std::vector<std::uint8_t> saved = Written(*hold);
+    const std::vector<std::uint8_t> saved = WrittenMonitor(*hold);
     double left = 0;
     ASSERT_EQ(saved.size(), sizeof left);
     std::memcpy(&left, saved.data(), sizeof left);
@@ -253,7 +253,7 @@ TEST_F(MonitorCallbacksTest, aLandblockHoldExpiresWhenItsTimeComesAndSavesTheTim
     hold->Serialize(in);
     EXPECT_DOUBLE_EQ(hold->time, 530.0) << "the time left counts from the clock at reading";
     hold->time = LandblockHold::kNoTime;
-    const std::vector<std::uint8_t> none = Written(*hold);
+    const std::vector<std::uint8_t> none = WrittenMonitor(*hold);
     std::memcpy(&left, none.data(), sizeof left);
     EXPECT_EQ(left, static_cast<double>(FLT_MAX));
     FrameTimeSeconds = 531.0;

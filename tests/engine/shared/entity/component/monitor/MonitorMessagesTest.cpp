@@ -9,7 +9,7 @@
 
 namespace {
 
-template <class T> T* Read(const std::vector<std::uint8_t>& bytes, T* message, std::uint32_t flags, HRESULT& error)
+template <class T> T* ReadMonitor(const std::vector<std::uint8_t>& bytes, T* message, std::uint32_t flags, HRESULT& error)
 {
     MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     in.SetFlags(flags);
@@ -32,7 +32,7 @@ TEST(MonitorMessages, membershipRoundTripsAndRefusesAnEnterByteOtherThanZeroOrOn
     std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
 
     HRESULT error = S_OK;
-    auto* read = Read(bytes, new MonitorMembershipMsg(), 0, error);
+    auto* read = ReadMonitor(bytes, new MonitorMembershipMsg(), 0, error);
     EXPECT_EQ(error, S_OK);
     EXPECT_FALSE(read->entered);
     EXPECT_EQ(read->monitor.guid, sent->monitor.guid);
@@ -41,7 +41,7 @@ TEST(MonitorMessages, membershipRoundTripsAndRefusesAnEnterByteOtherThanZeroOrOn
     read->Release();
 
     bytes[bytes.size() - 37] = 2; // the enter byte, before the 32-byte key and the DataID
-    auto* bad = Read(bytes, new MonitorMembershipMsg(), 0, error);
+    auto* bad = ReadMonitor(bytes, new MonitorMembershipMsg(), 0, error);
     EXPECT_EQ(error, E_FAIL);
     EXPECT_TRUE(bad->entered);
     bad->Release();

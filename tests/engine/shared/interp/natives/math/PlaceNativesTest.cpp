@@ -21,7 +21,7 @@ namespace {
 using namespace script_native_test;
 using namespace interp_natives;
 
-Position Block(std::uint8_t bx, std::uint8_t by, Vec3 origin = Vec3(80.0f, 80.0f, 0.0f))
+Position BlockPlace(std::uint8_t bx, std::uint8_t by, Vec3 origin = Vec3(80.0f, 80.0f, 0.0f))
 {
     Position p;
     p.SetOutside(1, bx, by, 0);
@@ -107,7 +107,7 @@ TEST_F(PlaceNatives, instanceTokensNeedADigitAfterTheLetter)
 
 TEST_F(PlaceNatives, tokenListsAndArraysParseIntoThePosition)
 {
-    const ScriptHandle target = NewPosition(Block(1, 1));
+    const ScriptHandle target = NewPosition(BlockPlace(1, 1));
     const ScriptHandle message = NewString(u"");
     ASSERT_EQ(NativeStatus::Done,
               Call(MakeNativeId(164, 3), {Handle(TextList({u"bx10", u"by20", u"i3"})), Handle(target), Handle(message)}));
@@ -170,10 +170,10 @@ TEST_F(PlaceNatives, blocksAlongALine)
         bool ok;
         std::vector<std::pair<int, int>> blocks;
     } cases[] = {
-        {Block(3, 3, Vec3(10, 10, 0)), Block(3, 3, Vec3(150, 150, 0)), true, {{3, 3}}},
-        {Block(0, 0), Block(1, 1, Vec3(80, 20, 0)), true, {{0, 0}, {1, 1}, {1, 0}}},
-        {Block(10, 10), Block(14, 10), true, {{10, 10}, {11, 10}, {12, 10}, {13, 10}, {14, 10}}},
-        {Block(3, 3), Position(), false, {}},
+        {BlockPlace(3, 3, Vec3(10, 10, 0)), BlockPlace(3, 3, Vec3(150, 150, 0)), true, {{3, 3}}},
+        {BlockPlace(0, 0), BlockPlace(1, 1, Vec3(80, 20, 0)), true, {{0, 0}, {1, 1}, {1, 0}}},
+        {BlockPlace(10, 10), BlockPlace(14, 10), true, {{10, 10}, {11, 10}, {12, 10}, {13, 10}, {14, 10}}},
+        {BlockPlace(3, 3), Position(), false, {}},
     };
     for (const auto& c : cases) {
         const ScriptHandle array = NewValue(kHandleArrayType, HandleBuffer());
@@ -188,22 +188,22 @@ TEST_F(PlaceNatives, blocksAlongALine)
     }
 
     // Different cells or instances are refused before anything is collected.
-    Position inside = Block(4, 4);
+    Position inside = BlockPlace(4, 4);
     inside.cell = 0x0100;
     const ScriptHandle array = NewValue(kHandleArrayType, HandleBuffer());
     ASSERT_EQ(NativeStatus::Done,
-              Call(MakeNativeId(164, 13), {Handle(NewPosition(Block(4, 4))), Handle(NewPosition(inside)), Handle(array)}));
+              Call(MakeNativeId(164, 13), {Handle(NewPosition(BlockPlace(4, 4))), Handle(NewPosition(inside)), Handle(array)}));
     EXPECT_FALSE(BoolResult());
     EXPECT_TRUE(BlocksOf(array).empty());
 
     // Locations already in the array are kept and not added twice.
     HandleBuffer known;
     CellLocation first;
-    first.CopyLocation(Block(10, 10));
+    first.CopyLocation(BlockPlace(10, 10));
     known.values.Add(NewValue(kCellLocationType, first));
     const ScriptHandle withKnown = NewValue(kHandleArrayType, known);
     ASSERT_EQ(NativeStatus::Done,
-              Call(MakeNativeId(164, 13), {Handle(NewPosition(Block(10, 10))), Handle(NewPosition(Block(11, 10))), Handle(withKnown)}));
+              Call(MakeNativeId(164, 13), {Handle(NewPosition(BlockPlace(10, 10))), Handle(NewPosition(BlockPlace(11, 10))), Handle(withKnown)}));
     EXPECT_TRUE(BoolResult());
     EXPECT_EQ(2u, BlocksOf(withKnown).size());
 }
@@ -236,10 +236,10 @@ TEST_F(PlaceNatives, tablesAreListedAndCopiedIntoTheScriptsMaps)
     EXPECT_EQ(u"", ResultText());
 
     g_places = PlacesTable::CreateEmpty();
-    ASSERT_TRUE(g_places->Add(RefWString(u"Harbour"), Block(3, 4), 0x12, 0));
-    ASSERT_TRUE(g_places->Add(RefWString(u"Old Town"), Block(5, 6), 0, 0x34));
+    ASSERT_TRUE(g_places->Add(RefWString(u"Harbour"), BlockPlace(3, 4), 0x12, 0));
+    ASSERT_TRUE(g_places->Add(RefWString(u"Old Town"), BlockPlace(5, 6), 0, 0x34));
     g_segments = SegmentTable::CreateEmpty();
-    ASSERT_TRUE(g_segments->Add(RefWString(u"Gate"), Block(7, 8), 99));
+    ASSERT_TRUE(g_segments->Add(RefWString(u"Gate"), BlockPlace(7, 8), 99));
 
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(156, 3), {}));
     RefWString listing;
@@ -252,7 +252,7 @@ TEST_F(PlaceNatives, tablesAreListedAndCopiedIntoTheScriptsMaps)
     // The script's map gets one text and one point per place (the area as its word); what it
     // held before is gone, and the loaded table stays.
     PlacesPoint stale;
-    stale.position = Block(1, 1);
+    stale.position = BlockPlace(1, 1);
     ASSERT_TRUE(
         Payload<InterpHashMap138>(places).InsertUnique(InterpHandleKey(NewString(u"Stale")), NewValue(154, stale)));
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(156, 4), {Handle(places)}));
@@ -283,7 +283,7 @@ TEST_F(PlaceNatives, tablesAreListedAndCopiedIntoTheScriptsMaps)
 
 TEST_F(PlaceNatives, namedPlacesAndSegmentsGiveTheirPositionAreaAndTemplate)
 {
-    const Position before = Block(9, 9);
+    const Position before = BlockPlace(9, 9);
     const ScriptHandle target = NewPosition(before);
     Local(0) = InterpValue::Make(77, InterpTag::Handle);
     Local(1) = InterpValue::Make(5, InterpTag::Handle);
@@ -299,9 +299,9 @@ TEST_F(PlaceNatives, namedPlacesAndSegmentsGiveTheirPositionAreaAndTemplate)
     EXPECT_EQ(static_cast<std::uint32_t>(InterpTag::Int), Local(0).tag);
 
     g_places = PlacesTable::CreateEmpty();
-    ASSERT_TRUE(g_places->Add(RefWString(u"Harbour"), Block(3, 4), 0x12, 0));
+    ASSERT_TRUE(g_places->Add(RefWString(u"Harbour"), BlockPlace(3, 4), 0x12, 0));
     g_segments = SegmentTable::CreateEmpty();
-    ASSERT_TRUE(g_segments->Add(RefWString(u"Gate"), Block(7, 8), 0x0123456789ABCDEFull));
+    ASSERT_TRUE(g_segments->Add(RefWString(u"Gate"), BlockPlace(7, 8), 0x0123456789ABCDEFull));
 
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(156, 1), {Handle(NewString(u"harbour")), Handle(target)}));
     EXPECT_TRUE(BoolResult());

@@ -18,8 +18,8 @@ namespace {
 using namespace script_native_test;
 
 constexpr std::int32_t kIndefinite = std::numeric_limits<std::int32_t>::min();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kScriptMathNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kScriptMathInf = std::numeric_limits<float>::infinity();
 
 class ScriptMathNatives : public ScriptNativeFixture {
 protected:
@@ -86,9 +86,9 @@ TEST_F(ScriptMathNatives, integerAndFloatOperations)
         {30, {Float(2.5f)}, 3u},
         {30, {Float(-0.4f)}, 0u},
         {30, {Float(0.49999997f)}, 0u},
-        {30, {Float(kNaN)}, 0x80000000u},
+        {30, {Float(kScriptMathNaN)}, 0x80000000u},
         {30, {Float(3.0e9f)}, 0x80000000u},
-        {30, {Float(-kInf)}, 0x80000000u},
+        {30, {Float(-kScriptMathInf)}, 0x80000000u},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(122, c.member), c.args)) << c.member;
@@ -135,8 +135,8 @@ TEST_F(ScriptMathNatives, tolerantComparisonsAndFiniteness)
         bool expected;
     } cases[] = {
         {32, {Float(1.0f), Float(1.0001f)}, true},  {32, {Float(1.0f), Float(1.001f)}, false},
-        {32, {Float(kNaN), Float(kNaN)}, false},    {33, {Float(1.0f)}, true},
-        {33, {Float(kInf)}, false},                 {33, {Float(kNaN)}, false},
+        {32, {Float(kScriptMathNaN), Float(kScriptMathNaN)}, false},    {33, {Float(1.0f)}, true},
+        {33, {Float(kScriptMathInf)}, false},                 {33, {Float(kScriptMathNaN)}, false},
         {34, Double(1e300), true},                  {34, Double(HUGE_VAL), false},
         {35, {Float(-0.0001f)}, true},              {35, {Float(0.001f)}, false},
         {36, Double(0.0002), true},                 {36, Double(-0.00021), false},

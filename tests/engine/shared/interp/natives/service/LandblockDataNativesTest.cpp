@@ -25,7 +25,7 @@ InstanceID Placed(std::uint32_t low, std::uint32_t instance = 0)
            (InstanceID{instance} << 24) | low;
 }
 
-CellLocation Block(std::uint16_t instance = 0)
+CellLocation BlockLandblockData(std::uint16_t instance = 0)
 {
     CellLocation at;
     at.region = 1;
@@ -44,7 +44,7 @@ protected:
         ASSERT_EQ(0u, RegisterWorldServiceNatives());
         RegisterTypeCache(new DBTypeCache(&LBI::Create, LBI::kDataType));
         DID did = InvalidDID;
-        ASSERT_TRUE(WorldCell::MakeCellDataID(LBI::kDataType, Block(), did));
+        ASSERT_TRUE(WorldCell::MakeCellDataID(LBI::kDataType, BlockLandblockData(), did));
         auto* lbi = static_cast<LBI*>(LBI::Create());
         lbi->SetDID(did);
         lbi->cellIds = {0x100, 0x101};
@@ -99,7 +99,7 @@ TEST_F(LandblockDataNatives, blockCellsAndPlacedIdsFillTheScriptsArrays)
     EXPECT_EQ(0x101u, words[1]);
 
     const ScriptHandle ids = NewEmpty(104);
-    const ScriptHandle at = NewValue(kCellLocationType, Block(5));
+    const ScriptHandle at = NewValue(kCellLocationType, BlockLandblockData(5));
     ASSERT_EQ(NativeStatus::Done, Call(0x00670004, {Handle(at), Handle(ids)}));
     EXPECT_EQ(1, Result().AsInt());
     EXPECT_EQ((std::vector<std::uint64_t>{Placed(0x50, 5), Placed(0x51, 5), Placed(0x52, 5)}), Ids(ids));
@@ -120,7 +120,7 @@ TEST_F(LandblockDataNatives, aBlockWithoutPlacementDataLeavesTheArraysAlone)
 {
     const ScriptHandle ids = NewEmpty(104);
     Payload<LongWordBuffer>(ids).values.Add(99);
-    CellLocation elsewhere = Block();
+    CellLocation elsewhere = BlockLandblockData();
     elsewhere.blockX = 9;
     ASSERT_EQ(NativeStatus::Done, Call(0x00670004, {Handle(NewValue(kCellLocationType, elsewhere)), Handle(ids)}));
     EXPECT_EQ(0, Result().AsInt());

@@ -24,7 +24,7 @@ using namespace script_native_test;
 
 // An interface double that counts its references. One made with `new` and marked heap
 // goes away with its last reference, so script values may outlive the test's scope.
-template <class Interface> class Counted : public Interface {
+template <class Interface> class RecordAccessorCounted : public Interface {
 public:
     HRESULT QueryInterface(REFIID, void** out) override
     {
@@ -42,7 +42,7 @@ public:
     bool heap = false;
 };
 
-class CountingAttachment final : public Counted<PositionAttachment> {
+class CountingAttachment final : public RecordAccessorCounted<PositionAttachment> {
 public:
     void OnPlacementDone(WorldEntity*, const ResolvedPosition&, std::uint32_t) override {}
 };
@@ -374,7 +374,7 @@ TEST_F(RecordAccessorNatives, theFourthWordIsARadiusAnAlphaOrALeadingField)
     EXPECT_EQ(half, Payload<EntityParamBlock>(block).leading[3]);
 }
 
-class FixedResult final : public Counted<PhysicsResultObject> {
+class FixedResult final : public RecordAccessorCounted<PhysicsResultObject> {
 public:
     InstanceID GetResultInstanceID() const override { return 0x0200000000000042ull; }
 };

@@ -9,23 +9,23 @@
 
 namespace {
 
-std::u16string W(const RefWString& s) { return std::u16string(s.GetView()); }
+std::u16string WScript(const RefWString& s) { return std::u16string(s.GetView()); }
 
 TEST(ScriptNumberText, joinsNumbersOnEitherSide)
 {
     const RefWString abc(u"abc");
-    EXPECT_EQ(u"-5abc", W(script_text::JoinNumber(abc, std::int32_t{-5}, true)));
-    EXPECT_EQ(u"abc-5", W(script_text::JoinNumber(abc, std::int32_t{-5}, false)));
-    EXPECT_EQ(u"1.500000", W(script_text::JoinNumber(RefWString(), 1.5f, false)));
-    EXPECT_EQ(u"abc4294967295", W(script_text::JoinNumber(abc, std::uint32_t{0xFFFFFFFFu}, false)));
-    EXPECT_EQ(u"0.100000abc", W(script_text::JoinNumber(abc, 0.1, true)));
+    EXPECT_EQ(u"-5abc", WScript(script_text::JoinNumber(abc, std::int32_t{-5}, true)));
+    EXPECT_EQ(u"abc-5", WScript(script_text::JoinNumber(abc, std::int32_t{-5}, false)));
+    EXPECT_EQ(u"1.500000", WScript(script_text::JoinNumber(RefWString(), 1.5f, false)));
+    EXPECT_EQ(u"abc4294967295", WScript(script_text::JoinNumber(abc, std::uint32_t{0xFFFFFFFFu}, false)));
+    EXPECT_EQ(u"0.100000abc", WScript(script_text::JoinNumber(abc, 0.1, true)));
 }
 
 TEST(ScriptNumberText, fixedHexAndIdFormats)
 {
-    EXPECT_EQ(u"0x000000FF", W(script_text::FormatHex32(255)));
-    EXPECT_EQ(u"0x00000002FFFFFFFF", W(script_text::FormatHex64(0xFFFFFFFFu, 2)));
-    EXPECT_EQ(u"0001:0002:0003:0004", W(script_text::FormatId64(0x00030004u, 0x00010002u)));
+    EXPECT_EQ(u"0x000000FF", WScript(script_text::FormatHex32(255)));
+    EXPECT_EQ(u"0x00000002FFFFFFFF", WScript(script_text::FormatHex64(0xFFFFFFFFu, 2)));
+    EXPECT_EQ(u"0001:0002:0003:0004", WScript(script_text::FormatId64(0x00030004u, 0x00010002u)));
 }
 
 TEST(ScriptNumberText, callIdsPrintTheirGuidThenTheRuntimePart)
@@ -35,7 +35,7 @@ TEST(ScriptNumberText, callIdsPrintTheirGuidThenTheRuntimePart)
                                     0x11, 0x88, 0x77, 0x66, 0x55, 0xA4, 0xB2, 0x28, 0x4A, 0x29, 0xB1,
                                     0x53, 0x48, 0x97, 0xB8, 0x13, 0xDB, 0x47, 0x9F, 0x76, 0x2C};
     std::copy(bytes, bytes + 32, id.bytes.begin());
-    EXPECT_EQ(u"{4A28B2A4-B129-4853-97B8-13DB479F762C}:2:0x5566778811223344", W(script_text::FormatCallId(id)));
+    EXPECT_EQ(u"{4A28B2A4-B129-4853-97B8-13DB479F762C}:2:0x5566778811223344", WScript(script_text::FormatCallId(id)));
 }
 
 TEST(ScriptStringText, trimDropsOnlyTheAskedSides)
@@ -43,10 +43,10 @@ TEST(ScriptStringText, trimDropsOnlyTheAskedSides)
     const RefWString blank(u" ");
     RefWString both(u"  ab  ");
     both.Trim(blank, true, true);
-    EXPECT_EQ(u"ab", W(both));
+    EXPECT_EQ(u"ab", WScript(both));
     RefWString trailing(u"  ab  ");
     trailing.Trim(blank, false, true);
-    EXPECT_EQ(u"  ab", W(trailing));
+    EXPECT_EQ(u"  ab", WScript(trailing));
     RefWString all(u"   ");
     all.Trim(blank, true, true);
     EXPECT_TRUE(all.IsEmpty());
@@ -61,14 +61,14 @@ TEST(ScriptStringText, caseMappingCopiesASharedBufferFirst)
     RefWString a(u"MiXed \u00C9");
     RefWString b = a;
     b.ToLower();
-    EXPECT_EQ(u"mixed \u00E9", W(b));
-    EXPECT_EQ(u"MiXed \u00C9", W(a));
+    EXPECT_EQ(u"mixed \u00E9", WScript(b));
+    EXPECT_EQ(u"MiXed \u00C9", WScript(a));
     RefWString text(u"id ");
     text.AppendHex32(255);
-    EXPECT_EQ(u"id 0x000000FF", W(text));
+    EXPECT_EQ(u"id 0x000000FF", WScript(text));
     RefWString empty;
     empty.AppendHex64(1, 0);
-    EXPECT_EQ(u"0x0000000000000001", W(empty));
+    EXPECT_EQ(u"0x0000000000000001", WScript(empty));
 }
 
 TEST(ScriptStringText, recordTextsAndDefaultTexts)

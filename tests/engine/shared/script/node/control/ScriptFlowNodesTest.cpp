@@ -41,7 +41,7 @@ void LogAndRun(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeC
     result = S_OK;
 }
 
-ScriptTreeNode* Leaf(int line)
+ScriptTreeNode* LeafScriptFlow(int line)
 {
     return nodetest::Leaf(line, &LogAndRun);
 }
@@ -91,7 +91,7 @@ TEST_F(FlowNodes, aCollectionWhosePortsHoldNothingGivesNoInstance)
 TEST_F(FlowNodes, aCollectionWhoseOnlyChildIsRefusedGivesNoInstance)
 {
     Held tree(Node(new CollectionScriptNode()));
-    ScriptTreeNode* child = Leaf(1);
+    ScriptTreeNode* child = LeafScriptFlow(1);
     dynamic_cast<TestNode*>(child->GetDefinition())->SetProbability(-1.0f);
     AddPort(tree.node, {child});
     EXPECT_EQ(S_OK, Activate(tree.node));
@@ -102,8 +102,8 @@ TEST_F(FlowNodes, aCollectionWhoseOnlyChildIsRefusedGivesNoInstance)
 TEST_F(FlowNodes, aCollectionStartsThePortThatSortsFirstFirstAndEndsWithItsChildren)
 {
     Held tree(Node(new CollectionScriptNode()));
-    dynamic_cast<SequenceScriptPort*>(AddPort(tree.node, {Leaf(20), Leaf(21)}))->sequence = 2;
-    dynamic_cast<SequenceScriptPort*>(AddPort(tree.node, {Leaf(10)}))->sequence = 1;
+    dynamic_cast<SequenceScriptPort*>(AddPort(tree.node, {LeafScriptFlow(20), LeafScriptFlow(21)}))->sequence = 2;
+    dynamic_cast<SequenceScriptPort*>(AddPort(tree.node, {LeafScriptFlow(10)}))->sequence = 1;
     EXPECT_EQ(S_OK, Activate(tree.node));
     ASSERT_NE(nullptr, instance);
     EXPECT_EQ((std::vector<int>{10, 20, 21}), Started());
@@ -121,7 +121,7 @@ TEST_F(FlowNodes, aCollectionStartsThePortThatSortsFirstFirstAndEndsWithItsChild
 TEST_F(FlowNodes, aParentStoppedByItsFirstChildStartsNoMore)
 {
     Held tree(Node(new CollectionScriptNode()));
-    AddPort(tree.node, {Leaf(1), Leaf(2), Leaf(3)});
+    AddPort(tree.node, {LeafScriptFlow(1), LeafScriptFlow(2), LeafScriptFlow(3)});
     ScriptNodeContext context(nullptr, 0, nullptr, &host);
     context.treeNode.Assign(tree.node);
     context.definition = tree.node->GetDefinition();
@@ -139,7 +139,7 @@ TEST_F(FlowNodes, aParentStoppedByItsFirstChildStartsNoMore)
 TEST_F(FlowNodes, anOvertakenChildStartIsUndone)
 {
     Held tree(Node(new CollectionScriptNode()));
-    AddPort(tree.node, {Leaf(1)});
+    AddPort(tree.node, {LeafScriptFlow(1)});
     ScriptNodeContext context(nullptr, 0, nullptr, &host);
     auto* parent = new ScriptParentInstance(run, context);
     ScriptChangeCounter counter;
@@ -171,7 +171,7 @@ TEST_F(FlowNodes, aSinglePortIsChosenWhateverItsWeight)
 {
     auto* random = new RandomScriptNode();
     Held tree(Node(random));
-    dynamic_cast<RandomScriptPort*>(AddPort(tree.node, {Leaf(1)}))->weight = 0;
+    dynamic_cast<RandomScriptPort*>(AddPort(tree.node, {LeafScriptFlow(1)}))->weight = 0;
     EXPECT_EQ(S_OK, Activate(tree.node));
     EXPECT_NE(nullptr, instance);
     EXPECT_EQ((std::vector<int>{1}), Started());
@@ -183,8 +183,8 @@ TEST_F(FlowNodes, weightsOfNothingStartNothing)
     auto* random = new RandomScriptNode();
     random->lastChosen = 1;
     Held tree(Node(random));
-    dynamic_cast<RandomScriptPort*>(AddPort(tree.node, {Leaf(1)}))->weight = 0;
-    dynamic_cast<RandomScriptPort*>(AddPort(tree.node, {Leaf(2)}))->weight = 0;
+    dynamic_cast<RandomScriptPort*>(AddPort(tree.node, {LeafScriptFlow(1)}))->weight = 0;
+    dynamic_cast<RandomScriptPort*>(AddPort(tree.node, {LeafScriptFlow(2)}))->weight = 0;
     EXPECT_EQ(S_OK, Activate(tree.node));
     EXPECT_EQ(nullptr, instance);
     EXPECT_EQ(-1, random->lastChosen);
@@ -195,8 +195,8 @@ TEST_F(FlowNodes, withoutRepeatsTwoPortsAlternate)
 {
     auto* random = new RandomScriptNode();
     Held tree(Node(random));
-    AddPort(tree.node, {Leaf(1)});
-    AddPort(tree.node, {Leaf(2)});
+    AddPort(tree.node, {LeafScriptFlow(1)});
+    AddPort(tree.node, {LeafScriptFlow(2)});
     SeedRandom(5);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(S_OK, Activate(tree.node));
@@ -208,7 +208,7 @@ TEST_F(FlowNodes, withoutRepeatsTwoPortsAlternate)
 TEST_F(FlowNodes, randomAndCollectionNodesRefuseAContextWithoutARunningScript)
 {
     Held tree(Node(new RandomScriptNode()));
-    AddPort(tree.node, {Leaf(1)});
+    AddPort(tree.node, {LeafScriptFlow(1)});
     ScriptNodeContext context;
     context.treeNode.Assign(tree.node);
     HRESULT result = S_OK;
@@ -225,9 +225,9 @@ TEST_F(FlowNodes, randomAndCollectionNodesRefuseAContextWithoutARunningScript)
 TEST_F(FlowNodes, aSequenceRunsItsPortsByOrderOneStepAtATime)
 {
     Held tree(Node(new SequenceScriptNode()));
-    dynamic_cast<SequenceScriptPort*>(AddPort(tree.node, {Leaf(3)}))->sequence = 3;
-    dynamic_cast<SequenceScriptPort*>(AddPort(tree.node, {Leaf(1)}))->sequence = 1;
-    dynamic_cast<SequenceScriptPort*>(AddPort(tree.node, {Leaf(2)}))->sequence = 2;
+    dynamic_cast<SequenceScriptPort*>(AddPort(tree.node, {LeafScriptFlow(3)}))->sequence = 3;
+    dynamic_cast<SequenceScriptPort*>(AddPort(tree.node, {LeafScriptFlow(1)}))->sequence = 1;
+    dynamic_cast<SequenceScriptPort*>(AddPort(tree.node, {LeafScriptFlow(2)}))->sequence = 2;
     EXPECT_EQ(S_OK, Activate(tree.node));
     ASSERT_NE(nullptr, instance);
     for (int expected : {1, 2, 3}) {
@@ -245,7 +245,7 @@ TEST_F(FlowNodes, aLoopCountOfZeroFinishesAtOnce)
     auto* sequence = new SequenceScriptNode();
     sequence->loopCount = 0;
     Held tree(Node(sequence));
-    AddPort(tree.node, {Leaf(1)});
+    AddPort(tree.node, {LeafScriptFlow(1)});
     EXPECT_EQ(S_OK, Activate(tree.node));
     ASSERT_NE(nullptr, instance);
     EXPECT_TRUE(instance->IsStopped());
@@ -269,7 +269,7 @@ TEST_F(FlowNodes, passesStartAtLeastATenthOfASecondApart)
     auto* sequence = new SequenceScriptNode();
     sequence->loopCount = 2;
     Held tree(Node(sequence));
-    AddPort(tree.node, {Leaf(1)});
+    AddPort(tree.node, {LeafScriptFlow(1)});
     EXPECT_EQ(S_OK, Activate(tree.node));
     auto* running = dynamic_cast<SequenceInstance*>(instance);
     ASSERT_NE(nullptr, running);

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr InstanceID kPlayer = 0x0200000000000020ull;
-constexpr InstanceID kOther = 0x0200000000000021ull;
+constexpr InstanceID kScriptAfterPlayer = 0x0200000000000020ull;
+constexpr InstanceID kScriptAfterOther = 0x0200000000000021ull;
 constexpr InstanceID kUnplaced = 0x0200000000000022ull;
 constexpr InstanceID kMissing = 0x0200000000000099ull;
 
@@ -83,13 +83,13 @@ class AfterEffectNodes : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const InstanceID id : {kPlayer, kOther}) {
+        for (const InstanceID id : {kScriptAfterPlayer, kScriptAfterOther}) {
             WorldEntity* entity = world.Make(id);
             ASSERT_NE(nullptr, entity);
             physicstest::PhysicsTestWorld::Physics(entity)->SetFlags(PhysicsComponent::kFlagPlaced, true);
         }
         ASSERT_NE(nullptr, world.Make(kUnplaced));
-        SetLocalPlayerID(kPlayer);
+        SetLocalPlayerID(kScriptAfterPlayer);
         SetScriptAfterEffects(&effects);
     }
     void TearDown() override
@@ -122,7 +122,7 @@ TEST_F(AfterEffectNodes, aTransientEffectIsFiredAndForgottenWithTheRunsIntensity
     BloomAfterEffectScriptNode bloom;
     EXPECT_EQ(1, bloom.GetRunMode());
     ScriptNodeInstance* instance = nullptr;
-    EXPECT_EQ(S_OK, Run(bloom, kPlayer, instance, 0, 0.5f));
+    EXPECT_EQ(S_OK, Run(bloom, kScriptAfterPlayer, instance, 0, 0.5f));
     EXPECT_EQ(nullptr, instance);
     ASSERT_EQ(1u, effects.started.size());
     EXPECT_TRUE(effects.started[0].transient);
@@ -136,7 +136,7 @@ TEST_F(AfterEffectNodes, aPersistentEffectLastsAsLongAsItsOneInstance)
     fog.persistent = true;
     EXPECT_EQ(0, fog.GetRunMode());
     ScriptNodeInstance* instance = nullptr;
-    EXPECT_EQ(S_OK, Run(fog, kPlayer, instance));
+    EXPECT_EQ(S_OK, Run(fog, kScriptAfterPlayer, instance));
     ASSERT_NE(nullptr, instance);
     ASSERT_EQ(1u, effects.started.size());
     EXPECT_FALSE(effects.started[0].transient);
@@ -153,14 +153,14 @@ TEST_F(AfterEffectNodes, whoTheEffectRunsForDecidesWhetherItStarts)
     MotionBlurAfterEffectScriptNode blur;
     ScriptNodeInstance* instance = nullptr;
     // Another player's script with the local-player rule starts nothing and still succeeds.
-    EXPECT_EQ(S_OK, Run(blur, kOther, instance));
+    EXPECT_EQ(S_OK, Run(blur, kScriptAfterOther, instance));
     EXPECT_EQ(nullptr, instance);
     // An entity not placed in the world starts nothing either.
     blur.runOnLocalPlayerOnly = false;
     EXPECT_EQ(S_OK, Run(blur, kUnplaced, instance));
     EXPECT_TRUE(effects.started.empty());
     // Without the rule another placed player's script starts it.
-    EXPECT_EQ(S_OK, Run(blur, kOther, instance));
+    EXPECT_EQ(S_OK, Run(blur, kScriptAfterOther, instance));
     EXPECT_EQ(1u, effects.started.size());
     // No entity at all is an error.
     EXPECT_EQ(E_UNEXPECTED, Run(blur, kMissing, instance));
@@ -176,7 +176,7 @@ TEST_F(AfterEffectNodes, runsWithoutPersistentSubtreesSkipOnlyTransientEffects)
     EXPECT_EQ(nullptr, instance);
     EXPECT_TRUE(effects.started.empty());
     overlay.persistent = true;
-    EXPECT_EQ(S_OK, Run(overlay, kPlayer, instance, 0x40));
+    EXPECT_EQ(S_OK, Run(overlay, kScriptAfterPlayer, instance, 0x40));
     ASSERT_NE(nullptr, instance);
     EXPECT_EQ(1u, effects.started.size());
     StopAndReleaseInstance(instance);
@@ -188,12 +188,12 @@ TEST_F(AfterEffectNodes, aManagerFailureIsPassedOnAndLeavesNoInstance)
     lighting.persistent = true;
     effects.answer = E_INVALIDARG;
     ScriptNodeInstance* instance = nullptr;
-    EXPECT_EQ(E_INVALIDARG, Run(lighting, kPlayer, instance));
+    EXPECT_EQ(E_INVALIDARG, Run(lighting, kScriptAfterPlayer, instance));
     EXPECT_EQ(nullptr, instance);
     // A failed removal is the stop's answer.
     effects.answer = S_OK;
     effects.removeAnswer = E_FAIL;
-    ASSERT_EQ(S_OK, Run(lighting, kPlayer, instance));
+    ASSERT_EQ(S_OK, Run(lighting, kScriptAfterPlayer, instance));
     ASSERT_NE(nullptr, instance);
     std::int32_t result = 0;
     instance->Stop(&result, ScriptNodeInstance::kReasonStop);
@@ -201,7 +201,7 @@ TEST_F(AfterEffectNodes, aManagerFailureIsPassedOnAndLeavesNoInstance)
     EXPECT_EQ(1u, effects.removed.size());
     // Without a manager nothing can start.
     SetScriptAfterEffects(nullptr);
-    EXPECT_EQ(E_UNEXPECTED, Run(lighting, kPlayer, instance));
+    EXPECT_EQ(E_UNEXPECTED, Run(lighting, kScriptAfterPlayer, instance));
     EXPECT_EQ(nullptr, instance);
 }
 
@@ -264,7 +264,7 @@ std::vector<std::uint8_t> WriteMap(EnumColorMap& map)
     return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
 }
 
-bool ReadMap(const std::vector<std::uint8_t>& bytes, EnumColorMap& map)
+bool ReadMapScriptAfter(const std::vector<std::uint8_t>& bytes, EnumColorMap& map)
 {
     BufferArchive reader;
     reader.BeginRead(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
@@ -280,7 +280,7 @@ TEST(EnumColorMapArchive, anEmptyMapKeepsItsBucketCount)
     EXPECT_EQ(PrimeTableIndexFor(23), bytes[0]);
     EXPECT_EQ(0u, bytes[1]);
     EnumColorMap read(101);
-    ASSERT_TRUE(ReadMap(bytes, read));
+    ASSERT_TRUE(ReadMapScriptAfter(bytes, read));
     EXPECT_EQ(0u, read.Count());
     EXPECT_EQ(map.BucketCount(), read.BucketCount());
 }
@@ -293,7 +293,7 @@ TEST(EnumColorMapArchive, entriesComeBackWithColoursOfEightBitsAChannel)
     const std::vector<std::uint8_t> bytes = WriteMap(map);
     EXPECT_EQ(2u + 2u * 8u, bytes.size());
     EnumColorMap read(23);
-    ASSERT_TRUE(ReadMap(bytes, read));
+    ASSERT_TRUE(ReadMapScriptAfter(bytes, read));
     ASSERT_EQ(2u, read.Count());
     EXPECT_EQ(map.BucketCount(), read.BucketCount());
     ASSERT_NE(nullptr, read.FindValue(3));
@@ -322,7 +322,7 @@ TEST(EnumColorMapArchive, damagedInputIsRefused)
          {Case{"bucket index 23", badIndex}, Case{"more entries than bytes", tooMany}, Case{"a cut entry", cut}}) {
         SCOPED_TRACE(c.what);
         EnumColorMap read(23);
-        EXPECT_FALSE(ReadMap(c.bytes, read));
+        EXPECT_FALSE(ReadMapScriptAfter(c.bytes, read));
         EXPECT_EQ(0u, read.Count());
     }
 }

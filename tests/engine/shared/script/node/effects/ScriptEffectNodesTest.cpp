@@ -20,7 +20,7 @@
 namespace {
 
 constexpr InstanceID kTinted = 0x0200000000000010ull;
-constexpr InstanceID kPlain = 0x0200000000000011ull;
+constexpr InstanceID kScriptEffectPlain = 0x0200000000000011ull;
 
 class ColorNodes : public testing::Test {
 protected:
@@ -35,7 +35,7 @@ protected:
         auto* blender = new FloatPropertyBlender();
         tinted->AttachComponent(blender);
         blender->Release();
-        ASSERT_NE(nullptr, world.Make(kPlain));
+        ASSERT_NE(nullptr, world.Make(kScriptEffectPlain));
     }
     HRESULT Activate(ColorScriptNode& node, InstanceID entity, ScriptNodeInstance*& instance)
     {
@@ -83,7 +83,7 @@ TEST_F(ColorNodes, anEntityWithoutABlenderOrNoEntityFails)
 {
     ColorScriptNode node;
     ScriptNodeInstance* instance = nullptr;
-    EXPECT_EQ(E_FAIL, Activate(node, kPlain, instance));
+    EXPECT_EQ(E_FAIL, Activate(node, kScriptEffectPlain, instance));
     EXPECT_EQ(nullptr, instance);
     EXPECT_EQ(E_FAIL, Activate(node, 0x0200000000000099ull, instance));
     EXPECT_EQ(nullptr, instance);
@@ -252,9 +252,9 @@ TEST_F(EffectNodes, effectNodesAnswerTheirErrorsAndMakeNothing)
     EXPECT_EQ(E_UNEXPECTED, Run(light, 0x0200000000000099ull, instance));
     EXPECT_EQ(E_INVALIDARG, Run(info, 0x0200000000000099ull, instance));
     EXPECT_EQ(E_FAIL, Run(streak, 0x0200000000000099ull, instance));
-    EXPECT_EQ(E_UNEXPECTED, Run(light, kPlain, instance));
-    EXPECT_EQ(E_UNEXPECTED, Run(info, kPlain, instance));
-    EXPECT_EQ(E_UNEXPECTED, Run(streak, kPlain, instance));
+    EXPECT_EQ(E_UNEXPECTED, Run(light, kScriptEffectPlain, instance));
+    EXPECT_EQ(E_UNEXPECTED, Run(info, kScriptEffectPlain, instance));
+    EXPECT_EQ(E_UNEXPECTED, Run(streak, kScriptEffectPlain, instance));
     effects.refuse = true;
     EXPECT_EQ(E_FAIL, Run(light, kTinted, instance));
     EXPECT_EQ(E_FAIL, Run(info, kTinted, instance));

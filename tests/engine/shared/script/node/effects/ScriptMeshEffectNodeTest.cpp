@@ -34,7 +34,7 @@ std::vector<InstanceID>& Removed()
     return removed;
 }
 
-void RecordRemoval(InstanceID id)
+void RecordRemovalScriptMesh(InstanceID id)
 {
     Removed().push_back(id);
 }
@@ -54,7 +54,7 @@ protected:
         physicstest::PhysicsTestWorld::Physics(spawner)->currentPosition =
             physicstest::PhysicsTestWorld::Outdoor(1, 1, 20.0f, 30.0f);
         Removed().clear();
-        SetEntityRemovalPoster(&RecordRemoval);
+        SetEntityRemovalPoster(&RecordRemovalScriptMesh);
         // A description that does not load: the spawn gets its node and waits, and the
         // tests hand it the entity as the entity service would.
         node.entity = 0x45000099;

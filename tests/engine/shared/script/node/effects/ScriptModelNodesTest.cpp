@@ -16,12 +16,12 @@ namespace {
 
 constexpr InstanceID kModelled = 0x0200000000000061ull;
 constexpr InstanceID kOtherModel = 0x0200000000000062ull;
-constexpr InstanceID kBare = 0x0200000000000063ull;
+constexpr InstanceID kScriptModelBare = 0x0200000000000063ull;
 
 // Records every call; entities without a model are the bare one.
 class FakeModels final : public ScriptModelComponents {
 public:
-    bool HasModel(WorldEntity* entity) override { return entity != nullptr && entity->instanceID != kBare; }
+    bool HasModel(WorldEntity* entity) override { return entity != nullptr && entity->instanceID != kScriptModelBare; }
     HRESULT AddAppearanceModifiers(WorldEntity* entity, const std::vector<ScriptAppearanceModifier>& list) override
     {
         if (list.empty()) return E_INVALIDARG;
@@ -104,7 +104,7 @@ class ModelNodes : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const InstanceID id : {kModelled, kOtherModel, kBare})
+        for (const InstanceID id : {kModelled, kOtherModel, kScriptModelBare})
             ASSERT_NE(nullptr, world.Make(id));
         SetScriptModelComponents(&models);
         SetScriptMeshDeformation(&deformation);
@@ -205,14 +205,14 @@ TEST_F(ModelNodes, aTargetPortNamesTheTargetsOnceEachAndAnEmptyOneFails)
     ScriptRef<ScriptGraphNode> graph;
     graph.Adopt(new ScriptGraphNode(&appearance));
     // The bare entity has no model and is skipped; the repeat of the first is left out.
-    auto* port = new scriptruntime_test::TargetPort(kScriptPortTarget, {kOtherModel, kBare, kOtherModel, kModelled});
+    auto* port = new scriptruntime_test::TargetPort(kScriptPortTarget, {kOtherModel, kScriptModelBare, kOtherModel, kModelled});
     graph->AddPort(port);
     port->Release();
     ScriptNodeInstance* instance = nullptr;
     ASSERT_EQ(S_OK, Run(appearance, instance, kModelled, 1.0f, graph.Get()));
     auto* effect = dynamic_cast<AppearanceEffect*>(instance);
     ASSERT_NE(nullptr, effect);
-    EXPECT_EQ((std::vector<InstanceID>{kOtherModel, kBare, kModelled}), effect->GetTargets());
+    EXPECT_EQ((std::vector<InstanceID>{kOtherModel, kScriptModelBare, kModelled}), effect->GetTargets());
     ASSERT_EQ(2u, models.added.size());
     EXPECT_EQ(kOtherModel, models.added[0].entity);
     EXPECT_EQ(kModelled, models.added[1].entity);
@@ -265,7 +265,7 @@ TEST_F(ModelNodes, withoutAModelNothingIsAppliedAndTheStopIsUnexpected)
 {
     TextureCompositorScriptNode compositor;
     ScriptNodeInstance* instance = nullptr;
-    ASSERT_EQ(S_OK, Run(compositor, instance, kBare));
+    ASSERT_EQ(S_OK, Run(compositor, instance, kScriptModelBare));
     EXPECT_TRUE(models.calls.empty());
     EXPECT_EQ(E_UNEXPECTED, Stop(instance, ScriptNodeInstance::kReasonStop));
 }
