@@ -87,6 +87,30 @@ const std::uint64_t* SortByHighBits(std::vector<std::uint64_t>& words, std::vect
     return from;
 }
 
+// The order of the last sort of one list, for the list's next frame: a scene that stands
+// still gives the same keys in the same places frame after frame, and then a comparison of
+// the keys stands for the sort. Any changed key, or a changed count, sorts again.
+class LastSort {
+public:
+    // The kept order when the keys are those it was kept for, else null.
+    const std::uint64_t* Find(const std::vector<std::uint64_t>& keys) const
+    {
+        return !keys.empty() && keys == m_keys ? m_sorted.data() : nullptr;
+    }
+
+    // Keeps the order sorted from the keys and returns it. Both are taken by swapping, not
+    // copied: the caller sets every key and sorts again before its next Keep.
+    const std::uint64_t* Keep(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& sorted)
+    {
+        m_keys.swap(keys);
+        m_sorted.swap(sorted);
+        return m_sorted.data();
+    }
+
+private:
+    std::vector<std::uint64_t> m_keys, m_sorted;
+};
+
 // The object-order keys of one list by place: kind, then serial. Every kind is one bit, so
 // its bit number orders kinds as their values do. Kind number, serial and place, each less
 // its least, then fit one word of few bits: the radix sort moves 8 bytes an element, not
@@ -95,48 +119,31 @@ const std::uint64_t* SortByHighBits(std::vector<std::uint64_t>& words, std::vect
 // one order.
 class ObjectOrderKeys {
 public:
-    void Begin(std::uint32_t count)
-    {
-        m_raw.resize(count);
-        m_singleBitKinds = true;
-        m_lowRank = 31;
-        m_lowSerial = 0xFFFFFFFFu;
-        m_highSerial = 0;
-    }
+    void Begin(std::uint32_t count) { m_raw.resize(count); }
 
     // Keeps the first count places.
     void Truncate(std::uint32_t count) { m_raw.resize(count); }
 
+    // Only the key: the spans the packing needs are found when the keys are sorted, which a
+    // list that comes again unchanged never is.
     void Set(std::uint32_t place, const SceneObject& object)
     {
-        const std::uint32_t kind = object.kind;
-        const std::uint32_t serial = object.serialNumber;
-        m_raw[place] = (std::uint64_t{kind} << 32) | serial;
-        if (kind == 0 || (kind & (kind - 1)) != 0) {
-            m_singleBitKinds = false;
-            return;
-        }
-        m_lowRank = std::min(m_lowRank, static_cast<std::uint32_t>(std::countr_zero(kind)));
-        m_lowSerial = std::min(m_lowSerial, serial);
-        m_highSerial = std::max(m_highSerial, serial);
+        m_raw[place] = (std::uint64_t{object.kind} << 32) | object.serialNumber;
     }
 
-    // Words in object order whose bits under placeMask are the places given to Set. A scene
-    // that stands still gives the same keys in the same places frame after frame: then the
-    // last order is the answer, for a comparison of the keys instead of a sort.
-    const std::uint64_t* SortedPlaces(std::uint64_t& placeMask)
+    // Words in object order whose bits under placeMask are the places given to Set; the
+    // last order when the keys are the last sort's, and then kept is set.
+    const std::uint64_t* SortedPlaces(std::uint64_t& placeMask, bool* kept = nullptr)
     {
-        if (m_lastRaw.size() == m_raw.size() && !m_raw.empty() &&
-            std::equal(m_raw.begin(), m_raw.end(), m_lastRaw.begin())) {
+        const std::uint64_t* last = m_last.Find(m_raw);
+        if (kept != nullptr) *kept = last != nullptr;
+        if (last != nullptr) {
             placeMask = m_lastMask;
-            return m_lastSorted.data();
+            return last;
         }
-        // Kept by swapping, not copying: every place is set again before the next sort.
         const std::uint64_t* sorted = Sort(placeMask);
-        m_lastSorted.swap(sorted == m_spare.data() ? m_spare : m_words);
-        m_lastRaw.swap(m_raw);
         m_lastMask = placeMask;
-        return m_lastSorted.data();
+        return m_last.Keep(m_raw, sorted == m_spare.data() ? m_spare : m_words);
     }
 
 private:
@@ -150,14 +157,26 @@ private:
                 m_words[i] = i;
             return m_words.data();
         }
+        bool singleBitKinds = true;
+        std::uint32_t lowRank = 31, lowSerial = 0xFFFFFFFFu, highSerial = 0;
+        for (const std::uint64_t key : m_raw) {
+            const auto kind = static_cast<std::uint32_t>(key >> 32);
+            const auto serial = static_cast<std::uint32_t>(key);
+            if (kind == 0 || (kind & (kind - 1)) != 0) {
+                singleBitKinds = false;
+                break;
+            }
+            lowRank = std::min(lowRank, static_cast<std::uint32_t>(std::countr_zero(kind)));
+            lowSerial = std::min(lowSerial, serial);
+            highSerial = std::max(highSerial, serial);
+        }
         const auto indexBits = static_cast<std::uint32_t>(std::bit_width(n - 1));
-        const auto serialBits = static_cast<std::uint32_t>(std::bit_width(m_highSerial - m_lowSerial));
-        if (m_singleBitKinds && 5 + serialBits + indexBits <= 64) {
+        const auto serialBits = static_cast<std::uint32_t>(std::bit_width(highSerial - lowSerial));
+        if (singleBitKinds && 5 + serialBits + indexBits <= 64) {
             for (std::uint32_t i = 0; i < n; ++i) {
                 const std::uint64_t rank =
-                    static_cast<std::uint32_t>(std::countr_zero(static_cast<std::uint32_t>(m_raw[i] >> 32))) -
-                    m_lowRank;
-                const std::uint64_t serial = static_cast<std::uint32_t>(m_raw[i]) - m_lowSerial;
+                    static_cast<std::uint32_t>(std::countr_zero(static_cast<std::uint32_t>(m_raw[i] >> 32))) - lowRank;
+                const std::uint64_t serial = static_cast<std::uint32_t>(m_raw[i]) - lowSerial;
                 m_words[i] = (((rank << serialBits) | serial) << indexBits) | i;
             }
             placeMask = (std::uint64_t{1} << indexBits) - 1;
@@ -177,11 +196,9 @@ private:
         std::uint32_t place;
     };
     std::vector<std::uint64_t> m_raw, m_words, m_spare;
-    std::vector<std::uint64_t> m_lastRaw, m_lastSorted;
+    LastSort m_last;
     std::uint64_t m_lastMask = 0;
     std::vector<Keyed> m_keyed;
-    bool m_singleBitKinds = true;
-    std::uint32_t m_lowRank = 31, m_lowSerial = 0xFFFFFFFFu, m_highSerial = 0;
 };
 
 constexpr std::uint32_t Route(SceneRenderList list)
@@ -198,8 +215,10 @@ constexpr std::uint32_t kRoutingQueries = SceneObject::RenderQueryBit(SceneRende
                                           SceneObject::RenderQueryBit(SceneRenderQuery::DescriptionMarked);
 
 // The render lists an object goes to, one bit per list; the first route that claims the
-// object ends its choice. A sorted entity takes its description's sort key here.
-std::uint32_t ChooseRenderLists(SceneObject& object, const SceneListSwitches& s, bool keyDirectional)
+// object ends its choice. A sorted entity takes its description's sort key here. Inline in
+// the filter's walk, as the preparation below: their calls cost a fifth of the walk.
+[[gnu::always_inline]] inline std::uint32_t ChooseRenderLists(SceneObject& object, const SceneListSwitches& s,
+                                                              bool keyDirectional)
 {
     if (object.kind == SceneObject::KindLight) return !(s.s1 && s.s2) ? Route(LightList) : 0;
     if (object.kind == SceneObject::KindShadow)
@@ -260,7 +279,36 @@ struct VisibleRoutes {
     ObjectOrderKeys keys;
 };
 
+// The render lists the last placing filled, from the light list on, and the objects and
+// routes by place it filled them from. The same objects by place with the same routes, in
+// the same order, fill the same lists: a scene that stands still routes alike frame after
+// frame, and then the lists are copied rather than filled object by object.
+struct LastPlacing {
+    bool valid = false;
+    std::uint32_t count = 0;
+    std::vector<SceneObject*> objects;
+    std::vector<std::uint32_t> routes;
+    std::vector<SceneObject*> lists[SceneRenderLists::kCount];
+};
+
 VisibleRoutes g_visibleRoutes;
+LastPlacing g_lastPlacing;
+
+// True when the lists from the light list on are empty, as the last placing found them.
+bool PlacedListsEmpty(const SceneRenderLists& lists)
+{
+    for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
+        if (lists.lists[l].Count() != 0) return false;
+    return true;
+}
+
+bool PlacesAsLastTime(const VisibleRoutes& r, std::uint32_t n)
+{
+    const LastPlacing& last = g_lastPlacing;
+    return last.valid && last.count == n &&
+           std::equal(last.objects.begin(), last.objects.begin() + n, r.objects.begin()) &&
+           std::equal(last.routes.begin(), last.routes.begin() + n, r.routes.begin());
+}
 
 // Defined here, before the filter, so that the filter's walk has it inline.
 inline void RouteObject(std::uint32_t place, SceneObject& object)
@@ -274,7 +322,7 @@ inline void RouteObject(std::uint32_t place, SceneObject& object)
 
 // The rest of a kept object's preparation for this frame's drawing, in the filter's walk
 // while the object is loaded: its lights emptied, its key shadow mark, its render lists.
-void PrepareRoutedObject(std::uint32_t place, SceneObject& object, bool keyShadows)
+[[gnu::always_inline]] inline void PrepareRoutedObject(std::uint32_t place, SceneObject& object, bool keyShadows)
 {
     object.lightCount = 0;
     object.lights.Resize(0); // keeps its storage for this frame's lights
@@ -309,6 +357,8 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     const bool keyShadows = frame.keyLight != nullptr && frame.keyLight->type == SceneLightDescription::Directional &&
                             (frame.keyLight->castsShadows || SceneRenderOptions().ForceKeyLights) &&
                             params.shadowsEnabled;
+    // Looked up once, read for each object: the kinds' preparation may move the stamps.
+    const SceneCullStamps& stamps = GetSceneCullStamps();
 
     for (std::uint32_t i = candidates.Count(); i-- > 0;) {
         SceneObject* object = candidates[i];
@@ -345,7 +395,7 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
         out.Add(object);
         if (update) object->PrepareToDraw(SceneGlobalUpdateFlag() && OwnerOrDescriptionMarked(*object));
         // Handled in this view pass: the pick's gather filter takes only such objects.
-        object->views[frame.viewIndex].lastHandledStamp = GetSceneCullStamps().visibility;
+        object->views[frame.viewIndex].lastHandledStamp = stamps.visibility;
         if (route) PrepareRoutedObject(out.Count() - 1, *object, keyShadows);
     }
 }
@@ -484,11 +534,19 @@ void SortFarToNear(Buffer<SceneObject*>& objects)
     // Each depth is turned into a word whose unsigned order is far to near, above the
     // object's place: a radix sort of those words orders as a stable sort by depth, without
     // loading two objects for every comparison.
+    // The words depend only on the depths by place, so the last order of the same words is
+    // their order. The frame sorts two lists (the environment objects and the translucent
+    // ones), each kept apart by its buffer so that neither undoes the other's.
     const std::uint32_t n = objects.Count();
     const std::uint32_t view = GetSceneRenderFrame().viewIndex;
-    static std::vector<std::uint64_t> packed;
-    static std::vector<std::uint64_t> spare;
+    static std::vector<std::uint64_t> packed, words, spare;
     static std::vector<SceneObject*> original;
+    struct ListSort {
+        const void* list = nullptr;
+        LastSort last;
+    };
+    static ListSort lists[2];
+    static std::uint32_t nextList = 0;
     packed.resize(n);
     original.assign(objects.begin(), objects.end());
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -497,8 +555,19 @@ void SortFarToNear(Buffer<SceneObject*>& objects)
         bits = (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u); // ascending as unsigned
         packed[i] = (std::uint64_t{~bits} << 32) | i;
     }
-    const std::uint64_t* sorted = SortByHighBits(packed, spare, 32);
-    for (std::uint32_t i = 0; i < n; ++i) objects[i] = original[static_cast<std::uint32_t>(sorted[i])];
+    ListSort* mine = lists[0].list == &objects ? &lists[0] : (lists[1].list == &objects ? &lists[1] : nullptr);
+    if (mine == nullptr) {
+        mine = &lists[nextList++ & 1u];
+        mine->list = &objects;
+    }
+    const std::uint64_t* sorted = mine->last.Find(packed);
+    if (sorted == nullptr) {
+        words = packed;
+        sorted = SortByHighBits(words, spare, 32);
+        sorted = mine->last.Keep(packed, sorted == spare.data() ? spare : words);
+    }
+    for (std::uint32_t i = 0; i < n; ++i)
+        objects[i] = original[static_cast<std::uint32_t>(sorted[i])];
 }
 
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible)
@@ -547,8 +616,11 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
     }
     r.keys.Truncate(n);
     std::uint64_t placeMask = 0;
-    const std::uint64_t* sorted = r.keys.SortedPlaces(placeMask);
+    bool sameOrder = false;
+    const std::uint64_t* sorted = r.keys.SortedPlaces(placeMask, &sameOrder);
     SceneRenderLists& lists = GetSceneRenderLists();
+    LastPlacing& last = g_lastPlacing;
+    const bool empty = PlacedListsEmpty(lists);
     // The frame's lists hold a slot for every object of the scene: then each object goes
     // straight to its lists' ends, and the counts follow once at the end.
     SceneObject** ends[SceneRenderLists::kCount] = {};
@@ -558,7 +630,8 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
         roomy = roomy && list.Capacity() - list.Count() >= n;
         ends[l] = list.Data() + list.Count();
     }
-    if (!roomy) {
+    if (!roomy || !empty) {
+        last.valid = false;
         for (std::uint32_t i = 0; i < n; ++i) {
             const auto place = static_cast<std::uint32_t>(sorted[i] & placeMask);
             SceneObject* object = r.objects[place];
@@ -567,15 +640,32 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
         }
         return;
     }
+    for (std::uint32_t i = 0; i < n; ++i)
+        visible[i] = r.objects[sorted[i] & placeMask];
+    if (sameOrder && PlacesAsLastTime(r, n)) {
+        for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l) {
+            const std::vector<SceneObject*>& from = last.lists[l];
+            std::copy(from.begin(), from.end(), ends[l]);
+            lists.lists[l].Resize(static_cast<std::uint32_t>(from.size()));
+        }
+        return;
+    }
     for (std::uint32_t i = 0; i < n; ++i) {
         const auto place = static_cast<std::uint32_t>(sorted[i] & placeMask);
-        SceneObject* object = r.objects[place];
-        visible[i] = object;
+        SceneObject* object = visible[i];
         for (std::uint32_t routes = r.routes[place]; routes != 0; routes &= routes - 1)
             *ends[std::countr_zero(routes)]++ = object;
     }
-    for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
-        lists.lists[l].Resize(static_cast<std::uint32_t>(ends[l] - lists.lists[l].Data()));
+    for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l) {
+        Buffer<SceneObject*>& list = lists.lists[l];
+        list.Resize(static_cast<std::uint32_t>(ends[l] - list.Data()));
+        last.lists[l].assign(list.begin(), list.end());
+    }
+    // Taken by swapping: the next begin sets every place of both again.
+    last.objects.swap(r.objects);
+    last.routes.swap(r.routes);
+    last.count = n;
+    last.valid = true;
 }
 
 void ApplyMaterialOverride(const Buffer<SceneObject*>& objects)

@@ -200,13 +200,15 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
     if (lightsAssigned) AssignLights(camera);
 
     // Phase 3: lighting inputs and the shadow map.
-    for (std::uint32_t i = RenderList(::DrawList).Count(); i-- > 0;) {
-        SceneObject* object = RenderList(::DrawList)[i];
+    // The list is looked up once: the call for each object cost as much as the walk.
+    const Buffer<SceneObject*>& drawList = RenderList(::DrawList);
+    for (std::uint32_t i = drawList.Count(); i-- > 0;) {
+        SceneObject* object = drawList[i];
         if ((object->flags & (0x2u | 0x10u)) == 0) object->GatherLights();
     }
-    ApplyMaterialOverride(RenderList(::DrawList));
+    ApplyMaterialOverride(drawList);
     if (params.hasTint)
-        for (SceneObject* object : RenderList(::DrawList))
+        for (SceneObject* object : drawList)
             object->SetTint(params.tint[0], params.tint[1], params.tint[2], params.tint[3]);
     if (params.observer != nullptr) params.observer->BeforeDrawing(camera.worldPosition);
     const bool plainView = params.reflectionView || params.specialView;

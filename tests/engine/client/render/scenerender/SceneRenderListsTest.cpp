@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -469,6 +470,111 @@ TEST_F(SceneRenderListsTest, routingInTheWalkGivesTheListsAndOrderOfSortingThenS
     }
     GetSceneRenderFrame().keyLight = nullptr;
     GetSceneListSwitches() = {};
+}
+
+// The lists of a placing that routes the same objects to the same lists in the same order
+// as the last are copied from it: every change between two placings must still show.
+TEST_F(SceneRenderListsTest, placingAgainAfterAChangeGivesTheListsOfSortingThenSplitting)
+{
+    std::vector<std::unique_ptr<TestSceneObject>> objects;
+    for (std::uint32_t i = 0; i < 30; ++i) {
+        const std::uint32_t kind = i % 3 == 0 ? SceneObject::KindCell : SceneObject::KindEntity;
+        objects.push_back(std::make_unique<TestSceneObject>(kind, i % 7 == 0 ? 0x800u : 0u));
+    }
+    TestSceneObject stranger(SceneObject::KindCell), light(SceneObject::KindLight);
+    std::vector<SceneObject*> input;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        input.push_back(objects[(i * 7) % objects.size()].get());
+    bool lightFirst = false; // a light already in the light list when the placing starts
+    const auto startLists = [&] {
+        ResetRenderLists(static_cast<std::uint32_t>(input.size()) + 1);
+        if (lightFirst) RenderList(LightList).Add(&light);
+    };
+    const auto lists = [] {
+        std::vector<std::vector<SceneObject*>> all;
+        for (const auto& list : GetSceneRenderLists().lists)
+            all.emplace_back(list.begin(), list.end());
+        return all;
+    };
+    const auto sortedThenSplit = [&] {
+        startLists();
+        Buffer<SceneObject*>& visible = RenderList(VisibleList);
+        for (SceneObject* o : input)
+            visible.Add(o);
+        SortByObjectOrder(visible);
+        SortIntoRenderLists(visible);
+        return lists();
+    };
+    const auto placed = [&] {
+        startLists();
+        Buffer<SceneObject*>& visible = RenderList(VisibleList);
+        for (SceneObject* o : input)
+            visible.Add(o);
+        BeginVisibleRoutes(visible.Count());
+        for (std::uint32_t i = visible.Count(); i-- > 0;)
+            RouteVisibleObject(i, *visible[i]);
+        PlaceRoutedObjects(visible);
+        return lists();
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes{
+        {"nothing", [] {}},
+        {"nothing again", [] {}},
+        {"an owner flag", [&] { objects[4]->ownerFlags[3] = true; }},
+        {"a render query", [&] { objects[5]->queries[static_cast<std::size_t>(SceneRenderQuery::Bounds)] = true; }},
+        {"a flag", [&] { objects[8]->flags |= 0x2u; }},
+        {"a translucency", [&] { objects[10]->alpha = 0.5f; }},
+        {"two places swapped", [&] { std::swap(input[3], input[20]); }},
+        {"an object replaced", [&] { input[11] = &stranger; }},
+        {"an object dropped", [&] { input.pop_back(); }},
+        {"a serial", [&] { objects[1]->serialNumber = stranger.serialNumber + 1; }},
+        {"a light in the list first", [&] { lightFirst = true; }},
+        {"the light gone again", [&] { lightFirst = false; }},
+        {"nothing at last", [] {}},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        const auto want = sortedThenSplit();
+        EXPECT_EQ(placed(), want) << change.what;
+        EXPECT_EQ(placed(), want) << change.what << ", placed twice";
+    }
+}
+
+// The far-to-near sort answers the depths it sorted last from its last order; each list is
+// kept apart, and a changed depth moves its object.
+TEST_F(SceneRenderListsTest, farToNearSortsAgainWhenADepthOrTheListChanges)
+{
+    std::vector<std::unique_ptr<TestSceneObject>> objects;
+    for (std::uint32_t i = 0; i < 40; ++i) {
+        objects.push_back(std::make_unique<TestSceneObject>());
+        objects.back()->views[0].sortDepth = static_cast<float>((i * 13) % 17);
+    }
+    const auto check = [&](Buffer<SceneObject*>& list, std::size_t first, std::size_t count, const char* what) {
+        list.Resize(0);
+        for (std::size_t i = first; i < first + count; ++i)
+            list.Add(objects[i].get());
+        std::vector<SceneObject*> want(list.begin(), list.end());
+        std::stable_sort(want.begin(), want.end(), [](const SceneObject* a, const SceneObject* b) {
+            return a->views[0].sortDepth > b->views[0].sortDepth;
+        });
+        SortFarToNear(list);
+        EXPECT_EQ(std::vector<SceneObject*>(list.begin(), list.end()), want) << what;
+    };
+    Buffer<SceneObject*> first, second, third;
+    for (int round = 0; round < 2; ++round) {
+        check(first, 0, 30, "first");
+        check(second, 10, 30, "second");
+        check(first, 0, 30, "first again");
+        objects[12]->views[0].sortDepth = 100.0f - static_cast<float>(round);
+        check(first, 0, 30, "first after a depth changed");
+        check(second, 10, 30, "second after a depth changed");
+        check(third, 5, 20, "a third list");
+        check(first, 0, 29, "first, shorter");
+        check(second, 10, 30, "second once more");
+    }
 }
 
 // The sort answers the keys it sorted last from its last order: an object that changed since
