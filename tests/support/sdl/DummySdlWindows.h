@@ -9,7 +9,8 @@
 
 namespace testsupport {
 
-// Null when the driver does not start; error then says why.
+// Null when the driver does not start, or when SDL's video already runs another driver in this
+// process; error then says why.
 std::unique_ptr<platform::WindowSystem> CreateDummySdlWindowSystem(std::string& error);
 
 } // namespace testsupport
