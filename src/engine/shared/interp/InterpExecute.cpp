@@ -124,8 +124,11 @@ RunStatus RunLoop(InterpCallContext* work)
     } while (0)
 #ifdef QORIN_INTERP_UNCHECKED
 #define CHECK(cond) ((void)0)
+#define FRAME_CHECK(cond) ((void)0)
 #else
 #define CHECK(cond) REQUIRE(cond)
+// The checks a run's bounds do not cover (what the frames hold): made in every form.
+#define FRAME_CHECK(cond) REQUIRE(cond)
 #endif
 #define NEED(n) CHECK(stackEnd - sp >= (n))
 #define HAVE(n) CHECK(sp - stackBase >= (n))
@@ -255,6 +258,28 @@ RunStatus RunLoop(InterpCallContext* work)
         rec->argumentBytes = 0;                                                                                        \
         fp = sp;                                                                                                       \
         ip = target_;                                                                                                  \
+    } while (0)
+
+// Returns `results` values from the running frame to its caller, and finishes the run when the
+// caller is the bottom record; ip then stands on the caller's next instruction.
+#define RETURN_FROM_FRAME(results)                                                                                     \
+    do {                                                                                                               \
+        InterpValue* const to_ = fp - rec->argumentBytes / 8;                                                          \
+        FRAME_CHECK(to_ >= stackBase && to_ + (results) <= stackEnd);                                                  \
+        const InterpValue* const from_ = sp - (results);                                                               \
+        for (std::uint32_t i_ = 0; i_ != (results); ++i_) {                                                            \
+            CopySlot(to_[i_], from_[i_]);                                                                              \
+        }                                                                                                              \
+        sp = to_ + (results);                                                                                          \
+        REQUIRE(rec > bottomRecord);                                                                                   \
+        --rec;                                                                                                         \
+        fp = rec->fp;                                                                                                  \
+        ip = rec->savedIp;                                                                                             \
+        if (rec == bottomRecord) {                                                                                     \
+            status = RunStatus::Finished;                                                                              \
+            goto leave;                                                                                                \
+        }                                                                                                              \
+        REQUIRE(ip != nullptr);                                                                                        \
     } while (0)
 
     static const void* const kDispatch[256] = {
@@ -449,24 +474,32 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef FUSE_BRANCH
 #undef FUSE_UNARY
 #undef FUSE
+        const void* const returns[3] = {&&return_17, &&return_18, &&return_19};
+        const void* const startReturns[3] = {&&startreturn_17, &&startreturn_18, &&startreturn_19};
         plan.Build(codeBegin, static_cast<std::uint32_t>(codeEnd - codeBegin), program->PaddedWords(),
                    InterpLoopLabels{kDispatch, inRun, inRunStoring, startRun, startRunStoring, smallThen,
                                     smallThenStoring, wordThen, wordThenStoring, fused, startFused, localFused,
-                                    startLocalFused, operationThen});
+                                    startLocalFused, operationThen, &&call_22, &&startcall_22, returns,
+                                    startReturns},
+                   links, linkCount);
     }
     // The step of a code word, from its address: steps are four times the size of a word.
     const std::uintptr_t stepBias = reinterpret_cast<std::uintptr_t>(plan.Steps()) -
                                     reinterpret_cast<std::uintptr_t>(codeBegin) * 4;
     const std::uintptr_t planBytes = std::uintptr_t{plan.StepCount()} * 4;
 #define STEP_AT(p) (*reinterpret_cast<const InterpLoopStep*>(stepBias + reinterpret_cast<std::uintptr_t>(p) * 4))
-#define PLANNED_NEXT()                                                                                                 \
+#define PLANNED_DISPATCH()                                                                                             \
     do {                                                                                                               \
-        FETCH_PAID();                                                                                                  \
         if (reinterpret_cast<std::uintptr_t>(insn) - reinterpret_cast<std::uintptr_t>(codeBegin) >= planBytes ||       \
             STEP_AT(insn).kind == InterpLoopStep::Member) {                                                            \
             goto* kDispatch[word & 0xFFu];                                                                             \
         }                                                                                                              \
         goto* STEP_AT(insn).label;                                                                                     \
+    } while (0)
+#define PLANNED_NEXT()                                                                                                 \
+    do {                                                                                                               \
+        FETCH_PAID();                                                                                                  \
+        PLANNED_DISPATCH();                                                                                            \
     } while (0)
 #define NEXT() CHECKED_NEXT()
 #define imm (word >> 16)
@@ -542,22 +575,7 @@ RunStatus RunLoop(InterpCallContext* work)
             const std::uint32_t op = word & 0xFFu;
             const std::uint32_t results = op == 17 ? 1u : (op == 18 ? 2u : 0u);
             HAVE(static_cast<std::ptrdiff_t>(results));
-            InterpValue* to = fp - rec->argumentBytes / 8;
-            CHECK(to >= stackBase && to + results <= stackEnd);
-            InterpValue* from = sp - results;
-            for (std::uint32_t i = 0; i < results; ++i) {
-                CopySlot(to[i], from[i]);
-            }
-            sp = to + results;
-            REQUIRE(rec > bottomRecord);
-            --rec;
-            fp = rec->fp;
-            ip = rec->savedIp;
-            if (rec == bottomRecord) {
-                status = RunStatus::Finished;
-                goto leave;
-            }
-            REQUIRE(ip != nullptr);
+            RETURN_FROM_FRAME(results);
             PLANNED_NEXT();
         }
         op_20: {
@@ -908,9 +926,15 @@ RunStatus RunLoop(InterpCallContext* work)
 #define RUN_FITS() (allowance > STEP_AT(insn).rest)
 #else
 #define RUN_FITS()                                                                                                     \
-    (allowance > STEP_AT(insn).rest && sp - stackBase >= STEP_AT(insn).below &&                                        \
-     stackEnd - sp >= STEP_AT(insn).above && fp + STEP_AT(insn).lowSlot >= stackBase &&                                \
+    (allowance > STEP_AT(insn).rest && sp >= stackBase + STEP_AT(insn).below &&                                        \
+     sp + STEP_AT(insn).above <= stackEnd && fp + STEP_AT(insn).lowSlot >= stackBase &&                                 \
      fp + STEP_AT(insn).highSlot <= stackEnd)
+#endif
+// The stack an entry of a planned call needs (InterpLoopPlan.cpp): values below, room above.
+#ifdef QORIN_INTERP_UNCHECKED
+#define ENTRY_FITS(entry) true
+#else
+#define ENTRY_FITS(entry) (sp >= stackBase + (entry).below && sp + (entry).above <= stackEnd)
 #endif
 #define START_RUN(n)                                                                                                   \
     do {                                                                                                               \
@@ -929,6 +953,50 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef L
         // An operation whose result the next member stores into a local.
 #define STORE_NEXT() CopySlot(fp[static_cast<std::int32_t>(*ip++ & 0xFFu) - 171], *--sp)
+        // A call ending a run, with the enter it calls (the run paid for the enter). The entry's
+        // checks hold for the enter, and for the run after it where the plan could take those
+        // over: the call then goes on in that run's form past its checks. A full frame-record
+        // stack, or a stack the entry does not fit, leaves the call to its checked form, which
+        // fails where the instructions apart fail.
+        startcall_22: START_RUN(22);
+        call_22: {
+            const std::uint32_t* const enter_ = ip + STEP_AT(ip).callee;
+            if (rec >= lastRecord || !ENTRY_FITS(STEP_AT(enter_))) goto op_22;
+            const std::uint32_t frame_ = enter_[1];
+            const std::uint32_t locals_ = (frame_ & 0xFFFFu) / 8;
+            rec->savedIp = ip + 1;
+            ++rec;
+            rec->savedIp = enter_;
+            rec->fp = sp;
+            rec->argumentBytes = frame_ >> 16;
+            fp = sp;
+            for (std::uint32_t i = 0; i < locals_; ++i) {
+                sp[i] = {kUnsetWord, kUnsetWord};
+            }
+            sp += locals_;
+            // The instruction after the enter starts a run or stands apart (the plan made sure).
+            ip = enter_ + 2;
+            const std::int32_t entered_ = STEP_AT(enter_ + 1).loopBody;
+            if (entered_ != 0 && allowance > std::uint64_t{STEP_AT(ip).rest} + 1) {
+                allowance -= std::uint64_t{STEP_AT(ip).rest} + 2;
+                insn = ip;
+                word = *ip++;
+                goto* static_cast<const void*>(static_cast<const char*>(kDispatch[0]) + entered_);
+            }
+            FETCH_PAID();
+            goto* STEP_AT(insn).label;
+        }
+        // A return ending a run: the run paid for the instruction at the return's site.
+#define RETURN_IN_RUN(n, results)                                                                                      \
+    startreturn_##n : START_RUN(n);                                                                                    \
+    return_##n : RETURN_FROM_FRAME(results);                                                                           \
+    insn = ip;                                                                                                         \
+    word = *ip++;                                                                                                      \
+    PLANNED_DISPATCH();
+        RETURN_IN_RUN(17, 1u)
+        RETURN_IN_RUN(18, 2u)
+        RETURN_IN_RUN(19, 0u)
+#undef RETURN_IN_RUN
         startstore_23: START_RUN(23);
         store_23: BIN32(Add(a, b)); STORE_NEXT(); NEXT();
         startstore_25: START_RUN(25);
@@ -1182,6 +1250,7 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef PUSH_SMALL_CONSTANT
 #undef STORE_NEXT
 #undef START_RUN
+#undef ENTRY_FITS
 #undef RUN_FITS
     }
     NEXT();
@@ -1222,6 +1291,9 @@ leave:
 #undef CHECKED_NEXT
 #undef FETCH_PAID
 #undef PLANNED_NEXT
+#undef PLANNED_DISPATCH
+#undef RETURN_FROM_FRAME
+#undef FRAME_CHECK
 #undef STEP_AT
 #undef imm
 #undef simm
