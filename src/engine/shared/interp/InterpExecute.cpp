@@ -38,8 +38,6 @@ namespace interp_loop_detail {
 
 constexpr std::uint32_t kScriptStringType = 225;
 constexpr std::uint32_t kUnsetWord = 0xCDCDCDCDu;
-// The constants opcodes 5, 182 and 7 push, by the opcode's low two bits (1, 2 and 3).
-constexpr std::uint32_t kFixedSmall[4] = {0u, 0u, 0xFFFFFFFFu, 1u};
 constexpr std::uint32_t kTagHandle = 1, kTagInt = 2, kTagFloat = 3, kTagInt64 = 130, kTagDouble = 131, kTagTime = 195;
 
 using interp_arith::Add;
@@ -364,16 +362,22 @@ RunStatus RunLoop(InterpCallContext* work)
     X(212, ua <= ub)                                                                                                   \
     X(214, ua >= ub)
 #define FUSED_UNARIES(X) X(35, +) X(37, -)
-// Every joined constant form, for each operation that may run before it.
+// Every joined constant form (a constant of a kind, then the member taking it, and for the
+// storing kinds the store after that), with the taker's body; for each operation that may run
+// before it.
+#define JOINED_TAKERS(X, n, expr, kind)                                                                                \
+    X(n, expr, kind, 23, BIN32(Add(a, b))) X(n, expr, kind, 25, BIN32(Sub(a, b)))                                      \
+    X(n, expr, kind, 27, BIN32(Mul(a, b))) X(n, expr, kind, 196, BR32(a == b)) X(n, expr, kind, 198, BR32(a != b))     \
+    X(n, expr, kind, 200, BR32(a < b)) X(n, expr, kind, 202, BR32(a > b)) X(n, expr, kind, 204, BR32(a <= b))          \
+    X(n, expr, kind, 206, BR32(a >= b)) X(n, expr, kind, 208, BR32(ua < ub)) X(n, expr, kind, 210, BR32(ua > ub))      \
+    X(n, expr, kind, 212, BR32(ua <= ub)) X(n, expr, kind, 214, BR32(ua >= ub))
+#define JOINED_STORING_TAKERS(X, n, expr, kind)                                                                        \
+    X(n, expr, kind, 23, Add(a, b)) X(n, expr, kind, 25, Sub(a, b)) X(n, expr, kind, 27, Mul(a, b))
 #define JOINED_FORMS(X, n, expr)                                                                                       \
-    X(n, expr, small, 23) X(n, expr, small, 25) X(n, expr, small, 27) X(n, expr, small, 196) X(n, expr, small, 198)    \
-    X(n, expr, small, 200) X(n, expr, small, 202) X(n, expr, small, 204) X(n, expr, small, 206)                        \
-    X(n, expr, small, 208) X(n, expr, small, 210) X(n, expr, small, 212) X(n, expr, small, 214)                        \
-    X(n, expr, word, 23) X(n, expr, word, 25) X(n, expr, word, 27) X(n, expr, word, 196) X(n, expr, word, 198)         \
-    X(n, expr, word, 200) X(n, expr, word, 202) X(n, expr, word, 204) X(n, expr, word, 206) X(n, expr, word, 208)      \
-    X(n, expr, word, 210) X(n, expr, word, 212) X(n, expr, word, 214) X(n, expr, smallstore, 23)                       \
-    X(n, expr, smallstore, 25) X(n, expr, smallstore, 27) X(n, expr, wordstore, 23) X(n, expr, wordstore, 25)          \
-    X(n, expr, wordstore, 27)
+    JOINED_TAKERS(X, n, expr, small)                                                                                   \
+    JOINED_TAKERS(X, n, expr, word)                                                                                    \
+    JOINED_STORING_TAKERS(X, n, expr, smallstore)                                                                      \
+    JOINED_STORING_TAKERS(X, n, expr, wordstore)
     if (!plan.IsBuiltFor(kDispatch)) {
         // Every opcode InterpStraightOps.inc holds (a missing or extra one does not compile).
 #define STRAIGHT_OPS(X)                                                                                                \
@@ -459,7 +463,7 @@ RunStatus RunLoop(InterpCallContext* work)
 #define JOINED_KIND_wordstore true, true
 #define OPERATION_THEN_FORM(n, kind, taker)                                                                            \
     InterpOperationThenForm(InterpFusedOperation(n), JOINED_KIND_##kind, InterpFusedOperation(taker))
-#define REGISTER_OPERATION_THEN(n, expr, kind, taker)                                                                  \
+#define REGISTER_OPERATION_THEN(n, expr, kind, taker, body)                                                            \
     operationThen[OPERATION_THEN_FORM(n, kind, taker)] = &&opthen_##n##_##kind##_##taker;
 #define REGISTER_OPERATION_THEN_FORMS(n, expr) JOINED_FORMS(REGISTER_OPERATION_THEN, n, expr)
         FUSED_BINARIES(REGISTER_OPERATION_THEN_FORMS)
@@ -1018,13 +1022,7 @@ RunStatus RunLoop(InterpCallContext* work)
         // A constant and the member after it that takes it, in one dispatch: the constant is
         // pushed as its own instruction would push it, then the member runs with ip and insn on
         // itself, so a branch it takes gives back the budget from where it stands.
-#define PUSH_SMALL_CONSTANT()                                                                                          \
-    do {                                                                                                               \
-        const std::uint32_t pushOp_ = word & 0xFFu;                                                                    \
-        const bool immediate_ = pushOp_ == 3;                                                                          \
-        const std::uint32_t small_ = immediate_ ? static_cast<std::uint32_t>(simm) : kFixedSmall[pushOp_ & 3u];        \
-        PUSH(small_, immediate_ ? tagByte : kTagInt);                                                                  \
-    } while (0)
+#define PUSH_SMALL_CONSTANT() PUSH(STEP_AT(insn).constant, STEP_AT(insn).constantTag)
 #define PUSH_WORD_CONSTANT()                                                                                           \
     do {                                                                                                               \
         const std::uint32_t v_ = *ip++;                                                                                \
@@ -1035,15 +1033,6 @@ RunStatus RunLoop(InterpCallContext* work)
         insn = ip;                                                                                                     \
         word = *ip++;                                                                                                  \
     } while (0)
-#define JOINED(n, body)                                                                                                \
-    small_##n : PUSH_SMALL_CONSTANT();                                                                                 \
-    TAKE_NEXT();                                                                                                       \
-    body;                                                                                                              \
-    NEXT();                                                                                                            \
-    word_##n : PUSH_WORD_CONSTANT();                                                                                   \
-    TAKE_NEXT();                                                                                                       \
-    body;                                                                                                              \
-    NEXT();
 // With the store, the body reads the code first and keeps the values in registers (see the
 // fused sequences below for why).
 #define JOINED_STORE_BODY(expr)                                                                                        \
@@ -1061,38 +1050,32 @@ RunStatus RunLoop(InterpCallContext* work)
         store_->tag = kTagInt;                                                                                         \
         --sp;                                                                                                          \
     } while (0)
-#define JOINED_STORING(n, expr)                                                                                        \
-    smallstore_##n : {                                                                                                 \
-        const bool immediate_ = (word & 0xFFu) == 3;                                                                   \
-        const std::uint32_t k_ = immediate_ ? static_cast<std::uint32_t>(simm) : kFixedSmall[word & 3u];               \
-        const std::uint32_t kTag_ = immediate_ ? tagByte : kTagInt;                                                    \
+// The joined forms by kind, on the constant (small ones come from its step).
+#define JOINED_BODY_small(body)                                                                                        \
+    PUSH_SMALL_CONSTANT();                                                                                             \
+    TAKE_NEXT();                                                                                                       \
+    body;
+#define JOINED_BODY_word(body)                                                                                         \
+    PUSH_WORD_CONSTANT();                                                                                              \
+    TAKE_NEXT();                                                                                                       \
+    body;
+#define JOINED_BODY_smallstore(expr)                                                                                   \
+    {                                                                                                                  \
+        const std::uint32_t k_ = STEP_AT(insn).constant;                                                               \
+        const std::uint32_t kTag_ = STEP_AT(insn).constantTag;                                                         \
         const std::uint32_t* const op_ = ip;                                                                           \
         JOINED_STORE_BODY(expr);                                                                                       \
-    }                                                                                                                  \
-    NEXT();                                                                                                            \
-    wordstore_##n : {                                                                                                  \
+    }
+#define JOINED_BODY_wordstore(expr)                                                                                    \
+    {                                                                                                                  \
         const std::uint32_t k_ = ip[0];                                                                                \
         const std::uint32_t kTag_ = tagByte;                                                                           \
         const std::uint32_t* const op_ = ip + 1;                                                                       \
         JOINED_STORE_BODY(expr);                                                                                       \
-    }                                                                                                                  \
-    NEXT();
-        JOINED(23, BIN32(Add(a, b)))
-        JOINED(25, BIN32(Sub(a, b)))
-        JOINED(27, BIN32(Mul(a, b)))
-        JOINED_STORING(23, Add(a, b))
-        JOINED_STORING(25, Sub(a, b))
-        JOINED_STORING(27, Mul(a, b))
-        JOINED(196, BR32(a == b))
-        JOINED(198, BR32(a != b))
-        JOINED(200, BR32(a < b))
-        JOINED(202, BR32(a > b))
-        JOINED(204, BR32(a <= b))
-        JOINED(206, BR32(a >= b))
-        JOINED(208, BR32(ua < ub))
-        JOINED(210, BR32(ua > ub))
-        JOINED(212, BR32(ua <= ub))
-        JOINED(214, BR32(ua >= ub))
+    }
+#define JOINED(n, expr, kind, taker, body) kind##_##taker : JOINED_BODY_##kind(body) NEXT();
+        JOINED_FORMS(JOINED, 0, 0)
+#undef JOINED
         // Fused sequences (InterpLoopPlan.h): the run forms of their instructions one after the
         // other, each with ip, insn and word on itself, so the stack and the slots see the same
         // writes in the same order as the instructions apart make; a local's slot comes from its
@@ -1123,11 +1106,8 @@ RunStatus RunLoop(InterpCallContext* work)
 // every value. The stack and the slots then see the reads and writes of the instructions apart
 // in their order, less the writes a later one of the same sequence overwrites unread.
 #define GATHER_SMALL()                                                                                                 \
-    const std::uint32_t constantWord_ = ip[0];                                                                         \
-    const bool immediate_ = (constantWord_ & 0xFFu) == 3;                                                              \
-    const std::uint32_t k_ = immediate_ ? static_cast<std::uint32_t>(static_cast<std::int16_t>(constantWord_ >> 16))  \
-                                        : kFixedSmall[constantWord_ & 3u];                                             \
-    const std::uint32_t kTag_ = immediate_ ? (constantWord_ >> 8) & 0xFFu : kTagInt;                                   \
+    const std::uint32_t k_ = STEP_AT(ip).constant;                                                                     \
+    const std::uint32_t kTag_ = STEP_AT(ip).constantTag;                                                               \
     const std::uint32_t* const op_ = ip + 1
 #define GATHER_WORD()                                                                                                  \
     const std::uint32_t k_ = ip[1];                                                                                    \
@@ -1229,11 +1209,12 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef LOCAL_THEN
 #undef START_FUSED
 #undef SLOT_HERE
-        // An operation and the joined constant form after it, in one dispatch.
-#define OPERATION_THEN(n, expr, kind, taker)                                                                           \
+        // An operation and the joined constant form after it, in one dispatch: the joined form's
+        // body follows the operation's own, so the operation's result stays in a register.
+#define OPERATION_THEN(n, expr, kind, taker, body)                                                                     \
     opthen_##n##_##kind##_##taker : BIN32(expr);                                                                       \
     TAKE_NEXT();                                                                                                       \
-    goto kind##_##taker;
+    JOINED_BODY_##kind(body) NEXT();
 #define OPERATION_THEN_FORMS(n, expr) JOINED_FORMS(OPERATION_THEN, n, expr)
         FUSED_BINARIES(OPERATION_THEN_FORMS)
 #undef OPERATION_THEN_FORMS
@@ -1242,8 +1223,12 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef FUSED_BRANCHES
 #undef FUSED_UNARIES
 #undef JOINED_FORMS
-#undef JOINED
-#undef JOINED_STORING
+#undef JOINED_TAKERS
+#undef JOINED_STORING_TAKERS
+#undef JOINED_BODY_small
+#undef JOINED_BODY_word
+#undef JOINED_BODY_smallstore
+#undef JOINED_BODY_wordstore
 #undef JOINED_STORE_BODY
 #undef TAKE_NEXT
 #undef PUSH_WORD_CONSTANT

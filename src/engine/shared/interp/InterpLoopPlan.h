@@ -12,7 +12,8 @@
 //  - whether the word starts a run, continues one, or is executed in the checked form,
 //  - for a run's first word its bounds, and for every member the count of members after it
 //    (a branch taken inside a run gives those back to the budget),
-//  - for a one-slot local load or store in a run, the slot it names.
+//  - for a one-slot local load or store in a run, the slot it names, and for a small constant
+//    inside a run the value and the tag it pushes.
 // Inside a run, frequent sequences (a local with a constant or a second local and the operation
 // taking them, the store after it) execute in one dispatch each: in a stack form every value goes
 // through memory once per instruction, so the dispatch count, not the work, sets the loop's pace.
@@ -116,7 +117,10 @@ struct InterpLoopStep {
     const void* label = nullptr;
     std::uint16_t rest = 0; // members after this one in its run
     std::uint8_t kind = Checked;
-    std::int8_t slot = 0; // inside a run, the frame slot a one-slot local load or store names
+    union {
+        std::int8_t slot = 0;     // inside a run, the frame slot a one-slot local load or store names
+        std::uint8_t constantTag; // a member pushing a small constant: the tag it pushes (`constant` the word)
+    };
     union {
         // A Start's bounds:
         struct {
@@ -137,6 +141,8 @@ struct InterpLoopStep {
         // The operand word of a call that ends a run: the enter it calls, in words from the
         // operand word (the call's own step may be its run's start and hold the bounds).
         std::int32_t callee;
+        // A member pushing a small constant (opcodes 3, 5, 7, 182): the word it pushes.
+        std::uint32_t constant;
     };
 };
 static_assert(sizeof(InterpLoopStep) == 16, "one step per code word stays small");
