@@ -905,12 +905,13 @@ RunStatus RunLoop(InterpCallContext* work)
         word = *ip++;                                                                                                  \
         goto* STEP_AT(insn).label;                                                                                     \
     } while (0)
-// A branch back to its own run's start with the stack as the start found it skips the start's
-// checks, which still hold, and pays only the budget.
+// A branch back to its own run's start with the stack as the start found it (or to a start
+// whose checks its run took over) skips the start's checks, which still hold, and pays only the
+// budget. A branch that starts its run holds the run's bounds in its step, not such a form.
 #undef JUMP_BY
 #define JUMP_BY(offset)                                                                                                \
     do {                                                                                                               \
-        const std::int32_t loopBody_ = STEP_AT(insn).loopBody;                                                         \
+        const std::int32_t loopBody_ = STEP_AT(insn).kind == InterpLoopStep::Member ? STEP_AT(insn).loopBody : 0;      \
         allowance += STEP_AT(insn).rest;                                                                               \
         ip += (offset) >> 2; /* a whole number of words: the plan checked it */                                        \
         if (loopBody_ != 0 && allowance > STEP_AT(ip).rest) {                                                          \
@@ -931,7 +932,7 @@ RunStatus RunLoop(InterpCallContext* work)
 #else
 #define RUN_FITS()                                                                                                     \
     (allowance > STEP_AT(insn).rest && sp >= stackBase + STEP_AT(insn).below &&                                        \
-     sp + STEP_AT(insn).above <= stackEnd && fp + STEP_AT(insn).lowSlot >= stackBase &&                                 \
+     sp + STEP_AT(insn).above <= stackEnd && fp + STEP_AT(insn).lowSlot >= stackBase &&                                \
      fp + STEP_AT(insn).highSlot <= stackEnd)
 #endif
 // The stack an entry of a planned call needs (InterpLoopPlan.cpp): values below, room above.

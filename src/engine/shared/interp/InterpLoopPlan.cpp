@@ -54,7 +54,6 @@ bool IsReturn(std::uint32_t op) noexcept
 {
     return op >= 17 && op <= 19;
 }
-constexpr std::uint32_t kIntTag = 2;
 constexpr std::uint32_t kCallOp = 22;
 constexpr std::uint32_t kEnterOp = 16;
 
@@ -405,7 +404,8 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
                     const bool immediate = op == 3;
                     step.constant = immediate ? static_cast<std::uint32_t>(static_cast<std::int16_t>(word >> 16))
                                               : (op == 5 ? 0u : (op == 7 ? 1u : 0xFFFFFFFFu));
-                    step.constantTag = static_cast<std::uint8_t>(immediate ? (word >> 8) & 0xFFu : kIntTag);
+                    const auto tag = immediate ? (word >> 8) & 0xFFu : static_cast<std::uint32_t>(InterpTag::Int);
+                    step.constantTag = static_cast<std::uint8_t>(tag);
                 }
                 step.kind = InterpLoopStep::Member;
                 step.label = inRun;

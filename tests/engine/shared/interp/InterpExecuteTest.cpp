@@ -1292,6 +1292,32 @@ TEST_F(InterpCalls, aLoopCallingAFunctionAtTheStacksEndFailsOnThePushApartDoes)
     EXPECT_GE(planned.depth, InterpStackBlock::kValueSlots - 2u);
 }
 
+// A branch that starts a run (at a jump target, after a call) and is taken jumps by its own
+// offset: its step holds the run's bounds, not a form to go on in.
+TEST_F(InterpCalls, aTakenBranchStartingARunJumpsByItsOffset)
+{
+    auto onBranch = as.NewLabel();
+    auto equal = as.NewLabel();
+    auto zero = as.NewLabel();
+    const std::uint32_t f = as.Here();
+    as.Enter(0, 0).Op(5).Op(17); // f() = 0
+    const std::uint32_t atTarget = as.Here();
+    as.Enter(0, 0).Op(7).Op(7).Jump(86, onBranch);
+    as.Bind(onBranch);
+    as.Jump(198, equal).Op(7).Op(7).Op(23).Op(17); // taken: 1 == 1
+    as.Bind(equal);
+    as.Op(3, 42, 2).Op(17);
+    const std::uint32_t afterCall = as.Here();
+    as.Enter(0, 0).CallCode(f).Jump(84, zero).Op(7).Op(7).Op(23).Op(17); // taken: f() is 0
+    as.Bind(zero);
+    as.Op(3, 43, 2).Op(17);
+    Start();
+    ASSERT_EQ(Run(atTarget), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 42);
+    ASSERT_EQ(Run(afterCall), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 43);
+}
+
 // Calls and returns through 500 nested frames give every value back, and the frame that would
 // take the last record fails on its call.
 TEST_F(InterpCalls, deepRecursionReturnsThroughEveryFrame)
