@@ -886,9 +886,12 @@ RunStatus RunLoop(InterpCallContext* work)
 
         op_invalid: FAIL(); // 192-195, 224-255 and the padding after the code
 
-        // The checked forms of the instructions that may stand in a run continue on the opcode.
+        // The checked forms of the instructions that may stand in a run continue on the opcode;
+        // a conditional branch not taken continues through the plan, as a taken one does, since
+        // a branch never starts a run and the run after it is entered there.
 #undef NEXT
 #define NEXT() CHECKED_NEXT()
+#define BRANCH_NEXT() PLANNED_NEXT()
 #define L(n) op_##n
 #include "engine/shared/interp/InterpStraightOps.inc"
 #undef L
@@ -907,11 +910,11 @@ RunStatus RunLoop(InterpCallContext* work)
     } while (0)
 // A branch back to its own run's start with the stack as the start found it (or to a start
 // whose checks its run took over) skips the start's checks, which still hold, and pays only the
-// budget. A branch that starts its run holds the run's bounds in its step, not such a form.
+// budget. Branches are members, never starts: a start's step holds its run's bounds instead.
 #undef JUMP_BY
 #define JUMP_BY(offset)                                                                                                \
     do {                                                                                                               \
-        const std::int32_t loopBody_ = STEP_AT(insn).kind == InterpLoopStep::Member ? STEP_AT(insn).loopBody : 0;      \
+        const std::int32_t loopBody_ = STEP_AT(insn).loopBody;                                                         \
         allowance += STEP_AT(insn).rest;                                                                               \
         ip += (offset) >> 2; /* a whole number of words: the plan checked it */                                        \
         if (loopBody_ != 0 && allowance > STEP_AT(ip).rest) {                                                          \
@@ -954,6 +957,8 @@ RunStatus RunLoop(InterpCallContext* work)
         goto run_##n;                                                                                                  \
     }                                                                                                                  \
     run_##n
+#undef BRANCH_NEXT
+#define BRANCH_NEXT() NEXT()
 #include "engine/shared/interp/InterpStraightOps.inc"
 #undef L
         // An operation whose result the next member stores into a local.
@@ -1289,6 +1294,7 @@ leave:
 #undef POP_SLOT
 #undef POP_SLOT2
 #undef THEN_STORE_LOCAL
+#undef BRANCH_NEXT
 
 } // namespace interp_loop_detail
 

@@ -473,7 +473,9 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
             }
             first = i;
             bounds = Bounds{};
-            open = bounds.Add(insn.effect);
+            // A branch never starts a run: a taken one goes on in the form its step names for the
+            // run it jumps to, and a start's step holds its own run's bounds instead.
+            open = !insn.effect.branch && bounds.Add(insn.effect);
             if (!open) {
                 continue;
             }

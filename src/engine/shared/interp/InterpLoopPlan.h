@@ -22,9 +22,9 @@
 // results the return takes, and its budget the instruction after the call's enter or at the
 // return's site; what the frames hold (a free frame record, a caller to return to) the forms
 // still check, on the same instruction as apart.
-// Runs never hold a jump target except at their start, so only their first instruction can be
-// reached other than by falling through. The plan never changes the code; it is thrown away
-// whenever the code is built again.
+// A branch never starts a run (it stands apart there). Runs never hold a jump target except at
+// their start, so only their first instruction can be reached other than by falling through.
+// The plan never changes the code; it is thrown away whenever the code is built again.
 #pragma once
 
 #include <cstdint>
