@@ -38,8 +38,6 @@ namespace interp_loop_detail {
 
 constexpr std::uint32_t kScriptStringType = 225;
 constexpr std::uint32_t kUnsetWord = 0xCDCDCDCDu;
-// The constants opcodes 5, 182 and 7 push, by the opcode's low two bits (1, 2 and 3).
-constexpr std::uint32_t kFixedSmall[4] = {0u, 0u, 0xFFFFFFFFu, 1u};
 constexpr std::uint32_t kTagHandle = 1, kTagInt = 2, kTagFloat = 3, kTagInt64 = 130, kTagDouble = 131, kTagTime = 195;
 
 using interp_arith::Add;
@@ -124,8 +122,11 @@ RunStatus RunLoop(InterpCallContext* work)
     } while (0)
 #ifdef QORIN_INTERP_UNCHECKED
 #define CHECK(cond) ((void)0)
+#define FRAME_CHECK(cond) ((void)0)
 #else
 #define CHECK(cond) REQUIRE(cond)
+// The checks a run's bounds do not cover (what the frames hold): made in every form.
+#define FRAME_CHECK(cond) REQUIRE(cond)
 #endif
 #define NEED(n) CHECK(stackEnd - sp >= (n))
 #define HAVE(n) CHECK(sp - stackBase >= (n))
@@ -257,6 +258,28 @@ RunStatus RunLoop(InterpCallContext* work)
         ip = target_;                                                                                                  \
     } while (0)
 
+// Returns `results` values from the running frame to its caller, and finishes the run when the
+// caller is the bottom record; ip then stands on the caller's next instruction.
+#define RETURN_FROM_FRAME(results)                                                                                     \
+    do {                                                                                                               \
+        InterpValue* const to_ = fp - rec->argumentBytes / 8;                                                          \
+        FRAME_CHECK(to_ >= stackBase && to_ + (results) <= stackEnd);                                                  \
+        const InterpValue* const from_ = sp - (results);                                                               \
+        for (std::uint32_t i_ = 0; i_ != (results); ++i_) {                                                            \
+            CopySlot(to_[i_], from_[i_]);                                                                              \
+        }                                                                                                              \
+        sp = to_ + (results);                                                                                          \
+        REQUIRE(rec > bottomRecord);                                                                                   \
+        --rec;                                                                                                         \
+        fp = rec->fp;                                                                                                  \
+        ip = rec->savedIp;                                                                                             \
+        if (rec == bottomRecord) {                                                                                     \
+            status = RunStatus::Finished;                                                                              \
+            goto leave;                                                                                                \
+        }                                                                                                              \
+        REQUIRE(ip != nullptr);                                                                                        \
+    } while (0)
+
     static const void* const kDispatch[256] = {
         &&op_0, &&op_1, &&op_2, &&op_3, &&op_4, &&op_5, &&op_6, &&op_7,
         &&op_8, &&op_9, &&op_10, &&op_11, &&op_12, &&op_13, &&op_14, &&op_15,
@@ -339,16 +362,22 @@ RunStatus RunLoop(InterpCallContext* work)
     X(212, ua <= ub)                                                                                                   \
     X(214, ua >= ub)
 #define FUSED_UNARIES(X) X(35, +) X(37, -)
-// Every joined constant form, for each operation that may run before it.
+// Every joined constant form (a constant of a kind, then the member taking it, and for the
+// storing kinds the store after that), with the taker's body; for each operation that may run
+// before it.
+#define JOINED_TAKERS(X, n, expr, kind)                                                                                \
+    X(n, expr, kind, 23, BIN32(Add(a, b))) X(n, expr, kind, 25, BIN32(Sub(a, b)))                                      \
+    X(n, expr, kind, 27, BIN32(Mul(a, b))) X(n, expr, kind, 196, BR32(a == b)) X(n, expr, kind, 198, BR32(a != b))     \
+    X(n, expr, kind, 200, BR32(a < b)) X(n, expr, kind, 202, BR32(a > b)) X(n, expr, kind, 204, BR32(a <= b))          \
+    X(n, expr, kind, 206, BR32(a >= b)) X(n, expr, kind, 208, BR32(ua < ub)) X(n, expr, kind, 210, BR32(ua > ub))      \
+    X(n, expr, kind, 212, BR32(ua <= ub)) X(n, expr, kind, 214, BR32(ua >= ub))
+#define JOINED_STORING_TAKERS(X, n, expr, kind)                                                                        \
+    X(n, expr, kind, 23, Add(a, b)) X(n, expr, kind, 25, Sub(a, b)) X(n, expr, kind, 27, Mul(a, b))
 #define JOINED_FORMS(X, n, expr)                                                                                       \
-    X(n, expr, small, 23) X(n, expr, small, 25) X(n, expr, small, 27) X(n, expr, small, 196) X(n, expr, small, 198)    \
-    X(n, expr, small, 200) X(n, expr, small, 202) X(n, expr, small, 204) X(n, expr, small, 206)                        \
-    X(n, expr, small, 208) X(n, expr, small, 210) X(n, expr, small, 212) X(n, expr, small, 214)                        \
-    X(n, expr, word, 23) X(n, expr, word, 25) X(n, expr, word, 27) X(n, expr, word, 196) X(n, expr, word, 198)         \
-    X(n, expr, word, 200) X(n, expr, word, 202) X(n, expr, word, 204) X(n, expr, word, 206) X(n, expr, word, 208)      \
-    X(n, expr, word, 210) X(n, expr, word, 212) X(n, expr, word, 214) X(n, expr, smallstore, 23)                       \
-    X(n, expr, smallstore, 25) X(n, expr, smallstore, 27) X(n, expr, wordstore, 23) X(n, expr, wordstore, 25)          \
-    X(n, expr, wordstore, 27)
+    JOINED_TAKERS(X, n, expr, small)                                                                                   \
+    JOINED_TAKERS(X, n, expr, word)                                                                                    \
+    JOINED_STORING_TAKERS(X, n, expr, smallstore)                                                                      \
+    JOINED_STORING_TAKERS(X, n, expr, wordstore)
     if (!plan.IsBuiltFor(kDispatch)) {
         // Every opcode InterpStraightOps.inc holds (a missing or extra one does not compile).
 #define STRAIGHT_OPS(X)                                                                                                \
@@ -434,7 +463,7 @@ RunStatus RunLoop(InterpCallContext* work)
 #define JOINED_KIND_wordstore true, true
 #define OPERATION_THEN_FORM(n, kind, taker)                                                                            \
     InterpOperationThenForm(InterpFusedOperation(n), JOINED_KIND_##kind, InterpFusedOperation(taker))
-#define REGISTER_OPERATION_THEN(n, expr, kind, taker)                                                                  \
+#define REGISTER_OPERATION_THEN(n, expr, kind, taker, body)                                                            \
     operationThen[OPERATION_THEN_FORM(n, kind, taker)] = &&opthen_##n##_##kind##_##taker;
 #define REGISTER_OPERATION_THEN_FORMS(n, expr) JOINED_FORMS(REGISTER_OPERATION_THEN, n, expr)
         FUSED_BINARIES(REGISTER_OPERATION_THEN_FORMS)
@@ -449,24 +478,32 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef FUSE_BRANCH
 #undef FUSE_UNARY
 #undef FUSE
+        const void* const returns[3] = {&&return_17, &&return_18, &&return_19};
+        const void* const startReturns[3] = {&&startreturn_17, &&startreturn_18, &&startreturn_19};
         plan.Build(codeBegin, static_cast<std::uint32_t>(codeEnd - codeBegin), program->PaddedWords(),
                    InterpLoopLabels{kDispatch, inRun, inRunStoring, startRun, startRunStoring, smallThen,
                                     smallThenStoring, wordThen, wordThenStoring, fused, startFused, localFused,
-                                    startLocalFused, operationThen});
+                                    startLocalFused, operationThen, &&call_22, &&startcall_22, returns,
+                                    startReturns},
+                   links, linkCount);
     }
     // The step of a code word, from its address: steps are four times the size of a word.
     const std::uintptr_t stepBias = reinterpret_cast<std::uintptr_t>(plan.Steps()) -
                                     reinterpret_cast<std::uintptr_t>(codeBegin) * 4;
     const std::uintptr_t planBytes = std::uintptr_t{plan.StepCount()} * 4;
 #define STEP_AT(p) (*reinterpret_cast<const InterpLoopStep*>(stepBias + reinterpret_cast<std::uintptr_t>(p) * 4))
-#define PLANNED_NEXT()                                                                                                 \
+#define PLANNED_DISPATCH()                                                                                             \
     do {                                                                                                               \
-        FETCH_PAID();                                                                                                  \
         if (reinterpret_cast<std::uintptr_t>(insn) - reinterpret_cast<std::uintptr_t>(codeBegin) >= planBytes ||       \
             STEP_AT(insn).kind == InterpLoopStep::Member) {                                                            \
             goto* kDispatch[word & 0xFFu];                                                                             \
         }                                                                                                              \
         goto* STEP_AT(insn).label;                                                                                     \
+    } while (0)
+#define PLANNED_NEXT()                                                                                                 \
+    do {                                                                                                               \
+        FETCH_PAID();                                                                                                  \
+        PLANNED_DISPATCH();                                                                                            \
     } while (0)
 #define NEXT() CHECKED_NEXT()
 #define imm (word >> 16)
@@ -542,22 +579,7 @@ RunStatus RunLoop(InterpCallContext* work)
             const std::uint32_t op = word & 0xFFu;
             const std::uint32_t results = op == 17 ? 1u : (op == 18 ? 2u : 0u);
             HAVE(static_cast<std::ptrdiff_t>(results));
-            InterpValue* to = fp - rec->argumentBytes / 8;
-            CHECK(to >= stackBase && to + results <= stackEnd);
-            InterpValue* from = sp - results;
-            for (std::uint32_t i = 0; i < results; ++i) {
-                CopySlot(to[i], from[i]);
-            }
-            sp = to + results;
-            REQUIRE(rec > bottomRecord);
-            --rec;
-            fp = rec->fp;
-            ip = rec->savedIp;
-            if (rec == bottomRecord) {
-                status = RunStatus::Finished;
-                goto leave;
-            }
-            REQUIRE(ip != nullptr);
+            RETURN_FROM_FRAME(results);
             PLANNED_NEXT();
         }
         op_20: {
@@ -864,9 +886,12 @@ RunStatus RunLoop(InterpCallContext* work)
 
         op_invalid: FAIL(); // 192-195, 224-255 and the padding after the code
 
-        // The checked forms of the instructions that may stand in a run continue on the opcode.
+        // The checked forms of the instructions that may stand in a run continue on the opcode;
+        // a conditional branch not taken continues through the plan, as a taken one does, since
+        // a branch never starts a run and the run after it is entered there.
 #undef NEXT
 #define NEXT() CHECKED_NEXT()
+#define BRANCH_NEXT() PLANNED_NEXT()
 #define L(n) op_##n
 #include "engine/shared/interp/InterpStraightOps.inc"
 #undef L
@@ -883,8 +908,9 @@ RunStatus RunLoop(InterpCallContext* work)
         word = *ip++;                                                                                                  \
         goto* STEP_AT(insn).label;                                                                                     \
     } while (0)
-// A branch back to its own run's start with the stack as the start found it skips the start's
-// checks, which still hold, and pays only the budget.
+// A branch back to its own run's start with the stack as the start found it (or to a start
+// whose checks its run took over) skips the start's checks, which still hold, and pays only the
+// budget. Branches are members, never starts: a start's step holds its run's bounds instead.
 #undef JUMP_BY
 #define JUMP_BY(offset)                                                                                                \
     do {                                                                                                               \
@@ -908,9 +934,15 @@ RunStatus RunLoop(InterpCallContext* work)
 #define RUN_FITS() (allowance > STEP_AT(insn).rest)
 #else
 #define RUN_FITS()                                                                                                     \
-    (allowance > STEP_AT(insn).rest && sp - stackBase >= STEP_AT(insn).below &&                                        \
-     stackEnd - sp >= STEP_AT(insn).above && fp + STEP_AT(insn).lowSlot >= stackBase &&                                \
+    (allowance > STEP_AT(insn).rest && sp >= stackBase + STEP_AT(insn).below &&                                        \
+     sp + STEP_AT(insn).above <= stackEnd && fp + STEP_AT(insn).lowSlot >= stackBase &&                                \
      fp + STEP_AT(insn).highSlot <= stackEnd)
+#endif
+// The stack an entry of a planned call needs (InterpLoopPlan.cpp): values below, room above.
+#ifdef QORIN_INTERP_UNCHECKED
+#define ENTRY_FITS(entry) true
+#else
+#define ENTRY_FITS(entry) (sp >= stackBase + (entry).below && sp + (entry).above <= stackEnd)
 #endif
 #define START_RUN(n)                                                                                                   \
     do {                                                                                                               \
@@ -925,10 +957,56 @@ RunStatus RunLoop(InterpCallContext* work)
         goto run_##n;                                                                                                  \
     }                                                                                                                  \
     run_##n
+#undef BRANCH_NEXT
+#define BRANCH_NEXT() NEXT()
 #include "engine/shared/interp/InterpStraightOps.inc"
 #undef L
         // An operation whose result the next member stores into a local.
 #define STORE_NEXT() CopySlot(fp[static_cast<std::int32_t>(*ip++ & 0xFFu) - 171], *--sp)
+        // A call ending a run, with the enter it calls (the run paid for the enter). The entry's
+        // checks hold for the enter, and for the run after it where the plan could take those
+        // over: the call then goes on in that run's form past its checks. A full frame-record
+        // stack, or a stack the entry does not fit, leaves the call to its checked form, which
+        // fails where the instructions apart fail.
+        startcall_22: START_RUN(22);
+        call_22: {
+            const std::uint32_t* const enter_ = ip + STEP_AT(ip).callee;
+            if (rec >= lastRecord || !ENTRY_FITS(STEP_AT(enter_))) goto op_22;
+            const std::uint32_t frame_ = enter_[1];
+            const std::uint32_t locals_ = (frame_ & 0xFFFFu) / 8;
+            rec->savedIp = ip + 1;
+            ++rec;
+            rec->savedIp = enter_;
+            rec->fp = sp;
+            rec->argumentBytes = frame_ >> 16;
+            fp = sp;
+            for (std::uint32_t i = 0; i < locals_; ++i) {
+                sp[i] = {kUnsetWord, kUnsetWord};
+            }
+            sp += locals_;
+            // The instruction after the enter starts a run or stands apart (the plan made sure).
+            ip = enter_ + 2;
+            const std::int32_t entered_ = STEP_AT(enter_ + 1).loopBody;
+            if (entered_ != 0 && allowance > std::uint64_t{STEP_AT(ip).rest} + 1) {
+                allowance -= std::uint64_t{STEP_AT(ip).rest} + 2;
+                insn = ip;
+                word = *ip++;
+                goto* static_cast<const void*>(static_cast<const char*>(kDispatch[0]) + entered_);
+            }
+            FETCH_PAID();
+            goto* STEP_AT(insn).label;
+        }
+        // A return ending a run: the run paid for the instruction at the return's site.
+#define RETURN_IN_RUN(n, results)                                                                                      \
+    startreturn_##n : START_RUN(n);                                                                                    \
+    return_##n : RETURN_FROM_FRAME(results);                                                                           \
+    insn = ip;                                                                                                         \
+    word = *ip++;                                                                                                      \
+    PLANNED_DISPATCH();
+        RETURN_IN_RUN(17, 1u)
+        RETURN_IN_RUN(18, 2u)
+        RETURN_IN_RUN(19, 0u)
+#undef RETURN_IN_RUN
         startstore_23: START_RUN(23);
         store_23: BIN32(Add(a, b)); STORE_NEXT(); NEXT();
         startstore_25: START_RUN(25);
@@ -950,13 +1028,7 @@ RunStatus RunLoop(InterpCallContext* work)
         // A constant and the member after it that takes it, in one dispatch: the constant is
         // pushed as its own instruction would push it, then the member runs with ip and insn on
         // itself, so a branch it takes gives back the budget from where it stands.
-#define PUSH_SMALL_CONSTANT()                                                                                          \
-    do {                                                                                                               \
-        const std::uint32_t pushOp_ = word & 0xFFu;                                                                    \
-        const bool immediate_ = pushOp_ == 3;                                                                          \
-        const std::uint32_t small_ = immediate_ ? static_cast<std::uint32_t>(simm) : kFixedSmall[pushOp_ & 3u];        \
-        PUSH(small_, immediate_ ? tagByte : kTagInt);                                                                  \
-    } while (0)
+#define PUSH_SMALL_CONSTANT() PUSH(STEP_AT(insn).constant, STEP_AT(insn).constantTag)
 #define PUSH_WORD_CONSTANT()                                                                                           \
     do {                                                                                                               \
         const std::uint32_t v_ = *ip++;                                                                                \
@@ -967,15 +1039,6 @@ RunStatus RunLoop(InterpCallContext* work)
         insn = ip;                                                                                                     \
         word = *ip++;                                                                                                  \
     } while (0)
-#define JOINED(n, body)                                                                                                \
-    small_##n : PUSH_SMALL_CONSTANT();                                                                                 \
-    TAKE_NEXT();                                                                                                       \
-    body;                                                                                                              \
-    NEXT();                                                                                                            \
-    word_##n : PUSH_WORD_CONSTANT();                                                                                   \
-    TAKE_NEXT();                                                                                                       \
-    body;                                                                                                              \
-    NEXT();
 // With the store, the body reads the code first and keeps the values in registers (see the
 // fused sequences below for why).
 #define JOINED_STORE_BODY(expr)                                                                                        \
@@ -993,38 +1056,32 @@ RunStatus RunLoop(InterpCallContext* work)
         store_->tag = kTagInt;                                                                                         \
         --sp;                                                                                                          \
     } while (0)
-#define JOINED_STORING(n, expr)                                                                                        \
-    smallstore_##n : {                                                                                                 \
-        const bool immediate_ = (word & 0xFFu) == 3;                                                                   \
-        const std::uint32_t k_ = immediate_ ? static_cast<std::uint32_t>(simm) : kFixedSmall[word & 3u];               \
-        const std::uint32_t kTag_ = immediate_ ? tagByte : kTagInt;                                                    \
+// The joined forms by kind, on the constant (small ones come from its step).
+#define JOINED_BODY_small(body)                                                                                        \
+    PUSH_SMALL_CONSTANT();                                                                                             \
+    TAKE_NEXT();                                                                                                       \
+    body;
+#define JOINED_BODY_word(body)                                                                                         \
+    PUSH_WORD_CONSTANT();                                                                                              \
+    TAKE_NEXT();                                                                                                       \
+    body;
+#define JOINED_BODY_smallstore(expr)                                                                                   \
+    {                                                                                                                  \
+        const std::uint32_t k_ = STEP_AT(insn).constant;                                                               \
+        const std::uint32_t kTag_ = STEP_AT(insn).constantTag;                                                         \
         const std::uint32_t* const op_ = ip;                                                                           \
         JOINED_STORE_BODY(expr);                                                                                       \
-    }                                                                                                                  \
-    NEXT();                                                                                                            \
-    wordstore_##n : {                                                                                                  \
+    }
+#define JOINED_BODY_wordstore(expr)                                                                                    \
+    {                                                                                                                  \
         const std::uint32_t k_ = ip[0];                                                                                \
         const std::uint32_t kTag_ = tagByte;                                                                           \
         const std::uint32_t* const op_ = ip + 1;                                                                       \
         JOINED_STORE_BODY(expr);                                                                                       \
-    }                                                                                                                  \
-    NEXT();
-        JOINED(23, BIN32(Add(a, b)))
-        JOINED(25, BIN32(Sub(a, b)))
-        JOINED(27, BIN32(Mul(a, b)))
-        JOINED_STORING(23, Add(a, b))
-        JOINED_STORING(25, Sub(a, b))
-        JOINED_STORING(27, Mul(a, b))
-        JOINED(196, BR32(a == b))
-        JOINED(198, BR32(a != b))
-        JOINED(200, BR32(a < b))
-        JOINED(202, BR32(a > b))
-        JOINED(204, BR32(a <= b))
-        JOINED(206, BR32(a >= b))
-        JOINED(208, BR32(ua < ub))
-        JOINED(210, BR32(ua > ub))
-        JOINED(212, BR32(ua <= ub))
-        JOINED(214, BR32(ua >= ub))
+    }
+#define JOINED(n, expr, kind, taker, body) kind##_##taker : JOINED_BODY_##kind(body) NEXT();
+        JOINED_FORMS(JOINED, 0, 0)
+#undef JOINED
         // Fused sequences (InterpLoopPlan.h): the run forms of their instructions one after the
         // other, each with ip, insn and word on itself, so the stack and the slots see the same
         // writes in the same order as the instructions apart make; a local's slot comes from its
@@ -1055,11 +1112,8 @@ RunStatus RunLoop(InterpCallContext* work)
 // every value. The stack and the slots then see the reads and writes of the instructions apart
 // in their order, less the writes a later one of the same sequence overwrites unread.
 #define GATHER_SMALL()                                                                                                 \
-    const std::uint32_t constantWord_ = ip[0];                                                                         \
-    const bool immediate_ = (constantWord_ & 0xFFu) == 3;                                                              \
-    const std::uint32_t k_ = immediate_ ? static_cast<std::uint32_t>(static_cast<std::int16_t>(constantWord_ >> 16))  \
-                                        : kFixedSmall[constantWord_ & 3u];                                             \
-    const std::uint32_t kTag_ = immediate_ ? (constantWord_ >> 8) & 0xFFu : kTagInt;                                   \
+    const std::uint32_t k_ = STEP_AT(ip).constant;                                                                     \
+    const std::uint32_t kTag_ = STEP_AT(ip).constantTag;                                                               \
     const std::uint32_t* const op_ = ip + 1
 #define GATHER_WORD()                                                                                                  \
     const std::uint32_t k_ = ip[1];                                                                                    \
@@ -1161,11 +1215,12 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef LOCAL_THEN
 #undef START_FUSED
 #undef SLOT_HERE
-        // An operation and the joined constant form after it, in one dispatch.
-#define OPERATION_THEN(n, expr, kind, taker)                                                                           \
+        // An operation and the joined constant form after it, in one dispatch: the joined form's
+        // body follows the operation's own, so the operation's result stays in a register.
+#define OPERATION_THEN(n, expr, kind, taker, body)                                                                     \
     opthen_##n##_##kind##_##taker : BIN32(expr);                                                                       \
     TAKE_NEXT();                                                                                                       \
-    goto kind##_##taker;
+    JOINED_BODY_##kind(body) NEXT();
 #define OPERATION_THEN_FORMS(n, expr) JOINED_FORMS(OPERATION_THEN, n, expr)
         FUSED_BINARIES(OPERATION_THEN_FORMS)
 #undef OPERATION_THEN_FORMS
@@ -1174,14 +1229,19 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef FUSED_BRANCHES
 #undef FUSED_UNARIES
 #undef JOINED_FORMS
-#undef JOINED
-#undef JOINED_STORING
+#undef JOINED_TAKERS
+#undef JOINED_STORING_TAKERS
+#undef JOINED_BODY_small
+#undef JOINED_BODY_word
+#undef JOINED_BODY_smallstore
+#undef JOINED_BODY_wordstore
 #undef JOINED_STORE_BODY
 #undef TAKE_NEXT
 #undef PUSH_WORD_CONSTANT
 #undef PUSH_SMALL_CONSTANT
 #undef STORE_NEXT
 #undef START_RUN
+#undef ENTRY_FITS
 #undef RUN_FITS
     }
     NEXT();
@@ -1222,6 +1282,9 @@ leave:
 #undef CHECKED_NEXT
 #undef FETCH_PAID
 #undef PLANNED_NEXT
+#undef PLANNED_DISPATCH
+#undef RETURN_FROM_FRAME
+#undef FRAME_CHECK
 #undef STEP_AT
 #undef imm
 #undef simm
@@ -1231,6 +1294,7 @@ leave:
 #undef POP_SLOT
 #undef POP_SLOT2
 #undef THEN_STORE_LOCAL
+#undef BRANCH_NEXT
 
 } // namespace interp_loop_detail
 

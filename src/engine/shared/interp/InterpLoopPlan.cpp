@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/serialize/ScriptImage.h"
+#include "engine/shared/interp/ScriptProgram.h"
 
 namespace {
 
@@ -49,6 +50,12 @@ bool IsSmallConstant(std::uint32_t op) noexcept
 {
     return op == 3 || op == 5 || op == 7 || op == 182;
 }
+bool IsReturn(std::uint32_t op) noexcept
+{
+    return op >= 17 && op <= 19;
+}
+constexpr std::uint32_t kCallOp = 22;
+constexpr std::uint32_t kEnterOp = 16;
 
 } // namespace
 
@@ -171,7 +178,7 @@ bool InterpDescribeStraight(std::uint32_t word, InterpStraightEffect& e) noexcep
 }
 
 void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, std::uint32_t words,
-                           const InterpLoopLabels& labels)
+                           const InterpLoopLabels& labels, const LinkedOperand* links, std::uint32_t linkCount)
 {
     m_owner = labels.checked;
     m_steps.assign(words, InterpLoopStep{});
@@ -215,6 +222,51 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
         at = static_cast<std::uint32_t>(std::min<std::uint64_t>(next, codeWords));
     }
 
+    // Calls and returns that may end a run. A call qualifies when its operand leads to an enter
+    // that the instructions from the first word reach as one of theirs, with a frame a step can
+    // describe: the enter's frame word is then code, and the instruction after the enter follows
+    // something that is no member of a run, so it starts a run or stands apart. The call checks
+    // what the enter needs itself (the callee's entry, below), so it adds nothing to the bounds.
+    std::vector<bool> starts(codeWords, false);
+    for (const Insn& insn : insns) {
+        starts[insn.at] = true;
+    }
+    std::vector<std::uint32_t> callees(codeWords, 0);
+    const bool calls = labels.call != nullptr && labels.startCall != nullptr && links != nullptr;
+    const bool returns = labels.returns != nullptr && labels.startReturns != nullptr;
+    for (Insn& insn : insns) {
+        const std::uint32_t op = code[insn.at] & 0xFFu;
+        if (returns && IsReturn(op) && labels.returns[op - 17] != nullptr && labels.startReturns[op - 17] != nullptr) {
+            insn.straight = true;
+            insn.effect = Stack(op == 17 ? 1 : (op == 18 ? 2 : 0), 0, 0);
+            insn.effect.unconditional = true;
+            continue;
+        }
+        if (!calls || op != kCallOp || insn.at + 2 > codeWords || code[insn.at + 1] >= linkCount) {
+            continue;
+        }
+        const std::uint32_t* const callee = links[code[insn.at + 1]].code;
+        if (callee == nullptr || callee < code || callee >= code + codeWords) {
+            continue;
+        }
+        const auto enter = static_cast<std::uint32_t>(callee - code);
+        if (!starts[enter] || (code[enter] & 0xFFu) != kEnterOp || enter + 2 > codeWords) {
+            continue;
+        }
+        const std::uint32_t frame = code[enter + 1];
+        if ((frame >> 16) / 8 > 0xFF || (frame & 0xFFFFu) / 8 > 0xFF) {
+            continue;
+        }
+        insn.straight = true;
+        insn.effect = Stack(0, 0, 0);
+        insn.effect.unconditional = true;
+        callees[insn.at] = enter;
+    }
+    auto endsRun = [&](std::size_t i) {
+        const std::uint32_t op = code[insns[i].at] & 0xFFu;
+        return insns[i].straight && (op == kCallOp || IsReturn(op));
+    };
+
     // Cut the straight stretches into runs: a run starts after anything else, at a jump target,
     // after an unconditional jump and where its bounds would no longer fit a step.
     struct Bounds {
@@ -228,9 +280,27 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
                 high = std::max(high, e.slot + e.slotWidth);
             }
             depth += e.delta;
-            return below <= 0xFF && above <= 0xFF && low >= -128 && high <= 127;
+            return Fits();
         }
+        // Takes over the checks of another run that starts `shift` slots above this one's start
+        // with the same frame.
+        bool Cover(const Bounds& other, std::int32_t shift)
+        {
+            below = std::max(below, other.below - shift);
+            above = std::max(above, shift + other.above);
+            low = std::min(low, other.low);
+            high = std::max(high, other.high);
+            return Fits();
+        }
+        bool Fits() const { return below <= 0xFF && above <= 0xFF && low >= -128 && high <= 127; }
     };
+    // The runs made, in order.
+    struct Run {
+        std::size_t first, end;
+        Bounds bounds;
+        const void* body; // the form of its first instruction past its checks
+    };
+    std::vector<Run> runs;
     // A member pushing a constant that the next member takes runs both (and a store after them)
     // in one dispatch. The next member is never a jump target, so nothing reaches it alone.
     auto opAt = [&](std::size_t i) { return code[insns[i].at] & 0xFFu; };
@@ -299,8 +369,9 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
     auto close = [&](std::size_t first, std::size_t end, const Bounds& bounds) {
         const std::size_t members = end - first;
         std::uint32_t form = 0;
-        // A shorter stretch is still worth its start check when one fused sequence is all of it.
-        if (members < kMinRunMembers && fusedAt(first, first, end, form) != members) {
+        // A shorter stretch is still worth its start check when one fused sequence is all of it,
+        // or when it ends with a call or a return, whose checks the start takes over.
+        if (members < kMinRunMembers && fusedAt(first, first, end, form) != members && !endsRun(end - 1)) {
             return;
         }
         const void* body = nullptr; // the form of the run's first instruction past its checks
@@ -311,17 +382,33 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
                                     labels.startRunStoring[op] != nullptr &&
                                     (code[insns[i + 1].at] & 0xFFu) - 168u <= 6u;
             step.rest = static_cast<std::uint16_t>(end - i - 1);
+            // The forms at the run's start and inside it (a call or a return ends the run).
+            const void* inRun = storesNext ? labels.inRunStoring[op] : labels.inRun[op];
+            const void* atStart = storesNext ? labels.startRunStoring[op] : labels.startRun[op];
+            if (endsRun(i)) {
+                const bool call = op == kCallOp;
+                inRun = call ? labels.call : labels.returns[op - 17];
+                atStart = call ? labels.startCall : labels.startReturns[op - 17];
+                if (call) {
+                    m_steps[insns[i].at + 1].callee =
+                        static_cast<std::int32_t>(callees[insns[i].at]) - static_cast<std::int32_t>(insns[i].at + 1);
+                }
+            }
             if (i == first) {
                 step.kind = InterpLoopStep::Start;
-                step.label = storesNext ? labels.startRunStoring[op] : labels.startRun[op];
-                body = storesNext ? labels.inRunStoring[op] : labels.inRun[op];
-                step.below = static_cast<std::uint8_t>(bounds.below);
-                step.above = static_cast<std::uint8_t>(bounds.above);
-                step.lowSlot = static_cast<std::int8_t>(bounds.low);
-                step.highSlot = static_cast<std::int8_t>(bounds.high);
+                step.label = atStart;
+                body = inRun;
             } else {
+                if (IsSmallConstant(op)) {
+                    const std::uint32_t word = code[insns[i].at];
+                    const bool immediate = op == 3;
+                    step.constant = immediate ? static_cast<std::uint32_t>(static_cast<std::int16_t>(word >> 16))
+                                              : (op == 5 ? 0u : (op == 7 ? 1u : 0xFFFFFFFFu));
+                    const auto tag = immediate ? (word >> 8) & 0xFFu : static_cast<std::uint32_t>(InterpTag::Int);
+                    step.constantTag = static_cast<std::uint8_t>(tag);
+                }
                 step.kind = InterpLoopStep::Member;
-                step.label = storesNext ? labels.inRunStoring[op] : labels.inRun[op];
+                step.label = inRun;
                 if (const void* joined = joinedWithNext(i, end); joined != nullptr) {
                     step.label = joined;
                 }
@@ -363,24 +450,7 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
             }
             i += length;
         }
-        // Branches back to the run's start that leave the stack as deep as the start found it.
-        std::int32_t depth = 0;
-        for (std::size_t i = first; i < end; ++i) {
-            depth += insns[i].effect.delta;
-            if (i == first || !insns[i].effect.branch || depth != 0 || body == nullptr) {
-                continue;
-            }
-            const std::int32_t offset = static_cast<std::int16_t>(code[insns[i].at] >> 16);
-            if (std::int64_t{insns[i].at} + 1 + offset / 4 != std::int64_t{insns[first].at}) {
-                continue;
-            }
-            const std::int64_t distance =
-                static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(body)) -
-                static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(labels.checked[0]));
-            if (distance != 0 && distance >= INT32_MIN && distance <= INT32_MAX) {
-                m_steps[insns[i].at].loopBody = static_cast<std::int32_t>(distance);
-            }
-        }
+        runs.push_back(Run{first, end, bounds, body});
     };
     std::size_t first = 0;
     Bounds bounds;
@@ -403,7 +473,9 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
             }
             first = i;
             bounds = Bounds{};
-            open = bounds.Add(insn.effect);
+            // A branch never starts a run: a taken one goes on in the form its step names for the
+            // run it jumps to, and a start's step holds its own run's bounds instead.
+            open = !insn.effect.branch && bounds.Add(insn.effect);
             if (!open) {
                 continue;
             }
@@ -415,5 +487,100 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
     }
     if (open) {
         close(first, insns.size(), bounds);
+    }
+
+    // Where runs start, and a label as its distance from the checked form of opcode 0 (0 where
+    // there is none, or it lies too far for a step).
+    std::vector<std::int32_t> runAt(codeWords, -1);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        runAt[insns[runs[r].first].at] = static_cast<std::int32_t>(r);
+    }
+    auto distanceOf = [&](const void* label) -> std::int32_t {
+        if (label == nullptr) {
+            return 0;
+        }
+        const std::int64_t distance = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(label)) -
+                                      static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(labels.checked[0]));
+        return distance >= INT32_MIN && distance <= INT32_MAX ? static_cast<std::int32_t>(distance) : 0;
+    };
+
+    // A branch to a run's start may skip the start's checks when they hold already: a branch to
+    // its own run's start with the stack as deep as the start found it, or a branch to the start
+    // of a run that ends with a call or a return, whose checks the branch's own run takes over
+    // (shifted by the stack depth at the branch). A call cuts a loop's body into runs, so the
+    // branch back cannot reach its own run's start; other branches between runs keep the
+    // target's checks. A run that takes over others' checks is no target of such branches, so a
+    // skipped start never had to check more than its own run needs.
+    struct Edge {
+        std::size_t from, to, member;
+        std::int32_t depth;
+    };
+    std::vector<Edge> edges;
+    std::vector<bool> leads(runs.size(), false);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        std::int32_t depth = 0;
+        for (std::size_t i = runs[r].first; i < runs[r].end; ++i) {
+            depth += insns[i].effect.delta;
+            if (i == runs[r].first || !insns[i].effect.branch) {
+                continue;
+            }
+            const std::int32_t offset = static_cast<std::int16_t>(code[insns[i].at] >> 16);
+            const std::int32_t to = runAt[static_cast<std::size_t>(std::int64_t{insns[i].at} + 1 + offset / 4)];
+            if (to < 0 || (static_cast<std::size_t>(to) == r ? depth != 0 : !endsRun(runs[to].end - 1))) {
+                continue;
+            }
+            edges.push_back(Edge{r, static_cast<std::size_t>(to), i, depth});
+            leads[r] = leads[r] || static_cast<std::size_t>(to) != r;
+        }
+    }
+    for (const Edge& edge : edges) {
+        const std::int32_t distance = distanceOf(runs[edge.to].body);
+        if (distance == 0) {
+            continue;
+        }
+        if (edge.to != edge.from) {
+            Bounds grown = runs[edge.from].bounds;
+            if (leads[edge.to] || !grown.Cover(runs[edge.to].bounds, edge.depth)) {
+                continue;
+            }
+            runs[edge.from].bounds = grown;
+        }
+        m_steps[insns[edge.member].at].loopBody = distance;
+    }
+    for (const Run& run : runs) {
+        InterpLoopStep& step = m_steps[insns[run.first].at];
+        step.below = static_cast<std::uint8_t>(run.bounds.below);
+        step.above = static_cast<std::uint8_t>(run.bounds.above);
+        step.lowSlot = static_cast<std::int8_t>(run.bounds.low);
+        step.highSlot = static_cast<std::int8_t>(run.bounds.high);
+    }
+
+    // The entry of every enter a planned call leads to, in the enter's steps: what the enter
+    // checks (its arguments below the stack top, its locals above it), and where the run after
+    // the enter's checks can be taken over too, those and the distance of the form that run
+    // goes on in past its checks (in the frame word's step; 0: the call goes through the start).
+    for (const Insn& insn : insns) {
+        if (!insn.straight || (code[insn.at] & 0xFFu) != kCallOp) {
+            continue;
+        }
+        const std::uint32_t enter = callees[insn.at];
+        const std::uint32_t frame = code[enter + 1];
+        const auto arguments = static_cast<std::int32_t>((frame >> 16) / 8);
+        const auto locals = static_cast<std::int32_t>((frame & 0xFFFFu) / 8);
+        std::int32_t below = arguments, above = locals, distance = 0;
+        if (enter + 2 < codeWords && runAt[enter + 2] >= 0) {
+            // The run starts with the frame pointer at the stack top of the call, the locals above.
+            const Run& run = runs[static_cast<std::size_t>(runAt[enter + 2])];
+            const std::int32_t runBelow = std::max({arguments, run.bounds.below - locals, -run.bounds.low});
+            const std::int32_t runAbove = std::max({locals, locals + run.bounds.above, run.bounds.high});
+            if (runBelow <= 0xFF && runAbove <= 0xFF && distanceOf(run.body) != 0) {
+                below = runBelow;
+                above = runAbove;
+                distance = distanceOf(run.body);
+            }
+        }
+        m_steps[enter].below = static_cast<std::uint8_t>(below);
+        m_steps[enter].above = static_cast<std::uint8_t>(above);
+        m_steps[enter + 1].loopBody = distance;
     }
 }

@@ -12,13 +12,19 @@
 //  - whether the word starts a run, continues one, or is executed in the checked form,
 //  - for a run's first word its bounds, and for every member the count of members after it
 //    (a branch taken inside a run gives those back to the budget),
-//  - for a one-slot local load or store in a run, the slot it names.
+//  - for a one-slot local load or store in a run, the slot it names, and for a small constant
+//    inside a run the value and the tag it pushes.
 // Inside a run, frequent sequences (a local with a constant or a second local and the operation
 // taking them, the store after it) execute in one dispatch each: in a stack form every value goes
 // through memory once per instruction, so the dispatch count, not the work, sets the loop's pace.
-// Runs never hold a jump target except at their start, so only their first instruction can be
-// reached other than by falling through. The plan never changes the code; it is thrown away
-// whenever the code is built again.
+// A run may end with a call of code that starts with an enter, or with a return: the run's
+// bounds then cover what the enter checks (the arguments below it, the locals above it) or the
+// results the return takes, and its budget the instruction after the call's enter or at the
+// return's site; what the frames hold (a free frame record, a caller to return to) the forms
+// still check, on the same instruction as apart.
+// A branch never starts a run (it stands apart there). Runs never hold a jump target except at
+// their start, so only their first instruction can be reached other than by falling through.
+// The plan never changes the code; it is thrown away whenever the code is built again.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +55,14 @@ struct InterpLoopLabels {
     // kInterpOperationThenForms entries, by InterpOperationThenForm: a 32-bit add, subtract or
     // multiply inside a run followed by a constant joined with the member taking it (null: none).
     const void* const* operationThen = nullptr;
+    // A call (opcode 22) of code that starts with an enter (opcode 16), the call and the enter
+    // executed as one at a run's end, and the same where the call is all of its run (null: none).
+    const void* call = nullptr;
+    const void* startCall = nullptr;
+    // 3 entries each, by opcode - 17: a return (opcodes 17, 18, 19) at a run's end, and where
+    // it is all of its run (null: none).
+    const void* const* returns = nullptr;
+    const void* const* startReturns = nullptr;
 };
 
 // Sequences a run executes in one dispatch: a load of a local followed by a constant, a second
@@ -103,7 +117,10 @@ struct InterpLoopStep {
     const void* label = nullptr;
     std::uint16_t rest = 0; // members after this one in its run
     std::uint8_t kind = Checked;
-    std::int8_t slot = 0; // inside a run, the frame slot a one-slot local load or store names
+    union {
+        std::int8_t slot = 0;     // inside a run, the frame slot a one-slot local load or store names
+        std::uint8_t constantTag; // a member pushing a small constant: the tag it pushes (`constant` the word)
+    };
     union {
         // A Start's bounds:
         struct {
@@ -113,10 +130,19 @@ struct InterpLoopStep {
             std::int8_t highSlot;
         };
         // A branch member that jumps back to its own run's start with the stack as deep as the
-        // run found it: the bounds checked at the start still hold, so a taken branch pays the
-        // budget and goes on in the start's form without checks, at this distance from the
+        // run found it, or to the start of another run whose checks its own run's start took
+        // over: the bounds checked at the start still hold, so a taken branch pays the budget
+        // and goes on in the target start's form without checks, at this distance from the
         // checked form of opcode 0 (0: the branch goes through the start's checks).
+        // The frame word of an enter that planned calls lead to holds the same for the run
+        // after the enter, whose checks the enter's own step then takes over (`below` and
+        // `above` of the enter's step: the stack the entry needs at the call).
         std::int32_t loopBody = 0;
+        // The operand word of a call that ends a run: the enter it calls, in words from the
+        // operand word (the call's own step may be its run's start and hold the bounds).
+        std::int32_t callee;
+        // A member pushing a small constant (opcodes 3, 5, 7, 182): the word it pushes.
+        std::uint32_t constant;
     };
 };
 static_assert(sizeof(InterpLoopStep) == 16, "one step per code word stays small");
@@ -129,7 +155,7 @@ struct InterpStraightEffect {
     std::int32_t slot = 0;  // the first frame slot it touches, when it touches any
     std::int32_t slotWidth = 0;
     bool branch = false; // it may jump by its fixed offset
-    bool unconditional = false;
+    bool unconditional = false; // it never goes on to the instruction after it inside the run
 };
 
 // The effect of the instruction word `word`; false for instructions that cannot stand in a run
@@ -137,10 +163,15 @@ struct InterpStraightEffect {
 // may fail for a reason other than stack room, slots or the budget).
 bool InterpDescribeStraight(std::uint32_t word, InterpStraightEffect& effect) noexcept;
 
+union LinkedOperand;
+
 class InterpLoopPlan {
 public:
     // Plans `words` code words, of which the first `codeWords` are code and the rest padding.
-    void Build(const std::uint32_t* code, std::uint32_t codeWords, std::uint32_t words, const InterpLoopLabels& labels);
+    // `links` is the linked program's side table, where calls find their targets (none: calls
+    // stay apart from runs).
+    void Build(const std::uint32_t* code, std::uint32_t codeWords, std::uint32_t words, const InterpLoopLabels& labels,
+               const LinkedOperand* links = nullptr, std::uint32_t linkCount = 0);
     void Clear() noexcept { m_steps.clear(); }
     bool IsBuilt() const noexcept { return !m_steps.empty(); }
     // Whether the plan holds the labels of the loop whose checked forms are `checked` (a second

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <limits>
 
@@ -1056,6 +1057,331 @@ TEST_F(InterpBudget, aLoopInsideOneRunStopsOnTheInstructionItsBudgetEndsBefore)
     InterpSetInstructionBudget(trace.size());
     ASSERT_EQ(Run(0), RunStatus::Finished);
     EXPECT_EQ(Slot(0).AsInt(), 4);
+}
+
+// --- Calls entered as one with their enter, and returns at a run's end ----------------------
+
+// One callee of the tables below: its frame, its body after the enter (which ends with a
+// return) and what the caller pushes for it.
+struct CalleeCase {
+    const char* name;
+    std::uint16_t locals, arguments;
+    std::function<void(ScriptAssembler&)> body;
+    std::vector<std::uint32_t> pushes; // instruction words the caller runs before the call
+};
+
+class InterpCalls : public InterpFixture {
+protected:
+    static constexpr std::uint32_t kSeen = 24;
+
+    // What a run left: its status, where it failed, the stack depth and frame records, and
+    // the first slots of the stack block (above the stack top too).
+    struct Outcome {
+        RunStatus status;
+        std::uint32_t ip, depth;
+        std::ptrdiff_t frames;
+        std::vector<InterpValue> slots;
+    };
+    Outcome Take(RunStatus status)
+    {
+        const std::uint32_t failedAt = status == RunStatus::Failed ? IpOffset() : 0;
+        Outcome o{status, failedAt, Depth(), call->rec - call->base->records, {}};
+        for (std::uint32_t i = 0; i < kSeen; ++i) {
+            o.slots.push_back(Slot(i));
+        }
+        return o;
+    }
+    static void ExpectSame(const Outcome& planned, const Outcome& apart)
+    {
+        EXPECT_EQ(planned.status, apart.status);
+        EXPECT_EQ(planned.ip, apart.ip);
+        EXPECT_EQ(planned.depth, apart.depth);
+        EXPECT_EQ(planned.frames, apart.frames);
+        for (std::uint32_t i = 0; i < kSeen; ++i) {
+            EXPECT_EQ(planned.slots[i].value, apart.slots[i].value) << "slot " << i;
+            EXPECT_EQ(planned.slots[i].tag, apart.slots[i].tag) << "slot " << i;
+        }
+    }
+
+    // The callee, a jump to its enter (a call of the jump is no call of an enter, so it runs
+    // apart), and a caller with two locals that calls one of them twice from inside a loop
+    // and once more after it, storing what it returns. Returns the caller's offset.
+    std::uint32_t Assemble(const CalleeCase& callee, bool apart)
+    {
+        as = ScriptAssembler();
+        auto enter = as.NewLabel();
+        auto top = as.NewLabel();
+        as.Bind(enter);
+        const std::uint32_t calleeAt = as.Here();
+        as.Enter(callee.locals, callee.arguments);
+        callee.body(as);
+        const std::uint32_t jumpAt = as.Here();
+        as.Jump(86, enter);
+        const std::uint32_t main = as.Here();
+        const std::uint32_t target = apart ? jumpAt : calleeAt;
+        as.Enter(2, 0).PushInt(-7).Op(171).Op(5).Op(172);
+        as.Bind(top);
+        for (const std::uint32_t w : callee.pushes) {
+            as.Word(w);
+        }
+        as.CallCode(target).Op(171);
+        as.Op(158).Op(35).Op(172).Op(158).Op(3, 2, 2).Jump(206, top); // twice
+        for (const std::uint32_t w : callee.pushes) {
+            as.Word(w);
+        }
+        as.CallCode(target).Op(19);
+        return main;
+    }
+    // Runs the code at the offset on a stack whose slots hold a pattern, so that what a run
+    // reads above the stack top is the same whatever ran before.
+    RunStatus RunFilled(std::uint32_t offset)
+    {
+        call = InterpOpenCall(InterpCurrentRuntime());
+        if (call == nullptr) {
+            ADD_FAILURE() << "no call";
+            return RunStatus::Failed;
+        }
+        for (std::uint32_t i = 0; i < InterpStackBlock::kValueSlots; ++i) {
+            call->base->values[i] = {0xA5000000u + i, 0x5Au};
+        }
+        return InterpRunByOffset(call, offset);
+    }
+    Outcome RunCase(const CalleeCase& callee, bool apart)
+    {
+        const std::uint32_t main = Assemble(callee, apart);
+        Start();
+        const RunStatus status = RunFilled(main);
+        Outcome o = Take(status);
+        Stop();
+        return o;
+    }
+};
+
+// A call of an enter runs as the call, the enter and the callee's instructions apart do, with
+// every frame and body shape: arguments and locals, results of each width, a body whose first
+// instruction stands apart, a branch to a run ending with a return, a callee calling another,
+// and callers that push fewer values than the callee takes.
+TEST_F(InterpCalls, aCallEnteredAsOneActsAsTheCallAndTheEnterApart)
+{
+    const std::vector<CalleeCase> cases = {
+        {"argumentPlusOne", 0, 1, [](ScriptAssembler& a) { a.Op(69).Op(35).Op(17); }, {I(157)}},
+        {"noFrame", 0, 0, [](ScriptAssembler& a) { a.Op(7).Op(17); }, {}},
+        {"localsAndArguments", 2, 3,
+         [](ScriptAssembler& a) { a.Op(69).Op(156).Op(23).Op(171).Op(157).Op(155).Op(27).Op(172).Op(158).Op(17); },
+         {I(157), I(158), I(7)}},
+        {"twoResults", 0, 2, [](ScriptAssembler& a) { a.Op(156).Op(69).Op(18); }, {I(157), I(158)}},
+        {"noResult", 1, 1, [](ScriptAssembler& a) { a.Op(69).Op(171).Op(19); }, {I(157)}},
+        {"localsLeftUnset", 3, 0, [](ScriptAssembler& a) { a.Op(159).Op(17); }, {}},
+        {"firstInstructionApart", 0, 1,
+         [](ScriptAssembler& a) { a.OpS(82, -1).Op(10).Op(10).Op(69).Op(17); }, {I(157)}},
+        {"branchToAReturn", 0, 1,
+         [](ScriptAssembler& a) {
+             auto zero = a.NewLabel();
+             a.Op(69).Op(158).Op(23).Jump(84, zero).Op(7).Op(17);
+             a.Bind(zero);
+             a.Op(182).Op(17);
+         },
+         {I(157)}},
+        {"tooFewArguments", 0, 3, [](ScriptAssembler& a) { a.Op(155).Op(17); }, {}},
+        {"localsReadBeyondTheFrame", 0, 0, [](ScriptAssembler& a) { a.Op(158).Op(160).Op(23).Op(17); }, {}},
+    };
+    for (const CalleeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome planned = RunCase(c, false);
+        const Outcome apart = RunCase(c, true);
+        ExpectSame(planned, apart);
+    }
+}
+
+// A callee that calls another callee: both calls entered as one, or both through jumps.
+TEST_F(InterpCalls, nestedCallsEnteredAsOneActAsTheCallsApart)
+{
+    auto outcome = [&](bool apart) {
+        as = ScriptAssembler();
+        auto hEnter = as.NewLabel();
+        auto gEnter = as.NewLabel();
+        as.Bind(hEnter);
+        const std::uint32_t h = as.Here();
+        as.Enter(1, 2).Op(156).Op(69).Op(25).Op(171).Op(157).Op(17); // h(a, b) = a - b
+        const std::uint32_t hJump = as.Here();
+        as.Jump(86, hEnter);
+        as.Bind(gEnter);
+        const std::uint32_t g = as.Here();
+        as.Enter(0, 1).Op(69).Op(3, 10, 2).CallCode(apart ? hJump : h).Op(35).Op(17); // g(x) = h(x, 10) + 1
+        const std::uint32_t gJump = as.Here();
+        as.Jump(86, gEnter);
+        const std::uint32_t main = as.Here();
+        as.Enter(0, 0).Op(3, 50, 2).CallCode(apart ? gJump : g).Op(3, 5, 2).CallCode(apart ? gJump : g).Op(23).Op(19);
+        Start();
+        const RunStatus status = RunFilled(main);
+        EXPECT_EQ(status, RunStatus::Finished);
+        Outcome o = Take(status);
+        Stop();
+        return o;
+    };
+    const Outcome planned = outcome(false);
+    ExpectSame(planned, outcome(true));
+    EXPECT_EQ(planned.slots[0].AsInt(), 41 + -4) << "g(50) + g(5) was left at the caller's first slot";
+}
+
+// Recursion until the stack or the frame records run out: with every frame size the call
+// entered as one fails on the instruction the calls apart fail on (the enter that finds no
+// room for its locals, a push in the callee at the last slot, or the call finding no free
+// frame record), with the same stack.
+TEST_F(InterpCalls, recursionFailsWhereTheCallsApartFailAtTheLastSlot)
+{
+    for (std::uint16_t locals = 0; locals <= 12; ++locals) {
+        SCOPED_TRACE(locals);
+        auto outcome = [&](bool apart) {
+            as = ScriptAssembler();
+            auto enter = as.NewLabel();
+            as.Bind(enter);
+            const std::uint32_t g = as.Here();
+            as.Enter(locals, 1);
+            const std::uint32_t jumpAt = as.Here() + 24;
+            as.Op(69).Op(7).Op(25).CallCode(apart ? jumpAt : g).Op(17); // g(n) = g(n - 1)
+            as.Jump(86, enter);
+            const std::uint32_t main = as.Here();
+            as.Enter(0, 0).Op(3, 1000, 2).CallCode(apart ? jumpAt : g).Op(17);
+            Start();
+            const RunStatus status = RunFilled(main);
+            EXPECT_EQ(status, RunStatus::Failed);
+            Outcome o = Take(status);
+            Stop();
+            return o;
+        };
+        const Outcome planned = outcome(false);
+        ExpectSame(planned, outcome(true));
+        if (locals >= 8) {
+            EXPECT_GT(planned.depth, InterpStackBlock::kValueSlots - locals - 3u) << "the stack ran out";
+        } else {
+            EXPECT_EQ(planned.frames, 511) << "the frame records ran out";
+        }
+    }
+}
+
+// A loop that calls a function and leaves a value on the stack in every pass: its branch back
+// skips the start of the run before the call only while the stack has room for that run, and
+// the push that finds the stack full fails on itself, as the calls apart do.
+TEST_F(InterpCalls, aLoopCallingAFunctionAtTheStacksEndFailsOnThePushApartDoes)
+{
+    auto outcome = [&](bool apart) {
+        as = ScriptAssembler();
+        auto enter = as.NewLabel();
+        auto top = as.NewLabel();
+        as.Bind(enter);
+        const std::uint32_t f = as.Here();
+        as.Enter(0, 1).Op(69).Op(35).Op(17);
+        const std::uint32_t jumpAt = as.Here();
+        as.Jump(86, enter);
+        const std::uint32_t main = as.Here();
+        as.Enter(1, 0).Op(5).Op(171);
+        as.Bind(top);
+        as.Op(7).Op(7).Op(7).Op(11, 2).Op(157).CallCode(apart ? jumpAt : f).Op(171); // a 1 stays
+        as.Op(157).PushInt(1000000).Jump(206, top); // back while local 0 < 1000000
+        as.Op(17);
+        Start();
+        const RunStatus status = RunFilled(main);
+        EXPECT_EQ(status, RunStatus::Failed);
+        Outcome o = Take(status);
+        Stop();
+        return o;
+    };
+    const Outcome planned = outcome(false);
+    ExpectSame(planned, outcome(true));
+    EXPECT_GE(planned.depth, InterpStackBlock::kValueSlots - 2u);
+}
+
+// A branch that starts a run (at a jump target, after a call) and is taken jumps by its own
+// offset: its step holds the run's bounds, not a form to go on in.
+TEST_F(InterpCalls, aTakenBranchStartingARunJumpsByItsOffset)
+{
+    auto onBranch = as.NewLabel();
+    auto equal = as.NewLabel();
+    auto zero = as.NewLabel();
+    const std::uint32_t f = as.Here();
+    as.Enter(0, 0).Op(5).Op(17); // f() = 0
+    const std::uint32_t atTarget = as.Here();
+    as.Enter(0, 0).Op(7).Op(7).Jump(86, onBranch);
+    as.Bind(onBranch);
+    as.Jump(198, equal).Op(7).Op(7).Op(23).Op(17); // taken: 1 == 1
+    as.Bind(equal);
+    as.Op(3, 42, 2).Op(17);
+    const std::uint32_t afterCall = as.Here();
+    as.Enter(0, 0).CallCode(f).Jump(84, zero).Op(7).Op(7).Op(23).Op(17); // taken: f() is 0
+    as.Bind(zero);
+    as.Op(3, 43, 2).Op(17);
+    Start();
+    ASSERT_EQ(Run(atTarget), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 42);
+    ASSERT_EQ(Run(afterCall), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 43);
+}
+
+// Calls and returns through 500 nested frames give every value back, and the frame that would
+// take the last record fails on its call.
+TEST_F(InterpCalls, deepRecursionReturnsThroughEveryFrame)
+{
+    auto zero = as.NewLabel();
+    const std::uint32_t f = as.Here();
+    as.Enter(0, 1).Op(69).Jump(84, zero);
+    const std::uint32_t callAt = as.Here() + 8;
+    as.Op(69).Op(37).CallCode(f).Op(69).Op(23).Op(17); // f(n) = f(n - 1) + n
+    as.Bind(zero);
+    as.Op(5).Op(17);
+    Start();
+    ASSERT_EQ(Run(f, {IntV(500)}), RunStatus::Finished);
+    EXPECT_EQ(Depth(), 1u);
+    EXPECT_EQ(Slot(0).AsInt(), 500 * 501 / 2);
+    EXPECT_EQ(call->rec, call->base->records);
+    ASSERT_EQ(Run(f, {IntV(510)}), RunStatus::Finished) << "f(0) takes the last record";
+    EXPECT_EQ(Slot(0).AsInt(), 510 * 511 / 2);
+    ASSERT_EQ(Run(f, {IntV(511)}), RunStatus::Failed);
+    EXPECT_EQ(IpOffset(), callAt);
+    EXPECT_EQ(call->rec - call->base->records, 511);
+}
+
+// Budgets that end anywhere in a loop calling a function, entered as one with its enter and
+// its first run, whose return ends a run and whose caller's branch back skips the start of
+// the run before the call: each stops on the instruction it ends before, with the stack and
+// the frames the instructions before it left.
+TEST_F(InterpBudget, everyBudgetStopsOnItsInstructionAcrossCallsEnteredAsOne)
+{
+    struct Step {
+        std::uint32_t at, depth;
+        std::ptrdiff_t frames; // after the instruction
+    };
+    const std::uint32_t f = as.Here();
+    as.Enter(1, 1).Op(69).Op(35).Op(171).Op(157).Op(17); // f(x) = x + 1 through its local
+    const std::uint32_t main = as.Here();
+    auto top = as.NewLabel();
+    as.Enter(1, 0).Op(5).Op(171);
+    as.Bind(top);
+    as.Op(157).CallCode(f).Op(171).Op(157).Op(3, 3, 2).Jump(206, top); // back while i < 3
+    as.Op(157).Op(17);
+    auto atMain = [&](std::uint32_t k) { return main + 4 * k + (k >= 1 ? 4 : 0) + (k >= 5 ? 4 : 0); };
+    std::vector<Step> trace{{atMain(0), 1, 1}, {atMain(1), 2, 1}, {atMain(2), 1, 1}};
+    for (int pass = 0; pass < 3; ++pass) {
+        const std::vector<Step> body{{atMain(3), 2, 1}, {atMain(4), 2, 2}, {f, 3, 2},          {f + 8, 4, 2},
+                                     {f + 12, 4, 2},    {f + 16, 3, 2},    {f + 20, 4, 2},     {f + 24, 2, 1},
+                                     {atMain(5), 1, 1}, {atMain(6), 2, 1}, {atMain(7), 3, 1},  {atMain(8), 1, 1}};
+        trace.insert(trace.end(), body.begin(), body.end());
+    }
+    trace.push_back({atMain(9), 2, 1});
+    trace.push_back({atMain(10), 1, 0});
+    Start();
+    for (std::uint64_t budget = 1; budget < trace.size(); ++budget) {
+        SCOPED_TRACE(budget);
+        InterpSetInstructionBudget(budget);
+        ASSERT_EQ(Run(main), RunStatus::Failed);
+        EXPECT_TRUE(InterpBudgetExhausted());
+        EXPECT_EQ(IpOffset(), trace[budget].at);
+        EXPECT_EQ(Depth(), trace[budget - 1].depth) << "as the last instruction run left it";
+        EXPECT_EQ(call->rec - call->base->records, trace[budget - 1].frames);
+    }
+    InterpSetInstructionBudget(trace.size());
+    ASSERT_EQ(Run(main), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 3);
 }
 
 } // namespace

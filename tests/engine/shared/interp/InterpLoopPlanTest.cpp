@@ -38,9 +38,17 @@ struct Labels {
     const void* startLocalFusedTable[kInterpFusedForms];
     char operationThen[kInterpOperationThenForms];
     const void* operationThenTable[kInterpOperationThenForms];
+    char call, startCall, returns[3], startReturns[3];
+    const void* returnsTable[3];
+    const void* startReturnsTable[3];
     bool fuses = false; // whether Table() hands over the fused sequences
+    bool calls = false; // whether Table() hands over the calls and returns that end runs
     Labels()
     {
+        for (int k = 0; k < 3; ++k) {
+            returnsTable[k] = &returns[k];
+            startReturnsTable[k] = &startReturns[k];
+        }
         for (std::uint32_t form = 0; form < kInterpOperationThenForms; ++form) {
             operationThenTable[form] = &operationThen[form];
         }
@@ -92,7 +100,11 @@ struct Labels {
                 fuses ? startFusedTable : nullptr,
                 fuses ? localFusedTable : nullptr,
                 fuses ? startLocalFusedTable : nullptr,
-                fuses ? operationThenTable : nullptr};
+                fuses ? operationThenTable : nullptr,
+                calls ? &call : nullptr,
+                calls ? &startCall : nullptr,
+                calls ? returnsTable : nullptr,
+                calls ? startReturnsTable : nullptr};
     }
     const void* Fused(InterpFusedShape shape, bool stores, std::uint32_t op) const
     {
@@ -393,6 +405,128 @@ TEST_F(FusedPlan, operationsWithoutAFusedFormAndCutRunsKeepTheirForms)
     Plan({Word(157), Word(3, 5), Word(23), Word(171), Word(17)});
     EXPECT_EQ(At(0).label, &labels.start[157]);
     EXPECT_EQ(At(1).label, &labels.smallStoring[23]);
+}
+
+// Calls and returns that end runs. `targets` gives, for each link, the word its call leads to
+// (-1: a link that leads nowhere).
+class CallPlan : public LoopPlan {
+protected:
+    void SetUp() override { labels.calls = true; }
+    void PlanWithLinks(std::vector<std::uint32_t> code, const std::vector<std::int32_t>& targets)
+    {
+        codeWords = static_cast<std::uint32_t>(code.size());
+        words = code;
+        words.insert(words.end(), ScriptProgram::kPaddingWords, ScriptProgram::kPaddingWord);
+        links.assign(targets.size(), LinkedOperand{});
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            links[i].code = targets[i] < 0 ? nullptr : words.data() + targets[i];
+        }
+        plan.Build(words.data(), codeWords, static_cast<std::uint32_t>(words.size()), labels.Table(), links.data(),
+                   static_cast<std::uint32_t>(links.size()));
+    }
+    std::int32_t Distance(const void* label) const
+    {
+        return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(label) -
+                                         reinterpret_cast<std::uintptr_t>(labels.checkedTable[0]));
+    }
+    static constexpr std::uint32_t Frame(std::uint32_t locals, std::uint32_t arguments)
+    {
+        return (arguments * 8u << 16) | (locals * 8u);
+    }
+    std::vector<LinkedOperand> links;
+};
+
+// A call of an enter ends its run, however short, and its operand's step leads to the enter;
+// the enter's steps give what its entry needs at the call (its frame and the run after it,
+// whose form past its checks the call goes on in). Returns end runs too.
+TEST_F(CallPlan, aCallOfAnEnterEndsItsRunAndTheEnterGivesItsEntry)
+{
+    // f(x) with two locals: 0, 1: enter; 2..6: the argument + 1 into local 0, returned
+    // main: 7, 8: enter; 9: push 1; 10, 11: call f; 12: return nothing
+    PlanWithLinks({Word(16), Frame(2, 1), Word(69), Word(35), Word(171), Word(157), Word(17), Word(16), Frame(1, 0),
+                   Word(7), Word(22), 0, Word(19)},
+                  {0});
+    EXPECT_EQ(At(9).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(9).rest, 1);
+    EXPECT_EQ(At(10).kind, InterpLoopStep::Member);
+    EXPECT_EQ(At(10).label, &labels.call);
+    EXPECT_EQ(At(11).callee, -11) << "from the operand word back to the enter";
+    EXPECT_EQ(At(12).kind, InterpLoopStep::Start) << "a return alone is a run of its own";
+    EXPECT_EQ(At(12).label, &labels.startReturns[2]);
+    EXPECT_EQ(At(2).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(6).label, &labels.returns[0]);
+    // The run after the enter: argument -1 below its frame, local 0, one value above its
+    // start; the frame: one argument, two locals.
+    EXPECT_EQ(At(0).below, 1);
+    EXPECT_EQ(At(0).above, 3) << "the locals and the value the run pushes above them";
+    EXPECT_EQ(At(1).loopBody, Distance(&labels.inRun[69]));
+    EXPECT_EQ(At(0).label, &labels.checked[16]) << "the enter itself stays apart";
+}
+
+// Calls whose target is no enter the instructions reach, or whose frame a step cannot give,
+// stay apart from runs.
+TEST_F(CallPlan, callsThatCannotBeEnteredAsOneStayApart)
+{
+    // 0, 1: a push of 16 (the word that looks like an enter); 2: return
+    // 3, 4: call through a link to nothing; 5, 6: to word 1; 7, 8: to the push; 9, 10: through a
+    // link beyond the table; 11, 12: to an enter with 300 locals; 13, 14: that enter; 15: return
+    PlanWithLinks({Word(1), 16, Word(17), Word(22), 0, Word(22), 1, Word(22), 2, Word(22), 9, Word(22), 3, Word(16),
+                   Frame(300, 0), Word(19)},
+                  {-1, 1, 0, 13});
+    for (const std::uint32_t at : {3u, 5u, 7u, 9u, 11u}) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(At(at).kind, InterpLoopStep::Checked);
+        EXPECT_EQ(At(at).label, &labels.checked[22]);
+    }
+    // A call in the last word has no operand inside the code.
+    PlanWithLinks({Word(16), Frame(0, 0), Word(19), Word(22)}, {0});
+    EXPECT_EQ(At(3).kind, InterpLoopStep::Checked);
+}
+
+// Where the run after an enter needs more than a step can give at the call, or no run follows
+// the enter, the entry is the frame alone and the call goes on through the next instruction's
+// own form.
+TEST_F(CallPlan, anEntryTheRunAfterTheEnterDoesNotFitIsTheFrameAlone)
+{
+    // 0, 1: enter with 250 locals; 2..7: six pushes and a return; 8, 9: call it; 10: return
+    PlanWithLinks({Word(16), Frame(250, 0), Word(7), Word(7), Word(7), Word(7), Word(7), Word(7), Word(17), Word(22),
+                   0, Word(19)},
+                  {0});
+    EXPECT_EQ(At(9).label, &labels.startCall);
+    EXPECT_EQ(At(0).below, 0);
+    EXPECT_EQ(At(0).above, 250);
+    EXPECT_EQ(At(1).loopBody, 0);
+
+    // 0, 1: enter; 2: division (no run member); 3: return; 4, 5: call it; 6: return
+    PlanWithLinks({Word(16), Frame(0, 2), Word(29), Word(17), Word(22), 0, Word(19)}, {0});
+    EXPECT_EQ(At(4).label, &labels.startCall);
+    EXPECT_EQ(At(0).below, 2);
+    EXPECT_EQ(At(0).above, 0);
+    EXPECT_EQ(At(1).loopBody, 0);
+}
+
+// A loop whose body a call cuts in two: the branch back skips the start of the run before the
+// call, whose checks the branch's run takes over, shifted by the depth at the branch.
+TEST_F(CallPlan, aBranchBackToARunEndingWithACallTakesOverItsChecks)
+{
+    // main: 0, 1: enter; 2, 3: local 0 = 0
+    // 4..10: three pushes, three pops, local 0, call f (the run before the call: three above)
+    // 11..14: store, local 0, 3, back to 4 while less (one value below its start at the branch)
+    // 15, 16: return local 0; f: 17, 18: enter; 19..21: argument + 1
+    PlanWithLinks({Word(16), Frame(1, 0), Word(5), Word(171), Word(7), Word(7), Word(7), Word(11, 3), Word(157),
+                   Word(22), 0, Word(171), Word(157), Word(3, 3), Br(206, 14, 4), Word(157), Word(17), Word(16),
+                   Frame(0, 1), Word(69), Word(35), Word(17)},
+                  {17});
+    EXPECT_EQ(At(4).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(4).above, 3);
+    EXPECT_EQ(At(11).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(14).loopBody, Distance(&labels.inRun[7]));
+    EXPECT_EQ(At(11).below, 1);
+    EXPECT_EQ(At(11).above, 2) << "its own one, and the three of the run before the call one below";
+    EXPECT_EQ(At(11).lowSlot, 0);
+    EXPECT_EQ(At(11).highSlot, 1);
+    EXPECT_EQ(At(17).below, 1) << "f's argument";
+    EXPECT_EQ(At(17).above, 1) << "the value f's first run pushes";
 }
 
 } // namespace loop_plan_test

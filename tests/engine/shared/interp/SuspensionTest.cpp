@@ -266,6 +266,70 @@ TEST_F(Suspension, theObserverHearsExactlyOnceAndNothingOnSuspension)
     call = nullptr;
 }
 
+// The result a finished call leaves in its first slot, heard when the call finishes.
+class ResultObserver final : public InterpCallObserver {
+public:
+    void AddRef() override {}
+    void Release() override {}
+    void OnCallFinished(InterpCallContext* context) override
+    {
+        result = context->base->values[0].AsInt();
+        depth = static_cast<std::uint32_t>(context->sp - context->base->values);
+    }
+    void OnCallFailed(InterpCallContext*) override { ++failed; }
+    std::int32_t result = 0;
+    std::uint32_t depth = 0;
+    int failed = 0;
+};
+
+// A native waiting inside functions that calls entered as one with their enters: the run
+// suspends with every frame open, and the resumed run returns through each of them (returns
+// at a run's end) to the caller's next instruction.
+class SuspensionInCalls : public InterpFixture {
+protected:
+    void SetUp() override
+    {
+        g_scheduled.clear();
+        PendingOperation::waiting.clear();
+        PendingOperation::answerAtOnce = false;
+        natives.extra = {{kWaitNative, &WaitingNative}};
+        const std::uint32_t f = as.Here();
+        as.Enter(0, 1).Op(69).CallNative(kWaitNative, 8).Op(69).Op(23).Op(17); // f(x) = wait(x) + x
+        const std::uint32_t g = as.Here();
+        as.Enter(1, 1).Op(69).CallCode(f).Op(171).Op(157).Op(35).Op(17); // g(x) = f(x) + 1
+        main = as.Here();
+        as.Enter(0, 0).PushInt(5).CallCode(g).Op(35).Op(17); // g(5) + 1
+        Start();
+        InterpSetResumeScheduler(&RecordResume);
+    }
+    std::uint32_t main = 0;
+};
+
+TEST_F(SuspensionInCalls, theResumedRunReturnsThroughEveryFrame)
+{
+    ResultObserver observer;
+    call = InterpOpenCall(InterpCurrentRuntime());
+    SetObserver(call, &observer);
+    ASSERT_EQ(InterpRunByOffset(call, main), RunStatus::Suspended);
+    EXPECT_EQ(call->rec - call->base->records, 4) << "the native's frame over f's, g's and the run's";
+    ASSERT_EQ(PendingOperation::waiting.size(), 1u);
+    ASSERT_TRUE(Complete(PendingOperation::waiting[0], 105));
+    ASSERT_EQ(g_scheduled.size(), 1u);
+    EXPECT_EQ(ResumeCall(g_scheduled[0]), RunStatus::Finished);
+    EXPECT_EQ(observer.result, 105 + 5 + 1 + 1);
+    EXPECT_EQ(observer.depth, 1u);
+    EXPECT_EQ(observer.failed, 0);
+    call = nullptr;
+}
+
+TEST_F(SuspensionInCalls, anAnswerDuringTheNativeGoesOnThroughTheFrames)
+{
+    PendingOperation::answerAtOnce = true;
+    ASSERT_EQ(Run(main), RunStatus::Finished);
+    EXPECT_EQ(Depth(), 1u);
+    EXPECT_EQ(Slot(0).AsInt(), 105 + 5 + 1 + 1);
+}
+
 TEST_F(Suspension, closingWithAnUnknownStatusLeavesTheCallOpen)
 {
     call = InterpOpenCall(InterpCurrentRuntime());
