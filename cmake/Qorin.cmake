@@ -185,8 +185,8 @@ endfunction()
 # directory can still add definitions, include folders, dependencies or source properties to
 # NAME). The units of one area (a layer, or engine/shared, engine/client, game/client) are
 # linked into one program, AREA_tests, registered in ctest as AREA_tests_0 ... with one entry
-# per shard: the sum of the units' SHARDS (1 each by default), so as many processes share the
-# area's tests as before. Two hundred programs, each linking its own copy of the libraries it
+# per shard: the sum of the units' SHARDS (1 each by default), at most QORIN_TEST_SHARDS_MAX.
+# Two hundred programs, each linking its own copy of the libraries it
 # tests, cost a link each and most of the build folder. With QORIN_TEST_PER_UNIT every unit is
 # a program of its own (the threaded units under ThreadSanitizer are built alone that way).
 function(qorin_test name)
@@ -239,6 +239,11 @@ set(QORIN_UNIT_PROPERTIES SOURCES LINK_LIBRARIES INTERFACE_LINK_LIBRARIES
 # batches that large met clashes scripts/check-batch-names does not see yet (names a
 # using-declaration or the second declarator of a line brings in): 16 until it does.
 set(QORIN_TEST_BATCH_SIZE 16 CACHE STRING "Sources per batch of an area's test sources")
+# At most this many processes share an area's tests (0: one per unit's shard). Under the
+# sanitizers a test process costs about a second to start and to check for leaks at its exit,
+# with two or three hundred instrumented libraries loaded: 77 shards of one area spent more on
+# that than on some of their tests.
+set(QORIN_TEST_SHARDS_MAX 16 CACHE STRING "At most this many ctest entries per area's test program (0: no limit)")
 
 # Whether unit's sources may join its area's batches; its sources (absolute) in `sources`.
 function(_qorin_unit_batchable unit out sources)
@@ -303,6 +308,9 @@ function(_qorin_area_test_program area)
     foreach(n IN LISTS unit_shards)
         math(EXPR shards "${shards} + ${n}")
     endforeach()
+    if(QORIN_TEST_SHARDS_MAX GREATER 0 AND shards GREATER QORIN_TEST_SHARDS_MAX)
+        set(shards ${QORIN_TEST_SHARDS_MAX})
+    endif()
     set(linked)
     set(batched)
     set(batched_deps)

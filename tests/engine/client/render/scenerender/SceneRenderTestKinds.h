@@ -141,6 +141,10 @@ struct SceneRenderTestScope {
         SetCurrentSceneRenderParams(nullptr);
         SetSceneRenderDevice(nullptr);
         ResetRenderLists(0);
+        // Tests share their process: a later one without a scope (full brightness left on
+        // would unlight its objects) starts from the defaults too.
+        GetSceneRenderFrame() = SceneRenderFrame();
+        SceneRenderOptions() = SceneRenderOptionValues();
     }
     RecordingSceneDevice device;
     SceneRenderParams params;

@@ -138,6 +138,8 @@ class MovementNodes : public testing::Test {
 protected:
     void SetUp() override
     {
+        // Empty, as TearDown leaves them: an earlier test of the program may have kept types.
+        ResetScriptTypeRegistries();
         SetScriptNodeReportHook(&Collect);
         Reports().clear();
         Define(ScriptNode::kDrivenPropertiesProperty, PropertyType::Array, "DrivenProperties");
