@@ -21,39 +21,18 @@ public:
 
     bool Byte(std::uint8_t& value) noexcept
     {
-        if (m_left < 1) return false;
-        value = *m_at;
-        Advance(1);
-        return true;
+        return Take<1>(value, [](const std::uint8_t* at) { return *at; });
     }
-    bool Word16(std::uint16_t& value) noexcept
-    {
-        if (m_left < 2) return false;
-        value = serialize_detail::LoadLE16(m_at);
-        Advance(2);
-        return true;
-    }
-    bool Word32(std::uint32_t& value) noexcept
-    {
-        if (m_left < 4) return false;
-        value = serialize_detail::LoadLE32(m_at);
-        Advance(4);
-        return true;
-    }
+    bool Word16(std::uint16_t& value) noexcept { return Take<2>(value, serialize_detail::LoadLE16); }
+    bool Word32(std::uint32_t& value) noexcept { return Take<4>(value, serialize_detail::LoadLE32); }
     bool Word64(std::uint64_t& value) noexcept
     {
-        if (m_left < 8) return false;
-        value = serialize_detail::LoadLE32(m_at) | (std::uint64_t{serialize_detail::LoadLE32(m_at + 4)} << 32);
-        Advance(8);
-        return true;
+        return Take<8>(value, [](const std::uint8_t* at) {
+            return serialize_detail::LoadLE32(at) | (std::uint64_t{serialize_detail::LoadLE32(at + 4)} << 32);
+        });
     }
-    bool WordBE32(std::uint32_t& value) noexcept
-    {
-        if (m_left < 4) return false;
-        value = netwire::LoadBE32(m_at);
-        Advance(4);
-        return true;
-    }
+    bool WordBE32(std::uint32_t& value) noexcept { return Take<4>(value, netwire::LoadBE32); }
+
     // The 1-, 2- or 4-byte form of WriteVarUInt. Always inline: a call would take the
     // reader's address and keep its cursor in memory for the whole parse.
     [[gnu::always_inline]] bool Var(std::uint32_t& value) noexcept
@@ -93,6 +72,16 @@ public:
     void Skip(std::uint32_t n) noexcept { Advance(n <= m_left ? n : m_left); }
 
 private:
+    // A fixed-width value when enough bytes are left: loaded, and the cursor past it.
+    template <std::uint32_t N, typename T, typename Load>
+    [[gnu::always_inline]] bool Take(T& value, Load load) noexcept
+    {
+        if (m_left < N) return false;
+        value = static_cast<T>(load(m_at));
+        Advance(N);
+        return true;
+    }
+
     void Advance(std::uint32_t n) noexcept
     {
         m_at += n;
