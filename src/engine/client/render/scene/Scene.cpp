@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/time/Clock.h"
+#include "engine/client/render/scene/SceneListAppender.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/ScenePick.h"
 
@@ -346,6 +347,7 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
                           const std::function<bool(SceneObject&)>& inVisibleCell)
 {
     const SceneCullStamps& stamps = GetSceneCullStamps();
+    SceneListAppender selected(out, candidates.Count());
     for (SceneObject* object : candidates) {
         if (object == nullptr) continue;
         const bool culling =
@@ -373,7 +375,7 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
                 object->parent == nullptr || !culling || (object->parent->willDraw && !object->parent->hidden);
             if (!object->hidden && object->willDraw && view.visible &&
                 (object->flags & SceneObject::FlagNeverDrawn) == 0 && parentPasses)
-                out.Add(object);
+                selected.Add(object);
         }
         if (culling) {
             if (object->firstProxy != nullptr && wasVisible != view.visible)

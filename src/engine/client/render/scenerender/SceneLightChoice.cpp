@@ -86,16 +86,28 @@ void ClearStencilIfWritten()
 // What the light choice reads besides the object and the camera. The same for every object
 // of a list (the kinds' drawing reaches none of them), so a list's drawing finds them once:
 // found for every object, they cost the frame more than the choice of most objects.
+// For the same reason the frame's own lights are found once: the key light (null when it is
+// absent or suppressed), and whether the frame adds none at all.
 struct LightChoiceInputs {
     SceneRenderDevice& device;
     const SceneRenderFrame& frame;
     const SceneRenderParams& params;
     const SceneRenderOptionValues& options;
+    const SceneLightDescription* key;
+    bool noFrameLights; // no key light, no rim light, no environment pair lights
 };
 
 LightChoiceInputs CurrentLightChoiceInputs()
 {
-    return {GetSceneRenderDevice(), GetSceneRenderFrame(), ActiveSceneRenderParams(), SceneRenderOptions()};
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    const SceneLightDescription* key =
+        frame.keyLight != nullptr && frame.keyLight->suppression == 0 ? frame.keyLight : nullptr;
+    return {GetSceneRenderDevice(),
+            frame,
+            ActiveSceneRenderParams(),
+            SceneRenderOptions(),
+            key,
+            key == nullptr && !frame.rimLightActive && !frame.environmentOverrideApplied};
 }
 
 // The choice of an object that takes a light, the key light already found (null when it is
@@ -110,13 +122,10 @@ inline std::uint8_t ChooseLights(const LightChoiceInputs& in, const SceneCamera&
                                  bool wantCode, bool keepShadowCasters, bool allowShadowSlot)
 {
     if (in.device.Binding().count != 0) in.device.ResetLightBinding();
-    const SceneLightDescription* key = in.frame.keyLight;
-    if (key != nullptr && key->suppression != 0) key = nullptr;
     // Without the key light, lights of its own, the rim light and the environment's pair
     // lights an object takes no light, and its code is that of no slot taken.
-    if (key == nullptr && object.lights.IsEmpty() && !in.frame.rimLightActive && !in.frame.environmentOverrideApplied)
-        return wantCode && (object.flags & 0x20u) != 0 ? 62 : 0;
-    return ChooseTakenLights(in, key, camera, object, wantCode, keepShadowCasters, allowShadowSlot);
+    if (in.noFrameLights && object.lights.IsEmpty()) return wantCode && (object.flags & 0x20u) != 0 ? 62 : 0;
+    return ChooseTakenLights(in, in.key, camera, object, wantCode, keepShadowCasters, allowShadowSlot);
 }
 
 // Objects with flag 0x2 are drawn without lights, every other with its chosen lights.

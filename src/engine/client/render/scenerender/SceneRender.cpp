@@ -153,7 +153,7 @@ void SceneRender::Render(Scene& scene, std::uint32_t worldFrameTag, std::uint32_
         list = params.useSecondaryList ? &scene.secondaryObjects : &scene.allObjects;
     }
     if (viewIndex == 0) scene.RefreshLists();
-    ResetRenderLists(list->Count());
+    ResetRenderListsForFrame(list->Count());
 
     SetupFrame(scene, camera, viewIndex & 3u, worldFrameTag);
     UpdateAndCullScene(scene, *list, viewIndex & 3u, camera, cullCamera);

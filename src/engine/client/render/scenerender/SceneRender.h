@@ -257,6 +257,11 @@ void SetUserClipPlane(bool enable, const std::array<float, 4>& plane);
 void DrawWireframeOverlay(SceneObject& object);
 float DetailDistanceScale(float value);
 void ResetRenderLists(std::uint32_t capacity);
+// The frame's reset: as ResetRenderLists, except that the lists from the light list on keep
+// what the last placing put there until this frame's PlaceRoutedObjects, which leaves them
+// as they are when it would put the same there and empties them otherwise. Until then they
+// count as empty: RenderList and SortIntoRenderLists empty them first when they reach one.
+void ResetRenderListsForFrame(std::uint32_t capacity);
 // The per-object update flag of the filter (set by the frame's owner).
 bool& SceneGlobalUpdateFlag();
 

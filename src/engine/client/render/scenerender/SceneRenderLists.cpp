@@ -6,6 +6,7 @@
 
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/cull/CullSystem.h"
+#include "engine/client/render/scene/SceneListAppender.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 
@@ -126,10 +127,13 @@ public:
 
     // Only the key: the spans the packing needs are found when the keys are sorted, which a
     // list that comes again unchanged never is.
-    void Set(std::uint32_t place, const SceneObject& object)
+    void Set(std::uint32_t place, const SceneObject& object) { m_raw[place] = Key(object); }
+    static std::uint64_t Key(const SceneObject& object)
     {
-        m_raw[place] = (std::uint64_t{object.kind} << 32) | object.serialNumber;
+        return (std::uint64_t{object.kind} << 32) | object.serialNumber;
     }
+    // The keys by place, for a walk that sets them without going through Set.
+    std::uint64_t* Places() { return m_raw.data(); }
 
     // Words in object order whose bits under placeMask are the places given to Set; the
     // last order when the keys are the last sort's, and then kept is set.
@@ -209,6 +213,12 @@ static_assert(SceneRenderLists::kCount <= 32, "a route is one bit per render lis
 static_assert(CandidateList < LightList && VisibleList < LightList && DeferredList < LightList,
               "the routes name the lists from the light list on");
 
+// The route to the list when bit number of the answers is set, else none.
+constexpr std::uint32_t RouteIf(std::uint32_t answers, std::uint32_t number, SceneRenderList list)
+{
+    return ((answers >> number) & 1u) << list;
+}
+
 constexpr std::uint32_t kRoutingOwnerFlags =
     (1u << 2) | (1u << 3) | (1u << 10) | (1u << 11) | (1u << 12) | (1u << 13) | (1u << 14);
 constexpr std::uint32_t kRoutingQueries = SceneObject::RenderQueryBit(SceneRenderQuery::Bounds) |
@@ -226,14 +236,16 @@ constexpr std::uint32_t kRoutingQueries = SceneObject::RenderQueryBit(SceneRende
     std::uint32_t routes = Route(DrawList);
     if ((object.flags & 0x80u) != 0 && !object.forcedTranslucent) routes |= Route(Flag80List);
     if ((object.flags & SceneObject::FlagEnvironment) != 0) return routes | Route(Flag4List);
-    // Every owner flag the routes below may ask, in one call: they only read.
+    // Every owner flag the routes below may ask, in one call: they only read. The answers
+    // that add a route are moved to its bit rather than tested one by one.
     const std::uint32_t owner = object.OwnerFlags(kRoutingOwnerFlags);
     const auto ownerFlag = [owner](std::uint32_t number) { return ((owner >> number) & 1u) != 0; };
-    if (ownerFlag(10)) routes |= Route(Query10List);
-    if (ownerFlag(11)) routes |= Route(Query11List);
-    if (ownerFlag(12)) return routes | Route(Query12List);
-    if (ownerFlag(14)) return routes | Route(Query14List);
-    if (ownerFlag(13)) return routes | Route(Query13List);
+    routes |= RouteIf(owner, 10, Query10List) | RouteIf(owner, 11, Query11List);
+    if ((owner & ((1u << 12) | (1u << 13) | (1u << 14))) != 0) {
+        if (ownerFlag(12)) return routes | Route(Query12List);
+        if (ownerFlag(14)) return routes | Route(Query14List);
+        return routes | Route(Query13List);
+    }
     if (s.s1 && object.kind == SceneObject::KindEntity) {
         const std::uint32_t sortKey = object.GetDescriptionSortKey();
         if (sortKey != 0) {
@@ -244,16 +256,12 @@ constexpr std::uint32_t kRoutingQueries = SceneObject::RenderQueryBit(SceneRende
     if (object.IsTranslucent()) return routes | Route(TranslucentList);
     // Both render queries the routes below may ask, in one call, as the owner flags.
     const std::uint32_t queries = object.RenderQueries(kRoutingQueries);
-    const auto answers = [queries](SceneRenderQuery query) {
-        return (queries & SceneObject::RenderQueryBit(query)) != 0;
-    };
-    if (answers(SceneRenderQuery::Bounds)) routes |= Route(BoundsQueryList);
+    routes |= RouteIf(queries, static_cast<std::uint32_t>(SceneRenderQuery::Bounds), BoundsQueryList);
     if ((object.flags & 0x2u) != 0) return routes | Route(Flag2List);
     routes |= Route(OpaqueList);
-    if (ownerFlag(3) || answers(SceneRenderQuery::DescriptionMarked)) return routes | Route(OpaqueMarkedList);
-    routes |= Route(OpaquePlainList);
-    if (ownerFlag(2)) routes |= Route(OpaquePlainQuery2List);
-    return routes;
+    if (((owner >> 3 | queries >> static_cast<std::uint32_t>(SceneRenderQuery::DescriptionMarked)) & 1u) != 0)
+        return routes | Route(OpaqueMarkedList);
+    return routes | Route(OpaquePlainList) | RouteIf(owner, 2, OpaquePlainQuery2List);
 }
 
 bool KeyLightDirectional()
@@ -271,12 +279,25 @@ void AddToRenderLists(SceneRenderLists& lists, SceneObject* object, std::uint32_
 // What the frame's walk over the visible objects recorded of each, by its place in the list.
 struct VisibleRoutes {
     bool open = false; // begun, and not yet placed
+    // The filter routes the places 0, 1, 2, ... in turn, so it begins without marking every
+    // place unrouted (dense), and the places routed are then those below densePlaces. A
+    // route to any place outside the filter marks the places beyond them unrouted first.
+    bool dense = false;
+    std::uint32_t densePlaces = 0;
     SceneListSwitches switches;
     bool keyDirectional = false;
     std::vector<SceneObject*> objects;
     std::vector<std::uint32_t> routes;
     std::vector<SceneObject*> children; // the routed objects with a parent, in routing order
     ObjectOrderKeys keys;
+};
+
+// Where the routes of the places go, found once for a walk: the arrays are sized at the
+// begin and only their elements change until the placing.
+struct RouteSlots {
+    SceneObject** objects;
+    std::uint32_t* routes;
+    std::uint64_t* keys;
 };
 
 // The render lists the last placing filled, from the light list on, and the objects and
@@ -294,6 +315,31 @@ struct LastPlacing {
 VisibleRoutes g_visibleRoutes;
 LastPlacing g_lastPlacing;
 
+// Set by the frame's reset: the lists from the light list on still hold what the last
+// placing put there, and count as empty until the placing takes them (when it would put the
+// same there, it leaves them as they are) or empties them. Whatever reaches one of them
+// before through RenderList or SortIntoRenderLists empties them first.
+bool g_placedListsHeld = false;
+
+void DropHeldPlacedLists()
+{
+    if (!g_placedListsHeld) return;
+    g_placedListsHeld = false;
+    for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
+        GetSceneRenderLists().lists[l].Resize(0);
+}
+
+// True when the held lists are those the last placing filled, element for element.
+bool HeldListsAsLastTime(const SceneRenderLists& lists)
+{
+    for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l) {
+        const Buffer<SceneObject*>& list = lists.lists[l];
+        const std::vector<SceneObject*>& last = g_lastPlacing.lists[l];
+        if (list.Count() != last.size() || !std::equal(last.begin(), last.end(), list.begin())) return false;
+    }
+    return true;
+}
+
 // True when the lists from the light list on are empty, as the last placing found them.
 bool PlacedListsEmpty(const SceneRenderLists& lists)
 {
@@ -310,27 +356,37 @@ bool PlacesAsLastTime(const VisibleRoutes& r, std::uint32_t n)
            std::equal(last.routes.begin(), last.routes.begin() + n, r.routes.begin());
 }
 
-// Defined here, before the filter, so that the filter's walk has it inline.
-inline void RouteObject(std::uint32_t place, SceneObject& object)
+RouteSlots CurrentRouteSlots()
 {
     VisibleRoutes& r = g_visibleRoutes;
-    r.objects[place] = &object;
-    r.routes[place] = ChooseRenderLists(object, r.switches, r.keyDirectional);
-    r.keys.Set(place, object);
+    return {r.objects.data(), r.routes.data(), r.keys.Places()};
+}
+
+// Defined here, before the filter, so that the filter's walk has it inline.
+inline void RouteObject(const RouteSlots& slots, std::uint32_t place, SceneObject& object)
+{
+    VisibleRoutes& r = g_visibleRoutes;
+    slots.objects[place] = &object;
+    slots.routes[place] = ChooseRenderLists(object, r.switches, r.keyDirectional);
+    slots.keys[place] = ObjectOrderKeys::Key(object);
     if (object.parent != nullptr) r.children.push_back(&object);
 }
 
 // The rest of a kept object's preparation for this frame's drawing, in the filter's walk
 // while the object is loaded: its lights emptied, its key shadow mark, its render lists.
-[[gnu::always_inline]] inline void PrepareRoutedObject(std::uint32_t place, SceneObject& object, bool keyShadows)
+// Without key shadows (excluded200 false) no object is marked.
+[[gnu::always_inline]] inline void PrepareRoutedObject(const RouteSlots& slots, std::uint32_t place,
+                                                       SceneObject& object, bool keyShadows, bool excluded200)
 {
     object.lightCount = 0;
     object.lights.Resize(0); // keeps its storage for this frame's lights
     object.keyShadowCaster = keyShadows && (object.flags & 0x2u) == 0 && (object.flags & 0x40u) != 0 &&
-                             !object.alwaysDrawn &&
-                             !((object.flags & 0x200u) != 0 && ActiveSceneRenderParams().excludeFlag200FromKeyShadows);
-    RouteObject(place, object);
+                             !object.alwaysDrawn && !((object.flags & 0x200u) != 0 && excluded200);
+    RouteObject(slots, place, object);
 }
+
+// Begins the routes of the filter's walk, which routes every place of its list in turn.
+void BeginDenseRoutes(std::uint32_t count);
 
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out, bool route)
 {
@@ -357,14 +413,26 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     const bool keyShadows = frame.keyLight != nullptr && frame.keyLight->type == SceneLightDescription::Directional &&
                             (frame.keyLight->castsShadows || SceneRenderOptions().ForceKeyLights) &&
                             params.shadowsEnabled;
+    const bool excluded200 = keyShadows && params.excludeFlag200FromKeyShadows;
     // Looked up once, read for each object: the kinds' preparation may move the stamps.
     const SceneCullStamps& stamps = GetSceneCullStamps();
+    // The frame, the params and the update flag belong to the renderer, which the kinds'
+    // preparation cannot reach: read once rather than again after every call into a kind.
+    const std::uint32_t view = frame.viewIndex;
+    const bool cullingActive = frame.cullingActive;
+    const bool clip = params.clipPlaneEnabled;
+    const bool strictClip = params.strictClip;
+    const bool requireFlag1 = params.requireFlag1;
+    const bool globalUpdate = SceneGlobalUpdateFlag();
+    const RouteSlots slots = route ? CurrentRouteSlots() : RouteSlots{};
+    SceneObject* const* const candidate = candidates.Data();
+    SceneListAppender kept(out, candidates.Count());
 
     for (std::uint32_t i = candidates.Count(); i-- > 0;) {
-        SceneObject* object = candidates[i];
+        SceneObject* object = candidate[i];
         if (object == nullptr) continue;
         bool update = false;
-        if ((object->flags & SceneObject::FlagCullExempt) != 0 || !frame.cullingActive) {
+        if ((object->flags & SceneObject::FlagCullExempt) != 0 || !cullingActive) {
             update = true;
         } else if (ProxyVisibleStamp(*object) == stamp) {
             update = gate;
@@ -381,23 +449,24 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
         SceneObject* parent = object->parent;
         if (parent != nullptr && object->propagatesVisibility && (parent->flags & SceneObject::FlagCullExempt) == 0)
             if (parent->firstProxy != nullptr) parent->firstProxy->MarkVisible(stamp);
-        if (params.clipPlaneEnabled && (object->flags & SceneObject::FlagFreeStanding) == 0) {
+        if (clip && (object->flags & SceneObject::FlagFreeStanding) == 0) {
             const int side = ClassifyBox(object->worldBounds, params.clipPlane);
-            if (side < 0 || (side == 0 && params.strictClip)) continue;
+            if (side < 0 || (side == 0 && strictClip)) continue;
         }
         if ((object->kind & mask) == 0) continue;
         if (filterQueries != 0) {
             const std::uint32_t answers = object->RenderQueries(filterQueries);
             if ((answers & skipBit) != 0 || (answers & requireBit) != requireBit) continue;
         }
-        if (params.requireFlag1 && (object->flags & 0x1u) == 0) continue;
-        object->viewStamp[frame.viewIndex] = stamp;
-        out.Add(object);
-        if (update) object->PrepareToDraw(SceneGlobalUpdateFlag() && OwnerOrDescriptionMarked(*object));
+        if (requireFlag1 && (object->flags & 0x1u) == 0) continue;
+        object->viewStamp[view] = stamp;
+        kept.Add(object);
+        if (update) object->PrepareToDraw(globalUpdate && OwnerOrDescriptionMarked(*object));
         // Handled in this view pass: the pick's gather filter takes only such objects.
-        object->views[frame.viewIndex].lastHandledStamp = stamps.visibility;
-        if (route) PrepareRoutedObject(out.Count() - 1, *object, keyShadows);
+        object->views[view].lastHandledStamp = stamps.visibility;
+        if (route) PrepareRoutedObject(slots, kept.Count() - 1, *object, keyShadows, excluded200);
     }
+    if (route) g_visibleRoutes.densePlaces = kept.Count();
 }
 
 } // namespace scenerenderlists_detail
@@ -439,6 +508,7 @@ const SceneRenderParams& ActiveSceneRenderParams()
 
 Buffer<SceneObject*>& RenderList(SceneRenderList which)
 {
+    if (which >= LightList) DropHeldPlacedLists();
     return GetSceneRenderLists().lists[which];
 }
 
@@ -458,10 +528,22 @@ void ResetRenderLists(std::uint32_t capacity)
 {
     // Resize, not Clear: Clear frees owned storage, and every list would be allocated,
     // zeroed and regrown on every frame.
+    g_placedListsHeld = false;
     for (auto& list : GetSceneRenderLists().lists) {
         list.Resize(0);
         if (list.Capacity() < capacity) list.SetCapacity(capacity);
     }
+}
+
+void ResetRenderListsForFrame(std::uint32_t capacity)
+{
+    SceneRenderLists& lists = GetSceneRenderLists();
+    for (std::uint32_t l = 0; l < SceneRenderLists::kCount; ++l) {
+        Buffer<SceneObject*>& list = lists.lists[l];
+        if (l < LightList) list.Resize(0);
+        if (list.Capacity() < capacity) list.SetCapacity(capacity);
+    }
+    g_placedListsHeld = true;
 }
 
 void ExcludeHiddenObjectGroups(const Buffer<SceneObject*>& objects)
@@ -508,7 +590,7 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
 void FilterAndRouteVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out)
 {
     out.Resize(0);
-    BeginVisibleRoutes(candidates.Count());
+    BeginDenseRoutes(candidates.Count());
     scenerenderlists_detail::FilterVisibleObjects(candidates, out, true);
 }
 
@@ -572,6 +654,7 @@ void SortFarToNear(Buffer<SceneObject*>& objects)
 
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible)
 {
+    DropHeldPlacedLists();
     const SceneListSwitches& s = GetSceneListSwitches();
     const bool keyDirectional = KeyLightDirectional();
     SceneRenderLists& lists = GetSceneRenderLists();
@@ -579,21 +662,40 @@ void SortIntoRenderLists(const Buffer<SceneObject*>& visible)
         if (object != nullptr) AddToRenderLists(lists, object, ChooseRenderLists(*object, s, keyDirectional));
 }
 
-void BeginVisibleRoutes(std::uint32_t count)
+namespace scenerenderlists_detail {
+
+void BeginDenseRoutes(std::uint32_t count)
 {
     VisibleRoutes& r = g_visibleRoutes;
     r.switches = GetSceneListSwitches();
     r.keyDirectional = KeyLightDirectional();
-    r.objects.assign(count, nullptr);
+    r.objects.resize(count);
     r.routes.resize(count);
     r.children.clear();
     r.keys.Begin(count);
     r.open = true;
+    r.dense = true;
+    r.densePlaces = 0;
+}
+
+} // namespace scenerenderlists_detail
+
+void BeginVisibleRoutes(std::uint32_t count)
+{
+    BeginDenseRoutes(count);
+    VisibleRoutes& r = g_visibleRoutes;
+    std::fill(r.objects.begin(), r.objects.end(), nullptr);
+    r.dense = false;
 }
 
 void RouteVisibleObject(std::uint32_t place, SceneObject& object)
 {
-    RouteObject(place, object);
+    VisibleRoutes& r = g_visibleRoutes;
+    if (r.dense) {
+        std::fill(r.objects.begin() + std::min<std::size_t>(r.densePlaces, r.objects.size()), r.objects.end(), nullptr);
+        r.dense = false;
+    }
+    RouteObject(CurrentRouteSlots(), place, object);
 }
 
 const std::vector<SceneObject*>& RoutedChildren()
@@ -605,8 +707,10 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
 {
     VisibleRoutes& r = g_visibleRoutes;
     const std::uint32_t n = visible.Count();
-    const bool routed = r.open && r.objects.size() >= n &&
-                        std::find(r.objects.begin(), r.objects.begin() + n, nullptr) == r.objects.begin() + n;
+    const bool routed =
+        r.open && r.objects.size() >= n &&
+        (r.dense ? r.densePlaces >= n
+                 : std::find(r.objects.begin(), r.objects.begin() + n, nullptr) == r.objects.begin() + n);
     r.open = false;
     if (!routed) {
         // Not the list the walk routed: sorted and split the long way.
@@ -620,6 +724,16 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
     const std::uint64_t* sorted = r.keys.SortedPlaces(placeMask, &sameOrder);
     SceneRenderLists& lists = GetSceneRenderLists();
     LastPlacing& last = g_lastPlacing;
+    if (g_placedListsHeld) {
+        // Held lists that already are what this placing would copy there stay as they are.
+        if (sameOrder && PlacesAsLastTime(r, n) && HeldListsAsLastTime(lists)) {
+            g_placedListsHeld = false;
+            for (std::uint32_t i = 0; i < n; ++i)
+                visible[i] = r.objects[sorted[i] & placeMask];
+            return;
+        }
+        DropHeldPlacedLists();
+    }
     const bool empty = PlacedListsEmpty(lists);
     // The frame's lists hold a slot for every object of the scene: then each object goes
     // straight to its lists' ends, and the counts follow once at the end.

@@ -543,6 +543,143 @@ TEST_F(SceneRenderListsTest, placingAgainAfterAChangeGivesTheListsOfSortingThenS
     }
 }
 
+// The frame's reset leaves the placed lists as the last placing filled them, and the frame's
+// placing keeps them when it would fill them alike; they count as empty in between. Neither a
+// changed object nor a list changed between two frames may leave a stale element, and a list
+// reached before the placing is empty.
+TEST_F(SceneRenderListsTest, aFramesPlacingGivesTheListsOfSortingThenSplittingWhateverItsListsHeld)
+{
+    GetSceneRenderFrame().cullingActive = false; // the filter keeps every candidate
+    std::vector<std::unique_ptr<TestSceneObject>> objects;
+    for (std::uint32_t i = 0; i < 30; ++i) {
+        const std::uint32_t kind = i % 3 == 0 ? SceneObject::KindCell : SceneObject::KindEntity;
+        objects.push_back(std::make_unique<TestSceneObject>(kind, i % 7 == 0 ? 0x800u : 0u));
+    }
+    TestSceneObject stranger(SceneObject::KindCell), light(SceneObject::KindLight);
+    std::vector<SceneObject*> input;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        input.push_back(objects[(i * 7) % objects.size()].get());
+    const auto capacity = [&] { return static_cast<std::uint32_t>(input.size()) + 2; };
+    const auto lists = [] {
+        std::vector<std::vector<SceneObject*>> all;
+        for (const auto& list : GetSceneRenderLists().lists)
+            all.emplace_back(list.begin(), list.end());
+        return all;
+    };
+    const auto sortedThenSplit = [&] {
+        ResetRenderLists(capacity());
+        Buffer<SceneObject*>& visible = RenderList(VisibleList);
+        for (auto o = input.rbegin(); o != input.rend(); ++o) // in the order the filter keeps them
+            visible.Add(*o);
+        SortByObjectOrder(visible);
+        SortIntoRenderLists(visible);
+        return lists();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;        // to the objects, before the first frame
+        std::function<void()> betweenFrames; // to the lists the first frame filled
+        std::function<void()> afterReset;    // within the second frame, before its placing
+        bool lightFirst = false;             // the second frame's light list starts with the light
+    };
+    const auto none = [] {};
+    const auto placedList = [](SceneRenderList l) -> Buffer<SceneObject*>& { return GetSceneRenderLists().lists[l]; };
+    const std::vector<Case> cases{
+        {"nothing", none, none, none},
+        {"an owner flag", [&] { objects[4]->ownerFlags[3] = true; }, none, none},
+        {"a translucency", [&] { objects[10]->alpha = 0.5f; }, none, none},
+        {"an object replaced", [&] { input[11] = &stranger; }, none, none},
+        {"an object dropped", [&] { input.pop_back(); }, none, none},
+        {"an element added to a placed list", none, [&] { placedList(OpaqueList).Add(&light); }, none},
+        {"an element of a placed list replaced", none, [&] { placedList(::DrawList)[2] = &light; }, none},
+        {"a placed list emptied", none, [&] { placedList(TranslucentList).Resize(0); }, none},
+        {"the lists' storage released", none,
+         [] {
+             for (auto& list : GetSceneRenderLists().lists)
+                 list.ReleaseStorage();
+         },
+         none},
+        {"a placed list read after the reset", none, none,
+         [] { EXPECT_TRUE(RenderList(OpaqueList).IsEmpty()) << "read after the reset"; }},
+        {"a light added after the reset", none, none, [&] { RenderList(LightList).Add(&light); }, true},
+        {"nothing at last", none, none, none},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        auto want = sortedThenSplit();
+        Buffer<SceneObject*> candidates;
+        for (SceneObject* o : input)
+            candidates.Add(o);
+        const auto frame = [&](const std::function<void()>& afterReset) {
+            ResetRenderListsForFrame(capacity());
+            afterReset();
+            Buffer<SceneObject*>& visible = RenderList(VisibleList);
+            FilterAndRouteVisibleObjects(candidates, visible);
+            PlaceRoutedObjects(visible);
+            return lists();
+        };
+        EXPECT_EQ(frame(none), want) << c.what << ", first frame";
+        c.betweenFrames();
+        auto second = want;
+        if (c.lightFirst) second[LightList].insert(second[LightList].begin(), &light);
+        EXPECT_EQ(frame(c.afterReset), second) << c.what << ", second frame";
+        EXPECT_EQ(frame(none), want) << c.what << ", third frame";
+    }
+}
+
+// The filter routes the places of what it keeps in turn; a list that holds more than it
+// routed, or one routed again by place afterwards, is placed as sorting then splitting gives.
+TEST_F(SceneRenderListsTest, placingAfterTheFilterTakesOnlyWhatWasRoutedByPlace)
+{
+    GetSceneRenderFrame().cullingActive = false;
+    scope.params.showParticles = false; // the filter drops the particles
+    std::vector<std::unique_ptr<TestSceneObject>> objects;
+    for (std::uint32_t i = 0; i < 24; ++i)
+        objects.push_back(std::make_unique<TestSceneObject>(
+            i % 4 == 0 ? SceneObject::KindParticle : (i % 3 == 0 ? SceneObject::KindCell : SceneObject::KindEntity),
+            i % 5 == 0 ? 0x800u : 0u));
+    TestSceneObject extra(SceneObject::KindCell);
+    Buffer<SceneObject*> candidates;
+    for (auto& o : objects)
+        candidates.Add(o.get());
+    const auto lists = [] {
+        std::vector<std::vector<SceneObject*>> all;
+        for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
+            all.emplace_back(GetSceneRenderLists().lists[l].begin(), GetSceneRenderLists().lists[l].end());
+        return all;
+    };
+    struct Case {
+        const char* what;
+        bool addExtra;   // the visible list takes one more object after the filter
+        bool routeExtra; // and it is routed at its place
+        bool routeAgain; // the filter's first place is routed again
+    };
+    for (const Case& c : {Case{"as filtered", false, false, false}, Case{"one more unrouted", true, false, false},
+                          Case{"one more routed", true, true, false}, Case{"a place routed again", false, false, true},
+                          Case{"as filtered again", false, false, false}}) {
+        for (int frame = 0; frame < 2; ++frame) {
+            ResetRenderListsForFrame(candidates.Count() + 1);
+            Buffer<SceneObject*>& visible = RenderList(VisibleList);
+            FilterAndRouteVisibleObjects(candidates, visible);
+            ASSERT_EQ(visible.Count(), 18u);
+            if (c.addExtra) visible.Add(&extra);
+            if (c.routeExtra) RouteVisibleObject(visible.Count() - 1, extra);
+            if (c.routeAgain) RouteVisibleObject(0, *visible[0]);
+            Buffer<SceneObject*> want;
+            for (SceneObject* o : visible)
+                want.Add(o);
+            PlaceRoutedObjects(visible);
+            const auto placed = lists();
+            const std::vector<SceneObject*> placedVisible(visible.begin(), visible.end());
+            ResetRenderLists(candidates.Count() + 1);
+            SortByObjectOrder(want);
+            SortIntoRenderLists(want);
+            EXPECT_EQ(placedVisible, std::vector<SceneObject*>(want.begin(), want.end())) << c.what;
+            EXPECT_EQ(placed, lists()) << c.what << ", frame " << frame;
+        }
+    }
+}
+
 // The far-to-near sort answers the depths it sorted last from its last order; each list is
 // kept apart, and a changed depth moves its object.
 TEST_F(SceneRenderListsTest, farToNearSortsAgainWhenADepthOrTheListChanges)
