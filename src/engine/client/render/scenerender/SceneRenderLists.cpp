@@ -329,15 +329,21 @@ void DropHeldPlacedLists()
         GetSceneRenderLists().lists[l].Resize(0);
 }
 
-// True when the held lists are those the last placing filled, element for element.
-bool HeldListsAsLastTime(const SceneRenderLists& lists)
+// Makes a held list the one the last placing filled: it stays when it is that list element
+// for element, and is filled from it again otherwise (the frame sorts some lists in place
+// after the placing, and anything may have changed a list between two frames).
+void TakeHeldList(Buffer<SceneObject*>& list, const std::vector<SceneObject*>& last)
 {
-    for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l) {
-        const Buffer<SceneObject*>& list = lists.lists[l];
-        const std::vector<SceneObject*>& last = g_lastPlacing.lists[l];
-        if (list.Count() != last.size() || !std::equal(last.begin(), last.end(), list.begin())) return false;
+    const auto count = static_cast<std::uint32_t>(last.size());
+    if (list.Count() == count && std::equal(last.begin(), last.end(), list.begin())) return;
+    list.Resize(0);
+    if (list.SetCapacity(count)) {
+        std::copy(last.begin(), last.end(), list.Data());
+        list.Resize(count);
+    } else {
+        for (SceneObject* object : last)
+            list.Add(object);
     }
-    return true;
 }
 
 // True when the lists from the light list on are empty, as the last placing found them.
@@ -725,9 +731,11 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
     SceneRenderLists& lists = GetSceneRenderLists();
     LastPlacing& last = g_lastPlacing;
     if (g_placedListsHeld) {
-        // Held lists that already are what this placing would copy there stay as they are.
-        if (sameOrder && PlacesAsLastTime(r, n) && HeldListsAsLastTime(lists)) {
+        // This placing would copy the last one's lists: the held lists become them.
+        if (sameOrder && PlacesAsLastTime(r, n)) {
             g_placedListsHeld = false;
+            for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
+                TakeHeldList(lists.lists[l], last.lists[l]);
             for (std::uint32_t i = 0; i < n; ++i)
                 visible[i] = r.objects[sorted[i] & placeMask];
             return;

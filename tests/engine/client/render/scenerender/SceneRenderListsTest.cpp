@@ -593,6 +593,8 @@ TEST_F(SceneRenderListsTest, aFramesPlacingGivesTheListsOfSortingThenSplittingWh
         {"an element added to a placed list", none, [&] { placedList(OpaqueList).Add(&light); }, none},
         {"an element of a placed list replaced", none, [&] { placedList(::DrawList)[2] = &light; }, none},
         {"a placed list emptied", none, [&] { placedList(TranslucentList).Resize(0); }, none},
+        {"a placed list sorted again, as the frame sorts some", none,
+         [&] { std::reverse(placedList(::DrawList).begin(), placedList(::DrawList).end()); }, none},
         {"the lists' storage released", none,
          [] {
              for (auto& list : GetSceneRenderLists().lists)
