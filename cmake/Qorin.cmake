@@ -409,11 +409,12 @@ endfunction()
 # Sources are relative to fuzz/NAME/ and define the entry point QORIN_FUZZ_ENTRY(NAME) only
 # (fuzz/support/FuzzTarget.h). With QORIN_FUZZ a libFuzzer binary fuzz_NAME is built; with the
 # tests every target's sources are compiled together, in batches across targets, into one
-# replay program that feeds every file of fuzz/NAME/corpus/ through the target's entry,
-# registered in ctest as fuzz_NAME_replay, so every seed and every past finding is run by the
-# ordinary and the sanitizer builds (with QORIN_TEST_PER_UNIT each target has a replay program
-# of its own). Ninety small programs compiled apart cost three times as much: most of each was
-# the headers' inline code, emitted once per batch.
+# replay program that feeds every file of fuzz/NAME/corpus/ through the target's entry, each
+# ctest entry fuzz_replay_N replaying a few targets, each in a forked child, so every seed and
+# every past finding is run by the ordinary and the sanitizer builds (with QORIN_TEST_PER_UNIT
+# each target has a replay program of its own, the ctest entry fuzz_NAME_replay). Ninety small
+# programs compiled apart cost three times as much: most of each was the headers' inline code,
+# emitted once per batch.
 function(qorin_fuzz_target name)
     cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
     set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${name})
@@ -448,7 +449,8 @@ function(qorin_fuzz_target name)
         target_sources(fuzz_replay_targets PRIVATE ${Q_SOURCES})
         target_link_libraries(fuzz_replay_targets PUBLIC ${Q_DEPS})
         set_property(GLOBAL APPEND PROPERTY QORIN_FUZZ_REPLAYS ${name})
-        add_test(NAME fuzz_${name}_replay COMMAND fuzz_replay ${name} ${dir}/corpus)
+        set_property(GLOBAL APPEND PROPERTY QORIN_FUZZ_REPLAY_CORPORA ${dir}/corpus)
+        return()
     endif()
     set_tests_properties(fuzz_${name}_replay PROPERTIES TIMEOUT 300)
 endfunction()
@@ -472,4 +474,27 @@ function(_qorin_fuzz_replay_program)
     set_target_properties(fuzz_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
     target_link_libraries(fuzz_replay PRIVATE qorin_fuzz_replay_table_main fuzz_replay_targets)
     _qorin_link_allocator(fuzz_replay)
+    # Consecutive targets share a ctest entry, at most QORIN_TEST_SHARDS_MAX entries as an area's
+    # tests: under the sanitizers a process took about a second to start, longer than most
+    # targets' corpora take to replay. The program replays each target in a child of its own.
+    get_property(corpora GLOBAL PROPERTY QORIN_FUZZ_REPLAY_CORPORA)
+    list(LENGTH targets count)
+    set(entries ${count})
+    if(QORIN_TEST_SHARDS_MAX GREATER 0 AND count GREATER QORIN_TEST_SHARDS_MAX)
+        set(entries ${QORIN_TEST_SHARDS_MAX})
+    endif()
+    math(EXPR last "${entries} - 1")
+    foreach(entry RANGE ${last})
+        math(EXPR begin "${count} * ${entry} / ${entries}")
+        math(EXPR end "${count} * (${entry} + 1) / ${entries} - 1")
+        set(args)
+        foreach(index RANGE ${begin} ${end})
+            list(GET targets ${index} name)
+            list(GET corpora ${index} corpus)
+            list(APPEND args -- ${name} ${corpus})
+        endforeach()
+        list(POP_FRONT args)
+        add_test(NAME fuzz_replay_${entry} COMMAND fuzz_replay ${args} WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+        set_tests_properties(fuzz_replay_${entry} PROPERTIES TIMEOUT 300)
+    endforeach()
 endfunction()
