@@ -180,17 +180,19 @@ function(_qorin_link_allocator target)
     endif()
 endfunction()
 
-# qorin_test(NAME [SHARDS N] SOURCES a_test.cpp ... DEPS lib ...)
+# qorin_test(NAME [SHARDS N] [COST SECONDS] SOURCES a_test.cpp ... DEPS lib ...)
 # Each call is one unit's tests, compiled as an object library NAME in its own directory (so the
 # directory can still add definitions, include folders, dependencies or source properties to
 # NAME). The units of one area (a layer, or engine/shared, engine/client, game/client) are
 # linked into one program, AREA_tests, registered in ctest as AREA_tests_0 ... with one entry
 # per shard: the sum of the units' SHARDS (1 each by default), at most QORIN_TEST_SHARDS_MAX.
+# COST, the largest of the area's units, is ctest's guess of an entry's seconds before it has
+# timed one (a fresh build folder, as in CI): the longest entries start first instead of last.
 # Two hundred programs, each linking its own copy of the libraries it
 # tests, cost a link each and most of the build folder. With QORIN_TEST_PER_UNIT every unit is
 # a program of its own (the threaded units under ThreadSanitizer are built alone that way).
 function(qorin_test name)
-    cmake_parse_arguments(Q "" "SHARDS" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(Q "" "SHARDS;COST" "SOURCES;DEPS" ${ARGN})
     if(NOT Q_SHARDS)
         set(Q_SHARDS 1)
     endif()
@@ -199,7 +201,7 @@ function(qorin_test name)
         _qorin_test_common(${name})
         target_link_libraries(${name} PRIVATE ${Q_DEPS} qorin_test_support GTest::gtest GTest::gmock GTest::gtest_main)
         _qorin_link_allocator(${name})
-        _qorin_register_test_program(${name} ${Q_SHARDS})
+        _qorin_register_test_program(${name} ${Q_SHARDS} "${Q_COST}")
         return()
     endif()
     add_library(${name} OBJECT ${Q_SOURCES})
@@ -220,6 +222,7 @@ function(qorin_test name)
     endif()
     set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area} ${name})
     set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area}_SHARDS ${Q_SHARDS})
+    set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area}_COST ${Q_COST})
 endfunction()
 
 # Sources of an area's units are compiled together, in batches across the units: most units
@@ -311,6 +314,12 @@ function(_qorin_area_test_program area)
     if(QORIN_TEST_SHARDS_MAX GREATER 0 AND shards GREATER QORIN_TEST_SHARDS_MAX)
         set(shards ${QORIN_TEST_SHARDS_MAX})
     endif()
+    get_property(costs GLOBAL PROPERTY QORIN_TEST_AREA_${area}_COST)
+    set(cost)
+    if(costs)
+        list(SORT costs COMPARE NATURAL ORDER DESCENDING)
+        list(GET costs 0 cost)
+    endif()
     set(linked)
     set(batched)
     set(batched_deps)
@@ -351,13 +360,17 @@ function(_qorin_area_test_program area)
     _qorin_link_allocator(${program})
     string(REPLACE "_" "/" folder ${area})
     file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/tests/${folder})
-    _qorin_register_test_program(${program} ${shards} ${PROJECT_BINARY_DIR}/tests/${folder})
+    _qorin_register_test_program(${program} ${shards} "${cost}" ${PROJECT_BINARY_DIR}/tests/${folder})
 endfunction()
 
-function(_qorin_register_test_program program shards)
+function(_qorin_register_test_program program shards cost)
     # What a test writes to its working folder (pictures, logs) lands beside its area's build.
-    if(ARGC GREATER 2)
-        set(where WORKING_DIRECTORY ${ARGV2})
+    if(ARGC GREATER 3)
+        set(where WORKING_DIRECTORY ${ARGV3})
+    endif()
+    set(guess)
+    if(cost)
+        set(guess COST ${cost})
     endif()
     if(QORIN_TEST_PER_CASE)
         gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${where}
@@ -369,12 +382,12 @@ function(_qorin_register_test_program program shards)
         math(EXPR last "${shards} - 1")
         foreach(shard RANGE ${last})
             add_test(NAME ${program}_${shard} COMMAND ${program} --gtest_brief=1 ${where})
-            set_tests_properties(${program}_${shard} PROPERTIES TIMEOUT 1800
+            set_tests_properties(${program}_${shard} PROPERTIES TIMEOUT 1800 ${guess}
                 ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
         endforeach()
     else()
         add_test(NAME ${program} COMMAND ${program} --gtest_brief=1 ${where})
-        set_tests_properties(${program} PROPERTIES TIMEOUT 1800)
+        set_tests_properties(${program} PROPERTIES TIMEOUT 1800 ${guess})
     endif()
 endfunction()
 
