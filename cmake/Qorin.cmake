@@ -180,17 +180,19 @@ function(_qorin_link_allocator target)
     endif()
 endfunction()
 
-# qorin_test(NAME [SHARDS N] SOURCES a_test.cpp ... DEPS lib ...)
+# qorin_test(NAME [SHARDS N] [COST SECONDS] SOURCES a_test.cpp ... DEPS lib ...)
 # Each call is one unit's tests, compiled as an object library NAME in its own directory (so the
 # directory can still add definitions, include folders, dependencies or source properties to
 # NAME). The units of one area (a layer, or engine/shared, engine/client, game/client) are
 # linked into one program, AREA_tests, registered in ctest as AREA_tests_0 ... with one entry
 # per shard: the sum of the units' SHARDS (1 each by default), at most QORIN_TEST_SHARDS_MAX.
+# COST, the largest of the area's units, is ctest's guess of an entry's seconds before it has
+# timed one (a fresh build folder, as in CI): the longest entries start first instead of last.
 # Two hundred programs, each linking its own copy of the libraries it
 # tests, cost a link each and most of the build folder. With QORIN_TEST_PER_UNIT every unit is
 # a program of its own (the threaded units under ThreadSanitizer are built alone that way).
 function(qorin_test name)
-    cmake_parse_arguments(Q "" "SHARDS" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(Q "" "SHARDS;COST" "SOURCES;DEPS" ${ARGN})
     if(NOT Q_SHARDS)
         set(Q_SHARDS 1)
     endif()
@@ -199,7 +201,7 @@ function(qorin_test name)
         _qorin_test_common(${name})
         target_link_libraries(${name} PRIVATE ${Q_DEPS} qorin_test_support GTest::gtest GTest::gmock GTest::gtest_main)
         _qorin_link_allocator(${name})
-        _qorin_register_test_program(${name} ${Q_SHARDS})
+        _qorin_register_test_program(${name} ${Q_SHARDS} "${Q_COST}")
         return()
     endif()
     add_library(${name} OBJECT ${Q_SOURCES})
@@ -220,6 +222,7 @@ function(qorin_test name)
     endif()
     set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area} ${name})
     set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area}_SHARDS ${Q_SHARDS})
+    set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area}_COST ${Q_COST})
 endfunction()
 
 # Sources of an area's units are compiled together, in batches across the units: most units
@@ -311,6 +314,12 @@ function(_qorin_area_test_program area)
     if(QORIN_TEST_SHARDS_MAX GREATER 0 AND shards GREATER QORIN_TEST_SHARDS_MAX)
         set(shards ${QORIN_TEST_SHARDS_MAX})
     endif()
+    get_property(costs GLOBAL PROPERTY QORIN_TEST_AREA_${area}_COST)
+    set(cost)
+    if(costs)
+        list(SORT costs COMPARE NATURAL ORDER DESCENDING)
+        list(GET costs 0 cost)
+    endif()
     set(linked)
     set(batched)
     set(batched_deps)
@@ -351,13 +360,17 @@ function(_qorin_area_test_program area)
     _qorin_link_allocator(${program})
     string(REPLACE "_" "/" folder ${area})
     file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/tests/${folder})
-    _qorin_register_test_program(${program} ${shards} ${PROJECT_BINARY_DIR}/tests/${folder})
+    _qorin_register_test_program(${program} ${shards} "${cost}" ${PROJECT_BINARY_DIR}/tests/${folder})
 endfunction()
 
-function(_qorin_register_test_program program shards)
+function(_qorin_register_test_program program shards cost)
     # What a test writes to its working folder (pictures, logs) lands beside its area's build.
-    if(ARGC GREATER 2)
-        set(where WORKING_DIRECTORY ${ARGV2})
+    if(ARGC GREATER 3)
+        set(where WORKING_DIRECTORY ${ARGV3})
+    endif()
+    set(guess)
+    if(cost)
+        set(guess COST ${cost})
     endif()
     if(QORIN_TEST_PER_CASE)
         gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${where}
@@ -369,12 +382,12 @@ function(_qorin_register_test_program program shards)
         math(EXPR last "${shards} - 1")
         foreach(shard RANGE ${last})
             add_test(NAME ${program}_${shard} COMMAND ${program} --gtest_brief=1 ${where})
-            set_tests_properties(${program}_${shard} PROPERTIES TIMEOUT 1800
+            set_tests_properties(${program}_${shard} PROPERTIES TIMEOUT 1800 ${guess}
                 ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
         endforeach()
     else()
         add_test(NAME ${program} COMMAND ${program} --gtest_brief=1 ${where})
-        set_tests_properties(${program} PROPERTIES TIMEOUT 1800)
+        set_tests_properties(${program} PROPERTIES TIMEOUT 1800 ${guess})
     endif()
 endfunction()
 
@@ -409,11 +422,12 @@ endfunction()
 # Sources are relative to fuzz/NAME/ and define the entry point QORIN_FUZZ_ENTRY(NAME) only
 # (fuzz/support/FuzzTarget.h). With QORIN_FUZZ a libFuzzer binary fuzz_NAME is built; with the
 # tests every target's sources are compiled together, in batches across targets, into one
-# replay program that feeds every file of fuzz/NAME/corpus/ through the target's entry,
-# registered in ctest as fuzz_NAME_replay, so every seed and every past finding is run by the
-# ordinary and the sanitizer builds (with QORIN_TEST_PER_UNIT each target has a replay program
-# of its own). Ninety small programs compiled apart cost three times as much: most of each was
-# the headers' inline code, emitted once per batch.
+# replay program that feeds every file of fuzz/NAME/corpus/ through the target's entry, each
+# ctest entry fuzz_replay_N replaying a few targets, each in a forked child, so every seed and
+# every past finding is run by the ordinary and the sanitizer builds (with QORIN_TEST_PER_UNIT
+# each target has a replay program of its own, the ctest entry fuzz_NAME_replay). Ninety small
+# programs compiled apart cost three times as much: most of each was the headers' inline code,
+# emitted once per batch.
 function(qorin_fuzz_target name)
     cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
     set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${name})
@@ -448,7 +462,8 @@ function(qorin_fuzz_target name)
         target_sources(fuzz_replay_targets PRIVATE ${Q_SOURCES})
         target_link_libraries(fuzz_replay_targets PUBLIC ${Q_DEPS})
         set_property(GLOBAL APPEND PROPERTY QORIN_FUZZ_REPLAYS ${name})
-        add_test(NAME fuzz_${name}_replay COMMAND fuzz_replay ${name} ${dir}/corpus)
+        set_property(GLOBAL APPEND PROPERTY QORIN_FUZZ_REPLAY_CORPORA ${dir}/corpus)
+        return()
     endif()
     set_tests_properties(fuzz_${name}_replay PROPERTIES TIMEOUT 300)
 endfunction()
@@ -472,4 +487,27 @@ function(_qorin_fuzz_replay_program)
     set_target_properties(fuzz_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
     target_link_libraries(fuzz_replay PRIVATE qorin_fuzz_replay_table_main fuzz_replay_targets)
     _qorin_link_allocator(fuzz_replay)
+    # Consecutive targets share a ctest entry, at most QORIN_TEST_SHARDS_MAX entries as an area's
+    # tests: under the sanitizers a process took about a second to start, longer than most
+    # targets' corpora take to replay. The program replays each target in a child of its own.
+    get_property(corpora GLOBAL PROPERTY QORIN_FUZZ_REPLAY_CORPORA)
+    list(LENGTH targets count)
+    set(entries ${count})
+    if(QORIN_TEST_SHARDS_MAX GREATER 0 AND count GREATER QORIN_TEST_SHARDS_MAX)
+        set(entries ${QORIN_TEST_SHARDS_MAX})
+    endif()
+    math(EXPR last "${entries} - 1")
+    foreach(entry RANGE ${last})
+        math(EXPR begin "${count} * ${entry} / ${entries}")
+        math(EXPR end "${count} * (${entry} + 1) / ${entries} - 1")
+        set(args)
+        foreach(index RANGE ${begin} ${end})
+            list(GET targets ${index} name)
+            list(GET corpora ${index} corpus)
+            list(APPEND args -- ${name} ${corpus})
+        endforeach()
+        list(POP_FRONT args)
+        add_test(NAME fuzz_replay_${entry} COMMAND fuzz_replay ${args} WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+        set_tests_properties(fuzz_replay_${entry} PROPERTIES TIMEOUT 300)
+    endforeach()
 endfunction()

@@ -10,8 +10,9 @@
 
 namespace fuzzsupport {
 
-int ReplayInputs(FuzzEntry entry, int argc, char** argv)
+int ReplayInputs(FuzzEntry entry, int argc, char** argv, const char* target)
 {
+    const std::string lead = target ? std::string(target) + ": " : std::string();
     std::vector<std::filesystem::path> inputs;
     for (int i = 0; i < argc; ++i) {
         std::filesystem::path path(argv[i]);
@@ -26,17 +27,17 @@ int ReplayInputs(FuzzEntry entry, int argc, char** argv)
         }
     }
     if (inputs.empty()) {
-        std::fprintf(stderr, "no inputs to replay\n");
+        std::fprintf(stderr, "%sno inputs to replay\n", lead.c_str());
         return 1;
     }
     for (const auto& path : inputs) {
         std::vector<uint8_t> bytes = ReadWholeFile(path.string());
-        std::fprintf(stderr, "replay %s (%zu bytes)\n", path.filename().c_str(), bytes.size());
+        std::fprintf(stderr, "%sreplay %s (%zu bytes)\n", lead.c_str(), path.filename().c_str(), bytes.size());
         // A copy of exactly the input's length, so reading past it is caught by the sanitizers.
         std::vector<uint8_t> exact(bytes);
         entry(exact.empty() ? nullptr : exact.data(), exact.size());
     }
-    std::fprintf(stderr, "%zu inputs replayed\n", inputs.size());
+    std::fprintf(stderr, "%s%zu inputs replayed\n", lead.c_str(), inputs.size());
     return 0;
 }
 

@@ -4,6 +4,9 @@
 #include <functional>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "InterpTestSupport.h"
 #include "engine/shared/interp/NativeHandler.h"
@@ -844,35 +847,123 @@ protected:
     }
 };
 
+// A sequence to check, what the trace calls it, and the load of another local that its prefixed
+// run starts with.
+struct FusedCase {
+    std::string what;
+    std::vector<SeqInsn> sequence;
+    std::uint32_t prefixLoad;
+};
+
 // Every fused shape with every operation it ends with, over locals and arguments of each load
-// form, every constant form and every store form, alone and after a load of another local, must
-// leave the stack and the slots exactly as the instructions apart do: at a run's start and
-// inside a run.
-TEST_F(InterpFused, everySequenceActsAsItsInstructionsApart)
+// form, every constant form and every store form. The loads rotate through the list, so the
+// cases are made once, in one order, and the slices below each run a part of them.
+const std::vector<FusedCase>& FusedCases()
 {
-    const std::uint32_t loads[] = {I(157), I(158), I(159), I(160), I(67, 2), I(69), I(155), I(156)};
-    const SeqInsn seconds[] = {{I(3, static_cast<std::uint16_t>(-5), 2)},
-                               {I(3, 9, 5)},
-                               {I(5)},
-                               {I(7)},
-                               {I(182)},
-                               {I(1, 0, 2), true, 0x80000001u},
-                               {I(1, 0, 6), true, 3},
-                               {I(158)},
-                               {I(160)},
-                               {I(67, 1)},
-                               {I(69)},
-                               {I(155)}};
-    const std::uint8_t binaries[] = {23, 25, 27};
-    const std::uint8_t branches[] = {196, 198, 200, 202, 204, 206, 208, 210, 212, 214};
-    const std::uint32_t stores[] = {0, I(168), I(170), I(171), I(174), I(72, 1), I(72, static_cast<std::uint16_t>(-2))};
-    std::size_t cases = 0;
-    std::size_t turn = 0;
-    // Each sequence alone and after a load of a local it does not take.
-    auto check = [&](const std::vector<SeqInsn>& sequence) {
-        std::vector<SeqInsn> prefixed{{loads[(turn + 3) % std::size(loads)]}};
-        const std::vector<SeqInsn>* const both[] = {&sequence, &prefixed};
-        prefixed.insert(prefixed.end(), sequence.begin(), sequence.end());
+    static const std::vector<FusedCase> all = [] {
+        const std::uint32_t loads[] = {I(157), I(158), I(159), I(160), I(67, 2), I(69), I(155), I(156)};
+        const SeqInsn seconds[] = {{I(3, static_cast<std::uint16_t>(-5), 2)},
+                                   {I(3, 9, 5)},
+                                   {I(5)},
+                                   {I(7)},
+                                   {I(182)},
+                                   {I(1, 0, 2), true, 0x80000001u},
+                                   {I(1, 0, 6), true, 3},
+                                   {I(158)},
+                                   {I(160)},
+                                   {I(67, 1)},
+                                   {I(69)},
+                                   {I(155)}};
+        const std::uint8_t binaries[] = {23, 25, 27};
+        const std::uint8_t branches[] = {196, 198, 200, 202, 204, 206, 208, 210, 212, 214};
+        const std::uint32_t stores[] = {
+            0, I(168), I(170), I(171), I(174), I(72, 1), I(72, static_cast<std::uint16_t>(-2))};
+        std::vector<FusedCase> cases;
+        std::size_t turn = 0;
+        // The prefixed run loads a local the sequence does not take.
+        auto add = [&](const testing::Message& what, std::vector<SeqInsn> sequence) {
+            cases.push_back({what.GetString(), std::move(sequence), loads[(turn + 3) % std::size(loads)]});
+        };
+        for (std::size_t k = 0; k < std::size(seconds); ++k) {
+            for (const std::uint8_t op : binaries) {
+                for (const std::uint32_t store : stores) {
+                    const std::uint32_t load = loads[turn++ % std::size(loads)];
+                    std::vector<SeqInsn> sequence{{load}, seconds[k], {I(op)}};
+                    if (store != 0) {
+                        sequence.push_back({store});
+                    }
+                    add(testing::Message() << "load " << (load & 0xFFu) << ", second " << (seconds[k].word & 0xFFu)
+                                           << ", op " << int(op) << ", store " << (store & 0xFFu),
+                        std::move(sequence));
+                }
+            }
+            for (const std::uint8_t op : branches) {
+                const std::uint32_t load = loads[turn++ % std::size(loads)];
+                add(testing::Message() << "load " << (load & 0xFFu) << ", second " << (seconds[k].word & 0xFFu)
+                                       << ", branch " << int(op),
+                    {{load}, seconds[k], {I(op)}});
+            }
+        }
+        for (const std::uint32_t load : loads) {
+            for (const std::uint8_t op : {35, 37}) {
+                for (const std::uint32_t store : stores) {
+                    std::vector<SeqInsn> sequence{{load}, {I(op)}};
+                    if (store != 0) {
+                        sequence.push_back({store});
+                    }
+                    add(testing::Message()
+                            << "load " << (load & 0xFFu) << ", op " << int(op) << ", store " << (store & 0xFFu),
+                        std::move(sequence));
+                }
+            }
+        }
+        // An operation on two values, then a constant and the operation or branch taking it.
+        for (const std::uint8_t op : binaries) {
+            for (std::size_t k = 0; k < 7; ++k) {
+                for (const std::uint8_t taker : binaries) {
+                    for (const std::uint32_t store : {std::uint32_t{0}, I(170), I(174)}) {
+                        const std::uint32_t load = loads[turn++ % std::size(loads)];
+                        std::vector<SeqInsn> sequence{{load}, {I(190)}, {I(op)}, seconds[k], {I(taker)}};
+                        if (store != 0) {
+                            sequence.push_back({store});
+                        }
+                        add(testing::Message() << "op " << int(op) << ", constant " << (seconds[k].word & 0xFFu)
+                                               << ", taker " << int(taker) << ", store " << (store & 0xFFu),
+                            std::move(sequence));
+                    }
+                }
+                for (const std::uint8_t taker : branches) {
+                    const std::uint32_t load = loads[turn++ % std::size(loads)];
+                    add(testing::Message() << "op " << int(op) << ", constant " << (seconds[k].word & 0xFFu)
+                                           << ", branch " << int(taker),
+                        {{load}, {I(190)}, {I(op)}, seconds[k], {I(taker)}});
+                }
+            }
+        }
+        return cases;
+    }();
+    return all;
+}
+
+// Under the sanitizers the cases take half a minute in one piece: in slices they spread over
+// the area's test processes.
+constexpr std::size_t kFusedSlices = 8;
+
+class InterpFusedSlice : public InterpFused, public testing::WithParamInterface<std::size_t> {};
+
+// Each sequence, alone and after a load of another local, must leave the stack and the slots
+// exactly as the instructions apart do: at a run's start and inside a run.
+TEST_P(InterpFusedSlice, everySequenceActsAsItsInstructionsApart)
+{
+    const std::vector<FusedCase>& cases = FusedCases();
+    ASSERT_GT(cases.size(), 700u);
+    const std::size_t begin = cases.size() * GetParam() / kFusedSlices;
+    const std::size_t end = cases.size() * (GetParam() + 1) / kFusedSlices;
+    for (std::size_t c = begin; c < end; ++c) {
+        SCOPED_TRACE(cases[c].what);
+        std::vector<SeqInsn> prefixed{{cases[c].prefixLoad}};
+        prefixed.insert(prefixed.end(), cases[c].sequence.begin(), cases[c].sequence.end());
+        const std::vector<SeqInsn>* const both[] = {&cases[c].sequence, &prefixed};
         for (const auto* run : both) {
             for (const bool atStart : {false, true}) {
                 SCOPED_TRACE(testing::Message() << "at start " << atStart << ", prefixed " << (run == &prefixed));
@@ -884,66 +975,10 @@ TEST_F(InterpFused, everySequenceActsAsItsInstructionsApart)
                 }
             }
         }
-        ++cases;
-    };
-    for (std::size_t k = 0; k < std::size(seconds); ++k) {
-        for (const std::uint8_t op : binaries) {
-            for (const std::uint32_t store : stores) {
-                const std::uint32_t load = loads[turn++ % std::size(loads)];
-                SCOPED_TRACE(testing::Message() << "load " << (load & 0xFFu) << ", second " << (seconds[k].word & 0xFFu)
-                                                << ", op " << int(op) << ", store " << (store & 0xFFu));
-                std::vector<SeqInsn> sequence{{load}, seconds[k], {I(op)}};
-                if (store != 0) {
-                    sequence.push_back({store});
-                }
-                check(sequence);
-            }
-        }
-        for (const std::uint8_t op : branches) {
-            const std::uint32_t load = loads[turn++ % std::size(loads)];
-            SCOPED_TRACE(testing::Message() << "load " << (load & 0xFFu) << ", second " << (seconds[k].word & 0xFFu)
-                                            << ", branch " << int(op));
-            check({{load}, seconds[k], {I(op)}});
-        }
     }
-    for (const std::uint32_t load : loads) {
-        for (const std::uint8_t op : {35, 37}) {
-            for (const std::uint32_t store : stores) {
-                SCOPED_TRACE(testing::Message()
-                             << "load " << (load & 0xFFu) << ", op " << int(op) << ", store " << (store & 0xFFu));
-                std::vector<SeqInsn> sequence{{load}, {I(op)}};
-                if (store != 0) {
-                    sequence.push_back({store});
-                }
-                check(sequence);
-            }
-        }
-    }
-    // An operation on two values, then a constant and the operation or branch taking it.
-    for (const std::uint8_t op : binaries) {
-        for (std::size_t k = 0; k < 7; ++k) {
-            for (const std::uint8_t taker : binaries) {
-                for (const std::uint32_t store : {std::uint32_t{0}, I(170), I(174)}) {
-                    const std::uint32_t load = loads[turn++ % std::size(loads)];
-                    SCOPED_TRACE(testing::Message() << "op " << int(op) << ", constant " << (seconds[k].word & 0xFFu)
-                                                    << ", taker " << int(taker) << ", store " << (store & 0xFFu));
-                    std::vector<SeqInsn> sequence{{load}, {I(190)}, {I(op)}, seconds[k], {I(taker)}};
-                    if (store != 0) {
-                        sequence.push_back({store});
-                    }
-                    check(sequence);
-                }
-            }
-            for (const std::uint8_t taker : branches) {
-                const std::uint32_t load = loads[turn++ % std::size(loads)];
-                SCOPED_TRACE(testing::Message() << "op " << int(op) << ", constant " << (seconds[k].word & 0xFFu)
-                                                << ", branch " << int(taker));
-                check({{load}, {I(190)}, {I(op)}, seconds[k], {I(taker)}});
-            }
-        }
-    }
-    EXPECT_GT(cases, 700u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, InterpFusedSlice, testing::Range<std::size_t>(0, kFusedSlices));
 
 // A jump onto an inner instruction of a sequence runs the instructions from there: the plan
 // must not have fused the ones before it with the ones after.
