@@ -77,6 +77,9 @@ protected:
     static constexpr std::uint32_t kSystem = 0x39000020;
     void SetUp() override
     {
+        // The particles' ages count from the frame clock: the cases start it at zero, whatever
+        // an earlier test of the process left it at.
+        FrameTimeSeconds = 0.0;
         if (GetInstalledDataTypeRegistry() == nullptr) InstallDataTypeRegistry(new EngineDataTypeRegistry());
         GetParticleFactory().SetDescriptionSource(&descriptions);
         // No birth rate: the only particle is the one the beam emits, living two seconds.

@@ -27,12 +27,15 @@ protected:
         element.size = 0.1f;
         ASSERT_TRUE(flare.effect.AddElement(element));
     }
+    // The frame clock is the process's: later tests find it where it was.
+    void TearDown() override { FrameTimeSeconds = savedFrameTime; }
     void Frame(double seconds)
     {
         FrameTimeSeconds = FrameTimeSeconds.load() + seconds;
         flare.effect.Render(flare.port, {0.0f, 5.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, false);
     }
     SceneLensFlare flare;
+    double savedFrameTime = FrameTimeSeconds.load();
 };
 
 TEST_F(SceneLensFlarePortTest, theQueryAnswerDecidesWhetherTheFlareShows)
