@@ -21,6 +21,9 @@ public:
     {
         ClientConnectionEvent event;
         switch (record.kind) {
+        // A removed connection ends a pending connection step: without it the application's
+        // connecting flag never clears, and every exit waited out the network drain's limit.
+        case kNetRecordPeerClosed: event.code = 1; break;
         case kNetRecordFailed: event.code = 0x1009; break;
         case kNetRecordServerLost: event.code = 0x1006; break;
         default: return false;

@@ -10,6 +10,8 @@
 #include "core/time/Clock.h"
 #include "game/client/app/gmClient.h"
 #include "net/client/ClientNet.h"
+#include "net/client/ClientNetComponent.h"
+#include "net/client/NetQueue.h"
 #include "net/client/NetAuthenticator.h"
 #include "shell/client/LogonParameters.h"
 #include "core/console/Console.h"
@@ -140,5 +142,24 @@ TEST_F(NetworkServicesTest, connectionEventsShouldReachTheApplicationsLogonState
     ClientConnectionEvent finished;
     finished.code = 1;
     m_services.OnConnectionEvent(finished);
+    EXPECT_FALSE(client.IsConnecting());
+}
+
+TEST_F(NetworkServicesTest, aRemovedConnectionShouldEndTheConnectingStepItStarted)
+{
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(m_services.CreateNetworkManager());
+    ClientNetComponent& component = *m_services.GetComponent();
+    ClientConnectionEvent started;
+    started.code = 0x1000;
+    started.detail = 3;
+    m_services.OnConnectionEvent(started);
+    ASSERT_TRUE(client.IsConnecting());
+    // The network side's record of a removed connection, as the pump delivers it.
+    auto* removed = new NetRecord(kNetRecordPeerClosed);
+    removed->recipient = 1;
+    component.GetEventQueue().Push(removed);
+    component.Pump(0);
+    EXPECT_TRUE(component.GetEventQueue().IsEmpty());
     EXPECT_FALSE(client.IsConnecting());
 }
