@@ -13,9 +13,9 @@ using namespace materialtest;
 namespace rendermeshtest {
 
 // A vertex buffer that records its draws and answers as told.
-class RecordingVertexBuffer final : public MeshVertexBuffer {
+class MeshRecordingVertexBuffer final : public MeshVertexBuffer {
 public:
-    explicit RecordingVertexBuffer(std::vector<std::string>& log) : m_log(log) {}
+    explicit MeshRecordingVertexBuffer(std::vector<std::string>& log) : m_log(log) {}
     bool Draw(std::uint32_t type, std::uint32_t, std::uint32_t primitives, std::int32_t& a, std::int32_t& b) override
     {
         m_log.push_back("Draw(" + std::to_string(type) + ", " + std::to_string(primitives) + ", " + std::to_string(a) +
@@ -76,7 +76,7 @@ public:
 MeshBatch* AddRecordedBatch(RenderMesh& mesh, std::vector<std::string>& log, std::uint32_t level, std::int32_t type,
                             std::uint32_t vertices)
 {
-    auto* buffer = new RecordingVertexBuffer(log);
+    auto* buffer = new MeshRecordingVertexBuffer(log);
     buffer->Create(vertices, vertexflags::kPosition, 0, 0, 0, -1);
     const std::int32_t index = mesh.AddVertexBuffer(buffer);
     EXPECT_TRUE(mesh.AddBatch(level, nullptr, type, index, 0, 0, 0, 0, nullptr));
@@ -369,7 +369,7 @@ protected:
         instance->category = category;
         instance->SetMaterial(material);
         material->Release();
-        auto* buffer = new RecordingVertexBuffer(log);
+        auto* buffer = new MeshRecordingVertexBuffer(log);
         buffer->Create(3, vertexflags::kPosition, 0, 0, 0, -1);
         ASSERT_TRUE(mesh->AddBatch(level, instance, 4, mesh->AddVertexBuffer(buffer), 0, 0, 0, 0, nullptr));
         instance->Release();
