@@ -238,10 +238,11 @@ set(QORIN_UNIT_PROPERTIES SOURCES LINK_LIBRARIES INTERFACE_LINK_LIBRARIES
     PRECOMPILE_HEADERS PRECOMPILE_HEADERS_REUSE_FROM DISABLE_PRECOMPILE_HEADERS UNITY_BUILD UNITY_BUILD_BATCH_SIZE
     UNITY_BUILD_MODE CXX_STANDARD CXX_EXTENSIONS POSITION_INDEPENDENT_CODE LINK_OPTIONS)
 # Sources per batch of an area's tests. 32 cost a sixth less compile time than 16 in
-# engine/shared (330 -> 277 CPU-s at -O0; 1.1 GB for its largest compile instead of 0.74), but
-# batches that large met clashes scripts/check-batch-names does not see yet (names a
-# using-declaration or the second declarator of a line brings in): 16 until it does.
-set(QORIN_TEST_BATCH_SIZE 16 CACHE STRING "Sources per batch of an area's test sources")
+# engine/shared alone (330 -> 277 CPU-s at -O0), up to a tenth less over every area at -O0 and
+# about as much as 16 under the sanitizers; its largest compile takes 1.35 GB (0.95 at 16), 2.1
+# GB under the sanitizers (1.36). scripts/check-batch-names keeps the larger batches' sources
+# apart.
+set(QORIN_TEST_BATCH_SIZE 32 CACHE STRING "Sources per batch of an area's test sources")
 # At most this many processes share an area's tests (0: one per unit's shard). Under the
 # sanitizers a test process costs about a second to start and to check for leaks at its exit,
 # with two or three hundred instrumented libraries loaded: 77 shards of one area spent more on

@@ -21,7 +21,6 @@ namespace ciphertest_detail {
 using CipherPtr = std::unique_ptr<ConnectionCipher, cryptotest::ReleaseRef<ConnectionCipher>>;
 using RsaKeyPtr = std::unique_ptr<RsaKey, cryptotest::ReleaseRef<RsaKey>>;
 using cryptotest::BytesOf;
-using cryptotest::SliceOf;
 
 void RegisterKey(const BufferSlice& der)
 {
@@ -41,7 +40,7 @@ Bytes WriteDescription(ConnectionCipher& cipher, HRESULT* error = nullptr)
 
 HRESULT ReadDescription(ConnectionCipher& cipher, const Bytes& bytes)
 {
-    MemoryArchive archive(SliceOf(bytes));
+    MemoryArchive archive(cryptotest::SliceOf(bytes));
     cipher.Serialize(archive);
     return archive.GetError();
 }
@@ -82,12 +81,12 @@ TEST_F(ConnectionCipherPair, carriesTheConnectionKeyWrappedToThePeer)
 TEST_F(ConnectionCipherPair, sealsAndOpensInBothDirections)
 {
     const Bytes message = HexBytes("48 65 6c 6c 6f 2c 20 73 65 72 76 65 72");
-    BufferSlice toServer = SliceOf(message);
+    BufferSlice toServer = cryptotest::SliceOf(message);
     ASSERT_TRUE(client->Encrypt(true, toServer));
     ASSERT_TRUE(server->Decrypt(true, toServer));
     EXPECT_BYTES_EQ(message, BytesOf(toServer));
 
-    BufferSlice toClient = SliceOf(message);
+    BufferSlice toClient = cryptotest::SliceOf(message);
     ASSERT_TRUE(server->Encrypt(false, toClient));
     EXPECT_EQ(message.size() + ConnectionCipher::kSealOverhead, toClient.GetLength());
     ASSERT_TRUE(client->Decrypt(false, toClient));
@@ -98,8 +97,8 @@ TEST_F(ConnectionCipherPair, neverUsesOneKeyStreamForTwoMessages)
 {
     const Bytes first(64, 0x00);
     const Bytes second(64, 0xA5);
-    BufferSlice a = SliceOf(first);
-    BufferSlice b = SliceOf(second);
+    BufferSlice a = cryptotest::SliceOf(first);
+    BufferSlice b = cryptotest::SliceOf(second);
     ASSERT_TRUE(client->Encrypt(false, a));
     ASSERT_TRUE(client->Encrypt(false, b));
     std::size_t sameAsPlainXor = 0;
@@ -109,14 +108,14 @@ TEST_F(ConnectionCipherPair, neverUsesOneKeyStreamForTwoMessages)
     EXPECT_EQ(2u, client->GetSendCounter());
     // Restarting keeps the counter going.
     ASSERT_TRUE(client->Restart());
-    BufferSlice c = SliceOf(first);
+    BufferSlice c = cryptotest::SliceOf(first);
     ASSERT_TRUE(client->Encrypt(false, c));
     EXPECT_NE(BytesOf(a), BytesOf(c));
 }
 
 TEST_F(ConnectionCipherPair, forAChangedByteAnywhereShouldRefuseAndKeepTheMessage)
 {
-    BufferSlice sealed = SliceOf(Bytes(20, 0x42));
+    BufferSlice sealed = cryptotest::SliceOf(Bytes(20, 0x42));
     ASSERT_TRUE(client->Encrypt(true, sealed));
     const Bytes original = BytesOf(sealed);
     ASSERT_EQ(32u + ConnectionCipher::kSealOverhead, original.size());
@@ -124,23 +123,23 @@ TEST_F(ConnectionCipherPair, forAChangedByteAnywhereShouldRefuseAndKeepTheMessag
     for (std::size_t position : positions) {
         Bytes changed = original;
         changed[position] ^= 0x01;
-        BufferSlice slice = SliceOf(changed);
+        BufferSlice slice = cryptotest::SliceOf(changed);
         EXPECT_FALSE(server->Decrypt(true, slice)) << "byte " << position;
         EXPECT_BYTES_EQ(changed, BytesOf(slice));
     }
     const Bytes tooShort(original.begin(), original.begin() + ConnectionCipher::kSealOverhead - 1);
-    BufferSlice shortSlice = SliceOf(tooShort);
+    BufferSlice shortSlice = cryptotest::SliceOf(tooShort);
     EXPECT_FALSE(server->Decrypt(true, shortSlice));
     // The untouched message still opens afterwards.
-    BufferSlice intact = SliceOf(original);
+    BufferSlice intact = cryptotest::SliceOf(original);
     EXPECT_TRUE(server->Decrypt(true, intact));
 }
 
 TEST_F(ConnectionCipherPair, refusesReplaysAndReflectionsButAcceptsGaps)
 {
-    BufferSlice first = SliceOf(HexBytes("01"));
-    BufferSlice second = SliceOf(HexBytes("02"));
-    BufferSlice third = SliceOf(HexBytes("03"));
+    BufferSlice first = cryptotest::SliceOf(HexBytes("01"));
+    BufferSlice second = cryptotest::SliceOf(HexBytes("02"));
+    BufferSlice third = cryptotest::SliceOf(HexBytes("03"));
     ASSERT_TRUE(client->Encrypt(true, first));
     ASSERT_TRUE(client->Encrypt(true, second));
     ASSERT_TRUE(client->Encrypt(true, third));
@@ -161,7 +160,7 @@ TEST_F(ConnectionCipherPair, feedsThePlaintextToTheDigestOnBothSides)
     RunningDigest received("sha1");
     for (const char* text : {"first", "second message"}) {
         const Bytes bytes(text, text + std::char_traits<char>::length(text));
-        BufferSlice slice = SliceOf(bytes);
+        BufferSlice slice = cryptotest::SliceOf(bytes);
         ASSERT_TRUE(client->Encrypt(true, slice, 0, &sent));
         ASSERT_TRUE(server->Decrypt(true, slice, &received));
     }
@@ -177,9 +176,9 @@ TEST(ConnectionCipher, sealsInTheDocumentedLayout)
 {
     CipherPtr cipher(new ConnectionCipher());
     ASSERT_TRUE(cipher->GenerateKey());
-    BufferSlice first = SliceOf(HexBytes("aa"));
+    BufferSlice first = cryptotest::SliceOf(HexBytes("aa"));
     ASSERT_TRUE(cipher->Encrypt(false, first));
-    BufferSlice sealed = SliceOf(HexBytes("01 02 03 04 05"));
+    BufferSlice sealed = cryptotest::SliceOf(HexBytes("01 02 03 04 05"));
     ASSERT_TRUE(cipher->Encrypt(true, sealed));
     ASSERT_EQ(16u + 24u, sealed.GetLength());
     const Bytes bytes = BytesOf(sealed);
@@ -201,7 +200,7 @@ TEST(ConnectionCipher, padsAFullBlockWithAWholeBlockOfPad)
 {
     CipherPtr owner(new ConnectionCipher());
     ASSERT_TRUE(owner->GenerateKey());
-    BufferSlice slice = SliceOf(Bytes(16, 0x10));
+    BufferSlice slice = cryptotest::SliceOf(Bytes(16, 0x10));
     ASSERT_TRUE(owner->Encrypt(true, slice));
     EXPECT_EQ(32u + ConnectionCipher::kSealOverhead, slice.GetLength());
     BufferSlice empty;
@@ -212,7 +211,7 @@ TEST(ConnectionCipher, padsAFullBlockWithAWholeBlockOfPad)
 TEST(ConnectionCipher, withoutAKeyShouldRefuseToSeal)
 {
     CipherPtr cipher(new ConnectionCipher());
-    BufferSlice slice = SliceOf(HexBytes("01 02"));
+    BufferSlice slice = cryptotest::SliceOf(HexBytes("01 02"));
     EXPECT_FALSE(cipher->Encrypt(true, slice));
     EXPECT_FALSE(cipher->Decrypt(true, slice));
     EXPECT_FALSE(cipher->Restart());

@@ -13,7 +13,6 @@ namespace rsakeytest_detail {
 
 using RsaKeyPtr = std::unique_ptr<RsaKey, cryptotest::ReleaseRef<RsaKey>>;
 using cryptotest::BytesOf;
-using cryptotest::SliceOf;
 
 RsaKeyPtr ImportKey(const BufferSlice& der)
 {
@@ -33,7 +32,7 @@ TEST(RsaKey, wrapsWithThePublicKeyAndUnwrapsWithThePrivateKey)
     RsaKeyPtr receiver = ImportKey(pair.privateDer);
 
     const Bytes secret = HexBytes("00 11 22 33 44 55 66 77 88 99 aa bb cc dd ee ff 01 02 03 04");
-    BufferSlice slice = SliceOf(secret);
+    BufferSlice slice = cryptotest::SliceOf(secret);
     ASSERT_TRUE(sender->EncryptKey(slice, 0));
     EXPECT_EQ(128u, slice.GetLength()); // the modulus size of a 1024-bit key
     EXPECT_NE(secret, Bytes(slice.GetData(), slice.GetData() + secret.size()));
@@ -47,7 +46,7 @@ TEST(RsaKey, wrapsOnlyTheFirstLengthBytes)
     const auto& pair = cryptotest::GetTestKeyPair();
     RsaKeyPtr sender = ImportKey(pair.publicDer);
     RsaKeyPtr receiver = ImportKey(pair.privateDer);
-    BufferSlice slice = SliceOf(HexBytes("01 02 03 04 05 06"));
+    BufferSlice slice = cryptotest::SliceOf(HexBytes("01 02 03 04 05 06"));
     ASSERT_TRUE(sender->EncryptKey(slice, 4));
     ASSERT_TRUE(receiver->DecryptKey(slice));
     EXPECT_BYTES_EQ(HexBytes("01 02 03 04"), BytesOf(slice));
@@ -64,7 +63,7 @@ TEST(RsaKey, forAnEmptySliceShouldSucceedWithoutWork)
 TEST(RsaKey, withoutAKeyShouldRefuseToWrap)
 {
     RsaKeyPtr key(new RsaKey());
-    BufferSlice slice = SliceOf(HexBytes("01 02"));
+    BufferSlice slice = cryptotest::SliceOf(HexBytes("01 02"));
     EXPECT_FALSE(key->EncryptKey(slice, 0));
     std::uint32_t size = 0;
     EXPECT_FALSE(key->GetWrappedSize(size));
@@ -86,9 +85,9 @@ TEST(RsaKey, forMalformedKeyBytesShouldFailCleanly)
     };
     for (const Bytes& bytes : cases) {
         RsaKeyPtr key(new RsaKey());
-        EXPECT_FALSE(key->Import(SliceOf(bytes))) << testsupport::HexDump(bytes);
+        EXPECT_FALSE(key->Import(cryptotest::SliceOf(bytes))) << testsupport::HexDump(bytes);
         EXPECT_FALSE(key->HasKey());
-        BufferSlice slice = SliceOf(HexBytes("01 02"));
+        BufferSlice slice = cryptotest::SliceOf(HexBytes("01 02"));
         EXPECT_FALSE(key->EncryptKey(slice, 0));
     }
     RsaKeyPtr key(new RsaKey());
@@ -102,7 +101,7 @@ TEST(RsaKey, forATamperedOrForeignWrappedKeyShouldRefuseAndKeepTheBytes)
     RsaKeyPtr receiver = ImportKey(pair.privateDer);
     RsaKeyPtr stranger = ImportKey(cryptotest::GetOtherTestKeyPair().privateDer);
 
-    BufferSlice wrapped = SliceOf(HexBytes("10 20 30 40 50 60 70 80"));
+    BufferSlice wrapped = cryptotest::SliceOf(HexBytes("10 20 30 40 50 60 70 80"));
     ASSERT_TRUE(sender->EncryptKey(wrapped, 0));
     const Bytes original = BytesOf(wrapped);
 
@@ -112,10 +111,10 @@ TEST(RsaKey, forATamperedOrForeignWrappedKeyShouldRefuseAndKeepTheBytes)
 
     Bytes tamperedBytes = original;
     tamperedBytes[60] ^= 0x01;
-    BufferSlice tampered = SliceOf(tamperedBytes);
+    BufferSlice tampered = cryptotest::SliceOf(tamperedBytes);
     EXPECT_FALSE(receiver->DecryptKey(tampered));
     EXPECT_BYTES_EQ(tamperedBytes, BytesOf(tampered));
 
-    BufferSlice shortened = SliceOf(Bytes(original.begin(), original.begin() + 100));
+    BufferSlice shortened = cryptotest::SliceOf(Bytes(original.begin(), original.begin() + 100));
     EXPECT_FALSE(receiver->DecryptKey(shortened));
 }

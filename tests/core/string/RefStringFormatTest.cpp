@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Bytes(const RefString& s)
+std::string RefStringBytes(const RefString& s)
 {
     return std::string(s.GetView());
 }
@@ -20,7 +20,7 @@ std::string Bytes(const RefString& s)
 TEST(RefStringFormat, fromFormatShouldGiveAnExactSizeBlock)
 {
     RefString s = RefString::FromFormat("%d", 7);
-    EXPECT_EQ(Bytes(s), "7");
+    EXPECT_EQ(RefStringBytes(s), "7");
     EXPECT_EQ(s.Capacity(), 2u);
 }
 
@@ -37,36 +37,36 @@ TEST(RefStringFormat, formatShouldReplaceTheTextAndReturnItsLength)
     RefString s = "old";
     RefString holder = s;
     EXPECT_EQ(s.Format("%hs-%05.1f-%I64u", "x", 2.5, static_cast<unsigned long long>(1) << 40), 21);
-    EXPECT_EQ(Bytes(s), "x-002.5-1099511627776");
-    EXPECT_EQ(Bytes(holder), "old");
+    EXPECT_EQ(RefStringBytes(s), "x-002.5-1099511627776");
+    EXPECT_EQ(RefStringBytes(holder), "old");
 }
 
 TEST(RefStringFormat, appendFormatShouldAppendTheFormattedText)
 {
     RefString s = "n=";
     s.AppendFormat("%d,%s", 42, "y");
-    EXPECT_EQ(Bytes(s), "n=42,y");
+    EXPECT_EQ(RefStringBytes(s), "n=42,y");
     RefString empty;
     empty.AppendFormat("%c", 'q');
-    EXPECT_EQ(Bytes(empty), "q");
+    EXPECT_EQ(RefStringBytes(empty), "q");
 }
 
 TEST(RefStringFormat, wideArgumentInTheAnsiCodePageShouldStayNarrow)
 {
     // U+00E9 exists in Windows-1252: no detour, the byte E9.
-    EXPECT_EQ(Bytes(RefString::FromFormat("%ls", u"caf\u00E9")), "caf\xE9");
+    EXPECT_EQ(RefStringBytes(RefString::FromFormat("%ls", u"caf\u00E9")), "caf\xE9");
 }
 
 TEST(RefStringFormat, wideArgumentOutsideTheAnsiCodePageShouldComeOutAsUtf8)
 {
-    EXPECT_EQ(Bytes(RefString::FromFormat("%ls", u"\u4E2D")), "\xE4\xB8\xAD");
+    EXPECT_EQ(RefStringBytes(RefString::FromFormat("%ls", u"\u4E2D")), "\xE4\xB8\xAD");
 }
 
 TEST(RefStringFormat, wideDetourShouldKeepEscapedPercentAndNarrowArguments)
 {
     RefString s;
     int n = s.Format("%%s %s %ls", "narrow", u"\u4E2D\u00E9");
-    EXPECT_EQ(Bytes(s), "%s narrow \xE4\xB8\xAD\xC3\xA9");
+    EXPECT_EQ(RefStringBytes(s), "%s narrow \xE4\xB8\xAD\xC3\xA9");
     EXPECT_EQ(n, static_cast<int>(s.Length()));
 }
 
@@ -75,7 +75,7 @@ TEST(RefStringFormat, wideDetourShouldReadEveryNarrowConversionAsNarrow)
     // Width, precision and "%S" keep their narrow meaning on the way through the wide
     // formatter (8-bit arguments are never read as UTF-16).
     RefString s = RefString::FromFormat("[%-4s|%.2s|%*s|%S|%c|%ls]", "ab", "xyz", 3, "q", u"w", 'k', u"\u20AC\u4E2D");
-    EXPECT_EQ(Bytes(s), "[ab  |xy|  q|w|k|\xE2\x82\xAC\xE4\xB8\xAD]");
+    EXPECT_EQ(RefStringBytes(s), "[ab  |xy|  q|w|k|\xE2\x82\xAC\xE4\xB8\xAD]");
 }
 
 TEST(RefStringFormat, nullFormatShouldGiveTheEmptyString)
@@ -124,7 +124,7 @@ TEST_P(RefStringConvertFromWide, shouldConvertOrFallBackToHexUnits)
     const WideToNarrowCase& c = GetParam();
     RefString target = "previous";
     EXPECT_EQ(RefString::ConvertFromWide(c.text, target, c.codePage), c.exact);
-    EXPECT_EQ(Bytes(target), c.expected);
+    EXPECT_EQ(RefStringBytes(target), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RefStringConvertFromWide,
@@ -156,21 +156,21 @@ TEST(RefStringConvertFromWide, appendFromWideShouldShareTheConvertedBlockWhenEmp
 {
     RefString s;
     EXPECT_TRUE(s.AppendFromWide(RefWString(u"abc"), 65001));
-    EXPECT_EQ(Bytes(s), "abc");
+    EXPECT_EQ(RefStringBytes(s), "abc");
     EXPECT_FALSE(s.AppendFromWide(RefWString(u"\u20AC"), 437));
-    EXPECT_EQ(Bytes(s), "abc<0x20AC>");
-    EXPECT_EQ(Bytes(RefString::FromWide(RefWString(u"\u00FC"), 65001)), "\xC3\xBC");
+    EXPECT_EQ(RefStringBytes(s), "abc<0x20AC>");
+    EXPECT_EQ(RefStringBytes(RefString::FromWide(RefWString(u"\u00FC"), 65001)), "\xC3\xBC");
 }
 
 TEST(RefStringConvertFromWide, ansiFormsShouldUseWindows1252)
 {
     RefString s = "x";
     EXPECT_TRUE(s.AssignFromWide(u"\u00FC\u20AC"));
-    EXPECT_EQ(Bytes(s), "\xFC\x80");
-    EXPECT_EQ(Bytes(RefString::FromWideAnsi(u"ok")), "ok");
-    EXPECT_EQ(Bytes(RefString::FromWideAnsiLine(u"ok")), "ok\n");
-    EXPECT_EQ(Bytes(RefString::FromWideAnsiLine(u"ok\n")), "ok\n");
-    EXPECT_EQ(Bytes(RefString::FromWideAnsiLine(u"")), "\n");
+    EXPECT_EQ(RefStringBytes(s), "\xFC\x80");
+    EXPECT_EQ(RefStringBytes(RefString::FromWideAnsi(u"ok")), "ok");
+    EXPECT_EQ(RefStringBytes(RefString::FromWideAnsiLine(u"ok")), "ok\n");
+    EXPECT_EQ(RefStringBytes(RefString::FromWideAnsiLine(u"ok\n")), "ok\n");
+    EXPECT_EQ(RefStringBytes(RefString::FromWideAnsiLine(u"")), "\n");
 }
 
 // ---- Narrow to wide ----

@@ -70,7 +70,7 @@ namespace {
 // The data version of the objects the test writers make.
 constexpr std::uint16_t kDataVersion = 38;
 // The start-up scriptlet's timer: one pass, which ends at its one port.
-constexpr std::uint32_t kTimerNodeType = 65;
+constexpr std::uint32_t kSessionTimerNodeType = 65;
 // When the timer's port runs, in seconds after the start.
 constexpr float kDetectionDelay = 0.3f;
 // The client-side roots of a stored table.
@@ -304,7 +304,7 @@ dbtest::Bytes WriteStartupScriptlet()
 {
     auto* scriptlet = new DBScriptlet(world::kStartupScriptlet);
     ScriptNodeDefinition* node = nullptr;
-    CreateScriptNode(kTimerNodeType, node);
+    CreateScriptNode(kSessionTimerNodeType, node);
     auto* root = new ScriptTreeNode();
     root->SetDefinition(node);
     // A few tenths of a second in, when the object stands in the world, the timer's port runs a

@@ -17,7 +17,7 @@ template <class S> std::vector<std::basic_string<typename S::Char>> PieceTexts(c
     return out;
 }
 
-testsupport::Bytes SliceBytes(const BufferSlice& slice)
+testsupport::Bytes TextSliceBytes(const BufferSlice& slice)
 {
     const std::uint8_t* data = slice.GetData();
     return data == nullptr ? testsupport::Bytes() : testsupport::Bytes(data, data + slice.GetLength());
@@ -174,7 +174,7 @@ TEST_P(HexDecodeCases, shouldDecodePairsAndRefuseAnythingElse)
 {
     BufferSlice out;
     EXPECT_EQ(HexDecode(GetParam().text, out, GetParam().length), GetParam().ok);
-    EXPECT_BYTES_EQ(testsupport::HexBytes(GetParam().bytes), SliceBytes(out));
+    EXPECT_BYTES_EQ(testsupport::HexBytes(GetParam().bytes), TextSliceBytes(out));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HexDecodeCases,
@@ -212,7 +212,7 @@ TEST(HexDecode, nullTextShouldFail)
 
 TEST(HexDecodeString, shouldGiveAnEmptySliceForBadText)
 {
-    EXPECT_BYTES_EQ(testsupport::HexBytes("0f a0"), SliceBytes(HexDecodeString(RefString("0FA0"))));
+    EXPECT_BYTES_EQ(testsupport::HexBytes("0f a0"), TextSliceBytes(HexDecodeString(RefString("0FA0"))));
     EXPECT_EQ(HexDecodeString(RefString("0FZZ")).GetLength(), 0u);
     EXPECT_EQ(HexDecodeString(RefString("0FA")).GetLength(), 0u);
 }
@@ -224,7 +224,7 @@ TEST(HexDecodeString, shouldRoundTripHexEncode)
         bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
     RefString text = HexEncode(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     EXPECT_EQ(text.Length(), 512u);
-    EXPECT_BYTES_EQ(bytes, SliceBytes(HexDecodeString(text)));
+    EXPECT_BYTES_EQ(bytes, TextSliceBytes(HexDecodeString(text)));
 }
 
 // ---- Lines ----

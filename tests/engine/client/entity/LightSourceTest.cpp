@@ -23,7 +23,7 @@ void CaptureReport(const PFileReport& report)
     g_reports.push_back(report);
 }
 
-const ReflectedField* FieldNamed(const char* name)
+const ReflectedField* LightFieldNamed(const char* name)
 {
     MemberIteratorState it = GetLightSourceDescription()->GetStartState();
     for (; !it.IsAtEnd(); it.Next())
@@ -210,7 +210,7 @@ protected:
         node->SetText(RefString(field));
         PFileNode* child = node->CreateChild();
         child->SetText(RefString(leaf));
-        return FieldNamed(field)->ReadFromNode(&light, node);
+        return LightFieldNamed(field)->ReadFromNode(&light, node);
     }
 
     proptest::PropertyTestWorld world;

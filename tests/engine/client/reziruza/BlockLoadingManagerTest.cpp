@@ -10,7 +10,7 @@ using namespace worldtest;
 
 namespace blockloadingtest {
 
-class RecordingListener final : public BlockLoadingListener {
+class BlockRecordingListener final : public BlockLoadingListener {
 public:
     void Loaded(const CellLocation& centre) override
     {
@@ -58,7 +58,7 @@ protected:
     FakeStore store;
     FakeCache cache;
     LandscapeBlockGrid grid;
-    RecordingListener listener;
+    BlockRecordingListener listener;
     std::unique_ptr<BlockLoadingManager> loader;
     double now = 5.0;
     std::int64_t ticks = 0;

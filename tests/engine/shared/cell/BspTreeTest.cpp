@@ -52,7 +52,8 @@ std::unique_ptr<BspNode> Leaf(bool solid, const BoundingSphere& bounds = Boundin
     return leaf;
 }
 
-std::unique_ptr<BspNode> Node(const Plane& plane, std::unique_ptr<BspNode> positive, std::unique_ptr<BspNode> negative)
+std::unique_ptr<BspNode> BspNodeOf(const Plane& plane, std::unique_ptr<BspNode> positive,
+                                   std::unique_ptr<BspNode> negative)
 {
     auto node = std::make_unique<BspNode>();
     node->plane = plane;
@@ -131,7 +132,7 @@ TEST(BspTree, malformedStoredFormsShouldFailAndKeepNoTree)
 TEST(BspTree, writingATreeWithAMissingNodeShouldFail)
 {
     BspTree tree(0);
-    tree.root = Node(kPlaneX0, Leaf(false), Leaf(true));
+    tree.root = BspNodeOf(kPlaneX0, Leaf(false), Leaf(true));
     tree.root->negative.reset(); // the tag still promises a negative child
     HRESULT error = S_OK;
     WriteBsp(tree, &error);
@@ -141,7 +142,7 @@ TEST(BspTree, writingATreeWithAMissingNodeShouldFail)
 TEST(BspTree, segmentTests)
 {
     // Plane x = 0: empty in front, solid behind.
-    auto split = Node(kPlaneX0, Leaf(false), Leaf(true));
+    auto split = BspNodeOf(kPlaneX0, Leaf(false), Leaf(true));
     float fraction = -1.0f;
     Vec3 normal;
 
@@ -164,10 +165,10 @@ TEST(BspTree, segmentTests)
     EXPECT_EQ(fraction, 1.0f);
 
     // Lying on the plane: the positive side is taken when it exists.
-    auto solidFront = Node(kPlaneX0, Leaf(true), Leaf(false));
+    auto solidFront = BspNodeOf(kPlaneX0, Leaf(true), Leaf(false));
     EXPECT_TRUE(solidFront->SegmentHitsSolid({Vec3(0, 0, 0), Vec3(0, 1, 0)}, fraction, normal));
     // ... and the negative side when only it exists.
-    auto onlyBehind = Node(kPlaneX0, nullptr, Leaf(true));
+    auto onlyBehind = BspNodeOf(kPlaneX0, nullptr, Leaf(true));
     EXPECT_TRUE(onlyBehind->SegmentHitsSolid({Vec3(0, 0, 0), Vec3(0, 1, 0)}, fraction, normal));
 
     // Wholly in front of a node without a positive child: nothing is met, even though the
@@ -180,7 +181,7 @@ TEST(BspTree, segmentTests)
 TEST(BspTree, sphereTests)
 {
     // The positive leaf lies far from the sphere, so only the negative (solid) side can answer.
-    auto split = Node(kPlaneX0, Leaf(false, BoundingSphere(Vec3(50, 0, 0), 1.0f)), Leaf(true));
+    auto split = BspNodeOf(kPlaneX0, Leaf(false, BoundingSphere(Vec3(50, 0, 0), 1.0f)), Leaf(true));
     const Plane none;
     EXPECT_TRUE(split->SphereHitsSolid(BoundingSphere(Vec3(0, 0, 0), 0.5f), none, true));
     // A radius below the tolerance goes to the positive side only.
@@ -196,7 +197,7 @@ TEST(BspTree, sphereTests)
 TEST(BspTree, classifySphereAndCollectPlanesFollowThePositiveChain)
 {
     // x > 0 and y > 0 in front of both planes.
-    auto chain = Node(kPlaneX0, Node(Plane(Vec3(0, 1, 0), 0.0f), nullptr, Leaf(true)), nullptr);
+    auto chain = BspNodeOf(kPlaneX0, BspNodeOf(Plane(Vec3(0, 1, 0), 0.0f), nullptr, Leaf(true)), nullptr);
     EXPECT_EQ(chain->ClassifySphere(BoundingSphere(Vec3(5, 5, 0), 1.0f)), 2);
     EXPECT_EQ(chain->ClassifySphere(BoundingSphere(Vec3(-5, 5, 0), 1.0f)), 0);
     EXPECT_EQ(chain->ClassifySphere(BoundingSphere(Vec3(5, -5, 0), 1.0f)), 0);

@@ -108,7 +108,7 @@ private:
     std::uint32_t m_count = 1;
 };
 
-class FakeWorld final : public EntityWaitWorld {
+class FakeWaitWorld final : public EntityWaitWorld {
 public:
     Entity* GetEntityByInstanceID(std::uint64_t id) override
     {
@@ -124,7 +124,7 @@ private:
 };
 
 // Keeps what is sent instead of routing it.
-class CapturingDispatcher final : public MessageDispatcher {
+class WaitCapturingDispatcher final : public MessageDispatcher {
 public:
     HRESULT Dispatch(NetMessage* message, const MessageSendOptions& options) override
     {
@@ -146,10 +146,10 @@ public:
     HRESULT result = S_OK;
 
 protected:
-    ~CapturingDispatcher() override { ReleaseSent(); }
+    ~WaitCapturingDispatcher() override { ReleaseSent(); }
 };
 
-Bytes Write(EntityRequestMessage& message, HRESULT* error = nullptr, std::uint32_t archiveFlags = 0)
+Bytes WriteWaitMessage(EntityRequestMessage& message, HRESULT* error = nullptr, std::uint32_t archiveFlags = 0)
 {
     MemoryArchive archive;
     archive.InitForWrite();
@@ -160,7 +160,7 @@ Bytes Write(EntityRequestMessage& message, HRESULT* error = nullptr, std::uint32
     return Bytes(written.GetData(), written.GetData() + written.GetLength());
 }
 
-HRESULT Read(EntityRequestMessage& message, const Bytes& bytes)
+HRESULT ReadWaitMessage(EntityRequestMessage& message, const Bytes& bytes)
 {
     MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone());
     message.Serialize(archive);
@@ -178,7 +178,7 @@ protected:
         g_actions.clear();
         g_created = 0;
         SetEntityWaitWorld(&world);
-        dispatcher = new CapturingDispatcher();
+        dispatcher = new WaitCapturingDispatcher();
         SetMessageSink(dispatcher);
         ServiceRegistry::ResetForTesting();
         auto* factory = new TestHandlerFactory();
@@ -197,8 +197,8 @@ protected:
         ServiceRegistry::ResetForTesting();
     }
 
-    FakeWorld world;
-    CapturingDispatcher* dispatcher = nullptr;
+    FakeWaitWorld world;
+    WaitCapturingDispatcher* dispatcher = nullptr;
 };
 
 TEST_F(EntityWait, withBothEntitiesKnownRunsBothActionsAtOnceWithoutSending)
@@ -247,8 +247,8 @@ TEST_F(EntityWait, reportsAFirstEntityThatCannotBeHad)
 TEST_F(EntityWait, refusesTheInvalidIdAndAFailedSend)
 {
     auto* handler = new TestHandler();
-    EXPECT_EQ(FakeWorld::kInvalid, handler->GetFirstId());
-    EXPECT_FALSE(handler->Request(FakeWorld::kInvalid, true));
+    EXPECT_EQ(FakeWaitWorld::kInvalid, handler->GetFirstId());
+    EXPECT_FALSE(handler->Request(FakeWaitWorld::kInvalid, true));
     dispatcher->result = E_FAIL;
     EXPECT_FALSE(handler->Request(5, false));
     EXPECT_EQ(0u, dispatcher->flags.at(0) & 0x800u);
@@ -275,7 +275,7 @@ TEST_F(EntityWait, writesTheHandlerByClassIdAndReadsItBack)
     handler->payload = 0xCAFEF00D;
     auto* message = new EntityRequestMessage(handler);
     HRESULT error = S_OK;
-    const Bytes written = Write(*message, &error);
+    const Bytes written = WriteWaitMessage(*message, &error);
     ASSERT_EQ(S_OK, error);
     const Bytes expected = HexBytes("00"                                              // message flag byte
                                     "01"                                              // present
@@ -287,7 +287,7 @@ TEST_F(EntityWait, writesTheHandlerByClassIdAndReadsItBack)
     EXPECT_BYTES_EQ(expected, written);
 
     auto* received = new EntityRequestMessage();
-    ASSERT_EQ(S_OK, Read(*received, written));
+    ASSERT_EQ(S_OK, ReadWaitMessage(*received, written));
     ASSERT_NE(nullptr, received->GetHandler());
     EXPECT_EQ(1, g_created);
     auto* copy = static_cast<TestHandler*>(static_cast<EntityWaitHandler*>(received->GetHandler()));
@@ -319,13 +319,13 @@ TEST_F(EntityWait, writesOnlyPresentZeroWithoutAHandlerAndFailsForOneItCannotWri
 {
     auto* empty = new EntityRequestMessage();
     HRESULT error = S_OK;
-    EXPECT_BYTES_EQ(HexBytes("00 00"), Write(*empty, &error));
+    EXPECT_BYTES_EQ(HexBytes("00 00"), WriteWaitMessage(*empty, &error));
     EXPECT_EQ(S_OK, error);
     empty->Release();
 
     auto* bare = new BareHandler();
     auto* message = new EntityRequestMessage(bare);
-    Write(*message, &error);
+    WriteWaitMessage(*message, &error);
     EXPECT_EQ(E_FAIL, error);
     message->Release();
     bare->Release();
@@ -335,7 +335,7 @@ TEST_F(EntityWait, refusesACompactArchive)
 {
     auto* message = new EntityRequestMessage();
     HRESULT error = S_OK;
-    Write(*message, &error, Archive::kFlagCompact);
+    WriteWaitMessage(*message, &error, Archive::kFlagCompact);
     EXPECT_EQ(MakeHResult(0x81960005u), error);
     message->Release();
 }
@@ -366,7 +366,7 @@ TEST_F(EntityWait, forMalformedOrForbiddenInputHoldsNoHandler)
         g_created = 0;
         auto* message = new EntityRequestMessage(new BareHandler());
         message->GetHandler()->Release(); // the message keeps the only reference
-        EXPECT_EQ(c.error, Read(*message, HexBytes(c.hex))) << c.what;
+        EXPECT_EQ(c.error, ReadWaitMessage(*message, HexBytes(c.hex))) << c.what;
         EXPECT_EQ(nullptr, message->GetHandler()) << c.what;
         EXPECT_EQ(c.created, g_created) << c.what;
         EXPECT_EQ(E_FAIL, message->Execute(nullptr)) << c.what;

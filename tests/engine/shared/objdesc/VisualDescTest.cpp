@@ -19,9 +19,6 @@ namespace {
 using testsupport::Bytes;
 using testsupport::HexBytes;
 
-using objdesctest::Read;
-using objdesctest::Write;
-
 using objdesctest::Info;
 
 // Mask 0x7C2: parent, factor 1, factor 2, layers, root part, part map (no header, no scale).
@@ -89,7 +86,7 @@ VisualDesc* MakeFull()
 TEST(VisualDescTest, DefaultWritesOnlyAnEmptyMask)
 {
     VisualDesc* desc = new VisualDesc();
-    EXPECT_EQ(Write(*desc), HexBytes("00000000"));
+    EXPECT_EQ(objdesctest::Write(*desc), HexBytes("00000000"));
     EXPECT_TRUE(desc->IsEmpty());
     EXPECT_EQ(desc->FindPart(2), &desc->rootPart);
     EXPECT_EQ(desc->FindPart(0), nullptr);
@@ -100,25 +97,25 @@ TEST(VisualDescTest, ScaleIsWrittenOnlyBeyondTheTolerance)
 {
     VisualDesc* desc = new VisualDesc();
     desc->scale = Vec3{1.0001f, 1.0f, 1.0f};
-    EXPECT_EQ(Write(*desc), HexBytes("00000000"));
+    EXPECT_EQ(objdesctest::Write(*desc), HexBytes("00000000"));
     desc->scale = Vec3{1.5f, 1.0f, 2.0f};
-    EXPECT_EQ(Write(*desc), HexBytes("20000000 0000C03F 0000803F 00000040"));
+    EXPECT_EQ(objdesctest::Write(*desc), HexBytes("20000000 0000C03F 0000803F 00000040"));
     // A root part with only parentId and kind counts as empty.
     desc->scale = Vec3{1.0f, 1.0f, 1.0f};
     desc->rootPart.parentId = 9;
     desc->rootPart.kind = 4;
-    EXPECT_EQ(Write(*desc), HexBytes("00000000"));
+    EXPECT_EQ(objdesctest::Write(*desc), HexBytes("00000000"));
     desc->Release();
 }
 
 TEST(VisualDescTest, FullRecordMatchesGoldenBytesAndReadsBack)
 {
     VisualDesc* desc = MakeFull();
-    EXPECT_EQ(Write(*desc), HexBytes(kFullRecord));
+    EXPECT_EQ(objdesctest::Write(*desc), HexBytes(kFullRecord));
     desc->Release();
 
     VisualDesc* read = new VisualDesc();
-    ASSERT_TRUE(Read(HexBytes(kFullRecord), *read));
+    ASSERT_TRUE(objdesctest::Read(HexBytes(kFullRecord), *read));
     EXPECT_EQ(read->parent, 0x1F000005u);
     EXPECT_FLOAT_EQ(read->scaleFactor1, 2.0f);
     EXPECT_FLOAT_EQ(read->scaleFactor2, 0.5f);
@@ -139,7 +136,7 @@ TEST(VisualDescTest, FullRecordMatchesGoldenBytesAndReadsBack)
     EXPECT_EQ(child->parentLink, top);
     ASSERT_EQ(top->childLinks.size(), 1u);
     EXPECT_EQ(top->childLinks[0], child);
-    EXPECT_EQ(Write(*read), HexBytes(kFullRecord));
+    EXPECT_EQ(objdesctest::Write(*read), HexBytes(kFullRecord));
     read->Release();
 }
 
@@ -147,11 +144,11 @@ TEST(VisualDescTest, HeaderIsWrittenWhenTheObjectHasADID)
 {
     VisualDesc* desc = new VisualDesc();
     desc->SetDID(0x1F000002);
-    const Bytes bytes = Write(*desc);
+    const Bytes bytes = objdesctest::Write(*desc);
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), HexBytes("01000000 0200001F"));
     VisualDesc* read = new VisualDesc();
-    ASSERT_TRUE(Read(bytes, *read));
+    ASSERT_TRUE(objdesctest::Read(bytes, *read));
     EXPECT_EQ(read->GetDID(), 0x1F000002u);
     EXPECT_EQ(read->GetSize(), bytes.size());
     desc->Release();
@@ -161,7 +158,7 @@ TEST(VisualDescTest, HeaderIsWrittenWhenTheObjectHasADID)
 TEST(VisualDescTest, UnknownMaskBitsAreIgnored)
 {
     VisualDesc* desc = new VisualDesc();
-    EXPECT_TRUE(Read(HexBytes("1C F8 00 00"), *desc)); // 0x04, 0x08, 0x10, above 0x400
+    EXPECT_TRUE(objdesctest::Read(HexBytes("1C F8 00 00"), *desc)); // 0x04, 0x08, 0x10, above 0x400
     EXPECT_TRUE(desc->IsEmpty());
     desc->Release();
 }
@@ -212,11 +209,11 @@ TEST(VisualDescTest, BucketIndex13IsAcceptedWithoutTheCompactFlag)
         bytes.insert(bytes.end(), entry, entry + 8);
     }
     VisualDesc* desc = new VisualDesc();
-    EXPECT_TRUE(Read(bytes, *desc));
+    EXPECT_TRUE(objdesctest::Read(bytes, *desc));
     EXPECT_EQ(desc->parts.BucketCount(), 98299u);
     EXPECT_EQ(desc->parts.Count(), kParts);
-    EXPECT_FALSE(Read(bytes, *desc, Archive::kFlagCompact));
-    ASSERT_TRUE(Read(HexBytes("00020000 0D 01 04000000 01000000 04000000"), *desc));
+    EXPECT_FALSE(objdesctest::Read(bytes, *desc, Archive::kFlagCompact));
+    ASSERT_TRUE(objdesctest::Read(HexBytes("00020000 0D 01 04000000 01000000 04000000"), *desc));
     EXPECT_EQ(desc->parts.BucketCount(), 49139u);
     EXPECT_EQ(desc->parts.Count(), 1u);
     desc->Release();
@@ -226,7 +223,7 @@ TEST(VisualDescTest, DamagedPartMapKeepsThePartsReadBefore)
 {
     // Two parts announced; the second is cut short.
     VisualDesc* desc = new VisualDesc();
-    EXPECT_FALSE(Read(HexBytes("00020000 01 02 03000000 01000000 03000000 05000000 03000000"), *desc));
+    EXPECT_FALSE(objdesctest::Read(HexBytes("00020000 01 02 03000000 01000000 03000000 05000000 03000000"), *desc));
     EXPECT_EQ(desc->parts.Count(), 1u);
     EXPECT_NE(desc->FindPart(3), nullptr);
     EXPECT_EQ(desc->GetTopPartID(), 3u);
@@ -237,7 +234,7 @@ TEST(VisualDescTest, MissingParentLeavesThePartUnlinkedAndItMayBecomeTop)
 {
     // Part 4 names the missing part 9.
     VisualDesc* desc = new VisualDesc();
-    ASSERT_TRUE(Read(HexBytes("00020000 01 01 04000000 03000000 04000000 09000000"), *desc));
+    ASSERT_TRUE(objdesctest::Read(HexBytes("00020000 01 01 04000000 03000000 04000000 09000000"), *desc));
     VisualPart* part = desc->FindPart(4);
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->parentLink, nullptr);
@@ -249,7 +246,7 @@ TEST(VisualDescTest, LinksThatCloseACycleAreRefused)
 {
     // Part 3 names itself; parts 5 and 7 name each other; part 8 names the root part.
     VisualDesc* desc = new VisualDesc();
-    ASSERT_TRUE(Read(HexBytes("00020000 01 04"
+    ASSERT_TRUE(objdesctest::Read(HexBytes("00020000 01 04"
                               "03000000 03000000 03000000 03000000"
                               "05000000 03000000 05000000 07000000"
                               "07000000 03000000 07000000 05000000"
@@ -279,14 +276,14 @@ TEST(VisualDescTest, ARootPartWithIdZeroReadsBackAsItWasRead)
 {
     // Root part: mask 0x09 (id, model), id 0, model 0x0B000001. An id of 0 is never written.
     VisualDesc* desc = new VisualDesc();
-    ASSERT_TRUE(Read(HexBytes("00010000 09000000 00000000 0100000B"), *desc));
+    ASSERT_TRUE(objdesctest::Read(HexBytes("00010000 09000000 00000000 0100000B"), *desc));
     EXPECT_EQ(desc->rootPart.id, VisualPart::kRootPartID);
-    const Bytes once = Write(*desc);
+    const Bytes once = objdesctest::Write(*desc);
     VisualDesc* again = new VisualDesc();
-    ASSERT_TRUE(Read(once, *again));
+    ASSERT_TRUE(objdesctest::Read(once, *again));
     EXPECT_EQ(again->rootPart.id, desc->rootPart.id);
     EXPECT_EQ(again->rootPart.model, 0x0B000001u);
-    EXPECT_EQ(Write(*again), once);
+    EXPECT_EQ(objdesctest::Write(*again), once);
     again->Release();
     desc->Release();
 }
@@ -309,12 +306,12 @@ TEST(VisualDescTest, PartsAreFiledUnderTheirOwnIdOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VisualDesc* desc = new VisualDesc();
-        EXPECT_EQ(Read(HexBytes(c.hex), *desc), c.reads);
+        EXPECT_EQ(objdesctest::Read(HexBytes(c.hex), *desc), c.reads);
         if (c.reads) {
             ASSERT_NE(desc->FindPart(4), nullptr);
             EXPECT_EQ(desc->FindPart(4)->id, 4u);
             VisualDesc* again = new VisualDesc();
-            ASSERT_TRUE(Read(Write(*desc), *again));
+            ASSERT_TRUE(objdesctest::Read(objdesctest::Write(*desc), *again));
             ASSERT_NE(again->FindPart(4), nullptr);
             EXPECT_EQ(again->FindPart(4)->kind, 1u);
             again->Release();
@@ -327,7 +324,7 @@ TEST(VisualDescTest, DuplicateSlotTableMovesTheFirstSlotToTheEnd)
 {
     // Root part with three slots: A {1 -> 1.0}, B {2 -> 2.0}, A {3 -> 3.0}.
     VisualDesc* desc = new VisualDesc();
-    ASSERT_TRUE(Read(HexBytes("00010000 20000000 03000000"
+    ASSERT_TRUE(objdesctest::Read(HexBytes("00010000 20000000 03000000"
                               "0A000000 01 01 01000000 0000803F"
                               "0B000000 01 01 02000000 00000040"
                               "0A000000 01 01 03000000 00004040"),
@@ -352,7 +349,7 @@ TEST(VisualDescTest, ResetRestoresTheDefaultState)
     EXPECT_EQ(desc->rootPart.id, 2u);
     EXPECT_EQ(desc->layers.Count(), 0u);
     EXPECT_FLOAT_EQ(desc->scaleFactor1, 1.0f);
-    EXPECT_EQ(Write(*desc), HexBytes("00000000"));
+    EXPECT_EQ(objdesctest::Write(*desc), HexBytes("00000000"));
     desc->Release();
 }
 

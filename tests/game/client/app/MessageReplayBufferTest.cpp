@@ -16,7 +16,7 @@ double ReplayTestNow()
     return g_replayTestNow;
 }
 
-StringInfo TextOf(const char16_t* text)
+StringInfo ReplayTextOf(const char16_t* text)
 {
     StringInfo info;
     info.SetLiteral(RefWString(text), false);
@@ -54,7 +54,7 @@ protected:
     // Posts a text the way the chat window receives it: through the notice.
     static void Post(const char16_t* text, std::uint32_t kind = 1, std::uint32_t flag = 0)
     {
-        StringInfo info = TextOf(text);
+        StringInfo info = ReplayTextOf(text);
         ECM_Text::SendNotice_00000005(kind, flag, &info);
     }
 

@@ -175,7 +175,7 @@ ChatAddress Group(const char16_t* name)
     return ChatAddress::Named(RefWString(name));
 }
 
-ChatAddress Participant(std::uint32_t id)
+ChatAddress AdapterParticipant(std::uint32_t id)
 {
     return ChatAddress::Numeric(id);
 }
@@ -225,15 +225,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ChatAdapterOption,
     ::testing::Values(OptionCase{Group(u"g"), 0, 0xFFFFFFFFu, 0xFFFFFFFFu, 7, "group all g 303131"},
                       OptionCase{Group(u"g"), 0, 0xFFFFFFFFu, 5, 7, "group all g 0"},
-                      OptionCase{Participant(4), 0, 0, 0, 7, "participant none 4 303132"},
-                      OptionCase{Participant(4), E_FAIL, 0, 0, 7, "participant none 4 -2147467259"},
+                      OptionCase{AdapterParticipant(4), 0, 0, 0, 7, "participant none 4 303132"},
+                      OptionCase{AdapterParticipant(4), E_FAIL, 0, 0, 7, "participant none 4 -2147467259"},
                       OptionCase{ChatAddress::FromObject(RefWString(u"o")), 0, 0, 0, 3, ""},
                       OptionCase{Group(u"g"), 0, 9, 0, 9, ""}));
 
 TEST_F(AdapterFixture, deliversTextAsWideTextAndOtherContentAsBytes)
 {
     const ChatAddress from = Group(u"Ann");
-    const ChatAddress to = Participant(5);
+    const ChatAddress to = AdapterParticipant(5);
     const std::uint8_t utf8[] = {'h', 0xC3, 0xA9};
     EXPECT_EQ(7, adapter->OnDelivered(&from, &to, 0x8040000, 3, utf8));
     const std::uint8_t utf16[] = {'o', 0, 'k', 0};
@@ -245,7 +245,7 @@ TEST_F(AdapterFixture, deliversTextAsWideTextAndOtherContentAsBytes)
 
 TEST_F(AdapterFixture, reportsASendByTheKindOfItsTargetAndItsContent)
 {
-    const ChatAddress p = Participant(8);
+    const ChatAddress p = AdapterParticipant(8);
     const ChatAddress g = Group(u"g");
     const ChatAddress none;
     adapter->OnSendOutcome(0, &p, 0x8040000);
@@ -260,13 +260,13 @@ TEST_F(AdapterFixture, turnsObjectArraysIntoEnumeratorsAndAMissingObjectIntoNone
     ChatObjectRef b = Named(u"b");
     ChatObject* both[] = {a.Get(), b.Get()};
     ChatObject* withGap[] = {a.Get(), nullptr};
-    const ChatAddress p = Participant(3);
+    const ChatAddress p = AdapterParticipant(3);
     adapter->OnTargetObjects(0, &p, both, 2, 0);
     adapter->OnTargetObjects(0, &p, withGap, 2, 0);
     adapter->OnObjects(0, nullptr, 0, 0);
     const ChatAddress g = Group(u"g");
     adapter->OnTargetObjectsOther(0, &g, both, 2, 0);
-    const ChatAddress all = Participant(0);
+    const ChatAddress all = AdapterParticipant(0);
     adapter->OnTargetObjectsOther(0, &all, both, 2, 0);
     adapter->OnTargetObjectsOther(0, &p, both, 2, 0);
     EXPECT_EQ("participant objects 3 2|participant objects 3 null|object list 0|named snapshot g a|summaries 2|"

@@ -11,10 +11,10 @@
 
 namespace companion_motion_test {
 
-constexpr InstanceID kOwner = 0x0200000000000001ull;
+constexpr InstanceID kCompanionOwner = 0x0200000000000001ull;
 constexpr InstanceID kPet = 0x0100000000000002ull;
 
-Position At(float x, float y, float z = 0.0f)
+Position CompanionAt(float x, float y, float z = 0.0f)
 {
     Position p;
     EXPECT_TRUE(p.SetOutside(1, 10, 20, 0));
@@ -124,7 +124,7 @@ struct MotionWorld final : CompanionMotionWorld {
 CompanionRecord Record()
 {
     CompanionRecord record;
-    record.owner = kOwner;
+    record.owner = kCompanionOwner;
     record.companion = kPet;
     return record;
 }
@@ -163,14 +163,14 @@ TEST(HoldPointMotion, aGapBelowTheToleranceLeavesTheCompanionAndALargerOneTurnsA
     HoldPointMotion motion(world, kPet);
     EXPECT_FLOAT_EQ(2.0f, motion.distance);
     CompanionRecord record = Record();
-    world.positions[kPet] = At(0.0f, 0.0f);
+    world.positions[kPet] = CompanionAt(0.0f, 0.0f);
 
-    world.positions[kOwner] = At(0.0f, 3.019f); // u = 3.019 - (2 + 1)
+    world.positions[kCompanionOwner] = CompanionAt(0.0f, 3.019f); // u = 3.019 - (2 + 1)
     Position target;
     ASSERT_TRUE(motion.ComputePosition(0.1f, record, kPet, target));
     EXPECT_TRUE(target == world.positions[kPet]) << "untouched";
 
-    world.positions[kOwner] = At(0.0f, 3.05f);
+    world.positions[kCompanionOwner] = CompanionAt(0.0f, 3.05f);
     ASSERT_TRUE(motion.ComputePosition(0.1f, record, kPet, target));
     EXPECT_NEAR(0.05f, target.GetOffset().y, 1e-4f) << "moved by u towards the owner";
     EXPECT_NEAR(270.0f, target.frame.GetHeading().GetDegrees(), 0.01f) << "turned left to bring the hold round";
@@ -183,10 +183,10 @@ TEST(HoldPointMotion, placesTheCompanionItsDistanceFromTheOwnersHold)
 {
     MotionWorld world;
     world.floats[std::make_pair(kPet, HoldPointMotion::kDistance)] = 2.0f;
-    world.holdOffset[kOwner] = Vec3{0.0f, 1.0f, 0.0f};
+    world.holdOffset[kCompanionOwner] = Vec3{0.0f, 1.0f, 0.0f};
     HoldPointMotion motion(world, kPet);
     CompanionRecord record = Record();
-    motion.PlaceDirect(record, kPet, At(5.0f, 5.0f));
+    motion.PlaceDirect(record, kPet, CompanionAt(5.0f, 5.0f));
     ASSERT_EQ(1, world.placements);
     EXPECT_NEAR(3.0f, world.positions[kPet].GetOffset().x, 1e-4f);
     EXPECT_NEAR(6.0f, world.positions[kPet].GetOffset().y, 1e-4f);
@@ -203,10 +203,10 @@ TEST(TrailFollowMotion, walksAtTheDefaultSpeedTowardsThePointThatBestKeepsTheDis
     TrailFollowMotion motion(world, 5, nullptr);
     EXPECT_FLOAT_EQ(TrailFollowMotion::kFallbackSpeed, motion.defaultSpeed) << "no speed in the record";
     CompanionRecord record = Record();
-    record.trail.PushOldest({At(0.0f, 10.0f), 1});
-    record.trail.PushOldest({At(0.0f, 18.0f), 1});
-    world.positions[kOwner] = At(0.0f, 20.0f);
-    world.positions[kPet] = At(0.0f, 0.0f);
+    record.trail.PushOldest({CompanionAt(0.0f, 10.0f), 1});
+    record.trail.PushOldest({CompanionAt(0.0f, 18.0f), 1});
+    world.positions[kCompanionOwner] = CompanionAt(0.0f, 20.0f);
+    world.positions[kPet] = CompanionAt(0.0f, 0.0f);
 
     Position target;
     ASSERT_TRUE(motion.ComputePosition(1.0f, record, kPet, target));
@@ -230,9 +230,9 @@ TEST(TrailFollowMotion, standsAndFacesTheOwnerInsideTheFollowDistance)
     world.settings[TrailFollowMotion::kFollowDistance] = 2.0f;
     TrailFollowMotion motion(world, 5, nullptr);
     CompanionRecord record = Record();
-    record.trail.PushOldest({At(3.0f, 3.0f), 1});
-    world.positions[kOwner] = At(1.5f, 0.0f);
-    world.positions[kPet] = At(0.0f, 0.0f);
+    record.trail.PushOldest({CompanionAt(3.0f, 3.0f), 1});
+    world.positions[kCompanionOwner] = CompanionAt(1.5f, 0.0f);
+    world.positions[kPet] = CompanionAt(0.0f, 0.0f);
     world.uints[std::make_pair(kPet, kCompanionMotionState)] = 1;
     Position target;
     ASSERT_TRUE(motion.ComputePosition(1.0f, record, kPet, target));
@@ -241,7 +241,7 @@ TEST(TrailFollowMotion, standsAndFacesTheOwnerInsideTheFollowDistance)
     EXPECT_NEAR(90.0f, target.frame.GetHeading().GetDegrees(), 0.01f);
     EXPECT_EQ(0u, world.Get(kCompanionWalking));
 
-    world.positions[kOwner] = At(0.9f, 0.0f); // inside the two radii: it walks
+    world.positions[kCompanionOwner] = CompanionAt(0.9f, 0.0f); // inside the two radii: it walks
     ASSERT_TRUE(motion.ComputePosition(1.0f, record, kPet, target));
     EXPECT_GT(world.sweeps, 0);
 }
@@ -251,23 +251,23 @@ TEST(TrailFollowMotion, withoutAReachablePointItAsksForDirectPlacementAtTheOwner
     MotionWorld world;
     TrailFollowMotion motion(world, 5, nullptr);
     CompanionRecord record = Record();
-    record.trail.PushOldest({At(0.0f, 10.0f), 1});
-    world.walls.push_back(At(0.0f, 10.0f));
-    world.positions[kOwner] = At(0.0f, 20.0f);
-    world.positions[kPet] = At(0.0f, 0.0f);
+    record.trail.PushOldest({CompanionAt(0.0f, 10.0f), 1});
+    world.walls.push_back(CompanionAt(0.0f, 10.0f));
+    world.positions[kCompanionOwner] = CompanionAt(0.0f, 20.0f);
+    world.positions[kPet] = CompanionAt(0.0f, 0.0f);
     Position target;
     EXPECT_FALSE(motion.ComputePosition(1.0f, record, kPet, target));
-    EXPECT_TRUE(target == world.positions[kOwner]);
+    EXPECT_TRUE(target == world.positions[kCompanionOwner]);
 
     world.positions.erase(kPet);
     EXPECT_TRUE(motion.ComputePosition(1.0f, record, kPet, target)) << "a companion without a place goes to the owner";
-    EXPECT_TRUE(target == world.positions[kOwner]);
+    EXPECT_TRUE(target == world.positions[kCompanionOwner]);
 }
 
 TEST(CompanionPlacement, directPlacementStandsBehindTheTargetFacingIt)
 {
     MotionWorld world;
-    PlaceCompanionDirect(world, kPet, At(4.0f, 4.0f));
+    PlaceCompanionDirect(world, kPet, CompanionAt(4.0f, 4.0f));
     const Position& placed = world.positions[kPet];
     EXPECT_NEAR(4.0f, placed.GetOffset().x, 1e-4f);
     EXPECT_NEAR(5.5f, placed.GetOffset().y, 1e-4f) << "1.5 along the turned frame's back";
@@ -281,24 +281,24 @@ TEST(CompanionPlacement, directPlacementStandsBehindTheTargetFacingIt)
 TEST(CompanionPlacement, smoothedPlacementBlendsTheMoveUnlessItDropsTooFar)
 {
     MotionWorld world;
-    world.positions[kPet] = At(0.0f, 0.0f, 0.0f);
-    ApplyCompanionPositionSmoothed(world, kPet, At(0.0f, 1.0f));
+    world.positions[kPet] = CompanionAt(0.0f, 0.0f, 0.0f);
+    ApplyCompanionPositionSmoothed(world, kPet, CompanionAt(0.0f, 1.0f));
     EXPECT_EQ(0x42u, world.setFlags);
     EXPECT_EQ(0x5u, world.clearFlags);
     EXPECT_FLOAT_EQ(1.0f, world.blends[669]) << "straight ahead";
     EXPECT_FLOAT_EQ(0.0f, world.blends[1136]);
     EXPECT_FLOAT_EQ(0.0f, world.blends[435]);
     EXPECT_FLOAT_EQ(kCompanionBlendSeconds, world.blendSeconds);
-    EXPECT_TRUE(world.previous == At(0.0f, 0.0f));
+    EXPECT_TRUE(world.previous == CompanionAt(0.0f, 0.0f));
 
     world.blends.clear();
-    Position turned = At(0.0f, 1.01f);
+    Position turned = CompanionAt(0.0f, 1.01f);
     turned.frame.SetHeading(Heading(30.0f));
     ApplyCompanionPositionSmoothed(world, kPet, turned);
     EXPECT_FLOAT_EQ(0.0f, world.blends[669]) << "a move below 0.02 blends to rest";
     EXPECT_FLOAT_EQ(-1.0f, world.blends[435]);
 
     world.blends.clear();
-    ApplyCompanionPositionSmoothed(world, kPet, At(0.0f, 3.0f, -5.0f));
+    ApplyCompanionPositionSmoothed(world, kPet, CompanionAt(0.0f, 3.0f, -5.0f));
     EXPECT_TRUE(world.blends.empty()) << "a fall taller than the companion is not blended";
 }

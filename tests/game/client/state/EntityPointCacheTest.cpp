@@ -17,7 +17,7 @@ void RecordRequest(InstanceID id)
     g_requests.push_back(id);
 }
 
-ScriptEntityPoint Point(InstanceID id, std::uint32_t key, std::uint32_t word)
+ScriptEntityPoint CachedPoint(InstanceID id, std::uint32_t key, std::uint32_t word)
 {
     ScriptEntityPoint point;
     point.id = id;
@@ -61,7 +61,7 @@ TEST_F(EntityPointCacheTest, UnknownEntityAsksOnEveryLookupUntilTheAnswerArrives
     EXPECT_FALSE(EntityPointCache::Find(7, 1, out));
     EXPECT_EQ(g_requests.size(), 2u);
 
-    Arrive(Point(7, 1, 0xAB));
+    Arrive(CachedPoint(7, 1, 0xAB));
     g_requests.clear();
     ASSERT_TRUE(EntityPointCache::Find(7, 1, out));
     EXPECT_EQ(out.words[0], 0xABu);
@@ -75,8 +75,8 @@ TEST_F(EntityPointCacheTest, UnknownEntityAsksOnEveryLookupUntilTheAnswerArrives
 TEST_F(EntityPointCacheTest, OldValueIsStillReturnedAndAskedForAgain)
 {
     EntityPointCache cache;
-    Arrive(Point(9, 4, 1));
-    Arrive(Point(9, 4, 2)); // replaces
+    Arrive(CachedPoint(9, 4, 1));
+    Arrive(CachedPoint(9, 4, 2)); // replaces
     FrameTimeSeconds.store(110.5);
     ScriptEntityPoint out;
     ASSERT_TRUE(cache.Lookup(9, 4, out));
@@ -89,11 +89,11 @@ TEST_F(EntityPointCacheTest, PurgeDropsOnlyOldUnwatchedRecords)
 {
     EntityPointCache cache;
     cache.Watch(1);
-    Arrive(Point(1, 0, 0));
-    Arrive(Point(2, 0, 0));
+    Arrive(CachedPoint(1, 0, 0));
+    Arrive(CachedPoint(2, 0, 0));
     cache.Watch(3); // never received anything: not in the recent list
     FrameTimeSeconds.store(105.0);
-    Arrive(Point(4, 0, 0));
+    Arrive(CachedPoint(4, 0, 0));
 
     FrameTimeSeconds.store(111.0);
     cache.Purge();
@@ -121,7 +121,7 @@ TEST_F(EntityPointCacheTest, PurgeTickRunsEveryTenSecondsAndEndsWithTheCache)
     {
         EntityPointCache cache;
         ASSERT_EQ(scheduler.GetCount(), 1u);
-        Arrive(Point(5, 0, 0));
+        Arrive(CachedPoint(5, 0, 0));
         FrameTimeSeconds.store(200.0);
         // Fired by hand: without the global clock every due time is 10, and a queue run at 10
         // would keep finding the tick it just scheduled again.

@@ -60,7 +60,7 @@ struct HoldingCollision final : ReachCollisionService {
     ReachQueryCallback* pending = nullptr;
 };
 
-class CapturingDispatcher final : public MessageDispatcher {
+class ReachCapturingDispatcher final : public MessageDispatcher {
 public:
     HRESULT Dispatch(NetMessage* message, const MessageSendOptions& options) override
     {
@@ -103,7 +103,7 @@ WorldEntity* g_requester = nullptr;
 std::vector<InterpCallId> g_resumed;
 std::vector<std::int32_t> g_results;
 
-void RecordResume(const InterpCallId& id, std::uint64_t)
+void ReachRecordResume(const InterpCallId& id, std::uint64_t)
 {
     g_resumed.push_back(id);
 }
@@ -122,7 +122,7 @@ NativeStatus AskReach(InterpCallContext* context)
     return NativeStatus::Suspended;
 }
 
-std::vector<std::uint8_t> Pack(NetMessage& message, std::uint32_t flags = 0, bool* failed = nullptr)
+std::vector<std::uint8_t> ReachPack(NetMessage& message, std::uint32_t flags = 0, bool* failed = nullptr)
 {
     MemoryArchive writer;
     writer.InitForWrite();
@@ -154,7 +154,7 @@ protected:
         // main: return reach() + 1
         as.Enter(0, 0).CallNative(kScriptQueryNative, 0).Op(35).Op(17);
         Start();
-        InterpSetResumeScheduler(&RecordResume);
+        InterpSetResumeScheduler(&ReachRecordResume);
         InterpSetResumedCallCloser(&CloseRecordingResult);
         SetReachCollisionService(&collision);
         SetMessageSink(dispatcher);
@@ -191,7 +191,7 @@ protected:
     {
         EXPECT_EQ(1u, dispatcher->sent.size());
         if (dispatcher->sent.empty()) return E_FAIL;
-        NetMessage* received = Decode(Pack(*dispatcher->sent[0]));
+        NetMessage* received = Decode(ReachPack(*dispatcher->sent[0]));
         EXPECT_NE(nullptr, received);
         if (received == nullptr) return E_FAIL;
         auto* target = new ReachEntityTarget(entity);
@@ -202,7 +202,7 @@ protected:
     }
 
     HoldingCollision collision;
-    CapturingDispatcher* dispatcher = new CapturingDispatcher();
+    ReachCapturingDispatcher* dispatcher = new ReachCapturingDispatcher();
     WorldEntity asker;
     ScriptHost* host = nullptr;
 };
@@ -329,7 +329,7 @@ TEST(ReachQueryResultMessage, archiveFormCompactModeAndBadFlag)
         message->waitKey.bytes[i] = static_cast<std::uint8_t>(i);
     message->reachable = true;
 
-    const std::vector<std::uint8_t> bytes = Pack(*message);
+    const std::vector<std::uint8_t> bytes = ReachPack(*message);
     ASSERT_EQ(1u + 1u + 8u + 16u + 1u, bytes.size());
     EXPECT_EQ(1u, bytes[1]);
     EXPECT_EQ(1u, bytes.back());
@@ -340,7 +340,7 @@ TEST(ReachQueryResultMessage, archiveFormCompactModeAndBadFlag)
     again->Release();
 
     bool failed = false;
-    EXPECT_TRUE(Pack(*message, Archive::kFlagCompact, &failed).empty());
+    EXPECT_TRUE(ReachPack(*message, Archive::kFlagCompact, &failed).empty());
     EXPECT_TRUE(failed);
     MemoryArchive compact;
     compact.InitForRead(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));

@@ -12,9 +12,9 @@ using namespace uitest;
 namespace gameuipanel_test {
 
 // A UI root whose layouts are one plain element with one child.
-class FakeHost : public UIMainFramework {
+class PanelFakeHost : public UIMainFramework {
 public:
-    explicit FakeHost(UIWorld& world) : m_world(world) {}
+    explicit PanelFakeHost(UIWorld& world) : m_world(world) {}
     UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
     {
         if (layoutKey == 0) return nullptr;
@@ -35,7 +35,7 @@ private:
     UIWorld& m_world;
 };
 
-class RecordingServices : public GameUIPanelServices {
+class PanelRecordingServices : public GameUIPanelServices {
 public:
     void RunElementOpenedScript(UIElement*) override { ++scripts; }
     void ActivateTopLevel(UIElement*) override { ++activated; }
@@ -50,8 +50,8 @@ protected:
     ~Panels() override { GameUIPanelServices::Set(nullptr); }
     NoticeTestSources sources;
     UIWorld world;
-    FakeHost host{world};
-    RecordingServices services;
+    PanelFakeHost host{world};
+    PanelRecordingServices services;
 };
 
 } // namespace gameuipanel_test

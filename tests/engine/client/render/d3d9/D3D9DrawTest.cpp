@@ -25,7 +25,7 @@ protected:
 
 namespace d3d9drawtest {
 
-struct ElementCase {
+struct D3D9ElementCase {
     std::uint32_t flags;
     std::vector<std::array<int, 3>> elements; // offset, type, usage | index << 8
 };
@@ -43,7 +43,7 @@ std::vector<std::array<int, 3>> Elements(std::uint32_t flags)
 } // namespace d3d9drawtest
 using namespace d3d9drawtest;
 
-class VertexElements : public ::testing::TestWithParam<ElementCase> {};
+class VertexElements : public ::testing::TestWithParam<D3D9ElementCase> {};
 
 TEST_P(VertexElements, shouldListThePartsOfTheFormat)
 {
@@ -54,13 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
     D3D9Draw, VertexElements,
     ::testing::Values(
         // position, colour 0, colour 1, texture sets 0 and 1, end
-        ElementCase{0x2 | 0x40 | 0x80 | 0x200,
-                    {{0, 2, 0}, {12, 4, 10}, {16, 4, 10 | 256}, {20, 1, 5}, {28, 1, 5 | 256}, {-1, 17, 0}}},
+        D3D9ElementCase{0x2 | 0x40 | 0x80 | 0x200,
+                        {{0, 2, 0}, {12, 4, 10}, {16, 4, 10 | 256}, {20, 1, 5}, {28, 1, 5 | 256}, {-1, 17, 0}}},
         // specular without diffuse keeps usage index 0
-        ElementCase{0x2 | 0x80, {{0, 2, 0}, {12, 4, 10}, {-1, 17, 0}}},
-        ElementCase{0x40000000, {{0, 6, 0}, {-1, 17, 0}}}, ElementCase{0x40000002, {{0, 2, 0}, {-1, 17, 0}}},
+        D3D9ElementCase{0x2 | 0x80, {{0, 2, 0}, {12, 4, 10}, {-1, 17, 0}}},
+        D3D9ElementCase{0x40000000, {{0, 6, 0}, {-1, 17, 0}}}, D3D9ElementCase{0x40000002, {{0, 2, 0}, {-1, 17, 0}}},
         // packed blend data: indices then weights
-        ElementCase{0x2 | 0x48000, {{0, 2, 0}, {12, 5, 2}, {16, 8, 1}, {-1, 17, 0}}}));
+        D3D9ElementCase{0x2 | 0x48000, {{0, 2, 0}, {12, 5, 2}, {16, 8, 1}, {-1, 17, 0}}}));
 
 TEST_F(DrawFixture, declarationsShouldBeMadeOncePerFlagWord)
 {

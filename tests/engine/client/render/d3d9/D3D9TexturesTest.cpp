@@ -17,14 +17,14 @@ using namespace platform::d9;
 namespace d3d9texturestest {
 
 // Releases a database-style object at the end of a scope.
-struct Releaser {
+struct D3D9Releaser {
     template <class T> void operator()(T* object) const
     {
         if (object != nullptr) object->Release();
     }
 };
-using TexturePtr = std::unique_ptr<D3D9Texture, Releaser>;
-using SurfacePtr = std::unique_ptr<Surface, Releaser>;
+using D3D9TexturePtr = std::unique_ptr<D3D9Texture, D3D9Releaser>;
+using D3D9SurfacePtr = std::unique_ptr<Surface, D3D9Releaser>;
 
 constexpr std::uint32_t kA8R8G8B8 = 21;
 
@@ -47,18 +47,18 @@ protected:
     }
     void TearDown() override { SetSurfaceDevice(nullptr); }
 
-    TexturePtr MakeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t mips, std::uint32_t usage,
-                           std::uint32_t format = kA8R8G8B8)
+    D3D9TexturePtr MakeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t mips, std::uint32_t usage,
+                               std::uint32_t format = kA8R8G8B8)
     {
-        TexturePtr texture(static_cast<D3D9Texture*>(device->CreateTexture()));
+        D3D9TexturePtr texture(static_cast<D3D9Texture*>(device->CreateTexture()));
         EXPECT_TRUE(texture->Init2D(width, height, mips, format, usage));
         return texture;
     }
-    SurfacePtr Level(RenderTexture& texture, std::uint32_t level, std::uint32_t face = 0)
+    D3D9SurfacePtr Level(RenderTexture& texture, std::uint32_t level, std::uint32_t face = 0)
     {
         Surface* surface = nullptr;
         EXPECT_EQ(texture.GetSurfaceLevel(face, level, &surface), S_OK);
-        return SurfacePtr(surface);
+        return D3D9SurfacePtr(surface);
     }
     // Writes a 32-bit pixel through the surface's lock.
     static void Poke(Surface& surface, std::int32_t x, std::int32_t y, std::uint32_t value)
@@ -86,8 +86,8 @@ protected:
 
 TEST_F(TexturesFixture, aTextureShouldBeCreatedInThePoolAndCategoryOfItsUsage)
 {
-    TexturePtr video = MakeTexture(64, 64, 1, 0);
-    TexturePtr system = MakeTexture(64, 64, 1, RenderTexture::kUsageSystemMemory);
+    D3D9TexturePtr video = MakeTexture(64, 64, 1, 0);
+    D3D9TexturePtr system = MakeTexture(64, 64, 1, RenderTexture::kUsageSystemMemory);
     ASSERT_EQ(video->CreateDeviceObject(), S_OK);
     ASSERT_EQ(system->CreateDeviceObject(), S_OK);
     D3DSURFACE_DESC desc;
@@ -108,7 +108,7 @@ TEST_F(TexturesFixture, aTextureShouldBeCreatedInThePoolAndCategoryOfItsUsage)
 TEST_F(TexturesFixture, automaticMipsOnCapableHardwareShouldMakeOneLevel)
 {
     ASSERT_TRUE(device->Features().autoMipMaps);
-    TexturePtr texture = MakeTexture(64, 64, 7, RenderTexture::kUsageGenerateMips);
+    D3D9TexturePtr texture = MakeTexture(64, 64, 7, RenderTexture::kUsageGenerateMips);
     ASSERT_EQ(texture->CreateDeviceObject(), S_OK);
     EXPECT_EQ(texture->GetMips(), 1u);
     EXPECT_EQ(texture->GetTexture2D()->GetLevelCount(), 1u);
@@ -118,14 +118,14 @@ TEST_F(TexturesFixture, creationShouldRefuseWhatCannotBeMade)
 {
     EXPECT_EQ(MakeTexture(16, 16, 0, 0)->CreateDeviceObject(), E_FAIL);
     EXPECT_EQ(MakeTexture(16, 16, 1, 0x10)->CreateDeviceObject(), E_FAIL);
-    TexturePtr array(static_cast<D3D9Texture*>(device->CreateTexture()));
+    D3D9TexturePtr array(static_cast<D3D9Texture*>(device->CreateTexture()));
     ASSERT_TRUE(array->InitArray(16, 16, 3, 1, kA8R8G8B8, 0));
     EXPECT_EQ(array->CreateDeviceObject(), E_FAIL);
 }
 
 TEST_F(TexturesFixture, outOfVideoMemoryWithNothingToFreeShouldFailAndTheNextUseRetry)
 {
-    TexturePtr texture = MakeTexture(32, 32, 1, 0);
+    D3D9TexturePtr texture = MakeTexture(32, 32, 1, 0);
     GetNullFaults().outOfVideoMemory = 1;
     EXPECT_EQ(texture->CreateDeviceObject(), E_FAIL);
     EXPECT_FALSE(texture->HasDeviceObject());
@@ -144,8 +144,8 @@ class TextureCopy : public TexturesFixture, public ::testing::WithParamInterface
 TEST_P(TextureCopy, shouldNeedASystemSourceOfTheSameShape)
 {
     const CopyCase& c = GetParam();
-    TexturePtr source = MakeTexture(c.sourceWidth, 16, c.sourceMips, c.sourceUsage);
-    TexturePtr dest = MakeTexture(16, 16, 2, c.destUsage);
+    D3D9TexturePtr source = MakeTexture(c.sourceWidth, 16, c.sourceMips, c.sourceUsage);
+    D3D9TexturePtr dest = MakeTexture(16, 16, 2, c.destUsage);
     ASSERT_EQ(source->CreateDeviceObject(), S_OK);
     ASSERT_EQ(dest->CreateDeviceObject(), S_OK);
     ClearCallLog();
@@ -163,30 +163,30 @@ INSTANTIATE_TEST_SUITE_P(D3D9Textures, TextureCopy,
 
 TEST_F(TexturesFixture, levelSurfacesShouldExistOnlyForValidFacesAndLevels)
 {
-    TexturePtr flat = MakeTexture(16, 16, 2, RenderTexture::kUsageSystemMemory);
-    TexturePtr cube(static_cast<D3D9Texture*>(device->CreateTexture()));
+    D3D9TexturePtr flat = MakeTexture(16, 16, 2, RenderTexture::kUsageSystemMemory);
+    D3D9TexturePtr cube(static_cast<D3D9Texture*>(device->CreateTexture()));
     ASSERT_TRUE(cube->InitCube(16, 1, kA8R8G8B8, RenderTexture::kUsageSystemMemory));
     Surface* surface = nullptr;
     EXPECT_EQ(flat->GetSurfaceLevel(1, 0, &surface), E_FAIL);
     EXPECT_EQ(flat->GetSurfaceLevel(0, 2, &surface), E_FAIL);
     EXPECT_EQ(cube->GetSurfaceLevel(6, 0, &surface), E_FAIL);
     EXPECT_EQ(surface, nullptr);
-    SurfacePtr level1 = Level(*flat, 1);
+    D3D9SurfacePtr level1 = Level(*flat, 1);
     ASSERT_NE(level1, nullptr);
     EXPECT_EQ(level1->GetWidth(), 8u);
     EXPECT_FALSE(level1->HasCpuCopy());
-    SurfacePtr face5 = Level(*cube, 0, 5);
+    D3D9SurfacePtr face5 = Level(*cube, 0, 5);
     ASSERT_NE(face5, nullptr);
     EXPECT_EQ(face5->GetWidth(), 16u);
 }
 
 TEST_F(TexturesFixture, aLevelSurfaceShouldLockTheTexturesPixels)
 {
-    TexturePtr texture = MakeTexture(8, 8, 1, RenderTexture::kUsageSystemMemory);
-    SurfacePtr level = Level(*texture, 0);
+    D3D9TexturePtr texture = MakeTexture(8, 8, 1, RenderTexture::kUsageSystemMemory);
+    D3D9SurfacePtr level = Level(*texture, 0);
     Poke(*level, 3, 2, 0xFF102030u);
     EXPECT_TRUE(level->IsModified());
-    SurfacePtr again = Level(*texture, 0);
+    D3D9SurfacePtr again = Level(*texture, 0);
     EXPECT_EQ(Peek(*again, 3, 2), 0xFF102030u);
     // Only one lock at a time; a failed lock leaves the surface unlocked.
     std::int32_t pitch = 0;
@@ -199,8 +199,8 @@ TEST_F(TexturesFixture, aLevelSurfaceShouldLockTheTexturesPixels)
 
 TEST_F(TexturesFixture, aSourceTextureShouldUploadOnceIntoTheDeviceTexture)
 {
-    TexturePtr target(static_cast<D3D9Texture*>(device->CreateTexture()));
-    TexturePtr source = MakeTexture(8, 8, 1, RenderTexture::kUsageSystemMemory);
+    D3D9TexturePtr target(static_cast<D3D9Texture*>(device->CreateTexture()));
+    D3D9TexturePtr source = MakeTexture(8, 8, 1, RenderTexture::kUsageSystemMemory);
     Poke(*Level(*source, 0), 0, 0, 0x80402010u);
     source->AddRef();
     ASSERT_TRUE(target->AttachSourceTexture(source.get()));
@@ -224,8 +224,8 @@ TEST_F(TexturesFixture, aSourceTextureShouldUploadOnceIntoTheDeviceTexture)
 
 TEST_F(TexturesFixture, deviceLossShouldDropVideoTexturesAndKeepSystemOnes)
 {
-    TexturePtr video = MakeTexture(16, 16, 1, 0);
-    TexturePtr system = MakeTexture(16, 16, 1, RenderTexture::kUsageSystemMemory);
+    D3D9TexturePtr video = MakeTexture(16, 16, 1, 0);
+    D3D9TexturePtr system = MakeTexture(16, 16, 1, RenderTexture::kUsageSystemMemory);
     ASSERT_EQ(video->CreateDeviceObject(), S_OK);
     ASSERT_EQ(system->CreateDeviceObject(), S_OK);
     ReleaseAllResources(false, true);
@@ -239,13 +239,13 @@ TEST_F(TexturesFixture, deviceLossShouldDropVideoTexturesAndKeepSystemOnes)
 
 TEST_F(TexturesFixture, releasingATextureShouldForgetItsStageBindings)
 {
-    TexturePtr texture = MakeTexture(16, 16, 1, 0);
+    D3D9TexturePtr texture = MakeTexture(16, 16, 1, 0);
     ASSERT_TRUE(device->StateCache().SetTexture(0, texture.get()));
     ASSERT_NE(GetNullDeviceState(device->GetDevice())->textures[0], 0u);
     texture->ReleaseDeviceObject();
     ClearCallLog();
     // The cache entry was cleared without a send, so binding a new texture sends again.
-    TexturePtr other = MakeTexture(16, 16, 1, 0);
+    D3D9TexturePtr other = MakeTexture(16, 16, 1, 0);
     ASSERT_TRUE(device->StateCache().SetTexture(0, other.get()));
     EXPECT_EQ(CallsNamed("SetTexture").size(), 1u);
 }
@@ -263,7 +263,7 @@ TEST_P(SurfaceCopyFilter, shouldFilterOnlyWhenTheSizesDiffer)
 {
     auto* from = static_cast<Surface*>(device->CreateSurface());
     auto* to = static_cast<Surface*>(device->CreateSurface());
-    SurfacePtr hold1(from), hold2(to);
+    D3D9SurfacePtr hold1(from), hold2(to);
     ASSERT_TRUE(from->Init(256, 256, kA8R8G8B8, Surface::kUsageHardwareOnly));
     ASSERT_TRUE(to->Init(GetParam().destWidth, GetParam().destWidth, kA8R8G8B8, Surface::kUsageHardwareOnly));
     std::int32_t pitch = 0;
@@ -289,9 +289,9 @@ INSTANTIATE_TEST_SUITE_P(D3D9Textures, SurfaceCopyFilter,
 
 TEST_F(TexturesFixture, aRenderTargetTextureShouldBeBoundAndReadBack)
 {
-    TexturePtr target = MakeTexture(32, 32, 1, RenderTexture::kUsageRenderTarget);
-    TexturePtr copy = MakeTexture(32, 32, 1, RenderTexture::kUsageSystemMemory);
-    SurfacePtr level = Level(*target, 0);
+    D3D9TexturePtr target = MakeTexture(32, 32, 1, RenderTexture::kUsageRenderTarget);
+    D3D9TexturePtr copy = MakeTexture(32, 32, 1, RenderTexture::kUsageSystemMemory);
+    D3D9SurfacePtr level = Level(*target, 0);
     ASSERT_NE(level, nullptr);
     ClearCallLog();
     ASSERT_TRUE(device->SetRenderTargets(level.get(), nullptr, nullptr));
@@ -302,14 +302,14 @@ TEST_F(TexturesFixture, aRenderTargetTextureShouldBeBoundAndReadBack)
     ASSERT_EQ(device->ReadBackTexture(*target, *copy), S_OK);
     EXPECT_EQ(Peek(*Level(*copy, 0), 5, 5) & 0x00FFFFFFu, 0x00FF0000u);
     // A video-memory destination cannot receive render-target data.
-    TexturePtr video = MakeTexture(32, 32, 1, 0);
+    D3D9TexturePtr video = MakeTexture(32, 32, 1, 0);
     EXPECT_EQ(device->ReadBackTexture(*target, *video), E_FAIL);
 }
 
 TEST_F(TexturesFixture, stretchTextureRegionShouldCopyLevelZeroWithoutFilter)
 {
-    TexturePtr a = MakeTexture(32, 32, 1, RenderTexture::kUsageRenderTarget);
-    TexturePtr b = MakeTexture(16, 16, 1, RenderTexture::kUsageRenderTarget);
+    D3D9TexturePtr a = MakeTexture(32, 32, 1, RenderTexture::kUsageRenderTarget);
+    D3D9TexturePtr b = MakeTexture(16, 16, 1, RenderTexture::kUsageRenderTarget);
     ClearCallLog();
     EXPECT_EQ(device->StretchTextureRegion(*a, *b), S_OK);
     const auto calls = CallsNamed("StretchRect");
@@ -320,7 +320,7 @@ TEST_F(TexturesFixture, stretchTextureRegionShouldCopyLevelZeroWithoutFilter)
 TEST_F(TexturesFixture, aDepthTargetSurfaceShouldUseTheDevicesDepthFormat)
 {
     auto* depth = static_cast<Surface*>(device->CreateSurface());
-    SurfacePtr hold(depth);
+    D3D9SurfacePtr hold(depth);
     EXPECT_FALSE(depth->InitRenderTarget(0, 16, false));
     ASSERT_TRUE(depth->InitRenderTarget(64, 32, false));
     EXPECT_EQ(depth->GetFormat(), device->Capabilities().depthFormat);
@@ -333,7 +333,7 @@ TEST_F(TexturesFixture, aDepthTargetSurfaceShouldUseTheDevicesDepthFormat)
 
 TEST_F(TexturesFixture, aWindowedScreenshotShouldCopyTheBackBuffer)
 {
-    SurfacePtr shot(device->CaptureScreen());
+    D3D9SurfacePtr shot(device->CaptureScreen());
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->GetWidth(), 800u);
     EXPECT_EQ(shot->GetHeight(), 600u);
@@ -359,7 +359,7 @@ protected:
 
 TEST_F(FullScreenTextures, aScreenshotShouldComeFromTheFrontBufferAtTheDisplayModeSize)
 {
-    SurfacePtr shot(device->CaptureScreen());
+    D3D9SurfacePtr shot(device->CaptureScreen());
     ASSERT_NE(shot, nullptr);
     D3DDISPLAYMODE mode = GetNullConfig().adapters[0].desktopMode;
     EXPECT_EQ(shot->GetWidth(), mode.Width);
@@ -383,9 +383,9 @@ TEST_F(TexturesFixture, theSurfaceServicesShouldAnswerFromTheDevice)
     EXPECT_EQ(services.PreferredColourAlphaFormat(), device->Capabilities().translucentFormat);
     EXPECT_EQ(services.PreferredAlphaFormat(), device->Capabilities().alphaFormat);
     EXPECT_TRUE(services.SupportsAutoMips());
-    SurfacePtr surface(services.CreateSurface());
+    D3D9SurfacePtr surface(services.CreateSurface());
     EXPECT_NE(dynamic_cast<D3D9Surface*>(surface.get()), nullptr);
-    std::unique_ptr<RenderTexture, Releaser> texture(services.CreateTexture());
+    std::unique_ptr<RenderTexture, D3D9Releaser> texture(services.CreateTexture());
     EXPECT_NE(dynamic_cast<D3D9Texture*>(texture.get()), nullptr);
 }
 
@@ -427,7 +427,7 @@ TEST_F(TexturesFixture, aMovieTextureShouldBindItsDisplayTextureFedFromTheStagin
     ColourMovie movie;
     g_colourMovie = &movie;
     SetTextureMovieOpener(&OpenColourMovie);
-    TexturePtr texture(static_cast<D3D9Texture*>(device->CreateTexture()));
+    D3D9TexturePtr texture(static_cast<D3D9Texture*>(device->CreateTexture()));
     // Header, kind 5 without levels, movie id, frame rate 15.
     std::vector<std::uint8_t> record = {0x0A, 0x00, 0x00, 0x01};
     if (DataTypeRegistry::HasHeaderWord(RenderTexture::kDataType)) record.insert(record.end(), {0, 0, 0, 0});

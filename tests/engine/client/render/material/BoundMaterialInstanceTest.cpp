@@ -16,7 +16,7 @@
 namespace boundmaterialtest {
 
 constexpr DID kMaster = 0x28000000, kMaterialMap = 0x2800000F, kMaterialDid = 0x16000001;
-constexpr std::uint32_t kSelector = 15, kFontKey = 165, kDataType = 81;
+constexpr std::uint32_t kSelector = 15, kBoundFontKey = 165, kDataType = 81;
 
 // A database whose material map (selector 15) names one material under the given keys.
 class BoundMaterialWorld : public ::testing::Test {
@@ -32,7 +32,7 @@ protected:
         master.dids1 = {{kSelector, kMaterialMap}};
         store.Put(kMaster, dbtest::WriteDIDMap(kMaster, master));
         dbtest::DIDMapContent map;
-        for (std::uint32_t key : {kFontKey, 3u, 78u, 66u, 144u, 171u, 172u, 173u, 174u})
+        for (std::uint32_t key : {kBoundFontKey, 3u, 78u, 66u, 144u, 171u, 172u, 173u, 174u})
             map.dids1.emplace_back(key, kMaterialDid);
         store.Put(kMaterialMap, dbtest::WriteDIDMap(kMaterialMap, map));
 
@@ -71,9 +71,9 @@ TEST_F(BoundMaterialWorld, theRegisteredFactoryShouldBindTheMappedDefinition)
     BoundMaterialFactory factory = GetBoundMaterialFactory();
     ASSERT_EQ(factory, &CreateBoundMaterialInstance);
     EXPECT_EQ(factory(999, kSelector, kDataType), nullptr); // no such key
-    EXPECT_EQ(factory(kFontKey, kSelector, 54), nullptr);   // not a material of that type
+    EXPECT_EQ(factory(kBoundFontKey, kSelector, 54), nullptr); // not a material of that type
 
-    BoundMaterial* bound = factory(kFontKey, kSelector, kDataType);
+    BoundMaterial* bound = factory(kBoundFontKey, kSelector, kDataType);
     ASSERT_NE(bound, nullptr);
     auto& instance = static_cast<BoundMaterialInstance*>(bound)->Instance();
     EXPECT_EQ(instance.material->GetDID(), kMaterialDid);

@@ -12,7 +12,7 @@
 
 namespace {
 
-BufferSlice Code(const char* text)
+BufferSlice CoreLibShaderCode(const char* text)
 {
     return BufferSlice(text, static_cast<std::uint32_t>(std::strlen(text))).Clone();
 }
@@ -45,9 +45,9 @@ TEST_F(CoreLibMaterials, aVariantShouldBecomeALibraryProgramOfItsStages)
     ASSERT_NE(program, nullptr);
     ShaderVariant variant;
     variant.shaderLevel = 2;
-    variant.codeBlob1 = Code("vs");
-    variant.codeBlob2 = Code("ps");
-    variant.codeBlob3 = Code("gs"); // no third blob on the pass: not made
+    variant.codeBlob1 = CoreLibShaderCode("vs");
+    variant.codeBlob2 = CoreLibShaderCode("ps");
+    variant.codeBlob3 = CoreLibShaderCode("gs"); // no third blob on the pass: not made
     MaterialPass pass;
     ASSERT_TRUE(program->Init(variant, pass, {}));
     auto* made = dynamic_cast<CoreLibShaderProgram*>(program->DeviceProgram());

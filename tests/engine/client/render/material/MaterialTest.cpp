@@ -50,7 +50,7 @@ Material* SmallMaterial()
 
 std::vector<std::uint8_t> SmallMaterialBytes()
 {
-    Bytes b;
+    MaterialByteWriter b;
     b.U32(0x13000001);             // DID
     b.U32(0).U32(0);               // property set: DID, no properties
     b.U32(1);                      // one pass
@@ -129,7 +129,7 @@ TEST_F(MaterialFixture, aVersionOneArchiveShouldDropTheLegacyWordsAndGiveTheSame
     // The same bytes with a legacy list of two words after the variant's blobs.
     const std::size_t afterBlobs = 4 + 8 + 4 + 16 + 4 + 4 + (4 + 3) + 4;
     std::vector<std::uint8_t> v1(v2.begin(), v2.begin() + static_cast<std::ptrdiff_t>(afterBlobs));
-    Bytes legacy;
+    MaterialByteWriter legacy;
     legacy.U8(2).U32(0xAAAAAAAA).U32(0xBBBBBBBB);
     v1.insert(v1.end(), legacy.v.begin(), legacy.v.end());
     v1.insert(v1.end(), v2.begin() + static_cast<std::ptrdiff_t>(afterBlobs), v2.end());
@@ -150,14 +150,14 @@ TEST_F(MaterialFixture, badPassArchivesShouldRecordAnErrorOrStopThePass)
     EXPECT_EQ(error, E_FAIL) << "writing below version 2";
 
     // A legacy count beyond the bytes left.
-    Bytes legacy;
+    MaterialByteWriter legacy;
     legacy.U32(0).U32(0).U32(0).U32(1).U32(0).U32(0).U32(0).U32(1).U32(1).U32(0xFFFFFF).U32(0).U32(0).U8(0x7F);
     auto* first = new Material();
     ObjectRef holdFirst(first);
     EXPECT_EQ(Read(*first, legacy.v, 1), E_FAIL);
 
     // Counts beyond the bytes left are refused before anything is made.
-    Bytes many;
+    MaterialByteWriter many;
     many.U32(0).U32(0).U32(0).U32(0x10000000);
     auto* second = new Material();
     ObjectRef holdSecond(second);
@@ -165,7 +165,7 @@ TEST_F(MaterialFixture, badPassArchivesShouldRecordAnErrorOrStopThePass)
     EXPECT_TRUE(second->passes.empty());
 
     // An unknown transform kind ends the pass quietly; the fields behind it keep defaults.
-    Bytes unknown;
+    MaterialByteWriter unknown;
     unknown.U32(0).U32(0).U32(0).U32(1).U32(0).U32(0).U32(0).U32(5).U32(0).U32(0).U32(2);
     unknown.U8(1).U32(0).Constant(0.1f).Constant(0.2f).U8(9).U32(0);
     auto* third = new Material();
@@ -421,7 +421,7 @@ TEST(MaterialPropertyTest, aWaveformPropertyShouldStoreTheWaveformFormat)
     property.SetWaveform(Waveform::WaveformConstant(0.5f));
     property.bindings.push_back({32, 7, 1, 2});
     property.isShaderConstant = true;
-    Bytes expected;
+    MaterialByteWriter expected;
     expected.U32(1002).U16(1000).U32(64).Constant(0.5f).U32(1).U8(1).U16(32).U16(7).U32(1).U32(2);
     EXPECT_EQ(Write(property), expected.v);
     MaterialProperty read;
@@ -430,11 +430,11 @@ TEST(MaterialPropertyTest, aWaveformPropertyShouldStoreTheWaveformFormat)
     EXPECT_TRUE(read.isShaderConstant);
 
     // A binding count beyond the bytes left, a raw size beyond them.
-    Bytes bad;
+    MaterialByteWriter bad;
     bad.U32(4000).U16(4000).U32(4).U32(0).U32(1000).U8(0);
     MaterialProperty refused;
     EXPECT_EQ(Read(refused, bad.v), E_FAIL);
-    Bytes big;
+    MaterialByteWriter big;
     big.U32(2000).U16(2000).U32(0x7FFFFFF0);
     EXPECT_EQ(Read(refused, big.v), E_FAIL);
 }
@@ -545,10 +545,10 @@ TEST_F(MaterialInstanceFixture, archiveAndResolveShouldKeepTheIdsAndRefuseBadInp
     EXPECT_EQ(read->propertySetIds, instance->propertySetIds);
     EXPECT_EQ(read->category, 5u);
     EXPECT_TRUE(read->collisionExcluded);
-    Bytes bad;
+    MaterialByteWriter bad;
     bad.U32(0).U32(0).U32(1).U32(0x40000000);
     EXPECT_EQ(Read(*read, bad.v), E_FAIL);
-    Bytes flag;
+    MaterialByteWriter flag;
     flag.U32(0).U32(0).U32(1).U32(0).U8(2).U8(0);
     EXPECT_EQ(Read(*read, flag.v), E_FAIL);
     read->Release();

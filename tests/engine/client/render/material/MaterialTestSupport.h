@@ -102,24 +102,30 @@ template <class T> HRESULT Read(T& object, const std::vector<std::uint8_t>& byte
 }
 
 // Little-endian byte builder of golden vectors.
-struct Bytes {
+struct MaterialByteWriter {
     std::vector<std::uint8_t> v;
-    Bytes& U8(std::uint8_t b)
+    MaterialByteWriter& U8(std::uint8_t b)
     {
         v.push_back(b);
         return *this;
     }
-    Bytes& U16(std::uint16_t w) { return U8(static_cast<std::uint8_t>(w)).U8(static_cast<std::uint8_t>(w >> 8)); }
-    Bytes& U32(std::uint32_t w) { return U16(static_cast<std::uint16_t>(w)).U16(static_cast<std::uint16_t>(w >> 16)); }
-    Bytes& F32(float f)
+    MaterialByteWriter& U16(std::uint16_t w)
+    {
+        return U8(static_cast<std::uint8_t>(w)).U8(static_cast<std::uint8_t>(w >> 8));
+    }
+    MaterialByteWriter& U32(std::uint32_t w)
+    {
+        return U16(static_cast<std::uint16_t>(w)).U16(static_cast<std::uint16_t>(w >> 16));
+    }
+    MaterialByteWriter& F32(float f)
     {
         std::uint32_t w;
         std::memcpy(&w, &f, 4);
         return U32(w);
     }
     // A constant waveform: type 1, base.
-    Bytes& Constant(float base) { return U32(1).F32(base); }
-    Bytes& Append(const std::vector<std::uint8_t>& more)
+    MaterialByteWriter& Constant(float base) { return U32(1).F32(base); }
+    MaterialByteWriter& Append(const std::vector<std::uint8_t>& more)
     {
         v.insert(v.end(), more.begin(), more.end());
         return *this;

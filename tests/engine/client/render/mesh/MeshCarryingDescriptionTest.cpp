@@ -23,7 +23,7 @@ TEST_F(MeshCarryingDescriptionFixture, aDescriptionWithoutAMeshShouldReadBackWit
 {
     written->SetDID(0x1A000001);
     const std::vector<std::uint8_t> bytes = Write(*written);
-    EXPECT_EQ(bytes, Bytes().U32(0x1A000001).U8(0).v);
+    EXPECT_EQ(bytes, MaterialByteWriter().U32(0x1A000001).U8(0).v);
     read->mesh = new RenderMesh();
     ASSERT_EQ(Read(*read, bytes), S_OK);
     EXPECT_EQ(read->mesh, nullptr);

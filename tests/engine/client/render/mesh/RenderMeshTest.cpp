@@ -13,9 +13,9 @@ using namespace materialtest;
 namespace rendermeshtest {
 
 // A vertex buffer that records its draws and answers as told.
-class RecordingVertexBuffer final : public MeshVertexBuffer {
+class MeshRecordingVertexBuffer final : public MeshVertexBuffer {
 public:
-    explicit RecordingVertexBuffer(std::vector<std::string>& log) : m_log(log) {}
+    explicit MeshRecordingVertexBuffer(std::vector<std::string>& log) : m_log(log) {}
     bool Draw(std::uint32_t type, std::uint32_t, std::uint32_t primitives, std::int32_t& a, std::int32_t& b) override
     {
         m_log.push_back("Draw(" + std::to_string(type) + ", " + std::to_string(primitives) + ", " + std::to_string(a) +
@@ -76,7 +76,7 @@ public:
 MeshBatch* AddRecordedBatch(RenderMesh& mesh, std::vector<std::string>& log, std::uint32_t level, std::int32_t type,
                             std::uint32_t vertices)
 {
-    auto* buffer = new RecordingVertexBuffer(log);
+    auto* buffer = new MeshRecordingVertexBuffer(log);
     buffer->Create(vertices, vertexflags::kPosition, 0, 0, 0, -1);
     const std::int32_t index = mesh.AddVertexBuffer(buffer);
     EXPECT_TRUE(mesh.AddBatch(level, nullptr, type, index, 0, 0, 0, 0, nullptr));
@@ -95,7 +95,7 @@ struct MeshRef {
 // three positions, one index buffer (0, 1, 2), one detail LOD with one indexed triangle list.
 std::vector<std::uint8_t> GoldenMeshBytes()
 {
-    Bytes b;
+    MaterialByteWriter b;
     b.U32(0x0D000001).U32(3);
     b.U32(1).U32(0x2C000001);
     b.U32(1).U32(vertexflags::kPosition).U32(3);
@@ -139,7 +139,7 @@ TEST_F(RenderMeshFixture, theGoldenMeshShouldReadAndWriteTheSameBytes)
 
 TEST_F(RenderMeshFixture, levelTablesShouldFollowTheLodKinds)
 {
-    Bytes b;
+    MaterialByteWriter b;
     b.U32(0).U32(0).U32(0).U32(0).U32(0).U32(5);
     for (std::uint32_t kind : {1u, 2u, 1u, 4u, 3u})
         b.U32(kind).U32(0).U8(0).U8(0);
@@ -150,7 +150,7 @@ TEST_F(RenderMeshFixture, levelTablesShouldFollowTheLodKinds)
     EXPECT_EQ(mesh->specialLod, 3);
 
     MeshRef empty;
-    Bytes none;
+    MaterialByteWriter none;
     none.U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).U32(2).U32(0).U8(0).U8(0);
     ASSERT_EQ(Read(*empty, none.v), S_OK);
     EXPECT_FALSE(empty->OnLoad()) << "no detail level";
@@ -160,7 +160,7 @@ TEST_F(RenderMeshFixture, levelTablesShouldFollowTheLodKinds)
 TEST_F(RenderMeshFixture, aMissingMaterialShouldBeReportedOncePerEntryAndKept)
 {
     testsupport::DiagnosticCapture diagnostics;
-    Bytes b;
+    MaterialByteWriter b;
     b.U32(0x0D000002).U32(0).U32(3).U32(0).U32(0x2C000001).U32(0).U32(0).U32(0).U32(0);
     ASSERT_EQ(Read(*mesh, b.v), S_OK);
     ASSERT_EQ(diagnostics.Count(), 2u);
@@ -175,15 +175,16 @@ TEST_F(RenderMeshFixture, badMeshArchivesShouldRecordAnError)
         std::vector<std::uint8_t> bytes;
     };
     std::vector<Case> cases;
-    cases.push_back({"material count beyond the bytes", Bytes().U32(0).U32(0).U32(0x40000000).v});
-    cases.push_back({"vertex buffer count", Bytes().U32(0).U32(0).U32(0).U32(0x01000000).v});
+    cases.push_back({"material count beyond the bytes", MaterialByteWriter().U32(0).U32(0).U32(0x40000000).v});
+    cases.push_back({"vertex buffer count", MaterialByteWriter().U32(0).U32(0).U32(0).U32(0x01000000).v});
     cases.push_back({"vertex data beyond the bytes",
-                     Bytes().U32(0).U32(0).U32(0).U32(1).U32(2).U32(0x100000).U32(0).U32(0).U32(0).v});
-    cases.push_back({"index count", Bytes().U32(0).U32(0).U32(0).U32(0).U32(1).U32(0x7FFFFFFF).v});
-    cases.push_back({"LOD count", Bytes().U32(0).U32(0).U32(0).U32(0).U32(0).U32(0x10000000).v});
+                     MaterialByteWriter().U32(0).U32(0).U32(0).U32(1).U32(2).U32(0x100000).U32(0).U32(0).U32(0).v});
+    cases.push_back({"index count", MaterialByteWriter().U32(0).U32(0).U32(0).U32(0).U32(1).U32(0x7FFFFFFF).v});
+    cases.push_back({"LOD count", MaterialByteWriter().U32(0).U32(0).U32(0).U32(0).U32(0).U32(0x10000000).v});
     cases.push_back(
-        {"batch count", Bytes().U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).U32(1).U32(0x10000000).U8(0).U8(0).v});
-    cases.push_back({"batch vertex buffer outside the list", Bytes()
+        {"batch count",
+         MaterialByteWriter().U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).U32(1).U32(0x10000000).U8(0).U8(0).v});
+    cases.push_back({"batch vertex buffer outside the list", MaterialByteWriter()
                                                                  .U32(0)
                                                                  .U32(0)
                                                                  .U32(0)
@@ -199,9 +200,10 @@ TEST_F(RenderMeshFixture, badMeshArchivesShouldRecordAnError)
                                                                  .U8(0)
                                                                  .U8(0)
                                                                  .v});
-    cases.push_back({"flag byte 2", Bytes().U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).U32(1).U32(0).U8(2).U8(0).v});
     cases.push_back(
-        {"edge data without a reader", Bytes().U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).U32(1).U32(0).U8(1).U8(0).v});
+        {"flag byte 2", MaterialByteWriter().U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).U32(1).U32(0).U8(2).U8(0).v});
+    cases.push_back({"edge data without a reader",
+                     MaterialByteWriter().U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).U32(1).U32(0).U8(1).U8(0).v});
     for (const Case& c : cases) {
         MeshRef read;
         EXPECT_EQ(Read(*read, c.bytes), E_FAIL) << c.what;
@@ -367,7 +369,7 @@ protected:
         instance->category = category;
         instance->SetMaterial(material);
         material->Release();
-        auto* buffer = new RecordingVertexBuffer(log);
+        auto* buffer = new MeshRecordingVertexBuffer(log);
         buffer->Create(3, vertexflags::kPosition, 0, 0, 0, -1);
         ASSERT_TRUE(mesh->AddBatch(level, instance, 4, mesh->AddVertexBuffer(buffer), 0, 0, 0, 0, nullptr));
         instance->Release();

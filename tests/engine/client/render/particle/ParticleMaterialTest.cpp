@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr DID kMaterial = 0x2B000011;
+constexpr DID kParticleMaterial = 0x2B000011;
 constexpr DID kInstance = 0x31000011;
 
 class PassCountingDevice final : public rendertest::PlainDevice {
@@ -50,7 +50,7 @@ protected:
         cache = new dbtest::TestDBCache(store);
         ASSERT_TRUE(RegisterMaterialTypes());
         auto* material = new Material();
-        material->SetDID(kMaterial);
+        material->SetDID(kParticleMaterial);
         for (int i = 0; i < 2; ++i) {
             auto pass = std::make_unique<MaterialPass>();
             pass->stages.push_back(std::make_unique<LayerStage>());
@@ -60,7 +60,7 @@ protected:
         material->Release();
         auto* instance = new MaterialInstance();
         instance->SetDID(kInstance);
-        instance->materialId = kMaterial;
+        instance->materialId = kParticleMaterial;
         ASSERT_TRUE(instance->Resolve());
         ASSERT_TRUE(GetTypeCacheOf(MaterialInstance::kDataType)->Adopt(instance));
         instance->Release();

@@ -19,7 +19,7 @@ void Put32(Bytes& b, std::uint32_t v)
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-void PutFloat(Bytes& b, float f)
+void PutLayoutFloat(Bytes& b, float f)
 {
     std::uint32_t v = 0;
     std::memcpy(&v, &f, 4);
@@ -73,8 +73,8 @@ Bytes StoredForm(const StoredLayout& s)
         actions.push_back(1);
         Put32(actions, s.actionKind);
         Put32(actions, s.actionKind);
-        PutFloat(actions, 1.0f);
-        PutFloat(actions, 2.0f);
+        PutLayoutFloat(actions, 1.0f);
+        PutLayoutFloat(actions, 2.0f);
         PutState(b, 0, 0x03, s.overrideByte, actions);
         Put32(b, 4);    // order key
         Put32(b, 0x10); // element id

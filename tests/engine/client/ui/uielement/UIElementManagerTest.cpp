@@ -13,21 +13,21 @@ using namespace uitest;
 
 namespace uielementmanager_test {
 
-std::vector<int>* g_made = nullptr;
+std::vector<int>* g_madeElements = nullptr;
 
 UIElement* FirstFactory(LayoutDesc* layout, const ElementDesc& desc)
 {
-    if (g_made != nullptr) g_made->push_back(1);
+    if (g_madeElements != nullptr) g_madeElements->push_back(1);
     return new UIElement_Type14(layout, desc);
 }
 
 UIElement* SecondFactory(LayoutDesc* layout, const ElementDesc& desc)
 {
-    if (g_made != nullptr) g_made->push_back(2);
+    if (g_madeElements != nullptr) g_madeElements->push_back(2);
     return new UIElement_Type14(layout, desc);
 }
 
-class Requester : public UIElementObserver {
+class ElementRequester : public UIElementObserver {
 public:
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t) override
     {
@@ -40,8 +40,8 @@ public:
 
 class Manager : public ::testing::Test {
 protected:
-    Manager() { g_made = &made; }
-    ~Manager() override { g_made = nullptr; }
+    Manager() { g_madeElements = &made; }
+    ~Manager() override { g_madeElements = nullptr; }
     UIWorld world;
     std::vector<int> made;
 };
@@ -115,7 +115,7 @@ TEST_F(Manager, aChildWithoutFactoryShouldBeSkippedAndItsSiblingsBuilt)
 
 TEST_F(Manager, subscribingToClicksShouldMakeBuiltAndLaterElementsOfThatIdMouseEnabled)
 {
-    Requester observer;
+    ElementRequester observer;
     UIElement* before = world.Build(MakeDesc(0x20, 14, 0, 0, 5, 5));
     EXPECT_EQ(before->GetFlags2() & UIElement::kF2MouseEnabled, 0u);
     world.Manager().SubscribeToElement(&observer, 0x20, uimsg::kClick);
@@ -126,7 +126,7 @@ TEST_F(Manager, subscribingToClicksShouldMakeBuiltAndLaterElementsOfThatIdMouseE
 
 TEST_F(Manager, twoRequestsShouldNeedTwoRemovalsBeforeTheObserverStopsBeingCalled)
 {
-    Requester r;
+    ElementRequester r;
     world.Manager().AddUpdateRequest(&r, 7);
     world.Manager().AddUpdateRequest(&r, 7);
     world.Manager().Update();
@@ -140,7 +140,7 @@ TEST_F(Manager, twoRequestsShouldNeedTwoRemovalsBeforeTheObserverStopsBeingCalle
 
 TEST_F(Manager, anObserverRemovingItsLastRequestInItsCallbackShouldNotBeCalledAgainAndLeaveAtTheNextPurge)
 {
-    Requester r;
+    ElementRequester r;
     r.onCall = [&] { world.Manager().RemoveUpdateRequest(&r, 7); };
     world.Manager().AddUpdateRequest(&r, 7);
     world.Manager().ServiceUpdateRequests(7, 0);
@@ -153,7 +153,7 @@ TEST_F(Manager, anObserverRemovingItsLastRequestInItsCallbackShouldNotBeCalledAg
 
 TEST_F(Manager, entriesAppendedDuringServiceShouldBeVisitedAndAPurgeShouldMoveTheLastEntryForward)
 {
-    Requester a, b, c;
+    ElementRequester a, b, c;
     a.onCall = [&] {
         if (a.calls.size() == 1) world.Manager().AddUpdateRequest(&c, 7);
     };
@@ -174,7 +174,7 @@ TEST_F(Manager, entriesAppendedDuringServiceShouldBeVisitedAndAPurgeShouldMoveTh
 
 TEST_F(Manager, aDestroyedObserverShouldDropItsRequestsAndSubscriptions)
 {
-    auto* r = new Requester();
+    auto* r = new ElementRequester();
     world.Manager().AddUpdateRequest(r, 7);
     world.Manager().SubscribeToElement(r, 0x30, 14);
     delete r;
@@ -223,7 +223,7 @@ TEST_F(Manager, aMessageToADestroyedElementShouldLeaveTheQueue)
 
 TEST_F(Manager, resizingTheScreenShouldResizeTheRootAndCallKind5Requesters)
 {
-    Requester r;
+    ElementRequester r;
     world.Manager().AddUpdateRequest(&r, 5);
     world.Root()->SetSize(800, 600);
     world.Manager().OnScreenResize();

@@ -13,7 +13,7 @@ namespace uielementmessage_test {
 
 std::vector<std::string>* g_log = nullptr;
 
-void Log(const std::string& line)
+void ElementMessageLog(const std::string& line)
 {
     if (g_log != nullptr) g_log->push_back(line);
 }
@@ -24,13 +24,13 @@ public:
     explicit Recorder(std::string name, int answer = kUINotHandled) : m_name(std::move(name)), m_answer(answer) {}
     int HandleMessage(UIMessage& message) override
     {
-        Log(m_name + ":" + std::to_string(message.type));
+        ElementMessageLog(m_name + ":" + std::to_string(message.type));
         if (onMessage) onMessage(message);
         return m_answer;
     }
     int HandleSubscribedMessage(UIElementID, UIElement*, std::uint32_t type, std::uintptr_t) override
     {
-        Log(m_name + ":sub" + std::to_string(type));
+        ElementMessageLog(m_name + ":sub" + std::to_string(type));
         return m_answer;
     }
     std::function<void(UIMessage&)> onMessage;
@@ -46,7 +46,7 @@ public:
     LoggingElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement(layout, desc) {}
     int HandleMessage(UIMessage& message) override
     {
-        Log("element" + std::to_string(GetElementID()) + ":" + std::to_string(message.type));
+        ElementMessageLog("element" + std::to_string(GetElementID()) + ":" + std::to_string(message.type));
         return UIElement::HandleMessage(message);
     }
     static UIElement* Create(LayoutDesc* layout, const ElementDesc& desc) { return new LoggingElement(layout, desc); }

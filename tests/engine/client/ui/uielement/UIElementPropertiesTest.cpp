@@ -8,14 +8,14 @@ using namespace uitest;
 
 namespace uielementproperties_test {
 
-PropertyValue IntValue(PropertyID id, std::int32_t v)
+PropertyValue ElementIntValue(PropertyID id, std::int32_t v)
 {
     PropertyValue value(id);
     value.SetInt(v);
     return value;
 }
 
-PropertyValue FloatValue(PropertyID id, float v)
+PropertyValue ElementFloatValue(PropertyID id, float v)
 {
     PropertyValue value(id);
     value.SetFloat(v);
@@ -30,11 +30,11 @@ protected:
     UIElement* Build()
     {
         ElementDesc desc = MakeDesc(0x60, 14, 0, 0, 10, 10);
-        desc.properties.Set(IntValue(kTestInt, 1));
+        desc.properties.Set(ElementIntValue(kTestInt, 1));
         StateDesc state;
         state.stateId = 5;
-        state.properties.Set(IntValue(kTestInt, 2));
-        state.properties.Set(FloatValue(kTestFloat, 0.5f));
+        state.properties.Set(ElementIntValue(kTestInt, 2));
+        state.properties.Set(ElementFloatValue(kTestFloat, 0.5f));
         desc.AddState(state);
         return world.Build(desc);
     }
@@ -153,12 +153,12 @@ TEST_F(Properties, stateChangesShouldReapplyOnlyValuesThatDiffer)
         std::vector<PropertyID> applied;
     };
     ElementDesc desc = MakeDesc(0x62, 14, 0, 0, 10, 10);
-    desc.properties.Set(IntValue(kTestInt, 1));
-    desc.properties.Set(IntValue(kTestNoDefault, 4));
+    desc.properties.Set(ElementIntValue(kTestInt, 1));
+    desc.properties.Set(ElementIntValue(kTestNoDefault, 4));
     StateDesc state;
     state.stateId = 5;
-    state.properties.Set(IntValue(kTestInt, 2));
-    state.properties.Set(IntValue(kTestNoDefault, 4));
+    state.properties.Set(ElementIntValue(kTestInt, 2));
+    state.properties.Set(ElementIntValue(kTestNoDefault, 4));
     desc.AddState(state);
     Counting e(world.Layout(), desc);
     e.SetState(5);
@@ -175,7 +175,7 @@ TEST_F(Properties, setPropertyRecursiveShouldReachEveryDescendant)
 {
     UIElement* e = Build();
     UIElement* child = world.Build(MakeDesc(0x63, 14, 0, 0, 1, 1), e);
-    EXPECT_TRUE(e->SetPropertyRecursive(IntValue(kTestInt, 11)));
+    EXPECT_TRUE(e->SetPropertyRecursive(ElementIntValue(kTestInt, 11)));
     std::int32_t v = 0;
     child->GetIntProperty(kTestInt, v);
     EXPECT_EQ(v, 11);

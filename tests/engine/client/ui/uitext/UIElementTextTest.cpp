@@ -61,7 +61,7 @@ void AddTextProperties()
 }
 
 // Records the messages an element sends.
-class MessageLog final : public UIElementObserver {
+class TextMessageLog final : public UIElementObserver {
 public:
     int HandleMessage(UIMessage& message) override
     {
@@ -152,7 +152,7 @@ TEST_F(TextElementTest, literalTextShowsAtOnceAndAnEmptyTextPropertyEmptiesTheEl
 TEST_F(TextElementTest, queuedTextsWaitForTheirTablesAndKeepTheirOrder)
 {
     auto* text = Make(16, 100, 20);
-    MessageLog log;
+    TextMessageLog log;
     text->SetBoolProperty(textprop::kNotifyInserted, true);
     text->AddObserver(&log);
     SetPendingTextLoadCheck(&StillLoading);
@@ -302,7 +302,7 @@ protected:
     {
         if (m_edited != nullptr) m_edited->RemoveObserver(&m_log);
     }
-    MessageLog m_log;
+    TextMessageLog m_log;
     UIElement_Text* m_edited = nullptr;
 };
 
@@ -658,7 +658,7 @@ TEST_F(TextEditingTest, theCaretIsDrawnAtTheStartOfTheEmptyLastLine)
 TEST_F(TextElementTest, aToggleButtonClickedTwiceEndsUncheckedAndSendsTwoClicks)
 {
     auto* button = Make<UIElement_Button>(9, 50, 20);
-    MessageLog log;
+    TextMessageLog log;
     button->AddObserver(&log);
     button->SetBoolProperty(buttonprop::kToggle, true);
     button->SetHovered(true);
@@ -691,7 +691,7 @@ TEST_F(TextElementTest, aToggleButtonClickedTwiceEndsUncheckedAndSendsTwoClicks)
 TEST_F(TextElementTest, anAutoRepeatButtonRepeatsAfterTheDelayThenEveryInterval)
 {
     auto* button = Make<UIElement_Button>(9, 50, 20);
-    MessageLog log;
+    TextMessageLog log;
     button->AddObserver(&log);
     button->EnableAutoRepeatWithDefaults();
     button->SetHovered(true);

@@ -63,6 +63,9 @@ protected:
         RegisterScriptNodeTypes();
         InstallScriptNodeRuntime();
     }
+    // The table's factories would stay in the registry, where a later suite's registration of
+    // its own adds nothing.
+    static void TearDownTestSuite() { ResetScriptTypeRegistries(); }
     void SetUp() override
     {
         CreateScriptTimerQueue();

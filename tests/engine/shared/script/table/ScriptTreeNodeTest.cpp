@@ -17,11 +17,11 @@ namespace {
 using nodetest::TestNode;
 
 // Holds one reference to a tree node.
-struct Held {
-    explicit Held(ScriptTreeNode* node = new ScriptTreeNode()) : node(node) {}
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held()
+struct HeldTreeNode {
+    explicit HeldTreeNode(ScriptTreeNode* node = new ScriptTreeNode()) : node(node) {}
+    HeldTreeNode(const HeldTreeNode&) = delete;
+    HeldTreeNode& operator=(const HeldTreeNode&) = delete;
+    ~HeldTreeNode()
     {
         if (node != nullptr) node->Release();
     }
@@ -62,8 +62,8 @@ protected:
 
 TEST_F(ScriptTreeCopy, modeZeroSharesTheDefinitionAndTheChildren)
 {
-    Held source(Parent({LeafScriptTree(), LeafScriptTree()}));
-    Held copy;
+    HeldTreeNode source(Parent({LeafScriptTree(), LeafScriptTree()}));
+    HeldTreeNode copy;
     ASSERT_TRUE(source->CopyInto(*copy.node, ScriptTreeNode::kShareAll));
     EXPECT_EQ(source->GetDefinition(), copy->GetDefinition());
     ASSERT_EQ(1u, copy->GetChildPorts().size());
@@ -77,8 +77,8 @@ TEST_F(ScriptTreeCopy, modeZeroSharesTheDefinitionAndTheChildren)
 
 TEST_F(ScriptTreeCopy, modeOneCopiesTheChildrenButSharesTheirDefinitions)
 {
-    Held source(Parent({LeafScriptTree()}));
-    Held copy;
+    HeldTreeNode source(Parent({LeafScriptTree()}));
+    HeldTreeNode copy;
     ASSERT_TRUE(source->CopyInto(*copy.node, ScriptTreeNode::kCopyChildren));
     const ScriptTreeNode* original = source->GetChildPorts()[0].children[0];
     const ScriptTreeNode* child = copy->GetChildPorts()[0].children[0];
@@ -89,11 +89,11 @@ TEST_F(ScriptTreeCopy, modeOneCopiesTheChildrenButSharesTheirDefinitions)
 
 TEST_F(ScriptTreeCopy, modeTwoGivesDefinitionsThatChangeWithoutTouchingTheSource)
 {
-    Held source(Parent({LeafScriptTree()}));
+    HeldTreeNode source(Parent({LeafScriptTree()}));
     Definition(source.node)->SetScriptId(0x42000007);
     Definition(source.node)->SetSourceLine(31);
     Definition(source.node)->SetProbability(0.5f);
-    Held copy;
+    HeldTreeNode copy;
     ASSERT_TRUE(source->CopyInto(*copy.node, ScriptTreeNode::kCopyAll));
     TestNode* root = Definition(copy.node);
     ASSERT_NE(nullptr, root);
@@ -109,24 +109,24 @@ TEST_F(ScriptTreeCopy, modeTwoGivesDefinitionsThatChangeWithoutTouchingTheSource
 
 TEST_F(ScriptTreeCopy, aTypeTheRegistryCannotMakeFailsTheFullCopy)
 {
-    Held source(Parent({LeafScriptTree()}));
+    HeldTreeNode source(Parent({LeafScriptTree()}));
     ResetScriptTypeRegistries();
-    Held copy;
+    HeldTreeNode copy;
     EXPECT_FALSE(source->CopyInto(*copy.node, ScriptTreeNode::kCopyAll));
     EXPECT_EQ(nullptr, source->CopyWithFreshDefinition());
-    Held shared;
+    HeldTreeNode shared;
     EXPECT_TRUE(source->CopyInto(*shared.node, ScriptTreeNode::kCopyChildren));
 }
 
 TEST_F(ScriptTreeCopy, aFreshDefinitionKeepsTheChildrenAndNamesItsOrigin)
 {
-    Held source(Parent({LeafScriptTree()}));
+    HeldTreeNode source(Parent({LeafScriptTree()}));
     TestNode* original = Definition(source.node);
     original->DrivenProperties().Insert(931u, 0x10000003u);
     original->SetIntensityMultiplier(0.75f);
     original->SetScriptId(0x42000002);
     original->SetSourceLine(9);
-    Held fresh(source->CopyWithFreshDefinition());
+    HeldTreeNode fresh(source->CopyWithFreshDefinition());
     ASSERT_NE(nullptr, fresh.node);
     EXPECT_EQ(source.node, fresh->GetOrigin());
     TestNode* copy = Definition(fresh.node);
@@ -141,18 +141,18 @@ TEST_F(ScriptTreeCopy, aFreshDefinitionKeepsTheChildrenAndNamesItsOrigin)
 
 TEST_F(ScriptTreeCopy, theCompletionTestFollowsTheRunModes)
 {
-    Held untilStopped(LeafScriptTree(ScriptNode::kRunUntilStopped));
+    HeldTreeNode untilStopped(LeafScriptTree(ScriptNode::kRunUntilStopped));
     EXPECT_FALSE(untilStopped->CompletesByItself());
-    Held byItself(Parent({LeafScriptTree(ScriptNode::kRunUntilStopped)}, ScriptNode::kRunCompletesItself));
+    HeldTreeNode byItself(Parent({LeafScriptTree(ScriptNode::kRunUntilStopped)}, ScriptNode::kRunCompletesItself));
     EXPECT_TRUE(byItself->CompletesByItself());
-    Held allComplete(Parent({LeafScriptTree(), Parent({LeafScriptTree()})}));
+    HeldTreeNode allComplete(Parent({LeafScriptTree(), Parent({LeafScriptTree()})}));
     EXPECT_TRUE(allComplete->CompletesByItself());
-    Held oneRunsOn(Parent({LeafScriptTree(), Parent({LeafScriptTree(ScriptNode::kRunUntilStopped)})}));
+    HeldTreeNode oneRunsOn(Parent({LeafScriptTree(), Parent({LeafScriptTree(ScriptNode::kRunUntilStopped)})}));
     EXPECT_FALSE(oneRunsOn->CompletesByItself());
     // Cached: a later change of the run mode is not seen.
     Definition(untilStopped.node)->runMode = ScriptNode::kRunCompletesItself;
     EXPECT_FALSE(untilStopped->CompletesByItself());
-    Held noDefinition;
+    HeldTreeNode noDefinition;
     EXPECT_FALSE(noDefinition->CompletesByItself());
 }
 
@@ -162,7 +162,7 @@ TEST_F(ScriptTreeCopy, matchingNodesAreCollectedDepthFirst)
     ScriptTreeNode* deep = LeafScriptTree();
     Definition(first)->SetSourceLine(1);
     Definition(deep)->SetSourceLine(2);
-    Held root(Parent({first, Parent({deep})}));
+    HeldTreeNode root(Parent({first, Parent({deep})}));
     std::vector<ScriptTreeNode*> found;
     root->CollectMatching(
         [](const ScriptNodeDefinition& definition) {
@@ -181,10 +181,10 @@ TEST_F(ScriptTreeCopy, copiesLeaveNoTreeNodeBehind)
 {
     const std::int32_t before = ScriptTreeNode::LiveCount();
     {
-        Held source(Parent({LeafScriptTree(), Parent({LeafScriptTree()})}));
-        Held copy;
+        HeldTreeNode source(Parent({LeafScriptTree(), Parent({LeafScriptTree()})}));
+        HeldTreeNode copy;
         ASSERT_TRUE(source->CopyInto(*copy.node, ScriptTreeNode::kCopyAll));
-        Held fresh(source->CopyWithFreshDefinition());
+        HeldTreeNode fresh(source->CopyWithFreshDefinition());
     }
     EXPECT_EQ(before, ScriptTreeNode::LiveCount());
 }
@@ -197,7 +197,7 @@ TEST_F(ScriptTreeCopy, theCheckNamesEveryNodeOnThePathOfAPortWithoutChildren)
 {
     ScriptTreeNode* inner = LeafScriptTree();
     inner->AddChildPort(kScriptPortFlow, CreatePlainScriptPort(kScriptPortFlow), {});
-    Held root(Parent({LeafScriptTree(), inner}));
+    HeldTreeNode root(Parent({LeafScriptTree(), inner}));
     Buffer<RefString> out;
     EXPECT_TRUE(root->CollectErrors(out, RefString("Check > Door")));
     ASSERT_EQ(2u, out.Count());
@@ -205,7 +205,7 @@ TEST_F(ScriptTreeCopy, theCheckNamesEveryNodeOnThePathOfAPortWithoutChildren)
     EXPECT_STREQ("   ...port [] contains no targets!", out[1].CStr());
 
     Buffer<RefString> clean;
-    Held fine(Parent({LeafScriptTree()}));
+    HeldTreeNode fine(Parent({LeafScriptTree()}));
     EXPECT_FALSE(fine->CollectErrors(clean, RefString("Check")));
     EXPECT_EQ(0u, clean.Count());
 }
@@ -255,7 +255,7 @@ TEST_F(ScriptTreeCopy, theReferenceFormWritesReferencedChildrenByIdAndResolvesTh
     other->SetReference(kOther);
     ScriptTreeNode* full = Parent({LeafScriptTree()});
     full->SetOriginReference(kOrigin);
-    Held source(Parent({named, full, other}));
+    HeldTreeNode source(Parent({named, full, other}));
 
     MemoryArchive out;
     out.InitForWrite();
@@ -267,7 +267,7 @@ TEST_F(ScriptTreeCopy, theReferenceFormWritesReferencedChildrenByIdAndResolvesTh
 
     MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     in.SetFlags(kArchiveTreeReferences);
-    Held back;
+    HeldTreeNode back;
     back->Serialize(in);
     ASSERT_FALSE(in.IsInError());
     ASSERT_EQ(1u, back->GetChildPorts().size());
@@ -281,7 +281,7 @@ TEST_F(ScriptTreeCopy, theReferenceFormWritesReferencedChildrenByIdAndResolvesTh
     EXPECT_EQ(1u, children[1]->GetChildPorts()[0].children.size());
 
     // The named node takes the reference's place; a reference naming nothing is dropped.
-    Held target(LeafScriptTree());
+    HeldTreeNode target(LeafScriptTree());
     Resolver resolver;
     resolver.nodes.emplace_back(kNamed, target.node);
     EXPECT_EQ(1u, back->ResolveReferences(resolver));
@@ -293,7 +293,7 @@ TEST_F(ScriptTreeCopy, theReferenceFormWritesReferencedChildrenByIdAndResolvesTh
 
     // The normal form does not read what the reference form wrote.
     MemoryArchive plain(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-    Held misread;
+    HeldTreeNode misread;
     misread->Serialize(plain);
     EXPECT_TRUE(plain.IsInError() || plain.GetBytesLeft() != 0);
 }
@@ -305,7 +305,7 @@ TEST_F(ScriptTreeCopy, releasingAsksEveryDefinitionAndCollectingGathersEveryDriv
     Definition(refusing)->DrivenProperties().Insert(ScriptNode::kIntensityMultiplierProperty, 0x100);
     ScriptTreeNode* last = LeafScriptTree();
     Definition(last)->DrivenProperties().Insert(ScriptNode::kIntensityMultiplierProperty, 0x200);
-    Held root(Parent({refusing, last}));
+    HeldTreeNode root(Parent({refusing, last}));
 
     EXPECT_FALSE(root->ReleaseReferences()) << "one refusal fails the tree";
     EXPECT_EQ(1, Definition(root.node)->releases);
@@ -323,21 +323,21 @@ TEST_F(ScriptTreeCopy, releasingAsksEveryDefinitionAndCollectingGathersEveryDriv
 
 TEST_F(ScriptTreeCopy, nodesReadWhileATableIsReadRecordTheInnermostTable)
 {
-    Held source(Parent({LeafScriptTree()}));
+    HeldTreeNode source(Parent({LeafScriptTree()}));
     MemoryArchive out;
     out.InitForWrite();
     source->Serialize(out);
     ASSERT_FALSE(out.IsInError());
     const BufferSlice written = out.GetWrittenSlice();
     const std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
-    const auto read = [&bytes](Held& into) {
+    const auto read = [&bytes](HeldTreeNode& into) {
         MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
         into->Serialize(in);
         ASSERT_FALSE(in.IsInError());
     };
 
     EXPECT_EQ(InvalidDID, CurrentScriptTableRead());
-    Held back;
+    HeldTreeNode back;
     {
         ScriptTableReadScope outer(0x2A000001);
         {
@@ -350,7 +350,7 @@ TEST_F(ScriptTreeCopy, nodesReadWhileATableIsReadRecordTheInnermostTable)
     EXPECT_EQ(0x2A000002u, back->GetSourceTable());
     EXPECT_EQ(0x2A000002u, back->GetChildPorts()[0].children[0]->GetSourceTable());
 
-    Held alone;
+    HeldTreeNode alone;
     read(alone);
     EXPECT_EQ(InvalidDID, alone->GetSourceTable()) << "outside a table a node names none";
 }
@@ -377,13 +377,13 @@ std::vector<std::uint8_t> WrittenScriptTree(ScriptTreeNode& node)
 
 TEST_F(ScriptTreeCopy, portsKeptOutOfTheStoredFormAreNeitherWrittenNorCopied)
 {
-    Held stored(Parent({LeafScriptTree()}));
-    Held both(Parent({LeafScriptTree()}));
+    HeldTreeNode stored(Parent({LeafScriptTree()}));
+    HeldTreeNode both(Parent({LeafScriptTree()}));
     ASSERT_TRUE(both->AddChildPort(kScriptPortFlow, new RunTimePort(), {LeafScriptTree(), LeafScriptTree()}));
     ASSERT_EQ(2u, both->GetChildPorts().size());
     EXPECT_EQ(WrittenScriptTree(*stored.node), WrittenScriptTree(*both.node)) << "the port count and records leave the run-time port out";
 
-    Held copy;
+    HeldTreeNode copy;
     ASSERT_TRUE(both->CopyInto(*copy.node, ScriptTreeNode::kCopyChildren));
     ASSERT_EQ(1u, copy->GetChildPorts().size());
     EXPECT_EQ(1u, copy->GetChildPorts()[0].children.size());

@@ -14,8 +14,6 @@
 
 namespace {
 
-using namespace debug_texts;
-
 std::string Str(const RefString& text)
 {
     return std::string(text.CStr(), text.Length());
@@ -23,32 +21,34 @@ std::string Str(const RefString& text)
 
 TEST(DebugTexts, valuesShowMarkersForWhatIsMissing)
 {
-    EXPECT_EQ("<INVALID_DID>", Str(DataIDText(0)));
-    EXPECT_EQ("", Str(DataIDText(0x70000001)));
+    EXPECT_EQ("<INVALID_DID>", Str(debug_texts::DataIDText(0)));
+    EXPECT_EQ("", Str(debug_texts::DataIDText(0x70000001)));
     // No enumeration data is loaded: no value has a name.
-    EXPECT_EQ("<Unknown value> [0x0000002a]", Str(EnumValueText(42, 0x10000132)));
-    EXPECT_EQ("<Unknown value> [0x0000002a]", Str(EnumValueTextOrUnknown(42, 0x10000132)));
-    EXPECT_EQ("true", Str(BoolText(true)));
-    EXPECT_EQ("false", Str(BoolText(false)));
+    EXPECT_EQ("<Unknown value> [0x0000002a]", Str(debug_texts::EnumValueText(42, 0x10000132)));
+    EXPECT_EQ("<Unknown value> [0x0000002a]", Str(debug_texts::EnumValueTextOrUnknown(42, 0x10000132)));
+    EXPECT_EQ("true", Str(debug_texts::BoolText(true)));
+    EXPECT_EQ("false", Str(debug_texts::BoolText(false)));
 }
 
 TEST(DebugTexts, entitiesAndTheirIds)
 {
-    for (const auto text : {&EntityNameText, &EntityDebugText, &EntityDebugTextShort})
+    for (const auto text :
+         {&debug_texts::EntityNameText, &debug_texts::EntityDebugText, &debug_texts::EntityDebugTextShort})
         EXPECT_EQ("<INVALID ENTITY>", Str(text(nullptr)));
-    EXPECT_EQ("<INVALID>", Str(InstanceIDDebugText(kInvalidEntityInstanceID)));
-    EXPECT_EQ("<INVALID>", Str(InstanceIDDebugTextShort(kInvalidEntityInstanceID)));
+    EXPECT_EQ("<INVALID>", Str(debug_texts::InstanceIDDebugText(kInvalidEntityInstanceID)));
+    EXPECT_EQ("<INVALID>", Str(debug_texts::InstanceIDDebugTextShort(kInvalidEntityInstanceID)));
     // An id whose entity is not known prints only the bracketed id.
-    EXPECT_EQ("[IID: 0x0200000000000001]", Str(InstanceIDDebugText(0x0200000000000001ull)));
-    EXPECT_EQ("[IID: 0x0200000000000001]", Str(InstanceIDDebugTextShort(0x0200000000000001ull)));
+    EXPECT_EQ("[IID: 0x0200000000000001]", Str(debug_texts::InstanceIDDebugText(0x0200000000000001ull)));
+    EXPECT_EQ("[IID: 0x0200000000000001]", Str(debug_texts::InstanceIDDebugTextShort(0x0200000000000001ull)));
 
     // An entity without a name, description or position: named by its (invalid) data id,
     // which the short form then does not repeat.
     WorldEntity entity;
     entity.instanceID = 0x0300000000000007ull;
-    EXPECT_EQ("<INVALID_DID>", Str(EntityNameText(&entity)));
-    EXPECT_EQ("[Name: <INVALID_DID>][IID: 0x0300000000000007][DID: <INVALID_DID>]", Str(EntityDebugText(&entity)));
-    EXPECT_EQ("[IID: 0x0300000000000007][Name: <INVALID_DID>]", Str(EntityDebugTextShort(&entity)));
+    EXPECT_EQ("<INVALID_DID>", Str(debug_texts::EntityNameText(&entity)));
+    EXPECT_EQ("[Name: <INVALID_DID>][IID: 0x0300000000000007][DID: <INVALID_DID>]",
+              Str(debug_texts::EntityDebugText(&entity)));
+    EXPECT_EQ("[IID: 0x0300000000000007][Name: <INVALID_DID>]", Str(debug_texts::EntityDebugTextShort(&entity)));
 }
 
 TEST(DebugTexts, aPlacedEntityShowsWhereTheWorldDataPutIt)
@@ -68,7 +68,7 @@ TEST(DebugTexts, aPlacedEntityShowsWhereTheWorldDataPutIt)
     info->templateInstanceID = placed;
     entity.creationInfo.Attach(info);
     const std::string wbId = "[WB ID: 0x0110203000000042]";
-    std::string text = Str(EntityDebugText(&entity));
+    std::string text = Str(debug_texts::EntityDebugText(&entity));
     EXPECT_NE(std::string::npos, text.find(wbId));
     EXPECT_EQ(std::string::npos, text.find("[WB Position: ")) << "no block data";
 
@@ -81,7 +81,7 @@ TEST(DebugTexts, aPlacedEntityShowsWhereTheWorldDataPutIt)
     store.Put(kBlock, dbtest::WriteObject(*lbi, 38));
     lbi->Release();
 
-    text = Str(EntityDebugText(&entity));
+    text = Str(debug_texts::EntityDebugText(&entity));
     const std::size_t at = text.find("[WB Position: ");
     ASSERT_NE(std::string::npos, at) << text;
     EXPECT_LT(text.find(wbId), at) << "the placement id comes before the positions";

@@ -31,7 +31,8 @@ constexpr DID kTable = 0x20000005;
 constexpr DID kBody = 0x0D000020;   // (0,0,0)-(1,1,1)
 constexpr DID kHelmet = 0x0D000021; // (0,0,0)-(4,2,2)
 constexpr PropertyID kAppearanceElement = 0x70000001;
-constexpr PropertyID kEntityDescDataID = 164, kValue = 10, kAppearanceWeight = 649, kEntries = 1731, kMoreEntries = 1359;
+constexpr PropertyID kEntityDescDataID = 164, kBoundsValue = 10, kAppearanceWeight = 649, kBoundsEntries = 1731,
+                     kBoundsMoreEntries = 1359;
 
 class AppearanceBounds : public ::testing::Test {
 protected:
@@ -40,14 +41,14 @@ protected:
         MasterProperty* table = MasterProperty::Get();
         ASSERT_NE(table, nullptr);
         PropertyDefinition* element = proptest::MakeDefinition(kAppearanceElement, PropertyType::Struct);
-        for (PropertyID id : {kEntityDescDataID, kValue, kAppearanceWeight})
+        for (PropertyID id : {kEntityDescDataID, kBoundsValue, kAppearanceWeight})
             element->memberList.Add(id);
         table->AddDefinition(element);
         table->AddDefinition(proptest::MakeDefinition(kEntityDescDataID, PropertyType::UInt32));
-        table->AddDefinition(proptest::MakeDefinition(kValue, PropertyType::Enum));
+        table->AddDefinition(proptest::MakeDefinition(kBoundsValue, PropertyType::Enum));
         table->AddDefinition(proptest::MakeDefinition(kAppearanceWeight, PropertyType::Float));
-        table->AddDefinition(proptest::MakeDefinition(kEntries, PropertyType::Array));
-        table->AddDefinition(proptest::MakeDefinition(kMoreEntries, PropertyType::Array));
+        table->AddDefinition(proptest::MakeDefinition(kBoundsEntries, PropertyType::Array));
+        table->AddDefinition(proptest::MakeDefinition(kBoundsMoreEntries, PropertyType::Array));
         ASSERT_TRUE(RegisterMeshTypes());
         ASSERT_TRUE(RegisterVisualDescType());
         ASSERT_TRUE(RegisterEntityDescType());
@@ -106,7 +107,7 @@ protected:
     {
         PropertyValue element(kAppearanceElement);
         EXPECT_TRUE(PropertyValueNested::SetObjectUInt(element, kEntityDescDataID, table));
-        EXPECT_TRUE(PropertyValueNested::SetObjectEnum(element, kValue, key));
+        EXPECT_TRUE(PropertyValueNested::SetObjectEnum(element, kBoundsValue, key));
         EXPECT_TRUE(PropertyValueNested::SetObjectFloat(element, kAppearanceWeight, weight));
         return element;
     }
@@ -138,7 +139,7 @@ TEST_F(AppearanceBounds, aReplacementOfEveryPartGivesTheReplacementsBox)
     Adopt(kAppearanceVisual, visual);
 
     auto* desc = new EntityDesc(7, kAppearanceVisual);
-    PropertyValue list(kEntries);
+    PropertyValue list(kBoundsEntries);
     ASSERT_TRUE(list.Append(Element(kTable, 77, 1.0f)));
     ASSERT_TRUE(list.Append(Element(InvalidDID, 77, 1.0f))); // no table: left out
     PropertyCollection properties;

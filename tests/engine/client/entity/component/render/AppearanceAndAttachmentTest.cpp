@@ -76,7 +76,7 @@ TEST_F(SetupWorld, theAppearanceEntryOfTheKeyScalesTheEntityAndAMissingOneDoesNo
     EXPECT_EQ(nullptr, render->GetAppearanceRecord());
     EXPECT_EQ(1.0f, render->GetFinalScale().x);
     // A value of another type changes nothing.
-    render->OnPropertyChanged(nullptr, PropertyValue(), FloatValue(1602, 7.0f));
+    render->OnPropertyChanged(nullptr, PropertyValue(), FloatPropertyValue(1602, 7.0f));
     EXPECT_EQ(nullptr, render->GetAppearanceRecord());
 }
 

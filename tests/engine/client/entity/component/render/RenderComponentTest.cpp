@@ -128,9 +128,9 @@ TEST_F(RenderComponentTest, answersItsInterfacesAndTheFactoryRefusesAggregationA
 TEST_F(RenderComponentTest, everyFlagRowSetsItsBitWithInvertedRowsStoringTheNegation)
 {
     for (const RenderFlagRow& row : kRenderFlagRows) {
-        Notice(BoolValue(row.id, true));
+        Notice(BoolPropertyValue(row.id, true));
         EXPECT_EQ(!row.inverted, render->TestRenderFlag(row.bit)) << row.id;
-        Notice(BoolValue(row.id, false));
+        Notice(BoolPropertyValue(row.id, false));
         EXPECT_EQ(row.inverted, render->TestRenderFlag(row.bit)) << row.id;
         // Another value type changes nothing.
         const bool before = render->TestRenderFlag(row.bit);
@@ -145,11 +145,11 @@ TEST_F(RenderComponentTest, setRenderFlagAnswersTheWordAndOpacityAndTintAreClamp
     EXPECT_EQ(0x4000u, render->SetRenderFlag(0x4000, true));
     EXPECT_EQ(0u, render->SetRenderFlag(0x40, false));
     EXPECT_EQ(0x4000u, render->GetRenderFlags());
-    Notice(FloatValue(1599, 3.0f));
+    Notice(FloatPropertyValue(1599, 3.0f));
     EXPECT_FLOAT_EQ(1.0f, render->GetOpacity());
-    Notice(FloatValue(1599, std::numeric_limits<float>::quiet_NaN()));
+    Notice(FloatPropertyValue(1599, std::numeric_limits<float>::quiet_NaN()));
     EXPECT_FLOAT_EQ(0.0f, render->GetOpacity());
-    Notice(FloatValue(1599, 0.25f));
+    Notice(FloatPropertyValue(1599, 0.25f));
     render->SetCameraFade(2.0f);
     EXPECT_FLOAT_EQ(0.25f, render->QueryDescription()->opacity);
 }
@@ -226,18 +226,18 @@ TEST_F(RenderComponentTest, listCountEnlistsFromZeroAndDelistsToZeroOnly)
     Change(IntValue(1958, 2), IntValue(1958, 3));
     Change(IntValue(1958, 3), IntValue(1958, 0));
     // Another type counts as 0.
-    Change(FloatValue(1958, 5.0f), IntValue(1958, 1));
+    Change(FloatPropertyValue(1958, 5.0f), IntValue(1958, 1));
     EXPECT_EQ((std::vector<std::string>{"enlist", "delist", "enlist"}), log);
 }
 
 TEST_F(RenderComponentTest, flagsWithAnObjectSideTellTheObjectOnlyWhenTheBitChanges)
 {
     render->AttachRenderObject(new RecordingLink(log), true);
-    Notice(BoolValue(1051, true));
-    Notice(BoolValue(1051, true));
-    Notice(BoolValue(1370, true));
-    Notice(BoolValue(2118, true));
-    Notice(BoolValue(2118, false));
+    Notice(BoolPropertyValue(1051, true));
+    Notice(BoolPropertyValue(1051, true));
+    Notice(BoolPropertyValue(1370, true));
+    Notice(BoolPropertyValue(2118, true));
+    Notice(BoolPropertyValue(2118, false));
     EXPECT_EQ((std::vector<std::string>{"flag 2048 on", "rebuild", "invalidate 1", "flag 131072 on", "invalidate 1",
                                         "flag 131072 off", "invalidate 1"}),
               log);
@@ -261,12 +261,12 @@ TEST_F(RenderComponentTest, modifierTimeRunsOnPhaseTimeWhileItsFlagIsSet)
 {
     g_renderNow = 130.0;
     EXPECT_DOUBLE_EQ(130.0, render->GetModifierTime());
-    Notice(BoolValue(961, true));
+    Notice(BoolPropertyValue(961, true));
     EXPECT_DOUBLE_EQ(30.0, render->GetModifierTime());
     // A phase of zero width keeps the creation time.
-    Notice(FloatValue(1050, 0.0f));
+    Notice(FloatPropertyValue(1050, 0.0f));
     EXPECT_DOUBLE_EQ(100.0, render->GetPhaseTime());
-    Notice(FloatValue(1050, 4.0f));
+    Notice(FloatPropertyValue(1050, 4.0f));
     EXPECT_GE(render->GetPhaseTime(), 100.0);
     EXPECT_LE(render->GetPhaseTime(), 104.0);
 }

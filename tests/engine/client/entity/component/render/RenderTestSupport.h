@@ -23,7 +23,7 @@ inline PropertyValue Bound(PropertyID id, PropertyType type)
     definition->Release();
     return value;
 }
-inline PropertyValue BoolValue(PropertyID id, bool on)
+inline PropertyValue BoolPropertyValue(PropertyID id, bool on)
 {
     PropertyValue value = Bound(id, PropertyType::Bool);
     value.SetBool(on);
@@ -35,7 +35,7 @@ inline PropertyValue IntValue(PropertyID id, std::int32_t v)
     value.SetInt(v);
     return value;
 }
-inline PropertyValue FloatValue(PropertyID id, float v)
+inline PropertyValue FloatPropertyValue(PropertyID id, float v)
 {
     PropertyValue value = Bound(id, PropertyType::Float);
     value.SetFloat(v);
