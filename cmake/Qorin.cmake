@@ -238,11 +238,15 @@ set(QORIN_UNIT_PROPERTIES SOURCES LINK_LIBRARIES INTERFACE_LINK_LIBRARIES
     PRECOMPILE_HEADERS PRECOMPILE_HEADERS_REUSE_FROM DISABLE_PRECOMPILE_HEADERS UNITY_BUILD UNITY_BUILD_BATCH_SIZE
     UNITY_BUILD_MODE CXX_STANDARD CXX_EXTENSIONS POSITION_INDEPENDENT_CODE LINK_OPTIONS)
 # Sources per batch of an area's tests. 32 cost a sixth less compile time than 16 in
-# engine/shared alone (330 -> 277 CPU-s at -O0), up to a tenth less over every area at -O0 and
-# about as much as 16 under the sanitizers; its largest compile takes 1.35 GB (0.95 at 16), 2.1
-# GB under the sanitizers (1.36). scripts/check-batch-names keeps the larger batches' sources
-# apart.
-set(QORIN_TEST_BATCH_SIZE 32 CACHE STRING "Sources per batch of an area's test sources")
+# engine/shared alone (330 -> 277 CPU-s at -O0) and about a tenth less over every area at -O0,
+# its largest compile taking 1.35 GB (0.95 at 16). Under the sanitizers it saved about 1 % and
+# took 2.1 GB for one compile (1.36 at 16), too much for a small machine building four at a
+# time: there 16. scripts/check-batch-names keeps the larger batches' sources apart.
+if(QORIN_SANITIZE)
+    set(QORIN_TEST_BATCH_SIZE 16 CACHE STRING "Sources per batch of an area's test sources")
+else()
+    set(QORIN_TEST_BATCH_SIZE 32 CACHE STRING "Sources per batch of an area's test sources")
+endif()
 # At most this many processes share an area's tests (0: one per unit's shard). Under the
 # sanitizers a test process costs about a second to start and to check for leaks at its exit,
 # with two or three hundred instrumented libraries loaded: 77 shards of one area spent more on
