@@ -233,39 +233,41 @@ void DirectoryTree::BuildFlatIndex(const FileEntry* entries, std::size_t count)
     DropFlatIndex();
     if (count == 0 || count > 0x3FFFFFFFu) return;
     std::uint32_t bits = 4;
-    while ((std::size_t{1} << bits) < 2 * count) ++bits;
-    m_flatEntries.assign(entries, entries + count);
-    m_flatSlots.assign(std::size_t{1} << bits, 0);
+    while ((std::size_t{1} << bits) < count) ++bits;
     m_flatShift = 32 - bits;
-    const std::uint32_t mask = (1u << bits) - 1;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t slot = (m_flatEntries[i].fileId * 0x9E3779B1u) >> m_flatShift;
-        while (m_flatSlots[slot] != 0) slot = (slot + 1) & mask;
-        m_flatSlots[slot] = i + 1;
-    }
+    // A counting sort by bucket, stable: within a bucket the entries keep their walk order, so
+    // of two entries with one id the first walked is the one found, as in the tree.
+    m_flatStarts.assign((std::size_t{1} << bits) + 1, 0);
+    for (std::size_t i = 0; i < count; ++i)
+        ++m_flatStarts[FlatBucket(entries[i].fileId) + 1];
+    for (std::size_t b = 1; b < m_flatStarts.size(); ++b)
+        m_flatStarts[b] += m_flatStarts[b - 1];
+    m_flatEntries.resize(count);
+    std::vector<std::uint32_t> next(m_flatStarts.begin(), m_flatStarts.end() - 1);
+    for (std::size_t i = 0; i < count; ++i)
+        m_flatEntries[next[FlatBucket(entries[i].fileId)]++] = entries[i];
 }
 
 void DirectoryTree::DropFlatIndex() noexcept
 {
     m_flatEntries.clear();
-    m_flatSlots.clear();
+    m_flatStarts.clear();
     m_flatShift = 0;
 }
 
 const FileEntry* DirectoryTree::FindFlat(std::uint32_t fileId) const noexcept
 {
-    const auto mask = static_cast<std::uint32_t>(m_flatSlots.size() - 1);
-    for (std::uint32_t slot = (fileId * 0x9E3779B1u) >> m_flatShift;; slot = (slot + 1) & mask) {
-        const std::uint32_t position = m_flatSlots[slot];
-        if (position == 0) return nullptr;
-        if (m_flatEntries[position - 1].fileId == fileId) return &m_flatEntries[position - 1];
-    }
+    const std::uint32_t bucket = FlatBucket(fileId);
+    const FileEntry* const end = m_flatEntries.data() + m_flatStarts[bucket + 1];
+    for (const FileEntry* e = m_flatEntries.data() + m_flatStarts[bucket]; e != end; ++e)
+        if (e->fileId == fileId) return e;
+    return nullptr;
 }
 
 PDISKERR DirectoryTree::Find(std::uint32_t fileId, FileEntry* entry)
 {
     Guard guard(m_lock);
-    if (!m_flatSlots.empty()) {
+    if (!m_flatStarts.empty()) {
         const FileEntry* found = FindFlat(fileId);
         if (found == nullptr) return PDISKERR_NOT_FOUND;
         if (entry != nullptr) *entry = *found;

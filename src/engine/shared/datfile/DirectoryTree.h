@@ -112,6 +112,7 @@ private:
     void BuildFlatIndex(const FileEntry* entries, std::size_t count);
     void DropFlatIndex() noexcept;
     const FileEntry* FindFlat(std::uint32_t fileId) const noexcept;
+    std::uint32_t FlatBucket(std::uint32_t fileId) const noexcept { return (fileId * 0x9E3779B1u) >> m_flatShift; }
 
     BlockFile* m_blockFile = nullptr;
     const std::uint32_t* m_controllerFlags = nullptr;
@@ -122,9 +123,12 @@ private:
     std::uint32_t m_useCounter = 0;
     SpinLock m_lock;
     std::vector<std::uint8_t> m_nodeBytes;
-    // The flat index: entries in walk order and an open-addressing table of their positions
-    // plus one (0: empty slot), a power of two at least twice the entry count.
+    // The flat index: the entries grouped by a hash of their id into a power of two of
+    // buckets at least as many as the entries, and where each bucket starts (one more for the
+    // end). A load reads the bucket's start, then the bucket's few entries side by side: one
+    // cache miss where a table of positions cost one for the slot and one for each entry
+    // probed, for the same memory.
     std::vector<FileEntry> m_flatEntries;
-    std::vector<std::uint32_t> m_flatSlots;
+    std::vector<std::uint32_t> m_flatStarts;
     std::uint32_t m_flatShift = 0;
 };

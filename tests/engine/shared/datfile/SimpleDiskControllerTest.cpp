@@ -459,10 +459,14 @@ TEST_P(EngineVersionTest, changesAfterAListingShouldReachLaterLoads)
     for (std::uint32_t id = 1; id <= 200; ++id) ASSERT_TRUE(SaveBytes(c, id, rawdat::Pattern(100 + id, id), 1)) << id;
     std::vector<FileEntry> list;
     ASSERT_TRUE(c.ListFiles(list));
-    EXPECT_EQ(LoadBytes(c, 77), rawdat::Pattern(177, 77));
+    // Every listed id from the index, and ids it does not hold missed.
+    for (std::uint32_t id = 1; id <= 200; ++id) ASSERT_EQ(LoadBytes(c, id), rawdat::Pattern(100 + id, id)) << id;
+    for (const std::uint32_t id : {0u, 201u, 500u, 0xFFFFFFF0u}) {
+        bool ok = true;
+        LoadBytes(c, id, &ok);
+        EXPECT_FALSE(ok) << id;
+    }
     bool ok = true;
-    LoadBytes(c, 500, &ok);
-    EXPECT_FALSE(ok);
 
     ASSERT_TRUE(c.RemoveFile(77, 0));
     ok = true;
