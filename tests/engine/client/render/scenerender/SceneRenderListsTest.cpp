@@ -24,6 +24,31 @@ protected:
         for (SceneObject* o : objects) list.Add(o);
         return list;
     }
+    // Every render list's elements from the list first on, list by list.
+    static std::vector<std::vector<SceneObject*>> ListContents(std::uint32_t first = 0)
+    {
+        std::vector<std::vector<SceneObject*>> all;
+        for (std::uint32_t l = first; l < SceneRenderLists::kCount; ++l)
+            all.emplace_back(GetSceneRenderLists().lists[l].begin(), GetSceneRenderLists().lists[l].end());
+        return all;
+    }
+    // Thirty objects, every third a cell and every seventh flagged 0x800, listed every seventh
+    // in turn; and two more that are in no list.
+    struct ShuffledObjects {
+        ShuffledObjects()
+        {
+            for (std::uint32_t i = 0; i < 30; ++i) {
+                const std::uint32_t kind = i % 3 == 0 ? SceneObject::KindCell : SceneObject::KindEntity;
+                objects.push_back(std::make_unique<TestSceneObject>(kind, i % 7 == 0 ? 0x800u : 0u));
+            }
+            for (std::size_t i = 0; i < objects.size(); ++i)
+                input.push_back(objects[(i * 7) % objects.size()].get());
+        }
+        std::vector<std::unique_ptr<TestSceneObject>> objects;
+        std::vector<SceneObject*> input;
+        TestSceneObject stranger{SceneObject::KindCell};
+        TestSceneObject light{SceneObject::KindLight};
+    };
     SceneRenderTestScope scope;
 };
 
@@ -439,9 +464,7 @@ TEST_F(SceneRenderListsTest, routingInTheWalkGivesTheListsAndOrderOfSortingThenS
             sorted.Add(o);
         SortByObjectOrder(sorted);
         SortIntoRenderLists(sorted);
-        std::vector<std::vector<SceneObject*>> want;
-        for (const auto& list : GetSceneRenderLists().lists)
-            want.emplace_back(list.begin(), list.end());
+        std::vector<std::vector<SceneObject*>> want = ListContents();
         want[VisibleList].assign(sorted.begin(), sorted.end());
 
         // Lists that must grow, and lists with a slot for every object as the frame's have.
@@ -476,25 +499,15 @@ TEST_F(SceneRenderListsTest, routingInTheWalkGivesTheListsAndOrderOfSortingThenS
 // as the last are copied from it: every change between two placings must still show.
 TEST_F(SceneRenderListsTest, placingAgainAfterAChangeGivesTheListsOfSortingThenSplitting)
 {
-    std::vector<std::unique_ptr<TestSceneObject>> objects;
-    for (std::uint32_t i = 0; i < 30; ++i) {
-        const std::uint32_t kind = i % 3 == 0 ? SceneObject::KindCell : SceneObject::KindEntity;
-        objects.push_back(std::make_unique<TestSceneObject>(kind, i % 7 == 0 ? 0x800u : 0u));
-    }
-    TestSceneObject stranger(SceneObject::KindCell), light(SceneObject::KindLight);
-    std::vector<SceneObject*> input;
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        input.push_back(objects[(i * 7) % objects.size()].get());
+    ShuffledObjects shuffled;
+    auto& objects = shuffled.objects;
+    auto& input = shuffled.input;
+    TestSceneObject& stranger = shuffled.stranger;
+    TestSceneObject& light = shuffled.light;
     bool lightFirst = false; // a light already in the light list when the placing starts
     const auto startLists = [&] {
         ResetRenderLists(static_cast<std::uint32_t>(input.size()) + 1);
         if (lightFirst) RenderList(LightList).Add(&light);
-    };
-    const auto lists = [] {
-        std::vector<std::vector<SceneObject*>> all;
-        for (const auto& list : GetSceneRenderLists().lists)
-            all.emplace_back(list.begin(), list.end());
-        return all;
     };
     const auto sortedThenSplit = [&] {
         startLists();
@@ -503,7 +516,7 @@ TEST_F(SceneRenderListsTest, placingAgainAfterAChangeGivesTheListsOfSortingThenS
             visible.Add(o);
         SortByObjectOrder(visible);
         SortIntoRenderLists(visible);
-        return lists();
+        return ListContents();
     };
     const auto placed = [&] {
         startLists();
@@ -514,7 +527,7 @@ TEST_F(SceneRenderListsTest, placingAgainAfterAChangeGivesTheListsOfSortingThenS
         for (std::uint32_t i = visible.Count(); i-- > 0;)
             RouteVisibleObject(i, *visible[i]);
         PlaceRoutedObjects(visible);
-        return lists();
+        return ListContents();
     };
     struct Change {
         const char* what;
@@ -550,22 +563,12 @@ TEST_F(SceneRenderListsTest, placingAgainAfterAChangeGivesTheListsOfSortingThenS
 TEST_F(SceneRenderListsTest, aFramesPlacingGivesTheListsOfSortingThenSplittingWhateverItsListsHeld)
 {
     GetSceneRenderFrame().cullingActive = false; // the filter keeps every candidate
-    std::vector<std::unique_ptr<TestSceneObject>> objects;
-    for (std::uint32_t i = 0; i < 30; ++i) {
-        const std::uint32_t kind = i % 3 == 0 ? SceneObject::KindCell : SceneObject::KindEntity;
-        objects.push_back(std::make_unique<TestSceneObject>(kind, i % 7 == 0 ? 0x800u : 0u));
-    }
-    TestSceneObject stranger(SceneObject::KindCell), light(SceneObject::KindLight);
-    std::vector<SceneObject*> input;
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        input.push_back(objects[(i * 7) % objects.size()].get());
+    ShuffledObjects shuffled;
+    auto& objects = shuffled.objects;
+    auto& input = shuffled.input;
+    TestSceneObject& stranger = shuffled.stranger;
+    TestSceneObject& light = shuffled.light;
     const auto capacity = [&] { return static_cast<std::uint32_t>(input.size()) + 2; };
-    const auto lists = [] {
-        std::vector<std::vector<SceneObject*>> all;
-        for (const auto& list : GetSceneRenderLists().lists)
-            all.emplace_back(list.begin(), list.end());
-        return all;
-    };
     const auto sortedThenSplit = [&] {
         ResetRenderLists(capacity());
         Buffer<SceneObject*>& visible = RenderList(VisibleList);
@@ -573,7 +576,7 @@ TEST_F(SceneRenderListsTest, aFramesPlacingGivesTheListsOfSortingThenSplittingWh
             visible.Add(*o);
         SortByObjectOrder(visible);
         SortIntoRenderLists(visible);
-        return lists();
+        return ListContents();
     };
     struct Case {
         const char* what;
@@ -618,7 +621,7 @@ TEST_F(SceneRenderListsTest, aFramesPlacingGivesTheListsOfSortingThenSplittingWh
             Buffer<SceneObject*>& visible = RenderList(VisibleList);
             FilterAndRouteVisibleObjects(candidates, visible);
             PlaceRoutedObjects(visible);
-            return lists();
+            return ListContents();
         };
         EXPECT_EQ(frame(none), want) << c.what << ", first frame";
         c.betweenFrames();
@@ -644,12 +647,7 @@ TEST_F(SceneRenderListsTest, placingAfterTheFilterTakesOnlyWhatWasRoutedByPlace)
     Buffer<SceneObject*> candidates;
     for (auto& o : objects)
         candidates.Add(o.get());
-    const auto lists = [] {
-        std::vector<std::vector<SceneObject*>> all;
-        for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
-            all.emplace_back(GetSceneRenderLists().lists[l].begin(), GetSceneRenderLists().lists[l].end());
-        return all;
-    };
+    const auto lists = [] { return ListContents(LightList); };
     struct Case {
         const char* what;
         bool addExtra;   // the visible list takes one more object after the filter
