@@ -21,6 +21,29 @@ target_include_directories(qorin_flags INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(qorin_flags INTERFACE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 target_compile_definitions(qorin_flags INTERFACE
     $<$<BOOL:${QORIN_SYSTEM_ALLOCATOR}>:QORIN_SYSTEM_ALLOCATOR=1>)
+
+# g++ collects its own garbage each time its heap passes 128 MB and then doubles; a batch of
+# sources grows far past that, and the collections took 5-10 % of a large batch's compile (the
+# code is the same either way). Where the machine has 1 GB for each of the compiles ninja runs
+# at once (the processors plus two), the heap grows to 1 GB before the first collection, and the
+# largest compiles take up to a fifth more memory. QORIN_COMPILER_HEAP_MB=0 keeps g++'s default.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    if(NOT DEFINED QORIN_COMPILER_HEAP_MB)
+        cmake_host_system_information(RESULT qorin_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
+        cmake_host_system_information(RESULT qorin_cores QUERY NUMBER_OF_LOGICAL_CORES)
+        math(EXPR qorin_memory_per_job "${qorin_memory_mb} / (${qorin_cores} + 2)")
+        set(qorin_heap 0)
+        if(qorin_memory_per_job GREATER_EQUAL 1024)
+            set(qorin_heap 1024)
+        endif()
+        set(QORIN_COMPILER_HEAP_MB ${qorin_heap} CACHE STRING
+            "Heap g++ grows to before collecting its garbage, in MB (0: g++'s own default)")
+    endif()
+    if(QORIN_COMPILER_HEAP_MB GREATER 0)
+        math(EXPR qorin_heap_kb "${QORIN_COMPILER_HEAP_MB} * 1024")
+        target_compile_options(qorin_flags INTERFACE --param=ggc-min-heapsize=${qorin_heap_kb})
+    endif()
+endif()
 if(QORIN_SANITIZE)
     target_compile_options(qorin_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)
