@@ -44,6 +44,18 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(qorin_flags INTERFACE --param=ggc-min-heapsize=${qorin_heap_kb})
     endif()
 endif()
+# g++ deallocates with the size by default; clang 14 only when asked (the allocator's tests call
+# the sized forms).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(qorin_flags INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-fsized-deallocation>)
+endif()
+# Our code asks these instead of the compilers' own macros: clang defines none of g++'s.
+if(QORIN_SANITIZE OR QORIN_FUZZ)
+    target_compile_definitions(qorin_flags INTERFACE QORIN_ADDRESS_SANITIZER=1)
+endif()
+if(QORIN_SANITIZE_THREAD)
+    target_compile_definitions(qorin_flags INTERFACE QORIN_THREAD_SANITIZER=1)
+endif()
 if(QORIN_SANITIZE)
     target_compile_options(qorin_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)
@@ -52,6 +64,8 @@ if(QORIN_SANITIZE)
     # longer in the biggest program (62 -> 86 CPU-s).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(qorin_flags INTERFACE --param=asan-instrumentation-with-call-threshold=0)
+    elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(qorin_flags INTERFACE -mllvm -asan-instrumentation-with-call-threshold=0)
     endif()
     target_link_options(qorin_flags INTERFACE -fsanitize=address,undefined)
 endif()
@@ -77,6 +91,12 @@ endif()
 # statically linked program several times larger and its link several times slower.
 if(NOT QORIN_FULL_DEBUG_INFO)
     target_compile_options(qorin_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+endif()
+# The crash reporter finds a frame's source line through the address ranges g++ writes by
+# default; Debian's libdw does not yet look further. Clang 14 writes them whole only in DWARF 4
+# (in DWARF 5 it lists one function of each source).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(qorin_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gdwarf-4 -gdwarf-aranges>)
 endif()
 
 # Disk: debug sections are compressed in objects and programs (debuggers, the crash reporter's

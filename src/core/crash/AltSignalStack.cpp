@@ -9,7 +9,7 @@
 namespace alt_stack_detail {
 
 // A report (symbol look-up included) runs on this stack after a stack overflow.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QORIN_ADDRESS_SANITIZER)
 constexpr std::size_t kAltStackBytes = 2 * 1024 * 1024;
 #else
 constexpr std::size_t kAltStackBytes = 512 * 1024;

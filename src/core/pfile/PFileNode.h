@@ -55,7 +55,7 @@ private:
     RefString m_fileName;
     std::uint16_t m_errorCount = 0;
     std::uint16_t m_warningCount = 0;
-    std::uint32_t m_reserved = 0;
+    [[maybe_unused]] std::uint32_t m_reserved = 0;
 };
 
 // Binary trees nested deeper than this are refused (E_FAIL): the reader recurses per level.

@@ -25,7 +25,7 @@ static_assert(sizeof(pthread_t) == sizeof(unsigned long), "the handle slot holds
 namespace thread_detail {
 
 // Sanitizers need far more stack than the code itself does.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QORIN_ADDRESS_SANITIZER)
 constexpr std::size_t kStackScale = 4;
 #else
 constexpr std::size_t kStackScale = 1;

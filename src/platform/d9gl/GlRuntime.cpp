@@ -1053,11 +1053,9 @@ private:
     bool m_viewportValid = false;
     D3DVIEWPORT9 m_appliedViewport;
     RECT m_appliedScissor{};
-    std::uint32_t m_appliedTargetHeight = 0;
     // Vertex setup last specified.
     std::vector<std::uint32_t> m_attributeSignature, m_signature;
     std::uint32_t m_enabledAttributes = 0;
-    GLuint m_boundIndexBuffer = 0;
     // Fixed-function programs.
     FixedFunctionCache m_cache;
     std::vector<GlProgram> m_programs;

@@ -6,6 +6,27 @@
 
 namespace platform::web {
 
+// Arrays nested thousands deep (a page may send them; the callers stop converting at their own
+// depth) would otherwise be freed by a recursion as deep as the nesting: the arrays this value
+// alone holds are taken apart one level at a time instead.
+JSValue::~JSValue()
+{
+    auto* array = std::get_if<std::shared_ptr<JSArray>>(&m_value);
+    if (array == nullptr || array->use_count() != 1)
+        return;
+    std::vector<std::shared_ptr<JSArray>> pending;
+    pending.push_back(std::move(*array));
+    while (!pending.empty()) {
+        const std::shared_ptr<JSArray> current = std::move(pending.back());
+        pending.pop_back();
+        for (JSValue& element : *current) {
+            auto* inner = std::get_if<std::shared_ptr<JSArray>>(&element.m_value);
+            if (inner != nullptr && inner->use_count() == 1)
+                pending.push_back(std::move(*inner));
+        }
+    }
+}
+
 const std::string& JSValue::ToString() const
 {
     static const std::string empty;

@@ -37,6 +37,11 @@ public:
     explicit JSValue(const char* v) : m_value(std::string(v)) {}
     explicit JSValue(JSArray v) : m_value(std::make_shared<JSArray>(std::move(v))) {}
     explicit JSValue(JSObject v) : m_value(std::make_shared<JSObject>(std::move(v))) {}
+    JSValue(const JSValue&) = default;
+    JSValue(JSValue&&) noexcept = default;
+    JSValue& operator=(const JSValue&) = default;
+    JSValue& operator=(JSValue&&) noexcept = default;
+    ~JSValue();
     static JSValue Undefined() { return JSValue(); }
 
     bool IsUndefined() const { return std::holds_alternative<std::monostate>(m_value); }

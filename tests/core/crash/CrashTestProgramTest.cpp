@@ -23,7 +23,7 @@ namespace {
 
 // Under AddressSanitizer the handlers we pass a fault on to are the sanitizer's, which end the
 // process with exit status 1 instead of the signal.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QORIN_ADDRESS_SANITIZER)
 constexpr bool kSanitizerHandlesFaults = true;
 #else
 constexpr bool kSanitizerHandlesFaults = false;

@@ -202,7 +202,7 @@ alignas(64) std::uint8_t g_pattern[4096];
 
 TEST_F(DumpFile, fullMemoryDumpHoldsTheProcessMemory)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QORIN_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the sanitizer's reservations make a full dump far too large for a unit test";
 #endif
     for (std::size_t i = 0; i < sizeof g_pattern; ++i)

@@ -103,7 +103,7 @@ TEST(InterfaceHolder, copiesAddAReferenceAndMovesDoNot)
         InterfaceHolder<ITestWidget> c = std::move(b);
         EXPECT_EQ(RefsOf(widget), 3u);
         EXPECT_FALSE(b);
-        c = c; // self-assignment changes nothing
+        c = *&c; // self-assignment changes nothing
         EXPECT_EQ(RefsOf(widget), 3u);
         InterfaceHolder<ITestWidget> d;
         d = c;

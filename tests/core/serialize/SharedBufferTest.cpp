@@ -60,7 +60,7 @@ TEST(BufferSlice, copiesShareTheBlockAndTheLastReleaseFreesIt)
         BufferSlice c;
         c = b;
         EXPECT_EQ(a.GetShareCount(), 3);
-        c = c; // self-assignment changes nothing
+        c = *&c; // self-assignment changes nothing
         EXPECT_EQ(a.GetShareCount(), 3);
     }
     EXPECT_EQ(a.GetShareCount(), 1);

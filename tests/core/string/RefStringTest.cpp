@@ -164,7 +164,7 @@ TYPED_TEST(RefStringBoth, copiesShouldShareTheBlockAndCountReferences)
         EXPECT_EQ(b.CStr(), a.CStr());
         EXPECT_EQ(c.CStr(), a.CStr());
         EXPECT_EQ(a.RefCount(), 3);
-        c = c; // self-assignment changes nothing
+        c = *&c; // self-assignment changes nothing
         EXPECT_EQ(a.RefCount(), 3);
     }
     EXPECT_EQ(a.RefCount(), 1);

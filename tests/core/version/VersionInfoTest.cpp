@@ -1,6 +1,6 @@
 #include "core/version/VersionInfo.h"
 
-#include <cstdio>
+#include <gnu/libc-version.h>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -107,11 +107,11 @@ TEST(VersionInfo, theProgramShouldCarryTheBuildRecord)
 
 TEST(VersionInfo, aSharedLibraryShouldHaveANameButNoRecord)
 {
-    const HMODULE libc = GetModuleOfAddress(reinterpret_cast<const void*>(&std::fopen));
+    // A function no sanitizer runtime stands in for: clang links its runtime into the program.
+    const HMODULE libc = GetModuleOfAddress(reinterpret_cast<const void*>(&gnu_get_libc_version));
     ASSERT_NE(libc, nullptr);
     EXPECT_NE(libc, platform::GetModuleHandle(nullptr));
     const VersionInfo info(libc);
-    // libc, or the sanitizer runtime that stands in for fopen.
     EXPECT_NE(std::string(info.GetFileName().CStr()).find(".so"), std::string::npos);
     EXPECT_EQ(info.GetTranslationCount(), 0u);
     EXPECT_EQ(GetModuleOfAddress(nullptr), nullptr);

@@ -173,7 +173,7 @@ bool UseNullSoundDriver()
 
 } // namespace testsupport
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(QORIN_THREAD_SANITIZER)
 // OpenAL Soft is not instrumented: its mixer thread and the callers' threads meet through its
 // own atomics, which ThreadSanitizer cannot see. Races with OpenAL on the stack are its own;
 // races in our code stay reported.

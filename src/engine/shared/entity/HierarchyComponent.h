@@ -137,6 +137,7 @@ private:
     void Unlink(ChildNode& node, bool notify);
     void DestroyChildren(std::int32_t reason);
     void Notify(NotifyType type, WorldEntity* child, std::int32_t a = 0, std::int32_t b = 0);
+    using EntityComponent::Notify;
     void FileUnderKey(WorldEntity* child, std::uint32_t key);
     void UnfileKey(WorldEntity* child);
     static void InsertByPriority(std::vector<HierarchyListener*>& list, HierarchyListener* listener);

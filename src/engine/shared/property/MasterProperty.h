@@ -119,5 +119,5 @@ private:
 
     EnumMapper m_names;
     DefinitionMap m_definitions{23};
-    std::uint32_t m_reserved = 0;
+    [[maybe_unused]] std::uint32_t m_reserved = 0;
 };

@@ -10,7 +10,7 @@
 #include "core/object/SerializableObject.h"
 #include "engine/shared/entity/InstanceID.h"
 
-struct WorldObjectRef;
+class WorldObjectRef;
 
 // One entity found: its distance (-1 when not measured), a word and its InstanceID.
 struct DistanceEntry {

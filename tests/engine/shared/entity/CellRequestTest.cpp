@@ -119,7 +119,7 @@ TEST(CellRequest, copiesOwnTheirPropertiesAndChain)
     copy.reset();
     EXPECT_EQ(request.next->value1, 42u);
     EXPECT_TRUE(request.extraProperties->Contains(proptest::kCount));
-    request = request;
+    request = *&request;
     EXPECT_EQ(request.GetChainLength(), 1u);
     const Bytes bytes = WriteCell(request);
     CellRequest back;

@@ -25,6 +25,7 @@ public:
 
     // E_FAIL when the kit does not initialise.
     HRESULT Initialize(const platform::lcdkit::ConnectionSettings& settings);
+    using LcdObject::Initialize;
     void Shutdown() override;
     void UpdateOutput(std::uint32_t tick);
     void DrawOutput();

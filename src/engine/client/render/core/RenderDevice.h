@@ -122,6 +122,7 @@ public:
     SwapChainTargetSurface(std::uint32_t width, std::uint32_t height);
     std::uint32_t AddRef() override { return static_cast<std::uint32_t>(++m_references); }
     std::uint32_t Release() override;
+    using GraphicsResource::Release;
     std::uint32_t GetWidth() const override { return m_width; }
     std::uint32_t GetHeight() const override { return m_height; }
     std::uint32_t GetKind() const override { return GraphicsResource::Surface; }

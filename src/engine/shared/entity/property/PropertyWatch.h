@@ -125,7 +125,7 @@ private:
     template <class Call> void Deliver(std::uint64_t watched, PropertyID id, Call&& call);
 
     std::uint32_t m_nextHandle = 1;
-    std::uint32_t m_secondWord = 0;
+    [[maybe_unused]] std::uint32_t m_secondWord = 0;
     Watchers m_watchers{23};
     Watched m_watched{23};
 };

@@ -226,6 +226,7 @@ private:
     void SetActive(bool on);
     void EndMove(std::uint32_t status);
     void Notify(std::uint32_t status);
+    using EntityComponent::Notify;
     void UpdateMove(double now);
     void CheckRange();
     std::uint32_t ComputeRangeState();

@@ -141,7 +141,7 @@ TEST(NamedWordsRecord, savesItsMembersInOrderAndEmptiesTheMapBeforeReading)
     EXPECT_EQ(0xBu, back.word11);
 
     NamedWordsRecord copy(record);
-    copy = copy; // assigned to itself, the map stays
+    copy = *&copy; // assigned to itself, the map stays
     EXPECT_EQ(1u, copy.texts.Count());
     EXPECT_BYTES_EQ(expected, WriteRecord(copy));
 }

@@ -270,6 +270,7 @@ public:
     const Buffer<EntityMeshSetPart>& Parts() const override { return m_scenePart; }
     void RefreshBounds() override { UpdateBounds(); }
     bool Update() override;
+    using EntityComponent::Update;
     bool Animates() const override { return m_skinned; }
     bool IsReady() const override { return m_ready; }
     float DrawRadius() const override;

@@ -97,7 +97,7 @@ TEST(DamageEvent, EntriesAreListedByKeyWithTheNewestOfEqualKeysFirst)
     EXPECT_EQ(ListedWords(back), ListedWords(event)) << "a round trip keeps the list";
 
     DamageEvent copy = event;
-    copy = copy;
+    copy = *&copy;
     EXPECT_EQ(ListedWords(copy), ListedWords(event));
 }
 

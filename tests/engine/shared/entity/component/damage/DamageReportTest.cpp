@@ -139,7 +139,7 @@ TEST(DamageReport, CopiesAreDeep)
     b.AddDamage(2, 0x1, 1.0f);
     EXPECT_FLOAT_EQ(a.GetDamage(2, 0x1), 1.0f);
     EXPECT_FLOAT_EQ(b.GetDamage(2, 0x1), 2.0f);
-    b = b;
+    b = *&b;
     EXPECT_FLOAT_EQ(b.GetDamage(2, 0x1), 2.0f);
 }
 

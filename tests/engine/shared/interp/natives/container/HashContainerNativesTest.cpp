@@ -314,7 +314,7 @@ TEST_P(SetNatives, insertOnceContainsRemoveAndWalkTheKeys)
 {
     const auto [cls, kind] = GetParam();
     const ScriptHandle set = NewEmpty(cls);
-    auto call = [&](std::uint32_t member, const Slots& args) {
+    auto call = [&, cls = cls](std::uint32_t member, const Slots& args) {
         EXPECT_EQ(NativeStatus::Done, Call(MakeNativeId(cls, member), Slots{Handle(set)} + args));
         return Result().AsInt();
     };

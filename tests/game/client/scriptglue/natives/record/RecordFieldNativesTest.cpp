@@ -159,11 +159,12 @@ TEST_F(RecordFieldNatives, letteredAccessorsReachTheRecordsOnlyField)
     StringInfo text;
     text.SetLiteral(RefWString(u"label"), false);
     const ScriptHandle info = NewValue(interp_natives::kStringInfoType, text);
-    for (const auto& [id, type] : {std::pair{0x01220004u, 290u}, {0x08EB0004u, 2283u}}) {
-        const ScriptHandle h = NewEmpty(type);
-        Run(id, {Handle(h), Handle(info)});
-        EXPECT_TRUE(static_cast<IdTextRecord<290>*>(ReferenceTable::Instance().Lookup(h)->payload)->text == text);
-    }
+    const ScriptHandle first = NewEmpty(290);
+    Run(0x01220004u, {Handle(first), Handle(info)});
+    EXPECT_TRUE(Payload<IdTextRecord<290>>(first).text == text);
+    const ScriptHandle second = NewEmpty(2283);
+    Run(0x08EB0004u, {Handle(second), Handle(info)});
+    EXPECT_TRUE(Payload<IdTextRecord<2283>>(second).text == text);
 
     const ScriptHandle owner = NewEmpty(393);
     Run(0x0189000B, Slots{Handle(owner)} + Id(0x0200000000000003ull));
