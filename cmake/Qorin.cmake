@@ -26,7 +26,8 @@ target_compile_definitions(qorin_flags INTERFACE
 # sources grows far past that, and the collections took 5-13 % of a large batch's compile (the
 # code is the same either way). Where the machine has 1 GB for each of the compiles ninja runs
 # at once (the processors plus two), the heap grows to 1 GB before the first collection, and the
-# largest compiles take up to two fifths more memory (1.2 -> 1.6 GB under the sanitizers). QORIN_COMPILER_HEAP_MB=0 keeps g++'s default.
+# largest compiles take up to two fifths more memory (1.2 -> 1.6 GB under the sanitizers).
+# QORIN_COMPILER_HEAP_MB=0 keeps g++'s default.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     if(NOT DEFINED QORIN_COMPILER_HEAP_MB)
         cmake_host_system_information(RESULT qorin_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
