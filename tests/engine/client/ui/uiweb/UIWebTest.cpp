@@ -348,6 +348,34 @@ TEST_F(WebTest, theHorseCallGivesFiveElementsAndDeepArraysStop)
     element->RemoveObserver(&log);
 }
 
+// Far deeper than a page call converts: freeing or overwriting it must not recurse per level.
+TEST(JSValueTest, aValueNestedFarDeeperThanTheStackAllowsIsFreedAndOverwritten)
+{
+    constexpr int kLevels = 200000;
+    const auto nest = [] {
+        web::JSValue deep(std::int32_t{1});
+        for (int i = 0; i < kLevels; ++i)
+            deep = web::JSValue(web::JSArray{deep});
+        return deep;
+    };
+    { web::JSValue freed = nest(); }
+
+    web::JSValue moved = nest();
+    moved = web::JSValue(std::int32_t{7});
+    EXPECT_EQ(moved.ToInteger(), 7);
+
+    web::JSValue copied = nest();
+    const web::JSValue small(std::int32_t{8});
+    copied = small;
+    EXPECT_EQ(copied.ToInteger(), 8);
+
+    // Assigning a value from inside itself keeps the part assigned alive until it is taken.
+    web::JSValue outer(web::JSArray{web::JSValue(web::JSArray{web::JSValue("inner")})});
+    outer = outer.ToArray()[0];
+    ASSERT_TRUE(outer.IsArray());
+    EXPECT_EQ(outer.ToArray()[0].ToString(), "inner");
+}
+
 TEST_F(WebTest, keysReachThePageAsVirtualKeysButEscapeNever)
 {
     struct Case {
