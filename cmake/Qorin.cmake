@@ -163,15 +163,33 @@ endif()
 set(QORIN_PCH_HEADERS
     <algorithm> <array> <atomic> <cstddef> <cstdint> <cstring> <functional> <memory>
     <mutex> <optional> <span> <string> <string_view> <utility> <vector>)
+# clang's precompiled header names the clone's folders, and ccache hashes it into every compile
+# that uses it: a fresh clone (CI builds one) missed them all. With clang, ccache hashes a
+# checksum of what the header is made from instead (CCACHE_PCH_EXTSUM at the launcher; the
+# header's own compile writes it, cmake/pch-checksum.py, so nothing uses the header before its
+# checksum exists), and the compiles that use it name only the header's file: clang's -include
+# of its text by an absolute path went into every hash as it was.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
+    find_program(QORIN_PYTHON python3)
+endif()
+function(_qorin_pch_checksum target)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND QORIN_PYTHON AND CMAKE_CXX_COMPILER_LAUNCHER)
+        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+            "${QORIN_PYTHON};${PROJECT_SOURCE_DIR}/cmake/pch-checksum.py;${CMAKE_BINARY_DIR};${PROJECT_SOURCE_DIR};--;${CMAKE_CXX_COMPILER_LAUNCHER}")
+    endif()
+endfunction()
 if(QORIN_PCH)
     add_library(qorin_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
     target_link_libraries(qorin_pch PRIVATE qorin_flags)
     target_precompile_headers(qorin_pch PRIVATE ${QORIN_PCH_HEADERS})
+    _qorin_pch_checksum(qorin_pch)
 endif()
 if(QORIN_PCH AND QORIN_BUILD_TESTS)
     add_library(qorin_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
     target_link_libraries(qorin_test_pch PRIVATE qorin_test_flags GTest::gtest GTest::gmock)
     target_precompile_headers(qorin_test_pch PRIVATE ${QORIN_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+    _qorin_pch_checksum(qorin_test_pch)
 endif()
 
 function(_qorin_unity target)

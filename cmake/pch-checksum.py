@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Runs the compiles of a precompiled header's target. The one that makes a clang precompiled
+header also writes <header>.pch.sum beside it, which ccache hashes instead of the header itself:
+clang's header names the clone's folders, so another clone missed every compile that used it.
+The checksum covers what the header is made from (the compile's options and every file it read,
+as its dependency file lists them) with the build's folders taken out, so that a clone in
+another folder hits what this one compiled.
+
+That compile is never taken from ccache: a header made in another clone names that clone's
+files, and clang refuses it once they are gone.
+
+    pch-checksum.py FOLDER [FOLDER ...] -- COMPILE COMMAND ...
+"""
+import hashlib
+import os
+import re
+import subprocess
+import sys
+
+
+def option_value(command, option):
+    values = [command[i + 1] for i, arg in enumerate(command[:-1]) if arg == option]
+    return values[-1] if values else None
+
+
+def dependencies(depfile):
+    with open(depfile, encoding="utf-8") as text:
+        content = text.read().replace("\\\n", " ")
+    # "target: dependency ..." with spaces in names written as "\ ".
+    listed = content.split(": ", 1)[1] if ": " in content else ""
+    return [name.replace("\\ ", " ") for name in re.split(r"(?<!\\)\s+", listed) if name]
+
+
+def write_checksum(header, depfile, command, folders):
+    # The longest first: the build folder is usually inside the clone.
+    folders = sorted(folders, key=len, reverse=True)
+
+    def local(text):
+        for folder in folders:
+            text = text.replace(folder, "")
+        return text.encode()
+
+    checksum = hashlib.sha256()
+    for arg in command:
+        checksum.update(local(arg) + b"\0")
+    for name in dependencies(depfile):
+        checksum.update(local(name) + b"\0")
+        with open(name, "rb") as source:
+            checksum.update(hashlib.sha256(source.read()).digest())
+    with open(header + ".sum", "w", encoding="ascii") as out:
+        out.write(checksum.hexdigest() + "\n")
+
+
+def main(argv):
+    if "--" not in argv or argv.index("--") < 2 or argv.index("--") == len(argv) - 1:
+        sys.stderr.write(__doc__)
+        return 2
+    split = argv.index("--")
+    folders, command = argv[1:split], argv[split + 1:]
+    header, depfile = option_value(command, "-o"), option_value(command, "-MF")
+    if header is None or not header.endswith(".pch") or depfile is None:
+        return subprocess.run(command).returncode
+    result = subprocess.run(command, env=dict(os.environ, CCACHE_DISABLE="1")).returncode
+    if result == 0:
+        write_checksum(header, depfile, command, folders)
+    return result
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
