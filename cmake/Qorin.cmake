@@ -301,10 +301,12 @@ set(QORIN_UNIT_PROPERTIES SOURCES LINK_LIBRARIES INTERFACE_LINK_LIBRARIES
     UNITY_BUILD_MODE CXX_STANDARD CXX_EXTENSIONS POSITION_INDEPENDENT_CODE LINK_OPTIONS)
 # Sources per batch of an area's tests. 32 cost a sixth less compile time than 16 in
 # engine/shared alone (330 -> 277 CPU-s at -O0) and about a tenth less over every area at -O0,
-# its largest compile taking 1.35 GB (0.95 at 16). Under the sanitizers it saved about 1 % and
+# its largest compile taking 1.35 GB (0.95 at 16). Under g++'s sanitizers it saved about 1 % and
 # took 2.1 GB for one compile (1.36 at 16), too much for a small machine building four at a
-# time: there 16. scripts/check-batch-names keeps the larger batches' sources apart.
-if(QORIN_SANITIZE)
+# time: there 16. Under clang's it saves 7 % (760 -> 706 CPU-s for every area's test batches),
+# its largest compile 1.8 GB (1.1 at 16). scripts/check-batch-names keeps the larger batches'
+# sources apart.
+if(QORIN_SANITIZE AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     set(QORIN_TEST_BATCH_SIZE 16 CACHE STRING "Sources per batch of an area's test sources")
 else()
     set(QORIN_TEST_BATCH_SIZE 32 CACHE STRING "Sources per batch of an area's test sources")

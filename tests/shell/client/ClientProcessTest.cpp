@@ -244,13 +244,18 @@ TEST(ClientStartupListDeathTest, registersEveryEntityCounterMessageComputedPrope
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            testsupport::TempHome home;
-            const char* const argv[] = {"qorin"};
-            ClientProcessStartup(1, argv, GameClientStartupHooks());
-            const std::string missing = MissingEntityRegistrations();
-            std::fputs(missing.c_str(), stderr);
-            std::fflush(stderr);
-            std::_Exit(missing.empty() ? 0 : 1);
+            int code = 1;
+            {
+                // Gone before the child leaves: _Exit runs no destructor.
+                testsupport::TempHome home;
+                const char* const argv[] = {"qorin"};
+                ClientProcessStartup(1, argv, GameClientStartupHooks());
+                const std::string missing = MissingEntityRegistrations();
+                std::fputs(missing.c_str(), stderr);
+                std::fflush(stderr);
+                code = missing.empty() ? 0 : 1;
+            }
+            std::_Exit(code);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -268,15 +273,17 @@ TEST(ClientStartupListDeathTest, runsEachHookOnceInTheListsOrder)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            testsupport::TempHome home;
-            ClientStartupHooks hooks;
-            hooks.servicesAndMessages = [] { g_hookCalls += "services "; };
-            hooks.scriptValueTypes = [] { g_hookCalls += "values "; };
-            hooks.application = [] { g_hookCalls += "application"; };
-            const char* const argv[] = {"qorin"};
-            ClientProcessStartup(1, argv, hooks);
-            std::fputs(g_hookCalls.c_str(), stderr);
-            std::fflush(stderr);
+            {
+                testsupport::TempHome home;
+                ClientStartupHooks hooks;
+                hooks.servicesAndMessages = [] { g_hookCalls += "services "; };
+                hooks.scriptValueTypes = [] { g_hookCalls += "values "; };
+                hooks.application = [] { g_hookCalls += "application"; };
+                const char* const argv[] = {"qorin"};
+                ClientProcessStartup(1, argv, hooks);
+                std::fputs(g_hookCalls.c_str(), stderr);
+                std::fflush(stderr);
+            }
             std::_Exit(g_hookCalls == "services values application" ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

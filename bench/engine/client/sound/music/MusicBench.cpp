@@ -17,22 +17,39 @@
 
 namespace {
 
-// A tune of exactly 10,000 elements, written once per process.
-const std::string& TunePath()
-{
-    static const std::string path = [] {
+// A tune of exactly 10,000 elements, written once per process and removed when it ends.
+class TuneFile {
+public:
+    TuneFile()
+    {
         char name[] = "/tmp/qorin_music_benchXXXXXX";
         const int fd = mkstemp(name);
+        if (fd < 0)
+            return;
         std::string text = "X:1\nT:Bench\nM:4/4\nL:1/8\nQ:1/4=120\nK:G\n";
         for (int bar = 0; bar < 1000; ++bar)
             text += "GABc ded [GB] | A>G |\n"; // ten elements
-        if (fd >= 0) {
-            (void)!write(fd, text.data(), text.size());
-            close(fd);
-        }
-        return std::string(name);
-    }();
-    return path;
+        (void)!write(fd, text.data(), text.size());
+        close(fd);
+        m_path = name;
+    }
+    ~TuneFile()
+    {
+        if (!m_path.empty())
+            unlink(m_path.c_str());
+    }
+    TuneFile(const TuneFile&) = delete;
+    TuneFile& operator=(const TuneFile&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+const std::string& TunePath()
+{
+    static const TuneFile file;
+    return file.Path();
 }
 
 std::u16string WidePath()
