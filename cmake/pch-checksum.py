@@ -60,8 +60,12 @@ def main(argv):
     header, depfile = option_value(command, "-o"), option_value(command, "-MF")
     if header is None or not header.endswith(".pch") or depfile is None:
         return subprocess.run(command).returncode
+    # Without a checksum ccache hashes the header itself: slower to share, never wrong. A stale
+    # one would be wrong, so it goes before the header is made again.
+    if os.path.exists(header + ".sum"):
+        os.remove(header + ".sum")
     result = subprocess.run(command, env=dict(os.environ, CCACHE_DISABLE="1")).returncode
-    if result == 0:
+    if result == 0 and os.path.exists(depfile):
         write_checksum(header, depfile, command, folders)
     return result
 
