@@ -174,7 +174,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     find_program(QORIN_PYTHON python3)
 endif()
 function(_qorin_pch_checksum target)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND QORIN_PYTHON AND CMAKE_CXX_COMPILER_LAUNCHER)
+    if(QORIN_PYTHON AND CMAKE_CXX_COMPILER_LAUNCHER)
         set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
             "${QORIN_PYTHON};${PROJECT_SOURCE_DIR}/cmake/pch-checksum.py;${CMAKE_BINARY_DIR};${PROJECT_SOURCE_DIR};--;${CMAKE_CXX_COMPILER_LAUNCHER}")
     endif()
