@@ -93,21 +93,18 @@ endif()
 if(NOT QORIN_FULL_DEBUG_INFO)
     target_compile_options(qorin_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
 endif()
-# The crash reporter finds a frame's source line through the address ranges g++ writes by
-# default; Debian's libdw does not yet look further. Clang 14 writes them whole only in DWARF 4
-# (in DWARF 5 it lists one function of each source).
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_compile_options(qorin_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gdwarf-4 -gdwarf-aranges>)
-endif()
 
 # Disk: debug sections are compressed in objects and programs (debuggers, the crash reporter's
 # stack walker and the sanitizers read them as they are); archives are thin (they name their
 # objects instead of copying them).
 if(NOT QORIN_FUZZ)
     # Sections per function only pay where programs link static libraries and drop what they
-    # never call; beside shared libraries they made every object a quarter larger for nothing.
+    # never call; beside shared libraries they made every object a quarter larger for nothing,
+    # and in test code (QORIN_TEST_CODE), whose every test and helper its program keeps, a fifth.
     if(NOT QORIN_SHARED_LIBS)
-        target_compile_options(qorin_flags INTERFACE -ffunction-sections -fdata-sections)
+        set(qorin_not_test $<NOT:$<BOOL:$<TARGET_PROPERTY:QORIN_TEST_CODE>>>)
+        target_compile_options(qorin_flags INTERFACE $<${qorin_not_test}:-ffunction-sections>
+                                                     $<${qorin_not_test}:-fdata-sections>)
     endif()
     target_compile_options(qorin_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
     target_link_options(qorin_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-Wl,--compress-debug-sections=zlib>)
@@ -188,7 +185,9 @@ endif()
 if(QORIN_PCH AND QORIN_BUILD_TESTS)
     add_library(qorin_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
     target_link_libraries(qorin_test_pch PRIVATE qorin_test_flags GTest::gtest GTest::gmock)
-    target_precompile_headers(qorin_test_pch PRIVATE ${QORIN_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+    set_target_properties(qorin_test_pch PROPERTIES QORIN_TEST_CODE ON)
+    # GoogleMock stays out: one test source uses it, and it made the header a quarter larger.
+    target_precompile_headers(qorin_test_pch PRIVATE ${QORIN_PCH_HEADERS} <gtest/gtest.h>)
     _qorin_pch_checksum(qorin_test_pch)
 endif()
 
@@ -209,6 +208,7 @@ endfunction()
 # The same for test code: the test flags and the test frameworks' precompiled header.
 function(_qorin_test_common target)
     target_link_libraries(${target} PRIVATE qorin_test_flags)
+    set_target_properties(${target} PROPERTIES QORIN_TEST_CODE ON)
     if(TARGET qorin_test_pch)
         target_precompile_headers(${target} REUSE_FROM qorin_test_pch)
     endif()
@@ -269,22 +269,28 @@ function(qorin_test name)
     add_library(${name} OBJECT ${Q_SOURCES})
     _qorin_test_common(${name})
     target_link_libraries(${name} PUBLIC ${Q_DEPS} qorin_test_support GTest::gtest GTest::gmock)
+    _qorin_add_area_unit(tests ${name} area)
+    set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area}_SHARDS ${Q_SHARDS})
+    set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area}_COST ${Q_COST})
+endfunction()
+
+# What the unit is as declared, and its place among its area's units (kind: tests or bench);
+# the area's program is made once every directory has declared its units.
+function(_qorin_add_area_unit kind name out)
     # What the unit is as declared here: the area's program compares it with what the unit is
     # once every directory is read, to tell the units its directory changed afterwards.
     foreach(property IN LISTS QORIN_UNIT_PROPERTIES)
         get_property(value TARGET ${name} PROPERTY ${property})
         set_property(TARGET ${name} PROPERTY QORIN_DECLARED_${property} "${value}")
     endforeach()
-    _qorin_test_area(area)
-    get_property(units GLOBAL PROPERTY QORIN_TEST_AREA_${area})
+    _qorin_area(${kind} area)
+    get_property(units GLOBAL PROPERTY QORIN_AREA_${kind}_${area})
     if(NOT units)
-        # The program is made once every directory has declared its units.
-        # (A deferred call's arguments are read when it runs: the area is spelled out here.)
-        cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _qorin_area_test_program [[${area}]])")
+        # (A deferred call's arguments are read when it runs: they are spelled out here.)
+        cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _qorin_area_${kind}_program [[${area}]])")
     endif()
-    set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area} ${name})
-    set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area}_SHARDS ${Q_SHARDS})
-    set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area}_COST ${Q_COST})
+    set_property(GLOBAL APPEND PROPERTY QORIN_AREA_${kind}_${area} ${name})
+    set(${out} ${area} PARENT_SCOPE)
 endfunction()
 
 # Sources of an area's units are compiled together, in batches across the units: most units
@@ -359,10 +365,10 @@ function(_qorin_unit_batchable unit out sources)
     set(${sources} ${absolute} PARENT_SCOPE)
 endfunction()
 
-# The area of the calling directory: tests/core/string -> core, tests/engine/shared/cell ->
-# engine_shared, tests/game/client/chat -> game_client.
-function(_qorin_test_area out)
-    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+# The area of the calling directory under tests/ or bench/ (kind): tests/core/string -> core,
+# tests/engine/shared/cell -> engine_shared, bench/game/client/chat -> game_client.
+function(_qorin_area kind out)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/${kind} ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" ";" parts "${rel}")
     list(GET parts 0 area)
     list(LENGTH parts depth)
@@ -373,8 +379,7 @@ function(_qorin_test_area out)
     set(${out} ${area} PARENT_SCOPE)
 endfunction()
 
-function(_qorin_area_test_program area)
-    get_property(units GLOBAL PROPERTY QORIN_TEST_AREA_${area})
+function(_qorin_area_tests_program area)
     get_property(unit_shards GLOBAL PROPERTY QORIN_TEST_AREA_${area}_SHARDS)
     set(shards 0)
     foreach(n IN LISTS unit_shards)
@@ -389,6 +394,19 @@ function(_qorin_area_test_program area)
         list(SORT costs COMPARE NATURAL ORDER DESCENDING)
         list(GET costs 0 cost)
     endif()
+    set(program ${area}_tests)
+    _qorin_area_program(tests ${area} ${program} ${QORIN_TEST_BATCH_SIZE})
+    target_link_libraries(${program} PRIVATE qorin_test_flags GTest::gtest_main)
+    _qorin_link_allocator(${program})
+    string(REPLACE "_" "/" folder ${area})
+    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/tests/${folder})
+    _qorin_register_test_program(${program} ${shards} "${cost}" ${PROJECT_BINARY_DIR}/tests/${folder})
+endfunction()
+
+# One program of an area's units (kind tests or bench) in the build's folder of that kind, the
+# units' sources compiled together in batches of batch_size across the units where they may be.
+function(_qorin_area_program kind area program batch_size)
+    get_property(units GLOBAL PROPERTY QORIN_AREA_${kind}_${area})
     set(linked)
     set(batched)
     set(batched_deps)
@@ -410,26 +428,25 @@ function(_qorin_area_test_program area)
         # Every unit's dependencies: their include folders are disjoint trees (src/, tests/,
         # generated headers), so one unit's do not change what another's includes resolve to.
         list(REMOVE_DUPLICATES batched_deps)
-        add_library(${area}_tests_objects OBJECT ${batched})
-        _qorin_test_common(${area}_tests_objects)
-        set_target_properties(${area}_tests_objects PROPERTIES UNITY_BUILD_BATCH_SIZE ${QORIN_TEST_BATCH_SIZE})
-        target_link_libraries(${area}_tests_objects PUBLIC ${batched_deps})
+        add_library(${program}_objects OBJECT ${batched})
+        if(kind STREQUAL "tests")
+            _qorin_test_common(${program}_objects)
+        else()
+            _qorin_common(${program}_objects)
+        endif()
+        set_target_properties(${program}_objects PROPERTIES UNITY_BUILD_BATCH_SIZE ${batch_size})
+        target_link_libraries(${program}_objects PUBLIC ${batched_deps})
         # The precompiled header's target is a dependency of every unit already.
         list(REMOVE_DUPLICATES batched_waits)
-        list(REMOVE_ITEM batched_waits qorin_test_pch)
+        list(REMOVE_ITEM batched_waits qorin_pch qorin_test_pch)
         if(batched_waits)
-            add_dependencies(${area}_tests_objects ${batched_waits})
+            add_dependencies(${program}_objects ${batched_waits})
         endif()
-        list(PREPEND linked ${area}_tests_objects)
+        list(PREPEND linked ${program}_objects)
     endif()
-    set(program ${area}_tests)
     add_executable(${program})
-    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-    target_link_libraries(${program} PRIVATE qorin_test_flags ${linked} GTest::gtest_main)
-    _qorin_link_allocator(${program})
-    string(REPLACE "_" "/" folder ${area})
-    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/tests/${folder})
-    _qorin_register_test_program(${program} ${shards} "${cost}" ${PROJECT_BINARY_DIR}/tests/${folder})
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${kind})
+    target_link_libraries(${program} PRIVATE ${linked})
 endfunction()
 
 function(_qorin_register_test_program program shards cost)
@@ -461,17 +478,46 @@ function(_qorin_register_test_program program shards cost)
 endfunction()
 
 # qorin_bench(NAME SOURCES a_bench.cpp ... DEPS lib ...): built with the tests, run by hand.
+# As with the tests, each call is a unit, an object library NAME, and the units of one area are
+# linked into one program, build/bench/AREA_bench, their sources compiled together in batches
+# across them where the unit's directory added nothing to it (`--benchmark_filter` picks
+# benchmarks by name). 126 programs each linking what it measured took 0.65 GB. With
+# QORIN_TEST_PER_UNIT every unit is a program of its own.
+set(QORIN_BENCH_BATCH_SIZE 16 CACHE STRING "Sources per batch of an area's benchmark sources")
+# ALONE keeps a unit's program of its own, build/bench/NAME: its benchmarks take over state the
+# whole process shares (the interpreter, the database cache and its registered types) for the
+# program's life, and another unit's benchmarks in the same process would find it taken.
 function(qorin_bench name)
-    cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
-    add_executable(${name} ${Q_SOURCES})
-    _qorin_common(${name})
-    target_link_libraries(${name} PRIVATE ${Q_DEPS} benchmark::benchmark benchmark::benchmark_main)
-    # Each benchmark uses a sliver of the libraries it links: dropping the unused sections
-    # keeps 118 programs from carrying most of the client each.
-    if(NOT QORIN_FUZZ)
-        target_link_options(${name} PRIVATE -Wl,--gc-sections)
+    cmake_parse_arguments(Q "ALONE" "" "SOURCES;DEPS" ${ARGN})
+    if(QORIN_TEST_PER_UNIT OR Q_ALONE)
+        add_executable(${name} ${Q_SOURCES})
+        _qorin_common(${name})
+        target_link_libraries(${name} PRIVATE ${Q_DEPS} benchmark::benchmark benchmark::benchmark_main)
+        if(NOT QORIN_TEST_PER_UNIT)
+            set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+        endif()
+        _qorin_bench_link(${name})
+        return()
     endif()
-    _qorin_link_allocator(${name})
+    add_library(${name} OBJECT ${Q_SOURCES})
+    _qorin_common(${name})
+    target_link_libraries(${name} PUBLIC ${Q_DEPS} benchmark::benchmark)
+    _qorin_add_area_unit(bench ${name} area)
+endfunction()
+
+function(_qorin_area_bench_program area)
+    _qorin_area_program(bench ${area} ${area}_bench ${QORIN_BENCH_BATCH_SIZE})
+    target_link_libraries(${area}_bench PRIVATE qorin_flags benchmark::benchmark_main)
+    _qorin_bench_link(${area}_bench)
+endfunction()
+
+function(_qorin_bench_link program)
+    # A benchmark uses a sliver of the libraries it links: dropping the unused sections keeps
+    # the programs from carrying most of the client each.
+    if(NOT QORIN_FUZZ)
+        target_link_options(${program} PRIVATE -Wl,--gc-sections)
+    endif()
+    _qorin_link_allocator(${program})
 endfunction()
 
 # Adds every immediate subdirectory that has a CMakeLists.txt, in name order, so a new

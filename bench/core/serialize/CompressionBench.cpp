@@ -14,7 +14,7 @@ namespace {
 constexpr std::uint32_t kSize = 100 * 1000;
 
 // Bytes shaped like data files: runs of words from a small vocabulary and some noise.
-const std::vector<std::uint8_t>& Data()
+const std::vector<std::uint8_t>& Input()
 {
     static const std::vector<std::uint8_t> data = [] {
         std::vector<std::uint8_t> bytes(kSize);
@@ -33,7 +33,7 @@ const std::vector<std::uint8_t>& Data()
 
 BufferSlice Source()
 {
-    return BufferSlice(Data().data(), kSize).Clone();
+    return BufferSlice(Input().data(), kSize).Clone();
 }
 
 void BM_CompressBlock(benchmark::State& state)
@@ -58,7 +58,7 @@ void BM_RawCompress2(benchmark::State& state)
     for (auto _ : state) {
         std::vector<std::uint8_t> out(compressBound(kSize));
         uLongf length = out.size();
-        compress2(out.data(), &length, Data().data(), kSize, level);
+        compress2(out.data(), &length, Input().data(), kSize, level);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(state.iterations() * kSize);
@@ -81,7 +81,7 @@ void BM_RawUncompress(benchmark::State& state)
 {
     std::vector<std::uint8_t> stream(compressBound(kSize));
     uLongf streamLength = stream.size();
-    compress2(stream.data(), &streamLength, Data().data(), kSize, static_cast<int>(state.range(0)));
+    compress2(stream.data(), &streamLength, Input().data(), kSize, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::vector<std::uint8_t> out(kSize);
         uLongf length = kSize;

@@ -32,7 +32,7 @@ void BM_ComputeChecksum32(benchmark::State& state)
 }
 BENCHMARK(BM_ComputeChecksum32)->Arg(20)->Arg(100)->Arg(400)->Arg(1400)->Arg(65404);
 
-void BM_Memcpy(benchmark::State& state)
+void BM_PacketMemcpy(benchmark::State& state)
 {
     std::vector<std::uint8_t> from(static_cast<std::size_t>(state.range(0)), 0x5A);
     std::vector<std::uint8_t> to(from.size());
@@ -42,7 +42,7 @@ void BM_Memcpy(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Memcpy)->Arg(20)->Arg(100)->Arg(400)->Arg(1400)->Arg(65404);
+BENCHMARK(BM_PacketMemcpy)->Arg(20)->Arg(100)->Arg(400)->Arg(1400)->Arg(65404);
 
 // A 400-byte packet: 20-byte header, an ack header (4 bytes) and one fragment of
 // 6 header bytes and 370 data bytes.

@@ -13,7 +13,7 @@ namespace {
 
 using namespace platform::navkit;
 
-constexpr int kSide = 100;
+constexpr int kGridSide = 100;
 
 // Column 50 is a wall except for rows 90..99, so plans must detour.
 bool IsWall(int x, int y) { return x == 50 && y < 90; }
@@ -24,13 +24,13 @@ struct GridMesh {
     GridMesh()
     {
         std::vector<Vec3f> vertices;
-        for (int y = 0; y <= kSide; ++y)
-            for (int x = 0; x <= kSide; ++x) vertices.push_back({float(x), float(y), 0.0f});
+        for (int y = 0; y <= kGridSide; ++y)
+            for (int x = 0; x <= kGridSide; ++x) vertices.push_back({float(x), float(y), 0.0f});
         std::vector<BlobPolygon> polygons;
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) {
+        for (int y = 0; y < kGridSide; ++y)
+            for (int x = 0; x < kGridSide; ++x) {
                 if (IsWall(x, y)) continue;
-                const auto v = [](int vx, int vy) { return std::uint32_t(vy * (kSide + 1) + vx); };
+                const auto v = [](int vx, int vy) { return std::uint32_t(vy * (kGridSide + 1) + vx); };
                 polygons.push_back({{v(x, y), v(x + 1, y), v(x + 1, y + 1), v(x, y + 1)}, 1});
             }
         const auto bytes = WriteBlob(vertices, polygons, {});

@@ -117,6 +117,19 @@ struct FrameLookup {
     char symbol[kMaxSymbolName + 1] = "";
 };
 
+// libdw finds an address's compilation unit through the table of address ranges; clang writes
+// one entry there only for the few functions its line-tables-only information describes. The
+// units' own ranges list every function: searched when the table has no answer.
+Dwarf_Die* FindUnitByRanges(Dwfl_Module* module, Dwarf_Addr address, Dwarf_Addr& bias)
+{
+    Dwarf_Die* unit = nullptr;
+    while ((unit = dwfl_module_nextcu(module, unit, &bias)) != nullptr) {
+        if (dwarf_haspc(unit, address - bias) == 1)
+            return unit;
+    }
+    return nullptr;
+}
+
 void LookUpFrame(void* argument)
 {
     auto* lookup = static_cast<FrameLookup*>(argument);
@@ -139,14 +152,28 @@ void LookUpFrame(void* argument)
         lookup->info.symbolName = lookup->symbol;
         lookup->info.symbolDisplacement = offset + (lookup->address - probe);
     }
+    Dwarf_Die* unit = nullptr;
+    Dwarf_Addr bias = 0;
+    bool unitSearched = false;
     FindSourceLine(
-        [module](std::uint64_t address, const char*& file, std::int32_t& line, std::uint64_t& lineStart) {
-            Dwfl_Line* found = dwfl_module_getsrc(module, address);
-            if (found == nullptr)
-                return false;
+        [module, probe, &unit, &bias, &unitSearched](std::uint64_t address, const char*& file, std::int32_t& line,
+                                                     std::uint64_t& lineStart) {
             Dwarf_Addr start = 0;
             int number = 0;
-            const char* source = dwfl_lineinfo(found, &start, &number, nullptr, nullptr, nullptr);
+            const char* source = nullptr;
+            if (Dwfl_Line* found = dwfl_module_getsrc(module, address); found != nullptr) {
+                source = dwfl_lineinfo(found, &start, &number, nullptr, nullptr, nullptr);
+            } else {
+                if (!unitSearched) {
+                    unit = FindUnitByRanges(module, probe, bias);
+                    unitSearched = true;
+                }
+                Dwarf_Line* row = unit != nullptr ? dwarf_getsrc_die(unit, address - bias) : nullptr;
+                if (row != nullptr && dwarf_lineaddr(row, &start) == 0 && dwarf_lineno(row, &number) == 0) {
+                    source = dwarf_linesrc(row, nullptr, nullptr);
+                    start += bias;
+                }
+            }
             if (source == nullptr || start > address)
                 return false;
             file = source;

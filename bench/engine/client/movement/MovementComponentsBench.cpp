@@ -40,9 +40,9 @@ public:
     bool onSurface = false;
 };
 
-constexpr int kEntities = 500;
+constexpr int kMovingEntities = 500;
 
-Position At(float x)
+Position AlongX(float x)
 {
     Position p;
     p.region = 1;
@@ -58,12 +58,12 @@ void InterpolationUpdate(benchmark::State& state)
     QuietServices services;
     SetMovementEntityServices(&services);
     std::vector<CInterpolationComponent*> components;
-    for (int e = 0; e < kEntities; ++e) {
+    for (int e = 0; e < kMovingEntities; ++e) {
         auto* component = new CInterpolationComponent();
         for (int i = 0; i < 20; ++i) {
             auto* s = new MotionSnapshot();
             s->time = 9.0 + 0.05 * i;
-            s->position = At(static_cast<float>(i));
+            s->position = AlongX(static_cast<float>(i));
             component->AddSnapshot(s);
             s->Release();
         }
@@ -76,26 +76,26 @@ void InterpolationUpdate(benchmark::State& state)
     }
     for (CInterpolationComponent* component : components) component->Release();
     SetMovementEntityServices(nullptr);
-    state.SetItemsProcessed(state.iterations() * kEntities);
+    state.SetItemsProcessed(state.iterations() * kMovingEntities);
 }
 BENCHMARK(InterpolationUpdate);
 
 void PlainLerpAndSlerp(benchmark::State& state)
 {
-    std::vector<Position> from(kEntities, At(1.0f));
-    std::vector<Position> to(kEntities, At(2.0f));
+    std::vector<Position> from(kMovingEntities, AlongX(1.0f));
+    std::vector<Position> to(kMovingEntities, AlongX(2.0f));
     const Quaternion turned{0.0f, 0.0f, 0.0f, 1.0f};
     double t = 0.0;
     for (auto _ : state) {
         const float f = static_cast<float>(std::fmod(t += 0.01, 1.0));
-        for (int e = 0; e < kEntities; ++e) {
+        for (int e = 0; e < kMovingEntities; ++e) {
             Position out = from[e];
             out.frame.origin = from[e].frame.origin + (to[e].frame.origin - from[e].frame.origin) * f;
             out.frame.rotation = Quaternion::Slerp(Quaternion::Identity(), turned, f);
             benchmark::DoNotOptimize(out);
         }
     }
-    state.SetItemsProcessed(state.iterations() * kEntities);
+    state.SetItemsProcessed(state.iterations() * kMovingEntities);
 }
 BENCHMARK(PlainLerpAndSlerp);
 

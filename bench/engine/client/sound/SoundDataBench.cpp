@@ -52,7 +52,7 @@ void BM_MemcpyDataChunk1MiB(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyDataChunk1MiB);
 
-constexpr std::uint32_t kArea = 64 * 1024;
+constexpr std::uint32_t kSoundArea = 64 * 1024;
 
 // Real-time factor: seconds of sound decoded per second of decoding.
 void ReportRealTime(benchmark::State& state)
@@ -64,11 +64,11 @@ void ReportRealTime(benchmark::State& state)
 void BM_VorbisStreamDecodeArea(benchmark::State& state)
 {
     const testsupport::Bytes& ogg = Ogg2s();
-    std::vector<std::uint8_t> area(kArea);
+    std::vector<std::uint8_t> area(kSoundArea);
     for (auto _ : state) {
         sound::VorbisStream stream;
         stream.Open(ogg.data(), static_cast<std::uint32_t>(ogg.size()));
-        while (stream.Read(area.data(), kArea) > 0)
+        while (stream.Read(area.data(), kSoundArea) > 0)
             benchmark::ClobberMemory();
     }
     ReportRealTime(state);
@@ -102,12 +102,12 @@ void BM_OvReadHeapBuffer(benchmark::State& state)
             break;
         }
         for (;;) {
-            std::vector<char> buffer(kArea);
+            std::vector<char> buffer(kSoundArea);
             int section = 0;
             long done = 0;
             long n = 0;
-            while (done < static_cast<long>(kArea) &&
-                   (n = ov_read(&file, buffer.data() + done, static_cast<int>(kArea - done), 0, 2, 1, &section)) > 0)
+            while (done < static_cast<long>(kSoundArea) &&
+                   (n = ov_read(&file, buffer.data() + done, static_cast<int>(kSoundArea - done), 0, 2, 1, &section)) > 0)
                 done += n;
             benchmark::DoNotOptimize(buffer.data());
             if (done == 0) break;

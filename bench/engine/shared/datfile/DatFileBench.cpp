@@ -51,7 +51,7 @@ DiskInitParams CreateParams(const std::string& name, std::int32_t engine)
     return p;
 }
 
-std::vector<std::uint8_t> Bytes(std::size_t n, std::uint32_t seed)
+std::vector<std::uint8_t> DatBytes(std::size_t n, std::uint32_t seed)
 {
     std::vector<std::uint8_t> b(n);
     std::uint32_t x = seed * 2654435761u + 1;
@@ -89,7 +89,7 @@ struct SmallFiles {
         const int fd = ::open(plainPath.c_str(), O_CREAT | O_TRUNC | O_RDWR, 0644);
         std::uint64_t at = 0;
         for (std::uint32_t id = 1; id <= kSmallFiles; ++id) {
-            const auto bytes = Bytes(1024 + (id * 7919) % 3073, id);
+            const auto bytes = DatBytes(1024 + (id * 7919) % 3073, id);
             Save(c, id, bytes);
             offsets.push_back(at);
             sizes.push_back(static_cast<std::uint32_t>(bytes.size()));
@@ -156,7 +156,7 @@ constexpr std::uint32_t kLarge = 64u << 20;
 // fixed count, so the program stays well inside a minute on a busy machine.
 const std::vector<std::uint8_t>& LargeBytes()
 {
-    static const std::vector<std::uint8_t> bytes = Bytes(kLarge, 1);
+    static const std::vector<std::uint8_t> bytes = DatBytes(kLarge, 1);
     return bytes;
 }
 
@@ -222,7 +222,7 @@ BENCHMARK(BM_SequentialRead_Pread)->Unit(benchmark::kMillisecond)->Iterations(64
 void BM_Build100k(benchmark::State& state)
 {
     const std::int32_t engine = static_cast<std::int32_t>(state.range(0));
-    const auto bytes = Bytes(200, 3);
+    const auto bytes = DatBytes(200, 3);
     for (auto _ : state) {
         SimpleDiskController c;
         c.InitFile(CreateParams("build.dat", engine));
@@ -244,7 +244,7 @@ void BM_AllocFree(benchmark::State& state)
     OpenBlockFile(&header, BenchDir() + "/alloc.dat", BenchDir() + "/alloc.dat", DatFile::kFlagCreate | 2, file);
     std::mt19937 random(5);
     std::vector<BlockPointer> live(512);
-    const auto bytes = Bytes(8192, 1);
+    const auto bytes = DatBytes(8192, 1);
     for (BlockPointer& p : live) file->AllocateAndWrite(bytes.data(), random() % 4096 + 1, p, 0);
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i) {
@@ -263,7 +263,7 @@ void BM_JournalSmallWrites(benchmark::State& state)
     const bool journal = state.range(0) != 0;
     const std::string path = BenchDir() + "/journal.dat";
     std::mt19937 random(9);
-    const auto bytes = Bytes(64, 1);
+    const auto bytes = DatBytes(64, 1);
     for (auto _ : state) {
         state.PauseTiming();
         {

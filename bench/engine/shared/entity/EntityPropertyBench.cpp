@@ -160,7 +160,9 @@ struct Fixture {
 
 Fixture& Shared()
 {
-    static Fixture fixture;
+    // Never destroyed: another unit's benchmarks in this program may have replaced the
+    // process-wide state it set up, and tearing it down at exit would tear down theirs.
+    static Fixture& fixture = *new Fixture;
     return fixture;
 }
 
@@ -191,14 +193,14 @@ void BM_EntityInqVolume(benchmark::State& state)
 }
 BENCHMARK(BM_EntityInqVolume);
 
-void BM_CollectionGet(benchmark::State& state)
+void BM_EntityCollectionGet(benchmark::State& state)
 {
     Fixture& f = Shared();
     PropertyValue value;
     for (auto _ : state)
         benchmark::DoNotOptimize(f.instance.Get(kFirstId + 7, value));
 }
-BENCHMARK(BM_CollectionGet);
+BENCHMARK(BM_EntityCollectionGet);
 
 void BM_EntitySet(benchmark::State& state)
 {
@@ -223,7 +225,7 @@ void BM_EntitySet(benchmark::State& state)
 }
 BENCHMARK(BM_EntitySet)->Args({0, 0})->Args({1, 0})->Args({10, 0})->Args({0, 1});
 
-void BM_CollectionSet(benchmark::State& state)
+void BM_EntityCollectionSet(benchmark::State& state)
 {
     Fixture& f = Shared();
     PropertyCollection copy(f.instance);
@@ -231,7 +233,7 @@ void BM_CollectionSet(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(copy.Set(Int(kFirstId + 3, ++v)));
 }
-BENCHMARK(BM_CollectionSet);
+BENCHMARK(BM_EntityCollectionSet);
 
 void BM_ClassStoreInq(benchmark::State& state)
 {

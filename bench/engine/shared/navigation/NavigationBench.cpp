@@ -38,9 +38,9 @@ Position RoomPosition(float x, float y)
     return p;
 }
 
-class BenchSource final : public PathDataSource {
+class NavigationSource final : public PathDataSource {
 public:
-    BenchSource()
+    NavigationSource()
     {
         if (GetInstalledDataTypeRegistry() == nullptr) InstallDataTypeRegistry(new EngineDataTypeRegistry());
         DID did = InvalidDID;
@@ -54,7 +54,7 @@ public:
         blob->data = BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone();
         blob->FinishLoad();
     }
-    ~BenchSource()
+    ~NavigationSource()
     {
         descriptor->Release();
         blob->Release();
@@ -88,16 +88,16 @@ public:
     InstanceID id = 0;
 };
 
-struct BenchWorld {
-    BenchSource source;
+struct NavigationWorld {
+    NavigationSource source;
     NavigationManager manager;
-    BenchWorld()
+    NavigationWorld()
     {
         SetPathDataSource(&source);
         NavigationManager::SetInstance(&manager);
         manager.AcquireRegion(RoomPosition(1, 1));
     }
-    ~BenchWorld()
+    ~NavigationWorld()
     {
         NavigationManager::SetInstance(nullptr);
         SetPathDataSource(nullptr);
@@ -106,7 +106,7 @@ struct BenchWorld {
 
 void BM_GoalSearchStep(benchmark::State& state)
 {
-    BenchWorld world;
+    NavigationWorld world;
     GoalPointSearch search;
     search.SetMover(RoomPosition(5, 5), NavProbe{0.5f, 2.0f, 0, 1, false});
     const MoveTarget target = MoveTarget::FromPosition(RoomPosition(20.5f, 20.5f));
@@ -123,7 +123,7 @@ BENCHMARK(BM_GoalSearchStep);
 
 void BM_RawQueriesForTheFirstCandidate(benchmark::State& state)
 {
-    BenchWorld world;
+    NavigationWorld world;
     GoalPointSearch search;
     search.SetMover(RoomPosition(5, 5), NavProbe{0.5f, 2.0f, 0, 1, false});
     search.Start(MoveGoalRequest(2.0f, 6.0f), MoveTarget::FromPosition(RoomPosition(20.5f, 20.5f)), 0.0f, false);
@@ -141,7 +141,7 @@ BENCHMARK(BM_RawQueriesForTheFirstCandidate);
 
 void BM_Update500Agents(benchmark::State& state)
 {
-    BenchWorld world;
+    NavigationWorld world;
     constexpr int count = 500;
     std::vector<BenchEntity> entities(count);
     std::vector<std::unique_ptr<MorvaneKynEntity>> agents;

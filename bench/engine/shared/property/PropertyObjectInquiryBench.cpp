@@ -27,7 +27,9 @@ struct Setup {
 
 Setup& TheSetup()
 {
-    static Setup setup;
+    // Never destroyed: another unit's benchmarks in this program may have replaced the
+    // process-wide state it set up, and tearing it down at exit would tear down theirs.
+    static Setup& setup = *new Setup;
     return setup;
 }
 

@@ -25,24 +25,24 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using RegionBytes = std::vector<std::uint8_t>;
 
-template <class T> Bytes WriteVersioned(T& object, std::uint32_t tag, std::uint32_t version)
+template <class T> RegionBytes WriteVersioned(T& object, std::uint32_t tag, std::uint32_t version)
 {
     MemoryArchive archive;
     archive.InitForWrite(BufferSlice());
     archive.DeclareVersion(tag, version);
     object.Serialize(archive);
     const BufferSlice slice = archive.GetWrittenSlice();
-    return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
+    return RegionBytes(slice.GetData(), slice.GetData() + slice.GetLength());
 }
 
 // A region with a terrain description, a scene table, water, and one block's attributes.
-struct World {
+struct RegionWorld {
     dbtest::MemoryFileStore store;
     dbtest::TestDBCache* cache = nullptr;
 
-    World()
+    RegionWorld()
     {
         dbtest::EnsureEngineRegistry();
         cache = new dbtest::TestDBCache(store);
@@ -104,13 +104,13 @@ struct World {
     }
 };
 
-World& TheWorld()
+RegionWorld& TheRegionWorld()
 {
-    static World world;
+    static RegionWorld world;
     return world;
 }
 
-Bytes StoredBlock()
+RegionBytes StoredBlock()
 {
     auto* block = new LandBlockData();
     block->SetDID(0x80010203);
@@ -123,15 +123,15 @@ Bytes StoredBlock()
     for (std::uint32_t i = 0; i < kTerrainGridSize; ++i)
         block->terrainWords[i] = (i % 4) | ((i % 3) << 8);
     block->primaryLayer.cellAttributes.assign(kCellAttributeCount, 1);
-    const Bytes bytes = WriteVersioned(*block, LandBlockData::kVersionTag, 6);
+    const RegionBytes bytes = WriteVersioned(*block, LandBlockData::kVersionTag, 6);
     block->Release();
     return bytes;
 }
 
 void BM_LandBlockReady(benchmark::State& state)
 {
-    TheWorld();
-    const Bytes bytes = StoredBlock();
+    TheRegionWorld();
+    const RegionBytes bytes = StoredBlock();
     for (auto _ : state) {
         auto* block = new LandBlockData();
         MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
@@ -149,8 +149,8 @@ BENCHMARK(BM_LandBlockReady);
 
 void BM_LandBlockMemcpyFloor(benchmark::State& state)
 {
-    const Bytes bytes = StoredBlock();
-    Bytes copy(bytes.size());
+    const RegionBytes bytes = StoredBlock();
+    RegionBytes copy(bytes.size());
     for (auto _ : state) {
         std::memcpy(copy.data(), bytes.data(), bytes.size());
         benchmark::ClobberMemory();
@@ -199,7 +199,7 @@ void BM_Xorshift32(benchmark::State& state)
 }
 BENCHMARK(BM_Xorshift32);
 
-Bytes StoredInstanceData()
+RegionBytes StoredInstanceData()
 {
     auto* lbi = new LBI();
     lbi->SetDID(0x80210203);
@@ -231,12 +231,12 @@ Bytes StoredInstanceData()
     lbi->Serialize(archive);
     const BufferSlice slice = archive.GetWrittenSlice();
     lbi->Release();
-    return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
+    return RegionBytes(slice.GetData(), slice.GetData() + slice.GetLength());
 }
 
 void BM_ReadInstanceData(benchmark::State& state)
 {
-    const Bytes bytes = StoredInstanceData();
+    const RegionBytes bytes = StoredInstanceData();
     for (auto _ : state) {
         auto* lbi = new LBI();
         MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
@@ -252,8 +252,8 @@ BENCHMARK(BM_ReadInstanceData);
 
 void BM_ReadInstanceDataMemcpyFloor(benchmark::State& state)
 {
-    const Bytes bytes = StoredInstanceData();
-    Bytes copy(bytes.size());
+    const RegionBytes bytes = StoredInstanceData();
+    RegionBytes copy(bytes.size());
     for (auto _ : state) {
         std::memcpy(copy.data(), bytes.data(), bytes.size());
         benchmark::ClobberMemory();
@@ -267,8 +267,8 @@ struct MeshFixture {
     std::unique_ptr<LandBlockMesh> mesh;
     MeshFixture()
     {
-        TheWorld();
-        const Bytes bytes = StoredBlock();
+        TheRegionWorld();
+        const RegionBytes bytes = StoredBlock();
         block = new LandBlockData();
         MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
         archive.DeclareVersion(LandBlockData::kVersionTag, 6);

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<std::int16_t> Frame()
+std::vector<std::int16_t> VoiceFrame()
 {
     std::vector<std::int16_t> frame(160);
     for (std::size_t i = 0; i < frame.size(); ++i)
@@ -29,7 +29,7 @@ void BM_GainFilter(benchmark::State& state)
     agc.SetTarget(30);
     agc.SetRiseTime(500);
     agc.SetFallTime(500);
-    const auto source = Frame();
+    const auto source = VoiceFrame();
     std::vector<std::int16_t> frame(source);
     for (auto _ : state) {
         std::memcpy(frame.data(), source.data(), 320);
@@ -41,7 +41,7 @@ BENCHMARK(BM_GainFilter);
 
 void BM_FrameMemcpy(benchmark::State& state)
 {
-    const auto source = Frame();
+    const auto source = VoiceFrame();
     std::vector<std::int16_t> frame(source);
     for (auto _ : state) {
         std::memcpy(frame.data(), source.data(), 320);
@@ -119,7 +119,7 @@ void BM_SpeexEncodeDecode(benchmark::State& state)
 {
     platform::voicekit::SpeexEncoder encoder;
     platform::voicekit::SpeexDecoder decoder;
-    const auto frame = Frame();
+    const auto frame = VoiceFrame();
     std::vector<std::uint8_t> bytes;
     std::vector<std::int16_t> pcm;
     for (auto _ : state) {

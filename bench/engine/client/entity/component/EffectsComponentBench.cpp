@@ -17,7 +17,7 @@ namespace {
 constexpr DID kEffectsSetup = 0x02000201;
 constexpr std::uint32_t kEffectsHolding = 40;
 constexpr std::uint32_t kEffectsSystem = 0x39000030;
-constexpr int kSystems = 16, kLights = 8;
+constexpr int kSystems = 16, kEffectLights = 8;
 
 void BM_EffectsUpdateTransforms(benchmark::State& state)
 {
@@ -58,7 +58,7 @@ void BM_EffectsUpdateTransforms(benchmark::State& state)
         desc.offset = Vec3{0.1f * static_cast<float>(i), 0.0f, 0.0f};
         effects->RequestParticleSystem(desc);
     }
-    for (int i = 0; i < kLights; ++i) {
+    for (int i = 0; i < kEffectLights; ++i) {
         EffectLightDesc light;
         light.holdingLocation = kEffectsHolding;
         light.offset = Vec3{0.0f, 0.1f * static_cast<float>(i), 0.0f};
@@ -69,7 +69,7 @@ void BM_EffectsUpdateTransforms(benchmark::State& state)
         effects->UpdateTransforms(*render);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * (kSystems + kLights));
+    state.SetItemsProcessed(state.iterations() * (kSystems + kEffectLights));
     effects->RemoveAllEffects();
     GetParticleFactory().Shutdown();
     GetParticleFactory().SetDescriptionSource(nullptr);
@@ -97,16 +97,16 @@ void BM_EffectsRawMatrixProducts(benchmark::State& state)
     };
     M frame{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
     M location{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1.5f, 1};
-    std::array<M, kSystems + kLights> out{};
+    std::array<M, kSystems + kEffectLights> out{};
     for (auto _ : state) {
-        for (int i = 0; i < kSystems + kLights; ++i) {
+        for (int i = 0; i < kSystems + kEffectLights; ++i) {
             M offset{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.1f * static_cast<float>(i), 0, 0, 1};
             out[static_cast<std::size_t>(i)] = multiply(multiply(offset, location), frame);
         }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * (kSystems + kLights));
+    state.SetItemsProcessed(state.iterations() * (kSystems + kEffectLights));
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kEntities = 10000;
+constexpr int kRenderedEntities = 10000;
 
 struct World {
     std::vector<std::unique_ptr<WorldEntity>> entities;
@@ -28,7 +28,7 @@ struct World {
 
     World()
     {
-        for (int i = 0; i < kEntities; ++i) {
+        for (int i = 0; i < kRenderedEntities; ++i) {
             auto entity = std::make_unique<WorldEntity>();
             entity->instanceID = 0x0300000000000000ull + static_cast<std::uint64_t>(i);
             auto* body = new PhysicsComponent();

@@ -20,9 +20,9 @@
 namespace {
 
 // The null-runtime engine with the options applied once, as the first frame would.
-class Engine : public NullRenderEngine {
+class CoreEngine : public NullRenderEngine {
 public:
-    Engine() { ApplyChangedRenderOptions(); }
+    CoreEngine() { ApplyChangedRenderOptions(); }
 };
 
 __attribute__((noinline)) void EmptyFrameStep()
@@ -32,7 +32,7 @@ __attribute__((noinline)) void EmptyFrameStep()
 
 void BM_FrameStepNothingChanged(benchmark::State& state)
 {
-    Engine engine;
+    CoreEngine engine;
     if (!engine.started) {
         state.SkipWithError("engine did not start");
         return;
@@ -101,7 +101,7 @@ BENCHMARK(BM_LinearScan10000);
 
 void BM_GetShaderConstantSource(benchmark::State& state)
 {
-    Engine engine;
+    CoreEngine engine;
     RenderDevice* device = GetCurrentRenderDevice();
     if (device == nullptr) {
         state.SkipWithError("no device");
@@ -131,7 +131,7 @@ BENCHMARK(BM_DirectArrayIndex);
 
 void BM_DrawFromMemory30000Triangles(benchmark::State& state)
 {
-    Engine engine;
+    CoreEngine engine;
     RenderDevice* device = GetCurrentRenderDevice();
     if (device == nullptr) {
         state.SkipWithError("no device");

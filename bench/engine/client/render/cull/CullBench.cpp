@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kObjects = 5000;
+constexpr int kCulledObjects = 5000;
 
 Matrix4 Placed(int i)
 {
@@ -22,7 +22,7 @@ void BM_UnchangedTransformPushes(benchmark::State& state)
     std::vector<VisibilityObject*> objects;
     std::vector<Matrix4> matrices;
     const float box[6] = {-1, -1, -1, 1, 1, 1};
-    for (int i = 0; i < kObjects; ++i) {
+    for (int i = 0; i < kCulledObjects; ++i) {
         VisibilityObject* object = nullptr;
         VisibilityObject::CreateBox(box, Buffer<CullWriteModel*>(), nullptr, object);
         matrices.push_back(Placed(i));
@@ -31,10 +31,10 @@ void BM_UnchangedTransformPushes(benchmark::State& state)
     }
     for (auto _ : state) {
         int changed = 0;
-        for (int i = 0; i < kObjects; ++i) changed += objects[i]->SetObjectToCell(matrices[i]);
+        for (int i = 0; i < kCulledObjects; ++i) changed += objects[i]->SetObjectToCell(matrices[i]);
         benchmark::DoNotOptimize(changed);
     }
-    state.SetItemsProcessed(state.iterations() * kObjects);
+    state.SetItemsProcessed(state.iterations() * kCulledObjects);
     for (VisibilityObject* object : objects) object->Release();
 }
 BENCHMARK(BM_UnchangedTransformPushes);
@@ -43,16 +43,16 @@ void BM_PlainMemcmpLoop(benchmark::State& state)
 {
     std::vector<Matrix4> cached;
     std::vector<Matrix4> matrices;
-    for (int i = 0; i < kObjects; ++i) {
+    for (int i = 0; i < kCulledObjects; ++i) {
         cached.push_back(Placed(i));
         matrices.push_back(Placed(i));
     }
     for (auto _ : state) {
         int changed = 0;
-        for (int i = 0; i < kObjects; ++i) changed += std::memcmp(&cached[i], &matrices[i], 64) != 0 ? 1 : 0;
+        for (int i = 0; i < kCulledObjects; ++i) changed += std::memcmp(&cached[i], &matrices[i], 64) != 0 ? 1 : 0;
         benchmark::DoNotOptimize(changed);
     }
-    state.SetItemsProcessed(state.iterations() * kObjects);
+    state.SetItemsProcessed(state.iterations() * kCulledObjects);
 }
 BENCHMARK(BM_PlainMemcmpLoop);
 

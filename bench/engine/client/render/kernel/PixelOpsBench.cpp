@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::uint32_t kSide = 256;
-constexpr std::size_t kBytes = std::size_t{kSide} * kSide * 4;
+constexpr std::uint32_t kPixelSide = 256;
+constexpr std::size_t kBytes = std::size_t{kPixelSide} * kPixelSide * 4;
 
 struct Pictures {
     Pictures() : source(kBytes), original(kBytes), dest(kBytes)
@@ -32,11 +32,11 @@ PixelOpArgs Args(Pictures& p, std::uint32_t mode, std::uint32_t sf, std::uint32_
     a.mode = mode;
     a.sourceFormat = sf;
     a.sourceBits = p.source.data();
-    a.sourcePitch = static_cast<std::int32_t>(kSide * 4);
+    a.sourcePitch = static_cast<std::int32_t>(kPixelSide * 4);
     a.destFormat = df;
     a.destBits = p.dest.data();
-    a.destPitch = static_cast<std::int32_t>(kSide * 4);
-    a.width = a.height = kSide;
+    a.destPitch = static_cast<std::int32_t>(kPixelSide * 4);
+    a.width = a.height = kPixelSide;
     a.opacity = 200;
     return a;
 }
@@ -145,7 +145,7 @@ void BM_ColourStepGlyphMask(benchmark::State& state)
 {
     // A colour through an 8-bit mask, as text glyphs are drawn.
     Pictures p;
-    std::vector<std::uint8_t> mask(std::size_t{kSide} * kSide);
+    std::vector<std::uint8_t> mask(std::size_t{kPixelSide} * kPixelSide);
     for (std::size_t i = 0; i < mask.size(); ++i)
         mask[i] = static_cast<std::uint8_t>(i * 7);
     PixelOpArgs image = Args(p, static_cast<std::uint32_t>(state.range(0)), 0, 0);
@@ -155,8 +155,8 @@ void BM_ColourStepGlyphMask(benchmark::State& state)
     colour.colour[0] = 30, colour.colour[1] = 60, colour.colour[2] = 200, colour.colour[3] = 230;
     colour.maskKind = kPixelMaskA8;
     colour.maskBits = mask.data();
-    colour.maskPitch = static_cast<std::int32_t>(kSide);
-    colour.width = colour.height = kSide;
+    colour.maskPitch = static_cast<std::int32_t>(kPixelSide);
+    colour.width = colour.height = kPixelSide;
     for (auto _ : state) {
         std::memcpy(p.dest.data(), p.original.data(), kBytes);
         ApplyPixelOps(image, &colour);

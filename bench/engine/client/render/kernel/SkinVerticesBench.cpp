@@ -11,16 +11,16 @@
 
 namespace {
 
-constexpr std::int32_t kVertices = 10000;
+constexpr std::int32_t kSkinnedVertices = 10000;
 constexpr std::int32_t kInStride = 68; // position, normal, tangent, binormal, 4 weights, 4 indices
 constexpr std::int32_t kOutStride = 48; // position, normal, tangent, binormal
 
 struct SkinBenchData {
-    SkinBenchData() : palette(64), input(std::size_t{kVertices} * kInStride), output(std::size_t{kVertices} * kOutStride)
+    SkinBenchData() : palette(64), input(std::size_t{kSkinnedVertices} * kInStride), output(std::size_t{kSkinnedVertices} * kOutStride)
     {
         for (std::size_t i = 0; i < palette.size(); ++i)
             for (int k = 0; k < 16; ++k) palette[i].m[k] = static_cast<float>((i * 7 + k * 3) % 11) * 0.25f - 1.0f;
-        for (std::int32_t v = 0; v < kVertices; ++v) {
+        for (std::int32_t v = 0; v < kSkinnedVertices; ++v) {
             std::uint8_t* p = input.data() + std::size_t(v) * kInStride;
             float f[12];
             for (int k = 0; k < 12; ++k) f[k] = static_cast<float>((v * 13 + k * 5) % 97) * 0.01f;
@@ -53,15 +53,15 @@ void BM_SkinVertices(benchmark::State& state)
     for (auto _ : state) {
         if constexpr (Sse)
             SkinVerticesSse(normals, tangents, 1, 0, d.palette.data(), single ? 1 : 4, d.input.data(), &in,
-                            d.output.data(), &out, kVertices, box);
+                            d.output.data(), &out, kSkinnedVertices, box);
         else
             SkinVerticesReference(normals, tangents, 1, 0, d.palette.data(), single ? 1 : 4, d.input.data(), &in,
-                                  d.output.data(), &out, kVertices, box);
+                                  d.output.data(), &out, kSkinnedVertices, box);
         benchmark::DoNotOptimize(d.output.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kVertices);
-    state.SetBytesProcessed(state.iterations() * kVertices * (kInStride + kOutStride));
+    state.SetItemsProcessed(state.iterations() * kSkinnedVertices);
+    state.SetBytesProcessed(state.iterations() * kSkinnedVertices * (kInStride + kOutStride));
 }
 
 void BM_SkinMemcpyBandwidth(benchmark::State& state)
@@ -74,8 +74,8 @@ void BM_SkinMemcpyBandwidth(benchmark::State& state)
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kVertices);
-    state.SetBytesProcessed(state.iterations() * kVertices * (kInStride + kOutStride));
+    state.SetItemsProcessed(state.iterations() * kSkinnedVertices);
+    state.SetBytesProcessed(state.iterations() * kSkinnedVertices * (kInStride + kOutStride));
 }
 
 void SkinVariants(benchmark::internal::Benchmark* b)

@@ -20,11 +20,11 @@
 
 namespace {
 
-constexpr int kObjects = 5000;
+constexpr int kRenderedObjects = 5000;
 
-class BenchObject final : public SceneObject {
+class RenderedObject final : public SceneObject {
 public:
-    BenchObject(std::uint32_t k, std::uint32_t f, float x)
+    RenderedObject(std::uint32_t k, std::uint32_t f, float x)
     {
         kind = k;
         flags = f;
@@ -77,8 +77,8 @@ struct BenchScene {
     BenchScene()
     {
         Scene::Create(scene);
-        for (int i = 0; i < kObjects; ++i) {
-            auto* o = new BenchObject(i % 3 == 0 ? SceneObject::KindCell : SceneObject::KindEntity,
+        for (int i = 0; i < kRenderedObjects; ++i) {
+            auto* o = new RenderedObject(i % 3 == 0 ? SceneObject::KindCell : SceneObject::KindEntity,
                                       i % 7 == 0 ? 0x800u : 0u, static_cast<float>(i % 100));
             scene->AddObject(o, false);
         }
@@ -184,15 +184,15 @@ BENCHMARK(BM_ReplayDeviceCallsAndSortTheKeys)->Unit(benchmark::kMicrosecond);
 struct SortInput {
     SortInput()
     {
-        for (int i = 0; i < kObjects; ++i) {
-            objects.push_back(std::make_unique<BenchObject>(
+        for (int i = 0; i < kRenderedObjects; ++i) {
+            objects.push_back(std::make_unique<RenderedObject>(
                 i % 5 == 0 ? SceneObject::KindCell : SceneObject::KindEntity,
                 (i % 11 == 0 ? 0x800u : 0u) | (i % 13 == 0 ? 0x2u : 0u), static_cast<float>(i)));
             visible.Add(objects.back().get());
         }
-        ResetRenderLists(kObjects);
+        ResetRenderLists(kRenderedObjects);
     }
-    std::vector<std::unique_ptr<BenchObject>> objects;
+    std::vector<std::unique_ptr<RenderedObject>> objects;
     Buffer<SceneObject*> visible;
 };
 
@@ -271,17 +271,17 @@ struct LightInput {
         descriptions.resize(64);
         for (int i = 0; i < 64; ++i) {
             descriptions[static_cast<std::size_t>(i)].range = 10.0f + static_cast<float>(i);
-            lights.push_back(std::make_unique<BenchObject>(SceneObject::KindLight, 0, static_cast<float>(i)));
+            lights.push_back(std::make_unique<RenderedObject>(SceneObject::KindLight, 0, static_cast<float>(i)));
             lights.back()->light = &descriptions[static_cast<std::size_t>(i)];
         }
-        for (int i = 0; i < kObjects; ++i) {
-            objects.push_back(std::make_unique<BenchObject>(SceneObject::KindEntity, 0, static_cast<float>(i % 64)));
+        for (int i = 0; i < kRenderedObjects; ++i) {
+            objects.push_back(std::make_unique<RenderedObject>(SceneObject::KindEntity, 0, static_cast<float>(i % 64)));
             for (int l = 0; l < 64; l += 4)
                 objects.back()->lights.Add(lights[static_cast<std::size_t>(l)].get());
         }
     }
     std::vector<SceneLightDescription> descriptions;
-    std::vector<std::unique_ptr<BenchObject>> lights, objects;
+    std::vector<std::unique_ptr<RenderedObject>> lights, objects;
 };
 
 void BM_ChooseObjectLights(benchmark::State& state)

@@ -10,12 +10,12 @@
 namespace {
 
 double g_now = 100.0;
-double Clock()
+double FixedClock()
 {
     return g_now;
 }
 
-Position At(float x, float y, float z)
+Position CameraAt(float x, float y, float z)
 {
     Position p;
     p.SetOutside(1, 100, 100, 0);
@@ -24,7 +24,7 @@ Position At(float x, float y, float z)
 }
 
 struct Target : CameraTargetResolver {
-    Position where = At(96.0f, 96.0f, 10.0f);
+    Position where = CameraAt(96.0f, 96.0f, 10.0f);
     bool ResolveTarget(const CameraTargetInfo&, const Vec3&, bool, Position& out, Vec3& offset) override
     {
         out = where;
@@ -63,7 +63,7 @@ struct Descriptions : CameraDescriptionSource {
 
 void BM_CameraSetUpdateThirdPersonPlaced(benchmark::State& state)
 {
-    SetCameraClock(&Clock);
+    SetCameraClock(&FixedClock);
     Target target;
     SetCameraTargetResolver(&target);
     Descriptions descriptions;
@@ -86,12 +86,12 @@ BENCHMARK(BM_CameraSetUpdateThirdPersonPlaced);
 
 void BM_ThirdPersonGetViewAlone(benchmark::State& state)
 {
-    SetCameraClock(&Clock);
+    SetCameraClock(&FixedClock);
     Target target;
     SetCameraTargetResolver(&target);
     ThirdPersonCameraController controller;
     CameraStateParams params;
-    controller.Update(params, At(96, 90, 10), 0.0f, true);
+    controller.Update(params, CameraAt(96, 90, 10), 0.0f, true);
     for (auto _ : state) {
         g_now += 1.0 / 60.0;
         CameraView view;

@@ -125,7 +125,9 @@ struct World {
 
 World& TheWorld()
 {
-    static World world;
+    // Never destroyed: another unit's benchmarks in this program may have replaced the
+    // process-wide state it set up, and tearing it down at exit would tear down theirs.
+    static World& world = *new World;
     return world;
 }
 

@@ -76,7 +76,7 @@ void BM_ReadArchiveForm10000Nodes(benchmark::State& state)
 }
 BENCHMARK(BM_ReadArchiveForm10000Nodes);
 
-void BM_MemcpySameBytes(benchmark::State& state)
+void BM_MemcpyArchiveBytes(benchmark::State& state)
 {
     const BufferSlice bytes = WriteNodes();
     std::vector<std::uint8_t> out(bytes.GetLength());
@@ -87,7 +87,7 @@ void BM_MemcpySameBytes(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes.GetLength());
 }
-BENCHMARK(BM_MemcpySameBytes);
+BENCHMARK(BM_MemcpyArchiveBytes);
 
 // Both sides create the same two classes, so the difference is the lookup.
 const std::uint32_t kTypes[] = {scriptdesc_sample::kSampleTypeId, scriptdesc_sample::kWideTypeId};

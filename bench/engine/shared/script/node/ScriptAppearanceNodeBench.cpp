@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kTargets = 100;
+constexpr int kAppearanceTargets = 100;
 constexpr InstanceID kFirst = 0x0200000000001000ull;
 
 // A model that only adds up what it was given.
@@ -48,10 +48,10 @@ public:
     double weight = 0.0;
 };
 
-struct Fixture {
-    Fixture()
+struct AppearanceFixture {
+    AppearanceFixture()
     {
-        for (int i = 0; i < kTargets; ++i) {
+        for (int i = 0; i < kAppearanceTargets; ++i) {
             ids.push_back(kFirst + static_cast<InstanceID>(i));
             entities.push_back(world.Make(ids.back()));
         }
@@ -65,7 +65,7 @@ struct Fixture {
         ScriptRunContext::Create(run, kFirst, ScriptRunParams());
         SetScriptModelComponents(&models);
     }
-    ~Fixture() { SetScriptModelComponents(nullptr); }
+    ~AppearanceFixture() { SetScriptModelComponents(nullptr); }
     physicstest::PhysicsTestWorld world;
     std::vector<InstanceID> ids;
     std::vector<WorldEntity*> entities;
@@ -76,15 +76,15 @@ struct Fixture {
     scriptruntime_test::RecordingHost host;
 };
 
-Fixture& Shared()
+AppearanceFixture& AppearanceShared()
 {
-    static Fixture* fixture = new Fixture();
+    static AppearanceFixture* fixture = new AppearanceFixture();
     return *fixture;
 }
 
 void BM_AppearanceActivationOn100Targets(benchmark::State& state)
 {
-    Fixture& f = Shared();
+    AppearanceFixture& f = AppearanceShared();
     ScriptNodeContext context(nullptr, 0, f.graph.Get(), &f.host);
     context.definition = &f.node;
     for (auto _ : state) {
@@ -99,7 +99,7 @@ BENCHMARK(BM_AppearanceActivationOn100Targets);
 
 void BM_Direct100ModelCalls(benchmark::State& state)
 {
-    Fixture& f = Shared();
+    AppearanceFixture& f = AppearanceShared();
     for (auto _ : state) {
         const std::vector<ScriptAppearanceModifier> list{{f.node.appId, f.node.key, f.node.mod}};
         for (WorldEntity* entity : f.entities)

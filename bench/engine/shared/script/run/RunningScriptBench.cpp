@@ -17,10 +17,10 @@
 
 namespace {
 
-class BenchOwner final : public RunningScriptOwner {
+class ScriptOwner final : public RunningScriptOwner {
 public:
-    BenchOwner() : record(new MergedScriptRecord()) { manager.SetChannels(nullptr); }
-    ~BenchOwner() { record->Release(); }
+    ScriptOwner() : record(new MergedScriptRecord()) { manager.SetChannels(nullptr); }
+    ~ScriptOwner() { record->Release(); }
     MergedScriptRecord* FindScriptDefinition(std::uint32_t) override
     {
         record->AddRef();
@@ -41,7 +41,7 @@ public:
 
 void RunAndStop(benchmark::State& state)
 {
-    BenchOwner owner;
+    ScriptOwner owner;
     ScriptRunContext::Holder context;
     ScriptRunContext::CreateDefault(context);
     for (auto _ : state) {
@@ -56,7 +56,7 @@ BENCHMARK(RunAndStop);
 // The same life cycle's allocation without the pool: a block of the run's size from new.
 void RunAndStopWithNew(benchmark::State& state)
 {
-    BenchOwner owner;
+    ScriptOwner owner;
     ScriptRunContext::Holder context;
     ScriptRunContext::CreateDefault(context);
     for (auto _ : state) {
@@ -77,7 +77,7 @@ public:
 
 void UpdateWith32Tickers(benchmark::State& state)
 {
-    BenchOwner owner;
+    ScriptOwner owner;
     ScriptRunContext::Holder context;
     ScriptRunContext::CreateDefault(context);
     RunningScript* run = RunningScript::Create(&owner, 1);

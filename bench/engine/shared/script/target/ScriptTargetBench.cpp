@@ -64,7 +64,7 @@ private:
     std::vector<InstanceID> m_ids;
 };
 
-struct Fixture {
+struct TargetFixture {
     proptest::PropertyTestWorld properties;
     BenchWorld world;
     std::vector<InstanceID> ids;
@@ -72,7 +72,7 @@ struct Fixture {
     std::vector<float> distances;
     ScriptTargetRun run;
 
-    Fixture()
+    TargetFixture()
     {
         Position self;
         self.region = 1;
@@ -108,15 +108,17 @@ struct Fixture {
     }
 };
 
-Fixture& Shared()
+TargetFixture& Shared()
 {
-    static Fixture fixture;
+    // Never destroyed: another unit's benchmarks in this program may have replaced the
+    // process-wide state it set up, and tearing it down at exit would tear down theirs.
+    static TargetFixture& fixture = *new TargetFixture;
     return fixture;
 }
 
 void BM_FilterTarget(benchmark::State& state)
 {
-    Fixture& f = Shared();
+    TargetFixture& f = Shared();
     auto filter = std::make_unique<FilterScriptTarget>();
     filter->SetPropertyName(kLevel);
     filter->propertyValue.SetInt(10);
@@ -132,7 +134,7 @@ BENCHMARK(BM_FilterTarget);
 
 void BM_FilterCopyIf(benchmark::State& state)
 {
-    Fixture& f = Shared();
+    TargetFixture& f = Shared();
     for (auto _ : state) {
         std::vector<InstanceID> out;
         std::copy_if(f.ids.begin(), f.ids.end(), std::back_inserter(out),
@@ -144,7 +146,7 @@ BENCHMARK(BM_FilterCopyIf);
 
 void BM_FitTargetCap10(benchmark::State& state)
 {
-    Fixture& f = Shared();
+    TargetFixture& f = Shared();
     auto fit = std::make_unique<FitScriptTarget>();
     fit->SetPropertyName(kLevel);
     fit->propertyValue.SetInt(25);
@@ -160,7 +162,7 @@ BENCHMARK(BM_FitTargetCap10);
 
 void BM_FitStableSort(benchmark::State& state)
 {
-    Fixture& f = Shared();
+    TargetFixture& f = Shared();
     for (auto _ : state) {
         std::vector<std::pair<std::int32_t, InstanceID>> ranked;
         ranked.reserve(f.ids.size());
@@ -175,7 +177,7 @@ BENCHMARK(BM_FitStableSort);
 
 void BM_DistanceFitTarget(benchmark::State& state)
 {
-    Fixture& f = Shared();
+    TargetFixture& f = Shared();
     auto fit = std::make_unique<DistanceFitScriptTarget>();
     fit->maxRange = 15.0f;
     auto node = f.Node(std::move(fit));
@@ -189,7 +191,7 @@ BENCHMARK(BM_DistanceFitTarget);
 
 void BM_DistanceSortPrecomputed(benchmark::State& state)
 {
-    Fixture& f = Shared();
+    TargetFixture& f = Shared();
     for (auto _ : state) {
         std::vector<std::pair<float, InstanceID>> kept;
         kept.reserve(f.ids.size());
@@ -203,7 +205,7 @@ BENCHMARK(BM_DistanceSortPrecomputed);
 
 void BM_RunRequestRoundTrip(benchmark::State& state)
 {
-    Fixture& f = Shared();
+    TargetFixture& f = Shared();
     (void)f;
     auto* message = static_cast<ScriptRunRequestMessage*>(CreateScriptMessage0xBE(MessageFactory::Instance()));
     message->key = ScriptNodeKey{1, 2};
@@ -225,7 +227,7 @@ BENCHMARK(BM_RunRequestRoundTrip);
 
 void BM_RunRequestMemcpy(benchmark::State& state)
 {
-    Fixture& f = Shared();
+    TargetFixture& f = Shared();
     (void)f;
     auto* message = static_cast<ScriptRunRequestMessage*>(CreateScriptMessage0xBE(MessageFactory::Instance()));
     message->argument = proptest::IntValue(kLevel, 3);
@@ -246,5 +248,3 @@ void BM_RunRequestMemcpy(benchmark::State& state)
 BENCHMARK(BM_RunRequestMemcpy);
 
 } // namespace
-
-BENCHMARK_MAIN();

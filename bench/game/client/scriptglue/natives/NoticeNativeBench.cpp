@@ -41,7 +41,7 @@ public:
     int storage = 0;
 };
 
-class Listener final : public ECM_Game16, public ECM_Game17, public ECM_Game18 {
+class NoticeListener final : public ECM_Game16, public ECM_Game17, public ECM_Game18 {
 public:
     void RecvNotice_10000019(std::int32_t a) override { benchmark::DoNotOptimize(heard += a); }
     void RecvNotice_100000C5(std::uint64_t a, NoticeObject*, NoticeObject*, NoticeObject*, NoticeObject*, NoticeObject*,
@@ -106,7 +106,7 @@ public:
 
     BenchGlobalSource global;
     BenchLookup lookup;
-    Listener listener;
+    NoticeListener listener;
     ScriptObject objects[9];
     ScriptObject* entries[9] = {};
     int payloads[9] = {};

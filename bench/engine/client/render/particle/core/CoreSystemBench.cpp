@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr int kParticles = 8192;
+constexpr int kCoreParticles = 8192;
 constexpr float kStep = 0.016f;
 
 PEmitterDescData BenchDescription()
 {
     PEmitterDescData d;
     d.head.timeScale = 1.0f;
-    d.head.maxParticles = static_cast<float>(kParticles);
+    d.head.maxParticles = static_cast<float>(kCoreParticles);
     d.head.lifeMin = d.head.lifeMax = 1.0e6f;
     d.head.speedMin = 1.0f;
     d.head.speedMax = 2.0f;
@@ -35,7 +35,7 @@ PEmitterDescData BenchDescription()
 
 void BM_PSystemUpdate(benchmark::State& state)
 {
-    ParticleCoreMemory::ComputeMemorySize(1, 1, kParticles);
+    ParticleCoreMemory::ComputeMemorySize(1, 1, kCoreParticles);
     if (ParticleCoreMemory::Startup(nullptr, 0) != 0) {
         state.SkipWithError("core start-up failed");
         return;
@@ -48,13 +48,13 @@ void BM_PSystemUpdate(benchmark::State& state)
     PSystem::AddEmitter(system, e);
     PEmitter::Restart(e);
     PEmitter::EmitNow(e, 0.0f, PEmitter::kBatchCapacity);
-    while (PEmitter::GetParticleCount(e) < kParticles)
+    while (PEmitter::GetParticleCount(e) < kCoreParticles)
         PEmitter::EmitNow(e, 0.0f, PEmitter::kBatchCapacity);
     for (auto _ : state) {
         PSystem::Update(system, kStep);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kParticles);
+    state.SetItemsProcessed(state.iterations() * kCoreParticles);
     PSystem::Destroy(system);
     ParticleCoreMemory::Shutdown();
 }
@@ -70,8 +70,8 @@ void BM_FlatArrayUpdate(benchmark::State& state)
 {
     const PEmitterDescData d = BenchDescription();
     const EmitterDescHead& h = d.head;
-    std::vector<FlatParticle> particles(kParticles);
-    for (int i = 0; i < kParticles; ++i) {
+    std::vector<FlatParticle> particles(kCoreParticles);
+    for (int i = 0; i < kCoreParticles; ++i) {
         FlatParticle& p = particles[static_cast<std::size_t>(i)];
         p = {};
         p.velocity = {0.0f, 1.0f + static_cast<float>(i % 100) * 0.01f, 0.0f};
@@ -108,7 +108,7 @@ void BM_FlatArrayUpdate(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kParticles);
+    state.SetItemsProcessed(state.iterations() * kCoreParticles);
 }
 BENCHMARK(BM_FlatArrayUpdate);
 

@@ -11,15 +11,15 @@
 
 namespace {
 
-constexpr int kParticles = 8192;
+constexpr int kForkParticles = 8192;
 
 std::vector<NormalColourVertex>& Sink()
 {
-    static std::vector<NormalColourVertex> sink(4 * kParticles);
+    static std::vector<NormalColourVertex> sink(4 * kForkParticles);
     return sink;
 }
 
-class BenchDescription final : public ForkDescription {
+class ForkBenchDescription final : public ForkDescription {
 public:
     void AddRef() override {}
     void Release() override {}
@@ -44,7 +44,7 @@ public:
 class BenchSource final : public ForkDescriptionSource {
 public:
     ForkDescription* Find(std::uint32_t) override { return &description; }
-    BenchDescription description;
+    ForkBenchDescription description;
 };
 
 void BM_ForkDrawCallback(benchmark::State& state)
@@ -53,7 +53,7 @@ void BM_ForkDrawCallback(benchmark::State& state)
     BenchSource source;
     PEmitterDescData& d = source.description.data;
     d.head.timeScale = 1.0f;
-    d.head.maxParticles = static_cast<float>(kParticles);
+    d.head.maxParticles = static_cast<float>(kForkParticles);
     d.head.lifeMin = d.head.lifeMax = 1.0e6f;
     d.head.sizeMin = d.head.sizeMax = {1.0f, 1.0f, 1.0f};
     d.head.drawScale = {1.0f, 1.0f, 1.0f};
@@ -65,14 +65,14 @@ void BM_ForkDrawCallback(benchmark::State& state)
     ForkDrawPorts& ports = GetForkDrawPorts();
     const ForkDrawPorts saved = ports;
     ports.writeVertices = [](std::uint32_t first, const NormalColourVertex* v, std::uint32_t n) {
-        std::memcpy(Sink().data() + (first % (4 * kParticles - 4)), v, n * sizeof(NormalColourVertex));
+        std::memcpy(Sink().data() + (first % (4 * kForkParticles - 4)), v, n * sizeof(NormalColourVertex));
         return true;
     };
     auto* system = new CoreForkParticleSystem();
     system->AddRef();
     system->Load(0x56000001, true);
     PEmitter* e = CoreForkParticleSystem::CoreOf(*system->bindings.front())->emitter;
-    while (PEmitter::GetParticleCount(e) < kParticles) {
+    while (PEmitter::GetParticleCount(e) < kForkParticles) {
         e->toEmit = PEmitter::kBatchCapacity;
         PEmitter::Emit(e);
     }
@@ -85,11 +85,11 @@ void BM_ForkDrawCallback(benchmark::State& state)
         for (Particle* p : particles) {
             e->visitParticle(e, p);
             // The shared buffer is never flushed here: keep the running count in range.
-            if (batch.vertexCount >= 4 * kParticles - 4) batch.vertexCount = 0;
+            if (batch.vertexCount >= 4 * kForkParticles - 4) batch.vertexCount = 0;
         }
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kParticles);
+    state.SetItemsProcessed(state.iterations() * kForkParticles);
     // The load's own reference went back to the factory when it finished.
     system->Release();
     ports = saved;
@@ -99,13 +99,13 @@ BENCHMARK(BM_ForkDrawCallback);
 
 void BM_MemcpyVertices(benchmark::State& state)
 {
-    std::vector<NormalColourVertex> source(4 * kParticles);
+    std::vector<NormalColourVertex> source(4 * kForkParticles);
     for (auto _ : state) {
-        for (int i = 0; i < kParticles; ++i)
+        for (int i = 0; i < kForkParticles; ++i)
             std::memcpy(Sink().data() + 4 * i, source.data() + 4 * i, 4 * sizeof(NormalColourVertex));
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kParticles);
+    state.SetItemsProcessed(state.iterations() * kForkParticles);
 }
 BENCHMARK(BM_MemcpyVertices);
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kEntities = 5000;
+constexpr int kSceneEntities = 5000;
 
 class BenchMesh : public SceneMeshPort {
 public:
@@ -57,7 +57,7 @@ struct EntityField {
 
     EntityField()
     {
-        for (int i = 0; i < kEntities; ++i) {
+        for (int i = 0; i < kSceneEntities; ++i) {
             components.push_back(std::make_unique<BenchComponent>(&mesh));
             const Vec3 p{static_cast<float>(i % 100) * 3.0f, static_cast<float>(i / 100) * 3.0f, 0.0f};
             components.back()->position.frame.origin = p;
@@ -78,7 +78,7 @@ void BM_EntityUpdateFadeAndPrepare(benchmark::State& state)
         GetSceneCullStamps().visibility = ++stamp;
         GetSceneFadeSettings().gameTime += 1.0 / 60.0;
         camera.x += 0.01f;
-        for (int i = 0; i < kEntities; ++i) {
+        for (int i = 0; i < kSceneEntities; ++i) {
             EntitySceneObject& entity = *field.entities[static_cast<std::size_t>(i)];
             const Vec3 d = field.points[static_cast<std::size_t>(i)] - camera;
             entity.views[0].distance = std::sqrt(d.Dot(d));
@@ -87,18 +87,18 @@ void BM_EntityUpdateFadeAndPrepare(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kEntities);
+    state.SetItemsProcessed(state.iterations() * kSceneEntities);
 }
 BENCHMARK(BM_EntityUpdateFadeAndPrepare);
 
 void BM_PlainDistanceLoop(benchmark::State& state)
 {
     EntityField field;
-    std::vector<float> fades(kEntities, 1.0f);
+    std::vector<float> fades(kSceneEntities, 1.0f);
     Vec3 camera{150.0f, 75.0f, 0.0f};
     for (auto _ : state) {
         camera.x += 0.01f;
-        for (int i = 0; i < kEntities; ++i) {
+        for (int i = 0; i < kSceneEntities; ++i) {
             const Vec3 d = field.points[static_cast<std::size_t>(i)] - camera;
             const float distance = std::sqrt(d.Dot(d));
             fades[static_cast<std::size_t>(i)] = distance > 150.0f ? 0.0f : 1.0f - distance / 150.0f;
@@ -106,7 +106,7 @@ void BM_PlainDistanceLoop(benchmark::State& state)
         benchmark::DoNotOptimize(fades.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kEntities);
+    state.SetItemsProcessed(state.iterations() * kSceneEntities);
 }
 BENCHMARK(BM_PlainDistanceLoop);
 

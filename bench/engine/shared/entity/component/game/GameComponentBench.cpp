@@ -121,7 +121,7 @@ void BM_ScriptEventMessageRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptEventMessageRoundTrip);
 
-void BM_MemcpySameBytes(benchmark::State& state)
+void BM_MemcpyMessageBytes(benchmark::State& state)
 {
     // The message's 73 bytes: flags, event id, length and the 64-byte package, there and back.
     std::vector<std::uint8_t> source(73, 0x5A);
@@ -134,7 +134,7 @@ void BM_MemcpySameBytes(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_MemcpySameBytes);
+BENCHMARK(BM_MemcpyMessageBytes);
 
 bool AcceptListener(WorldEntity*, PropertyID, PropertyObserver*, bool)
 {

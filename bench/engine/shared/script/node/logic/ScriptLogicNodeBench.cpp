@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kTickers = 1000;
-constexpr double kFrame = 1.0 / 30.0;
+constexpr double kLogicFrame = 1.0 / 30.0;
 
 struct Ticker {
     virtual ~Ticker() = default;
@@ -38,7 +38,7 @@ void BM_DistanceCheckTickers(benchmark::State& state)
     for (auto _ : state) {
         for (DistanceCheckScriptInstance* check : checks)
             check->Tick(now);
-        now += kFrame;
+        now += kLogicFrame;
     }
     for (DistanceCheckScriptInstance* check : checks)
         check->Release();
@@ -54,7 +54,7 @@ void BM_EmptyVirtualTickers(benchmark::State& state)
     for (auto _ : state) {
         for (const std::unique_ptr<Ticker>& ticker : tickers)
             ticker->Tick(now);
-        now += kFrame;
+        now += kLogicFrame;
     }
 }
 BENCHMARK(BM_EmptyVirtualTickers);

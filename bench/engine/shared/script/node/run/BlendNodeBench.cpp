@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kPorts = 16;
+constexpr int kBlendPorts = 16;
 
 using nodebench::LeafNode;
 using nodebench::Tree;
@@ -27,7 +27,7 @@ void BM_BlendPosition16Ports(benchmark::State& state)
     auto* node = new ScalarBlendScriptNode();
     node->SetProperty(proptest::kSpeed);
     ScriptTreeNode* root = Tree(node);
-    for (int i = 0; i < kPorts; ++i) {
+    for (int i = 0; i < kBlendPorts; ++i) {
         ScriptPort* port = nullptr;
         node->CreateTransitionPort(kScriptPortFlow, port);
         static_cast<ScalarBlendPort*>(port)->value = static_cast<float>(i);
@@ -62,13 +62,13 @@ BENCHMARK(BM_BlendPosition16Ports);
 void BM_PlainWeightLoop16(benchmark::State& state)
 {
     std::vector<float> keys;
-    for (int i = 0; i < kPorts; ++i)
+    for (int i = 0; i < kBlendPorts; ++i)
         keys.push_back(static_cast<float>(i));
-    std::vector<float> intensities(kPorts);
+    std::vector<float> intensities(kBlendPorts);
     float position = 0.0f;
     for (auto _ : state) {
         position = position > 15.0f ? 0.0f : position + 0.37f;
-        for (int i = 0; i < kPorts; ++i) {
+        for (int i = 0; i < kBlendPorts; ++i) {
             const float distance = position > keys[i] ? position - keys[i] : keys[i] - position;
             intensities[i] = distance < 1.0f ? 1.0f - distance : 0.0f;
         }

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr InstanceID kObject = 0x0300000000000051ull;
+constexpr InstanceID kRunObject = 0x0300000000000051ull;
 constexpr std::uint32_t kCalledKey = 0x40;
 constexpr int kTargets = 100;
 
@@ -31,7 +31,7 @@ struct Scripted {
     {
         InstallScriptNodeRuntime();
         CreateScriptTimerQueue();
-        entity = containers.Make(kObject);
+        entity = containers.Make(kRunObject);
         scripts = new ScriptComponent();
         entity->AttachComponent(scripts);
         auto* table = new MergedScriptTable();
@@ -69,11 +69,11 @@ void BM_RunScriptNode100Targets(benchmark::State& state)
     tree->SetDefinition(node);
     NullScriptHost host;
     ScriptRunContext::Holder run;
-    ScriptRunContext::Create(run, kObject, ScriptRunParams());
+    ScriptRunContext::Create(run, kRunObject, ScriptRunParams());
     ScriptNodeContext context(nullptr, 0, nullptr, &host);
     context.treeNode.Assign(tree);
     context.definition = node;
-    const std::vector<InstanceID> targets(kTargets, kObject);
+    const std::vector<InstanceID> targets(kTargets, kRunObject);
     for (auto _ : state) {
         auto* instance = new RunScriptInstance(run, context);
         instance->Start(targets);
