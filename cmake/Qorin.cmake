@@ -482,7 +482,7 @@ endfunction()
 # linked into one program, build/bench/AREA_bench, their sources compiled together in batches
 # across them where the unit's directory added nothing to it (`--benchmark_filter` picks
 # benchmarks by name). 126 programs each linking what it measured took 0.65 GB. With
-# QORIN_TEST_PER_UNIT every unit is a program of its own.
+# QORIN_TEST_PER_UNIT every unit is a program of its own, build/bench/NAME.
 set(QORIN_BENCH_BATCH_SIZE 16 CACHE STRING "Sources per batch of an area's benchmark sources")
 # ALONE keeps a unit's program of its own, build/bench/NAME: its benchmarks take over state the
 # whole process shares (the interpreter, the database cache and its registered types) for the
@@ -493,9 +493,7 @@ function(qorin_bench name)
         add_executable(${name} ${Q_SOURCES})
         _qorin_common(${name})
         target_link_libraries(${name} PRIVATE ${Q_DEPS} benchmark::benchmark benchmark::benchmark_main)
-        if(NOT QORIN_TEST_PER_UNIT)
-            set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
-        endif()
+        set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
         _qorin_bench_link(${name})
         return()
     endif()
