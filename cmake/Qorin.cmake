@@ -93,6 +93,14 @@ endif()
 if(NOT QORIN_FULL_DEBUG_INFO)
     target_compile_options(qorin_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
 endif()
+# g++ leaves an object's debug information, but for its line tables, in a file beside the
+# object (.dwo) instead of copying it into every program the object is linked into: 28 programs
+# each carried the libraries' function descriptions (build/ 1.34 -> 1.10 GB). The line tables
+# stay in the programs, so stack traces and crash reports name files and lines without the .dwo
+# files; debuggers read those from the build folder.
+if(QORIN_SPLIT_DEBUG_INFO AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(qorin_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gsplit-dwarf>)
+endif()
 
 # Disk: debug sections are compressed in objects and programs (debuggers, the crash reporter's
 # stack walker and the sanitizers read them as they are); archives are thin (they name their
@@ -152,6 +160,19 @@ if(NOT QORIN_LINKER)
 endif()
 if(NOT QORIN_LINKER STREQUAL "default")
     target_link_options(qorin_flags INTERFACE -fuse-ld=${QORIN_LINKER})
+endif()
+# Shared libraries pack their relative relocations: an instrumented library's data is full of
+# addresses. Only GNU ld (2.38 on) also marks such a library as needing glibc's support for them;
+# mold and lld 14 leave that out, and glibc then refuses to load the library. The sanitizer
+# build's 220 libraries: 427 -> 335 MB, linked in 53 s instead of mold's 12 on two processors.
+if(QORIN_SHARED_LIBS)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX "-fuse-ld=bfd;-Wl,-z,pack-relative-relocs" QORIN_PACKED_RELOCATIONS)
+    if(QORIN_PACKED_RELOCATIONS)
+        set(qorin_shared_library $<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>)
+        target_link_options(qorin_flags INTERFACE $<${qorin_shared_library}:-fuse-ld=bfd>
+                                                  $<${qorin_shared_library}:-Wl,-z,pack-relative-relocs>)
+    endif()
 endif()
 
 # One precompiled header of standard library includes, built once and reused by every
