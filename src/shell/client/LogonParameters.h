@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/serialize/SharedBuffer.h"
@@ -59,5 +60,9 @@ inline constexpr const char* kLogonSettingsKey = "Software\\Morvane\\Qorin";
 inline constexpr const char* kServerPublicKeyValue = "ServerPublicKey";    // hexadecimal DER
 inline constexpr const char* kAllowUnsealedLogonValue = "AllowUnsealedLogon"; // "1" or "true"
 inline constexpr const char* kMaxBlobPiecesValue = "MaxBlobPieces";        // decimal
+
+// Why the settings above cannot seal a logon, naming the setting and where it lives (for a
+// logon the network layer refused to seal); empty when the server's key is given and readable.
+std::string DescribeLogonKeyProblem();
 
 } // namespace shell

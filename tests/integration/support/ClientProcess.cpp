@@ -45,15 +45,22 @@ bool ClientProcess::Start(const std::string& binary, std::vector<std::string> ar
         }
         terminalName = ::ptsname(m_terminal);
     }
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0)
         return false;
     if (pid == 0) {
-        const int fd = options.terminal ? ::open(terminalName.c_str(), O_RDWR | O_NOCTTY)
-                                        : ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0) {
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
+        // Set before anything else: a parent killed outright (SIGKILL) cannot end us itself.
+        if (options.endWithParent &&
+            (::prctl(PR_SET_PDEATHSIG, SIGTERM, 0, 0, 0) != 0 || ::getppid() != parent))
+            _exit(123);
+        if (!options.passOutputThrough) {
+            const int fd = options.terminal ? ::open(terminalName.c_str(), O_RDWR | O_NOCTTY)
+                                            : ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) {
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+            }
         }
         if (::chdir(workFolder.c_str()) != 0)
             _exit(120);

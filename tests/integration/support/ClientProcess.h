@@ -18,6 +18,8 @@ struct ClientProcessOptions {
     std::string projectDat;         // PROJECT_DAT when not empty
     bool terminal = false;          // standard output and error on a terminal (TerminalText)
     bool withoutFileAccess = false; // root gives up its right to read and write any file
+    bool passOutputThrough = false; // standard output and error are ours (the output path is not used)
+    bool endWithParent = false;     // the child is sent SIGTERM when we end, however we end
 };
 
 class ClientProcess {

@@ -55,11 +55,19 @@ public:
 
     // Connection events from the network layer (also the test entry).
     void OnConnectionEvent(const ClientConnectionEvent& event);
+    // How long the current server has been silent, from the endpoint's 2-second samples: past
+    // the limit a session in the world is lost (also the test entry).
+    void WatchServerSilence(float seconds);
+
+    // The silence after which a connection counts as gone: the endpoint's own limit before it
+    // closes and probes a silent connection again.
+    static constexpr float kServerSilenceLimitSeconds = 60.0f;
 
 private:
     class Listener;
 
     void ReportFailedLogon(const char* why);
+    void ReportLostSession();
 
     // Declared before the component, which holds it: the component goes first.
     std::unique_ptr<ClientMessageRouter> m_router;
@@ -68,4 +76,7 @@ private:
     NetAuthenticator* m_authenticator = nullptr;
     bool m_automaticLogon = false;
     bool m_logonTried = false;
+    bool m_loggedOn = false;    // the current logon run succeeded
+    bool m_sessionLost = false; // that session's loss was reported
+    float m_silentFor = 0.0f;   // the silence that ended it (0: the network layer's own report)
 };
