@@ -1314,3 +1314,16 @@ TEST_F(ClientRunThroughPipe, aLogonWithoutTheServersKeyShouldNameTheSetting)
     EXPECT_NE(text.find(m_home.ConfigHome() + "/Qorin/registry.ini"), std::string::npos) << text;
     EXPECT_EQ(text.find("the logon could not begin"), std::string::npos) << text;
 }
+
+TEST_F(ClientRunThroughPipe, aDamagedDataFileShouldBeNamed)
+{
+    const std::string folder = m_home.Path("damaged");
+    std::filesystem::create_directories(folder);
+    clcachetest::ClientSetLayout layout = clcachetest::ClientStartupLayout();
+    for (datfiletest::BuildFile& file : layout.localFiles)
+        if (file.id == 0x58000000u) file.bytes.resize(10);
+    ASSERT_TRUE(clcachetest::BuildClientSet(folder, layout));
+    const std::string text = RunThroughPipe({"-cwd", folder, "-account", "a", "-host", "h", "-maxframes", "3"}, 1);
+    EXPECT_EQ(Occurrences(text, "The language grammar cannot be loaded: record 0x58000000 is damaged"), 1u) << text;
+    EXPECT_NE(text.find("Start-up failed; the log file " + LogPath() + " has the details."), std::string::npos) << text;
+}

@@ -109,6 +109,7 @@ TEST_F(TestWorldFailureRun, aServerThatVanishesInTheWorldShouldBeNoticedWithinTh
     EXPECT_EQ(m_client.TerminalText().find("Logon failed"), std::string::npos) << Said();
     const std::string log = Log();
     EXPECT_NE(log.find("Connection to server lost - server died"), std::string::npos) << log;
+    EXPECT_NE(log.find("GameUIFlow: the connection was lost: the error screen shows it"), std::string::npos) << log;
     ASSERT_TRUE(m_client.IsRunning()) << Said();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kFailureStepLimit), 0) << Said();

@@ -1,5 +1,6 @@
 #include "game/client/program/ProgramClientServices.h"
 #include <chrono>
+#include <cstdio>
 
 #include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/client/reziruza/BlockLoadingManager.h"
@@ -433,8 +434,10 @@ bool ProgramClientServices::LoadTextDataRoot()
     // The holder exists from here on, found or not, and is released at shutdown.
     m_textDataLoaded = true;
     if (LanguageGrammar::Load() && LanguageGrammar::Current() != nullptr) return true;
-    LogPrintfChannel(kLogLevelError, kLogChannelDefault, "The language grammar cannot be loaded: %s\n",
-                     DescribeLanguageGrammarFailure().c_str());
+    const std::string why = DescribeLanguageGrammarFailure();
+    LogPrintfChannel(kLogLevelError, kLogChannelDefault, "The language grammar cannot be loaded: %s\n", why.c_str());
+    // Damaged data ends the start-up: whoever started us reads why, not only the log.
+    std::fprintf(stderr, "The language grammar cannot be loaded: %s\n", why.c_str());
     return false;
 }
 
@@ -598,6 +601,8 @@ bool ProgramClientServices::InitWorldManager()
     SetWorldDataCache(m_worldDataCache.get());
     if (!world->Init()) {
         LogPrintfChannel(kLogLevelError, kLogChannelDefault, "FATAL ERROR: Cannot initialize the render engine!\n");
+        // A fatal line is for whoever started us too, not only for the log.
+        std::fputs("FATAL ERROR: Cannot initialize the render engine!\n", stderr);
         return false;
     }
     world->GetBlockLoader().AddListener(m_loadingLog.get());

@@ -142,6 +142,7 @@ void GameUIFlow::RecvNotice_0000001D(std::uint32_t code, StringInfo* message)
 
 void GameUIFlow::RecvNotice_00000011()
 {
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameUIFlow: the connection was lost: the error screen shows it\n");
     HandleConnectionLost(*this);
 }
 
