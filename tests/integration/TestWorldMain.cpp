@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +54,23 @@ void HandleEndSignals()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+// The start time of a process (field 22 of its stat line), "" when there is none.
+std::string ProcessStartTime(pid_t pid)
+{
+    if (pid <= 0) return std::string();
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const std::size_t name = line.rfind(')');
+    if (name == std::string::npos) return std::string();
+    std::istringstream fields(line.substr(name + 1));
+    std::string field;
+    // Fields 3 to 22 follow the name.
+    for (int i = 3; i <= 22 && fields >> field; ++i)
+        if (i == 22) return field;
+    return std::string();
+}
+
 // A small process of its own that removes the private folder once we have ended, however we
 // ended: killed outright, we cannot. It learns the client's process id through a pipe whose
 // end of file says we are gone, then waits (bounded) for the client, which the kernel has sent
@@ -79,30 +98,40 @@ int StartFolderKeeper(const std::string& folder)
     const int quiet = ::open("/dev/null", O_RDWR);
     for (int fd = 0; fd <= 2 && quiet >= 0; ++fd)
         ::dup2(quiet, fd);
-    pid_t client = -1;
-    char buffer[sizeof client];
+    // Process ids come as whole records; the last one before the end of file is the client
+    // still to wait for (0: it has ended and been collected).
+    pid_t client = 0;
+    std::string clientStart;
+    char record[sizeof(pid_t)];
     std::size_t got = 0;
     for (;;) {
-        // The process id first; after it, only the end of file is awaited.
-        char* into = got < sizeof buffer ? buffer + got : buffer;
-        const std::size_t room = got < sizeof buffer ? sizeof buffer - got : sizeof buffer;
-        const ssize_t n = ::read(pipeEnds[0], into, room);
+        const ssize_t n = ::read(pipeEnds[0], record + got, sizeof record - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        if (got < sizeof buffer) {
-            got += static_cast<std::size_t>(n);
-            if (got == sizeof buffer) std::memcpy(&client, buffer, sizeof client);
-        }
+        got += static_cast<std::size_t>(n);
+        if (got < sizeof record) continue;
+        std::memcpy(&client, record, sizeof client);
+        got = 0;
+        clientStart = ProcessStartTime(client);
     }
-    if (client > 0) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (::kill(client, 0) == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (::kill(client, 0) == 0) ::kill(client, SIGKILL);
-    }
+    // The start time tells the client from a process that took its id after it ended.
+    auto running = [&]() { return client > 0 && !clientStart.empty() && ProcessStartTime(client) == clientStart; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (running()) ::kill(client, SIGKILL);
     std::error_code removed;
     std::filesystem::remove_all(folder, removed);
     _exit(0);
+}
+
+// Hands the keeper the client's process id (0 once it has been collected).
+void TellFolderKeeper(int& keeper, pid_t client)
+{
+    if (keeper < 0) return;
+    if (::write(keeper, &client, sizeof client) == static_cast<ssize_t>(sizeof client)) return;
+    ::close(keeper);
+    keeper = -1;
 }
 
 } // namespace
@@ -131,7 +160,7 @@ int main(int argc, char** argv)
 
     testsupport::TempHome home;
     // Before any thread starts: the keeper is a fork of this process.
-    const int keeper = StartFolderKeeper(home.Root());
+    int keeper = StartFolderKeeper(home.Root());
     const std::string work = home.Path("work");
     std::filesystem::create_directories(work);
     if (!clcachetest::BuildClientSet(work, testworld::TestWorldLayout())) {
@@ -166,10 +195,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qorin_test_world: the client could not be started\n");
         return 1;
     }
-    if (keeper >= 0) {
-        const pid_t pid = client.GetPid();
-        if (::write(keeper, &pid, sizeof pid) != static_cast<ssize_t>(sizeof pid)) ::close(keeper);
-    }
+    TellFolderKeeper(keeper, client.GetPid());
     std::printf("Test world on 127.0.0.1:%s; the client (process %d) runs %s. Print Screen saves a screenshot; close "
                 "it or press Ctrl+C to end.\n",
                 port.c_str(), static_cast<int>(client.GetPid()), headless ? "headless" : "in a window");
@@ -183,6 +209,7 @@ int main(int argc, char** argv)
     }
     client.Terminate();
     const int code = client.Wait(std::chrono::seconds(60));
+    TellFolderKeeper(keeper, 0);
     server.Stop();
 
     std::error_code copied;
