@@ -44,7 +44,7 @@ public:
     // The reporter belongs to the game layer, which is not wired yet.
     PerformanceReporter* CreatePerformanceReporter() override { return nullptr; }
     void SetAccountName(const RefWString& name) override { m_client.SetAccountName(name); }
-    // The game UI listens for it and goes back to the logon screen with the loss in words.
+    // The game UI listens for it and shows the loss in words on its error screen.
     void NotifyConnectionLost() override { ECM_Session::SendNotice_00000011(); }
     void ReportError(std::int32_t) override {}
     std::uint64_t GetCurrentServerId() override { return 0; }

@@ -61,8 +61,9 @@ inline constexpr const char* kServerPublicKeyValue = "ServerPublicKey";    // he
 inline constexpr const char* kAllowUnsealedLogonValue = "AllowUnsealedLogon"; // "1" or "true"
 inline constexpr const char* kMaxBlobPiecesValue = "MaxBlobPieces";        // decimal
 
-// Why the settings above cannot seal a logon, naming the setting and where it lives (for a
-// logon the network layer refused to seal); empty when the server's key is given and readable.
+// Why the settings above could not seal a logon the network layer refused to seal: the
+// setting named, what is wrong with it (missing, not hexadecimal, not a usable key) and where
+// it lives.
 std::string DescribeLogonKeyProblem();
 
 } // namespace shell

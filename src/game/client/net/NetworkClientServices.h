@@ -10,7 +10,9 @@
 // Until the game layer is wired, nothing else starts a logon, so it also stands in for the
 // game's start of the logon: on the first frame it connects with the command-line account
 // and host (when automatic logon is set), and reports in the log and on stderr when the
-// logon cannot begin or no server answers; the run then goes on until asked to quit.
+// logon cannot begin or no server answers; the run then goes on until asked to quit. A session
+// whose server falls silent for longer than the limit below, or that the network layer reports
+// lost, ends as a lost connection (said on stderr too, whatever started the logon).
 //
 // Main thread only; the network thread lives inside the component.
 #pragma once
