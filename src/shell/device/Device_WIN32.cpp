@@ -821,8 +821,9 @@ void Device_WIN32::LimitFrameRate()
     std::uint32_t rate = seen ? s.frameRateLimit : s.inactiveSleepMaxFps;
     // Without a limit of its own a window in front still gets no more frames than its display
     // shows: those beyond its refresh are never seen, and a still scene would keep a processor
-    // busy drawing them.
-    if (seen && rate == 0) rate = device_detail::DisplayRefreshRate();
+    // busy drawing them. Synced to the refresh, the presentation waits for it instead (a wait
+    // here too would make frames miss the refresh they were drawn for).
+    if (seen && rate == 0 && !s.syncToRefresh) rate = device_detail::DisplayRefreshRate();
     bool capped = false;
     if (rate > 0) {
         const double period = 1030.0 / static_cast<double>(rate);

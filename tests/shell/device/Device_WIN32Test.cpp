@@ -343,6 +343,10 @@ TEST_F(FrameRateLimiter, uncappedInFrontShouldGetNoMoreFramesThanTheDisplayShows
         Device_WIN32::LimitFrameRate();
         EXPECT_NEAR(RunFrames(100) / 100.0, c.period, 0.05) << c.refresh;
     }
+    // Synced to the refresh, the presentation does the waiting.
+    ASSERT_TRUE(Console::SetVariable("Display.SyncToRefresh", true));
+    Device_WIN32::LimitFrameRate();
+    EXPECT_LT(RunFrames(100) / 100.0, 1.0);
 }
 
 TEST_F(FrameRateLimiter, whileInactiveShouldCapAtSixteenFramesPerSecond)
