@@ -243,14 +243,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
             EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
         }
     }
-    // The player and the three objects were built from the data set with the client's
-    // components, their data loaded through the data cache first, and the object's missile
-    // (below) from the plain object's data.
-    EXPECT_NE(log.find("ClientWorldEntityFactory: 4 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 5 built with ";
+    // The player and the three objects, the tree and the rock were built from the data set with
+    // the client's components, their data loaded through the data cache first, and the object's
+    // missile (below) from the plain object's data.
+    EXPECT_NE(log.find("ClientWorldEntityFactory: 6 entity data requests, 0 still loading"), std::string::npos) << log;
+    const std::string built = "Client entities: 7 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
-    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 4u * 10u) << log.substr(builtAt, 80);
+    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 6u * 10u) << log.substr(builtAt, 80);
     EXPECT_NE(log.find(" components, 0 component sequences failed", builtAt), std::string::npos)
         << log.substr(builtAt, 80);
     // The factory also serves as the entity service; nothing in the data set makes an entity from
@@ -486,7 +486,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     ASSERT_NE(framesAt, std::string::npos) << log;
     EXPECT_GT(std::strtoul(log.c_str() + framesAt + worldFrames.size(), &rest, 10), 0u) << log.substr(framesAt, 100);
     // Among them the landscape's: the ground blocks around the player were drawn, not only shown.
-    const std::string blocks = " frames drawn, 2 block meshes built, ";
+    const std::string blocks = " frames drawn, 9 block meshes built, ";
     ASSERT_EQ(std::string(rest, blocks.size()), blocks) << log.substr(framesAt, 100);
     EXPECT_GT(std::strtoul(rest + blocks.size(), nullptr, 10), 0u) << log.substr(framesAt, 100);
     // Values a material instance set without a definition in its material are counted and shown.
@@ -512,7 +512,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(modelsAt, 100);
     EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
-    const std::string render = "Entity render: 5 render components, 5 scene objects, ";
+    const std::string render = "Entity render: 7 render components, 7 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);

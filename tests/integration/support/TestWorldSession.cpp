@@ -61,6 +61,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TextureWriter.h"
+#include "integration/support/content/TestWorldContent.h"
 #include "platform/animkit/AnimKit.h"
 
 namespace testworld {
@@ -635,6 +636,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     layout.masterEntries.push_back({kActionTableSelector, world::kActionTablesMap});
     layout.generalFiles.push_back(clcachetest::DIDMapFile(world::kActionTablesMap, {{1, world::kActionTable}}));
     layout.generalFiles.push_back(file(world::kActionTable, WriteActionTable()));
+    content::AddTestWorldContent(layout);
     return layout;
 }
 
@@ -712,6 +714,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     run->key = ScriptNodeKey{0, kStartupScriptKey};
     run->issuedByLink = true;
     server.SendOnEntry(run, world::kScriptedObject, true);
+    content::QueueTestWorldContent(server);
 }
 
 } // namespace testworld

@@ -1,0 +1,36 @@
+// The data ids of the test world's content and the small helpers its writers share.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/shared/database/DBObject.h"
+
+namespace testworld::content {
+
+// The grass texture the session's layout writes for the ground.
+inline constexpr DID kGrassTexture = 0x40000012;
+// The rock terrain's texture, the masked layer's material, and the first of the per-block
+// masks (a surface and a texture of one id each).
+inline constexpr DID kRockTexture = 0x40000100;
+inline constexpr DID kRockSurface = 0x41000100;
+inline constexpr DID kBlendLayerMaterial = 0x2B000101;
+inline constexpr DID kFirstMask = 0x41000110;
+// The entity visual's setup the session writes: one bone.
+inline constexpr DID kOneBoneSetup = 0x04000001;
+
+inline constexpr std::uint32_t kFormatArgb = 21;
+inline constexpr std::uint32_t kFormatA8 = 28;
+
+// A file of the content's data version.
+datfiletest::BuildFile ContentFile(DID did, std::vector<std::uint8_t> bytes);
+// An object's stored form as a file; empty (with a test failure) when it does not write.
+datfiletest::BuildFile ContentObjectFile(DBObject& object);
+// Puts the file in place of one of its id, or at the end.
+void PutFile(std::vector<datfiletest::BuildFile>& files, datfiletest::BuildFile file);
+
+void AddContentTerrain(clcachetest::ClientSetLayout& layout);
+void AddContentObjects(clcachetest::ClientSetLayout& layout);
+
+} // namespace testworld::content
