@@ -110,6 +110,11 @@ bool IsBoulder(int r, int g, int b)
 {
     return b > r + 15 && b > g + 5 && g > 90 && std::abs(r - g) < 40;
 }
+// The fire's glow added over the ground: bright red and green, little blue.
+bool IsFlame(int r, int g, int b)
+{
+    return r > 200 && g > 170 && b < 140;
+}
 
 } // namespace
 
@@ -211,9 +216,15 @@ TEST_F(TestWorldContent, theWorldsContentShouldShowAtTheStartAndStillShowLitTwen
     EXPECT_EQ(types, 2u);
     EXPECT_NEAR(lowest, 10.0f, 0.5f);
     EXPECT_GT(highest, 25.0f);
-    // The tree and the rock were built with the player and the session's objects, and every mesh
-    // batch drew with its material.
-    EXPECT_NE(log.find("Client entities: 6 built with "), std::string::npos) << log;
+    // The tree, the rock and the camp fire were built with the player and the session's objects,
+    // and every mesh batch drew with its material.
+    EXPECT_NE(log.find("Client entities: 7 built with "), std::string::npos) << log;
+    // The fire's start-up script started its particle system on the pit, which emitted: the
+    // session's scripted object starts two systems of its own (one dropped into the world).
+    EXPECT_NE(log.find("Entity scripts: 3 script components (3 shared per description)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Script particles: 8 particle node activations, 3 systems started (1 dropped)"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find(" mesh passes drawn, 0 passes refused, 0 draws refused; 0 batches without a pass, 0 "
                        "without a material"),
               std::string::npos)
@@ -248,6 +259,8 @@ TEST_F(TestWorldContent, theWorldsContentShouldShowAtTheStartAndStillShowLitTwen
     // The fir stands ahead and to the left of the player, the boulder ahead and to the right.
     EXPECT_GT(CountPixels(start, ShotRegion{0.0, 0.0, 0.5, 0.45}, IsNeedles), 1500) << "no tree";
     EXPECT_GT(CountPixels(start, ShotRegion{0.5, 0.15, 0.85, 0.5}, IsBoulder), 400) << "no rock";
+    // Between them, left of the player, the camp fire burns.
+    EXPECT_GT(CountPixels(start, ShotRegion{0.2, 0.1, 0.5, 0.45}, IsFlame), 150) << "no fire";
 
     // Twenty seconds on, the same view is still lit: the ground as bright as at the start and
     // the tree still there.

@@ -243,14 +243,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
             EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
         }
     }
-    // The player and the three objects, the tree and the rock were built from the data set with
+    // The player and the three objects, the tree, the rock and the camp fire were built from the data set with
     // the client's components, their data loaded through the data cache first, and the object's
     // missile (below) from the plain object's data.
-    EXPECT_NE(log.find("ClientWorldEntityFactory: 6 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 7 built with ";
+    EXPECT_NE(log.find("ClientWorldEntityFactory: 7 entity data requests, 0 still loading"), std::string::npos) << log;
+    const std::string built = "Client entities: 8 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
-    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 6u * 10u) << log.substr(builtAt, 80);
+    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 7u * 10u) << log.substr(builtAt, 80);
     EXPECT_NE(log.find(" components, 0 component sequences failed", builtAt), std::string::npos)
         << log.substr(builtAt, 80);
     // The factory also serves as the entity service; nothing in the data set makes an entity from
@@ -276,8 +276,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                           &components, &sharedComponents, &startups),
               3)
         << log.substr(entityScriptsAt, 160);
-    EXPECT_EQ(2u, components) << log.substr(entityScriptsAt, 160);
-    EXPECT_EQ(2u, sharedComponents) << log.substr(entityScriptsAt, 160);
+    EXPECT_EQ(3u, components) << log.substr(entityScriptsAt, 160);
+    EXPECT_EQ(3u, sharedComponents) << log.substr(entityScriptsAt, 160);
     EXPECT_GE(startups, 2u) << log.substr(entityScriptsAt, 160);
     const std::string sounds = "Script sounds: ";
     const auto soundsAt = log.find(sounds);
@@ -290,7 +290,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(particlesAt, 100);
     // The third particle node drops the weather system where the object stands: the factory
     // plays it there on its own and hands it to the die-out list, in the object's scene.
-    EXPECT_NE(log.find("Script particles: 6 particle node activations, 2 systems started (1 dropped)"),
+    // (With the camp fire's, which its own start-up script starts on the pit.)
+    EXPECT_NE(log.find("Script particles: 8 particle node activations, 3 systems started (1 dropped)"),
               std::string::npos)
         << log.substr(particlesAt, 100);
     // The effect runs until stopped, so the entity's node holds its system and hears the event
@@ -512,7 +513,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(modelsAt, 100);
     EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
-    const std::string render = "Entity render: 7 render components, 7 scene objects, ";
+    const std::string render = "Entity render: 8 render components, 8 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);

@@ -20,6 +20,14 @@ inline constexpr DID kFirstMask = 0x41000110;
 // The entity visual's setup the session writes: one bone.
 inline constexpr DID kOneBoneSetup = 0x04000001;
 
+// The camp fire's particle system, the material instance and material it is drawn with, and
+// the puff texture of its particles.
+inline constexpr DID kFireSystem = 0x39000010;
+inline constexpr DID kFireMaterialInstance = 0x31000120;
+inline constexpr DID kFireMaterial = 0x2B000120;
+inline constexpr DID kPuffTexture = 0x40000120;
+inline constexpr DID kPuffSurface = 0x41000130;
+
 inline constexpr std::uint32_t kFormatArgb = 21;
 inline constexpr std::uint32_t kFormatA8 = 28;
 
@@ -32,5 +40,6 @@ void PutFile(std::vector<datfiletest::BuildFile>& files, datfiletest::BuildFile 
 
 void AddContentTerrain(clcachetest::ClientSetLayout& layout);
 void AddContentObjects(clcachetest::ClientSetLayout& layout);
+void AddContentCampfire(clcachetest::ClientSetLayout& layout);
 
 } // namespace testworld::content

@@ -17,6 +17,11 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/objdesc/VisualDesc.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/component/ScriptComponent.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/ContentObjects.h"
@@ -157,6 +162,54 @@ std::vector<std::uint8_t> BoulderPixels()
     return rows;
 }
 
+// A ring of charred logs for the camp fire.
+std::vector<Face> FirePitFaces()
+{
+    std::vector<Face> faces;
+    AddRound(faces, 7, 0.9f, 0.5f, 0.0f, 0.35f, 0.1f, 0.9f);
+    return faces;
+}
+
+std::vector<std::uint8_t> CharcoalPixels()
+{
+    std::vector<std::uint8_t> rows;
+    std::uint32_t seed = 0x7F4A7C15u;
+    for (std::uint32_t i = 0; i < kTextureSize * kTextureSize; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int shade = static_cast<int>((seed >> 16) % 24) - 12;
+        const auto c = [&](int base) { return static_cast<std::uint8_t>(std::clamp(base + shade, 0, 255)); };
+        rows.insert(rows.end(), {c(0x14), c(0x1C), c(0x2C), 0xFF}); // charred wood
+    }
+    return rows;
+}
+
+// The description of an object, naming its stored script table when it has one.
+std::vector<std::uint8_t> WriteObjectDescription(const ContentObject& object)
+{
+    EntityDesc desc(0, object.visual);
+    desc.SetDID(object.description);
+    if (object.scripts != InvalidDID) {
+        // Values are typed by the master table in use: one of the two properties written here,
+        // as the data set's table defines them.
+        auto* table = new MasterProperty(InvalidDID);
+        table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTables, PropertyType::Array));
+        table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTableMember, PropertyType::UInt32));
+        MasterProperty::Install(table);
+        PropertyValue element(kPropertyScriptTableMember);
+        element.SetUInt(object.scripts);
+        PropertyValue tables(kPropertyScriptTables);
+        tables.Append(element);
+        PropertyCollection own;
+        own.Set(tables);
+        desc.SetOwnProperties(own);
+        std::vector<std::uint8_t> bytes = dbtest::WriteObject(desc);
+        MasterProperty::ResetGlobal();
+        table->Release();
+        return bytes;
+    }
+    return dbtest::WriteObject(desc);
+}
+
 void AddObjectFiles(clcachetest::ClientSetLayout& layout, const ContentObject& object, const std::vector<Face>& faces,
                     const std::vector<std::uint8_t>& pixels)
 {
@@ -207,9 +260,7 @@ void AddObjectFiles(clcachetest::ClientSetLayout& layout, const ContentObject& o
             testsupport::WriteSurface(object.surface, kTextureSize, kTextureSize, kFormatArgb, pixels, kDataVersion));
     PutFile(layout.generalFiles, testsupport::WriteTextureOver(object.texture, object.surface, kDataVersion));
 
-    EntityDesc desc(0, object.visual);
-    desc.SetDID(object.description);
-    PutFile(layout.gameLogicFiles, ContentFile(object.description, dbtest::WriteObject(desc)));
+    PutFile(layout.gameLogicFiles, ContentFile(object.description, WriteObjectDescription(object)));
 }
 
 } // namespace
@@ -218,6 +269,7 @@ void AddContentObjects(clcachetest::ClientSetLayout& layout)
 {
     AddObjectFiles(layout, kTreeObject, TreeFaces(), TreePixels());
     AddObjectFiles(layout, kRockObject, RockFaces(), BoulderPixels());
+    AddObjectFiles(layout, kFirePitObject, FirePitFaces(), CharcoalPixels());
 }
 
 } // namespace testworld::content

@@ -43,13 +43,15 @@ void AddTestWorldContent(clcachetest::ClientSetLayout& layout)
 {
     AddContentTerrain(layout);
     AddContentObjects(layout);
+    AddContentCampfire(layout);
 }
 
 void QueueTestWorldContent(testsupport::TestWorldServer& server)
 {
     const CellLocation block = PlayerBlock();
     for (const auto& [object, description, place] :
-         {std::tuple{kTree, kTreeObject.description, kTreePlace}, std::tuple{kRock, kRockObject.description, kRockPlace}}) {
+         {std::tuple{kTree, kTreeObject.description, kTreePlace}, std::tuple{kRock, kRockObject.description, kRockPlace},
+          std::tuple{kCampfire, kFirePitObject.description, kCampfirePlace}}) {
         server.SendOnEntry(MakeCreateObject(description), object, true);
         server.SendOnEntry(MakePositionEvent(block, place.x, place.y, GroundHeightIn(block, place.x, place.y)), object,
                            true);

@@ -1,6 +1,7 @@
 // What the test world holds beyond its start-up data: a region of three by three landblocks
 // with a hill, a rising rim and two terrain types blended by masks, and the objects standing in
-// it (a tree and a rock, textured meshes from setup descriptions with materials). The data set
+// it (a tree and a rock, textured meshes from setup descriptions with materials, and a camp fire
+// whose start-up script lights a particle system). The data set
 // gets them from AddTestWorldContent, the session's world entry from QueueTestWorldContent.
 #pragma once
 
@@ -31,6 +32,7 @@ inline constexpr std::uint32_t kRockTerrain = 2;
 // The objects the session places around the player.
 inline constexpr std::uint64_t kTree = 0x5000000000000040ull;
 inline constexpr std::uint64_t kRock = 0x5000000000000050ull;
+inline constexpr std::uint64_t kCampfire = 0x5000000000000060ull;
 
 // Where each object stands in the player's block (block coordinates; the height is the
 // ground's there).
@@ -40,6 +42,7 @@ struct Placement {
 };
 inline constexpr Placement kTreePlace{84.0f, 120.0f};
 inline constexpr Placement kRockPlace{98.5f, 106.0f};
+inline constexpr Placement kCampfirePlace{93.0f, 110.0f};
 
 // The ground's height at a point of the region, in world units from the region's origin (block
 // x times 160 plus the point's offset in the block).

@@ -1,0 +1,148 @@
+// The camp fire: the pit's stored script table, whose start-up script starts a particle system
+// on it, and that system: one emitter of soft glowing puffs that rise, grow and fade from
+// orange to a dim red, drawn additively.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "core/serialize/Archive.h"
+#include "engine/client/render/material/Material.h"
+#include "engine/client/render/material/MaterialInstance.h"
+#include "engine/shared/database/VersionContext.h"
+#include "engine/shared/script/component/ScriptComponent.h"
+#include "engine/shared/script/desc/PSDescRecord.h"
+#include "engine/shared/script/node/effects/ScriptParticleNode.h"
+#include "engine/shared/script/table/DBScriptTable.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
+#include "integration/support/TextureWriter.h"
+#include "integration/support/content/ContentFiles.h"
+#include "integration/support/content/ContentObjects.h"
+#include "integration/support/content/TestWorldContent.h"
+
+namespace testworld::content {
+
+namespace {
+
+constexpr std::uint32_t kPuffSize = 16;
+// The client-side roots of a stored table.
+constexpr std::uint32_t kClientSideRoots = 2;
+
+// A white puff whose alpha falls off from its centre: the particles' shape.
+std::vector<std::uint8_t> PuffPixels()
+{
+    std::vector<std::uint8_t> rows;
+    for (std::uint32_t y = 0; y < kPuffSize; ++y)
+        for (std::uint32_t x = 0; x < kPuffSize; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / kPuffSize * 2.0f - 1.0f;
+            const float dy = (static_cast<float>(y) + 0.5f) / kPuffSize * 2.0f - 1.0f;
+            const float fall = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            rows.insert(rows.end(), {0xFF, 0xFF, 0xFF, static_cast<std::uint8_t>(std::lround(fall * 255.0f))});
+        }
+    return rows;
+}
+
+datfiletest::BuildFile FireMaterial()
+{
+    auto* material = new Material();
+    material->SetDID(kFireMaterial);
+    auto pass = std::make_unique<MaterialPass>();
+    // Unlit and added to what is behind, without hiding the puffs behind it.
+    constexpr std::uint32_t kSourceAlpha = 5, kOne = 2, kNoCulling = 1;
+    pass->sourceBlend = kSourceAlpha;
+    pass->destBlend = kOne;
+    pass->depthWrite = false;
+    pass->cullMode = kNoCulling;
+    auto stage = std::make_unique<LayerStage>();
+    stage->textureId = kPuffTexture;
+    constexpr std::uint32_t kModulate = 4, kArgDiffuse = 0, kArgTexture = 2;
+    stage->colorOp = stage->alphaOp = kModulate;
+    stage->colorArg1 = stage->alphaArg1 = kArgTexture;
+    stage->colorArg2 = stage->alphaArg2 = kArgDiffuse;
+    pass->stages.push_back(std::move(stage));
+    material->passes.push_back(std::move(pass));
+    datfiletest::BuildFile file = ContentObjectFile(*material);
+    material->Release();
+    return file;
+}
+
+PEKeyframeDesc Key(float time, float scale, const Color& colour)
+{
+    PEKeyframeDesc key;
+    key.Time = time;
+    key.ScaleX = key.ScaleY = scale;
+    key.Color = colour;
+    // Flying as launched, with no weight pulling it down.
+    key.Mass = 0.0f;
+    return key;
+}
+
+datfiletest::BuildFile FireSystem()
+{
+    auto* system = new PSDescRecord();
+    system->SetDID(kFireSystem);
+    system->desc.Material = kFireMaterialInstance;
+    system->desc.StartFade = 150.0f;
+    system->desc.StopFade = 200.0f;
+    // Already burning on the first frame it is drawn.
+    system->desc.FastForward = 2.0f;
+    PEmitterDesc flames;
+    // Seconds between bursts.
+    flames.BirthRate = 0.04f;
+    flames.BlastCount = 1.0f;
+    flames.MaxParticles = 80;
+    flames.Lifespan = Waveform::WaveformConstant(1.6f);
+    flames.Velocity = Waveform::WaveformConstant(1.6f);
+    flames.MinSpread = Waveform::WaveformConstant(0.0f);
+    flames.MaxSpread = Waveform::WaveformConstant(18.0f);
+    flames.Origin[2] = Waveform::WaveformConstant(0.3f);
+    flames.Keyframes = {Key(0.0f, 1.0f, Color{1.0f, 0.55f, 0.1f, 0.9f}), Key(1.0f, 1.8f, Color{0.6f, 0.1f, 0.05f, 0.0f})};
+    system->desc.Emitters.push_back(flames);
+    datfiletest::BuildFile file = ContentObjectFile(*system);
+    system->Release();
+    return file;
+}
+
+// The pit's script table: its start-up script (on the client's side) starts the fire on it.
+datfiletest::BuildFile FireScriptTable()
+{
+    RegisterScriptParticleNodeTypes();
+    auto* scripts = new DBScriptTable(kFireScripts);
+    scripts->rootKinds = kClientSideRoots;
+    auto* fire = new ParticleScriptNode();
+    fire->SetPSDesc(kFireSystem);
+    auto* root = new ScriptTreeNode();
+    root->SetDefinition(fire);
+    scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(root);
+    // Stored as the client reads tables: without the editor's fields.
+    MemoryArchive archive;
+    PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
+    archive.SetFlags(Archive::kFlag2000);
+    scripts->Serialize(archive);
+    scripts->Release();
+    const BufferSlice written = archive.GetWrittenSlice();
+    std::vector<std::uint8_t> bytes;
+    if (!archive.IsInError() && written.GetData() != nullptr)
+        bytes.assign(written.GetData(), written.GetData() + written.GetLength());
+    return ContentFile(kFireScripts, std::move(bytes));
+}
+
+} // namespace
+
+void AddContentCampfire(clcachetest::ClientSetLayout& layout)
+{
+    PutFile(layout.surfaceFiles,
+            testsupport::WriteSurface(kPuffSurface, kPuffSize, kPuffSize, kFormatArgb, PuffPixels(), kDataVersion));
+    PutFile(layout.generalFiles, testsupport::WriteTextureOver(kPuffTexture, kPuffSurface, kDataVersion));
+    PutFile(layout.generalFiles, FireMaterial());
+    auto* instance = new MaterialInstance();
+    instance->SetDID(kFireMaterialInstance);
+    instance->materialId = kFireMaterial;
+    PutFile(layout.generalFiles, ContentObjectFile(*instance));
+    instance->Release();
+    PutFile(layout.generalFiles, FireSystem());
+    PutFile(layout.gameLogicFiles, FireScriptTable());
+}
+
+} // namespace testworld::content
