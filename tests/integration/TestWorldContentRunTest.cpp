@@ -225,6 +225,9 @@ TEST_F(TestWorldContent, theWorldsContentShouldShowAtTheStartAndStillShowLitTwen
     EXPECT_NE(log.find("Script particles: 8 particle node activations, 3 systems started (1 dropped)"),
               std::string::npos)
         << log;
+    // And its crackle, looping on the sound device (OpenAL Soft's null back end when no sound
+    // hardware is there), loaded from the data files.
+    EXPECT_NE(log.find("SoundManager: 1 voices started (1 looping), 0 sound loads failed"), std::string::npos) << log;
     EXPECT_NE(log.find(" mesh passes drawn, 0 passes refused, 0 draws refused; 0 batches without a pass, 0 "
                        "without a material"),
               std::string::npos)

@@ -314,9 +314,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                           &requests, &accepted),
               3)
         << soundsLine;
-    EXPECT_EQ(soundNodes, 2u + events) << soundsLine << "\n" << particlesLine;
-    EXPECT_EQ(requests, 1u + events) << soundsLine << "\n" << particlesLine;
-    EXPECT_EQ(accepted, 0u) << soundsLine;
+    // The camp fire's crackle adds its node (in the shared start and on the pit) and the one
+    // request the sound manager accepts.
+    EXPECT_EQ(soundNodes, 4u + events) << soundsLine << "\n" << particlesLine;
+    EXPECT_EQ(requests, 2u + events) << soundsLine << "\n" << particlesLine;
+    EXPECT_EQ(accepted, 1u) << soundsLine;
     const std::string factory = "ParticleFactory: ";
     const auto factoryAt = log.find(factory);
     ASSERT_NE(factoryAt, std::string::npos) << log;

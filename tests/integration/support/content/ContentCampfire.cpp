@@ -1,6 +1,6 @@
 // The camp fire: the pit's stored script table, whose start-up script starts a particle system
-// on it, and that system: one emitter of soft glowing puffs that rise, grow and fade from
-// orange to a dim red, drawn additively.
+// and a looping crackle on it; the system (one emitter of soft glowing puffs that rise, grow and
+// fade from orange to a dim red, drawn additively) and the crackle's sound.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -10,13 +10,16 @@
 #include "core/serialize/Archive.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/sound/SoundData.h"
 #include "engine/shared/database/VersionContext.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/desc/PSDescRecord.h"
 #include "engine/shared/script/node/effects/ScriptParticleNode.h"
+#include "engine/shared/script/node/effects/ScriptSoundNodes.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "integration/support/TextureWriter.h"
+#include "support/sound/SoundFiles.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/ContentObjects.h"
 #include "integration/support/content/TestWorldContent.h"
@@ -104,10 +107,53 @@ datfiletest::BuildFile FireSystem()
     return file;
 }
 
-// The pit's script table: its start-up script (on the client's side) starts the fire on it.
+// Half a second of the fire's crackle as a WAV file: a low hiss with sharp pops, mono 16-bit at
+// 22,050 samples a second.
+std::vector<std::uint8_t> CrackleWave()
+{
+    constexpr std::uint32_t kRate = 22050, kSamples = kRate / 2;
+    testsupport::Bytes samples;
+    std::uint32_t seed = 0xC0FFEEu;
+    float pop = 0.0f;
+    for (std::uint32_t i = 0; i < kSamples; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const float noise = static_cast<float>((seed >> 16) & 0x7FFF) / 16383.5f - 1.0f;
+        if (((seed >> 8) & 0x3FF) == 0) pop = 1.0f;
+        pop *= 0.96f;
+        const float sample = std::clamp(noise * (0.08f + 0.8f * pop), -1.0f, 1.0f);
+        const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(sample * 32767.0f)));
+        samples.push_back(static_cast<std::uint8_t>(value));
+        samples.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+    return testsupport::BuildWave(1, kRate, 16, samples);
+}
+
+// The crackle as the data set holds it: a looping sound heard around its emitter, and its bytes.
+void AddCrackle(clcachetest::ClientSetLayout& layout)
+{
+    sound::RegisterSoundTypes();
+    auto* description = new sound::SoundDescription();
+    description->SetDID(kFireSound);
+    description->flags = sound::SoundDescription::kFlagLooping | sound::SoundDescription::kFlag3D;
+    description->minimumDistance = 2.0f;
+    description->maximumDistance = 60.0f;
+    description->soundData = kFireSoundData;
+    PutFile(layout.generalFiles, ContentObjectFile(*description));
+    description->Release();
+    auto* data = new sound::SoundData();
+    data->SetDID(kFireSoundData);
+    const std::vector<std::uint8_t> wave = CrackleWave();
+    data->SetBytes(BufferSlice(wave.data(), static_cast<std::uint32_t>(wave.size())).Clone());
+    PutFile(layout.soundFiles, ContentObjectFile(*data));
+    data->Release();
+}
+
+// The pit's script table: its start-up script (on the client's side) starts the fire on it and
+// its crackle, which plays for as long as the fire burns.
 datfiletest::BuildFile FireScriptTable()
 {
     RegisterScriptParticleNodeTypes();
+    RegisterScriptSoundNodeTypes();
     auto* scripts = new DBScriptTable(kFireScripts);
     scripts->rootKinds = kClientSideRoots;
     auto* fire = new ParticleScriptNode();
@@ -115,6 +161,12 @@ datfiletest::BuildFile FireScriptTable()
     auto* root = new ScriptTreeNode();
     root->SetDefinition(fire);
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(root);
+    auto* crackle = new SoundScriptNode();
+    crackle->sif = kFireSound;
+    crackle->fireAndForget = false;
+    auto* crackleRoot = new ScriptTreeNode();
+    crackleRoot->SetDefinition(crackle);
+    scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(crackleRoot);
     // Stored as the client reads tables: without the editor's fields.
     MemoryArchive archive;
     PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
@@ -143,6 +195,7 @@ void AddContentCampfire(clcachetest::ClientSetLayout& layout)
     instance->Release();
     PutFile(layout.generalFiles, FireSystem());
     PutFile(layout.gameLogicFiles, FireScriptTable());
+    AddCrackle(layout);
 }
 
 } // namespace testworld::content

@@ -27,6 +27,9 @@ inline constexpr DID kFireMaterialInstance = 0x31000120;
 inline constexpr DID kFireMaterial = 0x2B000120;
 inline constexpr DID kPuffTexture = 0x40000120;
 inline constexpr DID kPuffSurface = 0x41000130;
+// The fire's crackle: its sound description and its bytes.
+inline constexpr DID kFireSound = 0x2A000010;
+inline constexpr DID kFireSoundData = 0x0A000010;
 
 inline constexpr std::uint32_t kFormatArgb = 21;
 inline constexpr std::uint32_t kFormatA8 = 28;
