@@ -225,6 +225,9 @@ TEST_F(TestWorldContent, theWorldsContentShouldShowAtTheStartAndStillShowLitTwen
     EXPECT_NE(log.find("Script particles: 8 particle node activations, 3 systems started (1 dropped)"),
               std::string::npos)
         << log;
+    // Its glow: one light, placed in the scene.
+    EXPECT_NE(log.find(" 1 lights, 0 streaks, 0 decals, "), std::string::npos) << log;
+    EXPECT_NE(log.find(" 1 light objects, "), std::string::npos) << log;
     // And its crackle, looping on the sound device (OpenAL Soft's null back end when no sound
     // hardware is there), loaded from the data files.
     EXPECT_NE(log.find("SoundManager: 1 voices started (1 looping), 0 sound loads failed"), std::string::npos) << log;

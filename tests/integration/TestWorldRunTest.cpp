@@ -377,8 +377,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // clock, so each reaches its port a few tenths of a second in and then ends its pass.
     EXPECT_NE(log.find("Script timer nodes: 2 started, 2 ports reached, 2 passes ended"), std::string::npos) << log;
     // The start-up timer runs inside the scriptlet the start-up script names, once for each of
-    // those two starts.
-    EXPECT_NE(log.find("Script scriptlets: 2 run, 0 parameters passed out"), std::string::npos) << log;
+    // those two starts (and the camp fire's, which lights its glow, twice too).
+    EXPECT_NE(log.find("Script scriptlets: 4 run, 0 parameters passed out"), std::string::npos) << log;
     // Each start's game callback reaches the receiver; the object has no game script.
     EXPECT_NE(log.find("Script game callbacks: 0 sent, 0 answered, 2 cancelled"), std::string::npos) << log;
     EXPECT_NE(log.find("Game callback receiver: 2 asked, 0 answered by game scripts"), std::string::npos) << log;

@@ -1,5 +1,5 @@
 // The camp fire: the pit's stored script table, whose start-up script starts a particle system
-// and a looping crackle on it; the system (one emitter of soft glowing puffs that rise, grow and
+// and a looping crackle on it, and an orange light over it; the system (one emitter of soft glowing puffs that rise, grow and
 // fade from orange to a dim red, drawn additively) and the crackle's sound.
 #include <algorithm>
 #include <cmath>
@@ -14,9 +14,12 @@
 #include "engine/shared/database/VersionContext.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/desc/PSDescRecord.h"
+#include "engine/shared/script/node/effects/ScriptEffectNodes.h"
 #include "engine/shared/script/node/effects/ScriptParticleNode.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
+#include "engine/shared/script/node/control/ScriptScriptletNodes.h"
 #include "engine/shared/script/table/DBScriptTable.h"
+#include "engine/shared/script/table/DBScriptlet.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "integration/support/TextureWriter.h"
 #include "support/sound/SoundFiles.h"
@@ -148,6 +151,36 @@ void AddCrackle(clcachetest::ClientSetLayout& layout)
     data->Release();
 }
 
+template <class Scripts> std::vector<std::uint8_t> StoredScripts(Scripts* scripts)
+{
+    // Stored as the client reads tables: without the editor's fields.
+    MemoryArchive archive;
+    PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
+    archive.SetFlags(Archive::kFlag2000);
+    scripts->Serialize(archive);
+    scripts->Release();
+    const BufferSlice written = archive.GetWrittenSlice();
+    std::vector<std::uint8_t> bytes;
+    if (!archive.IsInError() && written.GetData() != nullptr)
+        bytes.assign(written.GetData(), written.GetData() + written.GetLength());
+    return bytes;
+}
+
+// The fire's glow: an orange light over the pit, reaching the ground around it.
+datfiletest::BuildFile GlowScriptlet()
+{
+    auto* scriptlet = new DBScriptlet(kFireScriptlet);
+    auto* glow = new LightScriptNode();
+    glow->range = 14.0f;
+    glow->diffuse = Color{1.0f, 0.6f, 0.25f, 1.0f};
+    glow->diffuseIntensity = Waveform::WaveformConstant(1.0f);
+    glow->offset = Vec3{0.0f, 0.0f, 1.0f};
+    auto* root = new ScriptTreeNode();
+    root->SetDefinition(glow);
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(root);
+    return ContentFile(kFireScriptlet, StoredScripts(scriptlet));
+}
+
 // The pit's script table: its start-up script (on the client's side) starts the fire on it and
 // its crackle, which plays for as long as the fire burns.
 datfiletest::BuildFile FireScriptTable()
@@ -161,23 +194,20 @@ datfiletest::BuildFile FireScriptTable()
     auto* root = new ScriptTreeNode();
     root->SetDefinition(fire);
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(root);
+    // The fire's glow runs in place in the scriptlet (a start-up script's own roots do not
+    // make lights).
+    auto* inPlace = new ScriptletScriptNode();
+    inPlace->scriptlet = kFireScriptlet;
+    auto* inPlaceRoot = new ScriptTreeNode();
+    inPlaceRoot->SetDefinition(inPlace);
+    scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(inPlaceRoot);
     auto* crackle = new SoundScriptNode();
     crackle->sif = kFireSound;
     crackle->fireAndForget = false;
     auto* crackleRoot = new ScriptTreeNode();
     crackleRoot->SetDefinition(crackle);
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(crackleRoot);
-    // Stored as the client reads tables: without the editor's fields.
-    MemoryArchive archive;
-    PrepareVersionedArchive(archive, kDataVersion, BufferSlice(), true);
-    archive.SetFlags(Archive::kFlag2000);
-    scripts->Serialize(archive);
-    scripts->Release();
-    const BufferSlice written = archive.GetWrittenSlice();
-    std::vector<std::uint8_t> bytes;
-    if (!archive.IsInError() && written.GetData() != nullptr)
-        bytes.assign(written.GetData(), written.GetData() + written.GetLength());
-    return ContentFile(kFireScripts, std::move(bytes));
+    return ContentFile(kFireScripts, StoredScripts(scripts));
 }
 
 } // namespace
@@ -195,6 +225,7 @@ void AddContentCampfire(clcachetest::ClientSetLayout& layout)
     instance->Release();
     PutFile(layout.generalFiles, FireSystem());
     PutFile(layout.gameLogicFiles, FireScriptTable());
+    PutFile(layout.gameLogicFiles, GlowScriptlet());
     AddCrackle(layout);
 }
 

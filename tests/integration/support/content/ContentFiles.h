@@ -27,6 +27,8 @@ inline constexpr DID kFireMaterialInstance = 0x31000120;
 inline constexpr DID kFireMaterial = 0x2B000120;
 inline constexpr DID kPuffTexture = 0x40000120;
 inline constexpr DID kPuffSurface = 0x41000130;
+// The scriptlet the fire's start-up script runs in place: it lights the fire's glow.
+inline constexpr DID kFireScriptlet = 0x0C000010;
 // The fire's crackle: its sound description and its bytes.
 inline constexpr DID kFireSound = 0x2A000010;
 inline constexpr DID kFireSoundData = 0x0A000010;
