@@ -1,6 +1,6 @@
 // The test world's content as the client shows it, in a window on an X display (Xvfb in CI,
-// OpenGL through Mesa): the player presses Print Screen two seconds in and again twenty seconds
-// later, and both pictures are checked by their structure (sky above, uneven ground of two
+// OpenGL through Mesa): the player presses Print Screen two seconds in (and, in the second case,
+// again twenty seconds later), and the pictures are checked by their structure (sky above, uneven ground of two
 // terrain types, the tree and the rock where they stand, the ground still lit later), with the
 // client's closing counts. Without a display the case skips.
 #include <gtest/gtest.h>
@@ -161,6 +161,47 @@ protected:
         return {};
     }
 
+    // The session in a window: the first picture two seconds after the world's first frame, a
+    // second one `later` after it when given; the client ended and its log read. False (with a
+    // test failure) when a step did not come.
+    bool RunSession(std::vector<std::string>& shots, std::chrono::seconds later = std::chrono::seconds(0))
+    {
+        EXPECT_TRUE(m_server.IsOpen());
+        QueueTestWorldSession(m_server);
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        if (!m_client.Start(QORIN_CLIENT_BINARY,
+                            {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                            Work(), OutputPath(), options) ||
+            !WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) {
+            ADD_FAILURE() << Everything();
+            return false;
+        }
+        testsupport::XWindowInfo window;
+        if (!testsupport::FindProcessWindow(m_display, m_client.GetPid(), kContentStepLimit, window)) {
+            ADD_FAILURE() << "no window\n" << Everything();
+            return false;
+        }
+        std::this_thread::sleep_for(2s);
+        shots.push_back(TakeShot(window, "ScreenShot00000.jpg"));
+        if (later.count() > 0) {
+            std::this_thread::sleep_for(later);
+            shots.push_back(TakeShot(window, "ScreenShot00001.jpg"));
+        }
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kContentStepLimit), 0) << Everything();
+        m_log = testsupport::ReadWholeFile(LogPath());
+        for (const std::string& shot : shots)
+            if (shot.empty()) {
+                ADD_FAILURE() << "a picture was not saved\n" << Everything();
+                return false;
+            }
+        return true;
+    }
+
+    std::string m_log;
     testsupport::PrivateXDisplay m_ownDisplay;
     std::string m_display;
     testsupport::TempHome m_home;
@@ -168,30 +209,11 @@ protected:
     testsupport::ClientProcess m_client;
 };
 
-TEST_F(TestWorldContent, theWorldsContentShouldShowAtTheStartAndStillShowLitTwentySecondsLater)
+TEST_F(TestWorldContent, theWorldsContentShouldBeLoadedAndShowWhereItStands)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kContentStepLimit, window))
-        << Everything();
-    std::this_thread::sleep_for(2s);
-    const std::string first = TakeShot(window, "ScreenShot00000.jpg");
-    ASSERT_FALSE(first.empty()) << Everything();
-    std::this_thread::sleep_for(kLaterShot);
-    const std::string later = TakeShot(window, "ScreenShot00001.jpg");
-    ASSERT_FALSE(later.empty()) << Everything();
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kContentStepLimit), 0) << Everything();
-    const std::string log = testsupport::ReadWholeFile(LogPath());
+    std::vector<std::string> shots;
+    ASSERT_TRUE(RunSession(shots));
+    const std::string& log = m_log;
 
     // The region's nine blocks were loaded and built; each drew its grass, the blocks reaching
     // the hill or the rim blended rock over it through their masks; the ground rises from the
@@ -236,15 +258,13 @@ TEST_F(TestWorldContent, theWorldsContentShouldShowAtTheStartAndStillShowLitTwen
               std::string::npos)
         << log;
 
+    // Kept in the build folder, where CI keeps it as an artifact.
     std::error_code ignored;
-    std::filesystem::copy_file(first, "test-world-content.jpg", std::filesystem::copy_options::overwrite_existing,
+    std::filesystem::copy_file(shots[0], "test-world-content.jpg", std::filesystem::copy_options::overwrite_existing,
                                ignored);
-    std::filesystem::copy_file(later, "test-world-content-later.jpg",
-                               std::filesystem::copy_options::overwrite_existing, ignored);
-    ContentShot start, after;
+    ContentShot start;
     std::string error;
-    ASSERT_TRUE(DecodeContentShot(first, start, error)) << error;
-    ASSERT_TRUE(DecodeContentShot(later, after, error)) << error;
+    ASSERT_TRUE(DecodeContentShot(shots[0], start, error)) << error;
 
     // Sky above: most of the top strip right of the interface's panel is a light, even grey.
     const ShotRegion skyStrip{0.35, 0.0, 1.0, 0.04};
@@ -268,12 +288,29 @@ TEST_F(TestWorldContent, theWorldsContentShouldShowAtTheStartAndStillShowLitTwen
     // Between them, left of the player, the camp fire burns.
     EXPECT_GT(CountPixels(start, ShotRegion{0.2, 0.1, 0.5, 0.45}, IsFlame), 150) << "no fire";
 
-    // Twenty seconds on, the same view is still lit: the ground as bright as at the start and
-    // the tree still there.
+}
+
+// Twenty seconds on, the same view is still lit: the ground as bright as at the start, and the
+// tree still there.
+TEST_F(TestWorldContent, theSameViewShouldStillBeLitTwentySecondsLater)
+{
+    std::vector<std::string> shots;
+    ASSERT_TRUE(RunSession(shots, kLaterShot));
+    std::error_code ignored;
+    std::filesystem::copy_file(shots[1], "test-world-content-later.jpg",
+                               std::filesystem::copy_options::overwrite_existing, ignored);
+    ContentShot start, after;
+    std::string error;
+    ASSERT_TRUE(DecodeContentShot(shots[0], start, error)) << error;
+    ASSERT_TRUE(DecodeContentShot(shots[1], after, error)) << error;
+    const ShotRegion lower{0.0, 0.6, 1.0, 1.0};
+    double mean = 0.0;
+    int spread = 0;
     double meanLater = 0.0;
     int spreadLater = 0;
     Brightness(after, lower, meanLater, spreadLater);
     Brightness(start, lower, mean, spread);
+    EXPECT_GT(mean, 40.0) << "the ground was dark from the start";
     EXPECT_GT(meanLater, 40.0) << "the ground went dark";
     EXPECT_GT(meanLater, mean * 0.6) << "the ground went dark";
     EXPECT_GT(CountPixels(after, lower, IsGrass), static_cast<int>(0.4 * 0.6 * after.width * after.height))
