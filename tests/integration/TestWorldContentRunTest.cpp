@@ -1,5 +1,5 @@
-// The test world's content as the client shows it, in a window on an X display (Xvfb in CI,
-// OpenGL through Mesa): the player presses Print Screen two seconds in (and, in the second case,
+// The test world's content as the client shows it, headless and in a window on an X display
+// (Xvfb in CI, OpenGL through Mesa): the player presses Print Screen two seconds in (and, in the second case,
 // again twenty seconds later), and the pictures are checked by their structure (sky above, uneven ground of two
 // terrain types, the tree and the rock where they stand, the ground still lit later), with the
 // client's closing counts. Without a display the case skips.
@@ -116,105 +116,9 @@ bool IsFlame(int r, int g, int b)
     return r > 200 && g > 170 && b < 140;
 }
 
-} // namespace
-
-class TestWorldContent : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            GTEST_SKIP() << "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
-        if (m_ownDisplay.Start(1280, 1024, kContentStepLimit)) {
-            m_display = m_ownDisplay.Name();
-        } else {
-            const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
-            m_display = display;
-        }
-        std::filesystem::create_directories(Work());
-        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
-        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
-                                                                            m_server.GetPublicKeyText() + "\n"));
-    }
-
-    std::string Work() const { return m_home.Path("work"); }
-    std::string OutputPath() const { return m_home.Path("output.txt"); }
-    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
-    std::string Everything() const
-    {
-        return testsupport::ReadWholeFile(OutputPath()) + testsupport::ReadWholeFile(LogPath());
-    }
-    bool WaitForLog(const std::string& text)
-    {
-        return testsupport::WaitForText(LogPath(), text, m_client, kContentStepLimit);
-    }
-
-    // Presses Print Screen and answers the picture's file once the client says it saved it.
-    std::string TakeShot(const testsupport::XWindowInfo& window, const std::string& name)
-    {
-        if (!testsupport::PressKeyInWindow(m_display, window.id, kContentPrintKeySym)) return {};
-        if (!WaitForLog("GameUIFlow: screenshot saved as " + name)) return {};
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_home.Root(), ignored))
-            if (entry.path().filename() == name) return entry.path().string();
-        return {};
-    }
-
-    // The session in a window: the first picture two seconds after the world's first frame, a
-    // second one `later` after it when given; the client ended and its log read. False (with a
-    // test failure) when a step did not come.
-    bool RunSession(std::vector<std::string>& shots, std::chrono::seconds later = std::chrono::seconds(0))
-    {
-        EXPECT_TRUE(m_server.IsOpen());
-        QueueTestWorldSession(m_server);
-        m_server.Start();
-        testsupport::ClientProcess::Options options;
-        options.headless = false;
-        options.display = m_display;
-        if (!m_client.Start(QORIN_CLIENT_BINARY,
-                            {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-                            Work(), OutputPath(), options) ||
-            !WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) {
-            ADD_FAILURE() << Everything();
-            return false;
-        }
-        testsupport::XWindowInfo window;
-        if (!testsupport::FindProcessWindow(m_display, m_client.GetPid(), kContentStepLimit, window)) {
-            ADD_FAILURE() << "no window\n" << Everything();
-            return false;
-        }
-        std::this_thread::sleep_for(2s);
-        shots.push_back(TakeShot(window, "ScreenShot00000.jpg"));
-        if (later.count() > 0) {
-            std::this_thread::sleep_for(later);
-            shots.push_back(TakeShot(window, "ScreenShot00001.jpg"));
-        }
-        m_client.Terminate();
-        EXPECT_EQ(m_client.Wait(kContentStepLimit), 0) << Everything();
-        m_log = testsupport::ReadWholeFile(LogPath());
-        for (const std::string& shot : shots)
-            if (shot.empty()) {
-                ADD_FAILURE() << "a picture was not saved\n" << Everything();
-                return false;
-            }
-        return true;
-    }
-
-    std::string m_log;
-    testsupport::PrivateXDisplay m_ownDisplay;
-    std::string m_display;
-    testsupport::TempHome m_home;
-    testsupport::TestWorldServer m_server;
-    testsupport::ClientProcess m_client;
-};
-
-TEST_F(TestWorldContent, theWorldsContentShouldBeLoadedAndShowWhereItStands)
+// What the log says at the end of a session with the content, in a window and headless alike.
+void ExpectContentInLog(const std::string& log)
 {
-    std::vector<std::string> shots;
-    ASSERT_TRUE(RunSession(shots));
-    const std::string& log = m_log;
-
     // The region's nine blocks were loaded and built; each drew its grass, the blocks reaching
     // the hill or the rim blended rock over it through their masks; the ground rises from the
     // player's height 10 to the rim.
@@ -257,6 +161,116 @@ TEST_F(TestWorldContent, theWorldsContentShouldBeLoadedAndShowWhereItStands)
                        "without a material"),
               std::string::npos)
         << log;
+}
+
+} // namespace
+
+class TestWorldContent : public ::testing::Test {
+protected:
+    // Headless the client draws through the null device and no picture is taken.
+    virtual bool Windowed() const { return true; }
+
+    void SetUp() override
+    {
+        if (Windowed()) {
+            if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+                GTEST_SKIP() << "QORIN_NO_XVFB is set";
+            if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+            if (m_ownDisplay.Start(1280, 1024, kContentStepLimit)) {
+                m_display = m_ownDisplay.Name();
+            } else {
+                const char* display = std::getenv("DISPLAY");
+                if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+                m_display = display;
+            }
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Everything() const
+    {
+        return testsupport::ReadWholeFile(OutputPath()) + testsupport::ReadWholeFile(LogPath());
+    }
+    bool WaitForLog(const std::string& text)
+    {
+        return testsupport::WaitForText(LogPath(), text, m_client, kContentStepLimit);
+    }
+
+    // Presses Print Screen and answers the picture's file once the client says it saved it.
+    std::string TakeShot(const testsupport::XWindowInfo& window, const std::string& name)
+    {
+        if (!testsupport::PressKeyInWindow(m_display, window.id, kContentPrintKeySym)) return {};
+        if (!WaitForLog("GameUIFlow: screenshot saved as " + name)) return {};
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_home.Root(), ignored))
+            if (entry.path().filename() == name) return entry.path().string();
+        return {};
+    }
+
+    // The session in a window: the first picture two seconds after the world's first frame, a
+    // second one `later` after it when given; the client ended and its log read. False (with a
+    // test failure) when a step did not come.
+    bool RunSession(std::vector<std::string>& shots, std::chrono::seconds later = std::chrono::seconds(0))
+    {
+        EXPECT_TRUE(m_server.IsOpen());
+        QueueTestWorldSession(m_server);
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = !Windowed();
+        options.display = m_display;
+        if (!m_client.Start(QORIN_CLIENT_BINARY,
+                            {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                            Work(), OutputPath(), options) ||
+            !WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) {
+            ADD_FAILURE() << Everything();
+            return false;
+        }
+        testsupport::XWindowInfo window;
+        if (!Windowed()) {
+            std::this_thread::sleep_for(3s);
+        } else if (!testsupport::FindProcessWindow(m_display, m_client.GetPid(), kContentStepLimit, window)) {
+            ADD_FAILURE() << "no window\n" << Everything();
+            return false;
+        } else {
+            std::this_thread::sleep_for(2s);
+            shots.push_back(TakeShot(window, "ScreenShot00000.jpg"));
+            if (later.count() > 0) {
+                std::this_thread::sleep_for(later);
+                shots.push_back(TakeShot(window, "ScreenShot00001.jpg"));
+            }
+        }
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kContentStepLimit), 0) << Everything();
+        m_log = testsupport::ReadWholeFile(LogPath());
+        for (const std::string& shot : shots)
+            if (shot.empty()) {
+                ADD_FAILURE() << "a picture was not saved\n" << Everything();
+                return false;
+            }
+        return true;
+    }
+
+    std::string m_log;
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::ClientProcess m_client;
+};
+
+TEST_F(TestWorldContent, theWorldsContentShouldBeLoadedAndShowWhereItStands)
+{
+    std::vector<std::string> shots;
+    ASSERT_TRUE(RunSession(shots));
+    const std::string& log = m_log;
+
+    ExpectContentInLog(log);
 
     // Kept in the build folder, where CI keeps it as an artifact.
     std::error_code ignored;
@@ -316,4 +330,18 @@ TEST_F(TestWorldContent, theSameViewShouldStillBeLitTwentySecondsLater)
     EXPECT_GT(CountPixels(after, lower, IsGrass), static_cast<int>(0.4 * 0.6 * after.width * after.height))
         << "no grass below later";
     EXPECT_GT(CountPixels(after, ShotRegion{0.0, 0.0, 0.5, 0.45}, IsNeedles), 1500) << "no tree later";
+}
+
+// The same session headless (the null device draws; the sound device is OpenAL Soft's null back
+// end): the log's counts show the same content built, started and played.
+class TestWorldContentHeadless : public TestWorldContent {
+protected:
+    bool Windowed() const override { return false; }
+};
+
+TEST_F(TestWorldContentHeadless, theWorldsContentShouldBeLoadedStartedAndPlayed)
+{
+    std::vector<std::string> shots;
+    ASSERT_TRUE(RunSession(shots));
+    ExpectContentInLog(m_log);
 }
