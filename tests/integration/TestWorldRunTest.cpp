@@ -243,9 +243,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
             EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
         }
     }
-    // The player and the three objects, the tree, the rock and the camp fire were built from the data set with
-    // the client's components, their data loaded through the data cache first, and the object's
-    // missile (below) from the plain object's data.
+    // The player, the three objects, the tree, the rock and the camp fire were built from the
+    // data set with the client's components, their data loaded through the data cache first, and
+    // the object's missile (below) from the plain object's data.
     EXPECT_NE(log.find("ClientWorldEntityFactory: 7 entity data requests, 0 still loading"), std::string::npos) << log;
     const std::string built = "Client entities: 8 built with ";
     const auto builtAt = log.find(built);

@@ -706,6 +706,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
         server.SendOnEntry(MakePositionEvent(block, x, 96.0f, 10.0f), object, true);
         x += 4.0f;
     }
+    content::QueueTestWorldContent(server);
     // A script message of the server's for the scripted object: a run, issued by a link, of
     // the first node of its start-up script. It has no compact form and travels in the full one
     // (the server's factory knows it as the client's does).
@@ -714,7 +715,6 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     run->key = ScriptNodeKey{0, kStartupScriptKey};
     run->issuedByLink = true;
     server.SendOnEntry(run, world::kScriptedObject, true);
-    content::QueueTestWorldContent(server);
 }
 
 } // namespace testworld
