@@ -144,7 +144,14 @@ void ExpectContentInLog(const std::string& log)
     EXPECT_GT(highest, 25.0f);
     // The tree, the rock and the camp fire were built with the player and the session's objects,
     // and every mesh batch drew with its material.
-    EXPECT_NE(log.find("Client entities: 7 built with "), std::string::npos) << log;
+    // (At least: the session may place more of its own.)
+    const std::string entities = "Client entities: ";
+    const auto entitiesAt = log.find(entities);
+    ASSERT_NE(entitiesAt, std::string::npos) << log;
+    EXPECT_GE(std::strtoul(log.c_str() + entitiesAt + entities.size(), nullptr, 10), 7u)
+        << log.substr(entitiesAt, 80);
+    EXPECT_NE(log.find(" components, 0 component sequences failed", entitiesAt), std::string::npos)
+        << log.substr(entitiesAt, 80);
     // The fire's start-up script started its particle system on the pit, which emitted: the
     // session's scripted object starts two systems of its own (one dropped into the world).
     EXPECT_NE(log.find("Entity scripts: 3 script components (3 shared per description)"), std::string::npos) << log;

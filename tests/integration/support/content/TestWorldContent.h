@@ -40,9 +40,12 @@ struct Placement {
     float x;
     float y;
 };
+// The fir stands ahead and to the left of the player (who faces north from 96, 96), the
+// boulder and the camp fire nearer, on either side of the player and before the lane where the
+// server walks a character across the view (north 106).
 inline constexpr Placement kTreePlace{84.0f, 120.0f};
-inline constexpr Placement kRockPlace{98.5f, 106.0f};
-inline constexpr Placement kCampfirePlace{93.0f, 110.0f};
+inline constexpr Placement kRockPlace{98.5f, 102.0f};
+inline constexpr Placement kCampfirePlace{92.5f, 103.0f};
 
 // The ground's height at a point of the region, in world units from the region's origin (block
 // x times 160 plus the point's offset in the block).
