@@ -243,14 +243,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
             EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
         }
     }
-    // The player and the three objects were built from the data set with the client's
-    // components, their data loaded through the data cache first, and the object's missile
-    // (below) from the plain object's data.
-    EXPECT_NE(log.find("ClientWorldEntityFactory: 4 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 5 built with ";
+    // The player, the three objects, the tree, the rock and the camp fire were built from the
+    // data set with the client's components, their data loaded through the data cache first, and
+    // the object's missile (below) from the plain object's data.
+    EXPECT_NE(log.find("ClientWorldEntityFactory: 7 entity data requests, 0 still loading"), std::string::npos) << log;
+    const std::string built = "Client entities: 8 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
-    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 4u * 10u) << log.substr(builtAt, 80);
+    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 7u * 10u) << log.substr(builtAt, 80);
     EXPECT_NE(log.find(" components, 0 component sequences failed", builtAt), std::string::npos)
         << log.substr(builtAt, 80);
     // The factory also serves as the entity service; nothing in the data set makes an entity from
@@ -276,8 +276,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                           &components, &sharedComponents, &startups),
               3)
         << log.substr(entityScriptsAt, 160);
-    EXPECT_EQ(2u, components) << log.substr(entityScriptsAt, 160);
-    EXPECT_EQ(2u, sharedComponents) << log.substr(entityScriptsAt, 160);
+    EXPECT_EQ(3u, components) << log.substr(entityScriptsAt, 160);
+    EXPECT_EQ(3u, sharedComponents) << log.substr(entityScriptsAt, 160);
     EXPECT_GE(startups, 2u) << log.substr(entityScriptsAt, 160);
     const std::string sounds = "Script sounds: ";
     const auto soundsAt = log.find(sounds);
@@ -290,7 +290,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(particlesAt, 100);
     // The third particle node drops the weather system where the object stands: the factory
     // plays it there on its own and hands it to the die-out list, in the object's scene.
-    EXPECT_NE(log.find("Script particles: 6 particle node activations, 2 systems started (1 dropped)"),
+    // (With the camp fire's, which its own start-up script starts on the pit.)
+    EXPECT_NE(log.find("Script particles: 8 particle node activations, 3 systems started (1 dropped)"),
               std::string::npos)
         << log.substr(particlesAt, 100);
     // The effect runs until stopped, so the entity's node holds its system and hears the event
@@ -313,9 +314,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                           &requests, &accepted),
               3)
         << soundsLine;
-    EXPECT_EQ(soundNodes, 2u + events) << soundsLine << "\n" << particlesLine;
-    EXPECT_EQ(requests, 1u + events) << soundsLine << "\n" << particlesLine;
-    EXPECT_EQ(accepted, 0u) << soundsLine;
+    // The camp fire's crackle adds its node (in the shared start and on the pit) and the one
+    // request the sound manager accepts.
+    EXPECT_EQ(soundNodes, 4u + events) << soundsLine << "\n" << particlesLine;
+    EXPECT_EQ(requests, 2u + events) << soundsLine << "\n" << particlesLine;
+    EXPECT_EQ(accepted, 1u) << soundsLine;
     const std::string factory = "ParticleFactory: ";
     const auto factoryAt = log.find(factory);
     ASSERT_NE(factoryAt, std::string::npos) << log;
@@ -374,8 +377,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // clock, so each reaches its port a few tenths of a second in and then ends its pass.
     EXPECT_NE(log.find("Script timer nodes: 2 started, 2 ports reached, 2 passes ended"), std::string::npos) << log;
     // The start-up timer runs inside the scriptlet the start-up script names, once for each of
-    // those two starts.
-    EXPECT_NE(log.find("Script scriptlets: 2 run, 0 parameters passed out"), std::string::npos) << log;
+    // those two starts (and the camp fire's, which lights its glow, twice too).
+    EXPECT_NE(log.find("Script scriptlets: 4 run, 0 parameters passed out"), std::string::npos) << log;
     // Each start's game callback reaches the receiver; the object has no game script.
     EXPECT_NE(log.find("Script game callbacks: 0 sent, 0 answered, 2 cancelled"), std::string::npos) << log;
     EXPECT_NE(log.find("Game callback receiver: 2 asked, 0 answered by game scripts"), std::string::npos) << log;
@@ -486,7 +489,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     ASSERT_NE(framesAt, std::string::npos) << log;
     EXPECT_GT(std::strtoul(log.c_str() + framesAt + worldFrames.size(), &rest, 10), 0u) << log.substr(framesAt, 100);
     // Among them the landscape's: the ground blocks around the player were drawn, not only shown.
-    const std::string blocks = " frames drawn, 2 block meshes built, ";
+    const std::string blocks = " frames drawn, 9 block meshes built, ";
     ASSERT_EQ(std::string(rest, blocks.size()), blocks) << log.substr(framesAt, 100);
     EXPECT_GT(std::strtoul(rest + blocks.size(), nullptr, 10), 0u) << log.substr(framesAt, 100);
     // Values a material instance set without a definition in its material are counted and shown.
@@ -512,7 +515,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(modelsAt, 100);
     EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
-    const std::string render = "Entity render: 5 render components, 5 scene objects, ";
+    const std::string render = "Entity render: 8 render components, 8 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);

@@ -245,7 +245,7 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     const auto reachedAt = ended.rfind(reached); // the game's device, the last one released
     ASSERT_NE(reachedAt, std::string::npos) << ended;
     EXPECT_GT(std::strtoul(ended.c_str() + reachedAt + reached.size(), nullptr, 10), 0u) << ended.substr(reachedAt, 80);
-    const std::string built = " frames drawn, 2 block meshes built, ";
+    const std::string built = " frames drawn, 9 block meshes built, ";
     const auto builtAt = ended.find(built);
     ASSERT_NE(builtAt, std::string::npos) << ended;
     EXPECT_GT(std::strtoul(ended.c_str() + builtAt + built.size(), nullptr, 10), 0u) << ended.substr(builtAt, 80);

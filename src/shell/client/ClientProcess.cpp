@@ -66,6 +66,7 @@
 #include "engine/client/render/landscape/LandscapeTypes.h"
 #include "engine/client/render/mesh/MeshTypes.h"
 #include "engine/client/sky/SkyDescription.h"
+#include "engine/client/sound/SoundData.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
@@ -527,6 +528,10 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Landscape texture tables and distant chunks, and the sky descriptions of the regions.
     RegisterLandscapeTypes();
     RegisterSkyDescription();
+    // Sound descriptions and their bytes. The data-file cache files a cache for each type its
+    // archives hold when it opens, one without objects for a type nobody registered yet: the
+    // sound manager starts after it, too late to file its own.
+    sound::RegisterSoundTypes();
     // The kinds of scene objects that owners create through Scene::CreateObject.
     RegisterSceneObjectKinds();
     RegisterImposterGroupKind();

@@ -61,6 +61,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TextureWriter.h"
+#include "integration/support/content/TestWorldContent.h"
 #include "platform/animkit/AnimKit.h"
 
 namespace testworld {
@@ -635,6 +636,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     layout.masterEntries.push_back({kActionTableSelector, world::kActionTablesMap});
     layout.generalFiles.push_back(clcachetest::DIDMapFile(world::kActionTablesMap, {{1, world::kActionTable}}));
     layout.generalFiles.push_back(file(world::kActionTable, WriteActionTable()));
+    content::AddTestWorldContent(layout);
     return layout;
 }
 
@@ -704,6 +706,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
         server.SendOnEntry(MakePositionEvent(block, x, 96.0f, 10.0f), object, true);
         x += 4.0f;
     }
+    content::QueueTestWorldContent(server);
     // A script message of the server's for the scripted object: a run, issued by a link, of
     // the first node of its start-up script. It has no compact form and travels in the full one
     // (the server's factory knows it as the client's does).
