@@ -246,8 +246,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The player and the three objects were built from the data set with the client's
     // components, their data loaded through the data cache first, and the object's missile
     // (below) from the plain object's data.
-    EXPECT_NE(log.find("ClientWorldEntityFactory: 4 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 5 built with ";
+    // The trigger object (below) is one more.
+    EXPECT_NE(log.find("ClientWorldEntityFactory: 5 entity data requests, 0 still loading"), std::string::npos) << log;
+    const std::string built = "Client entities: 6 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
     EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 4u * 10u) << log.substr(builtAt, 80);
@@ -276,9 +277,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                           &components, &sharedComponents, &startups),
               3)
         << log.substr(entityScriptsAt, 160);
-    EXPECT_EQ(2u, components) << log.substr(entityScriptsAt, 160);
+    // The trigger object's kind has a component of its own: one more, not shared.
+    EXPECT_EQ(3u, components) << log.substr(entityScriptsAt, 160);
     EXPECT_EQ(2u, sharedComponents) << log.substr(entityScriptsAt, 160);
     EXPECT_GE(startups, 2u) << log.substr(entityScriptsAt, 160);
+    // The trigger object's entry of property 1693 names its monitor and an enter script: its
+    // script component files a volume trigger with that monitor.
+    EXPECT_NE(log.find("Script triggers: 1 volume triggers attached (0 without a monitor component)"), std::string::npos)
+        << log;
     const std::string sounds = "Script sounds: ";
     const auto soundsAt = log.find(sounds);
     ASSERT_NE(soundsAt, std::string::npos) << log;
@@ -512,7 +518,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(modelsAt, 100);
     EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
-    const std::string render = "Entity render: 5 render components, 5 scene objects, ";
+    const std::string render = "Entity render: 6 render components, 6 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);

@@ -60,6 +60,7 @@
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 #include "platform/animkit/AnimKit.h"
 
@@ -623,6 +624,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     layout.gameLogicFiles.push_back(file(
         world::kPlayerDescription, WriteScriptedDescription(world::kPlayerDescription, world::kPlayerScriptTable)));
     AddTestWorldInterface(layout, kDataVersion);
+    AddTriggerObject(layout);
     MasterProperty::ResetGlobal();
     table->Release();
     layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable(layout)));
@@ -712,6 +714,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     run->key = ScriptNodeKey{0, kStartupScriptKey};
     run->issuedByLink = true;
     server.SendOnEntry(run, world::kScriptedObject, true);
+    QueueTriggerObject(server);
 }
 
 } // namespace testworld
