@@ -38,6 +38,7 @@
 #include "game/client/ui/GameUIQueryScriptCall.h"
 #include "game/client/ui/UIElementAnimator.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/GameUIPanelElementServices.h"
 #include "platform/crt/Utf16.h"
 #include "shell/client/UIDialogRangeCheck.h"
 #include "shell/device/DeviceNeighbours.h"
@@ -263,6 +264,24 @@ public:
             RegisterUIScreenFactory(screen, &MakeFirstScreen);
         GameUIFlowStandIns::RegisterScreen(owner, screen);
     }
+    // The panels of the game UI reach the element manager and the game scripts while the flow
+    // lives.
+    void SharedSetUp() override
+    {
+        GameUIFlowStandIns::SharedSetUp();
+        GameUIPanelServices::Set(&m_panels);
+    }
+    void SharedTeardown() override
+    {
+        GameUIPanelServices::Set(nullptr);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Game UI panels: %u opening scripts handed to the game scripts (%u answered)\n",
+                         m_panels.GetOpenedScriptCalls(), m_panels.GetOpenedScriptsAnswered());
+        GameUIFlowStandIns::SharedTeardown();
+    }
+
+private:
+    GameUIPanelElementServices m_panels;
 };
 
 } // namespace
