@@ -285,6 +285,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // script component files a volume trigger with that monitor.
     EXPECT_NE(log.find("Script triggers: 1 volume triggers attached (0 without a monitor component)"), std::string::npos)
         << log;
+    // The first screen opens the test world's panel, whose element names an opening script:
+    // the panel hands it to the game scripts when it is shown.
+    EXPECT_NE(log.find("GameUIPanel: the first screen opened the panel of layout 0x22000002 (element 0x10000101: "
+                       "shown)"),
+              std::string::npos)
+        << log;
+    const std::string panels = "Game UI panels: ";
+    const auto panelsAt = log.find(panels);
+    ASSERT_NE(panelsAt, std::string::npos) << log;
+    EXPECT_GE(std::strtoul(log.c_str() + panelsAt + panels.size(), nullptr, 10), 1u) << log.substr(panelsAt, 100);
     const std::string sounds = "Script sounds: ";
     const auto soundsAt = log.find(sounds);
     ASSERT_NE(soundsAt, std::string::npos) << log;

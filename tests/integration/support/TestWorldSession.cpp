@@ -59,6 +59,7 @@
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -625,6 +626,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
         world::kPlayerDescription, WriteScriptedDescription(world::kPlayerDescription, world::kPlayerScriptTable)));
     AddTestWorldInterface(layout, kDataVersion);
     AddTriggerObject(layout);
+    AddTestWorldPanel(layout, kDataVersion);
     MasterProperty::ResetGlobal();
     table->Release();
     layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable(layout)));

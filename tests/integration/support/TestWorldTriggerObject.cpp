@@ -110,25 +110,30 @@ datfiletest::BuildFile TriggerFile(DID did, dbtest::Bytes bytes)
 
 } // namespace
 
-void AddTriggerObject(clcachetest::ClientSetLayout& layout)
+void AddMasterDefinitions(clcachetest::ClientSetLayout& layout,
+                          std::initializer_list<std::pair<PropertyID, PropertyType>> definitions)
 {
     MasterProperty* table = MasterProperty::Get();
-    ASSERT_NE(table, nullptr) << "the trigger object's properties need the layout's master table";
-    for (const auto& [id, type] : {std::pair{kPropertyCreationType, PropertyType::Enum},
-                                   std::pair{kMonitorEntries, PropertyType::Array},
-                                   std::pair{kMonitorEntry, PropertyType::Struct},
-                                   std::pair{kMonitorHandle, PropertyType::Enum},
-                                   std::pair{kMonitorCornerA, PropertyType::Vector3},
-                                   std::pair{kMonitorCornerB, PropertyType::Vector3},
-                                   std::pair{kPropertyEntityLinks, PropertyType::Array},
-                                   std::pair{kTriggerEntry, PropertyType::Struct},
-                                   std::pair{kPropertyLinkKindMember, PropertyType::Enum},
-                                   std::pair{kPropertyLinkFirstIdMember, PropertyType::Enum},
-                                   std::pair{kPropertyLinkSecondIdMember, PropertyType::Enum}})
+    ASSERT_NE(table, nullptr) << "the test world's additions need the layout's master table installed";
+    for (const auto& [id, type] : definitions)
         table->AddDefinition(proptest::MakeDefinition(id, type));
-    // The table file the layout holds already is written again with these definitions.
     for (datfiletest::BuildFile& file : layout.gameLogicFiles)
         if (file.id == world::kMasterTable) file.bytes = proptest::WriteMasterTable(*table);
+}
+
+void AddTriggerObject(clcachetest::ClientSetLayout& layout)
+{
+    AddMasterDefinitions(layout, {{kPropertyCreationType, PropertyType::Enum},
+                                  {kMonitorEntries, PropertyType::Array},
+                                  {kMonitorEntry, PropertyType::Struct},
+                                  {kMonitorHandle, PropertyType::Enum},
+                                  {kMonitorCornerA, PropertyType::Vector3},
+                                  {kMonitorCornerB, PropertyType::Vector3},
+                                  {kPropertyEntityLinks, PropertyType::Array},
+                                  {kTriggerEntry, PropertyType::Struct},
+                                  {kPropertyLinkKindMember, PropertyType::Enum},
+                                  {kPropertyLinkFirstIdMember, PropertyType::Enum},
+                                  {kPropertyLinkSecondIdMember, PropertyType::Enum}});
 
     PropertyValue tables(kPropertyScriptTables);
     PropertyValue element(kPropertyScriptTableMember);

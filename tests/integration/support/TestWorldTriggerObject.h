@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/shared/property/PropertyType.h"
 
 namespace testsupport {
 class TestWorldServer;
@@ -17,6 +20,11 @@ inline constexpr std::uint64_t kTriggerObject = 0x5000000000000040ull;
 // The story hook the enter script tells, and the monitor the trigger listens to.
 inline constexpr std::uint32_t kTriggerHookType = 7;
 inline constexpr std::uint32_t kTriggerMonitor = 0x17;
+
+// Adds property definitions to the installed master property table and writes the layout's
+// table file again with them (the test world's additions each bring the ones they use).
+void AddMasterDefinitions(clcachetest::ClientSetLayout& layout,
+                          std::initializer_list<std::pair<PropertyID, PropertyType>> definitions);
 
 // The object's description, its script table and the properties they carry, added to the
 // layout; call while the layout's master property table is installed.
