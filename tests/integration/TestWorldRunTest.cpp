@@ -245,12 +245,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     }
     // The player, the three objects, the tree, the rock and the camp fire were built from the
     // data set with the client's components, their data loaded through the data cache first, and
-    // the object's missile (below) from the plain object's data.
-    EXPECT_NE(log.find("ClientWorldEntityFactory: 7 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 8 built with ";
+    // the object's missile (below) from the plain object's data. The trigger object (below) is
+    // one more.
+    EXPECT_NE(log.find("ClientWorldEntityFactory: 8 entity data requests, 0 still loading"), std::string::npos) << log;
+    const std::string built = "Client entities: 9 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
-    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 7u * 10u) << log.substr(builtAt, 80);
+    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 8u * 10u) << log.substr(builtAt, 80);
     EXPECT_NE(log.find(" components, 0 component sequences failed", builtAt), std::string::npos)
         << log.substr(builtAt, 80);
     // The factory also serves as the entity service; nothing in the data set makes an entity from
@@ -276,9 +277,24 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                           &components, &sharedComponents, &startups),
               3)
         << log.substr(entityScriptsAt, 160);
-    EXPECT_EQ(3u, components) << log.substr(entityScriptsAt, 160);
+    // The trigger object's kind has a component of its own: one more, not shared.
+    EXPECT_EQ(4u, components) << log.substr(entityScriptsAt, 160);
     EXPECT_EQ(3u, sharedComponents) << log.substr(entityScriptsAt, 160);
     EXPECT_GE(startups, 2u) << log.substr(entityScriptsAt, 160);
+    // The trigger object's entry of property 1693 names its monitor and an enter script: its
+    // script component files a volume trigger with that monitor.
+    EXPECT_NE(log.find("Script triggers: 1 volume triggers attached (0 without a monitor component)"), std::string::npos)
+        << log;
+    // The first screen opens the test world's panel, whose element names an opening script:
+    // the panel hands it to the game scripts when it is shown.
+    EXPECT_NE(log.find("GameUIPanel: the first screen opened the panel of layout 0x22000002 (element 0x10000101: "
+                       "shown)"),
+              std::string::npos)
+        << log;
+    const std::string panels = "Game UI panels: ";
+    const auto panelsAt = log.find(panels);
+    ASSERT_NE(panelsAt, std::string::npos) << log;
+    EXPECT_GE(std::strtoul(log.c_str() + panelsAt + panels.size(), nullptr, 10), 1u) << log.substr(panelsAt, 100);
     const std::string sounds = "Script sounds: ";
     const auto soundsAt = log.find(sounds);
     ASSERT_NE(soundsAt, std::string::npos) << log;
@@ -515,7 +531,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(modelsAt, 100);
     EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
-    const std::string render = "Entity render: 8 render components, 8 scene objects, ";
+    const std::string render = "Entity render: 9 render components, 9 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);

@@ -59,7 +59,9 @@
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/content/TestWorldContent.h"
 #include "platform/animkit/AnimKit.h"
@@ -624,6 +626,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
     layout.gameLogicFiles.push_back(file(
         world::kPlayerDescription, WriteScriptedDescription(world::kPlayerDescription, world::kPlayerScriptTable)));
     AddTestWorldInterface(layout, kDataVersion);
+    AddTriggerObject(layout);
+    AddTestWorldPanel(layout, kDataVersion);
     MasterProperty::ResetGlobal();
     table->Release();
     layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable(layout)));
@@ -715,6 +719,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     run->key = ScriptNodeKey{0, kStartupScriptKey};
     run->issuedByLink = true;
     server.SendOnEntry(run, world::kScriptedObject, true);
+    QueueTriggerObject(server);
 }
 
 } // namespace testworld

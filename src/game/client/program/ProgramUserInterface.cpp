@@ -1,5 +1,6 @@
 #include "game/client/program/ProgramUserInterface.h"
 
+#include <memory>
 #include <string>
 
 #include "core/log/LogSystem.h"
@@ -38,6 +39,8 @@
 #include "game/client/ui/GameUIQueryScriptCall.h"
 #include "game/client/ui/UIElementAnimator.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/GameUIPanelElementServices.h"
 #include "platform/crt/Utf16.h"
 #include "shell/client/UIDialogRangeCheck.h"
 #include "shell/device/DeviceNeighbours.h"
@@ -109,6 +112,8 @@ bool g_queryScriptsInstalled = false;
 
 // The layout the first screen shows: the layout map's entry under this key, when the data has one.
 constexpr std::uint32_t kFirstScreenLayoutKey = 1;
+// And the layout of the panel it opens.
+constexpr std::uint32_t kFirstScreenPanelKey = 2;
 
 // Registered game class elements and, among them, the query elements that ask the game scripts.
 void CountGameClasses(UIElement& element, unsigned& game, unsigned& queries)
@@ -163,9 +168,32 @@ public:
                          "elements\n",
                          game, queries);
         MakeControlList();
+        OpenPanel();
     }
+    ~UIProgramFirstScreen() override { m_panel.reset(); }
 
 private:
+    // Until the game's panels land, the first screen opens one panel of its own when the layout
+    // map names a layout under the panel key: its top element, shown, runs its opening script.
+    void OpenPanel()
+    {
+        DID did = InvalidDID;
+        LookupMappedDID(did, kFirstScreenPanelKey, kLayoutMapSelector);
+        LayoutDesc* layout = did != InvalidDID ? LoadLayout(did) : nullptr;
+        if (layout == nullptr) return;
+        const auto first = layout->elements.Begin();
+        const UIElementID id = first != layout->elements.End() ? first.GetNode()->key : 0;
+        layout->Release();
+        if (id == 0) return;
+        m_panel = std::make_unique<GameUIPanel>(this, kFirstScreenPanelKey, id, 0);
+        m_panel->SetState(true);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "GameUIPanel: the first screen opened the panel of layout 0x%08X (element 0x%08X: %s)\n", did,
+                         id, m_panel->GetElement() == nullptr ? "not made" : m_panel->IsShown() ? "shown" : "hidden");
+    }
+
+    std::unique_ptr<GameUIPanel> m_panel;
+
     // The built-in controls are made from layouts; until the game's screens bring layouts with
     // them, the first screen makes one list box of its own, with one plain panel as its item.
     void MakeControlList()
@@ -263,6 +291,24 @@ public:
             RegisterUIScreenFactory(screen, &MakeFirstScreen);
         GameUIFlowStandIns::RegisterScreen(owner, screen);
     }
+    // The panels of the game UI reach the element manager and the game scripts while the flow
+    // lives.
+    void SharedSetUp() override
+    {
+        GameUIFlowStandIns::SharedSetUp();
+        GameUIPanelServices::Set(&m_panels);
+    }
+    void SharedTeardown() override
+    {
+        GameUIPanelServices::Set(nullptr);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Game UI panels: %u opening scripts handed to the game scripts (%u answered)\n",
+                         m_panels.GetOpenedScriptCalls(), m_panels.GetOpenedScriptsAnswered());
+        GameUIFlowStandIns::SharedTeardown();
+    }
+
+private:
+    GameUIPanelElementServices m_panels;
 };
 
 } // namespace
