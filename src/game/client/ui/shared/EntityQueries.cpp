@@ -1,0 +1,151 @@
+#include "game/client/ui/shared/EntityQueries.h"
+
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/entity/EntityPropertyRequests.h"
+
+namespace {
+
+constexpr PropertyID kTypeFlags = 294;
+constexpr PropertyID kAlignment = 0x1000069B;
+constexpr PropertyID kTarget = 847;
+constexpr PropertyID kWorldTabooFilter = 563;
+constexpr PropertyID kTabooFilter = 0x10000DDF;
+constexpr PropertyID kRelation = 0x10004A0F;
+
+// The filtered channels, one bit each.
+constexpr std::uint64_t kFilteredChannels = [] {
+    std::uint64_t mask = 0;
+    for (int bit : {4, 5, 6, 8, 9, 10, 11, 12, 14, 15, 17, 18, 22, 26, 27, 28, 29, 30, 31, 37, 38, 39, 40, 41})
+        mask |= std::uint64_t{1} << bit;
+    return mask;
+}();
+
+bool ReadEnum(WorldEntity* entity, PropertyID id, std::uint32_t& out)
+{
+    PropertyValue value;
+    if (entity == nullptr || !EntityProperties::Inq(entity, id, value)) return false;
+    if (value.GetType() != PropertyType::Enum && value.GetType() != PropertyType::PropertyName) return false;
+    out = value.GetWord32();
+    return true;
+}
+
+std::uint32_t EnumOrZero(WorldEntity* entity, PropertyID id)
+{
+    std::uint32_t value = 0;
+    return ReadEnum(entity, id, value) ? value : 0;
+}
+
+// The entity's own or class value; fallback when neither exists.
+bool BoolWithClass(WorldEntity* entity, PropertyID id, bool fallback)
+{
+    bool value = fallback;
+    if (entity == nullptr || !EntityProperties::InqBoolWithClassFallback(entity, id, value)) return fallback;
+    return value;
+}
+
+} // namespace
+
+std::uint32_t GetEntityTypeFlags(WorldEntity* entity) { return EnumOrZero(entity, kTypeFlags); }
+std::uint32_t GetEntityAlignmentCode(WorldEntity* entity) { return EnumOrZero(entity, kAlignment); }
+bool IsAlignmentCode1(WorldEntity* entity) { return GetEntityAlignmentCode(entity) == 1; }
+bool IsAlignmentCode2(WorldEntity* entity) { return GetEntityAlignmentCode(entity) == 2; }
+bool IsAlignmentCode3(WorldEntity* entity) { return GetEntityAlignmentCode(entity) == 3; }
+bool EntityEnumIs_100005D6_4(WorldEntity* entity) { return EnumOrZero(entity, 0x100005D6) == 4; }
+
+bool EntityEnumIs_10001053_279(WorldEntity* entity)
+{
+    std::uint32_t value = 0;
+    return ReadEnum(entity, 0x10001053, value) && value == 279;
+}
+
+bool EntityEnumIs_10002A3A_5(WorldEntity* entity) { return EnumOrZero(entity, 0x10002A3A) == 5; }
+
+bool EntityBitsAny_10002A90_38(WorldEntity* entity)
+{
+    PropertyValue value;
+    if (entity == nullptr || !EntityProperties::Inq(entity, 0x10002A90, value)) return false;
+    std::uint32_t bits = 0;
+    return value.GetType() == PropertyType::Bitfield32 && value.GetBitfield32(bits) && (bits & 0x38) != 0;
+}
+
+InstanceID& GetEntityTargetId(InstanceID& out, WorldEntity* entity)
+{
+    out = kInvalidEntityInstanceID;
+    PropertyValue value;
+    std::uint64_t id = 0;
+    if (entity != nullptr && EntityProperties::Inq(entity, kTarget, value) &&
+        value.GetType() == PropertyType::InstanceID && value.GetInstanceID(id))
+        out = id;
+    return out;
+}
+
+InstanceID& GetLocalPlayerTargetId(InstanceID& out)
+{
+    return GetEntityTargetId(out, GetLocalPlayerEntity());
+}
+
+bool IsTabooFilterEnabled(WorldEntity* entity)
+{
+    if (entity == nullptr || IsWorldFlagSet(kWorldTabooFilter)) return true;
+    return BoolWithClass(entity, kTabooFilter, true);
+}
+
+bool IsFilteredChannel(std::uint32_t low, std::uint32_t high)
+{
+    const std::uint64_t value = (std::uint64_t{high} << 32) | low;
+    // Exactly one bit, and that bit in the set.
+    return value != 0 && (value & (value - 1)) == 0 && (value & kFilteredChannels) != 0;
+}
+
+bool ShouldFilterChannel(std::uint32_t low, std::uint32_t high)
+{
+    if (!IsFilteredChannel(low, high)) return false;
+    if (IsWorldFlagSet(kWorldTabooFilter)) return true;
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return true;
+    return BoolWithClass(player, kTabooFilter, true);
+}
+
+bool IsWorldFlagSet(PropertyID id, std::uint32_t)
+{
+    PropertyValue value;
+    bool flag = false;
+    return WorldProperties::Inq(id, value) && value.GetType() == PropertyType::Bool && value.GetBool(flag) && flag;
+}
+
+bool IsPlayerFlag2A3BActive()
+{
+    if (IsWorldFlagSet(0x10002C0D)) return false;
+    return BoolWithClass(GetLocalPlayerEntity(), 0x10002A3B, false);
+}
+
+bool HasPlayerLinkedInstance()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || !BoolWithClass(player, 0x100061ED, true)) return false;
+    PropertyValue value;
+    std::uint64_t id = 0;
+    return EntityProperties::Inq(player, 0x10005F25, value) && value.GetType() == PropertyType::InstanceID &&
+           value.GetInstanceID(id) && id != kInvalidEntityInstanceID;
+}
+
+bool IsEntityUnusable(WorldEntity* entity)
+{
+    if (entity == nullptr) return true;
+    if (IsLocalPlayer(entity)) return false;
+    return (entity->stateFlags & 0x40) != 0 && (entity->stateFlags & 0x08) == 0;
+}
+
+bool GetEntityRelationState(WorldEntity* first, WorldEntity* second, std::uint32_t& out)
+{
+    if (first == nullptr || second == nullptr || first->instanceID == second->instanceID) return false;
+    if (!InstanceIDHasFlag3(first->instanceID) || !InstanceIDHasFlag3(second->instanceID)) return false;
+    const std::uint32_t a = EnumOrZero(first, kRelation);
+    const std::uint32_t b = EnumOrZero(second, kRelation);
+    out = b == 0 ? 0x1000032D : (a == b ? 0x1000032C : 0x1000032B);
+    return true;
+}

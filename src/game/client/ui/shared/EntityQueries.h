@@ -1,0 +1,41 @@
+// Small queries of the game UI over entity and world properties: each returns a plain value,
+// changes nothing, gives the stated default for a missing property (or one of another type)
+// and the stated result for a null entity. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyType.h"
+
+class WorldEntity;
+
+std::uint32_t GetEntityTypeFlags(WorldEntity* entity);
+std::uint32_t GetEntityAlignmentCode(WorldEntity* entity);
+bool IsAlignmentCode1(WorldEntity* entity);
+bool IsAlignmentCode2(WorldEntity* entity);
+bool IsAlignmentCode3(WorldEntity* entity);
+bool EntityEnumIs_100005D6_4(WorldEntity* entity);
+bool EntityEnumIs_10001053_279(WorldEntity* entity);
+bool EntityEnumIs_10002A3A_5(WorldEntity* entity);
+bool EntityBitsAny_10002A90_38(WorldEntity* entity);
+InstanceID& GetEntityTargetId(InstanceID& out, WorldEntity* entity);
+InstanceID& GetLocalPlayerTargetId(InstanceID& out);
+
+// True for a null entity, when the world switches the filter on (bool 563), or when the
+// entity's own or class value of 0x10000DDF is true or missing.
+bool IsTabooFilterEnabled(WorldEntity* entity);
+// Membership of the 64-bit value in the filtered-channel set: exactly one of its bits.
+bool IsFilteredChannel(std::uint32_t low, std::uint32_t high);
+bool ShouldFilterChannel(std::uint32_t low, std::uint32_t high);
+
+// The world property's bool value; false when absent or of another type.
+bool IsWorldFlagSet(PropertyID id, std::uint32_t ignored = 0);
+bool IsPlayerFlag2A3BActive();
+bool HasPlayerLinkedInstance();
+// True for a null entity; false for the local player; else state flag 0x40 without 0x08.
+bool IsEntityUnusable(WorldEntity* entity);
+
+// A layout state id for two player entities of the same kind-2 flag 3, from their 0x10004A0F
+// values; false (out untouched) otherwise.
+bool GetEntityRelationState(WorldEntity* first, WorldEntity* second, std::uint32_t& out);
