@@ -223,7 +223,10 @@ HRESULT EntityNoticeFanout::QueryInterface(REFIID iid, void** out)
 
 void EntityNoticeFanout::OnEntityConstructed(WorldEntity* entity, std::int32_t)
 {
-    if (entity == nullptr || !IsFannedOutCreationType(entity->creationType) || m_clients.empty()) return;
+    if (entity == nullptr) return;
+    ++m_heardArrivals;
+    if (IsLocalPlayer(entity)) m_heardLocalPlayer = true;
+    if (!IsFannedOutCreationType(entity->creationType) || m_clients.empty()) return;
     ++m_arrived;
     const InstanceID id = entity->instanceID;
     TellClients([id](EntityNoticeClient& client) { client.OnEntityIdNotice(id); });
@@ -231,7 +234,9 @@ void EntityNoticeFanout::OnEntityConstructed(WorldEntity* entity, std::int32_t)
 
 void EntityNoticeFanout::OnEntityDestroyed(WorldEntity* entity, std::int32_t)
 {
-    if (entity == nullptr || !IsFannedOutCreationType(entity->creationType) || m_clients.empty()) return;
+    if (entity == nullptr) return;
+    ++m_heardGone;
+    if (!IsFannedOutCreationType(entity->creationType) || m_clients.empty()) return;
     ++m_gone;
     TellClients([entity](EntityNoticeClient& client) { client.OnEntityNotice(entity, 0); });
 }

@@ -112,6 +112,10 @@ public:
     // Entities whose notices reached the clients (creation types 1, 2, 4, 5 and 6 only).
     std::uint64_t GetArrivedCount() const { return m_arrived; }
     std::uint64_t GetGoneCount() const { return m_gone; }
+    // Every entity the service told the fan-out about, passed on or not.
+    std::uint64_t GetHeardArrivalCount() const { return m_heardArrivals; }
+    std::uint64_t GetHeardGoneCount() const { return m_heardGone; }
+    bool HeardLocalPlayer() const { return m_heardLocalPlayer; }
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     std::uint32_t AddRef() override { return 1; }
@@ -125,6 +129,9 @@ private:
     bool m_attached = false;
     std::uint64_t m_arrived = 0;
     std::uint64_t m_gone = 0;
+    std::uint64_t m_heardArrivals = 0;
+    std::uint64_t m_heardGone = 0;
+    bool m_heardLocalPlayer = false;
 };
 
 // Which creation types the fan-out passes on (ClassifyCreationType 3: 1, 2, 4, 5 and 6).

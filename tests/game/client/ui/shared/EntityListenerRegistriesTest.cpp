@@ -61,6 +61,9 @@ TEST(NoticeFanout, clientsHearBothNoticesOfFannedOutCreationTypesOnly)
         fanout.OnEntityDestroyed(entity.get(), 1);
     }
     EXPECT_EQ(log.size(), 10u) << "types 1, 2, 4, 5 and 6";
+    EXPECT_EQ(fanout.GetHeardArrivalCount(), 8u);
+    EXPECT_EQ(fanout.GetArrivedCount(), 5u);
+    EXPECT_EQ(fanout.GetGoneCount(), 5u);
     EXPECT_EQ(log.front(), "a arrived 0x300000000000001");
     EXPECT_EQ(log[1], "a gone 0x300000000000001 0");
     fanout.Detach();
