@@ -47,6 +47,9 @@ constexpr PropertyEntry kEntityProperties[] = {
     {0x10001053, PropertyType::Enum},   {0x10002A3A, PropertyType::Enum},     {0x10002A90, PropertyType::Bitfield32},
     {847, PropertyType::InstanceID},    {0x10000DDF, PropertyType::Bool},     {0x10004A0F, PropertyType::Enum},
     {0x10002A3B, PropertyType::Bool},   {0x100061ED, PropertyType::Bool},     {0x10005F25, PropertyType::InstanceID},
+    {0x100014EA, PropertyType::Bool},   {0x10005F3B, PropertyType::UInt32},   {0x100002A7, PropertyType::Enum},
+    {0x10001298, PropertyType::Bool},   {0x10000F89, PropertyType::Enum},     {0x10000749, PropertyType::InstanceID},
+    {0x10000F53, PropertyType::Bool},   {0x100015C1, PropertyType::UInt32},   {0x10001011, PropertyType::Int},
 };
 
 std::string Hex(std::uint64_t id)

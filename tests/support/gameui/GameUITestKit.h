@@ -16,6 +16,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "game/client/ui/shared/EntityListenerRegistries.h"
+#include "game/client/ui/shared/PanelAvailability.h"
+#include "game/client/ui/shared/UISounds.h"
 
 class UIElement_Text;
 
@@ -126,6 +128,41 @@ public:
     ~BracketingRunFilter();
     static std::vector<std::u16string> runs;
     static std::uint32_t lastContext;
+};
+
+// Records the UI sounds asked for, answering handles 100, 101, ...; installs itself while it
+// lives. available false stands for "no sound manager".
+class RecordingSoundSink final : public UISoundSink {
+public:
+    RecordingSoundSink() { SetUISoundSink(this); }
+    ~RecordingSoundSink() override { SetUISoundSink(nullptr); }
+    bool IsAvailable() const override { return available; }
+    std::uint32_t Play(const UISoundRequest& request) override
+    {
+        requests.push_back(request);
+        return refuse ? 0 : nextHandle++;
+    }
+    bool available = true;
+    bool refuse = false;
+    std::uint32_t nextHandle = 100;
+    std::vector<UISoundRequest> requests;
+};
+
+// A restricted-panel list of given panels (id, marked open); installs itself while it lives.
+class FakeRestrictedPanels final : public RestrictedPanelList {
+public:
+    FakeRestrictedPanels() { SetRestrictedPanelList(this); }
+    ~FakeRestrictedPanels() override { SetRestrictedPanelList(nullptr); }
+    bool RestrictsAll() const override { return all; }
+    bool Holds(std::uint32_t panelId, bool& markedOpen) const override
+    {
+        const auto it = panels.find(panelId);
+        if (it == panels.end()) return false;
+        markedOpen = it->second;
+        return true;
+    }
+    bool all = false;
+    std::map<std::uint32_t, bool> panels;
 };
 
 } // namespace gameuitest

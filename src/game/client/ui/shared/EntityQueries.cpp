@@ -6,6 +6,7 @@
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
 
@@ -147,5 +148,69 @@ bool GetEntityRelationState(WorldEntity* first, WorldEntity* second, std::uint32
     const std::uint32_t a = EnumOrZero(first, kRelation);
     const std::uint32_t b = EnumOrZero(second, kRelation);
     out = b == 0 ? 0x1000032D : (a == b ? 0x1000032C : 0x1000032B);
+    return true;
+}
+
+bool ReadEntityBool(WorldEntity* entity, PropertyID id, bool fallback)
+{
+    PropertyValue value;
+    bool flag = fallback;
+    if (entity == nullptr || !EntityProperties::Inq(entity, id, value) || value.GetType() != PropertyType::Bool)
+        return fallback;
+    return value.GetBool(flag) ? flag : fallback;
+}
+
+std::uint32_t ReadEntityEnum(WorldEntity* entity, PropertyID id, std::uint32_t fallback)
+{
+    std::uint32_t value = fallback;
+    return ReadEnum(entity, id, value) ? value : fallback;
+}
+
+std::int32_t ReadEntityInt(WorldEntity* entity, PropertyID id, std::int32_t fallback)
+{
+    PropertyValue value;
+    std::int32_t number = fallback;
+    if (entity == nullptr || !EntityProperties::Inq(entity, id, value) || value.GetType() != PropertyType::Int)
+        return fallback;
+    return value.GetInt(number) ? number : fallback;
+}
+
+std::uint32_t ReadEntityDataId(WorldEntity* entity, PropertyID id)
+{
+    PropertyValue value;
+    std::uint32_t did = 0;
+    if (entity == nullptr || !EntityProperties::Inq(entity, id, value) || value.GetType() != PropertyType::UInt32)
+        return 0;
+    return value.GetUInt(did) ? did : 0;
+}
+
+InstanceID ReadEntityInstance(WorldEntity* entity, PropertyID id)
+{
+    PropertyValue value;
+    std::uint64_t instance = kInvalidEntityInstanceID;
+    if (entity == nullptr || !EntityProperties::Inq(entity, id, value) || value.GetType() != PropertyType::InstanceID)
+        return kInvalidEntityInstanceID;
+    return value.GetInstanceID(instance) ? instance : kInvalidEntityInstanceID;
+}
+
+bool IsLocalPlayerGateOpen()
+{
+    if (!InvokeScript_09E7_000C()) return false;
+    InstanceID id = kInvalidEntityInstanceID;
+    GetLocalPlayerID(id);
+    if (id == kInvalidEntityInstanceID) return true;
+    if (InstanceIDHasFlag0(id)) return InvokeScript_0BD6_0006(49);
+    return !InstanceIDHasFlag2(id) && !InstanceIDHasFlag3(id);
+}
+
+bool IsFeatureIdAllowed(std::uint32_t id)
+{
+    return id != 0x100001B1 || InvokeScript_09E7_000C();
+}
+
+bool MapFeatureId(std::uint32_t& id)
+{
+    if (id != 0x100001B1 || InvokeScript_09E7_000C()) return false;
+    id = 0x100001B0;
     return true;
 }

@@ -22,6 +22,21 @@ bool EntityBitsAny_10002A90_38(WorldEntity* entity);
 InstanceID& GetEntityTargetId(InstanceID& out, WorldEntity* entity);
 InstanceID& GetLocalPlayerTargetId(InstanceID& out);
 
+// The entity's own values by type; the fallback when missing, of another type or for null.
+bool ReadEntityBool(WorldEntity* entity, PropertyID id, bool fallback);
+std::uint32_t ReadEntityEnum(WorldEntity* entity, PropertyID id, std::uint32_t fallback);
+std::int32_t ReadEntityInt(WorldEntity* entity, PropertyID id, std::int32_t fallback);
+std::uint32_t ReadEntityDataId(WorldEntity* entity, PropertyID id);
+InstanceID ReadEntityInstance(WorldEntity* entity, PropertyID id);
+
+// The game-script gate of the local player: script 0x09E7000C first; then open for the invalid
+// id, script 0x0BD60006 (49) for an id with flag 0, else closed for flags 2 and 3.
+bool IsLocalPlayerGateOpen();
+// 0x100001B1 is allowed while script 0x09E7000C says so; every other id is.
+bool IsFeatureIdAllowed(std::uint32_t id);
+// 0x100001B1 becomes 0x100001B0 (true) while script 0x09E7000C refuses it.
+bool MapFeatureId(std::uint32_t& id);
+
 // True for a null entity, when the world switches the filter on (bool 563), or when the
 // entity's own or class value of 0x10000DDF is true or missing.
 bool IsTabooFilterEnabled(WorldEntity* entity);
