@@ -114,7 +114,7 @@ GameUIEntityWorld::GameUIEntityWorld()
     if (MasterProperty* table = MasterProperty::Get())
         for (const PropertyEntry& e : kEntityProperties) table->AddDefinition(proptest::MakeDefinition(e.id, e.type));
     m_factory = new entitytest::FakeFactory();
-    m_factory->types = {17, 24};
+    m_factory->types = {17, 24, 18}; // 18: a game component, so the entities are live
     m_factory->makeComponent = [](std::uint32_t type, EntityConstructionRequest&) -> EntityComponent* {
         return type == 24 ? new EntityPropertySource() : nullptr;
     };
