@@ -41,6 +41,8 @@ constexpr PropertyEntry kUIProperties[] = {
     {gameuiprop::kLinkAncestor, PropertyType::Enum},  {gameuiprop::kLinkDescendant, PropertyType::Enum},
 };
 
+constexpr PropertyID kListElement = 0x10000F0D;
+
 // Entity properties the shared queries read.
 constexpr PropertyEntry kEntityProperties[] = {
     {294, PropertyType::Enum},          {0x1000069B, PropertyType::Enum},     {0x100005D6, PropertyType::Enum},
@@ -50,6 +52,9 @@ constexpr PropertyEntry kEntityProperties[] = {
     {0x100014EA, PropertyType::Bool},   {0x10005F3B, PropertyType::UInt32},   {0x100002A7, PropertyType::Enum},
     {0x10001298, PropertyType::Bool},   {0x10000F89, PropertyType::Enum},     {0x10000749, PropertyType::InstanceID},
     {0x10000F53, PropertyType::Bool},   {0x100015C1, PropertyType::UInt32},   {0x10001011, PropertyType::Int},
+    {0x10000E6B, PropertyType::Array},  {0x10000291, PropertyType::Array},    {0x10000B92, PropertyType::UInt32},
+    {0x100001AB, PropertyType::UInt32}, {0x10002B55, PropertyType::Bool},     {kListElement, PropertyType::Struct},
+    {0x1000616D, PropertyType::Bool},   {0x10004874, PropertyType::Enum},     {0x1000047A, PropertyType::Int},
 };
 
 std::string Hex(std::uint64_t id)
