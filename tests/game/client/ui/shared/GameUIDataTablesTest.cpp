@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -24,6 +25,11 @@ protected:
             {0x10002760, PropertyType::Array},  {0x1000276D, PropertyType::Bitfield64},
             {0x10000246, PropertyType::UInt32}, {0x10000073, PropertyType::Array}, {0x10000244, PropertyType::Enum},
             {0x10000425, PropertyType::UInt32}, {0x10000426, PropertyType::Int},
+            {0x10004066, PropertyType::Array},  {0x10004068, PropertyType::Enum},  {0x10004069, PropertyType::UInt32},
+            {0x1000406A, PropertyType::UInt32}, {0x1000406C, PropertyType::UInt32}, {1541, PropertyType::Array},
+            {1768, PropertyType::Color},        {1769, PropertyType::Int},
+            {0x1000276B, PropertyType::Array},  {0x10002766, PropertyType::Bitfield64},
+            {0x10002764, PropertyType::Enum},   {0x10002767, PropertyType::Color},
         };
         for (const auto& e : entries) table->AddDefinition(proptest::MakeDefinition(e.id, e.type));
         ClearGameUISharedTables();
@@ -132,6 +138,91 @@ TEST_F(DataTables, aSourceWithoutTheListOrWithAnotherTypeLoadsNothing)
     EXPECT_EQ(GetKeyedDataIdListTable().Count(), 0u);
     EXPECT_EQ(GetEnumDataIdTable().Count(), 0u);
     EXPECT_EQ(LoadGameUISharedTables(), 0u) << "no data objects in the store";
+}
+
+TEST_F(DataTables, linkedMapsLeadFromAKeyToTheFirstIdOfAListAndToMapC)
+{
+    PropertyCollection source;
+    source.Set(List(0x10000F0A, {Element({EnumValue(0x100005E6, 40), List(0x10000F09, {UIntValue(0x10000F0B, 0x0A000040)})})}));
+    source.Set(List(0x10004066, {
+                                    Element({EnumValue(0x10004068, 9), UIntValue(0x10004069, 40),
+                                             UIntValue(0x1000406A, 41), UIntValue(0x1000406C, 0x0A0000CC)}),
+                                    Element({EnumValue(0x10004068, 9), UIntValue(0x10004069, 99)}),
+                                }));
+    ReadKeyedDataIdLists(source, GetKeyedDataIdListTable());
+    ReadLinkedKeyMaps(source, GetLinkedKeyMapA(), GetLinkedKeyMapB(), GetLinkedKeyMapC());
+    DID a = 1, b = 2;
+    LookupLinkedDataIdsA(9, a, b);
+    EXPECT_EQ(a, 0x0A0000CCu);
+    EXPECT_EQ(b, 0x0A000040u) << "the first of key 9 wins";
+    a = 1, b = 2;
+    LookupLinkedDataIdsA(10, a, b);
+    EXPECT_EQ(a, 1u);
+    EXPECT_EQ(b, 2u) << "untouched for a missing key";
+}
+
+TEST_F(DataTables, stateColoursComeFromEachStatesFirstListEntryAndUnknownStatesAreZero)
+{
+    ElementDesc desc;
+    auto addState = [&](std::uint32_t id, PropertyValue list) {
+        auto* node = new StateDescNode();
+        node->key = id;
+        node->value = new StateDesc();
+        node->value->stateId = id;
+        node->value->properties.Set(list);
+        desc.states.InsertNodeFixed(node);
+    };
+    PropertyValue red(1768);
+    red.SetVector4(Color(1.0f, 0.0f, 0.0f, 1.0f));
+    PropertyValue notAColour(1769);
+    notAColour.SetInt(3);
+    addState(0x100000E4, List(1541, {red}));
+    addState(0x100000E6, List(1541, {notAColour, red}));
+    addState(0x100000E8, List(1541, {}));
+    ReadStateColors(desc, GetStateColorTable());
+    EXPECT_EQ(GetStateColorTable().Count(), 1u);
+    EXPECT_EQ(GetStateColor(0x100000E4).r, 1.0f);
+    const Color unknown = GetStateColor(0x12345678);
+    EXPECT_EQ(unknown.r + unknown.g + unknown.b + unknown.a, 0.0f);
+}
+
+TEST_F(DataTables, styleRecordsDefaultToWhiteAndNeedTheirListProperty)
+{
+    StyleRecordTable table;
+    PropertyValue wrong(0x10002760);
+    EXPECT_FALSE(ReadStyleRecords(wrong, table));
+    const PropertyValue list = List(0x1000276B, {
+                                                    Element({Bits64(0x10002766, 5), EnumValue(0x10002764, 2)}),
+                                                    Element({Bits64(0x10002766, 0), EnumValue(0x10002764, 3)}),
+                                                });
+    EXPECT_TRUE(ReadStyleRecords(list, table));
+    StyleRecord record;
+    EXPECT_TRUE(table.Lookup(5, record));
+    EXPECT_EQ(record.value, 2u);
+    EXPECT_EQ(record.colour.a, 1.0f) << "no colour: white";
+    EXPECT_FALSE(table.Lookup(6, record));
+    EXPECT_EQ(record.value, 0u);
+    EXPECT_EQ(record.colour.r, 1.0f);
+}
+
+TEST_F(DataTables, stateImagesAndIdStringsKeepTheFirstEntry)
+{
+    StateImageMap images;
+    EXPECT_FALSE(images.Fill(UIntValue(0x10000425, 1), 0x10000244, 0x10000425));
+    EXPECT_TRUE(images.Fill(List(0x10000073, {Element({EnumValue(0x10000244, 7), UIntValue(0x10000425, 0x0A000070)}),
+                                              Element({EnumValue(0x10000244, 7), UIntValue(0x10000425, 0x0A000071)})}),
+                            0x10000244, 0x10000425));
+    DID image = 0;
+    EXPECT_TRUE(images.Lookup(7, image));
+    EXPECT_EQ(image, 0x0A000070u);
+    images.ApplyTo(nullptr);
+    IdStringTable strings;
+    EXPECT_TRUE(strings.Insert(0x100000001ull, RefString("first")));
+    EXPECT_FALSE(strings.Insert(0x100000001ull, RefString("second")));
+    ASSERT_NE(strings.Find(0x100000001ull), nullptr);
+    EXPECT_STREQ(strings.Find(0x100000001ull)->CStr(), "first");
+    strings.Clear();
+    EXPECT_EQ(strings.Find(0x100000001ull), nullptr);
 }
 
 } // namespace gameui_data_tables_test
