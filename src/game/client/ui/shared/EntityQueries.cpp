@@ -3,6 +3,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/entity/EntityPropertyRequests.h"
@@ -213,4 +214,18 @@ bool MapFeatureId(std::uint32_t& id)
     if (id != 0x100001B1 || InvokeScript_09E7_000C()) return false;
     id = 0x100001B0;
     return true;
+}
+
+std::uint32_t FlagEntityAndNotify(WorldEntity* entity, WorldEntity* other, bool flag)
+{
+    if (entity == nullptr) return 0;
+    if (flag) {
+        PropertyValue value(0x1000090A);
+        if (value.SetBool(true)) EntityProperties::Set(entity, value);
+    }
+    if (other != nullptr) {
+        WorldEntity* parent = GetParentEntity(other);
+        if (parent != nullptr && parent->instanceID == entity->instanceID) return 0;
+    }
+    return static_cast<std::uint32_t>(InvokeEntityScript_01D6_0005(entity));
 }

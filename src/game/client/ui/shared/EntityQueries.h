@@ -51,6 +51,10 @@ bool HasPlayerLinkedInstance();
 // True for a null entity; false for the local player; else state flag 0x40 without 0x08.
 bool IsEntityUnusable(WorldEntity* entity);
 
+// The one writer here: with flag, the entity's bool 0x1000090A becomes true; then, unless other's
+// parent is the entity itself, the entity's script 0x01D60005 runs (its status, 0 when stopped).
+std::uint32_t FlagEntityAndNotify(WorldEntity* entity, WorldEntity* other, bool flag);
+
 // A layout state id for two player entities of the same kind-2 flag 3, from their 0x10004A0F
 // values; false (out untouched) otherwise.
 bool GetEntityRelationState(WorldEntity* first, WorldEntity* second, std::uint32_t& out);

@@ -1,5 +1,6 @@
 #include "game/client/ui/shared/GameUIText.h"
 
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
@@ -53,6 +54,11 @@ std::uint32_t RankOf100002A7(const PropertyValue& value)
     case 4: return 1;
     default: return 0;
     }
+}
+
+bool GetEnum56Name(std::uint32_t value, RefString& out)
+{
+    return EnumMapper::LookupName(56, value, out);
 }
 
 void SetGameUIMode(std::int32_t value)

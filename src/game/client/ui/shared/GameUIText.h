@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/string/RefString.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
@@ -17,6 +18,9 @@ StringInfo& JoinTwoTextsB(StringInfo& out, const StringInfo& first, const String
 
 // 1 → 4, 2 → 2, 3 → 3, 4 → 1 for an enumerated value; 0 for anything else.
 std::uint32_t RankOf100002A7(const PropertyValue& value);
+
+// The name of a value of enumeration 56; false when the mapper has none.
+bool GetEnum56Name(std::uint32_t value, RefString& out);
 
 // The game-UI mode word: 0 at load, 1 after the game-UI start-up.
 void SetGameUIMode(std::int32_t value);
