@@ -203,6 +203,16 @@ std::unique_ptr<WorldEntity> LooseEntity(InstanceID id, std::int32_t creationTyp
     return entity;
 }
 
+ScriptAnswersById::ScriptAnswersById()
+{
+    m_recorder.duringCall = [this] {
+        const std::uint32_t id = m_recorder.calledId;
+        called.push_back(id);
+        const auto it = answers.find(id);
+        m_recorder.results = {InterpValue::Make(it != answers.end() ? it->second : 0u, InterpTag::Int)};
+    };
+}
+
 std::vector<std::u16string> BracketingRunFilter::runs;
 std::uint32_t BracketingRunFilter::lastContext = 0;
 

@@ -18,6 +18,7 @@
 #include "game/client/ui/shared/EntityListenerRegistries.h"
 #include "game/client/ui/shared/PanelAvailability.h"
 #include "game/client/ui/shared/UISounds.h"
+#include "support/script/ScriptStubProbe.h"
 
 class UIElement_Text;
 
@@ -163,6 +164,21 @@ public:
     }
     bool all = false;
     std::map<std::uint32_t, bool> panels;
+};
+
+// A script runtime for the game script stubs that answers by call id: each id given an answer
+// returns it as a bool (or word); any other id answers false. The ids called are recorded.
+// Installs itself (through the stub recorder) while it lives; entity-bound stubs still need the
+// entity's own script host.
+class ScriptAnswersById {
+public:
+    ScriptAnswersById();
+    void Answer(std::uint32_t callId, std::uint32_t word) { answers[callId] = word; }
+    std::map<std::uint32_t, std::uint32_t> answers;
+    std::vector<std::uint32_t> called;
+
+private:
+    ScriptCallRecorder m_recorder;
 };
 
 } // namespace gameuitest

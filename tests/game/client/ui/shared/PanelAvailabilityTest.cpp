@@ -76,4 +76,24 @@ TEST_F(PanelRules, theRestrictedListChangesTheReasonOnlyForAHeldPanel)
     EXPECT_FALSE(IsLevelGatedFeatureOpen());
 }
 
+TEST_F(PanelRules, scriptRowsFollowTheirScriptsAnswers)
+{
+    gameuitest::ScriptAnswersById scripts;
+    Player(0);
+    EXPECT_FALSE(CanOpenPanelNow(0x10000230));
+    scripts.Answer(0x0D8E0017, 1);
+    EXPECT_TRUE(CanOpenPanelNow(0x10000230));
+    scripts.Answer(0x09E7000C, 1);
+    EXPECT_TRUE(CanOpenPanelNow(0x100001B1)) << "the gate opens for a player without flags 2 and 3";
+    Player(0x04);
+    EXPECT_FALSE(CanOpenPanelNow(0x100001B1));
+    Player(0x01);
+    EXPECT_FALSE(CanOpenPanelNow(0x100001B1)) << "flag 0 asks script 0x0BD60006 (49), which says no";
+    scripts.Answer(0x0BD60006, 1);
+    EXPECT_TRUE(CanOpenPanelNow(0x100001B1));
+    EXPECT_TRUE(CanOpenPanelNow(0x10000238));
+    EXPECT_FALSE(CanOpenPanelNow(0x1000018E)) << "the world flag is not set";
+    EXPECT_FALSE(scripts.called.empty());
+}
+
 } // namespace panel_availability_test
