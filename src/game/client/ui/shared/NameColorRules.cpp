@@ -4,7 +4,12 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/DBProperties.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/interp/stubs/EngineScriptStubs.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/shared/UISounds.h"
 #include "game/client/ui/shared/EntityQueries.h"
 
 namespace {
@@ -114,4 +119,59 @@ bool IsNonPlayerOrFlagged(WorldEntity* entity)
 {
     if (!HasKind(GetEntityTypeFlags(entity), 0xF)) return true;
     return ReadEntityBool(entity, 0x10000F53, false);
+}
+
+namespace {
+
+constexpr std::uint32_t kCommandUse = 76;
+constexpr std::uint32_t kCommandForcedUse = 0x100000BD;
+constexpr std::uint32_t kCommandSelectAndUse = 51;
+
+void UseEntity(WorldEntity* player, WorldEntity* entity, bool forced)
+{
+    FlagEntityAndNotify(player, entity, forced);
+}
+
+} // namespace
+
+std::uint32_t TargetEntityForCommand(InstanceID id, std::uint32_t command)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return 0;
+    const bool acting = command == kCommandUse || command == kCommandForcedUse || command == kCommandSelectAndUse;
+    WorldEntity* entity = GetLiveEntityByInstanceID(id);
+    if (entity == nullptr) {
+        if (WorldEntity* known = GetEntityByInstanceID(id)) {
+            const InstanceID standIn = ReadEntityInstance(known, 2806);
+            if ((entity = GetLiveEntityByInstanceID(standIn)) != nullptr) id = standIn;
+        }
+    }
+    if (entity == nullptr && acting) return command;
+    InstanceID current = kInvalidEntityInstanceID;
+    GetEntityTargetId(current, player);
+    if (IsKind2InstanceID(id) && id != current && (command == kCommandUse || command == kCommandForcedUse)) {
+        std::uint32_t handed = 0;
+        if (InvokeScript_01B2_0001(entity, player, 1, 0, handed) == RunStatus::Finished && handed != 0) return 0;
+    }
+    if (entity != nullptr) {
+        if (!InvokeEntityScript_0115_0004(entity)) return 0;
+    } else {
+        id = kInvalidEntityInstanceID;
+    }
+    InvokeEntityScript_01D6_0001(player, id);
+    if (const DID sound = LookupKeyedDataId(11, 0); sound != InvalidDID) PlayUISoundAtVolume(sound, 1.0f);
+    if (command == kCommandSelectAndUse) {
+        UseEntity(player, entity, false);
+        return 0;
+    }
+    if ((command != kCommandUse && command != kCommandForcedUse) || id == kInvalidEntityInstanceID) return 0;
+    if (AreFriendlyPlayers(player, entity)) {
+        PropertyValue name;
+        StringInfo text;
+        if (EntityProperties::Inq(entity, 852, name) && name.GetType() == PropertyType::StringInfo) name.GetStringInfo(text);
+        InvokeScript_0004_0001(id, text);
+        return 0;
+    }
+    UseEntity(player, entity, command == kCommandForcedUse);
+    return 0;
 }

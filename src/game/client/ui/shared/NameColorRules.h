@@ -34,3 +34,7 @@ bool AreFriendlyPlayers(WorldEntity* a, WorldEntity* b);
 bool IsEntityAlignment3(InstanceID id);
 // True for an entity whose type flags lack 0xF, else its bool property 0x10000F53.
 bool IsNonPlayerOrFlagged(WorldEntity* entity);
+// Selects the entity as the local player's target and, for commands 76, 0x100000BD and 51, acts
+// on it (uses it, or for a friendly player hands its name to script 0x00040001). The command
+// itself when no entity of the id can be found for those commands; 0 otherwise.
+std::uint32_t TargetEntityForCommand(InstanceID id, std::uint32_t command);

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "game/client/ui/shared/EntityQueries.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace name_color_rules_test {
@@ -102,6 +103,20 @@ TEST_F(NameColors, friendsShareAnAlignmentAndAreNotAPairInState5)
     EXPECT_FALSE(AreFriendlyPlayers(a, b));
     EXPECT_TRUE(IsNonPlayerOrFlagged(creature));
     EXPECT_FALSE(IsNonPlayerOrFlagged(a));
+}
+
+TEST_F(NameColors, targetingAnUnknownIdHandsActingCommandsBackAndChangesNothing)
+{
+    EXPECT_EQ(TargetEntityForCommand(0x0300000000009999ull, 51), 0u) << "no local player";
+    WorldEntity* player = Entity(0x1F);
+    world.SetLocalPlayer(player);
+    for (std::uint32_t command : {51u, 76u, 0x100000BDu})
+        EXPECT_EQ(TargetEntityForCommand(0x0300000000009999ull, command), command);
+    EXPECT_EQ(TargetEntityForCommand(0x0300000000009999ull, 12), 0u);
+    // An entity the selection script does not accept (no script host here) is not used.
+    WorldEntity* other = Entity(0x4);
+    EXPECT_EQ(TargetEntityForCommand(other->instanceID, 0x100000BD), 0u);
+    EXPECT_FALSE(ReadEntityBool(player, 0x1000090A, false)) << "the forced use did not run";
 }
 
 } // namespace name_color_rules_test
