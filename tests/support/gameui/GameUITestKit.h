@@ -16,6 +16,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "game/client/ui/shared/EntityListenerRegistries.h"
+#include "game/client/ui/shared/LocalPlayerFacts.h"
 #include "game/client/ui/shared/PanelAvailability.h"
 #include "game/client/ui/shared/UISounds.h"
 #include "support/script/ScriptStubProbe.h"
@@ -164,6 +165,19 @@ public:
     }
     bool all = false;
     std::map<std::uint32_t, bool> panels;
+};
+
+// The client state's facts a test sets; installs itself while it lives.
+class FakeLocalPlayerFacts final : public LocalPlayerFacts {
+public:
+    FakeLocalPlayerFacts() { SetLocalPlayerFacts(this); }
+    ~FakeLocalPlayerFacts() override { SetLocalPlayerFacts(nullptr); }
+    bool HasClientState() const override { return clientState; }
+    bool IsClientStateActive() const override { return active; }
+    std::uint32_t GetAccountFlags469() const override { return accountFlags; }
+    bool clientState = true;
+    bool active = true;
+    std::uint32_t accountFlags = 0;
 };
 
 // A script runtime for the game script stubs that answers by call id: each id given an answer
