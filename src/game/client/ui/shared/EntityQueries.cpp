@@ -3,7 +3,9 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
+#include "engine/shared/entity/access/PlacedObject.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/entity/EntityPropertyRequests.h"
@@ -228,4 +230,39 @@ std::uint32_t FlagEntityAndNotify(WorldEntity* entity, WorldEntity* other, bool 
         if (parent != nullptr && parent->instanceID == entity->instanceID) return 0;
     }
     return static_cast<std::uint32_t>(InvokeEntityScript_01D6_0005(entity));
+}
+
+namespace {
+
+// The root entity's placement, its radius from float 1682 times the x scale (827) when positive.
+PlacedObject PlaceForDistance(WorldEntity* entity)
+{
+    WorldEntity* root = GetRootEntity(entity);
+    PlacedObject placed = PlacedObject::FromEntity(root != nullptr ? root : entity, false, -1.0);
+    PropertyValue radius, scale;
+    float r = 0.0f;
+    Vec3 s;
+    WorldEntity* source = root != nullptr ? root : entity;
+    if (EntityProperties::Inq(source, 1682, radius) && radius.GetType() == PropertyType::Float && radius.GetFloat(r) &&
+        EntityProperties::Inq(source, 827, scale) && scale.GetType() == PropertyType::Vector3 && scale.GetVector3(s) &&
+        r * s.x > 0.0f)
+        placed.radius = r * s.x;
+    return placed;
+}
+
+} // namespace
+
+float GetDistanceToLocalPlayer(InstanceID id)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return -1.0f;
+    if (id == player->instanceID) return 0.0f;
+    if (id == kInvalidEntityInstanceID) return -1.0f;
+    WorldEntity* entity = GetLiveEntityByInstanceID(id);
+    if (entity == nullptr) return -1.0f;
+    const PlacedObject a = PlaceForDistance(player);
+    const PlacedObject b = PlaceForDistance(entity);
+    float distance = -1.0f;
+    if (!a.position.IsValid() || !b.position.IsValid() || !ComputeObjectDistance(a, b, true, distance)) return -1.0f;
+    return distance;
 }

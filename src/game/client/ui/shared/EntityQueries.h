@@ -55,6 +55,10 @@ bool IsEntityUnusable(WorldEntity* entity);
 // parent is the entity itself, the entity's script 0x01D60005 runs (its status, 0 when stopped).
 std::uint32_t FlagEntityAndNotify(WorldEntity* entity, WorldEntity* other, bool flag);
 
+// -1.0 without a local player, for the invalid id or an id without a live entity; 0.0 for the
+// player's own id; else the volume distance between the two root entities' placements.
+float GetDistanceToLocalPlayer(InstanceID id);
+
 // A layout state id for two player entities of the same kind-2 flag 3, from their 0x10004A0F
 // values; false (out untouched) otherwise.
 bool GetEntityRelationState(WorldEntity* first, WorldEntity* second, std::uint32_t& out);

@@ -121,4 +121,16 @@ TEST_F(Queries, unusableEntitiesAndTheLocalPlayer)
     e->stateFlags &= ~0x40u;
 }
 
+TEST_F(Queries, distancesNeedAPlayerAndALiveEntityAndThePlayersOwnIdIsZero)
+{
+    EXPECT_FLOAT_EQ(GetDistanceToLocalPlayer(0x0300000000000013ull), -1.0f) << "no local player";
+    WorldEntity* player = world.Make(0x0300000000000013ull);
+    world.SetLocalPlayer(player);
+    EXPECT_FLOAT_EQ(GetDistanceToLocalPlayer(player->instanceID), 0.0f) << "even without a valid placement";
+    EXPECT_FLOAT_EQ(GetDistanceToLocalPlayer(kInvalidEntityInstanceID), -1.0f);
+    EXPECT_FLOAT_EQ(GetDistanceToLocalPlayer(0x0300000000000999ull), -1.0f);
+    WorldEntity* other = world.Make(0x0300000000000014ull);
+    EXPECT_FLOAT_EQ(GetDistanceToLocalPlayer(other->instanceID), -1.0f) << "no placements in this world";
+}
+
 } // namespace entity_queries_test
