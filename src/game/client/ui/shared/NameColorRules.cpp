@@ -2,15 +2,16 @@
 
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/stubs/EngineScriptStubs.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/entity/GamePropertyServices.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/EntityQueries.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "game/client/ui/shared/UISounds.h"
-#include "game/client/ui/shared/EntityQueries.h"
 
 namespace {
 
@@ -71,14 +72,8 @@ std::uint32_t PlayerCode(WorldEntity* e)
 
 std::uint32_t NameColorForRank(std::uint32_t value)
 {
-    switch (value) {
-    case 1: return 0x100000F7;
-    case 2: return 0x100000F5;
-    case 3: return 0x100000F6;
-    case 4: return 0x100000F4;
-    case 5: return 0x100000F2;
-    default: return namecolor::kOther;
-    }
+    // The same table that gives the stat property of a class value.
+    return game_properties::StatPropertyForClass(value);
 }
 
 std::uint32_t GetEntityNameColorCode(WorldEntity* entity)
@@ -87,7 +82,7 @@ std::uint32_t GetEntityNameColorCode(WorldEntity* entity)
     const std::uint32_t flags = GetEntityTypeFlags(entity);
     if (HasKind(flags, 0x1004F)) return ObjectCode(entity);
     if (HasKind(flags, 0x2004F)) return namecolor::kMarked;
-    if (!HasKind(flags, 0x1F)) return NameColorForRank(ReadEntityEnum(entity, kRank, 0));
+    if (!HasKind(flags, 0x1F)) return game_properties::GetClassStatProperty(entity);
     return PlayerCode(entity);
 }
 
