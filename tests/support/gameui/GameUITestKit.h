@@ -15,9 +15,9 @@
 #include "../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
-#include "game/client/ui/shared/EntityListenerRegistries.h"
-#include "game/client/ui/shared/LocalPlayerFacts.h"
-#include "game/client/ui/shared/PanelAvailability.h"
+#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/shared/entity/LocalPlayerFacts.h"
+#include "game/client/ui/shared/entity/PanelAvailability.h"
 #include "game/client/ui/shared/UISounds.h"
 #include "support/script/ScriptStubProbe.h"
 

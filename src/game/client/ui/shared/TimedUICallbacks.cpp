@@ -5,7 +5,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/ProximityTriggers.h"
-#include "game/client/ui/shared/EntityQueries.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 #include "shell/client/TriggerScheduler.h"
 
 namespace {

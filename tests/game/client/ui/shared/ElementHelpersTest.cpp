@@ -1,10 +1,10 @@
 // The null-safe element helpers and the child accessors.
-#include "game/client/ui/shared/ElementHelpers.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/shared/GameUIPropertyIds.h"
+#include "game/client/ui/shared/element/GameUIPropertyIds.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace element_helpers_test {

@@ -1,9 +1,9 @@
 // Sizing to children, centring with the keep-inside flag, and pop-ups kept on a 1024 × 768 screen.
-#include "game/client/ui/shared/ElementPlacement.h"
+#include "game/client/ui/shared/element/ElementPlacement.h"
 
 #include <gtest/gtest.h>
 
-#include "game/client/ui/shared/GameUIPropertyIds.h"
+#include "game/client/ui/shared/element/GameUIPropertyIds.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace element_placement_test {

@@ -1,5 +1,5 @@
 // Every shared comparator is a strict weak order over random sets of rows, keys or no keys.
-#include "game/client/ui/shared/GameUIComparators.h"
+#include "game/client/ui/shared/element/GameUIComparators.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/shared/ElementHelpers.h"
-#include "game/client/ui/shared/GameUIPropertyIds.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/element/GameUIPropertyIds.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace gameui_comparators_test {

@@ -6,8 +6,8 @@
 #include <climits>
 
 #include "engine/shared/entity/EntityLifecycleObserver.h"
-#include "game/client/ui/shared/EntityQueries.h"
-#include "game/client/ui/shared/GameUIText.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace gameui_hooks_test {

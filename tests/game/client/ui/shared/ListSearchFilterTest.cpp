@@ -1,10 +1,10 @@
 // Word-by-word search of list rows, whatever the case and accents.
-#include "game/client/ui/shared/ListSearchFilter.h"
+#include "game/client/ui/shared/text/ListSearchFilter.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/shared/ElementHelpers.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace list_search_filter_test {

@@ -1,11 +1,11 @@
 // One case per branch of the name colour rules, with the game scripts answering no.
-#include "game/client/ui/shared/NameColorRules.h"
+#include "game/client/ui/shared/entity/NameColorRules.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "game/client/ui/shared/EntityQueries.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace name_color_rules_test {

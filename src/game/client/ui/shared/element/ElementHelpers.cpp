@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/ElementHelpers.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,8 +6,8 @@
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/GameUIComparators.h"
-#include "game/client/ui/shared/GameUIPropertyIds.h"
+#include "game/client/ui/shared/element/GameUIComparators.h"
+#include "game/client/ui/shared/element/GameUIPropertyIds.h"
 #include "platform/crt/Format.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "game/client/ui/shared/MarkupTabooFilter.h"
+#include "game/client/ui/shared/text/MarkupTabooFilter.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
-#include "game/client/ui/shared/EntityQueries.h"
-#include "game/client/ui/shared/GameUIText.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 
 namespace {
 

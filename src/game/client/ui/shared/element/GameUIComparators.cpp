@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/GameUIComparators.h"
+#include "game/client/ui/shared/element/GameUIComparators.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/shared/GameUIPropertyIds.h"
+#include "game/client/ui/shared/element/GameUIPropertyIds.h"
 #include "platform/crt/Utf16.h"
 
 namespace {

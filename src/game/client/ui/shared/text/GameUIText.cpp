@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/GameUIText.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"

@@ -1,8 +1,8 @@
-#include "game/client/ui/shared/ListSearchFilter.h"
+#include "game/client/ui/shared/text/ListSearchFilter.h"
 
 #include "core/string/text/TextUtil.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/shared/ElementHelpers.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace {
 

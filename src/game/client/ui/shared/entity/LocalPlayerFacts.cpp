@@ -1,9 +1,9 @@
-#include "game/client/ui/shared/LocalPlayerFacts.h"
+#include "game/client/ui/shared/entity/LocalPlayerFacts.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/EntityQueries.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 
 namespace {
 

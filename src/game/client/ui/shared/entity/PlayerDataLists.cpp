@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/PlayerDataLists.h"
+#include "game/client/ui/shared/entity/PlayerDataLists.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -7,7 +7,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/shared/EntityQueries.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 
 namespace {
 

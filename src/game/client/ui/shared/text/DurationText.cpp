@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/DurationText.h"
+#include "game/client/ui/shared/text/DurationText.h"
 
 namespace {
 

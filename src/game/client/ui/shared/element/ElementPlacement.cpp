@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/ElementPlacement.h"
+#include "game/client/ui/shared/element/ElementPlacement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/interp/InterpArithmetic.h"
-#include "game/client/ui/shared/GameUIPropertyIds.h"
+#include "game/client/ui/shared/element/GameUIPropertyIds.h"
 
 namespace {
 
