@@ -880,6 +880,21 @@ TEST_F(ClientRun, theUserInterfaceShouldShowItsFirstScreenOfferItsOptionsAndSave
     EXPECT_EQ(log.find("UIScreenManager: screen ", screen + 1), std::string::npos) << "one screen, shown once";
 }
 
+TEST_F(ClientRun, theSharedGameUITablesAndTheEntityListenerRegistryShouldBeReadyWithTheGameUIFlow)
+{
+    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    const std::string log = Log();
+    const auto created = log.find("GameUIFlow: created; ");
+    const auto shared = log.find("GameUIShared: ");
+    ASSERT_NE(created, std::string::npos) << log;
+    ASSERT_NE(shared, std::string::npos) << log;
+    EXPECT_LT(created, shared);
+    EXPECT_NE(log.find(" data tables loaded, entity listener registry attached", shared), std::string::npos)
+        << log.substr(shared, 120);
+    // The registry goes with the entity service and tells what it heard.
+    EXPECT_NE(log.find("GameUIShared: the entity listener registry heard "), std::string::npos) << log;
+}
+
 TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBeTornDownWithTheUserInterface)
 {
     EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();

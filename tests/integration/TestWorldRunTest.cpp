@@ -259,6 +259,20 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Entity service: served, 0 entities made from descriptions (0 failed), 0 removed"),
               std::string::npos)
         << log;
+    // The game UI's entity listener registry heard the player and the world's objects arrive. The
+    // data set gives them no creation type, but for the trigger object's: only that one is of a
+    // type the fan-out passes to its clients.
+    const std::string census = "GameUIShared: the entity listener registry heard ";
+    const auto censusAt = log.find(census);
+    ASSERT_NE(censusAt, std::string::npos) << log;
+    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 9u) << log.substr(censusAt, 200);
+    EXPECT_NE(log.find(" entities arrive (the player among them) and ", censusAt), std::string::npos)
+        << log.substr(censusAt, 200);
+    EXPECT_NE(log.find("; 1 arrivals and 1 removals of creation types 1, 2, 4, 5 and 6 reached its clients; 0 entities "
+                       "still tracked",
+                       censusAt),
+              std::string::npos)
+        << log.substr(censusAt, 200);
     // The second object's description names a stored script table in its property 978 (typed by
     // the data set's master property table): it gets a script component, which loads the table
     // and runs its start-up script. The object's kind shares one component per description,

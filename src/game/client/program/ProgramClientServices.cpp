@@ -51,6 +51,7 @@
 #include "engine/client/render/streak/StreakEffect.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "game/client/program/GameUIEntityCensus.h"
 #include "game/client/program/ProgramUserInterface.h"
 #include "shell/client/WorldScreenshot.h"
 #include "shell/device/DeviceNeighbours.h"
@@ -229,6 +230,16 @@ void ProgramClientServices::ConfigureTicketHandler(const RefString& ticket, cons
 void ProgramClientServices::TicketHandlerFrameStep()
 {
     UpdateProgramTicketHandler();
+}
+
+void ProgramClientServices::StartEntityService()
+{
+    StartGameUIEntityRegistries();
+}
+
+void ProgramClientServices::StopEntityService()
+{
+    StopGameUIEntityRegistries();
 }
 
 void ProgramClientServices::StartTextDataService()

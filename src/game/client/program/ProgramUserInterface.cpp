@@ -41,6 +41,8 @@
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/GameUIPanel.h"
 #include "game/client/ui/GameUIPanelElementServices.h"
+#include "game/client/program/GameUIEntityCensus.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
 #include "platform/crt/Utf16.h"
 #include "shell/client/UIDialogRangeCheck.h"
 #include "shell/device/DeviceNeighbours.h"
@@ -306,9 +308,17 @@ public:
                          m_panels.GetOpenedScriptCalls(), m_panels.GetOpenedScriptsAnswered());
         GameUIFlowStandIns::SharedTeardown();
     }
+    // The shared game-UI tables are read when the game UI data object arrives.
+    void TakeGameUIData(UIElementManager& manager, DBObject& data) override
+    {
+        GameUIFlowStandIns::TakeGameUIData(manager, data);
+        m_tablesLoaded = LoadGameUISharedTables();
+    }
+    std::uint32_t GetTablesLoaded() const { return m_tablesLoaded; }
 
 private:
     GameUIPanelElementServices m_panels;
+    std::uint32_t m_tablesLoaded = 0;
 };
 
 } // namespace
@@ -417,6 +427,9 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     }
     m_screens.reset(static_cast<UIScreenManager*>(flow));
     m_screens->SetNotices(m_notices.get());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameUIShared: %u data tables loaded, entity listener registry %s\n",
+                     static_cast<ProgramGameUIServices*>(m_flowServices.get())->GetTablesLoaded(),
+                     AreGameUIEntityRegistriesAttached() ? "attached" : "missing");
     LogGameUIClassGroups();
 
     // The logon screen's choice of character, until the game's screens take it over.

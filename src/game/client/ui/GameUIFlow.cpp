@@ -14,6 +14,7 @@
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/GameUIFlowServices.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
 #include "shell/client/Client.h"
 #include "shell/device/Device_WIN32.h"
 
@@ -51,6 +52,7 @@ GameUIFlow::GameUIFlow()
     if (Client* client = Client::Get()) client->AddCacheListener(m_application);
     UIElementManager* manager = GetUIElementManager();
     m_registeredClasses = RegisterGameUIFactories(manager);
+    RegisterGameUISharedTables();
     for (const GameUIScreenRow& row : kGameUIScreens)
         services.RegisterScreen(row.owner, row.screen);
     UIScreenManager::RequestScreen(kFirstScreen);
