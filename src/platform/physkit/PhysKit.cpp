@@ -1118,7 +1118,7 @@ void KitRigidBody::SetMotionType(KitMotionType motion)
     } else {
         ApplyMotion();
     }
-    NativeBody()->activate(true);
+    if (!NativeBody()->isStaticObject()) NativeBody()->activate(true);
 }
 
 void KitRigidBody::SetPosition(const KitVector& position)
@@ -1401,7 +1401,9 @@ KitRigidBody* KitWorld::AddEntity(KitRigidBody* body, bool activate)
     m_objects.push_back(body);
     if (m_bullet != nullptr) {
         m_bullet->world.addRigidBody(body->NativeBody());
-        if (activate) body->NativeBody()->activate(true);
+        // A fixed body stays asleep as Bullet leaves it: awake, it would keep every pair with a
+        // sleeping body in the narrow phase on every step, though nothing there moves.
+        if (activate && !body->NativeBody()->isStaticObject()) body->NativeBody()->activate(true);
     }
     return body;
 }

@@ -208,6 +208,35 @@ TEST(KitWorld, ADynamicBoxFallsUnderGravityAndAFixedOneStays)
     shape->RemoveReference();
 }
 
+// Boxes resting on a fixed floor fall asleep, and the floor with them, so a settled world costs
+// no contact work; a floor made fixed later sleeps too, and a box that falls on it still lands.
+TEST(KitWorld, aFixedBodyStaysAsleepAndTheBoxesRestingOnItFallAsleep)
+{
+    KitWorld world(KitWorldSettings{}, KitBackEnd::Bullet);
+    KitShape* shape = KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    KitShape* floorShape = KitShape::CreateBox({20.0f, 20.0f, 0.5f});
+    KitRigidBody* floor = MakeBox(floorShape, KitMotionType::Fixed, {0, 0, -0.5f});
+    KitRigidBody* box = MakeBox(shape, KitMotionType::BoxInertia, {0, 0, 2});
+    KitRigidBody* late = MakeBox(floorShape, KitMotionType::BoxInertia, {0, 0, -40});
+    world.AddEntity(floor);
+    world.AddEntity(box);
+    world.AddEntity(late);
+    late->SetMotionType(KitMotionType::Fixed);
+    EXPECT_FALSE(floor->IsActive());
+    EXPECT_FALSE(late->IsActive());
+    EXPECT_TRUE(box->IsActive());
+    for (int i = 0; i < 600 && box->IsActive(); ++i)
+        world.Step(1.0f / 60.0f);
+    EXPECT_FALSE(box->IsActive());
+    EXPECT_NEAR(box->GetTransform().position.z, 0.5f, 0.05f);
+    EXPECT_FALSE(floor->IsActive());
+    floor->RemoveReference();
+    box->RemoveReference();
+    late->RemoveReference();
+    shape->RemoveReference();
+    floorShape->RemoveReference();
+}
+
 TEST(KitWorld, removalListenersHearABodyLeaveItsWorldOnce)
 {
     struct Counting final : KitRemovalListener {
