@@ -68,6 +68,7 @@ void SerializePrimeIndexedMap(Archive& archive, Map& map, KeySerializer&& serial
     const std::uint32_t bucketCount = HashMapReadableBucketCount(PrimeTable[index], count);
     map.Clear();
     map.Rehash(bucketCount);
+    map.ReserveIndex(count);
     // Each entry goes right after the one read before it when both share a bucket, so a
     // round trip keeps the stored order (and writes the same bytes back).
     Node* previous = nullptr;
