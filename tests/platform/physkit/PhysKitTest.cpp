@@ -158,6 +158,37 @@ TEST_P(PhysKitWorld, ABodyLeavingTheWorldBoxIsReportedOnceUntilItReturns)
     shape->RemoveReference();
 }
 
+// The border check skips bodies asleep since it last looked: a fixed body that joins outside
+// the box (asleep from the start) is still reported, and so is a sleeping box moved out by hand.
+TEST(KitWorld, bodiesThatNeverWakeOrWereMovedAsleepAreStillReportedOutside)
+{
+    KitWorldSettings settings;
+    settings.broadPhaseWorldAabb = KitAabb{{-50, -50, -50}, {50, 50, 50}};
+    KitWorld world(settings, KitBackEnd::Bullet);
+    std::vector<KitWorldObject*> left;
+    world.SetBorderHandler([&](KitWorldObject& o) { left.push_back(&o); });
+    KitShape* shape = KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    KitShape* floorShape = KitShape::CreateBox({20.0f, 20.0f, 0.5f});
+    KitRigidBody* floor = MakeBox(floorShape, KitMotionType::Fixed, {0, 0, -0.5f});
+    KitRigidBody* outside = MakeBox(shape, KitMotionType::Fixed, {80, 0, 0});
+    KitRigidBody* box = MakeBox(shape, KitMotionType::BoxInertia, {0, 0, 0.5f});
+    world.AddEntity(floor);
+    world.AddEntity(outside);
+    world.AddEntity(box);
+    for (int i = 0; i < 600 && box->IsActive(); ++i)
+        world.Step(1.0f / 60.0f);
+    ASSERT_FALSE(box->IsActive());
+    EXPECT_EQ(left, std::vector<KitWorldObject*>{outside});
+    box->SetPosition({0, 0, 70});
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(left, (std::vector<KitWorldObject*>{outside, box}));
+    floor->RemoveReference();
+    outside->RemoveReference();
+    box->RemoveReference();
+    shape->RemoveReference();
+    floorShape->RemoveReference();
+}
+
 // A box query answers from where the bodies stand now (moved by hand or by a step), whatever
 // the world's size, and in the order the objects joined the world.
 TEST_P(PhysKitWorld, aBoxQueryFindsTheObjectsWhereTheyStandNowInTheOrderTheyJoined)
