@@ -75,6 +75,7 @@ void SerializePrimeIndexedMap(Archive& archive, Map& map, KeySerializer&& serial
     map.Clear();
     map.Rehash(bucketCount);
     if (statedBucketCount != nullptr) *statedBucketCount = PrimeTable[index];
+    map.ReserveIndex(count);
     // Each entry goes right after the one read before it when both share a bucket, so a
     // round trip keeps the stored order (and writes the same bytes back).
     Node* previous = nullptr;
