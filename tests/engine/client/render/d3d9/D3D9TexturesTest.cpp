@@ -237,6 +237,38 @@ TEST_F(TexturesFixture, deviceLossShouldDropVideoTexturesAndKeepSystemOnes)
     EXPECT_FALSE(video->contentsLost);
 }
 
+namespace d3d9texturestest {
+double g_resourceClock = 0.0;
+double ResourceClockOfTest()
+{
+    return g_resourceClock;
+}
+} // namespace d3d9texturestest
+
+// The resource manager takes textures unused for a while to free video memory; one the device
+// binds for drawing every frame is in use and must keep its pixels (a bound texture that kept
+// its creation stamp was taken a few seconds after start, and everything it coloured drew black).
+TEST_F(TexturesFixture, aTextureBoundForDrawingShouldNotBeTakenForAnIdleOne)
+{
+    g_resourceClock = 0.0;
+    SetGraphicsResourceClockForTesting(&ResourceClockOfTest);
+    D3D9TexturePtr drawn = MakeTexture(16, 16, 1, 0);
+    D3D9TexturePtr idle = MakeTexture(16, 16, 1, 0);
+    ASSERT_EQ(drawn->CreateDeviceObject(), S_OK);
+    ASSERT_EQ(idle->CreateDeviceObject(), S_OK);
+    for (double now = 1.0; now <= 20.0; now += 1.0) {
+        g_resourceClock = now;
+        ASSERT_NE(drawn->GetBindableTexture(), nullptr);
+        bool limitReached = false;
+        ThrashVideoMemory(5.0, 32, 0x7FFFFFFF, limitReached);
+    }
+    EXPECT_TRUE(drawn->HasDeviceObject());
+    EXPECT_FALSE(drawn->contentsLost);
+    EXPECT_FALSE(idle->HasDeviceObject());
+    EXPECT_TRUE(idle->contentsLost);
+    SetGraphicsResourceClockForTesting(nullptr);
+}
+
 TEST_F(TexturesFixture, releasingATextureShouldForgetItsStageBindings)
 {
     D3D9TexturePtr texture = MakeTexture(16, 16, 1, 0);

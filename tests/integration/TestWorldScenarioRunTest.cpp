@@ -1,0 +1,165 @@
+// The client in a window on an X display (Xvfb in CI, OpenGL through Mesa), played in the test
+// world as a person plays it: each scenario takes its pictures with the client's own
+// screenshot key and checks them by structure (regions, colours, the change between two
+// pictures). The pictures are kept in the build folder as "test-world-<scenario>.jpg". Without
+// a display the cases skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::Picture;
+
+constexpr auto kScenarioStepLimit = std::chrono::milliseconds(30s);
+// X's key symbols of Print Screen and W.
+constexpr unsigned long kPrintKeySym = 0xFF61;
+constexpr unsigned long kWKeySym = 0x0077;
+// The sky fills the top rows of the view, the ground the bottom rows.
+constexpr int kSkyRows = 3;
+constexpr int kLowRows = 6;
+// The ground is lit: its mean brightness stays above this, far from a black frame.
+constexpr double kLitGround = 40.0;
+// Ground that shows terrain (heights, two types, the player) rather than one flat colour.
+constexpr double kGroundSpread = 2.0;
+// Two pictures of one view differ by at most this much per channel on average; a view that
+// moved differs by more than kMovedView.
+constexpr double kSameView = 10.0;
+constexpr double kMovedView = 6.0;
+
+} // namespace
+
+class TestWorldScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1024, 768, kScenarioStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
+    std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
+    bool WaitForLog(const std::string& text)
+    {
+        return testsupport::WaitForText(LogPath(), text, m_client, kScenarioStepLimit);
+    }
+
+    // The session in a window, up to the first frame of the world and the client's window.
+    void EnterWorld()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        m_entered = std::chrono::steady_clock::now();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kScenarioStepLimit, m_window))
+            << Everything();
+    }
+
+    // Waits until the time has passed since the world's first frame.
+    void WaitUntilInWorldFor(std::chrono::milliseconds since)
+    {
+        std::this_thread::sleep_until(m_entered + since);
+    }
+
+    // The client's screenshot key: the picture it saves, decoded, reduced and kept in the
+    // current (build) folder as "test-world-<label>.jpg".
+    Picture Shot(const std::string& label)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPrintKeySym));
+        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        // The client writes the file before it logs its name.
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        EXPECT_FALSE(path.empty()) << "no " << name << " below " << m_home.Root();
+        std::error_code ignored;
+        std::filesystem::copy_file(path, "test-world-" + label + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        Picture picture;
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        if (picture.bgr.empty()) return Picture();
+        return testsupport::ReducePicture(picture);
+    }
+
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kScenarioStepLimit), 0) << Everything();
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+    std::chrono::steady_clock::time_point m_entered;
+    int m_shots = 0;
+};
+
+// The view from behind the player two seconds in, and the same view twenty seconds in: the
+// ground stays lit as the game's time runs (it once turned black a few seconds after start).
+TEST_F(TestWorldScenario, theGroundShouldStayLitUnderTheSkyAsGameTimeRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    WaitUntilInWorldFor(2s);
+    const Picture early = Shot("2s");
+    ASSERT_FALSE(early.bgr.empty());
+    const double earlyGround = testsupport::MeanBrightness(early, testsupport::kReducedHeight - kLowRows,
+                                                           testsupport::kReducedHeight);
+    EXPECT_GT(earlyGround, kLitGround) << "the ground is dark two seconds in";
+    // Below the horizon the ground is not one flat colour: the objects standing on it (and,
+    // with the world's terrain, its heights and types) break it up.
+    EXPECT_GT(testsupport::BrightnessSpread(early, kSkyRows * 2, testsupport::kReducedHeight), kGroundSpread)
+        << "the ground is one flat colour";
+    // The sky above: the top rows are brighter than the ground.
+    EXPECT_GT(testsupport::MeanBrightness(early, 0, kSkyRows), earlyGround) << "no sky above the ground";
+
+    WaitUntilInWorldFor(20s);
+    const Picture late = Shot("20s");
+    ASSERT_FALSE(late.bgr.empty());
+    const double lateGround =
+        testsupport::MeanBrightness(late, testsupport::kReducedHeight - kLowRows, testsupport::kReducedHeight);
+    EXPECT_GT(lateGround, kLitGround) << "the ground turned dark by twenty seconds in";
+    EXPECT_LE(testsupport::MeanDifference(early, late, testsupport::kReducedHeight / 2), kSameView)
+        << "the view below the horizon changed with no input";
+    EndCleanly();
+}
