@@ -36,10 +36,8 @@ constexpr int kLowRows = 6;
 constexpr double kLitGround = 40.0;
 // Ground that shows terrain (heights, two types, the player) rather than one flat colour.
 constexpr double kGroundSpread = 2.0;
-// Two pictures of one view differ by at most this much per channel on average; a view that
-// moved differs by more than kMovedView.
+// Two pictures of one view differ by at most this much per channel on average.
 constexpr double kSameView = 10.0;
-constexpr double kMovedView = 6.0;
 
 } // namespace
 
@@ -119,10 +117,15 @@ protected:
         return testsupport::ReducePicture(picture);
     }
 
+    // Ends the client as a user closing it does; its log is kept beside the pictures.
     void EndCleanly()
     {
         m_client.Terminate();
         EXPECT_EQ(m_client.Wait(kScenarioStepLimit), 0) << Everything();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::error_code ignored;
+        std::filesystem::copy_file(LogPath(), "test-world-" + name + ".log",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
     }
 
     testsupport::PrivateXDisplay m_ownDisplay;
@@ -162,4 +165,26 @@ TEST_F(TestWorldScenario, theGroundShouldStayLitUnderTheSkyAsGameTimeRuns)
     EXPECT_LE(testsupport::MeanDifference(early, late, testsupport::kReducedHeight / 2), kSameView)
         << "the view below the horizon changed with no input";
     EndCleanly();
+}
+
+// W held for two seconds: the test world's key map binds it to the forward action, which the
+// player's movement input hears while the key is down and turns into the player's movement
+// records. The pictures before and after are kept.
+TEST_F(TestWorldScenario, holdingWShouldReachThePlayersMovementAsTheForwardAction)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    WaitUntilInWorldFor(2s);
+    const Picture before = Shot("before-walk");
+    ASSERT_FALSE(before.bgr.empty());
+    ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kWKeySym, 2s));
+    std::this_thread::sleep_for(1s);
+    const Picture after = Shot("after-walk");
+    ASSERT_FALSE(after.bgr.empty());
+    EndCleanly();
+    const std::string ended = Log();
+    // The press and the release of W, as the forward action.
+    const std::string actions = "PlayerMovementInput: destroyed after ";
+    const auto at = ended.find(actions);
+    ASSERT_NE(at, std::string::npos) << ended;
+    EXPECT_GE(std::strtoul(ended.c_str() + at + actions.size(), nullptr, 10), 2u) << ended.substr(at, 80);
 }
