@@ -165,6 +165,15 @@ TEST_F(TestWorldScenario, theGroundShouldStayLitUnderTheSkyAsGameTimeRuns)
     EXPECT_LE(testsupport::MeanDifference(early, late, testsupport::kReducedHeight / 2), kSameView)
         << "the view below the horizon changed with no input";
     EndCleanly();
+    // The frame rate of that view, as the client's log gives it once a second.
+    const std::string log = Log();
+    const std::string rate = "RENDER|  Frame rate: ";
+    const auto at = log.rfind(rate);
+    ASSERT_NE(at, std::string::npos) << "no frame rate in the log";
+    const double framesPerSecond = std::strtod(log.c_str() + at + rate.size(), nullptr);
+    EXPECT_GT(framesPerSecond, 0.0);
+    RecordProperty("framesPerSecond", std::to_string(framesPerSecond));
+    std::printf("The view in the world at %.1f frames per second\n", framesPerSecond);
 }
 
 // W held for two seconds: the test world's key map binds it to the forward action, which the
