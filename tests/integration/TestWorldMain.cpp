@@ -83,7 +83,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qorin_test_world: the client could not be started\n");
         return 1;
     }
-    std::printf("Test world on 127.0.0.1:%s; the client (process %d) runs %s. Print Screen saves a screenshot; close "
+    std::printf("Test world on 127.0.0.1:%s; the client (process %d) runs %s. Keys: W/A/S/D and the arrows move, "
+                "Space jumps, Page Up/Down and the wheel move the camera, Print Screen saves a screenshot; close "
                 "it or press Ctrl+C to end.\n",
                 port.c_str(), static_cast<int>(client.GetPid()), headless ? "headless" : "in a window");
     std::fflush(stdout);
