@@ -243,14 +243,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
             EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
         }
     }
-    // The player and the three objects were built from the data set with the client's
-    // components, their data loaded through the data cache first, and the object's missile
-    // (below) from the plain object's data.
-    EXPECT_NE(log.find("ClientWorldEntityFactory: 4 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 5 built with ";
+    // The player, the three objects and the walking second character were built from the data
+    // set with the client's components, their data loaded through the data cache first, and the
+    // object's missile (below) from the plain object's data.
+    EXPECT_NE(log.find("ClientWorldEntityFactory: 5 entity data requests, 0 still loading"), std::string::npos) << log;
+    const std::string built = "Client entities: 6 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
-    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 4u * 10u) << log.substr(builtAt, 80);
+    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 5u * 10u) << log.substr(builtAt, 80);
     EXPECT_NE(log.find(" components, 0 component sequences failed", builtAt), std::string::npos)
         << log.substr(builtAt, 80);
     // The factory also serves as the entity service; nothing in the data set makes an entity from
@@ -512,7 +512,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(modelsAt, 100);
     EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
-    const std::string render = "Entity render: 5 render components, 5 scene objects, ";
+    const std::string render = "Entity render: 6 render components, 6 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);
@@ -520,6 +520,19 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string updates = " frame updates, ";
     ASSERT_EQ(std::string(rest, updates.size()), updates) << log.substr(renderAt, 120);
     EXPECT_GT(std::strtoul(rest + updates.size(), nullptr, 10), 4u) << log.substr(renderAt, 120);
+    // The server's position updates reached the objects they were sent to: the first object's
+    // move and the walking second character's steps.
+    const std::string positions = "Entity position events: ";
+    const auto positionsAt = log.find(positions);
+    ASSERT_NE(positionsAt, std::string::npos) << log;
+    unsigned positionEvents = 0, placedDirectly = 0, toOthers = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + positionsAt,
+                          "Entity position events: %u applied (%u placed directly, %u to other entities",
+                          &positionEvents, &placedDirectly, &toOthers),
+              3)
+        << log.substr(positionsAt, 120);
+    EXPECT_GE(toOthers, 4u) << log.substr(positionsAt, 120);
+    EXPECT_GE(positionEvents, toOthers) << log.substr(positionsAt, 120);
 }
 
 // The server ends the session: the client reports the lost server, stays responsive and still

@@ -100,6 +100,12 @@ protected:
     // current (build) folder as "test-world-<label>.jpg".
     Picture Shot(const std::string& label)
     {
+        const Picture picture = FullShot(label);
+        return picture.bgr.empty() ? Picture() : testsupport::ReducePicture(picture);
+    }
+    // The same, the picture at its full size.
+    Picture FullShot(const std::string& label)
+    {
         char name[32];
         std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
         EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPrintKeySym));
@@ -113,8 +119,7 @@ protected:
         Picture picture;
         std::string error;
         EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
-        if (picture.bgr.empty()) return Picture();
-        return testsupport::ReducePicture(picture);
+        return picture;
     }
 
     // Ends the client as a user closing it does; its log is kept beside the pictures.
@@ -196,4 +201,30 @@ TEST_F(TestWorldScenario, holdingWShouldReachThePlayersMovementAsTheForwardActio
     const auto at = ended.find(actions);
     ASSERT_NE(at, std::string::npos) << ended;
     EXPECT_GE(std::strtoul(ended.c_str() + at + actions.size(), nullptr, 10), 2u) << ended.substr(at, 80);
+}
+
+// The server walks a second character across the view ahead of the player with position
+// updates, one every 200 ms: the client applies them to that character (the log counts them).
+// The pictures at three and six seconds are kept.
+TEST_F(TestWorldScenario, theSecondCharacterShouldTakeThePositionUpdatesTheServerSends)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    WaitUntilInWorldFor(3s);
+    const Picture first = FullShot("walker-1");
+    ASSERT_FALSE(first.bgr.empty());
+    WaitUntilInWorldFor(6s);
+    const Picture second = FullShot("walker-2");
+    ASSERT_FALSE(second.bgr.empty());
+    const std::uint32_t sent = m_server.GetTimedMessagesSent();
+    EXPECT_GT(sent, 10u);
+    EndCleanly();
+    const std::string ended = Log();
+    const std::string applied = "Entity position events: ";
+    const auto at = ended.find(applied);
+    ASSERT_NE(at, std::string::npos) << ended;
+    const std::string others = " to other entities than the player";
+    const auto othersAt = ended.find(others, at);
+    ASSERT_NE(othersAt, std::string::npos) << ended.substr(at, 120);
+    const auto number = ended.rfind(", ", othersAt);
+    EXPECT_GE(std::strtoul(ended.c_str() + number + 2, nullptr, 10), sent) << ended.substr(at, 120);
 }

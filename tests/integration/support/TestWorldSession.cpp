@@ -726,6 +726,24 @@ EntityPositionEvent* MakePositionEvent(const CellLocation& block, float x, float
     return event;
 }
 
+void QueueWalkingCharacter(testsupport::TestWorldServer& server)
+{
+    // Ahead of the player (who faces north from 96, 96), across the view from west to east and
+    // back, one metre and a quarter a second: the server moves it as it moves any object, by
+    // position updates.
+    constexpr float kWestEnd = 90.0f, kEastEnd = 102.0f, kNorth = 106.0f, kHeight = 10.0f;
+    constexpr float kStride = 0.25f;
+    const CellLocation block = PlayerBlock();
+    server.SendOnEntry(MakeCreateObject(world::kDescription), world::kWalker, true);
+    server.SendOnEntry(MakePositionEvent(block, kWestEnd, kNorth, kHeight), world::kWalker, true);
+    float x = kWestEnd, stride = kStride;
+    for (auto at = kWalkStep; at <= kWalkTime; at += kWalkStep) {
+        if (x + stride > kEastEnd || x + stride < kWestEnd) stride = -stride;
+        x += stride;
+        server.SendAfterEntry(MakePositionEvent(block, x, kNorth, kHeight), world::kWalker, at, true);
+    }
+}
+
 void QueueTestWorldSession(testsupport::TestWorldServer& server)
 {
     server.Send(MakeCharacterSet(u"Tester"));
@@ -750,6 +768,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     run->key = ScriptNodeKey{0, kStartupScriptKey};
     run->issuedByLink = true;
     server.SendOnEntry(run, world::kScriptedObject, true);
+    QueueWalkingCharacter(server);
 }
 
 } // namespace testworld
