@@ -36,8 +36,10 @@ constexpr int kLowRows = 6;
 constexpr double kLitGround = 40.0;
 // Ground that shows terrain (heights, two types, the player) rather than one flat colour.
 constexpr double kGroundSpread = 2.0;
-// Two pictures of one view differ by at most this much per channel on average.
+// Two pictures of one view differ by at most this much per channel on average; a view that
+// zoomed or turned by more than kViewChanged.
 constexpr double kSameView = 10.0;
+constexpr double kViewChanged = 4.0;
 
 } // namespace
 
@@ -227,4 +229,39 @@ TEST_F(TestWorldScenario, theSecondCharacterShouldTakeThePositionUpdatesTheServe
     ASSERT_NE(othersAt, std::string::npos) << ended.substr(at, 120);
     const auto number = ended.rfind(", ", othersAt);
     EXPECT_GE(std::strtoul(ended.c_str() + number + 2, nullptr, 10), sent) << ended.substr(at, 120);
+}
+
+// The mouse wheel steps the third-person camera's zoom: a few steps bring the view closer, so
+// the picture changes; a drag with the right button held then turns the camera around the
+// player.
+TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    WaitUntilInWorldFor(2s);
+    const Picture before = Shot("before-zoom");
+    ASSERT_FALSE(before.bgr.empty());
+    for (int step = 0; step < 4; ++step)
+        ASSERT_TRUE(testsupport::WheelInWindow(m_display, m_window.id, m_window.width / 2, m_window.height / 2, true));
+    std::this_thread::sleep_for(1500ms);
+    const Picture zoomed = Shot("after-zoom");
+    ASSERT_FALSE(zoomed.bgr.empty());
+    EXPECT_GT(testsupport::MeanDifference(before, zoomed, 0), kViewChanged) << "the wheel did not zoom";
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 3, m_window.width / 2, m_window.height / 2,
+                                          m_window.width / 4, 0));
+    std::this_thread::sleep_for(1500ms);
+    const Picture orbited = Shot("after-drag");
+    ASSERT_FALSE(orbited.bgr.empty());
+    EXPECT_GT(testsupport::MeanDifference(zoomed, orbited, 0), kViewChanged) << "the drag did not orbit";
+    EndCleanly();
+    const std::string ended = Log();
+    const std::string steps = " camera steps (";
+    const auto at = ended.find(steps);
+    ASSERT_NE(at, std::string::npos) << ended;
+    unsigned actions = 0, motions = 0;
+    ASSERT_EQ(std::sscanf(ended.c_str() + at + steps.size(), "%u camera actions, %u mouse-look motions", &actions,
+                          &motions),
+              2)
+        << ended.substr(at, 80);
+    EXPECT_GE(actions, 4u) << "the wheel's steps";
+    EXPECT_GT(motions, 0u) << "the drag's motions";
 }

@@ -403,13 +403,15 @@ constexpr std::uint32_t kTriggerToggle = 2;
 // 15 and 4 to the right and left side (its second axis), 17 and 3 turning right and left (its
 // turn axis), 1 the jump (the player's script key 9 while held); the camera's own actions zoom
 // (94 in, 126 out), pitch (64 up, 93 down) and step the wheel (82, 83); the interface's actions
-// confirm (162) and go back (145) as its dialogs and text fields hear them; 116 the screenshot.
+// confirm (162) and go back (145) as its dialogs and text fields hear them, and its right-button
+// action (76) held over the world looks around with the mouse; 116 the screenshot.
 struct DefaultBinding {
     std::uint32_t action;
     std::uint32_t code; // a DirectInput key code, or the mouse's wheel (kWheelUp, kWheelDown)
 };
-constexpr std::uint32_t kWheelUp = 0x10000, kWheelDown = 0x10001;
-constexpr std::uint32_t kMouseWheel = 8; // the mouse's Z axis
+constexpr std::uint32_t kWheelUp = 0x10000, kWheelDown = 0x10001, kRightButton = 0x10002;
+constexpr std::uint32_t kMouseWheel = 8;         // the mouse's Z axis
+constexpr std::uint32_t kMouseRightButton = 13; // its second button
 constexpr DefaultBinding kDefaultBindings[] = {
     {8, 0x11},   {8, 0xC8},   // W, Up: forward
     {11, 0x1F},  {11, 0xD0},  // S, Down: back
@@ -420,6 +422,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {64, 0xC9},  {93, 0xD1},  // Page Up, Page Down: the camera looks up, down
     {94, 0x0D},  {126, 0x0C}, // =, -: the camera zooms in, out
     {82, kWheelUp}, {83, kWheelDown},
+    {76, kRightButton}, // the right mouse button: held, the mouse looks around
     {162, 0x1C}, // Enter: confirm, open the chat line where the interface has one
     {145, 0x01}, // Escape: back, the menu
     {kScreenshotAction, kScreenshotKeyCode},
@@ -440,8 +443,9 @@ dbtest::Bytes WriteBuiltInKeyMap()
     for (const DefaultBinding& binding : kDefaultBindings) {
         const std::uint32_t control =
             binding.code == kWheelUp     ? MakeControlKey(mouse, kSubControlAxisPositive, kMouseWheel)
-            : binding.code == kWheelDown ? MakeControlKey(mouse, kSubControlAxisNegative, kMouseWheel)
-                                         : MakeControlKey(keyboard, 0, binding.code);
+            : binding.code == kWheelDown   ? MakeControlKey(mouse, kSubControlAxisNegative, kMouseWheel)
+            : binding.code == kRightButton ? MakeControlKey(mouse, 0, kMouseRightButton)
+                                           : MakeControlKey(keyboard, 0, binding.code);
         keys->AddBinding(kGameplayInputMap, binding.action, control, 0, 0, kActivationDown, 0);
     }
     dbtest::Bytes bytes = dbtest::WriteObject(*keys, kDataVersion);
