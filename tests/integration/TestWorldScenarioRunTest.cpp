@@ -265,3 +265,30 @@ TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
     EXPECT_GE(actions, 4u) << "the wheel's steps";
     EXPECT_GT(motions, 0u) << "the drag's motions";
 }
+
+// Without a server, "-viewfrom" stands the camera over a landblock of the data set: the window
+// shows that block's ground below the sky.
+TEST_F(TestWorldScenario, theViewFromALandblockShouldShowItsGroundWithoutAServer)
+{
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, {"-account", "a", "-host", "h", "-viewfrom", "1,3,4"}, Work(),
+                               OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("WorldRender::Render: first world frame drawn (landscape visible")) << Everything();
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kScenarioStepLimit, m_window));
+    std::this_thread::sleep_for(2s);
+    Picture shown;
+    shown.width = m_window.width;
+    shown.height = m_window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, shown.bgr));
+    const Picture reduced = testsupport::ReducePicture(shown);
+    const testsupport::PictureBlock sky = testsupport::BlockAt(reduced, testsupport::kReducedWidth / 2, 0);
+    const testsupport::PictureBlock ground =
+        testsupport::BlockAt(reduced, testsupport::kReducedWidth / 2, testsupport::kReducedHeight - 1);
+    EndCleanly();
+    // The sky's grey above, the grass below.
+    EXPECT_LT(std::abs(sky.green - sky.red), 16) << "no sky above the view";
+    EXPECT_GT(ground.green, ground.red + 16) << "no grass below the view: " << ground.red << " " << ground.green << " "
+                                              << ground.blue;
+}
