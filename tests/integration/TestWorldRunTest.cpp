@@ -535,6 +535,46 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GE(positionEvents, toOthers) << log.substr(positionsAt, 120);
 }
 
+// What the test world's content starts plays in a headless run too, as its log's counts say: the
+// particle effect emits, the sound manager is asked for the scripts' sounds, the models animate
+// and the walking second character takes the server's position updates. Content added to the
+// world adds its count here (the walk and idle animations of the player's model: "animations
+// started" above 0; the ambient and step sounds: "accepted").
+TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    ASSERT_TRUE(StartClient());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    std::this_thread::sleep_for(3s);
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    const auto count = [&log](const std::string& line, const std::string& format, unsigned& value) {
+        const auto at = log.find(line);
+        return at != std::string::npos && std::sscanf(log.c_str() + at, format.c_str(), &value) == 1;
+    };
+    unsigned born = 0, requests = 0, animationComponents = 0, walkerSteps = 0;
+    EXPECT_TRUE(count("Fork particle systems: ",
+                      "Fork particle systems: %*u loaded, %*u bindings, %*u child emitters, %*u core systems, %*u "
+                      "core emitters, %u particles born",
+                      born))
+        << log;
+    EXPECT_GT(born, 0u) << "the particle effect emitted nothing";
+    EXPECT_TRUE(count("Script sounds: ", "Script sounds: %*u sound node activations, %u requests", requests)) << log;
+    EXPECT_GT(requests, 0u) << "the sound manager was asked for no sound";
+    EXPECT_TRUE(count("Entity models: ", "Entity models: %*u model components with %*u part meshes, %u animation",
+                      animationComponents))
+        << log;
+    EXPECT_GT(animationComponents, 0u) << "no model animates";
+    EXPECT_TRUE(count("Entity position events: ",
+                      "Entity position events: %*u applied (%*u placed directly, %u to other entities", walkerSteps))
+        << log;
+    EXPECT_GE(walkerSteps, 10u) << "the walking character took few of the server's updates";
+}
+
 // The server ends the session: the client reports the lost server, stays responsive and still
 // quits cleanly when the user closes it.
 TEST_F(TestWorldRun, aSessionTheServerEndsShouldBeReportedAndTheClientStillQuitCleanly)
