@@ -243,15 +243,15 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
             EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
         }
     }
-    // The player, the three objects, the tree, the rock and the camp fire were built from the
-    // data set with the client's components, their data loaded through the data cache first, and
-    // the object's missile (below) from the plain object's data. The trigger object (below) is
-    // one more.
-    EXPECT_NE(log.find("ClientWorldEntityFactory: 8 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 9 built with ";
+    // The player, the three objects, the walking second character, the tree, the rock and the
+    // camp fire were built from the data set with the client's components, their data loaded
+    // through the data cache first, and the object's missile (below) from the plain object's
+    // data. The trigger object (below) is one more.
+    EXPECT_NE(log.find("ClientWorldEntityFactory: 9 entity data requests, 0 still loading"), std::string::npos) << log;
+    const std::string built = "Client entities: 10 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
-    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 8u * 10u) << log.substr(builtAt, 80);
+    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 9u * 10u) << log.substr(builtAt, 80);
     EXPECT_NE(log.find(" components, 0 component sequences failed", builtAt), std::string::npos)
         << log.substr(builtAt, 80);
     // The factory also serves as the entity service; nothing in the data set makes an entity from
@@ -265,7 +265,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string census = "GameUIShared: the entity listener registry heard ";
     const auto censusAt = log.find(census);
     ASSERT_NE(censusAt, std::string::npos) << log;
-    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 9u) << log.substr(censusAt, 200);
+    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 10u) << log.substr(censusAt, 200);
     EXPECT_NE(log.find(" entities arrive (the player among them) and ", censusAt), std::string::npos)
         << log.substr(censusAt, 200);
     EXPECT_NE(log.find("; 1 arrivals and 1 removals of creation types 1, 2, 4, 5 and 6 reached its clients; 0 entities "
@@ -545,7 +545,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(modelsAt, 100);
     EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
-    const std::string render = "Entity render: 9 render components, 9 scene objects, ";
+    const std::string render = "Entity render: 10 render components, 10 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);
@@ -553,6 +553,59 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string updates = " frame updates, ";
     ASSERT_EQ(std::string(rest, updates.size()), updates) << log.substr(renderAt, 120);
     EXPECT_GT(std::strtoul(rest + updates.size(), nullptr, 10), 4u) << log.substr(renderAt, 120);
+    // The server's position updates reached the objects they were sent to: the first object's
+    // move and the walking second character's steps.
+    const std::string positions = "Entity position events: ";
+    const auto positionsAt = log.find(positions);
+    ASSERT_NE(positionsAt, std::string::npos) << log;
+    unsigned positionEvents = 0, placedDirectly = 0, toOthers = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + positionsAt,
+                          "Entity position events: %u applied (%u placed directly, %u to other entities",
+                          &positionEvents, &placedDirectly, &toOthers),
+              3)
+        << log.substr(positionsAt, 120);
+    EXPECT_GE(toOthers, 4u) << log.substr(positionsAt, 120);
+    EXPECT_GE(positionEvents, toOthers) << log.substr(positionsAt, 120);
+}
+
+// What the test world's content starts plays in a headless run too, as its log's counts say: the
+// particle effect emits, the sound manager is asked for the scripts' sounds, the models animate
+// and the walking second character takes the server's position updates. Content added to the
+// world adds its count here (the walk and idle animations of the player's model: "animations
+// started" above 0; the ambient and step sounds: "accepted").
+TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    ASSERT_TRUE(StartClient());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    std::this_thread::sleep_for(3s);
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    const auto count = [&log](const std::string& line, const std::string& format, unsigned& value) {
+        const auto at = log.find(line);
+        return at != std::string::npos && std::sscanf(log.c_str() + at, format.c_str(), &value) == 1;
+    };
+    unsigned born = 0, requests = 0, animationComponents = 0, walkerSteps = 0;
+    EXPECT_TRUE(count("Fork particle systems: ",
+                      "Fork particle systems: %*u loaded, %*u bindings, %*u child emitters, %*u core systems, %*u "
+                      "core emitters, %u particles born",
+                      born))
+        << log;
+    EXPECT_GT(born, 0u) << "the particle effect emitted nothing";
+    EXPECT_TRUE(count("Script sounds: ", "Script sounds: %*u sound node activations, %u requests", requests)) << log;
+    EXPECT_GT(requests, 0u) << "the sound manager was asked for no sound";
+    EXPECT_TRUE(count("Entity models: ", "Entity models: %*u model components with %*u part meshes, %u animation",
+                      animationComponents))
+        << log;
+    EXPECT_GT(animationComponents, 0u) << "no model animates";
+    EXPECT_TRUE(count("Entity position events: ",
+                      "Entity position events: %*u applied (%*u placed directly, %u to other entities", walkerSteps))
+        << log;
+    EXPECT_GE(walkerSteps, 10u) << "the walking character took few of the server's updates";
 }
 
 // The server ends the session: the client reports the lost server, stays responsive and still

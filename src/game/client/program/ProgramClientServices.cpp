@@ -31,6 +31,7 @@
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -58,6 +59,9 @@
 #include "engine/shared/cell/block/BlockServices.h"
 #include "engine/client/ui/uiweb/UIWebCore.h"
 #include "engine/shared/cell/block/LandBlock.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/region/Region.h"
+#include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/kit/KitStartup.h"
@@ -526,6 +530,28 @@ std::uint32_t CheckStandingPlacement(const CellLocation& block)
     return code;
 }
 
+// How far above the highest ground of its block a view without a player looks from: at eye
+// height, so the ground fills the view below the horizon. A view under the ground would see the
+// terrain from below, which draws nothing, and one at the ground's height sees it edge on.
+constexpr float kViewEyeHeight = 2.0f;
+
+// The height of the highest ground of the block a view stands in (0 when its data cannot be
+// had).
+float HighestGroundOfBlock(const Position& view)
+{
+    DID did = InvalidDID;
+    if (!WorldCell::MakeCellDataID(LandBlockData::kDataType, view, did)) return 0.0f;
+    LandBlockData* block = GetDBObjectAs<LandBlockData>(did);
+    if (block == nullptr) return 0.0f;
+    float highest = 0.0f;
+    for (std::uint32_t x = 0; x < kHeightGridWidth; ++x)
+        for (std::uint32_t y = 0; y < kHeightGridWidth; ++y)
+            highest = std::max(highest, block->GetHeight(LandBlockData::kPrimary, static_cast<std::int32_t>(x),
+                                                         static_cast<std::int32_t>(y)));
+    block->Release();
+    return highest;
+}
+
 // Writes the block loader's completions to the log. A run without a player ("-viewfrom") has
 // nothing that places an entity, so there the log also says whether the loaded centre is
 // resident with its physics world and what placement answers on its ground.
@@ -633,7 +659,7 @@ bool ProgramClientServices::InitWorldManager()
         Position view;
         view.SetOutside(static_cast<std::int32_t>(region), static_cast<std::int32_t>(blockX),
                         static_cast<std::int32_t>(blockY), 0);
-        view.frame.origin = Vec3(80.0f, 80.0f, 0.0f);
+        view.frame.origin = Vec3(80.0f, 80.0f, HighestGroundOfBlock(view) + kViewEyeHeight);
         world->ViewFrom(view);
     }
     // The UI's world view turns the display on when it exists; a view chosen on the command
