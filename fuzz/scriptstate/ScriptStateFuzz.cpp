@@ -78,6 +78,28 @@ ScriptPort* MakePort(std::uint8_t kind)
     }
 }
 
+// A switch port's text prints its values, and a position offset of -0 prints as "-0.00" but is
+// stored as no offset at all and comes back as +0: the same value. Its values are compared by
+// value where the texts differ.
+bool SameSwitchValues(std::uint8_t kind, const ScriptPort& first, const ScriptPort& back)
+{
+    if (kind != 22) return false;
+    const auto& a = static_cast<const SwitchScriptValuePort&>(first);
+    const auto& b = static_cast<const SwitchScriptValuePort&>(back);
+    if (a.op != b.op || a.names.Count() != b.names.Count() || a.values.Count() != b.values.Count()) return false;
+    for (std::uint32_t i = 0; i < a.names.Count(); ++i)
+        if (a.names[i] != b.names[i]) return false;
+    for (std::uint32_t i = 0; i < a.values.Count(); ++i)
+        if (!a.values[i].Equals(b.values[i])) return false;
+    return true;
+}
+
+// Sequence-node instances park freed blocks for reuse until the client's shutdown empties the
+// list; each input empties it, or what one input parked looks leaked at exit.
+struct SequenceBlocksReleased {
+    ~SequenceBlocksReleased() { SequenceNodeInstance::ReleaseFreeBlocks(); }
+};
+
 // Reads a list, writes it and reads it back: the count must survive. Where the reader
 // promises it, a failed first read keeps nothing.
 template <class T, class Serialize>
@@ -237,6 +259,7 @@ extern "C" int QORIN_FUZZ_ENTRY(scriptstate)(const uint8_t* data, size_t size)
 {
     static const bool ready = RegisterStateTypes();
     (void)ready;
+    const SequenceBlocksReleased released;
     if (size < 1) return 0;
     const std::uint8_t what = data[0];
     const BufferSlice input(data + 1, static_cast<std::uint32_t>(size - 1));
@@ -253,8 +276,8 @@ extern "C" int QORIN_FUZZ_ENTRY(scriptstate)(const uint8_t* data, size_t size)
         copy.Adopt(MakePort(what));
         MemoryArchive again(writer.GetWrittenSlice());
         copy->Serialize(again);
-        if (again.IsInError() || copy->GetDisplayText() != port->GetDisplayText() ||
-            copy->GetSequenceNumber() != port->GetSequenceNumber())
+        if (again.IsInError() || copy->GetSequenceNumber() != port->GetSequenceNumber() ||
+            (copy->GetDisplayText() != port->GetDisplayText() && !SameSwitchValues(what, *port, *copy)))
             std::abort();
         Buffer<RefString> errors;
         port->Validate(errors);
