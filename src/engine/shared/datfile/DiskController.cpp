@@ -144,7 +144,7 @@ void IterationRecord::Serialize(Archive& archive)
             std::size_t run = 1;
             while (i + run < values.size() && values[i + run] == values[i] + run) ++run;
             if (run >= 3) {
-                std::uint32_t word = static_cast<std::uint32_t>(-static_cast<std::int32_t>(run));
+                std::uint32_t word = 0u - static_cast<std::uint32_t>(run);
                 std::uint32_t first = values[i];
                 archive.SerializeUInt32(word);
                 archive.SerializeUInt32(first);
@@ -176,7 +176,8 @@ void IterationRecord::Serialize(Archive& archive)
                 values.push_back((word & 0x40000000u) != 0 ? (word | 0x80000000u) : word);
                 continue;
             }
-            const std::uint32_t run = static_cast<std::uint32_t>(-static_cast<std::int32_t>(word));
+            // The negated count, negated in unsigned arithmetic: 0x80000000 has no signed negation.
+            const std::uint32_t run = 0u - word;
             std::uint32_t first = 0;
             if (archive.SerializeUInt32(first) == nullptr) return;
             if (run == 0 || run > count - values.size()) {

@@ -760,7 +760,8 @@ TEST(IterationRecord, shouldRefuseCountsAndRunsBeyondTheData)
 {
     const auto tooMany = testsupport::HexBytes("21 a1 07 00");
     const auto runPastCount = testsupport::HexBytes("02 00 00 00 fd ff ff ff 03 00 00 00");
-    for (const auto& bytes : {tooMany, runPastCount}) {
+    const auto runOfTwoToThe31 = testsupport::HexBytes("02 00 00 00 00 00 00 80 03 00 00 00");
+    for (const auto& bytes : {tooMany, runPastCount, runOfTwoToThe31}) {
         IterationRecord record;
         MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
         reader.DeclareVersion(MakeVersionTag("Iter"), 1);
