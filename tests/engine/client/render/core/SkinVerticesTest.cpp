@@ -38,6 +38,26 @@ SkinStreamLayout ReferenceLayout(const VertexFormat& f)
     return layout;
 }
 
+// Random matrices in both forms: the wrapper's palette and the kernel's aligned copy.
+// Affine ones keep the fourth column (0, 0, 0, 1).
+struct SkinTestPalette {
+    std::vector<RenderMatrix> palette;
+    std::vector<SkinMatrix> aligned;
+
+    SkinTestPalette(std::mt19937& random, std::uint32_t bones, bool affine) : palette(bones), aligned(bones)
+    {
+        std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+        for (std::uint32_t b = 0; b < bones; ++b) {
+            for (float& m : palette[b]) m = value(random);
+            if (affine) {
+                palette[b][3] = palette[b][7] = palette[b][11] = 0.0f;
+                palette[b][15] = 1.0f;
+            }
+            std::memcpy(aligned[b].m, palette[b].data(), sizeof(aligned[b].m));
+        }
+    }
+};
+
 class CoreSkinVertices : public ::testing::TestWithParam<SkinCase> {};
 
 TEST_P(CoreSkinVertices, matchesTheScalarReference)
@@ -50,14 +70,9 @@ TEST_P(CoreSkinVertices, matchesTheScalarReference)
 
     std::mt19937 random(1234);
     std::uniform_real_distribution<float> value(-3.0f, 3.0f);
-    std::vector<RenderMatrix> palette(kBones);
-    std::vector<SkinMatrix> aligned(kBones);
-    for (std::uint32_t b = 0; b < kBones; ++b) {
-        for (float& m : palette[b]) m = value(random);
-        palette[b][3] = palette[b][7] = palette[b][11] = 0.0f;
-        palette[b][15] = 1.0f;
-        std::memcpy(aligned[b].m, palette[b].data(), sizeof(aligned[b].m));
-    }
+    const SkinTestPalette bones(random, kBones, true);
+    const std::vector<RenderMatrix>& palette = bones.palette;
+    const std::vector<SkinMatrix>& aligned = bones.aligned;
     std::vector<std::uint8_t> source(in.stride * kCount);
     for (std::uint32_t v = 0; v < kCount; ++v) {
         std::uint8_t* vertex = source.data() + v * in.stride;
@@ -130,12 +145,9 @@ TEST(CoreSkinVerticesPacked, packedWeightsSkinAsTheirFloatsDo)
     constexpr std::uint32_t kBones = 6;
     std::mt19937 random(77);
     std::uniform_real_distribution<float> value(-3.0f, 3.0f);
-    std::vector<RenderMatrix> palette(kBones);
-    std::vector<SkinMatrix> aligned(kBones);
-    for (std::uint32_t b = 0; b < kBones; ++b) {
-        for (float& m : palette[b]) m = value(random);
-        std::memcpy(aligned[b].m, palette[b].data(), sizeof(aligned[b].m));
-    }
+    const SkinTestPalette bones(random, kBones, false);
+    const std::vector<RenderMatrix>& palette = bones.palette;
+    const std::vector<SkinMatrix>& aligned = bones.aligned;
     for (const std::uint32_t blend : {0x10000u, 0x20000u, 0x40000u}) {
         const std::uint32_t flags = kPosition | kNormal | blend;
         const VertexFormat packed = BuildVertexFormat(flags | kPackedWeights);
