@@ -164,6 +164,16 @@
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "fuzz/support/KeyedAction.h"
+#include "engine/client/datfile/CLCacheMessages.h"
+#include "engine/shared/cell/BspTree.h"
+#include "engine/shared/cell/block/LandBlock.h"
+#include "engine/shared/entitywait/EntityRequestMessage.h"
+#include "game/client/chat/ChatWire.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
+#include "net/packet/BlobFragment.h"
+#include "net/packet/StandardHeaders.h"
+#include "platform/d9/Formats.h"
+#include "platform/d9x/Dxt.h"
 
 namespace {
 
@@ -2543,6 +2553,219 @@ void WriteMovementNodeSeeds()
          WithByte(0, WithByte(PhysicsImpulseScriptNode::kTypeId, Written(jumpArchive))));
 }
 
+// --- readers of the update exchange, pixels, wire headers, game requests, world forms -------
+
+Bytes MessageSeed(std::uint8_t kind, NetMessage& message)
+{
+    MemoryArchive out;
+    out.InitForWrite();
+    message.Serialize(out);
+    return WithByte(kind, Written(out));
+}
+
+void WriteDataFileExchange()
+{
+    const DataFileId file = DataFileId::Make(1, 3, 0, 0);
+    CLNoticeMessage notice;
+    Save("datexchange", "notice", MessageSeed(0, notice));
+    CLUpdateListMessage updates;
+    updates.value = 2;
+    FileUpdateRecord record;
+    record.dataFileId = file;
+    record.iteration = 7;
+    updates.records.push_back(record);
+    Save("datexchange", "update-list", MessageSeed(1, updates));
+    CLRetireMessage retire;
+    retire.dataType = 6;
+    retire.did = 0x06000123;
+    Save("datexchange", "retire", MessageSeed(2, retire));
+    CLFileDataMessage fileData;
+    fileData.dataFileId = file;
+    fileData.dataType = 6;
+    fileData.did = 0x06000123;
+    fileData.iteration = 3;
+    const Bytes payload = {1, 2, 3, 4, 5, 6, 7, 8};
+    fileData.data = BufferSlice(payload.data(), static_cast<std::uint32_t>(payload.size()));
+    Save("datexchange", "file-data", MessageSeed(3, fileData));
+    CLExchangeStartMessage start;
+    start.region = 1;
+    start.languageListKey = 0x41;
+    start.list = {1, 2, 3};
+    Save("datexchange", "exchange-start", MessageSeed(4, start));
+    CLVersionMarkerMessage marker;
+    marker.dataType = 6;
+    marker.did = 0x06000123;
+    marker.marker = 9;
+    Save("datexchange", "version-marker", MessageSeed(5, marker));
+    CLUpdateDoneMessage done;
+    Save("datexchange", "update-done", MessageSeed(6, done));
+    CLExtraSetStateMessage extra;
+    extra.flag = 1;
+    Save("datexchange", "extra-set-state", MessageSeed(7, extra));
+    for (const bool extraSet : {false, true}) {
+        CLFileListMessage list(extraSet);
+        list.language = 1;
+        CLFileListMessage::FileEntry entry;
+        entry.dataFileId = file;
+        entry.record.values = {4, 5};
+        list.files.push_back(entry);
+        list.second.push_back(entry);
+        Save("datexchange", extraSet ? "extra-file-list" : "file-list", MessageSeed(extraSet ? 9 : 8, list));
+    }
+    CLResourceSetsMessage sets;
+    sets.wanted.SetBit(3, true);
+    sets.loaded.SetBit(1, true);
+    Save("datexchange", "resource-sets", MessageSeed(10, sets));
+}
+
+void WritePixelData()
+{
+    using namespace platform::d9;
+    constexpr std::uint32_t kSide = 8;
+    std::vector<D3DCOLOR> pixels(kSide * kSide);
+    for (std::uint32_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0x80000000u | (i * 4) << 16 | (255 - i * 4) << 8 | (i * 31 & 0xFF);
+    // Indices into the target's format list.
+    const struct {
+        std::uint8_t index;
+        D3DFORMAT format;
+        const char* name;
+    } images[] = {{0, D3DFMT_R8G8B8, "r8g8b8"}, {3, D3DFMT_R5G6B5, "r5g6b5"}, {5, D3DFMT_A1R5G5B5, "a1r5g5b5"},
+                  {11, D3DFMT_A2B10G10R10, "a2b10g10r10"}, {18, D3DFMT_A8L8, "a8l8"}, {20, D3DFMT_DXT1, "dxt1"},
+                  {22, D3DFMT_DXT3, "dxt3"}, {24, D3DFMT_DXT5, "dxt5"}};
+    for (const auto& image : images) {
+        const auto pitch = static_cast<std::uint32_t>(RowPitch(image.format, kSide));
+        Bytes bytes(SurfaceBytes(image.format, kSide, kSide));
+        if (IsBlockCompressed(image.format)) {
+            platform::d9x::EncodeDxtImage(image.format, pixels.data(), kSide, kSide, kSide, bytes.data(), pitch);
+        } else {
+            for (std::uint32_t y = 0; y < kSide; ++y)
+                PackRow(*FindFormat(image.format), pixels.data() + y * kSide, kSide, bytes.data() + y * pitch);
+        }
+        Bytes seed{image.index, kSide - 1, kSide - 1};
+        seed.insert(seed.end(), bytes.begin(), bytes.end());
+        Save("pixeldata", image.name, seed);
+    }
+}
+
+void WriteWireHeaders()
+{
+    auto save = [](const char* name, std::uint8_t index, OptionalHeader* header, bool encoded) {
+        if (encoded)
+            Save("wireheaders", name,
+                 WithByte(index, Bytes(header->GetPayload(), header->GetPayload() + header->GetPayloadLength())));
+        header->Release();
+    };
+    auto* serverSwitch = new ServerSwitchHeader(0x1234);
+    save("server-switch", 0, serverSwitch, serverSwitch->Encode());
+    auto* ack = new AckHeader(41);
+    save("ack", 5, ack, ack->Encode());
+    auto* word64 = new Word64Header(0x0102030405060708ull);
+    save("word64", 8, word64, word64->Encode());
+    auto* pair = new WordPairHeader(kHeaderWordPair100000, 3, 4);
+    save("word-pair", 11, pair, pair->Encode());
+    auto* close = new CloseRequestHeader(1, 2);
+    save("close-request", 13, close, close->Encode());
+    auto* timeSync = new TimeSyncHeader(100, 200);
+    save("time-sync", 14, timeSync, timeSync->Encode());
+    auto* echo = new EchoRequestHeader(5000);
+    save("echo-request", 15, echo, echo->Encode());
+    auto* answer = new EchoAnswerHeader(5000, 5100);
+    save("echo-answer", 16, answer, answer->Encode());
+    auto* flow = new FlowBytesHeader(1400, 2);
+    save("flow-bytes", 17, flow, flow->Encode());
+
+    // Two fragments of one blob, one after the other.
+    Bytes blob{18};
+    const Bytes part = {'q', 'o', 'r', 'i', 'n', 0, 1, 2};
+    for (std::uint32_t index = 0; index < 2; ++index) {
+        auto* fragment = new BlobFragment();
+        fragment->id = 0x0000000100000002ull;
+        fragment->index = index;
+        fragment->count = 2;
+        fragment->totalSize = 16;
+        fragment->SetData(BufferSlice(part.data(), static_cast<std::uint32_t>(part.size())));
+        if (fragment->Encode()) {
+            blob.insert(blob.end(), fragment->GetHeaderBytes(), fragment->GetHeaderBytes() + fragment->GetHeaderSize());
+            blob.insert(blob.end(), part.begin(), part.end());
+        }
+        fragment->Release();
+    }
+    Save("wireheaders", "blob-fragments", blob);
+}
+
+void WriteGameWire()
+{
+    proptest::PropertyTestWorld world;
+    auto save = [](const char* name, std::uint8_t kind, NetMessage* message) {
+        Save("gamewire", name, MessageSeed(kind, *message));
+        message->Release();
+    };
+    save("property-request", 0, new Msg_3000001E(7, proptest::IntValue(proptest::kCount, 3)));
+    StringInfo name;
+    name.SetTokenAndTableID(2, 0x25000001);
+    name.SetStringVariable(0x10, RefWString(u"Ann"));
+    save("named-request", 1, new Msg_3000001F(0x10, 0x7F000000, name, 4));
+    auto* flags = new Msg_30000035();
+    flags->w1 = 1, flags->w2 = 2, flags->w3 = 3, flags->w4 = 4, flags->f1 = true, flags->w7 = 9, flags->f3 = true;
+    save("words-and-flags", 2, flags);
+    save("word-and-text", 3, new Msg_30000038(5, RefWString(u"hello there")));
+    save("text", 4, new Msg_30000042(RefWString(u"/who")));
+    MemoryArchive texts;
+    texts.InitForWrite();
+    std::vector<RefWString> list = {RefWString(u"General"), RefWString(u"Trade"), RefWString(u"")};
+    SerializeChatTextList(texts, list);
+    Save("gamewire", "chat-text-list", WithByte(5, Written(texts)));
+    MemoryArchive numbers;
+    numbers.InitForWrite();
+    std::vector<std::uint32_t> values = {1, 0x7FFFFFFF, 3};
+    SerializeChatNumberList(numbers, values);
+    Save("gamewire", "chat-number-list", WithByte(6, Written(numbers)));
+}
+
+void WriteWorldForms()
+{
+    for (const int kind : {0, 1, 2}) {
+        BspTree tree(kind);
+        auto root = std::make_unique<BspNode>();
+        root->tag = kBspTagBoth;
+        root->plane.normal = {0.0f, 0.0f, 1.0f};
+        auto front = std::make_unique<BspLeaf>();
+        front->tag = kBspTagLeaf;
+        auto back = std::make_unique<BspLeaf>();
+        back->tag = kBspTagLeaf;
+        back->solid = true;
+        root->positive = std::move(front);
+        root->negative = std::move(back);
+        tree.root = std::move(root);
+        MemoryArchive out;
+        out.InitForWrite();
+        tree.Serialize(out);
+        Save("worldforms", "bsp-kind-" + std::to_string(kind), WithByte(static_cast<std::uint8_t>(kind), Written(out)));
+    }
+    proptest::PropertyTestWorld world;
+    LandBlock block;
+    block.requestCount = 2;
+    block.keepResident = true;
+    MemoryArchive out;
+    out.InitForWrite();
+    block.Serialize(out);
+    Save("worldforms", "landblock-state", WithByte(3, Written(out)));
+}
+
+void WriteEntityRequest()
+{
+    auto* request = new EntityRequestMessage();
+    MemoryArchive archive;
+    archive.InitForWrite(BufferSlice());
+    request->Serialize(archive);
+    request->Release();
+    Bytes bytes{0xFE, 0};
+    const Bytes written = Written(archive);
+    bytes.insert(bytes.end(), written.begin(), written.end());
+    Save("entity_messages", "entity-wait-request", bytes);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -2590,5 +2813,11 @@ int main(int argc, char** argv)
     WriteChatLinks();
     WriteActionNodeState();
     WriteMovementNodeSeeds();
+    WriteDataFileExchange();
+    WritePixelData();
+    WriteWireHeaders();
+    WriteGameWire();
+    WriteWorldForms();
+    WriteEntityRequest();
     return 0;
 }
