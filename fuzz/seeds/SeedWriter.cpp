@@ -793,7 +793,11 @@ void WriteTexts()
 
 // --- datagrams -----------------------------------------------------------------------------
 
-void WriteDatagrams()
+// One seed of the netclient target, written as the target reads it: a fresh client logs on and
+// the target answers the connect exchange (connect response, acknowledgement of the announce
+// answer) itself, so the seed holds only what the server sends after it, in a session of its
+// own: sequence numbers and keyed checksums follow on from that exchange's.
+template <class Body> void WriteDatagramSession(const char* name, Body body)
 {
     testsupport::FakeClock clock;
     testsupport::LoopbackTestPeer peer;
@@ -802,20 +806,27 @@ void WriteDatagrams()
     authenticator->SetIdentity(1, RefString::FromCString("account"));
     LogonParameters params;
     testsupport::PrepareLoopbackLogon(peer, authenticator, params);
-    if (testsupport::StartLoopbackLogon(component, params, peer)) {
-        peer.ReceiveAll();
-        const testsupport::LoopbackLogonKeys keys;
-        peer.SetConnection(keys.recipient, keys.instance, keys.seedA, keys.seedB, keys.cookie);
+    const testsupport::LoopbackLogonKeys keys;
+    if (testsupport::StartLoopbackLogon(component, params, peer) &&
+        testsupport::AnswerLoopbackLogon(component, peer, keys)) {
         Bytes input;
         auto capture = [&](bool sent) {
             if (!sent) return;
             fuzzsupport::AppendPart(input, WithByte(0, peer.GetLastSent()));
             component.Pump(0);
         };
-        capture(peer.SendConnectResponse());
-        capture(peer.SendAckZero());
-        // A big-endian double on the wire; the header's two words are stored little-endian.
-        auto sendTime = [&](std::uint64_t bits) {
+        body(peer, capture);
+        Save("netclient", name, input);
+    }
+    component.Stop();
+    authenticator->Release();
+}
+
+void WriteDatagrams()
+{
+    // A big-endian double on the wire; the header's two words are stored little-endian.
+    auto sendTime = [](std::uint64_t bits) {
+        return [bits](testsupport::LoopbackTestPeer& peer, auto& capture) {
             std::uint8_t be[8];
             netwire::StoreBE32(be, static_cast<std::uint32_t>(bits >> 32));
             netwire::StoreBE32(be + 4, static_cast<std::uint32_t>(bits));
@@ -823,13 +834,11 @@ void WriteDatagrams()
             capture(sync->Encode() && peer.SendHeader(sync, false));
             sync->Release();
         };
-        sendTime(0x4059000000000000ull); // 100 s
-        Save("netclient", "logon-and-sync", input);
-        // The server time of the fault: 1e188 s, far beyond 64-bit milliseconds.
-        input.clear();
-        sendTime(0x67036100000C2DC7ull);
-        Save("netclient", "server-time-huge", input);
-        input.clear();
+    };
+    WriteDatagramSession("logon-and-sync", sendTime(0x4059000000000000ull)); // 100 s
+    // The server time of the fault: 1e188 s, far beyond 64-bit milliseconds.
+    WriteDatagramSession("server-time-huge", sendTime(0x67036100000C2DC7ull));
+    WriteDatagramSession("fragments", [](testsupport::LoopbackTestPeer& peer, auto& capture) {
         Bytes packed(2500);
         for (std::size_t i = 0; i < packed.size(); ++i)
             packed[i] = static_cast<std::uint8_t>(i * 7);
@@ -837,20 +846,17 @@ void WriteDatagrams()
             capture(peer.SendStored(sequence, false));
         capture(peer.SendAck(1));
         capture(peer.SendRetransmitRequest({1, 2}));
-        Save("netclient", "fragments", input);
-        // A message without a compact form in the full form, then the same bytes without the
-        // routing flag (refused) and a compact message wrongly marked full (refused).
-        input.clear();
+    });
+    // A message without a compact form in the full form, then the same bytes without the
+    // routing flag (refused) and a compact message wrongly marked full (refused).
+    WriteDatagramSession("full-form-records", [](testsupport::LoopbackTestPeer& peer, auto& capture) {
         MessageSendOptions full;
         full.flags = kSendFlagFullForm;
         const auto defaultAddress = WireMessage::GetDefaultAddress();
         capture(!peer.SendMessageTo(defaultAddress, 0xBE, Bytes{0x00}, full).empty());
         capture(!peer.SendMessageTo(defaultAddress, 0xBE, Bytes{0x00}).empty());
         capture(!peer.SendMessageTo(defaultAddress, 0x1234, Bytes{0x00}, full).empty());
-        Save("netclient", "full-form-records", input);
-    }
-    component.Stop();
-    authenticator->Release();
+    });
 }
 
 // --- render records ------------------------------------------------------------------------
