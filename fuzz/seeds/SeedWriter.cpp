@@ -547,6 +547,8 @@ void WriteLandBlockLoads()
         fuzzsupport::AppendPart(bytes, sceneBytes);
         Save("landblock", name, bytes);
     }
+    Save("worlddata", "landblock-data", WithByte(1, landBytes));
+    Save("worlddata", "lbi", WithByte(2, lbiBytes));
     land->Release();
     lbi->Release();
     scene->Release();
@@ -1018,6 +1020,7 @@ void WriteMaterialsAndMeshes()
     MeshCarryingDescription* description = new MeshCarryingDescription();
     description->mesh = mesh;
     Save("rendermesh", "description", written(*description, 1));
+    Save("worlddata", "cell-description", WithByte(0, VersionedBytes(*description)));
     description->Release();
 }
 

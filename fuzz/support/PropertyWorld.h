@@ -7,14 +7,16 @@
 
 namespace fuzzsupport {
 
-inline void UsePropertyTestWorld()
+// Its in-memory store serves the database cache it installs: a target may put stored objects
+// there for the code under test to load by data id.
+inline proptest::PropertyTestWorld& UsePropertyTestWorld()
 {
-    static const bool made = [] {
-        new proptest::PropertyTestWorld(); // kept for the whole run
+    static proptest::PropertyTestWorld* world = [] {
+        auto* made = new proptest::PropertyTestWorld(); // kept for the whole run
         MasterProperty::Get();
-        return true;
+        return made;
     }();
-    (void)made;
+    return *world;
 }
 
 } // namespace fuzzsupport
