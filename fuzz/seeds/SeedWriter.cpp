@@ -1247,6 +1247,25 @@ void WriteComponentStates()
 
 // A creation-info record, then one type-34 record (the action registry) holding a stored
 // action, and the same with an entry of a class nobody filed as a keyed object.
+// An entity archive: a default creation-info record, then a component block of one component
+// in its stored form.
+Bytes OneComponentEntityArchive(std::uint8_t type, GUID classId, const Bytes& form)
+{
+    MemoryArchive writer;
+    writer.InitForWrite();
+    auto* info = new EntityCreationInfo();
+    info->Serialize(writer);
+    info->Release();
+    std::uint32_t count = 1;
+    writer.SerializeUInt32(count);
+    SerializeByteField(writer, type);
+    SerializeGuidRecord(writer, classId);
+    std::uint32_t length = static_cast<std::uint32_t>(form.size());
+    writer.SerializeUInt32(length);
+    if (std::uint8_t* bytes = writer.GetBytes(length)) std::memcpy(bytes, form.data(), length);
+    return Written(writer);
+}
+
 Bytes KeyedEntityArchive(bool filedClass)
 {
     fuzzsupport::RegisterStoredKeyedAction();
@@ -1256,28 +1275,22 @@ Bytes KeyedEntityArchive(bool filedClass)
     action->Release();
     Bytes form = SerializedAndReleased(registry);
     if (!filedClass) form[5] ^= 0x5A; // the class id's first byte, after the count and presence
-
-    MemoryArchive writer;
-    writer.InitForWrite();
-    auto* info = new EntityCreationInfo();
-    info->Serialize(writer);
-    info->Release();
-    std::uint32_t count = 1;
-    writer.SerializeUInt32(count);
-    std::uint8_t type = KeyedObjectComponent::kComponentType;
-    SerializeByteField(writer, type);
-    GUID classId = KeyedObjectComponent::ClassId;
-    SerializeGuidRecord(writer, classId);
-    std::uint32_t length = static_cast<std::uint32_t>(form.size());
-    writer.SerializeUInt32(length);
-    if (std::uint8_t* bytes = writer.GetBytes(length)) std::memcpy(bytes, form.data(), length);
-    return Written(writer);
+    return OneComponentEntityArchive(KeyedObjectComponent::kComponentType, KeyedObjectComponent::ClassId, form);
 }
 
 void WriteEntityArchives()
 {
     Save("entity_archive", "keyed-action", KeyedEntityArchive(true));
     Save("entity_archive", "keyed-unfiled-class", KeyedEntityArchive(false));
+    // A script component as an entity saves it, with nothing running.
+    auto* script = new ScriptComponent();
+    MemoryArchive out;
+    out.InitForWrite();
+    script->Serialize(out);
+    script->Release();
+    if (!out.IsInError())
+        Save("entity_archive", "script-component",
+             OneComponentEntityArchive(ScriptComponent::kComponentType, ScriptComponent::ClassId, Written(out)));
 }
 
 // --- UI layouts ------------------------------------------------------------------------------
