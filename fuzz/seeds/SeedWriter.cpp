@@ -1234,19 +1234,19 @@ void WriteComponentStates()
         WritePlain<PathFollowing, &PathFollowing::SerializeDamped>(),
         WritePlain<PathFollowing, &PathFollowing::SerializeCursor>(),
         WritePlain<MovementProxy, &MovementProxy::Serialize>(),
+        WritePlain<PropertyWatchPublisher, &PropertyWatchPublisher::Serialize>(),
+        WritePlain<PropertyWatchSubscriber, &PropertyWatchSubscriber::Serialize>(),
     };
     const char* const names[] = {"game",       "model",          "blender",      "property-source",
                                  "volume-trigger", "ai-movement", "path-following-component",
                                  "deferred-placement", "line-of-sight", "path-damped", "path-cursor",
-                                 "movement-proxy"};
+                                 "movement-proxy", "property-watch-publisher", "property-watch-subscriber"};
     for (std::size_t i = 0; i < std::size(states); ++i)
         Save("componentstate", names[i], WithByte(static_cast<std::uint8_t>(i), states[i]));
 }
 
 // --- entity archives -----------------------------------------------------------------------
 
-// A creation-info record, then one type-34 record (the action registry) holding a stored
-// action, and the same with an entry of a class nobody filed as a keyed object.
 // An entity archive: a default creation-info record, then a component block of one component
 // in its stored form.
 Bytes OneComponentEntityArchive(std::uint8_t type, GUID classId, const Bytes& form)
@@ -1266,6 +1266,8 @@ Bytes OneComponentEntityArchive(std::uint8_t type, GUID classId, const Bytes& fo
     return Written(writer);
 }
 
+// A creation-info record, then one type-34 record (the action registry) holding a stored
+// action, and the same with an entry of a class nobody filed as a keyed object.
 Bytes KeyedEntityArchive(bool filedClass)
 {
     fuzzsupport::RegisterStoredKeyedAction();
