@@ -164,6 +164,10 @@
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "fuzz/support/KeyedAction.h"
+#include "core/time/CalendarTime.h"
+#include "core/time/Duration.h"
+#include "engine/shared/interp/natives/math/CalendarTextNatives.h"
+#include "engine/shared/interp/natives/text/TextDataNatives.h"
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/shared/cell/BspTree.h"
 #include "engine/shared/cell/block/LandBlock.h"
@@ -2790,6 +2794,42 @@ void WriteEntityRequest()
     Save("entity_messages", "entity-wait-request", bytes);
 }
 
+// Calls of the text natives on texts the program writes itself (a duration, a date, a place),
+// each native of the first groups (text data, calendar texts) once with the first two texts
+// and a number as its arguments.
+void WriteTextNatives()
+{
+    RefWString duration, date, place;
+    FormatDuration(93600.0, duration);
+    Time32ToText(1700000000, date);
+    Position where;
+    where.SetOutside(1, 3, 4, 0);
+    RefString placeText;
+    where.ToString(placeText);
+    place = RefWString::FromNarrow(placeText, 65001);
+    auto utf16 = [](const RefWString& text) {
+        Bytes bytes;
+        for (std::uint32_t i = 0; i < text.Length(); ++i) {
+            bytes.push_back(static_cast<std::uint8_t>(text.CStr()[i]));
+            bytes.push_back(static_cast<std::uint8_t>(text.CStr()[i] >> 8));
+        }
+        return bytes;
+    };
+    const std::size_t natives = interp_natives::TextDataNativeRows().size() + interp_natives::CalendarTextNativeRows().size();
+    for (std::size_t row = 0; row < natives; ++row) {
+        Bytes seed{static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(row >> 8)};
+        fuzzsupport::AppendPart(seed, utf16(row % 2 == 0 ? duration : date));
+        fuzzsupport::AppendPart(seed, utf16(place));
+        fuzzsupport::AppendPart(seed, utf16(RefWString(u"1d 2h")));
+        fuzzsupport::AppendPart(seed, utf16(RefWString(u"12/25/2026 10:30")));
+        seed.push_back(3); // three slots: handles 0 and 1, then the number 0
+        for (std::uint32_t h : {0u, 1u})
+            seed.insert(seed.end(), {static_cast<std::uint8_t>(h), 0, 0, 0, static_cast<std::uint8_t>(InterpTag::Handle)});
+        seed.insert(seed.end(), {0, 0, 0, 0, static_cast<std::uint8_t>(InterpTag::Int)});
+        Save("textnatives", "row-" + std::to_string(row), seed);
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -2843,5 +2883,6 @@ int main(int argc, char** argv)
     WriteGameWire();
     WriteWorldForms();
     WriteEntityRequest();
+    WriteTextNatives();
     return 0;
 }
