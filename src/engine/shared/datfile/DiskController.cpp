@@ -143,7 +143,10 @@ void IterationRecord::Serialize(Archive& archive)
         for (std::size_t i = 0; i < values.size() && !archive.IsInError();) {
             std::size_t run = 1;
             while (i + run < values.size() && values[i + run] == values[i] + run) ++run;
-            if (run >= 3) {
+            // A value of 0x40000000 to 0xBFFFFFFF has no single-word form; only a run holds it
+            // (a stored run may start there), so such a value is written as a run however short.
+            const bool single = values[i] < 0x40000000u || values[i] >= 0xC0000000u;
+            if (run >= 3 || !single) {
                 std::uint32_t word = 0u - static_cast<std::uint32_t>(run);
                 std::uint32_t first = values[i];
                 archive.SerializeUInt32(word);
@@ -152,10 +155,6 @@ void IterationRecord::Serialize(Archive& archive)
                 continue;
             }
             const std::uint32_t value = values[i];
-            if (value >= 0x40000000u && value < 0xC0000000u) {
-                archive.SetError(E_FAIL); // not representable in the stored form
-                return;
-            }
             std::uint32_t word = value & 0x7FFFFFFFu;
             archive.SerializeUInt32(word);
             ++i;
