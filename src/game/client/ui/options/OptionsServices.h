@@ -1,0 +1,83 @@
+// What the options window needs of its neighbours: the flow panel the client shows, the local
+// player's properties and their description texts, the key map save, the graphics core, voice
+// chat, dialogs, world properties and the game UI's text match. The defaults reach the landed
+// services (the screen manager, the local player entity, the dialog queue, the graphics core);
+// the key map save, voice chat and world properties answer "nothing there" until the program
+// installs its own form. Tests install doubles. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/string/RefWString.h"
+#include "engine/shared/property/PropertyType.h"
+#include "engine/shared/stringtable/StringInfo.h"
+
+class UIMessageHandlerBase;
+using PropertyID = std::uint32_t;
+
+// A player property's value as the option widgets read and write it.
+struct OptionPropertyValue {
+    PropertyType type = PropertyType::None;
+    bool boolValue = false;
+    std::int32_t intValue = 0; // Int, Enum, PropertyName and Bitfield32 values
+    float floatValue = 0.0f;
+};
+
+// A dialog the options window asks for; the kind is the dialog service's (property 1303).
+struct OptionDialog {
+    std::uint32_t kind = 0;
+    StringInfo text;      // question (1138), message (751) or notice text (1375), by kind
+    StringInfo label;     // the notice's button (831), when set
+    float timeout = 0.0f; // the question's time-out (968), 0 for none
+    bool modal = false;   // property 284
+};
+
+class OptionsServices {
+public:
+    virtual ~OptionsServices() = default;
+
+    // The flow panel the client shows (0 when there is none).
+    virtual std::uint32_t GetFlowPanel();
+    virtual bool HasLocalPlayer();
+    // The player's value (with the class fallback); false without a player or a value.
+    virtual bool ReadPlayerProperty(PropertyID id, OptionPropertyValue& out);
+    // The value the player entity's first property source supplies.
+    virtual bool ReadPlayerDefault(PropertyID id, OptionPropertyValue& out);
+    // Asks the server to change the player's property; the value is stored only when its type
+    // fits the property's (an enumeration fits Enum and PropertyName). False without a player.
+    virtual bool RequestPlayerChange(PropertyID id, const OptionPropertyValue& value);
+    // Sets the player's bool property on the client (no request to the server).
+    virtual bool SetPlayerBool(PropertyID id, bool value);
+    // The label and tooltip of the property's description record, under the two text
+    // properties given; false unless both exist.
+    virtual bool GetPropertyTexts(PropertyID id, PropertyID labelProperty, PropertyID tooltipProperty, StringInfo& label,
+                                  StringInfo& tooltip);
+    // The input manager's key map written to the player's key map file.
+    virtual bool SaveKeyMap();
+    virtual int GetGraphicsCoreType();
+    // The render device's check of the high-detail texture data (data object 0x01080000).
+    virtual bool IsTextureDataMissing();
+    // The application reports voice chat as enabled.
+    virtual bool IsVoiceChatEnabled();
+    // A world property that reads as a bool; false when it cannot be read.
+    virtual bool ReadWorldBool(std::uint32_t property, bool& out);
+    // A dialog request number (0 when none was opened) and its closing.
+    virtual std::uint32_t ShowDialog(UIMessageHandlerBase* owner, const OptionDialog& dialog);
+    virtual void CloseDialog(std::uint32_t request);
+    // The client's preview permission, and whether a record (or the one the local player's
+    // DataID property 146 names) allows the preview state (its bool property 0x10001B38).
+    virtual bool IsPreviewPermitted();
+    virtual bool RecordAllowsPreview(std::uint32_t record);
+    virtual bool PlayerRecordAllowsPreview();
+    // The game UI's text filter match of a row label against the search text.
+    virtual bool MatchesSearch(const StringInfo& label, const RefWString& search);
+
+    static OptionsServices& Get();
+    // Null restores the defaults.
+    static void Set(OptionsServices* services);
+};
+
+// Case-insensitive containment of the search text in the text (an empty search matches).
+bool OptionTextContains(const RefWString& text, const RefWString& search);
+// The search field's character rule: "[" and "]" are refused.
+bool IsOptionSearchCharacterAllowed(char16_t c);
