@@ -200,7 +200,9 @@ bool gmOptionsPage::HidesRow(const UIElement* row)
     const UIElement* window = row->FindAncestorByID(kWindowId);
     const UIElement* field = window != nullptr ? window->FindDescendant(kSearchFieldId) : nullptr;
     if (field != nullptr && const_cast<UIElement*>(field)->IsA(kHeaderTextClass) == nullptr) field = nullptr;
-    const RefWString search = field != nullptr ? field->GetText().GetText(false) : RefWString();
+    // An empty text renders as a placeholder: it stays the empty search.
+    const RefWString search =
+        field != nullptr && !field->GetText().IsEmpty() ? field->GetText().GetText(false) : RefWString();
     return HidesRowForSearch(row, search, field != nullptr);
 }
 

@@ -82,7 +82,9 @@ gmOptionsWindowHandler::gmOptionsWindowHandler(UIMessageHandlerBase* host) : UIM
     ECM_Game15::Subscribe(kId_10000004, this);
     ECM_Game15::Subscribe(kId_100001DF, this);
     ECM_Game02::Subscribe(kId_1000009A, this);
-    SetState(false);
+    // Hidden from the start: the window never was open, so this is no closing (no key map save).
+    UIMessageHandler::SetState(false);
+    if (m_window != nullptr) m_window->SetVisible(false);
 }
 
 gmOptionsWindowHandler::~gmOptionsWindowHandler()
