@@ -70,6 +70,7 @@ bool gmOptionCheckBox::LoadDefaultFromProperty()
 
 void gmOptionCheckBox::SetEnabled(bool enabled)
 {
+    m_shownEnabled = enabled;
     if (m_check == nullptr || m_labelElement == nullptr) return;
     m_check->SetState(!enabled ? kDisabledState : (ReadOption() ? kCheckedState : kNormalState));
     m_labelElement->SetState(enabled ? kEnabledState : kDisabledState);

@@ -108,7 +108,7 @@ bool gmOptionDropDown::LoadDefaultFromProperty()
 
 void gmOptionDropDown::SetEnabled(bool enabled)
 {
-    m_enabled = enabled;
+    m_shownEnabled = enabled;
     if (m_menu == nullptr || m_labelElement == nullptr) return;
     m_menu->SetState(enabled ? kEnabledState : kDisabledState);
     m_labelElement->SetState(enabled ? kEnabledState : kDisabledState);

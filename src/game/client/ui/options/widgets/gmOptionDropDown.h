@@ -61,7 +61,6 @@ public:
     // The item the list shows (-1 with the custom label or without items).
     std::int32_t GetShownIndex() const { return m_shownIndex; }
     bool IsShowingCustomLabel() const { return m_showingCustom; }
-    bool IsEnabledShown() const { return m_enabled; }
 
 protected:
     // The no-match case of the display: custom text or item 0.
@@ -72,7 +71,6 @@ protected:
     UIElement* m_menu = nullptr;
     UIElement* m_labelElement = nullptr;
     bool m_allowCustomLabel = false;
-    bool m_enabled = true;
     std::vector<Item> m_items;
     std::int32_t m_shownIndex = -1;
     bool m_showingCustom = false;

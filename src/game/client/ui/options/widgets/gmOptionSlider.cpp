@@ -93,6 +93,7 @@ bool gmOptionSlider::LoadDefaultFromProperty()
 
 void gmOptionSlider::SetEnabled(bool enabled)
 {
+    m_shownEnabled = enabled;
     if (m_slider == nullptr || m_root == nullptr || m_valueLabel == nullptr || m_labelElement == nullptr) return;
     m_slider->SetBoolProperty(kSliderDisabled, !enabled);
     m_valueLabel->SetState(enabled ? kEnabledState : kDisabledState);

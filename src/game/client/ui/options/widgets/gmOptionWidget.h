@@ -89,6 +89,8 @@ public:
     void SetBroadcastChange(bool on) { m_broadcastChange = on; }
     void SetChangeCallback(ChangeCallback callback) { m_changeCallback = std::move(callback); }
     std::uint32_t GetPendingDialog() const { return m_pendingDialog; }
+    // The enabled state the row was last given.
+    bool IsShownEnabled() const { return m_shownEnabled; }
     const StringInfo& GetTooltip() const { return m_tooltip; }
     const std::vector<gmOptionWidget*>& GetDependents() const { return m_dependents; }
 
@@ -118,6 +120,7 @@ protected:
     std::vector<gmOptionWidget*> m_dependents;
     std::vector<Rule> m_rules;
     gmOptionsPage* m_page = nullptr;
+    bool m_shownEnabled = true;
 };
 
 // The dependency rules the page builders attach.
