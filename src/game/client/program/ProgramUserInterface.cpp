@@ -29,6 +29,7 @@
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/program/ProgramOptionsWindow.h"
 #include "game/client/program/StartupCharacterEntry.h"
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
@@ -438,6 +439,7 @@ void ProgramUserInterface::Stop()
                          windows);
     }
     m_characterEntry.reset();
+    m_optionsWindow.reset();
     m_dialogs.reset();
     ReleaseFlow();
     m_notices.reset();
