@@ -408,6 +408,8 @@ dbtest::Bytes WriteBuiltInKeyMap()
     const auto keyboard = static_cast<std::uint32_t>(keys->FindDevice(GUID_SysKeyboard));
     keys->AddBinding(kGameplayInputMap, kScreenshotAction, MakeControlKey(keyboard, 0, kScreenshotKeyCode), 0, 0,
                      kActivationDown, 0);
+    keys->AddBinding(kGameplayInputMap, kOptionsAction, MakeControlKey(keyboard, 0, kOptionsKeyCode), 0, 0,
+                     kActivationDown, 0);
     dbtest::Bytes bytes = dbtest::WriteObject(*keys, kDataVersion);
     keys->Release();
     return bytes;
@@ -422,6 +424,8 @@ dbtest::Bytes WriteActionTable()
     table->SetDID(world::kActionTable);
     table->toggleTypes.Set(kScreenshotAction, kTriggerToggle);
     table->triples.Set(kScreenshotAction, InputCommandTriple{kUiGroupCategory, kScreenshotAction, 1.0f});
+    table->toggleTypes.Set(kOptionsAction, kTriggerToggle);
+    table->triples.Set(kOptionsAction, InputCommandTriple{kUiGroupCategory, kOptionsAction, 1.0f});
     dbtest::Bytes bytes = dbtest::WriteObject(*table, kDataVersion);
     table->Release();
     return bytes;

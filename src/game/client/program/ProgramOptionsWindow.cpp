@@ -19,6 +19,8 @@ std::uint32_t ProgramOptionsServices::GetFlowPanel()
     return current;
 }
 
+// The client writes only a key map it has read the player's file into: before that the
+// input manager holds the data's bindings alone, and writing them would replace the player's.
 bool ProgramOptionsServices::SaveKeyMap()
 {
     auto* client = dynamic_cast<gmClient*>(Client::Get());

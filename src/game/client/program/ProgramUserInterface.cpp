@@ -379,6 +379,8 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     if (!m_characterEntry->Start())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "StartupCharacterEntry: no global event handler; the character list goes unheard\n");
+    // Until the in-game UI root creates the options window, the options command makes it.
+    m_optionsWindow = std::make_unique<ProgramOptionsWindow>(manager);
     return true;
 }
 

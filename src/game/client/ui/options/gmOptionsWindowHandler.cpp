@@ -204,7 +204,7 @@ void gmOptionsWindowHandler::OnClosed()
     ++m_keyMapSaves;
     const bool saved = OptionsServices::Get().SaveKeyMap();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OptionsWindow: closed, key map %s\n",
-                     saved ? "saved" : "not saved");
+                     saved ? "saved" : "kept (the client has not read the player's key map)");
 }
 
 int gmOptionsWindowHandler::HandleMessage(UIMessage& message)
