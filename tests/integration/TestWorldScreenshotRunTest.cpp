@@ -398,4 +398,6 @@ TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWit
     // Opened once, closed once: one save of the key map asked by the window.
     EXPECT_EQ(log.find(closed, log.find(closed) + closed.size()), std::string::npos) << log;
     EXPECT_EQ(log.find("OptionsWindow: 11 pages built"), log.rfind("OptionsWindow: 11 pages built")) << log;
+    // The window names the rows whose console variables' owners have not registered them.
+    EXPECT_NE(log.find(" option rows have their console variable"), std::string::npos) << log;
 }

@@ -1,6 +1,7 @@
 #include "game/client/ui/options/gmOptionsWindowHandler.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -8,6 +9,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/ui/options/OptionsServices.h"
 #include "game/client/ui/options/gmOptionsPage.h"
+#include "game/client/ui/options/pages/OptionRowTable.h"
 #include "game/client/ui/options/pages/gmGraphicsOptionsPage.h"
 #include "game/client/ui/options/pages/gmMouseCameraOptionsPage.h"
 #include "game/client/ui/options/pages/gmPlayerOptionsPageOne.h"
@@ -142,6 +144,13 @@ void gmOptionsWindowHandler::ReportPages() const
 {
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OptionsWindow: %u pages built\n",
                      static_cast<unsigned>(m_order.size()));
+    const OptionNameCount names = CountRegisteredOptionNames();
+    std::string missing;
+    for (const char* name : names.missing)
+        missing += std::string(missing.empty() ? "" : ", ") + name;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "OptionsWindow: %u of %u option rows have their console variable%s%s\n", names.registered,
+                     names.named, missing.empty() ? "" : "; waiting: ", missing.c_str());
 }
 
 void gmOptionsWindowHandler::RecvNotice_LoginFinished()

@@ -1,8 +1,13 @@
 #include "game/client/ui/options/pages/OptionRowTable.h"
 
+#include "core/console/Console.h"
 #include "core/string/NameHash.h"
 #include "game/client/ui/options/OptionsServices.h"
 #include "game/client/ui/options/gmOptionsPage.h"
+#include "game/client/ui/options/pages/gmGraphicsOptionsPage.h"
+#include "game/client/ui/options/pages/gmMouseCameraOptionsPage.h"
+#include "game/client/ui/options/pages/gmSoundOptionsPage.h"
+#include "game/client/ui/options/pages/gmTroubleshootingOptionsPage.h"
 #include "game/client/ui/options/widgets/gmDirect3D11DropDown.h"
 #include "game/client/ui/options/widgets/gmOptionCheckBox.h"
 #include "game/client/ui/options/widgets/gmOptionDropDown.h"
@@ -102,4 +107,20 @@ std::vector<gmOptionWidget*> BuildOptionRows(gmOptionsPage& page, std::span<cons
         made.push_back(widget);
     }
     return made;
+}
+
+OptionNameCount CountRegisteredOptionNames()
+{
+    OptionNameCount count;
+    for (std::span<const OptionRowDesc> rows :
+         {gmGraphicsOptionsPage::Rows(), gmMouseCameraOptionsPage::Rows(), gmTroubleshootingOptionsPage::Rows(),
+          gmSoundOptionsPage::Rows()})
+        for (const OptionRowDesc& row : rows) {
+            if (row.option == nullptr) continue;
+            ++count.named;
+            ConsoleEntry* entry = nullptr;
+            if (Console::FindVariable(RefString(row.option), entry)) ++count.registered;
+            else count.missing.push_back(row.option);
+        }
+    return count;
 }

@@ -54,3 +54,12 @@ struct OptionRowDesc {
 // a page can attach its dependents by row number. Core gates use `coreType`.
 std::vector<gmOptionWidget*> BuildOptionRows(gmOptionsPage& page, std::span<const OptionRowDesc> rows,
                                              std::uint32_t sectionTable, int coreType);
+
+// The rows of the built-in pages that name a console variable, and how many of those the
+// console has (the rest wait for their owners).
+struct OptionNameCount {
+    std::uint32_t named = 0;
+    std::uint32_t registered = 0;
+    std::vector<const char*> missing;
+};
+OptionNameCount CountRegisteredOptionNames();
