@@ -5,7 +5,6 @@
 
 namespace {
 
-
 constexpr OptionRowDesc kGraphicsRows[] = {
     {.section = "ID_Render_Objects_Header", .option = "Render.ObjectDrawDistance", .kind = OptionRowKind::DropDown, .defaultValue = 1},
     {.option = "Render.ModelDetail", .kind = OptionRowKind::DropDown, .defaultValue = 1, .preview = 1},

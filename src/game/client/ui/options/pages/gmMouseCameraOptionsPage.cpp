@@ -1,10 +1,8 @@
 #include "game/client/ui/options/pages/gmMouseCameraOptionsPage.h"
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/options/OptionsServices.h"
 
 namespace {
-
 
 constexpr OptionRowDesc kMouseCameraRows[] = {
     {.option = "Input.MouseLookSensitivity", .kind = OptionRowKind::Slider, .defaultValue = 0.10225f, .steps = 101, .precision = 2},
@@ -19,15 +17,4 @@ constexpr OptionRowDesc kMouseCameraRows[] = {
 std::span<const OptionRowDesc> gmMouseCameraOptionsPage::Rows()
 {
     return kMouseCameraRows;
-}
-
-gmMouseCameraOptionsPage::gmMouseCameraOptionsPage(UIMessageHandlerBase* owner, UIElement* host, UIElementID pageId, bool playerOptions)
-    : gmOptionsPage(owner, host, pageId, playerOptions)
-{
-    BuildPage();
-}
-
-void gmMouseCameraOptionsPage::BuildPage()
-{
-    BuildOptionRows(*this, kMouseCameraRows, kOptionsTable, OptionsServices::Get().GetGraphicsCoreType());
 }

@@ -3,13 +3,10 @@
 
 #include <span>
 
-#include "game/client/ui/options/gmOptionsPage.h"
-#include "game/client/ui/options/pages/OptionRowTable.h"
+#include "game/client/ui/options/pages/gmOptionsTablePage.h"
 
-class gmMouseCameraOptionsPage final : public gmOptionsPage {
+class gmMouseCameraOptionsPage final : public gmOptionsTablePage<gmMouseCameraOptionsPage> {
 public:
-    gmMouseCameraOptionsPage(UIMessageHandlerBase* owner, UIElement* host, UIElementID pageId, bool playerOptions);
-    void BuildPage() override;
-
+    using gmOptionsTablePage::gmOptionsTablePage;
     static std::span<const OptionRowDesc> Rows();
 };

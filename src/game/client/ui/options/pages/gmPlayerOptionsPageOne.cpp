@@ -1,10 +1,8 @@
 #include "game/client/ui/options/pages/gmPlayerOptionsPageOne.h"
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/options/OptionsServices.h"
 
 namespace {
-
 
 constexpr OptionRowDesc kPlayerPageOneRows[] = {
     {.sectionToken = 0x080AB0B2, .property = 0x10000BEE, .callback = &ECM_Game02::SendNotice_1000021D},
@@ -30,15 +28,4 @@ constexpr OptionRowDesc kPlayerPageOneRows[] = {
 std::span<const OptionRowDesc> gmPlayerOptionsPageOne::Rows()
 {
     return kPlayerPageOneRows;
-}
-
-gmPlayerOptionsPageOne::gmPlayerOptionsPageOne(UIMessageHandlerBase* owner, UIElement* host, UIElementID pageId, bool playerOptions)
-    : gmOptionsPage(owner, host, pageId, playerOptions)
-{
-    BuildPage();
-}
-
-void gmPlayerOptionsPageOne::BuildPage()
-{
-    BuildOptionRows(*this, kPlayerPageOneRows, kOptionsTable, OptionsServices::Get().GetGraphicsCoreType());
 }

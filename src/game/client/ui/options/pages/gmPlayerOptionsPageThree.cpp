@@ -1,10 +1,8 @@
 #include "game/client/ui/options/pages/gmPlayerOptionsPageThree.h"
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/options/OptionsServices.h"
 
 namespace {
-
 
 constexpr OptionRowDesc kPlayerPageThreeRows[] = {
     {.property = 0x10000BEB, .callback = &ECM_Game82::SendNotice_1000012F,
@@ -34,15 +32,4 @@ constexpr OptionRowDesc kPlayerPageThreeRows[] = {
 std::span<const OptionRowDesc> gmPlayerOptionsPageThree::Rows()
 {
     return kPlayerPageThreeRows;
-}
-
-gmPlayerOptionsPageThree::gmPlayerOptionsPageThree(UIMessageHandlerBase* owner, UIElement* host, UIElementID pageId, bool playerOptions)
-    : gmOptionsPage(owner, host, pageId, playerOptions)
-{
-    BuildPage();
-}
-
-void gmPlayerOptionsPageThree::BuildPage()
-{
-    BuildOptionRows(*this, kPlayerPageThreeRows, kOptionsTable, OptionsServices::Get().GetGraphicsCoreType());
 }

@@ -6,7 +6,6 @@
 
 namespace {
 
-
 constexpr OptionRowDesc kPlayerPageTwoRows[] = {
     {.sectionToken = 0x050F7032, .property = 0x1000011E, .changeMessage = 0x056D76F0},
     {.property = 0x10000EDF, .changeMessage = 0x0DD01DB0},

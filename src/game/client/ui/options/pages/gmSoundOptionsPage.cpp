@@ -1,10 +1,8 @@
 #include "game/client/ui/options/pages/gmSoundOptionsPage.h"
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/options/OptionsServices.h"
 
 namespace {
-
 
 constexpr OptionRowDesc kSoundRows[] = {
     {.section = "ID_Sound_Volume_Header", .option = "Sound.MasterVolume", .kind = OptionRowKind::Slider, .defaultValue = 1.0f,
@@ -32,15 +30,4 @@ constexpr OptionRowDesc kSoundRows[] = {
 std::span<const OptionRowDesc> gmSoundOptionsPage::Rows()
 {
     return kSoundRows;
-}
-
-gmSoundOptionsPage::gmSoundOptionsPage(UIMessageHandlerBase* owner, UIElement* host, UIElementID pageId, bool playerOptions)
-    : gmOptionsPage(owner, host, pageId, playerOptions)
-{
-    BuildPage();
-}
-
-void gmSoundOptionsPage::BuildPage()
-{
-    BuildOptionRows(*this, kSoundRows, kOptionsTable, OptionsServices::Get().GetGraphicsCoreType());
 }

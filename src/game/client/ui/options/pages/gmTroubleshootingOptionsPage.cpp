@@ -1,10 +1,8 @@
 #include "game/client/ui/options/pages/gmTroubleshootingOptionsPage.h"
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/options/OptionsServices.h"
 
 namespace {
-
 
 constexpr OptionRowDesc kTroubleshootingRows[] = {
     {.option = "Troubleshooting.MaximumFrameRate", .kind = OptionRowKind::FrameRateSlider, .defaultValue = 121, .steps = 107,
@@ -18,15 +16,4 @@ constexpr OptionRowDesc kTroubleshootingRows[] = {
 std::span<const OptionRowDesc> gmTroubleshootingOptionsPage::Rows()
 {
     return kTroubleshootingRows;
-}
-
-gmTroubleshootingOptionsPage::gmTroubleshootingOptionsPage(UIMessageHandlerBase* owner, UIElement* host, UIElementID pageId, bool playerOptions)
-    : gmOptionsPage(owner, host, pageId, playerOptions)
-{
-    BuildPage();
-}
-
-void gmTroubleshootingOptionsPage::BuildPage()
-{
-    BuildOptionRows(*this, kTroubleshootingRows, kOptionsTable, OptionsServices::Get().GetGraphicsCoreType());
 }

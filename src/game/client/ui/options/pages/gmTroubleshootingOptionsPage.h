@@ -3,13 +3,10 @@
 
 #include <span>
 
-#include "game/client/ui/options/gmOptionsPage.h"
-#include "game/client/ui/options/pages/OptionRowTable.h"
+#include "game/client/ui/options/pages/gmOptionsTablePage.h"
 
-class gmTroubleshootingOptionsPage final : public gmOptionsPage {
+class gmTroubleshootingOptionsPage final : public gmOptionsTablePage<gmTroubleshootingOptionsPage> {
 public:
-    gmTroubleshootingOptionsPage(UIMessageHandlerBase* owner, UIElement* host, UIElementID pageId, bool playerOptions);
-    void BuildPage() override;
-
+    using gmOptionsTablePage::gmOptionsTablePage;
     static std::span<const OptionRowDesc> Rows();
 };

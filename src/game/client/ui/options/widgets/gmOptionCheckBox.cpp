@@ -18,29 +18,8 @@ std::int32_t ReadGraphicsCoreChoice()
 
 gmOptionCheckBox::gmOptionCheckBox(UIMessageHandlerBase* host) : gmOptionValueWidget<bool>(host)
 {
-    m_root = CreateUIElementFromMappedLayout(nullptr, kLayoutKey, kRootId);
-    if (m_root == nullptr) return;
-    m_root->SetFlags2(UIElement::kF2Tooltip, true);
-    m_root->AddObserver(this);
-    m_check = m_root->FindDescendant(kCheckId);
-    m_labelElement = FindPart(m_root, kLabelId, kTextClass);
-}
-
-gmOptionCheckBox::~gmOptionCheckBox()
-{
-    if (m_root != nullptr) m_root->RemoveObserver(this);
-}
-
-void gmOptionCheckBox::SetLabel(const StringInfo& label)
-{
-    gmOptionWidget::SetLabel(label);
-    if (m_labelElement != nullptr) m_labelElement->SetText(label);
-}
-
-void gmOptionCheckBox::SetTooltip(const StringInfo& tooltip)
-{
-    m_tooltip = tooltip;
-    if (m_root != nullptr) m_root->SetStringInfoProperty(kTooltipTextProperty, tooltip);
+    CreateRow(kRootId, kLabelId);
+    if (m_root != nullptr) m_check = m_root->FindDescendant(kCheckId);
 }
 
 void gmOptionCheckBox::UpdateTextsFromProperty()

@@ -11,12 +11,8 @@ public:
     static constexpr PropertyID kCheckState = 1066;
 
     explicit gmOptionCheckBox(UIMessageHandlerBase* host);
-    ~gmOptionCheckBox() override;
 
-    void SetLabel(const StringInfo& label) override;
-    void SetTooltip(const StringInfo& tooltip) override;
     void UpdateTextsFromProperty() override;
-    UIElement* GetElement() const override { return m_root; }
     void UpdateDisplay() override;
     bool LoadDefaultFromProperty() override;
     gmOptionCheckBox* AsCheckBox() override { return this; }
@@ -39,9 +35,7 @@ protected:
     PropertyID TooltipTextProperty() const override { return kCheckTooltipText; }
 
     PropertyID m_mirror = 0;
-    UIElement* m_root = nullptr;
     UIElement* m_check = nullptr;
-    UIElement* m_labelElement = nullptr;
 };
 
 // Checked when every bit of the mask is set in an integer setting.

@@ -39,29 +39,8 @@ StringInfo LiteralText(const RefWString& text)
 
 gmOptionDropDown::gmOptionDropDown(UIMessageHandlerBase* host, UIElementID rootId) : gmOptionValueWidget(host)
 {
-    m_root = CreateUIElementFromMappedLayout(nullptr, kLayoutKey, rootId);
-    if (m_root == nullptr) return;
-    m_root->SetFlags2(UIElement::kF2Tooltip, true);
-    m_root->AddObserver(this);
+    CreateRow(rootId, kLabelId);
     m_menu = FindPart(m_root, kMenuId, kMenuClass);
-    m_labelElement = FindPart(m_root, kLabelId, kTextClass);
-}
-
-gmOptionDropDown::~gmOptionDropDown()
-{
-    if (m_root != nullptr) m_root->RemoveObserver(this);
-}
-
-void gmOptionDropDown::SetLabel(const StringInfo& label)
-{
-    gmOptionWidget::SetLabel(label);
-    if (m_labelElement != nullptr) m_labelElement->SetText(label);
-}
-
-void gmOptionDropDown::SetTooltip(const StringInfo& tooltip)
-{
-    m_tooltip = tooltip;
-    if (m_root != nullptr) m_root->SetStringInfoProperty(kTooltipTextProperty, tooltip);
 }
 
 std::uint32_t gmOptionDropDown::CustomLabelToken() const

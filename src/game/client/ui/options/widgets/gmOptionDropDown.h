@@ -23,11 +23,7 @@ public:
     };
 
     gmOptionDropDown(UIMessageHandlerBase* host, UIElementID rootId = kPlainRowId);
-    ~gmOptionDropDown() override;
 
-    void SetLabel(const StringInfo& label) override;
-    void SetTooltip(const StringInfo& tooltip) override;
-    UIElement* GetElement() const override { return m_root; }
     void UpdateDisplay() override;
     bool LoadDefaultFromProperty() override;
     gmOptionDropDown* AsDropDown() override { return this; }
@@ -67,9 +63,7 @@ protected:
     virtual std::uint32_t CustomLabelToken() const;
     void InsertItemAt(const StringInfo& text, std::int32_t value, std::size_t index);
 
-    UIElement* m_root = nullptr;
     UIElement* m_menu = nullptr;
-    UIElement* m_labelElement = nullptr;
     bool m_allowCustomLabel = false;
     std::vector<Item> m_items;
     std::int32_t m_shownIndex = -1;

@@ -23,30 +23,9 @@ std::int32_t SliderTickPosition(float fraction, std::int32_t ticks, bool tickRul
 
 gmOptionSlider::gmOptionSlider(UIMessageHandlerBase* host) : gmOptionValueWidget(host)
 {
-    m_root = CreateUIElementFromMappedLayout(nullptr, kLayoutKey, kRootId);
-    if (m_root == nullptr) return;
-    m_root->SetFlags2(UIElement::kF2Tooltip, true);
-    m_root->AddObserver(this);
+    CreateRow(kRootId, kLabelId);
     m_slider = FindPart(m_root, kSliderId, kSliderClass);
     m_valueLabel = FindPart(m_root, kValueLabelId, kTextClass);
-    m_labelElement = FindPart(m_root, kLabelId, kTextClass);
-}
-
-gmOptionSlider::~gmOptionSlider()
-{
-    if (m_root != nullptr) m_root->RemoveObserver(this);
-}
-
-void gmOptionSlider::SetLabel(const StringInfo& label)
-{
-    gmOptionWidget::SetLabel(label);
-    if (m_labelElement != nullptr) m_labelElement->SetText(label);
-}
-
-void gmOptionSlider::SetTooltip(const StringInfo& tooltip)
-{
-    m_tooltip = tooltip;
-    if (m_root != nullptr) m_root->SetStringInfoProperty(kTooltipTextProperty, tooltip);
 }
 
 StringInfo gmOptionSlider::DynamicLabel() const

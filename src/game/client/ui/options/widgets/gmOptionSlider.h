@@ -14,11 +14,7 @@ public:
                                 kTickRule = 969, kSliderDisabled = 1684;
 
     explicit gmOptionSlider(UIMessageHandlerBase* host);
-    ~gmOptionSlider() override;
 
-    void SetLabel(const StringInfo& label) override;
-    void SetTooltip(const StringInfo& tooltip) override;
-    UIElement* GetElement() const override { return m_root; }
     void UpdateDisplay() override;
     bool LoadDefaultFromProperty() override;
     void SetEnabled(bool enabled) override;
@@ -51,10 +47,8 @@ public:
     const StringInfo& GetShownValueText() const { return m_shownValueText; }
 
 protected:
-    UIElement* m_root = nullptr;
     UIElement* m_slider = nullptr;
     UIElement* m_valueLabel = nullptr;
-    UIElement* m_labelElement = nullptr;
     float m_minimum = 0.0f;
     float m_maximum = 0.0f;
     std::uint32_t m_steps = 10;

@@ -29,12 +29,29 @@ gmOptionWidget::gmOptionWidget(UIMessageHandlerBase* host) : UIMessageHandler(ho
 gmOptionWidget::~gmOptionWidget()
 {
     if (m_pendingDialog != 0) OptionsServices::Get().CloseDialog(m_pendingDialog);
+    if (m_root != nullptr) m_root->RemoveObserver(this);
+}
+
+void gmOptionWidget::CreateRow(UIElementID rootId, UIElementID labelId)
+{
+    m_root = CreateUIElementFromMappedLayout(nullptr, kLayoutKey, rootId);
+    if (m_root == nullptr) return;
+    m_root->SetFlags2(UIElement::kF2Tooltip, true);
+    m_root->AddObserver(this);
+    m_labelElement = FindPart(m_root, labelId, kTextClass);
 }
 
 void gmOptionWidget::SetLabel(const StringInfo& label)
 {
     m_label = label;
     if (UIElement* element = GetElement()) element->SetStringInfoProperty(kRowLabelProperty, label);
+    if (m_labelElement != nullptr) m_labelElement->SetText(label);
+}
+
+void gmOptionWidget::SetTooltip(const StringInfo& tooltip)
+{
+    m_tooltip = tooltip;
+    if (m_root != nullptr) m_root->SetStringInfoProperty(kTooltipTextProperty, tooltip);
 }
 
 void gmOptionWidget::SetLabelToken(std::uint32_t token, std::uint32_t table)

@@ -49,12 +49,12 @@ public:
     virtual void SetLabel(const StringInfo& label);
     virtual void SetLabelToken(std::uint32_t token, std::uint32_t table);
     virtual void GetLabel(StringInfo& out) const { out = m_label; }
-    virtual void SetTooltip(const StringInfo& tooltip) { m_tooltip = tooltip; }
+    virtual void SetTooltip(const StringInfo& tooltip);
     virtual void SetTooltipToken(std::uint32_t token, std::uint32_t table);
     virtual void SetChangeMessage(const StringInfo& message) { m_changeMessage = message; }
     virtual void SetChangeMessageToken(std::uint32_t token, std::uint32_t table);
     virtual void UpdateTextsFromProperty() {}
-    virtual UIElement* GetElement() const = 0;
+    virtual UIElement* GetElement() const { return m_root; }
     virtual void UpdateDisplay() = 0;
     virtual bool IsModified() const = 0;
     virtual bool IsDefault() const = 0;
@@ -106,6 +106,9 @@ protected:
     virtual bool MatchesChangeNotice(PropertyID property, const RefString& name, std::int32_t value) const;
     // Tells the page the widget changed (when it has one).
     void TellPage();
+    // The row's element tree from the options layout (tooltips on, its messages heard) and its
+    // label text element; both stay null when the layout has no such element.
+    void CreateRow(UIElementID rootId, UIElementID labelId);
     // Keeps `part` only when it answers the class.
     static UIElement* FindPart(UIElement* root, UIElementID id, std::uint32_t classNumber);
 
@@ -121,6 +124,8 @@ protected:
     std::vector<Rule> m_rules;
     gmOptionsPage* m_page = nullptr;
     bool m_shownEnabled = true;
+    UIElement* m_root = nullptr;
+    UIElement* m_labelElement = nullptr;
 };
 
 // The dependency rules the page builders attach.
