@@ -11,6 +11,7 @@
 #include "game/client/ui/options/gmOptionsPage.h"
 #include "game/client/ui/options/pages/OptionRowTable.h"
 #include "game/client/ui/options/pages/gmGraphicsOptionsPage.h"
+#include "game/client/ui/options/pages/gmKeyMapOptionsPage.h"
 #include "game/client/ui/options/pages/gmMouseCameraOptionsPage.h"
 #include "game/client/ui/options/pages/gmPlayerOptionsPageOne.h"
 #include "game/client/ui/options/pages/gmPlayerOptionsPageThree.h"
@@ -46,6 +47,7 @@ gmOptionsPage* MakePage(std::uint32_t step, UIMessageHandlerBase* owner, UIEleme
 {
     const UIElementID panel = kPageSteps[step].panel;
     switch (step) {
+    case 0: return new gmKeyMapOptionsPage(owner, window, panel, flag);
     case 1: return new gmMouseCameraOptionsPage(owner, window, panel, flag);
     case 2: return new gmSoundOptionsPage(owner, window, panel, flag);
     case 3: return new gmGraphicsOptionsPage(owner, window, panel, flag);
@@ -53,8 +55,8 @@ gmOptionsPage* MakePage(std::uint32_t step, UIMessageHandlerBase* owner, UIEleme
     case 6: return new gmPlayerOptionsPageTwo(owner, window, panel, flag);
     case 7: return new gmPlayerOptionsPageOne(owner, window, panel, flag);
     case 8: return new gmPlayerOptionsPageThree(owner, window, panel, flag);
-    // The key mapping, chat and interface pages and the page of tab 0x100004CE keep the
-    // framework's empty page until their rows are built.
+    // The chat and interface pages and the page of tab 0x100004CE keep the framework's empty
+    // page until their rows are built.
     default: return new gmOptionsPage(owner, window, panel, flag);
     }
 }
