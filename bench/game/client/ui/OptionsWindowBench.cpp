@@ -1,6 +1,7 @@
 // The options window's hot paths, each beside its alternative: the search filter over the
-// eleven in-game pages per keystroke against an empty search, and the settings-changed
-// broadcast to every row against loading every row directly.
+// eleven in-game pages per keystroke against an empty search, the settings-changed broadcast
+// to every row against loading every row directly, and the pending entries' pass when all of
+// them became available against a pass where none did.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,6 +18,9 @@
 #include "game/client/ui/options/OptionsTestServices.h"
 #include "game/client/ui/options/gmOptionsPage.h"
 #include "game/client/ui/options/gmOptionsWindowHandler.h"
+#include "game/client/ui/options/pages/gmInterfaceOptionsPage.h"
+#include "game/client/ui/options/widgets/gmOptionDropDown.h"
+#include "platform/crt/Format.h"
 #include "game/client/ui/options/widgets/gmOptionWidget.h"
 
 using namespace uitest;
@@ -136,3 +140,74 @@ BENCHMARK(optionswindow_bench::ApplySearchTyped);
 BENCHMARK(optionswindow_bench::ApplySearchEmpty);
 BENCHMARK(optionswindow_bench::BroadcastSettingsChanged);
 BENCHMARK(optionswindow_bench::LoadEveryWidget);
+
+namespace optionswindow_bench {
+
+// The interface page with 15 waiting drop-downs and 500 pending entries.
+struct PendingWorld {
+    PendingWorld()
+    {
+        RegisterTextElementClasses(world.Manager());
+        RegisterControlElementClasses(world.Manager());
+        window = world.Build(MakeDesc(gmOptionsPage::kWindowId, 14, 0, 0, 600, 600));
+        UIElement* panel = world.Build(MakeDesc(0x100004D8, 14, 0, 0, 300, 300), window);
+        world.Build(MakeDesc(gmOptionsPage::kListId, UIElement_ListBox::kClassNumber, 0, 0, 300, 300), panel);
+        page = std::make_unique<gmInterfaceOptionsPage>(&owner, window, 0x100004D8, true);
+        for (int i = 0; i < 15; ++i) {
+            lists.push_back(std::make_unique<gmOptionDropDown>(page.get()));
+            page->AddWaitingDropDown(lists.back().get());
+        }
+        for (std::uint32_t id = 1; id <= 500; ++id) {
+            StringInfo text;
+            text.SetLiteral(RefWString(platform::MsFormatToWString(u"Entry %03u", id).c_str()), false);
+            entries.push_back({text, id});
+        }
+    }
+    void Refill()
+    {
+        page->GetPendingEntries().Clear();
+        for (const PendingEntry& entry : entries)
+            page->GetPendingEntries().Append(entry);
+        for (auto& list : lists)
+            list->ClearItems();
+    }
+
+    NoticeTestSources sources;
+    optionstest::FakeOptionsServices services;
+    UIWorld world;
+    UIMainFramework owner;
+    UIElement* window = nullptr;
+    std::unique_ptr<gmInterfaceOptionsPage> page;
+    std::vector<std::unique_ptr<gmOptionDropDown>> lists;
+    std::vector<PendingEntry> entries;
+};
+
+void ProcessPending(benchmark::State& state, bool available)
+{
+    PendingWorld w;
+    if (available)
+        for (std::uint32_t id = 1; id <= 500; ++id)
+            w.services.available.insert(id);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.Refill();
+        state.ResumeTiming();
+        w.page->ProcessPendingEntries();
+    }
+    state.counters["left"] = static_cast<double>(w.page->GetPendingEntries().Count());
+}
+
+void ProcessPendingAllAvailable(benchmark::State& state)
+{
+    ProcessPending(state, true);
+}
+
+void ProcessPendingNoneAvailable(benchmark::State& state)
+{
+    ProcessPending(state, false);
+}
+
+} // namespace optionswindow_bench
+
+BENCHMARK(optionswindow_bench::ProcessPendingAllAvailable);
+BENCHMARK(optionswindow_bench::ProcessPendingNoneAvailable);

@@ -9,6 +9,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "platform/crt/Utf16.h"
@@ -32,6 +33,7 @@ bool ToOptionValue(const PropertyValue& value, OptionPropertyValue& out)
     case PropertyType::Int: return value.GetInt(out.intValue);
     case PropertyType::Enum:
     case PropertyType::PropertyName:
+    case PropertyType::UInt32:
     case PropertyType::Bitfield32: {
         std::uint32_t word = value.GetWord32();
         out.intValue = static_cast<std::int32_t>(word);
@@ -203,6 +205,47 @@ bool OptionsServices::RecordAllowsPreview(std::uint32_t)
 bool OptionsServices::PlayerRecordAllowsPreview()
 {
     return false;
+}
+
+bool OptionsServices::IsChoiceAvailable(std::uint32_t)
+{
+    return false;
+}
+
+bool OptionsServices::IsRestrictedChoiceAllowed()
+{
+    return false;
+}
+
+bool OptionsServices::GetScaleRecords(std::vector<OptionScaleRecord>& out)
+{
+    constexpr std::uint32_t kKey = 0x10000049;
+    constexpr PropertyID kList = 0x10005E3A, kTarget = 0x10005E3E, kProperty = 0x10005E3C, kMinimum = 0x10005E40,
+                         kMaximum = 0x10005E3F, kSteps = 0x10005E3D;
+    out.clear();
+    DBObject* object = GetMappedDBObject(kKey, kDescriptionSelector, kDescriptionType);
+    if (object == nullptr) return false;
+    bool found = false;
+    if (auto* data = dynamic_cast<PropertyCollection*>(object); data != nullptr) {
+        PropertyValue list;
+        std::uint32_t count = 0;
+        found = data->Get(kList, list) && list.GetType() == PropertyType::Array && list.GetArraySize(count);
+        for (std::uint32_t i = 0; found && i < count; ++i) {
+            PropertyValue element;
+            if (!list.GetArrayElement(i, element)) continue;
+            const PropertyCollection* fields = element.GetSubCollection();
+            OptionScaleRecord record;
+            std::uint32_t property = 0;
+            if (fields == nullptr || !fields->GetEnum(kTarget, record.target) || !fields->GetEnum(kProperty, property) ||
+                !fields->GetFloat(kMinimum, record.minimum) || !fields->GetFloat(kMaximum, record.maximum) ||
+                !fields->GetInt(kSteps, record.steps))
+                continue;
+            record.property = property;
+            out.push_back(record);
+        }
+    }
+    object->Release();
+    return found;
 }
 
 bool OptionsServices::MatchesSearch(const StringInfo& label, const RefWString& search)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/string/RefWString.h"
 #include "engine/shared/property/PropertyType.h"
@@ -30,6 +31,15 @@ struct OptionDialog {
     StringInfo label;     // the notice's button (831), when set
     float timeout = 0.0f; // the question's time-out (968), 0 for none
     bool modal = false;   // property 284
+};
+
+// One slider of the interface page's scale group, from the game data.
+struct OptionScaleRecord {
+    std::uint32_t target = 0;   // the UI scale target
+    PropertyID property = 0;    // the player property the slider binds
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    std::int32_t steps = 0;
 };
 
 class OptionsServices {
@@ -69,6 +79,13 @@ public:
     virtual bool IsPreviewPermitted();
     virtual bool RecordAllowsPreview(std::uint32_t record);
     virtual bool PlayerRecordAllowsPreview();
+    // The game data's availability check of a choice (the shared game-UI helpers').
+    virtual bool IsChoiceAvailable(std::uint32_t id);
+    // The game scripts' permission for the choice 0x100001B1 (package 0x09E7, function 0x000C).
+    virtual bool IsRestrictedChoiceAllowed();
+    // The scale group's records (data object 0x10000049, list 0x10005E3A); records lacking a
+    // field are left out. False without the object or its list.
+    virtual bool GetScaleRecords(std::vector<OptionScaleRecord>& out);
     // The game UI's text filter match of a row label against the search text.
     virtual bool MatchesSearch(const StringInfo& label, const RefWString& search);
 

@@ -5,6 +5,8 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/ui/options/OptionsServices.h"
 #include "game/client/ui/options/gmOptionsWindowHandler.h"
+#include "game/client/ui/options/widgets/gmOptionScaleSlider.h"
+#include "game/client/ui/options/widgets/gmOptionScaleStepper.h"
 #include "game/client/ui/options/widgets/gmOptionWidget.h"
 
 namespace {
@@ -216,4 +218,30 @@ bool gmOptionsPage::RefilterList()
     for (std::int32_t i = 0; i < m_list->GetItemCount(); ++i)
         if (!HidesRow(m_list->GetItem(i))) return true;
     return false;
+}
+
+gmOptionScaleStepper* gmOptionsPage::AddScaleGroup()
+{
+    auto* stepper = new gmOptionScaleStepper(this);
+    if (!AddWidget(stepper)) {
+        delete stepper;
+        return nullptr;
+    }
+    std::vector<OptionScaleRecord> records;
+    if (!OptionsServices::Get().GetScaleRecords(records)) return stepper;
+    for (const OptionScaleRecord& record : records) {
+        auto* slider = new gmOptionScaleSlider(this);
+        slider->BindToPlayerProperty(record.property);
+        slider->SetRange(record.minimum, record.maximum);
+        slider->SetStepCount(record.steps < 0 ? 0u : static_cast<std::uint32_t>(record.steps));
+        slider->SetPrecision(2);
+        slider->SetDefault(1.0f);
+        slider->SetScaleTarget(record.target);
+        if (!AddWidget(slider)) {
+            delete slider;
+            continue;
+        }
+        stepper->AddSlider(slider);
+    }
+    return stepper;
 }

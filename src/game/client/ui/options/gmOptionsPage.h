@@ -12,6 +12,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
+class gmOptionScaleStepper;
 class gmOptionWidget;
 class UIElement;
 class UIElement_ListBox;
@@ -52,6 +53,8 @@ public:
     void RunAllRules();
     // Installs the options list filter and answers whether the list shows a row.
     bool RefilterList();
+    // The stepper and, below it, one scale slider per record of the game data's scale group.
+    gmOptionScaleStepper* AddScaleGroup();
     // Every widget re-reads its setting.
     void RefreshWidgets();
 

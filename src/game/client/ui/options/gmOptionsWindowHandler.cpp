@@ -11,6 +11,7 @@
 #include "game/client/ui/options/gmOptionsPage.h"
 #include "game/client/ui/options/pages/OptionRowTable.h"
 #include "game/client/ui/options/pages/gmGraphicsOptionsPage.h"
+#include "game/client/ui/options/pages/gmInterfaceOptionsPage.h"
 #include "game/client/ui/options/pages/gmKeyMapOptionsPage.h"
 #include "game/client/ui/options/pages/gmMouseCameraOptionsPage.h"
 #include "game/client/ui/options/pages/gmPlayerOptionsPageOne.h"
@@ -55,8 +56,9 @@ gmOptionsPage* MakePage(std::uint32_t step, UIMessageHandlerBase* owner, UIEleme
     case 6: return new gmPlayerOptionsPageTwo(owner, window, panel, flag);
     case 7: return new gmPlayerOptionsPageOne(owner, window, panel, flag);
     case 8: return new gmPlayerOptionsPageThree(owner, window, panel, flag);
-    // The chat and interface pages and the page of tab 0x100004CE keep the framework's empty
-    // page until their rows are built.
+    case 10: return new gmInterfaceOptionsPage(owner, window, panel, flag);
+    // The chat page and the page of tab 0x100004CE keep the framework's empty page until their
+    // rows are built; the interface page's rows come with its builder.
     default: return new gmOptionsPage(owner, window, panel, flag);
     }
 }

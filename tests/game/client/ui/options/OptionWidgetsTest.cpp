@@ -228,6 +228,13 @@ TEST_F(OptionWidgets, sortedInsertionKeepsCaseInsensitiveOrderAndRefusesAnEqualT
     EXPECT_FALSE(list.InsertItemSorted(OptionLiteral(u"DELTA"), 9));
     EXPECT_TRUE(list.InsertItemSorted(OptionLiteral(u"echo"), 5));
     EXPECT_EQ(ValuesOf(list), (std::vector<std::int32_t>{1, 3, 4, 5}));
+
+    // Items out of order: the walk stops at the first item not below the new text.
+    gmOptionDropDown unordered(&host);
+    unordered.AddItemsWide({u"delta", u"Alpha"}, {4, 1});
+    EXPECT_TRUE(unordered.InsertItemSorted(OptionLiteral(u"Charlie"), 3));
+    EXPECT_EQ(ValuesOf(unordered), (std::vector<std::int32_t>{3, 4, 1}));
+    EXPECT_TRUE(unordered.InsertItemSorted(OptionLiteral(u"ALPHA"), 9)) << "an equal text past the stop is not seen";
 }
 
 TEST_F(OptionWidgets, aValueNoItemCarriesShowsItemZeroOrTheCustomLabel)

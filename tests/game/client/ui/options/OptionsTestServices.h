@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,13 @@ public:
     bool IsPreviewPermitted() override { return previewPermitted; }
     bool RecordAllowsPreview(std::uint32_t record) override { return record == previewRecord; }
     bool PlayerRecordAllowsPreview() override { return previewPermitted; }
+    bool IsChoiceAvailable(std::uint32_t id) override { return available.count(id) != 0; }
+    bool IsRestrictedChoiceAllowed() override { return restrictedAllowed; }
+    bool GetScaleRecords(std::vector<OptionScaleRecord>& out) override
+    {
+        out = scales;
+        return !scales.empty();
+    }
 
     static OptionPropertyValue Bool(bool b)
     {
@@ -116,6 +124,9 @@ public:
     std::uint32_t previewRecord = 0;
     std::map<PropertyID, OptionPropertyValue> player, defaults;
     std::map<std::uint32_t, bool> world;
+    std::set<std::uint32_t> available;
+    bool restrictedAllowed = false;
+    std::vector<OptionScaleRecord> scales;
     std::vector<PropertyID> requests;
     std::vector<OptionDialog> dialogs;
     std::vector<std::uint32_t> closed;

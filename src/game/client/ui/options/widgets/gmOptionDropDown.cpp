@@ -16,16 +16,14 @@ constexpr std::uint32_t kSelectionMessage = 28;
 constexpr std::uint32_t kMenuClass = 4;
 constexpr std::uint16_t kAnsiCodePage = 1252;
 
-// Case-insensitive order of two rendered texts: <0, 0 or >0.
-int CompareTexts(const StringInfo& a, const StringInfo& b)
+// The rendered text in lower case: texts compare case-insensitively through it.
+std::u16string FoldedText(const StringInfo& text)
 {
-    const RefWString x = a.GetText(false), y = b.GetText(false);
-    const std::uint32_t n = std::min(x.Length(), y.Length());
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const char16_t p = platform::ToLowerW(x[i]), q = platform::ToLowerW(y[i]);
-        if (p != q) return p < q ? -1 : 1;
-    }
-    return x.Length() == y.Length() ? 0 : (x.Length() < y.Length() ? -1 : 1);
+    const RefWString shown = text.GetText(false);
+    std::u16string folded(shown.CStr(), shown.Length());
+    for (char16_t& c : folded)
+        c = platform::ToLowerW(c);
+    return folded;
 }
 
 StringInfo LiteralText(const RefWString& text)
@@ -206,7 +204,8 @@ bool gmOptionDropDown::BindToPreferenceNames(const RefString& name, const std::v
 void gmOptionDropDown::InsertItemAt(const StringInfo& text, std::int32_t value, std::size_t index)
 {
     index = std::min(index, m_items.size());
-    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), Item{text, value});
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), Item{text, value, FoldedText(text)});
+    m_orderKnown = false;
     if (auto* menu = static_cast<UIElement_Menu*>(m_menu))
         if (UIElement* item = menu->InsertItem(text, static_cast<std::int32_t>(index)))
             item->SetIntProperty(kItemValue, value);
@@ -258,19 +257,36 @@ void gmOptionDropDown::AddItemsFromNames(const std::vector<RefString>& names, co
 
 bool gmOptionDropDown::InsertItemSorted(const StringInfo& text, std::int32_t value)
 {
-    std::size_t index = 0;
-    for (; index < m_items.size(); ++index) {
-        const int order = CompareTexts(m_items[index].text, text);
-        if (order == 0) return false;
-        if (order > 0) break;
+    const std::u16string folded = FoldedText(text);
+    if (!m_orderKnown) {
+        m_ordered = std::is_sorted(m_items.begin(), m_items.end(),
+                                   [](const Item& a, const Item& b) { return a.folded < b.folded; });
+        m_orderKnown = true;
     }
+    // In ordered items the first that is not below the new text is found by halving; otherwise
+    // the walk goes from the first item. An equal text stops either and inserts nothing.
+    std::size_t index = 0;
+    if (m_ordered) {
+        index = static_cast<std::size_t>(
+            std::lower_bound(m_items.begin(), m_items.end(), folded,
+                             [](const Item& item, const std::u16string& key) { return item.folded < key; }) -
+            m_items.begin());
+    } else {
+        while (index < m_items.size() && m_items[index].folded < folded)
+            ++index;
+    }
+    if (index < m_items.size() && m_items[index].folded == folded) return false;
+    const bool stillOrdered = m_ordered;
     InsertItemAt(text, value, index);
+    m_orderKnown = true;
+    m_ordered = stillOrdered;
     return true;
 }
 
 void gmOptionDropDown::ClearItems()
 {
     m_items.clear();
+    m_orderKnown = m_ordered = true;
     if (auto* menu = static_cast<UIElement_Menu*>(m_menu)) menu->ClearItems();
 }
 

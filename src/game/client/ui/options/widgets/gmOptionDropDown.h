@@ -5,6 +5,7 @@
 // and the connection speed list that writes kilobits per second.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/string/RefWString.h"
@@ -20,6 +21,7 @@ public:
     struct Item {
         StringInfo text;
         std::int32_t value = 0;
+        std::u16string folded; // the rendered text in lower case, for the sorted insertions
     };
 
     gmOptionDropDown(UIMessageHandlerBase* host, UIElementID rootId = kPlainRowId);
@@ -68,6 +70,9 @@ protected:
     std::vector<Item> m_items;
     std::int32_t m_shownIndex = -1;
     bool m_showingCustom = false;
+    // Whether the items are known to be in text order (then a sorted insertion searches).
+    bool m_orderKnown = true;
+    bool m_ordered = true;
 };
 
 // Values always 0, 1 and 2; enabled only while "Render.GraphicsCore" is D3D10 or D3D11.

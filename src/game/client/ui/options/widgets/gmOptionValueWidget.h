@@ -58,6 +58,8 @@ public:
     void RecvNotice_100000B8(Entity*) override { RefreshFromSetting(); }
 
     virtual void SetDefault(T value) { m_default = value; }
+    // The control's value, shown at the next display update (the scale stepper sets it so).
+    void SetCurrent(T value) { m_current = value; }
     const T& GetDefault() const { return m_default; }
     const T& GetCommitted() const { return m_committed; }
     const T& GetCurrent() const { return m_current; }
