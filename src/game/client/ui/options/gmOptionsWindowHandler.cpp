@@ -10,6 +10,7 @@
 #include "game/client/ui/options/OptionsServices.h"
 #include "game/client/ui/options/gmOptionsPage.h"
 #include "game/client/ui/options/pages/OptionRowTable.h"
+#include "game/client/ui/options/pages/gmChatOptionsPage.h"
 #include "game/client/ui/options/pages/gmGraphicsOptionsPage.h"
 #include "game/client/ui/options/pages/gmInterfaceOptionsPage.h"
 #include "game/client/ui/options/pages/gmKeyMapOptionsPage.h"
@@ -56,9 +57,10 @@ gmOptionsPage* MakePage(std::uint32_t step, UIMessageHandlerBase* owner, UIEleme
     case 6: return new gmPlayerOptionsPageTwo(owner, window, panel, flag);
     case 7: return new gmPlayerOptionsPageOne(owner, window, panel, flag);
     case 8: return new gmPlayerOptionsPageThree(owner, window, panel, flag);
+    case 9: return new gmChatOptionsPage(owner, window, panel, flag);
     case 10: return new gmInterfaceOptionsPage(owner, window, panel, flag);
-    // The chat page and the page of tab 0x100004CE keep the framework's empty page until their
-    // rows are built; the interface page's rows come with its builder.
+    // The page of tab 0x100004CE keeps the framework's empty page until its rows are built; the
+    // interface page's rows come with its builder.
     default: return new gmOptionsPage(owner, window, panel, flag);
     }
 }
