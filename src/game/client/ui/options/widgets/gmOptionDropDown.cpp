@@ -387,3 +387,97 @@ void gmOptionConnectionSpeedDropDown::RecvNotice_00000015(std::uint32_t request,
 {
     if (m_pendingDialog != 0 && request == m_pendingDialog) m_pendingDialog = 0;
 }
+
+gmOptionQualityPresetDropDown::gmOptionQualityPresetDropDown(UIMessageHandlerBase* host, UIElementID rootId)
+    : gmOptionDropDown(host, rootId)
+{
+    StartObserving();
+}
+
+std::int32_t gmOptionQualityPresetDropDown::ReadOption() const
+{
+    return CurrentQualityLevel();
+}
+
+std::uint32_t gmOptionQualityPresetDropDown::CustomLabelToken() const
+{
+    return NameHash("ID_Display_GraphicsQuality_Custom");
+}
+
+void gmOptionQualityPresetDropDown::OnRenderOptionChanged(const RefString&)
+{
+    m_current = ReadOption();
+    UpdateDisplay();
+}
+
+bool gmOptionQualityPresetDropDown::Commit(bool byUser)
+{
+    if (!m_initialised) return false;
+    SetGraphicsQuality(m_current);
+    AfterCommit(byUser);
+    TellPage();
+    ECM_Game15::SendNotice_100001DF();
+    return true;
+}
+
+std::int32_t GraphicsCoreChoiceFromType(int type)
+{
+    switch (type) {
+    case 1: return 0;
+    case 2: return 1;
+    case 5: return 2;
+    case 6: return 3;
+    default: return -1;
+    }
+}
+
+void ShowRestartNotice(UIMessageHandlerBase* owner)
+{
+    OptionDialog dialog;
+    dialog.kind = 3;
+    dialog.text.SetTokenAndTable(0x00A9F704, gmOptionWidget::kOptionsTable);
+    dialog.label.SetTokenAndTable(0x09001A3B, 0x10000065);
+    dialog.modal = true;
+    OptionsServices::Get().ShowDialog(owner, dialog);
+}
+
+bool gmOptionGraphicsCoreDropDown::BindToPreference(const RefString& name)
+{
+    if (m_property != 0) return false;
+    m_name = name;
+    std::uint32_t table = 0, label = 0, help = 0;
+    if (GetUIPreferenceInfo(name, table, label, help)) {
+        SetLabelToken(label, table);
+        SetTooltipToken(help, table);
+    }
+    std::vector<StringInfo> texts;
+    std::vector<std::int32_t> values;
+    const auto add = [&](std::uint32_t token, std::int32_t value) {
+        texts.emplace_back();
+        texts.back().SetTokenAndTable(token, kCustomTable);
+        values.push_back(value);
+    };
+    if (Direct3D11Available()) add(kD3D11Token, 2);
+    if (Direct3D10Available()) add(kD3D10Token, 1);
+    add(kD3D9Token, 0);
+    AddItems(texts, values);
+    SetEnabled(texts.size() > 1);
+    return true;
+}
+
+void gmOptionGraphicsCoreDropDown::AfterCommit(bool byUser)
+{
+    gmOptionDropDown::AfterCommit(byUser);
+    if (m_suppress != 0) return;
+    if (GraphicsCoreChoiceFromType(OptionsServices::Get().GetGraphicsCoreType()) != m_current) ShowRestartNotice(this);
+}
+
+void gmOptionCoreNoticeDropDown::AfterCommit(bool byUser)
+{
+    gmOptionDropDown::AfterCommit(byUser);
+    if (m_shown || m_suppress != 0 || GetActiveGraphicsCore() == nullptr ||
+        OptionsServices::Get().GetGraphicsCoreType() != kOpenGLCoreType)
+        return;
+    ShowRestartNotice(this);
+    m_shown = true;
+}

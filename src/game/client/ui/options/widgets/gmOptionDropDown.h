@@ -110,3 +110,48 @@ public:
 // Bits per second from the stored kilobits: 0.00005 is added before truncating, so a value
 // stored as 28.79999 reads as 28800.
 std::int32_t ConnectionSpeedFromKilobits(float kilobits);
+
+// The render device's quality preset; a preset no item carries shows the custom label.
+// Choosing one applies it and tells every row to re-read the settings it changed.
+class gmOptionQualityPresetDropDown final : public gmOptionDropDown {
+public:
+    explicit gmOptionQualityPresetDropDown(UIMessageHandlerBase* host, UIElementID rootId = kPlainRowId);
+    std::int32_t ReadOption() const override;
+    bool Commit(bool byUser) override;
+    void OnRenderOptionChanged(const RefString& name) override;
+
+protected:
+    std::uint32_t CustomLabelToken() const override;
+};
+
+// The graphics cores this machine offers (D3D11, D3D10 when available, always D3D9); a choice
+// other than the running core tells the player it takes effect at the next start.
+class gmOptionGraphicsCoreDropDown final : public gmOptionDropDown {
+public:
+    static constexpr std::uint32_t kD3D11Token = 0x0E952D31, kD3D10Token = 0x0E952D30, kD3D9Token = 0x07E952D9;
+    using gmOptionDropDown::gmOptionDropDown;
+    bool BindToPreference(const RefString& name) override;
+    void AfterCommit(bool byUser) override;
+    void SetNoticeSuppression(std::uint32_t word) { m_suppress = word; }
+
+private:
+    std::uint32_t m_suppress = 0;
+};
+
+// Tells the player once that a change takes effect at the next start while the OpenGL core runs.
+class gmOptionCoreNoticeDropDown final : public gmOptionDropDown {
+public:
+    static constexpr int kOpenGLCoreType = 6;
+    using gmOptionDropDown::gmOptionDropDown;
+    void AfterCommit(bool byUser) override;
+    void SetNoticeSuppression(std::uint32_t word) { m_suppress = word; }
+
+private:
+    std::uint32_t m_suppress = 0;
+    bool m_shown = false;
+};
+
+// The running core's choice value: core type 1 gives 0, 2 gives 1, 5 gives 2, 6 gives 3, -1 else.
+std::int32_t GraphicsCoreChoiceFromType(int type);
+// The notice that a change applies at the next start.
+void ShowRestartNotice(UIMessageHandlerBase* owner);
