@@ -12,6 +12,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/voice/MorvaneVoice.h"
 #include "platform/crt/Utf16.h"
 
 namespace {
@@ -164,8 +165,26 @@ bool OptionsServices::IsTextureDataMissing()
 
 bool OptionsServices::IsVoiceChatEnabled()
 {
-    return false;
+    const voice::MorvaneVoice* layer = voice::MorvaneVoice::GetInstance();
+    return layer != nullptr && layer->IsVoiceEnabled();
 }
+
+bool OptionsServices::GetVoiceDevices(std::uint32_t kind, std::vector<OptionVoiceDevice>& out)
+{
+    out.clear();
+    const voice::MorvaneVoice* layer = voice::MorvaneVoice::GetInstance();
+    if (layer == nullptr || kind > 1) return false;
+    for (const voice::VoiceDeviceInfo& device : kind == 0 ? layer->GetPlaybackDevices() : layer->GetCaptureDevices())
+        out.push_back({device.name, device.isDefault, device.isOpen});
+    return true;
+}
+
+bool OptionsServices::IsNoVoiceDeviceOffered()
+{
+    return true;
+}
+
+void OptionsServices::RunMicrophoneTestScript() {}
 
 bool OptionsServices::ReadWorldBool(std::uint32_t property, bool& out)
 {

@@ -42,6 +42,13 @@ struct OptionScaleRecord {
     std::int32_t steps = 0;
 };
 
+// One voice device as the device lists show it.
+struct OptionVoiceDevice {
+    RefWString name;
+    bool isDefault = false;
+    bool isSelected = false;
+};
+
 class OptionsServices {
 public:
     virtual ~OptionsServices() = default;
@@ -69,6 +76,12 @@ public:
     virtual bool IsTextureDataMissing();
     // The application reports voice chat as enabled.
     virtual bool IsVoiceChatEnabled();
+    // The voice layer's devices (kind 0 playback, 1 capture); false without a voice layer.
+    virtual bool GetVoiceDevices(std::uint32_t kind, std::vector<OptionVoiceDevice>& out);
+    // The voice layer's setting that puts a "None" entry before the devices (set by default).
+    virtual bool IsNoVoiceDeviceOffered();
+    // The game script behind the microphone test switch (0x01260001, argument 53).
+    virtual void RunMicrophoneTestScript();
     // A world property that reads as a bool; false when it cannot be read.
     virtual bool ReadWorldBool(std::uint32_t property, bool& out);
     // A dialog request number (0 when none was opened) and its closing.

@@ -79,6 +79,13 @@ public:
     bool IsPreviewPermitted() override { return previewPermitted; }
     bool RecordAllowsPreview(std::uint32_t record) override { return record == previewRecord; }
     bool PlayerRecordAllowsPreview() override { return previewPermitted; }
+    bool IsVoiceChatEnabled() override { return voiceEnabled; }
+    bool GetVoiceDevices(std::uint32_t kind, std::vector<OptionVoiceDevice>& out) override
+    {
+        out = kind == 0 ? playback : capture;
+        return voiceLayer;
+    }
+    bool IsNoVoiceDeviceOffered() override { return offerNone; }
     bool IsChoiceAvailable(std::uint32_t id) override { return available.count(id) != 0; }
     bool IsRestrictedChoiceAllowed() override { return restrictedAllowed; }
     bool GetScaleRecords(std::vector<OptionScaleRecord>& out) override
@@ -127,6 +134,8 @@ public:
     std::set<std::uint32_t> available;
     bool restrictedAllowed = false;
     std::vector<OptionScaleRecord> scales;
+    bool voiceEnabled = false, voiceLayer = true, offerNone = true;
+    std::vector<OptionVoiceDevice> playback, capture;
     std::vector<PropertyID> requests;
     std::vector<OptionDialog> dialogs;
     std::vector<std::uint32_t> closed;

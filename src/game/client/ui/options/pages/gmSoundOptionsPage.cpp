@@ -1,6 +1,8 @@
 #include "game/client/ui/options/pages/gmSoundOptionsPage.h"
 
-#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/options/OptionsServices.h"
+#include "game/client/ui/options/widgets/gmOptionMicrophoneTest.h"
+#include "game/client/ui/options/widgets/gmVoiceDeviceDropDown.h"
 
 namespace {
 
@@ -25,9 +27,53 @@ constexpr OptionRowDesc kSoundRows[] = {
     {.property = 0x10001612, .kind = OptionRowKind::CheckBox, .playerOnly = true},
 };
 
+constexpr OptionRowDesc kVoiceHeadRows[] = {
+    {.section = "ID_Sound_Voice_Header", .property = 0x54A, .kind = OptionRowKind::CheckBox},
+};
+
+constexpr OptionRowDesc kVoiceRows[] = {
+    {.option = "Voice.HandsFree", .kind = OptionRowKind::CheckBox, .defaultValue = 0},
+    {.option = "Voice.VoiceVolume", .kind = OptionRowKind::Slider, .defaultValue = 1.0f, .steps = 101, .precision = 2},
+    {.option = "Voice.MicVolume", .kind = OptionRowKind::Slider, .defaultValue = 1.0f, .steps = 101, .precision = 2},
+    {.option = "Voice.MicCaptureThreshold", .kind = OptionRowKind::Slider, .defaultValue = 0.3f, .steps = 101,
+     .precision = 2},
+    {.option = "Voice.NetworkLatencyThresh", .kind = OptionRowKind::Slider, .defaultValue = 250, .steps = 401,
+     .integerRange = true},
+};
+
 } // namespace
 
 std::span<const OptionRowDesc> gmSoundOptionsPage::Rows()
 {
     return kSoundRows;
+}
+
+std::span<const OptionRowDesc> gmSoundOptionsPage::VoiceHeadRows()
+{
+    return kVoiceHeadRows;
+}
+
+std::span<const OptionRowDesc> gmSoundOptionsPage::VoiceRows()
+{
+    return kVoiceRows;
+}
+
+gmSoundOptionsPage::gmSoundOptionsPage(UIMessageHandlerBase* owner, UIElement* host, UIElementID pageId,
+                                       bool playerOptions)
+    : gmOptionsPage(owner, host, pageId, playerOptions)
+{
+    BuildPage();
+}
+
+void gmSoundOptionsPage::BuildPage()
+{
+    OptionsServices& services = OptionsServices::Get();
+    const int core = services.GetGraphicsCoreType();
+    BuildOptionRows(*this, kSoundRows, kOptionsTable, core);
+    if (!services.IsVoiceChatEnabled() || !ArePlayerOptionsAvailable()) return;
+    BuildOptionRows(*this, kVoiceHeadRows, kOptionsTable, core);
+    if (auto* test = new gmOptionMicrophoneTest(this); !AddWidget(test)) delete test;
+    BuildOptionRows(*this, kVoiceRows, kOptionsTable, core);
+    for (std::uint32_t kind : {0u, 1u})
+        if (auto* list = new gmVoiceDeviceDropDown(this, kind); !AddWidget(list)) delete list;
 }
