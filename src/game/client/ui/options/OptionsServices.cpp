@@ -7,6 +7,8 @@
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -31,6 +33,7 @@ bool ToOptionValue(const PropertyValue& value, OptionPropertyValue& out)
     switch (out.type) {
     case PropertyType::Bool: return value.GetBool(out.boolValue);
     case PropertyType::Float: return value.GetFloat(out.floatValue);
+    case PropertyType::StringInfo: return value.GetStringInfo(out.textValue);
     case PropertyType::Int: return value.GetInt(out.intValue);
     case PropertyType::Enum:
     case PropertyType::PropertyName:
@@ -99,6 +102,7 @@ bool OptionsServices::RequestPlayerChange(PropertyID id, const OptionPropertyVal
         switch (given.type) {
         case PropertyType::Bool: value.SetBool(given.boolValue); break;
         case PropertyType::Float: value.SetFloat(given.floatValue); break;
+        case PropertyType::StringInfo: value.SetStringInfo(given.textValue); break;
         case PropertyType::Int: value.SetInt(given.intValue); break;
         case PropertyType::Bitfield32: value.SetBitfield32(static_cast<std::uint32_t>(given.intValue)); break;
         case PropertyType::Enum:
@@ -265,6 +269,41 @@ bool OptionsServices::GetScaleRecords(std::vector<OptionScaleRecord>& out)
     }
     object->Release();
     return found;
+}
+
+bool OptionsServices::GetChoiceRecords(std::vector<OptionChoiceRecord>& out)
+{
+    constexpr std::uint32_t kKey = 0x1000002A;
+    constexpr PropertyID kList = 0x10003124, kKind = 0x10003179, kValue = 0x10003121, kName = 0x10003123,
+                         kAltName = 0x10003330;
+    out.clear();
+    if (GetLocalPlayerEntity() == nullptr) return false;
+    DBObject* object = GetMappedDBObject(kKey, kDescriptionSelector, kDescriptionType);
+    if (object == nullptr) return false;
+    bool found = false;
+    if (auto* data = dynamic_cast<PropertyCollection*>(object); data != nullptr) {
+        PropertyValue list;
+        std::uint32_t count = 0;
+        found = data->Get(kList, list) && list.GetType() == PropertyType::Array && list.GetArraySize(count);
+        for (std::uint32_t i = 0; found && i < count; ++i) {
+            PropertyValue element;
+            if (!list.GetArrayElement(i, element) || element.GetPropertyID() != kKind) continue;
+            const PropertyCollection* fields = element.GetSubCollection();
+            OptionChoiceRecord record;
+            if (fields == nullptr || !fields->GetEnum(kValue, record.value)) continue;
+            fields->GetStringInfo(kName, record.name);
+            record.hasAltName = fields->GetStringInfo(kAltName, record.altName);
+            out.push_back(record);
+        }
+    }
+    object->Release();
+    return found;
+}
+
+bool OptionsServices::LocalPlayerHasFlag0()
+{
+    const WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && InstanceIDHasFlag0(player->instanceID);
 }
 
 bool OptionsServices::MatchesSearch(const StringInfo& label, const RefWString& search)

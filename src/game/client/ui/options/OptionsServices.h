@@ -22,6 +22,7 @@ struct OptionPropertyValue {
     bool boolValue = false;
     std::int32_t intValue = 0; // Int, Enum, PropertyName and Bitfield32 values
     float floatValue = 0.0f;
+    StringInfo textValue; // StringInfo values
 };
 
 // A dialog the options window asks for; the kind is the dialog service's (property 1303).
@@ -47,6 +48,14 @@ struct OptionVoiceDevice {
     RefWString name;
     bool isDefault = false;
     bool isSelected = false;
+};
+
+// One choice of the game data's choice list (data object 0x1000002A, list 0x10003124).
+struct OptionChoiceRecord {
+    std::uint32_t value = 0;
+    StringInfo name;        // property 0x10003123
+    bool hasAltName = false;
+    StringInfo altName;     // property 0x10003330, for players whose id has flag 0
 };
 
 class OptionsServices {
@@ -99,6 +108,10 @@ public:
     // The scale group's records (data object 0x10000049, list 0x10005E3A); records lacking a
     // field are left out. False without the object or its list.
     virtual bool GetScaleRecords(std::vector<OptionScaleRecord>& out);
+    // The game data's choices; false without a local player, the object or its list.
+    virtual bool GetChoiceRecords(std::vector<OptionChoiceRecord>& out);
+    // The local player's InstanceID has flag 0.
+    virtual bool LocalPlayerHasFlag0();
     // The game UI's text filter match of a row label against the search text.
     virtual bool MatchesSearch(const StringInfo& label, const RefWString& search);
 

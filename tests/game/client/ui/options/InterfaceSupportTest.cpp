@@ -6,6 +6,7 @@
 #include "game/client/ui/options/pages/gmInterfaceOptionsPage.h"
 #include "game/client/ui/options/widgets/gmOptionDropDown.h"
 #include "game/client/ui/options/widgets/gmOptionScaleSlider.h"
+#include "game/client/ui/options/widgets/gmOptionTextDropDown.h"
 #include "game/client/ui/options/widgets/gmOptionScaleStepper.h"
 #include "OptionsTestServices.h"
 
@@ -149,4 +150,54 @@ TEST_F(InterfaceSupport, theScaleGroupMakesASliderPerRecordAndTheStepperMovesThe
     EXPECT_EQ(recorder.sent.back().second, 1.0f) << "near 1 is sent as exactly 1";
     stepper->ResetSliders();
     EXPECT_FLOAT_EQ(services.player[0x10005002].floatValue, 1.0f);
+}
+
+TEST_F(InterfaceSupport, gameDataChoicesThePlayerHasComeSortedAndTheOthersWait)
+{
+    const auto choice = [](std::uint32_t value, const char16_t* name) {
+        OptionChoiceRecord record;
+        record.value = value;
+        record.name = EntryText(name);
+        return record;
+    };
+    OptionChoiceRecord zinc = choice(3, u"Zinc"), amber = choice(1, u"amber"), cobalt = choice(2, u"Cobalt");
+    cobalt.hasAltName = true;
+    cobalt.altName = EntryText(u"Abyss");
+    services.choices = {zinc, amber, cobalt};
+    services.available = {1, 2};
+    gmInterfaceOptionsPage page(&owner, window, 0x100004D8, true);
+    std::vector<StringInfo> names;
+    std::vector<std::int32_t> values;
+    page.CollectChoicesFromGameData(names, values);
+    EXPECT_EQ(values, (std::vector<std::int32_t>{1, 2}));
+    ASSERT_EQ(page.GetPendingEntries().Count(), 1u);
+    EXPECT_EQ(page.GetPendingEntries().begin()->id, 3u);
+
+    services.flag0 = true;
+    gmInterfaceOptionsPage other(&owner, window, 0x100004D8, true);
+    names.clear();
+    values.clear();
+    other.CollectChoicesFromGameData(names, values);
+    EXPECT_EQ(values, (std::vector<std::int32_t>{2, 1})) << "Abyss before amber";
+}
+
+TEST_F(InterfaceSupport, aTextDropDownKeepsItsTextAndShowsItemZeroForAnUnlistedOne)
+{
+    constexpr PropertyID kSet = 0x10004446;
+    services.player[kSet].type = PropertyType::StringInfo;
+    services.player[kSet].textValue = EntryText(u"Night");
+    services.defaults[kSet] = FakeOptionsServices::Int(4); // another type: the empty default
+    gmInterfaceOptionsPage page(&owner, window, 0x100004D8, true);
+    gmOptionTextDropDown list(&page, 0x100004F7);
+    list.BindToPlayerProperty(kSet);
+    EXPECT_TRUE(list.GetDefault().IsEmpty());
+    list.AddItems({EntryText(u"Day"), EntryText(u"Night")});
+    list.LoadFromOption();
+    list.UpdateDisplay();
+    EXPECT_EQ(list.GetShownIndex(), 1);
+    services.player[kSet].textValue = EntryText(u"Dusk");
+    list.RefreshFromSetting();
+    EXPECT_EQ(list.GetShownIndex(), 0);
+    EXPECT_EQ(list.GetCurrent().GetText(false), RefWString(u"Dusk"));
+    EXPECT_NE(list.AsTextDropDown(), nullptr);
 }

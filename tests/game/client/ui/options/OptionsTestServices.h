@@ -86,6 +86,12 @@ public:
         return voiceLayer;
     }
     bool IsNoVoiceDeviceOffered() override { return offerNone; }
+    bool GetChoiceRecords(std::vector<OptionChoiceRecord>& out) override
+    {
+        out = choices;
+        return hasPlayer && !choices.empty();
+    }
+    bool LocalPlayerHasFlag0() override { return flag0; }
     bool IsChoiceAvailable(std::uint32_t id) override { return available.count(id) != 0; }
     bool IsRestrictedChoiceAllowed() override { return restrictedAllowed; }
     bool GetScaleRecords(std::vector<OptionScaleRecord>& out) override
@@ -136,6 +142,8 @@ public:
     std::vector<OptionScaleRecord> scales;
     bool voiceEnabled = false, voiceLayer = true, offerNone = true;
     std::vector<OptionVoiceDevice> playback, capture;
+    std::vector<OptionChoiceRecord> choices;
+    bool flag0 = false;
     std::vector<PropertyID> requests;
     std::vector<OptionDialog> dialogs;
     std::vector<std::uint32_t> closed;

@@ -105,3 +105,22 @@ void gmInterfaceOptionsPage::SetEntriesAroundCurrent(PropertyID property, std::v
     texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(at));
     values.erase(values.begin() + static_cast<std::ptrdiff_t>(at));
 }
+
+void gmInterfaceOptionsPage::CollectChoicesFromGameData(std::vector<StringInfo>& names, std::vector<std::int32_t>& values)
+{
+    OptionsServices& services = OptionsServices::Get();
+    std::vector<OptionChoiceRecord> records;
+    if (!services.GetChoiceRecords(records)) return;
+    const bool altNames = services.LocalPlayerHasFlag0();
+    NamedEntryArray available;
+    for (const OptionChoiceRecord& record : records) {
+        const StringInfo& name = altNames && record.hasAltName ? record.altName : record.name;
+        if (services.IsChoiceAvailable(record.value)) available.Add({name, record.value});
+        else m_pending.Append({name, record.value});
+    }
+    available.SortByText();
+    for (const PendingEntry& entry : available.Entries()) {
+        names.push_back(entry.text);
+        values.push_back(static_cast<std::int32_t>(entry.id));
+    }
+}

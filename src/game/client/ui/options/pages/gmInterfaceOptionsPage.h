@@ -58,6 +58,9 @@ public:
     // when it is only pending; the caller's lists come back as they were.
     void SetEntriesAroundCurrent(PropertyID property, std::vector<std::int32_t>& values, std::vector<StringInfo>& texts,
                                  gmOptionDropDown& list);
+    // The game data's choices the player has, sorted by name, appended to the lists; the
+    // others wait in the pending list.
+    void CollectChoicesFromGameData(std::vector<StringInfo>& names, std::vector<std::int32_t>& values);
     void AddWaitingDropDown(gmOptionDropDown* list) { m_waiting.push_back(list); }
     PendingEntryList& GetPendingEntries() { return m_pending; }
 

@@ -19,6 +19,7 @@
 class gmOptionsPage;
 class gmOptionCheckBox;
 class gmOptionDropDown;
+class gmOptionTextDropDown;
 class UIElement;
 using PropertyID = std::uint32_t;
 
@@ -64,6 +65,7 @@ public:
     virtual bool LoadDefaultFromProperty() { return true; }
     virtual gmOptionCheckBox* AsCheckBox() { return nullptr; }
     virtual gmOptionDropDown* AsDropDown() { return nullptr; }
+    virtual gmOptionTextDropDown* AsTextDropDown() { return nullptr; }
     virtual void SetEnabled(bool) {}
     virtual void RunRules();
     virtual bool IsBoundToProperty() const { return false; }
