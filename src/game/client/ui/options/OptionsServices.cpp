@@ -56,6 +56,24 @@ bool Fits(PropertyType property, PropertyType given)
 
 } // namespace
 
+bool ForEachGameDataListElement(std::uint32_t key, PropertyID list, const std::function<void(const PropertyValue&)>& visit)
+{
+    DBObject* object = GetMappedDBObject(key, kDescriptionSelector, kDescriptionType);
+    if (object == nullptr) return false;
+    bool found = false;
+    if (auto* data = dynamic_cast<PropertyCollection*>(object); data != nullptr) {
+        PropertyValue array;
+        std::uint32_t count = 0;
+        found = data->Get(list, array) && array.GetType() == PropertyType::Array && array.GetArraySize(count);
+        for (std::uint32_t i = 0; found && i < count; ++i) {
+            PropertyValue element;
+            if (array.GetArrayElement(i, element)) visit(element);
+        }
+    }
+    object->Release();
+    return found;
+}
+
 OptionsServices& OptionsServices::Get()
 {
     return *g_optionsServices;
@@ -125,30 +143,19 @@ bool OptionsServices::SetPlayerBool(PropertyID id, bool value)
 bool OptionsServices::GetPropertyTexts(PropertyID id, PropertyID labelProperty, PropertyID tooltipProperty,
                                        StringInfo& label, StringInfo& tooltip)
 {
-    DBObject* object = GetMappedDBObject(kDescriptionKey, kDescriptionSelector, kDescriptionType);
-    if (object == nullptr) return false;
-    bool found = false;
-    if (auto* table = dynamic_cast<DBProperties*>(object); table != nullptr) {
-        PropertyValue list;
-        std::uint32_t count = 0;
-        if (table->Get(kDescriptionList, list) && list.GetType() == PropertyType::Array && list.GetArraySize(count)) {
-            for (std::uint32_t i = 0; i < count && !found; ++i) {
-                PropertyValue element;
-                if (!list.GetArrayElement(i, element)) continue;
-                const PropertyCollection* record = element.GetSubCollection();
-                std::uint32_t described = 0;
-                if (record == nullptr || !record->GetEnum(kDescribedProperty, described) || described != id) continue;
-                StringInfo a, b;
-                found = record->GetStringInfo(labelProperty, a) && record->GetStringInfo(tooltipProperty, b);
-                if (found) {
-                    label = a;
-                    tooltip = b;
-                }
-                break;
-            }
+    bool seen = false, found = false;
+    ForEachGameDataListElement(kDescriptionKey, kDescriptionList, [&](const PropertyValue& element) {
+        const PropertyCollection* record = element.GetSubCollection();
+        std::uint32_t described = 0;
+        if (seen || record == nullptr || !record->GetEnum(kDescribedProperty, described) || described != id) return;
+        seen = true;
+        StringInfo a, b;
+        found = record->GetStringInfo(labelProperty, a) && record->GetStringInfo(tooltipProperty, b);
+        if (found) {
+            label = a;
+            tooltip = b;
         }
-    }
-    object->Release();
+    });
     return found;
 }
 
@@ -246,29 +253,17 @@ bool OptionsServices::GetScaleRecords(std::vector<OptionScaleRecord>& out)
     constexpr PropertyID kList = 0x10005E3A, kTarget = 0x10005E3E, kProperty = 0x10005E3C, kMinimum = 0x10005E40,
                          kMaximum = 0x10005E3F, kSteps = 0x10005E3D;
     out.clear();
-    DBObject* object = GetMappedDBObject(kKey, kDescriptionSelector, kDescriptionType);
-    if (object == nullptr) return false;
-    bool found = false;
-    if (auto* data = dynamic_cast<PropertyCollection*>(object); data != nullptr) {
-        PropertyValue list;
-        std::uint32_t count = 0;
-        found = data->Get(kList, list) && list.GetType() == PropertyType::Array && list.GetArraySize(count);
-        for (std::uint32_t i = 0; found && i < count; ++i) {
-            PropertyValue element;
-            if (!list.GetArrayElement(i, element)) continue;
-            const PropertyCollection* fields = element.GetSubCollection();
-            OptionScaleRecord record;
-            std::uint32_t property = 0;
-            if (fields == nullptr || !fields->GetEnum(kTarget, record.target) || !fields->GetEnum(kProperty, property) ||
-                !fields->GetFloat(kMinimum, record.minimum) || !fields->GetFloat(kMaximum, record.maximum) ||
-                !fields->GetInt(kSteps, record.steps))
-                continue;
-            record.property = property;
-            out.push_back(record);
-        }
-    }
-    object->Release();
-    return found;
+    return ForEachGameDataListElement(kKey, kList, [&](const PropertyValue& element) {
+        const PropertyCollection* fields = element.GetSubCollection();
+        OptionScaleRecord record;
+        std::uint32_t property = 0;
+        if (fields == nullptr || !fields->GetEnum(kTarget, record.target) || !fields->GetEnum(kProperty, property) ||
+            !fields->GetFloat(kMinimum, record.minimum) || !fields->GetFloat(kMaximum, record.maximum) ||
+            !fields->GetInt(kSteps, record.steps))
+            return;
+        record.property = property;
+        out.push_back(record);
+    });
 }
 
 bool OptionsServices::GetChoiceRecords(std::vector<OptionChoiceRecord>& out)
@@ -278,26 +273,14 @@ bool OptionsServices::GetChoiceRecords(std::vector<OptionChoiceRecord>& out)
                          kAltName = 0x10003330;
     out.clear();
     if (GetLocalPlayerEntity() == nullptr) return false;
-    DBObject* object = GetMappedDBObject(kKey, kDescriptionSelector, kDescriptionType);
-    if (object == nullptr) return false;
-    bool found = false;
-    if (auto* data = dynamic_cast<PropertyCollection*>(object); data != nullptr) {
-        PropertyValue list;
-        std::uint32_t count = 0;
-        found = data->Get(kList, list) && list.GetType() == PropertyType::Array && list.GetArraySize(count);
-        for (std::uint32_t i = 0; found && i < count; ++i) {
-            PropertyValue element;
-            if (!list.GetArrayElement(i, element) || element.GetPropertyID() != kKind) continue;
-            const PropertyCollection* fields = element.GetSubCollection();
-            OptionChoiceRecord record;
-            if (fields == nullptr || !fields->GetEnum(kValue, record.value)) continue;
-            fields->GetStringInfo(kName, record.name);
-            record.hasAltName = fields->GetStringInfo(kAltName, record.altName);
-            out.push_back(record);
-        }
-    }
-    object->Release();
-    return found;
+    return ForEachGameDataListElement(kKey, kList, [&](const PropertyValue& element) {
+        const PropertyCollection* fields = element.GetPropertyID() == kKind ? element.GetSubCollection() : nullptr;
+        OptionChoiceRecord record;
+        if (fields == nullptr || !fields->GetEnum(kValue, record.value)) return;
+        fields->GetStringInfo(kName, record.name);
+        record.hasAltName = fields->GetStringInfo(kAltName, record.altName);
+        out.push_back(record);
+    });
 }
 
 bool OptionsServices::LocalPlayerHasFlag0()

@@ -7,12 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/string/RefWString.h"
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
+class PropertyValue;
 class UIMessageHandlerBase;
 using PropertyID = std::uint32_t;
 
@@ -119,6 +121,10 @@ public:
     // Null restores the defaults.
     static void Set(OptionsServices* services);
 };
+
+// Calls `visit` with every element of the array property `list` of the game data object with
+// the DID map key (data type 15, mapped type 50); false without the object or the array.
+bool ForEachGameDataListElement(std::uint32_t key, PropertyID list, const std::function<void(const PropertyValue&)>& visit);
 
 // Case-insensitive containment of the search text in the text (an empty search matches).
 bool OptionTextContains(const RefWString& text, const RefWString& search);

@@ -8,6 +8,7 @@
 #include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/cinputmap/KeyMap.h"
 #include "engine/shared/database/DBAccess.h"
+#include "game/client/ui/options/OptionsServices.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 
@@ -194,40 +195,26 @@ void OptionKeyMapPort::ReleaseDefaults()
 
 bool OptionKeyMapPort::GetDescription(std::vector<OptionKeyMapEntry>& out)
 {
-    constexpr std::uint32_t kKey = 0x10000003, kSelector = 15, kType = 50;
+    constexpr std::uint32_t kKey = 0x10000003;
     constexpr PropertyID kList = 0x10000A76, kEntry = 0x10000A77, kAction = 0x100005F5, kSet = 0x1000006F,
                          kLabel = 0x10000F19, kMarker = 0x10000F18, kCategoryText = 0x1000041B;
     out.clear();
-    DBObject* object = GetMappedDBObject(kKey, kSelector, kType);
-    if (object == nullptr) return false;
-    bool found = false;
-    if (auto* description = dynamic_cast<PropertyCollection*>(object); description != nullptr) {
-        PropertyValue list;
-        std::uint32_t count = 0;
-        if (description->Get(kList, list) && list.GetType() == PropertyType::Array && list.GetArraySize(count) &&
-            count > 0) {
-            found = true;
-            for (std::uint32_t i = 0; i < count; ++i) {
-                PropertyValue element;
-                OptionKeyMapEntry entry;
-                const PropertyCollection* fields = nullptr;
-                if (list.GetArrayElement(i, element) && element.GetPropertyID() == kEntry &&
-                    element.GetType() == PropertyType::Struct)
-                    fields = element.GetSubCollection();
-                entry.isCollection = fields != nullptr;
-                if (fields != nullptr) {
-                    fields->GetEnum(kAction, entry.action);
-                    fields->GetEnum(kSet, entry.set);
-                    entry.hasLabel = fields->GetStringInfo(kLabel, entry.label);
-                    entry.categoryMarker = fields->Find(kMarker) != nullptr;
-                    entry.hasCategoryText = fields->GetStringInfo(kCategoryText, entry.categoryText);
-                }
-                out.push_back(entry);
-            }
+    const bool found = ForEachGameDataListElement(kKey, kList, [&](const PropertyValue& element) {
+        OptionKeyMapEntry entry;
+        const PropertyCollection* fields = element.GetPropertyID() == kEntry && element.GetType() == PropertyType::Struct
+                                               ? element.GetSubCollection()
+                                               : nullptr;
+        entry.isCollection = fields != nullptr;
+        if (fields != nullptr) {
+            fields->GetEnum(kAction, entry.action);
+            fields->GetEnum(kSet, entry.set);
+            entry.hasLabel = fields->GetStringInfo(kLabel, entry.label);
+            entry.categoryMarker = fields->Find(kMarker) != nullptr;
+            entry.hasCategoryText = fields->GetStringInfo(kCategoryText, entry.categoryText);
         }
-    }
-    object->Release();
-    return found;
+        out.push_back(entry);
+    });
+    return found && !out.empty();
 }
 
 bool OptionKeyMapPort::IsActionAllowed(std::uint32_t action)
