@@ -7,6 +7,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/options/OptionsServices.h"
 #include "game/client/ui/options/gmOptionsPage.h"
 #include "game/client/ui/options/pages/OptionRowTable.h"
@@ -83,6 +84,9 @@ gmOptionsWindowHandler::gmOptionsWindowHandler(UIMessageHandlerBase* host) : UIM
         m_closeButton = m_window->FindChild(kCloseId);
         if (m_closeButton == nullptr) m_closeButton = m_window->FindDescendant(kCloseId);
         if (UIElement* field = m_window->FindDescendant(kSearchFieldId)) m_searchField = field->IsA(kFieldClass);
+        // The search text is free text: the game UI's rule refuses "[" and "]".
+        if (auto* text = dynamic_cast<UIElement_Text*>(m_searchField))
+            text->SetCharacterFilter(&IsOptionSearchCharacterAllowed);
     }
     CreatePages();
     ECM_Game06::Subscribe(kId_10000065, this);

@@ -2,6 +2,7 @@
 
 #include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/options/gmOptionsPage.h"
 #include "game/client/ui/options/gmOptionsWindowHandler.h"
@@ -193,4 +194,15 @@ TEST_F(OptionsWindow, withoutTheControllerAGraphicsPageBuildsItsRowsAndRegisters
     EXPECT_EQ(page.GetWidgets().size(), 36u);
     gmOptionsWindowHandler handler(&host);
     EXPECT_EQ(handler.GetPreviewEntries().size(), 14u) << "only the controller's own pages register";
+}
+
+TEST_F(OptionsWindow, theSearchFieldRefusesSquareBracketsAndTakesOtherText)
+{
+    gmOptionsWindowHandler handler(&host);
+    auto* field = dynamic_cast<UIElement_Text*>(host.window->FindDescendant(gmOptionsWindowHandler::kSearchFieldId));
+    ASSERT_NE(field, nullptr);
+    field->SetEditable(true);
+    EXPECT_FALSE(field->TypeCharacter(u'['));
+    EXPECT_FALSE(field->TypeCharacter(u']'));
+    EXPECT_TRUE(field->TypeCharacter(u's'));
 }
