@@ -6,6 +6,8 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "core/string/NameHash.h"
+#include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/cinputmap/KeyMap.h"
 #include "game/client/ui/options/pages/gmKeyMapOptionsPage.h"
 #include "game/client/ui/options/widgets/gmOptionKeyBindingRow.h"
 #include "OptionsTestServices.h"
@@ -296,4 +298,26 @@ TEST_F(KeyMapPages, labelsTakeThePlayersTokenUnlessTheAlignmentIsOne)
                                    0x1000004B);
         EXPECT_EQ(label, bare) << code;
     }
+}
+
+TEST(OptionKeyMapPortOverTheKeyMap, assigningAnInputAgainMovesItToTheNewAction)
+{
+    CInputManager& input = CInputManager::Get();
+    KeyMap* saved = nullptr;
+    ASSERT_TRUE(input.CloneKeymap(saved));
+    input.ClearKeymap();
+    input.GetKeyMap().AddBuiltInDevices();
+    OptionKeyMapPort port;
+    const OptionInputRecord key{0x1E, 0, 0, 1};
+    port.AssignInput(key, 8, kSet, 1);
+    ASSERT_EQ(port.GetActionInputs(8, kSet).size(), 1u);
+    port.AssignInput(key, gmOptionKeyBindingRow::kNoAction, kSet, 1);
+    EXPECT_TRUE(port.GetActionInputs(8, kSet).empty());
+    const auto claims = port.FindInputAssignments(key, kSet);
+    ASSERT_EQ(claims.size(), 1u);
+    EXPECT_EQ(claims[0].action, gmOptionKeyBindingRow::kNoAction);
+    port.UnassignInput(key, kSet);
+    EXPECT_TRUE(port.FindInputAssignments(key, kSet).empty());
+    input.GetKeyMap().Assign(*saved);
+    saved->Release();
 }
