@@ -330,6 +330,13 @@ TEST_F(OptionWidgets, anIntegerSliderOnAPlayerPropertyWritesWholeNumbers)
     StringInfo text;
     slider.GetValueText(text);
     EXPECT_EQ(text.GetText(false), RefWString(u"73.000000"));
+
+    // A stored value no integer holds is written through the checked conversion.
+    services.player[0x100010AC] = FakeOptionsServices::Float(0.0f);
+    slider.SetRange(0.0f, 1e20f);
+    slider.SetCurrent(1e20f);
+    EXPECT_TRUE(slider.Commit(false));
+    EXPECT_EQ(services.player[0x100010AC].intValue, TruncateToInt32(1e20));
 }
 
 TEST_F(OptionWidgets, theFrameRateSliderNamesItsMaximum)

@@ -4,6 +4,7 @@
 
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/property/PropertyValueOperations.h"
 #include "platform/crt/Format.h"
 
 namespace {
@@ -101,7 +102,7 @@ bool gmOptionSlider::Commit(bool byUser)
         OptionPropertyValue value;
         if (m_integer) {
             value.type = PropertyType::Int;
-            value.intValue = static_cast<std::int32_t>(m_current);
+            value.intValue = TruncateToInt32(m_current);
         } else {
             value.type = PropertyType::Float;
             value.floatValue = m_current;
@@ -109,7 +110,7 @@ bool gmOptionSlider::Commit(bool byUser)
         if (!OptionsServices::Get().RequestPlayerChange(m_property, value)) return false;
     } else if (m_name.IsEmpty()) {
         return false;
-    } else if (m_integer ? !SetUIPreferenceInt(m_name, static_cast<std::int32_t>(m_current))
+    } else if (m_integer ? !SetUIPreferenceInt(m_name, TruncateToInt32(m_current))
                          : !SetUIPreferenceFloat(m_name, m_current)) {
         return false;
     }

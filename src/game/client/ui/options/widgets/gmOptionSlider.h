@@ -4,6 +4,7 @@
 // clamped value; an empty range leaves the slider where it is.
 #pragma once
 
+#include "engine/shared/property/PropertyValueOperations.h"
 #include "game/client/ui/options/widgets/gmOptionValueWidget.h"
 
 class gmOptionSlider : public gmOptionValueWidget<float> {
@@ -18,7 +19,7 @@ public:
     void UpdateDisplay() override;
     bool LoadDefaultFromProperty() override;
     void SetEnabled(bool enabled) override;
-    std::int32_t GetValue() const override { return static_cast<std::int32_t>(m_current); }
+    std::int32_t GetValue() const override { return TruncateToInt32(m_current); }
     void SetValue(std::int32_t value) override;
     bool GetValueText(StringInfo& out) const override;
     bool Commit(bool byUser) override;
