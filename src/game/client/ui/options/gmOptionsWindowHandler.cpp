@@ -5,7 +5,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
-#include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/options/OptionsServices.h"
@@ -269,14 +269,14 @@ void gmOptionsWindowHandler::RecvNotice_10000065(std::int32_t elementId, std::in
 
 void gmOptionsWindowHandler::ApplySearch()
 {
-    auto* menu = m_tabMenu != nullptr ? static_cast<UIElement_Menu*>(m_tabMenu->IsA(4)) : nullptr;
-    const UIElement* selected = menu != nullptr ? menu->GetSelectedItem() : nullptr;
+    const auto* tabs = static_cast<const UIElement_TabControl*>(m_tabMenu);
     for (std::size_t i = 0; i < m_order.size(); ++i) {
         const bool shows = m_order[i]->RefilterList();
         UIElement* tab = FindTab(m_orderTabs[i]);
         if (tab == nullptr) continue;
+        const bool selected = tabs != nullptr && tabs->GetCurrentButton() == m_orderTabs[i];
         if (!shows) tab->SetState(kDisabledState);
-        else tab->SetState(tab == selected ? kSelectedState : kNormalState);
+        else tab->SetState(selected ? kSelectedState : kNormalState);
     }
 }
 
@@ -291,9 +291,8 @@ void gmOptionsWindowHandler::SelectTab(UIElementID tab)
     if (m_window == nullptr) return;
     ClearSearch();
     gmOptionsPage* page = FindPage(tab);
-    auto* menu = m_tabMenu != nullptr ? static_cast<UIElement_Menu*>(m_tabMenu->IsA(4)) : nullptr;
-    UIElement* item = FindTab(tab);
-    const bool alreadySelected = menu != nullptr && item != nullptr && menu->GetSelectedItem() == item;
+    auto* tabs = static_cast<UIElement_TabControl*>(m_tabMenu);
+    const bool alreadySelected = tabs != nullptr && tabs->GetCurrentButton() == tab;
     if (IsShown() && alreadySelected) {
         if (page == nullptr || page->GetList() == nullptr || page->GetList()->GetItemCount() == 0)
             SetState(false);
@@ -302,7 +301,9 @@ void gmOptionsWindowHandler::SelectTab(UIElementID tab)
         return;
     }
     if (!IsShown()) SetState(true);
-    if (menu != nullptr && item != nullptr) menu->SelectItem(item, true);
+    if (tabs != nullptr)
+        for (const PageStep& step : kPageSteps)
+            if (step.tab == tab) tabs->SelectTab(step.panel, tab);
     if (page != nullptr && page->GetList() != nullptr && page->GetList()->GetItemCount() > 0)
         page->GetList()->ScrollToItem(0);
 }

@@ -2,6 +2,7 @@
 
 #include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/options/gmOptionsPage.h"
@@ -205,4 +206,17 @@ TEST_F(OptionsWindow, theSearchFieldRefusesSquareBracketsAndTakesOtherText)
     EXPECT_FALSE(field->TypeCharacter(u'['));
     EXPECT_FALSE(field->TypeCharacter(u']'));
     EXPECT_TRUE(field->TypeCharacter(u's'));
+}
+
+TEST_F(OptionsWindow, selectingTheOpenTabAgainClosesTheWindowWhenItsPageHasNoRows)
+{
+    auto* tabs = Make<UIElement_TabControl>(600, 30, gmOptionsWindowHandler::kTabMenuId, host.window);
+    ASSERT_NE(tabs, nullptr);
+    Plain(50, 20, 0x100004D0, tabs);
+    gmOptionsWindowHandler handler(&host);
+    ECM_Game15::SendNotice_10000004(0x100004D0);
+    EXPECT_TRUE(handler.IsShown());
+    EXPECT_EQ(tabs->GetCurrentButton(), 0x100004D0u);
+    ECM_Game15::SendNotice_10000004(0x100004D0);
+    EXPECT_FALSE(handler.IsShown()) << "the graphics page has no rows here";
 }
