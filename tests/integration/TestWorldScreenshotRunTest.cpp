@@ -301,3 +301,38 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     EXPECT_LE(MeanDifference(reduced, reference, kReducedHeight / 2, &worst), kMeanTolerance);
     EXPECT_LE(worst, kBlockTolerance);
 }
+
+TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWithItsElevenPagesAndAskOnceForTheKeyMapSaveOnClosing)
+{
+    // X's key symbol of the letter O (XK_o), the test world's options key.
+    constexpr unsigned long kOptionsKeySym = 0x006F;
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kOptionsKeySym));
+    ASSERT_TRUE(WaitForLog("OptionsWindow: 11 pages built")) << Everything();
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kOptionsKeySym));
+    // The window asks the client to save; the client writes the file once it has read the
+    // player's key map (after the data exchange with the server).
+    const std::string closed = "OptionsWindow: closed, key map ";
+    ASSERT_TRUE(WaitForLog(closed)) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    // Opened once, closed once: one save of the key map asked by the window.
+    EXPECT_EQ(log.find(closed, log.find(closed) + closed.size()), std::string::npos) << log;
+    EXPECT_EQ(log.find("OptionsWindow: 11 pages built"), log.rfind("OptionsWindow: 11 pages built")) << log;
+    // The window names the rows whose console variables' owners have not registered them.
+    EXPECT_NE(log.find(" option rows have their console variable"), std::string::npos) << log;
+}

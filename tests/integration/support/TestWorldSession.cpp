@@ -429,10 +429,11 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {162, 0x1C}, // Enter: confirm, open the chat line where the interface has one
     {145, 0x01}, // Escape: back, the menu
     {kScreenshotAction, kScreenshotKeyCode},
+    {kOptionsAction, kOptionsKeyCode}, // O: the options window
 };
 // The interface's actions: triggers of the UI's group, which it hears as input actions nothing
 // else claimed.
-constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145};
+constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen.

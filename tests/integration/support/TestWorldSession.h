@@ -61,6 +61,9 @@ inline constexpr DID kActionTablesMap = 0x28000013;
 // The input action that saves a screenshot, and the key bound to it (Print Screen's code).
 inline constexpr std::uint32_t kScreenshotAction = 116;
 inline constexpr std::uint32_t kScreenshotKeyCode = 0xB7;
+// The command that opens and closes the options window, and the key bound to it (O's code).
+inline constexpr std::uint32_t kOptionsAction = 0x10000038;
+inline constexpr std::uint32_t kOptionsKeyCode = 0x18;
 
 // The landblock the player stands in, and where.
 CellLocation PlayerBlock();

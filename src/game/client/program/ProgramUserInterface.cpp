@@ -30,6 +30,7 @@
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/program/ProgramOptionsWindow.h"
 #include "game/client/program/StartupCharacterEntry.h"
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
@@ -437,6 +438,8 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     if (!m_characterEntry->Start())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "StartupCharacterEntry: no global event handler; the character list goes unheard\n");
+    // Until the in-game UI root creates the options window, the options command makes it.
+    m_optionsWindow = std::make_unique<ProgramOptionsWindow>(manager);
     return true;
 }
 
@@ -497,6 +500,7 @@ void ProgramUserInterface::Stop()
                          windows);
     }
     m_characterEntry.reset();
+    m_optionsWindow.reset();
     m_dialogs.reset();
     ReleaseFlow();
     m_notices.reset();
