@@ -29,6 +29,7 @@
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/program/StartupCharacterEntry.h"
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
@@ -38,6 +39,7 @@
 #include "game/client/ui/GameUIQueryScriptCall.h"
 #include "game/client/ui/UIElementAnimator.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/root/gmGamePlayUI.h"
 #include "platform/crt/Utf16.h"
 #include "shell/client/UIDialogRangeCheck.h"
 #include "shell/device/DeviceNeighbours.h"
@@ -261,8 +263,13 @@ public:
     {
         if (owner == GameUIScreenOwner::Screens && screen == UIScreenManager::kFirstScreen)
             RegisterUIScreenFactory(screen, &MakeFirstScreen);
+        if (owner == GameUIScreenOwner::GamePlay && screen == gmGamePlayUI::kFlowPanel)
+            RegisterUIScreenFactory(screen, &gmGamePlayUI::Create);
         GameUIFlowStandIns::RegisterScreen(owner, screen);
     }
+
+private:
+    ProgramGamePlayServices m_gamePlay;
 };
 
 } // namespace

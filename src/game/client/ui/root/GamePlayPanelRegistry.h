@@ -62,6 +62,7 @@ public:
     UIMessageHandlerBase* GetController(std::size_t index) const { return m_panels[index].controller.get(); }
     UIMessageHandlerBase* GetEscapeProbe() const { return m_escapeProbe.get(); }
     bool HasKey(std::uint32_t key) const { return m_keys.count(key) != 0; }
+    std::size_t GetKeyCount() const { return m_keys.size(); }
 
     // A controller's own shown byte, unless its suspension hides it.
     static bool IsControllerShown(const UIMessageHandlerBase& controller);

@@ -1,0 +1,25 @@
+#include "game/client/ui/root/GamePlayUIServices.h"
+
+#include "game/client/ui/root/GamePlayPanelTable.h"
+#include "game/client/ui/root/GamePlayStandInPanel.h"
+
+namespace {
+GamePlayUIServices g_standIns;
+GamePlayUIServices* g_services = &g_standIns;
+} // namespace
+
+std::unique_ptr<UIMessageHandler> GamePlayUIServices::CreatePanel(const GamePlayPanelRow& row,
+                                                                  UIMessageHandlerBase* host)
+{
+    return std::make_unique<GamePlayStandInPanel>(host, row.order);
+}
+
+void SetGamePlayUIServices(GamePlayUIServices* services)
+{
+    g_services = services != nullptr ? services : &g_standIns;
+}
+
+GamePlayUIServices& GetGamePlayUIServices()
+{
+    return *g_services;
+}
