@@ -6,21 +6,21 @@
 #include <cstdint>
 
 enum class GamePlayCommand : std::uint8_t {
-    FlipChildElement,    // the second child handler's element 0x10001242
+    FlipChildElement, // the second child handler's element 0x10001242
     Escape,
-    ToggleLocalFlag,     // the local player's bool 0x10000BEB, with its change notice
-    LeaveWorldScript,    // script 0x018D0002, the registered handler 1, close notices
+    ToggleLocalFlag,  // the local player's bool 0x10000BEB, with its change notice
+    LeaveWorldScript, // script 0x018D0002, the registered handler 1, close notices
     RequestEndSession,
-    PlayerScript,        // a script function with the player
-    DefaultWhenShown,    // toggles like an unknown id, but only while the root is shown
+    PlayerScript,     // a script function with the player
+    DefaultWhenShown, // toggles like an unknown id, but only while the root is shown
     ToggleBags,
-    CycleLocalByte,      // the player's byte 0x1000060A through 0, 1, 255
+    CycleLocalByte, // the player's byte 0x1000060A through 0, 1, 255
     ToggleHidden,
-    Script,              // a script function without arguments
+    Script, // a script function without arguments
     TogglePlayerPanel,
     TogglePluginManager,
-    ModeScript,          // by the player's enum 0x10002A3A, or its DataID 0x1000378B
-    FireNotice,          // a game notice without arguments
+    ModeScript, // by the player's enum 0x10002A3A, or its DataID 0x1000378B
+    FireNotice, // a game notice without arguments
 };
 
 struct GamePlayCommandRow {
@@ -88,7 +88,7 @@ struct GamePlayDialogRow {
     std::uint32_t trigger; // the game notice, or the client event 5 message code for the message dialog
     std::uint32_t kind;    // dialog property 1303
     GamePlayDialogSlot slot;
-    bool listed;           // the number also goes into the list of message dialogs
+    bool listed; // the number also goes into the list of message dialogs
 };
 
 inline constexpr GamePlayDialogRow kGamePlayDialogs[] = {
@@ -109,7 +109,7 @@ constexpr const GamePlayDialogRow& FindGamePlayDialog(GamePlayDialogOpener opene
 
 // Dialog property ids of the openers.
 namespace gameplay_dialog_property {
-inline constexpr std::uint32_t kKind = 1303, kValue = 1138, kTimeOut = 968, kText = 1375, kTitle = 831,
-                               kSeconds = 830, kCountdownFlag = 1822, kStyle = 283, kNoticeFlag = 1604,
-                               kAnswer = 1445, kTimedAnswer = 0x10002A98, kRemaining = 0x10002A99;
+inline constexpr std::uint32_t kKind = 1303, kValue = 1138, kTimeOut = 968, kText = 1375, kTitle = 831, kSeconds = 830,
+                               kCountdownFlag = 1822, kStyle = 283, kNoticeFlag = 1604, kAnswer = 1445,
+                               kTimedAnswer = 0x10002A98, kRemaining = 0x10002A99;
 }

@@ -33,7 +33,8 @@ public:
     static constexpr std::uint32_t kCloseNotice = 0x1000042A, kCloseNoticeSecond = 0x100020EC;
 
     // `host` removes registered elements; the bag window and plug-in host may be null.
-    explicit GamePlayPanelRegistry(UIMessageHandlerBase* host, BagWindow* bags = nullptr, PluginHost* plugins = nullptr);
+    explicit GamePlayPanelRegistry(UIMessageHandlerBase* host, BagWindow* bags = nullptr,
+                                   PluginHost* plugins = nullptr);
     ~GamePlayPanelRegistry();
     GamePlayPanelRegistry(const GamePlayPanelRegistry&) = delete;
     GamePlayPanelRegistry& operator=(const GamePlayPanelRegistry&) = delete;

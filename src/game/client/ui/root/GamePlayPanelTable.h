@@ -8,24 +8,24 @@
 
 enum class GamePlayPanelRole : std::uint8_t {
     None,
-    WorldView,      // ground targeting is asked for by Escape
-    EscapeOpenA,    // Escape asks it whether it reports open
+    WorldView,   // ground targeting is asked for by Escape
+    EscapeOpenA, // Escape asks it whether it reports open
     OptionsWindow,
-    EscapeWindow,   // while shown, Escape closes it alone
-    PlayerPanel,    // toggled by command 0x100001C9
-    BagWindow,      // one of the six bag windows, also registered with the bag manager
-    PluginManager,  // toggled by command 0x100001D8
-    EscapeProbe,    // the last controller: no record, asked by Escape only
+    EscapeWindow,  // while shown, Escape closes it alone
+    PlayerPanel,   // toggled by command 0x100001C9
+    BagWindow,     // one of the six bag windows, also registered with the bag manager
+    PluginManager, // toggled by command 0x100001D8
+    EscapeProbe,   // the last controller: no record, asked by Escape only
 };
 
 // Who builds a row's controller: a class of the root's own family, or a panel of a neighbour.
 enum class GamePlayPanelOwner : std::uint8_t {
-    Root,            // the gameplay UI root's own panels
-    WorldOverlays,   // the world overlays and the options window's family
-    GameplayPanels,  // the gameplay panels and map
-    AlternateRoot,   // the alternate play-mode root, vitals and bags
+    Root,           // the gameplay UI root's own panels
+    WorldOverlays,  // the world overlays and the options window's family
+    GameplayPanels, // the gameplay panels and map
+    AlternateRoot,  // the alternate play-mode root, vitals and bags
     SocialWindows,
-    ItemViews,       // item views, load screen and character selection
+    ItemViews, // item views, load screen and character selection
 };
 
 struct GamePlayPanelRow {

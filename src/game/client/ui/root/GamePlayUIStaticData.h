@@ -9,8 +9,8 @@ class UIElement_Text;
 
 namespace gameplay_static {
 // cos 45, 70, 85, 30 and 60 degrees, as the unit keeps them.
-inline constexpr double kCosines[5] = {0.7071067811865476, 0.3420201433256688, 0.08715574274765814,
-                                       0.8660254037844387, 0.5000000000000001};
+inline constexpr double kCosines[5] = {0.7071067811865476, 0.3420201433256688, 0.08715574274765814, 0.8660254037844387,
+                                       0.5000000000000001};
 struct GravityRecord {
     std::int32_t a;
     std::int32_t b;

@@ -27,8 +27,7 @@ void Log(const char* text)
 
 } // namespace
 
-gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode)
-    : m_services(GetGamePlayUIServices()), m_panels(this)
+gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUIServices()), m_panels(this)
 {
     g_instance = this;
     m_services.StopFrontEndSound(2.0f);
@@ -417,8 +416,10 @@ void gmGamePlayUI::RecvNotice_1000048F(bool hidden)
 
 void gmGamePlayUI::RecvNotice_10000213(Entity*, std::int32_t kind)
 {
-    if (kind == 3 || kind == 5) m_hiddenByte = true;
-    else if (kind == 4) m_hiddenByte = false;
+    if (kind == 3 || kind == 5)
+        m_hiddenByte = true;
+    else if (kind == 4)
+        m_hiddenByte = false;
 }
 
 void gmGamePlayUI::RecvNotice_0000001F(Entity* source, std::uint32_t)

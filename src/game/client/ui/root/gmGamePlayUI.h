@@ -71,17 +71,17 @@ public:
     void RecvNotice_PlayerReadyToEnterWorld() override;
     void RecvNotice_NextFrameDrawn() override;
     void RecvNotice_LoginFinished() override;
-    void RecvNotice_100000F3() override;                                           // server side done
+    void RecvNotice_100000F3() override; // server side done
     void RecvNotice_10000123(std::int32_t scene, std::int32_t stamp, std::int32_t flags) override;
-    void RecvNotice_10000187() override;                                           // scenes done
-    void RecvNotice_100000C9() override;                                           // back to creation
+    void RecvNotice_10000187() override; // scenes done
+    void RecvNotice_100000C9() override; // back to creation
     void RecvNotice_1000024B(NoticeObject* properties) override;
     void RecvNotice_1000024C() override;
     void RecvNotice_1000024A(NoticeObject* properties) override;
-    void RecvNotice_10000079(std::int32_t scene) override;                         // play a scene
-    void RecvNotice_100001E7() override;                                           // cancel the scene
-    void RecvNotice_100001B2() override;                                           // end the session
-    void RecvNotice_10000382() override;                                           // end it at the next update
+    void RecvNotice_10000079(std::int32_t scene) override; // play a scene
+    void RecvNotice_100001E7() override;                   // cancel the scene
+    void RecvNotice_100001B2() override;                   // end the session
+    void RecvNotice_10000382() override;                   // end it at the next update
     void RecvNotice_1000048F(bool hidden) override;
     void RecvNotice_10000213(Entity* source, std::int32_t kind) override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;

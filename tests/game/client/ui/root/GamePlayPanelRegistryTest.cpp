@@ -41,7 +41,10 @@ private:
 class CloseNoticeRecorder : public ECM_Game06 {
 public:
     CloseNoticeRecorder() { ECM_Game06::Subscribe(kId_1000004D, this); }
-    void RecvNotice_1000004D(std::int32_t id, std::int32_t) override { closed.push_back(static_cast<std::uint32_t>(id)); }
+    void RecvNotice_1000004D(std::int32_t id, std::int32_t) override
+    {
+        closed.push_back(static_cast<std::uint32_t>(id));
+    }
     std::vector<std::uint32_t> closed;
 };
 

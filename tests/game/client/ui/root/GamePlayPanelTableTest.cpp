@@ -28,8 +28,7 @@ constexpr ExpectedRecord kSpecial[] = {
 
 bool InClosableRanges(int order)
 {
-    const int ranges[][2] = {{10, 13}, {15, 39}, {41, 41}, {52, 69}, {72, 74}, {76, 76},
-                             {78, 78}, {80, 81}, {83, 86}};
+    const int ranges[][2] = {{10, 13}, {15, 39}, {41, 41}, {52, 69}, {72, 74}, {76, 76}, {78, 78}, {80, 81}, {83, 86}};
     for (const auto& range : ranges)
         if (order >= range[0] && order <= range[1]) return true;
     return false;
@@ -69,9 +68,10 @@ TEST(GamePlayPanelTable, namesTheClassesAndFixedRolesTheRootReliesOn)
         int order;
         const char* name;
     };
-    const Named named[] = {{4, "gmMessageLinesHandler"}, {6, "gmWorldViewHandler"}, {12, "gmOptionsWindowHandler"},
-                           {40, "gmMailHandler"},         {42, "gmShortcutKeyMap"},   {77, "gmPluginManagerPanel"},
-                           {82, "gmItemSearchPanel"},     {83, "gmControlledEntityPanel"}, {88, "ItemRollManager"}};
+    const Named named[] = {
+        {4, "gmMessageLinesHandler"}, {6, "gmWorldViewHandler"},       {12, "gmOptionsWindowHandler"},
+        {40, "gmMailHandler"},        {42, "gmShortcutKeyMap"},        {77, "gmPluginManagerPanel"},
+        {82, "gmItemSearchPanel"},    {83, "gmControlledEntityPanel"}, {88, "ItemRollManager"}};
     for (const Named& n : named) {
         ASSERT_NE(kGamePlayPanels[n.order - 1].className, nullptr) << n.order;
         EXPECT_STREQ(kGamePlayPanels[n.order - 1].className, n.name);
@@ -133,8 +133,7 @@ TEST(GamePlayDialogTable, givesEachOpenerItsTriggerKindAndSlot)
     EXPECT_EQ(FindGamePlayDialog(GamePlayDialogOpener::ShowTimedMessage).kind, 0x10000002u);
     EXPECT_EQ(FindGamePlayDialog(GamePlayDialogOpener::ShowTimedMessage).slot, GamePlayDialogSlot::Countdown);
     EXPECT_EQ(FindGamePlayDialog(GamePlayDialogOpener::ShowValueDialog).slot, GamePlayDialogSlot::Info);
-    EXPECT_EQ(FindGamePlayDialog(GamePlayDialogOpener::ShowCountdownDialog).slot,
-              GamePlayDialogSlot::CountdownAnswer);
+    EXPECT_EQ(FindGamePlayDialog(GamePlayDialogOpener::ShowCountdownDialog).slot, GamePlayDialogSlot::CountdownAnswer);
     EXPECT_EQ(FindGamePlayDialog(GamePlayDialogOpener::ShowMessageDialog).kind, 3u);
     EXPECT_TRUE(FindGamePlayDialog(GamePlayDialogOpener::ShowMessageDialog).listed);
     EXPECT_EQ(FindGamePlayDialog(GamePlayDialogOpener::ShowNoticeDialog).slot, GamePlayDialogSlot::ListOnly);

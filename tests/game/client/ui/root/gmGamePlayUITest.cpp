@@ -156,11 +156,15 @@ TEST_F(GamePlayRoot, readyNoticesInEitherOrderLeavePortalSpaceAtTheSecond)
         root->RecvNotice_10000123(0x33000002, 1, 0); // a newer stamp: the client must draw again
         ASSERT_TRUE(root->IsInPortalSpace());
         ASSERT_FALSE(root->IsClientReady());
-        if (frameFirst) ECM_Physics::SendNotice_NextFrameDrawn();
-        else ECM_Game15::SendNotice_100000F3();
+        if (frameFirst)
+            ECM_Physics::SendNotice_NextFrameDrawn();
+        else
+            ECM_Game15::SendNotice_100000F3();
         EXPECT_TRUE(root->IsInPortalSpace());
-        if (frameFirst) ECM_Game15::SendNotice_100000F3();
-        else ECM_Physics::SendNotice_NextFrameDrawn();
+        if (frameFirst)
+            ECM_Game15::SendNotice_100000F3();
+        else
+            ECM_Physics::SendNotice_NextFrameDrawn();
         EXPECT_FALSE(root->IsInPortalSpace());
         services.hasPlayer = false;
     }
@@ -181,7 +185,8 @@ TEST_F(GamePlayRoot, stampsCompareOnTheEightBitCircle)
         std::uint8_t a, b;
         bool newer;
     };
-    const Case cases[] = {{5, 5, false}, {6, 5, true}, {205, 5, false}, {5, 6, false}, {4, 250, true}, {132, 5, true}, {133, 5, false}};
+    const Case cases[] = {{5, 5, false},  {6, 5, true},   {205, 5, false}, {5, 6, false},
+                          {4, 250, true}, {132, 5, true}, {133, 5, false}};
     for (const Case& c : cases)
         EXPECT_EQ(gmGamePlayUI::IsStampNewer(c.a, c.b), c.newer) << int(c.a) << " " << int(c.b);
 
