@@ -2,6 +2,8 @@
 
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/GamePlayStandInPanel.h"
+#include "game/client/ui/root/TheaterSceneServices.h"
+#include "game/client/ui/root/gmTheaterSceneHandler.h"
 
 namespace {
 GamePlayUIServices g_standIns;
@@ -12,6 +14,13 @@ std::unique_ptr<UIMessageHandler> GamePlayUIServices::CreatePanel(const GamePlay
                                                                   UIMessageHandlerBase* host)
 {
     return std::make_unique<GamePlayStandInPanel>(host, row.order);
+}
+
+std::unique_ptr<GamePlayTheater> GamePlayUIServices::CreateTheater(UIMessageHandlerBase* host, DID scene)
+{
+    TheaterSceneDesc desc;
+    if (!GetTheaterSceneServices().LoadSceneDescription(scene, desc)) return nullptr;
+    return std::make_unique<gmTheaterSceneHandler>(host, desc);
 }
 
 void SetGamePlayUIServices(GamePlayUIServices* services)

@@ -60,7 +60,8 @@ public:
     // scene, which it resets.
     virtual DID TakeInitialScene() { return InvalidDID; }
     virtual bool LoadScene(DID) { return true; }
-    virtual std::unique_ptr<GamePlayTheater> CreateTheater(UIMessageHandlerBase*, DID) { return nullptr; }
+    // The theater scene handler for the scene's description; null when it has none.
+    virtual std::unique_ptr<GamePlayTheater> CreateTheater(UIMessageHandlerBase* host, DID scene);
     // A controller of the panel table; the stand-in makes a hidden controller of no layout.
     virtual std::unique_ptr<UIMessageHandler> CreatePanel(const GamePlayPanelRow& row, UIMessageHandlerBase* host);
 
