@@ -10,6 +10,7 @@
 #include "game/client/ui/root/GamePlayChildHandler.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/root/gmCameraModeHandler.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
 {
     g_instance = this;
     m_services.StopFrontEndSound(2.0f);
+    m_cameraMode = std::make_unique<gmCameraModeHandler>(this);
     m_services.SetInGameInput(true);
     for (std::size_t i = 0; i < 3; ++i)
         if (i < 2 || gameMode == kThirdChildGameMode)
@@ -87,6 +89,7 @@ gmGamePlayUI::~gmGamePlayUI()
     m_services.CloseAllUIDialogs();
     m_panels.CloseAllPanels();
     DetachAll();
+    m_cameraMode.reset();
     m_theater.reset();
     for (auto& child : m_children)
         child.reset();

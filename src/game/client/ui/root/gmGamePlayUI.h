@@ -16,6 +16,7 @@
 #include "game/client/ui/root/GamePlayPanelRegistry.h"
 
 class GamePlayTheater;
+class gmCameraModeHandler;
 class GamePlayUIServices;
 
 class gmGamePlayUI final : public UIMainFramework,
@@ -93,6 +94,7 @@ public:
 
     GamePlayPanelRegistry& GetPanels() { return m_panels; }
     GamePlayTheater* GetTheater() const { return m_theater.get(); }
+    gmCameraModeHandler* GetCameraModeHandler() const { return m_cameraMode.get(); }
     UIMessageHandler* GetChildHandler(std::size_t index) const { return m_children[index].get(); }
     bool IsGameReady() const { return m_gameReady; }
     bool IsClientReady() const { return m_clientReady; }
@@ -113,6 +115,7 @@ private:
     bool m_sessionEnding = false;
     bool m_endSessionRequested = false;
     std::unique_ptr<GamePlayTheater> m_theater;
+    std::unique_ptr<gmCameraModeHandler> m_cameraMode;
     std::unique_ptr<UIMessageHandler> m_children[3];
     bool m_gameReady = false;
     bool m_clientReady = false;
