@@ -18,3 +18,9 @@ void GamePlayChildHandler::SetState(bool shown)
     UIMessageHandler::SetState(shown);
     if (m_element != nullptr) m_element->SetVisible(shown);
 }
+
+void GamePlayChildHandler::FlipChild(UIElementID id)
+{
+    UIElement* child = m_element != nullptr ? m_element->FindDescendant(id) : nullptr;
+    if (child != nullptr) child->SetVisible(!child->IsVisible());
+}

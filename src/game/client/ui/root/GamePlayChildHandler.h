@@ -11,6 +11,8 @@ public:
     ~GamePlayChildHandler() override;
     void SetState(bool shown) override;
     UIElement* GetElement() const { return m_element; }
+    // Flips the visibility of one element of its tree.
+    void FlipChild(UIElementID id);
 
 private:
     UIElement* m_element = nullptr;

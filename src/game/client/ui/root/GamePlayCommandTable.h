@@ -113,3 +113,21 @@ inline constexpr std::uint32_t kKind = 1303, kValue = 1138, kTimeOut = 968, kTex
                                kCountdownFlag = 1822, kStyle = 283, kNoticeFlag = 1604, kAnswer = 1445,
                                kTimedAnswer = 0x10002A98, kRemaining = 0x10002A99;
 }
+
+// What an opener asks the dialog queue for; the program turns it into the dialog properties.
+struct GamePlayDialogRequest {
+    std::uint32_t kind = 0;       // property 1303
+    const void* object = nullptr; // the notice's value or text object (property 1138 or 1375), as given
+    float timeOut = 0.0f;         // property 968, 0: none
+    float seconds = 0.0f;         // property 830, 0: none
+    bool flag = false;            // property 1604
+    bool countdown = false;       // properties 1822 and 283 of the timed message
+};
+
+// A dialog's answer as the root routes it.
+struct GamePlayDialogAnswer {
+    std::uint32_t kind = 0;        // property 1303
+    bool confirmed = false;        // bool 1445
+    std::uint32_t timedAnswer = 0; // enum 0x10002A98 of the timed message
+};
+inline constexpr std::uint32_t kTimedAnswersAccepted[2] = {0x100034C3, 0x10001E0F};

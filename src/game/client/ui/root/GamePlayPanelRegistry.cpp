@@ -113,3 +113,21 @@ void GamePlayPanelRegistry::FollowRootState(bool rootShown)
         }
     }
 }
+
+void GamePlayPanelRegistry::ToggleBagWindows()
+{
+    if (m_bags != nullptr && m_bags->IsLocked()) return;
+    std::vector<UIMessageHandlerBase*> usable;
+    std::uint32_t bag = 0;
+    for (PanelRecord& record : m_panels) {
+        if (!IsBagWindowCommand(record.command, bag)) continue;
+        if (record.controller == nullptr || IsSuppressed(*record.controller)) continue;
+        if (m_bags != nullptr && !m_bags->IsBagUsable(bag)) continue;
+        usable.push_back(record.controller.get());
+    }
+    bool allShown = true;
+    for (UIMessageHandlerBase* panel : usable)
+        allShown = allShown && IsControllerShown(*panel);
+    for (UIMessageHandlerBase* panel : usable)
+        panel->SetState(!allShown);
+}

@@ -51,6 +51,8 @@ public:
     bool TogglePanel(std::uint32_t commandId);
     int ShowPanelByKey(std::uint32_t key, bool show);
     bool AnyPanelOpen() const;
+    // Unless the bags are locked: all usable bag windows hide when all are shown, else all show.
+    void ToggleBagWindows();
     void CloseAllPanels();
     // The registered elements follow the root's resulting visibility; keep-flagged ones save
     // theirs across a hide and get it back when the root shows again.

@@ -10,6 +10,8 @@
 #include "engine/shared/notice/NoticeArguments.h"
 
 class Entity;
+struct GamePlayDialogRequest;
+struct GamePlayDialogAnswer;
 class UIMessageHandlerBase;
 class UIMessageHandler;
 struct GamePlayPanelRow;
@@ -70,6 +72,34 @@ public:
     virtual void SetSessionFlag(std::uint32_t, bool) {}
     // The game clock, in seconds.
     virtual double Now() { return 0.0; }
+
+    // The local player's properties the commands read and write; false without a player or value.
+    virtual bool GetPlayerBool(std::uint32_t, bool&) { return false; }
+    // Sets the value and fires its change notice through the game layer.
+    virtual void SetPlayerBool(std::uint32_t, bool) {}
+    virtual void SetPlayerByte(std::uint32_t, std::uint8_t) {}
+    virtual bool GetPlayerEnum(std::uint32_t, std::uint32_t&) { return false; }
+    virtual bool GetPlayerDID(std::uint32_t, DID&) { return false; }
+    virtual std::uint64_t PlayerInstance() { return 0; }
+    // A script function called with the local player first.
+    virtual void RunPlayerScript(std::uint32_t, std::int64_t = 0, std::int64_t = 0) {}
+    virtual bool HasPendingOperation() { return false; }
+    // The world view's ground targeting and the character menu, as Escape asks them.
+    virtual bool IsGroundTargeting() { return false; }
+    virtual bool IsCharacterMenuShown() { return false; }
+    virtual std::uint64_t PlayerTarget() { return 0; }
+
+    // The dialog queue: the request number of a new dialog (0 when none opened).
+    virtual std::uint32_t ShowDialog(const GamePlayDialogRequest&) { return 0; }
+    virtual bool IsUIDialogShown() { return false; }
+    virtual bool IsShownDialog(std::uint32_t) { return false; }
+    virtual void CloseDialog(std::uint32_t) {}
+    // The answer properties of client event 21.
+    virtual bool ReadDialogAnswer(std::uint32_t, GamePlayDialogAnswer&) { return false; }
+
+    // The input manager's last input, on the game clock; world float properties.
+    virtual double LastInputTime() { return 0.0; }
+    virtual bool GetWorldFloat(std::uint32_t, float&) { return false; }
 };
 
 // Null puts the stand-in back.

@@ -47,7 +47,13 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
     ECM_Game15::Subscribe(ECM_Game15::kId_100000C9, this);
     ECM_Game15::Subscribe(ECM_Game15::kId_10000123, this);
     ECM_Game15::Subscribe(ECM_Game15::kId_100000F3, this);
+    ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_10000040, this);
     ECM_Game15::Subscribe(ECM_Game15::kId_10000152, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_100001CF, this);
+    ECM_Game02::Subscribe(ECM_Game02::kId_100001AB, this);
+    ECM_Game02::Subscribe(ECM_Game02::kId_1000005E, this);
+    ECM_Game02::Subscribe(ECM_Game02::kId_100001F1, this);
     ECM_Physics::Subscribe(ECM_Physics::kId_NextFrameDrawn, this);
     ECM_Game15::Subscribe(ECM_Game15::kId_1000024B, this);
     ECM_Game15::Subscribe(ECM_Game15::kId_1000024C, this);
@@ -55,6 +61,7 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
     ECM_Game58::Subscribe(ECM_Game58::kId_10000382, this);
     ECM_Game58::Subscribe(ECM_Game58::kId_100001B2, this);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    ECM_Client::Subscribe(ECM_Client::kId_00000012, this);
     ECM_Game10::Subscribe(ECM_Game10::kId_1000048F, this);
 
     CreatePanels();
@@ -249,11 +256,16 @@ int gmGamePlayUI::HandleMessage(UIMessage& message)
     return UIMainFramework::HandleMessage(message);
 }
 
-void gmGamePlayUI::Update(std::uint32_t kind, std::uintptr_t)
+void gmGamePlayUI::Update(std::uint32_t kind, std::uintptr_t value)
 {
-    if (kind == kUpdateEvery && m_endSessionRequested) {
-        EndSession();
-        m_endSessionRequested = false;
+    if (kind == kUpdateEvery) {
+        if (m_endSessionRequested) {
+            EndSession();
+            m_endSessionRequested = false;
+        }
+        PeriodicChecks();
+    } else if (kind == kUpdateCommand) {
+        RunCommand(static_cast<std::uint32_t>(value));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/root/GamePlayCommandTable.h"
 #include "game/client/ui/root/GamePlayPanelRegistry.h"
 
 class GamePlayTheater;
@@ -88,6 +89,34 @@ public:
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_10000111(Entity* source, std::uint64_t value, NoticeObject* text) override;
 
+    void RecvNotice_100001CF(NoticeObject* value) override { ShowConfirmDialog(value); }
+    void RecvNotice_10000040(NoticeObject* text, bool flag) override { ShowNoticeDialog(text, flag); }
+    void RecvNotice_100001AB(NoticeObject* text, std::int32_t seconds) override;
+    void RecvNotice_100001F1(NoticeObject* value, std::int32_t seconds) override;
+    void RecvNotice_1000005E(NoticeObject* value) override;
+    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000012() override { m_services.CloseAllUIDialogs(); }
+
+    // Commands (update kind 6), Escape and the periodic checks (kind 7).
+    void RunCommand(std::uint32_t command);
+    void OnEscape();
+    bool IdleTimeoutReached();
+    bool AwayTimeoutReached();
+    // Dialog openers: each refuses while its own dialog is open.
+    bool ShowConfirmDialog(const void* value);
+    bool ShowTimedMessage(const void* text, float seconds);
+    bool ShowValueDialog(const void* value, float seconds);
+    bool ShowCountdownDialog(const void* value);
+    bool ShowMessageDialog(const void* text);
+    bool ShowNoticeDialog(const void* text, bool flag);
+    void OnDialogAnswer(std::uint32_t request, const GamePlayDialogAnswer& answer);
+    std::uint32_t GetDialogNumber(GamePlayDialogSlot slot) const { return m_dialogs[static_cast<int>(slot)]; }
+    void SetDialogNumber(GamePlayDialogSlot slot, std::uint32_t number) { m_dialogs[static_cast<int>(slot)] = number; }
+    const std::vector<std::uint32_t>& GetDialogList() const { return m_dialogList; }
+    bool IsIdleWarned() const { return m_idleWarned; }
+    bool IsAwayMarked() const { return m_awayMarked; }
+    bool IsQuitting() const { return m_quitting; }
+
     void RecvNotice_PlayScenesDone() { RecvNotice_10000187(); }
     void RecvNotice_CancelScene() { RecvNotice_100001E7(); }
     void RecvNotice_PlayScene(DID scene) { RecvNotice_10000079(static_cast<std::int32_t>(scene)); }
@@ -109,6 +138,9 @@ public:
 
 private:
     void CreatePanels();
+    bool OpenDialog(GamePlayDialogOpener opener, GamePlayDialogRequest request);
+    void FireCloseNotices();
+    void PeriodicChecks();
     void OnLoginFinished(Entity* player);
 
     GamePlayUIServices& m_services;
@@ -130,5 +162,14 @@ private:
     bool m_hiddenForced = false;
     bool m_hiddenByte = false;
     std::vector<std::uint64_t> m_messageQueue;
+    std::uint32_t m_dialogs[kGamePlayDialogSlotCount] = {};
+    std::vector<std::uint32_t> m_dialogList;
+    double m_countdownEnd = 0.0;
+    const void* m_countdownText = nullptr;
+    bool m_pendingClose = false;
+    bool m_quitting = false;
+    double m_nextPeriodicCheck = 0.0;
+    bool m_idleWarned = false;
+    bool m_awayMarked = false;
     Entity* m_subscribedPlayer = nullptr;
 };
