@@ -95,7 +95,7 @@ public:
     void RecvNotice_100001F1(NoticeObject* value, std::int32_t seconds) override;
     void RecvNotice_1000005E(NoticeObject* value) override;
     void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
-    void RecvNotice_00000012() override { m_services.CloseAllUIDialogs(); }
+    void RecvNotice_00000012() override;
 
     // Commands (update kind 6), Escape and the periodic checks (kind 7).
     void RunCommand(std::uint32_t command);

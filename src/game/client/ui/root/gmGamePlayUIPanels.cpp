@@ -274,6 +274,11 @@ void gmGamePlayUI::RecvNotice_1000005E(NoticeObject* value)
     ShowCountdownDialog(value);
 }
 
+void gmGamePlayUI::RecvNotice_00000012()
+{
+    m_services.CloseAllUIDialogs();
+}
+
 void gmGamePlayUI::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
 {
     GamePlayDialogAnswer read;
