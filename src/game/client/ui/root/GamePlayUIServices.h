@@ -10,6 +10,7 @@
 #include "engine/shared/notice/NoticeArguments.h"
 
 class Entity;
+class RefWString;
 struct GamePlayDialogRequest;
 struct GamePlayDialogAnswer;
 class UIMessageHandlerBase;
@@ -84,9 +85,11 @@ public:
     // A script function called with the local player first.
     virtual void RunPlayerScript(std::uint32_t, std::int64_t = 0, std::int64_t = 0) {}
     virtual bool HasPendingOperation() { return false; }
-    // The world view's ground targeting and the character menu, as Escape asks them.
+    // The world view's ground targeting, as Escape asks it.
     virtual bool IsGroundTargeting() { return false; }
-    virtual bool IsCharacterMenuShown() { return false; }
+    // The local player's InstanceID has flag 2 or 3; its name.
+    virtual bool PlayerHasFlagTwoOrThree() { return false; }
+    virtual bool PlayerName(RefWString&) { return false; }
     virtual std::uint64_t PlayerTarget() { return 0; }
 
     // The dialog queue: the request number of a new dialog (0 when none opened).

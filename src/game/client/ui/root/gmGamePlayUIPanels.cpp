@@ -7,6 +7,7 @@
 #include "game/client/ui/root/GamePlayInactivity.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/root/gmCharacterMenuHandler.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
 
 namespace {
@@ -137,8 +138,10 @@ void gmGamePlayUI::OnEscape()
         ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kEscapeWindowClose), 0);
         return;
     }
-    const bool open = m_services.IsCharacterMenuShown() || shown(GamePlayPanelRole::EscapeOpenA) ||
-                      m_panels.AnyPanelOpen() || shown(GamePlayPanelRole::EscapeProbe);
+    const gmCharacterMenuHandler* menu = gmCharacterMenuHandler::GetInstance();
+    const bool open = (menu != nullptr && GamePlayPanelRegistry::IsControllerShown(*menu)) ||
+                      shown(GamePlayPanelRole::EscapeOpenA) || m_panels.AnyPanelOpen() ||
+                      shown(GamePlayPanelRole::EscapeProbe);
     if (open) {
         ECM_Game06::SendNotice_1000004D(0, 0);
         return;
