@@ -209,10 +209,7 @@ bool gmGamePlayUI::OpenDialog(GamePlayDialogOpener opener, GamePlayDialogRequest
 
 bool gmGamePlayUI::ShowConfirmDialog(const void* value)
 {
-    GamePlayDialogRequest request;
-    request.object = value;
-    request.timeOut = kConfirmTimeOut;
-    return OpenDialog(GamePlayDialogOpener::ShowConfirmDialog, request);
+    return OpenDialog(GamePlayDialogOpener::ShowConfirmDialog, {.object = value, .timeOut = kConfirmTimeOut});
 }
 
 bool gmGamePlayUI::ShowTimedMessage(const void* text, float seconds)
@@ -220,42 +217,28 @@ bool gmGamePlayUI::ShowTimedMessage(const void* text, float seconds)
     if (GetDialogNumber(GamePlayDialogSlot::Countdown) != 0) return false;
     m_countdownEnd = m_services.Now() + seconds;
     m_countdownText = text;
-    GamePlayDialogRequest request;
-    request.object = text;
-    request.seconds = seconds;
-    request.countdown = true;
-    return OpenDialog(GamePlayDialogOpener::ShowTimedMessage, request);
+    return OpenDialog(GamePlayDialogOpener::ShowTimedMessage, {.object = text, .seconds = seconds, .countdown = true});
 }
 
 bool gmGamePlayUI::ShowValueDialog(const void* value, float seconds)
 {
-    GamePlayDialogRequest request;
-    request.object = value;
-    request.timeOut = seconds;
-    return OpenDialog(GamePlayDialogOpener::ShowValueDialog, request);
+    return OpenDialog(GamePlayDialogOpener::ShowValueDialog, {.object = value, .timeOut = seconds});
 }
 
 bool gmGamePlayUI::ShowCountdownDialog(const void* value)
 {
-    GamePlayDialogRequest request;
-    request.object = value;
-    request.timeOut = static_cast<float>(m_countdownEnd - m_services.Now());
-    return OpenDialog(GamePlayDialogOpener::ShowCountdownDialog, request);
+    const auto left = static_cast<float>(m_countdownEnd - m_services.Now());
+    return OpenDialog(GamePlayDialogOpener::ShowCountdownDialog, {.object = value, .timeOut = left});
 }
 
 bool gmGamePlayUI::ShowMessageDialog(const void* text)
 {
-    GamePlayDialogRequest request;
-    request.object = text;
-    return OpenDialog(GamePlayDialogOpener::ShowMessageDialog, request);
+    return OpenDialog(GamePlayDialogOpener::ShowMessageDialog, {.object = text});
 }
 
 bool gmGamePlayUI::ShowNoticeDialog(const void* text, bool flag)
 {
-    GamePlayDialogRequest request;
-    request.object = text;
-    request.flag = flag;
-    return OpenDialog(GamePlayDialogOpener::ShowNoticeDialog, request);
+    return OpenDialog(GamePlayDialogOpener::ShowNoticeDialog, {.object = text, .flag = flag});
 }
 
 void gmGamePlayUI::RecvNotice_100001AB(NoticeObject* text, std::int32_t seconds)
