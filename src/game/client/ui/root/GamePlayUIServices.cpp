@@ -1,8 +1,12 @@
 #include "game/client/ui/root/GamePlayUIServices.h"
 
+#include <string_view>
+
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/GamePlayStandInPanel.h"
 #include "game/client/ui/root/TheaterSceneServices.h"
+#include "game/client/ui/root/gmActionCommandHandler.h"
+#include "game/client/ui/root/gmShortcutKeyMap.h"
 #include "game/client/ui/root/gmTheaterSceneHandler.h"
 
 namespace {
@@ -13,6 +17,10 @@ GamePlayUIServices* g_services = &g_standIns;
 std::unique_ptr<UIMessageHandler> GamePlayUIServices::CreatePanel(const GamePlayPanelRow& row,
                                                                   UIMessageHandlerBase* host)
 {
+    // The rows whose classes live beside the root; every other row waits for its owner.
+    const std::string_view name = row.className != nullptr ? row.className : "";
+    if (name == "gmActionCommandHandler") return std::make_unique<gmActionCommandHandler>(host);
+    if (name == "gmShortcutKeyMap") return std::make_unique<gmShortcutKeyMap>(host);
     return std::make_unique<GamePlayStandInPanel>(host, row.order);
 }
 

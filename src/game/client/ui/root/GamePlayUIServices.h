@@ -44,6 +44,7 @@ public:
     virtual bool IsCommandEnabled(std::uint32_t) { return true; }
 
     virtual void RunScript(std::uint32_t, std::int32_t = 0) {}
+    virtual void RunScriptWith(std::uint32_t, std::int64_t, std::int64_t) {}
     virtual void RunRegisteredHandler(std::uint32_t) {}
     virtual void RequestFlowPanel(std::uint32_t) {}
     virtual void UnloadAllPlugins() {}
@@ -82,6 +83,8 @@ public:
     virtual bool GetPlayerEnum(std::uint32_t, std::uint32_t&) { return false; }
     virtual bool GetPlayerDID(std::uint32_t, DID&) { return false; }
     virtual std::uint64_t PlayerInstance() { return 0; }
+    // The player's InstanceID property names an object that exists.
+    virtual bool PlayerNamesValidObject(std::uint32_t) { return false; }
     // A script function called with the local player first.
     virtual void RunPlayerScript(std::uint32_t, std::int64_t = 0, std::int64_t = 0) {}
     virtual bool HasPendingOperation() { return false; }

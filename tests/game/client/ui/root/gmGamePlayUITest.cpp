@@ -7,7 +7,9 @@
 #include "core/log/LogSystem.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/root/gmActionCommandHandler.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
+#include "game/client/ui/root/gmShortcutKeyMap.h"
 
 namespace gameplayroot_test {
 
@@ -118,6 +120,8 @@ TEST_F(GamePlayRoot, createsEightySevenRecordsWithTheirKeysAndIsTheInstanceWhile
         EXPECT_EQ(root.GetPanels().GetPanelCount(), 87u);
         EXPECT_EQ(root.GetPanels().GetKeyCount(), 10u);
         EXPECT_NE(root.GetPanels().GetEscapeProbe(), nullptr);
+        EXPECT_NE(dynamic_cast<gmActionCommandHandler*>(root.GetPanels().GetController(8)), nullptr);
+        EXPECT_EQ(gmShortcutKeyMap::GetInstance(), root.GetPanels().GetController(41));
         EXPECT_EQ(root.GetPanels().ShowPanelByKey(0x10000001, true), GamePlayPanelRegistry::kNotOpenableByKey);
         EXPECT_NE(root.GetChildHandler(0), nullptr);
         EXPECT_EQ(root.GetChildHandler(2), nullptr); // only in game mode 0x10000004
