@@ -15,6 +15,7 @@ namespace testsupport {
 namespace {
 
 constexpr std::uint32_t kFormatA8R8G8B8 = 21;
+constexpr std::uint32_t kFormatAlpha8 = 28;
 constexpr std::uint8_t kKind2D = 2;
 
 void PutWord(std::vector<std::uint8_t>& out, std::uint32_t word)
@@ -35,17 +36,23 @@ datfiletest::BuildFile RecordFile(DBObject& object, std::uint32_t dataVersion)
     return file;
 }
 
-datfiletest::BuildFile WriteSolidSurface(DID surface, std::uint32_t argb, std::uint32_t size, std::uint32_t dataVersion)
+datfiletest::BuildFile WriteSurface(DID surface, std::uint32_t width, std::uint32_t height, std::uint32_t format,
+                                    const std::vector<std::uint8_t>& rows, std::uint32_t dataVersion)
 {
     datfiletest::BuildFile file;
+    const std::size_t pixelBytes = format == kFormatAlpha8 ? 1 : 4;
+    const std::size_t rowBytes = std::size_t{width} * pixelBytes;
+    if (rows.size() != rowBytes * height) {
+        ADD_FAILURE() << "the surface " << std::hex << surface << " has " << std::dec << rows.size() << " bytes";
+        return file;
+    }
     auto* image = new Surface();
     image->SetDID(surface);
     std::int32_t pitch = 0;
     std::uint8_t* bits = nullptr;
-    if (image->Init(size, size, kFormatA8R8G8B8, 0) && image->Lock(nullptr, 0, &pitch, &bits) && bits != nullptr) {
-        for (std::uint32_t y = 0; y < size; ++y)
-            for (std::uint32_t x = 0; x < size; ++x)
-                std::memcpy(bits + std::size_t{y} * static_cast<std::uint32_t>(pitch) + std::size_t{x} * 4, &argb, 4);
+    if (image->Init(width, height, format, 0) && image->Lock(nullptr, 0, &pitch, &bits) && bits != nullptr) {
+        for (std::uint32_t y = 0; y < height; ++y)
+            std::memcpy(bits + std::size_t{y} * static_cast<std::uint32_t>(pitch), rows.data() + y * rowBytes, rowBytes);
         image->Unlock();
         file = RecordFile(*image, dataVersion);
     } else {
@@ -55,12 +62,17 @@ datfiletest::BuildFile WriteSolidSurface(DID surface, std::uint32_t argb, std::u
     return file;
 }
 
-SolidTextureFiles WriteSolidTexture(DID texture, DID surface, std::uint32_t argb, std::uint32_t size,
-                                    std::uint32_t dataVersion)
+datfiletest::BuildFile WriteSolidSurface(DID surface, std::uint32_t argb, std::uint32_t size, std::uint32_t dataVersion)
 {
-    SolidTextureFiles files;
-    files.surface = WriteSolidSurface(surface, argb, size, dataVersion);
+    std::vector<std::uint8_t> rows;
+    for (std::uint32_t i = 0; i < size * size; ++i)
+        PutWord(rows, argb);
+    return WriteSurface(surface, size, size, kFormatA8R8G8B8, rows, dataVersion);
+}
 
+datfiletest::BuildFile WriteTextureOver(DID texture, DID surface, std::uint32_t dataVersion)
+{
+    datfiletest::BuildFile file;
     // The texture keeps its levels to itself: it is read from its plain form and written back.
     std::vector<std::uint8_t> plain;
     PutWord(plain, texture);
@@ -73,10 +85,19 @@ SolidTextureFiles WriteSolidTexture(DID texture, DID surface, std::uint32_t argb
     MemoryArchive reader(BufferSlice(plain.data(), static_cast<std::uint32_t>(plain.size())));
     levels->Serialize(reader);
     if (!reader.IsInError())
-        files.texture = RecordFile(*levels, dataVersion);
+        file = RecordFile(*levels, dataVersion);
     else
         ADD_FAILURE() << "the texture " << std::hex << texture << " was not made";
     levels->Release();
+    return file;
+}
+
+SolidTextureFiles WriteSolidTexture(DID texture, DID surface, std::uint32_t argb, std::uint32_t size,
+                                    std::uint32_t dataVersion)
+{
+    SolidTextureFiles files;
+    files.surface = WriteSolidSurface(surface, argb, size, dataVersion);
+    files.texture = WriteTextureOver(texture, surface, dataVersion);
     return files;
 }
 

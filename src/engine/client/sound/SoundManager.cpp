@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/console/Console.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/sound/OpenALDevice.h"
 #include "engine/client/sound/SoundBuffer.h"
 #include "engine/client/sound/SoundData.h"
@@ -30,6 +31,18 @@ public:
         return Typed<SoundDescription>(FindCachedObject(id, kSoundDescriptionType));
     }
     SoundData* FindData(DID id) override { return Typed<SoundData>(FindCachedObject(id, kSoundDataType)); }
+    // The data-file cache's load groups bring the objects' bytes in; the objects are made when
+    // first asked for, which no longer waits for the disk.
+    SoundDescription* TakeLoadedDescription(DID id) override
+    {
+        if (SoundDescription* cached = FindDescription(id)) return cached;
+        return GetDBObjectAs<SoundDescription>(id);
+    }
+    SoundData* TakeLoadedData(DID id) override
+    {
+        if (SoundData* cached = FindData(id)) return cached;
+        return GetDBObjectAs<SoundData>(id);
+    }
     std::uint32_t RequestLoad(const std::vector<DataID>& ids, LoadGroupListener* listener,
                               std::uintptr_t waitingLoads) override
     {
@@ -451,6 +464,8 @@ void SoundManager::CreateVoiceFor(SoundPlayRequest& request, SoundBuffer* cached
     }
     // A voice that cannot be made still leaves the handle, which reports done at once.
     if (voice == nullptr) return;
+    ++m_voicesStarted;
+    if (voice->IsLooping()) ++m_loopingVoicesStarted;
     m_active.push_back(voice);
     m_playing.insert(request.handle, Playing{voice, request, m_lastReevaluation});
     if (m_haveWorld) voice->UpdateFromListener(m_listener, m_cells);
@@ -479,12 +494,18 @@ void SoundManager::OnLoadComplete(std::uint32_t loadId, std::uint32_t status)
     if (status == LoadRequest::kLoaded && !load.cancelled) {
         for (const DataID& id : load.ids) {
             if (id.dataType == kSoundDescriptionType)
-                load.request.descriptionObject = SoundObjectRef(m_objects->FindDescription(id.did));
+                load.request.descriptionObject = SoundObjectRef(m_objects->TakeLoadedDescription(id.did));
             else if (id.dataType == kSoundDataType)
-                load.request.dataObject = SoundObjectRef(m_objects->FindData(id.did));
+                load.request.dataObject = SoundObjectRef(m_objects->TakeLoadedData(id.did));
         }
         std::uint32_t ignored = 0;
         if (load.request.descriptionObject) PlaySound(load.request, ignored);
+    } else if (!load.cancelled) {
+        ++m_failedLoads;
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                         "SoundManager: sound object 0x%08X (data type %u) could not be loaded (state %u)\n",
+                         load.ids.empty() ? 0u : load.ids.front().did, load.ids.empty() ? 0u : load.ids.front().dataType,
+                         status);
     }
     m_objects->ReleaseLoad(loadId);
 }

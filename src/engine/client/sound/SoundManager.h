@@ -96,6 +96,11 @@ public:
     virtual std::uint32_t RequestLoad(const std::vector<DataID>& ids, LoadGroupListener* listener,
                                       std::uintptr_t waitingLoads) = 0;
     virtual void ReleaseLoad(std::uint32_t loadId) = 0;
+    // An object of a load that has completed (a reference for the caller), or null. A store may
+    // bring a load's objects in without filing them among its cached ones; by default the
+    // cached one.
+    virtual SoundDescription* TakeLoadedDescription(DID id) { return FindDescription(id); }
+    virtual SoundData* TakeLoadedData(DID id) { return FindData(id); }
 
     // The database cache's objects and loads.
     static SoundObjectSource& Database();
@@ -188,6 +193,10 @@ public:
     // A buffer is going: its cache entry goes with it.
     void ForgetBuffer(SoundBuffer* buffer);
     std::uint64_t GetReevaluationCount() const noexcept { return m_reevaluations; }
+    // Voices made for requests (those that loop among them) and loads whose objects never came.
+    std::uint64_t GetVoicesStarted() const noexcept { return m_voicesStarted; }
+    std::uint64_t GetLoopingVoicesStarted() const noexcept { return m_loopingVoicesStarted; }
+    std::uint64_t GetFailedLoads() const noexcept { return m_failedLoads; }
 
     // A sound variable changed (by name, any letter case).
     void ApplyOption(const RefString& name);
@@ -316,6 +325,9 @@ private:
     bool m_optionsRegistered = false;
     double m_lastReevaluation = -1.0;
     std::uint64_t m_reevaluations = 0;
+    std::uint64_t m_voicesStarted = 0;
+    std::uint64_t m_loopingVoicesStarted = 0;
+    std::uint64_t m_failedLoads = 0;
 };
 
 } // namespace sound

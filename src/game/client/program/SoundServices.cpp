@@ -361,6 +361,13 @@ void SoundServices::Shutdown()
                      "pushed\n",
                      static_cast<unsigned long long>(nodes.activations), g_scriptSounds.requests,
                      g_scriptSounds.accepted, g_scriptSounds.environments);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "SoundManager: %llu voices started (%llu looping), %llu sound loads failed, %zu loads and %zu "
+                     "sounds still waiting\n",
+                     static_cast<unsigned long long>(m_manager->GetVoicesStarted()),
+                     static_cast<unsigned long long>(m_manager->GetLoopingVoicesStarted()),
+                     static_cast<unsigned long long>(m_manager->GetFailedLoads()), m_manager->GetLoadCount(),
+                     m_manager->GetPendingCount());
     const bool hadDevice = m_manager->GetDevice() != nullptr;
     const unsigned long long updates = m_manager->GetReevaluationCount();
     m_manager->Shutdown();

@@ -40,6 +40,7 @@ struct ClientSetLayout {
     std::vector<datfiletest::BuildFile> cellFiles;    // extra files of client_cell_1
     std::vector<datfiletest::BuildFile> meshFiles;    // extra files of client_mesh
     std::vector<datfiletest::BuildFile> surfaceFiles; // extra files of client_surface
+    std::vector<datfiletest::BuildFile> soundFiles;   // extra files of client_sound
     std::vector<datfiletest::BuildFile> localFiles;   // extra files of every language file
     // The names of enumeration 74 (language value -> name); a language file is named after
     // its language's entry.

@@ -522,3 +522,49 @@ TEST_F(SoundPlayTest, EveryVoiceMadeSendsNotice208WithItsDescription)
     EXPECT_EQ(heard.ids, (std::vector<std::uint32_t>{id, id}));
     ECM_Client::Unsubscribe(0xD0, &heard);
 }
+
+// A store whose loads bring the objects in without filing them among the cached ones, as the
+// data-file cache's load groups do: only what a completed load brought is there to take.
+class UnfiledSoundObjectStore final : public testsupport::SoundObjectStore {
+public:
+    sound::SoundDescription* FindDescription(DID) override { return nullptr; }
+    sound::SoundData* FindData(DID) override { return nullptr; }
+    sound::SoundDescription* TakeLoadedDescription(DID id) override { return SoundObjectStore::FindDescription(id); }
+    sound::SoundData* TakeLoadedData(DID id) override { return SoundObjectStore::FindData(id); }
+};
+
+TEST_F(SoundPlayTest, ASoundWhoseLoadsDoNotFileTheirObjectsStillPlaysOnceTheyComplete)
+{
+    UnfiledSoundObjectStore unfiled;
+    manager.SetObjectSource(&unfiled);
+    const DID id = unfiled.Add(SoundDescription::kFlagLooping);
+    unfiled.Unload(id);
+    const std::uint32_t handle = Play(id);
+    ASSERT_NE(handle, 0xFFFFFFFFu);
+    ASSERT_EQ(unfiled.loads.size(), 1u);
+    // The description arrives and asks for its bytes; they arrive and the voice is made.
+    unfiled.CompleteLoad(unfiled.loads.begin()->first);
+    EXPECT_EQ(manager.GetVoice(handle), nullptr);
+    ASSERT_EQ(unfiled.loads.size(), 1u);
+    unfiled.CompleteLoad(unfiled.loads.begin()->first);
+    EXPECT_TRUE(unfiled.loads.empty());
+    ASSERT_NE(manager.GetVoice(handle), nullptr);
+    EXPECT_EQ(manager.GetVoicesStarted(), 1u);
+    EXPECT_EQ(manager.GetLoopingVoicesStarted(), 1u);
+    EXPECT_EQ(manager.GetFailedLoads(), 0u);
+    manager.Shutdown();
+    manager.SetObjectSource(&objects);
+}
+
+// A load that fails is counted, and nothing plays from it.
+TEST_F(SoundPlayTest, AFailedLoadIsCountedAndPlaysNothing)
+{
+    const DID id = objects.Add(0);
+    objects.Unload(id);
+    const std::uint32_t handle = Play(id);
+    ASSERT_EQ(objects.loads.size(), 1u);
+    objects.CompleteLoad(objects.loads.begin()->first, 3);
+    EXPECT_EQ(manager.GetVoice(handle), nullptr);
+    EXPECT_EQ(manager.GetVoicesStarted(), 0u);
+    EXPECT_EQ(manager.GetFailedLoads(), 1u);
+}

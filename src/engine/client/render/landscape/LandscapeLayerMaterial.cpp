@@ -1,7 +1,9 @@
 #include "engine/client/render/landscape/LandscapeLayerMaterial.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "core/string/RefString.h"
 #include "engine/client/render/core/format/SurfaceFormatNames.h"
@@ -27,6 +29,9 @@ constexpr std::uint32_t kLightMapPassKind = 65;
 constexpr double kPi = 3.14159265358979323846;
 
 DistantOverlaySource g_overlaySource = nullptr;
+LandscapeLayerCounts g_layerCounts;
+// The terrain types drawn so far (their descriptions stay with their table for the run).
+std::set<const LandscapeTerrainTypeDesc*> g_terrainsDrawn;
 
 struct LayerTextures {
     RenderTexture* base = nullptr;
@@ -256,7 +261,12 @@ bool BuildLayerMaterial(LandscapeMesh& mesh, const LandscapeTerrainTypeDesc& ter
     if (features.masked && LoadTerrainMask(flags.mask, textures.mask)) {
         textures.mask->AddRef();
         mesh.MaskSurfaces().push_back(textures.mask);
+    } else if (features.masked) {
+        ++g_layerCounts.masksRefused;
     }
+    ++g_layerCounts.layers;
+    if (textures.mask != nullptr) ++g_layerCounts.masked;
+    g_terrainsDrawn.insert(&terrain);
 
     LayerValues values;
     values.colourA = Color{terrain.m_diffuseColorScale.r, terrain.m_diffuseColorScale.g,
@@ -306,6 +316,20 @@ bool BuildLayerMaterial(LandscapeMesh& mesh, const LandscapeTerrainTypeDesc& ter
     out->AddPropertySet(static_cast<std::uint32_t>(out->propertySets.size()), set);
     set->Release();
     return true;
+}
+
+void NoteLandscapeBlockHeights(float lowest, float highest)
+{
+    const bool first = g_layerCounts.lowest == 0.0f && g_layerCounts.highest == 0.0f;
+    g_layerCounts.lowest = first ? lowest : std::min(g_layerCounts.lowest, lowest);
+    g_layerCounts.highest = first ? highest : std::max(g_layerCounts.highest, highest);
+}
+
+LandscapeLayerCounts GetLandscapeLayerCounts()
+{
+    LandscapeLayerCounts counts = g_layerCounts;
+    counts.terrainTypes = static_cast<std::uint32_t>(g_terrainsDrawn.size());
+    return counts;
 }
 
 void SetDistantOverlaySource(DistantOverlaySource source)

@@ -47,6 +47,22 @@ LandscapeLayerFeatures DeriveLandscapeLayerFeatures(const LandscapeTerrainTypeDe
 // layered | secondColour·2 | detail·4 | masked·8 | lightMap·16 | mode·32; 0 where none.
 const std::array<std::uint32_t, 256>& GetLandscapePermutationTable();
 
+// What the layer builds of the whole run made, for the renderer's closing report: layers (one
+// per terrain type a block draws), those blended over the layers below by a mask, masks that
+// could not be read, the distinct terrain types drawn, and the lowest and highest ground of the
+// blocks built (both 0 before the first).
+struct LandscapeLayerCounts {
+    std::uint64_t layers = 0;
+    std::uint64_t masked = 0;
+    std::uint64_t masksRefused = 0;
+    std::uint32_t terrainTypes = 0;
+    float lowest = 0.0f;
+    float highest = 0.0f;
+};
+LandscapeLayerCounts GetLandscapeLayerCounts();
+// A block was built with ground between the two heights.
+void NoteLandscapeBlockHeights(float lowest, float highest);
+
 // A new material instance for the layer (one reference, the caller's), or false: a missing
 // key or mapped material on the shader route.
 bool BuildLayerMaterial(LandscapeMesh& mesh, const LandscapeTerrainTypeDesc& terrain, const LandscapeLayerFlags& flags,

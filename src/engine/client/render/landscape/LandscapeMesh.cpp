@@ -238,6 +238,7 @@ bool LandscapeMesh::Build(const CellLocation& location, float worldX, float worl
         return false;
     if (HasBatches()) m_mesh->RefreshDerivedState();
     BakeLightMapIntoVertices();
+    NoteLandscapeBlockHeights(LowestHeight(*data), HighestHeight(*data));
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/landscape/LandscapeLayerMaterial.h"
 #include "engine/client/render/landscape/LandscapeServices.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
@@ -587,6 +588,13 @@ void WorldRenderer::Shutdown()
                          m_framesDrawn,
                          static_cast<unsigned long long>(builder != nullptr ? builder->CountBlockBuilds() : 0),
                          static_cast<unsigned long long>(builder != nullptr ? builder->CountBlockDraws() : 0));
+        const LandscapeLayerCounts layers = GetLandscapeLayerCounts();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Shutdown: %llu terrain layers built (%llu blended by a mask, %llu masks "
+                         "refused) of %u terrain types, ground from %.1f to %.1f\n",
+                         static_cast<unsigned long long>(layers.layers), static_cast<unsigned long long>(layers.masked),
+                         static_cast<unsigned long long>(layers.masksRefused), layers.terrainTypes,
+                         static_cast<double>(layers.lowest), static_cast<double>(layers.highest));
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Shutdown: %llu entity meshes drawn\n",
                          static_cast<unsigned long long>(CountEntityMeshDraws()));
         const MeshBatchDrawCounts& batches = GetMeshBatchDrawCounts();

@@ -1,0 +1,50 @@
+// The data ids of the test world's content and the small helpers its writers share.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/shared/database/DBObject.h"
+
+namespace testworld::content {
+
+// The grass texture the session's layout writes for the ground.
+inline constexpr DID kGrassTexture = 0x40000012;
+// The rock terrain's texture, the masked layer's material, and the first of the per-block
+// masks (a surface and a texture of one id each).
+inline constexpr DID kRockTexture = 0x40000100;
+inline constexpr DID kRockSurface = 0x41000100;
+inline constexpr DID kBlendLayerMaterial = 0x2B000101;
+inline constexpr DID kFirstMask = 0x41000110;
+// The entity visual's setup the session writes: one bone.
+inline constexpr DID kOneBoneSetup = 0x04000001;
+
+// The camp fire's particle system, the material instance and material it is drawn with, and
+// the puff texture of its particles.
+inline constexpr DID kFireSystem = 0x39000010;
+inline constexpr DID kFireMaterialInstance = 0x31000120;
+inline constexpr DID kFireMaterial = 0x2B000120;
+inline constexpr DID kPuffTexture = 0x40000120;
+inline constexpr DID kPuffSurface = 0x41000130;
+// The scriptlet the fire's start-up script runs in place: it lights the fire's glow.
+inline constexpr DID kFireScriptlet = 0x0C000010;
+// The fire's crackle: its sound description and its bytes.
+inline constexpr DID kFireSound = 0x2A000010;
+inline constexpr DID kFireSoundData = 0x0A000010;
+
+inline constexpr std::uint32_t kFormatArgb = 21;
+inline constexpr std::uint32_t kFormatA8 = 28;
+
+// A file of the content's data version.
+datfiletest::BuildFile ContentFile(DID did, std::vector<std::uint8_t> bytes);
+// An object's stored form as a file; empty (with a test failure) when it does not write.
+datfiletest::BuildFile ContentObjectFile(DBObject& object);
+// Puts the file in place of one of its id, or at the end.
+void PutFile(std::vector<datfiletest::BuildFile>& files, datfiletest::BuildFile file);
+
+void AddContentTerrain(clcachetest::ClientSetLayout& layout);
+void AddContentObjects(clcachetest::ClientSetLayout& layout);
+void AddContentCampfire(clcachetest::ClientSetLayout& layout);
+
+} // namespace testworld::content

@@ -1,0 +1,30 @@
+// The data ids of each static object of the test world.
+#pragma once
+
+#include "engine/shared/database/DBObject.h"
+
+namespace testworld::content {
+
+struct ContentObject {
+    DID description;
+    DID visual;
+    DID mesh;
+    DID material;
+    DID materialInstance;
+    DID texture;
+    DID surface;
+    // The stored script table the description names, or none.
+    DID scripts = InvalidDID;
+};
+
+inline constexpr ContentObject kTreeObject{0x47000010, 0x1F000010, 0x06000010, 0x2B000110,
+                                           0x31000110, 0x40000110, 0x41000120};
+inline constexpr ContentObject kRockObject{0x47000011, 0x1F000011, 0x06000011, 0x2B000111,
+                                           0x31000111, 0x40000111, 0x41000121};
+
+// The camp fire's pit; its start-up script lights the fire (ContentCampfire).
+inline constexpr DID kFireScripts = 0x07000010;
+inline constexpr ContentObject kFirePitObject{0x47000012, 0x1F000012, 0x06000012, 0x2B000112,
+                                              0x31000112, 0x40000112, 0x41000122, kFireScripts};
+
+} // namespace testworld::content
