@@ -30,6 +30,7 @@
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/program/ProgramOptionsWindow.h"
 #include "game/client/program/StartupCharacterEntry.h"
 #include "game/client/program/UIScriptHost.h"
@@ -43,6 +44,7 @@
 #include "game/client/ui/GameUIPanel.h"
 #include "game/client/ui/GameUIPanelElementServices.h"
 #include "game/client/program/GameUIEntityCensus.h"
+#include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "platform/crt/Utf16.h"
 #include "shell/client/UIDialogRangeCheck.h"
@@ -292,6 +294,8 @@ public:
     {
         if (owner == GameUIScreenOwner::Screens && screen == UIScreenManager::kFirstScreen)
             RegisterUIScreenFactory(screen, &MakeFirstScreen);
+        if (owner == GameUIScreenOwner::GamePlay && screen == gmGamePlayUI::kFlowPanel)
+            RegisterUIScreenFactory(screen, &gmGamePlayUI::Create);
         GameUIFlowStandIns::RegisterScreen(owner, screen);
     }
     // The panels of the game UI reach the element manager and the game scripts while the flow
@@ -320,6 +324,7 @@ public:
 private:
     GameUIPanelElementServices m_panels;
     std::uint32_t m_tablesLoaded = 0;
+    ProgramGamePlayServices m_gamePlay;
 };
 
 } // namespace

@@ -1,0 +1,42 @@
+#include "game/client/ui/root/GamePlayUIServices.h"
+
+#include <string_view>
+
+#include "game/client/ui/root/GamePlayPanelTable.h"
+#include "game/client/ui/root/GamePlayStandInPanel.h"
+#include "game/client/ui/root/TheaterSceneServices.h"
+#include "game/client/ui/root/gmActionCommandHandler.h"
+#include "game/client/ui/root/gmShortcutKeyMap.h"
+#include "game/client/ui/root/gmTheaterSceneHandler.h"
+
+namespace {
+GamePlayUIServices g_standIns;
+GamePlayUIServices* g_services = &g_standIns;
+} // namespace
+
+std::unique_ptr<UIMessageHandler> GamePlayUIServices::CreatePanel(const GamePlayPanelRow& row,
+                                                                  UIMessageHandlerBase* host)
+{
+    // The rows whose classes live beside the root; every other row waits for its owner.
+    const std::string_view name = row.className != nullptr ? row.className : "";
+    if (name == "gmActionCommandHandler") return std::make_unique<gmActionCommandHandler>(host);
+    if (name == "gmShortcutKeyMap") return std::make_unique<gmShortcutKeyMap>(host);
+    return std::make_unique<GamePlayStandInPanel>(host, row.order);
+}
+
+std::unique_ptr<GamePlayTheater> GamePlayUIServices::CreateTheater(UIMessageHandlerBase* host, DID scene)
+{
+    TheaterSceneDesc desc;
+    if (!GetTheaterSceneServices().LoadSceneDescription(scene, desc)) return nullptr;
+    return std::make_unique<gmTheaterSceneHandler>(host, desc);
+}
+
+void SetGamePlayUIServices(GamePlayUIServices* services)
+{
+    g_services = services != nullptr ? services : &g_standIns;
+}
+
+GamePlayUIServices& GetGamePlayUIServices()
+{
+    return *g_services;
+}

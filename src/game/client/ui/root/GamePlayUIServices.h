@@ -1,0 +1,113 @@
+// What the in-game root asks of the game layer, the world, the network, sound and the front
+// end. The program installs its own form; the stand-in has no player, loads every scene and
+// only keeps count, so the root runs whole in tests and before its neighbours land.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/notice/NoticeArguments.h"
+
+class Entity;
+class RefWString;
+struct GamePlayDialogRequest;
+struct GamePlayDialogAnswer;
+class UIMessageHandlerBase;
+class UIMessageHandler;
+struct GamePlayPanelRow;
+
+// The theater scene object as the root sees it: busy while it waits for its stage or plays.
+class GamePlayTheater {
+public:
+    virtual ~GamePlayTheater() = default;
+    virtual bool IsBusy() const = 0;
+    virtual void Restart(DID scene) = 0;
+};
+
+class GamePlayUIServices {
+public:
+    virtual ~GamePlayUIServices() = default;
+
+    // The local player entity and what portal space reads of it.
+    virtual Entity* LocalPlayer() { return nullptr; }
+    virtual bool HasLocalPlayer() { return LocalPlayer() != nullptr; }
+    virtual bool PlayerHasPhysicsShape() { return true; }
+    virtual std::uint8_t PlayerTeleportStamp() { return 0; }
+    // The kind-2 flag test of the player's InstanceID (a character that may choose another).
+    virtual bool PlayerPassesKindTwo() { return true; }
+
+    virtual bool HasElementManager() { return true; }
+    // The element manager hears the state the root asks for before the root applies it.
+    virtual void TellManagerState(bool) {}
+    virtual void CloseAllUIDialogs() {}
+    virtual bool IsCommandEnabled(std::uint32_t) { return true; }
+
+    virtual void RunScript(std::uint32_t, std::int32_t = 0) {}
+    virtual void RunScriptWith(std::uint32_t, std::int64_t, std::int64_t) {}
+    virtual void RunRegisteredHandler(std::uint32_t) {}
+    virtual void RequestFlowPanel(std::uint32_t) {}
+    virtual void UnloadAllPlugins() {}
+
+    // The world manager fires the next-frame notice after the next rendered frame.
+    virtual void RequestNextFrameDrawn() {}
+    virtual void PortalSpaceEntered(std::uint8_t, std::uint32_t) {}
+    // Client message 111 with the pending InstanceID pair, then client message 244.
+    virtual void SendPendingInstance() {}
+    virtual void SendPortalSpaceExited() {}
+    virtual void StopFrontEndSound(float) {}
+    // The input manager's in-game mode.
+    virtual void SetInGameInput(bool) {}
+    virtual void SetTheaterSoundFlag(bool) {}
+
+    // The constructor's scene: the mapped DataID of key 0x10000021, or the front end's pending
+    // scene, which it resets.
+    virtual DID TakeInitialScene() { return InvalidDID; }
+    virtual bool LoadScene(DID) { return true; }
+    // The theater scene handler for the scene's description; null when it has none.
+    virtual std::unique_ptr<GamePlayTheater> CreateTheater(UIMessageHandlerBase* host, DID scene);
+    // A controller of the panel table; the stand-in makes a hidden controller of no layout.
+    virtual std::unique_ptr<UIMessageHandler> CreatePanel(const GamePlayPanelRow& row, UIMessageHandlerBase* host);
+
+    // The front end's session properties.
+    virtual void CopySessionProperties(NoticeObject*) {}
+    virtual void SetSessionFlag(std::uint32_t, bool) {}
+    // The game clock, in seconds.
+    virtual double Now() { return 0.0; }
+
+    // The local player's properties the commands read and write; false without a player or value.
+    virtual bool GetPlayerBool(std::uint32_t, bool&) { return false; }
+    // Sets the value and fires its change notice through the game layer.
+    virtual void SetPlayerBool(std::uint32_t, bool) {}
+    virtual void SetPlayerByte(std::uint32_t, std::uint8_t) {}
+    virtual bool GetPlayerEnum(std::uint32_t, std::uint32_t&) { return false; }
+    virtual bool GetPlayerDID(std::uint32_t, DID&) { return false; }
+    virtual std::uint64_t PlayerInstance() { return 0; }
+    // The player's InstanceID property names an object that exists.
+    virtual bool PlayerNamesValidObject(std::uint32_t) { return false; }
+    // A script function called with the local player first.
+    virtual void RunPlayerScript(std::uint32_t, std::int64_t = 0, std::int64_t = 0) {}
+    virtual bool HasPendingOperation() { return false; }
+    // The world view's ground targeting, as Escape asks it.
+    virtual bool IsGroundTargeting() { return false; }
+    // The local player's InstanceID has flag 2 or 3; its name.
+    virtual bool PlayerHasFlagTwoOrThree() { return false; }
+    virtual bool PlayerName(RefWString&) { return false; }
+    virtual std::uint64_t PlayerTarget() { return 0; }
+
+    // The dialog queue: the request number of a new dialog (0 when none opened).
+    virtual std::uint32_t ShowDialog(const GamePlayDialogRequest&) { return 0; }
+    virtual bool IsUIDialogShown() { return false; }
+    virtual bool IsShownDialog(std::uint32_t) { return false; }
+    virtual void CloseDialog(std::uint32_t) {}
+    // The answer properties of client event 21.
+    virtual bool ReadDialogAnswer(std::uint32_t, GamePlayDialogAnswer&) { return false; }
+
+    // The input manager's last input, on the game clock; world float properties.
+    virtual double LastInputTime() { return 0.0; }
+    virtual bool GetWorldFloat(std::uint32_t, float&) { return false; }
+};
+
+// Null puts the stand-in back.
+void SetGamePlayUIServices(GamePlayUIServices* services);
+GamePlayUIServices& GetGamePlayUIServices();

@@ -1,0 +1,448 @@
+#include "game/client/ui/root/gmGamePlayUI.h"
+
+#include <new>
+
+#include "core/log/LogSystem.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/root/GamePlayChildHandler.h"
+#include "game/client/ui/root/GamePlayPanelTable.h"
+#include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/root/gmCameraModeHandler.h"
+
+namespace {
+
+gmGamePlayUI* g_instance = nullptr;
+
+constexpr std::uint32_t kUpdateEvery = 7, kUpdateCommand = 6, kUpdateTwo = 2, kUpdateThree = 3, kUpdateFive = 5;
+constexpr std::uint32_t kPanelsReadyHandler = 0x10000001;
+constexpr std::uint32_t kClickWithScriptMessage = 59;
+constexpr PropertyID kElementClickProperty = 0x100005EF;
+
+void Log(const char* text)
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s", text);
+}
+
+} // namespace
+
+gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUIServices()), m_panels(this)
+{
+    g_instance = this;
+    m_services.StopFrontEndSound(2.0f);
+    m_cameraMode = std::make_unique<gmCameraModeHandler>(this);
+    m_services.SetInGameInput(true);
+    for (std::size_t i = 0; i < 3; ++i)
+        if (i < 2 || gameMode == kThirdChildGameMode)
+            m_children[i] = std::make_unique<GamePlayChildHandler>(this, kChildLayout, kChildIds[i]);
+    m_services.RunRegisteredHandler(kPanelsReadyHandler);
+
+    ECM_Physics::Subscribe(ECM_Physics::kId_00000024, this);
+    ECM_Physics::Subscribe(ECM_Physics::kId_PlayerReadyToEnterWorld, this);
+    ECM_Game94::Subscribe(ECM_Game94::kId_10000079, this);
+    ECM_Game94::Subscribe(ECM_Game94::kId_100001E7, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_10000187, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_100000C9, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_10000123, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_100000F3, this);
+    ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_10000040, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_10000152, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_100001CF, this);
+    ECM_Game02::Subscribe(ECM_Game02::kId_100001AB, this);
+    ECM_Game02::Subscribe(ECM_Game02::kId_1000005E, this);
+    ECM_Game02::Subscribe(ECM_Game02::kId_100001F1, this);
+    ECM_Physics::Subscribe(ECM_Physics::kId_NextFrameDrawn, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_1000024B, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_1000024C, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_1000024A, this);
+    ECM_Game58::Subscribe(ECM_Game58::kId_10000382, this);
+    ECM_Game58::Subscribe(ECM_Game58::kId_100001B2, this);
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    ECM_Client::Subscribe(ECM_Client::kId_00000012, this);
+    ECM_Game10::Subscribe(ECM_Game10::kId_1000048F, this);
+
+    CreatePanels();
+
+    UIElementManager* manager = GetUIElementManager();
+    if (manager != nullptr)
+        for (std::uint32_t kind : {kUpdateEvery, kUpdateCommand, kUpdateTwo})
+            manager->AddUpdateRequest(this, kind);
+
+    if (!(m_gameReady && m_clientReady)) {
+        SetState(false);
+        m_services.RequestNextFrameDrawn();
+        m_initialScene = true;
+        EnterPortalSpace(m_services.TakeInitialScene());
+    } else {
+        ExitPortalSpace_Done();
+    }
+    m_services.SendPendingInstance();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "gmGamePlayUI: created; %u panel records, %u panel keys; portal space %s\n",
+                     static_cast<unsigned>(m_panels.GetPanelCount()), static_cast<unsigned>(m_panels.GetKeyCount()),
+                     m_inPortalSpace ? "entered" : "not entered");
+}
+
+gmGamePlayUI::~gmGamePlayUI()
+{
+    m_services.UnloadAllPlugins();
+    if (UIElementManager* manager = GetUIElementManager())
+        for (std::uint32_t kind : {kUpdateEvery, kUpdateCommand, kUpdateTwo, kUpdateThree, kUpdateFive})
+            manager->RemoveUpdateRequest(this, kind);
+    m_services.SetInGameInput(false);
+    m_services.CloseAllUIDialogs();
+    m_panels.CloseAllPanels();
+    DetachAll();
+    m_cameraMode.reset();
+    m_theater.reset();
+    for (auto& child : m_children)
+        child.reset();
+    if (g_instance == this) g_instance = nullptr;
+}
+
+gmGamePlayUI* gmGamePlayUI::GetInstance()
+{
+    return g_instance;
+}
+
+UIMainFramework* gmGamePlayUI::Create()
+{
+    return new (std::nothrow) gmGamePlayUI(0);
+}
+
+bool gmGamePlayUI::IsStampNewer(std::uint8_t a, std::uint8_t b)
+{
+    if (a == b) return false;
+    int sign = a > b ? 1 : -1;
+    const int distance = a > b ? a - b : b - a;
+    if (distance > 127) sign = -sign;
+    return sign > 0;
+}
+
+void gmGamePlayUI::CreatePanels()
+{
+    for (std::uint32_t i = 0; i < kGamePlayPanelCount; ++i) {
+        const GamePlayPanelRow& row = kGamePlayPanels[i];
+        std::unique_ptr<UIMessageHandler> controller = m_services.CreatePanel(row, this);
+        if (i + 1 == kGamePlayPanelCount) {
+            m_panels.SetEscapeProbe(std::move(controller));
+            break;
+        }
+        m_panels.AddPanel(std::move(controller), row.command, row.closable, row.openableByKey, row.key);
+    }
+}
+
+bool gmGamePlayUI::EnterPortalSpace(DID scene)
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmGamePlayUI::EnterPortalSpace: scene: 0x%08X\n", scene);
+    if (scene == InvalidDID || (m_gameReady && m_clientReady) || !m_services.HasElementManager()) return false;
+    m_inPortalSpace = true;
+    m_messageQueue.clear();
+    if (Entity* player = m_services.LocalPlayer())
+        ECM_Game32::SubscribeToSource(player, ECM_Game32::kId_10000111, this);
+    StartScene(scene);
+    return true;
+}
+
+bool gmGamePlayUI::StartScene(DID scene)
+{
+    SetState(false);
+    m_services.SetTheaterSoundFlag(true);
+    if (!m_services.LoadScene(scene)) return false;
+    if (m_theater != nullptr) {
+        m_theater->Restart(scene);
+        if (!m_initialScene) m_playingScene = false;
+        return false;
+    }
+    m_theater = m_services.CreateTheater(this, scene);
+    return m_theater != nullptr;
+}
+
+bool gmGamePlayUI::ExitPortalSpace()
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmGamePlayUI::ExitPortalSpace: game: %s, client: %s\n",
+                     m_gameReady ? "ready" : "not ready", m_clientReady ? "ready" : "not ready");
+    if (!m_gameReady || !m_clientReady) {
+        Log("gmGamePlayUI::ExitPortalSpace: Not Ready.\n");
+        return false;
+    }
+    if (m_initialScene) {
+        m_services.RunScript(kScriptSceneStart);
+        return false;
+    }
+    if (m_theater != nullptr) {
+        if (m_theater->IsBusy()) {
+            Log("gmGamePlayUI::ExitPortalSpace: waiting for theatrics to complete...\n");
+            return false;
+        }
+        m_theater.reset();
+        m_services.SetTheaterSoundFlag(false);
+    }
+    m_inPortalSpace = false;
+    ExitPortalSpace_Done();
+    return true;
+}
+
+void gmGamePlayUI::ExitPortalSpace_Done()
+{
+    Log("gmGamePlayUI::ExitPortalSpace_Done: called.\n");
+    if (Entity* player = m_services.LocalPlayer())
+        ECM_Game32::UnsubscribeFromSource(player, ECM_Game32::kId_10000111, this);
+    SetState(!IsUIHidden());
+    ECM_Game02::SendNotice_100000B0();
+    m_services.SendPortalSpaceExited();
+}
+
+void gmGamePlayUI::EndSession()
+{
+    Log("gmGamePlayUI::EndSession: called.\n");
+    if (m_sessionEnding) return;
+    m_sessionEnding = true;
+    m_services.RunScript(kScriptEndSession);
+    m_services.RunRegisteredHandler(1);
+    m_services.UnloadAllPlugins();
+    m_services.RequestFlowPanel(kEndPanel);
+}
+
+void gmGamePlayUI::LeaveToNextPanel()
+{
+    std::uint32_t next = 0;
+    if (m_nextPanel11) {
+        next = kNextPanel11;
+    } else if (m_nextPanel12) {
+        next = kNextPanel12;
+    } else {
+        m_services.CloseAllUIDialogs();
+        next = m_services.PlayerPassesKindTwo() ? kSelectPanel : kChargenPanel;
+    }
+    m_services.UnloadAllPlugins();
+    m_services.RequestFlowPanel(next);
+}
+
+void gmGamePlayUI::LeaveToChargen()
+{
+    m_services.UnloadAllPlugins();
+    m_services.RequestFlowPanel(kChargenPanel);
+}
+
+void gmGamePlayUI::SetState(bool shown)
+{
+    if (!m_services.HasElementManager()) return;
+    m_services.TellManagerState(shown);
+    if (m_inPortalSpace) {
+        UIMainFramework::SetState(false);
+        return;
+    }
+    if (m_sessionEnding) return;
+    if (m_hiddenForced) shown = false;
+    UIMainFramework::SetState(shown);
+    const bool now = GetShownByte();
+    for (std::size_t i = 0; i < 3; ++i)
+        if (m_children[i] != nullptr) m_children[i]->SetState(i < 2 ? now : true);
+    m_panels.FollowRootState(now);
+}
+
+int gmGamePlayUI::HandleMessage(UIMessage& message)
+{
+    if (message.type == kClickWithScriptMessage && message.target != nullptr) {
+        PropertyValue value;
+        std::int32_t script = 0;
+        if (message.target->GetProperty(kElementClickProperty, value) && value.GetInt(script) && script != 0)
+            m_services.RunScript(kScriptElementClick, script);
+    }
+    return UIMainFramework::HandleMessage(message);
+}
+
+void gmGamePlayUI::Update(std::uint32_t kind, std::uintptr_t value)
+{
+    if (kind == kUpdateEvery) {
+        if (m_endSessionRequested) {
+            EndSession();
+            m_endSessionRequested = false;
+        }
+        PeriodicChecks();
+    } else if (kind == kUpdateCommand) {
+        RunCommand(static_cast<std::uint32_t>(value));
+    }
+}
+
+void gmGamePlayUI::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
+{
+    Update(kind, argument);
+}
+
+void gmGamePlayUI::OnLoginFinished(Entity* player)
+{
+    if (player != nullptr) {
+        ECM_Game02::SubscribeToSource(player, ECM_Game02::kId_10000258, this);
+        ECM_Game02::SubscribeToSource(player, ECM_Game02::kId_10000213, this);
+        ECM_Physics::SubscribeToSource(player, ECM_Physics::kId_0000001F, this);
+        if (UIElementManager* manager = GetUIElementManager()) {
+            manager->AddUpdateRequest(this, kUpdateThree);
+            manager->AddUpdateRequest(this, kUpdateFive);
+        }
+        if (m_inPortalSpace) ECM_Game32::SubscribeToSource(player, ECM_Game32::kId_10000111, this);
+    }
+    m_gameReady = true;
+    if (m_inPortalSpace && m_clientReady) ExitPortalSpace();
+}
+
+void gmGamePlayUI::RecvNotice_PlayerReadyToEnterWorld()
+{
+    Log("gmGamePlayUI::RecvNotice_PlayerReadyToEnterWorld: called.\n");
+    m_services.RequestNextFrameDrawn();
+}
+
+void gmGamePlayUI::RecvNotice_NextFrameDrawn()
+{
+    Log("gmGamePlayUI::RecvNotice_NextFrameDrawn: called.\n");
+    m_clientReady = true;
+    if (m_inPortalSpace && m_gameReady) ExitPortalSpace();
+}
+
+void gmGamePlayUI::RecvNotice_LoginFinished()
+{
+    Log("gmGamePlayUI::RecvNotice_LoginFinished: called.\n");
+    OnLoginFinished(m_services.LocalPlayer());
+}
+
+void gmGamePlayUI::RecvNotice_100000F3()
+{
+    Log("gmGamePlayUI::RecvNotice_ExitPortalSpace: called.\n");
+    m_gameReady = true;
+    if (m_inPortalSpace && m_clientReady) ExitPortalSpace();
+}
+
+void gmGamePlayUI::RecvNotice_10000123(std::int32_t scene, std::int32_t stamp, std::int32_t flags)
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "gmGamePlayUI::RecvNotice_EnterPortalSpace: scene: 0x%08X, stamp: 0x%08x, flags: 0x%08x\n",
+                     static_cast<std::uint32_t>(scene), static_cast<std::uint32_t>(stamp),
+                     static_cast<std::uint32_t>(flags));
+    m_gameReady = false;
+    const auto stampByte = static_cast<std::uint8_t>(stamp & 0xFF);
+    if (m_services.HasLocalPlayer()) {
+        if (!m_services.PlayerHasPhysicsShape() || IsStampNewer(stampByte, m_services.PlayerTeleportStamp()))
+            m_clientReady = false;
+    }
+    m_services.PortalSpaceEntered(stampByte, static_cast<std::uint32_t>(flags));
+    EnterPortalSpace(static_cast<DID>(scene));
+}
+
+void gmGamePlayUI::RecvNotice_10000079(std::int32_t scene)
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmGamePlayUI::RecvNotice_PlayScene: scene: 0x%08X\n",
+                     static_cast<std::uint32_t>(scene));
+    m_playingScene = true;
+    m_cancelPending = false;
+    StartScene(static_cast<DID>(scene));
+}
+
+void gmGamePlayUI::RecvNotice_100001E7()
+{
+    if (!m_playingScene && !m_initialScene) {
+        if (m_theater == nullptr || m_theater->IsBusy()) return;
+        Log("gmGamePlayUI::RecvNotice_CancelScene: called with a finished theater ui.\n");
+    } else {
+        Log("gmGamePlayUI::RecvNotice_CancelScene: called.\n");
+        if (m_initialScene) {
+            m_services.RunScript(kScriptSceneCancel);
+            m_initialScene = false;
+        }
+        m_playingScene = false;
+    }
+    m_cancelPending = true;
+    if (ExitPortalSpace()) m_cancelPending = false;
+}
+
+void gmGamePlayUI::RecvNotice_10000187()
+{
+    Log("gmGamePlayUI::RecvNotice_PlayScenesDone: called.\n");
+    if (m_sessionEnding) {
+        Log("gmGamePlayUI::RecvNotice_PlayScenesDone: ending session!!!\n");
+        return;
+    }
+    if (!m_cancelPending && !(m_initialScene && m_playingScene)) {
+        if (m_playingScene) {
+            Log("gmGamePlayUI::RecvNotice_PlayScenesDone: Calling gTheaterSystem::CallIFun_HandlePlayScenesDone.\n");
+            m_services.RunScript(kScriptScenesDone);
+            m_playingScene = false;
+        } else if (m_inPortalSpace) {
+            ExitPortalSpace();
+        } else {
+            Log("gmGamePlayUI::RecvNotice_PlayScenesDone: Calling SAFE_DELETE Theater.\n");
+            m_theater.reset();
+        }
+        return;
+    }
+    if (m_initialScene) {
+        m_services.RunScript(kScriptSceneCancel);
+        m_initialScene = false;
+    }
+    m_cancelPending = false;
+    m_playingScene = false;
+    ExitPortalSpace();
+}
+
+void gmGamePlayUI::RecvNotice_100000C9()
+{
+    Log("gmGamePlayUI::RecvNotice_ExitToChargen: called.\n");
+    m_services.SetSessionFlag(kResetFlag, true);
+    m_services.UnloadAllPlugins();
+    m_services.RequestFlowPanel(kChargenPanel);
+}
+
+void gmGamePlayUI::RecvNotice_1000024B(NoticeObject* properties)
+{
+    m_services.CopySessionProperties(properties);
+    m_nextPanel11 = true;
+}
+
+void gmGamePlayUI::RecvNotice_1000024C()
+{
+    m_nextPanel11 = false;
+}
+
+void gmGamePlayUI::RecvNotice_1000024A(NoticeObject* properties)
+{
+    m_services.CopySessionProperties(properties);
+    m_nextPanel12 = true;
+}
+
+void gmGamePlayUI::RecvNotice_100001B2()
+{
+    Log("gmGamePlayUI::RecvNotice_EndSession: called.\n");
+    EndSession();
+}
+
+void gmGamePlayUI::RecvNotice_10000382()
+{
+    if (m_services.HasLocalPlayer()) m_endSessionRequested = true;
+}
+
+void gmGamePlayUI::RecvNotice_1000048F(bool hidden)
+{
+    m_hiddenForced = hidden;
+    SetState(!(m_hiddenByUser || hidden));
+}
+
+void gmGamePlayUI::RecvNotice_10000213(Entity*, std::int32_t kind)
+{
+    if (kind == 3 || kind == 5)
+        m_hiddenByte = true;
+    else if (kind == 4)
+        m_hiddenByte = false;
+}
+
+void gmGamePlayUI::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    StopListening(source);
+}
+
+void gmGamePlayUI::RecvNotice_10000111(Entity*, std::uint64_t value, NoticeObject*)
+{
+    m_messageQueue.push_back(value);
+}

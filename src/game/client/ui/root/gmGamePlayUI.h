@@ -1,0 +1,175 @@
+// The in-game UI root (flow panel 0x1000000D): the owner of the gameplay panels while a character
+// is in the world. It hides the UI in portal space, from the server's move notice until the
+// server side is done, a frame of the new world has been drawn and the theater has finished its
+// scene; it plays the theater's scenes, ends the session once, and picks the flow panel that
+// follows. One instance at a time, reached through GetInstance.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/root/GamePlayCommandTable.h"
+#include "game/client/ui/root/GamePlayPanelRegistry.h"
+
+class GamePlayTheater;
+class gmCameraModeHandler;
+class GamePlayUIServices;
+
+class gmGamePlayUI final : public UIMainFramework,
+                           public ECM_Session,
+                           public ECM_Physics,
+                           public ECM_Client,
+                           public ECM_Game15,
+                           public ECM_Game02,
+                           public ECM_Game94,
+                           public ECM_Game58,
+                           public ECM_Game10,
+                           public ECM_Game32 {
+public:
+    static constexpr std::uint32_t kFlowPanel = 0x1000000D;
+    static constexpr std::uint32_t kEndPanel = 0x1000000F, kChargenPanel = 0x10000005, kSelectPanel = 0x10000010,
+                                   kNextPanel11 = 0x10000011, kNextPanel12 = 0x10000012;
+    static constexpr std::uint32_t kChildLayout = 0x10000070;
+    static constexpr std::uint32_t kChildIds[3] = {0x100003CE, 0x100003B5, 0x100018A0};
+    static constexpr std::uint32_t kThirdChildGameMode = 0x10000004;
+    static constexpr std::uint32_t kScriptSceneStart = 0x017D0003, kScriptSceneCancel = 0x017D0004,
+                                   kScriptScenesDone = 0x017D0002, kScriptEndSession = 0x018D0001,
+                                   kScriptElementClick = 0x01260001;
+    static constexpr std::uint32_t kResetFlag = 0x100015C5;
+
+    // `gameMode` decides whether the third child handler is made.
+    explicit gmGamePlayUI(std::uint32_t gameMode = 0);
+    ~gmGamePlayUI() override;
+    gmGamePlayUI(const gmGamePlayUI&) = delete;
+    gmGamePlayUI& operator=(const gmGamePlayUI&) = delete;
+
+    static gmGamePlayUI* GetInstance();
+    // The flow's creator for 0x1000000D.
+    static UIMainFramework* Create();
+    bool IsUIHidden() const { return m_hiddenByUser || m_hiddenForced; }
+    bool IsInPortalSpace() const { return m_inPortalSpace; }
+
+    // 8-bit teleport stamps: newer when ahead by less than half the circle.
+    static bool IsStampNewer(std::uint8_t a, std::uint8_t b);
+
+    bool EnterPortalSpace(DID scene);
+    bool ExitPortalSpace();
+    void ExitPortalSpace_Done();
+    void EndSession();
+    bool StartScene(DID scene);
+    void LeaveToNextPanel();
+    void LeaveToChargen();
+    void SetState(bool shown) override;
+    int HandleMessage(UIMessage& message) override;
+    // The per-kind update callback; kind 7 turns a deferred end request into EndSession.
+    void Update(std::uint32_t kind, std::uintptr_t value);
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
+
+    void RecvNotice_PlayerReadyToEnterWorld() override;
+    void RecvNotice_NextFrameDrawn() override;
+    void RecvNotice_LoginFinished() override;
+    void RecvNotice_100000F3() override; // server side done
+    void RecvNotice_10000123(std::int32_t scene, std::int32_t stamp, std::int32_t flags) override;
+    void RecvNotice_10000187() override; // scenes done
+    void RecvNotice_100000C9() override; // back to creation
+    void RecvNotice_1000024B(NoticeObject* properties) override;
+    void RecvNotice_1000024C() override;
+    void RecvNotice_1000024A(NoticeObject* properties) override;
+    void RecvNotice_10000079(std::int32_t scene) override; // play a scene
+    void RecvNotice_100001E7() override;                   // cancel the scene
+    void RecvNotice_100001B2() override;                   // end the session
+    void RecvNotice_10000382() override;                   // end it at the next update
+    void RecvNotice_1000048F(bool hidden) override;
+    void RecvNotice_10000213(Entity* source, std::int32_t kind) override;
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    void RecvNotice_10000111(Entity* source, std::uint64_t value, NoticeObject* text) override;
+
+    void RecvNotice_100001CF(NoticeObject* value) override { ShowConfirmDialog(value); }
+    void RecvNotice_10000040(NoticeObject* text, bool flag) override { ShowNoticeDialog(text, flag); }
+    void RecvNotice_100001AB(NoticeObject* text, std::int32_t seconds) override;
+    void RecvNotice_100001F1(NoticeObject* value, std::int32_t seconds) override;
+    void RecvNotice_1000005E(NoticeObject* value) override;
+    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000012() override;
+
+    // Commands (update kind 6), Escape and the periodic checks (kind 7).
+    void RunCommand(std::uint32_t command);
+    void OnEscape();
+    bool IdleTimeoutReached();
+    bool AwayTimeoutReached();
+    // Dialog openers: each refuses while its own dialog is open.
+    bool ShowConfirmDialog(const void* value);
+    bool ShowTimedMessage(const void* text, float seconds);
+    bool ShowValueDialog(const void* value, float seconds);
+    bool ShowCountdownDialog(const void* value);
+    bool ShowMessageDialog(const void* text);
+    bool ShowNoticeDialog(const void* text, bool flag);
+    void OnDialogAnswer(std::uint32_t request, const GamePlayDialogAnswer& answer);
+    std::uint32_t GetDialogNumber(GamePlayDialogSlot slot) const { return m_dialogs[static_cast<int>(slot)]; }
+    void SetDialogNumber(GamePlayDialogSlot slot, std::uint32_t number) { m_dialogs[static_cast<int>(slot)] = number; }
+    const std::vector<std::uint32_t>& GetDialogList() const { return m_dialogList; }
+    bool IsIdleWarned() const { return m_idleWarned; }
+    bool IsAwayMarked() const { return m_awayMarked; }
+    bool IsQuitting() const { return m_quitting; }
+
+    void RecvNotice_PlayScenesDone() { RecvNotice_10000187(); }
+    void RecvNotice_CancelScene() { RecvNotice_100001E7(); }
+    void RecvNotice_PlayScene(DID scene) { RecvNotice_10000079(static_cast<std::int32_t>(scene)); }
+
+    GamePlayPanelRegistry& GetPanels() { return m_panels; }
+    GamePlayTheater* GetTheater() const { return m_theater.get(); }
+    gmCameraModeHandler* GetCameraModeHandler() const { return m_cameraMode.get(); }
+    UIMessageHandler* GetChildHandler(std::size_t index) const { return m_children[index].get(); }
+    bool IsGameReady() const { return m_gameReady; }
+    bool IsClientReady() const { return m_clientReady; }
+    bool IsSessionEnding() const { return m_sessionEnding; }
+    bool IsPlayingScene() const { return m_playingScene; }
+    bool IsInitialScene() const { return m_initialScene; }
+    bool IsCancelPending() const { return m_cancelPending; }
+    std::size_t GetQueuedMessageCount() const { return m_messageQueue.size(); }
+    void SetHiddenByUser(bool hidden) { m_hiddenByUser = hidden; }
+    // Set by the player's notice 0x10000213 of kind 3 or 5, cleared by kind 4.
+    bool IsHiddenByte() const { return m_hiddenByte; }
+
+private:
+    void CreatePanels();
+    bool OpenDialog(GamePlayDialogOpener opener, GamePlayDialogRequest request);
+    void FireCloseNotices();
+    void PeriodicChecks();
+    void OnLoginFinished(Entity* player);
+
+    GamePlayUIServices& m_services;
+    bool m_sessionEnding = false;
+    bool m_endSessionRequested = false;
+    std::unique_ptr<GamePlayTheater> m_theater;
+    std::unique_ptr<gmCameraModeHandler> m_cameraMode;
+    std::unique_ptr<UIMessageHandler> m_children[3];
+    bool m_gameReady = false;
+    bool m_clientReady = false;
+    bool m_inPortalSpace = false;
+    GamePlayPanelRegistry m_panels;
+    bool m_nextPanel11 = false;
+    bool m_nextPanel12 = false;
+    bool m_playingScene = false;
+    bool m_cancelPending = false;
+    bool m_initialScene = false;
+    bool m_hiddenByUser = false;
+    bool m_hiddenForced = false;
+    bool m_hiddenByte = false;
+    std::vector<std::uint64_t> m_messageQueue;
+    std::uint32_t m_dialogs[kGamePlayDialogSlotCount] = {};
+    std::vector<std::uint32_t> m_dialogList;
+    double m_countdownEnd = 0.0;
+    const void* m_countdownText = nullptr;
+    bool m_pendingClose = false;
+    bool m_quitting = false;
+    double m_nextPeriodicCheck = 0.0;
+    bool m_idleWarned = false;
+    bool m_awayMarked = false;
+    Entity* m_subscribedPlayer = nullptr;
+};

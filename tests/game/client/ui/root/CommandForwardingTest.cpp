@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/ui/root/CommandForwardingPorts.h"
+#include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/root/gmActionCommandHandler.h"
+#include "game/client/ui/root/gmShortcutKeyMap.h"
+
+namespace commandforwarding_test {
+
+class ForwardingPorts : public CommandForwardingPorts {
+public:
+    bool ReadShortcutTable(std::vector<ShortcutTableEntry>& out) override
+    {
+        out = table;
+        return true;
+    }
+    void SetCommandCategory(bool on) override { category = on; }
+    bool IsActionHeld() override { return held; }
+    void ActionStarted(std::uint32_t action, double) override { started.push_back(action); }
+    void ActionEnded(std::uint32_t action, double) override { ended.push_back(action); }
+    std::uint32_t ActionOfCommand(std::uint32_t command) override { return command == 500 ? 77 : 0; }
+
+    std::vector<ShortcutTableEntry> table;
+    bool category = false, held = false;
+    std::vector<std::uint32_t> started, ended;
+};
+
+class ForwardingServices : public GamePlayUIServices {
+public:
+    bool HasLocalPlayer() override { return player; }
+    bool GetPlayerBool(std::uint32_t id, bool& out) override
+    {
+        out = shift;
+        return id == gmShortcutKeyMap::kShiftFlag;
+    }
+    bool PlayerNamesValidObject(std::uint32_t id) override { return id == gmShortcutKeyMap::kShiftObject && shift; }
+    void RunScriptWith(std::uint32_t function, std::int64_t a, std::int64_t b) override
+    {
+        calls.push_back({function, a, b});
+    }
+    void RunScript(std::uint32_t function, std::int32_t a) override { calls.push_back({function, a, 0}); }
+    struct Call {
+        std::uint32_t function;
+        std::int64_t a, b;
+        bool operator==(const Call&) const = default;
+    };
+    bool player = true, shift = false;
+    std::vector<Call> calls;
+};
+
+class CommandForwarding : public ::testing::Test {
+protected:
+    CommandForwarding()
+    {
+        SetCommandForwardingPorts(&ports);
+        SetGamePlayUIServices(&services);
+        ports.table = {{100, 11}, {101, 13}, {102, 30}, {0, 5}, {103, -1}, {104, 2}, {104, 3}};
+    }
+    ~CommandForwarding() override
+    {
+        SetGamePlayUIServices(nullptr);
+        SetCommandForwardingPorts(nullptr);
+    }
+    NoticeTestSources sources;
+    ForwardingPorts ports;
+    ForwardingServices services;
+    UIMainFramework host;
+};
+
+} // namespace commandforwarding_test
+
+using namespace commandforwarding_test;
+
+TEST_F(CommandForwarding, theTableSkipsElementsWithoutCommandOrSlotAndLaterOnesWin)
+{
+    gmShortcutKeyMap map(&host);
+    EXPECT_EQ(gmShortcutKeyMap::GetInstance(), &map);
+    std::int32_t slot = 0;
+    EXPECT_TRUE(map.GetSlotForCommand(104, slot));
+    EXPECT_EQ(slot, 3);
+    EXPECT_FALSE(map.GetSlotForCommand(103, slot));
+    EXPECT_FALSE(map.GetSlotForCommand(0, slot));
+    EXPECT_EQ(map.GetCommandForSlot(30), 102u);
+    EXPECT_EQ(map.GetCommandForSlot(5), 0u);
+}
+
+TEST_F(CommandForwarding, slotsBelowTwentyFourShiftByTwelveUnderThePlayersTwoProperties)
+{
+    gmShortcutKeyMap map(&host);
+    services.shift = true;
+    for (std::uint32_t command : {100u, 101u, 102u, 999u})
+        map.Update(6, command);
+    const std::vector<ForwardingServices::Call> expected = {
+        {0x01790006, 23, -1}, {0x01790006, 1, -1}, {0x01790006, 30, -1}};
+    EXPECT_EQ(services.calls, expected);
+    services.calls.clear();
+    services.shift = false;
+    map.Update(6, 100);
+    EXPECT_EQ(services.calls, (std::vector<ForwardingServices::Call>{{0x01790006, 11, -1}}));
+    services.player = false;
+    map.Update(6, 100);
+    EXPECT_EQ(services.calls.size(), 1u);
+}
+
+TEST_F(CommandForwarding, actionsAreForwardedOnlyWhileThePlayerIsInControlAndHeldActionsAreNotReleased)
+{
+    gmActionCommandHandler handler(&host);
+    handler.Update(6, 500);
+    EXPECT_TRUE(ports.started.empty());
+    handler.RecvNotice_1000018F(nullptr);
+    EXPECT_TRUE(ports.category);
+    handler.Update(6, 500);
+    handler.Update(4, 500);
+    handler.Update(6, 501); // no game action
+    EXPECT_EQ(ports.started, std::vector<std::uint32_t>{77});
+    EXPECT_EQ(ports.ended, std::vector<std::uint32_t>{77});
+    ports.held = true;
+    handler.Update(6, 500);
+    handler.Update(4, 500);
+    EXPECT_EQ(services.calls, (std::vector<ForwardingServices::Call>{{0x010C0001, 0x10000344, 0}}));
+    EXPECT_EQ(ports.ended.size(), 1u);
+    handler.RecvNotice_10000143(nullptr);
+    EXPECT_FALSE(ports.category);
+    ports.held = false;
+    handler.Update(6, 500);
+    EXPECT_EQ(ports.started.size(), 1u);
+}

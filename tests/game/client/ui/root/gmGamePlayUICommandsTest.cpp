@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/root/gmGamePlayUI.h"
+
+namespace gameplaycommands_test {
+
+class CommandServices : public GamePlayUIServices {
+public:
+    bool HasLocalPlayer() override { return player; }
+    void RunScript(std::uint32_t function, std::int32_t argument) override { scripts.push_back({function, argument}); }
+    void RunRegisteredHandler(std::uint32_t id) override { handlers.push_back(id); }
+    void RunPlayerScript(std::uint32_t function, std::int64_t a, std::int64_t) override
+    {
+        playerScripts.push_back({function, a});
+    }
+    bool GetPlayerBool(std::uint32_t id, bool& out) override
+    {
+        const auto found = bools.find(id);
+        if (found == bools.end()) return false;
+        out = found->second;
+        return true;
+    }
+    void SetPlayerBool(std::uint32_t id, bool value) override { bools[id] = value; }
+    void SetPlayerByte(std::uint32_t id, std::uint8_t value) override { bytes[id].push_back(value); }
+    std::uint32_t ShowDialog(const GamePlayDialogRequest& request) override
+    {
+        requests.push_back(request);
+        return ++lastNumber;
+    }
+    bool IsUIDialogShown() override { return dialogShown; }
+    void CloseAllUIDialogs() override { ++closedAll; }
+    double Now() override { return now; }
+    double LastInputTime() override { return lastInput; }
+    bool GetWorldFloat(std::uint32_t id, float& out) override
+    {
+        const auto found = floats.find(id);
+        if (found == floats.end()) return false;
+        out = found->second;
+        return true;
+    }
+    std::uint64_t PlayerTarget() override { return target; }
+
+    bool player = true, dialogShown = false;
+    std::vector<std::pair<std::uint32_t, std::int64_t>> scripts, playerScripts;
+    std::vector<std::uint32_t> handlers;
+    std::map<std::uint32_t, bool> bools;
+    std::map<std::uint32_t, std::vector<std::uint8_t>> bytes;
+    std::map<std::uint32_t, float> floats;
+    std::vector<GamePlayDialogRequest> requests;
+    std::uint32_t lastNumber = 0;
+    int closedAll = 0;
+    double now = 1000.0, lastInput = 1000.0;
+    std::uint64_t target = 0;
+};
+
+class MenuNotices : public ECM_Game06 {
+public:
+    MenuNotices()
+    {
+        ECM_Game06::Subscribe(kId_10000065, this);
+        ECM_Game06::Subscribe(kId_1000004D, this);
+    }
+    void RecvNotice_10000065(std::int32_t id, std::int32_t) override
+    {
+        opened.push_back(static_cast<std::uint32_t>(id));
+    }
+    void RecvNotice_1000004D(std::int32_t id, std::int32_t) override
+    {
+        closed.push_back(static_cast<std::uint32_t>(id));
+    }
+    std::vector<std::uint32_t> opened, closed;
+};
+
+class GamePlayCommands : public ::testing::Test {
+protected:
+    GamePlayCommands()
+    {
+        SetGamePlayUIServices(&services);
+        root = std::make_unique<gmGamePlayUI>();
+    }
+    ~GamePlayCommands() override
+    {
+        root.reset();
+        SetGamePlayUIServices(nullptr);
+    }
+    NoticeTestSources sources;
+    CommandServices services;
+    MenuNotices menu;
+    std::unique_ptr<gmGamePlayUI> root;
+};
+
+} // namespace gameplaycommands_test
+
+using namespace gameplaycommands_test;
+
+TEST_F(GamePlayCommands, theByteCommandCyclesOneTwoFiftyFiveZeroAndNeedsAPlayer)
+{
+    for (int i = 0; i < 3; ++i)
+        root->Update(6, 0x100000A7);
+    EXPECT_EQ(services.bytes[0x1000060A], (std::vector<std::uint8_t>{1, 255, 0}));
+    services.player = false;
+    root->Update(6, 0x100000A7);
+    EXPECT_EQ(services.bytes[0x1000060A].size(), 3u);
+}
+
+TEST_F(GamePlayCommands, scriptFlagAndEndCommandsReachTheGameAndTheHideCommandFlipsTheRoot)
+{
+    root->Update(6, 0x10000085);
+    root->Update(6, 0x10000236);
+    root->Update(6, 0x10000006);
+    EXPECT_EQ(services.playerScripts.front().first, 0x01D60005u);
+    EXPECT_EQ(services.scripts.back().first, 0x09590007u);
+    EXPECT_TRUE(services.bools[0x10000BEB]);
+    root->Update(6, 0x100000B3);
+    EXPECT_TRUE(root->IsUIHidden());
+    root->Update(6, 0x100000B3);
+    EXPECT_FALSE(root->IsUIHidden());
+    root->Update(6, 0x10000072);
+    root->Update(7, 0);
+    EXPECT_TRUE(root->IsSessionEnding());
+}
+
+TEST_F(GamePlayCommands, escapeWithAnOpenCountdownDialogLeavesTheDialogs)
+{
+    ASSERT_TRUE(root->ShowTimedMessage(nullptr, 30.0f));
+    services.dialogShown = true;
+    root->OnEscape();
+    EXPECT_EQ(services.closedAll, 0);
+    root->SetDialogNumber(GamePlayDialogSlot::Countdown, 0);
+    root->OnEscape();
+    EXPECT_EQ(services.closedAll, 1);
+}
+
+TEST_F(GamePlayCommands, escapeWithNothingOpenClearsTheTargetOrOpensTheGameMenu)
+{
+    services.target = 0x0000000180000002ull;
+    root->OnEscape();
+    ASSERT_FALSE(services.playerScripts.empty());
+    EXPECT_EQ(services.playerScripts.back().first, 0x01D60001u);
+    EXPECT_EQ(menu.opened, std::vector<std::uint32_t>{0x1000042A});
+    root->GetPanels().ShowPanelByKey(0x10000009, true); // a keyed panel that is not closable
+    services.target = 0;
+    root->GetPanels().GetController(12)->SetState(true); // a closable one
+    menu.closed.clear();
+    root->OnEscape();
+    EXPECT_EQ(menu.closed, std::vector<std::uint32_t>{0});
+}
+
+TEST_F(GamePlayCommands, eachOpenerKeepsItsNumberAndRefusesASecondDialog)
+{
+    EXPECT_TRUE(root->ShowConfirmDialog(nullptr));
+    EXPECT_FALSE(root->ShowConfirmDialog(nullptr));
+    EXPECT_EQ(services.requests.size(), 1u);
+    EXPECT_EQ(services.requests[0].kind, 2u);
+    EXPECT_FLOAT_EQ(services.requests[0].timeOut, 15.0f);
+    EXPECT_TRUE(root->ShowMessageDialog(nullptr));
+    EXPECT_TRUE(root->ShowNoticeDialog(nullptr, true));
+    EXPECT_TRUE(root->ShowNoticeDialog(nullptr, false)); // notices have no slot of their own
+    EXPECT_EQ(root->GetDialogList().size(), 3u);
+    EXPECT_FALSE(root->ShowMessageDialog(nullptr));
+}
+
+TEST_F(GamePlayCommands, answersRouteByKindAndNumber)
+{
+    root->ShowConfirmDialog(nullptr);
+    const std::uint32_t confirm = root->GetDialogNumber(GamePlayDialogSlot::Confirm);
+    root->OnDialogAnswer(confirm + 50, {2, true, 0}); // another number
+    EXPECT_NE(root->GetDialogNumber(GamePlayDialogSlot::Confirm), 0u);
+    root->OnDialogAnswer(confirm, {2, true, 0});
+    EXPECT_EQ(services.playerScripts.back(), (std::pair<std::uint32_t, std::int64_t>{0x01D60006, 1}));
+    EXPECT_EQ(root->GetDialogNumber(GamePlayDialogSlot::Confirm), 0u);
+
+    root->ShowValueDialog(nullptr, 20.0f);
+    root->OnDialogAnswer(root->GetDialogNumber(GamePlayDialogSlot::Info), {2, true, 0});
+    EXPECT_EQ(services.playerScripts.back().first, 0x01290002u);
+
+    for (std::uint32_t answer : {0x100034C3u, 0x12345678u}) {
+        root->ShowTimedMessage(nullptr, 10.0f);
+        root->OnDialogAnswer(root->GetDialogNumber(GamePlayDialogSlot::Countdown), {0x10000002, false, answer});
+        EXPECT_EQ(services.scripts.back(),
+                  (std::pair<std::uint32_t, std::int64_t>{0x01260001, answer == 0x100034C3u ? 146 : 147}));
+        EXPECT_EQ(root->GetDialogNumber(GamePlayDialogSlot::Countdown), 0u);
+    }
+
+    root->SetDialogNumber(GamePlayDialogSlot::LogoutPrompt, 77);
+    root->OnDialogAnswer(77, {2, true, 0});
+    EXPECT_TRUE(root->IsQuitting());
+    root->Update(7, 0);
+    EXPECT_TRUE(root->IsSessionEnding());
+}
+
+TEST_F(GamePlayCommands, theIdleLimitIsNeverBelowTwoMinutesAndMissingOrNonFiniteValuesDisableIt)
+{
+    struct Case {
+        float minutes;
+        bool present;
+        double idleSeconds;
+        bool warned;
+    };
+    const Case cases[] = {{1.0f, true, 121.0, true},     {1.0f, true, 119.0, false},
+                          {5.0f, true, 301.0, true},     {0.0f, true, 10000.0, false},
+                          {0.0f, false, 10000.0, false}, {std::numeric_limits<float>::quiet_NaN(), true, 1e6, false}};
+    for (const Case& c : cases) {
+        services.floats.clear();
+        if (c.present) services.floats[1739] = c.minutes;
+        services.lastInput = services.now;
+        services.now += 2.0;
+        root->Update(7, 0); // clears the warning
+        services.now += c.idleSeconds;
+        services.lastInput = services.now - c.idleSeconds;
+        const std::size_t before = services.handlers.size();
+        root->Update(7, 0);
+        EXPECT_EQ(root->IsIdleWarned(), c.warned) << c.minutes << " " << c.idleSeconds;
+        EXPECT_EQ(services.handlers.size() - before, c.warned ? 1u : 0u);
+    }
+}
+
+TEST_F(GamePlayCommands, theAwayCheckMarksThePlayerOnceAndClearsTheMarkItSetWhenInputReturns)
+{
+    services.floats[0x10001714] = 1.0f; // at most 2: one minute
+    services.lastInput = services.now - 61.0;
+    root->Update(7, 0);
+    EXPECT_TRUE(root->IsAwayMarked());
+    EXPECT_TRUE(services.bools[0x10001715]);
+    services.bools[0x100016EA] = true;
+    services.now += 2.0;
+    services.lastInput = services.now;
+    root->Update(7, 0);
+    EXPECT_FALSE(root->IsAwayMarked());
+    EXPECT_FALSE(services.bools[0x10001715]);
+}

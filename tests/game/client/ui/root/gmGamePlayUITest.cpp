@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/log/LogSystem.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/root/gmActionCommandHandler.h"
+#include "game/client/ui/root/gmGamePlayUI.h"
+#include "game/client/ui/root/gmShortcutKeyMap.h"
+
+namespace gameplayroot_test {
+
+class RootLog {
+public:
+    RootLog()
+    {
+        m_created = LogSystem::Get() == nullptr;
+        if (m_created) LogSystem::CreateEmpty();
+        m_sink = new Sink(lines);
+        m_id = LogAddSink(kLogChannelDefault, m_sink);
+    }
+    ~RootLog()
+    {
+        LogRemoveSink(m_id);
+        m_sink->Release();
+        if (m_created) LogSystem::Destroy();
+    }
+    bool Has(const std::string& text) const
+    {
+        for (const std::string& line : lines)
+            if (line == text) return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+
+private:
+    class Sink final : public LogSink {
+    public:
+        explicit Sink(std::vector<std::string>& out) : m_out(out) {}
+        std::int32_t Write(std::int32_t, std::uint32_t, const char* text) override
+        {
+            m_out.push_back(text);
+            return 1;
+        }
+
+    private:
+        std::vector<std::string>& m_out;
+    };
+    Sink* m_sink;
+    std::int32_t m_id = 0;
+    bool m_created = false;
+};
+
+class FakeTheater : public GamePlayTheater {
+public:
+    explicit FakeTheater(bool& busy) : m_busy(busy) {}
+    bool IsBusy() const override { return m_busy; }
+    void Restart(DID) override { ++restarts; }
+    int restarts = 0;
+
+private:
+    bool& m_busy;
+};
+
+class RootServices : public GamePlayUIServices {
+public:
+    bool HasLocalPlayer() override { return hasPlayer; }
+    std::uint8_t PlayerTeleportStamp() override { return stamp; }
+    bool PlayerPassesKindTwo() override { return kindTwo; }
+    void RunScript(std::uint32_t function, std::int32_t) override { scripts.push_back(function); }
+    void RequestFlowPanel(std::uint32_t panel) override { panels.push_back(panel); }
+    void UnloadAllPlugins() override { ++unloads; }
+    void SendPortalSpaceExited() override { ++exits; }
+    DID TakeInitialScene() override { return initialScene; }
+    std::unique_ptr<GamePlayTheater> CreateTheater(UIMessageHandlerBase*, DID) override
+    {
+        if (!makeTheater) return nullptr;
+        return std::make_unique<FakeTheater>(theaterBusy);
+    }
+
+    bool hasPlayer = false, kindTwo = true, makeTheater = false, theaterBusy = false;
+    std::uint8_t stamp = 0;
+    DID initialScene = InvalidDID;
+    std::vector<std::uint32_t> scripts, panels;
+    int unloads = 0, exits = 0;
+};
+
+class GamePlayRoot : public ::testing::Test {
+protected:
+    GamePlayRoot() { SetGamePlayUIServices(&services); }
+    ~GamePlayRoot() override { SetGamePlayUIServices(nullptr); }
+
+    // A root that is out of portal space and has no scene flags, as after its first scene.
+    std::unique_ptr<gmGamePlayUI> MakeSettledRoot()
+    {
+        auto root = std::make_unique<gmGamePlayUI>();
+        ECM_Physics::SendNotice_NextFrameDrawn();
+        ECM_Game15::SendNotice_100000F3();
+        root->RecvNotice_CancelScene();
+        return root;
+    }
+
+    NoticeTestSources sources;
+    RootLog log;
+    RootServices services;
+};
+
+} // namespace gameplayroot_test
+
+using namespace gameplayroot_test;
+
+TEST_F(GamePlayRoot, createsEightySevenRecordsWithTheirKeysAndIsTheInstanceWhileItLives)
+{
+    {
+        gmGamePlayUI root;
+        EXPECT_EQ(gmGamePlayUI::GetInstance(), &root);
+        EXPECT_EQ(root.GetPanels().GetPanelCount(), 87u);
+        EXPECT_EQ(root.GetPanels().GetKeyCount(), 10u);
+        EXPECT_NE(root.GetPanels().GetEscapeProbe(), nullptr);
+        EXPECT_NE(dynamic_cast<gmActionCommandHandler*>(root.GetPanels().GetController(8)), nullptr);
+        EXPECT_EQ(gmShortcutKeyMap::GetInstance(), root.GetPanels().GetController(41));
+        EXPECT_EQ(root.GetPanels().ShowPanelByKey(0x10000001, true), GamePlayPanelRegistry::kNotOpenableByKey);
+        EXPECT_NE(root.GetChildHandler(0), nullptr);
+        EXPECT_EQ(root.GetChildHandler(2), nullptr); // only in game mode 0x10000004
+        EXPECT_TRUE(root.IsInitialScene());
+        EXPECT_FALSE(root.IsInPortalSpace()); // the invalid scene enters nothing
+    }
+    EXPECT_EQ(gmGamePlayUI::GetInstance(), nullptr);
+    EXPECT_EQ(services.unloads, 1);
+    gmGamePlayUI withThird(gmGamePlayUI::kThirdChildGameMode);
+    EXPECT_NE(withThird.GetChildHandler(2), nullptr);
+}
+
+TEST_F(GamePlayRoot, theInitialSceneEntersPortalSpaceAndLeavingCallsTheTheaterScriptUntilTheSceneIsCancelled)
+{
+    services.initialScene = 0x33000001;
+    gmGamePlayUI root;
+    EXPECT_TRUE(root.IsInPortalSpace());
+    ECM_Physics::SendNotice_NextFrameDrawn();
+    ECM_Game15::SendNotice_100000F3();
+    EXPECT_TRUE(root.IsInPortalSpace());
+    EXPECT_EQ(services.scripts, (std::vector<std::uint32_t>{0x017D0003}));
+    root.RecvNotice_CancelScene();
+    EXPECT_FALSE(root.IsInPortalSpace());
+    EXPECT_EQ(services.scripts, (std::vector<std::uint32_t>{0x017D0003, 0x017D0004}));
+    EXPECT_TRUE(log.Has("gmGamePlayUI::ExitPortalSpace_Done: called.\n"));
+    EXPECT_EQ(services.exits, 1);
+}
+
+TEST_F(GamePlayRoot, readyNoticesInEitherOrderLeavePortalSpaceAtTheSecond)
+{
+    for (bool frameFirst : {true, false}) {
+        SCOPED_TRACE(frameFirst);
+        auto root = MakeSettledRoot();
+        root->RecvNotice_10000123(0x33000002, 0, 0);
+        services.hasPlayer = true;
+        root->RecvNotice_10000123(0x33000002, 1, 0); // a newer stamp: the client must draw again
+        ASSERT_TRUE(root->IsInPortalSpace());
+        ASSERT_FALSE(root->IsClientReady());
+        if (frameFirst)
+            ECM_Physics::SendNotice_NextFrameDrawn();
+        else
+            ECM_Game15::SendNotice_100000F3();
+        EXPECT_TRUE(root->IsInPortalSpace());
+        if (frameFirst)
+            ECM_Game15::SendNotice_100000F3();
+        else
+            ECM_Physics::SendNotice_NextFrameDrawn();
+        EXPECT_FALSE(root->IsInPortalSpace());
+        services.hasPlayer = false;
+    }
+}
+
+TEST_F(GamePlayRoot, aReadyNoticeOutsidePortalSpaceOnlySetsItsFlag)
+{
+    auto root = MakeSettledRoot();
+    const int exits = services.exits;
+    ECM_Physics::SendNotice_NextFrameDrawn();
+    EXPECT_TRUE(root->IsClientReady());
+    EXPECT_EQ(services.exits, exits);
+}
+
+TEST_F(GamePlayRoot, stampsCompareOnTheEightBitCircle)
+{
+    struct Case {
+        std::uint8_t a, b;
+        bool newer;
+    };
+    const Case cases[] = {{5, 5, false},  {6, 5, true},   {205, 5, false}, {5, 6, false},
+                          {4, 250, true}, {132, 5, true}, {133, 5, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(gmGamePlayUI::IsStampNewer(c.a, c.b), c.newer) << int(c.a) << " " << int(c.b);
+
+    auto root = MakeSettledRoot();
+    services.hasPlayer = true;
+    services.stamp = 5;
+    struct Teleport {
+        std::int32_t stamp;
+        bool clientReady;
+    };
+    for (const Teleport& t : {Teleport{5, true}, Teleport{6, false}, Teleport{205, true}}) {
+        ECM_Physics::SendNotice_NextFrameDrawn(); // ready before the move
+        root->RecvNotice_10000123(0x33000003, t.stamp, 0);
+        EXPECT_EQ(root->IsClientReady(), t.clientReady) << t.stamp;
+        ECM_Physics::SendNotice_NextFrameDrawn();
+        ECM_Game15::SendNotice_100000F3();
+        ASSERT_FALSE(root->IsInPortalSpace());
+    }
+}
+
+TEST_F(GamePlayRoot, aPlayingTheaterHoldsPortalSpaceWithTheWaitingLineAndTheNextScenesDoneRetries)
+{
+    services.makeTheater = true;
+    services.theaterBusy = true;
+    auto root = MakeSettledRoot();
+    root->RecvNotice_10000123(0x33000004, 0, 0);
+    ASSERT_NE(root->GetTheater(), nullptr);
+    ECM_Game15::SendNotice_100000F3();
+    EXPECT_TRUE(root->IsInPortalSpace());
+    EXPECT_TRUE(log.Has("gmGamePlayUI::ExitPortalSpace: waiting for theatrics to complete...\n"));
+    services.theaterBusy = false;
+    root->RecvNotice_PlayScenesDone();
+    EXPECT_FALSE(root->IsInPortalSpace());
+    EXPECT_EQ(root->GetTheater(), nullptr);
+}
+
+TEST_F(GamePlayRoot, aSceneRequestedByTheGameReportsDoneThroughItsScript)
+{
+    services.makeTheater = true;
+    auto root = MakeSettledRoot();
+    services.scripts.clear();
+    root->RecvNotice_PlayScene(0x33000005);
+    EXPECT_TRUE(root->IsPlayingScene());
+    root->RecvNotice_PlayScenesDone();
+    EXPECT_FALSE(root->IsPlayingScene());
+    EXPECT_EQ(services.scripts, (std::vector<std::uint32_t>{0x017D0002}));
+    root->RecvNotice_PlayScenesDone(); // out of portal space: the theater goes
+    EXPECT_EQ(root->GetTheater(), nullptr);
+    EXPECT_TRUE(log.Has("gmGamePlayUI::RecvNotice_PlayScenesDone: Calling SAFE_DELETE Theater.\n"));
+}
+
+TEST_F(GamePlayRoot, cancellingWithNoTheaterAndNoSceneFlagsDoesNothing)
+{
+    auto root = MakeSettledRoot();
+    log.lines.clear();
+    root->RecvNotice_CancelScene();
+    EXPECT_FALSE(root->IsCancelPending());
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(GamePlayRoot, theSessionEndsOnceAndLaterScenesDoneOnlyLog)
+{
+    gmGamePlayUI root;
+    ECM_Game58::SendNotice_100001B2();
+    root.EndSession();
+    EXPECT_EQ(std::count(services.scripts.begin(), services.scripts.end(), 0x018D0001u), 1);
+    EXPECT_EQ(services.panels, (std::vector<std::uint32_t>{0x1000000F}));
+    EXPECT_EQ(services.unloads, 1);
+    root.RecvNotice_PlayScenesDone();
+    EXPECT_TRUE(log.Has("gmGamePlayUI::RecvNotice_PlayScenesDone: ending session!!!\n"));
+}
+
+TEST_F(GamePlayRoot, aDeferredEndRequestNeedsAPlayerAndRunsAtTheNextPeriodicUpdate)
+{
+    gmGamePlayUI root;
+    ECM_Game58::SendNotice_10000382();
+    root.Update(7, 0);
+    EXPECT_FALSE(root.IsSessionEnding());
+    services.hasPlayer = true;
+    ECM_Game58::SendNotice_10000382();
+    EXPECT_FALSE(root.IsSessionEnding());
+    root.Update(7, 0);
+    EXPECT_TRUE(root.IsSessionEnding());
+}
+
+TEST_F(GamePlayRoot, leavingPicksTheNextFlowPanelFromTheNoticesAndThePlayer)
+{
+    struct Case {
+        bool eleven, twelve, kindTwo;
+        std::uint32_t panel;
+    };
+    const Case cases[] = {{true, true, true, 0x10000011},
+                          {false, true, true, 0x10000012},
+                          {false, false, true, 0x10000010},
+                          {false, false, false, 0x10000005}};
+    for (const Case& c : cases) {
+        services.panels.clear();
+        services.kindTwo = c.kindTwo;
+        gmGamePlayUI root;
+        if (c.eleven) ECM_Game15::SendNotice_1000024B(nullptr);
+        if (c.twelve) ECM_Game15::SendNotice_1000024A(nullptr);
+        root.LeaveToNextPanel();
+        EXPECT_EQ(services.panels, (std::vector<std::uint32_t>{c.panel}));
+    }
+    gmGamePlayUI root;
+    ECM_Game15::SendNotice_1000024B(nullptr);
+    ECM_Game15::SendNotice_1000024C();
+    services.panels.clear();
+    services.kindTwo = true;
+    root.LeaveToNextPanel();
+    EXPECT_EQ(services.panels, (std::vector<std::uint32_t>{0x10000010}));
+}
+
+TEST_F(GamePlayRoot, eitherHideFlagKeepsTheRootHiddenWhenPortalSpaceEnds)
+{
+    auto root = MakeSettledRoot();
+    EXPECT_TRUE(root->GetShownByte());
+    ECM_Game10::SendNotice_1000048F(true);
+    EXPECT_TRUE(root->IsUIHidden());
+    EXPECT_FALSE(root->GetShownByte());
+    root->ExitPortalSpace_Done();
+    EXPECT_FALSE(root->GetShownByte());
+    ECM_Game10::SendNotice_1000048F(false);
+    EXPECT_TRUE(root->GetShownByte());
+    root->SetHiddenByUser(true);
+    root->ExitPortalSpace_Done();
+    EXPECT_FALSE(root->GetShownByte());
+}
