@@ -39,6 +39,8 @@ constexpr PropertyEntry kUIProperties[] = {
     {gameuiprop::kScriptValue, PropertyType::Enum},   {gameuiprop::kItemFlag, PropertyType::Bool},
     {gameuiprop::kStretchY, PropertyType::Bool},      {gameuiprop::kStretchX, PropertyType::Bool},
     {gameuiprop::kLinkAncestor, PropertyType::Enum},  {gameuiprop::kLinkDescendant, PropertyType::Enum},
+    {gameuiprop::kTextStyles, PropertyType::Array},   {textprop::kFont0, PropertyType::UInt32},
+    {textprop::kFont1, PropertyType::UInt32},
 };
 
 constexpr PropertyID kListElement = 0x10000F0D;

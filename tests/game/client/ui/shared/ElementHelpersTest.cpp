@@ -208,4 +208,30 @@ TEST_F(ElementHelpers, sizesScaleAndPaddingHaveTheirDefaults)
     EXPECT_EQ(GetElementPaddingX(child), 4);
 }
 
+// The font the element's body format was last given.
+std::uint32_t BodyStyle(UIElement_Text* element)
+{
+    DataID font;
+    return element->GetDataIDProperty(textprop::kFont0, font) ? font.did : 0;
+}
+
+TEST_F(ElementHelpers, styleListsAreTriedInOrderUntilTheTextFits)
+{
+    FitTextWithStyleList(nullptr);
+    FitTextWithStyleList(text);
+    EXPECT_EQ(BodyStyle(text), 0u) << "no list: the styles stay";
+
+    PropertyValue styles(gameuiprop::kTextStyles);
+    for (std::uint32_t style : {0u, 0x40000011u, 0x40000012u}) {
+        PropertyValue entry(textprop::kFont0);
+        entry.SetUInt(style);
+        styles.Append(entry);
+    }
+    text->SetProperty(styles);
+    FitTextWithStyleList(text);
+    EXPECT_EQ(BodyStyle(text), 0x40000011u) << "the first real style fits: the null one is skipped";
+
+    EXPECT_EQ(text->GetTruncationIndex(), -1);
+}
+
 } // namespace element_helpers_test
