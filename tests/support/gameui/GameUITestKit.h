@@ -19,6 +19,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 #include "game/client/ui/shared/entity/ExaminationValueSource.h"
+#include "game/client/ui/shared/entity/KnownNameSources.h"
 #include "game/client/ui/shared/entity/LocalPlayerFacts.h"
 #include "game/client/ui/shared/entity/PanelAvailability.h"
 #include "game/client/ui/shared/entity/StatCategorySource.h"
@@ -204,6 +205,33 @@ public:
     }
     std::map<InstanceID, PropertyValue> values;
     std::vector<InstanceID> asked;
+};
+
+// A social window's known players (id, literal name) and channel members; installs itself
+// while it lives. socialWindow false stands for "no social window".
+class FakeKnownNames final : public KnownNameSources {
+public:
+    FakeKnownNames() { SetKnownNameSources(this); }
+    ~FakeKnownNames() override { SetKnownNameSources(nullptr); }
+    bool HasSocialWindow() const override { return socialWindow; }
+    void VisitKnownPlayers(const std::function<void(InstanceID, const StringInfo&)>& visit) const override
+    {
+        for (const auto& [id, name] : knownPlayers) {
+            StringInfo text;
+            text.SetLiteral(RefWString(name.c_str()), false);
+            visit(id, text);
+        }
+    }
+    bool LookupChannelMemberName(InstanceID id, RefWString& out) const override
+    {
+        const auto it = channelMembers.find(id);
+        if (it == channelMembers.end()) return false;
+        out = RefWString(it->second.c_str());
+        return true;
+    }
+    bool socialWindow = true;
+    std::vector<std::pair<InstanceID, std::u16string>> knownPlayers;
+    std::map<InstanceID, std::u16string> channelMembers;
 };
 
 // A stat-category table of given lists; installs itself while it lives.
