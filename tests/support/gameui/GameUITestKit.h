@@ -68,6 +68,8 @@ public:
     entitytest::FakeFactory& Factory() { return *m_factory; }
     // A data object (type 50) the database serves.
     void PutDataObject(DID did, const PropertyCollection& values) { m_world.PutProperties(did, values); }
+    // Any object, in its stored form.
+    void PutObject(DID did, DBObject& object);
 
     // Typed setters on an entity's own store.
     static bool SetEnum(WorldEntity* entity, PropertyID id, std::uint32_t value);
