@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
@@ -39,6 +40,9 @@ constexpr PropertyEntry kUIProperties[] = {
     {gameuiprop::kScriptValue, PropertyType::Enum},   {gameuiprop::kItemFlag, PropertyType::Bool},
     {gameuiprop::kStretchY, PropertyType::Bool},      {gameuiprop::kStretchX, PropertyType::Bool},
     {gameuiprop::kLinkAncestor, PropertyType::Enum},  {gameuiprop::kLinkDescendant, PropertyType::Enum},
+    {gameuiprop::kTextStyles, PropertyType::Array},   {textprop::kFont0, PropertyType::UInt32},
+    {textprop::kFont1, PropertyType::UInt32},         {textprop::kSingleLine, PropertyType::Bool},
+    {textprop::kSuffix, PropertyType::StringInfo},
 };
 
 constexpr PropertyID kListElement = 0x10000F0D;
@@ -141,6 +145,11 @@ WorldEntity* GameUIEntityWorld::Make(InstanceID id, std::int32_t creationType)
     if (m_factory->Construct(entitytest::MakeRequest(0x47000001, id, creationType), nullptr, &entity, 1) < 0)
         return nullptr;
     return entity;
+}
+
+void GameUIEntityWorld::PutObject(DID did, DBObject& object)
+{
+    m_world.properties.store.Put(did, dbtest::WriteObject(object));
 }
 
 void GameUIEntityWorld::SetLocalPlayer(WorldEntity* entity)

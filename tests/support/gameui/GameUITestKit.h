@@ -15,9 +15,14 @@
 #include "../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/shared/entity/ExaminationValueSource.h"
+#include "game/client/ui/shared/entity/KnownNameSources.h"
 #include "game/client/ui/shared/entity/LocalPlayerFacts.h"
 #include "game/client/ui/shared/entity/PanelAvailability.h"
+#include "game/client/ui/shared/entity/StatCategorySource.h"
 #include "game/client/ui/shared/UISounds.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -61,6 +66,10 @@ public:
     void SetLocalPlayer(WorldEntity* entity);
     void Destroy(WorldEntity* entity);
     entitytest::FakeFactory& Factory() { return *m_factory; }
+    // A data object (type 50) the database serves.
+    void PutDataObject(DID did, const PropertyCollection& values) { m_world.PutProperties(did, values); }
+    // Any object, in its stored form.
+    void PutObject(DID did, DBObject& object);
 
     // Typed setters on an entity's own store.
     static bool SetEnum(WorldEntity* entity, PropertyID id, std::uint32_t value);
@@ -175,9 +184,71 @@ public:
     bool HasClientState() const override { return clientState; }
     bool IsClientStateActive() const override { return active; }
     std::uint32_t GetAccountFlags469() const override { return accountFlags; }
+    PropertyCollection* GetClientStateProperties() const override { return clientState ? &properties : nullptr; }
     bool clientState = true;
     bool active = true;
     std::uint32_t accountFlags = 0;
+    mutable PropertyCollection properties;
+};
+
+// Examination values by entity id, the entities asked for recorded; installs itself while it
+// lives.
+class FakeExaminationValues final : public ExaminationValueSource {
+public:
+    FakeExaminationValues() { SetExaminationValueSource(this); }
+    ~FakeExaminationValues() override { SetExaminationValueSource(nullptr); }
+    bool GetExaminationValue(WorldEntity* entity, PropertyValue& out) override
+    {
+        asked.push_back(entity->instanceID);
+        const auto it = values.find(entity->instanceID);
+        if (it == values.end()) return false;
+        out = it->second;
+        return true;
+    }
+    std::map<InstanceID, PropertyValue> values;
+    std::vector<InstanceID> asked;
+};
+
+// A social window's known players (id, literal name) and channel members; installs itself
+// while it lives. socialWindow false stands for "no social window".
+class FakeKnownNames final : public KnownNameSources {
+public:
+    FakeKnownNames() { SetKnownNameSources(this); }
+    ~FakeKnownNames() override { SetKnownNameSources(nullptr); }
+    bool HasSocialWindow() const override { return socialWindow; }
+    void VisitKnownPlayers(const std::function<void(InstanceID, const StringInfo&)>& visit) const override
+    {
+        for (const auto& [id, name] : knownPlayers) {
+            StringInfo text;
+            text.SetLiteral(RefWString(name.c_str()), false);
+            visit(id, text);
+        }
+    }
+    bool LookupChannelMemberName(InstanceID id, RefWString& out) const override
+    {
+        const auto it = channelMembers.find(id);
+        if (it == channelMembers.end()) return false;
+        out = RefWString(it->second.c_str());
+        return true;
+    }
+    bool socialWindow = true;
+    std::vector<std::pair<InstanceID, std::u16string>> knownPlayers;
+    std::map<InstanceID, std::u16string> channelMembers;
+};
+
+// A stat-category table of given lists; installs itself while it lives.
+class FakeStatCategories final : public StatCategorySource {
+public:
+    FakeStatCategories() { SetStatCategorySource(this); }
+    ~FakeStatCategories() override { SetStatCategorySource(nullptr); }
+    bool GetProperties(std::uint32_t category, std::vector<PropertyID>& out) const override
+    {
+        const auto it = lists.find(category);
+        if (it == lists.end() || it->second.empty()) return false;
+        out = it->second;
+        return true;
+    }
+    std::map<std::uint32_t, std::vector<PropertyID>> lists;
 };
 
 // A script runtime for the game script stubs that answers by call id: each id given an answer

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/render/font/Font.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/shared/element/GameUIPropertyIds.h"
 #include "support/gameui/GameUITestKit.h"
@@ -206,6 +207,88 @@ TEST_F(ElementHelpers, sizesScaleAndPaddingHaveTheirDefaults)
     EXPECT_EQ(GetElementPaddingX(child), 1);
     child->SetIntProperty(gameuiprop::kPaddingX, 4);
     EXPECT_EQ(GetElementPaddingX(child), 4);
+}
+
+// The font the element's body format was last given.
+std::uint32_t BodyStyle(UIElement_Text* element)
+{
+    DataID font;
+    return element->GetDataIDProperty(textprop::kFont0, font) ? font.did : 0;
+}
+
+TEST_F(ElementHelpers, styleListsAreTriedInOrderUntilTheTextFits)
+{
+    FitTextWithStyleList(nullptr);
+    FitTextWithStyleList(text);
+    EXPECT_EQ(BodyStyle(text), 0u) << "no list: the styles stay";
+
+    PropertyValue styles(gameuiprop::kTextStyles);
+    for (std::uint32_t style : {0u, 0x40000011u, 0x40000012u}) {
+        PropertyValue entry(textprop::kFont0);
+        entry.SetUInt(style);
+        styles.Append(entry);
+    }
+    text->SetProperty(styles);
+    FitTextWithStyleList(text);
+    EXPECT_EQ(BodyStyle(text), 0x40000011u) << "the first real style fits: the null one is skipped";
+
+    EXPECT_EQ(text->GetTruncationIndex(), -1);
+}
+
+// A font whose printable glyphs are all `width` pixels wide.
+void PutFont(gameuitest::GameUIEntityWorld& world, DID did, std::uint8_t width)
+{
+    Font* font = new Font();
+    font->SetDID(did);
+    font->lineHeight = 10;
+    font->baseline = 8;
+    for (char16_t c = 32; c < 127; ++c) {
+        GlyphRecord glyph;
+        glyph.width = width;
+        glyph.height = 8;
+        glyph.character = c;
+        font->glyphs.push_back(glyph);
+    }
+    world.PutObject(did, *font);
+    font->Release();
+}
+
+TEST(StyleLists, theFirstStyleWhoseLayoutFitsIsKeptAndTheLastWhenNoneFits)
+{
+    gameuitest::GameUIEntityWorld data;
+    gameuitest::GameUIElementWorld kit;
+    RegisterFontTypes();
+    FontMapper::Init();
+    PutFont(data, 0x40000021, 8);
+    PutFont(data, 0x40000022, 4);
+    PutFont(data, 0x40000023, 2);
+    ASSERT_NE(FontMapper::GetFont(0x40000021), nullptr);
+    PropertyValue styles(gameuiprop::kTextStyles);
+    for (std::uint32_t style : {0x40000021u, 0x40000022u, 0x40000023u}) {
+        PropertyValue entry(textprop::kFont0);
+        entry.SetUInt(style);
+        styles.Append(entry);
+    }
+    const struct {
+        std::int32_t width;
+        std::uint32_t kept;
+        bool cut;
+    } cases[] = {{100, 0x40000021, false}, {50, 0x40000022, false}, {25, 0x40000023, false}, {10, 0x40000023, true}};
+    UIElementID id = 0x600;
+    for (const auto& c : cases) {
+        UIElement_Text* text = kit.Text(++id, u"twelve chars");
+        ASSERT_NE(text, nullptr);
+        text->SetSize(c.width, 10);
+        text->SetBoolProperty(textprop::kSingleLine, true);
+        StringInfo suffix;
+        suffix.SetLiteral(RefWString(u"."), false);
+        text->SetStringInfoProperty(textprop::kSuffix, suffix);
+        text->SetProperty(styles);
+        FitTextWithStyleList(text);
+        EXPECT_EQ(BodyStyle(text), c.kept) << c.width;
+        EXPECT_EQ(text->GetTruncationIndex() >= 0, c.cut) << c.width;
+    }
+    FontMapper::Shutdown();
 }
 
 } // namespace element_helpers_test

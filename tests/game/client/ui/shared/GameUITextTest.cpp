@@ -5,6 +5,7 @@
 
 #include "core/util/TextEscapes.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
+#include "game/client/records/text/DisplayTexts.h"
 #include "game/client/ui/shared/text/DurationText.h"
 
 namespace gameui_text_test {
@@ -68,6 +69,57 @@ TEST(GameUIDuration, bothFormsFillTheUnitsTheyShow)
         EXPECT_EQ(VariableText(hm, durationvar::kDays), c.hmDays) << c.seconds;
         EXPECT_EQ(VariableText(hm, durationvar::kHours), c.hmHours) << c.seconds;
         EXPECT_EQ(VariableText(hm, durationvar::kMinutes), c.hmMinutes) << c.seconds;
+    }
+}
+
+// The units of a template duration that carry a number, largest first: "d h m s" style letters.
+std::string ShownUnits(const StringInfo& info)
+{
+    const std::pair<std::uint32_t, char> units[] = {
+        {display_texts::kMonthsVariable, 'M'}, {display_texts::kDaysVariable, 'd'},
+        {display_texts::kHoursVariable, 'h'}, {display_texts::kMinutesVariable, 'm'},
+        {display_texts::kSecondsVariable, 's'}};
+    std::string shown;
+    for (const auto& [hash, letter] : units) {
+        const StringInfoVariable* variable = info.FindVariable(hash);
+        if (variable == nullptr) return "missing";
+        if (variable->GetKind() == kVariableStringInfo &&
+            static_cast<const NestedStringVariable*>(variable)->value.GetToken() != 0)
+            shown += letter;
+    }
+    return shown;
+}
+
+TEST(GameUIDuration, templateFormsShowTheirUnitsAndLeaveTheRestEmpty)
+{
+    const struct {
+        float seconds;
+        const char* shortOne;
+        const char* shortTwo;
+        const char* compact;
+    } cases[] = {
+        {59, "s", "s", "s"},
+        {60, "m", "m", "ms"},
+        {3599, "m", "ms", "ms"},
+        {3600, "h", "h", "hm"},
+        {86400, "d", "d", "dh"},
+        {86401, "d", "ds", "dh"},
+        {90061, "d", "dh", "dh"},
+        {0, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        StringInfo shortOne, shortTwo, longForm, compact;
+        FormatDurationTextA(c.seconds, false, false, false, shortOne);
+        FormatDurationTextA(c.seconds, false, false, true, shortTwo);
+        FormatDurationTextA(c.seconds, false, true, false, longForm);
+        FormatDurationTextB(c.seconds, false, compact);
+        EXPECT_EQ(ShownUnits(shortOne), c.shortOne) << c.seconds;
+        EXPECT_EQ(ShownUnits(shortTwo), c.shortTwo) << c.seconds;
+        EXPECT_EQ(ShownUnits(longForm), c.shortOne) << c.seconds;
+        EXPECT_EQ(ShownUnits(compact), c.compact) << c.seconds;
+        EXPECT_EQ(shortOne.GetToken(), 0x0E38E034u);
+        EXPECT_EQ(longForm.GetToken(), 0x08896F94u);
+        EXPECT_EQ(compact.GetToken(), 0x043E6324u);
     }
 }
 

@@ -40,4 +40,18 @@ TEST(AccountGates, withAPlayerTheGateNeedsFlag1AndNo195C)
     EXPECT_FALSE(LocalPlayerGate195C());
 }
 
+TEST(AccountGates, theAccountViewIsHandedOutOnlyByAnActiveClientState)
+{
+    EXPECT_EQ(GetHostAccountView(), nullptr);
+    gameuitest::FakeLocalPlayerFacts facts;
+    facts.accountFlags = 9;
+    ASSERT_NE(GetHostAccountView(), nullptr);
+    EXPECT_EQ(GetHostAccountView()->GetAccountFlags469(), 9u);
+    facts.active = false;
+    EXPECT_EQ(GetHostAccountView(), nullptr);
+    facts.active = true;
+    facts.clientState = false;
+    EXPECT_EQ(GetHostAccountView(), nullptr);
+}
+
 } // namespace local_player_facts_test

@@ -340,6 +340,9 @@ public:
     void SetImageSource(DID image, std::uint32_t layoutMode);
     void SetMovieSource(DID movie, bool fit, bool loop, const RefString& path);
     void SetStateImage(DID image, std::uint32_t layoutMode, StateID state);
+    // A value in the description of one of the element's states, seen while the element is in
+    // that state; false when the element has no such state.
+    bool SetStateProperty(StateID state, const PropertyValue& value);
     // Deletes every state action (nothing is sent for the empty list).
     void ClearStateActions();
     // One main image built from several layers (each with its own layout draw mode), drawn with

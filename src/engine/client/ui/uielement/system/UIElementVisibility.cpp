@@ -304,3 +304,10 @@ void UIElement::SetStateImage(DID image, std::uint32_t layoutMode, StateID state
     desc->actions.push_back(action);
     if (state == m_state) SetImageSource(image, layoutMode);
 }
+
+bool UIElement::SetStateProperty(StateID state, const PropertyValue& value)
+{
+    // As with state images, only this element's copy of the description changes.
+    auto* desc = const_cast<StateDesc*>(m_desc.FindState(state));
+    return desc != nullptr && desc->properties.Set(value);
+}

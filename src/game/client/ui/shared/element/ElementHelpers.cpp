@@ -284,6 +284,25 @@ void FitTextElementToString(UIElement_Text* textElement, const StringInfo& text)
     if (textElement->MeasureText(text, width, height, 1)) textElement->SetSize(width, height);
 }
 
+void FitTextWithStyleList(UIElement_Text* textElement)
+{
+    PropertyValue styles;
+    std::uint32_t count = 0;
+    if (textElement == nullptr || !textElement->GetProperty(gameuiprop::kTextStyles, styles) ||
+        styles.GetType() != PropertyType::Array || !styles.GetArraySize(count))
+        return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue entry;
+        std::uint32_t style = InvalidDID;
+        if (!styles.GetArrayElement(i, entry) || entry.GetType() != PropertyType::UInt32 || !entry.GetUInt(style) ||
+            style == InvalidDID)
+            continue;
+        textElement->SetFontDataID(DataID(style), true);
+        textElement->LayoutLines();
+        if (textElement->GetTruncationIndex() == -1) return;
+    }
+}
+
 bool GetElementScale(UIElement* element, float& out)
 {
     if (element == nullptr) return false;

@@ -75,6 +75,9 @@ void SetElementSearchText(UIElement* element, const StringInfo& text);
 // ---- Sizes and scale ----------------------------------------------------------------------------
 void FitTextElementToContent(UIElement_Text* textElement);
 void FitTextElementToString(UIElement_Text* textElement, const StringInfo& text);
+// Tries the text styles (fonts) of the element's list 37 in order, largest first, and keeps the
+// first whose layout is not cut off; the last one tried when none fits. Null ids are skipped.
+void FitTextWithStyleList(UIElement_Text* textElement);
 // False (out = 1.0 for an existing element) when no scale is held.
 bool GetElementScale(UIElement* element, float& out);
 void SetElementDesignSize(UIElement* element, std::int32_t width, std::int32_t height);

@@ -21,6 +21,11 @@ const LocalPlayerFacts* GetLocalPlayerFacts()
     return g_facts;
 }
 
+const HostAccountView* GetHostAccountView()
+{
+    return g_facts != nullptr && g_facts->HasClientState() && g_facts->IsClientStateActive() ? g_facts : nullptr;
+}
+
 bool HostHasAccountFlags(const void*)
 {
     return g_facts != nullptr && g_facts->HasClientState() && g_facts->GetAccountFlags469() != 0;

@@ -6,15 +6,27 @@
 
 #include <cstdint>
 
-class LocalPlayerFacts {
+class PropertyCollection;
+
+// The account as the client state sees it.
+class HostAccountView {
 public:
-    virtual ~LocalPlayerFacts() = default;
+    virtual ~HostAccountView() = default;
+    virtual std::uint32_t GetAccountFlags469() const = 0;
+};
+
+class LocalPlayerFacts : public HostAccountView {
+public:
     virtual bool HasClientState() const = 0;
     virtual bool IsClientStateActive() const = 0;
-    virtual std::uint32_t GetAccountFlags469() const = 0;
+    // The client state's property collection; null without a client state.
+    virtual PropertyCollection* GetClientStateProperties() const { return nullptr; }
 };
 void SetLocalPlayerFacts(const LocalPlayerFacts* facts);
 const LocalPlayerFacts* GetLocalPlayerFacts();
+
+// The client state's account view while the client state exists and is active, else null.
+const HostAccountView* GetHostAccountView();
 
 // True when the client state exists and its account flags 469 are non-zero.
 bool HostHasAccountFlags(const void* panel = nullptr);

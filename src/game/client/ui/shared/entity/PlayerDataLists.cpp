@@ -7,6 +7,12 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/PropertyValueOperations.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/entity/ExaminationValueSource.h"
+#include "game/client/ui/shared/entity/LocalPlayerFacts.h"
+#include "game/client/ui/shared/entity/StatCategorySource.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 
 namespace {
@@ -17,6 +23,11 @@ constexpr PropertyID kIdList = 0x100012C5;
 constexpr PropertyID kLinkedId = 0x10000421;
 constexpr std::uint32_t kLinkedType = 69;
 constexpr std::uint32_t kCollectionType = 50;
+constexpr PropertyID kExamineBag = 0x100010EF;
+constexpr PropertyID kAccountDataId = 0x10001808;
+constexpr PropertyID kCategory = 0x10003B5F;
+constexpr PropertyID kRanked = 0x100002A7;
+constexpr PropertyID kStateText = 1537;
 
 bool MemberUInt(const PropertyCollection& members, PropertyID id, std::uint32_t& out)
 {
@@ -41,6 +52,23 @@ bool CollectionInt(const PropertyCollection& collection, PropertyID id, std::int
 const PropertyCollection* PropertiesOf(const DBObjectRef& holder)
 {
     return dynamic_cast<DBProperties*>(holder.Get());
+}
+
+// The object's own id, or for an id of data type 69 the data-type-50 object it links to.
+void LoadCategoryObject(DID did, DBObjectRef& holder)
+{
+    if (DataTypeRegistry::GetTypeOfDID(did) == kLinkedType) {
+        GetLinkedDBObject(did, holder);
+        return;
+    }
+    holder.Attach(GetDBObject(did, kCollectionType));
+}
+
+std::int32_t CategoryNumber(const PropertyValue& value)
+{
+    if (value.GetPropertyID() == kRanked) return static_cast<std::int32_t>(RankOf100002A7(value));
+    std::int32_t number = 0;
+    return PropertyValueToInt32(value, number) ? number : 0;
 }
 
 } // namespace
@@ -170,4 +198,96 @@ std::int32_t GetCollectionDisplayValue(const PropertyCollection& collection)
     }
     std::int32_t number = 0;
     return CollectionInt(collection, 0x1000047A, number) ? number : 0;
+}
+
+PropertyValue* BuildExamineValue(PropertyValue* out, InstanceID id, DID dataId, const PropertyValue& list,
+                                 bool ignoreEntity)
+{
+    if (out == nullptr) return nullptr;
+    if (id != kInvalidEntityInstanceID && !ignoreEntity) {
+        if (WorldEntity* entity = GetLiveEntityByInstanceID(id)) {
+            *out = PropertyValue();
+            if (ExaminationValueSource* source = GetExaminationValueSource())
+                source->GetExaminationValue(entity, *out);
+            return out;
+        }
+        InvokeScript_010D_0002(id);
+    }
+    if (dataId == InvalidDID) {
+        *out = PropertyValue();
+        return out;
+    }
+    PropertyValue bag(kExamineBag);
+    PropertyValue linked(kLinkedId);
+    linked.SetUInt(dataId);
+    if (PropertyPayload* members = bag.MakePayloadUnique()) {
+        members->SetMember(kLinkedId, linked);
+        members->SetMember(kIdList, list);
+    }
+    *out = bag;
+    return out;
+}
+
+bool ExamineTargetHasLinkedDataFlag(InstanceID id, DID dataId, const PropertyValue& list, bool ignoreEntity)
+{
+    PropertyValue value;
+    return HasLinkedDataFlag(*BuildExamineValue(&value, id, dataId, list, ignoreEntity));
+}
+
+void GetAccountDataIdProperty(DID* out)
+{
+    if (out == nullptr) return;
+    *out = InvalidDID;
+    const LocalPlayerFacts* facts = GetLocalPlayerFacts();
+    const PropertyCollection* state = facts != nullptr ? facts->GetClientStateProperties() : nullptr;
+    std::uint32_t did = InvalidDID;
+    if (state != nullptr && MemberUInt(*state, kAccountDataId, did)) *out = did;
+}
+
+void SetAccountDataIdProperty(DID value)
+{
+    const LocalPlayerFacts* facts = GetLocalPlayerFacts();
+    PropertyCollection* state = facts != nullptr ? facts->GetClientStateProperties() : nullptr;
+    if (state == nullptr) return;
+    PropertyValue did(kAccountDataId);
+    if (did.SetUInt(value)) state->Set(did);
+}
+
+void BuildCategoryValueList(std::vector<std::int32_t>& out, DID dataId, const PropertyCollection& values)
+{
+    out.clear();
+    if (dataId == InvalidDID) return;
+    DBObjectRef holder;
+    LoadCategoryObject(dataId, holder);
+    const PropertyCollection* object = PropertiesOf(holder);
+    if (object == nullptr) return;
+    std::uint32_t category = 3;
+    PropertyValue named;
+    if (object->Get(kCategory, named) &&
+        (named.GetType() == PropertyType::Enum || named.GetType() == PropertyType::PropertyName))
+        category = named.GetWord32();
+    const StatCategorySource* table = GetStatCategorySource();
+    std::vector<PropertyID> listed;
+    if (table == nullptr || !table->GetProperties(category, listed)) return;
+    out.push_back(static_cast<std::int32_t>(category));
+    if (category == 1) {
+        std::int32_t count = 0;
+        PropertyValue marker;
+        const bool flag = !CollectionInt(values, 0x10001D5F, count) || count < 1 || values.Get(0x100026BC, marker);
+        out.push_back(flag ? 1 : 0);
+    }
+    for (PropertyID id : listed) {
+        PropertyValue value;
+        if (values.Get(id, value) || object->Get(id, value))
+            out.push_back(CategoryNumber(value));
+        else
+            out.push_back(0);
+    }
+}
+
+bool SetStateTextArgs(UIElement* element, std::uint32_t stateId, const StringInfo& text)
+{
+    if (element == nullptr || element->GetDesc().FindState(stateId) == nullptr) return false;
+    PropertyValue value(kStateText);
+    return value.SetStringInfo(text) && element->SetStateProperty(stateId, value);
 }

@@ -4,6 +4,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
+#include "game/client/records/text/DisplayTexts.h"
 #include "shell/client/Client.h"
 
 namespace {
@@ -13,6 +14,7 @@ constexpr std::uint32_t kJoinTokenA = 0x007D0325;
 constexpr std::uint32_t kJoinTokenB = 0x0513B233;
 constexpr std::uint32_t kJoinFirst = 0x0896E2F1;
 constexpr std::uint32_t kJoinSecond = 0x0896E2F2;
+constexpr std::uint32_t kCompactDurationToken = 0x043E6324;
 
 std::int32_t g_mode = 0;
 bool g_radarSmoothing = false;
@@ -42,6 +44,23 @@ StringInfo& JoinTwoTextsA(StringInfo& out, const StringInfo& first, const String
 StringInfo& JoinTwoTextsB(StringInfo& out, const StringInfo& first, const StringInfo& second)
 {
     return Join(out, kJoinTokenB, first, second);
+}
+
+void FormatDurationTextA(float seconds, bool withTenths, bool longForm, bool secondUnit, StringInfo& out)
+{
+    display_texts::FormatDurationShort(seconds, withTenths, longForm, secondUnit, out);
+}
+
+void FormatDurationTextB(float seconds, bool withTenths, StringInfo& out)
+{
+    display_texts::DurationTextRequest request;
+    request.seconds = seconds;
+    request.format.SetTokenAndTable(kCompactDurationToken, display_texts::kDurationTable);
+    request.showTenths = withTenths;
+    request.allowSecondUnit = true;
+    request.padMinutesAndSeconds = true;
+    request.showZeroAfterFirst = true;
+    display_texts::FormatDuration(request, out);
 }
 
 std::uint32_t RankOf100002A7(const PropertyValue& value)

@@ -16,6 +16,12 @@ class WorldEntity;
 StringInfo& JoinTwoTextsA(StringInfo& out, const StringInfo& first, const StringInfo& second);
 StringInfo& JoinTwoTextsB(StringInfo& out, const StringInfo& first, const StringInfo& second);
 
+// Durations in the game UI's two templates of string table 0x10000065. A: the long or the short
+// form, one unit (two with secondUnit), zero units skipped. B: the compact form, up to two units
+// with two-digit minutes and seconds, zeros shown after the first unit.
+void FormatDurationTextA(float seconds, bool withTenths, bool longForm, bool secondUnit, StringInfo& out);
+void FormatDurationTextB(float seconds, bool withTenths, StringInfo& out);
+
 // 1 → 4, 2 → 2, 3 → 3, 4 → 1 for an enumerated value; 0 for anything else.
 std::uint32_t RankOf100002A7(const PropertyValue& value);
 
