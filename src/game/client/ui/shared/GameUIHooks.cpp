@@ -5,14 +5,28 @@
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/client/ui/uiweb/UIWebCore.h"
 #include "engine/shared/entity/EntityLifecycleObserver.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
 
 RefString g_worldName;
+TipDialogOpener g_tipDialogOpener = nullptr;
 
 } // namespace
+
+void SetTipDialogOpener(TipDialogOpener opener)
+{
+    g_tipDialogOpener = opener;
+}
+
+std::uint32_t ShowTipDialogWithoutProperties(const StringInfo& text, std::uint32_t tipIndex)
+{
+    if (g_tipDialogOpener == nullptr) return 0;
+    PropertyCollection request;
+    return g_tipDialogOpener(text, tipIndex, request);
+}
 
 void EnableWebViewUpdates()
 {

@@ -10,6 +10,8 @@
 #include "core/string/RefString.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 
+class PropertyCollection;
+class StringInfo;
 class WorldEntity;
 
 // Nothing without the web-view system.
@@ -22,6 +24,13 @@ void RunChatCommand(const RefWString& text);
 // The name the client's connect step stores; empty before it.
 void SetCurrentWorldName(const RefString& name);
 RefString& GetCurrentWorldName(RefString& out);
+// The tip dialog's opener (the game dialogs install it; null removes it): fills the request and
+// shows the dialog, answering its request number.
+using TipDialogOpener = std::uint32_t (*)(const StringInfo& text, std::uint32_t tipIndex, PropertyCollection& request);
+void SetTipDialogOpener(TipDialogOpener opener);
+// The tip dialog with an empty request of its own, which lives only for the call; 0 while no
+// opener is installed.
+std::uint32_t ShowTipDialogWithoutProperties(const StringInfo& text, std::uint32_t tipIndex);
 bool CallEntityScript0124(WorldEntity* entity);
 std::int32_t DecrementValue(std::int32_t value);
 // Every element holding an update request of kind 6 hears (6, value).

@@ -6,6 +6,8 @@
 #include <climits>
 
 #include "engine/shared/entity/EntityLifecycleObserver.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/shared/text/GameUIText.h"
 #include "support/gameui/GameUITestKit.h"
@@ -31,6 +33,27 @@ TEST(GameUIHooks, theTwoInterfacesAreAnsweredWithTheObjectAndNoOther)
     EXPECT_EQ(object.references, 2u) << "no reference without an out pointer";
     out = &object;
     EXPECT_EQ(QueryTwoInterfaces(&object, MakeGuid(1, 2, 3, 4, 5), &out), E_NOINTERFACE);
+}
+
+std::uint32_t g_tipIndexSeen = 0;
+std::uint32_t g_tipRequestSize = 99;
+
+std::uint32_t OpenTipDialog(const StringInfo&, std::uint32_t tipIndex, PropertyCollection& request)
+{
+    g_tipIndexSeen = tipIndex;
+    g_tipRequestSize = request.Count();
+    return 17;
+}
+
+TEST(GameUIHooks, aTipDialogWithoutPropertiesGetsAnEmptyRequestOfItsOwn)
+{
+    StringInfo text;
+    EXPECT_EQ(ShowTipDialogWithoutProperties(text, 3), 0u) << "no dialogs yet";
+    SetTipDialogOpener(&OpenTipDialog);
+    EXPECT_EQ(ShowTipDialogWithoutProperties(text, 3), 17u) << "the opener's request number";
+    SetTipDialogOpener(nullptr);
+    EXPECT_EQ(g_tipIndexSeen, 3u);
+    EXPECT_EQ(g_tipRequestSize, 0u);
 }
 
 TEST(GameUIHooks, smallHooksHaveTheirDefaults)
