@@ -1,12 +1,13 @@
 // Data archives: a simple archive, or a compound one (main file, two auxiliary extents and
 // an overlay), each member with an optional pending journal, written to a scratch folder and
-// opened there; every listed file is then loaded, and a writable open also saves, removes
-// and flushes.
+// opened there; every listed file is then loaded (whole, in its stored form and a range of
+// it), and a writable open also saves, removes and flushes.
 //
 // Input: a raw archive file (opened read-only as a simple archive), or the container
 // "QFZA", a mode byte and framed parts (FuzzInput::Part): main file, its journal, then for a
 // compound archive the two extents, the overlay and the overlay's journal. Mode bit 0:
 // compound; bit 1: writable; bit 2: list files when opening.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -42,6 +43,13 @@ void Exercise(DiskController& controller, bool writable)
         DiskFileOptions stored;
         stored.flags = 0x1;
         controller.LoadFile(listed.fileId, &content, &entry, stored);
+        // A range of the stored form from its middle, as partial downloads resume.
+        DiskFileOptions ranged;
+        ranged.flags = 0x9;
+        ranged.offset = listed.size / 3;
+        DatContent part;
+        part.bytes.resize(std::min<std::uint32_t>(listed.size - ranged.offset + 8, 4096));
+        controller.LoadFile(listed.fileId, &part, &entry, ranged);
     }
     DatStamp stamp;
     std::uint32_t word = 0;

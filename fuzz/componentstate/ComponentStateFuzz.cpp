@@ -1,5 +1,5 @@
-// Saved states of entity components and movement pieces, as entity archives and saved games
-// carry them. The first byte picks the reader; the rest is its archive, read into a fresh
+// Saved states of entity components, movement pieces and an entity's property watch tables
+// (published and subscribed), as entity archives and saved games carry them. The first byte picks the reader; the rest is its archive, read into a fresh
 // object that belongs to no entity. A state that reads through is written back and read
 // again into a second fresh object.
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include "engine/shared/entity/component/model/ModelComponent.h"
 #include "engine/shared/entity/component/monitor/VolumeScriptTrigger.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
+#include "engine/shared/entity/property/PropertyWatch.h"
 #include "engine/shared/physics/aimove/AIMovementComponent.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/physics/aimove/LineOfSight.h"
@@ -92,6 +93,8 @@ constexpr ComponentReader kComponentReaders[] = {
     ReadPlain<PathFollowing, &PathFollowing::SerializeDamped>,
     ReadPlain<PathFollowing, &PathFollowing::SerializeCursor>,
     ReadPlain<MovementProxy, &MovementProxy::Serialize>,
+    ReadPlain<PropertyWatchPublisher, &PropertyWatchPublisher::Serialize>,
+    ReadPlain<PropertyWatchSubscriber, &PropertyWatchSubscriber::Serialize>,
 };
 
 } // namespace

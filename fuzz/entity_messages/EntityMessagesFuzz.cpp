@@ -2,7 +2,7 @@
 // the message type, bit 0 of the second asks for a compact archive, and the rest is the
 // message's stored form. A message that reads cleanly is written back. A first byte of 0xFF
 // instead feeds delivery records (flag word, 16-bit key, 16-bit sequence; 8 bytes each) to the
-// client's message sequence tracking.
+// client's message sequence tracking, and 0xFE the entity wait's request message (type 28).
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +13,7 @@
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/entity/property/PropertyWatch.h"
+#include "engine/shared/entitywait/EntityRequestMessage.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "net/message/MessageFactory.h"
@@ -54,9 +55,14 @@ extern "C" int QORIN_FUZZ_ENTRY(entity_messages)(const std::uint8_t* data, std::
         tracking->Release();
         return 0;
     }
-    const std::uint32_t id = kEntityMessageIds[data[0] % (sizeof(kEntityMessageIds) / sizeof(kEntityMessageIds[0]))];
     NetMessage* message = nullptr;
-    if (MessageFactory::Instance().Lookup(id, &message) != MessageFactory::kCreated) return 0;
+    if (data[0] == 0xFE) {
+        message = new EntityRequestMessage(); // the entity wait's request, with its waiting handler
+    } else {
+        const std::uint32_t id =
+            kEntityMessageIds[data[0] % (sizeof(kEntityMessageIds) / sizeof(kEntityMessageIds[0]))];
+        if (MessageFactory::Instance().Lookup(id, &message) != MessageFactory::kCreated) return 0;
+    }
     MemoryArchive archive(BufferSlice(data + 2, static_cast<std::uint32_t>(size - 2)));
     if ((data[1] & 1) != 0) archive.SetFlags(Archive::kFlagCompact);
     message->Serialize(archive);

@@ -1,12 +1,14 @@
 // Key maps from outside: the first byte picks the reader. Even: the rest is a "qorin.keymap"
 // text, read through the four-part reader with fixed enumeration names; a key map that reads
-// is written back as text and read again. Odd: the rest is the archive form (data type 44);
+// is written back as text and read again; the input manager then loads the text as a file and
+// as console text into its own key map. Odd: the rest is the archive form (data type 44);
 // a key map that reads is merged into one with the built-in devices and written again.
 #include <cstdint>
 #include <string>
 
 #include "core/pfile/PFileNode.h"
 #include "core/serialize/Archive.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/cinputmap/KeyMapFile.h"
 #include "fuzz/support/FuzzInput.h"
@@ -63,6 +65,16 @@ extern "C" int QORIN_FUZZ_ENTRY(keymap)(const uint8_t* data, size_t size)
             KeyMap again;
             ReadKeyMapText(written, again, names);
         }
+        // The input manager's entry points, with its own names: the file as the client opens
+        // it, and the text as the console hands it over, each merged into its key map.
+        static CInputManager* manager = new CInputManager();
+        manager->ClearKeymap();
+        const fuzzsupport::ScratchFolder scratch;
+        const std::string path = scratch.Write("qorin.keymap", rest);
+        manager->LoadKeymapFile(RefString(path.c_str()));
+        manager->LoadKeymapText(RefString(text.c_str()));
+        KeyMap* copy = nullptr;
+        if (manager->CloneKeymap(copy)) copy->Release();
     } else {
         MemoryArchive archive(BufferSlice(rest.data(), static_cast<std::uint32_t>(rest.size())));
         KeyMap map;

@@ -43,7 +43,9 @@ void MakeChecksumValid(testsupport::LoopbackTestPeer& peer, std::vector<std::uin
     std::copy(datagram.begin(), datagram.end(), record.GetBuffer());
     peer.FrameDatagram(record, static_cast<int>(datagram.size()));
     if (!record.complete) return;
-    record.connection = peer.FindConnection(record.header.recipientId);
+    // Read on the server's side of the connection: fragments are read only on a connection,
+    // and a checksum without them refused every datagram that carried a message.
+    record.connection = peer.GetClientConnection();
     peer.ReceivePacket(record);
     std::uint32_t checksum = record.checksum;
     if ((record.header.flags & kPacketFlagSequenced) != 0)

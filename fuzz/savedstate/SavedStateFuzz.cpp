@@ -1,7 +1,8 @@
 // Saved interpreter state: an object graph read in the form the first byte chooses (plain,
 // database 0x2000 or natives' 0x4000; the second byte keeps the current version when even,
 // else the third byte is the version) into a running program with classes of every member
-// kind (SavedStateProgram), then written back in the same form and cloned.
+// kind (SavedStateProgram), then written back in the same form and cloned. A database-form
+// graph at the current version is also read the way a script data object's payload is.
 #include <cstdint>
 
 #include "core/serialize/Archive.h"
@@ -35,5 +36,8 @@ extern "C" int QORIN_FUZZ_ENTRY(savedstate)(const uint8_t* data, size_t size)
         SaveObjectGraph(root, out);
         CloneObjectGraph(root);
     }
+    // A script data object's payload: the database form at the current version.
+    if (form == 0x2000 && version == kScriptStateVersion)
+        LoadFromDatabaseObject(BufferSlice(saved.data(), static_cast<std::uint32_t>(saved.size())), nullptr);
     return 0;
 }

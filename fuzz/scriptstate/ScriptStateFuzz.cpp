@@ -7,6 +7,7 @@
 // channel manager's and 20 a list of bit-set records; 21 reads a conversation's response port.
 // 24 reads a monitor objects instance's saved state, 25 a listener instance's.
 // Property values bind through the synthetic master table of the property tests.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "core/object/InterfaceHolder.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/position/Position.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/ScriptValueTests.h"
@@ -77,6 +79,51 @@ ScriptPort* MakePort(std::uint8_t kind)
     default: return nullptr;
     }
 }
+
+// A switch port's text prints its values, and a position offset of -0 prints as "-0.00" but is
+// stored as no offset at all and comes back as +0: the same value. Where the texts differ, its
+// values are compared by value: positions number by number (-0 equals +0, a NaN equals a NaN,
+// as the text saw them; two locations of no place are one), any other value by its own
+// equality.
+bool SameSwitchNumber(float a, float b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+bool SameSwitchValue(const PropertyValue& a, const PropertyValue& b)
+{
+    Position p, q;
+    if (a.GetPropertyID() != b.GetPropertyID()) return false;
+    if (!a.GetPosition(p) || !b.GetPosition(q)) return a.Equals(b);
+    const Vec3 &o = p.frame.origin, &r = q.frame.origin;
+    const Quaternion &h = p.frame.rotation, &k = q.frame.rotation;
+    // Two locations that are no place at all ("<none>") are the same whatever their fields hold.
+    const bool samePlace = (!p.IsValid() && !q.IsValid()) ||
+                           (p.region == q.region && p.blockX == q.blockX && p.blockY == q.blockY &&
+                            p.cell == q.cell && p.instance == q.instance);
+    return samePlace && SameSwitchNumber(o.x, r.x) && SameSwitchNumber(o.y, r.y) &&
+           SameSwitchNumber(o.z, r.z) && SameSwitchNumber(h.w, k.w) && SameSwitchNumber(h.x, k.x) &&
+           SameSwitchNumber(h.y, k.y) && SameSwitchNumber(h.z, k.z);
+}
+
+bool SameSwitchValues(std::uint8_t kind, const ScriptPort& first, const ScriptPort& back)
+{
+    if (kind != 22) return false;
+    const auto& a = static_cast<const SwitchScriptValuePort&>(first);
+    const auto& b = static_cast<const SwitchScriptValuePort&>(back);
+    if (a.op != b.op || a.names.Count() != b.names.Count() || a.values.Count() != b.values.Count()) return false;
+    for (std::uint32_t i = 0; i < a.names.Count(); ++i)
+        if (a.names[i] != b.names[i]) return false;
+    for (std::uint32_t i = 0; i < a.values.Count(); ++i)
+        if (!SameSwitchValue(a.values[i], b.values[i])) return false;
+    return true;
+}
+
+// Sequence-node instances park freed blocks for reuse until the client's shutdown empties the
+// list; each input empties it, or what one input parked looks leaked at exit.
+struct SequenceBlocksReleased {
+    ~SequenceBlocksReleased() { SequenceNodeInstance::ReleaseFreeBlocks(); }
+};
 
 // Reads a list, writes it and reads it back: the count must survive. Where the reader
 // promises it, a failed first read keeps nothing.
@@ -237,6 +284,7 @@ extern "C" int QORIN_FUZZ_ENTRY(scriptstate)(const uint8_t* data, size_t size)
 {
     static const bool ready = RegisterStateTypes();
     (void)ready;
+    const SequenceBlocksReleased released;
     if (size < 1) return 0;
     const std::uint8_t what = data[0];
     const BufferSlice input(data + 1, static_cast<std::uint32_t>(size - 1));
@@ -253,8 +301,8 @@ extern "C" int QORIN_FUZZ_ENTRY(scriptstate)(const uint8_t* data, size_t size)
         copy.Adopt(MakePort(what));
         MemoryArchive again(writer.GetWrittenSlice());
         copy->Serialize(again);
-        if (again.IsInError() || copy->GetDisplayText() != port->GetDisplayText() ||
-            copy->GetSequenceNumber() != port->GetSequenceNumber())
+        if (again.IsInError() || copy->GetSequenceNumber() != port->GetSequenceNumber() ||
+            (copy->GetDisplayText() != port->GetDisplayText() && !SameSwitchValues(what, *port, *copy)))
             std::abort();
         Buffer<RefString> errors;
         port->Validate(errors);

@@ -1,11 +1,14 @@
 // Texts compiled scripts hand to the text natives: the input is UTF-16LE text (a final odd
 // byte is dropped). Every parser and editor of the free text functions and the string
 // natives runs on it: numbers, durations, dates, paths, trimming, case mapping, search,
-// cutting and comparing (the second half of the text serving as the other argument).
+// cutting and comparing (the second half of the text serving as the other argument). The
+// calendar and duration readers behind the natives read it too, wide and narrowed to bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "core/time/CalendarTime.h"
+#include "core/time/Duration.h"
 #include "engine/shared/interp/natives/text/ScriptText.h"
 #include "fuzz/support/FuzzTarget.h"
 
@@ -29,6 +32,20 @@ extern "C" int QORIN_FUZZ_ENTRY(scripttext)(const std::uint8_t* data, std::size_
         RefWString printed;
         script_text::FormatCTime32(time, printed);
     }
+    std::int32_t parsed = 0;
+    if (ParseDateTime(units.c_str(), &parsed)) {
+        RefWString printed;
+        Time32ToText(parsed, printed);
+    }
+    double total = 0.0;
+    if (ParseDuration(text, &total)) {
+        RefWString printed;
+        FormatDuration(total, printed);
+    }
+    std::string narrow; // the same text in one byte a character, as narrow callers pass it
+    for (const char16_t c : units) narrow.push_back(static_cast<char>(c & 0xFF));
+    ParseDateTime(narrow.c_str(), &parsed);
+    ParseDuration(RefString(narrow.c_str()), &total);
     script_text::IsInt32Text(text);
     script_text::IsUInt32Text(text);
     script_text::IsInt64Text(text);

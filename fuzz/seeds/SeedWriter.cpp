@@ -164,6 +164,20 @@
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "fuzz/support/KeyedAction.h"
+#include "core/time/CalendarTime.h"
+#include "core/time/Duration.h"
+#include "engine/shared/interp/natives/math/CalendarTextNatives.h"
+#include "engine/shared/interp/natives/text/TextDataNatives.h"
+#include "engine/client/datfile/CLCacheMessages.h"
+#include "engine/shared/cell/BspTree.h"
+#include "engine/shared/cell/block/LandBlock.h"
+#include "engine/shared/entitywait/EntityRequestMessage.h"
+#include "game/client/chat/ChatWire.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
+#include "net/packet/BlobFragment.h"
+#include "net/packet/StandardHeaders.h"
+#include "platform/d9/Formats.h"
+#include "platform/d9x/Dxt.h"
 
 namespace {
 
@@ -537,6 +551,8 @@ void WriteLandBlockLoads()
         fuzzsupport::AppendPart(bytes, sceneBytes);
         Save("landblock", name, bytes);
     }
+    Save("worlddata", "landblock-data", WithByte(1, landBytes));
+    Save("worlddata", "lbi", WithByte(2, lbiBytes));
     land->Release();
     lbi->Release();
     scene->Release();
@@ -783,7 +799,11 @@ void WriteTexts()
 
 // --- datagrams -----------------------------------------------------------------------------
 
-void WriteDatagrams()
+// One seed of the netclient target, written as the target reads it: a fresh client logs on and
+// the target answers the connect exchange (connect response, acknowledgement of the announce
+// answer) itself, so the seed holds only what the server sends after it, in a session of its
+// own: sequence numbers and keyed checksums follow on from that exchange's.
+template <class Body> void WriteDatagramSession(const char* name, Body body)
 {
     testsupport::FakeClock clock;
     testsupport::LoopbackTestPeer peer;
@@ -792,20 +812,27 @@ void WriteDatagrams()
     authenticator->SetIdentity(1, RefString::FromCString("account"));
     LogonParameters params;
     testsupport::PrepareLoopbackLogon(peer, authenticator, params);
-    if (testsupport::StartLoopbackLogon(component, params, peer)) {
-        peer.ReceiveAll();
-        const testsupport::LoopbackLogonKeys keys;
-        peer.SetConnection(keys.recipient, keys.instance, keys.seedA, keys.seedB, keys.cookie);
+    const testsupport::LoopbackLogonKeys keys;
+    if (testsupport::StartLoopbackLogon(component, params, peer) &&
+        testsupport::AnswerLoopbackLogon(component, peer, keys)) {
         Bytes input;
         auto capture = [&](bool sent) {
             if (!sent) return;
             fuzzsupport::AppendPart(input, WithByte(0, peer.GetLastSent()));
             component.Pump(0);
         };
-        capture(peer.SendConnectResponse());
-        capture(peer.SendAckZero());
-        // A big-endian double on the wire; the header's two words are stored little-endian.
-        auto sendTime = [&](std::uint64_t bits) {
+        body(peer, capture);
+        Save("netclient", name, input);
+    }
+    component.Stop();
+    authenticator->Release();
+}
+
+void WriteDatagrams()
+{
+    // A big-endian double on the wire; the header's two words are stored little-endian.
+    auto sendTime = [](std::uint64_t bits) {
+        return [bits](testsupport::LoopbackTestPeer& peer, auto& capture) {
             std::uint8_t be[8];
             netwire::StoreBE32(be, static_cast<std::uint32_t>(bits >> 32));
             netwire::StoreBE32(be + 4, static_cast<std::uint32_t>(bits));
@@ -813,13 +840,11 @@ void WriteDatagrams()
             capture(sync->Encode() && peer.SendHeader(sync, false));
             sync->Release();
         };
-        sendTime(0x4059000000000000ull); // 100 s
-        Save("netclient", "logon-and-sync", input);
-        // The server time of the fault: 1e188 s, far beyond 64-bit milliseconds.
-        input.clear();
-        sendTime(0x67036100000C2DC7ull);
-        Save("netclient", "server-time-huge", input);
-        input.clear();
+    };
+    WriteDatagramSession("logon-and-sync", sendTime(0x4059000000000000ull)); // 100 s
+    // The server time of the fault: 1e188 s, far beyond 64-bit milliseconds.
+    WriteDatagramSession("server-time-huge", sendTime(0x67036100000C2DC7ull));
+    WriteDatagramSession("fragments", [](testsupport::LoopbackTestPeer& peer, auto& capture) {
         Bytes packed(2500);
         for (std::size_t i = 0; i < packed.size(); ++i)
             packed[i] = static_cast<std::uint8_t>(i * 7);
@@ -827,20 +852,17 @@ void WriteDatagrams()
             capture(peer.SendStored(sequence, false));
         capture(peer.SendAck(1));
         capture(peer.SendRetransmitRequest({1, 2}));
-        Save("netclient", "fragments", input);
-        // A message without a compact form in the full form, then the same bytes without the
-        // routing flag (refused) and a compact message wrongly marked full (refused).
-        input.clear();
+    });
+    // A message without a compact form in the full form, then the same bytes without the
+    // routing flag (refused) and a compact message wrongly marked full (refused).
+    WriteDatagramSession("full-form-records", [](testsupport::LoopbackTestPeer& peer, auto& capture) {
         MessageSendOptions full;
         full.flags = kSendFlagFullForm;
         const auto defaultAddress = WireMessage::GetDefaultAddress();
         capture(!peer.SendMessageTo(defaultAddress, 0xBE, Bytes{0x00}, full).empty());
         capture(!peer.SendMessageTo(defaultAddress, 0xBE, Bytes{0x00}).empty());
         capture(!peer.SendMessageTo(defaultAddress, 0x1234, Bytes{0x00}, full).empty());
-        Save("netclient", "full-form-records", input);
-    }
-    component.Stop();
-    authenticator->Release();
+    });
 }
 
 // --- render records ------------------------------------------------------------------------
@@ -1002,6 +1024,7 @@ void WriteMaterialsAndMeshes()
     MeshCarryingDescription* description = new MeshCarryingDescription();
     description->mesh = mesh;
     Save("rendermesh", "description", written(*description, 1));
+    Save("worlddata", "cell-description", WithByte(0, VersionedBytes(*description)));
     description->Release();
 }
 
@@ -1215,16 +1238,37 @@ void WriteComponentStates()
         WritePlain<PathFollowing, &PathFollowing::SerializeDamped>(),
         WritePlain<PathFollowing, &PathFollowing::SerializeCursor>(),
         WritePlain<MovementProxy, &MovementProxy::Serialize>(),
+        WritePlain<PropertyWatchPublisher, &PropertyWatchPublisher::Serialize>(),
+        WritePlain<PropertyWatchSubscriber, &PropertyWatchSubscriber::Serialize>(),
     };
     const char* const names[] = {"game",       "model",          "blender",      "property-source",
                                  "volume-trigger", "ai-movement", "path-following-component",
                                  "deferred-placement", "line-of-sight", "path-damped", "path-cursor",
-                                 "movement-proxy"};
+                                 "movement-proxy", "property-watch-publisher", "property-watch-subscriber"};
     for (std::size_t i = 0; i < std::size(states); ++i)
         Save("componentstate", names[i], WithByte(static_cast<std::uint8_t>(i), states[i]));
 }
 
 // --- entity archives -----------------------------------------------------------------------
+
+// An entity archive: a default creation-info record, then a component block of one component
+// in its stored form.
+Bytes OneComponentEntityArchive(std::uint8_t type, GUID classId, const Bytes& form)
+{
+    MemoryArchive writer;
+    writer.InitForWrite();
+    auto* info = new EntityCreationInfo();
+    info->Serialize(writer);
+    info->Release();
+    std::uint32_t count = 1;
+    writer.SerializeUInt32(count);
+    SerializeByteField(writer, type);
+    SerializeGuidRecord(writer, classId);
+    std::uint32_t length = static_cast<std::uint32_t>(form.size());
+    writer.SerializeUInt32(length);
+    if (std::uint8_t* bytes = writer.GetBytes(length)) std::memcpy(bytes, form.data(), length);
+    return Written(writer);
+}
 
 // A creation-info record, then one type-34 record (the action registry) holding a stored
 // action, and the same with an entry of a class nobody filed as a keyed object.
@@ -1237,28 +1281,22 @@ Bytes KeyedEntityArchive(bool filedClass)
     action->Release();
     Bytes form = SerializedAndReleased(registry);
     if (!filedClass) form[5] ^= 0x5A; // the class id's first byte, after the count and presence
-
-    MemoryArchive writer;
-    writer.InitForWrite();
-    auto* info = new EntityCreationInfo();
-    info->Serialize(writer);
-    info->Release();
-    std::uint32_t count = 1;
-    writer.SerializeUInt32(count);
-    std::uint8_t type = KeyedObjectComponent::kComponentType;
-    SerializeByteField(writer, type);
-    GUID classId = KeyedObjectComponent::ClassId;
-    SerializeGuidRecord(writer, classId);
-    std::uint32_t length = static_cast<std::uint32_t>(form.size());
-    writer.SerializeUInt32(length);
-    if (std::uint8_t* bytes = writer.GetBytes(length)) std::memcpy(bytes, form.data(), length);
-    return Written(writer);
+    return OneComponentEntityArchive(KeyedObjectComponent::kComponentType, KeyedObjectComponent::ClassId, form);
 }
 
 void WriteEntityArchives()
 {
     Save("entity_archive", "keyed-action", KeyedEntityArchive(true));
     Save("entity_archive", "keyed-unfiled-class", KeyedEntityArchive(false));
+    // A script component as an entity saves it, with nothing running.
+    auto* script = new ScriptComponent();
+    MemoryArchive out;
+    out.InitForWrite();
+    script->Serialize(out);
+    script->Release();
+    if (!out.IsInError())
+        Save("entity_archive", "script-component",
+             OneComponentEntityArchive(ScriptComponent::kComponentType, ScriptComponent::ClassId, Written(out)));
 }
 
 // --- UI layouts ------------------------------------------------------------------------------
@@ -2543,6 +2581,255 @@ void WriteMovementNodeSeeds()
          WithByte(0, WithByte(PhysicsImpulseScriptNode::kTypeId, Written(jumpArchive))));
 }
 
+// --- readers of the update exchange, pixels, wire headers, game requests, world forms -------
+
+Bytes MessageSeed(std::uint8_t kind, NetMessage& message)
+{
+    MemoryArchive out;
+    out.InitForWrite();
+    message.Serialize(out);
+    return WithByte(kind, Written(out));
+}
+
+void WriteDataFileExchange()
+{
+    const DataFileId file = DataFileId::Make(1, 3, 0, 0);
+    CLNoticeMessage notice;
+    Save("datexchange", "notice", MessageSeed(0, notice));
+    CLUpdateListMessage updates;
+    updates.value = 2;
+    FileUpdateRecord record;
+    record.dataFileId = file;
+    record.iteration = 7;
+    updates.records.push_back(record);
+    Save("datexchange", "update-list", MessageSeed(1, updates));
+    CLRetireMessage retire;
+    retire.dataType = 6;
+    retire.did = 0x06000123;
+    Save("datexchange", "retire", MessageSeed(2, retire));
+    CLFileDataMessage fileData;
+    fileData.dataFileId = file;
+    fileData.dataType = 6;
+    fileData.did = 0x06000123;
+    fileData.iteration = 3;
+    const Bytes payload = {1, 2, 3, 4, 5, 6, 7, 8};
+    fileData.data = BufferSlice(payload.data(), static_cast<std::uint32_t>(payload.size()));
+    Save("datexchange", "file-data", MessageSeed(3, fileData));
+    CLExchangeStartMessage start;
+    start.region = 1;
+    start.languageListKey = 0x41;
+    start.list = {1, 2, 3};
+    Save("datexchange", "exchange-start", MessageSeed(4, start));
+    CLVersionMarkerMessage marker;
+    marker.dataType = 6;
+    marker.did = 0x06000123;
+    marker.marker = 9;
+    Save("datexchange", "version-marker", MessageSeed(5, marker));
+    CLUpdateDoneMessage done;
+    Save("datexchange", "update-done", MessageSeed(6, done));
+    CLExtraSetStateMessage extra;
+    extra.flag = 1;
+    Save("datexchange", "extra-set-state", MessageSeed(7, extra));
+    for (const bool extraSet : {false, true}) {
+        CLFileListMessage list(extraSet);
+        list.language = 1;
+        CLFileListMessage::FileEntry entry;
+        entry.dataFileId = file;
+        entry.record.values = {4, 5};
+        list.files.push_back(entry);
+        list.second.push_back(entry);
+        Save("datexchange", extraSet ? "extra-file-list" : "file-list", MessageSeed(extraSet ? 9 : 8, list));
+    }
+    CLResourceSetsMessage sets;
+    sets.wanted.SetBit(3, true);
+    sets.loaded.SetBit(1, true);
+    Save("datexchange", "resource-sets", MessageSeed(10, sets));
+}
+
+void WritePixelData()
+{
+    using namespace platform::d9;
+    constexpr std::uint32_t kSide = 8;
+    std::vector<D3DCOLOR> pixels(kSide * kSide);
+    for (std::uint32_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0x80000000u | (i * 4) << 16 | (255 - i * 4) << 8 | (i * 31 & 0xFF);
+    // Indices into the target's format list.
+    const struct {
+        std::uint8_t index;
+        D3DFORMAT format;
+        const char* name;
+    } images[] = {{0, D3DFMT_R8G8B8, "r8g8b8"}, {3, D3DFMT_R5G6B5, "r5g6b5"}, {5, D3DFMT_A1R5G5B5, "a1r5g5b5"},
+                  {11, D3DFMT_A2B10G10R10, "a2b10g10r10"}, {18, D3DFMT_A8L8, "a8l8"}, {20, D3DFMT_DXT1, "dxt1"},
+                  {22, D3DFMT_DXT3, "dxt3"}, {24, D3DFMT_DXT5, "dxt5"}};
+    for (const auto& image : images) {
+        const auto pitch = static_cast<std::uint32_t>(RowPitch(image.format, kSide));
+        Bytes bytes(SurfaceBytes(image.format, kSide, kSide));
+        if (IsBlockCompressed(image.format)) {
+            platform::d9x::EncodeDxtImage(image.format, pixels.data(), kSide, kSide, kSide, bytes.data(), pitch);
+        } else {
+            for (std::uint32_t y = 0; y < kSide; ++y)
+                PackRow(*FindFormat(image.format), pixels.data() + y * kSide, kSide, bytes.data() + y * pitch);
+        }
+        Bytes seed{image.index, kSide - 1, kSide - 1};
+        seed.insert(seed.end(), bytes.begin(), bytes.end());
+        Save("pixeldata", image.name, seed);
+    }
+}
+
+void WriteWireHeaders()
+{
+    auto save = [](const char* name, std::uint8_t index, OptionalHeader* header, bool encoded) {
+        if (encoded)
+            Save("wireheaders", name,
+                 WithByte(index, Bytes(header->GetPayload(), header->GetPayload() + header->GetPayloadLength())));
+        header->Release();
+    };
+    auto* serverSwitch = new ServerSwitchHeader(0x1234);
+    save("server-switch", 0, serverSwitch, serverSwitch->Encode());
+    auto* ack = new AckHeader(41);
+    save("ack", 5, ack, ack->Encode());
+    auto* word64 = new Word64Header(0x0102030405060708ull);
+    save("word64", 8, word64, word64->Encode());
+    auto* pair = new WordPairHeader(kHeaderWordPair100000, 3, 4);
+    save("word-pair", 11, pair, pair->Encode());
+    auto* close = new CloseRequestHeader(1, 2);
+    save("close-request", 13, close, close->Encode());
+    auto* timeSync = new TimeSyncHeader(100, 200);
+    save("time-sync", 14, timeSync, timeSync->Encode());
+    auto* echo = new EchoRequestHeader(5000);
+    save("echo-request", 15, echo, echo->Encode());
+    auto* answer = new EchoAnswerHeader(5000, 5100);
+    save("echo-answer", 16, answer, answer->Encode());
+    auto* flow = new FlowBytesHeader(1400, 2);
+    save("flow-bytes", 17, flow, flow->Encode());
+
+    // Two fragments of one blob, one after the other.
+    Bytes blob{18};
+    const Bytes part = {'q', 'o', 'r', 'i', 'n', 0, 1, 2};
+    for (std::uint32_t index = 0; index < 2; ++index) {
+        auto* fragment = new BlobFragment();
+        fragment->id = 0x0000000100000002ull;
+        fragment->index = index;
+        fragment->count = 2;
+        fragment->totalSize = 16;
+        fragment->SetData(BufferSlice(part.data(), static_cast<std::uint32_t>(part.size())));
+        if (fragment->Encode()) {
+            blob.insert(blob.end(), fragment->GetHeaderBytes(), fragment->GetHeaderBytes() + fragment->GetHeaderSize());
+            blob.insert(blob.end(), part.begin(), part.end());
+        }
+        fragment->Release();
+    }
+    Save("wireheaders", "blob-fragments", blob);
+}
+
+void WriteGameWire()
+{
+    proptest::PropertyTestWorld world;
+    auto save = [](const char* name, std::uint8_t kind, NetMessage* message) {
+        Save("gamewire", name, MessageSeed(kind, *message));
+        message->Release();
+    };
+    save("property-request", 0, new Msg_3000001E(7, proptest::IntValue(proptest::kCount, 3)));
+    StringInfo name;
+    name.SetTokenAndTableID(2, 0x25000001);
+    name.SetStringVariable(0x10, RefWString(u"Ann"));
+    save("named-request", 1, new Msg_3000001F(0x10, 0x7F000000, name, 4));
+    auto* flags = new Msg_30000035();
+    flags->w1 = 1, flags->w2 = 2, flags->w3 = 3, flags->w4 = 4, flags->f1 = true, flags->w7 = 9, flags->f3 = true;
+    save("words-and-flags", 2, flags);
+    save("word-and-text", 3, new Msg_30000038(5, RefWString(u"hello there")));
+    save("text", 4, new Msg_30000042(RefWString(u"/who")));
+    MemoryArchive texts;
+    texts.InitForWrite();
+    std::vector<RefWString> list = {RefWString(u"General"), RefWString(u"Trade"), RefWString(u"")};
+    SerializeChatTextList(texts, list);
+    Save("gamewire", "chat-text-list", WithByte(5, Written(texts)));
+    MemoryArchive numbers;
+    numbers.InitForWrite();
+    std::vector<std::uint32_t> values = {1, 0x7FFFFFFF, 3};
+    SerializeChatNumberList(numbers, values);
+    Save("gamewire", "chat-number-list", WithByte(6, Written(numbers)));
+}
+
+void WriteWorldForms()
+{
+    for (const int kind : {0, 1, 2}) {
+        BspTree tree(kind);
+        auto root = std::make_unique<BspNode>();
+        root->tag = kBspTagBoth;
+        root->plane.normal = {0.0f, 0.0f, 1.0f};
+        auto front = std::make_unique<BspLeaf>();
+        front->tag = kBspTagLeaf;
+        auto back = std::make_unique<BspLeaf>();
+        back->tag = kBspTagLeaf;
+        back->solid = true;
+        root->positive = std::move(front);
+        root->negative = std::move(back);
+        tree.root = std::move(root);
+        MemoryArchive out;
+        out.InitForWrite();
+        tree.Serialize(out);
+        Save("worldforms", "bsp-kind-" + std::to_string(kind), WithByte(static_cast<std::uint8_t>(kind), Written(out)));
+    }
+    proptest::PropertyTestWorld world;
+    LandBlock block;
+    block.requestCount = 2;
+    block.keepResident = true;
+    MemoryArchive out;
+    out.InitForWrite();
+    block.Serialize(out);
+    Save("worldforms", "landblock-state", WithByte(3, Written(out)));
+}
+
+void WriteEntityRequest()
+{
+    auto* request = new EntityRequestMessage();
+    MemoryArchive archive;
+    archive.InitForWrite(BufferSlice());
+    request->Serialize(archive);
+    request->Release();
+    Bytes bytes{0xFE, 0};
+    const Bytes written = Written(archive);
+    bytes.insert(bytes.end(), written.begin(), written.end());
+    Save("entity_messages", "entity-wait-request", bytes);
+}
+
+// Calls of the text natives on texts the program writes itself (a duration, a date, a place),
+// each native of the first groups (text data, calendar texts) once with the first two texts
+// and a number as its arguments.
+void WriteTextNatives()
+{
+    RefWString duration, date, place;
+    FormatDuration(93600.0, duration);
+    Time32ToText(1700000000, date);
+    Position where;
+    where.SetOutside(1, 3, 4, 0);
+    RefString placeText;
+    where.ToString(placeText);
+    place = RefWString::FromNarrow(placeText, 65001);
+    auto utf16 = [](const RefWString& text) {
+        Bytes bytes;
+        for (std::uint32_t i = 0; i < text.Length(); ++i) {
+            bytes.push_back(static_cast<std::uint8_t>(text.CStr()[i]));
+            bytes.push_back(static_cast<std::uint8_t>(text.CStr()[i] >> 8));
+        }
+        return bytes;
+    };
+    const std::size_t natives = interp_natives::TextDataNativeRows().size() + interp_natives::CalendarTextNativeRows().size();
+    for (std::size_t row = 0; row < natives; ++row) {
+        Bytes seed{static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(row >> 8)};
+        fuzzsupport::AppendPart(seed, utf16(row % 2 == 0 ? duration : date));
+        fuzzsupport::AppendPart(seed, utf16(place));
+        fuzzsupport::AppendPart(seed, utf16(RefWString(u"1d 2h")));
+        fuzzsupport::AppendPart(seed, utf16(RefWString(u"12/25/2026 10:30")));
+        seed.push_back(3); // three slots: handles 0 and 1, then the number 0
+        for (std::uint32_t h : {0u, 1u})
+            seed.insert(seed.end(), {static_cast<std::uint8_t>(h), 0, 0, 0, static_cast<std::uint8_t>(InterpTag::Handle)});
+        seed.insert(seed.end(), {0, 0, 0, 0, static_cast<std::uint8_t>(InterpTag::Int)});
+        Save("textnatives", "row-" + std::to_string(row), seed);
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -2590,5 +2877,12 @@ int main(int argc, char** argv)
     WriteChatLinks();
     WriteActionNodeState();
     WriteMovementNodeSeeds();
+    WriteDataFileExchange();
+    WritePixelData();
+    WriteWireHeaders();
+    WriteGameWire();
+    WriteWorldForms();
+    WriteEntityRequest();
+    WriteTextNatives();
     return 0;
 }

@@ -1,10 +1,14 @@
 // User skin definition files: bytes read by the skin reader from a memory source, then every
-// mapping looked up and every override walked.
+// mapping looked up and every override walked; the same bytes are then loaded as the skin's
+// file, the way a user's skin folder is opened.
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "core/serialize/SharedBuffer.h"
 #include "engine/client/ui/uiskin/UISkin.h"
 #include "engine/shared/pparser/XMLInputSource.h"
+#include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/xml/XmlPlatform.h"
 
@@ -33,5 +37,9 @@ extern "C" int QORIN_FUZZ_ENTRY(uiskin)(const uint8_t* data, size_t size)
     for (const auto& [asset, file] : skin.GetFileMappings()) seen = seen + (skin.LookupFile(asset, path) ? 1 : 0);
     for (const auto& panel : skin.GetPanels()) seen = seen + Walk(*panel, 0);
     (void)seen;
+    const fuzzsupport::ScratchFolder scratch;
+    const std::string file = scratch.Write("SkinDefinition.xml", std::span<const std::uint8_t>(data, size));
+    UIUserSkin fromFile;
+    fromFile.LoadFromFile(RefString(file.c_str()), 1);
     return 0;
 }

@@ -1,6 +1,9 @@
 // XML documents: bytes parsed by the document reader from a memory source, then the
-// document walked to its last node.
+// document walked to its last node; the same bytes are then read as a file, the way option
+// profiles and skins are opened.
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -9,6 +12,7 @@
 #include "core/serialize/SharedBuffer.h"
 #include "engine/shared/pparser/XMLDocumentReader.h"
 #include "engine/shared/pparser/XMLInputSource.h"
+#include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
 
 namespace {
@@ -31,6 +35,12 @@ extern "C" int QORIN_FUZZ_ENTRY(xml)(const uint8_t* data, size_t size)
     source.Reset();
     source.SetDataBuffer(BufferSlice(data, static_cast<std::uint32_t>(size)).Clone());
     if (reader->ParseSource(source, RefString("fuzz.xml"))) {
+        volatile std::size_t nodes = CountNodes(reader->GetDocument(), 0);
+        (void)nodes;
+    }
+    const fuzzsupport::ScratchFolder scratch;
+    const std::string path = scratch.Write("document.xml", std::span<const std::uint8_t>(data, size));
+    if (reader->Parse(RefString(path.c_str()))) {
         volatile std::size_t nodes = CountNodes(reader->GetDocument(), 0);
         (void)nodes;
     }

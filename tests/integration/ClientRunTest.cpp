@@ -880,6 +880,21 @@ TEST_F(ClientRun, theUserInterfaceShouldShowItsFirstScreenOfferItsOptionsAndSave
     EXPECT_EQ(log.find("UIScreenManager: screen ", screen + 1), std::string::npos) << "one screen, shown once";
 }
 
+TEST_F(ClientRun, theSharedGameUITablesAndTheEntityListenerRegistryShouldBeReadyWithTheGameUIFlow)
+{
+    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    const std::string log = Log();
+    const auto created = log.find("GameUIFlow: created; ");
+    const auto shared = log.find("GameUIShared: ");
+    ASSERT_NE(created, std::string::npos) << log;
+    ASSERT_NE(shared, std::string::npos) << log;
+    EXPECT_LT(created, shared);
+    EXPECT_NE(log.find(" data tables loaded, entity listener registry attached", shared), std::string::npos)
+        << log.substr(shared, 120);
+    // The registry goes with the entity service and tells what it heard.
+    EXPECT_NE(log.find("GameUIShared: the entity listener registry heard "), std::string::npos) << log;
+}
+
 TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBeTornDownWithTheUserInterface)
 {
     EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
@@ -1263,4 +1278,67 @@ TEST_F(ClientRun, anIdleHeadlessClientShouldLeaveTheProcessorAlone)
     EXPECT_EQ(Wait(pid), 0);
     const double share = static_cast<double>(used) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / seconds;
     EXPECT_LT(share, 0.5) << "share of one processor while idle";
+}
+
+// ---- what a launcher, a pipe or a service reads on standard error
+
+class ClientRunThroughPipe : public ClientRun {
+protected:
+    // Runs the client with its standard output and error going into a pipe; what it wrote.
+    std::string RunThroughPipe(std::vector<std::string> args, int expectedCode)
+    {
+        Options piped;
+        piped.outputPipe = true;
+        EXPECT_EQ(Run(std::move(args), piped), expectedCode);
+        return TerminalText();
+    }
+
+    static std::size_t Occurrences(const std::string& text, const std::string& what)
+    {
+        std::size_t count = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+            ++count;
+        return count;
+    }
+};
+
+TEST_F(ClientRunThroughPipe, aFailedStartUpShouldSayWhyOnceWithItsNumberOnceAndWhereTheLogIs)
+{
+    const std::string empty = m_home.Path("empty");
+    std::filesystem::create_directories(empty);
+    const std::string text = RunThroughPipe({"-cwd", empty, "-account", "a", "-host", "h", "-maxframes", "3"}, 1);
+    EXPECT_EQ(Occurrences(text, "Error [201]: The game data files could not be opened."), 1u) << text;
+    EXPECT_EQ(Occurrences(text, "[201]"), 1u) << text;
+    EXPECT_NE(text.find("Start-up failed; the log file " + LogPath() + " has the details."), std::string::npos) << text;
+}
+
+TEST_F(ClientRunThroughPipe, aTicketUnderAMissingKeyShouldNameTheKey)
+{
+    const std::string text =
+        RunThroughPipe({"-account", "a", "-host", "h", "-glsticket", "Software\\Nobody\\Ticket", "-maxframes", "1"}, 1);
+    EXPECT_NE(text.find("Inaccessible GLS Ticket: no ticket is stored under the key 'Software\\Nobody\\Ticket'"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Start-up failed; the log file"), std::string::npos) << text;
+}
+
+TEST_F(ClientRunThroughPipe, aLogonWithoutTheServersKeyShouldNameTheSetting)
+{
+    const std::string text = RunThroughPipe({"-account", "a", "-host", "127.0.0.1", "-maxframes", "5"}, 0);
+    EXPECT_NE(text.find("Logon failed: ServerPublicKey is not set: "), std::string::npos) << text;
+    EXPECT_NE(text.find(m_home.ConfigHome() + "/Qorin/registry.ini"), std::string::npos) << text;
+    EXPECT_EQ(text.find("the logon could not begin"), std::string::npos) << text;
+}
+
+TEST_F(ClientRunThroughPipe, aDamagedDataFileShouldBeNamed)
+{
+    const std::string folder = m_home.Path("damaged");
+    std::filesystem::create_directories(folder);
+    clcachetest::ClientSetLayout layout = clcachetest::ClientStartupLayout();
+    for (datfiletest::BuildFile& file : layout.localFiles)
+        if (file.id == 0x58000000u) file.bytes.resize(10);
+    ASSERT_TRUE(clcachetest::BuildClientSet(folder, layout));
+    const std::string text = RunThroughPipe({"-cwd", folder, "-account", "a", "-host", "h", "-maxframes", "3"}, 1);
+    EXPECT_EQ(Occurrences(text, "The language grammar cannot be loaded: record 0x58000000 is damaged"), 1u) << text;
+    EXPECT_NE(text.find("Start-up failed; the log file " + LogPath() + " has the details."), std::string::npos) << text;
 }

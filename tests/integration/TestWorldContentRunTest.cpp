@@ -158,8 +158,9 @@ void ExpectContentInLog(const std::string& log)
     EXPECT_NE(log.find(" components, 0 component sequences failed", entitiesAt), std::string::npos)
         << log.substr(entitiesAt, 80);
     // The fire's start-up script started its particle system on the pit, which emitted: the
-    // session's scripted object starts two systems of its own (one dropped into the world).
-    EXPECT_NE(log.find("Entity scripts: 3 script components (3 shared per description)"), std::string::npos) << log;
+    // session's scripted object starts two systems of its own (one dropped into the world). The
+    // session's trigger object has a script component of its own, not shared.
+    EXPECT_NE(log.find("Entity scripts: 4 script components (3 shared per description)"), std::string::npos) << log;
     EXPECT_NE(log.find("Script particles: 8 particle node activations, 3 systems started (1 dropped)"),
               std::string::npos)
         << log;

@@ -1,23 +1,33 @@
 // qorin_test_world: the test world and the real client against it, in one command.
 //
-//   build/tests/integration/qorin_test_world [-headless] [-maxseconds N]
+//   build/tests/integration/qorin_test_world [-headless] [-maxseconds N] [-- client options...]
 //
 // Writes the test world's data set with our own writers, starts the loopback game server of
 // the whole-client runs with its session (the character "Tester", the player and two objects
 // in a landblock of flat ground), and starts the client against it: in a window when a
-// display is there, headless otherwise or with "-headless". The client runs in a private home
-// folder, so the developer's own settings are never touched. It ends when the client ends
-// (close its window, or Ctrl+C here); the client's log is then kept as qorin-test-world.log in
-// the current folder.
+// display is there, headless otherwise or with "-headless". Options after "--" go to the
+// client as they are (e.g. "-- -maxframes 600"). The client runs in a private home folder, so
+// the developer's own settings are never touched, and writes to this terminal. It ends when the
+// client ends (close its window), and ends the client when it is ended itself (Ctrl+C, kill, a
+// closed terminal; killed outright, the client is still sent SIGTERM); the client's log is
+// then kept as qorin-test-world.log in the current folder and the private folder removed.
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldServer.h"
@@ -26,11 +36,102 @@
 
 namespace {
 
-std::atomic<bool> g_interrupted{false};
+std::atomic<int> g_signal{0};
 
-void OnInterrupt(int)
+void OnEndSignal(int signal)
 {
-    g_interrupted = true;
+    g_signal = signal;
+}
+
+void HandleEndSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+    // A closed terminal or pipe must not end us before the client is ended and the folder gone.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+// The start time of a process (field 22 of its stat line), "" when there is none.
+std::string ProcessStartTime(pid_t pid)
+{
+    if (pid <= 0) return std::string();
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const std::size_t name = line.rfind(')');
+    if (name == std::string::npos) return std::string();
+    std::istringstream fields(line.substr(name + 1));
+    std::string field;
+    // Fields 3 to 22 follow the name.
+    for (int i = 3; i <= 22 && fields >> field; ++i)
+        if (i == 22) return field;
+    return std::string();
+}
+
+// A small process of its own that removes the private folder once we have ended, however we
+// ended: killed outright, we cannot. It learns the client's process id through a pipe whose
+// end of file says we are gone, then waits (bounded) for the client, which the kernel has sent
+// SIGTERM, and kills it if it is still there. Returns the pipe's writing end (-1 on failure).
+int StartFolderKeeper(const std::string& folder)
+{
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return -1;
+    const pid_t keeper = ::fork();
+    if (keeper < 0) {
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        return -1;
+    }
+    if (keeper > 0) {
+        ::close(pipeEnds[0]);
+        return pipeEnds[1];
+    }
+    ::close(pipeEnds[1]);
+    // Out of the terminal's process group and deaf to it: Ctrl+C and a closed terminal are ours
+    // to handle, and whoever reads our output sees its end when we end.
+    ::setpgid(0, 0);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        std::signal(signal, SIG_IGN);
+    const int quiet = ::open("/dev/null", O_RDWR);
+    for (int fd = 0; fd <= 2 && quiet >= 0; ++fd)
+        ::dup2(quiet, fd);
+    // Process ids come as whole records; the last one before the end of file is the client
+    // still to wait for (0: it has ended and been collected).
+    pid_t client = 0;
+    std::string clientStart;
+    char record[sizeof(pid_t)];
+    std::size_t got = 0;
+    for (;;) {
+        const ssize_t n = ::read(pipeEnds[0], record + got, sizeof record - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+        if (got < sizeof record) continue;
+        std::memcpy(&client, record, sizeof client);
+        got = 0;
+        clientStart = ProcessStartTime(client);
+    }
+    // The start time tells the client from a process that took its id after it ended.
+    auto running = [&]() { return client > 0 && !clientStart.empty() && ProcessStartTime(client) == clientStart; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (running()) ::kill(client, SIGKILL);
+    std::error_code removed;
+    std::filesystem::remove_all(folder, removed);
+    _exit(0);
+}
+
+// Hands the keeper the client's process id (0 once it has been collected).
+void TellFolderKeeper(int& keeper, pid_t client)
+{
+    if (keeper < 0) return;
+    if (::write(keeper, &client, sizeof client) == static_cast<ssize_t>(sizeof client)) return;
+    ::close(keeper);
+    keeper = -1;
 }
 
 } // namespace
@@ -40,19 +141,26 @@ int main(int argc, char** argv)
     const char* display = std::getenv("DISPLAY");
     bool headless = display == nullptr || *display == 0;
     long maxSeconds = 0;
+    std::vector<std::string> clientOptions;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-headless") == 0) {
             headless = true;
         } else if (std::strcmp(argv[i], "-maxseconds") == 0 && i + 1 < argc) {
             maxSeconds = std::strtol(argv[++i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--") == 0) {
+            clientOptions.assign(argv + i + 1, argv + argc);
+            break;
         } else {
-            std::fprintf(stderr, "usage: %s [-headless] [-maxseconds N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [-headless] [-maxseconds N] [-- client options...]\n", argv[0]);
             return 2;
         }
     }
     const std::string logCopy = (std::filesystem::current_path() / "qorin-test-world.log").string();
+    HandleEndSignals();
 
     testsupport::TempHome home;
+    // Before any thread starts: the keeper is a fork of this process.
+    int keeper = StartFolderKeeper(home.Root());
     const std::string work = home.Path("work");
     std::filesystem::create_directories(work);
     if (!clcachetest::BuildClientSet(work, testworld::TestWorldLayout())) {
@@ -77,27 +185,32 @@ int main(int argc, char** argv)
     testsupport::ClientProcess::Options options;
     options.headless = headless;
     if (!headless) options.display = display;
+    options.passOutputThrough = true;
+    options.endWithParent = true;
     const std::string port = std::to_string(server.GetPort());
-    if (!client.Start(QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", port}, work,
-                      home.Path("output.txt"), options)) {
+    std::vector<std::string> arguments = {"-account", "tester", "-host", "127.0.0.1", "-port", port};
+    arguments.insert(arguments.end(), clientOptions.begin(), clientOptions.end());
+    if (g_signal != 0 ||
+        !client.Start(QORIN_CLIENT_BINARY, std::move(arguments), work, home.Path("output.txt"), options)) {
         std::fprintf(stderr, "qorin_test_world: the client could not be started\n");
         return 1;
     }
-    std::printf("Test world on 127.0.0.1:%s; the client (process %d) runs %s. Print Screen saves a screenshot; close "
-                "it or press Ctrl+C to end.\n",
+    TellFolderKeeper(keeper, client.GetPid());
+    std::printf("Test world on 127.0.0.1:%s; the client (process %d) runs %s. Keys: W/A/S/D and the arrows move, "
+                "Space jumps, Page Up/Down, the wheel and a right-button drag move the camera, Print Screen saves a "
+                "screenshot; close it or press Ctrl+C to end.\n",
                 port.c_str(), static_cast<int>(client.GetPid()), headless ? "headless" : "in a window");
     std::fflush(stdout);
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
     const auto started = std::chrono::steady_clock::now();
     while (client.IsRunning()) {
         const bool overdue =
             maxSeconds > 0 && std::chrono::steady_clock::now() - started > std::chrono::seconds(maxSeconds);
-        if (g_interrupted || overdue) break;
+        if (g_signal != 0 || overdue) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     client.Terminate();
     const int code = client.Wait(std::chrono::seconds(60));
+    TellFolderKeeper(keeper, 0);
     server.Stop();
 
     std::error_code copied;
@@ -114,5 +227,7 @@ int main(int argc, char** argv)
                                    std::filesystem::copy_options::overwrite_existing, kept);
         if (!kept) std::printf("Screenshot kept as %s\n", name.c_str());
     }
-    return code;
+    std::fflush(stdout);
+    // Ended by a signal, we say so by our exit code as the shell expects.
+    return g_signal != 0 ? 128 + g_signal.load() : code;
 }

@@ -243,14 +243,15 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
             EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
         }
     }
-    // The player, the three objects, the tree, the rock and the camp fire were built from the
-    // data set with the client's components, their data loaded through the data cache first, and
-    // the object's missile (below) from the plain object's data.
-    EXPECT_NE(log.find("ClientWorldEntityFactory: 7 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 8 built with ";
+    // The player, the three objects, the walking second character, the tree, the rock and the
+    // camp fire were built from the data set with the client's components, their data loaded
+    // through the data cache first, and the object's missile (below) from the plain object's
+    // data. The trigger object (below) is one more.
+    EXPECT_NE(log.find("ClientWorldEntityFactory: 9 entity data requests, 0 still loading"), std::string::npos) << log;
+    const std::string built = "Client entities: 10 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
-    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 7u * 10u) << log.substr(builtAt, 80);
+    EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 9u * 10u) << log.substr(builtAt, 80);
     EXPECT_NE(log.find(" components, 0 component sequences failed", builtAt), std::string::npos)
         << log.substr(builtAt, 80);
     // The factory also serves as the entity service; nothing in the data set makes an entity from
@@ -258,6 +259,20 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Entity service: served, 0 entities made from descriptions (0 failed), 0 removed"),
               std::string::npos)
         << log;
+    // The game UI's entity listener registry heard the player and the world's objects arrive. The
+    // data set gives them no creation type, but for the trigger object's: only that one is of a
+    // type the fan-out passes to its clients.
+    const std::string census = "GameUIShared: the entity listener registry heard ";
+    const auto censusAt = log.find(census);
+    ASSERT_NE(censusAt, std::string::npos) << log;
+    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 10u) << log.substr(censusAt, 200);
+    EXPECT_NE(log.find(" entities arrive (the player among them) and ", censusAt), std::string::npos)
+        << log.substr(censusAt, 200);
+    EXPECT_NE(log.find("; 1 arrivals and 1 removals of creation types 1, 2, 4, 5 and 6 reached its clients; 0 entities "
+                       "still tracked",
+                       censusAt),
+              std::string::npos)
+        << log.substr(censusAt, 200);
     // The second object's description names a stored script table in its property 978 (typed by
     // the data set's master property table): it gets a script component, which loads the table
     // and runs its start-up script. The object's kind shares one component per description,
@@ -276,9 +291,24 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                           &components, &sharedComponents, &startups),
               3)
         << log.substr(entityScriptsAt, 160);
-    EXPECT_EQ(3u, components) << log.substr(entityScriptsAt, 160);
+    // The trigger object's kind has a component of its own: one more, not shared.
+    EXPECT_EQ(4u, components) << log.substr(entityScriptsAt, 160);
     EXPECT_EQ(3u, sharedComponents) << log.substr(entityScriptsAt, 160);
     EXPECT_GE(startups, 2u) << log.substr(entityScriptsAt, 160);
+    // The trigger object's entry of property 1693 names its monitor and an enter script: its
+    // script component files a volume trigger with that monitor.
+    EXPECT_NE(log.find("Script triggers: 1 volume triggers attached (0 without a monitor component)"), std::string::npos)
+        << log;
+    // The first screen opens the test world's panel, whose element names an opening script:
+    // the panel hands it to the game scripts when it is shown.
+    EXPECT_NE(log.find("GameUIPanel: the first screen opened the panel of layout 0x22000002 (element 0x10000101: "
+                       "shown)"),
+              std::string::npos)
+        << log;
+    const std::string panels = "Game UI panels: ";
+    const auto panelsAt = log.find(panels);
+    ASSERT_NE(panelsAt, std::string::npos) << log;
+    EXPECT_GE(std::strtoul(log.c_str() + panelsAt + panels.size(), nullptr, 10), 1u) << log.substr(panelsAt, 100);
     const std::string sounds = "Script sounds: ";
     const auto soundsAt = log.find(sounds);
     ASSERT_NE(soundsAt, std::string::npos) << log;
@@ -517,7 +547,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(modelsAt, 100);
     EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
-    const std::string render = "Entity render: 8 render components, 8 scene objects, ";
+    const std::string render = "Entity render: 10 render components, 10 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);
@@ -525,6 +555,59 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string updates = " frame updates, ";
     ASSERT_EQ(std::string(rest, updates.size()), updates) << log.substr(renderAt, 120);
     EXPECT_GT(std::strtoul(rest + updates.size(), nullptr, 10), 4u) << log.substr(renderAt, 120);
+    // The server's position updates reached the objects they were sent to: the first object's
+    // move and the walking second character's steps.
+    const std::string positions = "Entity position events: ";
+    const auto positionsAt = log.find(positions);
+    ASSERT_NE(positionsAt, std::string::npos) << log;
+    unsigned positionEvents = 0, placedDirectly = 0, toOthers = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + positionsAt,
+                          "Entity position events: %u applied (%u placed directly, %u to other entities",
+                          &positionEvents, &placedDirectly, &toOthers),
+              3)
+        << log.substr(positionsAt, 120);
+    EXPECT_GE(toOthers, 4u) << log.substr(positionsAt, 120);
+    EXPECT_GE(positionEvents, toOthers) << log.substr(positionsAt, 120);
+}
+
+// What the test world's content starts plays in a headless run too, as its log's counts say: the
+// particle effect emits, the sound manager is asked for the scripts' sounds, the models animate
+// and the walking second character takes the server's position updates. Content added to the
+// world adds its count here (the walk and idle animations of the player's model: "animations
+// started" above 0; the ambient and step sounds: "accepted").
+TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    ASSERT_TRUE(StartClient());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    std::this_thread::sleep_for(3s);
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    const auto count = [&log](const std::string& line, const std::string& format, unsigned& value) {
+        const auto at = log.find(line);
+        return at != std::string::npos && std::sscanf(log.c_str() + at, format.c_str(), &value) == 1;
+    };
+    unsigned born = 0, requests = 0, animationComponents = 0, walkerSteps = 0;
+    EXPECT_TRUE(count("Fork particle systems: ",
+                      "Fork particle systems: %*u loaded, %*u bindings, %*u child emitters, %*u core systems, %*u "
+                      "core emitters, %u particles born",
+                      born))
+        << log;
+    EXPECT_GT(born, 0u) << "the particle effect emitted nothing";
+    EXPECT_TRUE(count("Script sounds: ", "Script sounds: %*u sound node activations, %u requests", requests)) << log;
+    EXPECT_GT(requests, 0u) << "the sound manager was asked for no sound";
+    EXPECT_TRUE(count("Entity models: ", "Entity models: %*u model components with %*u part meshes, %u animation",
+                      animationComponents))
+        << log;
+    EXPECT_GT(animationComponents, 0u) << "no model animates";
+    EXPECT_TRUE(count("Entity position events: ",
+                      "Entity position events: %*u applied (%*u placed directly, %u to other entities", walkerSteps))
+        << log;
+    EXPECT_GE(walkerSteps, 10u) << "the walking character took few of the server's updates";
 }
 
 // The server ends the session: the client reports the lost server, stays responsive and still

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
-#include "engine/client/render/core/texture/JpegCodec.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "support/TempHome.h"
 
@@ -26,13 +26,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace testworld;
+using testsupport::kReducedHeight;
+using testsupport::kReducedWidth;
+using testsupport::MeanDifference;
+using testsupport::Picture;
 
 constexpr auto kShotStepLimit = std::chrono::milliseconds(30s);
 // X's key symbol of Print Screen (XK_Print).
 constexpr unsigned long kPrintScreenKeySym = 0xFF61;
-// The reduced picture the comparison works on: the mean colour of each block.
-constexpr int kReducedWidth = 32;
-constexpr int kReducedHeight = 24;
 // Loose enough for a different software renderer's rounding, tight enough that a missing
 // landscape, sky or a black frame fails: the mean difference per channel of the landscape
 // half, and the largest block difference allowed anywhere in it.
@@ -59,63 +60,6 @@ constexpr int kTitlePixels = 100;
 // the ground below both by more than this.
 constexpr int kGrassTextureRed = 0x3C, kGrassTextureBlue = 0x30;
 constexpr int kColourScaleMargin = 8;
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> bgr; // rows of blue, green, red
-};
-
-bool DecodeFile(const std::string& path, Picture& out, std::string& error)
-{
-    const std::string bytes = testsupport::ReadWholeFile(path);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    JpegInfo info;
-    if (!ReadJpegInfo(data, bytes.size(), info, &error)) return false;
-    out.width = static_cast<int>(info.width);
-    out.height = static_cast<int>(info.height);
-    out.bgr.assign(static_cast<std::size_t>(out.width) * out.height * 3, 0);
-    return DecodeJpegBgr(data, bytes.size(), info.width, info.height, out.bgr.data(), out.width * 3, &error);
-}
-
-Picture Reduce(const Picture& picture)
-{
-    Picture reduced;
-    reduced.width = kReducedWidth;
-    reduced.height = kReducedHeight;
-    reduced.bgr.assign(kReducedWidth * kReducedHeight * 3, 0);
-    for (int by = 0; by < kReducedHeight; ++by) {
-        for (int bx = 0; bx < kReducedWidth; ++bx) {
-            const int x0 = bx * picture.width / kReducedWidth, x1 = (bx + 1) * picture.width / kReducedWidth;
-            const int y0 = by * picture.height / kReducedHeight, y1 = (by + 1) * picture.height / kReducedHeight;
-            for (int c = 0; c < 3; ++c) {
-                std::uint64_t sum = 0;
-                for (int y = y0; y < y1; ++y)
-                    for (int x = x0; x < x1; ++x)
-                        sum += picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3 + c];
-                const std::uint64_t count = static_cast<std::uint64_t>(std::max(1, (x1 - x0) * (y1 - y0)));
-                reduced.bgr[(by * kReducedWidth + bx) * 3 + c] = static_cast<std::uint8_t>(sum / count);
-            }
-        }
-    }
-    return reduced;
-}
-
-// The mean difference per channel of two reduced pictures from row `firstRow` down, and the
-// largest one in `worst`.
-double MeanDifference(const Picture& a, const Picture& b, int firstRow, int* worst = nullptr)
-{
-    double total = 0.0;
-    std::size_t count = 0;
-    for (std::size_t i = static_cast<std::size_t>(firstRow) * kReducedWidth * 3; i < a.bgr.size() && i < b.bgr.size();
-         ++i) {
-        const int difference = std::abs(int{a.bgr[i]} - int{b.bgr[i]});
-        total += difference;
-        if (worst != nullptr) *worst = std::max(*worst, difference);
-        ++count;
-    }
-    return count == 0 ? 255.0 : total / static_cast<double>(count);
-}
 
 // The reference is a binary PPM (red, green, blue).
 bool WritePpm(const std::string& path, const Picture& picture)
@@ -145,15 +89,6 @@ bool ReadPpm(const std::string& path, Picture& out)
         out.bgr[i + 2] = static_cast<std::uint8_t>(rgb[0]);
     }
     return true;
-}
-
-// The file's path below the folder, or "".
-std::string FindFile(const std::string& folder, const std::string& name)
-{
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored))
-        if (entry.path().filename() == name) return entry.path().string();
-    return {};
 }
 
 } // namespace
@@ -258,7 +193,7 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
               3)
         << ended.substr(skyAt, 40);
 
-    const std::string path = FindFile(m_home.Root(), name);
+    const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
     ASSERT_FALSE(path.empty()) << "no " << name << " below " << m_home.Root();
     // Kept in the build folder, where CI keeps it as an artifact.
     std::error_code ignored;
@@ -266,14 +201,14 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
                                ignored);
     Picture picture;
     std::string error;
-    ASSERT_TRUE(DecodeFile(path, picture, error)) << error;
+    ASSERT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << error;
     EXPECT_EQ(picture.width, window.width);
     EXPECT_EQ(picture.height, window.height);
     const auto [darkest, brightest] = std::minmax_element(picture.bgr.begin(), picture.bgr.end());
     EXPECT_GT(*brightest - *darkest, 32) << "the picture is one colour";
     EXPECT_GT(*brightest, 16) << "the picture is black";
 
-    const Picture reduced = Reduce(picture);
+    const Picture reduced = testsupport::ReducePicture(picture);
     // The ground fills the bottom of the view: no block of the lowest rows shows the sky's clear.
     for (int by = kReducedHeight - kGroundRows; by < kReducedHeight; ++by) {
         for (int bx = 0; bx < kReducedWidth; ++bx) {
@@ -349,7 +284,7 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
         << ended.substr(ended.rfind(passes, passesAt), 160);
     // The picture is what the window showed.
     if (shownRead) {
-        EXPECT_LE(MeanDifference(reduced, Reduce(shown), 0), kMeanTolerance);
+        EXPECT_LE(MeanDifference(reduced, testsupport::ReducePicture(shown), 0), kMeanTolerance);
     } else {
         ADD_FAILURE() << "the window's pixels could not be read";
     }
@@ -365,4 +300,39 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     int worst = 0;
     EXPECT_LE(MeanDifference(reduced, reference, kReducedHeight / 2, &worst), kMeanTolerance);
     EXPECT_LE(worst, kBlockTolerance);
+}
+
+TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWithItsElevenPagesAndAskOnceForTheKeyMapSaveOnClosing)
+{
+    // X's key symbol of the letter O (XK_o), the test world's options key.
+    constexpr unsigned long kOptionsKeySym = 0x006F;
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kOptionsKeySym));
+    ASSERT_TRUE(WaitForLog("OptionsWindow: 11 pages built")) << Everything();
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kOptionsKeySym));
+    // The window asks the client to save; the client writes the file once it has read the
+    // player's key map (after the data exchange with the server).
+    const std::string closed = "OptionsWindow: closed, key map ";
+    ASSERT_TRUE(WaitForLog(closed)) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    // Opened once, closed once: one save of the key map asked by the window.
+    EXPECT_EQ(log.find(closed, log.find(closed) + closed.size()), std::string::npos) << log;
+    EXPECT_EQ(log.find("OptionsWindow: 11 pages built"), log.rfind("OptionsWindow: 11 pages built")) << log;
+    // The window names the rows whose console variables' owners have not registered them.
+    EXPECT_NE(log.find(" option rows have their console variable"), std::string::npos) << log;
 }

@@ -28,6 +28,7 @@ protected:
                                     "\"\n"
                                     "if [ \"$1\" = -S ]; then mkdir -p \"$4\" && touch \"$4/CMakeCache.txt\"; fi\n");
         Executable("root/build/src/qorin/qorin", "#!/bin/sh\necho \"client $*\"\n");
+        Executable("root/build/tests/integration/qorin_test_world", "#!/bin/sh\necho \"test world $*\"\n");
     }
 
     void Executable(const std::string& relative, const std::string& content)
@@ -37,10 +38,10 @@ protected:
     }
 
     // The exit code; the output of the run in `output`.
-    int Run(std::string& output)
+    int Run(std::string& output, const std::string& arguments = "-x")
     {
         const std::string command = "PATH='" + m_home.Path("bin") + ":/usr/bin:/bin' QORIN_BUILD_DIR= '" +
-                                    m_home.Path("root/scripts/run") + "' -x 2>&1";
+                                    m_home.Path("root/scripts/run") + "' " + arguments + " 2>&1";
         output.clear();
         FILE* pipe = ::popen(command.c_str(), "r");
         if (pipe == nullptr)
@@ -85,6 +86,18 @@ TEST_F(RunScript, changedOptionsShouldConfigureAgain)
     for (std::size_t at = calls.find("-S "); at != std::string::npos; at = calls.find("-S ", at + 1))
         ++configures;
     EXPECT_EQ(configures, 2u) << calls;
+}
+
+// Without options a newcomer gets the test world: its program is built and started instead of
+// the client alone.
+TEST_F(RunScript, withoutOptionsShouldBuildAndStartTheTestWorld)
+{
+    std::string output;
+    ASSERT_EQ(Run(output, ""), 0) << output;
+    EXPECT_NE(output.find("test world"), std::string::npos) << output;
+    EXPECT_EQ(output.find("client"), std::string::npos) << output;
+    const std::string build = m_home.Path("root/build");
+    EXPECT_NE(Calls().find("--build " + build + " --target qorin_test_world\n"), std::string::npos) << Calls();
 }
 
 } // namespace

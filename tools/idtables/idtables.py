@@ -1272,6 +1272,7 @@ def generate_chat_messages(args):
                    f"&MakeChatMessage<ChatMessage_{mid:04X}>}},\n")
     src.append("};\n")
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}MessageRows.cpp"), "".join(src))
+SCRIPT_TYPE_STATES = STATES | {"built"}
 SCRIPT_NODE_TYPE_COLUMNS = ["id", "class", "instance", "word_a", "word_b", "header", "state"]
 SCRIPT_TARGET_TYPE_COLUMNS = ["id", "class", "word_a", "header", "state"]
 SCRIPT_INSTANCE_KINDS = {"plain": "Plain", "own": "Own", "pooled": "Pooled"}
@@ -1292,8 +1293,10 @@ def load_script_types(path, columns, highest):
         rec["_b"] = parse_int(path, rec, "word_b", 0, 255) if "word_b" in rec else 0
         if "instance" in rec and rec["instance"] not in SCRIPT_INSTANCE_KINDS:
             raise TableError(f"{path}:{rec['_line']}: instance must be plain, own or pooled")
-        if rec["state"] not in STATES:
-            raise TableError(f"{path}:{rec['_line']}: state must be bound or pending")
+        # built: the class exists and files its own factory in its start-up call; the table
+        # only says so (a test holds the table to what the registry answers).
+        if rec["state"] not in SCRIPT_TYPE_STATES:
+            raise TableError(f"{path}:{rec['_line']}: state must be bound, built or pending")
         if rec["state"] == "bound" and not rec["header"]:
             raise TableError(f"{path}:{rec['_line']}: a bound row names its header")
     return rows
@@ -1314,12 +1317,13 @@ def generate_script_types(args, nodes):
     out.append(f"inline constexpr Script{what}TypeRow k{prefix}Script{what}TypeRows[] = {{\n")
     for r in rows:
         creator = f"&CreateDescribed<{r['class']}, {base}>" if r["state"] == "bound" else "nullptr"
+        built = "true" if r["state"] == "built" else "false"
         if nodes:
             kind = SCRIPT_INSTANCE_KINDS[r["instance"]]
             out.append(f"    {{{r['_id']}, {c_string(r['class'])}, ScriptInstanceKind::{kind}, {r['_a']}, {r['_b']}, "
-                       f"{creator}}},\n")
+                       f"{creator}, {built}}},\n")
         else:
-            out.append(f"    {{{r['_id']}, {c_string(r['class'])}, {r['_a']}, {creator}}},\n")
+            out.append(f"    {{{r['_id']}, {c_string(r['class'])}, {r['_a']}, {creator}, {built}}},\n")
     out.append("};\n")
     name = f"{prefix}Script{what}TypeRows.h"
     write_if_changed(os.path.join(args.out, args.include_dir, name), "".join(out))

@@ -67,6 +67,21 @@ void StdUnorderedMap_Find_UInt32(benchmark::State& state)
     }
 }
 
+// The floor of the two lookups above: the same walk over the same probes without a lookup, so
+// a small map's ratio can be taken net of the loop ((map - floor) / (std - floor)).
+void Floor_Find_UInt32(benchmark::State& state)
+{
+    const auto keys = RandomKeys(static_cast<std::size_t>(state.range(0)), 1);
+    const auto probes = Probes(keys);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(probes[i]);
+        if (++i == probes.size()) {
+            i = 0;
+        }
+    }
+}
+
 void HashMap_FindMiss_UInt32(benchmark::State& state)
 {
     const auto keys = RandomKeys(static_cast<std::size_t>(state.range(0)), 1);
@@ -220,6 +235,7 @@ BENCHMARK(HashMap_Find_UInt32)->Arg(100)->Arg(10000);
 BENCHMARK(HashMap_Find_UInt32)->Arg(1000000)->Iterations(kLargeTableLookups);
 BENCHMARK(StdUnorderedMap_Find_UInt32)->Arg(100)->Arg(10000);
 BENCHMARK(StdUnorderedMap_Find_UInt32)->Arg(1000000)->Iterations(kLargeTableLookups);
+BENCHMARK(Floor_Find_UInt32)->Arg(100)->Arg(10000);
 BENCHMARK(HashMap_FindMiss_UInt32)->Arg(100)->Arg(10000);
 BENCHMARK(HashMap_FindMiss_UInt32)->Arg(1000000)->Iterations(kLargeTableLookups);
 BENCHMARK(StdUnorderedMap_FindMiss_UInt32)->Arg(100)->Arg(10000);

@@ -606,6 +606,31 @@ public:
         return true;
     }
 
+    // Before filling an empty map with a known number of nodes: sizes the lookup index for
+    // all of them at once, so the fill never doubles it on the way. Changes nothing a lookup
+    // sees; a map with nodes, an unindexed map or one too small to be indexed is left as is,
+    // and an index that cannot be had is left to be built as the nodes come.
+    void ReserveIndex(std::uint32_t entries) noexcept
+    {
+        if constexpr (kIndexed) {
+            if (m_count != 0 || entries <= kIndexFrom || m_indexState == kIndexUnavailable) {
+                return;
+            }
+            const std::uint32_t size = IndexSizeFor(entries);
+            if (m_index != nullptr && m_indexMask + 1 >= size) {
+                return;
+            }
+            IndexSlot* const old = m_index;
+            m_index = nullptr;
+            if (!IndexAllocate(size)) {
+                m_index = old;
+                return;
+            }
+            std::free(old);
+            m_indexState = kIndexClean;
+        }
+    }
+
     // Moves to the next prime (the largest prime stays).
     void Grow()
     {

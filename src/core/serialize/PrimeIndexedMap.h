@@ -28,17 +28,23 @@ constexpr std::uint32_t kCompactMaxBucketCount = 49999;
 // The general form: serializeKey(Archive&, Node&) moves one node's key (a 32-bit word, or a
 // string for string-keyed maps), serializeValue(Archive&, Node&) -> bool its value (false:
 // failed). minEntryBytes is the fewest stream bytes one entry can take; it bounds the entry
-// count before anything is allocated.
+// count before anything is allocated. statedBucketCount, when given, keeps the bucket count a
+// stream names apart from the table actually built (an owner that cuts a read table down to
+// its entries still writes the size it read): a reader stores the stream's prime there, a
+// writer names the larger of it and the map's own bucket count.
 template <class Map, class KeySerializer, class ValueSerializer>
 void SerializePrimeIndexedMap(Archive& archive, Map& map, KeySerializer&& serializeKey,
-                              ValueSerializer&& serializeValue, std::uint32_t minEntryBytes)
+                              ValueSerializer&& serializeValue, std::uint32_t minEntryBytes,
+                              std::uint32_t* statedBucketCount = nullptr)
 {
     using Node = typename Map::NodeType;
 
     if (archive.IsWriting()) {
         std::uint8_t* indexByte = archive.GetBytes(1);
         if (indexByte == nullptr) return;
-        *indexByte = static_cast<std::uint8_t>(PrimeTableIndexFor(map.BucketCount()));
+        std::uint32_t bucketCount = map.BucketCount();
+        if (statedBucketCount != nullptr && *statedBucketCount > bucketCount) bucketCount = *statedBucketCount;
+        *indexByte = static_cast<std::uint8_t>(PrimeTableIndexFor(bucketCount));
         std::uint32_t count = map.Count();
         WriteVarUInt(count, archive);
         for (auto it = map.Begin(); it != map.End() && !archive.IsInError(); ++it) {
@@ -68,6 +74,8 @@ void SerializePrimeIndexedMap(Archive& archive, Map& map, KeySerializer&& serial
     const std::uint32_t bucketCount = HashMapReadableBucketCount(PrimeTable[index], count);
     map.Clear();
     map.Rehash(bucketCount);
+    if (statedBucketCount != nullptr) *statedBucketCount = PrimeTable[index];
+    map.ReserveIndex(count);
     // Each entry goes right after the one read before it when both share a bucket, so a
     // round trip keeps the stored order (and writes the same bytes back).
     Node* previous = nullptr;

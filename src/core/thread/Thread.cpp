@@ -242,6 +242,20 @@ void SleepMs(std::uint32_t milliseconds, bool alertable)
         routine(data);
 }
 
+std::size_t RunQueuedApcs()
+{
+    ApcQueue& queue = CurrentApcQueue();
+    std::deque<std::pair<ApcRoutine, std::uintptr_t>> due;
+    {
+        std::lock_guard<std::mutex> lock(queue.lock);
+        if (queue.items.empty()) return 0;
+        due.swap(queue.items);
+    }
+    for (const auto& [routine, data] : due)
+        routine(data);
+    return due.size();
+}
+
 void SleepAlertable(std::uint32_t milliseconds)
 {
     SleepMs(milliseconds, true);

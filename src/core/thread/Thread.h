@@ -13,6 +13,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -91,6 +92,9 @@ void SleepMs(std::uint32_t milliseconds, bool alertable);
 void YieldThread();
 // SleepMs(milliseconds, true).
 void SleepAlertable(std::uint32_t milliseconds);
+// Runs the routines already queued to this thread, without waiting or giving up the processor
+// (a per-frame step that only delivers queued calls); the number run.
+std::size_t RunQueuedApcs();
 
 // A routine queued to a thread, run by that thread inside an alertable sleep.
 using ApcRoutine = void (*)(std::uintptr_t data);

@@ -21,6 +21,19 @@ RefString UrlEscape(const RefString& text)
     return result;
 }
 
+RefString PercentEncodeAllBytes(const RefString& text)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    RefString result;
+    const std::uint32_t length = text.Length();
+    for (std::uint32_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const char encoded[3] = {'%', kDigits[byte >> 4], kDigits[byte & 15]};
+        result.Append(encoded, 3);
+    }
+    return result;
+}
+
 RefWString UrlEscapeWide(const RefWString& text)
 {
     return RefWString::FromAnsi(UrlEscape(RefString::FromWideAnsi(text.CStr())).CStr());

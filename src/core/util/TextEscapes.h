@@ -9,6 +9,8 @@
 // and two lower-case hexadecimal digits (" " gives "%20", "/" gives "%2f").
 RefString UrlEscapeChar(unsigned char byte);
 RefString UrlEscape(const RefString& text);
+// Every byte as "%" and two lower-case hexadecimal digits, letters and digits included.
+RefString PercentEncodeAllBytes(const RefString& text);
 // Converted to the ANSI code page, escaped, and converted back.
 RefWString UrlEscapeWide(const RefWString& text);
 

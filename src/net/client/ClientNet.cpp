@@ -71,7 +71,7 @@ std::uint32_t NetworkThread::Run()
                 break;
             }
             if (!m_owner.GetSentFlag()) {
-                platform::Sleep(1);
+                m_owner.WaitForWork();
             } else if (m_owner.GetIteration() % 16 == 0) {
                 platform::Sleep(0);
             }
@@ -86,18 +86,27 @@ std::uint32_t NetworkThread::Run()
     return 1;
 }
 
+void NetworkThread::Wake()
+{
+    m_owner.WakeNetworkSide();
+}
+
 // --- Construction ------------------------------------------------------------------------
 
 ClientNet::ClientNet(bool withThread, NetQueue* commands, NetQueue* events, const RefString& threadName)
     : NetManager(withThread, threadName, 0, 0, RefString::FromCString(".")), m_commands(commands), m_events(events)
 {
-    if (withThread) m_thread = std::make_unique<NetworkThread>(*this);
+    if (withThread) {
+        m_thread = std::make_unique<NetworkThread>(*this);
+        if (m_commands != nullptr) m_commands->SetWaker(&m_waker);
+    }
 }
 
 ClientNet::~ClientNet()
 {
     // The thread must be gone before the connections it walks.
     m_thread.reset();
+    if (m_commands != nullptr) m_commands->SetWaker(nullptr);
     ReleaseLogonMachine();
     std::vector<std::uint16_t> recipients;
     for (NetConnectionBase* connection : GetConnections()) recipients.push_back(connection->GetRecipientID());
@@ -291,6 +300,43 @@ bool ClientNet::IoStep()
     if (m_reassembler) m_reassembler->TimerStep(Now());
     m_lastStepTime = Now();
     return true;
+}
+
+double ClientNet::GetNextTimerDelay() const
+{
+    const double now = Now();
+    double next = now + kMaxWaitMs / 1000.0;
+    const auto due = [&next](double time) { next = std::min(next, time); };
+    // Once a server answered, connecting waits on that connection's state, not on a timer.
+    if (m_connecting && m_currentServer == 0) due(m_attempts > 0 ? m_lastAttemptTime + kConnectInterval : now);
+    for (const Probe& probe : m_probes) due(probe.nextTime);
+    for (NetConnectionBase* base : GetConnections()) {
+        auto& connection = *static_cast<NetConnection*>(base);
+        const std::uint32_t state = connection.GetState();
+        if (state == NetConnection::kAnswered) {
+            due(connection.lastAnnouncementTime + 0.333333333);
+        } else if (state >= NetConnection::kReliable) {
+            const ClientNetFlow& flow = connection.GetFlow();
+            // Anything queued goes out on the next iteration, and so does a close request once
+            // closing has begun; a sent or finished close only waits out its 20 seconds.
+            if (state == NetConnection::kClosing || flow.HasQueuedWork() || flow.GetDelayedCount() != 0) due(now);
+            if (state > NetConnection::kReliable) due(connection.stateTime + 20.0);
+            due(connection.lastAckTime + (connection.missing.IsEmpty() ? 2.0 : 0.6));
+            due(flow.GetNextStepTime());
+            if (connection.GetRecipientID() == m_currentServer) due(connection.lastStatisticsTime + 2.0);
+        }
+        if (state < NetConnection::kClosing) due(connection.lastReceiveTime + 60.0);
+    }
+    if (m_reassembler) due(m_reassembler->GetNextTimerTime());
+    return std::max(0.0, next - now);
+}
+
+void ClientNet::WaitForWork()
+{
+    const double delay = GetNextTimerDelay();
+    const double ms = std::ceil(delay * 1000.0);
+    const int timeout = ms < 1.0 ? 1 : ms > kMaxWaitMs ? static_cast<int>(kMaxWaitMs) : static_cast<int>(ms);
+    platform::WaitForSocketOrWake(GetSocket(), &m_waker, timeout);
 }
 
 void ClientNet::HandleCommand(NetRecord& record)

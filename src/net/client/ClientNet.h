@@ -35,6 +35,7 @@
 #include "net/packet/NetManager.h"
 #include "net/packet/StandardHeaders.h"
 #include "net/socket/ClientSocket.h"
+#include "platform/net/SocketWaker.h"
 
 class ClientNet;
 class DictionaryCompressor;
@@ -80,7 +81,7 @@ public:
 
 protected:
     std::uint32_t Run() override;
-    void Wake() override {}
+    void Wake() override;
 
 private:
     ClientNet& m_owner;
@@ -106,6 +107,9 @@ public:
     static constexpr std::uint64_t kEndpointAddress = (std::uint64_t{0x06000000} << 32) | 4;
     static constexpr std::uint32_t kMaxConnectAttempts = 20;
     static constexpr double kConnectInterval = 2.0;
+    // The longest an idle network thread waits on its socket before it looks at its timers
+    // again: a guard for a timer the wait does not know of, not a pacing of its own.
+    static constexpr std::uint32_t kMaxWaitMs = 100;
 
     ClientNet(bool withThread, NetQueue* commands, NetQueue* events, const RefString& threadName = RefString());
     ~ClientNet() override;
@@ -120,6 +124,15 @@ public:
     bool Begin();
     bool CommandStep(bool flush);
     virtual bool IoStep();
+    // Seconds until a step has something to do that no datagram or command brings: the
+    // connect attempts, probes, acknowledgements, flow steps, statistics, time-outs and the
+    // reassembler's timers (0: now).
+    virtual double GetNextTimerDelay() const;
+    // Between iterations with nothing sent: waits for a datagram, a command or a stop, or
+    // until the next timer (at least 1 ms, at most kMaxWaitMs). Network thread only.
+    void WaitForWork();
+    // Any thread: ends a WaitForWork at once.
+    void WakeNetworkSide() { m_waker.Wake(); }
     // A command record from the main thread; a subclass may take kinds of its own first.
     virtual void HandleCommand(NetRecord& record);
     bool SendMessage(WireMessage* message);
@@ -197,6 +210,8 @@ private:
     DictionaryCompressor* FindLocalEncoder() const;
     void SampleStatistics(NetConnection& connection, double now);
 
+    // Before the thread, which waits on it until it is joined.
+    platform::SocketWaker m_waker;
     std::unique_ptr<NetworkThread> m_thread;
     std::atomic<bool> m_started{false};
     NetQueue* m_commands;

@@ -1,5 +1,7 @@
 #include "net/client/EngineClientNet.h"
 
+#include <algorithm>
+
 #include "core/time/Clock.h"
 #include "platform/window/FrameStallSignal.h"
 
@@ -47,6 +49,14 @@ bool EngineClientNet::IoStep()
         }
     }
     return ClientNet::IoStep();
+}
+
+double EngineClientNet::GetNextTimerDelay() const
+{
+    const double delay = ClientNet::GetNextTimerDelay();
+    Clock* clock = GetClock();
+    if (clock == nullptr || m_nextCheck < 0.0) return delay;
+    return std::min(delay, std::max(0.0, m_nextCheck - clock->GetTime()));
 }
 
 bool EngineClientNet::SyncTime(OptionalHeader& header, NetReceiveRecord& record)

@@ -29,6 +29,7 @@ public:
 
     NetResult Connect(const LogonParameters& params) override;
     bool IoStep() override;
+    double GetNextTimerDelay() const override;
     bool SyncTime(OptionalHeader& header, NetReceiveRecord& record) override;
 
     // Tests: another frame clock and signal (the main window's by default).

@@ -31,6 +31,7 @@ void NetQueue::Push(NetQueueItem* item)
     NetQueueItem* tail = m_tail.load(std::memory_order_relaxed);
     tail->link.store(item, std::memory_order_release);
     m_tail.store(item, std::memory_order_release);
+    if (platform::SocketWaker* waker = m_waker.load(std::memory_order_acquire)) waker->Wake();
 }
 
 NetQueueItem* NetQueue::Take()

@@ -6,7 +6,8 @@
 // acquire loads, so the consumer never sees an item before its contents. The item processed
 // last stays the first link (the cursor) until a newer item exists, because the producer may
 // still be linking to it; it is released on the next take or when the queue is destroyed.
-// No locks and no allocation in the queue steps.
+// No locks and no allocation in the queue steps. A consumer that waits for items instead of
+// polling hands the queue a waker, which each push wakes once the item is published.
 #pragma once
 
 #include <atomic>
@@ -14,6 +15,7 @@
 
 #include "core/string/RefString.h"
 #include "net/flow/ConnectionStats.h"
+#include "platform/net/SocketWaker.h"
 
 class WireMessage;
 
@@ -84,6 +86,8 @@ public:
     bool IsEmpty() const;
     // Releases everything (only when neither side runs).
     void Drain();
+    // The consumer's waker (null: none), woken after each push. Set while no push runs.
+    void SetWaker(platform::SocketWaker* waker) { m_waker.store(waker, std::memory_order_release); }
 
 private:
     class Dummy final : public NetQueueItem {
@@ -96,4 +100,5 @@ private:
     NetQueueItem* m_head;                // consumer
     NetQueueItem* m_cursor = nullptr;    // consumer
     std::atomic<NetQueueItem*> m_tail;   // producer writes, consumer reads
+    std::atomic<platform::SocketWaker*> m_waker{nullptr};
 };

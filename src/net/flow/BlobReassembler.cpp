@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "core/serialize/Archive.h"
 #include "net/packet/BlobFragment.h"
@@ -259,6 +260,14 @@ void BlobReassembler::DestroyStream(std::uint64_t sender, std::uint16_t word)
     if (senderIt == m_senders.end()) return;
     senderIt->second.streams.erase(word);
     if (senderIt->second.streams.empty()) m_senders.erase(senderIt);
+}
+
+double BlobReassembler::GetNextTimerTime() const
+{
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& entry : m_setA) next = std::min(next, entry.second);
+    for (const auto& entry : m_setB) next = std::min(next, entry.second);
+    return next;
 }
 
 void BlobReassembler::TimerStep(double now)

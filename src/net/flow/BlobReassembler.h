@@ -67,6 +67,8 @@ public:
     std::uint32_t AddFragment(const BlobFragment& fragment, std::uint16_t recipient, double now);
     // The timer step of every network iteration.
     void TimerStep(double now);
+    // When TimerStep next has something to do (infinity: nothing waits).
+    double GetNextTimerTime() const;
     // Destroys every stream except those of the default sender and the streams 0xFFFF, 0xFFFE.
     void Reset();
 

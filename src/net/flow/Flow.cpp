@@ -119,6 +119,19 @@ void Flow::PrepareSend()
     }
 }
 
+bool Flow::IsWaitingForContent(const NetPacket& packet) const
+{
+    const bool hasContent = (packet.CombinedFlags(nullptr) & 0x00FFFF00u) != 0 || packet.GetFragmentCount() != 0;
+    return !hasContent && m_host.GetFlowState() == 5;
+}
+
+bool Flow::HasQueuedWork() const
+{
+    const NetPacket* head = m_queue.PeekPacket();
+    return !m_pendingHeaders.empty() || (head != nullptr && !IsWaitingForContent(*head)) || !m_retransmitQueue.empty() ||
+           !m_notResent.empty();
+}
+
 bool Flow::SendQueued()
 {
     PrepareSend();
@@ -139,8 +152,7 @@ bool Flow::SendQueued()
             m_host.NoteDataSent();
         }
         packet->CombinedFlags(&header);
-        const bool hasContent = (header.flags & 0x00FFFF00u) != 0 || packet->GetFragmentCount() != 0;
-        if (!hasContent && m_host.GetFlowState() == 5) break;
+        if (IsWaitingForContent(*packet)) break;
 
         packet->RefreshForResend(manager.GetClock());
         if (packet->checksum == 0) packet->RecomputeChecksum();

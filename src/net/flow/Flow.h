@@ -99,6 +99,11 @@ public:
     std::uint32_t GetPendingHeaderCount() const { return static_cast<std::uint32_t>(m_pendingHeaders.size()); }
     PacketQueue& GetPacketQueue() { return m_queue; }
     double GetNextStepTime() const { return m_nextStep; }
+    // The next tick has something to send: headers, a packet that may go, re-sends or skipped
+    // numbers (a packet that waits for content to travel with is not such work).
+    bool HasQueuedWork() const;
+    // A reliable flow holds back a packet without content (headers that only ride along).
+    bool IsWaitingForContent(const NetPacket& packet) const;
 
 protected:
     double Now() const;

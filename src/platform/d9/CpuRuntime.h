@@ -240,6 +240,15 @@ public:
     virtual bool AcceptShader(SerialTag& shader, const std::vector<DWORD>& tokens, d9shader::ShaderType type) = 0;
 };
 
+// Stores a state value, and a fresh change stamp in serial when the value differs: setting
+// what is already set changes nothing a back end must upload again.
+template <class T> void StoreStamped(T& slot, const T& value, std::uint64_t& serial)
+{
+    if (std::memcmp(&slot, &value, sizeof(T)) == 0) return;
+    slot = value;
+    serial = NextNullStateSerial();
+}
+
 // The state a Direct3D 9 device starts with. A pixel back end draws from it, so its devices
 // start (and reset) to these values; the null device keeps its zeroed record.
 inline void ApplyDirect3DDefaults(NullDeviceState& s, bool autoDepth)
@@ -1434,7 +1443,8 @@ public:
         m_renderTargets[index] = Ref<NullSurface>(s);
         m_core->state.renderTargets[index] = SerialOf(s);
         if (index == 0) {
-            m_core->state.viewport = D3DVIEWPORT9{0, 0, s->Desc().Width, s->Desc().Height, 0.0f, 1.0f};
+            StoreStamped(m_core->state.viewport, D3DVIEWPORT9{0, 0, s->Desc().Width, s->Desc().Height, 0.0f, 1.0f},
+                         m_core->state.viewportSerial);
             m_core->state.scissor = WholeRect(s->Desc());
         }
         return D3D_OK;
@@ -1473,7 +1483,7 @@ public:
         if (std::uint64_t{viewport->X} + viewport->Width > target.Width ||
             std::uint64_t{viewport->Y} + viewport->Height > target.Height)
             return D3DERR_INVALIDCALL;
-        m_core->state.viewport = *viewport;
+        StoreStamped(m_core->state.viewport, *viewport, m_core->state.viewportSerial);
         return D3D_OK;
     }
 
@@ -1491,13 +1501,13 @@ public:
         if (!matrix) return D3DERR_INVALIDCALL;
         NullDeviceState& s = m_core->state;
         if (state == D3DTS_WORLD)
-            s.world = *matrix;
+            StoreStamped(s.world, *matrix, s.worldSerial);
         else if (state == D3DTS_VIEW)
-            s.view = *matrix;
+            StoreStamped(s.view, *matrix, s.viewSerial);
         else if (state == D3DTS_PROJECTION)
-            s.projection = *matrix;
+            StoreStamped(s.projection, *matrix, s.projectionSerial);
         else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7)
-            s.textureTransforms[state - D3DTS_TEXTURE0] = *matrix;
+            StoreStamped(s.textureTransforms[state - D3DTS_TEXTURE0], *matrix, s.environmentSerial);
         else
             return D3DERR_INVALIDCALL;
         return D3D_OK;
@@ -1507,7 +1517,7 @@ public:
     {
         Log("SetMaterial");
         if (!material) return D3DERR_INVALIDCALL;
-        m_core->state.material = *material;
+        StoreStamped(m_core->state.material, *material, m_core->state.environmentSerial);
         return D3D_OK;
     }
 
@@ -1520,7 +1530,7 @@ public:
             s.lights.resize(index + 1);
             s.lightEnabled.resize(index + 1);
         }
-        s.lights[index] = *light;
+        StoreStamped(s.lights[index], *light, s.environmentSerial);
         return D3D_OK;
     }
 
@@ -1534,7 +1544,10 @@ public:
             s.lights.resize(index + 1);
             s.lightEnabled.resize(index + 1);
         }
-        s.lightEnabled[index] = enable != FALSE;
+        if (s.lightEnabled[index] != (enable != FALSE)) {
+            s.lightEnabled[index] = enable != FALSE;
+            s.environmentSerial = NextNullStateSerial();
+        }
         return D3D_OK;
     }
 
@@ -1542,7 +1555,9 @@ public:
     {
         Log("SetClipPlane", index);
         if (!plane || index >= m_core->state.clipPlanes.size()) return D3DERR_INVALIDCALL;
-        std::copy(plane, plane + 4, m_core->state.clipPlanes[index].begin());
+        std::array<float, 4> value;
+        std::copy(plane, plane + 4, value.begin());
+        StoreStamped(m_core->state.clipPlanes[index], value, m_core->state.environmentSerial);
         return D3D_OK;
     }
 
@@ -1550,7 +1565,7 @@ public:
     {
         Log("SetRenderState", state, value);
         if (state >= kRenderStateCount) return D3DERR_INVALIDCALL;
-        m_core->state.renderStates[state] = value;
+        StoreStamped(m_core->state.renderStates[state], value, m_core->state.environmentSerial);
         return D3D_OK;
     }
 
@@ -1568,7 +1583,7 @@ public:
     {
         Log("SetTextureStageState", stage, type, value);
         if (stage >= kTextureStageCount || type >= kTextureStageStateCount) return D3DERR_INVALIDCALL;
-        m_core->state.stageStates[stage][type] = value;
+        StoreStamped(m_core->state.stageStates[stage][type], value, m_core->state.environmentSerial);
         return D3D_OK;
     }
 

@@ -1,5 +1,7 @@
 #include "platform/d9/NullRuntime.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -157,6 +159,12 @@ std::size_t GetNullSurfaceStorageBytes(IDirect3DSurface9* surface)
 std::uint32_t GetObjectSerial(IUnknown9* object)
 {
     return SerialOf(object);
+}
+
+std::uint64_t NextNullStateSerial() noexcept
+{
+    static std::atomic<std::uint64_t> serial{0};
+    return serial.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 const NullDeviceState* GetNullDeviceState(IDirect3DDevice9* device)

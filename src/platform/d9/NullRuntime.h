@@ -120,7 +120,19 @@ std::size_t GetNullSurfaceStorageBytes(IDirect3DSurface9* surface);
 // The serial number of a null object (0 for null or a foreign object).
 std::uint32_t GetObjectSerial(IUnknown9* object);
 
+// A fresh serial from one process-wide count (thread-safe): the change stamps below never
+// repeat across groups, devices or resets.
+std::uint64_t NextNullStateSerial() noexcept;
+
 struct NullDeviceState {
+    // Change stamps of the groups a back end uploads together, set by every setter of the group
+    // (and fresh in a new or reset state): a back end compares stamps instead of the state.
+    std::uint64_t worldSerial = NextNullStateSerial();
+    std::uint64_t viewSerial = NextNullStateSerial();
+    std::uint64_t projectionSerial = NextNullStateSerial();
+    std::uint64_t viewportSerial = NextNullStateSerial();
+    // Render and stage states, texture transforms, material, lights and clip planes.
+    std::uint64_t environmentSerial = NextNullStateSerial();
     std::array<DWORD, kRenderStateCount> renderStates{};
     std::array<std::array<DWORD, kSamplerStateCount>, kSamplerSlotCount> samplerStates{};
     std::array<std::array<DWORD, kTextureStageStateCount>, kTextureStageCount> stageStates{};

@@ -98,7 +98,10 @@ struct GlBufferData final : GpuData {
 
 struct GlProgram {
     GLuint name = 0;
-    std::uint64_t transformSerial = 0, environmentSerial = 0; // what it last received
+    // The device state's change stamps it last received (0: none yet): per transform, and the
+    // environment with the view and the viewport its light positions and point scale follow.
+    std::uint64_t worldSerial = 0, viewSerial = 0, projectionSerial = 0, viewportSerial = 0;
+    std::uint64_t environmentSerial = 0, environmentViewSerial = 0, environmentViewportSerial = 0;
     // Uniform locations, looked up once.
     GLint world, worldView, proj, normalMatrix, viewport, halfPixel, texMatrix, matDiffuse, matAmbient, matSpecular,
         matEmissive, matPower, globalAmbient, lightDiffuse, lightSpecular, lightAmbient, lightPosition, lightDirection,
@@ -1024,7 +1027,8 @@ private:
     GlProgram* FixedFunctionProgram(const FixedFunctionKey& key);
     GlProgram FixedFunctionUniforms(GLuint name);
     void UploadUniforms(GlProgram& p, const NullDeviceState& s);
-    void UploadTransforms(GlProgram& p, const NullDeviceState& s);
+    void UploadWorldTransforms(GlProgram& p, const NullDeviceState& s, bool world);
+    void UploadViewport(GlProgram& p, const NullDeviceState& s);
     void SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements,
                          const ShaderInputs* inputs);
 
@@ -1059,17 +1063,6 @@ private:
     // Fixed-function programs.
     FixedFunctionCache m_cache;
     std::vector<GlProgram> m_programs;
-    // Uniform sources last seen; each group's serial moves when its sources change.
-    std::uint64_t m_transformSerial = 1, m_environmentSerial = 1;
-    bool m_transformsSeen = false, m_environmentSeen = false;
-    D3DMATRIX m_seenWorld, m_seenView, m_seenProjection, m_seenLightView;
-    D3DVIEWPORT9 m_seenViewport;
-    std::array<DWORD, kRenderStateCount> m_seenStates{};
-    std::array<std::array<DWORD, kTextureStageStateCount>, kTextureStageCount> m_seenStageStates{};
-    std::array<D3DMATRIX, 8> m_seenTextureTransforms{};
-    D3DMATERIAL9 m_seenMaterial;
-    std::array<std::array<float, 4>, 6> m_seenClipPlanes{};
-    std::vector<D3DLIGHT9> m_seenLights;
     // Declarations made from FVFs.
     std::unordered_map<DWORD, std::vector<D3DVERTEXELEMENT9>> m_fvfLayouts;
     std::unordered_map<DWORD, UINT> m_fvfStrides;
@@ -1369,52 +1362,30 @@ GlProgram* GlBackend::FixedFunctionProgram(const FixedFunctionKey& key)
 
 void GlBackend::UploadUniforms(GlProgram& p, const NullDeviceState& s)
 {
-    // Two groups, each with a serial that moves when its sources change: transforms change
-    // from draw to draw, the rest (material, lights, fog, factors) far less often.
-    if (!m_transformsSeen || std::memcmp(&s.world, &m_seenWorld, sizeof s.world) != 0 ||
-        std::memcmp(&s.view, &m_seenView, sizeof s.view) != 0 ||
-        std::memcmp(&s.projection, &m_seenProjection, sizeof s.projection) != 0 || !(s.viewport == m_seenViewport)) {
-        m_seenWorld = s.world;
-        m_seenView = s.view;
-        m_seenProjection = s.projection;
-        m_seenViewport = s.viewport;
-        m_transformsSeen = true;
-        ++m_transformSerial;
+    // The device stamps each group when a setter changes it: a draw sends only the uniforms of
+    // the groups that changed since this program last received them. A draw that only moves
+    // the world matrix sends the world and what follows from it (world-view, normal matrix).
+    const bool worldChanged = p.worldSerial != s.worldSerial;
+    const bool viewChanged = p.viewSerial != s.viewSerial;
+    if (worldChanged || viewChanged) {
+        p.worldSerial = s.worldSerial;
+        p.viewSerial = s.viewSerial;
+        UploadWorldTransforms(p, s, worldChanged);
     }
-    bool environmentChanged = !m_environmentSeen || s.renderStates != m_seenStates ||
-                              std::memcmp(s.textureTransforms.data(), m_seenTextureTransforms.data(),
-                                          sizeof s.textureTransforms) != 0 ||
-                              std::memcmp(&s.material, &m_seenMaterial, sizeof s.material) != 0 ||
-                              s.clipPlanes != m_seenClipPlanes || s.stageStates != m_seenStageStates ||
-                              // Light positions are in camera space: they follow the view matrix.
-                              std::memcmp(&s.view, &m_seenLightView, sizeof s.view) != 0;
-    std::size_t lights = 0;
-    for (std::size_t i = 0; i < s.lights.size() && lights < 8; ++i) {
-        if (!s.lightEnabled[i]) continue;
-        if (lights >= m_seenLights.size() || std::memcmp(&s.lights[i], &m_seenLights[lights], sizeof(D3DLIGHT9)) != 0)
-            environmentChanged = true;
-        ++lights;
+    if (p.projectionSerial != s.projectionSerial) {
+        p.projectionSerial = s.projectionSerial;
+        gl.UniformMatrix4fv(p.proj, 1, GL_FALSE, &s.projection.m[0][0]);
     }
-    if (lights != m_seenLights.size()) environmentChanged = true;
-    if (environmentChanged) {
-        m_seenStates = s.renderStates;
-        m_seenTextureTransforms = s.textureTransforms;
-        m_seenMaterial = s.material;
-        m_seenClipPlanes = s.clipPlanes;
-        m_seenStageStates = s.stageStates;
-        m_seenLightView = s.view;
-        m_seenLights.clear();
-        for (std::size_t i = 0; i < s.lights.size() && m_seenLights.size() < 8; ++i)
-            if (s.lightEnabled[i]) m_seenLights.push_back(s.lights[i]);
-        m_environmentSeen = true;
-        ++m_environmentSerial;
+    if (p.viewportSerial != s.viewportSerial) {
+        p.viewportSerial = s.viewportSerial;
+        UploadViewport(p, s);
     }
-    if (p.transformSerial != m_transformSerial) {
-        p.transformSerial = m_transformSerial;
-        UploadTransforms(p, s);
-    }
-    if (p.environmentSerial == m_environmentSerial) return;
-    p.environmentSerial = m_environmentSerial;
+    if (p.environmentSerial == s.environmentSerial && p.environmentViewSerial == s.viewSerial &&
+        p.environmentViewportSerial == s.viewportSerial)
+        return;
+    p.environmentSerial = s.environmentSerial;
+    p.environmentViewSerial = s.viewSerial;
+    p.environmentViewportSerial = s.viewportSerial;
     const auto& rs = s.renderStates;
     auto f = [&rs](D3DRENDERSTATETYPE state) { return std::bit_cast<float>(rs[state]); };
     const float viewportHeight = static_cast<float>(std::max<DWORD>(1, s.viewport.Height));
@@ -1611,14 +1582,21 @@ void GlBackend::UploadShaderUniforms(ShaderProgram& p, const NullDeviceState& s)
     }
 }
 
-void GlBackend::UploadTransforms(GlProgram& p, const NullDeviceState& s)
+void GlBackend::UploadWorldTransforms(GlProgram& p, const NullDeviceState& s, bool world)
 {
+    // A program whose shader does not read a matrix (the world one without clip planes, the
+    // normal one without normals) has no location for it, and is sent nothing.
     const D3DMATRIX worldView = Multiply(s.world, s.view);
-    const D3DMATRIX normal = NormalMatrix(worldView);
-    gl.UniformMatrix4fv(p.world, 1, GL_FALSE, &s.world.m[0][0]);
-    gl.UniformMatrix4fv(p.worldView, 1, GL_FALSE, &worldView.m[0][0]);
-    gl.UniformMatrix4fv(p.proj, 1, GL_FALSE, &s.projection.m[0][0]);
-    if (p.normalMatrix >= 0) gl.UniformMatrix4fv(p.normalMatrix, 1, GL_FALSE, &normal.m[0][0]);
+    if (world && p.world >= 0) gl.UniformMatrix4fv(p.world, 1, GL_FALSE, &s.world.m[0][0]);
+    if (p.worldView >= 0) gl.UniformMatrix4fv(p.worldView, 1, GL_FALSE, &worldView.m[0][0]);
+    if (p.normalMatrix >= 0) {
+        const D3DMATRIX normal = NormalMatrix(worldView);
+        gl.UniformMatrix4fv(p.normalMatrix, 1, GL_FALSE, &normal.m[0][0]);
+    }
+}
+
+void GlBackend::UploadViewport(GlProgram& p, const NullDeviceState& s)
+{
     const D3DVIEWPORT9& v = s.viewport;
     const float viewport[4] = {static_cast<float>(v.X), static_cast<float>(v.Y),
                                static_cast<float>(std::max<DWORD>(1, v.Width)),

@@ -1118,7 +1118,7 @@ void KitRigidBody::SetMotionType(KitMotionType motion)
     } else {
         ApplyMotion();
     }
-    NativeBody()->activate(true);
+    if (!NativeBody()->isStaticObject()) NativeBody()->activate(true);
 }
 
 void KitRigidBody::SetPosition(const KitVector& position)
@@ -1397,11 +1397,14 @@ KitRigidBody* KitWorld::AddEntity(KitRigidBody* body, bool activate)
     body->AddReference();
     body->m_world = this;
     body->m_outsideWorld = false;
+    body->m_borderChecked = false;
     body->m_joined = m_nextJoin++;
     m_objects.push_back(body);
     if (m_bullet != nullptr) {
         m_bullet->world.addRigidBody(body->NativeBody());
-        if (activate) body->NativeBody()->activate(true);
+        // A fixed body stays asleep as Bullet leaves it: awake, it would keep every pair with a
+        // sleeping body in the narrow phase on every step, though nothing there moves.
+        if (activate && !body->NativeBody()->isStaticObject()) body->NativeBody()->activate(true);
     }
     return body;
 }
@@ -1541,20 +1544,33 @@ void KitWorld::Step(float dt)
 
 void KitWorld::CheckBorder()
 {
+    // A body asleep since its last check has not moved (whatever moves one wakes it), so only
+    // awake bodies and bodies not yet checked are measured. The walk only marks; the bodies
+    // that left are told afterwards, as a border handler may take bodies out of the world.
     const KitAabb& box = m_settings.broadPhaseWorldAabb;
-    for (KitWorldObject* object : std::vector<KitWorldObject*>(m_objects)) {
-        if (object->m_world != this || object->GetBroadPhaseType() != KitBroadPhaseType::Entity) continue;
+    std::vector<KitWorldObject*>& left = m_leftWorld;
+    left.clear();
+    for (KitWorldObject* object : m_objects) {
+        if (object->GetBroadPhaseType() != KitBroadPhaseType::Entity) continue;
+        if (object->m_borderChecked && !object->m_object->isActive()) continue;
+        object->m_borderChecked = true;
         const bool outside = !physkit_convert::AabbInside(object->GetAabb(), box);
         if (outside && !object->m_outsideWorld) {
             object->m_outsideWorld = true;
-            if (m_border) {
-                m_border(*object);
-            } else {
-                ReportKitMessage(KitMessageClass::Warning, kKitMsgBodyLeftWorld, "Body left the broadphase", __FILE__,
-                                 __LINE__);
-            }
+            left.push_back(object);
         } else if (!outside) {
             object->m_outsideWorld = false;
+        }
+    }
+    if (left.empty()) return;
+    const std::vector<KitWorldObject*> notices(left);
+    for (KitWorldObject* object : notices) {
+        if (object->m_world != this) continue;
+        if (m_border) {
+            m_border(*object);
+        } else {
+            ReportKitMessage(KitMessageClass::Warning, kKitMsgBodyLeftWorld, "Body left the broadphase", __FILE__,
+                             __LINE__);
         }
     }
 }

@@ -456,6 +456,8 @@ private:
     std::vector<Property> m_properties;
     std::vector<KitRemovalListener*> m_removalListeners;
     bool m_outsideWorld = false;
+    // The border check has looked at it since it joined: asleep, it cannot have moved since.
+    bool m_borderChecked = false;
     std::uint64_t m_joined = 0;
     void NotifyRemoved();
 };
@@ -669,6 +671,7 @@ private:
     const KitCollisionFilter* m_filter = nullptr;
     BorderHandler m_border;
     std::vector<KitWorldObject*> m_objects;
+    std::vector<KitWorldObject*> m_leftWorld; // the border check's marks, kept for its storage
     std::vector<KitWorldObject*> m_phantoms;
     // The number the next object to join takes (the order QueryAabb answers in).
     std::uint64_t m_nextJoin = 0;

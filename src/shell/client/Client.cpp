@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <unistd.h>
@@ -509,6 +510,25 @@ std::string client_detail::ReadLogonSetting(const char* name)
                                root))
             return std::string(buffer.data());
     return std::string();
+}
+
+std::string shell::DescribeLogonKeyProblem()
+{
+    const std::string keyText = ReadLogonSetting(kServerPublicKeyValue);
+    std::vector<std::uint8_t> key;
+    const char* problem = "is not a public key the logon can seal with";
+    if (keyText.empty())
+        problem = "is not set: the logon's credentials cannot be sealed without the server's public key";
+    else if (!DecodeHex(keyText, key) || key.empty())
+        problem = "is not hexadecimal";
+    const std::string user = GetUserRegistryPath();
+    const std::string system = GetSystemRegistryPath();
+    std::vector<char> text(512 + user.size() + system.size());
+    std::snprintf(text.data(), text.size(),
+                  "%s %s (the value %s, the server's RSA public key as hexadecimal DER, under [%s] in %s or %s)",
+                  kServerPublicKeyValue, problem, kServerPublicKeyValue, kLogonSettingsKey, user.c_str(),
+                  system.c_str());
+    return std::string(text.data());
 }
 
 bool client_detail::DecodeHex(const std::string& text, std::vector<std::uint8_t>& bytes)

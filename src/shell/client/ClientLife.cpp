@@ -18,6 +18,7 @@
 #include "shell/client/ClientServices.h"
 #include "shell/client/ClientLocale.h"
 #include "core/perf/ProfileTimer.h"
+#include "core/settings/Registry.h"
 #include "shell/client/TriggerScheduler.h"
 #include "core/console/Console.h"
 #include "shell/device/CoreStrings.h"
@@ -277,6 +278,12 @@ bool Client::AttachMembers()
                                            m_ticketLifetime);
     } else if (!m_ticketRegistryKey.IsEmpty() && RefreshTicket() == 0) {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Inaccessible GLS Ticket");
+        // The log line is terse: name the key the launcher was to fill, where a person looks.
+        std::fprintf(stderr,
+                     "Inaccessible GLS Ticket: no ticket is stored under the key '%s' (its value \"Ticket\" in %s) "
+                     "that -glsticket names\n",
+                     m_ticketRegistryKey.CStr(), GetUserRegistryPath().c_str());
+        std::fflush(stderr);
         return false;
     }
     m_services->SetUpTabooTable();

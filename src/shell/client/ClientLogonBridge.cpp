@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/log/LogSystem.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "shell/report/ClientLogon.h"
 #include "shell/report/PerformanceReporter.h"
 
@@ -43,7 +44,8 @@ public:
     // The reporter belongs to the game layer, which is not wired yet.
     PerformanceReporter* CreatePerformanceReporter() override { return nullptr; }
     void SetAccountName(const RefWString& name) override { m_client.SetAccountName(name); }
-    void NotifyConnectionLost() override {}
+    // The game UI listens for it and shows the loss in words on its error screen.
+    void NotifyConnectionLost() override { ECM_Session::SendNotice_00000011(); }
     void ReportError(std::int32_t) override {}
     std::uint64_t GetCurrentServerId() override { return 0; }
     bool GetWorldInstanceId(std::uint32_t, std::uint64_t&) override { return false; }

@@ -78,13 +78,16 @@ int RunClientMain(int argc, const char* const* argv, const std::function<Client*
         ServiceRegistry::Destroy();
         return 0;
     }
-    // The message said what failed; the log has the details (which file, which folder).
-    if (::isatty(STDERR_FILENO) == 1) {
-        if (LogSink* sink = LogGetFileSink()) {
-            std::fprintf(stderr, "Start-up failed; the log file %s has the details.\n", sink->GetFileName().CStr());
-            sink->Release();
-        }
+    // The message said what failed; the log has the details (which file, which folder). Said
+    // on standard error whatever reads it: a launcher or a service keeps it where a terminal
+    // would show it.
+    if (LogSink* sink = LogGetFileSink()) {
+        std::fprintf(stderr, "Start-up failed; the log file %s has the details.\n", sink->GetFileName().CStr());
+        sink->Release();
+    } else {
+        std::fputs("Start-up failed (no log is kept).\n", stderr);
     }
+    std::fflush(stderr);
     client->Shutdown();
     client->Release();
     StatRegistry::Detach();

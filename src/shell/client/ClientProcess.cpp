@@ -17,6 +17,8 @@
 #include "core/stat/StatCrashExit.h"
 #include "core/util/ProcessMode.h"
 #include "engine/shared/entity/access/ScriptKeyHandling.h"
+#include "engine/shared/entity/component/monitor/VolumeScriptTrigger.h"
+#include "engine/shared/script/component/ScriptTriggerAttachments.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/DBScriptlet.h"
@@ -406,8 +408,10 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // The registry of the entity's running actions (type 34), shared per description where the
     // creation type shares.
     RegisterKeyedObjectComponent();
-    // The script component (type 6) by its class id.
+    // The script component (type 6) by its class id, and what it attaches to its entity: the
+    // contact trigger of properties 279/183 and the volume triggers of property 1693.
     RegisterScriptComponentClass();
+    InstallScriptTriggerAttachments();
     // The damage reports of dynamic entities (type 23), shown in time with their reactions.
     RegisterDamageReportComponent();
     // Entity physics: filters and shape descriptions by class id, the placement system, the
@@ -675,6 +679,14 @@ void ClientProcessShutdown()
                      static_cast<unsigned>(scripts.startupScriptsStarted),
                      static_cast<unsigned>(scripts.handedStartupScripts), static_cast<unsigned>(events.routed),
                      static_cast<unsigned>(events.reported), static_cast<unsigned>(scripts.reboundInstances));
+    const ScriptTriggerCounts triggers = GetScriptTriggerCounts();
+    const VolumeScriptTriggerCounts volumeRuns = GetVolumeScriptTriggerCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script triggers: %u volume triggers attached (%u without a monitor component), %u enter "
+                     "runs, %u leave runs, %u contact triggers attached\n",
+                     static_cast<unsigned>(triggers.volumeTriggers), static_cast<unsigned>(triggers.volumeTriggersRefused),
+                     static_cast<unsigned>(volumeRuns.enterRuns), static_cast<unsigned>(volumeRuns.leaveRuns),
+                     static_cast<unsigned>(triggers.contactTriggers));
     const ScriptRequestDeliveryCounts requests = GetScriptRequestDeliveryCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script requests: %u received (%u stops, %u values, %u runs, %u without an instance), %u sent "

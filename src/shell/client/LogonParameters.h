@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/serialize/SharedBuffer.h"
@@ -59,5 +60,10 @@ inline constexpr const char* kLogonSettingsKey = "Software\\Morvane\\Qorin";
 inline constexpr const char* kServerPublicKeyValue = "ServerPublicKey";    // hexadecimal DER
 inline constexpr const char* kAllowUnsealedLogonValue = "AllowUnsealedLogon"; // "1" or "true"
 inline constexpr const char* kMaxBlobPiecesValue = "MaxBlobPieces";        // decimal
+
+// Why the settings above could not seal a logon the network layer refused to seal: the
+// setting named, what is wrong with it (missing, not hexadecimal, not a usable key) and where
+// it lives.
+std::string DescribeLogonKeyProblem();
 
 } // namespace shell

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/log/LogSystem.h"
+#include "core/time/Clock.h"
+#include "engine/shared/gametime/FrameRateMeter.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/render/core/GraphicsCore.h"
@@ -373,6 +375,25 @@ bool RenderEngineDevice::WriteJpeg(RenderSurface& image, const RefString& path)
     return WriteScreenshotJpeg(image, path);
 }
 
+namespace {
+
+// The meter takes every frame the engine runs; the rate over the last half second is the
+// current one, which the log gives once a second at the runtime level.
+void NoteFrameRate()
+{
+    FrameRateMeter& meter = FrameRateMeter::Instance();
+    meter.AddFrame();
+    const float rate = meter.GetRate(0.5, 5);
+    static double lastLine = -1.0;
+    const double now = GetTimerSeconds();
+    if (lastLine >= 0.0 && now - lastLine < 1.0) return;
+    lastLine = now;
+    LogPrintfChannel(kLogLevelRuntime, kLogChannelDefault, "RENDER|  Frame rate: %.1f frames per second\n",
+                     static_cast<double>(rate));
+}
+
+} // namespace
+
 void RunRenderEngineFrame()
 {
     GraphicsFrameTick();
@@ -404,4 +425,5 @@ void RunRenderEngineFrame()
     if (before == 1)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  First frame presented (frame counter %u)\n",
                          DeviceFrameCounter() - 1);
+    NoteFrameRate();
 }

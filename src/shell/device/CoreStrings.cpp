@@ -209,13 +209,20 @@ int ShowCoreMessage(std::uint32_t id, const RefWString& insert1, const RefWStrin
     const std::uint64_t maskA = PauseAll();
     const std::uint64_t maskB = PauseAllB();
     platform::WindowSystem& windows = platform::GetWindowSystem();
-    // The log keeps every message; a person at a terminal reads it there as well, whether or
-    // not a box appears, since a box may open on a screen nobody looks at.
+    // The log keeps every message; standard error has it too, whether or not a box appears and
+    // whether or not a terminal reads it: a box may open on a screen nobody looks at, and a
+    // launcher, a pipe or a service keeps standard error where nobody thinks of the log.
     const std::int32_t level = kind == 0 ? kLogLevelError : kind == 1 ? kLogLevelWarning : kLogLevelInfo;
     LogPrintfChannel(level, kLogChannelDefault, "%ls: %ls\n", caption.CStr(), text.CStr());
-    if (LogSystem::Get() == nullptr || ::isatty(STDERR_FILENO) == 1) {
-        const std::string line = platform::Utf16ToUtf8Lossy(caption.GetView()) + ": " +
-                                 platform::Utf16ToUtf8Lossy(text.GetView()) + "\n";
+    {
+        // The caption carries the number already: the text's own copy of it is left out here.
+        std::u16string_view body = text.GetView();
+        const RefWString suffix = RefWString::FromFormat(u" [%d]", shortId);
+        if (shortId != 0 && body.size() >= suffix.GetView().size() &&
+            body.substr(body.size() - suffix.GetView().size()) == suffix.GetView())
+            body.remove_suffix(suffix.GetView().size());
+        const std::string line =
+            platform::Utf16ToUtf8Lossy(caption.GetView()) + ": " + platform::Utf16ToUtf8Lossy(body) + "\n";
         std::fputs(line.c_str(), stderr);
         std::fflush(stderr);
     }

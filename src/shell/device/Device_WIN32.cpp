@@ -780,6 +780,15 @@ bool SleepOnce(std::uint32_t milliseconds)
     return NowMilliseconds() - before + 1.0 < milliseconds;
 }
 
+std::uint32_t DisplayRefreshRate()
+{
+    // A display that names no refresh (a virtual frame buffer) is taken as a common monitor.
+    constexpr std::uint32_t kUnknownRefresh = 60;
+    platform::DisplayModeInfo mode;
+    if (!Windows().GetDesktopMode(0, mode) || mode.refreshRate == 0) return kUnknownRefresh;
+    return mode.refreshRate;
+}
+
 } // namespace device_detail
 
 double Device_WIN32::SleepFor(double milliseconds, double& last)
@@ -809,7 +818,12 @@ void Device_WIN32::LimitFrameRate()
     // Without a display nobody sees the frames, as with a window in the background: the
     // frames come at the background rate rather than as fast as the processor allows.
     const bool seen = s.active && Windows().HasDisplay();
-    const std::uint32_t rate = seen ? s.frameRateLimit : s.inactiveSleepMaxFps;
+    std::uint32_t rate = seen ? s.frameRateLimit : s.inactiveSleepMaxFps;
+    // Without a limit of its own a window in front still gets no more frames than its display
+    // shows: those beyond its refresh are never seen, and a still scene would keep a processor
+    // busy drawing them. Synced to the refresh, the presentation waits for it instead (a wait
+    // here too would make frames miss the refresh they were drawn for).
+    if (seen && rate == 0 && !s.syncToRefresh) rate = device_detail::DisplayRefreshRate();
     bool capped = false;
     if (rate > 0) {
         const double period = 1030.0 / static_cast<double>(rate);

@@ -700,6 +700,34 @@ TEST(HashMap, largeMapsFindEveryKeyAndMissEveryOtherThroughGrowthAndRemoval)
     EXPECT_EQ(map.Count(), keys.size() / 8);
 }
 
+// A map whose index was sized before its fill (as the stored-map reader does) answers exactly
+// as one that grew: from its first node on, through a duplicate key, removals and a refill.
+TEST(HashMap, anIndexReservedBeforeTheFillFindsWhatTheFillInserted)
+{
+    for (const std::uint32_t reserved : {0u, 3u, 2000u, 100000u}) {
+        IntTable map;
+        map.ReserveIndex(reserved);
+        for (std::uint32_t k = 0; k < 2000; ++k) {
+            ASSERT_TRUE(map.Insert(k * 7919u, k));
+            ASSERT_NE(map.FindNode(k * 7919u), nullptr) << reserved << " " << k;
+            ASSERT_EQ(map.FindNode(k * 7919u + 1), nullptr) << reserved << " " << k;
+        }
+        map.InsertNodeMulti(new IntNode(7919u, 99));
+        ASSERT_EQ(map.FindNode(7919u)->value, 99u) << reserved;
+        ASSERT_TRUE(map.RemoveAndDelete(7919u));
+        ASSERT_EQ(map.FindNode(7919u)->value, 1u) << reserved;
+        for (std::uint32_t k = 0; k < 2000; k += 2) ASSERT_TRUE(map.RemoveAndDelete(k * 7919u));
+        for (std::uint32_t k = 0; k < 2000; ++k) ASSERT_EQ(map.Contains(k * 7919u), k % 2 == 1) << reserved << " " << k;
+        map.ReserveIndex(50000); // not empty: nothing changes
+        ASSERT_TRUE(map.Contains(3 * 7919u));
+        map.Clear();
+        map.ReserveIndex(64);
+        ASSERT_TRUE(map.Insert(5u, 5u));
+        ASSERT_TRUE(map.Contains(5u));
+        ASSERT_FALSE(map.Contains(3 * 7919u));
+    }
+}
+
 // A traits Bucket rule may group keys its Equal calls equal although their Hash differs (as
 // script values that compare by content do): lookups must still find them in large maps.
 struct ByResidueTraits {

@@ -257,3 +257,15 @@ TEST(Thread, alertableSleepRunsWhatIsAlreadyQueuedAndOtherwiseTimesOut)
     SleepAlertable(5); // empty queue: just the time-out
     EXPECT_EQ(threadtest::g_apcSum.load(), 9);
 }
+
+TEST(Thread, runningQueuedRoutinesDeliversOnlyWhatIsQueuedAndNeverWaits)
+{
+    threadtest::g_apcSum = 0;
+    EXPECT_EQ(RunQueuedApcs(), 0u); // gives this thread its queue; nothing to run
+    ASSERT_TRUE(QueueThreadApc(threadtest::AddToSum, GetCurrentThreadId(), 2));
+    ASSERT_TRUE(QueueThreadApc(threadtest::AddToSum, GetCurrentThreadId(), 5));
+    EXPECT_EQ(RunQueuedApcs(), 2u);
+    EXPECT_EQ(threadtest::g_apcSum.load(), 7);
+    EXPECT_EQ(RunQueuedApcs(), 0u);
+    EXPECT_EQ(threadtest::g_apcSum.load(), 7);
+}

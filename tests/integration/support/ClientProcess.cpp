@@ -45,15 +45,32 @@ bool ClientProcess::Start(const std::string& binary, std::vector<std::string> ar
         }
         terminalName = ::ptsname(m_terminal);
     }
+    int pipeEnds[2] = {-1, -1};
+    if (options.outputPipe && !options.terminal) {
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+            return false;
+        m_terminal = pipeEnds[0];
+    }
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
-    if (pid < 0)
+    if (pid < 0) {
+        if (pipeEnds[1] >= 0)
+            ::close(pipeEnds[1]);
         return false;
+    }
     if (pid == 0) {
-        const int fd = options.terminal ? ::open(terminalName.c_str(), O_RDWR | O_NOCTTY)
-                                        : ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0) {
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
+        // Set before anything else: a parent killed outright (SIGKILL) cannot end us itself.
+        if (options.endWithParent &&
+            (::prctl(PR_SET_PDEATHSIG, SIGTERM, 0, 0, 0) != 0 || ::getppid() != parent))
+            _exit(123);
+        if (!options.passOutputThrough) {
+            const int fd = options.terminal     ? ::open(terminalName.c_str(), O_RDWR | O_NOCTTY)
+                           : pipeEnds[1] >= 0 ? pipeEnds[1]
+                                              : ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) {
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+            }
         }
         if (::chdir(workFolder.c_str()) != 0)
             _exit(120);
@@ -80,6 +97,8 @@ bool ClientProcess::Start(const std::string& binary, std::vector<std::string> ar
         ::execv(argv[0], argv.data());
         _exit(121);
     }
+    if (pipeEnds[1] >= 0)
+        ::close(pipeEnds[1]);
     m_pid = pid;
     m_startedAs = pid;
     return true;

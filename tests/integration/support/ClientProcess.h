@@ -18,6 +18,9 @@ struct ClientProcessOptions {
     std::string projectDat;         // PROJECT_DAT when not empty
     bool terminal = false;          // standard output and error on a terminal (TerminalText)
     bool withoutFileAccess = false; // root gives up its right to read and write any file
+    bool passOutputThrough = false; // standard output and error are ours (the output path is not used)
+    bool outputPipe = false;        // standard output and error into a pipe (TerminalText), as a launcher reads them
+    bool endWithParent = false;     // the child is sent SIGTERM when we end, however we end
 };
 
 class ClientProcess {
@@ -44,7 +47,7 @@ public:
     pid_t GetPid() const { return m_pid; }
     // The process id the child had, also once it was collected (-1 before it started).
     pid_t StartedAs() const { return m_startedAs; }
-    // What the child wrote to its terminal so far.
+    // What the child wrote to its terminal (or output pipe) so far.
     const std::string& TerminalText();
 
 private:

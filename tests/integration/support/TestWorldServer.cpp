@@ -1,5 +1,8 @@
 #include "integration/support/TestWorldServer.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/crypto/TestRsaKeys.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SharedBuffer.h"
@@ -132,6 +135,20 @@ void TestWorldServer::SendPackedOnEntry(std::uint32_t typeId, std::vector<std::u
     m_entryQueue.push_back(Queued{destination, typeId, std::move(packed), deferrable});
 }
 
+void TestWorldServer::SendAfterEntry(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after,
+                                     bool deferrable)
+{
+    bool fullForm = false;
+    Queued queued{destination, message->GetTypeId(), PackedBytes(*message, fullForm), deferrable};
+    queued.fullForm = fullForm;
+    queued.after = after;
+    message->Release();
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    const auto at = std::upper_bound(m_timedQueue.begin(), m_timedQueue.end(), after,
+                                     [](std::chrono::milliseconds time, const Queued& q) { return time < q.after; });
+    m_timedQueue.insert(at, std::move(queued));
+}
+
 bool TestWorldServer::WaitForEntryRequest(std::chrono::milliseconds limit) const
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -224,7 +241,10 @@ void TestWorldServer::Serve()
             std::lock_guard<std::mutex> lock(m_queueLock);
             m_clientTypes.push_back(message.typeId);
         }
-        if (message.typeId == Msg_006F::kTypeId && m_entering == 0) m_entering = ReadEntryRequest(message.packed);
+        if (message.typeId == Msg_006F::kTypeId && m_entering == 0) {
+            m_entering = ReadEntryRequest(message.packed);
+            m_enteredAt = std::chrono::steady_clock::now();
+        }
     }
     messages.clear();
 
@@ -237,7 +257,20 @@ void TestWorldServer::Serve()
         return;
     }
     SendQueued(m_queue);
-    if (m_entering != 0) SendQueued(m_entryQueue);
+    if (m_entering == 0) return;
+    SendQueued(m_entryQueue);
+    std::vector<Queued> due;
+    {
+        const auto elapsed = std::chrono::steady_clock::now() - m_enteredAt;
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        auto end = m_timedQueue.begin();
+        while (end != m_timedQueue.end() && end->after <= elapsed)
+            ++end;
+        due.assign(std::make_move_iterator(m_timedQueue.begin()), std::make_move_iterator(end));
+        m_timedQueue.erase(m_timedQueue.begin(), end);
+    }
+    m_timedSent += static_cast<std::uint32_t>(due.size());
+    SendNow(due);
 }
 
 void TestWorldServer::SendQueued(std::vector<Queued>& queue)
@@ -247,6 +280,11 @@ void TestWorldServer::SendQueued(std::vector<Queued>& queue)
         std::lock_guard<std::mutex> lock(m_queueLock);
         due.swap(queue);
     }
+    SendNow(due);
+}
+
+void TestWorldServer::SendNow(const std::vector<Queued>& due)
+{
     for (const Queued& message : due) {
         MessageSendOptions routing;
         // The client lets such a message wait for the object it is addressed to.

@@ -50,6 +50,12 @@ public:
     void SendOnEntry(NetMessage* message, std::uint64_t destination, bool deferrable = false);
     void SendPackedOnEntry(std::uint32_t typeId, std::vector<std::uint8_t> packed, std::uint64_t destination,
                            bool deferrable = false);
+    // Queues a message for a moment of the session: sent once the time given has passed since
+    // the client asked to enter the world (after everything queued with SendOnEntry).
+    void SendAfterEntry(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after,
+                        bool deferrable = false);
+    // How many of the messages queued with SendAfterEntry were sent so far.
+    std::uint32_t GetTimedMessagesSent() const { return m_timedSent.load(); }
 
     void Start();
     void Stop();
@@ -86,10 +92,12 @@ private:
         std::vector<std::uint8_t> packed;
         bool deferrable = false;
         bool fullForm = false; // the packed bytes are in the full archive form
+        std::chrono::milliseconds after{0}; // SendAfterEntry: the time after the entry request
     };
     void Run();
     void Serve();
     void SendQueued(std::vector<Queued>& queue);
+    void SendNow(const std::vector<Queued>& due);
 
     std::unique_ptr<LoopbackTestPeer> m_peer;
     std::thread m_thread;
@@ -110,6 +118,9 @@ private:
     mutable std::mutex m_queueLock;
     std::vector<Queued> m_queue;
     std::vector<Queued> m_entryQueue;
+    std::vector<Queued> m_timedQueue; // in the order of their times
+    std::chrono::steady_clock::time_point m_enteredAt;
+    std::atomic<std::uint32_t> m_timedSent{0};
     std::atomic<std::uint64_t> m_entering{0};
     std::vector<std::uint32_t> m_clientTypes;
 };

@@ -59,7 +59,9 @@
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/content/ContentPlayer.h"
 #include "integration/support/content/TestWorldContent.h"
@@ -405,30 +407,73 @@ constexpr std::uint32_t kUiGroupCategory = 4;
 // An action that fires once on the transition, with no state kept.
 constexpr std::uint32_t kTriggerToggle = 2;
 
-// The key map the client merges under the player's own: Print Screen on the keyboard (the
-// first of the built-in devices) takes a screenshot on the gameplay screen.
+// The default bindings of the test world's key map, on the gameplay screen. The movement
+// actions are those the player's movement input reads: 8 forward and 11 back (its first axis),
+// 15 and 4 to the right and left side (its second axis), 17 and 3 turning right and left (its
+// turn axis), 1 the jump (the player's script key 9 while held); the camera's own actions zoom
+// (94 in, 126 out), pitch (64 up, 93 down) and step the wheel (82, 83); the interface's actions
+// confirm (162) and go back (145) as its dialogs and text fields hear them, and its right-button
+// action (76) held over the world looks around with the mouse; 116 the screenshot.
+struct DefaultBinding {
+    std::uint32_t action;
+    std::uint32_t code; // a DirectInput key code, or the mouse's wheel (kWheelUp, kWheelDown)
+};
+constexpr std::uint32_t kWheelUp = 0x10000, kWheelDown = 0x10001, kRightButton = 0x10002;
+constexpr std::uint32_t kMouseWheel = 8;         // the mouse's Z axis
+constexpr std::uint32_t kMouseRightButton = 13; // its second button
+constexpr DefaultBinding kDefaultBindings[] = {
+    {8, 0x11},   {8, 0xC8},   // W, Up: forward
+    {11, 0x1F},  {11, 0xD0},  // S, Down: back
+    {3, 0x1E},   {3, 0xCB},   // A, Left: turn left
+    {17, 0x20},  {17, 0xCD},  // D, Right: turn right
+    {4, 0x10},   {15, 0x12},  // Q, E: step left, right
+    {1, 0x39},                // Space: jump
+    {64, 0xC9},  {93, 0xD1},  // Page Up, Page Down: the camera looks up, down
+    {94, 0x0D},  {126, 0x0C}, // =, -: the camera zooms in, out
+    {82, kWheelUp}, {83, kWheelDown},
+    {76, kRightButton}, // the right mouse button: held, the mouse looks around
+    {162, 0x1C}, // Enter: confirm, open the chat line where the interface has one
+    {145, 0x01}, // Escape: back, the menu
+    {kScreenshotAction, kScreenshotKeyCode},
+    {kOptionsAction, kOptionsKeyCode}, // O: the options window
+};
+// The interface's actions: triggers of the UI's group, which it hears as input actions nothing
+// else claimed.
+constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction};
+
+// The key map the client merges under the player's own: the default bindings on the keyboard
+// and the mouse (the first two of the built-in devices) on the gameplay screen.
 dbtest::Bytes WriteBuiltInKeyMap()
 {
     auto* keys = new KeyMap();
     keys->SetDID(world::kKeyMap);
     keys->AddBuiltInDevices();
     const auto keyboard = static_cast<std::uint32_t>(keys->FindDevice(GUID_SysKeyboard));
-    keys->AddBinding(kGameplayInputMap, kScreenshotAction, MakeControlKey(keyboard, 0, kScreenshotKeyCode), 0, 0,
-                     kActivationDown, 0);
+    const auto mouse = static_cast<std::uint32_t>(keys->FindDevice(GUID_SysMouse));
+    for (const DefaultBinding& binding : kDefaultBindings) {
+        const std::uint32_t control =
+            binding.code == kWheelUp     ? MakeControlKey(mouse, kSubControlAxisPositive, kMouseWheel)
+            : binding.code == kWheelDown   ? MakeControlKey(mouse, kSubControlAxisNegative, kMouseWheel)
+            : binding.code == kRightButton ? MakeControlKey(mouse, 0, kMouseRightButton)
+                                           : MakeControlKey(keyboard, 0, binding.code);
+        keys->AddBinding(kGameplayInputMap, binding.action, control, 0, 0, kActivationDown, 0);
+    }
     dbtest::Bytes bytes = dbtest::WriteObject(*keys, kDataVersion);
     keys->Release();
     return bytes;
 }
 
-// The action table: the screenshot action is a trigger of the UI's group, so the UI hears it
-// as an input action nothing else claimed.
+// The action table: the interface's actions are triggers of the UI's group; the movement and
+// camera actions keep the default kind, held while their control is down.
 dbtest::Bytes WriteActionTable()
 {
     RegisterInputCommandTableType();
     auto* table = new InputCommandTable();
     table->SetDID(world::kActionTable);
-    table->toggleTypes.Set(kScreenshotAction, kTriggerToggle);
-    table->triples.Set(kScreenshotAction, InputCommandTriple{kUiGroupCategory, kScreenshotAction, 1.0f});
+    for (std::uint32_t action : kInterfaceActions) {
+        table->toggleTypes.Set(action, kTriggerToggle);
+        table->triples.Set(action, InputCommandTriple{kUiGroupCategory, action, 1.0f});
+    }
     dbtest::Bytes bytes = dbtest::WriteObject(*table, kDataVersion);
     table->Release();
     return bytes;
@@ -630,6 +675,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
     layout.gameLogicFiles.push_back(file(
         world::kPlayerDescription, WriteScriptedDescription(world::kPlayerDescription, world::kPlayerScriptTable)));
     AddTestWorldInterface(layout, kDataVersion);
+    AddTriggerObject(layout);
+    AddTestWorldPanel(layout, kDataVersion);
     MasterProperty::ResetGlobal();
     table->Release();
     layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable(layout)));
@@ -696,6 +743,24 @@ EntityPositionEvent* MakePositionEvent(const CellLocation& block, float x, float
     return event;
 }
 
+void QueueWalkingCharacter(testsupport::TestWorldServer& server)
+{
+    // Ahead of the player (who faces north from 96, 96), across the view from west to east and
+    // back, one metre and a quarter a second: the server moves it as it moves any object, by
+    // position updates.
+    constexpr float kWestEnd = 90.0f, kEastEnd = 102.0f, kNorth = 106.0f, kHeight = 10.0f;
+    constexpr float kStride = 0.25f;
+    const CellLocation block = PlayerBlock();
+    server.SendOnEntry(MakeCreateObject(world::kDescription), world::kWalker, true);
+    server.SendOnEntry(MakePositionEvent(block, kWestEnd, kNorth, kHeight), world::kWalker, true);
+    float x = kWestEnd, stride = kStride;
+    for (auto at = kWalkStep; at <= kWalkTime; at += kWalkStep) {
+        if (x + stride > kEastEnd || x + stride < kWestEnd) stride = -stride;
+        x += stride;
+        server.SendAfterEntry(MakePositionEvent(block, x, kNorth, kHeight), world::kWalker, at, true);
+    }
+}
+
 void QueueTestWorldSession(testsupport::TestWorldServer& server)
 {
     server.Send(MakeCharacterSet(u"Tester"));
@@ -721,6 +786,8 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     run->key = ScriptNodeKey{0, kStartupScriptKey};
     run->issuedByLink = true;
     server.SendOnEntry(run, world::kScriptedObject, true);
+    QueueTriggerObject(server);
+    QueueWalkingCharacter(server);
 }
 
 } // namespace testworld

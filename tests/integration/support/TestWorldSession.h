@@ -4,6 +4,7 @@
 // "qorin_test_world" command share them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 
@@ -47,6 +48,8 @@ inline constexpr DID kDeformerPose = 0x030000F1;
 inline constexpr std::uint64_t kObjects[] = {0x5000000000000010ull, 0x5000000000000020ull};
 inline constexpr std::uint64_t kScriptedObject = kObjects[1];
 inline constexpr std::uint64_t kNowhere = 0x5000000000000030ull;
+// A second character the server walks to and fro ahead of the player.
+inline constexpr std::uint64_t kWalker = 0x5000000000000040ull;
 // The built-in key map (key 2 of the key-map DID map) and the action table (key 1 of the
 // action-table map): Print Screen takes a screenshot while the player is in the world.
 inline constexpr DID kKeyMap = 0x1D000002;
@@ -58,6 +61,9 @@ inline constexpr DID kActionTablesMap = 0x28000013;
 // The input action that saves a screenshot, and the key bound to it (Print Screen's code).
 inline constexpr std::uint32_t kScreenshotAction = 116;
 inline constexpr std::uint32_t kScreenshotKeyCode = 0xB7;
+// The command that opens and closes the options window, and the key bound to it (O's code).
+inline constexpr std::uint32_t kOptionsAction = 0x10000038;
+inline constexpr std::uint32_t kOptionsKeyCode = 0x18;
 
 // The landblock the player stands in, and where.
 CellLocation PlayerBlock();
@@ -72,8 +78,15 @@ Evt_PlayerSessionStart_ServerToClient* MakeSessionStart(std::uint64_t player);
 Msg_0098* MakeCreateObject(DID description);
 EntityPositionEvent* MakePositionEvent(const CellLocation& block, float x, float y, float z);
 
+// The second character's walk: where it stands after entry, and a position update every
+// kWalkStep along a path to and fro across the view ahead of the player, for kWalkTime.
+inline constexpr std::chrono::milliseconds kWalkStep{200};
+inline constexpr std::chrono::milliseconds kWalkTime{60000};
+void QueueWalkingCharacter(testsupport::TestWorldServer& server);
+
 // The whole session: the character "Tester", the world's name, and on entry the player and the
-// two objects in PlayerBlock(), the second built from kScriptedDescription.
+// two objects in PlayerBlock(), the second built from kScriptedDescription, and the walking
+// second character.
 void QueueTestWorldSession(testsupport::TestWorldServer& server);
 
 } // namespace testworld

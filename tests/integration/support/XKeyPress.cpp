@@ -103,10 +103,112 @@ void SendKey(Display* display, Window window, int type, unsigned int keycode)
     XSync(display, False);
 }
 
+void SendButton(Display* display, Window window, int type, unsigned int button, unsigned int state, int x, int y)
+{
+    XButtonEvent press{};
+    press.type = type;
+    press.display = display;
+    press.window = window;
+    press.root = DefaultRootWindow(display);
+    press.subwindow = None;
+    press.time = CurrentTime;
+    press.x = press.x_root = x;
+    press.y = press.y_root = y;
+    press.state = state;
+    press.button = button;
+    press.same_screen = True;
+    XEvent event{};
+    event.xbutton = press;
+    XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    XSync(display, False);
+}
+
+void SendMotion(Display* display, Window window, unsigned int state, int x, int y)
+{
+    XMotionEvent motion{};
+    motion.type = MotionNotify;
+    motion.display = display;
+    motion.window = window;
+    motion.root = DefaultRootWindow(display);
+    motion.subwindow = None;
+    motion.time = CurrentTime;
+    motion.x = motion.x_root = x;
+    motion.y = motion.y_root = y;
+    motion.state = state;
+    motion.is_hint = NotifyNormal;
+    motion.same_screen = True;
+    XEvent event{};
+    event.xmotion = motion;
+    XSendEvent(display, window, True, PointerMotionMask | ButtonMotionMask, &event);
+    XSync(display, False);
+}
+
+// The focus, and the settling time SDL takes before it hears the window's input.
+void FocusWindow(Display* display, Window window)
+{
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+}
+
+unsigned int ButtonMask(unsigned int button)
+{
+    return button == 1 ? Button1Mask : button == 2 ? Button2Mask : Button3Mask;
+}
+
 } // namespace
 
 bool HaveXKeyPress()
 {
+    return true;
+}
+
+bool HoldKeyInWindow(const std::string& display, unsigned long window, unsigned long keysym,
+                     std::chrono::milliseconds held)
+{
+    XConnection connection(display);
+    Display* x = connection.Get();
+    if (x == nullptr) return false;
+    const unsigned int keycode = XKeysymToKeycode(x, static_cast<KeySym>(keysym));
+    if (keycode == 0) return false;
+    FocusWindow(x, static_cast<Window>(window));
+    SendKey(x, static_cast<Window>(window), KeyPress, keycode);
+    std::this_thread::sleep_for(held);
+    SendKey(x, static_cast<Window>(window), KeyRelease, keycode);
+    return true;
+}
+
+bool DragInWindow(const std::string& display, unsigned long window, unsigned int button, int x, int y, int dx, int dy)
+{
+    XConnection connection(display);
+    Display* d = connection.Get();
+    if (d == nullptr) return false;
+    const auto w = static_cast<Window>(window);
+    FocusWindow(d, w);
+    SendMotion(d, w, 0, x, y);
+    SendButton(d, w, ButtonPress, button, 0, x, y);
+    constexpr int kSteps = 20;
+    for (int step = 1; step <= kSteps; ++step) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        SendMotion(d, w, ButtonMask(button), x + dx * step / kSteps, y + dy * step / kSteps);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SendButton(d, w, ButtonRelease, button, ButtonMask(button), x + dx, y + dy);
+    return true;
+}
+
+bool WheelInWindow(const std::string& display, unsigned long window, int x, int y, bool up)
+{
+    XConnection connection(display);
+    Display* d = connection.Get();
+    if (d == nullptr) return false;
+    const auto w = static_cast<Window>(window);
+    FocusWindow(d, w);
+    SendMotion(d, w, 0, x, y);
+    // X gives the wheel as buttons 4 (up) and 5 (down), pressed and let go at once.
+    const unsigned int button = up ? 4 : 5;
+    SendButton(d, w, ButtonPress, button, 0, x, y);
+    SendButton(d, w, ButtonRelease, button, 0, x, y);
     return true;
 }
 
@@ -129,10 +231,7 @@ bool PressKeyInWindow(const std::string& display, unsigned long window, unsigned
     if (x == nullptr) return false;
     const unsigned int keycode = XKeysymToKeycode(x, static_cast<KeySym>(keysym));
     if (keycode == 0) return false;
-    XSetInputFocus(x, static_cast<Window>(window), RevertToParent, CurrentTime);
-    XSync(x, False);
-    // SDL takes a focus change in only after a short settling time.
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    FocusWindow(x, static_cast<Window>(window));
     SendKey(x, static_cast<Window>(window), KeyPress, keycode);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     SendKey(x, static_cast<Window>(window), KeyRelease, keycode);
@@ -184,6 +283,21 @@ bool FindProcessWindow(const std::string&, pid_t, std::chrono::milliseconds, XWi
 }
 
 bool PressKeyInWindow(const std::string&, unsigned long, unsigned long)
+{
+    return false;
+}
+
+bool HoldKeyInWindow(const std::string&, unsigned long, unsigned long, std::chrono::milliseconds)
+{
+    return false;
+}
+
+bool DragInWindow(const std::string&, unsigned long, unsigned int, int, int, int, int)
+{
+    return false;
+}
+
+bool WheelInWindow(const std::string&, unsigned long, int, int, bool)
 {
     return false;
 }

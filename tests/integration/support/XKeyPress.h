@@ -25,6 +25,15 @@ bool HaveXKeyPress();
 bool FindProcessWindow(const std::string& display, pid_t pid, std::chrono::milliseconds limit, XWindowInfo& out);
 // Gives the window the focus, then presses and releases the key of the X key symbol.
 bool PressKeyInWindow(const std::string& display, unsigned long window, unsigned long keysym);
+// Gives the window the focus and holds the key down for the time given before it lets go, as a
+// player holding a movement key does.
+bool HoldKeyInWindow(const std::string& display, unsigned long window, unsigned long keysym,
+                     std::chrono::milliseconds held);
+// Drags the pointer across the window with a mouse button held (1 left, 3 right), from the point
+// given by the distance given, in steps a hand would make.
+bool DragInWindow(const std::string& display, unsigned long window, unsigned int button, int x, int y, int dx, int dy);
+// One step of the mouse wheel at the point (away from the player: up, towards: down).
+bool WheelInWindow(const std::string& display, unsigned long window, int x, int y, bool up);
 // What the window shows now, as rows of blue, green, red; false when it cannot be read.
 bool ReadWindowPixels(const std::string& display, const XWindowInfo& window, std::vector<std::uint8_t>& bgr);
 

@@ -59,3 +59,35 @@ TEST(NetQueue, oneProducerAndOneConsumerShouldPassEveryItemInOrder)
     producer.join();
     EXPECT_EQ(expected, kItems + 1);
 }
+
+// The network thread's way of consuming: drain, then wait on the waker. No push may be missed
+// by a consumer that went to sleep just as it came, or a wait runs to its long time-out.
+TEST(NetQueue, aConsumerWaitingOnTheWakerShouldSeeEveryPushWithoutTimingOut)
+{
+    constexpr std::uint32_t kItems = 2000;
+    platform::SocketWaker waker;
+    ASSERT_TRUE(waker.IsValid());
+    NetQueue queue;
+    queue.SetWaker(&waker);
+    std::thread producer([&queue] {
+        for (std::uint32_t i = 1; i <= kItems; ++i) {
+            queue.Push(new CountedItem(i));
+            if (i % 64 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    std::uint32_t expected = 1;
+    std::uint32_t timedOut = 0;
+    while (expected <= kItems && timedOut == 0) {
+        while (NetQueueItem* item = queue.Take()) {
+            ASSERT_EQ(static_cast<CountedItem*>(item)->value, expected);
+            ++expected;
+        }
+        if (expected <= kItems &&
+            platform::WaitForSocketOrWake(platform::kInvalidSocket, &waker, 10000) == platform::SocketWaitResult::TimedOut)
+            ++timedOut;
+    }
+    producer.join();
+    queue.SetWaker(nullptr);
+    EXPECT_EQ(timedOut, 0u);
+    EXPECT_EQ(expected, kItems + 1);
+}

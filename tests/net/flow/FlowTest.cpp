@@ -190,3 +190,30 @@ TEST_F(FlowFixture, aClockJumpingFarAheadShouldCountItsStepsAndKeepTicking)
     flow.Tick();
     EXPECT_EQ(static_cast<std::uint16_t>(flow.GetFlowWord() - before), 3);
 }
+
+// An idle network thread sleeps while the flow has no work queued: headers that only ride along
+// with content do not count once packed, while a header to pack or a packet that may go does.
+TEST_F(FlowFixture, queuedWorkShouldCountWhatTheNextTickSendsButNotAPacketWaitingForContent)
+{
+    EXPECT_FALSE(flow.HasQueuedWork());
+    auto* echo = new EchoRequestHeader(12);
+    ASSERT_TRUE(echo->Encode());
+    flow.QueueHeader(echo);
+    echo->Release();
+    EXPECT_TRUE(flow.HasQueuedWork()); // still to pack
+    flow.SendQueued();
+    NetPacket* held = flow.GetPacketQueue().PeekPacket();
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(flow.IsWaitingForContent(*held));
+    EXPECT_FALSE(flow.HasQueuedWork());
+    connection.state = 6; // closing: the same packet goes out on the next tick
+    EXPECT_FALSE(flow.IsWaitingForContent(*held));
+    EXPECT_TRUE(flow.HasQueuedWork());
+    connection.state = 5;
+    auto* ack = new AckHeader(3);
+    ASSERT_TRUE(ack->Encode());
+    flow.QueueHeader(ack);
+    ack->Release();
+    flow.PrepareSend();
+    EXPECT_TRUE(flow.HasQueuedWork()); // an acknowledgement is content: it may go
+}

@@ -275,6 +275,11 @@ std::uint32_t LoopbackTestPeer::AnswerRetransmitRequests()
     return answered;
 }
 
+NetConnectionBase* LoopbackTestPeer::GetClientConnection() const
+{
+    return m_connection.get();
+}
+
 bool LoopbackTestPeer::SendSequencedPacket(NetPacket* packet, bool hold, std::uint32_t& sequence)
 {
     if (++m_sequence == 0) m_sequence = 1;

@@ -100,6 +100,9 @@ public:
     std::uint32_t GetSequenceCounter() const { return m_sequence; }
     std::uint32_t GetHighestReceived() const { return m_highest; }
     const SequenceSet& GetMissing() const { return m_missing; }
+    // The peer's side of the connection to the client (null before SetConnection); packets to
+    // the client name the client's recipient id, under which FindConnection finds nothing.
+    NetConnectionBase* GetClientConnection() const;
 
     // --- raw ---
     bool SendRaw(const std::vector<std::uint8_t>& bytes);

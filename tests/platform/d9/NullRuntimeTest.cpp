@@ -708,4 +708,47 @@ TEST_F(NullRuntimeTest, callLogStopsGrowingAtItsLimit)
     EXPECT_EQ(DroppedCallCount(), 2u);
 }
 
+
+// A back end uploads a group again only when its change stamp moved: a setter that changes a
+// value stamps only its own group, setting what is already set stamps nothing, and a reset
+// gives every group a stamp never seen before.
+TEST_F(NullRuntimeTest, settersStampOnlyTheGroupTheyChange)
+{
+    Released<IDirect3DDevice9> device;
+    ASSERT_EQ(MakeDevice(&device, Windowed()), D3D_OK);
+    const NullDeviceState* state = GetNullDeviceState(device);
+    const auto stamps = [&state] {
+        return std::vector<std::uint64_t>{state->worldSerial, state->viewSerial, state->projectionSerial,
+                                          state->viewportSerial, state->environmentSerial};
+    };
+    D3DMATRIX moved{};
+    for (int i = 0; i < 4; ++i) moved.m[i][i] = 1.0f;
+    moved.m[3][0] = 2.0f;
+    std::vector<std::uint64_t> before = stamps();
+    ASSERT_EQ(device->SetTransform(D3DTS_WORLD, &moved), D3D_OK);
+    std::vector<std::uint64_t> after = stamps();
+    EXPECT_NE(after[0], before[0]);
+    EXPECT_EQ(std::vector<std::uint64_t>(after.begin() + 1, after.end()),
+              std::vector<std::uint64_t>(before.begin() + 1, before.end()));
+    ASSERT_EQ(device->SetTransform(D3DTS_WORLD, &moved), D3D_OK);
+    ASSERT_EQ(device->SetRenderState(D3DRS_FOGEND, state->renderStates[D3DRS_FOGEND]), D3D_OK);
+    EXPECT_EQ(stamps(), after) << "setting what is set";
+    ASSERT_EQ(device->SetRenderState(D3DRS_FOGEND, 0x447A0000u), D3D_OK);
+    EXPECT_NE(state->environmentSerial, after[4]);
+    ASSERT_EQ(device->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(D3DTS_TEXTURE0 + 3), &moved), D3D_OK);
+    const std::uint64_t textured = state->environmentSerial;
+    EXPECT_NE(textured, after[4]);
+    D3DVIEWPORT9 viewport{0, 0, 16, 16, 0.0f, 1.0f};
+    ASSERT_EQ(device->SetViewport(&viewport), D3D_OK);
+    EXPECT_NE(state->viewportSerial, after[3]);
+    EXPECT_EQ(state->environmentSerial, textured);
+    before = stamps();
+    D3DPRESENT_PARAMETERS pp = Windowed();
+    ASSERT_EQ(device->Reset(&pp), D3D_OK);
+    state = GetNullDeviceState(device);
+    after = stamps();
+    for (std::size_t i = 0; i < after.size(); ++i)
+        for (std::uint64_t seen : before) EXPECT_NE(after[i], seen) << "group " << i;
+}
+
 } // namespace

@@ -158,6 +158,37 @@ TEST_P(PhysKitWorld, ABodyLeavingTheWorldBoxIsReportedOnceUntilItReturns)
     shape->RemoveReference();
 }
 
+// The border check skips bodies asleep since it last looked: a fixed body that joins outside
+// the box (asleep from the start) is still reported, and so is a sleeping box moved out by hand.
+TEST(KitWorld, bodiesThatNeverWakeOrWereMovedAsleepAreStillReportedOutside)
+{
+    KitWorldSettings settings;
+    settings.broadPhaseWorldAabb = KitAabb{{-50, -50, -50}, {50, 50, 50}};
+    KitWorld world(settings, KitBackEnd::Bullet);
+    std::vector<KitWorldObject*> left;
+    world.SetBorderHandler([&](KitWorldObject& o) { left.push_back(&o); });
+    KitShape* shape = KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    KitShape* floorShape = KitShape::CreateBox({20.0f, 20.0f, 0.5f});
+    KitRigidBody* floor = MakeBox(floorShape, KitMotionType::Fixed, {0, 0, -0.5f});
+    KitRigidBody* outside = MakeBox(shape, KitMotionType::Fixed, {80, 0, 0});
+    KitRigidBody* box = MakeBox(shape, KitMotionType::BoxInertia, {0, 0, 0.5f});
+    world.AddEntity(floor);
+    world.AddEntity(outside);
+    world.AddEntity(box);
+    for (int i = 0; i < 600 && box->IsActive(); ++i)
+        world.Step(1.0f / 60.0f);
+    ASSERT_FALSE(box->IsActive());
+    EXPECT_EQ(left, std::vector<KitWorldObject*>{outside});
+    box->SetPosition({0, 0, 70});
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(left, (std::vector<KitWorldObject*>{outside, box}));
+    floor->RemoveReference();
+    outside->RemoveReference();
+    box->RemoveReference();
+    shape->RemoveReference();
+    floorShape->RemoveReference();
+}
+
 // A box query answers from where the bodies stand now (moved by hand or by a step), whatever
 // the world's size, and in the order the objects joined the world.
 TEST_P(PhysKitWorld, aBoxQueryFindsTheObjectsWhereTheyStandNowInTheOrderTheyJoined)
@@ -206,6 +237,35 @@ TEST(KitWorld, ADynamicBoxFallsUnderGravityAndAFixedOneStays)
     falling->RemoveReference();
     fixed->RemoveReference();
     shape->RemoveReference();
+}
+
+// Boxes resting on a fixed floor fall asleep, and the floor with them, so a settled world costs
+// no contact work; a floor made fixed later sleeps too, and a box that falls on it still lands.
+TEST(KitWorld, aFixedBodyStaysAsleepAndTheBoxesRestingOnItFallAsleep)
+{
+    KitWorld world(KitWorldSettings{}, KitBackEnd::Bullet);
+    KitShape* shape = KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    KitShape* floorShape = KitShape::CreateBox({20.0f, 20.0f, 0.5f});
+    KitRigidBody* floor = MakeBox(floorShape, KitMotionType::Fixed, {0, 0, -0.5f});
+    KitRigidBody* box = MakeBox(shape, KitMotionType::BoxInertia, {0, 0, 2});
+    KitRigidBody* late = MakeBox(floorShape, KitMotionType::BoxInertia, {0, 0, -40});
+    world.AddEntity(floor);
+    world.AddEntity(box);
+    world.AddEntity(late);
+    late->SetMotionType(KitMotionType::Fixed);
+    EXPECT_FALSE(floor->IsActive());
+    EXPECT_FALSE(late->IsActive());
+    EXPECT_TRUE(box->IsActive());
+    for (int i = 0; i < 600 && box->IsActive(); ++i)
+        world.Step(1.0f / 60.0f);
+    EXPECT_FALSE(box->IsActive());
+    EXPECT_NEAR(box->GetTransform().position.z, 0.5f, 0.05f);
+    EXPECT_FALSE(floor->IsActive());
+    floor->RemoveReference();
+    box->RemoveReference();
+    late->RemoveReference();
+    shape->RemoveReference();
+    floorShape->RemoveReference();
 }
 
 TEST(KitWorld, removalListenersHearABodyLeaveItsWorldOnce)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/script/component/ScriptLinkSets.h"
 #include "engine/shared/script/component/NodeCallbackHandle.h"
@@ -12,7 +14,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "core/log/LogSystem.h"
 #include "core/object/GuidText.h"
@@ -206,6 +207,22 @@ std::string MissingEntityRegistrations()
     if (!CreateScriptTarget(12, target) || dynamic_cast<DistanceFitScriptTarget*>(target) == nullptr)
         missing += "script target class of type 12\n";
     delete target;
+    // The type tables say which classes are built: each row's state agrees with what the
+    // start-up list filed for its number.
+    for (std::uint32_t i = 0; i < GetScriptNodeTypeRowCount(); ++i) {
+        const ScriptNodeTypeRow& row = GetScriptNodeTypeRow(i);
+        const ScriptNodeFactory* factory = GetScriptNodeTypeRegistry().Find(row.id);
+        if ((factory != nullptr && factory->GetRow().create != nullptr) != row.built)
+            missing += std::string("ScriptNodeTypes.tsv row ") + std::to_string(row.id) + " (" + row.className +
+                       ") says " + (row.built ? "built" : "not built") + "\n";
+    }
+    for (std::uint32_t i = 0; i < GetScriptTargetTypeRowCount(); ++i) {
+        const ScriptTargetTypeRow& row = GetScriptTargetTypeRow(i);
+        const ScriptTargetFactory* factory = GetScriptTargetTypeRegistry().Find(row.id);
+        if ((factory != nullptr && factory->GetRow().create != nullptr) != row.built)
+            missing += std::string("ScriptTargetTypes.tsv row ") + std::to_string(row.id) + " (" + row.className +
+                       ") says " + (row.built ? "built" : "not built") + "\n";
+    }
     // The node run-time makes the instances of the timer node type; the timer queue exists.
     ScriptNodeInstance* instance = nullptr;
     if (!CreateScriptNodeInstance(kTimerNodeType, instance) || instance == nullptr)

@@ -323,8 +323,30 @@ TEST_F(FrameRateLimiter, engineSpeedVeryLowShouldSleepFortyMillisecondsEveryFram
     Device_WIN32::LimitFrameRate();
     EXPECT_NEAR(RunFrames(10), 400.0, 1.0);
     ASSERT_TRUE(Console::SetVariable("Troubleshooting.EngineSpeed", std::uint32_t{4}));
+    // Capped at the highest rate: what is left is the cap's own wait.
+    ASSERT_TRUE(Console::SetVariable("Troubleshooting.MaximumFrameRate", std::int32_t{120}));
     Device_WIN32::LimitFrameRate();
-    EXPECT_EQ(s_lastSleep, 0u) << "VeryHigh gives up only the time slice";
+    EXPECT_LE(s_lastSleep, 9u) << "VeryHigh adds no sleep of its own";
+}
+
+TEST_F(FrameRateLimiter, uncappedInFrontShouldGetNoMoreFramesThanTheDisplayShows)
+{
+    ASSERT_TRUE(InitDevice());
+    ASSERT_TRUE(Console::SetVariable("Troubleshooting.MaximumFrameRate", std::int32_t{121}));
+    struct Case {
+        std::uint32_t refresh;
+        double period;
+    };
+    // A display that names no refresh counts as 60 Hz.
+    for (const Case& c : {Case{75, 1030.0 / 75.0}, Case{144, 1030.0 / 144.0}, Case{0, 1030.0 / 60.0}}) {
+        m_windows.Displays()[0].desktop.refreshRate = c.refresh;
+        Device_WIN32::LimitFrameRate();
+        EXPECT_NEAR(RunFrames(100) / 100.0, c.period, 0.05) << c.refresh;
+    }
+    // Synced to the refresh, the presentation does the waiting.
+    ASSERT_TRUE(Console::SetVariable("Display.SyncToRefresh", true));
+    Device_WIN32::LimitFrameRate();
+    EXPECT_LT(RunFrames(100) / 100.0, 1.0);
 }
 
 TEST_F(FrameRateLimiter, whileInactiveShouldCapAtSixteenFramesPerSecond)

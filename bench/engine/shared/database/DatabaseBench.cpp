@@ -183,6 +183,33 @@ void BM_MappedLookup_HeldSubMap(benchmark::State& state)
 }
 BENCHMARK(BM_MappedLookup_HeldSubMap)->Unit(benchmark::kMillisecond);
 
+// The same work as LookupMappedDID with held standard maps: the selector's sub-map found in
+// the master map, then the key in the sub-map, on every lookup.
+void BM_MappedLookup_HeldUnorderedMaps(benchmark::State& state)
+{
+    std::unordered_map<std::uint32_t, std::unordered_map<std::uint32_t, DID>> master;
+    auto& sub = master[7];
+    for (std::uint32_t k = 0; k < 1000; ++k) sub.emplace(k, 0x28001000 + k);
+    for (std::uint32_t s = 0; s < 8; ++s)
+        if (s != 7) master[s];
+    std::uint32_t selector = 7;
+    benchmark::DoNotOptimize(selector);
+    for (auto _ : state) {
+        DID sum = 0;
+        for (std::uint32_t i = 0; i < 1'000'000; ++i) {
+            DID out = InvalidDID;
+            const auto map = master.find(selector);
+            if (map != master.end()) {
+                const auto entry = map->second.find(i % 1000);
+                if (entry != map->second.end()) out = entry->second;
+            }
+            sum += out;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_MappedLookup_HeldUnorderedMaps)->Unit(benchmark::kMillisecond);
+
 void BM_EnumMapper_FindValueNoCase(benchmark::State& state)
 {
     auto* mapper = new EnumMapper(0x23000001);

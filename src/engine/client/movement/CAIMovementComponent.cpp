@@ -4,7 +4,11 @@
 #include <new>
 
 #include "engine/client/movement/MovementEntityServices.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/physics/aimove/MoveStatus.h"
+#include "engine/shared/property/PropertyAccessors.h"
 
 CAIMovementComponent::CAIMovementComponent(WorldEntity* owner) : m_owner(owner)
 {
@@ -45,6 +49,58 @@ bool CAIMovementComponent::StepMovement(float dt)
     AIMovementOutput output;
     ComputeMovement(dt, GetMovementEntityServices().GetEntityTime(entity), output);
     return true;
+}
+
+void CAIMovementComponent::StartMove(const AIMoveRequest& request, InterfaceHolder<MoveCallback> callback)
+{
+    BeginMove(request, std::move(callback));
+    // A segment move's target is its path plan's waypoint, which the engine keeps.
+    if (request.targetKind == kMoveTargetSegments) return;
+    SetStatus(move_status::kWaitingForTarget);
+    switch (request.targetKind) {
+    case kMoveTargetObject: {
+        WorldEntity* target = GetEntityByInstanceID(request.targetId);
+        if (target == nullptr) {
+            SetStatus(move_status::kTargetLost);
+            return;
+        }
+        TargetDescriptor found(GetEntityPosition(target));
+        found.id = request.targetId;
+        HandleTargetAcquired(request.targetId, found);
+        return;
+    }
+    case kMoveTargetPosition:
+        HandleTargetAcquired(kInvalidEntityInstanceID, TargetDescriptor(request.targetPosition));
+        return;
+    default: SetStatus(move_status::kTargetLost); return;
+    }
+}
+
+bool CAIMovementComponent::RefreshTarget()
+{
+    if (!IsMoving()) return false;
+    const AIMoveRequest& request = GetRequest();
+    if (!request.Has(move_flags::kFollowTarget)) return false;
+    switch (request.targetKind) {
+    case kMoveTargetObject: {
+        m_followVelocity = Vec3();
+        WorldEntity* target = GetEntityByInstanceID(request.targetId);
+        if (target == nullptr) break;
+        SetTargetPosition(GetEntityPosition(target));
+        // A followed mover's velocity is its own move's: entities keep no other.
+        if (AIMovementComponent* moves = GetAIMovementComponent(target)) moves->GetMotion(1.0f, m_followVelocity);
+        float property1751 = 0.0f;
+        const bool hasFactor = GetFloatProperty(target, aimove_properties::kSpeedFactor, property1751);
+        const bool taken = FollowSpeedFactor(request.speedFactor, hasFactor ? &property1751 : nullptr, m_followSpeedFactor);
+        SetSpeedHint(m_followVelocity, m_followSpeedFactor);
+        return taken;
+    }
+    case kMoveTargetPosition: return false;
+    case kMoveTargetSegments: return false;
+    default: break;
+    }
+    SetStatus(move_status::kTargetLost);
+    return !IsMoving();
 }
 
 void CAIMovementComponent::FixedUpdate(float dt)

@@ -28,8 +28,23 @@ public:
     // False (and nothing done) for a kind-2 entity; otherwise the engine's movement step.
     bool StepMovement(float dt);
 
+    // The client's follow step of a refreshed move (request flag bit 7): a followed entity
+    // hands over its position, its velocity and, for a request speed of 1.0, its speed factor
+    // (property 1751: the answer is whether it had one). A position target answers false; a
+    // followed entity that is gone ends the move with status 2.
+    bool RefreshTarget();
+    const Vec3& GetFollowVelocity() const noexcept { return m_followVelocity; }
+    float GetFollowSpeedFactor() const noexcept { return m_followSpeedFactor; }
+
     bool IsScheduled() const noexcept { return m_scheduled; }
     std::uint32_t GetStepCount() const noexcept { return m_steps; }
+
+protected:
+    // Status 11 (waiting for the target), then the target the request names: an entity's
+    // position, or the request's position; a missing entity or a request without a target
+    // ends the move with status 2. Segment moves walk their path plan as the engine starts them.
+    void StartMove(const AIMoveRequest& request, InterfaceHolder<MoveCallback> callback) override;
+    void OnTargetRefreshed() override { RefreshTarget(); }
 
 private:
     ~CAIMovementComponent() override;
@@ -37,6 +52,8 @@ private:
     std::atomic<std::uint32_t> m_refCount{1};
     WorldEntity* m_owner;
     bool m_scheduled = false;
+    Vec3 m_followVelocity;
+    float m_followSpeedFactor = 1.0f;
     std::uint32_t m_steps = 0;
 };
 

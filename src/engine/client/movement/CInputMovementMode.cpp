@@ -8,6 +8,7 @@
 #include "core/object/SerializableClassRegistry.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/client/movement/CTargetMovementComponent.h"
+#include "engine/shared/physics/movement/PhysicsControllerRegistry.h"
 #include "engine/client/movement/MovementEntityServices.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -431,4 +432,6 @@ void RegisterInputMovementMode()
     RegisterClassFactoryOnce<CInputMovementMode>(CInputMovementMode::ClassId);
     SerializableClassRegistry::RegisterFor(MovementController::InterfaceId, CInputMovementMode::ClassId);
     MovementModeRegistry::Register(kInputMovementModeKind, CInputMovementMode::ClassId);
+    // The player physics script node makes its controllers through the registry of movement modes.
+    SetMovementModeCreator(&MovementModeRegistry::CreateMode);
 }

@@ -94,6 +94,8 @@ public:
     CInputMovementMode() = default;
 
     const GUID* GetClassID() override { return &ClassId; }
+    // Ahead of the default walking controller, so the stack runs it while it is installed.
+    std::int32_t GetPriority() const override { return -1; }
     void Serialize(Archive& archive) override;
     HRESULT Update(float timeStep, const MovementUpdateInput& input, std::uint32_t mode, double time, bool flag,
                    MovementUpdateState& state) override;

@@ -19,7 +19,9 @@ std::uint32_t DirectionCodeForAxes(float x, float y)
 MoveInput MoveInputFromRecord(const MovementRecord& record)
 {
     MoveInput input;
-    input.directionCode = DirectionCodeForAxes(record.axes[0], record.axes[1]);
+    // The record's first axis runs forward and back (actions 8 and 11), its second to the sides
+    // (15 and 4); a direction code's x is the sideways axis and its y the lengthwise one.
+    input.directionCode = DirectionCodeForAxes(record.axes[1], record.axes[0]);
     input.heading = Heading(record.headings[0]);
     input.turnHeading = Heading(record.headings[1]);
     return input;

@@ -11,6 +11,8 @@
 
 // The direction code nearest to (x, y), each axis clamped to [-1, 1]; 128 for no direction.
 std::uint32_t DirectionCodeForAxes(float x, float y);
+// The move of a movement record: its lengthwise (first) and sideways (second) axes as the
+// direction code, its first two headings as the move's heading and turn heading.
 MoveInput MoveInputFromRecord(const MovementRecord& record);
 // False when the player has no prediction component or it refused the step.
 bool ApplyPlayerMovementRecord(WorldEntity* player, const MovementRecord& record, float dt);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -44,6 +45,11 @@ bool SetEntityScale(WorldEntity* entity, const Vec3& scale)
 EntityPositionEvents::~EntityPositionEvents()
 {
     if (g_positionEvents == this) g_positionEvents = nullptr;
+    if (m_applied != 0)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Entity position events: %u applied (%u placed directly, %u to other entities than the "
+                         "player)\n",
+                         m_applied, m_placedDirectly, m_toOthers);
 }
 
 EntityPositionEvents* EntityPositionEvents::Get()
@@ -66,6 +72,8 @@ HRESULT EntityPositionEvents::Execute(MessageTarget* target, EntityPositionEvent
 void EntityPositionEvents::Apply(WorldEntity* entity, EntityPositionEvent* event)
 {
     if (entity == nullptr || event == nullptr) return;
+    ++m_applied;
+    if (!m_world.IsLocalPlayer(entity)) ++m_toOthers;
     if (event->relativeTo != kInvalidEntityInstanceID) {
         AttachToParent(entity, event);
     } else {
@@ -77,6 +85,7 @@ void EntityPositionEvents::Apply(WorldEntity* entity, EntityPositionEvent* event
             m_world.SetTeleportStamp(entity, event->stamp);
         }
         if (!m_world.HasPhysicsShape(entity)) {
+            ++m_placedDirectly;
             m_world.PlaceDirectly(entity, event->position);
             if (m_world.IsLocalPlayer(entity)) {
                 m_world.SetWorldTrackerPlayer(event->worldWord, event->position);

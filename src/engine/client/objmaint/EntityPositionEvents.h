@@ -1,7 +1,8 @@
 // How the server's position event (type 206) moves a world object: absolute or relative to a
 // parent (waiting in object maintenance while the parent is unknown), teleports detected by
 // the 8-bit stamp, shape-less objects placed directly, the local player's location handed to
-// the world manager, and the last event kept per entity so it can be replayed on re-entry.
+// the world manager, and the last event kept per entity so it can be replayed on re-entry. The
+// log says at the end how many events were applied.
 //
 // The small entity operations the message handlers share live here too: the 8-bit stamp
 // order, the scale property and the entity's stored attachment record. Main thread only.
@@ -84,5 +85,9 @@ public:
 
 private:
     PositionEventWorld& m_world;
+    // What the log says at the end: events applied, placed directly, addressed to others.
+    std::uint32_t m_applied = 0;
+    std::uint32_t m_placedDirectly = 0;
+    std::uint32_t m_toOthers = 0;
     IdHashMap<MsgRef<EntityPositionEvent>> m_records{23, IdHashMap<MsgRef<EntityPositionEvent>>::Growth::Grows};
 };

@@ -143,8 +143,11 @@ void IterationRecord::Serialize(Archive& archive)
         for (std::size_t i = 0; i < values.size() && !archive.IsInError();) {
             std::size_t run = 1;
             while (i + run < values.size() && values[i + run] == values[i] + run) ++run;
-            if (run >= 3) {
-                std::uint32_t word = static_cast<std::uint32_t>(-static_cast<std::int32_t>(run));
+            // A value of 0x40000000 to 0xBFFFFFFF has no single-word form; only a run holds it
+            // (a stored run may start there), so such a value is written as a run however short.
+            const bool single = values[i] < 0x40000000u || values[i] >= 0xC0000000u;
+            if (run >= 3 || !single) {
+                std::uint32_t word = 0u - static_cast<std::uint32_t>(run);
                 std::uint32_t first = values[i];
                 archive.SerializeUInt32(word);
                 archive.SerializeUInt32(first);
@@ -152,10 +155,6 @@ void IterationRecord::Serialize(Archive& archive)
                 continue;
             }
             const std::uint32_t value = values[i];
-            if (value >= 0x40000000u && value < 0xC0000000u) {
-                archive.SetError(E_FAIL); // not representable in the stored form
-                return;
-            }
             std::uint32_t word = value & 0x7FFFFFFFu;
             archive.SerializeUInt32(word);
             ++i;
@@ -176,7 +175,8 @@ void IterationRecord::Serialize(Archive& archive)
                 values.push_back((word & 0x40000000u) != 0 ? (word | 0x80000000u) : word);
                 continue;
             }
-            const std::uint32_t run = static_cast<std::uint32_t>(-static_cast<std::int32_t>(word));
+            // The negated count, negated in unsigned arithmetic: 0x80000000 has no signed negation.
+            const std::uint32_t run = 0u - word;
             std::uint32_t first = 0;
             if (archive.SerializeUInt32(first) == nullptr) return;
             if (run == 0 || run > count - values.size()) {

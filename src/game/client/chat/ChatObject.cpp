@@ -239,7 +239,10 @@ HRESULT ChatObject::AssignMembers(const ChatMemberTable& other)
 {
     if (m_frozen) return E_UNEXPECTED;
     m_memberCursor = 0;
-    if (&other != &m_members) m_members = other;
+    if (&other != &m_members) {
+        m_members = other;
+        m_memberStatedBuckets = 0;
+    }
     return S_OK;
 }
 
@@ -265,7 +268,10 @@ HRESULT ChatObject::AssignLinks(const ChatLinkTable& other)
     if (m_frozen) return E_UNEXPECTED;
     m_linkCursor = 0;
     ClearLinkCache();
-    if (&other != &m_links) m_links = other;
+    if (&other != &m_links) {
+        m_links = other;
+        m_linkStatedBuckets = 0;
+    }
     return S_OK;
 }
 
@@ -331,7 +337,8 @@ void SerializeId(Archive& archive, std::uint64_t& id)
 
 // The shared reader accepts a stated table of up to 49,139 buckets over any entries; one
 // message can carry thousands of objects, so each read table keeps only the room its entries
-// need (a writer names that smaller table, as for any table it holds).
+// need. The size the stream named is kept beside the table and written back, so a table
+// travels on with the size class it came with.
 template <class Table> void FitReadTable(const Archive& archive, Table& table)
 {
     if (archive.IsReading() && table.BucketCount() > PrimeBucketCountFor(table.Count()))
@@ -352,7 +359,7 @@ void ChatObject::SerializeLinks(Archive& archive)
             // A repeated id is refused; the entries before it stay.
             return a.IsWriting() || !m_links.Contains(node.key);
         },
-        kMinLinkEntryBytes);
+        kMinLinkEntryBytes, &m_linkStatedBuckets);
     FitReadTable(archive, m_links);
 }
 
@@ -365,7 +372,7 @@ void ChatObject::SerializeMembers(Archive& archive)
             node.value.Serialize(a);
             return a.IsWriting() || !m_members.Contains(node.key);
         },
-        kMinMemberEntryBytes);
+        kMinMemberEntryBytes, &m_memberStatedBuckets);
     FitReadTable(archive, m_members);
 }
 

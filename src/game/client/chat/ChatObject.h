@@ -164,8 +164,12 @@ private:
     std::uint32_t m_propertyCursor = 0;
     ChatMemberTable m_members;
     std::uint32_t m_memberCursor = 0;
+    // The bucket counts the last read named for the member and link tables (0: none read):
+    // written back as their size class while the tables themselves stay small.
+    std::uint32_t m_memberStatedBuckets = 0;
     ChatLinkTable m_links;
     std::uint32_t m_linkCursor = 0;
+    std::uint32_t m_linkStatedBuckets = 0;
     std::uint64_t m_cachedLinkId = kInvalidEntityInstanceID;
     ChatLinkEntry m_cachedLink;
 };

@@ -37,6 +37,8 @@ public:
     }
     void OnNetStatus(std::uint32_t kind, std::uint32_t, std::uint32_t) override
     {
+        // Kind 3: the logon run succeeded; from here on a loss ends a session, not a logon.
+        if (kind == 3) m_owner.m_loggedOn = true;
         // Kinds 3 and 4: a connection step to a server has started.
         if (kind == 3 || kind == 4) {
             ClientConnectionEvent event;
@@ -45,7 +47,7 @@ public:
             m_owner.OnConnectionEvent(event);
         }
     }
-    void OnNetStatistics(const StatsBlock&) override {}
+    void OnNetStatistics(const StatsBlock& block) override { m_owner.WatchServerSilence(block.lastSample.sinceLastReceive); }
 
 private:
     NetworkClientServices& m_owner;
@@ -146,6 +148,9 @@ NetworkOutcome NetworkClientServices::BeginLogon(const shell::LogonParameters& p
 {
     if (m_component == nullptr || m_authenticator == nullptr)
         return GetLogonFailure();
+    m_loggedOn = false;
+    m_sessionLost = false;
+    m_silentFor = 0.0f;
     LogonParameters record;
     ConvertLogonParameters(parameters, record);
     record.authenticator = m_authenticator;
@@ -159,15 +164,56 @@ void NetworkClientServices::StartConnection()
         m_component->Start();
 }
 
+void NetworkClientServices::WatchServerSilence(float seconds)
+{
+    // The endpoint gives up on a connection it cannot probe again only after 140 s of silence;
+    // a player in the world is told once the server has been silent for as long as the
+    // endpoint waits before it probes one it can (the samples come every 2 s).
+    if (!m_loggedOn || m_sessionLost || !(seconds > kServerSilenceLimitSeconds))
+        return;
+    m_silentFor = seconds;
+    ClientConnectionEvent event;
+    event.code = 0x1006;
+    event.result = NetworkOutcome{kNetTimedOut, 0};
+    OnConnectionEvent(event);
+}
+
 void NetworkClientServices::OnConnectionEvent(const ClientConnectionEvent& event)
 {
+    // The network layer still reports the loss itself when it removes the connection: once
+    // the session was ended here, that is the same loss.
+    if (event.code == 0x1006 && m_sessionLost)
+        return;
+    const bool inSession = m_loggedOn;
+    if (event.code == 0x1006 && inSession)
+        m_sessionLost = true;
     Client* client = Client::Get();
     if (client != nullptr)
         client->OnConnectionEvent(event);
-    if (m_automaticLogon && event.code == 0x1009)
-        ReportFailedLogon("no server answered");
-    if (m_automaticLogon && event.code == 0x1006)
+    if (event.code == 0x1006 && inSession) {
+        ReportLostSession();
+        return;
+    }
+    // A connection or probe that fails after the logon is the network layer's to retry.
+    if (m_automaticLogon && event.code == 0x1009 && !inSession) {
+        const std::string why = "no server answered" + (event.address.IsEmpty()
+                                                             ? std::string()
+                                                             : std::string(" at ") + event.address.CStr());
+        ReportFailedLogon(why.c_str());
+    }
+    if (m_automaticLogon && event.code == 0x1006 && !inSession)
         ReportFailedLogon("the connection to the server was lost");
+}
+
+void NetworkClientServices::ReportLostSession()
+{
+    char silence[64] = "";
+    if (m_silentFor > 0.0f)
+        std::snprintf(silence, sizeof silence, ": nothing was heard from it for %.0f s", static_cast<double>(m_silentFor));
+    LogPrintfChannel(kLogLevelError, kLogChannelDefault, "The connection to the server was lost%s; the session has ended\n",
+                     silence);
+    std::fprintf(stderr, "The connection to the server was lost%s; the session has ended.\n", silence);
+    std::fflush(stderr);
 }
 
 void NetworkClientServices::UpdateUserInterface()
@@ -182,14 +228,18 @@ void NetworkClientServices::UpdateUserInterface()
     if (result.code != 0) {
         LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Client::Connect() failed to begin the logon (0x%08X)\n",
                          result.code);
-        ReportFailedLogon("the logon could not begin");
+        // A refused seal is a missing or unusable setting: name it, not just the refusal.
+        const std::string why =
+            result.code == kNetEncryptionFailed ? shell::DescribeLogonKeyProblem() : std::string();
+        ReportFailedLogon(why.empty() ? "the logon could not begin" : why.c_str());
     }
 }
 
 void NetworkClientServices::ReportFailedLogon(const char* why)
 {
-    // Said once per attempt, in the log and on the terminal; the run goes on until the
-    // player quits, as it does at the logon screen.
+    // Said once per attempt, in the log and on standard error; the run goes on until the
+    // player quits, as it does at the logon screen, and says so rather than wait in silence.
     LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Logon failed: %s\n", why);
-    std::fprintf(stderr, "Logon failed: %s\n", why);
+    std::fprintf(stderr, "Logon failed: %s. The client stays open until it is closed.\n", why);
+    std::fflush(stderr);
 }

@@ -10,7 +10,9 @@
 // Until the game layer is wired, nothing else starts a logon, so it also stands in for the
 // game's start of the logon: on the first frame it connects with the command-line account
 // and host (when automatic logon is set), and reports in the log and on stderr when the
-// logon cannot begin or no server answers; the run then goes on until asked to quit.
+// logon cannot begin or no server answers; the run then goes on until asked to quit. A session
+// whose server falls silent for longer than the limit below, or that the network layer reports
+// lost, ends as a lost connection (said on stderr too, whatever started the logon).
 //
 // Main thread only; the network thread lives inside the component.
 #pragma once
@@ -55,11 +57,19 @@ public:
 
     // Connection events from the network layer (also the test entry).
     void OnConnectionEvent(const ClientConnectionEvent& event);
+    // How long the current server has been silent, from the endpoint's 2-second samples: past
+    // the limit a session in the world is lost (also the test entry).
+    void WatchServerSilence(float seconds);
+
+    // The silence after which a connection counts as gone: the endpoint's own limit before it
+    // closes and probes a silent connection again.
+    static constexpr float kServerSilenceLimitSeconds = 60.0f;
 
 private:
     class Listener;
 
     void ReportFailedLogon(const char* why);
+    void ReportLostSession();
 
     // Declared before the component, which holds it: the component goes first.
     std::unique_ptr<ClientMessageRouter> m_router;
@@ -68,4 +78,7 @@ private:
     NetAuthenticator* m_authenticator = nullptr;
     bool m_automaticLogon = false;
     bool m_logonTried = false;
+    bool m_loggedOn = false;    // the current logon run succeeded
+    bool m_sessionLost = false; // that session's loss was reported
+    float m_silentFor = 0.0f;   // the silence that ended it (0: the network layer's own report)
 };

@@ -106,12 +106,41 @@ public:
     }
 };
 
+// The right mouse button held over the world looks around with the mouse: the input manager's
+// mouse-look mode (the pointer hides and each motion turns the camera) and the camera set's mouse
+// look, from the press until the release. The button reaches it as the interface's right-button
+// action when no window of the interface took the press.
+class MouseLookButton final : public InputListener {
+public:
+    static constexpr std::uint32_t kRightButtonAction = 76;
+
+    void OnAction(const ActionEvent& event) override
+    {
+        if (event.action != kRightButtonAction || event.active == m_held) return;
+        m_held = event.active;
+        if (m_held) ++m_holds;
+        CInputManager::Get().SetMouseLookMode(m_held);
+        if (CameraSet* set = CameraSet::Get()) {
+            if (m_held)
+                set->BeginMouseLook();
+            else
+                set->EndMouseLook();
+        }
+    }
+    std::uint64_t GetHolds() const { return m_holds; }
+
+private:
+    bool m_held = false;
+    std::uint64_t m_holds = 0;
+};
+
 class ProgramPlayerMovement final : public PlayerMovementServices {
 public:
     ProgramPlayerMovement()
     {
         const bool made = PlayerMovementInput::Create(m_neighbours);
         SetInputTurnSource(&m_turns);
+        CInputManager::Get().AddListener(&m_mouseLook, kInputKindAction);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "PlayerMovementInput: %s, listening to the input manager; the input movement mode turns "
                          "with the camera set and the turn keys (%.0f degrees/s)\n",
@@ -119,17 +148,21 @@ public:
     }
     ~ProgramPlayerMovement() override
     {
+        CInputManager::Get().RemoveListener(&m_mouseLook, kInputKindAction);
         SetInputTurnSource(nullptr);
         PlayerMovementInput::Destroy();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                         "PlayerMovementInput: destroyed after %llu input actions and %llu movement records\n",
+                         "PlayerMovementInput: destroyed after %llu input actions and %llu movement records; "
+                         "%llu mouse-look holds\n",
                          static_cast<unsigned long long>(m_neighbours.listener.GetActionCount()),
-                         static_cast<unsigned long long>(m_neighbours.records));
+                         static_cast<unsigned long long>(m_neighbours.records),
+                         static_cast<unsigned long long>(m_mouseLook.GetHolds()));
     }
 
 private:
     ProgramMovementNeighbours m_neighbours;
     ProgramTurnSource m_turns;
+    MouseLookButton m_mouseLook;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "game/client/program/ProgramClientServices.h"
 #include <chrono>
+#include <cstdio>
 
 #include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/client/reziruza/BlockLoadingManager.h"
@@ -30,6 +31,7 @@
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -50,12 +52,16 @@
 #include "engine/client/render/streak/StreakEffect.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "game/client/program/GameUIEntityCensus.h"
 #include "game/client/program/ProgramUserInterface.h"
 #include "shell/client/WorldScreenshot.h"
 #include "shell/device/DeviceNeighbours.h"
 #include "engine/shared/cell/block/BlockServices.h"
 #include "engine/client/ui/uiweb/UIWebCore.h"
 #include "engine/shared/cell/block/LandBlock.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/region/Region.h"
+#include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/kit/KitStartup.h"
@@ -228,6 +234,16 @@ void ProgramClientServices::ConfigureTicketHandler(const RefString& ticket, cons
 void ProgramClientServices::TicketHandlerFrameStep()
 {
     UpdateProgramTicketHandler();
+}
+
+void ProgramClientServices::StartEntityService()
+{
+    StartGameUIEntityRegistries();
+}
+
+void ProgramClientServices::StopEntityService()
+{
+    StopGameUIEntityRegistries();
 }
 
 void ProgramClientServices::StartTextDataService()
@@ -433,8 +449,10 @@ bool ProgramClientServices::LoadTextDataRoot()
     // The holder exists from here on, found or not, and is released at shutdown.
     m_textDataLoaded = true;
     if (LanguageGrammar::Load() && LanguageGrammar::Current() != nullptr) return true;
-    LogPrintfChannel(kLogLevelError, kLogChannelDefault, "The language grammar cannot be loaded: %s\n",
-                     DescribeLanguageGrammarFailure().c_str());
+    const std::string why = DescribeLanguageGrammarFailure();
+    LogPrintfChannel(kLogLevelError, kLogChannelDefault, "The language grammar cannot be loaded: %s\n", why.c_str());
+    // Damaged data ends the start-up: whoever started us reads why, not only the log.
+    std::fprintf(stderr, "The language grammar cannot be loaded: %s\n", why.c_str());
     return false;
 }
 
@@ -510,6 +528,28 @@ std::uint32_t CheckStandingPlacement(const CellLocation& block)
     }
     placement->Release();
     return code;
+}
+
+// How far above the highest ground of its block a view without a player looks from: at eye
+// height, so the ground fills the view below the horizon. A view under the ground would see the
+// terrain from below, which draws nothing, and one at the ground's height sees it edge on.
+constexpr float kViewEyeHeight = 2.0f;
+
+// The height of the highest ground of the block a view stands in (0 when its data cannot be
+// had).
+float HighestGroundOfBlock(const Position& view)
+{
+    DID did = InvalidDID;
+    if (!WorldCell::MakeCellDataID(LandBlockData::kDataType, view, did)) return 0.0f;
+    LandBlockData* block = GetDBObjectAs<LandBlockData>(did);
+    if (block == nullptr) return 0.0f;
+    float highest = 0.0f;
+    for (std::uint32_t x = 0; x < kHeightGridWidth; ++x)
+        for (std::uint32_t y = 0; y < kHeightGridWidth; ++y)
+            highest = std::max(highest, block->GetHeight(LandBlockData::kPrimary, static_cast<std::int32_t>(x),
+                                                         static_cast<std::int32_t>(y)));
+    block->Release();
+    return highest;
 }
 
 // Writes the block loader's completions to the log. A run without a player ("-viewfrom") has
@@ -598,6 +638,8 @@ bool ProgramClientServices::InitWorldManager()
     SetWorldDataCache(m_worldDataCache.get());
     if (!world->Init()) {
         LogPrintfChannel(kLogLevelError, kLogChannelDefault, "FATAL ERROR: Cannot initialize the render engine!\n");
+        // A fatal line is for whoever started us too, not only for the log.
+        std::fputs("FATAL ERROR: Cannot initialize the render engine!\n", stderr);
         return false;
     }
     world->GetBlockLoader().AddListener(m_loadingLog.get());
@@ -617,7 +659,7 @@ bool ProgramClientServices::InitWorldManager()
         Position view;
         view.SetOutside(static_cast<std::int32_t>(region), static_cast<std::int32_t>(blockX),
                         static_cast<std::int32_t>(blockY), 0);
-        view.frame.origin = Vec3(80.0f, 80.0f, 0.0f);
+        view.frame.origin = Vec3(80.0f, 80.0f, HighestGroundOfBlock(view) + kViewEyeHeight);
         world->ViewFrom(view);
     }
     // The UI's world view turns the display on when it exists; a view chosen on the command

@@ -100,6 +100,9 @@ public:
     bool CreateTicketHandler() override;
     void ConfigureTicketHandler(const RefString& ticket, const RefWString& authServer, std::int32_t lifetime) override;
     void TicketHandlerFrameStep() override;
+    // The game UI's entity listener registries start and stop with the entity service.
+    void StartEntityService() override;
+    void StopEntityService() override;
     // The logger manager service's start and stop.
     void StartTextDataService() override;
     void StopTextDataService() override;

@@ -1,5 +1,6 @@
 #include "game/client/program/ProgramUserInterface.h"
 
+#include <memory>
 #include <string>
 
 #include "core/log/LogSystem.h"
@@ -29,6 +30,7 @@
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/program/ProgramOptionsWindow.h"
 #include "game/client/program/StartupCharacterEntry.h"
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
@@ -38,6 +40,10 @@
 #include "game/client/ui/GameUIQueryScriptCall.h"
 #include "game/client/ui/UIElementAnimator.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/GameUIPanelElementServices.h"
+#include "game/client/program/GameUIEntityCensus.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
 #include "platform/crt/Utf16.h"
 #include "shell/client/UIDialogRangeCheck.h"
 #include "shell/device/DeviceNeighbours.h"
@@ -109,6 +115,8 @@ bool g_queryScriptsInstalled = false;
 
 // The layout the first screen shows: the layout map's entry under this key, when the data has one.
 constexpr std::uint32_t kFirstScreenLayoutKey = 1;
+// And the layout of the panel it opens.
+constexpr std::uint32_t kFirstScreenPanelKey = 2;
 
 // Registered game class elements and, among them, the query elements that ask the game scripts.
 void CountGameClasses(UIElement& element, unsigned& game, unsigned& queries)
@@ -163,9 +171,32 @@ public:
                          "elements\n",
                          game, queries);
         MakeControlList();
+        OpenPanel();
     }
+    ~UIProgramFirstScreen() override { m_panel.reset(); }
 
 private:
+    // Until the game's panels land, the first screen opens one panel of its own when the layout
+    // map names a layout under the panel key: its top element, shown, runs its opening script.
+    void OpenPanel()
+    {
+        DID did = InvalidDID;
+        LookupMappedDID(did, kFirstScreenPanelKey, kLayoutMapSelector);
+        LayoutDesc* layout = did != InvalidDID ? LoadLayout(did) : nullptr;
+        if (layout == nullptr) return;
+        const auto first = layout->elements.Begin();
+        const UIElementID id = first != layout->elements.End() ? first.GetNode()->key : 0;
+        layout->Release();
+        if (id == 0) return;
+        m_panel = std::make_unique<GameUIPanel>(this, kFirstScreenPanelKey, id, 0);
+        m_panel->SetState(true);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "GameUIPanel: the first screen opened the panel of layout 0x%08X (element 0x%08X: %s)\n", did,
+                         id, m_panel->GetElement() == nullptr ? "not made" : m_panel->IsShown() ? "shown" : "hidden");
+    }
+
+    std::unique_ptr<GameUIPanel> m_panel;
+
     // The built-in controls are made from layouts; until the game's screens bring layouts with
     // them, the first screen makes one list box of its own, with one plain panel as its item.
     void MakeControlList()
@@ -263,6 +294,32 @@ public:
             RegisterUIScreenFactory(screen, &MakeFirstScreen);
         GameUIFlowStandIns::RegisterScreen(owner, screen);
     }
+    // The panels of the game UI reach the element manager and the game scripts while the flow
+    // lives.
+    void SharedSetUp() override
+    {
+        GameUIFlowStandIns::SharedSetUp();
+        GameUIPanelServices::Set(&m_panels);
+    }
+    void SharedTeardown() override
+    {
+        GameUIPanelServices::Set(nullptr);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Game UI panels: %u opening scripts handed to the game scripts (%u answered)\n",
+                         m_panels.GetOpenedScriptCalls(), m_panels.GetOpenedScriptsAnswered());
+        GameUIFlowStandIns::SharedTeardown();
+    }
+    // The shared game-UI tables are read when the game UI data object arrives.
+    void TakeGameUIData(UIElementManager& manager, DBObject& data) override
+    {
+        GameUIFlowStandIns::TakeGameUIData(manager, data);
+        m_tablesLoaded = LoadGameUISharedTables();
+    }
+    std::uint32_t GetTablesLoaded() const { return m_tablesLoaded; }
+
+private:
+    GameUIPanelElementServices m_panels;
+    std::uint32_t m_tablesLoaded = 0;
 };
 
 } // namespace
@@ -371,6 +428,9 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     }
     m_screens.reset(static_cast<UIScreenManager*>(flow));
     m_screens->SetNotices(m_notices.get());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameUIShared: %u data tables loaded, entity listener registry %s\n",
+                     static_cast<ProgramGameUIServices*>(m_flowServices.get())->GetTablesLoaded(),
+                     AreGameUIEntityRegistriesAttached() ? "attached" : "missing");
     LogGameUIClassGroups();
 
     // The logon screen's choice of character, until the game's screens take it over.
@@ -378,6 +438,8 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     if (!m_characterEntry->Start())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "StartupCharacterEntry: no global event handler; the character list goes unheard\n");
+    // Until the in-game UI root creates the options window, the options command makes it.
+    m_optionsWindow = std::make_unique<ProgramOptionsWindow>(manager);
     return true;
 }
 
@@ -438,6 +500,7 @@ void ProgramUserInterface::Stop()
                          windows);
     }
     m_characterEntry.reset();
+    m_optionsWindow.reset();
     m_dialogs.reset();
     ReleaseFlow();
     m_notices.reset();

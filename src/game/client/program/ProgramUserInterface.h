@@ -22,6 +22,7 @@ class UIScriptHost;
 class UIProgramDialogs;
 class UIWebServices;
 class StartupCharacterEntry;
+class ProgramOptionsWindow;
 
 class ProgramUserInterface {
 public:
@@ -69,5 +70,6 @@ private:
     std::unique_ptr<UIProgramDialogs> m_dialogs;
     std::unique_ptr<UIWebServices> m_webServices;
     std::unique_ptr<StartupCharacterEntry> m_characterEntry;
+    std::unique_ptr<ProgramOptionsWindow> m_optionsWindow;
     UISaveLocations m_placements;
 };

@@ -98,7 +98,6 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<GameRecord3710>(3710); },
     // The placed shape of an entity (position, centre offset, radius, height, word).
     [] { return MakeGameRecordDescriptor<PlacedObject>(423); },
-    [] { return MakeGameHeapRecordDescriptor<ClientRequestMessage>(422); },
     [] { return MakeGameRecordDescriptor<WordJoinRuleIndex>(3053); },
     [] { return MakeGameRecordDescriptor<NamedWordsRecord>(3599); },
     [] { return MakeGameRecordDescriptor<PlacementGrid>(4078); },

@@ -24,6 +24,19 @@ void LocalPlayerBinding::SetPlayerHost(PlayerHost* host)
     g_host = host != nullptr ? host : &g_entityHost;
 }
 
+LocalPlayerBinding::PlayerHost& LocalPlayerBinding::GetPlayerHost()
+{
+    return *g_host;
+}
+
+void LocalPlayerBinding::Unbind()
+{
+    EntityWatcherBase* watcher = m_watcher;
+    m_watcher = nullptr;
+    if (watcher == nullptr) return;
+    if (WorldEntity* player = g_host->LocalPlayer()) watcher->OnEntityDetached(player);
+}
+
 void LocalPlayerBinding::Bind(EntityWatcherBase* watcher)
 {
     m_watcher = watcher;

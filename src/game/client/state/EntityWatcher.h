@@ -44,15 +44,23 @@ public:
     LocalPlayerBinding& operator=(const LocalPlayerBinding&) = delete;
 
     void Bind(EntityWatcherBase* watcher);
+    // Detaches the watcher from the player when one exists; the binding is unbound afterwards
+    // (a creation notice still awaited then attaches nothing).
+    void Unbind();
     EntityWatcherBase* GetWatcher() const noexcept { return m_watcher; }
     bool IsWaitingForPlayer() const noexcept { return m_waiting; }
 
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
 
-private:
-    void Attach(WorldEntity* player);
+    // How the binding reaches the player and its removal notice (the installed host).
+    static PlayerHost& GetPlayerHost();
 
+protected:
+    void Attach(WorldEntity* player);
+    void SetWatcher(EntityWatcherBase* watcher) noexcept { m_watcher = watcher; }
+
+private:
     EntityWatcherBase* m_watcher = nullptr;
     bool m_waiting = false;
 };

@@ -1,6 +1,20 @@
 #include "game/client/state/GameRulesService.h"
 
+#include "core/math/Heading.h"
 #include "core/object/ServiceRegistry.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/EntityValueRecords.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/entity/access/PlacedObject.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/interp/natives/entity/VolumeMonitorRecord.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/DBProperties.h"
@@ -71,7 +85,113 @@ bool PlayerBool(std::uint32_t property)
     return player != kInvalidEntityInstanceID && g_rulesWorld->ReadBool(player, property, value) && value;
 }
 
+// The hit properties.
+constexpr std::uint32_t kHitSourceProperty = 0x1000193F;
+constexpr std::uint32_t kHitTargetKindProperty = 0x100006BD;
+constexpr std::uint32_t kHitDamageTypeProperty = 0x100006BC;
+constexpr std::uint32_t kHitVitalProperty = 0x1000078C;
+constexpr std::uint32_t kHitBearingProperty = 0x1000078B;
+constexpr std::uint32_t kHitDamageScriptProperty = 0x10000879;
+constexpr std::uint32_t kHitClassOfAttackProperty = 0x10000A4C;
+constexpr std::uint32_t kHitStyleProperty = 0x10000211;
+// An entity that takes reported hits says so with 4 here.
+constexpr std::uint32_t kHitReceiverProperty = 0x100005D6;
+constexpr std::uint32_t kHitReceiverValue = 4;
+constexpr std::uint32_t kRecordKindDamage = 256, kRecordKindHeal = 512, kRecordKindText = 0x8000,
+                        kRecordKindVital = 0x10000;
+// The record kind that names no record.
+constexpr std::uint32_t kNoRecordKind = 0;
+
+// A word as the property's definition types it (enumeration, integer or unsigned), put in only
+// when the collection lacks the property.
+void AddWordIfAbsent(PropertyCollection& out, std::uint32_t id, std::uint32_t word, bool enumOnly = false)
+{
+    if (out.Contains(id)) return;
+    PropertyValue value(id);
+    bool set = false;
+    switch (value.GetType()) {
+    case PropertyType::Enum: set = value.SetEnum(word); break;
+    case PropertyType::Int: set = !enumOnly && value.SetInt(static_cast<std::int32_t>(word)); break;
+    case PropertyType::UInt32: set = !enumOnly && value.SetUInt(word); break;
+    default: break;
+    }
+    if (set) out.Set(value);
+}
+
+void AddFloatIfAbsent(PropertyCollection& out, std::uint32_t id, float number)
+{
+    if (out.Contains(id)) return;
+    PropertyValue value(id);
+    if (value.SetFloat(number)) out.Set(value);
+}
+
 } // namespace
+
+InstanceID CombatRecord::Target() const
+{
+    for (const CombatRecordEntry& entry : entries)
+        if (entry.key == 1) return entry.target;
+    return kInvalidEntityInstanceID;
+}
+
+bool RulesWorld::HasScriptComponent(InstanceID id)
+{
+    WorldEntity* entity = GetEntityByInstanceID(id);
+    return entity != nullptr && entity->GetComponent(kComponentScript) != nullptr;
+}
+
+void RulesWorld::RunScript(InstanceID id, std::uint32_t key, const ScriptRunParams& params)
+{
+    if (WorldEntity* entity = GetEntityByInstanceID(id)) RunEntityScript(entity, key, params);
+}
+
+bool RulesWorld::ResolveScripts(std::uint32_t kind, std::uint32_t a, std::uint32_t, MonitorRequestRecord& out)
+{
+    // The binding of 0x01000001 carries two words before the record.
+    return InvokeScript_0100_0001(static_cast<std::int32_t>(kind), static_cast<std::int32_t>(a), out) ==
+           RunStatus::Finished;
+}
+
+float RulesWorld::DamageScript(InstanceID target, const DamageReport& damage)
+{
+    return InvokeEntityScript_0183_0002(GetEntityByInstanceID(target), damage);
+}
+
+void RulesWorld::ReportHitScript(const CombatRecord& record)
+{
+    VolumeMonitorRecord script;
+    script.firstWord = record.kind;
+    script.objectWords = {static_cast<std::uint32_t>(record.id), static_cast<std::uint32_t>(record.id >> 32)};
+    script.secondPair = {static_cast<std::uint32_t>(record.owner), static_cast<std::uint32_t>(record.owner >> 32)};
+    script.words[0] = record.targetKind;
+    script.words[1] = record.text;
+    script.id = record.Target();
+    script.first = record.damage;
+    InvokeScript_0180_0001(record.id, static_cast<std::int32_t>(record.kind), script);
+}
+
+bool RulesWorld::HeadingTo(InstanceID from, InstanceID to, float& degrees)
+{
+    Position a, b;
+    Heading heading;
+    if (!GetEntityPositionByInstanceID(from, a) || !GetEntityPositionByInstanceID(to, b) ||
+        !GetHeadingTo(a, b, heading))
+        return false;
+    degrees = heading.GetDegrees();
+    return true;
+}
+
+void RulesWorld::FireHitNotice(InstanceID player, const std::uint32_t (&ids)[2])
+{
+    if (WorldEntity* entity = GetEntityByInstanceID(player))
+        ECM_Physics::SendNoticeToSource_0000000A(AsNoticeEntity(entity), ids[0], ids[1]);
+}
+
+void RulesWorld::SendRecordText(std::uint32_t text)
+{
+    StringInfo shown = InvokeScript_0103_0001(static_cast<std::int32_t>(text));
+    ECM_Game02::SendNotice_10000023(&shown);
+}
 
 void SetRulesWorld(RulesWorld* world)
 {
@@ -214,4 +334,111 @@ bool GameRulesService::IsFlaggedObject(std::uint32_t dataId)
     if (object.InqBool(0x10000C66, flag)) return flag;
     if (object.InqBool(0x100007F0, flag)) return flag;
     return false;
+}
+
+// --- Combat records ---------------------------------------------------------------------------
+
+float GameRulesService::BearingTo(InstanceID entity, InstanceID target) const
+{
+    float degrees = 0.0f;
+    if (entity == kInvalidEntityInstanceID || !g_rulesWorld->IsLive(target) ||
+        !g_rulesWorld->HeadingTo(entity, target, degrees))
+        return 0.0f;
+    return degrees;
+}
+
+bool GameRulesService::FillHitProperties(InstanceID attacker, InstanceID target, InstanceID source,
+                                         const CombatRecord& record, PropertyCollection& out) const
+{
+    if (!out.Contains(kHitSourceProperty)) {
+        PropertyValue value(kHitSourceProperty);
+        if (value.SetInstanceID(source)) out.Set(value);
+    }
+    AddWordIfAbsent(out, kHitTargetKindProperty, record.targetKind, true);
+    AddWordIfAbsent(out, kHitDamageTypeProperty, record.damage.GetDominantType());
+    AddWordIfAbsent(out, kHitVitalProperty, record.kind == kRecordKindVital ? 1u : record.damage.GetMostAffectedVital());
+    AddFloatIfAbsent(out, kHitBearingProperty, BearingTo(target, source));
+    if (!out.Contains(kHitDamageScriptProperty))
+        AddFloatIfAbsent(out, kHitDamageScriptProperty, g_rulesWorld->DamageScript(target, record.damage));
+    AddWordIfAbsent(out, kHitClassOfAttackProperty, AttackHitClass(attacker, record.owner));
+    AddWordIfAbsent(out, kHitStyleProperty, AttackStyle(target, record.targetKind));
+    return true;
+}
+
+bool GameRulesService::FillHitPropertiesForRecord(InstanceID attacker, const CombatRecord& record,
+                                                  PropertyCollection& out) const
+{
+    const InstanceID target = record.Target();
+    if (target == kInvalidEntityInstanceID) return true;
+    if (g_rulesWorld->IsLive(target)) FillHitProperties(attacker, target, record.id, record, out);
+    return true;
+}
+
+bool GameRulesService::ResolveRecordScripts(std::uint32_t kind, std::uint32_t a, std::uint32_t b,
+                                            MonitorRequestRecord& out) const
+{
+    if (kind == kNoRecordKind) return false;
+    return g_rulesWorld->ResolveScripts(kind, a, b, out);
+}
+
+void GameRulesService::PlayHitScripts(InstanceID attacker, const CombatScript& script,
+                                      const CombatRecord& record) const
+{
+    MonitorRequestRecord words;
+    if (!ResolveRecordScripts(record.kind, script.ownerWord, record.targetKind, words)) return;
+    const std::uint32_t w[5] = {words.words[0], words.words[1], words.settings[0], words.settings[1],
+                                words.settings[2]};
+    const InstanceID target = record.Target();
+    ScriptRunParams params;
+    if (target != kInvalidEntityInstanceID) FillHitProperties(attacker, target, script.id, record, params.properties);
+    const auto run = [&](InstanceID on, std::uint32_t key) {
+        if (key != 0) g_rulesWorld->RunScript(on, key, params);
+    };
+    run(attacker, w[0]);
+    if (g_rulesWorld->IsLive(record.id)) {
+        run(record.id, w[4]);
+        run(record.id, w[2]);
+    }
+    if (target != kInvalidEntityInstanceID && g_rulesWorld->IsLive(target)) {
+        if (record.scriptWord != 0) {
+            run(target, record.scriptWord);
+        } else {
+            run(target, w[1]);
+            run(target, w[3]);
+        }
+    }
+}
+
+void GameRulesService::ReportHit(InstanceID entity, const CombatRecord& record) const
+{
+    if (CanAffect(entity, record.kind, record.targetKind, record.id)) g_rulesWorld->ReportHitScript(record);
+}
+
+bool GameRulesService::HandleCombatRecord(InstanceID entity, const CombatScript& script,
+                                          const CombatRecord& record) const
+{
+    if (!g_rulesWorld->HasScriptComponent(entity)) return false;
+    switch (record.kind) {
+    case kRecordKindHit: PlayHitScripts(entity, script, record); break;
+    case kRecordKindDamage:
+    case kRecordKindHeal:
+    case kRecordKindVital: {
+        std::uint32_t receiver = 0;
+        if (g_rulesWorld->ReadWord(entity, kHitReceiverProperty, receiver) && receiver == kHitReceiverValue) {
+            PlayHitScripts(entity, script, record);
+            ReportHit(entity, record);
+        }
+        const InstanceID player = g_rulesWorld->LocalPlayer();
+        if (player != kInvalidEntityInstanceID && record.Target() == player && script.ownerDataId != InvalidDID &&
+            IsFlaggedObject(script.ownerDataId))
+            g_rulesWorld->FireHitNotice(player, script.ids);
+        break;
+    }
+    case kRecordKindText:
+        if (entity != kInvalidEntityInstanceID && entity == g_rulesWorld->LocalPlayer())
+            g_rulesWorld->SendRecordText(record.text);
+        break;
+    default: break;
+    }
+    return true;
 }

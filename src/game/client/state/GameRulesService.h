@@ -8,12 +8,48 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "core/object/Interface.h"
+#include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/entity/component/damage/DamageReport.h"
 #include "engine/shared/interp/InterpCallContext.h"
 
+class PropertyCollection;
 class WorldEntity;
+struct MonitorRequestRecord;
+struct ScriptRunParams;
+struct VolumeMonitorRecord;
+
+// A combat record of the script targets as the rules read it: its kind (1, 256, 512, 0x8000
+// and 0x10000 are handled), its source, the target-kind word, the owner, the damage, a text
+// word, the record's own script for its target (0: none) and its entries by key.
+struct CombatRecordEntry {
+    std::uint32_t key = 0;
+    InstanceID target = kInvalidEntityInstanceID;
+};
+struct CombatRecord {
+    std::uint32_t kind = 0;
+    InstanceID id = kInvalidEntityInstanceID;
+    std::uint32_t targetKind = 0;
+    InstanceID owner = kInvalidEntityInstanceID;
+    DamageReport damage;
+    std::uint32_t text = 0;
+    std::uint32_t scriptWord = 0;
+    std::vector<CombatRecordEntry> entries;
+
+    // The first entry of key 1: the record's target (the invalid id without one).
+    InstanceID Target() const;
+};
+// The script whose record a combat record is: its InstanceID, its owner record's word and
+// DataID, and the id pair it carries.
+struct CombatScript {
+    InstanceID id = kInvalidEntityInstanceID;
+    std::uint32_t ownerWord = 0;
+    DID ownerDataId = InvalidDID;
+    std::uint32_t ids[2] = {};
+};
 
 class RulesWorld {
 public:
@@ -27,6 +63,23 @@ public:
     virtual bool ReadInt(InstanceID id, std::uint32_t property, std::int32_t& out) = 0;
     // Enumerations and bitfields.
     virtual bool ReadWord(InstanceID id, std::uint32_t property, std::uint32_t& out) = 0;
+
+    // What the combat rules do to the world; the defaults reach the entities, the game scripts
+    // and the notices.
+    virtual bool HasScriptComponent(InstanceID id);
+    virtual void RunScript(InstanceID id, std::uint32_t key, const ScriptRunParams& params);
+    // Game script 0x01000001 filling the five words; whether it ran to its end.
+    virtual bool ResolveScripts(std::uint32_t kind, std::uint32_t a, std::uint32_t b, MonitorRequestRecord& out);
+    // Game script 0x01830002 on the target with the damage.
+    virtual float DamageScript(InstanceID target, const DamageReport& damage);
+    // Game script 0x01800001 with the record's id, its kind and the record.
+    virtual void ReportHitScript(const CombatRecord& record);
+    // The heading from one entity toward the other (degrees); false when either is missing.
+    virtual bool HeadingTo(InstanceID from, InstanceID to, float& degrees);
+    // Client notice 10 on the player with the script's id pair.
+    virtual void FireHitNotice(InstanceID player, const std::uint32_t (&ids)[2]);
+    // The text word as a text (game script 0x01030001) in game notice 0x10000023.
+    virtual void SendRecordText(std::uint32_t text);
 };
 void SetRulesWorld(RulesWorld* world);
 
@@ -69,6 +122,33 @@ public:
     static bool IsFlaggedObject(std::uint32_t dataId);
     RunStatus ScriptQueryA(const WorldEntity* entity, std::int32_t value) const;
     RunStatus ScriptQueryB(const WorldEntity* entity, std::int32_t value) const;
+
+    // Operation 1: the hit properties of the record's target (its first entry of key 1) when
+    // that target is live; always true.
+    bool FillHitPropertiesForRecord(InstanceID attacker, const CombatRecord& record, PropertyCollection& out) const;
+    // Operation 2: false without the entity's script component; kind 1 plays the hit scripts,
+    // 256, 512 and 0x10000 play them and report the hit on an entity whose 0x100005D6 is 4 (and
+    // tell the local player, when it is the target, of a hit by a flagged script), 0x8000 on
+    // the local player shows the record's text.
+    bool HandleCombatRecord(InstanceID entity, const CombatScript& script, const CombatRecord& record) const;
+    // Operation 5: false for the kind that names no record; else game script 0x01000001 fills
+    // the five words and its answer is returned.
+    bool ResolveRecordScripts(std::uint32_t kind, std::uint32_t a, std::uint32_t b, MonitorRequestRecord& out) const;
+    // Operation 8: game script 0x01800001 for a record that can affect its target.
+    void ReportHit(InstanceID entity, const CombatRecord& record) const;
+
+    // The properties a hit script hears, each put in only when absent: 0x1000193F the source,
+    // 0x100006BD the target kind (when an enumeration), 0x100006BC the dominant damage type,
+    // 0x1000078C the most affected vital (1 for kind 0x10000), 0x1000078B the bearing from the
+    // target to the source, 0x10000879 game script 0x01830002, 0x10000A4C the attack's hit
+    // class and 0x10000211 the target's attack style.
+    bool FillHitProperties(InstanceID attacker, InstanceID target, InstanceID source, const CombatRecord& record,
+                           PropertyCollection& out) const;
+    // The resolved words' scripts: w0 on the attacker, w4 and w2 on the source, the record's own
+    // script (else w1 and w3) on the target, each with the hit properties.
+    void PlayHitScripts(InstanceID attacker, const CombatScript& script, const CombatRecord& record) const;
+    // 0 without the entity or when the target is not live.
+    float BearingTo(InstanceID entity, InstanceID target) const;
 
 private:
     ~GameRulesService() = default;

@@ -21,6 +21,12 @@ protected:
     virtual ~TriggerClient();
 };
 
+// The owner of the distance reports an overlay schedules; the same rule as every TriggerClient.
+class DistanceTriggerClient final : public TriggerClient {
+public:
+    DistanceTriggerClient() = default;
+};
+
 // Takes every pending trigger of owner off the process's scheduler (nothing without one).
 void CancelTriggersFor(const TriggerClient* owner);
 

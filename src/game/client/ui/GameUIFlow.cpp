@@ -14,6 +14,7 @@
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/GameUIFlowServices.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
 #include "shell/client/Client.h"
 #include "shell/device/Device_WIN32.h"
 
@@ -51,6 +52,7 @@ GameUIFlow::GameUIFlow()
     if (Client* client = Client::Get()) client->AddCacheListener(m_application);
     UIElementManager* manager = GetUIElementManager();
     m_registeredClasses = RegisterGameUIFactories(manager);
+    RegisterGameUISharedTables();
     for (const GameUIScreenRow& row : kGameUIScreens)
         services.RegisterScreen(row.owner, row.screen);
     UIScreenManager::RequestScreen(kFirstScreen);
@@ -142,6 +144,7 @@ void GameUIFlow::RecvNotice_0000001D(std::uint32_t code, StringInfo* message)
 
 void GameUIFlow::RecvNotice_00000011()
 {
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameUIFlow: the connection was lost: the error screen shows it\n");
     HandleConnectionLost(*this);
 }
 

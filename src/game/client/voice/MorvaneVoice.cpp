@@ -792,7 +792,8 @@ void MorvaneVoice::PerFrame(double frameTime)
 {
     m_meterNow = frameTime;
     if (!ThreadStarted()) WorkCycle();
-    SleepMs(0, true); // calls the voice thread queued to the main thread
+    // Only the calls the voice thread queued to the main thread; a frame never yields here.
+    RunQueuedApcs();
     OutboundItem item;
     while (m_outbound.Pop(item)) {
         if (item.kind == kSpeakingLevelNotice) {

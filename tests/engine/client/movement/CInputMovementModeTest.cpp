@@ -1,6 +1,9 @@
 // The arithmetic of the input movement mode: target velocities, acceleration, the displacement
 // bound and the surface rule, and its stored form.
 #include "engine/client/movement/CInputMovementMode.h"
+#include "engine/client/movement/WalkController.h"
+#include "engine/shared/physics/movement/ControllerTypeClasses.h"
+#include "engine/shared/physics/movement/PhysicsControllerRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +174,38 @@ TEST(MovementModeRegistry, kindThreeMakesTheInputModeAndAnUnknownKindIsRefused)
     mode->Release();
     MovementModeRegistry::Register(9, MakeGuid(0x12345678, 0, 0, 0, 1)); // no factory behind it
     EXPECT_EQ(MovementModeRegistry::CreateMode(9, &mode), E_FAIL);
+    SetMovementModeCreator(nullptr);
+    MovementModeRegistry::ResetForTesting();
+    ServiceRegistry::ResetForTesting();
+}
+
+// The player physics script node makes its controller through the physics controller registry:
+// controller type 3 is the input movement mode, which moves the player by the direction of each
+// recorded move, ahead of the default walking controller; a type no mode is registered for is
+// still made from the class filed for it.
+TEST(MovementModeRegistry, thePhysicsControllerRegistryShouldMakeTheInputModeForTypeThree)
+{
+    ServiceRegistry::ResetForTesting();
+    MovementModeRegistry::ResetForTesting();
+    ControllerTypeClasses::ResetForTesting();
+    RegisterInputMovementMode();
+    RegisterWalkController();
+    ControllerTypeClasses::Register(5, WalkController::ClassId);
+    MovementController* made = nullptr;
+    ASSERT_EQ(PhysicsControllerRegistry::Get().CreateController(kInputMovementModeKind, made), S_OK);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(dynamic_cast<CInputMovementMode*>(made), nullptr);
+    WalkController walker;
+    EXPECT_LT(made->GetPriority(), walker.GetPriority()) << "the default walking controller would run first";
+    made->Release();
+    ASSERT_EQ(PhysicsControllerRegistry::Get().CreateController(5, made), S_OK);
+    EXPECT_NE(dynamic_cast<WalkController*>(made), nullptr);
+    made->Release();
+    EXPECT_EQ(PhysicsControllerRegistry::Get().CreateController(6, made), E_INVALIDARG);
+    EXPECT_EQ(made, nullptr);
+    SetMovementModeCreator(nullptr);
+    SetDefaultMovementController(nullptr);
+    ControllerTypeClasses::ResetForTesting();
     MovementModeRegistry::ResetForTesting();
     ServiceRegistry::ResetForTesting();
 }

@@ -63,4 +63,26 @@ TEST(PlayerMoveRecording, inputAxesBecomeTheNearestDirectionCode)
     EXPECT_FALSE(ApplyPlayerMovementRecord(nullptr, MovementRecord(), 0.1f));
 }
 
+// The movement input's record holds the forward axis first and the sideways axis second: the
+// forward key walks straight ahead, the side keys step to the side.
+TEST(PlayerMoveRecording, aRecordsForwardAxisShouldWalkAheadAndItsSideAxisStepAside)
+{
+    struct RecordCase {
+        float forward;
+        float side;
+        float x;
+        float y;
+    };
+    const RecordCase cases[] = {{1.0f, 0.0f, 0.0f, 1.0f}, {-1.0f, 0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 1.0f, 0.0f},
+                                {0.0f, -1.0f, -1.0f, 0.0f}};
+    for (const RecordCase& c : cases) {
+        MovementRecord record;
+        record.axes[0] = c.forward;
+        record.axes[1] = c.side;
+        const MoveDirection direction = MoveDirectionTable[MoveInputFromRecord(record).directionCode];
+        EXPECT_FLOAT_EQ(direction.x, c.x) << c.forward << ", " << c.side;
+        EXPECT_FLOAT_EQ(direction.y, c.y) << c.forward << ", " << c.side;
+    }
+}
+
 } // namespace

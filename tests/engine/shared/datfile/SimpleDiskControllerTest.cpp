@@ -756,11 +756,39 @@ TEST(IterationRecord, shouldWriteRunsAsTheFormatSays)
     EXPECT_EQ(back.HighestIteration(), 9u);
 }
 
+// A stored run may start anywhere, also where single words cannot go (0x40000000 to
+// 0xBFFFFFFF): what such a run brought is written back as runs, however short, and reads again.
+TEST(IterationRecord, shouldWriteBackRunsOfValuesWithoutASingleWordForm)
+{
+    const auto stored = testsupport::HexBytes("03 00 00 00 fe ff ff ff 01 00 60 60 05 00 00 00");
+    IterationRecord record;
+    MemoryArchive reader(BufferSlice(stored.data(), static_cast<std::uint32_t>(stored.size())));
+    reader.DeclareVersion(MakeVersionTag("Iter"), 1);
+    record.Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    ASSERT_EQ(record.values, (std::vector<std::uint32_t>{0x60600001u, 0x60600002u, 5u}));
+    MemoryArchive writer;
+    writer.InitForWrite();
+    writer.DeclareVersion(MakeVersionTag("Iter"), 1);
+    record.Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    const std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
+    EXPECT_BYTES_EQ(testsupport::HexBytes("03 00 00 00 05 00 00 00 fe ff ff ff 01 00 60 60"), bytes);
+    IterationRecord back;
+    MemoryArchive again(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    again.DeclareVersion(MakeVersionTag("Iter"), 1);
+    back.Serialize(again);
+    ASSERT_FALSE(again.IsInError());
+    EXPECT_EQ(back.values, (std::vector<std::uint32_t>{5u, 0x60600001u, 0x60600002u}));
+}
+
 TEST(IterationRecord, shouldRefuseCountsAndRunsBeyondTheData)
 {
     const auto tooMany = testsupport::HexBytes("21 a1 07 00");
     const auto runPastCount = testsupport::HexBytes("02 00 00 00 fd ff ff ff 03 00 00 00");
-    for (const auto& bytes : {tooMany, runPastCount}) {
+    const auto runOfTwoToThe31 = testsupport::HexBytes("02 00 00 00 00 00 00 80 03 00 00 00");
+    for (const auto& bytes : {tooMany, runPastCount, runOfTwoToThe31}) {
         IterationRecord record;
         MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
         reader.DeclareVersion(MakeVersionTag("Iter"), 1);

@@ -304,6 +304,21 @@ TEST(ChatMessageTable, everyIdRoundTripsThroughTheFactory)
     }
 }
 
+TEST(ChatMessageTable, aNotificationsObjectKeepsTheSizeClassOfItsLinkTable)
+{
+    MessageFactory& factory = MessageFactory::Instance();
+    RegisterChatMessages(factory);
+    // Context 0x11223344; an object of scheme 24, type 1, id 42, name "p", attributes 1 and
+    // 2, and a link table of size class 5 without entries.
+    const Bytes body = Cat({{0x00}, U32(0x11223344), Address(1, 42, "p"), U32(1), U32(2), {0x05, 0x00}});
+    NetMessage* read = nullptr;
+    ASSERT_EQ(MessageFactory::kCreated,
+              factory.Create(0x173, BufferSlice(body.data(), static_cast<std::uint32_t>(body.size())),
+                             MessageFactory::kCreateDecode | MessageFactory::kCreateCopyBytes, &read));
+    EXPECT_EQ(body, PackChat(*read));
+    read->Release();
+}
+
 TEST(ChatMessageTable, aTruncatedMessageFailsToDecode)
 {
     MessageFactory& factory = MessageFactory::Instance();

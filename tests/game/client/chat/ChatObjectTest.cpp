@@ -341,6 +341,53 @@ TEST(ChatObjectWire, theLargestSizeClassReadsIntoATableSizedByItsEntries)
     EXPECT_EQ(11u, object->GetLinks().BucketCount());
 }
 
+struct SizeClassCase {
+    std::uint8_t sizeClass;
+    bool members; // a channel's member table, else a participant's link table
+};
+
+class ChatObjectSizeClass : public ::testing::TestWithParam<SizeClassCase> {};
+
+// A table travels on with the size class it was read with, empty or not, whatever room the
+// object gives it in memory.
+TEST_P(ChatObjectSizeClass, isWrittenBackAsRead)
+{
+    const SizeClassCase c = GetParam();
+    const Bytes head = c.members ? Cat({Address(2, 0, "c"), U32(7), U32(8), U32(0)})
+                                 : Cat({Address(1, 42, "p"), U32(1), U32(2)});
+    const Bytes entry = c.members ? Cat({U64(9), Address(1, 9, "a")}) : Cat({U64(2), Address(1, 2, "q"), U32(5)});
+    for (const Bytes& bytes : {Cat({head, {c.sizeClass, 0x00}}), Cat({head, {c.sizeClass, 0x01}, entry})}) {
+        ObjectHolder object;
+        ASSERT_EQ(S_OK, Unpack(*object, bytes)) << int(c.sizeClass);
+        EXPECT_EQ(bytes, PackChat(*object)) << int(c.sizeClass);
+    }
+}
+
+std::vector<SizeClassCase> EverySizeClass()
+{
+    std::vector<SizeClassCase> cases;
+    for (std::uint8_t sizeClass = 0; sizeClass < kPrimeTableSize; ++sizeClass) {
+        cases.push_back({sizeClass, false});
+        cases.push_back({sizeClass, true});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChatObjectSizeClass, ::testing::ValuesIn(EverySizeClass()));
+
+TEST(ChatObjectWire, aTableThatOutgrowsItsReadSizeClassNamesItsOwnSize)
+{
+    ObjectHolder object;
+    ASSERT_EQ(S_OK, Unpack(*object, Cat({Address(1, 1, "p"), U32(0), U32(0), {0x00, 0x00}})));
+    for (std::uint32_t id = 2; id < 60; ++id) ASSERT_EQ(S_OK, object->AddLink(Participant(id, u"q"), id));
+    MemoryArchive writer;
+    writer.InitForWrite();
+    object->Serialize(writer);
+    const std::uint8_t* bytes = writer.GetWrittenSlice().GetData();
+    EXPECT_EQ(PrimeTableIndexFor(object->GetLinks().BucketCount()), bytes[Address(1, 1, "p").size() + 8]);
+    EXPECT_LT(0u, PrimeTableIndexFor(object->GetLinks().BucketCount()));
+}
+
 // --- Object fields -------------------------------------------------------------------------
 
 TEST(ChatObjectField, aNullFieldTravelsAsAnEmptyRecordAndReadsBackAsNull)

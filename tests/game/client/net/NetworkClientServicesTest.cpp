@@ -15,6 +15,7 @@
 #include "net/client/NetAuthenticator.h"
 #include "shell/client/LogonParameters.h"
 #include "core/console/Console.h"
+#include "shell/client/ClientFakes.h"
 #include "support/TempHome.h"
 
 class NetworkServicesTest : public ::testing::Test {
@@ -162,4 +163,45 @@ TEST_F(NetworkServicesTest, aRemovedConnectionShouldEndTheConnectingStepItStarte
     component.Pump(0);
     EXPECT_TRUE(component.GetEventQueue().IsEmpty());
     EXPECT_FALSE(client.IsConnecting());
+}
+
+// The endpoint's 2-second samples say how long the server has been silent: once the logon has
+// succeeded, silence past the limit ends the session once, as a lost connection; before it,
+// the logon's own limits hold.
+TEST_F(NetworkServicesTest, aSilentServerShouldEndASessionOnceAndOnlyAfterTheLogon)
+{
+    auto* sink = new clienttest::CapturingSink();
+    const std::int32_t sinkId = LogAddSink(kLogChannelDefault, sink);
+    MakeClient();
+    ASSERT_TRUE(m_services.CreateNetworkManager());
+    ClientNetComponent& component = *m_services.GetComponent();
+    auto sample = [&](float silent) {
+        auto* record = new NetRecord(kNetRecordStatistics);
+        record->stats.lastSample.sinceLastReceive = silent;
+        component.GetEventQueue().Push(record);
+        component.Pump(0);
+    };
+    const std::string lost = "The connection to the server was lost";
+    sample(90.0f);
+    EXPECT_EQ(sink->All().find(lost), std::string::npos) << "no session yet";
+
+    auto* succeeded = new NetRecord(kNetRecordStatus);
+    succeeded->values[0] = 3;
+    component.GetEventQueue().Push(succeeded);
+    component.Pump(0);
+    sample(NetworkClientServices::kServerSilenceLimitSeconds - 2.0f);
+    EXPECT_EQ(sink->All().find(lost), std::string::npos) << "within the limit";
+    sample(NetworkClientServices::kServerSilenceLimitSeconds + 2.0f);
+    EXPECT_NE(sink->All().find(lost + ": nothing was heard from it for 62 s"), std::string::npos) << sink->All();
+    EXPECT_NE(sink->All().find("Connection to server lost - server died"), std::string::npos) << sink->All();
+    // Later samples and the endpoint's own report of the same loss say nothing more.
+    sample(80.0f);
+    auto* removed = new NetRecord(kNetRecordServerLost);
+    component.GetEventQueue().Push(removed);
+    component.Pump(0);
+    const std::string all = sink->All();
+    EXPECT_EQ(all.find(lost, all.find(lost) + 1), std::string::npos) << all;
+    EXPECT_EQ(all.find("Logon failed"), std::string::npos) << all;
+    LogRemoveSink(sinkId);
+    sink->Release();
 }

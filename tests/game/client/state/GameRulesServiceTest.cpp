@@ -2,11 +2,14 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/EntityValueRecords.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -44,6 +47,44 @@ public:
         out = found->second;
         return true;
     }
+
+    // The combat side, recorded.
+    bool HasScriptComponent(InstanceID id) override { return id != kInvalidEntityInstanceID && id != 0x77; }
+    void RunScript(InstanceID id, std::uint32_t key, const ScriptRunParams& params) override
+    {
+        runs.push_back({id, key});
+        PropertyValue source;
+        InstanceID heard = kInvalidEntityInstanceID;
+        if (params.properties.Get(0x1000193F, source)) source.GetInstanceID(heard);
+        runSources.push_back(heard);
+    }
+    bool ResolveScripts(std::uint32_t kind, std::uint32_t a, std::uint32_t, MonitorRequestRecord& out) override
+    {
+        resolved.push_back({kind, a});
+        for (int i = 0; i < 2; ++i)
+            out.words[i] = resolveWords[i];
+        for (int i = 0; i < 3; ++i)
+            out.settings[i] = resolveWords[2 + i];
+        return resolves;
+    }
+    float DamageScript(InstanceID, const DamageReport&) override { return 2.5f; }
+    void ReportHitScript(const CombatRecord& record) override { reports.push_back(record.kind); }
+    bool HeadingTo(InstanceID, InstanceID, float& degrees) override
+    {
+        degrees = 90.0f;
+        return true;
+    }
+    void FireHitNotice(InstanceID id, const std::uint32_t (&pair)[2]) override { notices.push_back({id, pair[0]}); }
+    void SendRecordText(std::uint32_t text) override { texts.push_back(text); }
+
+    std::vector<std::pair<InstanceID, std::uint32_t>> runs;
+    std::vector<InstanceID> runSources;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> resolved;
+    std::uint32_t resolveWords[5] = {11, 12, 13, 14, 15};
+    bool resolves = true;
+    std::vector<std::uint32_t> reports;
+    std::vector<std::pair<InstanceID, std::uint32_t>> notices;
+    std::vector<std::uint32_t> texts;
 
     InstanceID player = kRulesPlayer;
     Table<InstanceID> ids;
@@ -222,6 +263,180 @@ TEST(GameRulesFlaggedObjects, theFirstFlagPresentDecides)
         EXPECT_EQ(GameRulesService::IsFlaggedObject(c.did), c.flagged) << std::hex << c.did;
     }
     EXPECT_FALSE(GameRulesService::IsFlaggedObject(0x78000399)) << "no object";
+}
+
+} // namespace
+
+namespace {
+
+// The record of a hit by kOther on the player (its entry of key 1).
+CombatRecord HitOnPlayer(std::uint32_t kind)
+{
+    CombatRecord record;
+    record.kind = kind;
+    record.id = kOther;
+    record.targetKind = 3;
+    record.entries = {{2, kOther}, {1, kRulesPlayer}};
+    record.damage.AddDamage(2, 0x4, -5.0f);
+    record.damage.AddDamage(1, 0x1, -1.0f);
+    return record;
+}
+
+struct CombatCase {
+    const char* label;
+    InstanceID entity;
+    std::uint32_t kind;
+    bool receives; // the entity's 0x100005D6 is 4
+    std::vector<std::pair<InstanceID, std::uint32_t>> runs;
+    std::size_t reports;
+    std::size_t texts;
+};
+
+class CombatRecords : public GameRulesServiceTest, public ::testing::WithParamInterface<CombatCase> {};
+
+// The resolved words are 11 to 15: w0 11 runs on the attacker, w4 15 and w2 13 on the source,
+// w1 12 and w3 14 on the target.
+TEST_P(CombatRecords, eachKindPlaysItsScriptsAndReportsAsItsRuleSays)
+{
+    const CombatCase& c = GetParam();
+    if (c.receives) {
+        m_world.words[{c.entity, 0x100005D6}] = 4;
+        // The player's affect bit lets the hit be reported.
+        m_world.words[{kRulesPlayer, 0x1000087A}] = 0x10;
+    }
+    CombatScript script;
+    script.id = 0x0100000000000009ull;
+    EXPECT_EQ(c.entity != 0x77, m_rules->HandleCombatRecord(c.entity, script, HitOnPlayer(c.kind))) << c.label;
+    EXPECT_EQ(c.runs, m_world.runs) << c.label;
+    EXPECT_EQ(c.reports, m_world.reports.size()) << c.label;
+    EXPECT_EQ(c.texts, m_world.texts.size()) << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CombatRecords,
+    ::testing::Values(
+        CombatCase{"a hit plays the scripts",
+                   kOther,
+                   1,
+                   false,
+                   {{kOther, 11}, {kOther, 15}, {kOther, 13}, {kRulesPlayer, 12}, {kRulesPlayer, 14}},
+                   0,
+                   0},
+        CombatCase{"damage on an entity that takes no hits does nothing", kOther, 256, false, {}, 0, 0},
+        CombatCase{"damage on a receiver plays and reports",
+                   kOther,
+                   256,
+                   true,
+                   {{kOther, 11}, {kOther, 15}, {kOther, 13}, {kRulesPlayer, 12}, {kRulesPlayer, 14}},
+                   1,
+                   0},
+        CombatCase{"a vital change on a receiver", kOther, 0x10000, true,
+                   {{kOther, 11}, {kOther, 15}, {kOther, 13}, {kRulesPlayer, 12}, {kRulesPlayer, 14}}, 1, 0},
+        CombatCase{"a text on the local player is shown", kRulesPlayer, 0x8000, false, {}, 0, 1},
+        CombatCase{"a text on another entity is not", kOther, 0x8000, false, {}, 0, 0},
+        CombatCase{"another kind does nothing", kOther, 4, true, {}, 0, 0},
+        CombatCase{"no script component", 0x77, 1, false, {}, 0, 0}));
+
+TEST_F(GameRulesServiceTest, theRecordsOwnScriptRunsOnTheTargetAndTheNoneKindResolvesNothing)
+{
+    CombatRecord record = HitOnPlayer(1);
+    record.scriptWord = 77;
+    CombatScript script;
+    script.ownerWord = 5;
+    ASSERT_TRUE(m_rules->HandleCombatRecord(kOther, script, record));
+    EXPECT_EQ((std::vector<std::pair<InstanceID, std::uint32_t>>{{kOther, 11}, {kOther, 15}, {kOther, 13},
+                                                                  {kRulesPlayer, 77}}),
+              m_world.runs);
+    EXPECT_EQ((std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 5}}), m_world.resolved);
+    MonitorRequestRecord words;
+    EXPECT_FALSE(m_rules->ResolveRecordScripts(0, 1, 2, words));
+    m_world.resolves = false;
+    m_world.runs.clear();
+    EXPECT_TRUE(m_rules->HandleCombatRecord(kOther, script, record));
+    EXPECT_TRUE(m_world.runs.empty()) << "unresolved words run nothing";
+}
+
+TEST_F(GameRulesServiceTest, damageOnThePlayerByAFlaggedScriptTellsThePlayer)
+{
+    proptest::PropertyTestWorld properties;
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(0x10000C66, PropertyType::Bool));
+    PropertyCollection flagged;
+    flagged.SetBool(0x10000C66, true);
+    properties.store.Put(0x78000311, proptest::WriteDBProperties(0x78000311, flagged));
+    CombatScript script;
+    script.ids[0] = 0x55;
+    ASSERT_TRUE(m_rules->HandleCombatRecord(kOther, script, HitOnPlayer(512)));
+    EXPECT_TRUE(m_world.notices.empty()) << "the script names no owner object";
+    script.ownerDataId = 0x78000311;
+    ASSERT_TRUE(m_rules->HandleCombatRecord(kOther, script, HitOnPlayer(512)));
+    EXPECT_EQ((std::vector<std::pair<InstanceID, std::uint32_t>>{{kRulesPlayer, 0x55}}), m_world.notices);
+    CombatRecord onOther = HitOnPlayer(512);
+    onOther.entries = {{1, kOther}};
+    ASSERT_TRUE(m_rules->HandleCombatRecord(kOther, script, onOther));
+    EXPECT_EQ(1u, m_world.notices.size()) << "only a hit on the local player tells it";
+}
+
+TEST_F(GameRulesServiceTest, aHitIsReportedOnlyWhenTheRecordCanAffect)
+{
+    CombatRecord record = HitOnPlayer(256);
+    record.id = kOther;
+    record.targetKind = 0;
+    m_rules->ReportHit(kOther, record);
+    EXPECT_TRUE(m_world.reports.empty()) << "neither side an ally, no affect bit";
+    m_rules->ReportHit(kRulesPlayer, record);
+    EXPECT_EQ(1u, m_world.reports.size());
+    m_rules->ReportHit(kRulesPlayer, HitOnPlayer(1));
+    EXPECT_EQ(1u, m_world.reports.size()) << "records of kind 1 affect nobody";
+}
+
+TEST_F(GameRulesServiceTest, hitPropertiesAreFilledOnlyWhereTheCollectionHasNone)
+{
+    proptest::PropertyTestWorld properties;
+    MasterProperty* table = MasterProperty::Get();
+    ASSERT_NE(nullptr, table);
+    for (const auto& [id, type] : {std::pair{0x1000193Fu, PropertyType::InstanceID}, {0x100006BDu, PropertyType::Enum},
+                                   {0x100006BCu, PropertyType::Enum}, {0x1000078Cu, PropertyType::Int},
+                                   {0x1000078Bu, PropertyType::Float}, {0x10000879u, PropertyType::Float},
+                                   {0x10000A4Cu, PropertyType::Enum}, {0x10000211u, PropertyType::Enum}})
+        table->AddDefinition(proptest::MakeDefinition(id, type));
+    PropertyCollection out;
+    PropertyValue kept(0x10000211);
+    ASSERT_TRUE(kept.SetEnum(42));
+    out.Set(kept);
+    EXPECT_TRUE(m_rules->FillHitPropertiesForRecord(kRulesPlayer, HitOnPlayer(256), out));
+    InstanceID source = kInvalidEntityInstanceID;
+    std::uint32_t word = 0;
+    std::int32_t vital = 0;
+    float number = 0.0f;
+    PropertyValue v;
+    ASSERT_TRUE(out.Get(0x1000193F, v) && v.GetInstanceID(source));
+    EXPECT_EQ(kOther, source) << "the record is the source";
+    ASSERT_TRUE(out.GetEnum(0x100006BD, word));
+    EXPECT_EQ(3u, word);
+    ASSERT_TRUE(out.GetEnum(0x100006BC, word));
+    EXPECT_EQ(0x4u, word) << "the dominant damage type";
+    ASSERT_TRUE(out.Get(0x1000078C, v) && v.GetInt(vital));
+    EXPECT_EQ(2, vital) << "the most affected vital";
+    ASSERT_TRUE(out.Get(0x1000078B, v) && v.GetFloat(number));
+    EXPECT_EQ(90.0f, number);
+    ASSERT_TRUE(out.Get(0x10000879, v) && v.GetFloat(number));
+    EXPECT_EQ(2.5f, number);
+    ASSERT_TRUE(out.GetEnum(0x10000A4C, word));
+    EXPECT_EQ(25u, word);
+    ASSERT_TRUE(out.GetEnum(0x10000211, word));
+    EXPECT_EQ(42u, word) << "a property already there is kept";
+
+    // A vital change names vital 1; a record without a target entry fills nothing.
+    PropertyCollection vitalOut;
+    m_rules->FillHitPropertiesForRecord(kRulesPlayer, HitOnPlayer(0x10000), vitalOut);
+    ASSERT_TRUE(vitalOut.Get(0x1000078C, v) && v.GetInt(vital));
+    EXPECT_EQ(1, vital);
+    CombatRecord untargeted = HitOnPlayer(256);
+    untargeted.entries.clear();
+    PropertyCollection none;
+    EXPECT_TRUE(m_rules->FillHitPropertiesForRecord(kRulesPlayer, untargeted, none));
+    EXPECT_EQ(0u, none.Count());
+    EXPECT_EQ(0.0f, m_rules->BearingTo(kRulesPlayer, 0x77)) << "a target that is not live";
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/GameUIPanelElementServices.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 
 using namespace uitest;
 
@@ -119,4 +122,33 @@ TEST_F(Panels, showingWhileTheHostIsInactiveStoresTheStateButKeepsTheElementHidd
     EXPECT_FALSE(panel.IsShown());
     EXPECT_FALSE(panel.GetElement()->IsVisible());
     EXPECT_EQ(services.scripts, 0);
+}
+
+// The program's services: the opening script of an element that names one, children anywhere
+// below, and paths that name no element.
+TEST_F(Panels, theElementServicesRunANamedOpeningScriptAndFindGrandchildren)
+{
+    GameUIPanelElementServices elements;
+    GameUIPanelServices::Set(&elements);
+    MasterProperty::Get()->AddDefinition(
+        proptest::MakeDefinition(GameUIPanelElementServices::kOpenedScriptProperty, PropertyType::Enum));
+    GameUIPanel panel(&host, 0x100000DF, 0x7400, 0);
+    ASSERT_NE(panel.GetElement(), nullptr);
+    UIElement* grandchild = world.Build(MakeDesc(0x7410, 14, 0, 0, 2, 2), panel.GetElement()->FindChild(0x7401));
+    ASSERT_NE(grandchild, nullptr);
+    EXPECT_EQ(grandchild, elements.FindChildElement(panel.GetElement(), 0x7410));
+    EXPECT_EQ(nullptr, elements.FindChildElement(panel.GetElement(), 0));
+    EXPECT_EQ(nullptr, elements.FindChildElement(nullptr, 0x7410));
+
+    ECM_Game06::SendNotice_10000065(0x7400, 0);
+    EXPECT_EQ(0u, elements.GetOpenedScriptCalls()) << "the element names no opening script";
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    ASSERT_TRUE(panel.GetElement()->SetEnumProperty(GameUIPanelElementServices::kOpenedScriptProperty, 9));
+    ECM_Game06::SendNotice_10000065(0x7400, 0x7410);
+    EXPECT_EQ(1u, elements.GetOpenedScriptCalls());
+    // No game script answers in this test.
+    EXPECT_EQ(0u, elements.GetOpenedScriptsAnswered());
+    elements.SelectElementPath(0);
+    elements.SelectElementPath(0x9999);
+    GameUIPanelServices::Set(&services);
 }

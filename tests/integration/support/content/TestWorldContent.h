@@ -30,9 +30,9 @@ inline constexpr std::uint32_t kGrassTerrain = 1;
 inline constexpr std::uint32_t kRockTerrain = 2;
 
 // The objects the session places around the player.
-inline constexpr std::uint64_t kTree = 0x5000000000000040ull;
-inline constexpr std::uint64_t kRock = 0x5000000000000050ull;
-inline constexpr std::uint64_t kCampfire = 0x5000000000000060ull;
+inline constexpr std::uint64_t kTree = 0x5000000000000050ull;
+inline constexpr std::uint64_t kRock = 0x5000000000000060ull;
+inline constexpr std::uint64_t kCampfire = 0x5000000000000070ull;
 
 // Where each object stands in the player's block (block coordinates; the height is the
 // ground's there).

@@ -2,7 +2,9 @@
 // - the emitter update of 8,192 particles (with keyframe tracks, and without: no motion)
 //   against a ballistic loop over plain float arrays;
 // - the fill of 8,192 quads into the shared vertex layout against memcpy of the same bytes;
-// - the particle pass over 1,000 placed systems against std::stable_sort of their keys.
+// - the particle pass over 1,000 placed systems against std::stable_sort of their keys;
+// - a frame of the test world's weather effect (its emitters' update and the fill of their
+//   quads) against moving as many particles and writing the same vertices with a plain loop.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -175,8 +177,111 @@ void BM_StableSortKeys(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPlacedSystems);
 }
 
+// The test world's weather effect as its data set describes it: two emitters, a birth every
+// tenth of a second in bursts of five, started a second in, faded out from 400 to 500 units.
+// Run for ten seconds first, so the frames measured see its steady number of particles.
+struct WeatherEffect {
+    PSDesc desc;
+    PSDescParticleSystem* system = nullptr;
+    static constexpr double kFrame = 1.0 / 60.0;
+    WeatherEffect()
+    {
+        ResetParticleRegistries();
+        desc.StartFade = 400.0f;
+        desc.StopFade = 500.0f;
+        desc.FastForward = 1.0f;
+        desc.Emitters.resize(2);
+        for (PEmitterDesc& emitter : desc.Emitters) {
+            emitter.BirthRate = 0.1f;
+            emitter.BlastCount = 5.0f;
+        }
+        system = new PSDescParticleSystem();
+        system->desc = &desc;
+        system->CreateEmitters();
+        system->RestartAt(0.0);
+        for (int i = 0; i < 600; ++i)
+            Frame();
+    }
+    ~WeatherEffect()
+    {
+        system->Release();
+        ResetParticleRegistries();
+        FrameTimeSeconds = 0.0;
+    }
+    void Frame()
+    {
+        now += kFrame;
+        FrameTimeSeconds = now;
+        system->Tick();
+    }
+    std::uint32_t Fill(NormalColourVertex* buffer)
+    {
+        return system->FillVertices(kViewIdentity, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, buffer,
+                                    ParticleRenderBuffers::kVertices);
+    }
+    double now = 0.0;
+};
+
+void BM_TestWorldEffectFrame(benchmark::State& state)
+{
+    WeatherEffect effect;
+    std::vector<NormalColourVertex> buffer(ParticleRenderBuffers::kVertices);
+    std::uint32_t vertices = 0;
+    for (auto _ : state) {
+        effect.Frame();
+        vertices = effect.Fill(buffer.data());
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["particles"] = effect.system->particleCount;
+    state.counters["vertices"] = vertices;
+}
+
+// The least such a frame does: each particle moved ballistically from its birth, then its quad
+// written corner by corner (position, normal, colour, texture corner) facing the camera.
+void BM_TestWorldEffectPlainLoop(benchmark::State& state)
+{
+    std::uint32_t particles = 0, vertices = 0;
+    {
+        WeatherEffect effect;
+        std::vector<NormalColourVertex> buffer(ParticleRenderBuffers::kVertices);
+        vertices = effect.Fill(buffer.data());
+        particles = effect.system->particleCount;
+    }
+    const std::uint32_t perParticle = particles != 0 ? vertices / particles : 4;
+    std::vector<float> start(3 * particles, 1.0f), velocity(3 * particles, 0.5f), position(3 * particles);
+    std::vector<double> birth(particles);
+    for (std::uint32_t i = 0; i < particles; ++i)
+        birth[i] = 0.1 * i;
+    std::vector<NormalColourVertex> buffer(ParticleRenderBuffers::kVertices);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const float g[3] = {0.0f, 0.0f, -9.8f};
+    double now = 10.0;
+    for (auto _ : state) {
+        now += WeatherEffect::kFrame;
+        NormalColourVertex* out = buffer.data();
+        for (std::uint32_t i = 0; i < particles; ++i) {
+            const auto t = static_cast<float>(now - birth[i]);
+            for (int k = 0; k < 3; ++k)
+                position[3 * i + k] = start[3 * i + k] + velocity[3 * i + k] * t + 0.5f * g[k] * t * t;
+            for (std::uint32_t c = 0; c < perParticle; ++c) {
+                const float* corner = corners[c & 3];
+                *out++ = NormalColourVertex{position[3 * i] + corner[0], position[3 * i + 1] + corner[1],
+                                            position[3 * i + 2], 0.0f, 0.0f, 1.0f, 0xFFFFFFFFu,
+                                            0.5f + 0.5f * corner[0], 0.5f + 0.5f * corner[1]};
+            }
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["particles"] = particles;
+    state.counters["vertices"] = particles * perParticle;
+}
+
 } // namespace
 
+BENCHMARK(BM_TestWorldEffectFrame);
+BENCHMARK(BM_TestWorldEffectPlainLoop);
 BENCHMARK(BM_EmitterUpdate)->Arg(1)->Arg(0);
 BENCHMARK(BM_BallisticArrays);
 BENCHMARK(BM_FillVertices);

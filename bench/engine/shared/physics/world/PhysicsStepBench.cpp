@@ -1,6 +1,10 @@
 // PhysicsSystem::Step over 9 landblock worlds of 200 bodies each, against the same scene built
 // and stepped in Bullet directly (the cost of our layer), and against the 1/60 s budget (the
-// "budget" counter is the share of 16.7 ms one step takes).
+// "budget" counter is the share of 16.7 ms one step takes). Both sides simulate the same
+// physics: the direct side's bodies and solver take the settings read off the bodies and the
+// world our layer makes, and each side runs the same fixed number of steps from the same start
+// (the bodies fall, land and settle at the same moments); "moving" counts the bodies still awake
+// at the end.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,6 +23,8 @@ namespace {
 constexpr int kWorlds = 9;
 constexpr int kBodies = 200;
 constexpr float kDt = 1.0f / 60.0f;
+// Steps of one run: ten seconds of the scene, landing and settling included.
+constexpr int kSteps = 600;
 
 struct BenchOwner final : PhysicsBodyOwner {
     std::uint32_t GetMobilityClass() const override { return 2; }
@@ -75,6 +81,10 @@ void BM_PhysicsSystemStep(benchmark::State& state)
     }
     for (auto _ : state)
         system->Step(kDt);
+    int moving = 0;
+    for (auto* body : bodies)
+        moving += body->NativeBody()->isActive() && body->NativeBody()->getInvMass() > 0.0f ? 1 : 0;
+    state.counters["moving"] = moving;
     state.counters["budget"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDt,
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     for (auto& world : worlds)
@@ -86,7 +96,41 @@ void BM_PhysicsSystemStep(benchmark::State& state)
     floorShape->RemoveReference();
     system->Release();
 }
-BENCHMARK(BM_PhysicsSystemStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsSystemStep)->Unit(benchmark::kMillisecond)->Iterations(kSteps);
+
+// What our layer gives its bodies and its worlds, read off one of each it makes.
+struct LayerSettings {
+    LayerSettings()
+    {
+        StartPhysicsKit(false);
+        BenchOwner owner;
+        platform::physkit::KitShape* box = platform::physkit::KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+        EntityBody* body = CreateEntityBody(
+            PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(&owner), kWotRigidBodyEntity, 1}, nullptr, box);
+        const btRigidBody& native = *body->NativeBody();
+        mass = native.getInvMass() > 0.0f ? 1.0f / native.getInvMass() : 0.0f;
+        inertia = native.getLocalInertia();
+        friction = native.getFriction();
+        restitution = native.getRestitution();
+        linearDamping = native.getLinearDamping();
+        angularDamping = native.getAngularDamping();
+        linearSleep = native.getLinearSleepingThreshold();
+        angularSleep = native.getAngularSleepingThreshold();
+        int landscape = 0;
+        LandscapeBody* floor = CreateLandscapeBody(&landscape, box, BodyPose(), false);
+        floorFriction = floor->NativeBody()->getFriction();
+        floorRestitution = floor->NativeBody()->getRestitution();
+        floor->RemoveReference();
+        body->RemoveReference();
+        box->RemoveReference();
+    }
+    float mass, friction, restitution, linearDamping, angularDamping, linearSleep, angularSleep;
+    float floorFriction, floorRestitution;
+    btVector3 inertia;
+    // PhysicsWorld's solver.
+    int solverIterations = 4;
+    float solverTau = 0.6f, solverDamp = 1.0f;
+};
 
 void BM_BulletDirectStep(benchmark::State& state)
 {
@@ -97,26 +141,36 @@ void BM_BulletDirectStep(benchmark::State& state)
         btSequentialImpulseConstraintSolver solver;
         btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     };
+    const LayerSettings layer;
     btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
     btBoxShape floorShape(btVector3(80.0f, 80.0f, 0.5f));
     std::vector<std::unique_ptr<World>> worlds;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    btVector3 inertia;
-    box.calculateLocalInertia(1.0f, inertia);
     for (int w = 0; w < kWorlds; ++w) {
         worlds.push_back(std::make_unique<World>());
         World& world = *worlds.back();
         world.world.setGravity(btVector3(0, 0, -9.8f));
-        world.world.getSolverInfo().m_numIterations = 4;
+        btContactSolverInfo& solver = world.world.getSolverInfo();
+        solver.m_numIterations = layer.solverIterations;
+        solver.m_tau = layer.solverTau;
+        solver.m_damping = layer.solverDamp;
         btRigidBody::btRigidBodyConstructionInfo floorInfo(0.0f, nullptr, &floorShape);
         floorInfo.m_startWorldTransform.setOrigin(btVector3(0, 0, -0.5f));
+        floorInfo.m_friction = layer.floorFriction;
+        floorInfo.m_restitution = layer.floorRestitution;
         bodies.push_back(std::make_unique<btRigidBody>(floorInfo));
         world.world.addRigidBody(bodies.back().get());
         for (int i = 0; i < kBodies; ++i) {
-            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &box, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(layer.mass, nullptr, &box, layer.inertia);
             const Vec3 p = BodyPosition(i);
             info.m_startWorldTransform.setIdentity();
             info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
+            info.m_friction = layer.friction;
+            info.m_restitution = layer.restitution;
+            info.m_linearDamping = layer.linearDamping;
+            info.m_angularDamping = layer.angularDamping;
+            info.m_linearSleepingThreshold = layer.linearSleep;
+            info.m_angularSleepingThreshold = layer.angularSleep;
             bodies.push_back(std::make_unique<btRigidBody>(info));
             world.world.addRigidBody(bodies.back().get());
         }
@@ -124,12 +178,16 @@ void BM_BulletDirectStep(benchmark::State& state)
     for (auto _ : state)
         for (auto& world : worlds)
             world->world.stepSimulation(kDt, 0);
+    int moving = 0;
+    for (auto& body : bodies)
+        moving += body->isActive() && body->getInvMass() > 0.0f ? 1 : 0;
+    state.counters["moving"] = moving;
     state.counters["budget"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDt,
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     for (auto& world : worlds)
         for (int i = world->world.getNumCollisionObjects() - 1; i >= 0; --i)
             world->world.removeCollisionObject(world->world.getCollisionObjectArray()[i]);
 }
-BENCHMARK(BM_BulletDirectStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletDirectStep)->Unit(benchmark::kMillisecond)->Iterations(kSteps);
 
 } // namespace

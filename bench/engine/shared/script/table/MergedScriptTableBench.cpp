@@ -40,4 +40,30 @@ void BM_UnorderedMapFind(benchmark::State& state)
 }
 BENCHMARK(BM_UnorderedMapFind);
 
+// The same work as a cached GetScript with a plain hash map: find the record, look at it
+// (an empty one answers null) and take the reference the caller then drops.
+void BM_UnorderedMapFindAndReference(benchmark::State& state)
+{
+    std::unordered_map<std::uint32_t, MergedScriptRecord*> map;
+    for (std::uint32_t id = 0; id < kScripts; ++id) {
+        auto* record = new MergedScriptRecord();
+        record->kind2.push_back(nullptr);
+        map[id] = record;
+    }
+    std::uint32_t id = 0;
+    for (auto _ : state) {
+        const auto it = map.find(id);
+        MergedScriptRecord* record = it != map.end() && !it->second->IsEmpty() ? it->second : nullptr;
+        if (record != nullptr) record->AddRef();
+        benchmark::DoNotOptimize(record);
+        if (record != nullptr) record->Release();
+        id = (id + 97) % kScripts;
+    }
+    for (auto& entry : map) {
+        entry.second->kind2.clear();
+        entry.second->Release();
+    }
+}
+BENCHMARK(BM_UnorderedMapFindAndReference);
+
 } // namespace

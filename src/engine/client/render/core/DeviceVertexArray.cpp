@@ -636,9 +636,27 @@ void SkinVertices(const std::uint8_t* input, const VertexFormat& inputFormat, st
         bounds[0] = box[0], bounds[1] = box[1], bounds[2] = box[2], bounds[3] = FLT_MAX;
         bounds[4] = box[3], bounds[5] = box[4], bounds[6] = box[5], bounds[7] = -FLT_MAX;
     }
-    SkinVerticesSse(transformNormals, transformTangentFrame, accumulateBounds, swapYZ, aligned.data(), singleInfluence,
-                    input, &in, output, &out, static_cast<std::int32_t>(std::min<std::uint32_t>(count, INT32_MAX)),
-                    bounds);
+    if (inputFormat.HasBlend() && inputFormat.Has(vertexflags::kPackedWeights)) {
+        // The kernel reads weights as floats; packed ones (a byte each, 255 = 1) are unpacked a
+        // run at a time into a copy with float weights, which the kernel then reads.
+        const VertexFormat unpacked = BuildVertexFormat(inputFormat.flags & ~vertexflags::kPackedWeights);
+        const SkinStreamLayout unpackedLayout = CoreSkinLayoutOf(unpacked);
+        constexpr std::uint32_t kRun = 256;
+        // The kernel may read 16 bytes at a vertex's position: room for the fourth float.
+        std::vector<std::uint8_t> run(std::size_t(std::min(count, kRun)) * unpacked.stride + 16);
+        for (std::uint32_t first = 0; first < count; first += kRun) {
+            const std::uint32_t n = std::min(count - first, kRun);
+            ConvertVertices(input + std::size_t(first) * inputFormat.stride, inputFormat, run.data(), unpacked, n,
+                            false);
+            SkinVerticesSse(transformNormals, transformTangentFrame, accumulateBounds, swapYZ, aligned.data(),
+                            singleInfluence, run.data(), &unpackedLayout, output + std::size_t(first) * outputFormat.stride,
+                            &out, static_cast<std::int32_t>(n), bounds);
+        }
+    } else {
+        SkinVerticesSse(transformNormals, transformTangentFrame, accumulateBounds, swapYZ, aligned.data(),
+                        singleInfluence, input, &in, output, &out,
+                        static_cast<std::int32_t>(std::min<std::uint32_t>(count, INT32_MAX)), bounds);
+    }
     if (accumulateBounds) {
         box[0] = bounds[0], box[1] = bounds[1], box[2] = bounds[2];
         box[3] = bounds[4], box[4] = bounds[5], box[5] = bounds[6];

@@ -108,7 +108,8 @@ bool RayIntersectTriangles(const PickRay& ray, const BoundingBox& box, const std
 // Skins count vertices of the source format into the destination format with the SIMD
 // kernel: both stream layouts come from the formats, the palette is copied into 16-byte-aligned
 // entries first (at most 256), and a normal or tangent frame that either format lacks is left
-// alone. box, read and written only when accumulating bounds, is the 6-float {min x, y, z,
+// alone. Packed source weights (a byte each) are unpacked to floats before the kernel reads
+// them. box, read and written only when accumulating bounds, is the 6-float {min x, y, z,
 // max x, y, z}. Callers make sure every bone index of the source names a palette entry.
 void SkinVertices(const std::uint8_t* input, const VertexFormat& inputFormat, std::uint8_t* output,
                   const VertexFormat& outputFormat, std::uint32_t count, const RenderMatrix* palette,

@@ -352,6 +352,8 @@ IDirect3DBaseTexture9* D3D9Texture::GetBindableTexture()
         return display != nullptr ? display->GetBindableTexture() : nullptr;
     }
     if ((!HasDeviceObject() || IsUploadPending()) && !Upload()) return nullptr;
+    // A bound texture is in use: stamped, the resource manager never takes it for an idle one.
+    Touch();
     if (m_texture != nullptr) return m_texture;
     return m_cube;
 }

@@ -1,6 +1,7 @@
 #include "engine/client/reziruza/camera/CameraEntityPlacement.h"
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -19,6 +20,8 @@ namespace {
 
 // Marks the entity as the camera's own (bool property 184).
 constexpr PropertyID kCameraEntityFlag = 184;
+// The render component flag the camera entity carries.
+constexpr std::uint32_t kCameraEntityRenderFlag = 0x10000;
 // The reason the entity factory's observers hear when the camera entity goes.
 constexpr std::int32_t kDestroyImmediately = 1;
 
@@ -46,6 +49,8 @@ public:
         const HRESULT result = factory->CreateFromCreationInfo(info, &entity, 1);
         info->Release();
         if (FAILED(result) || entity == nullptr) return 0;
+        // The camera's own entity is never drawn as part of the scene.
+        SetEntityRenderFlag(entity, kCameraEntityRenderFlag, true);
         PropertyValue flag(kCameraEntityFlag);
         if (flag.SetBool(true)) EntityProperties::Set(entity, flag);
         return entity->instanceID;

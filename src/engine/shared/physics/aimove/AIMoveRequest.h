@@ -26,6 +26,7 @@ class Archive;
 namespace move_flags {
 inline constexpr std::uint32_t kScriptRead = 0x8;
 inline constexpr std::uint32_t kLineOfSight = 0x40;
+inline constexpr std::uint32_t kFollowTarget = 0x80;
 inline constexpr std::uint32_t kKeepToArea = 0x400;
 inline constexpr std::uint32_t kEndOnApproach = 0x800;
 inline constexpr std::uint32_t kPathPlanning = 0x4000;

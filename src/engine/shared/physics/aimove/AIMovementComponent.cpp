@@ -250,7 +250,7 @@ std::uint32_t AIMovementComponent::MoveTo(const AIMoveRequest& request, Interfac
         Trace("interrupting old move");
         SetStatus(move_status::kStopped);
     }
-    BeginMove(request, std::move(callback));
+    StartMove(request, std::move(callback));
     return 0;
 }
 
@@ -481,6 +481,7 @@ void AIMovementComponent::RefreshTarget()
         break;
     }
     if (m_lineOfSight != nullptr) m_lineOfSight->SetTarget(m_request.targetId, m_target);
+    OnTargetRefreshed();
 }
 
 Position AIMovementComponent::TargetPosition() const

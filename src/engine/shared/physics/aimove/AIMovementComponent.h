@@ -217,11 +217,22 @@ protected:
     virtual void BeforeRangeCheck() {}
     // Called when the move starts waiting for its path to be planned (status 8).
     virtual void OnWaitingForPath() {}
+    // A new move once MoveTo accepted it; the engine's start (BeginMove) unless a subclass
+    // resolves the target first.
+    virtual void StartMove(const AIMoveRequest& request, InterfaceHolder<MoveCallback> callback)
+    {
+        BeginMove(request, std::move(callback));
+    }
+    // Each update after the engine refreshed the move's target from its request.
+    virtual void OnTargetRefreshed() {}
+    // The engine's start: takes the request and activates the move (status 0).
+    void BeginMove(const AIMoveRequest& request, InterfaceHolder<MoveCallback> callback);
+    // Where the move heads now, as a subclass refreshes it.
+    void SetTargetPosition(const Position& position) { m_target.position = position; }
 
 private:
     class Bracket;
 
-    void BeginMove(const AIMoveRequest& request, InterfaceHolder<MoveCallback> callback);
     void SetUpMove(const AIMoveRequest& request);
     void SetActive(bool on);
     void EndMove(std::uint32_t status);

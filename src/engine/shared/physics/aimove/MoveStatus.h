@@ -13,6 +13,7 @@
 namespace move_status {
 inline constexpr std::uint32_t kBegun = 0;
 inline constexpr std::uint32_t kStuck = 1;
+inline constexpr std::uint32_t kTargetLost = 2;
 inline constexpr std::uint32_t kStopped = 3;
 inline constexpr std::uint32_t kLeftArea = 4;
 inline constexpr std::uint32_t kApproaching = 5;

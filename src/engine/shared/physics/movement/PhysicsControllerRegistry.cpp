@@ -4,6 +4,17 @@
 #include "engine/shared/physics/motion/MovementController.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 
+namespace {
+
+MovementModeCreator g_modeCreator = nullptr;
+
+} // namespace
+
+void SetMovementModeCreator(MovementModeCreator creator) noexcept
+{
+    g_modeCreator = creator;
+}
+
 PhysicsControllerRegistry& PhysicsControllerRegistry::Get()
 {
     static PhysicsControllerRegistry registry;
@@ -19,6 +30,11 @@ DID PhysicsControllerRegistry::GetDefaultPropertiesId(std::uint32_t type) const
 HRESULT PhysicsControllerRegistry::CreateController(std::uint32_t type, MovementController*& out) const
 {
     out = nullptr;
+    if (g_modeCreator != nullptr) {
+        const HRESULT made = g_modeCreator(type, &out);
+        if (made != E_INVALIDARG) return made;
+        out = nullptr;
+    }
     CLSID classId{};
     if (!ControllerTypeClasses::Find(type, classId)) return E_INVALIDARG;
     out = static_cast<MovementController*>(ControllerTypeClasses::Create(type, MovementController::InterfaceId));

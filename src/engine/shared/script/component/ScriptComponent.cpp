@@ -341,9 +341,18 @@ void ScriptComponent::AttachHelperAndLinks(WorldEntity* entity, const EntityCons
         if (entry == nullptr || !entry->Get(kPropertyLinkKindMember, member) || !member.GetEnum(kind)) continue;
         EntityLinkRecord link;
         link.entity = entity->instanceID;
-        std::uint64_t id = 0;
-        if (entry->Get(kPropertyLinkFirstIdMember, member) && member.GetInstanceID(id)) link.first = id;
-        if (entry->Get(kPropertyLinkSecondIdMember, member) && member.GetInstanceID(id)) link.second = id;
+        // The enter and leave scripts are script keys (enumerations); an id value is taken too.
+        const auto readId = [&](std::uint32_t memberId, InstanceID& out) {
+            std::uint64_t id = 0;
+            std::uint32_t key = 0;
+            if (!entry->Get(memberId, member)) return;
+            if (member.GetEnum(key))
+                out = key;
+            else if (member.GetInstanceID(id))
+                out = id;
+        };
+        readId(kPropertyLinkFirstIdMember, link.first);
+        readId(kPropertyLinkSecondIdMember, link.second);
         const bool named = link.first != kInvalidEntityInstanceID || link.second != kInvalidEntityInstanceID;
         if (named) g_attachments->LinkEntity(entity, link, kind);
     }

@@ -188,17 +188,16 @@ bool ReadVector3(void*, void* value, PFileNode* node, void*, const std::uint8_t*
         node->ReportError(RefString("Invalid number of components in vector"));
         return false;
     }
-    float parts[3] = {v.x, v.y, v.z};
+    // Each component lands as soon as it is read: a later bad component keeps the ones before
+    // it, as the colour reader does.
+    float* parts[3] = {&v.x, &v.y, &v.z};
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!ConvertNode<FloatValue>(node->GetChild(i), parts[i])) {
+        if (!ConvertNode<FloatValue>(node->GetChild(i), *parts[i])) {
             node->ReportError(RefString("Invalid vector"));
             return false;
         }
     }
-    if (count == 1) parts[1] = parts[2] = parts[0];
-    v.x = parts[0];
-    v.y = parts[1];
-    v.z = parts[2];
+    if (count == 1) v.y = v.z = v.x;
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 

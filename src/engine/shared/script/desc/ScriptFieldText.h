@@ -75,7 +75,8 @@ template <std::uint32_t Key> bool WriteEnumValue(void*, const void* value, PFile
 // ---- Component values --------------------------------------------------------------------
 
 // Vec3 from one child (copied to all three) or three; "Invalid number of components in
-// vector", "Invalid vector"; NaN or infinite components fail without a report.
+// vector", "Invalid vector" (the components read before a bad one stay); NaN or infinite
+// components fail without a report.
 bool ReadVector3(void*, void* value, PFileNode* node, void*, const std::uint8_t*);
 // One child when y and z lie within 0.0002 of x, else three; nothing for NaN or infinity.
 bool WriteVector3(void*, const void* value, PFileNode* node);

@@ -9,7 +9,9 @@
 // Rows of classes not built yet are pending: their factory makes a PendingScriptNode or
 // PendingScriptTarget, a described object with no fields that reports the row's number and
 // carries a description named after the row's class, so stored scripts naming them still
-// read (their fields arrive when the class lands and the row is flipped to bound).
+// read (their fields arrive when the class lands). A built class files its own factory in its
+// start-up call, ahead of the table; its row says "built", and the start-up list's test holds
+// every row's state to what was filed.
 #pragma once
 
 #include <cstddef>

@@ -180,6 +180,8 @@ struct ScriptNodeTypeRow {
     std::uint8_t wordB;
     // Null while the class is pending (not built yet).
     ScriptNodeDefinition* (*create)();
+    // The type table's word that the class files its own factory in its start-up call.
+    bool built = false;
 };
 
 struct ScriptTargetTypeRow {
@@ -187,4 +189,6 @@ struct ScriptTargetTypeRow {
     const char* className;
     std::uint8_t wordA;
     ScriptTargetDefinition* (*create)();
+    // The type table's word that the class files its own factory in its start-up call.
+    bool built = false;
 };

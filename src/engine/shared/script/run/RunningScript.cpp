@@ -10,6 +10,8 @@
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/run/ScriptChannelManager.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
+#include "engine/shared/script/runtime/ScriptActivity.h"
+#include "engine/shared/script/target/ScriptTarget.h"
 
 namespace {
 
@@ -588,11 +590,19 @@ std::int32_t RunningScript::Stop(std::uint32_t reason)
     const bool wasPrevented = m_state == kStopped;
     const bool wasCreated = m_state == kCreated;
     const bool wasLoading = (m_flags & (kLoadPending | kWaitingForStart)) != 0;
+    if (IsScriptDebugEnabled())
+        ReportScriptNodeProblem((m_flags & kLoadPending) != 0        ? "Stopping script before it finished loading."
+                                : (m_flags & kWaitingForStart) != 0 ? "Stopping script before it was scheduled to run."
+                                                                    : "Stopping script.");
     m_state = kStopping;
     CancelLoad();
     m_flags &= ~(kWaitingForStart | kEnded | kStopRequested);
     CancelTriggers();
-    if (!wasLoading) StopAllInstances(reason);
+    if (!wasLoading) {
+        // A crash while the instances stop names this run.
+        const ScriptActivityFrame frame(ScriptActivityKind::Stop, m_context.Get(), nullptr);
+        StopAllInstances(reason);
+    }
     m_state = kDetached;
     ReleaseScheduled();
     if (m_owner != nullptr)

@@ -86,6 +86,11 @@ using RunningScriptSavedMap = HashTable<HashMapNode<std::uint32_t, RunningScript
 
 class RunningScript final : public ScriptNodeHost, public ScriptRootRunOwner, public ScriptTimerOwner {
 public:
+    // The run's states. A run that Stop ends passes through 4 (stopping) to 6 (detached: its
+    // owner, channel and definition let go), where a later Stop answers 1 and does nothing, as
+    // a stopped host's does; 5 (stopped) is the run its channel turned away before it started,
+    // which Stop also leaves alone but for instances an earlier start still holds. Where the
+    // stopping rules name state 5 for a stopped run, this run is in 6.
     enum State : std::uint32_t {
         kCreated = 1,
         kRunning = 2,

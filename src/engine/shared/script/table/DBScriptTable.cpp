@@ -15,6 +15,7 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
+#include "engine/shared/script/table/MergedScriptTable.h"
 
 DBScriptTable::~DBScriptTable()
 {
@@ -283,6 +284,44 @@ bool DBScriptTable::SuppliesOnPath(std::uint32_t scriptId, std::uint32_t kinds,
         }
     path.pop_back();
     return found;
+}
+
+bool DBScriptTable::CollectEntriesOnPath(std::uint32_t scriptId, std::uint32_t kindMask,
+                                         std::vector<ScriptTreeNode*>& list,
+                                         std::vector<const DBScriptTable*>& path) const
+{
+    if (OnPathCycle(path)) return false;
+    bool found = false;
+    const auto entry = data.Find(scriptId);
+    if ((rootKinds & kindMask) != 0 && entry != data.End() && !entry->value.roots.empty()) {
+        for (ScriptTreeNode* root : entry->value.roots)
+            if (root != nullptr && std::find(list.begin(), list.end(), root) == list.end()) list.push_back(root);
+        // A script that says it is complete here keeps the included tables' entries out.
+        if (const auto props = properties.Find(scriptId); props != properties.End()) {
+            // An enumeration or a data id as the entry lists give it; the merged table reads
+            // the same property as a number.
+            std::uint32_t word = 0;
+            std::int32_t number = 0;
+            const PropertyValue* stop = props->value.Find(kPropertyScriptStopsMerge);
+            if (stop != nullptr && ((stop->GetEnum(word) || stop->GetUInt(word)) ? word == 1
+                                                                                  : stop->GetInt(number) && number == 1))
+                return true;
+        }
+        found = true;
+    }
+    path.push_back(this);
+    for (const DBScriptTable* included : resolvedTables)
+        if (included != nullptr && included != this && included->CollectEntriesOnPath(scriptId, kindMask, list, path))
+            found = true;
+    path.pop_back();
+    return found;
+}
+
+bool DBScriptTable::CollectEntries(std::uint32_t scriptId, std::uint32_t kindMask,
+                                   std::vector<ScriptTreeNode*>& list) const
+{
+    std::vector<const DBScriptTable*> path;
+    return CollectEntriesOnPath(scriptId, kindMask, list, path);
 }
 
 bool DBScriptTable::SuppliesScript(std::uint32_t scriptId, std::uint32_t kinds) const

@@ -80,6 +80,36 @@ public:
         ForEachRootOnPath(path, visit);
     }
 
+    // The entries of the inclusion tree for a script: every root of it in each table whose kind
+    // word shares a bit with the mask, this table first, each root once, appended to the list.
+    // A table whose own properties for the script hold 1012 = 1 (an enumeration or a data id)
+    // keeps its included tables out. True when any table had entries.
+    bool CollectEntries(std::uint32_t scriptId, std::uint32_t kindMask, std::vector<ScriptTreeNode*>& list) const;
+    // The collected entries handed in order to invoke(root); false when none were collected,
+    // else the last call's answer. What an entry does when invoked is the caller's.
+    template <class Invoke> bool InvokeEntries(std::uint32_t scriptId, std::uint32_t kindMask, Invoke&& invoke) const
+    {
+        std::vector<ScriptTreeNode*> entries;
+        if (!CollectEntries(scriptId, kindMask, entries)) return false;
+        bool answer = false;
+        for (ScriptTreeNode* entry : entries)
+            answer = invoke(*entry);
+        return answer;
+    }
+    // Every root of every script of the inclusion tree (each table once) handed to visit(root).
+    template <class Visit> void Broadcast(Visit&& visit) const
+    {
+        ForEachRoot([&](std::uint32_t, ScriptTreeNode& root) { visit(root); });
+    }
+    // This table's roots of the script (not the included tables') handed to run(root).
+    template <class Run> void RunEntries(std::uint32_t scriptId, Run&& run) const
+    {
+        const auto entry = data.Find(scriptId);
+        if (entry == data.End()) return;
+        for (ScriptTreeNode* root : entry->value.roots)
+            if (root != nullptr) run(*root);
+    }
+
     std::uint32_t rootKinds = 0;
     std::vector<DID> includedTables;
     std::vector<DBScriptTable*> resolvedTables;
@@ -91,6 +121,8 @@ private:
     bool FindOwnerOnPath(std::uint32_t scriptId, DID& out, std::vector<const DBScriptTable*>& path) const;
     bool CheckScriptsOnPath(Buffer<RefString>& out, std::vector<const DBScriptTable*>& path) const;
     bool SuppliesOnPath(std::uint32_t scriptId, std::uint32_t kinds, std::vector<const DBScriptTable*>& path) const;
+    bool CollectEntriesOnPath(std::uint32_t scriptId, std::uint32_t kindMask, std::vector<ScriptTreeNode*>& list,
+                              std::vector<const DBScriptTable*>& path) const;
     template <class Visit> void ForEachRootOnPath(std::vector<const DBScriptTable*>& path, Visit& visit) const
     {
         for (const DBScriptTable* t : path)

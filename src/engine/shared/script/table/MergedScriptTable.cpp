@@ -109,9 +109,9 @@ void MergedScriptTable::ReleaseSources() noexcept
 
 void MergedScriptTable::ClearRecords() noexcept
 {
-    for (auto& [id, record] : m_records)
-        record->Release();
-    m_records.clear();
+    for (auto it = m_records.Begin(); it != m_records.End(); ++it)
+        it->value->Release();
+    m_records.Clear();
 }
 
 HRESULT MergedScriptTable::Build(const std::vector<DID>& ids)
@@ -180,16 +180,16 @@ MergedScriptTable* MergedScriptTable::CloneForChange() const
 
 MergedScriptRecord* MergedScriptTable::GetScript(std::uint32_t scriptId)
 {
-    if (m_building.count(scriptId) != 0) return nullptr;
-    if (const auto cached = m_records.find(scriptId); cached != m_records.end()) {
-        if (cached->second->IsEmpty()) return nullptr;
-        cached->second->AddRef();
-        return cached->second;
+    if (!m_building.empty() && m_building.count(scriptId) != 0) return nullptr;
+    if (MergedScriptRecord* const* cached = m_records.FindValue(scriptId)) {
+        if ((*cached)->IsEmpty()) return nullptr;
+        (*cached)->AddRef();
+        return *cached;
     }
     m_building.insert(scriptId);
     auto* record = new MergedScriptRecord();
-    const bool caching = IsScriptRecordCachingEnabled();
-    if (caching) m_records[scriptId] = record;
+    // A record the table could not keep is built as without caching.
+    const bool caching = IsScriptRecordCachingEnabled() && m_records.Set(scriptId, record);
     bool consultSources = true;
     if (const auto own = data.Find(scriptId); own != data.End()) {
         if (const auto props = properties.Find(scriptId); props != properties.End()) record->properties = props->value;
@@ -250,9 +250,9 @@ HRESULT MergedScriptTable::RemoveScript(std::uint32_t scriptId)
     if (!data.RemoveAndDelete(scriptId)) return E_INVALIDARG;
     properties.RemoveAndDelete(scriptId);
     // A record merged with the removed roots would keep answering with them.
-    if (const auto cached = m_records.find(scriptId); cached != m_records.end()) {
-        cached->second->Release();
-        m_records.erase(cached);
+    if (MergedScriptRecord* const* cached = m_records.FindValue(scriptId)) {
+        (*cached)->Release();
+        m_records.RemoveAndDelete(scriptId);
     }
     return S_OK;
 }

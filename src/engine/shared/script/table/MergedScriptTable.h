@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/container/Buffer.h"
+#include "core/container/HashMap.h"
 #include "core/object/RefCounted.h"
 #include "core/string/RefString.h"
 #include "engine/shared/database/DataID.h"
@@ -115,5 +116,6 @@ private:
     std::vector<DID> m_sourceIds;
     bool m_isPrivate = true;
     std::set<std::uint32_t> m_building;
-    std::map<std::uint32_t, MergedScriptRecord*> m_records;
+    // The records built so far by script id: looked up on every GetScript.
+    HashTable<HashMapNode<std::uint32_t, MergedScriptRecord*>> m_records;
 };

@@ -237,6 +237,100 @@ TEST_F(TexturesFixture, deviceLossShouldDropVideoTexturesAndKeepSystemOnes)
     EXPECT_FALSE(video->contentsLost);
 }
 
+namespace d3d9texturestest {
+double g_resourceClock = 0.0;
+double ResourceClockOfTest()
+{
+    return g_resourceClock;
+}
+} // namespace d3d9texturestest
+
+// The resource manager takes textures unused for a while to free video memory; one the device
+// binds for drawing every frame is in use and must keep its pixels (a bound texture that kept
+// its creation stamp was taken a few seconds after start, and everything it coloured drew black).
+TEST_F(TexturesFixture, aTextureBoundForDrawingShouldNotBeTakenForAnIdleOne)
+{
+    g_resourceClock = 0.0;
+    SetGraphicsResourceClockForTesting(&ResourceClockOfTest);
+    D3D9TexturePtr drawn = MakeTexture(16, 16, 1, 0);
+    D3D9TexturePtr idle = MakeTexture(16, 16, 1, 0);
+    ASSERT_EQ(drawn->CreateDeviceObject(), S_OK);
+    ASSERT_EQ(idle->CreateDeviceObject(), S_OK);
+    for (double now = 1.0; now <= 20.0; now += 1.0) {
+        g_resourceClock = now;
+        ASSERT_NE(drawn->GetBindableTexture(), nullptr);
+        bool limitReached = false;
+        ThrashVideoMemory(5.0, 32, 0x7FFFFFFF, limitReached);
+    }
+    EXPECT_TRUE(drawn->HasDeviceObject());
+    EXPECT_FALSE(drawn->contentsLost);
+    EXPECT_FALSE(idle->HasDeviceObject());
+    EXPECT_TRUE(idle->contentsLost);
+    SetGraphicsResourceClockForTesting(nullptr);
+}
+
+namespace d3d9texturestest {
+// The first pixel of the device texture's level 0 (0xDEADBEEF when it cannot be read).
+std::uint32_t FirstDevicePixel(D3D9Texture& texture)
+{
+    IDirect3DSurface9* level0 = nullptr;
+    if (texture.GetTexture2D() == nullptr || texture.GetTexture2D()->GetSurfaceLevel(0, &level0) != D3D_OK)
+        return 0xDEADBEEF;
+    CpuSurfaceView view;
+    std::uint32_t pixel = 0xDEADBEEF;
+    if (GetCpuSurfaceView(level0, &view)) std::memcpy(&pixel, view.bits, 4);
+    level0->Release();
+    return pixel;
+}
+} // namespace d3d9texturestest
+
+// When the resource manager takes a texture's device object (the texture was out of sight a
+// while), the next use fills a new one: from the source the texture kept, or, for a texture of
+// the data archives that let its source go after the first upload, built again from its
+// surfaces. Either way it must come back with its pixels, not empty.
+TEST_F(TexturesFixture, aTextureTheResourceManagerTookShouldComeBackWithItsPixels)
+{
+    const bool deferred = DeferredUploadSwitch();
+    SetGraphicsResourceClockForTesting(&ResourceClockOfTest);
+    for (const bool keepSource : {true, false}) {
+        SCOPED_TRACE(keepSource ? "the source kept" : "the source let go");
+        DeferredUploadSwitch() = keepSource;
+        g_resourceClock = 0.0;
+        // The stored record of a 2D texture of one level, its surface named by id.
+        std::vector<std::uint8_t> record = {0x0A, 0x00, 0x00, 0x01};
+        if (DataTypeRegistry::HasHeaderWord(RenderTexture::kDataType)) record.insert(record.end(), {0, 0, 0, 0});
+        record.insert(record.end(), {2, 1, 0, 0, 0, 0x01, 0x00, 0x00, 0x41, 0, 0, 0, 0, 15, 0, 0, 0});
+        D3D9TexturePtr texture(static_cast<D3D9Texture*>(device->CreateTexture()));
+        MemoryArchive archive;
+        archive.InitForRead(BufferSlice(record.data(), static_cast<std::uint32_t>(record.size())));
+        texture->Serialize(archive);
+        ASSERT_FALSE(archive.IsInError());
+        texture->ReduceResolution();
+        D3D9SurfacePtr surface(services.CreateSurface());
+        ASSERT_TRUE(surface->Init(8, 8, kA8R8G8B8, 0));
+        Poke(*surface, 0, 0, 0x80402010u);
+        ASSERT_TRUE(texture->AttachLevelSurface(0, 0, surface.get()));
+        ASSERT_TRUE(texture->Build());
+        ASSERT_NE(texture->GetBindableTexture(), nullptr);
+        EXPECT_EQ(texture->GetSourceTexture() != nullptr, keepSource);
+        EXPECT_EQ(FirstDevicePixel(*texture), 0x80402010u);
+
+        g_resourceClock = 30.0;
+        bool limitReached = false;
+        ThrashVideoMemory(5.0, 32, 0x7FFFFFFF, limitReached);
+        ASSERT_FALSE(texture->HasDeviceObject());
+        // A texture of the archives let its surfaces go too; the database hands them back when
+        // the texture asks (here the test, which holds no database, does).
+        if (!keepSource) {
+            ASSERT_TRUE(texture->AttachLevelSurface(0, 0, surface.get()));
+        }
+        ASSERT_NE(texture->GetBindableTexture(), nullptr);
+        EXPECT_EQ(FirstDevicePixel(*texture), 0x80402010u) << "the texture came back empty";
+    }
+    DeferredUploadSwitch() = deferred;
+    SetGraphicsResourceClockForTesting(nullptr);
+}
+
 TEST_F(TexturesFixture, releasingATextureShouldForgetItsStageBindings)
 {
     D3D9TexturePtr texture = MakeTexture(16, 16, 1, 0);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -94,6 +95,22 @@ TEST_F(CameraEntityPlacementTest, TheCameraEntityIsAClientOnlyEntityOfTheDescrip
     placement->DestroyCameraEntity(id);
     EXPECT_FALSE(placement->FindCameraEntity(id));
     EXPECT_EQ(placement->CreateCameraEntity(InvalidDID), 0u);
+}
+
+TEST_F(CameraEntityPlacementTest, TheCameraEntityIsLeftOutOfTheSceneByItsRenderFlag)
+{
+    world->container.factory->types.push_back(RenderComponent::kComponentType);
+    auto make = world->container.factory->makeComponent;
+    world->container.factory->makeComponent = [make](std::uint32_t type, EntityConstructionRequest& request) {
+        if (type == RenderComponent::kComponentType) return static_cast<EntityComponent*>(new RenderComponent());
+        return make(type, request);
+    };
+    const CameraInstanceID id = placement->CreateCameraEntity(entitytest::ContainerWorld::kContainerDesc);
+    ASSERT_NE(id, 0u);
+    WorldEntity* entity = GetEntityByInstanceID(id);
+    ASSERT_NE(GetRenderComponent(entity), nullptr);
+    EXPECT_TRUE(TestEntityRenderFlag(entity, 0x10000));
+    placement->DestroyCameraEntity(id);
 }
 
 } // namespace

@@ -231,6 +231,31 @@ TEST_F(ScriptTextTest, vectorsWithTheWrongShapeAreReported)
     EXPECT_EQ(LastReport(), "Near 'Field': Invalid vector");
 }
 
+struct PartialVector {
+    std::vector<const char*> children;
+    Vec3 kept;
+};
+
+class PartialVectorTable : public ScriptTextTest, public testing::WithParamInterface<PartialVector> {};
+
+// A failed read keeps the components read before the bad one (the start value is 9, 9, 9).
+TEST_P(PartialVectorTable, keepsTheComponentsReadBeforeTheBadOne)
+{
+    for (const char* text : GetParam().children) Add(root, text);
+    Vec3 v{9.0f, 9.0f, 9.0f};
+    EXPECT_FALSE(ReadVector3(nullptr, &v, root, nullptr, nullptr));
+    EXPECT_EQ(v.x, GetParam().kept.x);
+    EXPECT_EQ(v.y, GetParam().kept.y);
+    EXPECT_EQ(v.z, GetParam().kept.z);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PartialVectorTable,
+                         testing::Values(PartialVector{{"1", "x", "3"}, {1.0f, 9.0f, 9.0f}},
+                                         PartialVector{{"1", "2", "x"}, {1.0f, 2.0f, 9.0f}},
+                                         PartialVector{{"x", "2", "3"}, {9.0f, 9.0f, 9.0f}},
+                                         PartialVector{{"x"}, {9.0f, 9.0f, 9.0f}},
+                                         PartialVector{{"1", "2"}, {9.0f, 9.0f, 9.0f}}));
+
 TEST_F(ScriptTextTest, coloursNeedFourComponentsWithinRange)
 {
     Color c;

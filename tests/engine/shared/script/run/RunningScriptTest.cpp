@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/shared/script/run/ScriptChannelManager.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
+#include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/target/ScriptTarget.h"
 
 namespace {
 
@@ -314,6 +317,36 @@ TEST_F(RunningScriptTest, startTriggerRunsTheScriptAndAStopBeforeItNeverStarts)
     EXPECT_TRUE(owner.started.size() == 1u) << "the stopped run never started";
     EXPECT_EQ(0u, stopped->PendingTriggers());
     stopped->Release();
+}
+
+std::vector<std::string>& StopTraces()
+{
+    static std::vector<std::string> traces;
+    return traces;
+}
+
+// Under script debugging a stop says how far the run had come; a second stop says nothing.
+TEST_F(RunningScriptTest, aStopTracesWhetherTheRunWasScheduledOrRunning)
+{
+    owner.Know(1);
+    ScriptRunContext::Holder context;
+    ScriptRunContext::CreateDefault(context);
+    StopTraces().clear();
+    SetScriptNodeReportHook([](const char* text) { StopTraces().push_back(text); });
+    SetScriptDebugEnabled(true);
+    RunningScript* scheduled = RunningScript::Create(&owner, 1);
+    scheduled->ScheduleTrigger(RunningScript::kTriggerStart, 3.0);
+    scheduled->Stop(0);
+    RunningScript* running = RunningScript::Create(&owner, 1);
+    ASSERT_EQ(S_OK, running->Run(1, context, nullptr, false));
+    running->Stop(0);
+    running->Stop(0);
+    SetScriptDebugEnabled(false);
+    SetScriptNodeReportHook(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"Stopping script before it was scheduled to run.", "Stopping script."}),
+              StopTraces());
+    scheduled->Release();
+    running->Release();
 }
 
 TEST_F(RunningScriptTest, holdSetsBothBitsAndAReleasedRunIsReused)

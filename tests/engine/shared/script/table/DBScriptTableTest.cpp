@@ -465,6 +465,76 @@ TEST_F(ScriptTableTest, aScriptsEntriesAreThisTablesOnlyWhileTheBroadcastReaches
     a->Release();
 }
 
+struct EntriesCase {
+    const char* label;
+    std::uint32_t mask;
+    bool stopHere;          // table 1's properties of script 7 hold 1012 = 1
+    bool answer;
+    std::vector<std::uint32_t> owners; // the tables (1 to 3) of the collected roots, in order
+};
+
+class ScriptTableEntries : public ScriptTableTest, public ::testing::WithParamInterface<EntriesCase> {};
+
+// Table 1 (kind 2) includes table 2 (kind 2), which includes table 3 (kind 1); all three hold
+// script 7 with one root each.
+TEST_P(ScriptTableEntries, collectFromEveryTableOfTheKindUnlessTheScriptStopsThere)
+{
+    Put(Id(1), Table(Id(1), 2, {Id(2)}, {7}));
+    Put(Id(2), Table(Id(2), 2, {Id(3)}, {7}));
+    Put(Id(3), Table(Id(3), 1, {}, {7}));
+    DBScriptTable* a = GetDBObjectAs<DBScriptTable>(Id(1));
+    ASSERT_NE(nullptr, a);
+    if (GetParam().stopHere) {
+        if (MasterProperty* master = MasterProperty::Get())
+            master->AddDefinition(proptest::MakeDefinition(kPropertyScriptStopsMerge, PropertyType::Int));
+        PropertyCollection* props = a->properties.FindOrInsert(7);
+        ASSERT_NE(nullptr, props);
+        props->Insert(kPropertyScriptStopsMerge, proptest::IntValue(kPropertyScriptStopsMerge, 1));
+    }
+    std::vector<ScriptTreeNode*> entries;
+    EXPECT_EQ(GetParam().answer, a->CollectEntries(7, GetParam().mask, entries)) << GetParam().label;
+    std::vector<DID> owners, expected;
+    for (ScriptTreeNode* root : entries)
+        owners.push_back(root->GetSourceTable());
+    for (std::uint32_t n : GetParam().owners)
+        expected.push_back(Id(n));
+    EXPECT_EQ(expected, owners) << GetParam().label;
+    // Invoking hands the same roots over in order and answers the last call's answer.
+    std::vector<ScriptTreeNode*> invoked;
+    const bool last = a->InvokeEntries(7, GetParam().mask, [&](ScriptTreeNode& root) {
+        invoked.push_back(&root);
+        return invoked.size() == entries.size();
+    });
+    EXPECT_EQ(entries, invoked) << GetParam().label;
+    EXPECT_EQ(GetParam().answer, last) << GetParam().label;
+    a->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptTableEntries,
+    ::testing::Values(EntriesCase{"kind 2 in the first two tables", 2, false, true, {1, 2}},
+                      EntriesCase{"kind 1 only in the last", 1, false, true, {3}},
+                      EntriesCase{"both kinds", 3, false, true, {1, 2, 3}},
+                      EntriesCase{"property 1012 keeps the includes out", 3, true, true, {1}},
+                      EntriesCase{"a kind no table has", 4, false, false, {}}));
+
+TEST_F(ScriptTableTest, runEntriesReachesThisTablesRootsAndTheBroadcastEveryTables)
+{
+    Put(Id(1), Table(Id(1), 2, {Id(2)}, {5}, 2));
+    Put(Id(2), Table(Id(2), 2, {}, {7}, 1));
+    DBScriptTable* a = GetDBObjectAs<DBScriptTable>(Id(1));
+    ASSERT_NE(nullptr, a);
+    int run = 0;
+    a->RunEntries(7, [&](ScriptTreeNode&) { ++run; });
+    EXPECT_EQ(0, run) << "script 7 is only the included table's";
+    a->RunEntries(5, [&](ScriptTreeNode&) { ++run; });
+    EXPECT_EQ(1, run);
+    int reached = 0;
+    a->Broadcast([&](ScriptTreeNode&) { ++reached; });
+    EXPECT_EQ(2, reached) << "the roots of both tables";
+    a->Release();
+}
+
 // A script of one test node driven by the given object property.
 nodetest::TestNode* AddDrivenScript(DBScriptTable& table, std::uint32_t scriptId, std::uint32_t drivingProperty)
 {

@@ -334,6 +334,19 @@ bool RenderTexture::AttachSourceTexture(RenderTexture* source)
 
 bool RenderTexture::Upload()
 {
+    // When the resource manager has taken the device object (the texture was unused a while), the
+    // new one is filled again: from the source when it was kept, else an archive texture (which
+    // lets its source go after the first upload) is built again from its surfaces. Otherwise it
+    // would come back empty and draw black; surfaces that cannot be had leave it so.
+    if (contentsLost && !HasDeviceObject()) {
+        if (m_source != nullptr) {
+            m_uploadPending = true;
+        } else if (!m_rebuilding && !m_levels.empty() && m_levels[0][0].surfaceId != InvalidDID) {
+            m_rebuilding = true;
+            Build();
+            m_rebuilding = false;
+        }
+    }
     if (!HasDeviceObject() && FAILED(CreateDeviceObject())) return false;
     if (m_source != nullptr && m_uploadPending) {
         if (FAILED(CopyFrom(*m_source))) return false;

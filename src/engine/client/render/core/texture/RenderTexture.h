@@ -200,6 +200,7 @@ private:
     std::uint32_t m_formatOverride = kNoFormat;
     std::uint32_t m_width = 0, m_height = 0, m_edge = 0;
     bool m_uploadPending = false;
+    bool m_rebuilding = false; // Upload is building the texture again from its surfaces
     bool m_autoMips = false;
     std::string m_lastDataError;
     MovieFrameSource* m_movie = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/entity/component/monitor/MonitorMessages.h"
 #include "engine/shared/physics/world/WorldObjectRef.h"
 
@@ -19,20 +20,39 @@ void VolumeScriptTrigger::Serialize(Archive& archive)
 
 void VolumeScriptTrigger::EnterMonitor(const MonitorID&, const WorldObjectRef& object, std::uint32_t)
 {
-    RunOwnerScript(enterScriptKey, object);
+    RunOwnerScript(true, object);
 }
 
 void VolumeScriptTrigger::LeaveMonitor(const MonitorID&, const WorldObjectRef& object, std::uint32_t)
 {
-    RunOwnerScript(leaveScriptKey, object);
+    RunOwnerScript(false, object);
 }
 
-void VolumeScriptTrigger::RunOwnerScript(std::uint32_t key, const WorldObjectRef& object) const
+namespace {
+
+VolumeScriptTriggerCounts g_volumeTriggerCounts;
+
+} // namespace
+
+VolumeScriptTriggerCounts GetVolumeScriptTriggerCounts() noexcept
 {
+    return g_volumeTriggerCounts;
+}
+
+void VolumeScriptTrigger::RunOwnerScript(bool entered, const WorldObjectRef& object) const
+{
+    const std::uint32_t key = entered ? enterScriptKey : leaveScriptKey;
     if (key == 0) return;
     ScriptRunParams params;
-    if (object.IsEntityType()) params.target = object.instanceID;
-    if (WorldEntity* owner = GetEntityByInstanceID(ownerInstance)) RunEntityScript(owner, key, params);
+    // The script hears who came or went through property 1175, and as its run's target.
+    if (object.IsEntityType()) {
+        params.target = object.instanceID;
+        params.properties.SetInstanceID(kOtherEntityProperty, object.instanceID);
+    }
+    WorldEntity* owner = GetEntityByInstanceID(ownerInstance);
+    if (owner == nullptr) return;
+    ++(entered ? g_volumeTriggerCounts.enterRuns : g_volumeTriggerCounts.leaveRuns);
+    RunEntityScript(owner, key, params);
 }
 
 void RegisterMonitorListenerClasses()

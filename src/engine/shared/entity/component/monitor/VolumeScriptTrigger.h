@@ -1,8 +1,8 @@
 // VolumeScriptTrigger: runs one of an entity's scripts when an object enters, and another when
 // one leaves, a monitor (trigger volume) of that entity. The entering or leaving entity is
-// handed to the script as the run's target. A key of 0 ignores its event; an owner that is
-// gone drops it. Stored with its monitor by class id: the owner (8 bytes) and the two keys
-// (4 bytes each).
+// handed to the script as the run's target and in property 1175. A key of 0 ignores its
+// event; an owner that is gone drops it. Stored with its monitor by class id: the owner (8
+// bytes) and the two keys (4 bytes each).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,8 @@ public:
     {
     }
 
+    static constexpr std::uint32_t kOtherEntityProperty = 1175;
+
     const GUID* GetClassID() override { return &ClassId; }
     void Serialize(Archive& archive) override;
     void EnterMonitor(const MonitorID& monitor, const WorldObjectRef& object, std::uint32_t reason) override;
@@ -32,8 +34,15 @@ public:
 
 private:
     ~VolumeScriptTrigger() override = default;
-    void RunOwnerScript(std::uint32_t key, const WorldObjectRef& object) const;
+    void RunOwnerScript(bool entered, const WorldObjectRef& object) const;
 };
+
+// Scripts the triggers of this process handed to their owners, on an enter and on a leave.
+struct VolumeScriptTriggerCounts {
+    std::uint32_t enterRuns = 0;
+    std::uint32_t leaveRuns = 0;
+};
+VolumeScriptTriggerCounts GetVolumeScriptTriggerCounts() noexcept;
 
 // Files the class factories of the monitor listeners stored by class id (the event forwarder
 // and the script trigger) and allow-lists them for the monitor listener interface.

@@ -8,6 +8,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/script/target/ScriptTarget.h"
 #include "engine/shared/random/Random.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
@@ -119,6 +120,9 @@ void ColorScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, c
                                ScriptNodeInstance*& instance)
 {
     (void)context;
+    if (IsScriptDebugEnabled())
+        ReportScriptNodeProblem(
+            RefString::FromFormat("Activated. (r=%f, g=%f, b=%f)", color.r, color.g, color.b).CStr());
     // Nothing is left running: the blender carries the ramp on its own.
     instance = nullptr;
     WorldEntity* entity = run ? GetEntityByInstanceID(run->GetEntity()) : nullptr;

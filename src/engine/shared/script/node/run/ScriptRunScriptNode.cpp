@@ -20,9 +20,13 @@
 #include "engine/shared/script/node/run/RunScriptNodeRequest.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptGraph.h"
+#include "engine/shared/script/target/ScriptTarget.h"
 #include "net/message/MessageDispatcher.h"
 
 namespace {
+
+// The enumeration that names script keys.
+constexpr std::uint32_t kScriptKeyEnumeration = 31;
 
 using scriptnode::AddField;
 using scriptnode::AddNodeBase;
@@ -245,6 +249,12 @@ void RunScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, con
                              ScriptNodeInstance*& instance)
 {
     instance = nullptr;
+    if (IsScriptDebugEnabled()) {
+        // The script's name under the script-key enumeration (empty when it has none).
+        RefString name;
+        EnumMapper::LookupName(kScriptKeyEnumeration, id, name);
+        ReportScriptNodeProblem(RefString::FromFormat("Activated. (ID=%s)", name.CStr()).CStr());
+    }
     const ScriptTreeNode* tree = GetContextTreeNode(context);
     if (!run || tree == nullptr || context.host == nullptr) {
         result = E_INVALIDARG;

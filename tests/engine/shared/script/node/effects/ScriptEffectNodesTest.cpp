@@ -16,6 +16,9 @@
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
+#include <string>
+#include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/target/ScriptTarget.h"
 
 namespace {
 
@@ -77,6 +80,28 @@ TEST_F(ColorNodes, activatingSetsTheFourChannelsAndLeavesNothingRunning)
     ASSERT_NE(nullptr, blender->Find(ColorScriptNode::kRedProperty));
     EXPECT_EQ(1.0f, blender->Find(ColorScriptNode::kRedProperty)->target);
     EXPECT_EQ(0.25f, Channel(ColorScriptNode::kRedProperty));
+}
+
+std::vector<std::string>& ColorTraces()
+{
+    static std::vector<std::string> traces;
+    return traces;
+}
+
+TEST_F(ColorNodes, withScriptDebuggingOnAnActivationTracesItsColour)
+{
+    ColorTraces().clear();
+    SetScriptNodeReportHook([](const char* text) { ColorTraces().push_back(text); });
+    ColorScriptNode node;
+    node.color = Color(1.0f, 0.5f, 0.25f, 1.0f);
+    ScriptNodeInstance* instance = nullptr;
+    EXPECT_EQ(S_OK, Activate(node, kTinted, instance));
+    EXPECT_TRUE(ColorTraces().empty()) << "no trace while script debugging is off";
+    SetScriptDebugEnabled(true);
+    EXPECT_EQ(S_OK, Activate(node, kTinted, instance));
+    SetScriptDebugEnabled(false);
+    SetScriptNodeReportHook(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"Activated. (r=1.000000, g=0.500000, b=0.250000)"}), ColorTraces());
 }
 
 TEST_F(ColorNodes, anEntityWithoutABlenderOrNoEntityFails)

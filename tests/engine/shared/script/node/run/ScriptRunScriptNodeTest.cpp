@@ -19,6 +19,9 @@
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
+#include <string>
+#include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/target/ScriptTarget.h"
 
 namespace runscriptnode_test {
 
@@ -287,6 +290,26 @@ TEST_F(RunScriptNodes, aPersistentNodeRunsTheScriptOnItsObjectAndStopsItWhenItSt
     nodetest::StopHeld(instance);
     EXPECT_EQ(0u, scripts->CountInstances(kCalledKey)) << "a bound run stops with the node";
     EXPECT_TRUE(Sent().empty()) << "the object is here: no message";
+}
+
+std::vector<std::string>& RunScriptTraces()
+{
+    static std::vector<std::string> traces;
+    return traces;
+}
+
+TEST_F(RunScriptNodes, withScriptDebuggingOnAnActivationTracesTheScriptItRuns)
+{
+    RunScriptTraces().clear();
+    SetScriptNodeReportHook([](const char* text) { RunScriptTraces().push_back(text); });
+    SetScriptDebugEnabled(true);
+    Held tree(Build());
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    SetScriptDebugEnabled(false);
+    SetScriptNodeReportHook(nullptr);
+    // The script-key enumeration is not in this world's data: its name is empty.
+    ASSERT_FALSE(RunScriptTraces().empty());
+    EXPECT_EQ("Activated. (ID=)", RunScriptTraces().front());
 }
 
 TEST_F(RunScriptNodes, theRunsEndChoosesTheResultPortAndEndsTheNodeWithItsChildren)

@@ -1,0 +1,126 @@
+#include "game/client/ui/options/pages/OptionRowTable.h"
+
+#include "core/console/Console.h"
+#include "core/string/NameHash.h"
+#include "game/client/ui/options/OptionsServices.h"
+#include "game/client/ui/options/gmOptionsPage.h"
+#include "game/client/ui/options/pages/gmGraphicsOptionsPage.h"
+#include "game/client/ui/options/pages/gmMouseCameraOptionsPage.h"
+#include "game/client/ui/options/pages/gmSoundOptionsPage.h"
+#include "game/client/ui/options/pages/gmTroubleshootingOptionsPage.h"
+#include "game/client/ui/options/widgets/gmDirect3D11DropDown.h"
+#include "game/client/ui/options/widgets/gmOptionCheckBox.h"
+#include "game/client/ui/options/widgets/gmOptionDropDown.h"
+#include "game/client/ui/options/widgets/gmOptionSlider.h"
+
+namespace {
+
+gmOptionWidget* MakeRow(gmOptionsPage& page, const OptionRowDesc& row)
+{
+    const RefString name = row.option != nullptr ? RefString(row.option) : RefString();
+    const auto bindList = [&](gmOptionDropDown* list) {
+        if (row.option != nullptr) list->BindToPreference(name);
+        else list->BindToPlayerProperty(row.property);
+        list->SetDefault(static_cast<std::int32_t>(row.defaultValue));
+        return list;
+    };
+    const auto bindBox = [&](gmOptionCheckBox* box) {
+        if (row.option != nullptr) box->BindToPreference(name, row.property);
+        else box->BindToPlayerProperty(row.property);
+        if (row.option != nullptr) box->SetDefault(row.defaultValue != 0.0f);
+        return box;
+    };
+    const auto bindSlider = [&](gmOptionSlider* slider) {
+        slider->SetIntegerMode(row.integerRange);
+        if (row.option != nullptr) slider->BindToPreference(name);
+        else slider->BindToPlayerProperty(row.property);
+        if (row.option != nullptr) slider->SetDefault(row.defaultValue);
+        if (row.steps != 0) slider->SetStepCount(row.steps);
+        if (row.precision >= 0) slider->SetPrecision(static_cast<std::uint16_t>(row.precision));
+        return slider;
+    };
+    const UIElementID layout = row.rowLayout != 0 ? row.rowLayout : gmOptionDropDown::kPlainRowId;
+    switch (row.kind) {
+    case OptionRowKind::CheckBox: return bindBox(new gmOptionCheckBox(&page));
+    case OptionRowKind::D3D10CheckBox: return bindBox(new gmOptionD3D10CheckBox(&page));
+    case OptionRowKind::D3D11CheckBox: return bindBox(new gmOptionD3D11CheckBox(&page));
+    case OptionRowKind::DropDown: return bindList(new gmOptionDropDown(&page, layout));
+    case OptionRowKind::D3D10DropDown: return bindList(new gmOptionD3D10DropDown(&page, layout));
+    case OptionRowKind::D3D11DropDown: return bindList(new gmDirect3D11DropDown(&page));
+    case OptionRowKind::TextureDetailDropDown: return bindList(new gmOptionTextureDetailDropDown(&page));
+    case OptionRowKind::ConnectionSpeedDropDown: {
+        auto* list = new gmOptionConnectionSpeedDropDown(&page);
+        list->SetDefault(static_cast<std::int32_t>(row.defaultValue));
+        return list;
+    }
+    case OptionRowKind::Slider: return bindSlider(new gmOptionSlider(&page));
+    case OptionRowKind::FrameRateSlider: return bindSlider(new gmOptionFrameRateSlider(&page));
+    }
+    return nullptr;
+}
+
+// A row that asks for a player's enumeration value exists only when the player has it.
+bool PlayerCondition(const OptionRowDesc& row)
+{
+    if (row.onlyWhenProperty == 0) return true;
+    OptionPropertyValue value;
+    return OptionsServices::Get().ReadPlayerProperty(row.onlyWhenProperty, value) &&
+           (value.type == PropertyType::Enum || value.type == PropertyType::PropertyName) &&
+           static_cast<std::uint32_t>(value.intValue) == row.onlyWhenValue;
+}
+
+} // namespace
+
+std::vector<gmOptionWidget*> BuildOptionRows(gmOptionsPage& page, std::span<const OptionRowDesc> rows,
+                                             std::uint32_t sectionTable, int coreType)
+{
+    const bool core11 = coreType == 5, core10or11 = coreType == 2 || coreType == 5;
+    std::vector<gmOptionWidget*> made;
+    made.reserve(rows.size());
+    for (const OptionRowDesc& row : rows) {
+        if ((row.playerOnly && !page.ArePlayerOptionsAvailable()) || !PlayerCondition(row)) {
+            made.push_back(nullptr);
+            continue;
+        }
+        if (row.section != nullptr || row.sectionToken != 0) {
+            StringInfo header;
+            header.SetTokenAndTable(row.section != nullptr ? NameHash(row.section) : row.sectionToken,
+                                    row.sectionTable != 0 ? row.sectionTable : sectionTable);
+            page.AddHeader(header);
+        }
+        gmOptionWidget* widget = MakeRow(page, row);
+        if (row.gate == OptionCoreGate::Core11) widget->SetEnabled(core11);
+        else if (row.gate == OptionCoreGate::Core10or11) widget->SetEnabled(core10or11);
+        widget->SetConfirmAfterChange(row.confirm);
+        widget->SetNotifyPlayer(row.notify);
+        if (row.callback != nullptr) widget->SetChangeCallback([notice = row.callback] { notice(); });
+        if (row.changeMessage != 0 || row.changeMessageName != nullptr)
+            widget->SetChangeMessageToken(row.changeMessageName != nullptr ? NameHash(row.changeMessageName)
+                                                                           : row.changeMessage,
+                                          gmOptionsPage::kOptionsTable);
+        const bool adopted = row.preview >= 0 ? page.AddPreviewWidget(widget, row.preview) : page.AddWidget(widget);
+        if (!adopted) {
+            // Without a list the page keeps nothing: the row is not made.
+            delete widget;
+            widget = nullptr;
+        }
+        made.push_back(widget);
+    }
+    return made;
+}
+
+OptionNameCount CountRegisteredOptionNames()
+{
+    OptionNameCount count;
+    for (std::span<const OptionRowDesc> rows :
+         {gmGraphicsOptionsPage::Rows(), gmMouseCameraOptionsPage::Rows(), gmTroubleshootingOptionsPage::Rows(),
+          gmSoundOptionsPage::Rows()})
+        for (const OptionRowDesc& row : rows) {
+            if (row.option == nullptr) continue;
+            ++count.named;
+            ConsoleEntry* entry = nullptr;
+            if (Console::FindVariable(RefString(row.option), entry)) ++count.registered;
+            else count.missing.push_back(row.option);
+        }
+    return count;
+}

@@ -1,0 +1,65 @@
+// The rows of an options page as one constant table, walked in order by `BuildOptionRows`:
+// the section each row opens, what it is bound to, its kind, default, preview value, the core
+// that gates it and its settings. Pages keep their dependency rules beside their table.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class gmOptionsPage;
+class gmOptionWidget;
+using PropertyID = std::uint32_t;
+
+enum class OptionRowKind : std::uint8_t {
+    CheckBox,
+    D3D10CheckBox,
+    D3D11CheckBox,
+    DropDown,
+    D3D10DropDown,
+    D3D11DropDown,
+    TextureDetailDropDown,
+    ConnectionSpeedDropDown,
+    Slider,
+    FrameRateSlider,
+};
+
+enum class OptionCoreGate : std::uint8_t { None, Core11, Core10or11 };
+
+struct OptionRowDesc {
+    const char* section = nullptr;       // section token name (hashed when built), or none
+    std::uint32_t sectionToken = 0;      // or the section's token itself
+    const char* option = nullptr;        // console variable, or none
+    PropertyID property = 0;             // player property (the mirror of a bound check box)
+    OptionRowKind kind = OptionRowKind::CheckBox;
+    float defaultValue = 0.0f;           // 0 and 1 for check boxes
+    std::int8_t preview = -1;            // the preview value, -1 for none
+    OptionCoreGate gate = OptionCoreGate::None;
+    std::uint16_t steps = 0;             // slider steps (snapping), 0 to keep the slider's own
+    std::int8_t precision = -1;          // slider value decimals, -1 to keep the slider's own
+    bool integerRange = false;           // the slider's setting is an integer
+    bool confirm = false;                // confirm after change
+    bool notify = false;                 // fire the player notice after a commit
+    bool (*callback)() = nullptr;        // fires a game notice after every commit
+    std::uint32_t changeMessage = 0;     // token of the options string table
+    const char* changeMessageName = nullptr; // or the token's name, hashed when built
+    std::uint32_t rowLayout = 0;         // drop-down row layout, 0 for the plain row
+    std::uint32_t sectionTable = 0;      // the section token's string table, 0 for the page's
+    bool playerOnly = false;             // only when the page may show player options
+    PropertyID onlyWhenProperty = 0;     // only when the player's enumeration property reads
+    std::uint32_t onlyWhenValue = 0;     // this value
+};
+
+// Builds the rows in order; the result holds each row's widget (null for a row not made), so
+// a page can attach its dependents by row number. Core gates use `coreType`.
+std::vector<gmOptionWidget*> BuildOptionRows(gmOptionsPage& page, std::span<const OptionRowDesc> rows,
+                                             std::uint32_t sectionTable, int coreType);
+
+// The rows of the built-in pages that name a console variable, and how many of those the
+// console has (the rest wait for their owners).
+struct OptionNameCount {
+    std::uint32_t named = 0;
+    std::uint32_t registered = 0;
+    std::vector<const char*> missing;
+};
+OptionNameCount CountRegisteredOptionNames();

@@ -1,0 +1,80 @@
+// The interface tab's support: drop-downs whose entries are game data records the player may
+// not have yet. Entries not yet available wait in the page's pending list and go into every
+// waiting drop-down (in text order) once the game data says they are; a drop-down can also be
+// filled around the player's current value. The rows themselves come from the page's builder.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/options/gmOptionsPage.h"
+
+class gmOptionDropDown;
+
+struct PendingEntry {
+    StringInfo text;
+    std::uint32_t id = 0;
+};
+
+// Entries in arrival order; found by id from the head.
+class PendingEntryList {
+public:
+    void Append(const PendingEntry& entry) { m_entries.push_back(entry); }
+    std::list<PendingEntry>::iterator Erase(std::list<PendingEntry>::iterator it) { return m_entries.erase(it); }
+    std::list<PendingEntry>::iterator Find(std::uint32_t id);
+    void Clear() { m_entries.clear(); }
+    std::size_t Count() const { return m_entries.size(); }
+    std::list<PendingEntry>::iterator begin() { return m_entries.begin(); }
+    std::list<PendingEntry>::iterator end() { return m_entries.end(); }
+
+private:
+    std::list<PendingEntry> m_entries;
+};
+
+// Available entries collected by a builder, kept in case-insensitive order of their texts.
+class NamedEntryArray {
+public:
+    void Add(const PendingEntry& entry) { m_entries.push_back(entry); }
+    void SortByText();
+    const std::vector<PendingEntry>& Entries() const { return m_entries; }
+
+private:
+    std::vector<PendingEntry> m_entries;
+};
+
+class gmInterfaceOptionsPage : public gmOptionsPage, public PropertyObserver {
+public:
+    static constexpr PropertyID kWatchedWorldProperty = 0x1000400D;
+    static constexpr PropertyID kUnlockA = 0x10001011, kUnlockB = 0x100015C1, kFilterProperty = 0x10002C0D;
+    static constexpr std::uint32_t kRestrictedChoice = 0x100001B1, kFallbackChoice = 0x100001B0;
+
+    gmInterfaceOptionsPage(UIMessageHandlerBase* owner, UIElement* host, UIElementID pageId, bool playerOptions);
+    ~gmInterfaceOptionsPage() override;
+
+    void ProcessPendingEntries();
+    // Fills the drop-down from the texts and values, with the player's current value shown even
+    // when it is only pending; the caller's lists come back as they were.
+    void SetEntriesAroundCurrent(PropertyID property, std::vector<std::int32_t>& values, std::vector<StringInfo>& texts,
+                                 gmOptionDropDown& list);
+    // The game data's choices the player has, sorted by name, appended to the lists; the
+    // others wait in the pending list.
+    void CollectChoicesFromGameData(std::vector<StringInfo>& names, std::vector<std::int32_t>& values);
+    void AddWaitingDropDown(gmOptionDropDown* list) { m_waiting.push_back(list); }
+    PendingEntryList& GetPendingEntries() { return m_pending; }
+
+    void OnPropertyAdded(void*, const PropertyValue& value) override { OnProperty(value); }
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { OnProperty(value); }
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+
+private:
+    void OnProperty(const PropertyValue& value);
+
+    PendingEntryList m_pending;
+    std::vector<gmOptionDropDown*> m_waiting;
+    bool m_watchingPlayer = false;
+};
+
+// Whether a comes before b in the drop-downs' text order (case-insensitive).
+bool OptionTextLess(const StringInfo& a, const StringInfo& b);

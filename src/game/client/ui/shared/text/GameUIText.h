@@ -1,0 +1,50 @@
+// Process-wide pieces of the game UI's text handling: the joining templates panels fold lists
+// with, the game-UI mode word that selects the name filter's character rules, the character
+// filters text-entry fields install, a rank used when property values are sorted, and the
+// getters of two game-UI console options. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/string/RefString.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
+
+class WorldEntity;
+
+// Each resets out first and answers it.
+StringInfo& JoinTwoTextsA(StringInfo& out, const StringInfo& first, const StringInfo& second);
+StringInfo& JoinTwoTextsB(StringInfo& out, const StringInfo& first, const StringInfo& second);
+
+// 1 → 4, 2 → 2, 3 → 3, 4 → 1 for an enumerated value; 0 for anything else.
+std::uint32_t RankOf100002A7(const PropertyValue& value);
+
+// The name of a value of enumeration 56; false when the mapper has none.
+bool GetEnum56Name(std::uint32_t value, RefString& out);
+
+// The game-UI mode word: 0 at load, 1 after the game-UI start-up.
+void SetGameUIMode(std::int32_t value);
+std::int32_t GetGameUIMode();
+// Mode 2 for a kind-2 entity with flag 1 when flag is false; otherwise the word stays (the
+// client's mode reaches the word through SetGameUIMode with its code-4 notice).
+void UpdateGameUIModeFor(WorldEntity* entity, bool flag);
+// The client's language, 0 without a client.
+std::uint32_t GetClientLanguage();
+
+// Character filters of text-entry fields: the name filter's rules of the current mode word for
+// the class bits in the name. '[' and ']' never pass.
+bool NameCharFilter1(char16_t c);
+bool NameCharFilter16(char16_t c);
+bool NameCharFilter32(char16_t c);
+bool NameCharFilter64(char16_t c);
+bool NameCharFilter128(char16_t c);
+bool NameCharFilter256(char16_t c);
+bool NameCharFilter1024(char16_t c);
+bool NameCharFilter4096(char16_t c);
+
+// The flags behind "UI.RadarMovementSmoothing" and "Graphics.PVMPPerformanceOverride"; the
+// game-UI start-up registers the options over them.
+bool IsRadarMovementSmoothingOn();
+bool IsPVMPPerformanceOverrideOn();
+bool* RadarMovementSmoothingFlag();
+bool* PVMPPerformanceOverrideFlag();

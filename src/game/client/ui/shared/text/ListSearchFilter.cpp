@@ -1,0 +1,76 @@
+#include "game/client/ui/shared/text/ListSearchFilter.h"
+
+#include "core/string/text/TextUtil.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+
+namespace {
+
+ItemSlotViewFinder g_slotFinder = nullptr;
+
+// Calls word(view) for every non-empty run between spaces; stops at the first false.
+template <class F> bool ForEachWord(std::u16string_view filter, F&& word)
+{
+    std::size_t start = 0;
+    while (start < filter.size()) {
+        const std::size_t end = filter.find(u' ', start);
+        const std::size_t stop = end == std::u16string_view::npos ? filter.size() : end;
+        if (stop > start && !word(filter.substr(start, stop - start))) return false;
+        start = stop + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+RefWString FoldForListSearch(const RefWString& text)
+{
+    RefWString folded = text;
+    StripDiacritics(folded);
+    folded.MakeUnique();
+    folded.ToLower();
+    return folded;
+}
+
+bool FoldedTextMatchesFilter(const RefWString& foldedFilter, std::u16string_view foldedText)
+{
+    return ForEachWord(foldedFilter.GetView(), [&](std::u16string_view word) {
+        return foldedText.find(word) != std::u16string_view::npos;
+    });
+}
+
+bool TextMatchesFilter(const RefWString* filter, const RefWString* text)
+{
+    if (filter == nullptr || filter->IsEmpty()) return true;
+    const RefWString foldedFilter = FoldForListSearch(*filter);
+    const RefWString foldedText = text != nullptr ? FoldForListSearch(*text) : RefWString();
+    return FoldedTextMatchesFilter(foldedFilter, foldedText.GetView());
+}
+
+bool ElementLabelMatchesFilter(UIElement* element, const RefWString& filter)
+{
+    StringInfo label;
+    if (!GetElementItemLabel(element, label)) return false;
+    const RefWString text = label.GetText(false);
+    return TextMatchesFilter(&filter, &text);
+}
+
+void SetItemSlotViewFinder(ItemSlotViewFinder finder)
+{
+    g_slotFinder = finder;
+}
+
+void SelectFirstMatchingItem(UIElement_Text* list, const RefWString* filter)
+{
+    if (filter == nullptr || filter->IsEmpty() || list == nullptr) return;
+    list->LayoutLines();
+    if (g_slotFinder == nullptr) return;
+    for (UIElement* row = list->GetFirstChild(); row != nullptr; row = row->GetNextSibling()) {
+        ItemSlotView* slot = g_slotFinder(row);
+        if (slot == nullptr || !slot->HasItem()) continue;
+        const RefWString name = slot->GetItemName();
+        if (!TextMatchesFilter(filter, &name)) continue;
+        list->SetScrollPosition(0, row->GetLayoutRect().top, true);
+        return;
+    }
+}

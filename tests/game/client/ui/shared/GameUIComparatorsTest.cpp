@@ -1,0 +1,163 @@
+// Every shared comparator is a strict weak order over random sets of rows, keys or no keys.
+#include "game/client/ui/shared/element/GameUIComparators.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "support/gameui/GameUITestKit.h"
+
+namespace gameui_comparators_test {
+
+using Less = std::function<bool(UIElement*, UIElement*)>;
+
+// Irreflexivity, asymmetry, transitivity and transitivity of incomparability over every triple.
+void ExpectStrictWeakOrder(const std::vector<UIElement*>& set, const Less& less, const char* name)
+{
+    auto equivalent = [&](UIElement* a, UIElement* b) { return !less(a, b) && !less(b, a); };
+    for (UIElement* a : set) {
+        ASSERT_FALSE(less(a, a)) << name << ": irreflexive";
+        for (UIElement* b : set) {
+            if (less(a, b)) {
+                ASSERT_FALSE(less(b, a)) << name << ": asymmetric";
+            }
+            for (UIElement* c : set) {
+                if (less(a, b) && less(b, c)) {
+                    ASSERT_TRUE(less(a, c)) << name << ": transitive";
+                }
+                if (equivalent(a, b) && equivalent(b, c)) {
+                    ASSERT_TRUE(equivalent(a, c)) << name << ": equivalence";
+                }
+            }
+        }
+    }
+}
+
+class Comparators : public ::testing::Test {
+protected:
+    // A row: a text part or a plain element, with or without a search text, a sort order and a
+    // name child, each drawn at random (sort orders over the whole 32-bit range).
+    std::vector<UIElement*> RandomRows(std::uint32_t seed, int count)
+    {
+        std::mt19937 draw(seed);
+        const char16_t* words[] = {u"alpha", u"Beta", u"beta", u"", u"Gamma", u"a", u"B"};
+        std::vector<UIElement*> rows;
+        UIElement* list = kit.Plain(0x800 + seed, 0, 0, 10, 10);
+        for (int i = 0; i < count; ++i) {
+            const UIElementID id = 0x10000 * (seed + 1) + static_cast<UIElementID>(i) * 16;
+            const char16_t* word = words[draw() % 7];
+            UIElement* row = draw() % 3 == 0 ? kit.Plain(id, 0, 0, 5, 5, list) : kit.Text(id, word, list);
+            if (draw() % 2 == 0) {
+                StringInfo search;
+                search.SetLiteral(RefWString(words[draw() % 7]), false);
+                SetElementSearchText(row, search);
+            }
+            if (draw() % 2 == 0) {
+                const std::int32_t orders[] = {INT32_MIN, -1, 0, 1, INT32_MAX, 7};
+                row->SetIntProperty(gameuiprop::kSortOrder, orders[draw() % 6]);
+            }
+            if (draw() % 2 == 0) kit.Text(0x1000122F, words[draw() % 7], row);
+            rows.push_back(row);
+        }
+        rows.push_back(nullptr);
+        return rows;
+    }
+    gameuitest::GameUIElementWorld kit;
+};
+
+TEST_F(Comparators, everyComparatorIsAStrictWeakOrderOverRandomRows)
+{
+    const PropertyValueLess byOrder(gameuiprop::kSortOrder);
+    const struct {
+        const char* name;
+        Less less;
+    } comparators[] = {
+        {"CompareChildTexts", [](UIElement* a, UIElement* b) { return CompareChildTexts(a, b); }},
+        {"CompareTextParts", [](UIElement* a, UIElement* b) { return CompareTextParts(a, b) < 0; }},
+        {"CompareElementsBySearchText", [](UIElement* a, UIElement* b) { return CompareElementsBySearchText(a, b) < 0; }},
+        {"CompareBySortOrderThenName", [](UIElement* a, UIElement* b) { return CompareBySortOrderThenName(a, b) < 0; }},
+        {"LessByChildText_1000323A", [](UIElement* a, UIElement* b) { return LessByChildText_1000323A(a, b); }},
+        {"PropertyValueLess", [&](UIElement* a, UIElement* b) { return byOrder.Compare(a, b); }},
+    };
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        const std::vector<UIElement*> rows = RandomRows(seed, 14);
+        for (const auto& c : comparators) ExpectStrictWeakOrder(rows, c.less, c.name);
+    }
+}
+
+TEST_F(Comparators, rowsWithoutTheKeySortAfterTheOthersAndTiesAreEqual)
+{
+    UIElement* list = kit.Plain(0x900, 0, 0, 10, 10);
+    UIElement_Text* a = kit.Text(0x901, u"a", list);
+    UIElement_Text* upperB = kit.Text(0x902, u"B", list);
+    UIElement* plain = kit.Plain(0x903, 0, 0, 5, 5, list);
+    EXPECT_TRUE(CompareChildTexts(upperB, a)) << "case-sensitive: B before a";
+    EXPECT_LT(CompareTextParts(a, upperB), 0) << "case-insensitive";
+    EXPECT_LT(CompareTextParts(a, plain), 0);
+    EXPECT_GT(CompareTextParts(plain, a), 0);
+    EXPECT_EQ(CompareTextParts(plain, nullptr), 0);
+    // Extreme sort orders are compared, not subtracted.
+    a->SetIntProperty(gameuiprop::kSortOrder, INT32_MIN);
+    upperB->SetIntProperty(gameuiprop::kSortOrder, INT32_MAX);
+    EXPECT_LT(CompareBySortOrderThenName(a, upperB), 0);
+    EXPECT_GT(CompareBySortOrderThenName(upperB, a), 0);
+}
+
+TEST_F(Comparators, equalSortOrdersFallBackToTheNames)
+{
+    UIElement* x = kit.Plain(0x910, 0, 0, 10, 10);
+    UIElement* y = kit.Plain(0x911, 0, 0, 10, 10);
+    kit.Text(0x1000122F, u"zed", x);
+    kit.Text(0x10001231, u"Abe", y);
+    EXPECT_GT(CompareBySortOrderThenName(x, y), 0) << "no sort orders: names";
+    x->SetIntProperty(gameuiprop::kSortOrder, 3);
+    y->SetIntProperty(gameuiprop::kSortOrder, 3);
+    EXPECT_GT(CompareBySortOrderThenName(x, y), 0);
+    y->SetIntProperty(gameuiprop::kSortOrder, 4);
+    EXPECT_LT(CompareBySortOrderThenName(x, y), 0);
+}
+
+TEST(GameUIUIntArrays, emptyArraysSortLastAndLongerPrefixesFirst)
+{
+    const struct {
+        std::vector<std::uint32_t> a, b;
+        int result;
+    } cases[] = {
+        {{1, 2}, {1, 2, 3}, 1}, {{}, {5}, 1},  {{5}, {}, -1},   {{}, {}, 0},
+        {{1, 2}, {1, 2}, 0},    {{2}, {1}, 1}, {{0xFFFFFFFFu}, {1}, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CompareUIntArrays(c.a, c.b), c.result);
+}
+
+TEST_F(Comparators, tabOrderWrapsOrStopsAtTheOuterFields)
+{
+    UIElement* a = kit.Plain(0x920, 0, 0, 5, 5);
+    UIElement* b = kit.Plain(0x921, 0, 0, 5, 5);
+    UIElement* before = kit.Plain(0x922, 0, 0, 5, 5);
+    std::vector<UIElement*> focused;
+    static std::vector<UIElement*>* s_focused = nullptr;
+    s_focused = &focused;
+    TabOrder::SetFocusTaker([](UIElement& e) {
+        s_focused->push_back(&e);
+        return true;
+    });
+    TabOrder order;
+    order.SetElements({a, b});
+    EXPECT_EQ(order.MoveFocus(a, false), b);
+    EXPECT_EQ(order.MoveFocus(b, false), a) << "wraps to the first";
+    EXPECT_EQ(order.MoveFocus(a, true), b) << "Shift from the first wraps to the last";
+    order.SetBeforeFirst(before);
+    EXPECT_EQ(order.MoveFocus(a, true), before);
+    EXPECT_EQ(order.MoveFocus(before, false), nullptr) << "not in the order";
+    order.SetInUse(false);
+    EXPECT_EQ(order.MoveFocus(a, false), nullptr);
+    EXPECT_EQ(focused.size(), 4u);
+    TabOrder::SetFocusTaker(nullptr);
+}
+
+} // namespace gameui_comparators_test

@@ -1,0 +1,294 @@
+// The client in a window on an X display (Xvfb in CI, OpenGL through Mesa), played in the test
+// world as a person plays it: each scenario takes its pictures with the client's own
+// screenshot key and checks them by structure (regions, colours, the change between two
+// pictures). The pictures are kept in the build folder as "test-world-<scenario>.jpg". Without
+// a display the cases skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::Picture;
+
+constexpr auto kScenarioStepLimit = std::chrono::milliseconds(30s);
+// X's key symbols of Print Screen and W.
+constexpr unsigned long kPrintKeySym = 0xFF61;
+constexpr unsigned long kWKeySym = 0x0077;
+// The sky fills the top rows of the view, the ground the bottom rows.
+constexpr int kSkyRows = 3;
+constexpr int kLowRows = 6;
+// The ground is lit: its mean brightness stays above this, far from a black frame.
+constexpr double kLitGround = 40.0;
+// Ground that shows terrain (heights, two types, the player) rather than one flat colour.
+constexpr double kGroundSpread = 2.0;
+// Two pictures of one view differ by at most this much per channel on average; a view that
+// zoomed or turned by more than kViewChanged.
+constexpr double kSameView = 10.0;
+constexpr double kViewChanged = 4.0;
+
+} // namespace
+
+class TestWorldScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1024, 768, kScenarioStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
+    std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
+    bool WaitForLog(const std::string& text)
+    {
+        return testsupport::WaitForText(LogPath(), text, m_client, kScenarioStepLimit);
+    }
+
+    // The session in a window, up to the first frame of the world and the client's window.
+    void EnterWorld()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        m_entered = std::chrono::steady_clock::now();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kScenarioStepLimit, m_window))
+            << Everything();
+    }
+
+    // Waits until the time has passed since the world's first frame.
+    void WaitUntilInWorldFor(std::chrono::milliseconds since)
+    {
+        std::this_thread::sleep_until(m_entered + since);
+    }
+
+    // The client's screenshot key: the picture it saves, decoded, reduced and kept in the
+    // current (build) folder as "test-world-<label>.jpg".
+    Picture Shot(const std::string& label)
+    {
+        const Picture picture = FullShot(label);
+        return picture.bgr.empty() ? Picture() : testsupport::ReducePicture(picture);
+    }
+    // The same, the picture at its full size.
+    Picture FullShot(const std::string& label)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPrintKeySym));
+        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        // The client writes the file before it logs its name.
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        EXPECT_FALSE(path.empty()) << "no " << name << " below " << m_home.Root();
+        std::error_code ignored;
+        std::filesystem::copy_file(path, "test-world-" + label + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        Picture picture;
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        return picture;
+    }
+
+    // Ends the client as a user closing it does; its log is kept beside the pictures.
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kScenarioStepLimit), 0) << Everything();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::error_code ignored;
+        std::filesystem::copy_file(LogPath(), "test-world-" + name + ".log",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+    std::chrono::steady_clock::time_point m_entered;
+    int m_shots = 0;
+};
+
+// The view from behind the player two seconds in, and the same view twenty seconds in: the
+// ground stays lit as the game's time runs (it once turned black a few seconds after start).
+TEST_F(TestWorldScenario, theGroundShouldStayLitUnderTheSkyAsGameTimeRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    WaitUntilInWorldFor(2s);
+    const Picture early = Shot("2s");
+    ASSERT_FALSE(early.bgr.empty());
+    const double earlyGround = testsupport::MeanBrightness(early, testsupport::kReducedHeight - kLowRows,
+                                                           testsupport::kReducedHeight);
+    EXPECT_GT(earlyGround, kLitGround) << "the ground is dark two seconds in";
+    // Below the horizon the ground is not one flat colour: the objects standing on it (and,
+    // with the world's terrain, its heights and types) break it up.
+    EXPECT_GT(testsupport::BrightnessSpread(early, kSkyRows * 2, testsupport::kReducedHeight), kGroundSpread)
+        << "the ground is one flat colour";
+    // The sky above: the top rows are brighter than the ground.
+    EXPECT_GT(testsupport::MeanBrightness(early, 0, kSkyRows), earlyGround) << "no sky above the ground";
+
+    WaitUntilInWorldFor(20s);
+    const Picture late = Shot("20s");
+    ASSERT_FALSE(late.bgr.empty());
+    const double lateGround =
+        testsupport::MeanBrightness(late, testsupport::kReducedHeight - kLowRows, testsupport::kReducedHeight);
+    EXPECT_GT(lateGround, kLitGround) << "the ground turned dark by twenty seconds in";
+    EXPECT_LE(testsupport::MeanDifference(early, late, testsupport::kReducedHeight / 2), kSameView)
+        << "the view below the horizon changed with no input";
+    EndCleanly();
+    // The frame rate of that view, as the client's log gives it once a second.
+    const std::string log = Log();
+    const std::string rate = "RENDER|  Frame rate: ";
+    const auto at = log.rfind(rate);
+    ASSERT_NE(at, std::string::npos) << "no frame rate in the log";
+    const double framesPerSecond = std::strtod(log.c_str() + at + rate.size(), nullptr);
+    EXPECT_GT(framesPerSecond, 0.0);
+    RecordProperty("framesPerSecond", std::to_string(framesPerSecond));
+    std::printf("The view in the world at %.1f frames per second\n", framesPerSecond);
+}
+
+// W held for two seconds: the test world's key map binds it to the forward action, which the
+// player's movement input hears while the key is down and turns into the player's movement
+// records. The pictures before and after are kept.
+TEST_F(TestWorldScenario, holdingWShouldReachThePlayersMovementAsTheForwardAction)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    WaitUntilInWorldFor(2s);
+    const Picture before = Shot("before-walk");
+    ASSERT_FALSE(before.bgr.empty());
+    ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kWKeySym, 2s));
+    std::this_thread::sleep_for(1s);
+    const Picture after = Shot("after-walk");
+    ASSERT_FALSE(after.bgr.empty());
+    EndCleanly();
+    const std::string ended = Log();
+    // The press and the release of W, as the forward action.
+    const std::string actions = "PlayerMovementInput: destroyed after ";
+    const auto at = ended.find(actions);
+    ASSERT_NE(at, std::string::npos) << ended;
+    EXPECT_GE(std::strtoul(ended.c_str() + at + actions.size(), nullptr, 10), 2u) << ended.substr(at, 80);
+}
+
+// The server walks a second character across the view ahead of the player with position
+// updates, one every 200 ms: the client applies them to that character (the log counts them).
+// The pictures at three and six seconds are kept.
+TEST_F(TestWorldScenario, theSecondCharacterShouldTakeThePositionUpdatesTheServerSends)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    WaitUntilInWorldFor(3s);
+    const Picture first = FullShot("walker-1");
+    ASSERT_FALSE(first.bgr.empty());
+    WaitUntilInWorldFor(6s);
+    const Picture second = FullShot("walker-2");
+    ASSERT_FALSE(second.bgr.empty());
+    const std::uint32_t sent = m_server.GetTimedMessagesSent();
+    EXPECT_GT(sent, 10u);
+    EndCleanly();
+    const std::string ended = Log();
+    const std::string applied = "Entity position events: ";
+    const auto at = ended.find(applied);
+    ASSERT_NE(at, std::string::npos) << ended;
+    const std::string others = " to other entities than the player";
+    const auto othersAt = ended.find(others, at);
+    ASSERT_NE(othersAt, std::string::npos) << ended.substr(at, 120);
+    const auto number = ended.rfind(", ", othersAt);
+    EXPECT_GE(std::strtoul(ended.c_str() + number + 2, nullptr, 10), sent) << ended.substr(at, 120);
+}
+
+// The mouse wheel steps the third-person camera's zoom: a few steps bring the view closer, so
+// the picture changes; a drag with the right button held then turns the camera around the
+// player.
+TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    WaitUntilInWorldFor(2s);
+    const Picture before = Shot("before-zoom");
+    ASSERT_FALSE(before.bgr.empty());
+    for (int step = 0; step < 4; ++step)
+        ASSERT_TRUE(testsupport::WheelInWindow(m_display, m_window.id, m_window.width / 2, m_window.height / 2, true));
+    std::this_thread::sleep_for(1500ms);
+    const Picture zoomed = Shot("after-zoom");
+    ASSERT_FALSE(zoomed.bgr.empty());
+    EXPECT_GT(testsupport::MeanDifference(before, zoomed, 0), kViewChanged) << "the wheel did not zoom";
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 3, m_window.width / 2, m_window.height / 2,
+                                          m_window.width / 4, 0));
+    std::this_thread::sleep_for(1500ms);
+    const Picture orbited = Shot("after-drag");
+    ASSERT_FALSE(orbited.bgr.empty());
+    EXPECT_GT(testsupport::MeanDifference(zoomed, orbited, 0), kViewChanged) << "the drag did not orbit";
+    EndCleanly();
+    const std::string ended = Log();
+    const std::string steps = " camera steps (";
+    const auto at = ended.find(steps);
+    ASSERT_NE(at, std::string::npos) << ended;
+    unsigned actions = 0, motions = 0;
+    ASSERT_EQ(std::sscanf(ended.c_str() + at + steps.size(), "%u camera actions, %u mouse-look motions", &actions,
+                          &motions),
+              2)
+        << ended.substr(at, 80);
+    EXPECT_GE(actions, 4u) << "the wheel's steps";
+    EXPECT_GT(motions, 0u) << "the drag's motions";
+}
+
+// Without a server, "-viewfrom" stands the camera over a landblock of the data set: the window
+// shows that block's ground below the sky.
+TEST_F(TestWorldScenario, theViewFromALandblockShouldShowItsGroundWithoutAServer)
+{
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, {"-account", "a", "-host", "h", "-viewfrom", "1,3,4"}, Work(),
+                               OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("WorldRender::Render: first world frame drawn (landscape visible")) << Everything();
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kScenarioStepLimit, m_window));
+    std::this_thread::sleep_for(2s);
+    Picture shown;
+    shown.width = m_window.width;
+    shown.height = m_window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, shown.bgr));
+    const Picture reduced = testsupport::ReducePicture(shown);
+    const testsupport::PictureBlock sky = testsupport::BlockAt(reduced, testsupport::kReducedWidth / 2, 0);
+    const testsupport::PictureBlock ground =
+        testsupport::BlockAt(reduced, testsupport::kReducedWidth / 2, testsupport::kReducedHeight - 1);
+    EndCleanly();
+    // The sky's grey above, the grass below.
+    EXPECT_LT(std::abs(sky.green - sky.red), 16) << "no sky above the view";
+    EXPECT_GT(ground.green, ground.red + 16) << "no grass below the view: " << ground.red << " " << ground.green << " "
+                                              << ground.blue;
+}

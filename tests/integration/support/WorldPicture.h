@@ -1,0 +1,44 @@
+// WorldPicture: a screenshot of the client decoded into rows of blue, green, red, and the
+// structural measures the whole-client runs check pictures by (mean colours of blocks, the
+// difference of two pictures, a region's spread), never byte for byte.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bgr; // rows of blue, green, red
+};
+
+struct PictureBlock {
+    int blue = 0, green = 0, red = 0;
+    int Brightest() const { return std::max(blue, std::max(green, red)); }
+};
+
+// The reduced picture the comparisons work on: the mean colour of each block.
+inline constexpr int kReducedWidth = 32;
+inline constexpr int kReducedHeight = 24;
+
+// A JPEG file (the client's screenshots) decoded; false with `error` when it does not decode.
+bool DecodePictureFile(const std::string& path, Picture& out, std::string& error);
+Picture ReducePicture(const Picture& picture);
+// The mean colour of the reduced picture's block.
+PictureBlock BlockAt(const Picture& reduced, int bx, int by);
+// The mean difference per channel of two reduced pictures from row `firstRow` down to row
+// `lastRow` (exclusive; -1: the bottom), and the largest one in `worst`.
+double MeanDifference(const Picture& a, const Picture& b, int firstRow, int* worst = nullptr, int lastRow = -1);
+// The mean brightness (the mean of the three channels) of the reduced picture's rows.
+double MeanBrightness(const Picture& reduced, int firstRow, int lastRow);
+// How far apart the blocks of the rows are: the standard deviation of their brightness.
+double BrightnessSpread(const Picture& reduced, int firstRow, int lastRow);
+
+// The file's path below the folder, or "".
+std::string FindFileBelow(const std::string& folder, const std::string& name);
+
+} // namespace testsupport

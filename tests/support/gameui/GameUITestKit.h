@@ -1,0 +1,198 @@
+// The game-UI part of the test kit: an element world that knows the game UI's properties and
+// element classes, an entity world whose entities keep real property stores, a listener host
+// that counts the entity listeners the shared registries hold, a client of the entity notice
+// fan-out that records what it hears, and a plain-run filter that marks what it was given.
+// Units that build game UI classes on the shared helpers test with these.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../engine/client/ui/uielement/UITestWorld.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
+#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/shared/entity/LocalPlayerFacts.h"
+#include "game/client/ui/shared/entity/PanelAvailability.h"
+#include "game/client/ui/shared/UISounds.h"
+#include "support/script/ScriptStubProbe.h"
+
+class UIElement_Text;
+
+namespace gameuitest {
+
+// Adds the game UI's property definitions to the installed master table.
+void AddGameUIProperties();
+
+// The element manager with the basic, text and control classes and the game UI's properties.
+class GameUIElementWorld {
+public:
+    GameUIElementWorld();
+    ~GameUIElementWorld();
+    GameUIElementWorld(const GameUIElementWorld&) = delete;
+    GameUIElementWorld& operator=(const GameUIElementWorld&) = delete;
+
+    // A plain element (class 14), a text element (16) and a menu (4) under parent (the root).
+    UIElement* Plain(UIElementID id, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                     UIElement* parent = nullptr);
+    UIElement_Text* Text(UIElementID id, const char16_t* text, UIElement* parent = nullptr);
+    UIElement* Menu(UIElementID id, UIElement* parent = nullptr);
+    uitest::UIWorld& World() { return m_world; }
+
+private:
+    uitest::UIWorld m_world;
+};
+
+// Entities with an entity property store (component 24), made by a fake factory that is the
+// registered entity service; the local player can be set. Game property ids used by the shared
+// helpers are defined in the master table with the entity source.
+class GameUIEntityWorld {
+public:
+    GameUIEntityWorld();
+    ~GameUIEntityWorld();
+    GameUIEntityWorld(const GameUIEntityWorld&) = delete;
+    GameUIEntityWorld& operator=(const GameUIEntityWorld&) = delete;
+
+    WorldEntity* Make(InstanceID id, std::int32_t creationType = 3);
+    void SetLocalPlayer(WorldEntity* entity);
+    void Destroy(WorldEntity* entity);
+    entitytest::FakeFactory& Factory() { return *m_factory; }
+
+    // Typed setters on an entity's own store.
+    static bool SetEnum(WorldEntity* entity, PropertyID id, std::uint32_t value);
+    static bool SetBool(WorldEntity* entity, PropertyID id, bool value);
+    static bool SetInt(WorldEntity* entity, PropertyID id, std::int32_t value);
+    static bool SetInstance(WorldEntity* entity, PropertyID id, std::uint64_t value);
+    static bool SetBits(WorldEntity* entity, PropertyID id, std::uint32_t value);
+
+private:
+    entitytest::EntityTestWorld m_world;
+    entitytest::FakeFactory* m_factory = nullptr;
+};
+
+// Stands in for the entity service behind the shared registries: counts the listeners held per
+// id and globally, and enumerates the entities a test gives it. Installs itself while it lives.
+class CountingListenerHost final : public EntityListenerHost {
+public:
+    CountingListenerHost() { SetEntityListenerHost(this); }
+    ~CountingListenerHost() override { SetEntityListenerHost(nullptr); }
+
+    void AddEntityListener(EntityLifecycleObserver*, InstanceID id) override { ++perId[id]; }
+    void RemoveEntityListener(EntityLifecycleObserver*, InstanceID id) override
+    {
+        if (--perId[id] <= 0) perId.erase(id);
+    }
+    void AddGlobalListener(EntityLifecycleObserver*) override { ++global; }
+    void RemoveGlobalListener(EntityLifecycleObserver*) override { --global; }
+    void EnumerateEntities(void (*visit)(WorldEntity*, void*), void* context) override
+    {
+        ++enumerations;
+        for (WorldEntity* entity : entities) visit(entity, context);
+    }
+    bool IsAvailable() const override { return available; }
+
+    std::map<InstanceID, int> perId;
+    int global = 0;
+    int enumerations = 0;
+    bool available = true;
+    std::vector<WorldEntity*> entities;
+};
+
+// Records the fan-out's notices as lines ("gone 0x…", "arrived 0x…"); onNotice runs after each.
+class RecordingNoticeClient final : public EntityNoticeClient {
+public:
+    explicit RecordingNoticeClient(std::string name, std::vector<std::string>* log = nullptr)
+        : m_name(std::move(name)), m_log(log != nullptr ? log : &own)
+    {
+    }
+    void OnEntityNotice(WorldEntity* entity, std::uint32_t word) override;
+    void OnEntityIdNotice(InstanceID id) override;
+    std::vector<std::string> own;
+    std::function<void()> onNotice;
+
+private:
+    std::string m_name;
+    std::vector<std::string>* m_log;
+};
+
+// A standalone entity (no factory) with the given id and creation type.
+std::unique_ptr<WorldEntity> LooseEntity(InstanceID id, std::int32_t creationType);
+
+// A plain-run filter for the markup-aware taboo filter: each run comes back in parentheses,
+// with the runs it saw recorded; installs itself while it lives.
+class BracketingRunFilter {
+public:
+    BracketingRunFilter();
+    ~BracketingRunFilter();
+    static std::vector<std::u16string> runs;
+    static std::uint32_t lastContext;
+};
+
+// Records the UI sounds asked for, answering handles 100, 101, ...; installs itself while it
+// lives. available false stands for "no sound manager".
+class RecordingSoundSink final : public UISoundSink {
+public:
+    RecordingSoundSink() { SetUISoundSink(this); }
+    ~RecordingSoundSink() override { SetUISoundSink(nullptr); }
+    bool IsAvailable() const override { return available; }
+    std::uint32_t Play(const UISoundRequest& request) override
+    {
+        requests.push_back(request);
+        return refuse ? 0 : nextHandle++;
+    }
+    bool available = true;
+    bool refuse = false;
+    std::uint32_t nextHandle = 100;
+    std::vector<UISoundRequest> requests;
+};
+
+// A restricted-panel list of given panels (id, marked open); installs itself while it lives.
+class FakeRestrictedPanels final : public RestrictedPanelList {
+public:
+    FakeRestrictedPanels() { SetRestrictedPanelList(this); }
+    ~FakeRestrictedPanels() override { SetRestrictedPanelList(nullptr); }
+    bool RestrictsAll() const override { return all; }
+    bool Holds(std::uint32_t panelId, bool& markedOpen) const override
+    {
+        const auto it = panels.find(panelId);
+        if (it == panels.end()) return false;
+        markedOpen = it->second;
+        return true;
+    }
+    bool all = false;
+    std::map<std::uint32_t, bool> panels;
+};
+
+// The client state's facts a test sets; installs itself while it lives.
+class FakeLocalPlayerFacts final : public LocalPlayerFacts {
+public:
+    FakeLocalPlayerFacts() { SetLocalPlayerFacts(this); }
+    ~FakeLocalPlayerFacts() override { SetLocalPlayerFacts(nullptr); }
+    bool HasClientState() const override { return clientState; }
+    bool IsClientStateActive() const override { return active; }
+    std::uint32_t GetAccountFlags469() const override { return accountFlags; }
+    bool clientState = true;
+    bool active = true;
+    std::uint32_t accountFlags = 0;
+};
+
+// A script runtime for the game script stubs that answers by call id: each id given an answer
+// returns it as a bool (or word); any other id answers false. The ids called are recorded.
+// Installs itself (through the stub recorder) while it lives; entity-bound stubs still need the
+// entity's own script host.
+class ScriptAnswersById {
+public:
+    ScriptAnswersById();
+    void Answer(std::uint32_t callId, std::uint32_t word) { answers[callId] = word; }
+    std::map<std::uint32_t, std::uint32_t> answers;
+    std::vector<std::uint32_t> called;
+
+private:
+    ScriptCallRecorder m_recorder;
+};
+
+} // namespace gameuitest
