@@ -110,6 +110,11 @@ bool IsBoulder(int r, int g, int b)
 {
     return b > r + 15 && b > g + 5 && g > 90 && std::abs(r - g) < 40;
 }
+// The player's purple tunic: red and blue well above green.
+bool IsTunic(int r, int g, int b)
+{
+    return r > g + 40 && b > g + 50;
+}
 // The fire's glow added over the ground: bright red and green, little blue.
 bool IsFlame(int r, int g, int b)
 {
@@ -165,6 +170,23 @@ void ExpectContentInLog(const std::string& log)
     // And its crackle, looping on the sound device (OpenAL Soft's null back end when no sound
     // hardware is there), loaded from the data files.
     EXPECT_NE(log.find("SoundManager: 1 voices started (1 looping), 0 sound loads failed"), std::string::npos) << log;
+    // The player is the skinned figure: its idle played from its start-up script and, a moment
+    // later, its walk, both by its animation nodes; the model skinned its mesh to the poses they
+    // made.
+    EXPECT_NE(log.find("Script action nodes: 2 animations played (0 refused)"), std::string::npos)
+        << log.substr(log.find("Script action nodes: "), 120);
+    const std::string models = "Entity models: ";
+    const auto modelsAt = log.find(models);
+    ASSERT_NE(modelsAt, std::string::npos) << log;
+    unsigned modelCount = 0, parts = 0, animationComponents = 0, started = 0, ticks = 0, skinned = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + modelsAt,
+                          "Entity models: %u model components with %u part meshes, %u animation components with %u "
+                          "animations started and %u update ticks, %u poses skinned",
+                          &modelCount, &parts, &animationComponents, &started, &ticks, &skinned),
+              6)
+        << log.substr(modelsAt, 200);
+    EXPECT_GE(started, 2u) << log.substr(modelsAt, 200);
+    EXPECT_GT(skinned, 10u) << log.substr(modelsAt, 200);
     EXPECT_NE(log.find(" mesh passes drawn, 0 passes refused, 0 draws refused; 0 batches without a pass, 0 "
                        "without a material"),
               std::string::npos)
@@ -309,6 +331,8 @@ TEST_F(TestWorldContent, theWorldsContentShouldBeLoadedAndShowWhereItStands)
     EXPECT_GT(CountPixels(start, ShotRegion{0.5, 0.15, 0.85, 0.5}, IsBoulder), 400) << "no rock";
     // Between them, left of the player, the camp fire burns.
     EXPECT_GT(CountPixels(start, ShotRegion{0.2, 0.1, 0.5, 0.45}, IsFlame), 150) << "no fire";
+    // In the middle, the player: the figure in its tunic where the box stood.
+    EXPECT_GT(CountPixels(start, ShotRegion{0.35, 0.3, 0.65, 0.9}, IsTunic), 400) << "no player";
 
 }
 

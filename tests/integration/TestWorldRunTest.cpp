@@ -404,8 +404,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Script requests: 1 received ("), std::string::npos) << log;
     // The start-up script holds a timer of one pass, a first-phase node: the component's own first
     // phase and the entity's each start it; the script timers come due as the frames step the
-    // clock, so each reaches its port a few tenths of a second in and then ends its pass.
-    EXPECT_NE(log.find("Script timer nodes: 2 started, 2 ports reached, 2 passes ended"), std::string::npos) << log;
+    // clock, so each reaches its port a few tenths of a second in and then ends its pass. The
+    // player's start-up script starts its idle animation and the timer that sets it walking
+    // (seconds later, after this session has ended) the same two ways.
+    EXPECT_NE(log.find("Script timer nodes: 6 started, 2 ports reached, 2 passes ended"), std::string::npos) << log;
     // The start-up timer runs inside the scriptlet the start-up script names, once for each of
     // those two starts (and the camp fire's, which lights its glow, twice too).
     EXPECT_NE(log.find("Script scriptlets: 4 run, 0 parameters passed out"), std::string::npos) << log;

@@ -576,10 +576,10 @@ void ClientProcessShutdown()
     const AnimationComponentCounts animations = GetAnimationComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity models: %u model components with %u part meshes, %u animation components with %u "
-                     "animations started and %u update ticks\n",
+                     "animations started and %u update ticks, %u poses skinned\n",
                      static_cast<unsigned>(models.made), static_cast<unsigned>(models.partsLoaded),
                      static_cast<unsigned>(animations.made), static_cast<unsigned>(animations.started),
-                     static_cast<unsigned>(animations.ticks));
+                     static_cast<unsigned>(animations.ticks), static_cast<unsigned>(models.posesSkinned));
     const RenderComponentCounts renders = GetRenderComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity render: %u render components, %u scene objects, %u frame updates, %u positions pushed, "

@@ -63,6 +63,7 @@
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
+#include "integration/support/content/ContentPlayer.h"
 #include "integration/support/content/TestWorldContent.h"
 #include "platform/animkit/AnimKit.h"
 
@@ -78,6 +79,9 @@ constexpr std::uint32_t kSessionTimerNodeType = 65;
 constexpr float kDetectionDelay = 0.3f;
 // The client-side roots of a stored table.
 constexpr std::uint32_t kClientRoots = 2;
+// When the player sets off walking, in seconds after its start: after the content's first
+// picture (two seconds after the world's first frame), inside the headless run (three).
+constexpr float kPlayerSetsOff = 2.5f;
 // The script the start-up script's run-script node runs on the object.
 constexpr std::uint32_t kRunScriptKey = 0x41;
 
@@ -298,6 +302,8 @@ dbtest::Bytes WritePlayerScriptTable()
     auto* physicsRoot = new ScriptTreeNode();
     physicsRoot->SetDefinition(physics);
     scripts->data.FindOrInsert(PlayerPhysicsScriptNode::kDefaultPlayerPhysicsScript)->roots.push_back(physicsRoot);
+    content::AddPlayerMotionScripts(*scripts);
+    content::AddPlayerWalkAfterStart(*scripts, kPlayerSetsOff);
     return WriteStoredScripts(scripts);
 }
 

@@ -119,6 +119,7 @@ bool BuildClientSet(const std::string& directory, const ClientSetLayout& set)
         switch (number) {
         case 1: return set.gameLogicFiles;
         case 2: return set.meshFiles;
+        case 4: return set.animFiles;
         case 7: return set.soundFiles;
         case 9: return set.surfaceFiles;
         default: return std::vector<datfiletest::BuildFile>();

@@ -39,6 +39,7 @@ struct ClientSetLayout {
     std::vector<datfiletest::BuildFile> gameLogicFiles; // extra files of client_gamelogic
     std::vector<datfiletest::BuildFile> cellFiles;    // extra files of client_cell_1
     std::vector<datfiletest::BuildFile> meshFiles;    // extra files of client_mesh
+    std::vector<datfiletest::BuildFile> animFiles;    // extra files of client_anim
     std::vector<datfiletest::BuildFile> surfaceFiles; // extra files of client_surface
     std::vector<datfiletest::BuildFile> soundFiles;   // extra files of client_sound
     std::vector<datfiletest::BuildFile> localFiles;   // extra files of every language file

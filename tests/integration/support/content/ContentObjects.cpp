@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -210,14 +211,16 @@ std::vector<std::uint8_t> WriteObjectDescription(const ContentObject& object)
     return dbtest::WriteObject(desc);
 }
 
-void AddObjectFiles(clcachetest::ClientSetLayout& layout, const ContentObject& object, const std::vector<Face>& faces,
+} // namespace
+
+void AddObjectFiles(clcachetest::ClientSetLayout& layout, const ContentObject& object, RenderMesh& mesh,
                     const std::vector<std::uint8_t>& pixels)
 {
     auto* visual = new VisualDesc();
     visual->SetDID(object.visual);
     VisualPart top;
     top.id = kTopPart;
-    top.model = kOneBoneSetup;
+    top.model = object.setup;
     visual->AddPart(top);
     VisualPart body;
     body.id = kTopPart + 1;
@@ -228,10 +231,13 @@ void AddObjectFiles(clcachetest::ClientSetLayout& layout, const ContentObject& o
     PutFile(layout.generalFiles, ContentObjectFile(*visual));
     visual->Release();
 
-    RenderMesh* mesh = MakeFacetedMesh(object.mesh, object.materialInstance, faces);
-    PutFile(layout.meshFiles, ContentObjectFile(*mesh));
-    mesh->Release();
+    PutFile(layout.meshFiles, ContentObjectFile(mesh));
+    AddObjectLook(layout, object, pixels);
+}
 
+void AddObjectLook(clcachetest::ClientSetLayout& layout, const ContentObject& object,
+                   const std::vector<std::uint8_t>& pixels)
+{
     // Lit like the ground, so the faces turned from the sun are darker; both sides drawn.
     auto* material = new Material();
     material->SetDID(object.material);
@@ -263,13 +269,15 @@ void AddObjectFiles(clcachetest::ClientSetLayout& layout, const ContentObject& o
     PutFile(layout.gameLogicFiles, ContentFile(object.description, WriteObjectDescription(object)));
 }
 
-} // namespace
-
 void AddContentObjects(clcachetest::ClientSetLayout& layout)
 {
-    AddObjectFiles(layout, kTreeObject, TreeFaces(), TreePixels());
-    AddObjectFiles(layout, kRockObject, RockFaces(), BoulderPixels());
-    AddObjectFiles(layout, kFirePitObject, FirePitFaces(), CharcoalPixels());
+    for (const auto& [object, faces, pixels] : {std::tuple{kTreeObject, TreeFaces(), TreePixels()},
+                                                std::tuple{kRockObject, RockFaces(), BoulderPixels()},
+                                                std::tuple{kFirePitObject, FirePitFaces(), CharcoalPixels()}}) {
+        RenderMesh* mesh = MakeFacetedMesh(object.mesh, object.materialInstance, faces);
+        AddObjectFiles(layout, object, *mesh, pixels);
+        mesh->Release();
+    }
 }
 
 } // namespace testworld::content

@@ -1,7 +1,14 @@
 // The data ids of each static object of the test world.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/shared/database/DBObject.h"
+#include "integration/support/content/ContentFiles.h"
+
+class RenderMesh;
 
 namespace testworld::content {
 
@@ -15,6 +22,8 @@ struct ContentObject {
     DID surface;
     // The stored script table the description names, or none.
     DID scripts = InvalidDID;
+    // The setup (skeleton) at the top of the visual.
+    DID setup = kOneBoneSetup;
 };
 
 inline constexpr ContentObject kTreeObject{0x47000010, 0x1F000010, 0x06000010, 0x2B000110,
@@ -26,5 +35,14 @@ inline constexpr ContentObject kRockObject{0x47000011, 0x1F000011, 0x06000011, 0
 inline constexpr DID kFireScripts = 0x07000010;
 inline constexpr ContentObject kFirePitObject{0x47000012, 0x1F000012, 0x06000012, 0x2B000112,
                                               0x31000112, 0x40000112, 0x41000122, kFireScripts};
+
+// An object's files: its visual (the setup at the top, the mesh below), the mesh, and its look.
+void AddObjectFiles(clcachetest::ClientSetLayout& layout, const ContentObject& object, RenderMesh& mesh,
+                    const std::vector<std::uint8_t>& pixels);
+// What an object looks like beyond its visual and mesh: its lit material over the texture of
+// the pixels (16 by 16, four bytes each), the material instance, and the description naming
+// the visual (and the script table when the object has one).
+void AddObjectLook(clcachetest::ClientSetLayout& layout, const ContentObject& object,
+                   const std::vector<std::uint8_t>& pixels);
 
 } // namespace testworld::content

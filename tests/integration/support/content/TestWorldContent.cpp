@@ -11,6 +11,7 @@
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/ContentObjects.h"
+#include "integration/support/content/ContentPlayer.h"
 
 namespace testworld::content {
 
@@ -44,6 +45,7 @@ void AddTestWorldContent(clcachetest::ClientSetLayout& layout)
     AddContentTerrain(layout);
     AddContentObjects(layout);
     AddContentCampfire(layout);
+    AddContentPlayer(layout);
 }
 
 void QueueTestWorldContent(testsupport::TestWorldServer& server)

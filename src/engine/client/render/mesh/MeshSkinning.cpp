@@ -306,7 +306,11 @@ bool RenderMesh::UpdateSkinning(RenderMesh& source, bool allLevels, std::int32_t
                 found->second = found->second && hardware;
             destBatches.push_back(db);
         }
-        if (hardwareAllowed && someSoftware) d.MakeVertexBuffersOwn();
+        // The processor writes its result over the destination's vertices. A clone still sharing
+        // its source's list would overwrite the very vertices it reads: the next pass would pose
+        // the posed figure again (and exchange its axes back), so it takes its own copies first.
+        const bool sharesSource = &d != &source && d.vertexBuffers != nullptr && d.vertexBuffers == source.vertexBuffers;
+        if (someSoftware && (hardwareAllowed || sharesSource)) d.MakeVertexBuffersOwn();
 
         for (std::size_t k = 0; k < sourceBuffers.size(); ++k) {
             MeshVertexBuffer* src = source.VertexBufferAt(sourceBuffers[k]);

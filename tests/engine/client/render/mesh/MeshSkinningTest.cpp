@@ -171,4 +171,39 @@ TEST(MeshSkinningUpdate, processorSkinningSwapsAxesAndLeavesBadBonesInBindPose)
     clone->Release();
 }
 
+// A clone made to share its source's buffers (as a model's part instance is) is posed pass after
+// pass from the source's bind-pose vertices: the pose never compounds and the source stays as
+// loaded.
+TEST(MeshSkinningUpdate, aSharingCloneIsPosedFromTheBindPoseEveryPass)
+{
+    SkinnedMeshRef source;
+    AddSkinnedBatch(*source.mesh, {{{1, 2, 3}, {1, 1}, {1, 0}}, {{1, 2, 3}, {0, 1}, {0.5f, 0.5f}},
+                                   {{1, 2, 3}, {0, 0}, {1, 0}}});
+    source.mesh->OnLoad();
+    RenderMesh* clone = source.mesh->Clone(0, nullptr, 0);
+    ASSERT_NE(nullptr, clone);
+    // Bone 0 moves 10 sideways; bone 1 turns a quarter about x (y to z, z to -y) and rises 2.
+    const RenderMatrix bones[2] = {SkinTranslation(10, 0, 0), {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 2, 1}};
+    // Worked by hand in the skeleton's axes, then written with y and z exchanged:
+    // (1,2,3) on bone 1 -> (1,-3,4); on bone 0 -> (11,2,3); half each -> (6,-0.5,3.5).
+    const std::vector<std::vector<float>> expected = {{1, 4, -3}, {6, 3.5f, -0.5f}, {11, 3, 2}};
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_TRUE(clone->UpdateSkinning(*source.mesh, false, 0, -1, -1, true, true, 2, bones, false, false, 0));
+        const MeshVertexBuffer* posed = clone->vertexBuffers->buffers[0];
+        for (std::size_t v = 0; v < expected.size(); ++v) {
+            float p[3];
+            std::memcpy(p, posed->data.data() + v * posed->format.stride, 12);
+            EXPECT_EQ(expected[v], std::vector<float>(p, p + 3)) << "pass " << pass << ", vertex " << v;
+        }
+    }
+    const MeshVertexBuffer* bind = source.mesh->vertexBuffers->buffers[0];
+    EXPECT_NE(bind, clone->vertexBuffers->buffers[0]);
+    for (std::size_t v = 0; v < expected.size(); ++v) {
+        float p[3];
+        std::memcpy(p, bind->data.data() + v * bind->format.stride, 12);
+        EXPECT_EQ((std::vector<float>{1, 2, 3}), std::vector<float>(p, p + 3)) << "source vertex " << v;
+    }
+    clone->Release();
+}
+
 } // namespace

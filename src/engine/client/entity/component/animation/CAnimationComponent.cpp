@@ -992,7 +992,19 @@ bool CAnimationComponent::GetAnimationLocomotion(AnimationHandle handle, Vec3& o
 
 HRESULT CreateClientAnimationComponent(EntityConstructionRequest& request, EntityComponent** out)
 {
-    return CreateOwnOrSharedComponent<CAnimationComponent, &CAnimationComponent::AddSharer>(request, out);
+    const HRESULT made = CreateOwnOrSharedComponent<CAnimationComponent, &CAnimationComponent::AddSharer>(request, out);
+    if (FAILED(made) || *out == nullptr) return made;
+    // Ready to play from the start: the entity's start-up scripts play animations during its
+    // construction, before the model has loaded its visual and named the setup.
+    auto* component = static_cast<CAnimationComponent*>(*out);
+    if (!component->IsSkeletonReady()) {
+        if (EntityDesc* description = GetDBObjectAs<EntityDesc>(request.dataID)) {
+            const DID setup = SetupNamedBy(*description);
+            description->Release();
+            if (setup != InvalidDID) component->SetSetup(setup);
+        }
+    }
+    return made;
 }
 
 void RegisterAnimationComponentClass()

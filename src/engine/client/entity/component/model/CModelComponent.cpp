@@ -1044,7 +1044,10 @@ void CModelComponent::Skin(std::uint32_t bones, const BoneMatrix* matrices, cons
         }
         if ((mesh->flags & kMeshProcessorSkinning) != 0) m_needsSkinning = true;
     }
-    if (changed) ++m_skinningCounter;
+    if (changed) {
+        ++m_skinningCounter;
+        ++g_modelCounts.posesSkinned;
+    }
 }
 
 void CModelComponent::CapturePose()

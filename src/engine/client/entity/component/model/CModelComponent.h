@@ -395,6 +395,8 @@ private:
 struct ModelComponentCounts {
     std::uint64_t made = 0;
     std::uint64_t partsLoaded = 0;
+    // Poses the parts' meshes were skinned to (a pass that changed at least one mesh).
+    std::uint64_t posesSkinned = 0;
 };
 ModelComponentCounts GetModelComponentCounts() noexcept;
 

@@ -117,6 +117,36 @@ TEST_F(AnimationEntityListenersTest, aDescriptionNamingAnotherSetupReplacesTheSk
     EXPECT_EQ(kOtherSetup, anim->GetSetup()->GetDID()) << "no longer listening";
 }
 
+// A start-up script plays during the entity's construction, before its model has named the
+// setup: the component is made ready from the description's visual, own or shared.
+TEST_F(AnimationEntityListenersTest, aComponentMadeForADescriptionPlaysAtOnce)
+{
+    RegisterAnimationComponentClass();
+    for (const std::int32_t creationType : {7, 3}) {
+        EntityConstructionRequest request;
+        request.creationType = creationType;
+        request.dataID = kDescA;
+        EntityComponent* made = nullptr;
+        ASSERT_EQ(S_OK, CreateClientAnimationComponent(request, &made));
+        auto* component = static_cast<CAnimationComponent*>(made);
+        ASSERT_TRUE(component->IsSkeletonReady()) << creationType;
+        EXPECT_EQ(kSetup, component->GetSetup()->GetDID());
+        AnimationPlayParams params;
+        params.animation = kLoop;
+        params.looping = true;
+        EXPECT_NE(0u, component->Play(params)) << creationType;
+        made->Release();
+    }
+    // A description without a visual leaves it waiting for the model.
+    EntityConstructionRequest request;
+    request.creationType = 7;
+    request.dataID = kNoVisual;
+    EntityComponent* made = nullptr;
+    ASSERT_EQ(S_OK, CreateClientAnimationComponent(request, &made));
+    EXPECT_FALSE(static_cast<CAnimationComponent*>(made)->IsSkeletonReady());
+    made->Release();
+}
+
 TEST_F(AnimationEntityListenersTest, aSharedComponentListensToNoEntity)
 {
     anim->MakeShared(7);
