@@ -62,8 +62,8 @@ constexpr int kTitlePixels = 100;
 constexpr int kGrassTextureRed = 0x3C, kGrassTextureBlue = 0x30;
 constexpr int kColourScaleMargin = 8;
 
-// The options window: most pixels of its frame are its dark red-brown, and its title's line and
-// its list hold at least this many near-white pixels of text.
+// The options window: most pixels of its frame are its dark red-brown, its title's line holds at
+// least this many near-white pixels of text and its list as many of the check boxes' boxes.
 constexpr int kOptionsTitlePixels = 40;
 constexpr int kOptionsRowPixels = 60;
 
@@ -395,7 +395,7 @@ TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWit
     ASSERT_TRUE(WaitForLog("OptionsWindow: 11 pages built")) << Everything();
     std::this_thread::sleep_for(500ms);
     // The window from the data's layout shows over the world: its frame, its title and the
-    // graphics page's rows with their labels.
+    // graphics page's check box rows (their boxes; the labels' texts are not in the data).
     const Picture open = TakeShot("test-world-options.jpg", window);
     EXPECT_GE(OptionsFramePixels(open), OptionsFrameShare()) << "the options window's frame does not show";
     EXPECT_GE(OptionsLitPixels(open, OptionsFrame::kTitleX, OptionsFrame::kTitleY, OptionsFrame::kTitleWidth,

@@ -13,6 +13,9 @@ namespace testworld {
 namespace {
 
 constexpr DID kOptionsFramePicture = 0x41000023;
+// The check boxes' box: a light square, so a row shows without its label's text.
+constexpr DID kOptionsCheckPicture = 0x41000024;
+constexpr std::uint32_t kCheckColour = 0xFFF0F0F0;
 // The element classes the window's controller, its pages and rows look their parts up by.
 constexpr std::uint32_t kPanelType = 14, kTextType = 16, kButtonType = 9, kListType = 7, kTabsType = 8,
                         kSliderType = 5;
@@ -61,8 +64,10 @@ ElementDesc Window()
 ElementDesc CheckBoxRow()
 {
     ElementDesc row = Element(kCheckRow, kPanelType, 0, 0, kRowWidth, kRowHeight);
-    ElementDesc mark = Element(kCheckMark, kButtonType, 0, 0, 20, kRowHeight);
-    SetText(mark, u"[ ]");
+    ElementDesc mark = Element(kCheckMark, kButtonType, 4, 4, 12, 12);
+    auto* box = new SetImageAction();
+    box->image = kOptionsCheckPicture;
+    mark.actions.push_back(box);
     row.AddChild(mark);
     row.AddChild(Element(kCheckLabel, kTextType, 28, 0, kRowWidth - 28, kRowHeight));
     return row;
@@ -97,6 +102,7 @@ void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     layout.localFiles.push_back(std::move(file));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kOptionsFramePicture, OptionsFrame::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kOptionsCheckPicture, kCheckColour, 32, dataVersion));
 }
 
 } // namespace testworld
