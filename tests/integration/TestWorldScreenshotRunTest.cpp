@@ -16,6 +16,7 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -60,6 +61,43 @@ constexpr int kTitlePixels = 100;
 // the ground below both by more than this.
 constexpr int kGrassTextureRed = 0x3C, kGrassTextureBlue = 0x30;
 constexpr int kColourScaleMargin = 8;
+
+// The options window: most pixels of its frame are its dark red-brown, its title's line holds at
+// least this many near-white pixels of text and its list as many of the check boxes' boxes.
+constexpr int kOptionsTitlePixels = 40;
+constexpr int kOptionsRowPixels = 60;
+
+int OptionsFrameShare()
+{
+    return OptionsFrame::kWidth * OptionsFrame::kHeight / 2;
+}
+
+// The pixels of the options window's region that show its frame's colour (red ahead of green
+// and blue, none of them bright).
+int OptionsFramePixels(const Picture& picture)
+{
+    using F = OptionsFrame;
+    int count = 0;
+    for (int y = F::kY; y < F::kY + F::kHeight && y < picture.height; ++y)
+        for (int x = F::kX; x < F::kX + F::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            const int blue = pixel[0], green = pixel[1], red = pixel[2];
+            if (red < kDarkPanel && red > green + 24 && red > blue + 24) ++count;
+        }
+    return count;
+}
+
+// The near-white pixels of a rectangle given within the options window.
+int OptionsLitPixels(const Picture& picture, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = OptionsFrame::kY + top; y < OptionsFrame::kY + top + height && y < picture.height; ++y)
+        for (int x = OptionsFrame::kX + left; x < OptionsFrame::kX + left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++count;
+        }
+    return count;
+}
 
 // The reference is a binary PPM (red, green, blue).
 bool WritePpm(const std::string& path, const Picture& picture)
@@ -125,6 +163,39 @@ protected:
     bool WaitForLog(const std::string& text)
     {
         return testsupport::WaitForText(LogPath(), text, m_client, kShotStepLimit);
+    }
+
+    // Presses Print Screen, waits for the client's next picture, keeps a copy in the build
+    // folder under `keep` and decodes it.
+    Picture TakeShot(const char* keep, const testsupport::XWindowInfo& window)
+    {
+        const std::string saved = "GameUIFlow: screenshot saved as ";
+        Picture picture;
+        const std::string before = testsupport::ReadWholeFile(LogPath());
+        std::size_t seen = 0;
+        for (auto at = before.find(saved); at != std::string::npos; at = before.find(saved, at + 1))
+            ++seen;
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kPrintScreenKeySym));
+        std::string name;
+        const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
+        while (name.empty() && std::chrono::steady_clock::now() < deadline) {
+            const std::string log = testsupport::ReadWholeFile(LogPath());
+            auto at = log.find(saved);
+            for (std::size_t i = 0; i < seen && at != std::string::npos; ++i)
+                at = log.find(saved, at + 1);
+            const auto end = at == std::string::npos ? at : log.find_first_of("\r\n", at);
+            if (end != std::string::npos) name = log.substr(at + saved.size(), end - at - saved.size());
+            else std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_FALSE(name.empty()) << "no picture saved: " << Everything();
+        if (name.empty()) return picture;
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        EXPECT_FALSE(path.empty()) << "no " << name << " below " << m_home.Root();
+        std::error_code ignored;
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing, ignored);
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << error;
+        return picture;
     }
 
     testsupport::PrivateXDisplay m_ownDisplay;
@@ -322,11 +393,28 @@ TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWit
 
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kOptionsKeySym));
     ASSERT_TRUE(WaitForLog("OptionsWindow: 11 pages built")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    // The window from the data's layout shows over the world: its frame, its title and the
+    // graphics page's check box rows (their boxes; the labels' texts are not in the data).
+    const Picture open = TakeShot("test-world-options.jpg", window);
+    EXPECT_GE(OptionsFramePixels(open), OptionsFrameShare()) << "the options window's frame does not show";
+    EXPECT_GE(OptionsLitPixels(open, OptionsFrame::kTitleX, OptionsFrame::kTitleY, OptionsFrame::kTitleWidth,
+                               OptionsFrame::kTitleHeight),
+              kOptionsTitlePixels)
+        << "the options window's title does not show";
+    EXPECT_GE(OptionsLitPixels(open, OptionsFrame::kListX, OptionsFrame::kListY, OptionsFrame::kListWidth,
+                               OptionsFrame::kListHeight),
+              kOptionsRowPixels)
+        << "the graphics page's rows do not show";
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kOptionsKeySym));
     // The window asks the client to save; the client writes the file once it has read the
     // player's key map (after the data exchange with the server).
     const std::string closed = "OptionsWindow: closed, key map ";
     ASSERT_TRUE(WaitForLog(closed)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    // Closed, the window leaves the world as it was.
+    const Picture shut = TakeShot("test-world-options-closed.jpg", window);
+    EXPECT_LT(OptionsFramePixels(shut), OptionsFrameShare() / 10) << "the options window still shows";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
     const std::string log = testsupport::ReadWholeFile(LogPath());

@@ -30,26 +30,6 @@ constexpr std::uint32_t kSurfaceMaterialKeys[] = {78, 144, 3, 66};
 // The property that hands the canvas to the material's stage.
 constexpr std::uint32_t kCanvasProperty = 3000;
 
-ElementDesc Element(UIElementID id, std::uint32_t type, std::int32_t x, std::int32_t y, std::int32_t width,
-                    std::int32_t height)
-{
-    ElementDesc desc;
-    desc.elementId = id;
-    desc.type = type;
-    desc.x = x;
-    desc.y = y;
-    desc.width = width;
-    desc.height = height;
-    return desc;
-}
-
-void SetText(ElementDesc& desc, const char16_t* text)
-{
-    StringInfo info;
-    info.SetLiteral(RefWString(text), true);
-    desc.properties.SetStringInfo(kPropertyElementText, info);
-}
-
 // The start-up data set's four elements (panel, text, button, one registered game class), in
 // their places, so every count the runs log stays the same.
 std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
@@ -131,6 +111,26 @@ std::vector<std::uint8_t> SurfaceMaterial(std::uint32_t dataVersion)
 }
 
 } // namespace
+
+ElementDesc Element(UIElementID id, std::uint32_t type, std::int32_t x, std::int32_t y, std::int32_t width,
+                    std::int32_t height)
+{
+    ElementDesc desc;
+    desc.elementId = id;
+    desc.type = type;
+    desc.x = x;
+    desc.y = y;
+    desc.width = width;
+    desc.height = height;
+    return desc;
+}
+
+void SetText(ElementDesc& desc, const char16_t* text)
+{
+    StringInfo info;
+    info.SetLiteral(RefWString(text), true);
+    desc.properties.SetStringInfo(kPropertyElementText, info);
+}
 
 void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {

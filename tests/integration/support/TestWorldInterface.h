@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/property/PropertyType.h"
 
 namespace testworld {
@@ -21,6 +22,11 @@ struct InterfacePanel {
     static constexpr std::uint32_t kColour = 0xE0203050; // a dark blue, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 12, kTitleWidth = 320, kTitleHeight = 20;
 };
+
+// A layout element of `type` at its place within its parent, and its text as a literal.
+ElementDesc Element(UIElementID id, std::uint32_t type, std::int32_t x, std::int32_t y, std::int32_t width,
+                    std::int32_t height);
+void SetText(ElementDesc& desc, const char16_t* text);
 
 // Replaces the start-up data set's first screen layout and grammar by the test world's and
 // adds the font, its glyph page and the panel's picture. Call it with the test world's master

@@ -4,6 +4,7 @@
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldTriggerObject.h"
 
 namespace testworld {
@@ -43,7 +44,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     layout.localFiles.push_back(std::move(file));
     for (datfiletest::BuildFile& map : layout.generalFiles)
         if (map.id == kPanelLayoutMap)
-            map = clcachetest::DIDMapFile(kPanelLayoutMap, {{kPanelFirstScreenKey, kPanelFirstScreenLayout}, {kPanelKey, kPanelLayout}});
+            map = clcachetest::DIDMapFile(kPanelLayoutMap, {{kPanelFirstScreenKey, kPanelFirstScreenLayout},
+                                                            {kPanelKey, kPanelLayout},
+                                                            {kOptionsLayoutKey, kOptionsLayout}});
 }
 
 } // namespace testworld

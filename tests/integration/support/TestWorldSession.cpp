@@ -59,6 +59,7 @@
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -677,6 +678,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldInterface(layout, kDataVersion);
     AddTriggerObject(layout);
     AddTestWorldPanel(layout, kDataVersion);
+    AddTestWorldOptions(layout, kDataVersion);
     MasterProperty::ResetGlobal();
     table->Release();
     layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable(layout)));

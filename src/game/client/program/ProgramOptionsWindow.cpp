@@ -45,15 +45,12 @@ ProgramOptionsWindow::~ProgramOptionsWindow()
 void ProgramOptionsWindow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 {
     if (kind != UIElementManager::kRequestPressUnclaimed || argument != kOptionsCommand) return;
-    const bool made = m_handler == nullptr;
-    if (made) {
-        OptionsServices::Set(&m_services);
-        m_host = std::make_unique<UIMainFramework>();
-        m_handler = std::make_unique<gmOptionsWindowHandler>(m_host.get());
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OptionsWindow: made on the options command (window %s)\n",
-                         m_handler->GetWindow() != nullptr ? "built" : "without layout");
-    }
-    // A window from the layouts hears the command itself (from the next press on).
-    if (made || m_handler->GetWindow() == nullptr)
-        m_handler->OnUpdateRequest(gmOptionsWindowHandler::kCommandUpdates, argument);
+    if (m_handler != nullptr) return;
+    OptionsServices::Set(&m_services);
+    m_host = std::make_unique<UIMainFramework>();
+    m_handler = std::make_unique<gmOptionsWindowHandler>(m_host.get());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OptionsWindow: made on the options command (window %s)\n",
+                     m_handler->GetWindow() != nullptr ? "built" : "without layout");
+    // The controller hears the commands itself from now on, this one included: the manager
+    // serves the requests added while it serves them.
 }

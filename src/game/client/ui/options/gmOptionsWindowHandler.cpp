@@ -7,6 +7,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/options/OptionsServices.h"
 #include "game/client/ui/options/gmOptionsPage.h"
@@ -76,10 +77,11 @@ gmOptionsWindowHandler* gmOptionsWindowHandler::Instance()
 gmOptionsWindowHandler::gmOptionsWindowHandler(UIMessageHandlerBase* host) : UIMessageHandler(host)
 {
     g_optionsWindow = this;
+    // The controller hears the commands itself: an element drops the requests it is served.
+    if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kCommandUpdates);
     m_window = QueryHost(kLayoutKey, kWindowId);
     if (m_window != nullptr) {
         if (UIElement* menu = m_window->FindDescendant(kTabMenuId)) m_tabMenu = menu->IsA(kTabMenuClass);
-        m_window->AddUpdateRequest(kCommandUpdates);
         m_window->AddObserver(this);
         m_closeButton = m_window->FindChild(kCloseId);
         if (m_closeButton == nullptr) m_closeButton = m_window->FindDescendant(kCloseId);
@@ -105,6 +107,7 @@ gmOptionsWindowHandler::~gmOptionsWindowHandler()
     m_previewEntries.clear();
     m_order.clear();
     m_pages.clear();
+    if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kCommandUpdates);
     if (m_window != nullptr) {
         m_window->RemoveObserver(this);
         NotifyHost(m_window);

@@ -105,6 +105,25 @@ TEST_F(OptionsWindow, thePlayerPagesFollowOnceTheLoginFinishes)
     EXPECT_EQ(handler.GetPages().size(), 11u);
 }
 
+TEST_F(OptionsWindow, theOptionsCommandServedByTheElementManagerTogglesTheWindowUntilTheControllerIsGone)
+{
+    {
+        gmOptionsWindowHandler handler(&host);
+        m_world.Manager().ServiceUpdateRequests(gmOptionsWindowHandler::kCommandUpdates,
+                                                gmOptionsWindowHandler::kToggleCommand);
+        EXPECT_TRUE(handler.IsShown());
+        EXPECT_TRUE(handler.GetWindow()->IsVisible());
+        m_world.Manager().ServiceUpdateRequests(gmOptionsWindowHandler::kCommandUpdates,
+                                                gmOptionsWindowHandler::kToggleCommand);
+        EXPECT_FALSE(handler.IsShown());
+        EXPECT_EQ(services.keyMapSaves, 1u);
+    }
+    // Gone, the controller hears no more commands.
+    m_world.Manager().ServiceUpdateRequests(gmOptionsWindowHandler::kCommandUpdates,
+                                            gmOptionsWindowHandler::kToggleCommand);
+    EXPECT_EQ(services.keyMapSaves, 1u);
+}
+
 TEST_F(OptionsWindow, openingClosesTheOtherTwoWindowsAndClosingSavesTheKeyMapOnce)
 {
     CloseRecorder recorder;
