@@ -639,11 +639,17 @@ void WorldRenderer::Shutdown()
                          : painter            ? "ready"
                                               : "not drawable here",
                          painter ? landscape->GetSpriteCount() : std::size_t{0});
-        if (GameTime* clock = GameTime::Get())
+        if (GameTime* clock = GameTime::Get()) {
+            WorldPropertySource* source = GetWorldPropertySource();
+            const bool published = source != nullptr && source->Has(GameTime::kPropertyTimeOfDay);
+            if (source != nullptr) source->Release();
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                             "WorldRender::Shutdown: game clock at time of day %.3f (day %d, %s, day length %.0f s)\n",
+                             "WorldRender::Shutdown: game clock at time of day %.3f (day %d, %s, day length %.0f s), "
+                             "%s on the world\n",
                              static_cast<double>(clock->GetTimeOfDayValue()), GameTime::GetAbsoluteDay(),
-                             GameTime::IsNight() ? "night" : "day", static_cast<double>(clock->GetDesc().dayLength));
+                             GameTime::IsNight() ? "night" : "day", static_cast<double>(clock->GetDesc().dayLength),
+                             published ? "published" : "not published");
+        }
     }
     // The clock lives as long as the renderer that created it: its world properties go with it.
     GameTime::Destroy();
