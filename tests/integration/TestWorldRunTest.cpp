@@ -243,6 +243,15 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
             EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
         }
     }
+    // The game clock ran on the data set's four-minute day and stopped with the renderer.
+    const std::string clock = "WorldRender::Shutdown: game clock at time of day ";
+    const auto clockAt = log.find(clock);
+    ASSERT_NE(clockAt, std::string::npos) << log;
+    const double timeOfDay = std::strtod(log.c_str() + clockAt + clock.size(), nullptr);
+    EXPECT_GE(timeOfDay, 0.0) << log.substr(clockAt, 120);
+    EXPECT_LT(timeOfDay, 1.0) << log.substr(clockAt, 120);
+    EXPECT_NE(log.find("day length 240 s), published on the world", clockAt), std::string::npos)
+        << log.substr(clockAt, 140);
     // The player, the three objects, the walking second character, the tree, the rock and the
     // camp fire were built from the data set with the client's components, their data loaded
     // through the data cache first, and the object's missile (below) from the plain object's

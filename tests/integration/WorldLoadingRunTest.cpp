@@ -268,6 +268,8 @@ namespace worldloadingrun {
 class SceneHost final : public WorldRenderHost {
 public:
     Scene* GetScene() override { return LandscapeScene(); }
+    // This data set holds terrain only: the frame is drawn without a game clock.
+    bool CreateGameClock() override { return true; }
 };
 
 // Materials build their pass tables only once the render data counts as loaded.

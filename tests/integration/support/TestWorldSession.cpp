@@ -17,6 +17,7 @@
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"
+#include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -111,6 +112,16 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTables, PropertyType::Array));
     table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTableMember, PropertyType::UInt32));
     table->AddDefinition(proptest::MakeDefinition(kPropertyElementText, PropertyType::StringInfo));
+    // The game clock's world properties, so the clock publishes them.
+    for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
+                                   std::pair{GameTime::kPropertyNight, PropertyType::Bool},
+                                   std::pair{GameTime::kPropertyDaySelection, PropertyType::Enum},
+                                   std::pair{GameTime::kPropertyTimeOfDay, PropertyType::Float},
+                                   std::pair{GameTime::kPropertyTemporalDilation, PropertyType::Float}}) {
+        PropertyDefinition* definition = proptest::MakeDefinition(id, type);
+        definition->sourceKind = 3;
+        table->AddDefinition(definition);
+    }
     return table;
 }
 

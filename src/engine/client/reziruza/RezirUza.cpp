@@ -108,7 +108,10 @@ RezirUza::RezirUza()
     Console::RegisterVariable(&loadWorldForPlayerPosition, RefString(o[3].name), RefString(o[3].help));
 }
 
-RezirUza::~RezirUza() = default;
+RezirUza::~RezirUza()
+{
+    if (&GetGameTimeWorld() == &m_gameTimeWorld) SetGameTimeWorld(nullptr);
+}
 
 bool RezirUza::Create()
 {
@@ -146,6 +149,8 @@ bool RezirUza::Init()
         object == nullptr)
         return false;
     m_worldRender = static_cast<WorldRender*>(object);
+    // The clock the renderer creates publishes its properties on the world from the start.
+    SetGameTimeWorld(&m_gameTimeWorld);
     if (!m_worldRender->Initialize()) return false;
     if (g_cameraRigFactory != nullptr) m_camera = g_cameraRigFactory();
     m_blockLoader.SetLandscape(m_worldRender->GetLandscape());
@@ -172,6 +177,7 @@ void RezirUza::Shutdown()
         m_worldRender->Release();
         m_worldRender = nullptr;
     }
+    if (&GetGameTimeWorld() == &m_gameTimeWorld) SetGameTimeWorld(nullptr);
     for (std::uint32_t i = 0; i < kRezirUzaOptionCount; ++i)
         Console::UnregisterVariable(RefString(kWorldManagerOptions[i].name));
     SetPinningBlockLoader(nullptr);

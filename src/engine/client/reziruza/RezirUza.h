@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/client/reziruza/BlockLoadingManager.h"
+#include "engine/client/reziruza/GameTimeWorldBridge.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 
 // The 8-bit teleport sequence number compared in serial order: a is at or after b when equal,
@@ -103,6 +104,8 @@ private:
     static void OnFarRadiusOption(const RefString& name);
 
     WorldRender* m_worldRender = nullptr;
+    // The game clock's world while the world manager runs.
+    GameTimeWorldBridge m_gameTimeWorld;
     bool m_firstPerson = false;
     std::unique_ptr<CameraRig> m_camera;
     WorldSceneView m_view;

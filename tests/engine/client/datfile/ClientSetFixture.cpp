@@ -10,6 +10,7 @@
 #include "net/message/NetMessage.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
+#include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 
@@ -173,6 +174,14 @@ ClientSetLayout ClientStartupLayout()
     DBScriptChannels channels(kDefaultChannels);
     channels.AddChannel(1).scripts.Insert(5u, DBScriptChannels::ScriptInfo{10, false});
     set.gameLogicFiles.push_back(FileOf(kDefaultChannels, dbtest::WriteObject(channels)));
+    // The game clock's calendar (key 150): a four-minute day, so a run sees the light move.
+    constexpr DID kGameTimeDesc = 0x35000001;
+    set.objectMapEntries.push_back({GameTime::kDescKey, kGameTimeDesc});
+    auto* calendar = new GameTimeDesc(kGameTimeDesc);
+    calendar->dayLength = kClientDayLength;
+    calendar->daysPerYear = 360;
+    set.generalFiles.push_back(FileOf(kGameTimeDesc, dbtest::WriteObject(*calendar)));
+    calendar->Release();
     auto* grammar = static_cast<LanguageGrammarObject*>(LanguageGrammarObject::Create());
     grammar->SetDID(kGrammar);
     grammar->defaultRadix = 10;

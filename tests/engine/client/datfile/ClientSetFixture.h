@@ -23,6 +23,8 @@ inline constexpr std::uint32_t kObjectMapSelector = 15;
 inline constexpr DID kObjectMap = 0x2800000F;
 inline constexpr DID kLanguageEnum = 0x23000001;
 inline constexpr DID kResourceSetEnum = 0x23000002;
+// The day length of the start-up set's game clock, in seconds.
+inline constexpr float kClientDayLength = 240.0f;
 inline constexpr DID kSubstitutionTable = 0x0E100009;
 inline constexpr std::uint32_t kEnglish = 1;
 inline constexpr std::uint32_t kFrench = 2;
@@ -70,7 +72,8 @@ datfiletest::BuildFile DIDMapFile(DID did, const std::vector<std::pair<std::uint
 // The layout the client itself opens at start-up: the set "default" with region 1 and the
 // client's default language (2, "English"), stamped with the versions the client supports,
 // the master map named in the general file's header, and the text-data root (key 11 of map
-// 18, a language grammar record) in the language file.
+// 18, a language grammar record) in the language file, and the game clock's calendar (key
+// 150 of the mapped-object map, a day of kClientDayLength seconds).
 ClientSetLayout ClientStartupLayout();
 
 // Parameters for the cache over the directory (versions not compared: the builder stamps its

@@ -42,6 +42,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/UpdateClock.h"
+#include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
@@ -121,6 +122,11 @@ void WorldRenderHost::TickService(const CLSID& service)
     } else if (service == CLSID_ClientLandBlockManager) {
         UpdateResidentLandblocks();
     }
+}
+
+bool WorldRenderHost::CreateGameClock()
+{
+    return GameTime::Create();
 }
 
 CelestialBodyWorld* WorldRenderHost::GetCelestialBodyWorld()
@@ -536,6 +542,11 @@ std::uint32_t WorldRenderer::Release()
 bool WorldRenderer::Initialize()
 {
     if (!m_landscape.Init()) return false;
+    if (!GetWorldRenderHost().CreateGameClock()) {
+        LogPrintfChannel(kLogLevelError, kLogChannelDefault,
+                         "WorldRender::Initialize: no usable game-time description, no game clock\n");
+        return false;
+    }
     PrecipitationWorld* world = GetWorldRenderHost().GetPrecipitationWorld();
     if (world == nullptr) {
         m_ownPrecipitationWorld = std::make_unique<EnginePrecipitationWorld>(&m_landscape);
@@ -628,7 +639,20 @@ void WorldRenderer::Shutdown()
                          : painter            ? "ready"
                                               : "not drawable here",
                          painter ? landscape->GetSpriteCount() : std::size_t{0});
+        if (GameTime* clock = GameTime::Get()) {
+            WorldPropertySource* source = GetWorldPropertySource();
+            const bool published = source != nullptr && source->Has(GameTime::kPropertyTimeOfDay);
+            if (source != nullptr) source->Release();
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "WorldRender::Shutdown: game clock at time of day %.3f (day %d, %s, day length %.0f s), "
+                             "%s on the world\n",
+                             static_cast<double>(clock->GetTimeOfDayValue()), GameTime::GetAbsoluteDay(),
+                             GameTime::IsNight() ? "night" : "day", static_cast<double>(clock->GetDesc().dayLength),
+                             published ? "published" : "not published");
+        }
     }
+    // The clock lives as long as the renderer that created it: its world properties go with it.
+    GameTime::Destroy();
     m_initialised = false;
     m_pickRequests.clear();
     m_pickResults.clear();
@@ -733,6 +757,7 @@ void WorldRenderer::UpdateStreaming(const Position& load)
         if (receiver != nullptr) receiver->OnPickResult(m_pickResults);
     m_pickResults.clear();
 
+    GameTime::Update();
     host.UpdateObjectMaintenance();
     for (const CLSID& service : kStreamingServices)
         if (host.IsServiceRegistered(service)) host.TickService(service);

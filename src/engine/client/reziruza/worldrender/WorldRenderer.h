@@ -57,6 +57,9 @@ public:
     virtual void SetStreamingPosition(const Position& load) { (void)load; }
     // The number of players around, from the entity service (0 without one).
     virtual std::uint32_t CountPlayersAround();
+    // Creates the game clock from the data set's game-time description (false: none, or
+    // one the clock cannot run on; the renderer then does not start).
+    virtual bool CreateGameClock();
     // The sky data and clock the skies read.
     virtual SkyDataSource* GetSkyData();
     // The entity service and scene the skies' celestial bodies are made in (null: none).

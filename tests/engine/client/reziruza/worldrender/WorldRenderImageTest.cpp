@@ -57,6 +57,7 @@ public:
 
 class ImageHost final : public WorldRenderHost {
 public:
+    bool CreateGameClock() override { return true; }
     Scene* GetScene() override { return scene; }
     Scene* scene = nullptr;
 };
@@ -161,6 +162,7 @@ public:
 
 class WeatherHost final : public WorldRenderHost {
 public:
+    bool CreateGameClock() override { return true; }
     Scene* GetScene() override { return scene; }
     PrecipitationWorld* GetPrecipitationWorld() override { return &precipitation; }
     SkyDataSource* GetSkyData() override { return &sky; }

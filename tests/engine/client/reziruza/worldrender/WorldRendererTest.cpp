@@ -11,12 +11,14 @@
 #include "CountingLandscapeBuilder.h"
 #include "core/console/Console.h"
 #include "core/object/ServiceRegistry.h"
+#include "core/time/Clock.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
@@ -38,6 +40,9 @@ public:
             if (kStreamingServices[i] == service) ticks += std::to_string(i);
     }
     void UpdateObjectMaintenance() override { ticks += "m"; }
+    // Without a calendar the renderer starts without a clock; refuseClock stands for a data
+    // set without a usable description.
+    bool CreateGameClock() override { return !refuseClock && (calendar == nullptr || GameTime::CreateFromDesc(calendar)); }
     void SetStreamingPosition(const Position&) override { ticks += "p"; }
     std::uint32_t CountPlayersAround() override { return players; }
     RenderDevice* GetDevice() override { return nullptr; }
@@ -83,6 +88,8 @@ public:
     std::vector<CLSID> registered;
     std::string ticks;
     std::uint32_t players = 0;
+    GameTimeDesc* calendar = nullptr;
+    bool refuseClock = false;
     bool cellHasWater = false, belowCellWater = false;
 };
 
@@ -119,8 +126,16 @@ protected:
     WorldRenderer* renderer = nullptr;
 };
 
+// The factory's renderer starts on a host whose data set has a calendar.
+class CalendarHost final : public WorldRenderHost {
+public:
+    bool CreateGameClock() override { return true; }
+};
+
 TEST(WorldRendererFactory, refusesAggregationAndANullResultAndMakesTheRenderer)
 {
+    CalendarHost host;
+    SetWorldRenderHost(&host);
     ServiceRegistry::ResetForTesting();
     RegisterWorldRenderer();
     void* found = nullptr;
@@ -138,8 +153,35 @@ TEST(WorldRendererFactory, refusesAggregationAndANullResultAndMakesTheRenderer)
     renderer->Shutdown();
     renderer->Release();
     factory->Release();
+    SetWorldRenderHost(nullptr);
     Console::ResetForTesting();
     ServiceRegistry::ResetForTesting();
+}
+
+TEST_F(WorldRendererTest, initializeCreatesTheGameClockThatStreamingAdvancesAndShutdownEnds)
+{
+    host.calendar = new GameTimeDesc(0x35000001);
+    host.calendar->dayLength = 100.0f;
+    host.calendar->daysPerYear = 10;
+    FrameTimeSeconds.store(0.0);
+    ASSERT_TRUE(renderer->Initialize());
+    ASSERT_NE(GameTime::Get(), nullptr);
+    const float start = GameTime::GetTimeOfDay();
+    FrameTimeSeconds.store(25.0);
+    renderer->UpdateStreaming(Outside());
+    EXPECT_NEAR(GameTime::GetTimeOfDay() - start, 0.25f, 1e-4f) << "a quarter of a 100-second day";
+    renderer->Shutdown();
+    EXPECT_EQ(GameTime::Get(), nullptr);
+    FrameTimeSeconds.store(0.0);
+    host.calendar->Release();
+    host.calendar = nullptr;
+}
+
+TEST_F(WorldRendererTest, aDataSetWithoutAUsableCalendarStopsTheRenderer)
+{
+    host.refuseClock = true;
+    EXPECT_FALSE(renderer->Initialize());
+    EXPECT_EQ(GameTime::Get(), nullptr);
 }
 
 TEST_F(WorldRendererTest, updateStreamingTicksTheRegisteredServicesOnceInOrder)
@@ -530,6 +572,7 @@ namespace {
 
 class SettingsHost final : public WorldRenderHost {
 public:
+    bool CreateGameClock() override { return true; }
     RenderDevice* GetDevice() override { return nullptr; }
     Scene* GetScene() override { return nullptr; }
     WorldLandscapeBuilder* GetLandscapeBuilder() override { return &builder; }
@@ -585,6 +628,7 @@ namespace {
 // Counts the entities whose render objects are refreshed.
 class FirstPersonHost final : public WorldRenderHost {
 public:
+    bool CreateGameClock() override { return true; }
     RenderDevice* GetDevice() override { return nullptr; }
     Scene* GetScene() override { return nullptr; }
     void RefreshEntityRenderObject(WorldEntity& entity) override { refreshed.push_back(entity.instanceID); }
