@@ -72,25 +72,45 @@ BINDINGS = {"", "entity", "current", "static"}
 RESULT_KINDS = {"": "None", "none": "None", "int": "Int", "bool": "Bool", "float": "Float", "handle": "Handle",
                 "int64": "Int64", "double": "Double", "time": "Time", "word": "Word", "word64": "Word64"}
 STATES = {"bound", "pending"}
+# The native and script-call tables say why a row is still pending (which description leaves it
+# open, or that none names it); a bound row has nothing to explain.
+REASON_COLUMN = "reason"
+
+
+def check_reason(path, rec):
+    reason = rec[REASON_COLUMN].strip()
+    if rec["state"] == "pending" and not reason:
+        raise TableError(f"{path}:{rec['_line']}: a pending row needs a reason")
+    if rec["state"] != "pending" and reason:
+        raise TableError(f"{path}:{rec['_line']}: only a pending row carries a reason")
 
 
 class TableError(Exception):
     pass
 
 
-def read_table(path, columns):
+def read_table(path, columns, optional_last=None):
+    """optional_last names a column a table may add after the others; a row may then leave it
+    out (it reads as empty), so adding it touches only the rows that fill it."""
     with open(path, encoding="utf-8", newline="") as f:
         reader = csv.reader(f, delimiter="\t", quoting=csv.QUOTE_NONE)
         rows = list(reader)
-    if not rows or rows[0] != columns:
-        raise TableError(f"{path}: header must be: {' '.join(columns)}")
+    widest = columns + [optional_last] if optional_last else columns
+    if not rows or rows[0] not in (columns, widest):
+        raise TableError(f"{path}: header must be: {' '.join(columns)}"
+                         + (f" [{optional_last}]" if optional_last else ""))
+    present = rows[0]
     out = []
     for line, row in enumerate(rows[1:], start=2):
         if not row or (len(row) == 1 and row[0] == ""):
             continue
-        if len(row) != len(columns):
-            raise TableError(f"{path}:{line}: {len(row)} fields, expected {len(columns)}")
-        rec = dict(zip(columns, row))
+        if len(row) == len(columns) and len(present) == len(widest) and optional_last:
+            row = row + [""]
+        if len(row) != len(present):
+            raise TableError(f"{path}:{line}: {len(row)} fields, expected {len(present)}")
+        rec = dict(zip(present, row))
+        if optional_last:
+            rec.setdefault(optional_last, "")
         rec["_line"] = line
         out.append(rec)
     return out
@@ -133,7 +153,7 @@ def generated_banner(table):
 
 
 def load_natives(path):
-    rows = read_table(path, NATIVE_COLUMNS)
+    rows = read_table(path, NATIVE_COLUMNS, REASON_COLUMN)
     seen = {}
     for rec in rows:
         nid = parse_int(path, rec, "id")
@@ -156,6 +176,7 @@ def load_natives(path):
         rec["_accepted"] = [] if accepted == "" else [int(t, 0) for t in accepted.split(",")]
         if rec["state"] not in STATES:
             raise TableError(f"{path}:{rec['_line']}: state must be bound or pending")
+        check_reason(path, rec)
         if not rec["handler"].strip() or not rec["owner"].strip():
             raise TableError(f"{path}:{rec['_line']}: handler and owner are required")
     if len(rows) > 0xFFFF:
@@ -273,7 +294,7 @@ def generate_value_types(args):
 
 
 def load_script_calls(path):
-    rows = read_table(path, SCRIPT_CALL_COLUMNS)
+    rows = read_table(path, SCRIPT_CALL_COLUMNS, REASON_COLUMN)
     seen = {}
     for rec in rows:
         cid = parse_int(path, rec, "call_id")
@@ -287,6 +308,7 @@ def load_script_calls(path):
             raise TableError(f"{path}:{rec['_line']}: binding must be entity, current or static")
         if rec["state"] not in STATES:
             raise TableError(f"{path}:{rec['_line']}: state must be bound or pending")
+        check_reason(path, rec)
         rec["_id"] = cid
     return rows
 
@@ -330,6 +352,8 @@ STUB_CLASS_HEADERS = {
     "PropertyValue": "engine/shared/property/PropertyValue.h",
     "CellLocation": "engine/shared/position/Position.h",
     "Position": "engine/shared/position/Position.h",
+    "CellRequest": "engine/shared/entity/CellRequest.h",
+    "DualInstanceRecord": "engine/shared/entity/EntityValueRecords.h",
     "MonitorID": "engine/shared/physics/monitor/MonitorTypes.h",
     "ScriptRecord379": "game/client/records/plain/PlainScriptRecords.h",
     "DescriptionChoiceList": "game/client/records/plain/PlainScriptRecords.h",

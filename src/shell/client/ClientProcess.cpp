@@ -161,6 +161,7 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/taboo/TabooTable.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
+#include "engine/shared/entity/access/DescriptionShapeResolver.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/blockstate/BlockStateService.h"
@@ -422,6 +423,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // The query handlers by class id, the script completions and their messages 0x80 and 0xC1.
     RegisterQueryCompletionClasses();
     RegisterShapeDescriptionClasses();
+    // Entities take their collision shapes from their model's physics data.
+    InstallDescriptionShapeResolver();
     RegisterPlacementSystemService();
     RegisterEntityPositionAttachmentClass();
     RegisterBlockStateService();

@@ -597,6 +597,9 @@ void AddEntityVisual(clcachetest::ClientSetLayout& layout)
     auto* setup = new ClientDataListDesc();
     setup->SetDID(kSetup);
     setup->SetSkeleton(&skeleton);
+    // Its collision shape: a capsule standing on the origin as tall as the box, so that the
+    // entities are solid for the physics world and volume monitors see them.
+    setup->sizePairs.push_back({Vec3(0.0f, 0.0f, 0.5f), 1.2f, 0.5f});
     layout.generalFiles.push_back(ObjectFile(*setup));
     setup->Release();
 

@@ -152,6 +152,48 @@ class NoticeNativeTables(GeneratorCase):
                 self.assertIn("n.tsv:", err)
 
 
+SCRIPT_CALL_HEADER = "call_id\tstub\tbinding\tparameters\tresult\tstatus2\tdefault\towner\tstate"
+PENDING_NATIVE = "0x01200003\t288\t3\tScriptNative_0120_0003\t\t\t\tn\tgame_natives\tpending"
+PENDING_CALL = "0x01870009\tInvokeScript_0187_0009\tentity\t\t\t\t\tgame_glue\tpending"
+BOUND_CALL = "0x01870001\tInvokeScript_0187_0001\tentity\tself\tbool\tclosed\t\tgame_glue\tbound"
+
+
+class PendingReasons(GeneratorCase):
+    """A pending native or script call says why; the reason column is optional and a row that is
+    not pending may leave it out."""
+
+    def generate(self, kind, table):
+        return self.run_generator([kind, "--table", self.write("t.tsv", table), "--prefix", "Test",
+                                   "--include-dir", "ids", "--out", os.path.join(self.dir.name, "out")])
+
+    def test_pending_rows_need_a_reason_and_bound_rows_carry_none(self):
+        native_header = NATIVE_HEADER.rstrip("\n")
+        bound_native = GOOD_NATIVES.splitlines()[1]
+        cases = [
+            # (what, kind, header, rows, refused)
+            ("natives without the column and nothing pending", "natives", native_header, [bound_native], False),
+            ("a pending native with its reason", "natives", native_header + "\treason",
+             [bound_native, PENDING_NATIVE + "\tnamed by no description"], False),
+            ("a pending native without the column", "natives", native_header, [PENDING_NATIVE], True),
+            ("a pending native with an empty reason", "natives", native_header + "\treason",
+             [PENDING_NATIVE + "\t "], True),
+            ("a bound native with a reason", "natives", native_header + "\treason",
+             [bound_native + "\tleft open"], True),
+            ("a pending call with its reason", "scriptcalls", SCRIPT_CALL_HEADER + "\treason",
+             [BOUND_CALL, PENDING_CALL + "\tits parameters are not described"], False),
+            ("a pending call without one", "scriptcalls", SCRIPT_CALL_HEADER + "\treason",
+             [BOUND_CALL, PENDING_CALL], True),
+            ("a column of another name", "scriptcalls", SCRIPT_CALL_HEADER + "\twhy",
+             [PENDING_CALL + "\tnot described"], True),
+        ]
+        for what, kind, header, rows, refused in cases:
+            with self.subTest(what):
+                code, err = self.generate(kind, "\n".join([header] + rows) + "\n")
+                self.assertEqual(1 if refused else 0, code, err)
+                if refused:
+                    self.assertIn("t.tsv", err)
+
+
 class EventMessageTables(GeneratorCase):
     def test_a_good_table_gives_ids_rows_and_registration_steps(self):
         self.assertEqual((0, ""), self.messages(GOOD_MESSAGES, GOOD_REGISTRATION))

@@ -49,10 +49,10 @@ INSTANTIATE_TEST_SUITE_P(All, GameStubRows,
                              return std::string(info.param.name);
                          });
 
-TEST(GameStubTable, onlyTheTwoRowsReturningMapsOfUnknownShapeHaveNoStub)
+TEST(GameStubTable, everyRowHasAStub)
 {
-    // 0x019D0077 and 0x06910007 return maps whose value types nothing names yet.
-    EXPECT_EQ(kGameScriptCallCount - 2, GameScriptStubProbes().size());
+    // 0x019D0077 and 0x06910007 copy their maps out as the other map-returning stubs do.
+    EXPECT_EQ(kGameScriptCallCount, GameScriptStubProbes().size());
 }
 
 TEST(GameStubScalars, aDoubleResultIsReadLowWordFirstAndZeroWhenTheCallFails)

@@ -536,6 +536,8 @@ std::uint32_t PhysicsComponent::SetCurrentPosition(const Position& position, std
     }
     currentPosition = copy;
     referencePosition = copy;
+    // Whatever follows the entity (its monitors, attached effects) hears of every stored place.
+    NotifyAttachments(currentPosition);
     return 0;
 }
 

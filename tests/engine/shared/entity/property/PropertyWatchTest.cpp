@@ -7,6 +7,7 @@
 
 #include "EntityMessageWorld.h"
 #include "core/object/ClassFactory.h"
+#include "support/Bytes.h"
 #include "engine/shared/entity/EntityProperties.h"
 
 namespace property_watch_test {

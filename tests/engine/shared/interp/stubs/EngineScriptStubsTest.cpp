@@ -38,8 +38,7 @@ TEST(EngineStubTable, everyBoundRowHasAProbeAndEveryProbeAnId)
         EXPECT_TRUE(known) << probe.name;
         ++bound;
     }
-    // The rows whose record classes are not built yet (44, 47) wait.
-    EXPECT_EQ(kEngineScriptCallCount - 2, bound);
+    EXPECT_EQ(kEngineScriptCallCount, bound);
 }
 
 // Objects go through the real reference table: a started interpreter with the engine's types.

@@ -67,6 +67,19 @@ protected:
     std::vector<std::string> log;
 };
 
+TEST_F(PhysicsComponentOperationsTest, aPlacementTellsTheListenersTheStoredPosition)
+{
+    PhysicsComponent* physics = Placed(0x702);
+    ASSERT_TRUE(listener.moves.empty());
+    const Position target = PhysicsTestWorld::Outdoor(10, 10, 25, 35);
+    ASSERT_EQ(kPlaceOk, physics->SetEntityPosition(ResolvedPosition(target), 0));
+    // What follows the entity (a monitor that moves with it) hears of the new place.
+    ASSERT_EQ(1u, listener.moves.size());
+    EXPECT_EQ(physics->currentPosition.frame, listener.moves.back().frame);
+    EXPECT_TRUE(listener.moves.back().SameFields(physics->currentPosition));
+    physics->RemoveAttachmentByValue(&listener);
+}
+
 TEST_F(PhysicsComponentOperationsTest, rotationAndHeadingWriteTheFramesAndTellTheListeners)
 {
     PhysicsComponent* physics = Placed(0x701);
