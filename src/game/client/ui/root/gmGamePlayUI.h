@@ -171,5 +171,4 @@ private:
     double m_nextPeriodicCheck = 0.0;
     bool m_idleWarned = false;
     bool m_awayMarked = false;
-    Entity* m_subscribedPlayer = nullptr;
 };
