@@ -301,6 +301,7 @@ bool CharacterSelectPanel::EnterWorld()
 void CharacterSelectPanel::ShowNameBox()
 {
     m_ports.SetNameEditText(std::u16string());
+    m_nameBoxShown = true;
     m_ports.SetNameBox(true, m_namingRecord);
     UpdateNameAcceptButton();
 }
@@ -308,6 +309,7 @@ void CharacterSelectPanel::ShowNameBox()
 void CharacterSelectPanel::HideNameBox()
 {
     m_namingRecord = InvalidDID;
+    m_nameBoxShown = false;
     m_ports.SetNameBox(false, InvalidDID);
 }
 
@@ -415,9 +417,33 @@ void CharacterSelectPanel::CloseDialogs()
         }
 }
 
-void CharacterSelectPanel::HandleUpdate(std::uint32_t kind, std::uint32_t)
+void CharacterSelectPanel::HandleUpdate(std::uint32_t kind, std::uint32_t code)
 {
     if (kind == 7) m_camera.UpdatePreview();
+    if (kind != 6 || code != kEscapeCode) return;
+    if (m_nameBoxShown)
+        HideNameBox();
+    else
+        LeaveToCreation();
+}
+
+void CharacterSelectPanel::OnPropertyChanged(std::uint32_t property)
+{
+    switch (property) {
+    case 470:
+    case 0x10003866:
+    case 0x10004A69:
+        UpdateEnterButton();
+        RebuildList();
+        break;
+    case 0x1000223E:
+        UpdateEnterButton();
+        UpdateNameAcceptButton();
+        break;
+    case 0x10003A3E:
+    case 0x10003A41: UpdateEnterButton(); break;
+    default: break;
+    }
 }
 
 int CharacterSelectPanel::HandleMessage(UIMessage& message)
@@ -473,6 +499,10 @@ int CharacterSelectPanel::HandleMessage(UIMessage& message)
             break;
         default: break;
         }
+        break;
+    case kEnterKeyMessage:
+        if (message.param1 == kEnterKey && m_selected >= 0 && m_items[static_cast<std::size_t>(m_selected)].variantItem)
+            EnterWorld();
         break;
     case 60:
         if (id == kList) Select(static_cast<std::int32_t>(message.param1));

@@ -32,6 +32,7 @@ public:
                                    kNextVariant = 0x10003B63, kPreviousVariant = 0x10003B64,
                                    kVariantLayout = 0x100004A1;
     static constexpr std::uint32_t kSelectState = 0x100002AC, kLeaveState = 0x100002AD;
+    static constexpr std::uint32_t kEscapeCode = 145, kEnterKeyMessage = 50, kEnterKey = 51;
 
     CharacterSelectPanel(CharacterSelectPorts& ports, std::unique_ptr<PreviewCameraMover> mover,
                          std::function<double()> clock);
@@ -44,8 +45,11 @@ public:
     static void SetProgramPorts(CharacterSelectPorts* ports);
 
     int HandleMessage(UIMessage& message) override;
-    // Update kind 7 turns the preview.
+    // Update kind 7 turns the preview; kind 6 with Escape (145) closes the naming box or leaves.
     void HandleUpdate(std::uint32_t kind, std::uint32_t code);
+    // World properties 0x1000223E, 0x10003A3E, 0x10003A41 and the account's 470, 0x10003866,
+    // 0x10004A69.
+    void OnPropertyChanged(std::uint32_t property);
 
     void RefreshCharacters();
     void RebuildList();
@@ -70,6 +74,7 @@ public:
     const std::vector<CharacterListItem>& GetItems() const { return m_items; }
     std::int32_t GetSelected() const { return m_selected; }
     DID GetNamingRecord() const { return m_namingRecord; }
+    bool IsNameBoxShown() const { return m_nameBoxShown; }
     InstanceID GetPendingDelete() const { return m_pendingDelete; }
     CharacterPreviewCamera& GetCamera() { return m_camera; }
 
@@ -91,6 +96,7 @@ private:
     InstanceID m_pendingDelete = kInvalidEntityInstanceID;
     std::u16string m_pendingDeleteName;
     DID m_namingRecord = InvalidDID;
+    bool m_nameBoxShown = false;
     std::u16string m_submittedName;
     std::uint32_t m_deleteDialog = 0, m_namingNotice = 0, m_quitNotice = 0;
 };

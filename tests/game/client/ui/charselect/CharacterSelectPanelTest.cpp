@@ -400,6 +400,51 @@ TEST_F(CharacterSelectPanelTest, MessagesRouteToTheirActions)
     EXPECT_EQ(ports.switches, expected);
 }
 
+TEST_F(CharacterSelectPanelTest, EscapeClosesTheNameBoxBeforeLeaving)
+{
+    auto panel = Make();
+    panel->Select(1);
+    panel->EnterWorld();
+    ASSERT_TRUE(panel->IsNameBoxShown());
+    panel->HandleUpdate(6, CharacterSelectPanel::kEscapeCode);
+    EXPECT_FALSE(panel->IsNameBoxShown());
+    EXPECT_EQ(panel->GetNamingRecord(), InvalidDID);
+    EXPECT_TRUE(ports.switches.empty());
+    panel->HandleUpdate(6, CharacterSelectPanel::kEscapeCode);
+    ASSERT_EQ(ports.switches.size(), 1u);
+    EXPECT_EQ(ports.switches[0], CharacterSelectPanel::kCreationPanel);
+}
+
+TEST_F(CharacterSelectPanelTest, AccountPropertiesRebuildTheListOthersOnlyTheButtons)
+{
+    auto panel = Make();
+    struct Case {
+        std::uint32_t property;
+        bool rebuilds;
+    } const cases[] = {{470, true},        {0x10003866, true},  {0x10004A69, true}, {0x1000223E, false},
+                       {0x10003A3E, false}, {0x10003A41, false}, {12345, false}};
+    for (const Case& c : cases) {
+        const int before = ports.listShown;
+        ports.characters.push_back({300 + c.property, u"New", 9, 1});
+        panel->OnPropertyChanged(c.property);
+        EXPECT_EQ(ports.listShown > before, c.rebuilds) << std::hex << c.property;
+    }
+}
+
+TEST_F(CharacterSelectPanelTest, EnterKeyOnACharacterItemEnters)
+{
+    auto panel = Make();
+    UIMessage key;
+    key.type = CharacterSelectPanel::kEnterKeyMessage;
+    key.param1 = CharacterSelectPanel::kEnterKey;
+    panel->HandleMessage(key);
+    ASSERT_EQ(ports.switches.size(), 1u);
+    EXPECT_EQ(ports.switches[0], CharacterSelectPanel::kGamePanel);
+    panel->Select(1);
+    panel->HandleMessage(key); // an empty slot's item is not a character item
+    EXPECT_FALSE(panel->IsNameBoxShown());
+}
+
 TEST_F(CharacterSelectPanelTest, UnplayableCharacterRaisesOneNoticeUnlessRestricted)
 {
     ports.unplayable = 0x70000001;
