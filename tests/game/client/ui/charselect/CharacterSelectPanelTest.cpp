@@ -400,6 +400,29 @@ TEST_F(CharacterSelectPanelTest, MessagesRouteToTheirActions)
     EXPECT_EQ(ports.switches, expected);
 }
 
+TEST_F(CharacterSelectPanelTest, RotateButtonsTurnThePreviewAndARebuildKeepsTheSelection)
+{
+    auto panel = Make();
+    const float yaw = panel->GetCamera().GetYawTarget();
+    UIMessage rotate;
+    rotate.type = 41;
+    rotate.targetId = CharacterPreviewCamera::kRotateLeftButton;
+    panel->HandleMessage(rotate);
+    EXPECT_NE(panel->GetCamera().GetYawTarget(), yaw);
+
+    UIMessage pick;
+    pick.type = 60;
+    pick.targetId = CharacterSelectPanel::kList;
+    pick.param1 = 1;
+    panel->HandleMessage(pick);
+    EXPECT_EQ(panel->GetSelected(), 1);
+    panel->RebuildList();
+    EXPECT_EQ(panel->GetSelected(), 1);
+    ports.records.erase(ports.records.begin() + 1);
+    panel->RefreshCharacters();
+    EXPECT_EQ(panel->GetSelected(), 0); // the selected slot went: the first is selected
+}
+
 TEST_F(CharacterSelectPanelTest, EscapeClosesTheNameBoxBeforeLeaving)
 {
     auto panel = Make();
