@@ -911,7 +911,7 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     ASSERT_NE(released, std::string::npos) << log;
     // The flow's screens (the first and the in-game root have creators until the others land),
     // its two UI data objects and the application listener, right after its creation line.
-    const auto counts = log.find("GameUIFlow: 14 screens registered, 2 with a creator; start-up UI data 0x", created);
+    const auto counts = log.find("GameUIFlow: 14 screens registered, 3 with a creator; start-up UI data 0x", created);
     ASSERT_NE(counts, std::string::npos) << log;
     EXPECT_EQ(log.rfind('\n', counts), log.find('\n', created)) << "the next line";
     EXPECT_NE(log.find("; application listener registered", counts), std::string::npos) << log;

@@ -44,6 +44,7 @@
 #include "game/client/ui/GameUIPanel.h"
 #include "game/client/ui/GameUIPanelElementServices.h"
 #include "game/client/program/GameUIEntityCensus.h"
+#include "game/client/ui/charselect/CharacterSelectPanel.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "platform/crt/Utf16.h"
@@ -286,8 +287,8 @@ UIMainFramework* MakeFirstScreen()
     return new UIProgramFirstScreen();
 }
 
-// The load and selection screens' owner has not landed: its first screen is the program's own,
-// every other screen keeps the stand-in (no creator).
+// The load screens' owner has not landed: its first screen is the program's own, the character
+// selection panel runs over its stand-in ports, every other screen keeps the stand-in (no creator).
 class ProgramGameUIServices final : public GameUIFlowStandIns {
 public:
     void RegisterScreen(GameUIScreenOwner owner, std::uint32_t screen) override
@@ -296,6 +297,8 @@ public:
             RegisterUIScreenFactory(screen, &MakeFirstScreen);
         if (owner == GameUIScreenOwner::GamePlay && screen == gmGamePlayUI::kFlowPanel)
             RegisterUIScreenFactory(screen, &gmGamePlayUI::Create);
+        if (owner == GameUIScreenOwner::WorldOverlays && screen == CharacterSelectPanel::kFlowPanel)
+            RegisterUIScreenFactory(screen, &CharacterSelectPanel::Create);
         GameUIFlowStandIns::RegisterScreen(owner, screen);
     }
     // The panels of the game UI reach the element manager and the game scripts while the flow
