@@ -14,8 +14,7 @@ void AppendPhysicsOwners(const Buffer<WorldEntity*>& entities, std::vector<Physi
 
 } // namespace
 
-void EntityPhysicsNeighbours::CollectPhysicsEntities(const CellLocation& landblock,
-                                                     std::vector<PhysicsBodyOwner*>& out)
+void EntityPhysicsNeighbours::CollectPhysicsEntities(const CellLocation& landblock, std::vector<PhysicsBodyOwner*>& out)
 {
     BlockStateService* service = GetBlockStateService();
     if (service == nullptr) return;
