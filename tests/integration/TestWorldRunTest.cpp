@@ -306,8 +306,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GE(startups, 2u) << log.substr(entityScriptsAt, 160);
     // The trigger object's entry of property 1693 names its monitor and an enter script: its
     // script component files a volume trigger with that monitor.
-    EXPECT_NE(log.find("Script triggers: 1 volume triggers attached (0 without a monitor component)"), std::string::npos)
+    EXPECT_NE(log.find("Script triggers: 1 volume triggers attached (0 without a monitor component)"),
+              std::string::npos)
         << log;
+    // The entities placed before the landblock's physics world existed get their bodies when it
+    // is created, and the monitor's box around the player and the objects sees them enter.
+    const std::string triggers = "Script triggers: 1 volume triggers attached (0 without a monitor component), ";
+    const auto triggersAt = log.find(triggers);
+    ASSERT_NE(triggersAt, std::string::npos) << log;
+    EXPECT_GE(std::strtoul(log.c_str() + triggersAt + triggers.size(), nullptr, 10), 1u) << log.substr(triggersAt, 160);
+    EXPECT_NE(log.find(" enter runs", triggersAt), std::string::npos) << log.substr(triggersAt, 160);
     // The first screen opens the test world's panel, whose element names an opening script:
     // the panel hands it to the game scripts when it is shown.
     EXPECT_NE(log.find("GameUIPanel: the first screen opened the panel of layout 0x22000002 (element 0x10000101: "

@@ -162,6 +162,7 @@
 #include "engine/shared/taboo/TabooTable.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
 #include "engine/shared/entity/access/DescriptionShapeResolver.h"
+#include "engine/shared/entity/access/EntityPhysicsNeighbours.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/blockstate/BlockStateService.h"
@@ -428,6 +429,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterPlacementSystemService();
     RegisterEntityPositionAttachmentClass();
     RegisterBlockStateService();
+    // Entities placed before their landblock's physics world get their bodies when it comes.
+    InstallEntityPhysicsNeighbours();
     RegisterResidentLandblocks();
     RegisterPhysicsComponentClass();
     RegisterListenerComponentClass();

@@ -35,20 +35,29 @@ constexpr std::uint32_t kEnterScriptKey = 0x42;
 // Twenty metres below the others.
 constexpr float kTriggerDepth = -10.0f;
 
-// The monitor entries (42) and their members: the handle (1314) and the box corners (1071,
-// 40); the trigger entries (1693) and theirs: the monitor (1776), the enter (118) and leave
-// (979) scripts. The two element ids are the test world's own.
+// The monitor entries (42) and their members: the handle (1314), the box corners (1071, 40)
+// and the class-1-only switch (1070, on unless given); the trigger entries (1693) and theirs:
+// the monitor (1776), the enter (118) and leave (979) scripts. The two element ids are the
+// test world's own.
 constexpr PropertyID kMonitorEntries = 42;
 constexpr PropertyID kMonitorEntry = 0x20000042;
 constexpr PropertyID kMonitorHandle = 1314;
 constexpr PropertyID kMonitorCornerA = 1071;
 constexpr PropertyID kMonitorCornerB = 40;
+constexpr PropertyID kMonitorClassOnly = 1070;
 constexpr PropertyID kTriggerEntry = 0x20000693;
 
 PropertyValue Member(PropertyID id, std::uint32_t enumValue)
 {
     PropertyValue value(id);
     value.SetEnum(enumValue);
+    return value;
+}
+
+PropertyValue Switch(PropertyID id, bool on)
+{
+    PropertyValue value(id);
+    value.SetBool(on);
     return value;
 }
 
@@ -129,6 +138,7 @@ void AddTriggerObject(clcachetest::ClientSetLayout& layout)
                                   {kMonitorHandle, PropertyType::Enum},
                                   {kMonitorCornerA, PropertyType::Vector3},
                                   {kMonitorCornerB, PropertyType::Vector3},
+                                  {kMonitorClassOnly, PropertyType::Bool},
                                   {kPropertyEntityLinks, PropertyType::Array},
                                   {kTriggerEntry, PropertyType::Struct},
                                   {kPropertyLinkKindMember, PropertyType::Enum},
@@ -141,11 +151,12 @@ void AddTriggerObject(clcachetest::ClientSetLayout& layout)
     tables.Append(element);
     // The object stands below the ground, where the camera never sees it (the world's pictures
     // stay as they were); its box of sixteen metres a side reaches up through the ground around
-    // the player and the two other objects.
+    // the player and the two other objects. It watches objects of every creation class, so the
+    // player (and the objects) standing in it run the enter script.
     PropertyValue monitors(kMonitorEntries);
-    monitors.Append(Entry(kMonitorEntry, {Member(kMonitorHandle, kTriggerMonitor),
-                                          Corner(kMonitorCornerA, Vec3(-8.0f, -8.0f, -2.0f)),
-                                          Corner(kMonitorCornerB, Vec3(8.0f, 8.0f, 30.0f))}));
+    monitors.Append(Entry(kMonitorEntry,
+                          {Member(kMonitorHandle, kTriggerMonitor), Corner(kMonitorCornerA, Vec3(-8.0f, -8.0f, -2.0f)),
+                           Corner(kMonitorCornerB, Vec3(8.0f, 8.0f, 30.0f)), Switch(kMonitorClassOnly, false)}));
     PropertyValue triggers(kPropertyEntityLinks);
     triggers.Append(Entry(kTriggerEntry, {Member(kPropertyLinkKindMember, kTriggerMonitor),
                                           Member(kPropertyLinkFirstIdMember, kEnterScriptKey)}));
