@@ -127,7 +127,7 @@ namespace {
 // picks that kind.
 class DailySelectionTest : public regiontest::RegionWorld {
 protected:
-    static constexpr DID kRegionOne = 0x0F000001, kSkyDescriptor = 0x3F000001;
+    static constexpr DID kRegionOne = 0x0F000001, kSkyDescriptor = 0x15000001;
     static constexpr std::uint32_t kOnlyDayKind = 7;
 
     void UseRegion(bool withSkyDescriptor, bool storeDescriptor = true)
