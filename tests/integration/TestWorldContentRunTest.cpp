@@ -90,6 +90,26 @@ void Brightness(const ContentShot& shot, const ShotRegion& region, double& mean,
     spread = high - low;
 }
 
+// The mean colour of a region, channel by channel.
+struct SkyColour {
+    int r = 0, g = 0, b = 0;
+};
+SkyColour MeanColour(const ContentShot& shot, const ShotRegion& region)
+{
+    double total[3] = {0.0, 0.0, 0.0};
+    int count = 0;
+    for (int y = static_cast<int>(region.y0 * shot.height); y < static_cast<int>(region.y1 * shot.height); ++y)
+        for (int x = static_cast<int>(region.x0 * shot.width); x < static_cast<int>(region.x1 * shot.width); ++x) {
+            const std::uint8_t* p = shot.At(x, y);
+            for (int c = 0; c < 3; ++c)
+                total[c] += p[2 - c];
+            ++count;
+        }
+    if (count == 0) return {};
+    return {static_cast<int>(total[0] / count), static_cast<int>(total[1] / count),
+            static_cast<int>(total[2] / count)};
+}
+
 // What each thing of the world looks like once lit: the grass (green well above red and blue),
 // the rock terrain and the boulder (greys, the boulder's with a bluish cast), the fir's needles
 // (blue-green: blue well above the grass's) and its bark (red above green above blue).
@@ -310,10 +330,12 @@ TEST_F(TestWorldContent, theWorldsContentShouldBeLoadedAndShowWhereItStands)
     std::string error;
     ASSERT_TRUE(DecodeContentShot(shots[0], start, error)) << error;
 
-    // Sky above: most of the top strip right of the interface's panel is a light, even grey.
+    // Sky above: most of the top strip right of the interface's panel is of one colour, whatever
+    // the time of day gives it, and not the grass's.
     const ShotRegion skyStrip{0.35, 0.0, 1.0, 0.04};
-    const int skyPixels = CountPixels(start, skyStrip, [](int r, int g, int b) {
-        return std::min({r, g, b}) > 150 && std::max({r, g, b}) - std::min({r, g, b}) < 24;
+    const SkyColour sky = MeanColour(start, skyStrip);
+    const int skyPixels = CountPixels(start, skyStrip, [&](int r, int g, int b) {
+        return std::abs(r - sky.r) < 24 && std::abs(g - sky.g) < 24 && std::abs(b - sky.b) < 24 && !IsGrass(r, g, b);
     });
     EXPECT_GT(skyPixels, static_cast<int>(0.65 * 0.04 * start.width * start.height * 0.6)) << "no sky above";
     // The ground: grass below, rock ground on the hill and the rim, and not of one brightness.
@@ -337,7 +359,7 @@ TEST_F(TestWorldContent, theWorldsContentShouldBeLoadedAndShowWhereItStands)
 }
 
 // Twenty seconds on, the same view is still lit: the ground as bright as at the start, and the
-// tree still there.
+// tree still there; the sky's colour has moved with the time of day.
 TEST_F(TestWorldContent, theSameViewShouldStillBeLitTwentySecondsLater)
 {
     std::vector<std::string> shots;
@@ -362,6 +384,13 @@ TEST_F(TestWorldContent, theSameViewShouldStillBeLitTwentySecondsLater)
     EXPECT_GT(CountPixels(after, lower, IsGrass), static_cast<int>(0.4 * 0.6 * after.width * after.height))
         << "no grass below later";
     EXPECT_GT(CountPixels(after, ShotRegion{0.0, 0.0, 0.5, 0.45}, IsNeedles), 1500) << "no tree later";
+    // The sky follows the time of day: a twelfth of the four-minute day on, its colour has moved
+    // (the test world's day goes from a dark blue night through an orange dawn to a blue noon).
+    const ShotRegion skyStrip{0.35, 0.0, 1.0, 0.04};
+    const SkyColour sky = MeanColour(start, skyStrip), skyLater = MeanColour(after, skyStrip);
+    EXPECT_GT(std::abs(sky.r - skyLater.r) + std::abs(sky.g - skyLater.g) + std::abs(sky.b - skyLater.b), 30)
+        << "the sky kept its colour: " << sky.r << "," << sky.g << "," << sky.b << " and " << skyLater.r << ","
+        << skyLater.g << "," << skyLater.b;
 }
 
 // The same session headless (the null device draws; the sound device is OpenAL Soft's null back

@@ -32,6 +32,22 @@ constexpr unsigned long kWKeySym = 0x0077;
 // The sky fills the top rows of the view, the ground the bottom rows.
 constexpr int kSkyRows = 3;
 constexpr int kLowRows = 6;
+// How much less green than the ground the sky's rows are at the least.
+constexpr double kSkyGreenMargin = 20.0;
+
+// How far green stands above red and blue in the reduced picture's rows, on the mean.
+double Greenness(const testsupport::Picture& reduced, int firstRow, int lastRow)
+{
+    double total = 0.0;
+    int count = 0;
+    for (int by = firstRow; by < lastRow; ++by)
+        for (int bx = 0; bx < testsupport::kReducedWidth; ++bx) {
+            const testsupport::PictureBlock block = testsupport::BlockAt(reduced, bx, by);
+            total += block.green - std::max(block.red, block.blue);
+            ++count;
+        }
+    return count == 0 ? 0.0 : total / count;
+}
 // The ground is lit: its mean brightness stays above this, far from a black frame.
 constexpr double kLitGround = 40.0;
 // Ground that shows terrain (heights, two types, the player) rather than one flat colour.
@@ -160,8 +176,11 @@ TEST_F(TestWorldScenario, theGroundShouldStayLitUnderTheSkyAsGameTimeRuns)
     // with the world's terrain, its heights and types) break it up.
     EXPECT_GT(testsupport::BrightnessSpread(early, kSkyRows * 2, testsupport::kReducedHeight), kGroundSpread)
         << "the ground is one flat colour";
-    // The sky above: the top rows are brighter than the ground.
-    EXPECT_GT(testsupport::MeanBrightness(early, 0, kSkyRows), earlyGround) << "no sky above the ground";
+    // The sky above: the top rows are not of the green ground's colour (the sky's own colour,
+    // light or dark, follows the time of day).
+    EXPECT_LT(Greenness(early, 0, kSkyRows) + kSkyGreenMargin,
+              Greenness(early, testsupport::kReducedHeight - kLowRows, testsupport::kReducedHeight))
+        << "no sky above the ground";
 
     WaitUntilInWorldFor(20s);
     const Picture late = Shot("20s");

@@ -1,6 +1,9 @@
 #include "engine/client/reziruza/GameTimeWorldBridge.h"
 
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/gametime/GameTime.h"
+#include "engine/shared/region/Region.h"
+#include "engine/shared/region/SkyDesc.h"
 
 namespace {
 
@@ -115,9 +118,17 @@ void GameTimeWorldBridge::RemoveListener(std::uint32_t propertyId, GameTime& obs
     if (hold.source != nullptr) hold.source->RemoveListener(propertyId, this);
 }
 
-bool GameTimeWorldBridge::PickDailySelection(std::int32_t, std::uint32_t, std::uint32_t&)
+bool GameTimeWorldBridge::PickDailySelection(std::int32_t absoluteDay, std::uint32_t current, std::uint32_t& selection)
 {
-    return false;
+    // Region 1's sky descriptor decides the day for every region, so all clients sharing the
+    // calendar agree whatever region they are in.
+    DID id = InvalidDID;
+    if (!GetRegionSkyDescID(1, id) || id == InvalidDID) return false;
+    SkyDesc* desc = GetDBObjectAs<SkyDesc>(id);
+    if (desc == nullptr) return false;
+    selection = desc->PickNextDayOn(static_cast<std::uint32_t>(absoluteDay), current);
+    desc->Release();
+    return true;
 }
 
 void GameTimeWorldBridge::GetPropertyIDs(Buffer<PropertyID>& out)

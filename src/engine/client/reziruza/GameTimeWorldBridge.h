@@ -4,8 +4,9 @@
 // The clock's five properties are offered through the source (as a provider) and its
 // notices are passed on; the clock hears the changes of the world properties it listens
 // to. A value whose id has no definition in the master table in use cannot be expressed as
-// a property value and is passed over (the source would refuse it anyway). There is no
-// daily selection yet: PickDailySelection answers false. Main thread only.
+// a property value and is passed over (the source would refuse it anyway). The daily
+// selection is the day kind region 1's sky descriptor (data type 63) picks; without one
+// PickDailySelection answers false. Main thread only.
 #pragma once
 
 #include <cstdint>

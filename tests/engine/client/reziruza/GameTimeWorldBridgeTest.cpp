@@ -9,6 +9,8 @@
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/region/RegionTestSupport.h"
+#include "engine/shared/region/SkyDesc.h"
 
 namespace {
 
@@ -115,6 +117,64 @@ TEST_F(GameTimeWorldBridgeTest, aValueWithoutADefinitionIsPassedOver)
     ASSERT_TRUE(GameTimeWorldBridge::FromPropertyValue(out, back));
     EXPECT_EQ(back.type, GameTimePropertyValue::kBool);
     EXPECT_TRUE(back.boolValue);
+}
+
+} // namespace
+
+namespace {
+
+// Region 1's description naming (or not) a sky descriptor with a single day kind, so any day
+// picks that kind.
+class DailySelectionTest : public regiontest::RegionWorld {
+protected:
+    static constexpr DID kRegionOne = 0x0F000001, kSkyDescriptor = 0x15000001;
+    static constexpr std::uint32_t kOnlyDayKind = 7;
+
+    void UseRegion(bool withSkyDescriptor, bool storeDescriptor = true)
+    {
+        SetUpRegions({{1, kRegionOne}});
+        RegisterTypeCache(new DBTypeCache(&SkyDesc::Create, SkyDesc::kDataType));
+        auto* region = new Region();
+        region->SetDID(kRegionOne);
+        if (withSkyDescriptor) region->descMaps[Region::kSkyDescSlot].Insert(0u, kSkyDescriptor);
+        PutRegion(region);
+        if (!storeDescriptor) return;
+        auto* sky = new SkyDesc();
+        sky->SetDID(kSkyDescriptor);
+        SkyDay day;
+        day.id = kOnlyDayKind;
+        day.weight = 1.0f;
+        sky->days.push_back(day);
+        sky->totalDayWeight = 1.0f;
+        store.Put(kSkyDescriptor, dbtest::WriteObject(*sky, 38));
+        sky->Release();
+    }
+
+    GameTimeWorldBridge bridge{nullptr};
+};
+
+TEST_F(DailySelectionTest, regionOnesSkyDescriptorPicksTheDay)
+{
+    UseRegion(true);
+    std::uint32_t selection = 0;
+    ASSERT_TRUE(bridge.PickDailySelection(3, 0, selection));
+    EXPECT_EQ(selection, kOnlyDayKind);
+}
+
+TEST_F(DailySelectionTest, withoutASkyDescriptorThereIsNoSelection)
+{
+    UseRegion(false);
+    std::uint32_t selection = 99;
+    EXPECT_FALSE(bridge.PickDailySelection(3, 0, selection));
+    EXPECT_EQ(selection, 99u);
+}
+
+TEST_F(DailySelectionTest, aNamedDescriptorThatCannotBeLoadedGivesNoSelection)
+{
+    UseRegion(true, false);
+    std::uint32_t selection = 99;
+    EXPECT_FALSE(bridge.PickDailySelection(3, 0, selection));
+    EXPECT_EQ(selection, 99u);
 }
 
 } // namespace

@@ -33,6 +33,13 @@ inline constexpr DID kFireScriptlet = 0x0C000010;
 inline constexpr DID kFireSound = 0x2A000010;
 inline constexpr DID kFireSoundData = 0x0A000010;
 
+// The region's sky table, its one kind of day, and the sky description the outdoor sky (area
+// key 2) draws all day.
+inline constexpr DID kSkyTable = 0x15000010;
+inline constexpr DID kSkyOverTheDay = 0x1A000010;
+inline constexpr std::uint32_t kClearDay = 1;
+inline constexpr std::uint32_t kOutdoorSkyKey = 2;
+
 inline constexpr std::uint32_t kFormatArgb = 21;
 inline constexpr std::uint32_t kFormatA8 = 28;
 
@@ -46,5 +53,6 @@ void PutFile(std::vector<datfiletest::BuildFile>& files, datfiletest::BuildFile 
 void AddContentTerrain(clcachetest::ClientSetLayout& layout);
 void AddContentObjects(clcachetest::ClientSetLayout& layout);
 void AddContentCampfire(clcachetest::ClientSetLayout& layout);
+void AddContentSky(clcachetest::ClientSetLayout& layout);
 
 } // namespace testworld::content

@@ -46,6 +46,7 @@ void AddTestWorldContent(clcachetest::ClientSetLayout& layout)
     AddContentObjects(layout);
     AddContentCampfire(layout);
     AddContentPlayer(layout);
+    AddContentSky(layout);
 }
 
 void QueueTestWorldContent(testsupport::TestWorldServer& server)

@@ -141,6 +141,8 @@ void Sky::Update(std::uint32_t areaKey, std::uint32_t region, bool force, bool* 
         base.lightObject = light.id;
         base.lightObjectWord = light.word;
         SkyFogBlock fog;
+        // Keyframes give the distances but no mode word: the snapshot's own (distance fog) holds.
+        distances.mode = fog.fogMode;
         if (sky->EvaluateDistances(timeOfDay, distances)) {
             fog.fogNear = distances.d1;
             fog.fogFar = distances.d2;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/reziruza/WorldTestSupport.h"
+#include "engine/client/sky/SkyDescription.h"
 
 namespace {
 
@@ -22,11 +23,16 @@ public:
         ++lookups;
         return skySet != 0 && areaKey != 0 ? 0x13000000u + areaKey : InvalidDID;
     }
-    SkyDescription* LoadDescriptor(DID) override { return nullptr; }
+    SkyDescription* LoadDescriptor(DID) override
+    {
+        if (descriptor != nullptr) descriptor->AddRef();
+        return descriptor;
+    }
     bool GetIntervals(std::uint32_t, double&, double&) override { return false; }
     bool hasClock = false;
     double clock = 0.0;
     int lookups = 0;
+    SkyDescription* descriptor = nullptr;
 };
 
 Position View()
@@ -144,6 +150,34 @@ TEST(Sky, aMissingDescriptorIsLoggedAndTheDefaultsStay)
     sky.Update(4, 1, false, nullptr);
     EXPECT_EQ(data.lookups, 2);
     EXPECT_EQ(sky.GetDescriptor(), InvalidDID);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Sky, aKeyframedDescriptorTurnsDistanceFogOnWithItsColour)
+{
+    FakeSkyData data;
+    data.hasClock = true;
+    auto* description = new SkyDescription();
+    SkyKeyframe key;
+    key.state.c1 = Color(0.5f, 0.25f, 0.125f, 1.0f);
+    key.state.s1 = 50.0f;
+    key.state.s2 = 900.0f;
+    description->keyframes.push_back(key);
+    data.descriptor = description;
+    Sky sky(&data);
+    sky.SetSkySet(1);
+    sky.Update(2, 1, true, nullptr);
+    sky.State().Update(View());
+    SkyEnvironmentInput in;
+    sky.FillSkyInput(in, 0.0);
+    EXPECT_EQ(in.fogMode, 1u);
+    EXPECT_FLOAT_EQ(in.fogColour[0], 0.5f);
+    EXPECT_FLOAT_EQ(in.fogNear, 50.0f);
+    EXPECT_FLOAT_EQ(in.fogFar, 900.0f);
+    description->Release();
 }
 
 } // namespace
