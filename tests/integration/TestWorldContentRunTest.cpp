@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
-#include "engine/client/render/core/texture/JpegCodec.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "integration/support/content/TestWorldContent.h"
 #include "support/TempHome.h"
@@ -34,25 +34,7 @@ constexpr unsigned long kContentPrintKeySym = 0xFF61; // XK_Print
 // The second picture is taken this long after the first: well into the session's game time.
 constexpr auto kLaterShot = 20s;
 
-struct ContentShot {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> bgr;
-
-    const std::uint8_t* At(int x, int y) const { return &bgr[(static_cast<std::size_t>(y) * width + x) * 3]; }
-};
-
-bool DecodeContentShot(const std::string& path, ContentShot& out, std::string& error)
-{
-    const std::string bytes = testsupport::ReadWholeFile(path);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    JpegInfo info;
-    if (!ReadJpegInfo(data, bytes.size(), info, &error)) return false;
-    out.width = static_cast<int>(info.width);
-    out.height = static_cast<int>(info.height);
-    out.bgr.assign(static_cast<std::size_t>(out.width) * out.height * 3, 0);
-    return DecodeJpegBgr(data, bytes.size(), info.width, info.height, out.bgr.data(), out.width * 3, &error);
-}
+using ContentShot = testsupport::Picture;
 
 // A share of the picture: [x0, x1) by [y0, y1) in fractions of its width and height.
 struct ShotRegion {
@@ -257,10 +239,7 @@ protected:
     {
         if (!testsupport::PressKeyInWindow(m_display, window.id, kContentPrintKeySym)) return {};
         if (!WaitForLog("GameUIFlow: screenshot saved as " + name)) return {};
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_home.Root(), ignored))
-            if (entry.path().filename() == name) return entry.path().string();
-        return {};
+        return testsupport::FindFileBelow(m_home.Root(), name);
     }
 
     // The session in a window: the first picture two seconds after the world's first frame, a
@@ -328,7 +307,7 @@ TEST_F(TestWorldContent, theWorldsContentShouldBeLoadedAndShowWhereItStands)
                                ignored);
     ContentShot start;
     std::string error;
-    ASSERT_TRUE(DecodeContentShot(shots[0], start, error)) << error;
+    ASSERT_TRUE(testsupport::DecodePictureFile(shots[0], start, error)) << error;
 
     // Sky above: most of the top strip right of the interface's panel is of one colour, whatever
     // the time of day gives it, and not the grass's.
@@ -369,8 +348,8 @@ TEST_F(TestWorldContent, theSameViewShouldStillBeLitTwentySecondsLater)
                                std::filesystem::copy_options::overwrite_existing, ignored);
     ContentShot start, after;
     std::string error;
-    ASSERT_TRUE(DecodeContentShot(shots[0], start, error)) << error;
-    ASSERT_TRUE(DecodeContentShot(shots[1], after, error)) << error;
+    ASSERT_TRUE(testsupport::DecodePictureFile(shots[0], start, error)) << error;
+    ASSERT_TRUE(testsupport::DecodePictureFile(shots[1], after, error)) << error;
     const ShotRegion lower{0.0, 0.6, 1.0, 1.0};
     double mean = 0.0;
     int spread = 0;

@@ -14,6 +14,8 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> bgr; // rows of blue, green, red
+
+    const std::uint8_t* At(int x, int y) const { return &bgr[(static_cast<std::size_t>(y) * width + x) * 3]; }
 };
 
 struct PictureBlock {
