@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/client/program/ProgramWorldViewServices.h"
 #include "game/client/ui/plugins/PluginManagerView.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
 
@@ -27,4 +28,5 @@ public:
 
 private:
     PluginManagerView m_pluginView;
+    ProgramWorldViewServices m_worldView;
 };
