@@ -155,9 +155,18 @@ TEST_F(TestWorldRun, theClientShouldEnterTheWorldWithTheCharacterNamedAtStartUpA
     const std::vector<std::size_t> places =
         PlacesIn(log, {"Client::Connect() async logon begun.", "GlobalEventHandler::RecvEvt_CharSet: called.",
                        "StartupCharacterEntry: the account has 3 characters",
+                       // The logon screen's choice by the name.
+                       "LogonScreen: the character list arrived (3 characters)",
+                       "LogonScreen: the start-up name \"Tester\" names character 0x5000000000000002",
                        "StartupCharacterEntry: entering the world as \"+tester\" (0x5000000000000002)",
                        "StartupCharacterEntry: enter-world request sent",
+                       "Front end: screen 0x10000008 requests screen 0x1000000D",
                        "GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x5000000000000002"});
+    // The title comes first, then the logon screen; with a name the selection screen is passed by.
+    EXPECT_LT(log.find("Front end: screen 0x1000000E entered"), log.find("Front end: screen 0x10000008 entered"));
+    EXPECT_LT(log.find("Front end: screen 0x10000008 entered"),
+              log.find("LogonScreen: the character list arrived (3 characters)"));
+    EXPECT_EQ(log.find("UIScreenManager: screen 0x10000010 is shown"), std::string::npos) << log;
     for (std::size_t i = 0; i < places.size(); ++i) {
         ASSERT_NE(places[i], std::string::npos) << i << "\n" << log;
         if (i > 0) {
@@ -188,6 +197,21 @@ TEST_F(TestWorldRun, withoutAStartUpNameTheFirstCharacterShouldEnterTheWorldOnly
          at = log.find("enter-world request sent", at + 1))
         ++entries;
     EXPECT_EQ(entries, 1u) << log;
+    // Without a name the front end goes from the title through logon to character selection,
+    // where the first character enters.
+    const std::vector<std::size_t> places =
+        PlacesIn(log, {"Front end: screen 0x1000000E entered", "UIScreenManager: screen 0x10000008 is shown",
+                       "LogonScreen: the character list arrived (2 characters)",
+                       "Front end: screen 0x10000008 requests screen 0x1000000B",
+                       "gmLoadScreenUI::ListenToGlobalMessage: loading started.",
+                       "gmLoadScreenUI::Close: loading finished.", "UIScreenManager: screen 0x10000010 is shown",
+                       "StartupCharacterEntry: enter-world request sent"});
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        ASSERT_NE(places[i], std::string::npos) << i << "\n" << log;
+        if (i > 0) {
+            EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
+        }
+    }
     const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
     EXPECT_EQ(std::count(types.begin(), types.end(), 0x6Fu), 1) << log;
     m_client.Terminate();
@@ -243,6 +267,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
             EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
         }
     }
+    // The in-game UI follows the character selection screen the character entered from.
+    const auto selection = log.find("UIScreenManager: screen 0x10000010 is shown");
+    ASSERT_NE(selection, std::string::npos) << log;
+    EXPECT_LT(selection, log.find("StartupCharacterEntry: enter-world request sent")) << log;
+    EXPECT_NE(log.find("UIScreenManager: screen 0x1000000D is shown (previous 0x10000010)", selection),
+              std::string::npos)
+        << log;
     // The game clock ran on the data set's four-minute day and stopped with the renderer.
     const std::string clock = "WorldRender::Shutdown: game clock at time of day ";
     const auto clockAt = log.find(clock);

@@ -1,6 +1,7 @@
 #include "game/client/program/ProgramUserInterface.h"
 
 #include <memory>
+#include <new>
 #include <string>
 
 #include "core/log/LogSystem.h"
@@ -45,6 +46,9 @@
 #include "game/client/ui/GameUIPanelElementServices.h"
 #include "game/client/program/GameUIEntityCensus.h"
 #include "game/client/ui/charselect/CharacterSelectPanel.h"
+#include "game/client/ui/frontend/FrontEndScreens.h"
+#include "game/client/ui/frontend/TitleScreen.h"
+#include "game/client/ui/frontend/gmLoadScreenUI.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "platform/crt/Utf16.h"
@@ -73,7 +77,12 @@ public:
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "UIScreenManager: screen 0x%08X is shown (previous 0x%08X)\n", current, previous);
+        if (m_frontEnd != nullptr) m_frontEnd->ScreenShown(current);
     }
+    void SetFrontEnd(StartupCharacterEntry* frontEnd) { m_frontEnd = frontEnd; }
+
+private:
+    StartupCharacterEntry* m_frontEnd = nullptr;
 };
 
 // The dialog queue's ports: the client notices of opened and closed dialogs (logged until the
@@ -140,8 +149,9 @@ void CountTextClasses(UIElement& element, unsigned& all, unsigned& texts, unsign
         CountTextClasses(*child, all, texts, buttons, bars);
 }
 
-// Until the game's screens land, the first screen is a framework of its own that builds the
-// top-level elements of its layout.
+// The program's own layer beside the screens: the test world's layout under key 1, a list box
+// of the built-in controls and the panel of key 2. It is made with the first screen and lives
+// on through the screens that follow it, so the world is seen with it.
 class UIProgramFirstScreen final : public UIMainFramework {
 public:
     UIProgramFirstScreen()
@@ -282,19 +292,73 @@ private:
     std::string m_dataPath;
 };
 
+std::unique_ptr<UIProgramFirstScreen> g_firstLayer;
+
+// The title screen: with the null video back end no title movie plays, so its root's finished
+// message comes at the first update.
+class UIProgramTitleScreen final : public TitleScreen {
+public:
+    UIProgramTitleScreen()
+    {
+        if (g_firstLayer == nullptr) g_firstLayer = std::make_unique<UIProgramFirstScreen>();
+        AddUpdateRequest(kFirstUpdate);
+    }
+    ~UIProgramTitleScreen() override { RemoveUpdateRequest(kFirstUpdate); }
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t) override
+    {
+        if (kind != kFirstUpdate || m_finished) return;
+        m_finished = true;
+        UIMessage finished;
+        finished.type = kFinishedMessage;
+        finished.targetId = kRoot;
+        HandleMessage(finished);
+    }
+
+private:
+    static constexpr std::uint32_t kFirstUpdate = 7;
+    bool m_finished = false;
+};
+
 UIMainFramework* MakeFirstScreen()
 {
-    return new UIProgramFirstScreen();
+    return new (std::nothrow) UIProgramTitleScreen();
 }
 
-// The load screens' owner has not landed: its first screen is the program's own, the character
-// selection panel runs over its stand-in ports, every other screen keeps the stand-in (no creator).
+// Screens whose owners have not landed, passed on at once to the screen that follows them: the
+// intro movies to the load screen, the character screen to the selection screen.
+class UIProgramPassingScreen final : public FrontEndScreen {
+public:
+    UIProgramPassingScreen(std::uint32_t screen, std::uint32_t next) : FrontEndScreen(screen) { RequestScreen(next); }
+};
+constexpr std::uint32_t kIntroScreen = 0x1000000B, kCharacterScreen = 0x10000005;
+
+UIMainFramework* MakeIntroPassage()
+{
+    return new (std::nothrow) UIProgramPassingScreen(kIntroScreen, gmLoadScreenUI::kScreen);
+}
+
+UIMainFramework* MakeCharacterPassage()
+{
+    return new (std::nothrow) UIProgramPassingScreen(kCharacterScreen, CharacterSelectPanel::kFlowPanel);
+}
+
+// The front end makes its screens (the title the program's own form of it); the intro and the
+// character screen pass on until their owners land; the character selection panel runs over
+// its stand-in ports.
 class ProgramGameUIServices final : public GameUIFlowStandIns {
 public:
     void RegisterScreen(GameUIScreenOwner owner, std::uint32_t screen) override
     {
-        if (owner == GameUIScreenOwner::Screens && screen == UIScreenManager::kFirstScreen)
-            RegisterUIScreenFactory(screen, &MakeFirstScreen);
+        if (owner == GameUIScreenOwner::Screens) {
+            if (screen == UIScreenManager::kFirstScreen)
+                RegisterUIScreenFactory(screen, &MakeFirstScreen);
+            else if (screen == kIntroScreen)
+                RegisterUIScreenFactory(screen, &MakeIntroPassage);
+            else if (screen == kCharacterScreen)
+                RegisterUIScreenFactory(screen, &MakeCharacterPassage);
+            else
+                RegisterFrontEndScreen(screen);
+        }
         if (owner == GameUIScreenOwner::GamePlay && screen == gmGamePlayUI::kFlowPanel)
             RegisterUIScreenFactory(screen, &gmGamePlayUI::Create);
         if (owner == GameUIScreenOwner::WorldOverlays && screen == CharacterSelectPanel::kFlowPanel)
@@ -441,8 +505,10 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
                      AreGameUIEntityRegistriesAttached() ? "attached" : "missing");
     LogGameUIClassGroups();
 
-    // The logon screen's choice of character, until the game's screens take it over.
+    // The front-end data: the character list for the logon screen and the way into the world.
     m_characterEntry = std::make_unique<StartupCharacterEntry>();
+    SetFrontEndData(m_characterEntry.get());
+    static_cast<UIProgramScreenNotices*>(m_notices.get())->SetFrontEnd(m_characterEntry.get());
     if (!m_characterEntry->Start())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "StartupCharacterEntry: no global event handler; the character list goes unheard\n");
@@ -492,6 +558,7 @@ void ProgramUserInterface::ReleaseFlow()
         UIElementAnimator::Destroy();
     }
     m_screens.reset();
+    g_firstLayer.reset();
     if (m_flowServices == nullptr) return;
     SetGameUIFlowServices(nullptr);
     m_flowServices.reset();
@@ -507,6 +574,8 @@ void ProgramUserInterface::Stop()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIElementManager: saved the placements of %u windows\n",
                          windows);
     }
+    if (m_notices != nullptr) static_cast<UIProgramScreenNotices*>(m_notices.get())->SetFrontEnd(nullptr);
+    SetFrontEndData(nullptr);
     m_characterEntry.reset();
     m_optionsWindow.reset();
     m_dialogs.reset();

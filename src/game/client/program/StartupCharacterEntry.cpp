@@ -3,6 +3,11 @@
 #include <string>
 
 #include "core/log/LogSystem.h"
+#include "core/time/Clock.h"
+#include "engine/client/datfile/ResourcePreloader.h"
+#include "engine/client/ui/uiframework/UIScreenManager.h"
+#include "game/client/ui/frontend/FrontEndScreen.h"
+#include "shell/device/Device_WIN32.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "game/client/app/gmClient.h"
@@ -15,6 +20,7 @@ namespace {
 // The input map of the gameplay screen, whose keys act in the world (the shortcut bar asks it
 // for its keys too).
 constexpr std::uint32_t kGameplayInputMap = 10;
+constexpr std::uint32_t kLogonScreen = 0x10000008, kSelectionScreen = 0x10000010, kGameScreen = 0x1000000D;
 
 } // namespace
 
@@ -29,6 +35,10 @@ public:
             world->worldDisplayEnabled = true;
             world->nextFrameDrawnRequested = true;
         }
+        // The in-game UI comes with the world, whichever screen chose the character.
+        if (UIScreenManager* screens = GetUIScreenManager())
+            if (screens->GetCurrentKey() != kGameScreen && screens->GetPendingKey() != kGameScreen)
+                screens->RequestScreen(kGameScreen);
         // The gameplay screen's keys work while it shows, as its focused window's input map.
         if (!m_gameplayKeys) {
             m_gameplayKeys = CInputManager::Get().ActivateInputMap(kGameplayInputMap, this, 0);
@@ -99,18 +109,81 @@ void StartupCharacterEntry::RecvNotice_0000002C(NoticeCharacterSet* characters)
     if (characters == nullptr) return;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "StartupCharacterEntry: the account has %u characters\n",
                      static_cast<unsigned>(characters->Count()));
-    if (m_used) return;
-    // Once per process, as a player who named a character at start-up would expect.
-    m_used = true;
-    RefString name;
-    if (auto* client = dynamic_cast<gmClient*>(Client::Get())) name = client->TakeStartupCharacterName();
-    const int chosen = ChooseCharacter(*characters, name);
-    if (chosen < 0) {
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                         "StartupCharacterEntry: no character named \"%s\"; nothing enters the world\n", name.CStr());
-        return;
+    m_characters = *characters;
+    m_undelivered = true;
+    DeliverCharacterList();
+}
+
+void StartupCharacterEntry::DeliverCharacterList()
+{
+    UIScreenManager* screens = GetUIScreenManager();
+    auto* screen = screens != nullptr ? dynamic_cast<FrontEndScreen*>(screens->GetCurrentScreen()) : nullptr;
+    // Only the logon screen acts on the list; one that arrives before it is shown waits for it.
+    if (screen == nullptr || screen->GetScreenId() != kLogonScreen) return;
+    m_undelivered = false;
+    screen->OnCharacterListReceived();
+}
+
+void StartupCharacterEntry::ScreenShown(std::uint32_t screen)
+{
+    if (screen == kLogonScreen && m_undelivered) DeliverCharacterList();
+    if (screen != kSelectionScreen || m_requested != kInvalidEntityInstanceID) return;
+    const int first = ChooseCharacter(m_characters, RefString());
+    if (first < 0) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "StartupCharacterEntry: the selection screen offers no choice yet; the first character enters\n");
+    EnterWorld(m_characters.characters[static_cast<std::size_t>(first)]);
+}
+
+std::vector<FrontEndCharacter> StartupCharacterEntry::GetCharacterList()
+{
+    std::vector<FrontEndCharacter> list;
+    for (const CharacterDesc& character : m_characters.characters) {
+        FrontEndCharacter entry;
+        entry.id = character.id;
+        entry.name.assign(character.name.CStr(), character.name.Length());
+        list.push_back(std::move(entry));
     }
-    const CharacterDesc& character = characters->characters[static_cast<std::size_t>(chosen)];
+    return list;
+}
+
+RefString StartupCharacterEntry::TakeStartupCharacterName()
+{
+    auto* client = dynamic_cast<gmClient*>(Client::Get());
+    return client != nullptr ? client->TakeStartupCharacterName() : RefString();
+}
+
+void StartupCharacterEntry::SetPendingWorldInstance(InstanceID id)
+{
+    FrontEndData::SetPendingWorldInstance(id);
+    for (const CharacterDesc& character : m_characters.characters)
+        if (character.id == id) {
+            EnterWorld(character);
+            return;
+        }
+}
+
+ResourcePreloader* StartupCharacterEntry::CreateResourcePreloader()
+{
+    m_preloaders.push_back(std::make_unique<ResourcePreloader>());
+    return m_preloaders.back().get();
+}
+
+double StartupCharacterEntry::Now()
+{
+    Clock* clock = Clock::Get();
+    return clock != nullptr ? clock->GetTimerTime() : 0.0;
+}
+
+void StartupCharacterEntry::RequestQuit()
+{
+    Device_WIN32::RequestQuit();
+}
+
+void StartupCharacterEntry::EnterWorld(const CharacterDesc& character)
+{
+    // Once per process, as a player who named a character at start-up would expect.
+    if (m_requested != kInvalidEntityInstanceID) return;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "StartupCharacterEntry: entering the world as \"%ls\" (0x%016llX)\n", character.name.CStr(),
                      static_cast<unsigned long long>(character.id));

@@ -1,26 +1,28 @@
-// StartupCharacterEntry: the program's way into the world until the game's screens land.
-// When the account's character list arrives it takes the character named at start-up
-// ("-user", else "-create"; the first character when neither names one), compares the name
-// with each character's, and with "+" and the name, without regard to case, and asks the
-// server to enter the world with the one that matches (message 0x6F). The start-up name acts
-// once per process: a second list (a second logon) enters nothing. A name that matches no
-// character enters nothing: creating characters belongs to the character screens.
-// Once the world manager says the player may enter the world, the world is shown and the
-// first frame drawn after it is announced, and the gameplay input map (10) is active until
-// the entry stops, as the gameplay screen does.
+// StartupCharacterEntry: the program's front-end data. It keeps the account's character list
+// as it last arrived and hands it to the logon screen (at once, or when that screen is shown);
+// the screen picks the character named at start-up, and the pending world instance it sets
+// goes to the server as the request to enter the world (message 0x6F), once per process.
+// Until the character screens' ports land, the character selection screen can offer no choice,
+// so when it is shown without a request made the first character enters, as a player picking
+// the top of the list would. Once the world manager says the player may enter the world, the
+// world is shown, the in-game UI (0x1000000D) is asked for, the first frame drawn after it is
+// announced, and the gameplay input map (10) is active until the entry stops.
 // Main thread only; the listeners need the global event handler.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/string/RefString.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/ui/frontend/FrontEndData.h"
 
-class NoticeCharacterSet;
+class ResourcePreloader;
 
-class StartupCharacterEntry final : public ECM_Session {
+class StartupCharacterEntry final : public ECM_Session, public FrontEndData {
 public:
     StartupCharacterEntry();
     ~StartupCharacterEntry() override;
@@ -31,6 +33,15 @@ public:
     void Stop();
 
     void RecvNotice_0000002C(NoticeCharacterSet* characters) override;
+    // The screen manager showed `screen`.
+    void ScreenShown(std::uint32_t screen);
+
+    std::vector<FrontEndCharacter> GetCharacterList() override;
+    RefString TakeStartupCharacterName() override;
+    void SetPendingWorldInstance(InstanceID id) override;
+    ResourcePreloader* CreateResourcePreloader() override;
+    double Now() override;
+    void RequestQuit() override;
 
     // The character whose entry was asked for (the invalid id before).
     InstanceID GetRequestedCharacter() const { return m_requested; }
@@ -39,9 +50,14 @@ public:
     static int ChooseCharacter(const NoticeCharacterSet& characters, const RefString& name);
 
 private:
+    void DeliverCharacterList();
+    void EnterWorld(const CharacterDesc& character);
+
     class WorldEntry;
     std::unique_ptr<WorldEntry> m_worldEntry;
-    bool m_used = false;
+    NoticeCharacterSet m_characters;
+    bool m_undelivered = false;
+    std::vector<std::unique_ptr<ResourcePreloader>> m_preloaders;
     bool m_listening = false;
     InstanceID m_requested = kInvalidEntityInstanceID;
 };

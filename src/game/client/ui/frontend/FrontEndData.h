@@ -1,0 +1,66 @@
+// What the front-end screens share and reach outside themselves: the account's character list
+// as it last arrived, the one-shot start-up values, the pending world instance, the front-end
+// property collection, the preloaders the load screen drives (kept here, not by the screen),
+// the timer clock, the quit flag, the logon start and the screen requests. The program installs
+// its own form; the defaults answer "nothing there" and pass screen requests to the screen
+// manager. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/string/RefString.h"
+#include "engine/shared/entity/InstanceID.h"
+
+class PropertyCollection;
+class ResourcePreloader;
+class StringInfo;
+
+// One character of the account's list as the front end reads it.
+struct FrontEndCharacter {
+    InstanceID id = kInvalidEntityInstanceID;
+    std::u16string name;
+    bool deleted = false;
+    // The id carries the flags of a character whose creation is still pending.
+    bool pendingCreation = false;
+};
+
+// A logon outcome: a string token and its table; {0, 0} is success.
+struct FrontEndError {
+    std::uint32_t token = 0;
+    std::uint32_t table = 0;
+    bool operator==(const FrontEndError&) const = default;
+};
+
+class FrontEndData {
+public:
+    virtual ~FrontEndData() = default;
+
+    virtual std::vector<FrontEndCharacter> GetCharacterList() { return {}; }
+    // The index of the first character whose creation is pending, or -1.
+    std::int32_t FindPendingCharacterEntry();
+    // The character named at start-up ("user", else "create"); clears every one-shot start-up
+    // value that names or describes a character, so the second call answers empty.
+    virtual RefString TakeStartupCharacterName() { return RefString(); }
+    virtual void SetPendingWorldInstance(InstanceID id) { m_pending = id; }
+    virtual InstanceID GetPendingWorldInstance() { return m_pending; }
+    virtual const PropertyCollection* GetProperties() { return nullptr; }
+    // A new preloader the data keeps until it goes itself; null when none can be made.
+    virtual ResourcePreloader* CreateResourcePreloader() { return nullptr; }
+    // The timer time in seconds.
+    virtual double Now() { return 0.0; }
+    virtual void RequestQuit() {}
+    virtual FrontEndError Connect() { return {}; }
+    virtual RefWString GetServerText() { return RefWString(); }
+    virtual std::uint32_t GetPort() { return 0; }
+    // `text` null: a request without a message.
+    virtual void RequestScreen(std::uint32_t screen, const StringInfo* text);
+
+private:
+    InstanceID m_pending = kInvalidEntityInstanceID;
+};
+
+// Null puts the defaults back.
+void SetFrontEndData(FrontEndData* data);
+FrontEndData& GetFrontEndData();

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/client/datfile/ResourcePreloader.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/frontend/ExitScreen.h"
+#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/frontend/FrontEndScreens.h"
+#include "game/client/ui/frontend/LogonScreen.h"
+#include "game/client/ui/frontend/NoticeScreen.h"
+#include "game/client/ui/frontend/TitleScreen.h"
+#include "game/client/ui/frontend/WorldEntryScreen.h"
+#include "game/client/ui/frontend/gmLoadScreenUI.h"
+
+namespace frontendscreens_test {
+
+// Records what the screens ask of the program and answers from its fields.
+class RecordingFrontEnd final : public FrontEndData {
+public:
+    RecordingFrontEnd() { SetFrontEndData(this); }
+    ~RecordingFrontEnd() override { SetFrontEndData(nullptr); }
+
+    std::vector<FrontEndCharacter> GetCharacterList() override { return characters; }
+    RefString TakeStartupCharacterName() override
+    {
+        RefString taken = startupName;
+        startupName = RefString();
+        return taken;
+    }
+    ResourcePreloader* CreateResourcePreloader() override
+    {
+        if (!makePreloaders) return nullptr;
+        preloaders.push_back(std::make_unique<ResourcePreloader>());
+        return preloaders.back().get();
+    }
+    double Now() override { return now; }
+    void RequestQuit() override { ++quits; }
+    FrontEndError Connect() override
+    {
+        ++connects;
+        return connectOutcome;
+    }
+    void RequestScreen(std::uint32_t screen, const StringInfo*) override { requests.push_back(screen); }
+
+    std::vector<FrontEndCharacter> characters;
+    RefString startupName;
+    bool makePreloaders = false;
+    std::vector<std::unique_ptr<ResourcePreloader>> preloaders;
+    double now = 10.0;
+    int quits = 0;
+    int connects = 0;
+    FrontEndError connectOutcome;
+    std::vector<std::uint32_t> requests;
+};
+
+UIMessage MessageFrom(std::uint32_t type, UIElementID id)
+{
+    UIMessage message;
+    message.type = type;
+    message.targetId = id;
+    return message;
+}
+
+} // namespace frontendscreens_test
+
+using namespace frontendscreens_test;
+
+TEST(FrontEndScreens, theFrontEndShouldMakeItsSixScreensAndNoOther)
+{
+    for (std::uint32_t screen : {0x1000000Eu, 0x10000008u, 0x10000001u, 0x1000000Fu, 0x10000004u, 0x10000011u})
+        EXPECT_NE(FindFrontEndScreenFactory(screen), nullptr) << std::hex << screen;
+    EXPECT_EQ(FindFrontEndScreenFactory(0x1000000D), nullptr);
+    EXPECT_EQ(FindFrontEndScreenFactory(0x10000010), nullptr);
+}
+
+TEST(FrontEndScreens, theLoadScreenShouldCloseAtOnceWithoutAPreloaderAndIgnoreOtherUpdateKinds)
+{
+    RecordingFrontEnd data;
+    gmLoadScreenUI screen;
+    screen.OnUpdateRequest(6, 0);
+    EXPECT_EQ(screen.GetStartTime(), 0.0);
+    EXPECT_TRUE(data.requests.empty());
+    screen.OnUpdateRequest(gmLoadScreenUI::kUpdateKind, 0);
+    EXPECT_EQ(screen.GetStartTime(), 10.0);
+    EXPECT_EQ(data.requests, std::vector<std::uint32_t>{0x10000005});
+    // Loading started once: a later update neither restarts it nor asks again without a preloader.
+    data.now = 11.0;
+    screen.OnUpdateRequest(gmLoadScreenUI::kUpdateKind, 0);
+    EXPECT_EQ(screen.GetStartTime(), 10.0);
+    EXPECT_EQ(data.requests.size(), 1u);
+}
+
+TEST(FrontEndScreens, theLoadScreenShouldDriveItsPreloaderUntilItIsDoneAndThenAskForTheCharacterScreen)
+{
+    RecordingFrontEnd data;
+    data.makePreloaders = true;
+    gmLoadScreenUI screen;
+    for (int update = 0; update < 20 && data.requests.empty(); ++update)
+        screen.OnUpdateRequest(gmLoadScreenUI::kUpdateKind, 0);
+    ASSERT_EQ(data.preloaders.size(), 1u);
+    EXPECT_TRUE(data.preloaders[0]->IsFinished());
+    EXPECT_EQ(data.preloaders[0]->Progress(), 1.0f);
+    ASSERT_FALSE(data.requests.empty());
+    EXPECT_EQ(data.requests.back(), 0x10000005u);
+}
+
+TEST(FrontEndScreens, theTitleNoticeAndExitScreensShouldActOnlyOnTheirOwnMessage)
+{
+    RecordingFrontEnd data;
+    {
+        TitleScreen title;
+        UIMessage other = MessageFrom(TitleScreen::kFinishedMessage, 0x10000DCC);
+        UIMessage wrongType = MessageFrom(53, TitleScreen::kRoot);
+        title.HandleMessage(other);
+        title.HandleMessage(wrongType);
+        EXPECT_TRUE(data.requests.empty());
+        UIMessage finished = MessageFrom(TitleScreen::kFinishedMessage, TitleScreen::kRoot);
+        title.HandleMessage(finished);
+        EXPECT_EQ(data.requests, std::vector<std::uint32_t>{0x10000008});
+    }
+    data.requests.clear();
+    {
+        NoticeScreen notice;
+        // Without a layout the message has nowhere to go; the button still works.
+        notice.OnScreenMessage(StringInfo(1));
+        UIMessage elsewhere = MessageFrom(NoticeScreen::kClickMessage, 0x10000DC9);
+        notice.HandleMessage(elsewhere);
+        EXPECT_TRUE(data.requests.empty());
+        UIMessage click = MessageFrom(NoticeScreen::kClickMessage, NoticeScreen::kButton);
+        notice.HandleMessage(click);
+        EXPECT_EQ(data.requests, std::vector<std::uint32_t>{0x1000000F});
+    }
+    {
+        ExitScreen exit;
+        exit.OnUpdateRequest(7, 0);
+        EXPECT_EQ(data.quits, 0);
+        exit.OnUpdateRequest(ExitScreen::kInputKind, 1234);
+        EXPECT_EQ(data.quits, 1);
+        UIMessage end = MessageFrom(ExitScreen::kEndMessage, ExitScreen::kRoot);
+        exit.HandleMessage(end);
+        EXPECT_EQ(data.quits, 2);
+    }
+}
+
+TEST(FrontEndScreens, theWorldEntryScreenShouldGoBackToTheCharacterScreenWithoutAWorldInstance)
+{
+    RecordingFrontEnd data;
+    WorldEntryScreen entry;
+    EXPECT_EQ(data.requests, std::vector<std::uint32_t>{0x10000005});
+    EXPECT_EQ(data.GetPendingWorldInstance(), kInvalidEntityInstanceID);
+    EXPECT_EQ(WorldEntryScreen::ReadWorldInstance(nullptr), kInvalidEntityInstanceID);
+}
+
+TEST(FrontEndScreens, theLogonScreenShouldStartTheLogonAndStayWhenAnErrorHasNoText)
+{
+    RecordingFrontEnd data;
+    data.connectOutcome = FrontEndError{0x0CADD483, 0};
+    LogonScreen logon;
+    EXPECT_EQ(data.connects, 1);
+    // No string table resolves the error: nothing happens.
+    EXPECT_TRUE(data.requests.empty());
+    StringInfo text;
+    EXPECT_FALSE(LogonScreen::BuildErrorText({0x0321EDB4, 0}, RefWString(u"host"), 9000, text));
+    UIMessage cancel = MessageFrom(LogonScreen::kClickMessage, LogonScreen::kCancelButton);
+    logon.HandleMessage(cancel);
+    EXPECT_EQ(data.requests, std::vector<std::uint32_t>{0x1000000F});
+}
+
+TEST(FrontEndScreens, theLogonScreensBarShouldBeFullForAnEmptyDownloadAndClampedOtherwise)
+{
+    RecordingFrontEnd data;
+    LogonScreen logon;
+    logon.OnDownloadProgress(5, 10);
+    EXPECT_EQ(logon.GetBarFraction(), -1.0f);
+    logon.OnLogonProgress(3, 0, 0);
+    EXPECT_TRUE(logon.IsDownloadListening());
+    logon.OnDownloadProgress(3, 0);
+    EXPECT_EQ(logon.GetBarFraction(), 1.0f);
+    logon.OnDownloadProgress(3, 100);
+    logon.OnDownloadProgress(5, 40);
+    EXPECT_FLOAT_EQ(logon.GetBarFraction(), 0.5f);
+    logon.OnDownloadProgress(5, 500);
+    EXPECT_EQ(logon.GetBarFraction(), 1.0f);
+    logon.OnDownloadProgress(4, 0);
+    EXPECT_FALSE(logon.IsDownloadListening());
+    EXPECT_EQ(logon.GetDoneAmount(), logon.GetTotalAmount());
+}
+
+struct CharacterListCase {
+    const char* name;
+    std::vector<FrontEndCharacter> characters;
+    std::uint32_t screen;
+    InstanceID pending;
+};
+
+class LogonCharacterList : public ::testing::TestWithParam<CharacterListCase> {};
+
+TEST_P(LogonCharacterList, theCharacterListShouldSendThePlayerOn)
+{
+    RecordingFrontEnd data;
+    data.characters = GetParam().characters;
+    data.startupName = RefString(GetParam().name);
+    LogonScreen logon;
+    logon.OnCharacterListReceived();
+    EXPECT_EQ(data.requests, std::vector<std::uint32_t>{GetParam().screen});
+    EXPECT_EQ(data.GetPendingWorldInstance(), GetParam().pending);
+    // The start-up name acts once: the next list shows the intro.
+    data.requests.clear();
+    if (GetParam().screen == 0x1000000D) {
+        logon.OnCharacterListReceived();
+        EXPECT_EQ(data.requests, std::vector<std::uint32_t>{0x1000000B});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontEndLogonLists, LogonCharacterList,
+    ::testing::Values(
+        CharacterListCase{"", {{0x5000000000000001, u"Tester", false, false}}, 0x1000000B, kInvalidEntityInstanceID},
+        CharacterListCase{"tester",
+                          {{0x5000000000000001, u"Other", false, false}, {0x5000000000000002, u"+Tester", false, false}},
+                          0x1000000D, 0x5000000000000002},
+        CharacterListCase{"tester",
+                          {{0x5000000000000001, u"Tester", true, false}, {kInvalidEntityInstanceID, u"tester", false,
+                                                                         false}},
+                          0x1000000B, kInvalidEntityInstanceID},
+        CharacterListCase{"tester", {{0x5000000000000001, u"Tester", false, true}}, 0x10000012,
+                          kInvalidEntityInstanceID}));
