@@ -877,7 +877,12 @@ TEST_F(ClientRun, theUserInterfaceShouldShowItsFirstScreenOfferItsOptionsAndSave
     EXPECT_LT(layouts, screen);
     EXPECT_LT(screen, saved);
     EXPECT_LT(saved, released);
-    EXPECT_EQ(log.find("UIScreenManager: screen ", screen + 1), std::string::npos) << "one screen, shown once";
+    // The title finishes at once with the null video back end: the logon screen follows it, once.
+    const auto logon = log.find("UIScreenManager: screen ", screen + 1);
+    EXPECT_EQ(logon, log.find("UIScreenManager: screen 0x10000008 is shown (previous 0x1000000E)")) << log;
+    if (logon != std::string::npos) {
+        EXPECT_EQ(log.find("UIScreenManager: screen ", logon + 1), std::string::npos) << "the logon screen stays";
+    }
 }
 
 TEST_F(ClientRun, theSharedGameUITablesAndTheEntityListenerRegistryShouldBeReadyWithTheGameUIFlow)
@@ -909,9 +914,10 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     ASSERT_NE(shown, std::string::npos) << log;
     ASSERT_NE(torn, std::string::npos) << log;
     ASSERT_NE(released, std::string::npos) << log;
-    // The flow's screens (the first and the in-game root have creators until the others land),
+    // The flow's screens (the front end's, the in-game root and character selection have
+    // creators; the pending creation, the two others and the alternate root not yet),
     // its two UI data objects and the application listener, right after its creation line.
-    const auto counts = log.find("GameUIFlow: 14 screens registered, 3 with a creator; start-up UI data 0x", created);
+    const auto counts = log.find("GameUIFlow: 14 screens registered, 10 with a creator; start-up UI data 0x", created);
     ASSERT_NE(counts, std::string::npos) << log;
     EXPECT_EQ(log.rfind('\n', counts), log.find('\n', created)) << "the next line";
     EXPECT_NE(log.find("; application listener registered", counts), std::string::npos) << log;

@@ -39,6 +39,7 @@
 #include "game/client/state/SmoothedMovementEntity.h"
 #include "game/client/targeting/TargetingValueTypes.h"
 #include "game/client/ui/GameUIFlow.h"
+#include "game/client/ui/frontend/WebPageCallbackHandler.h"
 
 void RegisterClientClassFactory()
 {
@@ -87,6 +88,8 @@ void RegisterGameApplication()
     RegisterClientClassFactory();
     // The game UI flow, which display start-up makes by its class id.
     RegisterGameUIFlowFactory();
+    // The web pages' calls into the game, which the program's web services hand on.
+    RegisterWebPageCallbackHandlerFactory();
     // The service the movement controller asks before it sends a movement state.
     RegisterMovementSendFilterService();
     // The game's answers about allies, hit classes and attack styles for the entity scripts.

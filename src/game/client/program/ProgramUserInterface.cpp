@@ -48,10 +48,12 @@
 #include "game/client/ui/charselect/CharacterSelectPanel.h"
 #include "game/client/ui/frontend/FrontEndScreens.h"
 #include "game/client/ui/frontend/TitleScreen.h"
+#include "game/client/ui/frontend/WebPageCallbackHandler.h"
 #include "game/client/ui/frontend/gmLoadScreenUI.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "platform/crt/Utf16.h"
+#include "platform/shellopen/ShellOpen.h"
 #include "shell/client/UIDialogRangeCheck.h"
 #include "shell/device/DeviceNeighbours.h"
 #include "shell/device/UIPreferenceRegistry.h"
@@ -266,9 +268,25 @@ public:
     void BardoPageServed() override { ECM_Client::SendNotice_000000CD(); }
     void PageCalled(const std::u16string& method, const PropertyValue& arguments) override
     {
+        // The game's callback handler acts on the five names it knows and raises the notice.
+        if (m_callbacks == nullptr) {
+            void* made = nullptr;
+            const ServiceRegistry* registry = ServiceRegistry::Get();
+            if (registry != nullptr &&
+                SUCCEEDED(registry->CreateInstance(CLSID_WebPageCallbackHandler, IID_Base, nullptr, &made)))
+                m_callbacks = static_cast<WebPageCallbackHandler*>(static_cast<IUnknown*>(made));
+        }
+        if (m_callbacks != nullptr) {
+            m_callbacks->HandleCallback(method, arguments);
+            return;
+        }
         // The listeners get their own copy of the arguments for the call.
         PropertyValue copy = arguments;
         ECM_Client::SendNotice_000000C1(RefString(platform::Utf16ToUtf8Lossy(method).c_str()), &copy);
+    }
+    ~ProgramWebServices() override
+    {
+        if (m_callbacks != nullptr) m_callbacks->Release();
     }
     bool WorldAllowsPopups() const override
     {
@@ -290,6 +308,7 @@ private:
     static constexpr PropertyID kPopupsAllowed = 2730;
     static constexpr std::uint32_t kLanguageEnum = 74, kBardoToken = 0x00634465, kBardoTable = 25;
     std::string m_dataPath;
+    WebPageCallbackHandler* m_callbacks = nullptr;
 };
 
 std::unique_ptr<UIProgramFirstScreen> g_firstLayer;
@@ -424,6 +443,9 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
     SetUIPaletteLoader(&UISurfacePalette::Load);
     m_webServices = std::make_unique<ProgramWebServices>(folder);
     SetUIWebServices(m_webServices.get());
+    // Pages, links and the support page open addresses in the user's own browser.
+    static platform::XdgExternalUrlOpener s_browser;
+    platform::SetExternalUrlOpener(&s_browser);
     // Links in texts; the game's own tag handler replaces it when the game layer brings one.
     RegisterTextTagHandler(&BuiltInTextTagHandler());
 }
@@ -601,6 +623,7 @@ void ProgramUserInterface::Stop()
     m_hook.reset();
     m_input.reset();
     if (m_manager != nullptr && m_manager->GetSkinHooks() == m_skins.get()) m_manager->SetSkinHooks(nullptr);
+    platform::SetExternalUrlOpener(nullptr);
     m_skins.reset();
 }
 
