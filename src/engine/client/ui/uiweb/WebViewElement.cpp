@@ -113,6 +113,9 @@ bool MakePageKeyEvent(std::uint32_t dik, bool pressed, std::uint32_t modifiers, 
     return true;
 }
 
+// The element whose page call is being delivered.
+static const WebViewElement* g_callingView = nullptr;
+
 bool ConvertPageCallArguments(const web::JSArray& args, PropertyValue& out)
 {
     out = PropertyValue(webprop::kCallArguments);
@@ -475,7 +478,15 @@ void WebViewElement::OnMethodCall(web::WebView& view, std::uint32_t, const std::
     }
     PropertyValue arguments;
     if (!ConvertPageCallArguments(args, arguments)) return;
+    const WebViewElement* outer = g_callingView;
+    g_callingView = this;
     GetUIWebServices().PageCalled(platform::Utf8ToUtf16Lossy(method), arguments);
+    g_callingView = outer;
+}
+
+const WebViewElement* WebViewElement::GetCallingView()
+{
+    return g_callingView;
 }
 
 web::JSValue WebViewElement::OnMethodCallWithReturnValue(web::WebView&, std::uint32_t, const std::string&,

@@ -119,6 +119,9 @@ public:
     void Attach(platform::web::WebView* view);
     void DestroyView();
     platform::web::WebView* GetView() const { return m_view; }
+    // The element whose page is calling the game, while its call's notice is raised (null
+    // otherwise): listeners of the notice answer only their own page.
+    static const WebViewElement* GetCallingView();
     std::size_t GetQueuedCount() const { return m_queue.size(); }
     bool IsPaused() const { return m_paused; }
     // How many areas of the page were copied into the draw target so far.
