@@ -49,7 +49,6 @@
 #include "game/client/ui/frontend/FrontEndScreens.h"
 #include "game/client/ui/frontend/TitleScreen.h"
 #include "game/client/ui/frontend/WebPageCallbackHandler.h"
-#include "game/client/ui/frontend/gmLoadScreenUI.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "platform/crt/Utf16.h"
@@ -343,27 +342,22 @@ UIMainFramework* MakeFirstScreen()
     return new (std::nothrow) UIProgramTitleScreen();
 }
 
-// Screens whose owners have not landed, passed on at once to the screen that follows them: the
-// intro movies to the load screen, the character screen to the selection screen.
+// Until the character screen's owner lands, it passes on at once to the selection screen, as
+// its overlay does when the player leaves it for that screen.
 class UIProgramPassingScreen final : public FrontEndScreen {
 public:
     UIProgramPassingScreen(std::uint32_t screen, std::uint32_t next) : FrontEndScreen(screen) { RequestScreen(next); }
 };
-constexpr std::uint32_t kIntroScreen = 0x1000000B, kCharacterScreen = 0x10000005;
-
-UIMainFramework* MakeIntroPassage()
-{
-    return new (std::nothrow) UIProgramPassingScreen(kIntroScreen, gmLoadScreenUI::kScreen);
-}
+constexpr std::uint32_t kCharacterScreen = 0x10000005;
 
 UIMainFramework* MakeCharacterPassage()
 {
     return new (std::nothrow) UIProgramPassingScreen(kCharacterScreen, CharacterSelectPanel::kFlowPanel);
 }
 
-// The front end makes its screens (the title the program's own form of it); the intro and the
-// character screen pass on until their owners land; the character selection panel runs over
-// its stand-in ports.
+// The front end makes its screens (the title the program's own form of it); the character
+// screen passes on until its owner lands; the character selection panel runs over its
+// stand-in ports.
 class ProgramGameUIServices final : public GameUIFlowStandIns {
 public:
     void RegisterScreen(GameUIScreenOwner owner, std::uint32_t screen) override
@@ -371,8 +365,6 @@ public:
         if (owner == GameUIScreenOwner::Screens) {
             if (screen == UIScreenManager::kFirstScreen)
                 RegisterUIScreenFactory(screen, &MakeFirstScreen);
-            else if (screen == kIntroScreen)
-                RegisterUIScreenFactory(screen, &MakeIntroPassage);
             else if (screen == kCharacterScreen)
                 RegisterUIScreenFactory(screen, &MakeCharacterPassage);
             else

@@ -1,6 +1,7 @@
 #include "game/client/ui/frontend/FrontEndScreens.h"
 
 #include "game/client/ui/frontend/ExitScreen.h"
+#include "game/client/ui/frontend/IntroMovieScreen.h"
 #include "game/client/ui/frontend/LogonScreen.h"
 #include "game/client/ui/frontend/NoticeScreen.h"
 #include "game/client/ui/frontend/TitleScreen.h"
@@ -18,6 +19,7 @@ constexpr FrontEndScreenRow kFrontEndScreens[] = {
     {TitleScreen::kScreen, &TitleScreen::Create},         {LogonScreen::kScreen, &LogonScreen::Create},
     {gmLoadScreenUI::kScreen, &gmLoadScreenUI::Create},   {ExitScreen::kScreen, &ExitScreen::Create},
     {NoticeScreen::kScreen, &NoticeScreen::Create},       {WorldEntryScreen::kScreen, &WorldEntryScreen::Create},
+    {IntroMovieScreen::kScreen, &IntroMovieScreen::Create},
 };
 
 } // namespace
