@@ -163,6 +163,21 @@ void StartupCharacterEntry::SetPendingWorldInstance(InstanceID id)
         }
 }
 
+PropertyCollection* StartupCharacterEntry::GetProperties()
+{
+    // The screen manager keeps the front end's properties beside its screens.
+    UIScreenManager* screens = GetUIScreenManager();
+    return screens != nullptr ? screens->GetProperties() : nullptr;
+}
+
+void StartupCharacterEntry::AddCharacter(const FrontEndCharacter& character)
+{
+    CharacterDesc entry;
+    entry.id = character.id;
+    entry.name = RefWString(character.name.c_str());
+    m_characters.characters.push_back(entry);
+}
+
 ResourcePreloader* StartupCharacterEntry::CreateResourcePreloader()
 {
     m_preloaders.push_back(std::make_unique<ResourcePreloader>());

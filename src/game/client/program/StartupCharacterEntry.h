@@ -39,6 +39,8 @@ public:
     std::vector<FrontEndCharacter> GetCharacterList() override;
     RefString TakeStartupCharacterName() override;
     void SetPendingWorldInstance(InstanceID id) override;
+    PropertyCollection* GetProperties() override;
+    void AddCharacter(const FrontEndCharacter& character) override;
     ResourcePreloader* CreateResourcePreloader() override;
     double Now() override;
     void RequestQuit() override;

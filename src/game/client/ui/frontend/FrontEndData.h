@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct FrontEndCharacter {
     bool deleted = false;
     // The id carries the flags of a character whose creation is still pending.
     bool pendingCreation = false;
+    // What finishing a pending creation needs: the entry's properties 0x100006A3 (the source
+    // character) and 0x10001376 (its data), when the entry has them.
+    std::optional<InstanceID> completionSource;
+    std::optional<std::uint32_t> completionData;
 };
 
 // A logon outcome: a string token and its table; {0, 0} is success.
@@ -45,7 +50,10 @@ public:
     virtual RefString TakeStartupCharacterName() { return RefString(); }
     virtual void SetPendingWorldInstance(InstanceID id) { m_pending = id; }
     virtual InstanceID GetPendingWorldInstance() { return m_pending; }
-    virtual const PropertyCollection* GetProperties() { return nullptr; }
+    // The front-end property collection (null when there is none).
+    virtual PropertyCollection* GetProperties() { return nullptr; }
+    // A character the server delivered outside the list.
+    virtual void AddCharacter(const FrontEndCharacter&) {}
     // A new preloader the data keeps until it goes itself; null when none can be made.
     virtual ResourcePreloader* CreateResourcePreloader() { return nullptr; }
     // The timer time in seconds.

@@ -1,5 +1,6 @@
 #include "game/client/ui/frontend/FrontEndScreens.h"
 
+#include "game/client/ui/frontend/CharacterRequestScreen.h"
 #include "game/client/ui/frontend/ExitScreen.h"
 #include "game/client/ui/frontend/IntroMovieScreen.h"
 #include "game/client/ui/frontend/LogonScreen.h"
@@ -19,7 +20,7 @@ constexpr FrontEndScreenRow kFrontEndScreens[] = {
     {TitleScreen::kScreen, &TitleScreen::Create},         {LogonScreen::kScreen, &LogonScreen::Create},
     {gmLoadScreenUI::kScreen, &gmLoadScreenUI::Create},   {ExitScreen::kScreen, &ExitScreen::Create},
     {NoticeScreen::kScreen, &NoticeScreen::Create},       {WorldEntryScreen::kScreen, &WorldEntryScreen::Create},
-    {IntroMovieScreen::kScreen, &IntroMovieScreen::Create},
+    {IntroMovieScreen::kScreen, &IntroMovieScreen::Create},       {CharacterRequestScreen::kScreen, &CharacterRequestScreen::Create},
 };
 
 } // namespace

@@ -55,6 +55,16 @@ public:
     std::vector<std::uint32_t> requests;
 };
 
+FrontEndCharacter ListEntry(InstanceID id, const char16_t* name, bool deleted, bool pending)
+{
+    FrontEndCharacter entry;
+    entry.id = id;
+    entry.name = name;
+    entry.deleted = deleted;
+    entry.pendingCreation = pending;
+    return entry;
+}
+
 UIMessage MessageFrom(std::uint32_t type, UIElementID id)
 {
     UIMessage message;
@@ -217,13 +227,12 @@ TEST_P(LogonCharacterList, theCharacterListShouldSendThePlayerOn)
 INSTANTIATE_TEST_SUITE_P(
     FrontEndLogonLists, LogonCharacterList,
     ::testing::Values(
-        CharacterListCase{"", {{0x5000000000000001, u"Tester", false, false}}, 0x1000000B, kInvalidEntityInstanceID},
+        CharacterListCase{"", {ListEntry(0x5000000000000001, u"Tester", false, false)}, 0x1000000B, kInvalidEntityInstanceID},
         CharacterListCase{"tester",
-                          {{0x5000000000000001, u"Other", false, false}, {0x5000000000000002, u"+Tester", false, false}},
+                          {ListEntry(0x5000000000000001, u"Other", false, false), ListEntry(0x5000000000000002, u"+Tester", false, false)},
                           0x1000000D, 0x5000000000000002},
         CharacterListCase{"tester",
-                          {{0x5000000000000001, u"Tester", true, false}, {kInvalidEntityInstanceID, u"tester", false,
-                                                                         false}},
+                          {ListEntry(0x5000000000000001, u"Tester", true, false), ListEntry(kInvalidEntityInstanceID, u"tester", false, false)},
                           0x1000000B, kInvalidEntityInstanceID},
-        CharacterListCase{"tester", {{0x5000000000000001, u"Tester", false, true}}, 0x10000012,
+        CharacterListCase{"tester", {ListEntry(0x5000000000000001, u"Tester", false, true)}, 0x10000012,
                           kInvalidEntityInstanceID}));
