@@ -64,9 +64,13 @@ public:
     virtual std::uint32_t GetPort() { return 0; }
     // `text` null: a request without a message.
     virtual void RequestScreen(std::uint32_t screen, const StringInfo* text);
+    // The handle of the front-end music track the screens share (0: none).
+    std::uint32_t GetMusicHandle() const { return m_music; }
+    void SetMusicHandle(std::uint32_t handle) { m_music = handle; }
 
 private:
     InstanceID m_pending = kInvalidEntityInstanceID;
+    std::uint32_t m_music = 0;
 };
 
 // Null puts the defaults back.

@@ -1,6 +1,7 @@
 #include "game/client/ui/frontend/FrontEndScreens.h"
 
 #include "game/client/ui/frontend/CharacterRequestScreen.h"
+#include "game/client/ui/frontend/CreditsScreen.h"
 #include "game/client/ui/frontend/ExitScreen.h"
 #include "game/client/ui/frontend/IntroMovieScreen.h"
 #include "game/client/ui/frontend/LogonScreen.h"
@@ -21,6 +22,7 @@ constexpr FrontEndScreenRow kFrontEndScreens[] = {
     {gmLoadScreenUI::kScreen, &gmLoadScreenUI::Create},   {ExitScreen::kScreen, &ExitScreen::Create},
     {NoticeScreen::kScreen, &NoticeScreen::Create},       {WorldEntryScreen::kScreen, &WorldEntryScreen::Create},
     {IntroMovieScreen::kScreen, &IntroMovieScreen::Create},       {CharacterRequestScreen::kScreen, &CharacterRequestScreen::Create},
+    {CreditsScreen::kScreen, &CreditsScreen::Create},
 };
 
 } // namespace

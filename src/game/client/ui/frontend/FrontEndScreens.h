@@ -1,5 +1,5 @@
 // The front end's screen creators by screen id, for the flow's registration of the screens it
-// owns: the load, title, notice, exit, world-entry, logon, intro movie and character request screens.
+// owns: the load, title, notice, exit, world-entry, logon, intro movie, character request and credits screens.
 #pragma once
 
 #include <cstdint>
