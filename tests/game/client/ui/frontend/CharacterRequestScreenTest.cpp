@@ -58,6 +58,8 @@ protected:
         table->AddDefinition(proptest::MakeDefinition(S::kFrontEndValueProperty, PropertyType::UInt32));
         table->AddDefinition(proptest::MakeDefinition(0x10009981, PropertyType::UInt32));
         PropertyValue request(S::kRequestProperty);
+        // The default members are shared by every value of the definition until made unique.
+        request.MakePayloadUnique();
         PropertyValue name(S::kNameProperty);
         StringInfo text;
         text.SetLiteral(RefWString(u"+Ta+ro"), false);

@@ -58,6 +58,7 @@ TEST(IntroMovieScreen, theMovieListShouldReadEachEntryWithItsDefaults)
     state.SetEnum(0x10000104);
     PropertyValue skippable(IntroMovieScreen::kSkippableProperty);
     skippable.SetBool(true);
+    entry.MakePayloadUnique();
     ASSERT_NE(entry.GetSubCollection(), nullptr);
     entry.GetSubCollection()->Set(state);
     entry.GetSubCollection()->Set(skippable);
