@@ -60,8 +60,8 @@ public:
     static float ScrollDuration(float textHeight, float panelHeight, float pageSeconds, std::uint32_t k);
     // The picture's place on a screen of sw × sh from its 1024 × 768 reference position, pulled
     // back so the whole picture stays visible (at 0 when it is larger than the screen).
-    static void PlacePicture(std::int32_t xValue, std::int32_t yValue, std::int32_t sw, std::int32_t sh,
-                             std::int32_t w, std::int32_t h, std::int32_t& x, std::int32_t& y);
+    static void PlacePicture(std::int32_t xValue, std::int32_t yValue, std::int32_t sw, std::int32_t sh, std::int32_t w,
+                             std::int32_t h, std::int32_t& x, std::int32_t& y);
     // The index of the next track, none for an empty list.
     static std::optional<std::uint32_t> NextTrack(std::uint32_t started, std::uint32_t count);
 

@@ -18,10 +18,14 @@ struct FrontEndScreenRow {
 };
 
 constexpr FrontEndScreenRow kFrontEndScreens[] = {
-    {TitleScreen::kScreen, &TitleScreen::Create},         {LogonScreen::kScreen, &LogonScreen::Create},
-    {gmLoadScreenUI::kScreen, &gmLoadScreenUI::Create},   {ExitScreen::kScreen, &ExitScreen::Create},
-    {NoticeScreen::kScreen, &NoticeScreen::Create},       {WorldEntryScreen::kScreen, &WorldEntryScreen::Create},
-    {IntroMovieScreen::kScreen, &IntroMovieScreen::Create},       {CharacterRequestScreen::kScreen, &CharacterRequestScreen::Create},
+    {TitleScreen::kScreen, &TitleScreen::Create},
+    {LogonScreen::kScreen, &LogonScreen::Create},
+    {gmLoadScreenUI::kScreen, &gmLoadScreenUI::Create},
+    {ExitScreen::kScreen, &ExitScreen::Create},
+    {NoticeScreen::kScreen, &NoticeScreen::Create},
+    {WorldEntryScreen::kScreen, &WorldEntryScreen::Create},
+    {IntroMovieScreen::kScreen, &IntroMovieScreen::Create},
+    {CharacterRequestScreen::kScreen, &CharacterRequestScreen::Create},
     {CreditsScreen::kScreen, &CreditsScreen::Create},
 };
 

@@ -20,8 +20,8 @@ class IntroMovieScreen final : public FrontEndScreen {
 public:
     static constexpr std::uint32_t kScreen = 0x1000000B, kLayoutKey = 0x10000065, kNextScreen = 0x10000001;
     static constexpr UIElementID kRoot = 0x10000DCB;
-    static constexpr PropertyID kListProperty = 0x100015EA, kEntryProperty = 0x100015E8,
-                                kStateProperty = 0x100015E9, kSkippableProperty = 0x10001C57;
+    static constexpr PropertyID kListProperty = 0x100015EA, kEntryProperty = 0x100015E8, kStateProperty = 0x100015E9,
+                                kSkippableProperty = 0x10001C57;
     static constexpr std::uint32_t kFinishedMessage = 0x10000003, kInputKind = 6, kNextKind = 7, kSkipCommand = 145;
     static constexpr const char* kPlayedVariable = "Misc.PlayedIntroMovie";
 

@@ -88,8 +88,8 @@ void LogonScreen::OnScreenMessage(const StringInfo& message)
     const RefWString old = m_statusText->GetText();
     if (!old.IsEmpty() && m_historyList != nullptr) {
         UIElement* line = CreateUIElementFromMappedLayout(m_historyList, kLayoutKey, kHistoryLine);
-        if (auto* text = line != nullptr ? static_cast<UIElement_Text*>(line->IsA(UIElement_Text::kClassNumber))
-                                         : nullptr)
+        if (auto* text =
+                line != nullptr ? static_cast<UIElement_Text*>(line->IsA(UIElement_Text::kClassNumber)) : nullptr)
             text->SetLiteralText(old);
         if (auto* list = static_cast<UIElement_ListBox*>(m_historyList->IsA(UIElement_ListBox::kClassNumber))) {
             if (line != nullptr) list->AppendItem(line);
@@ -155,8 +155,8 @@ void LogonScreen::ShowLogonError(FrontEndError error)
                          error.table);
         return;
     }
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "LogonScreen: logon error 0x%08X (table 0x%08X)\n",
-                     error.token, error.table);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "LogonScreen: logon error 0x%08X (table 0x%08X)\n", error.token,
+                     error.table);
     SwitchTo(kNoticeScreen, text);
 }
 
@@ -173,18 +173,13 @@ void LogonScreen::OnLogonProgress(std::uint32_t kind, std::uint32_t first, std::
             ShowStatus(text);
         }
         break;
-    case 2:
-        ShowStatus(kWaiting);
-        break;
+    case 2: ShowStatus(kWaiting); break;
     case 3:
         ShowStatus(kLoggedOn);
         m_downloadListening = true;
         break;
-    case 5:
-        ShowLogonError(FrontEndError{second, first});
-        break;
-    default:
-        break;
+    case 5: ShowLogonError(FrontEndError{second, first}); break;
+    default: break;
     }
 }
 
@@ -211,11 +206,8 @@ void LogonScreen::OnDownloadProgress(std::uint32_t kind, std::int32_t value)
         m_doneAmount = m_totalAmount;
         ShowStatus(kDownloaded);
         break;
-    case 5:
-        m_doneAmount += value;
-        break;
-    default:
-        break;
+    case 5: m_doneAmount += value; break;
+    default: break;
     }
     RefreshBar();
 }

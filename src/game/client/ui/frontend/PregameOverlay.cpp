@@ -1,7 +1,7 @@
 #include "game/client/ui/frontend/PregameOverlay.h"
 
-#include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "platform/crt/Utf16.h"
 
 PregameOverlay::PregameOverlay(PregameOverlayPorts& ports) : m_ports(ports) {}

@@ -13,9 +13,9 @@
 #include "core/string/RefString.h"
 
 struct SupportCharacterReport {
-    std::string race;     // UTF-8
+    std::string race;      // UTF-8
     std::string className; // UTF-8
-    std::string position; // the compact position text
+    std::string position;  // the compact position text
     std::int32_t level = 1;
 };
 

@@ -6,18 +6,6 @@
 
 namespace {
 
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char16_t x = a[i], y = b[i];
-        if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x - u'A' + u'a');
-        if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y - u'A' + u'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 int DigitValue(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -72,8 +60,10 @@ WebCallbackCall ReadWebCallbackText(std::u16string_view name, std::optional<std:
     WebCallbackCall call;
     call.argument = std::move(argument);
     if (!call.argument.has_value()) return call;
+    const std::u16string own(name);
     for (const NamedKind& row : kKinds)
-        if (EqualsNoCase(name, row.name)) {
+        if (own.size() == std::char_traits<char16_t>::length(row.name) &&
+            platform::WcsICmp(own.c_str(), row.name) == 0) {
             call.kind = row.kind;
             break;
         }

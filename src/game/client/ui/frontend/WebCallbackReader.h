@@ -34,7 +34,7 @@ struct WebCallbackCall {
 
 // The names in the order the handler registers them.
 inline constexpr const char16_t* kWebCallbackNames[] = {u"OpenDressingRoom", u"ExaminInChat", u"ExaminePinned",
-                                                       u"TryOnMountAppearanceTrait", u"OpenExternalUrl"};
+                                                        u"TryOnMountAppearanceTrait", u"OpenExternalUrl"};
 
 // The C library's unsigned conversion in base 0 (blanks, an optional "+", "0x" hexadecimal, a
 // leading 0 octal, else decimal; it stops at the first character that does not fit), refusing

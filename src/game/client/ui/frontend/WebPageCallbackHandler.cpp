@@ -53,8 +53,7 @@ void RunHandler(const WebCallbackCall& call)
         ECM_Game44::SendNotice_10000201(none, static_cast<std::int32_t>(call.did), &properties);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

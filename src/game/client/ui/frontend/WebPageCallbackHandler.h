@@ -17,8 +17,7 @@
 class PropertyValue;
 
 // {AB23655A-96A8-498B-80FC-0E21D8D5F567}
-inline constexpr CLSID CLSID_WebPageCallbackHandler =
-    MakeGuid(0xAB23655A, 0x96A8, 0x498B, 0x80FC, 0x0E21D8D5F567ull);
+inline constexpr CLSID CLSID_WebPageCallbackHandler = MakeGuid(0xAB23655A, 0x96A8, 0x498B, 0x80FC, 0x0E21D8D5F567ull);
 
 class WebPageCallbackHandler : public IUnknown {
 public:

@@ -227,12 +227,17 @@ TEST_P(LogonCharacterList, theCharacterListShouldSendThePlayerOn)
 INSTANTIATE_TEST_SUITE_P(
     FrontEndLogonLists, LogonCharacterList,
     ::testing::Values(
-        CharacterListCase{"", {ListEntry(0x5000000000000001, u"Tester", false, false)}, 0x1000000B, kInvalidEntityInstanceID},
+        CharacterListCase{
+            "", {ListEntry(0x5000000000000001, u"Tester", false, false)}, 0x1000000B, kInvalidEntityInstanceID},
         CharacterListCase{"tester",
-                          {ListEntry(0x5000000000000001, u"Other", false, false), ListEntry(0x5000000000000002, u"+Tester", false, false)},
-                          0x1000000D, 0x5000000000000002},
+                          {ListEntry(0x5000000000000001, u"Other", false, false),
+                           ListEntry(0x5000000000000002, u"+Tester", false, false)},
+                          0x1000000D,
+                          0x5000000000000002},
         CharacterListCase{"tester",
-                          {ListEntry(0x5000000000000001, u"Tester", true, false), ListEntry(kInvalidEntityInstanceID, u"tester", false, false)},
-                          0x1000000B, kInvalidEntityInstanceID},
-        CharacterListCase{"tester", {ListEntry(0x5000000000000001, u"Tester", false, true)}, 0x10000012,
-                          kInvalidEntityInstanceID}));
+                          {ListEntry(0x5000000000000001, u"Tester", true, false),
+                           ListEntry(kInvalidEntityInstanceID, u"tester", false, false)},
+                          0x1000000B,
+                          kInvalidEntityInstanceID},
+        CharacterListCase{
+            "tester", {ListEntry(0x5000000000000001, u"Tester", false, true)}, 0x10000012, kInvalidEntityInstanceID}));

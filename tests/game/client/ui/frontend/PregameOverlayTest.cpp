@@ -44,7 +44,8 @@ class SwitchWatcher final : public UIMainFramework {
 public:
     int HandleMessage(UIMessage& message) override
     {
-        if (message.type == CharacterFlowFrame::kStateChanged) states.push_back(static_cast<std::uint32_t>(message.param1));
+        if (message.type == CharacterFlowFrame::kStateChanged)
+            states.push_back(static_cast<std::uint32_t>(message.param1));
         return 0;
     }
     std::vector<std::uint32_t> states;
