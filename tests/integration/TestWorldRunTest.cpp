@@ -271,9 +271,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto selection = log.find("UIScreenManager: screen 0x10000010 is shown");
     ASSERT_NE(selection, std::string::npos) << log;
     EXPECT_LT(selection, log.find("StartupCharacterEntry: enter-world request sent")) << log;
-    EXPECT_NE(log.find("UIScreenManager: screen 0x1000000D is shown (previous 0x10000010)", selection),
-              std::string::npos)
-        << log;
+    const auto gameplay = log.find("UIScreenManager: screen 0x1000000D is shown (previous 0x10000010)", selection);
+    EXPECT_NE(gameplay, std::string::npos) << log;
+    // The in-game root is made for it; the test world gives it no portal scene to play.
+    const auto root = log.find("gmGamePlayUI: created; ", selection);
+    EXPECT_LT(root, gameplay) << log;
+    EXPECT_NE(log.find("portal space not entered", root), std::string::npos) << log;
     // The game clock ran on the data set's four-minute day and stopped with the renderer.
     const std::string clock = "WorldRender::Shutdown: game clock at time of day ";
     const auto clockAt = log.find(clock);
