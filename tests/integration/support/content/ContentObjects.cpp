@@ -16,6 +16,7 @@
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -189,26 +190,35 @@ std::vector<std::uint8_t> WriteObjectDescription(const ContentObject& object)
 {
     EntityDesc desc(0, object.visual);
     desc.SetDID(object.description);
+    if (object.scripts == InvalidDID && object.creationType == 0 && object.combinedPose == InvalidDID)
+        return dbtest::WriteObject(desc);
+    // Values are typed by the master table in use: the properties written here, as the data
+    // set's table defines them.
+    auto* table = new MasterProperty(InvalidDID);
+    table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTables, PropertyType::Array));
+    table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTableMember, PropertyType::UInt32));
+    table->AddDefinition(proptest::MakeDefinition(kPropertyCreationType, PropertyType::Enum));
+    table->AddDefinition(proptest::MakeDefinition(kPropertyCombinedPose, PropertyType::UInt32));
+    MasterProperty::Install(table);
+    PropertyCollection own;
     if (object.scripts != InvalidDID) {
-        // Values are typed by the master table in use: one of the two properties written here,
-        // as the data set's table defines them.
-        auto* table = new MasterProperty(InvalidDID);
-        table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTables, PropertyType::Array));
-        table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTableMember, PropertyType::UInt32));
-        MasterProperty::Install(table);
         PropertyValue element(kPropertyScriptTableMember);
         element.SetUInt(object.scripts);
         PropertyValue tables(kPropertyScriptTables);
         tables.Append(element);
-        PropertyCollection own;
         own.Set(tables);
-        desc.SetOwnProperties(own);
-        std::vector<std::uint8_t> bytes = dbtest::WriteObject(desc);
-        MasterProperty::ResetGlobal();
-        table->Release();
-        return bytes;
     }
-    return dbtest::WriteObject(desc);
+    if (object.creationType != 0) own.SetEnum(kPropertyCreationType, object.creationType);
+    if (object.combinedPose != InvalidDID) {
+        PropertyValue pose(kPropertyCombinedPose);
+        pose.SetUInt(object.combinedPose);
+        own.Set(pose);
+    }
+    desc.SetOwnProperties(own);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(desc);
+    MasterProperty::ResetGlobal();
+    table->Release();
+    return bytes;
 }
 
 } // namespace

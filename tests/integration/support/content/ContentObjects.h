@@ -24,7 +24,15 @@ struct ContentObject {
     DID scripts = InvalidDID;
     // The setup (skeleton) at the top of the visual.
     DID setup = kOneBoneSetup;
+    // The description's creation type (property 1150), or none.
+    std::uint32_t creationType = 0;
+    // The animation a skinned model is posed with when its parts are combined into one mesh
+    // (property 1528), or none.
+    DID combinedPose = InvalidDID;
 };
+
+// The description property of ContentObject::combinedPose.
+inline constexpr std::uint32_t kPropertyCombinedPose = 1528;
 
 inline constexpr ContentObject kTreeObject{0x47000010, 0x1F000010, 0x06000010, 0x2B000110,
                                            0x31000110, 0x40000110, 0x41000120};
