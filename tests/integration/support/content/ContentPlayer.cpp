@@ -21,6 +21,7 @@
 #include "engine/shared/script/node/action/ScriptAnimationNode.h"
 #include "engine/shared/script/node/control/ScriptConditionNode.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
+#include "engine/shared/script/node/movement/ScriptPhysicsImpulseNode.h"
 #include "engine/client/sound/SoundData.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -268,6 +269,9 @@ constexpr std::pair<PropertyID, PropertyType> kMotionProperties[] = {
     {1301, PropertyType::Enum},
 };
 
+// The player's script the movement input runs for the jump key.
+constexpr std::uint32_t kJumpScriptKey = 9;
+
 // A property check's operators, as its ports compare the watched value with theirs.
 constexpr std::uint32_t kAtMost = 1, kNotEqual = 3, kEqual = 5, kAbove = 6;
 
@@ -392,6 +396,16 @@ void AddPlayerMotionTable(DBScriptTable& scripts)
     AddCheckPort(*moving, *root, kNotEqual, [](PropertyValue& v) { return v.SetBool(true); },
                  {MakeMotionNode(kPlayerMotions[0])});
     scripts.data.FindOrInsert(kStartupScriptKey)->roots.push_back(root);
+    // The jump: the movement input runs the player's script of key 9 as the jump key goes down;
+    // it pushes the player up against the input movement's gravity (40 m/s²), a hop of about a
+    // metre.
+    auto* jump = new PhysicsImpulseScriptNode();
+    jump->isJump = true;
+    jump->expectedGravity = 40.0f;
+    jump->airTime = 0.4f;
+    auto* jumpRoot = new ScriptTreeNode();
+    jumpRoot->SetDefinition(jump);
+    scripts.data.FindOrInsert(kJumpScriptKey)->roots.push_back(jumpRoot);
     MasterProperty::ResetGlobal();
     table->Release();
 }
