@@ -342,12 +342,6 @@ HRESULT CInputMovementMode::Update(float timeStep, const MovementUpdateInput& in
         }
     }
     if (m_parameters.gravity < -kTolerance) m_falling = true;
-    // A live step turns first, by the camera or the turn keys, so it moves where the player now
-    // faces; a replayed step keeps the heading its move was made with.
-    if (mode != kReplayedStep) {
-        FollowCamera();
-        TurnStep(timeStep);
-    }
     // What scripts pushed the entity by since the last step (a jump) acts on this step once.
     m_acceleration = physics->accumulatedPhysicsImpulse;
     physics->accumulatedPhysicsImpulse = Vec3{};
@@ -364,7 +358,13 @@ HRESULT CInputMovementMode::Update(float timeStep, const MovementUpdateInput& in
     if (moved && (physics->GetFlags() & kRetryFlags) == kRetryFlags)
         moved = Move(timeStep, time, flag, Vec3{0.0f, 0.0f, displacement.z}, rotation, m_parameters.stepValue);
     m_acceleration = Vec3{};
-    if (mode != kReplayedStep) PublishMotion(entity, state.direction, blocked);
+    // A live step then turns, by the camera or the turn keys, for the next one: a step goes the
+    // way the entity faced when its move was made, which is the way a replay of it goes too.
+    if (mode != kReplayedStep) {
+        FollowCamera();
+        TurnStep(timeStep);
+        PublishMotion(entity, state.direction, blocked);
+    }
     // The drawn model follows the body again: whatever offset smoothed the last correction ends.
     if (g_visualOffsetReset != nullptr && entity->GetComponent(kComponentRender) != nullptr)
         g_visualOffsetReset(entity);

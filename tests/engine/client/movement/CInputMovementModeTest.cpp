@@ -448,19 +448,22 @@ TEST_F(InputModeStep, anActiveTargetMovementWithoutASnapshotLeavesTheLiveStepAlo
     target->Release();
 }
 
-// A live step turns the entity by the turn keys before it moves, so it goes where it now faces;
-// a replayed step keeps the heading its move was made with and turns nothing.
-TEST_F(InputModeStep, aLiveStepTurnsByTheTurnKeysBeforeItMoves)
+// A live step moves where the entity faces and then turns it by the turn keys for the next
+// step; a replayed step keeps the heading its move was made with and turns nothing.
+TEST_F(InputModeStep, aLiveStepMovesWhereTheEntityFacesThenTurnsByTheTurnKeys)
 {
     FakeTurns turns;
     turns.axis = 1.0f;
     SetInputTurnSource(&turns);
-    const Vec3 live = StepForward(0, 0.0f);
+    const Vec3 first = StepForward(0, 0.0f);
+    EXPECT_NEAR(first.x, 0.0f, 1e-3f) << "north, as the entity faced";
     EXPECT_NEAR(physics->currentPosition.frame.GetHeading().GetDegrees(), 9.0f, 0.01f) << "90 degrees/s for 0.1 s";
-    ASSERT_GT(live.y, 0.05f);
-    EXPECT_NEAR(live.x / live.y, std::tan(9.0f * 3.14159265f / 180.0f), 0.01f) << "along the new heading";
-    StepForward(1, 9.0f);
-    EXPECT_NEAR(physics->currentPosition.frame.GetHeading().GetDegrees(), 9.0f, 0.01f) << "a replay turns nothing";
+    const Vec3 second = StepForward(0, 0.0f);
+    ASSERT_GT(second.y, 0.05f);
+    EXPECT_NEAR(second.x / second.y, std::tan(9.0f * 3.14159265f / 180.0f), 0.01f) << "along the new heading";
+    StepForward(1, 18.0f);
+    EXPECT_NEAR(physics->currentPosition.frame.GetHeading().GetDegrees(), 18.0f, 0.01f)
+        << "a replay goes along its move's heading and turns nothing";
     SetInputTurnSource(nullptr);
 }
 
