@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/math/Vec3.h"
+#include "engine/client/entity/ClientDataListDesc.h"
 #include "engine/client/render/core/VertexFormat.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
@@ -28,6 +29,7 @@
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/ContentObjects.h"
 #include "integration/support/content/TestWorldContent.h"
+#include "platform/animkit/AnimKit.h"
 
 namespace testworld::content {
 
@@ -279,8 +281,32 @@ void AddObjectLook(clcachetest::ClientSetLayout& layout, const ContentObject& ob
     PutFile(layout.gameLogicFiles, ContentFile(object.description, WriteObjectDescription(object)));
 }
 
+namespace {
+
+// A setup of one bone whose body is the given capsule or sphere (its radius 0: none).
+void AddBodySetup(clcachetest::ClientSetLayout& layout, DID did, const SkeletonSizePairRecord& capsule,
+                  const SkeletonSizeRecord& sphere)
+{
+    animkit::Skeleton skeleton;
+    skeleton.bones.push_back({"root", false});
+    skeleton.parentIndices.push_back(-1);
+    skeleton.referencePose.push_back(animkit::QsTransform());
+    auto* setup = new ClientDataListDesc();
+    setup->SetDID(did);
+    setup->SetSkeleton(&skeleton);
+    if (capsule.second > 0.0f) setup->sizePairs.push_back(capsule);
+    if (sphere.size > 0.0f) setup->sizes.push_back(sphere);
+    PutFile(layout.generalFiles, ContentObjectFile(*setup));
+    setup->Release();
+}
+
+} // namespace
+
 void AddContentObjects(clcachetest::ClientSetLayout& layout)
 {
+    // The fir's trunk, and a ball within the boulder's faces from the ground to near its top.
+    AddBodySetup(layout, kTreeSetup, {Vec3(0.0f, 0.0f, 0.35f), 1.5f, 0.35f}, {});
+    AddBodySetup(layout, kRockSetup, {}, {Vec3(0.0f, 0.0f, 0.3f), 1.35f});
     for (const auto& [object, faces, pixels] : {std::tuple{kTreeObject, TreeFaces(), TreePixels()},
                                                 std::tuple{kRockObject, RockFaces(), BoulderPixels()},
                                                 std::tuple{kFirePitObject, FirePitFaces(), CharcoalPixels()}}) {
