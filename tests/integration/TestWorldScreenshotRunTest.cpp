@@ -344,6 +344,17 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     EXPECT_GE(dark, static_cast<int>(panelPixels * kPanelShare)) << "the panel does not show: " << dark << " of "
                                                                   << panelPixels << " pixels are dark blue";
     EXPECT_GE(lit, kTitlePixels) << "the panel's title does not show";
+    // The item slot shows its data object's amber icon inside the panel.
+    int amber = 0;
+    const int slotLeft = P::kX + P::kSlotX, slotTop = P::kY + P::kSlotY;
+    for (int y = slotTop; y < slotTop + P::kSlotSize && y < picture.height; ++y) {
+        for (int x = slotLeft; x < slotLeft + P::kSlotSize && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            const int blue = pixel[0], green = pixel[1], red = pixel[2];
+            if (red > 150 && red > green + 20 && green > blue + 40) ++amber;
+        }
+    }
+    EXPECT_GE(amber, P::kSlotSize * P::kSlotSize / 2) << "the item slot's icon does not show: " << amber << " pixels";
     // The entity batches drew with their own materials (none skipped for a missing pass or a
     // texture the device could not bind).
     const std::string passes = "WorldRender::Shutdown: ";
