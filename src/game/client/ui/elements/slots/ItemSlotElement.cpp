@@ -92,6 +92,10 @@ DID NoDescription(WorldEntity*)
 
 ItemDescriptionLookup g_descriptionLookup = &NoDescription;
 
+void NoWatchedProperties(InstanceID, DID, std::vector<PropertyID>&) {}
+
+ItemWatchedPropertySource g_watchedSource = &NoWatchedProperties;
+
 Entity* AsEntity(WorldEntity* entity)
 {
     return reinterpret_cast<Entity*>(entity);
@@ -130,6 +134,13 @@ ItemDescriptionLookup SetItemDescriptionLookup(ItemDescriptionLookup lookup)
 {
     ItemDescriptionLookup previous = g_descriptionLookup;
     g_descriptionLookup = lookup != nullptr ? lookup : &NoDescription;
+    return previous;
+}
+
+ItemWatchedPropertySource SetItemWatchedPropertySource(ItemWatchedPropertySource source)
+{
+    ItemWatchedPropertySource previous = g_watchedSource;
+    g_watchedSource = source != nullptr ? source : &NoWatchedProperties;
     return previous;
 }
 
@@ -378,6 +389,12 @@ void ItemSlotElement::SubscribeToPlayer()
         ECM_Game60::Subscribe(ECM_Game60::kId_1000001A, this);
     }
     if (m_spellData != InvalidDID) ECM_Game13::SubscribeToSource(AsEntity(player), ECM_Game13::kId_10000172, this);
+    m_watchedProperties.Clear();
+    if (IsEmpty()) return;
+    std::vector<PropertyID> watched;
+    g_watchedSource(m_itemId, m_dataId, watched);
+    for (PropertyID id : watched)
+        if (m_watchedProperties.InsertKey(id)) EntityProperties::AddListener(player, id, this, false);
 }
 
 void ItemSlotElement::UnsubscribeFromPlayer()

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/container/HashMap.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
@@ -53,6 +54,10 @@ ItemSlotModifierQuery SetItemSlotModifierQuery(ItemSlotModifierQuery query);
 // entity layer does not expose description ids yet, so until it is wired this answers invalid.
 using ItemDescriptionLookup = DID (*)(WorldEntity* entity);
 ItemDescriptionLookup SetItemDescriptionLookup(ItemDescriptionLookup lookup);
+// The player properties the item's script names for a slot to watch (one list for an item
+// instance, one for a data object); until the scripts are wired the lists are empty.
+using ItemWatchedPropertySource = void (*)(InstanceID item, DID data, std::vector<PropertyID>& out);
+ItemWatchedPropertySource SetItemWatchedPropertySource(ItemWatchedPropertySource source);
 
 class ItemSlotElement : public UIElement_Button,
                         public ECM_Session,
@@ -96,6 +101,7 @@ public:
     DID GetDescriptionId() const { return m_descriptionId; }
     bool IsEmpty() const { return m_itemId == kInvalidEntityInstanceID && m_dataId == InvalidDID; }
     bool IsPending() const { return m_pending != 0; }
+    bool IsWatching(PropertyID id) const { return m_watchedProperties.Contains(id); }
 
     // --- What it shows ----------------------------------------------------------------------------
     StringInfo GetItemName() const;

@@ -381,3 +381,36 @@ TEST_F(ItemSlots, theTooltipTextIsKeptAndAnEmptySlotFallsBackToTheSlotsOwnToken)
     slot->GetTooltipText().Render(shown, 0, false);
     EXPECT_EQ(std::u16string(shown.CStr()), u"Ancient axe");
 }
+
+namespace itemslot_test {
+
+constexpr PropertyID kWatchedPlayerProperty = 0x10007401;
+void WatchOne(InstanceID, DID, std::vector<PropertyID>& out)
+{
+    out.push_back(kWatchedPlayerProperty);
+}
+
+} // namespace itemslot_test
+
+TEST_F(ItemSlots, aWatchedPlayerPropertyRefreshesTheSlotThoughTheTableHasNoRowForIt)
+{
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kWatchedPlayerProperty, PropertyType::Int));
+    const ItemWatchedPropertySource previous = SetItemWatchedPropertySource(&WatchOne);
+    WorldEntity* player = entities.Make(0x0200000000000001ull);
+    entities.SetLocalPlayer(player);
+    ItemSlotElement* slot = Build(SlotDesc());
+    slot->SetDataId(dataObject);
+    EXPECT_TRUE(slot->IsWatching(kWatchedPlayerProperty));
+    scripts.called.clear();
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kWatchedPlayerProperty, 3));
+    bool usabilityAsked = false;
+    for (std::uint32_t id : scripts.called)
+        usabilityAsked = usabilityAsked || id == 0x01270005;
+    EXPECT_TRUE(usabilityAsked) << "the player's change refreshed the slot";
+    slot->ClearSlot();
+    EXPECT_FALSE(slot->IsWatching(kWatchedPlayerProperty));
+    scripts.called.clear();
+    gameuitest::GameUIEntityWorld::SetInt(player, kWatchedPlayerProperty, 4);
+    EXPECT_TRUE(scripts.called.empty()) << "an empty slot no longer listens";
+    SetItemWatchedPropertySource(previous);
+}
