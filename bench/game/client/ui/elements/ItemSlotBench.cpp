@@ -16,7 +16,7 @@
 
 namespace itemslot_bench {
 
-class BenchGlobalSource final : public GlobalNoticeSource {};
+class ItemSlotBenchSource final : public GlobalNoticeSource {};
 
 constexpr PropertyID kLayer4000 = 0x10000E9C, kLayer1000 = 0x10000F9F, kWatched = 0x10007501, kOther = 0x10007502;
 constexpr int kSlots = 200;
@@ -54,7 +54,7 @@ struct SlotRow {
         }
     }
     ~SlotRow() { SetItemWatchedPropertySource(nullptr); }
-    BenchGlobalSource global;
+    ItemSlotBenchSource global;
     gameuitest::GameUIElementWorld ui;
     gameuitest::GameUIEntityWorld entities;
     WorldEntity* player = nullptr;
@@ -99,7 +99,7 @@ void PlayerNoticeTo200SlotsWatchingIt(benchmark::State& state)
 // Build and destroy 1,000 elements of one class from a one-element layout.
 void BuildAndDestroy(benchmark::State& state, std::uint32_t classId)
 {
-    BenchGlobalSource global;
+    ItemSlotBenchSource global;
     gameuitest::GameUIElementWorld ui;
     RegisterGameUIFactories(&ui.World().Manager());
     const ElementDesc desc = uitest::MakeDesc(0xA000, classId, 0, 0, 32, 32);
