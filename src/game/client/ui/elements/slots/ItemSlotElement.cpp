@@ -15,6 +15,8 @@
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/base/FillFraction.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/elements/slots/ItemSlotServices.h"
+#include "game/client/ui/shared/text/ListSearchFilter.h"
 
 const std::array<ItemSlotInterface, kItemSlotInterfaceCount> kItemSlotInterfaces = {{
     {"world", "ECM_Session", {0x0000000F}},
@@ -59,6 +61,15 @@ constexpr PropertyID kPropQuantity = 0x10000E7B, kPropHolder = 0x1000056D, kProp
                      kPropChargeCurrent = 0x10001D60, kPropChargeMaximum = 0x10001D99, kPropChargeRecharge = 0x100027CE,
                      kPropPlayerTarget = 0x10001218, kPropPlayerWatchA = 0x10001011, kPropPlayerWatchB = 0x100015BB;
 constexpr PropertyID kRequirementProps[] = {0x10000ABC, 0x10000481};
+constexpr PropertyID kEffectArrays[] = {0x10000E6E, 0x10001429};
+constexpr PropertyID kPropEffectData = 0x1000047F, kPropEffectWatch = 0x10001211, kPropUsabilityA = 0x10002850,
+                     kPropUsabilityB = 0x10001058, kPropTimed = 0x10002A8E, kPropTimedValue = 0x10002A8F,
+                     kPropEquipShown = 0x100028A2, kPropValueText = 0x10003AE2, kPropCountValue = 0x10003CD6;
+constexpr UIElementID kEquipChildA = 0x10001B6A, kEquipChildB = 0x10001B6B, kEquipStateChild = 0x10001BB5,
+                      kCountTextChild = 0x1000285E;
+constexpr std::uint32_t kCountToken = 0x7480C44, kCountVariable = 0x5242A9;
+constexpr StateID kEquipStates[] = {0x100001EA, 0x100001EB, 0x100001EC, 0x100001ED, 0x100001EE,
+                                    0x100001EF, 0x100002A1, 0x100002A2, 0x10000328, 0x10000329};
 // Icon layers: (draw order, property of the item).
 constexpr PropertyID kPropLayer4000 = 0x10000E9C, kPropLayer3000 = 0x10001070, kPropLayer2000 = 0x10000685,
                      kPropLayer1000 = 0x10000F9F, kPropIconOwnLayer = 0x10001CBF, kPropLayer6000 = 0x100030C9;
@@ -74,7 +85,10 @@ constexpr std::uint32_t kQuantityToken = 0xB481439, kSlotTable = 0x10000065, kQu
 constexpr std::uint32_t kTooltipToken = 0xA04CA9, kTooltipTable = 0x1000002C;
 
 constexpr std::uint32_t kMessageCommand = 24, kMessageHover = 10, kMessageAction = 50;
-constexpr std::uintptr_t kCommandFire = 0x100000BB;
+constexpr std::uintptr_t kCommandFire = 0x100000BB, kCommandDrag = 0x10000160, kCommandConfirm = 0x10000244;
+constexpr std::uint32_t kMessageHideIconChild = 33;
+constexpr PropertyID kPropIconHiddenChild = 0x10001742;
+constexpr std::uint32_t kConfirmToken = 0x6D2B005;
 constexpr std::uint32_t kActionUse = 51, kActionUseAlt = 76, kActionSecond = 86;
 
 std::array<bool, 4> DeviceModifiers()
@@ -338,6 +352,19 @@ void ItemSlotElement::ReadTraits(WorldEntity* entity, DID did)
         m_scriptFlag = InvokeEntityScript_0170_0074(entity) ? 1 : 0;
         UpdateOverlays();
     }
+    for (PropertyID id : kEffectArrays) {
+        PropertyValue list;
+        std::uint32_t count = 0;
+        if (!read(id, list) || list.GetType() != PropertyType::Array || !list.GetArraySize(count)) continue;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue entry, effect;
+            PropertyCollection* members = nullptr;
+            if (list.GetArrayElement(i, entry) && entry.GetType() == PropertyType::Struct)
+                members = entry.GetSubCollection();
+            if (members != nullptr && members->Get(kPropEffectData, effect) && ReadDid(effect) != InvalidDID)
+                m_effectSet.InsertKey(ReadDid(effect));
+        }
+    }
 }
 
 void ItemSlotElement::ClearTraits()
@@ -379,6 +406,9 @@ void ItemSlotElement::SubscribeToPlayer()
         ECM_Game02::SubscribeToSource(AsEntity(player), ECM_Game02::kId_10000180, this);
         ECM_Game02::SubscribeToSource(AsEntity(player), ECM_Game02::kId_10000206, this);
     }
+    if (!m_effectSet.IsEmpty()) ECM_Game11::SubscribeToSource(AsEntity(player), ECM_Game11::kId_1000020D, this);
+    if (HasItemProperty(kPropEffectWatch) && m_requirementShown != 0)
+        ECM_Game11::SubscribeToSource(AsEntity(player), ECM_Game11::kId_100003E6, this);
     if (!m_statMap.IsEmpty() || m_statData != InvalidDID) {
         ECM_Game14::SubscribeToSource(AsEntity(player), ECM_Game14::kId_100001EF, this);
         ECM_Game14::SubscribeToSource(AsEntity(player), ECM_Game14::kId_10000135, this);
@@ -388,6 +418,11 @@ void ItemSlotElement::SubscribeToPlayer()
         ECM_Game02::Subscribe(ECM_Game02::kId_100000C8, this);
         ECM_Game60::Subscribe(ECM_Game60::kId_1000001A, this);
     }
+    if (HasItemProperty(kPropUsabilityA) || HasItemProperty(kPropUsabilityB))
+        for (std::uint32_t id : {ECM_Game36::kId_100001DB, ECM_Game36::kId_10000380, ECM_Game36::kId_1000007B,
+                                 ECM_Game36::kId_100001FD})
+            ECM_Game36::Subscribe(id, this);
+    if (IsTimedItem()) ECM_Game65::Subscribe(ECM_Game65::kId_10000306, this);
     if (m_spellData != InvalidDID) ECM_Game13::SubscribeToSource(AsEntity(player), ECM_Game13::kId_10000172, this);
     m_watchedProperties.Clear();
     if (IsEmpty()) return;
@@ -413,6 +448,8 @@ void ItemSlotElement::UnsubscribeFromPlayer()
     ECM_Game02::UnsubscribeFromSource(AsEntity(player), ECM_Game02::kId_10000206, this);
     ECM_Game14::UnsubscribeFromSource(AsEntity(player), ECM_Game14::kId_100001EF, this);
     ECM_Game14::UnsubscribeFromSource(AsEntity(player), ECM_Game14::kId_10000135, this);
+    ECM_Game11::UnsubscribeFromSource(AsEntity(player), ECM_Game11::kId_1000020D, this);
+    ECM_Game11::UnsubscribeFromSource(AsEntity(player), ECM_Game11::kId_100003E6, this);
 }
 
 void ItemSlotElement::SubscribeToItem(WorldEntity* entity)
@@ -631,13 +668,22 @@ void ItemSlotElement::UpdateOverlays()
     ShowOverlay(m_overlayC, m_flagC != 0);
     ShowOverlay(m_maskOverlay, m_mask != 0);
     ShowOverlay(m_scriptOverlay, m_scriptFlag != 0);
+    UpdateEquipOverlays();
     if (m_ownerCallback != nullptr) m_ownerCallback->OnSlotOverlaysUpdated(this);
 }
 
 void ItemSlotElement::UpdateFilterDim()
 {
-    // The item filter text belongs to the bag panels; with none set the dim stays hidden.
-    ShowOverlay(FindDescendant(kFilterDimChild), false);
+    UIElement* dim = FindDescendant(kFilterDimChild);
+    if (dim == nullptr) return;
+    const RefWString filter = GetCurrentItemFilterText();
+    bool dimmed = false;
+    if (!IsEmpty() && !filter.IsEmpty()) {
+        RefWString name;
+        GetItemName().Render(name, 0, false);
+        dimmed = !TextMatchesFilter(&filter, &name);
+    }
+    ShowOverlay(dim, dimmed);
 }
 
 void ItemSlotElement::UpdateIconBinding()
@@ -690,8 +736,21 @@ void ItemSlotElement::UpdateUsability()
     bool usable = true;
     if (m_itemId != kInvalidEntityInstanceID)
         usable = InvokeScript_0127_0004(m_itemId);
-    else if (m_dataId != InvalidDID)
-        usable = InvokeScript_0127_0005(static_cast<std::int32_t>(m_dataId));
+    else if (m_dataId != InvalidDID) {
+        PropertyValue list;
+        std::uint32_t count = 0;
+        if (GetProperty(kPropValueArray, list) && list.GetType() == PropertyType::Array && list.GetArraySize(count) &&
+            count != 0) {
+            PropertyCollection values;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                PropertyValue entry;
+                if (list.GetArrayElement(i, entry)) values.Set(entry);
+            }
+            usable = InvokeScript_0127_0047(static_cast<std::int32_t>(m_dataId), values);
+        } else {
+            usable = InvokeScript_0127_0005(static_cast<std::int32_t>(m_dataId));
+        }
+    }
     m_unusable = usable ? 0 : 1;
 }
 
@@ -870,14 +929,69 @@ void ItemSlotElement::RunAction(std::uint32_t code)
     }
 }
 
+void ItemSlotElement::FireDragNotice()
+{
+    if (IsEmpty()) return;
+    const InstanceID id = m_linkId != kInvalidEntityInstanceID ? m_linkId : m_itemId;
+    ECM_Game15::SendNotice_100002CD(static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id >> 32), m_dataId,
+                                    nullptr, static_cast<std::uint32_t>(m_quantity));
+}
+
+void ItemSlotElement::AskConfirmation()
+{
+    ItemConfirmDialog* dialog = GetItemConfirmDialog();
+    if (m_itemId == kInvalidEntityInstanceID || dialog == nullptr || !InvokeScript_0127_0052(m_itemId)) return;
+    StringInfo text;
+    text.SetTokenAndTable(kConfirmToken, kSlotTable);
+    m_confirmation = dialog->OpenItemConfirmation(text, m_itemId);
+}
+
+void ItemSlotElement::RunHover(bool entering)
+{
+    if (entering) {
+        if (m_new != 0) InvokeScript_0AF4_0017(m_itemId);
+        WorldEntity* player = GetLocalPlayerEntity();
+        PropertyValue target;
+        std::uint64_t targetId = kInvalidEntityInstanceID;
+        if (player != nullptr && EntityProperties::Inq(player, kPropPlayerTarget, target) &&
+            target.GetInstanceID(targetId) && targetId != kInvalidEntityInstanceID) {
+            m_hoverActive = 1;
+            InvokeScript_0115_0001(m_itemId, 0);
+        }
+    } else if (m_hoverActive != 0) {
+        InvokeScript_0115_0003(m_itemId);
+        m_hoverActive = 0;
+    }
+}
+
 int ItemSlotElement::HandleMessage(UIMessage& message)
 {
-    if (message.type == kMessageCommand && message.param1 == kCommandFire) FireItemNotice();
+    if (message.type == kMessageCommand) {
+        if (message.param1 == kCommandFire) FireItemNotice();
+        if (message.param1 == kCommandDrag) {
+            FireDragNotice();
+            return kUIHandledStop;
+        }
+        if (message.param1 == kCommandConfirm) {
+            AskConfirmation();
+            return kUIHandledStop;
+        }
+    }
+    if (message.type == kMessageHideIconChild && message.target != nullptr &&
+        (message.target == this || message.target->IsDescendantOf(this)) && message.param1 != 0) {
+        // The message's argument is an element; only an icon part of one hides its named child.
+        auto* argument = reinterpret_cast<UIElement*>(message.param1);
+        if (UIElement* icon = argument->IsA(kIconClass)) {
+            std::uint32_t child = 0;
+            if (icon->GetEnumProperty(kPropIconHiddenChild, child))
+                if (UIElement* hidden = icon->FindDescendant(child)) hidden->SetVisible(false);
+        }
+    }
     if (m_itemId != kInvalidEntityInstanceID && m_pending == 0 && m_passive == 0) {
         if (message.type == kMessageAction) RunAction(static_cast<std::uint32_t>(message.param1));
-        if (message.type == kMessageHover && message.param1 == 0 && m_hoverActive != 0) {
-            m_hoverActive = 0;
-        }
+        if (message.type == kMessageHover && message.target != nullptr &&
+            (message.target == this || message.target->IsDescendantOf(this)))
+            RunHover(message.param1 != 0);
     }
     return UIElement_Button::HandleMessage(message);
 }
@@ -903,6 +1017,114 @@ bool ItemSlotElement::ComputeMouseEnabled() const
 void ItemSlotElement::ApplyProperty(const PropertyValue& value)
 {
     UIElement_Button::ApplyProperty(value);
+    if (value.GetPropertyID() == kPropEquipShown) UpdateEquipOverlays();
+}
+
+// ---- Requirements, timed items, equipment, counts ------------------------------------------------------
+
+bool ItemSlotElement::AcceptsRequirement(DID id)
+{
+    if (m_requirementClass == 0) return false;
+    if (m_acceptedSet.Contains(id)) return true;
+    if (!InvokeScript_010B_000F(static_cast<std::int32_t>(id), static_cast<std::int32_t>(m_requirementClass)))
+        return false;
+    m_acceptedSet.InsertKey(id);
+    return true;
+}
+
+bool ItemSlotElement::IsTimedItem() const
+{
+    PropertyValue value;
+    bool timed = false;
+    if (!InqItemProperty(kPropTimed, value) || !value.GetBool(timed) || !timed) return true;
+    std::uint32_t bits = 0;
+    return InqItemProperty(kPropTimedValue, value) && value.GetType() == PropertyType::Bitfield32 &&
+           value.GetBitfield32(bits) && bits != 0;
+}
+
+void ItemSlotElement::UpdateEquipOverlays()
+{
+    auto show = [](UIElement* child, bool on) {
+        if (child == nullptr) return;
+        if (child->IsVisible() == on && child->GetState() == (on ? kShown : kHidden)) return;
+        child->SetState(on ? kShown : kHidden);
+        child->SetVisible(on);
+    };
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (HasItemProperty(kPropCharged)) {
+        show(FindDescendant(kEquipChildA),
+             player != nullptr && InvokeEntityScript_084A_0011(player, m_itemId));
+        PropertyValue value;
+        bool equipped = false;
+        if (InqItemProperty(0x10001F6C, value)) value.GetBool(equipped);
+        show(FindDescendant(kEquipChildB), equipped);
+        UpdateEquipState();
+        return;
+    }
+    show(FindDescendant(kEquipChildA), IsPropertyTrue(kPropEquipShown));
+    for (UIElementID id : {kEquipChildB, kEquipStateChild})
+        if (UIElement* child = FindDescendant(id)) {
+            child->SetState(kHidden);
+            child->SetVisible(false);
+        }
+}
+
+void ItemSlotElement::UpdateEquipState()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    std::int32_t level = -1;
+    StateID state = kHidden;
+    if (player != nullptr && InvokeEntityScript_084A_003F(player, m_itemId, level) && level >= 0 && level <= 9)
+        state = kEquipStates[level];
+    if (UIElement* child = FindDescendant(kEquipStateChild)) {
+        child->SetState(state);
+        child->SetVisible(state != kHidden);
+    }
+    m_hideCharges = state == kHidden ? 1 : 0;
+    UpdateChargeBar();
+}
+
+void ItemSlotElement::SetCountText(std::int32_t count)
+{
+    UIElement_Text* text = AsText(FindDescendant(kCountTextChild));
+    if (text == nullptr) return;
+    StringInfo info;
+    info.SetTokenAndTable(kCountToken, kSlotTable);
+    info.SetIntVariable(kCountVariable, count);
+    text->SetTextContent(info);
+    text->SetIntProperty(kPropCountValue, count);
+}
+
+std::int32_t ItemSlotElement::GetCountText() const
+{
+    UIElement_Text* text = AsText(FindDescendant(kCountTextChild));
+    std::int32_t count = 0;
+    if (text == nullptr || !text->GetIntProperty(kPropCountValue, count) || count < 0) return 0;
+    return count;
+}
+
+bool ItemSlotElement::GetValueEntry(PropertyID id, PropertyValue& out) const
+{
+    PropertyValue list;
+    std::uint32_t count = 0;
+    if (!GetProperty(kPropValueArray, list) || list.GetType() != PropertyType::Array || !list.GetArraySize(count))
+        return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue entry;
+        if (list.GetArrayElement(i, entry) && entry.GetPropertyID() == id) {
+            out = entry;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ItemSlotElement::SetValueText(const RefString& text)
+{
+    PropertyValue value(kPropValueText);
+    value.SetText(RefWString::FromNarrow(text, 65001));
+    SetProperty(value);
+    if (m_icon != nullptr) m_icon->SetProperty(value);
 }
 
 // ---- Notices -------------------------------------------------------------------------------------------
@@ -1069,7 +1291,10 @@ void ItemSlotElement::RecvNotice_1000001A(std::int32_t, NoticeObject*, std::int3
     if (InvokeScript_0127_0021(m_itemId, static_cast<std::int32_t>(m_dataId))) Refresh();
 }
 
-void ItemSlotElement::RecvNotice_10000286() {}
+void ItemSlotElement::RecvNotice_10000286()
+{
+    UpdateEquipOverlays();
+}
 
 void ItemSlotElement::RecvNotice_100004E7(std::uint64_t id, NoticeObject*)
 {

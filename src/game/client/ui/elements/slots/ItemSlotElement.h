@@ -132,6 +132,16 @@ public:
 
     void Refresh();
     void UpdateOverlays();
+    void UpdateEquipOverlays();
+    void UpdateEquipState();
+    bool AcceptsRequirement(DID id);
+    bool IsTimedItem() const;
+    // The count child 0x1000285E: its text and its integer 0x10003CD6 (0 when absent or negative).
+    void SetCountText(std::int32_t count);
+    std::int32_t GetCountText() const;
+    // The entry of the element's value array 0x100012C5 with that property id.
+    bool GetValueEntry(PropertyID id, PropertyValue& out) const;
+    void SetValueText(const RefString& text);
     virtual void UpdateUsability();
     virtual void FireItemNotice();
     // start -1.0 hides the sweep; a non-positive duration changes nothing.
@@ -218,6 +228,9 @@ private:
     void UpdateTooltip();
     void UpdateCooldown();
     void HandlePropertyValue(const PropertyValue& value);
+    void FireDragNotice();
+    void AskConfirmation();
+    void RunHover(bool entering);
     void RunAction(std::uint32_t code);
 
     ItemSlotOwnerCallback* m_ownerCallback = nullptr;

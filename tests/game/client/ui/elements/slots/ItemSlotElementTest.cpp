@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/elements/slots/ItemSlotServices.h"
 #include "support/gameui/GameUIClassProbe.h"
 #include "support/gameui/GameUITestKit.h"
 
@@ -413,4 +415,154 @@ TEST_F(ItemSlots, aWatchedPlayerPropertyRefreshesTheSlotThoughTheTableHasNoRowFo
     gameuitest::GameUIEntityWorld::SetInt(player, kWatchedPlayerProperty, 4);
     EXPECT_TRUE(scripts.called.empty()) << "an empty slot no longer listens";
     SetItemWatchedPropertySource(previous);
+}
+
+namespace itemslot_test {
+
+struct FixedFilterText final : ItemFilterText {
+    FixedFilterText() { SetItemFilterText(this); }
+    ~FixedFilterText() { SetItemFilterText(nullptr); }
+    RefWString GetItemFilterText() const override { return text; }
+    RefWString text;
+};
+
+struct RecordingConfirmDialog final : ItemConfirmDialog {
+    RecordingConfirmDialog() { SetItemConfirmDialog(this); }
+    ~RecordingConfirmDialog() { SetItemConfirmDialog(nullptr); }
+    std::uint32_t OpenItemConfirmation(const StringInfo&, InstanceID item) override
+    {
+        items.push_back(item);
+        return 77;
+    }
+    std::vector<InstanceID> items;
+};
+
+struct DragNoticeLog final : ECM_Game15 {
+    DragNoticeLog() { ECM_Game15::Subscribe(ECM_Game15::kId_100002CD, this); }
+    void RecvNotice_100002CD(std::uint32_t low, std::uint32_t high, std::uint32_t data, NoticeObject*,
+                             std::uint32_t quantity) override
+    {
+        heard.push_back({(static_cast<std::uint64_t>(high) << 32) | low, data, quantity});
+    }
+    struct Heard {
+        std::uint64_t id;
+        std::uint32_t data, quantity;
+    };
+    std::vector<Heard> heard;
+};
+
+bool Called(const std::vector<std::uint32_t>& calls, std::uint32_t id)
+{
+    return std::find(calls.begin(), calls.end(), id) != calls.end();
+}
+
+constexpr UIElementID kFilterDim = 0x100035BE, kCountChild = 0x1000285E;
+constexpr PropertyID kCountValue = 0x10003CD6, kPlayerTarget = 0x10001218;
+
+} // namespace itemslot_test
+
+TEST_F(ItemSlots, theFilterDimShowsOnlyForAShownItemWhoseNameMissesANonEmptyFilter)
+{
+    ElementDesc desc = SlotDesc();
+    ElementDesc dim = uitest::MakeDesc(kFilterDim, 14, 0, 0, 32, 32);
+    for (StateID state : {StateID{0x1000000E}, StateID{0x1000000F}}) {
+        StateDesc look;
+        look.stateId = state;
+        dim.AddState(look);
+    }
+    desc.AddChild(dim);
+    FixedFilterText filter;
+    ItemSlotElement* slot = Build(desc);
+    UIElement* dimChild = slot->FindDescendant(kFilterDim);
+    ASSERT_NE(dimChild, nullptr);
+    filter.text = RefWString(u"iron");
+    slot->UpdateOverlays();
+    EXPECT_FALSE(dimChild->IsVisible()) << "an empty slot is never dimmed";
+    slot->SetDataId(dataObject);
+    EXPECT_TRUE(dimChild->IsVisible()) << "the scripts name the item with an empty text, which misses the filter";
+    EXPECT_EQ(dimChild->GetState(), 0x1000000Eu);
+    filter.text = RefWString();
+    slot->UpdateOverlays();
+    EXPECT_FALSE(dimChild->IsVisible()) << "an empty filter dims nothing";
+    EXPECT_EQ(dimChild->GetState(), 0x1000000Fu);
+}
+
+TEST_F(ItemSlots, theDragAndConfirmationCommandsAnswerTwoAndNeedSomethingShown)
+{
+    ItemSlotElement* slot = Build(SlotDesc());
+    DragNoticeLog drags;
+    RecordingConfirmDialog dialog;
+    auto command = [&](std::uintptr_t argument) {
+        UIMessage message;
+        message.type = 24;
+        message.target = slot;
+        message.param1 = argument;
+        return slot->HandleMessage(message);
+    };
+    EXPECT_EQ(command(0x10000160), 2);
+    EXPECT_TRUE(drags.heard.empty()) << "nothing shown, nothing dragged";
+    slot->SetFromValue(Bag(dataObject, 4));
+    EXPECT_EQ(command(0x10000160), 2);
+    ASSERT_EQ(drags.heard.size(), 1u);
+    EXPECT_EQ(drags.heard[0].data, dataObject);
+    EXPECT_EQ(drags.heard[0].quantity, 4u);
+
+    EXPECT_EQ(command(0x10000244), 2);
+    EXPECT_TRUE(dialog.items.empty()) << "a data object is not confirmed";
+    WorldEntity* item = entities.Make(0x0300000000000071ull);
+    slot->ClearSlot();
+    slot->SetItemId(item->instanceID);
+    EXPECT_EQ(command(0x10000244), 2);
+    EXPECT_TRUE(dialog.items.empty()) << "the script did not ask for a confirmation";
+    scripts.Answer(0x01270052, 1);
+    EXPECT_EQ(command(0x10000244), 2);
+    EXPECT_EQ(dialog.items, (std::vector<InstanceID>{item->instanceID}));
+}
+
+TEST_F(ItemSlots, hoveringAnItemCallsTheHoverScriptsOnlyWhileThePlayerHasATarget)
+{
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kPlayerTarget, PropertyType::InstanceID));
+    ItemSlotElement* slot = Build(SlotDesc());
+    WorldEntity* player = entities.Make(0x0200000000000001ull);
+    entities.SetLocalPlayer(player);
+    WorldEntity* item = entities.Make(0x0300000000000081ull);
+    slot->SetItemId(item->instanceID);
+    auto hover = [&](bool entering) {
+        UIMessage message;
+        message.type = 10;
+        message.target = slot;
+        message.param1 = entering ? 1 : 0;
+        slot->HandleMessage(message);
+    };
+    scripts.called.clear();
+    hover(true);
+    hover(false);
+    EXPECT_FALSE(Called(scripts.called, 0x01150001));
+    EXPECT_FALSE(Called(scripts.called, 0x01150003));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(player, kPlayerTarget, 0x0300000000000099ull));
+    hover(true);
+    EXPECT_TRUE(Called(scripts.called, 0x01150001));
+    hover(false);
+    EXPECT_TRUE(Called(scripts.called, 0x01150003));
+}
+
+TEST_F(ItemSlots, aDataObjectWithValuesAsksTheValueUsabilityScriptAndTheCountChildKeepsItsCount)
+{
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kCountValue, PropertyType::Int));
+    ElementDesc desc = SlotDesc();
+    desc.AddChild(uitest::MakeDesc(kCountChild, 16, 0, 0, 32, 12));
+    ItemSlotElement* slot = Build(desc);
+    scripts.called.clear();
+    slot->SetFromValue(Bag(dataObject, 4));
+    EXPECT_TRUE(Called(scripts.called, 0x01270047)) << "the value array goes to the usability script";
+    PropertyValue entry;
+    EXPECT_TRUE(slot->GetValueEntry(kQuantity, entry));
+    std::int32_t quantity = 0;
+    EXPECT_TRUE(entry.GetInt(quantity));
+    EXPECT_EQ(quantity, 4);
+    EXPECT_FALSE(slot->GetValueEntry(kLayer4000, entry));
+    slot->SetCountText(5);
+    EXPECT_EQ(slot->GetCountText(), 5);
+    slot->SetCountText(-3);
+    EXPECT_EQ(slot->GetCountText(), 0) << "a negative count reads 0";
 }
