@@ -3,7 +3,9 @@
 #include <set>
 #include <vector>
 
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
+#include "game/client/ui/elements/base/GameElementConstruction.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/elements/slots/ItemSlotDetailElement.h"
 #include "game/client/ui/elements/slots/ItemSlotRecordElement.h"
@@ -40,6 +42,33 @@ const GameUIClassRow* RowOf(std::uint32_t id)
         if (row.id == id) return &row;
     return nullptr;
 }
+
+// A body with the usual player binding: the session interface waits for LoginFinished, the physics
+// interface hears the player's 0x1F once bound.
+class PlayerBoundBody : public UIElement_Type14, public ECM_Session, public ECM_Physics {
+public:
+    PlayerBoundBody(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
+    {
+        if (WorldEntity* player = BindLocalPlayerOrWait(*this)) Bind(player);
+        ObserveSelf(*this);
+    }
+    ~PlayerBoundBody() override { RemoveObserver(this); }
+    void RecvNotice_LoginFinished() override
+    {
+        if (WorldEntity* player = GetLocalPlayerEntity()) Bind(player);
+    }
+    bool bound = false;
+
+private:
+    void Bind(WorldEntity* player)
+    {
+        // The test entities carry no notice source, so the subscription itself is refused.
+        SubscribeToPlayerPresence(*this, player);
+        bound = true;
+    }
+};
+constexpr std::uint32_t kPatternClass = 0x10000022; // a class id the table leaves free
+using PatternClass = RegisteredGameUIClass<kPatternClass, PlayerBoundBody, true, 14>;
 
 class GameElementRegistration : public ::testing::Test {
 protected:
@@ -107,4 +136,21 @@ TEST_F(GameElementRegistration, createdTwiceASlotSubscribesTheSameNoticesBeforeL
         EXPECT_EQ(report.inWorld.global, expected) << std::hex << c.id;
         EXPECT_EQ(report.inWorldAfterFirstDestroyed.global, expected) << "the other instance keeps its subscriptions";
     }
+}
+
+TEST_F(GameElementRegistration, aBodyMadeBeforeLoginWaitsForLoginFinishedAndOneMadeInTheWorldBindsAtOnce)
+{
+    ui.World().Manager().RegisterElementFactory(kPatternClass, &GameUIFactory<PatternClass>);
+    WorldEntity* player = entities.Make(0x0200000000000001ull);
+    const gameuitest::GameUICreateTwiceReport report =
+        gameuitest::CreateRegisteredClassTwice(ui.World(), entities, player, kPatternClass);
+    ASSERT_TRUE(report.beforeLogin.built);
+    EXPECT_EQ(report.beforeLogin.classNumber, kPatternClass);
+    EXPECT_EQ(report.beforeLogin.global, (std::set<std::uint32_t>{0xF}));
+    EXPECT_TRUE(report.inWorld.global.empty()) << "in the world nothing waits for LoginFinished";
+    auto* second = dynamic_cast<PlayerBoundBody*>(ui.World().Root()->FindDescendant(0x7F02));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->bound) << "bound at once to the player";
+    EXPECT_TRUE(report.inWorldAfterFirstDestroyed.global.empty());
+    EXPECT_TRUE(report.inWorldAfterFirstDestroyed.built) << "destroying one instance leaves the other";
 }

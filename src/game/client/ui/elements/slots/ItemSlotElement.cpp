@@ -81,6 +81,7 @@ constexpr PropertyID kPropElementState = 0x100014A6, kPropNothingShown = 0x10001
                      kPropIconDescription = 0x10000C1E, kPropDragItem = 0x10000C2A, kPropFill = 0x2F3,
                      kPropSweepOn = 0x24D, kPropSweepRemaining = 0x1F, kPropSweepStart = 0x20;
 
+constexpr PropertyID kPropEntityKindBits = 0x34E, kPropIconKindFlag = 0x100010ED;
 constexpr std::uint32_t kQuantityToken = 0xB481439, kSlotTable = 0x10000065, kQuantityVariable = 0x9638BF9;
 constexpr std::uint32_t kTooltipToken = 0xA04CA9, kTooltipTable = 0x1000002C;
 
@@ -560,7 +561,14 @@ void ItemSlotElement::UpdateIconState()
     if (WorldEntity* entity = ItemEntity()) {
         m_icon->SetDataIDProperty(kPropIconDescription,
                                   DataID{IsEntityEligible(entity) ? g_descriptionLookup(entity) : InvalidDID});
+        PropertyValue kind;
+        std::uint32_t bits = 0;
+        const bool flagged = EntityProperties::Inq(entity, kPropEntityKindBits, kind) &&
+                             kind.GetType() == PropertyType::Bitfield32 && kind.GetBitfield32(bits) &&
+                             (bits & (1u << 29)) != 0;
+        m_icon->SetBoolProperty(kPropIconKindFlag, flagged);
     } else {
+        m_icon->SetBoolProperty(kPropIconKindFlag, false);
         m_icon->SetDataIDProperty(kPropIconDescription, DataID{m_dataId});
     }
 }

@@ -566,3 +566,59 @@ TEST_F(ItemSlots, aDataObjectWithValuesAsksTheValueUsabilityScriptAndTheCountChi
     slot->SetCountText(-3);
     EXPECT_EQ(slot->GetCountText(), 0) << "a negative count reads 0";
 }
+
+namespace itemslot_test {
+
+constexpr PropertyID kCharged = 0x10001D4B, kCharges = 0x10001D5F, kChargeCurrent = 0x10001D60,
+                     kChargeMaximum = 0x10001D99, kRecharges = 0x100027CE;
+constexpr UIElementID kChargeBar = 0x10001B91, kChargeFill = 0x10001B94;
+
+// The base comes from script 0x084A002C, which the test's scripts answer with 0.
+struct ChargeCase {
+    std::int64_t current, maximum;
+    float fill;
+};
+
+} // namespace itemslot_test
+
+TEST_F(ItemSlots, theChargeBarFillsBetweenItsBaseAndMaximumAndAnEqualOrHigherBaseGivesAnEmptyBar)
+{
+    const std::pair<PropertyID, PropertyType> defs[] = {{kCharged, PropertyType::Bool},
+                                                        {kCharges, PropertyType::Int},
+                                                        {kChargeCurrent, PropertyType::Int64},
+                                                        {kChargeMaximum, PropertyType::Int64},
+                                                        {kRecharges, PropertyType::Bool}};
+    for (const auto& [id, type] : defs) MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    ElementDesc desc = SlotDesc();
+    ElementDesc bar = uitest::MakeDesc(kChargeBar, 14, 0, 28, 32, 4);
+    bar.AddChild(uitest::MakeDesc(kChargeFill, 17, 0, 0, 32, 4));
+    desc.AddChild(bar);
+    ItemSlotElement* slot = Build(desc);
+    WorldEntity* item = entities.Make(0x0300000000000091ull);
+    gameuitest::GameUIEntityWorld::SetBool(item, kCharged, true);
+    gameuitest::GameUIEntityWorld::SetInt(item, kCharges, 2);
+    slot->SetItemId(item->instanceID);
+    UIElement* fill = slot->FindDescendant(kChargeFill);
+    ASSERT_NE(fill, nullptr);
+    const ChargeCase cases[] = {
+        {15, 20, 0.75f}, // three quarters of the way from base to maximum
+        {20, 20, 1.0f},  // full: the base is not asked
+        {-5, 0, 0.0f},   // maximum equal to its base: an empty bar, not minus infinity
+        {-5, 20, 0.0f},  // current below its base
+        {12, 10, 1.0f},  // current above maximum: full
+    };
+    for (const ChargeCase& c : cases) {
+        PropertyValue current(kChargeCurrent), maximum(kChargeMaximum);
+        current.SetInt64(c.current);
+        maximum.SetInt64(c.maximum);
+        EntityProperties::Set(item, current);
+        EntityProperties::Set(item, maximum);
+        slot->SetHideCharges(false);
+        float got = -1.0f;
+        EXPECT_TRUE(fill->GetFloatProperty(0x2F3, got));
+        EXPECT_FLOAT_EQ(got, c.fill) << c.current << " of " << c.maximum;
+    }
+    slot->SetHideCharges(true);
+    EXPECT_FALSE(slot->FindDescendant(kChargeBar)->IsVisible());
+}
+
