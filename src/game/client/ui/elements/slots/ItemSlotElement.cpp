@@ -5,6 +5,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -48,6 +49,9 @@ constexpr UIElementID kIconChild = 0x100000E4, kQuantityChild = 0x100000E7, kTar
                       kNewItemChild = 0x10002FF8, kNameChild = 0x100000F5, kDetailChild = 0x100000F7,
                       kChargeBarChild = 0x10001B91, kChargeFillChild = 0x10001B94, kFilterDimChild = 0x100035BE;
 constexpr std::uint32_t kIconClass = 0x100000A7;
+// The slot layout (a layout key) with the charge bar and the watched list slot.
+constexpr std::uint32_t kSlotLayoutKey = 0x1000004A;
+constexpr UIElementID kChargeBarElement = 0x10001B92, kWatchedSlotElement = 0x10002E28;
 
 constexpr StateID kShown = 0x1000000E, kHidden = 0x1000000F;
 constexpr StateID kIndicatorNone = 0x10000012, kIndicatorOne = 0x10000011, kIndicatorThree = 0x10000010;
@@ -238,6 +242,7 @@ void ItemSlotElement::SetItemId(InstanceID id)
         m_pending = 0;
         ECM_Physics::Unsubscribe(ECM_Physics::kId_0000001C, this);
         ReadTraits(entity, InvalidDID);
+        if (HasItemProperty(kPropCharged)) RebuildChargeBar();
         if (m_dataId == InvalidDID) SubscribeToItem(entity);
         SubscribeToPlayer();
         if (GetLocalPlayerEntity() != nullptr) {
@@ -375,7 +380,46 @@ void ItemSlotElement::ClearTraits()
     m_cooldownData = InvalidDID;
     m_cooldownGroup = 0;
     m_lockSet.Clear();
+    DropChargeBar();
+}
+
+void ItemSlotElement::DropChargeBar()
+{
+    if (m_chargeBar == nullptr) return;
+    m_chargeBar->SetParent(nullptr);
+    m_chargeBar->DestroyLater();
     m_chargeBar = nullptr;
+}
+
+void ItemSlotElement::RebuildChargeBar()
+{
+    DropChargeBar();
+    UIElement* holder = FindDescendant(kChargeBarChild);
+    UIElementManager* manager = GetUIElementManager();
+    if (holder == nullptr || manager == nullptr) return;
+    m_chargeBar = manager->CreateElementFromMappedLayout(holder, kSlotLayoutKey, kChargeBarElement);
+    UpdateChargeBar();
+}
+
+ItemSlotElement* AddWatchedItemSlot(UIElement_ListBox* list, InstanceID item)
+{
+    UIElementManager* manager = GetUIElementManager();
+    if (list == nullptr || manager == nullptr) return nullptr;
+    UIElement* made = manager->CreateElementFromMappedLayout(nullptr, kSlotLayoutKey, kWatchedSlotElement);
+    auto* slot = made != nullptr && made->IsA(ItemSlotElement::kClassId) != nullptr
+                     ? dynamic_cast<ItemSlotElement*>(made)
+                     : nullptr;
+    if (slot == nullptr) {
+        if (made != nullptr) made->DestroyLater();
+        return nullptr;
+    }
+    slot->SetItemId(item);
+    slot->SetPassive(true);
+    slot->SetCooldownWatch(true);
+    slot->SetOverlaySuppressFlag(true);
+    slot->UpdateOverlays();
+    list->AppendItem(slot);
+    return slot;
 }
 
 // ---- Subscriptions ----------------------------------------------------------------------------
@@ -813,6 +857,7 @@ void ItemSlotElement::ApplyCooldownSweep(double start, float duration)
 void ItemSlotElement::UpdateChargeBar()
 {
     WorldEntity* entity = ItemEntity();
+    // The bar made from the slot layout; a layout that places its own bar in the holder works too.
     UIElement* bar = m_chargeBar != nullptr ? m_chargeBar : FindDescendant(kChargeBarChild);
     if (bar == nullptr || entity == nullptr || !HasItemProperty(kPropCharged)) return;
     PropertyValue value;

@@ -59,6 +59,8 @@ ItemDescriptionLookup SetItemDescriptionLookup(ItemDescriptionLookup lookup);
 using ItemWatchedPropertySource = void (*)(InstanceID item, DID data, std::vector<PropertyID>& out);
 ItemWatchedPropertySource SetItemWatchedPropertySource(ItemWatchedPropertySource source);
 
+class UIElement_ListBox;
+
 class ItemSlotElement : public UIElement_Button,
                         public ECM_Session,
                         public ECM_Physics,
@@ -147,6 +149,8 @@ public:
     // start -1.0 hides the sweep; a non-positive duration changes nothing.
     void ApplyCooldownSweep(double start, float duration);
     void UpdateChargeBar();
+    // The bar made anew from the slot layout under the holder child 0x10001B91.
+    void RebuildChargeBar();
 
     // The children the child update found (null when the layout lacks them).
     UIElement* GetIcon() const { return m_icon; }
@@ -209,6 +213,7 @@ protected:
 private:
     void ReadTraits(WorldEntity* entity, DID did);
     void ClearTraits();
+    void DropChargeBar();
     void SubscribeToPlayer();
     void UnsubscribeFromPlayer();
     void SubscribeToItem(WorldEntity* entity);
@@ -285,3 +290,7 @@ private:
     bool m_playerSubscribed = false;
     bool m_layoutValueTaken = false;
 };
+
+// A passive slot of the item, watching its cooldown, made from the slot layout and appended to
+// the list; null when the layout does not make an item slot.
+ItemSlotElement* AddWatchedItemSlot(UIElement_ListBox* list, InstanceID item);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -622,3 +623,12 @@ TEST_F(ItemSlots, theChargeBarFillsBetweenItsBaseAndMaximumAndAnEqualOrHigherBas
     EXPECT_FALSE(slot->FindDescendant(kChargeBar)->IsVisible());
 }
 
+
+TEST_F(ItemSlots, aWatchedListSlotIsOnlyAddedWhenTheSlotLayoutMakesOne)
+{
+    EXPECT_EQ(AddWatchedItemSlot(nullptr, 0x03000000000000B1ull), nullptr);
+    auto* list = dynamic_cast<UIElement_ListBox*>(ui.World().Build(uitest::MakeDesc(0x6300, 7, 0, 0, 100, 100)));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(AddWatchedItemSlot(list, 0x03000000000000B1ull), nullptr) << "the test world maps no slot layout";
+    EXPECT_EQ(list->GetItemCount(), 0);
+}
