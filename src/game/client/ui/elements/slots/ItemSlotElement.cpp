@@ -69,6 +69,7 @@ constexpr PropertyID kEffectArrays[] = {0x10000E6E, 0x10001429};
 constexpr PropertyID kPropEffectData = 0x1000047F, kPropEffectWatch = 0x10001211, kPropUsabilityA = 0x10002850,
                      kPropUsabilityB = 0x10001058, kPropTimed = 0x10002A8E, kPropTimedValue = 0x10002A8F,
                      kPropEquipShown = 0x100028A2, kPropValueText = 0x10003AE2, kPropCountValue = 0x10003CD6;
+constexpr PropertyID kPropContainerEntry = 0x10000AC1;
 constexpr UIElementID kEquipChildA = 0x10001B6A, kEquipChildB = 0x10001B6B, kEquipStateChild = 0x10001BB5,
                       kCountTextChild = 0x1000285E;
 constexpr std::uint32_t kCountToken = 0x7480C44, kCountVariable = 0x5242A9;
@@ -1170,6 +1171,16 @@ bool ItemSlotElement::GetValueEntry(PropertyID id, PropertyValue& out) const
         }
     }
     return false;
+}
+
+InstanceID ItemSlotElement::GetContainerId() const
+{
+    if (m_itemId != kInvalidEntityInstanceID) return InvokeScript_0ADD_0003(m_itemId);
+    PropertyValue entry;
+    std::uint64_t id = kInvalidEntityInstanceID;
+    if (GetValueEntry(kPropContainerEntry, entry) && entry.GetType() == PropertyType::InstanceID)
+        entry.GetInstanceID(id);
+    return id;
 }
 
 void ItemSlotElement::SetValueText(const RefString& text)

@@ -144,6 +144,8 @@ public:
     // The entry of the element's value array 0x100012C5 with that property id.
     bool GetValueEntry(PropertyID id, PropertyValue& out) const;
     void SetValueText(const RefString& text);
+    // The item's container (script 0x0ADD0003), or for a data object the value array's 0x10000AC1.
+    InstanceID GetContainerId() const;
     virtual void UpdateUsability();
     virtual void FireItemNotice();
     // start -1.0 hides the sweep; a non-positive duration changes nothing.

@@ -632,3 +632,20 @@ TEST_F(ItemSlots, aWatchedListSlotIsOnlyAddedWhenTheSlotLayoutMakesOne)
     EXPECT_EQ(AddWatchedItemSlot(list, 0x03000000000000B1ull), nullptr) << "the test world maps no slot layout";
     EXPECT_EQ(list->GetItemCount(), 0);
 }
+
+TEST_F(ItemSlots, aDataObjectsContainerComesFromItsValueArrayAndAnEmptySlotHasNone)
+{
+    constexpr PropertyID kContainerEntry = 0x10000AC1;
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kContainerEntry, PropertyType::InstanceID));
+    ItemSlotElement* slot = Build(SlotDesc());
+    EXPECT_EQ(slot->GetContainerId(), kInvalidEntityInstanceID);
+    PropertyValue bag = Bag(dataObject, 2);
+    PropertyValue list;
+    ASSERT_TRUE(bag.GetSubCollection()->Get(kBagArray, list));
+    PropertyValue container(kContainerEntry);
+    container.SetInstanceID(0x0400000000000005ull);
+    list.Append(container);
+    bag.GetSubCollection()->Set(list);
+    slot->SetFromValue(bag);
+    EXPECT_EQ(slot->GetContainerId(), 0x0400000000000005ull);
+}
