@@ -31,6 +31,11 @@ constexpr DID kSurfaceMaterial = 0x2B000021;
 constexpr DID kItemData = 0x79000F81;
 constexpr DID kItemPicture = 0x41000025;
 constexpr std::uint32_t kItemPictureColour = InterfacePanel::kSlotColour;
+// The slot's texts: its string table (key 0x10000065 of the text data map) with the quantity
+// entry, the variable alone.
+constexpr DID kTextDataMap = 0x28000018;
+constexpr DID kSlotStrings = 0x25000065;
+constexpr std::uint32_t kSlotStringsKey = 0x10000065, kQuantityToken = 0xB481439, kQuantityVariable = 0x9638BF9;
 constexpr PropertyID kSlotBag = 0x100010EF, kSlotBagData = 0x10000421, kSlotBagArray = 0x100012C5,
                      kSlotQuantity = 0x10000E7B, kItemLayer4000 = 0x10000E9C, kItemLayer1000 = 0x10000F9F;
 // The keys of the materials the client shows a UI surface's canvas with: plain or filtered,
@@ -46,7 +51,9 @@ ElementDesc ItemSlot()
     ElementDesc slot = Element(InterfacePanel::kSlotElement, 0x10000081, InterfacePanel::kSlotX,
                                InterfacePanel::kSlotY, InterfacePanel::kSlotSize, InterfacePanel::kSlotSize);
     slot.AddChild(Element(0x100000E4, 0x100000A7, 0, 0, InterfacePanel::kSlotSize, InterfacePanel::kSlotSize));
-    slot.AddChild(Element(0x100000E7, 16, 0, 16, InterfacePanel::kSlotSize, 12));
+    slot.AddChild(Element(0x100000E7, 16, InterfacePanel::kSlotLabelX, InterfacePanel::kSlotLabelY,
+                          InterfacePanel::kSlotSize - InterfacePanel::kSlotLabelX,
+                          InterfacePanel::kSlotSize - InterfacePanel::kSlotLabelY));
     PropertyValue bag(kSlotBag);
     bag.MakePayloadUnique();
     PropertyValue data(kSlotBagData);
@@ -83,6 +90,19 @@ std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
     layout->AddElement(panel);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
+    return bytes;
+}
+
+std::vector<std::uint8_t> SlotStrings(std::uint32_t dataVersion)
+{
+    auto* table = static_cast<StringTableObject*>(StringTableObject::Create());
+    table->SetDID(kSlotStrings);
+    StringTableEntry& entry = table->AddEntry(kQuantityToken);
+    entry.pieces.Add(RefWString(u""));
+    entry.pieces.Add(RefWString(u""));
+    entry.variableHashes.Add(kQuantityVariable);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
+    table->Release();
     return bytes;
 }
 
@@ -183,6 +203,9 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kItemPicture, kItemPictureColour, 32, dataVersion));
     Replace(layout.localFiles, kFirstScreenLayout, FirstScreenLayout(dataVersion));
     Replace(layout.localFiles, kGrammar, Grammar(dataVersion));
+    Replace(layout.localFiles, kSlotStrings, SlotStrings(dataVersion));
+    Replace(layout.generalFiles, kTextDataMap,
+            clcachetest::DIDMapFile(kTextDataMap, {{11, kGrammar}, {kSlotStringsKey, kSlotStrings}}).bytes);
     testsupport::BitmapFontFiles font = testsupport::WriteBitmapFont(kFont, kGlyphPage, dataVersion);
     layout.generalFiles.push_back(std::move(font.font));
     layout.surfaceFiles.push_back(std::move(font.page));

@@ -25,6 +25,8 @@ struct InterfacePanel {
     // left of the registered game class element, within the panel.
     static constexpr std::uint32_t kSlotElement = 0x10000005;
     static constexpr int kSlotX = 280, kSlotY = 48, kSlotSize = 28;
+    // Its quantity label, in the slot's lower right corner (one digit of the data set's font).
+    static constexpr int kSlotLabelX = 14, kSlotLabelY = 8;
     static constexpr std::int32_t kSlotQuantity = 3;
     static constexpr std::uint32_t kSlotColour = 0xFFD0A030;
 };
