@@ -243,6 +243,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
             EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
         }
     }
+    // The first screen's item slot is the built class, bound by its layout's value bag to the
+    // item's data object, and shows its quantity.
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 174 built, 298 stand-ins"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
+              std::string::npos)
+        << log;
     // The game clock ran on the data set's four-minute day and stopped with the renderer.
     const std::string clock = "WorldRender::Shutdown: game clock at time of day ";
     const auto clockAt = log.find(clock);
