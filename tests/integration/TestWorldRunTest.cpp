@@ -322,6 +322,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "shown)"),
               std::string::npos)
         << log;
+    // Its frame rate text and page selector are the game's own classes, and the frame rate
+    // text follows the frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 2 registered game class elements: 2 built, "
+                       "0 stand-ins"),
+              std::string::npos)
+        << log;
+    const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";
+    const auto ratesAt = log.find(rates);
+    ASSERT_NE(ratesAt, std::string::npos) << log;
+    EXPECT_GE(std::strtoul(log.c_str() + ratesAt + rates.size(), nullptr, 10), 1u) << log.substr(ratesAt, 100);
     const std::string panels = "Game UI panels: ";
     const auto panelsAt = log.find(panels);
     ASSERT_NE(panelsAt, std::string::npos) << log;
