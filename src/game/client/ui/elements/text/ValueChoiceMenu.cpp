@@ -43,9 +43,26 @@ std::uint32_t ValueChoiceMenu::AppendChoices()
     if (mapped == InvalidDID || MapToPropertyObjectDID(mapped) == InvalidDID) return 0;
     DBPropertiesRef record;
     PropertyValue choices;
-    std::uint32_t count = 0;
-    if (!record.SetDataID(mapped) || !record.Inq(kChoices, choices) || !choices.GetArraySize(count)) return 0;
+    if (!record.SetDataID(mapped) || !record.Inq(kChoices, choices)) return 0;
+    return AppendChoicesFrom(choices);
+}
+
+std::uint32_t ValueChoiceMenu::AppendChoicesFrom(const PropertyValue& choices)
+{
     std::uint32_t made = 0;
+    for (const auto& [label, number] : CollectChoices(choices))
+        if (UIElement* item = AppendItem(label)) {
+            item->SetFloatProperty(kItemNumber, number);
+            ++made;
+        }
+    return made;
+}
+
+std::vector<std::pair<StringInfo, float>> ValueChoiceMenu::CollectChoices(const PropertyValue& choices)
+{
+    std::vector<std::pair<StringInfo, float>> out;
+    std::uint32_t count = 0;
+    if (choices.GetType() != PropertyType::Array || !choices.GetArraySize(count)) return out;
     for (std::uint32_t i = 0; i < count; ++i) {
         PropertyValue element;
         if (!choices.GetArrayElement(i, element) || element.GetType() != PropertyType::Struct) continue;
@@ -59,10 +76,7 @@ std::uint32_t ValueChoiceMenu::AppendChoices()
         if (!choice->Get(kNumber, number) || number.GetType() != PropertyType::Float || !number.GetFloat(value) ||
             value < 0.0f)
             continue;
-        if (UIElement* item = AppendItem(label)) {
-            item->SetFloatProperty(kItemNumber, value);
-            ++made;
-        }
+        out.emplace_back(label, value);
     }
-    return made;
+    return out;
 }

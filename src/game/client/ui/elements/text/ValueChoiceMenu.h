@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 
@@ -28,6 +30,10 @@ public:
     ~ValueChoiceMenu() override;
 
     void Initialize() override;
-    // Appends the record's choices; the number of items made.
+    // Appends the mapped record's choices; the number of items made.
     std::uint32_t AppendChoices();
+    // Appends the choices of an array of choice records (0x100000F9); the number of items made.
+    std::uint32_t AppendChoicesFrom(const PropertyValue& choices);
+    // The label and number of every choice of the array that gives an item, in array order.
+    static std::vector<std::pair<StringInfo, float>> CollectChoices(const PropertyValue& choices);
 };
