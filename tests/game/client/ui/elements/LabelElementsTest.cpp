@@ -15,9 +15,11 @@
 #include "engine/shared/stringtable/StringTable.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/elements/text/PlayerKindText.h"
 #include "game/client/ui/elements/text/ProgressPercentText.h"
 #include "game/client/ui/elements/text/PropertyStateText.h"
 #include "game/client/ui/elements/text/RandomStringText.h"
+#include "game/client/ui/elements/text/ToggleButtonText.h"
 #include "game/client/ui/elements/text/ValueChoiceMenu.h"
 #include "game/client/ui/elements/text/WebViewLabel.h"
 
@@ -248,4 +250,28 @@ TEST(LabelElements, theProgressTextStartsInTheSetModeItsLayoutAsksFor)
         EXPECT_EQ(text->IsSetMode(), setMode);
         EXPECT_EQ(text->GetStoredRate(), 0.0f);
     }
+}
+
+TEST_F(FollowingLabels, aToggleButtonWaitsForLoginOnlyWhenNoPlayerExists)
+{
+    auto* early = world.Build<ToggleButtonText>(ElementsWorld::Desc(0x600, ToggleButtonText::kClassId));
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(static_cast<Listener*>(early)->SourceCount(), 1u) << "before login: the login notice";
+    entities.SetLocalPlayer(player);
+    auto* late = world.Build<ToggleButtonText>(ElementsWorld::Desc(0x601, ToggleButtonText::kClassId));
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(static_cast<Listener*>(late)->SourceCount(), 0u) << "in the world: nothing";
+}
+
+TEST_F(FollowingLabels, aPlayerKindTextMadeBeforeLoginShowsItsKindWhenThePlayerLogsIn)
+{
+    ElementDesc desc = ElementsWorld::Desc(0x700, PlayerKindText::kClassId);
+    SetStringInfo(desc, PlayerKindText::kKind2Text, LiteralText(u"two"));
+    auto* text = world.Build<PlayerKindText>(desc);
+    ASSERT_NE(text, nullptr);
+    gameuitest::GameUIEntityWorld::SetEnum(player, PlayerKindText::kPlayerKind, 2);
+    entities.SetLocalPlayer(player);
+    ECM_Session::SendNotice_LoginFinished();
+    text->ProcessPendingTexts();
+    EXPECT_EQ(std::u16string(text->GetText().GetView()), u"two");
 }
