@@ -331,7 +331,15 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";
     const auto ratesAt = log.find(rates);
     ASSERT_NE(ratesAt, std::string::npos) << log;
-    EXPECT_GE(std::strtoul(log.c_str() + ratesAt + rates.size(), nullptr, 10), 1u) << log.substr(ratesAt, 100);
+    char* end = nullptr;
+    EXPECT_GE(std::strtoul(log.c_str() + ratesAt + rates.size(), &end, 10), 1u) << log.substr(ratesAt, 100);
+    // Its label shows the rate with one decimal through the data's text.
+    float shownRate = -1.0f;
+    char unit[4] = {};
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(std::sscanf(end, " times, showing \"%f %3[A-Z]\"", &shownRate, unit), 2) << log.substr(ratesAt, 100);
+    EXPECT_GT(shownRate, 0.0f) << log.substr(ratesAt, 100);
+    EXPECT_STREQ(unit, "FPS") << log.substr(ratesAt, 100);
     const std::string panels = "Game UI panels: ";
     const auto panelsAt = log.find(panels);
     ASSERT_NE(panelsAt, std::string::npos) << log;

@@ -20,6 +20,7 @@
 #include "engine/client/ui/uipreference/UIPreference.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
 #include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/client/ui/uitext/richtext/TextLink.h"
 #include "engine/client/ui/uiweb/UIWebCore.h"
@@ -144,14 +145,16 @@ void CountBuiltGameClasses(UIElement& element, unsigned& game, unsigned& built)
         CountBuiltGameClasses(*child, game, built);
 }
 
-void CountFrameRateUpdates(UIElement& element, unsigned& texts, unsigned& updates)
+// The frame rate texts, their updates and what the first one's label shows.
+void CountFrameRateUpdates(UIElement& element, unsigned& texts, unsigned& updates, RefWString& shown)
 {
     if (auto* rate = dynamic_cast<FrameRateText*>(&element)) {
-        ++texts;
+        if (texts++ == 0)
+            if (UIElement_Text* label = rate->FindLabel()) shown = label->GetText();
         updates += rate->GetUpdateCount();
     }
     for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        CountFrameRateUpdates(*child, texts, updates);
+        CountFrameRateUpdates(*child, texts, updates, shown);
 }
 
 void CountTextClasses(UIElement& element, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
@@ -240,11 +243,13 @@ private:
         UIElement* element = m_panel != nullptr ? m_panel->GetElement() : nullptr;
         if (element == nullptr) return;
         unsigned texts = 0, updates = 0;
-        CountFrameRateUpdates(*element, texts, updates);
+        RefWString shown;
+        CountFrameRateUpdates(*element, texts, updates, shown);
         if (texts == 0) return;
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                         "FrameRateText: %u frame rate texts on the first screen's panel, updated %u times\n", texts,
-                         updates);
+                         "FrameRateText: %u frame rate texts on the first screen's panel, updated %u times, showing "
+                         "\"%s\"\n",
+                         texts, updates, RefString::FromWide(shown, 0).CStr());
     }
 
     std::unique_ptr<GameUIPanel> m_panel;

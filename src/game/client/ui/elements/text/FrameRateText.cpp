@@ -53,12 +53,18 @@ void FrameRateText::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
     m_lastUpdate = now;
 }
 
+UIElement_Text* FrameRateText::FindLabel()
+{
+    std::uint32_t childId = 0;
+    return GetEnumProperty(kTextChild, childId)
+               ? FindDescendantAs<UIElement_Text>(this, childId, UIElement_Text::kClassNumber)
+               : nullptr;
+}
+
 bool FrameRateText::Update()
 {
     StringInfo text;
-    std::uint32_t childId = 0;
-    if (!GetStringInfoProperty(kTextTemplate, text) || !GetEnumProperty(kTextChild, childId)) return false;
-    auto* child = FindDescendantAs<UIElement_Text>(this, childId, UIElement_Text::kClassNumber);
+    UIElement_Text* child = GetStringInfoProperty(kTextTemplate, text) ? FindLabel() : nullptr;
     if (child == nullptr) return false;
     const float rate = FrameRateMeter::Instance().GetRate(1.0, 2);
     text.SetStringVariable(kRateVariable, RefWString(platform::MsFormatToWString(u"%0.1f", static_cast<double>(rate)).c_str()));

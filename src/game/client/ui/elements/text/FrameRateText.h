@@ -8,6 +8,8 @@
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 
+class UIElement_Text;
+
 class FrameRateText : public UIElement_Type14 {
 public:
     static constexpr std::uint32_t kClassId = 0x100000F0;
@@ -26,6 +28,8 @@ public:
 
     // Formats the rate and shows it; false without the template or the child.
     bool Update();
+    // The text child the rate shows in; null when the layout names none.
+    UIElement_Text* FindLabel();
     double GetLastUpdate() const { return m_lastUpdate; }
     std::uint32_t GetUpdateCount() const { return m_updates; }
 
