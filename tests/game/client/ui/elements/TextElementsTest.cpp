@@ -9,6 +9,8 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/gametime/FrameRateMeter.h"
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "game/client/ui/elements/text/ContentToggleText.h"
 #include "game/client/ui/elements/text/FrameRateText.h"
 #include "game/client/ui/elements/text/LinkTextElement.h"
 #include "game/client/ui/elements/text/PlayerKindText.h"
@@ -194,4 +196,46 @@ TEST(TextElements, theTooltipLabelShowsItsTooltipExactlyWhileDraggable)
         EXPECT_EQ(label->WantsTooltip(), draggable);
         EXPECT_EQ(label->IsPropertyTrue(uiprop::kShowsTooltip), draggable);
     }
+}
+
+TEST(TextElements, theContentToggleFoldsTheTreeBelowItsAnchorAndDropsOtherActivations)
+{
+    ElementsWorld world;
+    UIElement* anchor = world.kit.Plain(0x700, 0, 0, 100, 100);
+    auto* tree = world.Build<UIElement_TreeView>(ElementsWorld::Desc(0x701, 10), anchor);
+    ASSERT_NE(tree, nullptr);
+    UIElement* parentRow = world.kit.Plain(0x702, 0, 0, 10, 10);
+    UIElement* childRow = world.kit.Plain(0x703, 0, 0, 10, 10);
+    ASSERT_TRUE(tree->AppendItem(parentRow));
+    ASSERT_TRUE(tree->InsertItemBefore(childRow, parentRow));
+    ASSERT_TRUE(tree->ContainsItem(parentRow));
+    ASSERT_EQ(tree->DescendantCount(parentRow), 1);
+    UIElement* holder = world.kit.Plain(0x704, 0, 0, 50, 50, anchor);
+    ElementDesc desc = ElementsWorld::Desc(0x705, ContentToggleText::kClassId);
+    SetEnum(desc, ContentToggleText::kAnchorId, 0x700);
+    SetEnum(desc, ContentToggleText::kContentId, 0x701);
+    SetBool(desc, ContentToggleText::kShowContent, false);
+    auto* fold = world.Build<ContentToggleText>(desc, holder);
+    ASSERT_NE(fold, nullptr);
+    tree->ExpandAll(true);
+    ASSERT_TRUE(tree->IsExpanded(parentRow));
+    EXPECT_EQ(Click(*fold, holder), kUINotHandled) << "an activation about another element is dropped";
+    EXPECT_TRUE(tree->IsExpanded(parentRow));
+    Click(*fold, fold);
+    EXPECT_FALSE(tree->IsExpanded(parentRow));
+
+    ElementDesc showDesc = ElementsWorld::Desc(0x706, ContentToggleText::kClassId);
+    SetEnum(showDesc, ContentToggleText::kAnchorId, 0x700);
+    SetEnum(showDesc, ContentToggleText::kContentId, 0x701);
+    auto* show = world.Build<ContentToggleText>(showDesc, holder);
+    Click(*show, show);
+    EXPECT_TRUE(tree->IsExpanded(parentRow)) << "the content shows by default";
+
+    // Without the anchor the search starts below the text itself, where there is no tree.
+    ElementDesc lostDesc = ElementsWorld::Desc(0x707, ContentToggleText::kClassId);
+    SetEnum(lostDesc, ContentToggleText::kContentId, 0x701);
+    SetBool(lostDesc, ContentToggleText::kShowContent, false);
+    auto* lost = world.Build<ContentToggleText>(lostDesc, holder);
+    Click(*lost, lost);
+    EXPECT_TRUE(tree->IsExpanded(parentRow));
 }

@@ -23,8 +23,9 @@ int ContentToggleText::HandleMessage(UIMessage& message)
         if (anchor == nullptr) anchor = this;
         GetEnumProperty(kContentId, contentId);
         if (auto* content = FindDescendantAs<UIElement_TreeView>(anchor, contentId, UIElement_TreeView::kClassNumber)) {
+            // Shown unless the layout says otherwise.
             bool show = true;
-            GetBoolProperty(kShowContent, show);
+            if (FindPropertyValue(kShowContent) != nullptr && !GetBoolProperty(kShowContent, show)) show = true;
             content->ExpandAll(show);
         }
     }

@@ -23,8 +23,10 @@ constexpr std::uint32_t kPercentVariable = 0x04A67A64;
 
 ProgressPercentText::ProgressPercentText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Text(layout, desc)
 {
+    // The layout's own value, else the property's default.
     bool setMode = false;
-    m_setMode = GetBoolProperty(kSetMode, setMode) && setMode;
+    GetBoolProperty(kSetMode, setMode);
+    m_setMode = setMode;
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     if (GetLocalPlayerEntity() != nullptr) SubscribeProgress();
 }
@@ -56,7 +58,8 @@ void ProgressPercentText::SubscribeProgress()
         float stored = 0.0f;
         if (did != InvalidDID && InqDBProperty(did, kRateProperty, rate) && rate.GetFloat(stored)) m_storedRate = stored;
         std::uint32_t id = 0;
-        if (GetEnumProperty(kStoredId, id)) m_storedId = id;
+        GetEnumProperty(kStoredId, id);
+        m_storedId = id;
     }
     QueryAndShow();
     SetBoolProperty(uiprop::kShowsTooltip, true);
