@@ -15,6 +15,7 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/GameUIFlowServices.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/ids/GameUIClassRows.h"
 #include "shell/client/Client.h"
 #include "shell/device/Device_WIN32.h"
 
@@ -70,9 +71,13 @@ GameUIFlow::GameUIFlow()
     ECM_Session::Subscribe(ECM_Session::kId_00000031, this);
     services.SharedSetUp();
     if (manager != nullptr) LoadGameUIData(*manager);
+    std::uint32_t built = 0;
+    for (const GameUIClassRow& row : kGameUIClassRows)
+        built += row.standIn ? 0 : 1;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "GameUIFlow: created; %u game UI classes registered, screen 0x%08X pending\n", m_registeredClasses,
-                     GetPendingKey());
+                     "GameUIFlow: created; %u game UI classes registered (%u built, %u stand-ins), screen 0x%08X "
+                     "pending\n",
+                     m_registeredClasses, built, kGameUIClassCount - built, GetPendingKey());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "GameUIFlow: %u screens registered, %u with a creator; start-up UI data 0x%08X; game UI data "
                      "object %s; application listener %s\n",
