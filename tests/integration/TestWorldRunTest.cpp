@@ -245,7 +245,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     }
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 174 built, 298 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 198 built, 274 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -331,6 +331,24 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "shown)"),
               std::string::npos)
         << log;
+    // Its frame rate text and page selector are the game's own classes, and the frame rate
+    // text follows the frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 2 registered game class elements: 2 built, "
+                       "0 stand-ins"),
+              std::string::npos)
+        << log;
+    const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";
+    const auto ratesAt = log.find(rates);
+    ASSERT_NE(ratesAt, std::string::npos) << log;
+    char* end = nullptr;
+    EXPECT_GE(std::strtoul(log.c_str() + ratesAt + rates.size(), &end, 10), 1u) << log.substr(ratesAt, 100);
+    // Its label shows the rate with one decimal through the data's text.
+    float shownRate = -1.0f;
+    char unit[4] = {};
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(std::sscanf(end, " times, showing \"%f %3[A-Z]\"", &shownRate, unit), 2) << log.substr(ratesAt, 100);
+    EXPECT_GT(shownRate, 0.0f) << log.substr(ratesAt, 100);
+    EXPECT_STREQ(unit, "FPS") << log.substr(ratesAt, 100);
     const std::string panels = "Game UI panels: ";
     const auto panelsAt = log.find(panels);
     ASSERT_NE(panelsAt, std::string::npos) << log;

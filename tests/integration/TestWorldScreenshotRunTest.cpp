@@ -17,6 +17,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
+#include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -61,6 +62,8 @@ constexpr double kPanelShare = 0.8;
 constexpr int kQuantityPixels = 40;
 constexpr int kQuantityBlue = 110;
 constexpr int kTitlePixels = 100;
+// The game panel's frame rate text: its label ("<rate> FPS") holds at least this many.
+constexpr int kFrameRatePixels = 40;
 // The grass texture's own red and blue: the terrain type's colour scale (0.3, 0.6, 0.2) lights
 // the ground below both by more than this.
 constexpr int kGrassTextureRed = 0x3C, kGrassTextureBlue = 0x30;
@@ -365,6 +368,14 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     }
     EXPECT_GE(amber, P::kSlotSize * P::kSlotSize / 2) << "the item slot's icon does not show: " << amber << " pixels";
     EXPECT_GE(quantityLit, kQuantityPixels) << "the item slot's quantity does not show: " << quantityLit << " pixels";
+    // The game panel's frame rate text shows the rate in its label.
+    int rateLit = 0;
+    for (int y = FrameRatePlace::kY; y < FrameRatePlace::kY + FrameRatePlace::kHeight && y < picture.height; ++y)
+        for (int x = FrameRatePlace::kX; x < FrameRatePlace::kX + FrameRatePlace::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++rateLit;
+        }
+    EXPECT_GE(rateLit, kFrameRatePixels) << "the frame rate does not show";
     // The entity batches drew with their own materials (none skipped for a missing pass or a
     // texture the device could not bind).
     const std::string passes = "WorldRender::Shutdown: ";

@@ -36,13 +36,6 @@ const std::vector<BuiltClass>& UnitClasses()
     return classes;
 }
 
-const GameUIClassRow* RowOf(std::uint32_t id)
-{
-    for (const GameUIClassRow& row : kGameUIClassRows)
-        if (row.id == id) return &row;
-    return nullptr;
-}
-
 // A body with the usual player binding: the session interface waits for LoginFinished, the physics
 // interface hears the player's 0x1F once bound.
 class PlayerBoundBody : public UIElement_Type14, public ECM_Session, public ECM_Physics {
@@ -89,7 +82,7 @@ TEST_F(GameElementRegistration, eachClassFromAOneElementLayoutIsItsBodyAnswersIt
         probes.push_back(row.id);
     UIElementID next = 0x6500;
     for (const BuiltClass& c : UnitClasses()) {
-        const GameUIClassRow* row = RowOf(c.id);
+        const GameUIClassRow* row = FindGameUIClassRow(c.id);
         ASSERT_NE(row, nullptr);
         EXPECT_FALSE(row->standIn) << std::hex << c.id;
         EXPECT_STREQ(row->name, c.name);
@@ -117,9 +110,9 @@ TEST_F(GameElementRegistration, everyRowOfTheIssueHasANameAndNamesAreUnique)
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
     }
     EXPECT_GE(named, 29);
-    ASSERT_NE(RowOf(0x100001E4), nullptr);
-    EXPECT_STREQ(RowOf(0x100001E4)->name, "FilteredListBox");
-    EXPECT_STREQ(RowOf(0x10000086)->name, "DerivedTextWidget");
+    ASSERT_NE(FindGameUIClassRow(0x100001E4), nullptr);
+    EXPECT_STREQ(FindGameUIClassRow(0x100001E4)->name, "FilteredListBox");
+    EXPECT_STREQ(FindGameUIClassRow(0x10000086)->name, "DerivedTextWidget");
 }
 
 TEST_F(GameElementRegistration, createdTwiceASlotSubscribesTheSameNoticesBeforeLoginAndInTheWorldIndependently)
