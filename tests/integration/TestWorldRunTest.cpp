@@ -255,9 +255,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The player, the three objects, the walking second character, the tree, the rock and the
     // camp fire were built from the data set with the client's components, their data loaded
     // through the data cache first, and the object's missile (below) from the plain object's
-    // data. The trigger object (below) is one more.
-    EXPECT_NE(log.find("ClientWorldEntityFactory: 9 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 10 built with ";
+    // data. The trigger object (below) is one more, and the house its block places one more.
+    EXPECT_NE(log.find("ClientWorldEntityFactory: 10 entity data requests, 0 still loading"), std::string::npos) << log;
+    const std::string built = "Client entities: 11 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
     EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 9u * 10u) << log.substr(builtAt, 80);
