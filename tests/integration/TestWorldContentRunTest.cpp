@@ -201,12 +201,13 @@ void ExpectContentInLog(const std::string& log)
     EXPECT_GE(started, 2u) << log.substr(modelsAt, 200);
     EXPECT_GT(skinned, 10u) << log.substr(modelsAt, 200);
     // The building: its one cell entered the world from the block's instance data, with its
-    // render mesh and its doorway as a portal, and the world's scene took it.
+    // render mesh and its doorway as a portal, and the world's scene took it; its structure's
+    // collision mesh became the cell's bodies in the block's physics world.
     const std::string cells = "Environment cells: ";
     const auto cellsAt = log.find(cells);
     ASSERT_NE(cellsAt, std::string::npos) << log;
     EXPECT_EQ(log.find("Environment cells: 1 entered the world (1 drawn with a render mesh, 1 openings as portals), 1 "
-                       "entered the scene, 1 left"),
+                       "entered the scene, 1 left; 1 cell structures given collision bodies"),
               cellsAt)
         << log.substr(cellsAt, 160);
     EXPECT_NE(log.find(" mesh passes drawn, 0 passes refused, 0 draws refused; 0 batches without a pass, 0 "

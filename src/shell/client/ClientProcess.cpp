@@ -206,6 +206,7 @@
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
 #include "shell/report/PerformanceMessages.h"
+#include "engine/shared/cell/block/BlockPhysics.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/client/ccell/ClientLandBlockManager.h"
 #include "engine/client/reziruza/worldrender/WorldCellScene.h"
@@ -578,10 +579,10 @@ void ClientProcessShutdown()
     const WorldCellCounts cells = GetWorldCellCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Environment cells: %u entered the world (%u drawn with a render mesh, %u openings as "
-                     "portals), %u entered the scene, %u left\n",
+                     "portals), %u entered the scene, %u left; %u cell structures given collision bodies\n",
                      static_cast<unsigned>(cells.added), static_cast<unsigned>(cells.withMesh),
                      static_cast<unsigned>(cells.portals), static_cast<unsigned>(cells.inScene),
-                     static_cast<unsigned>(cells.removed));
+                     static_cast<unsigned>(cells.removed), static_cast<unsigned>(GetCellStructureBodyCount()));
     const ClientComponentCounts built = GetClientComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Client entities: %u built with %u components, %u component sequences failed\n",
