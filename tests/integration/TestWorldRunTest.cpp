@@ -270,11 +270,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     // The game UI's entity listener registry heard the player and the world's objects arrive. The
     // data set gives them no creation type, but for the trigger object's: only that one is of a
-    // type the fan-out passes to its clients.
+    // type the fan-out passes to its clients. The house its block places is one of them.
     const std::string census = "GameUIShared: the entity listener registry heard ";
     const auto censusAt = log.find(census);
     ASSERT_NE(censusAt, std::string::npos) << log;
-    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 10u) << log.substr(censusAt, 200);
+    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 11u) << log.substr(censusAt, 200);
     EXPECT_NE(log.find(" entities arrive (the player among them) and ", censusAt), std::string::npos)
         << log.substr(censusAt, 200);
     EXPECT_NE(log.find("; 1 arrivals and 1 removals of creation types 1, 2, 4, 5 and 6 reached its clients; 0 entities "
@@ -564,7 +564,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(modelsAt, 100);
     EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
-    const std::string render = "Entity render: 10 render components, 10 scene objects, ";
+    const std::string render = "Entity render: 11 render components, 11 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);

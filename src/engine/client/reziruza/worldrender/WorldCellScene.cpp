@@ -46,7 +46,13 @@ public:
         return cell.meshInstance != nullptr ? &mesh : nullptr;
     }
     const BoundingBox& Bounds() const override { return bounds; }
-    void SetSceneObject(SceneObject* object) override { cell.sceneObject = object; }
+    // The scene detaches the object when it removes it or goes itself: the cell is then out of
+    // that scene (a scene that follows at the same address must take it afresh).
+    void SetSceneObject(SceneObject* object) override
+    {
+        cell.sceneObject = object;
+        if (object == nullptr) entered = false;
+    }
     const Buffer<std::uint16_t>& VisibleCells() const override { return visible; }
     std::uint32_t DataId() const override { return cell.geometry != nullptr ? cell.geometry->GetDID() : 0; }
 
@@ -151,6 +157,7 @@ void WorldCellScene::Update(Scene* scene)
 
 void WorldCellScene::Enter(Entry& entry)
 {
+    DropPending(entry);
     entry.key = MakeCellKey(entry.cell.position);
     SceneCellSet cells(m_scene);
     cells.AddEnvironmentCell(&entry);
@@ -164,11 +171,16 @@ void WorldCellScene::Enter(Entry& entry)
     if (!entry.fromOutdoors.portals.empty()) m_portals.Queue(&entry.fromOutdoors);
 }
 
-void WorldCellScene::Leave(Entry& entry)
+void WorldCellScene::DropPending(Entry& entry)
 {
     for (std::uint32_t i = m_portals.pending.Count(); i-- > 0;)
         if (m_portals.pending[i] == &entry.portals || m_portals.pending[i] == &entry.fromOutdoors)
             m_portals.pending.RemoveAt(i);
+}
+
+void WorldCellScene::Leave(Entry& entry)
+{
+    DropPending(entry);
     if (!entry.entered || m_scene == nullptr) return;
     if (entry.cell.sceneObject != nullptr) m_scene->RemoveObject(entry.cell.sceneObject);
     entry.cell.sceneObject = nullptr;

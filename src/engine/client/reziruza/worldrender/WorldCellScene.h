@@ -34,8 +34,8 @@ public:
 
     void OnCellObjectAdded(CEnvCell& cell) override;
     void OnCellObjectRemoved(CEnvCell& cell) override;
-    // Enters waiting cells into the scene and flushes their portals; a changed scene drops
-    // what the old one held (the scene destroys its objects with itself).
+    // Enters waiting cells into the scene and flushes their portals. Cells whose scene let
+    // them go (it destroys its objects with itself) wait again and enter afresh.
     void Update(Scene* scene);
     std::size_t GetCellCount() const { return m_cells.size(); }
 
@@ -44,6 +44,7 @@ public:
 private:
     void Enter(Entry& entry);
     void Leave(Entry& entry);
+    void DropPending(Entry& entry);
 
     Scene* m_scene = nullptr;
     std::vector<std::unique_ptr<Entry>> m_cells;
