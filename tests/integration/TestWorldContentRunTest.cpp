@@ -200,6 +200,12 @@ void ExpectContentInLog(const std::string& log)
         << log.substr(modelsAt, 200);
     EXPECT_GE(started, 2u) << log.substr(modelsAt, 200);
     EXPECT_GT(skinned, 10u) << log.substr(modelsAt, 200);
+    // The sky: the outdoor area's description of the day.
+    const auto skyAt = log.find("Sky: ");
+    ASSERT_NE(skyAt, std::string::npos) << log;
+    EXPECT_EQ(log.find("Sky: area 2 of region 1 draws the sky description 0x1A000010 (0 sky objects) from time of day "),
+              skyAt)
+        << log.substr(skyAt, 160);
     // The building: its one cell entered the world from the block's instance data, with its
     // render mesh and its doorway as a portal, and the world's scene took it; its structure's
     // collision mesh became the cell's bodies in the block's physics world.
