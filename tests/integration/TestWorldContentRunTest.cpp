@@ -366,6 +366,9 @@ TEST_F(TestWorldContent, theWorldsContentShouldBeLoadedAndShowWhereItStands)
     const ShotRegion house{0.6, 0.15, 0.88, 0.3};
     EXPECT_GT(CountPixels(start, house, IsBrick), 3000) << "no house";
     EXPECT_GT(CountPixels(start, house, IsPlaster), 800) << "no cell seen through the doorway";
+    // Not colours the ground shares: none of either on the grass left of the player.
+    EXPECT_LT(CountPixels(start, ShotRegion{0.0, 0.4, 0.3, 0.9}, IsBrick), 100) << "bricks where no house stands";
+    EXPECT_LT(CountPixels(start, ShotRegion{0.0, 0.4, 0.3, 0.9}, IsPlaster), 100) << "plaster where no house stands";
 
 }
 
