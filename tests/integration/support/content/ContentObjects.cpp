@@ -39,12 +39,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr std::uint32_t kTextureSize = 16;
 constexpr std::uint32_t kTopPart = 3;
 
-// A triangle of the object's own axes (z up), with the texture's coordinates of its corners.
-struct Face {
-    Vec3 corner[3];
-    float uv[3][2];
-};
-
 Vec3 Ring(float radius, float angle, float z)
 {
     return Vec3{radius * static_cast<float>(std::cos(angle)), radius * static_cast<float>(std::sin(angle)), z};
@@ -91,48 +85,6 @@ std::vector<Face> TreeFaces()
     AddRound(faces, 10, 2.4f, 0.0f, 1.6f, 5.2f, 0.05f, 0.45f);
     AddRound(faces, 10, 1.7f, 0.0f, 3.8f, 7.0f, 0.05f, 0.45f);
     return faces;
-}
-
-// The mesh of the faces, each flat-shaded (three vertices of its own), in one batch.
-RenderMesh* MakeFacetedMesh(DID did, DID materialInstance, const std::vector<Face>& faces)
-{
-    constexpr std::uint32_t kFormat = vertexflags::kPosition | vertexflags::kNormal | 0x100;
-    auto* mesh = new RenderMesh();
-    mesh->SetDID(did);
-    mesh->AddMaterial(materialInstance, nullptr);
-    MeshVertexBuffer* vertices = nullptr;
-    MeshIndexBuffer* indices = nullptr;
-    const auto count = static_cast<std::uint32_t>(faces.size() * 3);
-    constexpr std::uint32_t kTriangleList = 4;
-    if (!mesh->AddIndexedBatch(0, nullptr, kTriangleList, -1, count, kFormat, 0, 0, 0, -1, count, 0, 0, &vertices,
-                               &indices) ||
-        vertices == nullptr || indices == nullptr) {
-        ADD_FAILURE() << "the mesh " << std::hex << did << " was not made";
-        return mesh;
-    }
-    Vec3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
-    std::uint32_t vertex = 0;
-    for (const Face& face : faces) {
-        const Vec3 normal = (face.corner[1] - face.corner[0]).Cross(face.corner[2] - face.corner[0]).Normalized();
-        for (int c = 0; c < 3; ++c, ++vertex) {
-            // Meshes are kept in the device's axes: the height is the second coordinate.
-            const Vec3& p = face.corner[c];
-            const Vec3 position{p.x, p.z, p.y};
-            const Vec3 deviceNormal{normal.x, normal.z, normal.y};
-            std::uint8_t* at = vertices->data.data() + std::size_t{vertex} * vertices->format.stride;
-            std::memcpy(at, &position, 12);
-            std::memcpy(at + vertices->format.normalOffset, &deviceNormal, 12);
-            std::memcpy(at + vertices->format.texCoordOffset[0], face.uv[c], 8);
-            low = Vec3{std::min(low.x, position.x), std::min(low.y, position.y), std::min(low.z, position.z)};
-            high = Vec3{std::max(high.x, position.x), std::max(high.y, position.y), std::max(high.z, position.z)};
-            indices->indices[vertex] = static_cast<std::uint16_t>(vertex);
-        }
-    }
-    vertices->boundsMin = low;
-    vertices->boundsMax = high;
-    indices->Unlock();
-    mesh->DetailLod(0)->batches[0]->materialIndex = 0;
-    return mesh;
 }
 
 // The tree's texture: needles in the upper half, bark in the lower, each with its own specks.
@@ -225,6 +177,48 @@ std::vector<std::uint8_t> WriteObjectDescription(const ContentObject& object)
 
 } // namespace
 
+// The mesh of the faces, each flat-shaded (three vertices of its own), in one batch.
+RenderMesh* MakeFacetedMesh(DID did, DID materialInstance, const std::vector<Face>& faces)
+{
+    constexpr std::uint32_t kFormat = vertexflags::kPosition | vertexflags::kNormal | 0x100;
+    auto* mesh = new RenderMesh();
+    mesh->SetDID(did);
+    mesh->AddMaterial(materialInstance, nullptr);
+    MeshVertexBuffer* vertices = nullptr;
+    MeshIndexBuffer* indices = nullptr;
+    const auto count = static_cast<std::uint32_t>(faces.size() * 3);
+    constexpr std::uint32_t kTriangleList = 4;
+    if (!mesh->AddIndexedBatch(0, nullptr, kTriangleList, -1, count, kFormat, 0, 0, 0, -1, count, 0, 0, &vertices,
+                               &indices) ||
+        vertices == nullptr || indices == nullptr) {
+        ADD_FAILURE() << "the mesh " << std::hex << did << " was not made";
+        return mesh;
+    }
+    Vec3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+    std::uint32_t vertex = 0;
+    for (const Face& face : faces) {
+        const Vec3 normal = (face.corner[1] - face.corner[0]).Cross(face.corner[2] - face.corner[0]).Normalized();
+        for (int c = 0; c < 3; ++c, ++vertex) {
+            // Meshes are kept in the device's axes: the height is the second coordinate.
+            const Vec3& p = face.corner[c];
+            const Vec3 position{p.x, p.z, p.y};
+            const Vec3 deviceNormal{normal.x, normal.z, normal.y};
+            std::uint8_t* at = vertices->data.data() + std::size_t{vertex} * vertices->format.stride;
+            std::memcpy(at, &position, 12);
+            std::memcpy(at + vertices->format.normalOffset, &deviceNormal, 12);
+            std::memcpy(at + vertices->format.texCoordOffset[0], face.uv[c], 8);
+            low = Vec3{std::min(low.x, position.x), std::min(low.y, position.y), std::min(low.z, position.z)};
+            high = Vec3{std::max(high.x, position.x), std::max(high.y, position.y), std::max(high.z, position.z)};
+            indices->indices[vertex] = static_cast<std::uint16_t>(vertex);
+        }
+    }
+    vertices->boundsMin = low;
+    vertices->boundsMax = high;
+    indices->Unlock();
+    mesh->DetailLod(0)->batches[0]->materialIndex = 0;
+    return mesh;
+}
+
 void AddObjectFiles(clcachetest::ClientSetLayout& layout, const ContentObject& object, RenderMesh& mesh,
                     const std::vector<std::uint8_t>& pixels)
 {
@@ -249,6 +243,13 @@ void AddObjectFiles(clcachetest::ClientSetLayout& layout, const ContentObject& o
 
 void AddObjectLook(clcachetest::ClientSetLayout& layout, const ContentObject& object,
                    const std::vector<std::uint8_t>& pixels)
+{
+    AddObjectMaterial(layout, object, pixels);
+    PutFile(layout.gameLogicFiles, ContentFile(object.description, WriteObjectDescription(object)));
+}
+
+void AddObjectMaterial(clcachetest::ClientSetLayout& layout, const ContentObject& object,
+                       const std::vector<std::uint8_t>& pixels)
 {
     // Lit like the ground, so the faces turned from the sun are darker; both sides drawn.
     auto* material = new Material();
@@ -277,8 +278,6 @@ void AddObjectLook(clcachetest::ClientSetLayout& layout, const ContentObject& ob
     PutFile(layout.surfaceFiles,
             testsupport::WriteSurface(object.surface, kTextureSize, kTextureSize, kFormatArgb, pixels, kDataVersion));
     PutFile(layout.generalFiles, testsupport::WriteTextureOver(object.texture, object.surface, kDataVersion));
-
-    PutFile(layout.gameLogicFiles, ContentFile(object.description, WriteObjectDescription(object)));
 }
 
 namespace {

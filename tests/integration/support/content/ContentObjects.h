@@ -8,6 +8,8 @@
 #include "engine/shared/database/DBObject.h"
 #include "integration/support/content/ContentFiles.h"
 
+#include "core/math/Vec3.h"
+
 class RenderMesh;
 
 namespace testworld::content {
@@ -48,6 +50,15 @@ inline constexpr DID kFireScripts = 0x07000010;
 inline constexpr ContentObject kFirePitObject{0x47000012, 0x1F000012, 0x06000012, 0x2B000112,
                                               0x31000112, 0x40000112, 0x41000122, kFireScripts};
 
+// A triangle of the object's own axes (z up), with the texture's coordinates of its corners.
+struct Face {
+    Vec3 corner[3];
+    float uv[3][2];
+};
+// The mesh of the faces, each flat-shaded (three vertices of its own), in one batch drawn with
+// the material instance; kept in the device's axes.
+RenderMesh* MakeFacetedMesh(DID did, DID materialInstance, const std::vector<Face>& faces);
+
 // An object's files: its visual (the setup at the top, the mesh below), the mesh, and its look.
 void AddObjectFiles(clcachetest::ClientSetLayout& layout, const ContentObject& object, RenderMesh& mesh,
                     const std::vector<std::uint8_t>& pixels);
@@ -56,5 +67,8 @@ void AddObjectFiles(clcachetest::ClientSetLayout& layout, const ContentObject& o
 // the visual (and the script table when the object has one).
 void AddObjectLook(clcachetest::ClientSetLayout& layout, const ContentObject& object,
                    const std::vector<std::uint8_t>& pixels);
+// The look alone: the material, its instance, the texture and its surface.
+void AddObjectMaterial(clcachetest::ClientSetLayout& layout, const ContentObject& object,
+                       const std::vector<std::uint8_t>& pixels);
 
 } // namespace testworld::content
