@@ -625,6 +625,13 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
                       "Entity position events: %*u applied (%*u placed directly, %u to other entities", walkerSteps))
         << log;
     EXPECT_GE(walkerSteps, 10u) << "the walking character took few of the server's updates";
+    // Its interpolation took them and walked it along.
+    unsigned interpolated = 0;
+    EXPECT_TRUE(count("Entity interpolation: ",
+                      "Entity interpolation: %*u position events taken as motion snapshots, %u interpolated",
+                      interpolated))
+        << log;
+    EXPECT_GE(interpolated, 10u) << "the walking character was not walked to the server's positions";
 }
 
 // The server ends the session: the client reports the lost server, stays responsive and still

@@ -24,6 +24,7 @@
 #include "engine/shared/database/VersionContext.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -691,6 +692,16 @@ clcachetest::ClientSetLayout TestWorldLayout()
         world::kPlayerDescription, WriteScriptedDescription(world::kPlayerDescription, world::kPlayerScriptTable)));
     AddTestWorldInterface(layout, kDataVersion);
     AddTriggerObject(layout);
+    // The walking second character: a mobile object of the server's (its creation type says so),
+    // whose moves the client shows through its interpolation.
+    {
+        PropertyCollection own;
+        own.SetEnum(kPropertyCreationType, kCreationTypeUniqueDynamicMobile);
+        EntityDesc walker(0, 0x1F000001);
+        walker.SetDID(world::kWalkerDescription);
+        walker.SetOwnProperties(own);
+        layout.gameLogicFiles.push_back(file(world::kWalkerDescription, dbtest::WriteObject(walker)));
+    }
     AddTestWorldPanel(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     MasterProperty::ResetGlobal();
@@ -767,7 +778,7 @@ void QueueWalkingCharacter(testsupport::TestWorldServer& server)
     constexpr float kWestEnd = 90.0f, kEastEnd = 102.0f, kNorth = 106.0f, kHeight = 10.0f;
     constexpr float kStride = 0.25f;
     const CellLocation block = PlayerBlock();
-    server.SendOnEntry(MakeCreateObject(world::kDescription), world::kWalker, true);
+    server.SendOnEntry(MakeCreateObject(world::kWalkerDescription), world::kWalker, true);
     server.SendOnEntry(MakePositionEvent(block, kWestEnd, kNorth, kHeight), world::kWalker, true);
     float x = kWestEnd, stride = kStride;
     for (auto at = kWalkStep; at <= kWalkTime; at += kWalkStep) {

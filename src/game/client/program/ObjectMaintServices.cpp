@@ -2,6 +2,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
@@ -221,7 +222,14 @@ public:
     bool IsLocalPlayer(WorldEntity* entity) override { return ::IsLocalPlayer(entity); }
     void SetWorldTrackerPlayer(std::uint32_t, const Position&) override {}
     void SetCameraHeading(const Position&) override {}
-    void GiveToComponents(WorldEntity*, EntityPositionEvent*) override {}
+    // An entity the server moves (component 22) walks to each new position through its
+    // interpolation.
+    void GiveToComponents(WorldEntity* entity, EntityPositionEvent* event) override
+    {
+        if (auto* interpolation = dynamic_cast<CInterpolationComponent*>(
+                entity->GetComponent(CInterpolationComponent::kComponentType)))
+            interpolation->OnPositionEvent(event->position);
+    }
     void NotifyTeleport(WorldEntity*) override {}
     void PlayerTeleported(std::uint8_t) override {}
     void AttachRelative(WorldEntity*, WorldEntity*, EntityPositionEvent*) override {}
@@ -315,6 +323,11 @@ void ObjectMaintServices::Stop()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Object maintenance: %u entities waited for their landblock's world to be placed\n",
                      m_records->pending);
+    const InterpolationCounts& interpolation = GetInterpolationCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity interpolation: %u position events taken as motion snapshots, %u interpolated "
+                     "placements\n",
+                     interpolation.positionEvents, interpolation.placements);
     if (GetClientWorldObjectRecords() == m_records.get()) SetClientWorldObjectRecords(nullptr);
     std::uint32_t sent = 0;
     for (MessageTarget* target : m_serverTargets) {
