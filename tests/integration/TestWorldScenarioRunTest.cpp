@@ -223,15 +223,21 @@ TEST_F(TestWorldScenario, theGroundShouldStayLitUnderTheSkyAsGameTimeRuns)
 
 // W held for two seconds: the test world's key map binds it to the forward action, which the
 // player's movement input hears while the key is down and turns into the player's movement
-// records. The pictures before and after are kept.
+// records, and the player's move reports tell the server of them. The pictures before and
+// after are kept.
 TEST_F(TestWorldScenario, holdingWShouldReachThePlayersMovementAsTheForwardAction)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     WaitUntilInWorldFor(2s);
     const Picture before = Shot("before-walk");
     ASSERT_FALSE(before.bgr.empty());
+    const std::uint32_t reportsBefore = m_server.GetMoveReports();
     ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kWKeySym, 2s));
     std::this_thread::sleep_for(1s);
+    // The press changed the player's motion: the server heard of it in the player's move
+    // reports, every one of which it could read.
+    EXPECT_GT(m_server.GetMoveReports(), reportsBefore) << "the server saw no position updates after W was pressed";
+    EXPECT_EQ(m_server.GetUnreadMoveReports(), 0u);
     const Picture after = Shot("after-walk");
     ASSERT_FALSE(after.bgr.empty());
     EndCleanly();

@@ -7,6 +7,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SharedBuffer.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
+#include "game/client/eventmsg/PlayerMoveReport.h"
 #include "net/client/KeyExchangeContext.h"
 #include "net/client/NetAuthenticator.h"
 #include "net/message/NetMessage.h"
@@ -46,6 +47,20 @@ std::uint64_t ReadEntryRequest(const std::vector<std::uint8_t>& packed)
     const std::uint64_t id = SUCCEEDED(status) ? request->id : 0;
     request->Release();
     return id;
+}
+
+// A move report of the client's (the movement snapshot message); false when the bytes do not
+// read as one.
+bool ReadMoveReport(const std::vector<std::uint8_t>& packed, PlayerMoveReportBlock& out)
+{
+    auto* report = new Msg_0024(std::make_unique<PlayerMoveReportBlock>());
+    HRESULT status = S_OK;
+    report->SetPackedData(&status, BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone(), true,
+                          true);
+    const bool read = SUCCEEDED(status) && report->snapshot != nullptr;
+    if (read) out = static_cast<const PlayerMoveReportBlock&>(*report->snapshot);
+    report->Release();
+    return read;
 }
 
 } // namespace
@@ -240,6 +255,15 @@ void TestWorldServer::Serve()
         {
             std::lock_guard<std::mutex> lock(m_queueLock);
             m_clientTypes.push_back(message.typeId);
+        }
+        if (message.typeId == Msg_0024::kTypeId) {
+            PlayerMoveReportBlock report;
+            if (ReadMoveReport(message.packed, report)) {
+                ++m_moveReports;
+                if (report.moves[3].sequence > m_lastMoveSequence) m_lastMoveSequence = report.moves[3].sequence;
+            } else {
+                ++m_unreadMoveReports;
+            }
         }
         if (message.typeId == Msg_006F::kTypeId && m_entering == 0) {
             m_entering = ReadEntryRequest(message.packed);

@@ -82,6 +82,11 @@ public:
     // The character the client asked to enter the world with (0 before it asked).
     std::uint64_t GetEnteringCharacter() const { return m_entering.load(); }
     bool WaitForEntryRequest(std::chrono::milliseconds limit) const;
+    // The player's move reports (the movement snapshot message) read so far, those that did not
+    // read, and the newest move sequence they carried.
+    std::uint32_t GetMoveReports() const { return m_moveReports.load(); }
+    std::uint32_t GetUnreadMoveReports() const { return m_unreadMoveReports.load(); }
+    std::uint32_t GetLastMoveSequence() const { return m_lastMoveSequence.load(); }
     // The type ids of the client's messages, in the order they arrived.
     std::vector<std::uint32_t> GetClientMessageTypes() const;
 
@@ -122,6 +127,9 @@ private:
     std::chrono::steady_clock::time_point m_enteredAt;
     std::atomic<std::uint32_t> m_timedSent{0};
     std::atomic<std::uint64_t> m_entering{0};
+    std::atomic<std::uint32_t> m_moveReports{0};
+    std::atomic<std::uint32_t> m_unreadMoveReports{0};
+    std::atomic<std::uint32_t> m_lastMoveSequence{0};
     std::vector<std::uint32_t> m_clientTypes;
 };
 

@@ -20,6 +20,7 @@
 #include "game/client/program/EntityMessageServices.h"
 #include "game/client/eventmsg/ClientNetService.h"
 #include "game/client/eventmsg/EventMessage.h"
+#include "game/client/eventmsg/PlayerMoveReport.h"
 #include "net/client/ClientNetComponent.h"
 #include "net/message/WireMessage.h"
 
@@ -272,7 +273,7 @@ ObjectMaintServices::ObjectMaintServices()
     : m_world(std::make_unique<World>()), m_events(std::make_unique<EntityPositionEvents>(*m_world)),
       m_maint(new CObjectMaint(*m_world)), m_playerListener(std::make_unique<PlayerListener>(*m_maint)),
       m_entityMessages(std::make_unique<EntityMessageServices>()),
-      m_records(std::make_unique<WorldObjectRecords>(*m_maint))
+      m_records(std::make_unique<WorldObjectRecords>(*m_maint)), m_moveReports(std::make_unique<MoveReportSender>())
 {
 }
 
@@ -294,14 +295,17 @@ void ObjectMaintServices::Start()
         m_maint->SetLocalTarget(target, ClientNetComponent::kLocalAddress);
         target->Release();
     }
-    // What the client sends to the server's recipients leaves through the game connection.
-    for (MessageAddressValue address : {kServerRecipient400, kServerRecipient401}) {
+    // What the client sends to the server's recipients leaves through the game connection. The
+    // server's service (0x400) is reached through the alias-service id, which object maintenance
+    // puts in its place and which stands for it until the server names an alias.
+    for (MessageAddressValue address : {kServerRecipient400, kServerRecipient401, kAliasServiceID}) {
         auto* target = new ServerRecipientTarget(address);
         if (SUCCEEDED(m_maint->RegisterTarget(target))) m_serverTargets.push_back(target);
         else target->Release();
     }
     ECM_Physics::Subscribe(ECM_Physics::kId_SetPlayerID, m_playerListener.get());
     m_entityMessages->Install();
+    m_moveReports->Install();
     if (GetClientWorldObjectRecords() == nullptr) SetClientWorldObjectRecords(m_records.get());
 }
 
@@ -338,6 +342,9 @@ void ObjectMaintServices::Stop()
     m_serverTargets.clear();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ObjectMaintServices: %u messages sent to the server's recipients\n",
                      static_cast<unsigned>(sent));
+    m_moveReports->Uninstall();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Move reports: %u sent to the server, %u could not be sent\n",
+                     m_moveReports->GetSent(), m_moveReports->GetFailed());
     m_maint->Detach();
     if (GetMessageSink() == m_maint) SetMessageSink(nullptr);
 }
