@@ -632,6 +632,13 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
                       interpolated))
         << log;
     EXPECT_GE(interpolated, 10u) << "the walking character was not walked to the server's positions";
+    // The player's move reports reached the server, which read every one and acknowledged them.
+    EXPECT_GT(m_server.GetMoveReports(), 0u);
+    EXPECT_EQ(m_server.GetUnreadMoveReports(), 0u);
+    EXPECT_GT(m_server.GetMoveVerdicts(), 0u);
+    unsigned reportsSent = 0;
+    EXPECT_TRUE(count("Move reports: ", "Move reports: %u sent to the server", reportsSent)) << log;
+    EXPECT_GE(reportsSent, m_server.GetMoveReports());
 }
 
 // The server ends the session: the client reports the lost server, stays responsive and still

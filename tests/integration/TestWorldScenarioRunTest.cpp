@@ -238,6 +238,10 @@ TEST_F(TestWorldScenario, holdingWShouldReachThePlayersMovementAsTheForwardActio
     // reports, every one of which it could read.
     EXPECT_GT(m_server.GetMoveReports(), reportsBefore) << "the server saw no position updates after W was pressed";
     EXPECT_EQ(m_server.GetUnreadMoveReports(), 0u);
+    // The server's verdicts acknowledged them, so the player's pending moves never filled up
+    // (thirty unacknowledged moves stop the player).
+    EXPECT_GT(m_server.GetMoveVerdicts(), 0u);
+    EXPECT_GT(m_server.GetLastMoveSequence(), 30u) << "the player's moves stopped at a full ring";
     const Picture after = Shot("after-walk");
     ASSERT_FALSE(after.bgr.empty());
     EndCleanly();

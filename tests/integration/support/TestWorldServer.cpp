@@ -5,7 +5,9 @@
 
 #include "core/crypto/TestRsaKeys.h"
 #include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
 #include "core/serialize/SharedBuffer.h"
+#include "engine/shared/physics/movement/MovementStateRecords.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/PlayerMoveReport.h"
 #include "net/client/KeyExchangeContext.h"
@@ -61,6 +63,27 @@ bool ReadMoveReport(const std::vector<std::uint8_t>& packed, PlayerMoveReportBlo
     if (read) out = static_cast<const PlayerMoveReportBlock&>(*report->snapshot);
     report->Release();
     return read;
+}
+
+// The server's verdict on the player's moves (the movement state message, 0xCC, in its compact
+// form: the header byte, then the movement state record): the moves up to the sequence are
+// acknowledged. This server does not simulate the player, so it holds no position and no
+// physics of its own for it: the record names physics mode kNoPhysicsMode, and the client,
+// whose player moves in a mode of its own, drops the acknowledged moves and keeps its own
+// placement.
+std::vector<std::uint8_t> PackMoveVerdict(std::uint32_t acknowledged)
+{
+    MovementStateRecord record;
+    record.word = acknowledged;
+    record.byte = TestWorldServer::kNoPhysicsMode;
+    MemoryArchive archive;
+    archive.InitForWrite();
+    std::uint8_t header = 0;
+    SerializeByteField(archive, header);
+    SerializeMovementState(record, archive);
+    if (archive.IsInError()) return {};
+    const BufferSlice written = archive.GetWrittenSlice();
+    return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
 }
 
 } // namespace
@@ -249,6 +272,7 @@ void TestWorldServer::Serve()
     if (acknowledge) peer.SendAck(peer.GetHighestReceived());
     peer.AnswerRetransmitRequests();
 
+    std::vector<std::uint32_t> verdicts;
     std::vector<LoopbackTestPeer::Message>& messages = peer.GetMessages();
     m_clientMessages += static_cast<std::uint32_t>(messages.size());
     for (const LoopbackTestPeer::Message& message : messages) {
@@ -260,7 +284,11 @@ void TestWorldServer::Serve()
             PlayerMoveReportBlock report;
             if (ReadMoveReport(message.packed, report)) {
                 ++m_moveReports;
-                if (report.moves[3].sequence > m_lastMoveSequence) m_lastMoveSequence = report.moves[3].sequence;
+                m_reportedPhysicsMode = report.physicsMode;
+                if (report.moves[3].sequence > m_lastMoveSequence) {
+                    m_lastMoveSequence = report.moves[3].sequence;
+                    verdicts.push_back(report.moves[3].sequence);
+                }
             } else {
                 ++m_unreadMoveReports;
             }
@@ -282,6 +310,16 @@ void TestWorldServer::Serve()
     }
     SendQueued(m_queue);
     if (m_entering == 0) return;
+    // Each report with moves the server had not yet seen is answered at once.
+    for (std::uint32_t acknowledged : verdicts) {
+        std::vector<std::uint8_t> verdict = PackMoveVerdict(acknowledged);
+        if (verdict.empty()) continue;
+        MessageSendOptions routing;
+        routing.word = 1; // the player's object may still be on its way
+        m_peer->SendMessageTo(m_entering, kMoveVerdictType, verdict, routing);
+        ++m_moveVerdicts;
+        ++m_sent;
+    }
     SendQueued(m_entryQueue);
     std::vector<Queued> due;
     {

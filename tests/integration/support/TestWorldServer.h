@@ -87,6 +87,13 @@ public:
     std::uint32_t GetMoveReports() const { return m_moveReports.load(); }
     std::uint32_t GetUnreadMoveReports() const { return m_unreadMoveReports.load(); }
     std::uint32_t GetLastMoveSequence() const { return m_lastMoveSequence.load(); }
+    // The server answers each report with new moves with a verdict (the movement state message)
+    // that acknowledges them; the physics mode it names for the player: none of its own.
+    static constexpr std::uint32_t kMoveVerdictType = 0xCC;
+    static constexpr std::uint8_t kNoPhysicsMode = 0;
+    std::uint32_t GetMoveVerdicts() const { return m_moveVerdicts.load(); }
+    // The physics mode the client named in its last report.
+    std::uint8_t GetReportedPhysicsMode() const { return m_reportedPhysicsMode.load(); }
     // The type ids of the client's messages, in the order they arrived.
     std::vector<std::uint32_t> GetClientMessageTypes() const;
 
@@ -130,6 +137,8 @@ private:
     std::atomic<std::uint32_t> m_moveReports{0};
     std::atomic<std::uint32_t> m_unreadMoveReports{0};
     std::atomic<std::uint32_t> m_lastMoveSequence{0};
+    std::atomic<std::uint32_t> m_moveVerdicts{0};
+    std::atomic<std::uint8_t> m_reportedPhysicsMode{0};
     std::vector<std::uint32_t> m_clientTypes;
 };
 
