@@ -182,9 +182,38 @@ void TestWorldServer::SendAfterEntry(NetMessage* message, std::uint64_t destinat
     queued.after = after;
     message->Release();
     std::lock_guard<std::mutex> lock(m_queueLock);
-    const auto at = std::upper_bound(m_timedQueue.begin(), m_timedQueue.end(), after,
+    InsertTimed(m_timedQueue, std::move(queued));
+}
+
+void TestWorldServer::SendAfterLogon(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after)
+{
+    bool fullForm = false;
+    Queued queued{destination, message->GetTypeId(), PackedBytes(*message, fullForm)};
+    queued.fullForm = fullForm;
+    queued.after = after;
+    message->Release();
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    InsertTimed(m_logonTimedQueue, std::move(queued));
+}
+
+void TestWorldServer::InsertTimed(std::vector<Queued>& queue, Queued queued)
+{
+    const auto at = std::upper_bound(queue.begin(), queue.end(), queued.after,
                                      [](std::chrono::milliseconds time, const Queued& q) { return time < q.after; });
-    m_timedQueue.insert(at, std::move(queued));
+    queue.insert(at, std::move(queued));
+}
+
+std::vector<TestWorldServer::Queued> TestWorldServer::TakeDue(std::vector<Queued>& queue,
+                                                              std::chrono::steady_clock::duration elapsed)
+{
+    std::vector<Queued> due;
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    auto end = queue.begin();
+    while (end != queue.end() && end->after <= elapsed)
+        ++end;
+    due.assign(std::make_move_iterator(queue.begin()), std::make_move_iterator(end));
+    queue.erase(queue.begin(), end);
+    return due;
 }
 
 bool TestWorldServer::WaitForEntryRequest(std::chrono::milliseconds limit) const
@@ -262,6 +291,7 @@ void TestWorldServer::Serve()
         } else if ((datagram.header.flags & kHeaderAnnounceAnswer) != 0) {
             if (!m_loggedOn) {
                 peer.SendAckZero();
+                m_loggedOnAt = std::chrono::steady_clock::now();
                 m_loggedOn = true;
             }
         } else if ((datagram.header.flags & kPacketFlagSequenced) != 0) {
@@ -309,6 +339,9 @@ void TestWorldServer::Serve()
         return;
     }
     SendQueued(m_queue);
+    const std::vector<Queued> dueAfterLogon = TakeDue(m_logonTimedQueue, std::chrono::steady_clock::now() - m_loggedOnAt);
+    m_logonTimedSent += static_cast<std::uint32_t>(dueAfterLogon.size());
+    SendNow(dueAfterLogon);
     if (m_entering == 0) return;
     // Each report with moves the server had not yet seen is answered at once.
     for (std::uint32_t acknowledged : verdicts) {
@@ -321,16 +354,7 @@ void TestWorldServer::Serve()
         ++m_sent;
     }
     SendQueued(m_entryQueue);
-    std::vector<Queued> due;
-    {
-        const auto elapsed = std::chrono::steady_clock::now() - m_enteredAt;
-        std::lock_guard<std::mutex> lock(m_queueLock);
-        auto end = m_timedQueue.begin();
-        while (end != m_timedQueue.end() && end->after <= elapsed)
-            ++end;
-        due.assign(std::make_move_iterator(m_timedQueue.begin()), std::make_move_iterator(end));
-        m_timedQueue.erase(m_timedQueue.begin(), end);
-    }
+    const std::vector<Queued> due = TakeDue(m_timedQueue, std::chrono::steady_clock::now() - m_enteredAt);
     m_timedSent += static_cast<std::uint32_t>(due.size());
     SendNow(due);
 }

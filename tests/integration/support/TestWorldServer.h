@@ -54,6 +54,10 @@ public:
     // the client asked to enter the world (after everything queued with SendOnEntry).
     void SendAfterEntry(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after,
                         bool deferrable = false);
+    // Queues a message for a moment after the logon: sent once the time given has passed since
+    // the client logged on (a server without a world entry, as the chat server is, uses these).
+    void SendAfterLogon(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after);
+    std::uint32_t GetLogonTimedMessagesSent() const { return m_logonTimedSent.load(); }
     // How many of the messages queued with SendAfterEntry were sent so far.
     std::uint32_t GetTimedMessagesSent() const { return m_timedSent.load(); }
 
@@ -110,6 +114,9 @@ private:
     void Serve();
     void SendQueued(std::vector<Queued>& queue);
     void SendNow(const std::vector<Queued>& due);
+    static void InsertTimed(std::vector<Queued>& queue, Queued queued);
+    // Takes the messages of the timed queue whose time has come, `elapsed` after its moment.
+    std::vector<Queued> TakeDue(std::vector<Queued>& queue, std::chrono::steady_clock::duration elapsed);
 
     std::unique_ptr<LoopbackTestPeer> m_peer;
     std::thread m_thread;
@@ -131,6 +138,9 @@ private:
     std::vector<Queued> m_queue;
     std::vector<Queued> m_entryQueue;
     std::vector<Queued> m_timedQueue; // in the order of their times
+    std::vector<Queued> m_logonTimedQueue; // in the order of their times, after the logon
+    std::chrono::steady_clock::time_point m_loggedOnAt;
+    std::atomic<std::uint32_t> m_logonTimedSent{0};
     std::chrono::steady_clock::time_point m_enteredAt;
     std::atomic<std::uint32_t> m_timedSent{0};
     std::atomic<std::uint64_t> m_entering{0};

@@ -163,7 +163,12 @@ void GameChatBridge::OnTypedText(std::uint32_t type, const GameChatTarget& targe
     switch (target.kind) {
     case GameChatTarget::None: ShowNotice(text); break;
     case GameChatTarget::Named: Handle(48, {numbers, LiteralOf(senderName), LiteralOf(text)}); break;
-    case GameChatTarget::Channel: Handle(14, {target.channel, senderName, senderWord, text}); break;
+    case GameChatTarget::Channel:
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game chat bridge: chat line on channel %u from %s: %s\n",
+                         static_cast<unsigned>(target.channel), platform::Utf16ToUtf8Lossy(senderName.CStr()).c_str(),
+                         platform::Utf16ToUtf8Lossy(text.CStr()).c_str());
+        Handle(14, {target.channel, senderName, senderWord, text});
+        break;
     default: break;
     }
     (void)senderNumber;
