@@ -614,6 +614,9 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(chat.WasLogonSealed()) << "the chat logon is sealed as the game's is";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+    // The client ended its session itself: the server heard its disconnect. (The chat service
+    // shuts down without one: its connection just closes.)
+    EXPECT_TRUE(m_server.WaitForClientDisconnect(5s)) << "the server did not hear the session end";
     const std::string log = testsupport::ReadWholeFile(LogPath());
     const auto count = [&log](const std::string& line, const std::string& format, unsigned& value) {
         const auto at = log.find(line);

@@ -164,6 +164,11 @@ protected:
     {
         m_client.Terminate();
         EXPECT_EQ(m_client.Wait(kScenarioStepLimit), 0) << Everything();
+        // The client ended its session with the server itself.
+        if (m_server.IsLoggedOn()) {
+            EXPECT_TRUE(m_server.WaitForClientDisconnect(std::chrono::seconds(5)))
+                << "the server did not hear the session end";
+        }
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::error_code ignored;
         std::filesystem::copy_file(LogPath(), "test-world-" + name + ".log",

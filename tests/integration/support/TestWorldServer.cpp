@@ -263,6 +263,14 @@ bool TestWorldServer::WaitForLogon(std::chrono::milliseconds limit) const
     return m_loggedOn;
 }
 
+bool TestWorldServer::WaitForClientDisconnect(std::chrono::milliseconds limit) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!m_clientDisconnected && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kTick);
+    return m_clientDisconnected;
+}
+
 void TestWorldServer::Run()
 {
     while (!m_stop) {
@@ -279,6 +287,7 @@ void TestWorldServer::Serve()
     bool acknowledge = false;
     for (const LoopbackTestPeer::Received& datagram : received) {
         if (!datagram.valid) continue;
+        if ((datagram.header.flags & kHeaderDisconnect) != 0 && m_loggedOn) m_clientDisconnected = true;
         if ((datagram.header.flags & kHeaderConnectRequest) != 0) {
             // A client that lost our answer asks again: answer every request.
             ++m_connectRequests;

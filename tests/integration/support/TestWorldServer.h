@@ -79,6 +79,9 @@ public:
     std::uint32_t GetRefusedLogons() const { return m_refusedLogons.load(); }
 
     bool WaitForLogon(std::chrono::milliseconds limit) const;
+    // The client ended the session itself: its disconnect notice (header 0x8000) arrived.
+    bool WasDisconnectedByClient() const { return m_clientDisconnected.load(); }
+    bool WaitForClientDisconnect(std::chrono::milliseconds limit) const;
     bool IsLoggedOn() const { return m_loggedOn.load(); }
     std::uint32_t GetConnectRequests() const { return m_connectRequests.load(); }
     std::uint32_t GetMessagesFromClient() const { return m_clientMessages.load(); }
@@ -128,6 +131,7 @@ private:
     std::atomic<std::uint32_t> m_refusedLogons{0};
     std::string m_logonAccount;
     std::atomic<bool> m_loggedOn{false};
+    std::atomic<bool> m_clientDisconnected{false};
     std::atomic<std::uint32_t> m_closeReason{0};
     std::atomic<bool> m_closeRequested{false};
     std::atomic<bool> m_closed{false};
