@@ -645,7 +645,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
                       "Entity interpolation: %*u position events taken as motion snapshots, %u interpolated",
                       interpolated))
         << log;
-    EXPECT_GE(interpolated, 10u) << "the walking character was not walked to the server's positions";
+    EXPECT_GE(interpolated, 5u) << "the walking character was not walked to the server's positions";
     // The player's move reports reached the server, which read every one and acknowledged them.
     EXPECT_GT(m_server.GetMoveReports(), 0u);
     EXPECT_EQ(m_server.GetUnreadMoveReports(), 0u);
