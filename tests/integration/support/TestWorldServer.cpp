@@ -67,17 +67,19 @@ bool ReadMoveReport(const std::vector<std::uint8_t>& packed, PlayerMoveReportBlo
 
 // The server's verdict on the player's moves (the movement state message, 0xCC, in its compact
 // form: the header byte, then the movement state record): the moves up to the sequence are
-// acknowledged. This server does not simulate the player, so it holds no position and no
-// physics of its own for it: the record names physics mode kNoPhysicsMode, and the client,
-// whose player moves in a mode of its own, drops the acknowledged moves and keeps its own
-// placement.
-std::vector<std::uint8_t> PackMoveVerdict(std::uint32_t acknowledged)
+// acknowledged. This server does not simulate the player: it names physics mode
+// kNoPhysicsMode and the place it last put the player, and the client, whose player moves in a
+// mode of its own, drops the acknowledged moves and keeps its own placement.
+std::vector<std::uint8_t> PackMoveVerdict(std::uint32_t acknowledged, const Position& placement)
 {
     MovementStateRecord record;
     record.word = acknowledged;
+    record.position = placement;
     record.byte = TestWorldServer::kNoPhysicsMode;
     MemoryArchive archive;
     archive.InitForWrite();
+    // The compact form, as the client reads it.
+    archive.SetFlags(Archive::kFlagCompact);
     std::uint8_t header = 0;
     SerializeByteField(archive, header);
     SerializeMovementState(record, archive);
@@ -263,6 +265,12 @@ bool TestWorldServer::WaitForLogon(std::chrono::milliseconds limit) const
     return m_loggedOn;
 }
 
+void TestWorldServer::SetPlayerPlacement(const Position& position)
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    m_playerPlacement = position;
+}
+
 bool TestWorldServer::WaitForClientDisconnect(std::chrono::milliseconds limit) const
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -353,8 +361,13 @@ void TestWorldServer::Serve()
     SendNow(dueAfterLogon);
     if (m_entering == 0) return;
     // Each report with moves the server had not yet seen is answered at once.
+    Position placement;
+    if (!verdicts.empty()) {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        placement = m_playerPlacement;
+    }
     for (std::uint32_t acknowledged : verdicts) {
-        std::vector<std::uint8_t> verdict = PackMoveVerdict(acknowledged);
+        std::vector<std::uint8_t> verdict = PackMoveVerdict(acknowledged, placement);
         if (verdict.empty()) continue;
         MessageSendOptions routing;
         routing.word = 1; // the player's object may still be on its way

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/shared/position/Position.h"
+
 class NetMessage;
 
 namespace testsupport {
@@ -99,6 +101,9 @@ public:
     static constexpr std::uint32_t kMoveVerdictType = 0xCC;
     static constexpr std::uint8_t kNoPhysicsMode = 0;
     std::uint32_t GetMoveVerdicts() const { return m_moveVerdicts.load(); }
+    // Where the verdicts say the server has the player: where the session placed it (a client
+    // in the verdict's physics mode would be put back there; none is).
+    void SetPlayerPlacement(const Position& position);
     // The physics mode the client named in its last report.
     std::uint8_t GetReportedPhysicsMode() const { return m_reportedPhysicsMode.load(); }
     // The type ids of the client's messages, in the order they arrived.
@@ -153,6 +158,7 @@ private:
     std::atomic<std::uint32_t> m_lastMoveSequence{0};
     std::atomic<std::uint32_t> m_moveVerdicts{0};
     std::atomic<std::uint8_t> m_reportedPhysicsMode{0};
+    Position m_playerPlacement; // under m_queueLock
     std::vector<std::uint32_t> m_clientTypes;
 };
 

@@ -796,7 +796,9 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     server.SendOnEntry(MakeSessionStart(player), testsupport::TestWorldServer::kClientAddress);
     const CellLocation block = PlayerBlock();
     server.SendOnEntry(MakeCreateObject(world::kPlayerDescription), player, true);
-    server.SendOnEntry(MakePositionEvent(block, 96.0f, 96.0f, 10.0f), player, true);
+    EntityPositionEvent* placed = MakePositionEvent(block, 96.0f, 96.0f, 10.0f);
+    server.SetPlayerPlacement(placed->position);
+    server.SendOnEntry(placed, player, true);
     float x = 100.0f;
     for (std::uint64_t object : world::kObjects) {
         const DID description = object == world::kScriptedObject ? world::kScriptedDescription : world::kDescription;
