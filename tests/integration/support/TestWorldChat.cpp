@@ -29,8 +29,7 @@ void QueueTestWorldChat(testsupport::TestWorldServer& chat)
     line->payload.first = ChatAddress::Named(RefWString(kChatSpeaker));
     line->payload.second = ChatAddress::Numeric(kChatChannel);
     line->payload.value = kChatContentUtf8Text;
-    line->payload.bytes =
-        BufferSlice(reinterpret_cast<const std::uint8_t*>(kChatLine), sizeof kChatLine - 1).Clone();
+    line->payload.bytes = BufferSlice(reinterpret_cast<const std::uint8_t*>(kChatLine), sizeof kChatLine - 1).Clone();
     chat.SendAfterLogon(line, ChatService::kNodeId, kChatLineAfter);
 }
 

@@ -356,7 +356,8 @@ void TestWorldServer::Serve()
         return;
     }
     SendQueued(m_queue);
-    const std::vector<Queued> dueAfterLogon = TakeDue(m_logonTimedQueue, std::chrono::steady_clock::now() - m_loggedOnAt);
+    const std::vector<Queued> dueAfterLogon =
+        TakeDue(m_logonTimedQueue, std::chrono::steady_clock::now() - m_loggedOnAt);
     m_logonTimedSent += static_cast<std::uint32_t>(dueAfterLogon.size());
     SendNow(dueAfterLogon);
     if (m_entering == 0) return;

@@ -129,7 +129,8 @@ void CInterpolationComponent::OnPositionEvent(const Position& position)
     // The event says where, not how fast: the pace is the last step's.
     if (const MotionSnapshot* newest = Newest();
         newest != nullptr && snapshot->time > newest->time && newest->position.IsValid() && position.IsValid())
-        snapshot->velocity = newest->position.VectorTo(position) * static_cast<float>(1.0 / (snapshot->time - newest->time));
+        snapshot->velocity =
+            newest->position.VectorTo(position) * static_cast<float>(1.0 / (snapshot->time - newest->time));
     services.GetEnum(m_entity, 513, snapshot->motionMode);
     services.GetEnum(m_entity, 1671, snapshot->motionStyle);
     ++g_counts.positionEvents;

@@ -171,7 +171,8 @@ TEST(SendMovementSnapshot, copiesTheBlockIntoAMessageToTheServerForTheLocalPlaye
     EXPECT_EQ(0x24u, scope.sink->sent[0].typeId);
     EXPECT_BYTES_EQ(HexBytes("00 d4 c3 b2 a1"), scope.sink->sent[0].body);
     EXPECT_EQ(MessageAddress::kList, scope.sink->sent[0].kind);
-    EXPECT_EQ(kServerRecipient400, scope.sink->sent[0].destination) << "the server's recipient, not the player's entity";
+    EXPECT_EQ(kServerRecipient400, scope.sink->sent[0].destination)
+        << "the server's recipient, not the player's entity";
     EXPECT_EQ(0x5000000000000001ull, scope.sink->sent[0].source);
     EXPECT_EQ(0x100u, scope.sink->sent[0].messageFlags & 0x100u);
     SetLocalPlayerID(kInvalidEntityInstanceID);

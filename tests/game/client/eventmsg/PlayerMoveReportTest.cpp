@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "EventMessageTestSupport.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SharedBuffer.h"
 #include "game/client/eventmsg/ClientNetService.h"
-#include "EventMessageTestSupport.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ TEST(PlayerMoveReportBlock, refusesCountsBeyondTheBytesAndShortBlocks)
     PlayerMoveReportBlock read;
     for (std::uint32_t count : {1000000u, PlayerMoveReportBlock::kMaxScriptEntries + 1}) {
         std::vector<std::uint8_t> damaged = bytes;
-        for (int i = 0; i < 4; ++i) damaged[24 + i] = static_cast<std::uint8_t>(count >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            damaged[24 + i] = static_cast<std::uint8_t>(count >> (8 * i));
         damaged.resize(damaged.size() + 4 * (PlayerMoveReportBlock::kMaxScriptEntries + 1));
         EXPECT_FALSE(ReadReportBlock(damaged, read)) << count;
         EXPECT_TRUE(read.moves[0].scriptEntries.empty()) << count;
