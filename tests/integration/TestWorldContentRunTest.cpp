@@ -161,8 +161,9 @@ void ExpectContentInLog(const std::string& log)
         << log.substr(entitiesAt, 80);
     // The fire's start-up script started its particle system on the pit, which emitted: the
     // session's scripted object starts two systems of its own (one dropped into the world). The
-    // session's trigger object has a script component of its own, not shared.
-    EXPECT_NE(log.find("Entity scripts: 4 script components (3 shared per description)"), std::string::npos) << log;
+    // session's trigger object and the player (a unique entity) have script components of their
+    // own, not shared.
+    EXPECT_NE(log.find("Entity scripts: 4 script components (2 shared per description)"), std::string::npos) << log;
     EXPECT_NE(log.find("Script particles: 8 particle node activations, 3 systems started (1 dropped)"),
               std::string::npos)
         << log;
@@ -172,10 +173,10 @@ void ExpectContentInLog(const std::string& log)
     // And its crackle, looping on the sound device (OpenAL Soft's null back end when no sound
     // hardware is there), loaded from the data files.
     EXPECT_NE(log.find("SoundManager: 1 voices started (1 looping), 0 sound loads failed"), std::string::npos) << log;
-    // The player is the skinned figure: its idle played from its start-up script and, a moment
-    // later, its walk, both by its animation nodes; the model skinned its mesh to the poses they
-    // made.
-    EXPECT_NE(log.find("Script action nodes: 2 animations played (0 refused)"), std::string::npos)
+    // The player is the skinned figure: standing, its motion table plays its idle by an
+    // animation node (the gaits wait for it to move); the model skinned its mesh to the poses
+    // the idle made.
+    EXPECT_NE(log.find("Script action nodes: 1 animations played (0 refused)"), std::string::npos)
         << log.substr(log.find("Script action nodes: "), 120);
     const std::string models = "Entity models: ";
     const auto modelsAt = log.find(models);
@@ -187,7 +188,7 @@ void ExpectContentInLog(const std::string& log)
                           &modelCount, &parts, &animationComponents, &started, &ticks, &skinned),
               6)
         << log.substr(modelsAt, 200);
-    EXPECT_GE(started, 2u) << log.substr(modelsAt, 200);
+    EXPECT_GE(started, 1u) << log.substr(modelsAt, 200);
     EXPECT_GT(skinned, 10u) << log.substr(modelsAt, 200);
     EXPECT_NE(log.find(" mesh passes drawn, 0 passes refused, 0 draws refused; 0 batches without a pass, 0 "
                        "without a material"),

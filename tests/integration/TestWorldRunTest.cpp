@@ -244,6 +244,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
             EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
         }
     }
+    // The first screen's item slot is the built class, bound by its layout's value bag to the
+    // item's data object, and shows its quantity.
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 174 built, 298 stand-ins"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
+              std::string::npos)
+        << log;
     // The game clock ran on the data set's four-minute day and stopped with the renderer.
     const std::string clock = "WorldRender::Shutdown: game clock at time of day ";
     const auto clockAt = log.find(clock);
@@ -301,9 +309,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                           &components, &sharedComponents, &startups),
               3)
         << log.substr(entityScriptsAt, 160);
-    // The trigger object's kind has a component of its own: one more, not shared.
+    // The trigger object's kind has a component of its own: one more, not shared; so has the
+    // player, a unique entity.
     EXPECT_EQ(4u, components) << log.substr(entityScriptsAt, 160);
-    EXPECT_EQ(3u, sharedComponents) << log.substr(entityScriptsAt, 160);
+    EXPECT_EQ(2u, sharedComponents) << log.substr(entityScriptsAt, 160);
     EXPECT_GE(startups, 2u) << log.substr(entityScriptsAt, 160);
     // The trigger object's entry of property 1693 names its monitor and an enter script: its
     // script component files a volume trigger with that monitor.
@@ -422,10 +431,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Script requests: 1 received ("), std::string::npos) << log;
     // The start-up script holds a timer of one pass, a first-phase node: the component's own first
     // phase and the entity's each start it; the script timers come due as the frames step the
-    // clock, so each reaches its port a few tenths of a second in and then ends its pass. The
-    // player's start-up script starts its idle animation and the timer that sets it walking
-    // (seconds later, after this session has ended) the same two ways.
-    EXPECT_NE(log.find("Script timer nodes: 6 started, 2 ports reached, 2 passes ended"), std::string::npos) << log;
+    // clock, so each reaches its port a few tenths of a second in and then ends its pass. (The
+    // player's start-up script holds no timer: its motion table watches the player's movement.)
+    EXPECT_NE(log.find("Script timer nodes: 3 started, 2 ports reached, 2 passes ended"), std::string::npos) << log;
     // The start-up timer runs inside the scriptlet the start-up script names, once for each of
     // those two starts (and the camp fire's, which lights its glow, twice too).
     EXPECT_NE(log.find("Script scriptlets: 4 run, 0 parameters passed out"), std::string::npos) << log;

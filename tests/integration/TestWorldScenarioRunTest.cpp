@@ -226,14 +226,15 @@ TEST_F(TestWorldScenario, theGroundShouldStayLitUnderTheSkyAsGameTimeRuns)
     std::printf("The view in the world at %.1f frames per second\n", framesPerSecond);
 }
 
-// W held for two seconds: the test world's key map binds it to the forward action, which the
-// player's movement input hears while the key is down and turns into the player's movement
-// records, and the player's move reports tell the server of them. The pictures before and
-// after are kept.
-TEST_F(TestWorldScenario, holdingWShouldReachThePlayersMovementAsTheForwardAction)
+// W held for two seconds walks the player forward over the ground: the test world's key map
+// binds it to the forward action, the player's movement input turns it into movement records,
+// the player's move prediction steps its input movement, and the third-person camera follows,
+// so the view below the horizon changes. The motion table plays the player's gaits as it
+// moves, with their steps. The player's move reports tell the server of the moves. The
+// pictures before and after are kept.
+TEST_F(TestWorldScenario, holdingWShouldWalkThePlayerForwardAndTheCameraShouldFollow)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    WaitUntilInWorldFor(2s);
     const Picture before = Shot("before-walk");
     ASSERT_FALSE(before.bgr.empty());
     const std::uint32_t reportsBefore = m_server.GetMoveReports();
@@ -249,6 +250,10 @@ TEST_F(TestWorldScenario, holdingWShouldReachThePlayersMovementAsTheForwardActio
     EXPECT_GT(m_server.GetLastMoveSequence(), 30u) << "the player's moves stopped at a full ring";
     const Picture after = Shot("after-walk");
     ASSERT_FALSE(after.bgr.empty());
+    // Below the sky: the ground and what stands on it come nearer as the camera follows.
+    const double viewChange = testsupport::MeanDifference(before, after, kSkyRows);
+    EXPECT_GT(viewChange, kViewChanged) << "the view of the ground did not follow the player";
+    std::printf("The view below the sky changed by %.1f as the player walked\n", viewChange);
     EndCleanly();
     const std::string ended = Log();
     // The press and the release of W, as the forward action.
@@ -256,6 +261,24 @@ TEST_F(TestWorldScenario, holdingWShouldReachThePlayersMovementAsTheForwardActio
     const auto at = ended.find(actions);
     ASSERT_NE(at, std::string::npos) << ended;
     EXPECT_GE(std::strtoul(ended.c_str() + at + actions.size(), nullptr, 10), 2u) << ended.substr(at, 80);
+    // Some metres forward (at most nine in two seconds; the boulder ahead may stop it sooner).
+    const std::string walked = "PlayerMovement: the player walked ";
+    const auto walkedAt = ended.find(walked);
+    ASSERT_NE(walkedAt, std::string::npos) << ended;
+    EXPECT_GT(std::strtod(ended.c_str() + walkedAt + walked.size(), nullptr), 1.0) << ended.substr(walkedAt, 60);
+    // The idle at rest and a gait on the move, each its own animation; the steps' loop beside
+    // the fire's crackle.
+    const std::string played = "Script action nodes: ";
+    const auto playedAt = ended.find(played);
+    ASSERT_NE(playedAt, std::string::npos) << ended;
+    EXPECT_GE(std::strtoul(ended.c_str() + playedAt + played.size(), nullptr, 10), 2u) << ended.substr(playedAt, 60);
+    const auto voicesAt = ended.rfind("SoundManager: ", ended.find(" voices started ("));
+    ASSERT_NE(voicesAt, std::string::npos) << ended;
+    unsigned started = 0, looping = 0;
+    ASSERT_EQ(std::sscanf(ended.c_str() + voicesAt, "SoundManager: %u voices started (%u looping)", &started, &looping),
+              2)
+        << ended.substr(voicesAt, 80);
+    EXPECT_GE(looping, 2u) << "no steps beside the crackle";
 }
 
 // The server walks a second character across the view ahead of the player with position

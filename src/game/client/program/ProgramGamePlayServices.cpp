@@ -1,8 +1,12 @@
 #include "game/client/program/ProgramGamePlayServices.h"
 
+#include <string_view>
+
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
+#include "game/client/ui/plugins/gmPluginManagerPanel.h"
+#include "game/client/ui/root/GamePlayPanelTable.h"
 
 ProgramGamePlayServices::ProgramGamePlayServices()
 {
@@ -27,4 +31,12 @@ void ProgramGamePlayServices::TellManagerState(bool shown)
 void ProgramGamePlayServices::RequestFlowPanel(std::uint32_t panel)
 {
     RequestUIScreen(panel);
+}
+
+std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const GamePlayPanelRow& row,
+                                                                       UIMessageHandlerBase* host)
+{
+    const std::string_view name = row.className != nullptr ? row.className : "";
+    if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
+    return GamePlayUIServices::CreatePanel(row, host);
 }

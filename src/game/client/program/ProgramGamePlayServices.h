@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "game/client/program/ProgramWorldViewServices.h"
+#include "game/client/ui/plugins/PluginManagerView.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
 
 class ProgramGamePlayServices final : public GamePlayUIServices {
@@ -18,4 +21,12 @@ public:
     bool HasElementManager() override;
     void TellManagerState(bool shown) override;
     void RequestFlowPanel(std::uint32_t panel) override;
+    // The plug-in manager window, over the plug-in host installed (none until the runtime lands)
+    // and a view without elements until its layout is in the data; every other row as the root
+    // makes it.
+    std::unique_ptr<UIMessageHandler> CreatePanel(const GamePlayPanelRow& row, UIMessageHandlerBase* host) override;
+
+private:
+    PluginManagerView m_pluginView;
+    ProgramWorldViewServices m_worldView;
 };

@@ -13,6 +13,10 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/ui/elements/slots/ItemSlotDetailElement.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/elements/slots/ItemSlotRecordElement.h"
+#include "game/client/ui/elements/slots/ItemSlotToggleElement.h"
 
 // Base of 0x1000008B, 0x1000004D, 0x10000034 and 0x1000009B; never registered on its own.
 class GameUIBase_1000019D : public UIElement {

@@ -70,7 +70,7 @@ TEST(GameNoticeFamilies, split394GlobalAnd266PerSourceNoticesOver61GlobalOnly25S
     EXPECT_EQ(20, std::count(kinds.begin(), kinds.end(), 3));
 }
 
-TEST(GameNoticeFamilies, have641FireFunctions513ScriptNativesAnd22ServerDecoders)
+TEST(GameNoticeFamilies, have642FireFunctions513ScriptNativesAnd22ServerDecoders)
 {
     const NoticeCatalogue& catalogue = GameNoticeCatalogue();
     int fired = 0;
@@ -94,8 +94,8 @@ TEST(GameNoticeFamilies, have641FireFunctions513ScriptNativesAnd22ServerDecoders
             EXPECT_TRUE((cls >= 288 && cls <= 4078)) << std::hex << row.nativeId;
         }
     }
-    EXPECT_EQ(641, fired);
-    EXPECT_EQ(641 - 264, global);
+    EXPECT_EQ(642, fired);
+    EXPECT_EQ(642 - 264, global);
     EXPECT_EQ(513u, natives.size());
     EXPECT_EQ(22, decoded);
     EXPECT_EQ(0x01350001u, catalogue.Find(0x10000169)->nativeId) << "member 1 fires position 9 of ECM_Game02";

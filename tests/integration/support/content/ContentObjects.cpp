@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "core/math/Vec3.h"
+#include "engine/client/entity/ClientDataListDesc.h"
 #include "engine/client/render/core/VertexFormat.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -27,6 +29,7 @@
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/ContentObjects.h"
 #include "integration/support/content/TestWorldContent.h"
+#include "platform/animkit/AnimKit.h"
 
 namespace testworld::content {
 
@@ -189,26 +192,35 @@ std::vector<std::uint8_t> WriteObjectDescription(const ContentObject& object)
 {
     EntityDesc desc(0, object.visual);
     desc.SetDID(object.description);
+    if (object.scripts == InvalidDID && object.creationType == 0 && object.combinedPose == InvalidDID)
+        return dbtest::WriteObject(desc);
+    // Values are typed by the master table in use: the properties written here, as the data
+    // set's table defines them.
+    auto* table = new MasterProperty(InvalidDID);
+    table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTables, PropertyType::Array));
+    table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTableMember, PropertyType::UInt32));
+    table->AddDefinition(proptest::MakeDefinition(kPropertyCreationType, PropertyType::Enum));
+    table->AddDefinition(proptest::MakeDefinition(kPropertyCombinedPose, PropertyType::UInt32));
+    MasterProperty::Install(table);
+    PropertyCollection own;
     if (object.scripts != InvalidDID) {
-        // Values are typed by the master table in use: one of the two properties written here,
-        // as the data set's table defines them.
-        auto* table = new MasterProperty(InvalidDID);
-        table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTables, PropertyType::Array));
-        table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTableMember, PropertyType::UInt32));
-        MasterProperty::Install(table);
         PropertyValue element(kPropertyScriptTableMember);
         element.SetUInt(object.scripts);
         PropertyValue tables(kPropertyScriptTables);
         tables.Append(element);
-        PropertyCollection own;
         own.Set(tables);
-        desc.SetOwnProperties(own);
-        std::vector<std::uint8_t> bytes = dbtest::WriteObject(desc);
-        MasterProperty::ResetGlobal();
-        table->Release();
-        return bytes;
     }
-    return dbtest::WriteObject(desc);
+    if (object.creationType != 0) own.SetEnum(kPropertyCreationType, object.creationType);
+    if (object.combinedPose != InvalidDID) {
+        PropertyValue pose(kPropertyCombinedPose);
+        pose.SetUInt(object.combinedPose);
+        own.Set(pose);
+    }
+    desc.SetOwnProperties(own);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(desc);
+    MasterProperty::ResetGlobal();
+    table->Release();
+    return bytes;
 }
 
 } // namespace
@@ -269,8 +281,32 @@ void AddObjectLook(clcachetest::ClientSetLayout& layout, const ContentObject& ob
     PutFile(layout.gameLogicFiles, ContentFile(object.description, WriteObjectDescription(object)));
 }
 
+namespace {
+
+// A setup of one bone whose body is the given capsule or sphere (its radius 0: none).
+void AddBodySetup(clcachetest::ClientSetLayout& layout, DID did, const SkeletonSizePairRecord& capsule,
+                  const SkeletonSizeRecord& sphere)
+{
+    animkit::Skeleton skeleton;
+    skeleton.bones.push_back({"root", false});
+    skeleton.parentIndices.push_back(-1);
+    skeleton.referencePose.push_back(animkit::QsTransform());
+    auto* setup = new ClientDataListDesc();
+    setup->SetDID(did);
+    setup->SetSkeleton(&skeleton);
+    if (capsule.second > 0.0f) setup->sizePairs.push_back(capsule);
+    if (sphere.size > 0.0f) setup->sizes.push_back(sphere);
+    PutFile(layout.generalFiles, ContentObjectFile(*setup));
+    setup->Release();
+}
+
+} // namespace
+
 void AddContentObjects(clcachetest::ClientSetLayout& layout)
 {
+    // The fir's trunk, and a ball within the boulder's faces from the ground to near its top.
+    AddBodySetup(layout, kTreeSetup, {Vec3(0.0f, 0.0f, 0.35f), 1.5f, 0.35f}, {});
+    AddBodySetup(layout, kRockSetup, {}, {Vec3(0.0f, 0.0f, 0.3f), 1.35f});
     for (const auto& [object, faces, pixels] : {std::tuple{kTreeObject, TreeFaces(), TreePixels()},
                                                 std::tuple{kRockObject, RockFaces(), BoulderPixels()},
                                                 std::tuple{kFirePitObject, FirePitFaces(), CharcoalPixels()}}) {

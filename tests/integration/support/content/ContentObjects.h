@@ -24,12 +24,24 @@ struct ContentObject {
     DID scripts = InvalidDID;
     // The setup (skeleton) at the top of the visual.
     DID setup = kOneBoneSetup;
+    // The description's creation type (property 1150), or none.
+    std::uint32_t creationType = 0;
+    // The animation a skinned model is posed with when its parts are combined into one mesh
+    // (property 1528), or none.
+    DID combinedPose = InvalidDID;
 };
 
-inline constexpr ContentObject kTreeObject{0x47000010, 0x1F000010, 0x06000010, 0x2B000110,
-                                           0x31000110, 0x40000110, 0x41000120};
-inline constexpr ContentObject kRockObject{0x47000011, 0x1F000011, 0x06000011, 0x2B000111,
-                                           0x31000111, 0x40000111, 0x41000121};
+// The description property of ContentObject::combinedPose.
+inline constexpr std::uint32_t kPropertyCombinedPose = 1528;
+
+// The fir's and the boulder's setups: one bone, and the body the player bumps into (the fir's
+// trunk, the boulder's bulk).
+inline constexpr DID kTreeSetup = 0x04000010;
+inline constexpr DID kRockSetup = 0x04000011;
+inline constexpr ContentObject kTreeObject{0x47000010, 0x1F000010, 0x06000010, 0x2B000110, 0x31000110,
+                                           0x40000110, 0x41000120, InvalidDID,  kTreeSetup};
+inline constexpr ContentObject kRockObject{0x47000011, 0x1F000011, 0x06000011, 0x2B000111, 0x31000111,
+                                           0x40000111, 0x41000121, InvalidDID,  kRockSetup};
 
 // The camp fire's pit; its start-up script lights the fire (ContentCampfire).
 inline constexpr DID kFireScripts = 0x07000010;

@@ -69,8 +69,11 @@ private:
 
 CharacterSelectPanel::CharacterSelectPanel(CharacterSelectPorts& ports, std::unique_ptr<PreviewCameraMover> mover,
                                            std::function<double()> clock)
-    : m_ports(ports), m_camera(ports.GetPreviewView(), std::move(mover), std::move(clock))
+    : m_ports(ports), m_camera(ports.GetPreviewView(), std::move(mover), std::move(clock)),
+      m_flowFrame(ports.CreateFlowFrame())
 {
+    if (m_flowFrame == nullptr) m_flowFrame = std::make_unique<CharacterFlowFrame>();
+    m_flowFrame->Setup(this, CharacterFlowFrame::kMusicKey);
     m_ports.GetPreviewView().SetVisible(true);
     RefreshCharacters();
 }
@@ -114,6 +117,14 @@ void CharacterSelectPanel::FillVariantItem(CharacterListItem& item, const std::v
     item.variantIndex = index;
     item.character = variants[index].id;
     item.shownName = variants[index].name;
+    // The scripts' text for the value names the variant as typed, never as markup.
+    StringInfo detail;
+    if (!m_ports.VariantDetailText(variants[index].level, detail)) detail = StringInfo();
+    detail.SetStringVariable(kDetailNameVariable, RefWString(variants[index].name.c_str()));
+    item.detailLine = StringInfo(kDetailToken);
+    item.detailLine.SetTable(kPanelTable);
+    item.detailLine.SetIntVariable(kDetailValueVariable, variants[index].level);
+    item.detailLine.SetVariableStringInfo(kDetailTextVariable, detail);
     item.nextArrow = variants.size() > 1 && index + 1 < variants.size();
     item.previousArrow = variants.size() > 1 && index > 0;
 }
@@ -209,6 +220,7 @@ void CharacterSelectPanel::CycleVariant(std::size_t itemIndex, bool forward)
             if (variants[i].id == item.character) index = i;
     FillVariantItem(item, variants, forward ? (index + 1) % n : (index + n - 1) % n);
     m_ports.ShowList(m_items, m_selected);
+    m_flowFrame->Refresh();
     if (static_cast<std::int32_t>(itemIndex) == m_selected) {
         ShowSelected();
         UpdateEnterButton();
@@ -420,11 +432,11 @@ void CharacterSelectPanel::CloseDialogs()
 void CharacterSelectPanel::HandleUpdate(std::uint32_t kind, std::uint32_t code)
 {
     if (kind == 7) m_camera.UpdatePreview();
-    if (kind != 6 || code != kEscapeCode) return;
+    if (kind != 6 || m_flowFrame->HandleKeyAction(code) || code != kEscapeCode) return;
     if (m_nameBoxShown)
         HideNameBox();
     else
-        LeaveToCreation();
+        m_flowFrame->RequestOtherScreen();
 }
 
 void CharacterSelectPanel::OnPropertyChanged(std::uint32_t property)
@@ -458,6 +470,7 @@ int CharacterSelectPanel::HandleMessage(UIMessage& message)
         if (id == kModeSwitch && message.param1 == kSelectState) {
             ShowSelected();
             UpdateEnterButton();
+            m_flowFrame->SetMenuIdle();
         }
         if (id == kModeSwitch && message.param1 == kLeaveState) LeaveToCreation();
         break;
@@ -483,6 +496,9 @@ int CharacterSelectPanel::HandleMessage(UIMessage& message)
         case CharacterPreviewCamera::kZoomInButton: m_camera.ZoomIn(); break;
         case CharacterPreviewCamera::kZoomOutButton: m_camera.ZoomOut(); break;
         case kLeaveButton: m_ports.SwitchTo(kBackPanel); break;
+        case kBackButton: m_flowFrame->RequestOtherScreen(); break;
+        case kFirstPanelButton: m_flowFrame->ToggleFirstPanel(); break;
+        case kSecondPanelButton: m_flowFrame->ToggleSecondPanel(); break;
         case kSuggestButton: SuggestName(); break;
         case kQuitButton:
             if (m_quitNotice == 0) {
@@ -505,7 +521,10 @@ int CharacterSelectPanel::HandleMessage(UIMessage& message)
             EnterWorld();
         break;
     case 60:
-        if (id == kList) Select(static_cast<std::int32_t>(message.param1));
+        if (id == kList) {
+            Select(static_cast<std::int32_t>(message.param1));
+            m_flowFrame->CloseMenu();
+        }
         break;
     default: break;
     }

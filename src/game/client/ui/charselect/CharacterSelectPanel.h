@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "game/client/ui/charselect/CharacterFlowFrame.h"
 #include "game/client/ui/charselect/CharacterPreviewCamera.h"
 #include "game/client/ui/charselect/CharacterSelectPorts.h"
 
@@ -30,7 +31,11 @@ public:
                                    kBackButton = 0x1000049B, kNameAccept = 0x100010BF, kNameCancel = 0x100010C0,
                                    kLeaveButton = 0x10002CA9, kQuitButton = 0x10002CAF, kSuggestButton = 0x10002CC5,
                                    kNextVariant = 0x10003B63, kPreviousVariant = 0x10003B64,
-                                   kVariantLayout = 0x100004A1;
+                                   kVariantLayout = 0x100004A1, kFirstPanelButton = 0x10002CAB,
+                                   kSecondPanelButton = 0x10002DD9;
+    // The variant's detail line: its value and the scripts' text for it, which names the variant.
+    static constexpr std::uint32_t kDetailToken = 0xC3B3E5B, kDetailValueVariable = 0x5662B,
+                                   kDetailTextVariable = 0x308BF65, kDetailNameVariable = 0xDA47675;
     static constexpr std::uint32_t kSelectState = 0x100002AC, kLeaveState = 0x100002AD;
     static constexpr std::uint32_t kEscapeCode = 145, kEnterKeyMessage = 50, kEnterKey = 51;
 
@@ -77,6 +82,7 @@ public:
     bool IsNameBoxShown() const { return m_nameBoxShown; }
     InstanceID GetPendingDelete() const { return m_pendingDelete; }
     CharacterPreviewCamera& GetCamera() { return m_camera; }
+    CharacterFlowFrame& GetFlowFrame() { return *m_flowFrame; }
 
 private:
     const CharacterRecord* FindRecord(DID id) const;
@@ -89,6 +95,7 @@ private:
 
     CharacterSelectPorts& m_ports;
     CharacterPreviewCamera m_camera;
+    std::unique_ptr<CharacterFlowFrame> m_flowFrame;
     std::vector<CharacterRecord> m_records;
     std::vector<SessionCharacter> m_characters;
     std::vector<CharacterListItem> m_items;

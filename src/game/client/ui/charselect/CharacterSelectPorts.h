@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
+class CharacterFlowFrame;
 class PreviewView;
 
 // One of the account's character records (a slot kind of the account).
@@ -27,6 +29,7 @@ struct SessionCharacter {
     InstanceID id = kInvalidEntityInstanceID;
     std::u16string name;
     std::uint32_t key = 0;
+    // The int property 0x10000578 of the character's property bag, shown on its variant's detail line.
     std::int32_t level = 0;
 };
 
@@ -55,6 +58,8 @@ struct CharacterListItem {
     std::u16string shownName;
     bool nextArrow = false, previousArrow = false;
     bool playable = false;
+    // A variant item's detail line: its value and the scripts' text for it.
+    StringInfo detailLine;
 };
 
 class CharacterSelectPorts {
@@ -107,4 +112,8 @@ public:
     virtual void SetNameAcceptButton(std::uint32_t state, bool locked) = 0;
     virtual void SetNameControlsState(std::uint32_t state) = 0;
     virtual PreviewView& GetPreviewView() = 0;
+    // The front end's frame of the panel; the default keeps the mode switch itself.
+    virtual std::unique_ptr<CharacterFlowFrame> CreateFlowFrame();
+    // Script 0x010E0003: the text of a variant's detail value; false when it gives none.
+    virtual bool VariantDetailText(std::int32_t value, StringInfo& out);
 };

@@ -8,6 +8,7 @@
 #include "game/client/ui/root/gmActionCommandHandler.h"
 #include "game/client/ui/root/gmShortcutKeyMap.h"
 #include "game/client/ui/root/gmTheaterSceneHandler.h"
+#include "game/client/ui/root/gmWorldViewHandler.h"
 
 namespace {
 GamePlayUIServices g_standIns;
@@ -21,7 +22,13 @@ std::unique_ptr<UIMessageHandler> GamePlayUIServices::CreatePanel(const GamePlay
     const std::string_view name = row.className != nullptr ? row.className : "";
     if (name == "gmActionCommandHandler") return std::make_unique<gmActionCommandHandler>(host);
     if (name == "gmShortcutKeyMap") return std::make_unique<gmShortcutKeyMap>(host);
+    if (name == "gmWorldViewHandler") return std::make_unique<gmWorldViewHandler>(host);
     return std::make_unique<GamePlayStandInPanel>(host, row.order);
+}
+
+bool GamePlayUIServices::IsGroundTargeting()
+{
+    return gmWorldViewHandler::IsGroundTargeting(gmWorldViewHandler::GetInstance());
 }
 
 std::unique_ptr<GamePlayTheater> GamePlayUIServices::CreateTheater(UIMessageHandlerBase* host, DID scene)

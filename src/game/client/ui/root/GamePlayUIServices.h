@@ -89,7 +89,7 @@ public:
     virtual void RunPlayerScript(std::uint32_t, std::int64_t = 0, std::int64_t = 0) {}
     virtual bool HasPendingOperation() { return false; }
     // The world view's ground targeting, as Escape asks it.
-    virtual bool IsGroundTargeting() { return false; }
+    virtual bool IsGroundTargeting();
     // The local player's InstanceID has flag 2 or 3; its name.
     virtual bool PlayerHasFlagTwoOrThree() { return false; }
     virtual bool PlayerName(RefWString&) { return false; }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/charselect/CharacterSelectPanel.h"
 #include "game/client/ui/charselect/CharacterSelectRules.h"
 
@@ -95,6 +96,16 @@ public:
     }
     void SetNameControlsState(std::uint32_t state) override { nameControlsState = state; }
     PreviewView& GetPreviewView() override { return view; }
+    std::unique_ptr<CharacterFlowFrame> CreateFlowFrame() override;
+    bool VariantDetailText(std::int32_t value, StringInfo& out) override
+    {
+        detailValues.push_back(value);
+        out = StringInfo(0x51E7);
+        return true;
+    }
+    std::vector<std::int32_t> detailValues;
+    // The frame takes this key action before the panel (0 for none).
+    std::uint32_t frameTakes = 0;
 
     std::vector<CharacterRecord> records;
     std::vector<SessionCharacter> characters;
@@ -115,6 +126,21 @@ public:
     std::uint32_t enterTable = 0, enterToken = 0, deleteState = 0, acceptState = 0, nameControlsState = 0;
     NullView view;
 };
+
+// A frame whose own panels take one key action.
+class KeyTakingFrame final : public CharacterFlowFrame {
+public:
+    explicit KeyTakingFrame(std::uint32_t taken) : m_taken(taken) {}
+    bool HandleKeyAction(std::uint32_t action) override { return m_taken != 0 && action == m_taken; }
+
+private:
+    std::uint32_t m_taken;
+};
+
+std::unique_ptr<CharacterFlowFrame> FakePorts::CreateFlowFrame()
+{
+    return std::make_unique<KeyTakingFrame>(frameTakes);
+}
 
 // Two slots: key 7 holds three characters, key 9 none.
 class CharacterSelectPanelTest : public ::testing::Test {
@@ -485,6 +511,67 @@ TEST(CharacterSelectPanelCreator, MakesAPanelOverTheStandIn)
     std::unique_ptr<UIMainFramework> panel(CharacterSelectPanel::Create());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(static_cast<CharacterSelectPanel*>(panel.get())->GetItems().empty());
+}
+
+TEST_F(CharacterSelectPanelTest, VariantItemsCarryTheirDetailLineWithTheScriptsText)
+{
+    auto panel = Make();
+    const CharacterListItem& variant = panel->GetItems()[0];
+    EXPECT_EQ(variant.detailLine.GetToken(), CharacterSelectPanel::kDetailToken);
+    const auto* value =
+        dynamic_cast<const IntVariable*>(variant.detailLine.FindVariable(CharacterSelectPanel::kDetailValueVariable));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->value, 10);
+    const auto* text = dynamic_cast<const NestedStringVariable*>(
+        variant.detailLine.FindVariable(CharacterSelectPanel::kDetailTextVariable));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->value.GetToken(), 0x51E7u);
+    // The variant's name reaches the scripts' text as typed.
+    const auto* name = text->value.FindVariable(CharacterSelectPanel::kDetailNameVariable);
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->Format(0).Equals(RefWString(u"Ayla"), true));
+    EXPECT_EQ(ports.detailValues.front(), 10);
+    EXPECT_EQ(panel->GetItems()[1].detailLine.GetToken(), 0u) << "a slot without characters has no detail line";
+}
+
+TEST_F(CharacterSelectPanelTest, TheModeSwitchCarriesSelectionAndLeavingAndTheFrameTogglesItsPanels)
+{
+    auto panel = Make();
+    UIMessage pick;
+    pick.type = 60;
+    pick.targetId = CharacterSelectPanel::kList;
+    pick.param1 = 1;
+    panel->HandleMessage(pick);
+    EXPECT_EQ(panel->GetSelected(), 1);
+    // The menu layer closed (0x100002AC) and the switch went back to idle.
+    EXPECT_EQ(panel->GetFlowFrame().GetSwitchState(), CharacterFlowFrame::kIdle);
+    for (UIElementID button : {CharacterSelectPanel::kFirstPanelButton, CharacterSelectPanel::kSecondPanelButton}) {
+        UIMessage toggle;
+        toggle.type = 53;
+        toggle.targetId = button;
+        panel->HandleMessage(toggle);
+    }
+    EXPECT_TRUE(panel->GetFlowFrame().IsFirstPanelShown());
+    EXPECT_TRUE(panel->GetFlowFrame().IsSecondPanelShown());
+    EXPECT_EQ(panel->GetFlowFrame().GetMusicKey(), 87);
+    UIMessage back;
+    back.type = 53;
+    back.targetId = CharacterSelectPanel::kBackButton;
+    panel->HandleMessage(back);
+    EXPECT_EQ(panel->GetFlowFrame().GetSwitchState(), CharacterFlowFrame::kOtherScreen);
+    EXPECT_EQ(ports.switches, std::vector<std::uint32_t>{CharacterSelectPanel::kCreationPanel});
+}
+
+TEST_F(CharacterSelectPanelTest, AKeyTheFrameTakesNeverReachesThePanel)
+{
+    ports.frameTakes = CharacterSelectPanel::kEscapeCode;
+    auto panel = Make();
+    panel->HandleUpdate(6, CharacterSelectPanel::kEscapeCode);
+    EXPECT_TRUE(ports.switches.empty());
+    ports.frameTakes = 0;
+    auto plain = Make();
+    plain->HandleUpdate(6, CharacterSelectPanel::kEscapeCode);
+    EXPECT_EQ(ports.switches, std::vector<std::uint32_t>{CharacterSelectPanel::kCreationPanel});
 }
 
 } // namespace charselectpanel_test

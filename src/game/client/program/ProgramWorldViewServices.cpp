@@ -1,0 +1,207 @@
+#include "game/client/program/ProgramWorldViewServices.h"
+
+#include "core/time/Clock.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/client/ui/uiframework/UIScreenManager.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/PointerPick.h"
+#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
+
+namespace {
+
+constexpr std::uint32_t kStateLiveInArea = 0x40, kStateInArea = 0x08;
+
+WorldEntity* EntityOf(InstanceID id)
+{
+    return id != kInvalidEntityInstanceID ? GetEntityByInstanceID(id) : nullptr;
+}
+
+bool ReadPlayerValue(std::uint32_t property, PropertyType type, PropertyValue& value)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && EntityProperties::Inq(player, property, value) && value.GetType() == type;
+}
+
+struct EntityList {
+    std::vector<InstanceID>* out;
+    bool watchableOnly;
+};
+
+void CollectEntity(WorldEntity* entity, void* context)
+{
+    auto& list = *static_cast<EntityList*>(context);
+    if (entity == nullptr) return;
+    if (list.watchableOnly && (entity->stateFlags & kStateLiveInArea) != 0 && (entity->stateFlags & kStateInArea) == 0)
+        return;
+    list.out->push_back(entity->instanceID);
+}
+
+void Enumerate(std::vector<InstanceID>& out, bool watchableOnly)
+{
+    EntityListenerHost& host = GetEntityListenerHost();
+    if (!host.IsAvailable()) return;
+    EntityList list{&out, watchableOnly};
+    host.EnumerateEntities(&CollectEntity, &list);
+}
+
+} // namespace
+
+ProgramWorldViewServices::ProgramWorldViewServices()
+{
+    SetWorldViewServices(this);
+}
+
+ProgramWorldViewServices::~ProgramWorldViewServices()
+{
+    if (&GetWorldViewServices() == this) SetWorldViewServices(nullptr);
+}
+
+InstanceID ProgramWorldViewServices::LocalPlayer()
+{
+    InstanceID id = kInvalidEntityInstanceID;
+    GetLocalPlayerID(id);
+    return GetLocalPlayerEntity() != nullptr ? id : kInvalidEntityInstanceID;
+}
+
+Entity* ProgramWorldViewServices::NoticeEntity(InstanceID id)
+{
+    WorldEntity* entity = EntityOf(id);
+    return entity != nullptr ? AsNoticeEntity(entity) : nullptr;
+}
+
+InstanceID ProgramWorldViewServices::IdOfEntity(Entity* entity)
+{
+    return entity != nullptr ? FromNoticeEntity(entity)->instanceID : kInvalidEntityInstanceID;
+}
+
+bool ProgramWorldViewServices::IsLive(InstanceID id)
+{
+    return id != kInvalidEntityInstanceID && GetLiveEntityByInstanceID(id) != nullptr;
+}
+
+void ProgramWorldViewServices::ListEntities(std::vector<InstanceID>& out)
+{
+    Enumerate(out, false);
+}
+
+void ProgramWorldViewServices::ListWatchableEntities(std::vector<InstanceID>& out)
+{
+    Enumerate(out, true);
+}
+
+std::uint32_t ProgramWorldViewServices::TypeFlags(InstanceID id)
+{
+    return GetEntityTypeFlags(EntityOf(id));
+}
+
+std::uint32_t ProgramWorldViewServices::EntityEnum(InstanceID id, std::uint32_t property, std::uint32_t fallback)
+{
+    return ReadEntityEnum(EntityOf(id), property, fallback);
+}
+
+bool ProgramWorldViewServices::OffsetFromPlayer(InstanceID id, Vec3& out)
+{
+    Position player, object;
+    if (!GetEntityPositionByInstanceID(LocalPlayer(), player) || !GetEntityPositionByInstanceID(id, object) ||
+        !player.IsValid() || !object.IsValid())
+        return false;
+    out = player.VectorTo(object);
+    return true;
+}
+
+bool ProgramWorldViewServices::ObjectDistance(InstanceID id, float& out)
+{
+    const float distance = GetDistanceToLocalPlayer(id);
+    if (distance < 0.0f) return false;
+    out = distance;
+    return true;
+}
+
+float ProgramWorldViewServices::DistanceToPlayer(InstanceID id)
+{
+    return GetDistanceToLocalPlayer(id);
+}
+
+bool ProgramWorldViewServices::PlayerBool(std::uint32_t property, bool& out)
+{
+    PropertyValue value;
+    return ReadPlayerValue(property, PropertyType::Bool, value) && value.GetBool(out);
+}
+
+bool ProgramWorldViewServices::PlayerFloat(std::uint32_t property, float& out)
+{
+    PropertyValue value;
+    return ReadPlayerValue(property, PropertyType::Float, value) && value.GetFloat(out);
+}
+
+InstanceID ProgramWorldViewServices::PlayerInstance(std::uint32_t property)
+{
+    return ReadEntityInstance(GetLocalPlayerEntity(), property);
+}
+
+bool ProgramWorldViewServices::ScriptAccepts(std::uint32_t function, InstanceID first, InstanceID second)
+{
+    switch (function) {
+    case 0x09A5000E: return InvokeEntityScript_09A5_000E(EntityOf(first));
+    case 0x01150004: return InvokeEntityScript_0115_0004(EntityOf(second));
+    case 0x019D000B: return InvokeScript_019D_000B(EntityOf(first), second);
+    case 0x01150001: return InvokeScript_0115_0001(first, static_cast<std::int32_t>(second));
+    default: return false;
+    }
+}
+
+InstanceID ProgramWorldViewServices::ScriptReturnsId(std::uint32_t function, InstanceID first)
+{
+    return function == 0x01D60003 ? InvokeEntityScript_01D6_0003(EntityOf(first)) : kInvalidEntityInstanceID;
+}
+
+void ProgramWorldViewServices::CallScript(std::uint32_t function, InstanceID first, InstanceID second)
+{
+    switch (function) {
+    case 0x01D60001: InvokeEntityScript_01D6_0001(EntityOf(first), second); break;
+    case 0x01000002: InvokeEntityScript_0100_0002(EntityOf(first), second); break;
+    case 0x01150003: InvokeScript_0115_0003(first); break;
+    default: break;
+    }
+}
+
+void ProgramWorldViewServices::CallScriptValues(std::uint32_t function, std::int32_t first, std::int32_t second)
+{
+    if (function == 0x01150002) InvokeScript_0115_0002(first, second);
+}
+
+double ProgramWorldViewServices::Now()
+{
+    return GetTimerSeconds();
+}
+
+float ProgramWorldViewServices::HoverDelay()
+{
+    const UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr ? manager->GetTooltipDelay() : 0.0f;
+}
+
+bool ProgramWorldViewServices::IsCurrentScreenShown()
+{
+    const UIScreenManager* screens = GetUIScreenManager();
+    const UIMainFramework* screen = screens != nullptr ? screens->GetCurrentScreen() : nullptr;
+    return screen != nullptr && screen->IsShown();
+}
+
+bool ProgramWorldViewServices::PickGround(Position& out)
+{
+    return PickPositionUnderCursor(out, nullptr);
+}
+
+bool ProgramWorldViewServices::GetPlayerPosition(Position& out)
+{
+    return GetEntityPositionByInstanceID(LocalPlayer(), out);
+}

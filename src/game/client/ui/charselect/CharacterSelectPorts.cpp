@@ -1,0 +1,14 @@
+#include "game/client/ui/charselect/CharacterSelectPorts.h"
+
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/charselect/CharacterFlowFrame.h"
+
+std::unique_ptr<CharacterFlowFrame> CharacterSelectPorts::CreateFlowFrame()
+{
+    return std::make_unique<CharacterFlowFrame>();
+}
+
+bool CharacterSelectPorts::VariantDetailText(std::int32_t value, StringInfo& out)
+{
+    return InvokeScript_010E_0003(value, out);
+}
