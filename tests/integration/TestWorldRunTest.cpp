@@ -17,6 +17,7 @@
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/FlatBlockSet.h"
+#include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "support/TempHome.h"
@@ -624,11 +625,24 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     m_server.Start();
+    // The chat server beside it: it speaks one line on a channel once the client's chat is on.
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
     ASSERT_TRUE(StartClient());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     std::this_thread::sleep_for(3s);
+    // The chat line reached the client's chat receiver.
+    EXPECT_TRUE(WaitForLog(std::string("Game chat bridge: chat line on channel 1 from Guide: ") + kChatLine))
+        << Everything();
+    EXPECT_TRUE(chat.WasLogonSealed()) << "the chat logon is sealed as the game's is";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+    // The client ended its session itself: the server heard its disconnect. (The chat service
+    // shuts down without one: its connection just closes.)
+    EXPECT_TRUE(m_server.WaitForClientDisconnect(5s)) << "the server did not hear the session end";
     const std::string log = testsupport::ReadWholeFile(LogPath());
     const auto count = [&log](const std::string& line, const std::string& format, unsigned& value) {
         const auto at = log.find(line);
@@ -651,6 +665,20 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
                       "Entity position events: %*u applied (%*u placed directly, %u to other entities", walkerSteps))
         << log;
     EXPECT_GE(walkerSteps, 10u) << "the walking character took few of the server's updates";
+    // Its interpolation took them and walked it along.
+    unsigned interpolated = 0;
+    EXPECT_TRUE(count("Entity interpolation: ",
+                      "Entity interpolation: %*u position events taken as motion snapshots, %u interpolated",
+                      interpolated))
+        << log;
+    EXPECT_GE(interpolated, 5u) << "the walking character was not walked to the server's positions";
+    // The player's move reports reached the server, which read every one and acknowledged them.
+    EXPECT_GT(m_server.GetMoveReports(), 0u);
+    EXPECT_EQ(m_server.GetUnreadMoveReports(), 0u);
+    EXPECT_GT(m_server.GetMoveVerdicts(), 0u);
+    unsigned reportsSent = 0;
+    EXPECT_TRUE(count("Move reports: ", "Move reports: %u sent to the server", reportsSent)) << log;
+    EXPECT_GE(reportsSent, m_server.GetMoveReports());
 }
 
 // The server ends the session: the client reports the lost server, stays responsive and still

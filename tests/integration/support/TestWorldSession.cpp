@@ -691,6 +691,16 @@ clcachetest::ClientSetLayout TestWorldLayout()
         world::kPlayerDescription, WriteScriptedDescription(world::kPlayerDescription, world::kPlayerScriptTable)));
     AddTestWorldInterface(layout, kDataVersion);
     AddTriggerObject(layout);
+    // The walking second character: a mobile object of the server's (its creation type says so),
+    // whose moves the client shows through its interpolation.
+    {
+        PropertyCollection own;
+        own.SetEnum(kPropertyCreationType, kCreationTypeUniqueDynamicMobile);
+        EntityDesc walker(0, 0x1F000001);
+        walker.SetDID(world::kWalkerDescription);
+        walker.SetOwnProperties(own);
+        layout.gameLogicFiles.push_back(file(world::kWalkerDescription, dbtest::WriteObject(walker)));
+    }
     AddTestWorldPanel(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     MasterProperty::ResetGlobal();
@@ -777,7 +787,7 @@ void QueueWalkingCharacter(testsupport::TestWorldServer& server)
     constexpr float kWestEnd = 90.0f, kEastEnd = 102.0f, kNorth = 106.0f, kHeight = 10.0f;
     constexpr float kStride = 0.25f;
     const CellLocation block = PlayerBlock();
-    server.SendOnEntry(MakeCreateObject(world::kDescription), world::kWalker, true);
+    server.SendOnEntry(MakeCreateObject(world::kWalkerDescription), world::kWalker, true);
     server.SendOnEntry(MakePositionEvent(block, kWestEnd, kNorth, kHeight), world::kWalker, true);
     float x = kWestEnd, stride = kStride;
     for (auto at = kWalkStep; at <= kWalkTime; at += kWalkStep) {
@@ -795,7 +805,9 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     server.SendOnEntry(MakeSessionStart(player), testsupport::TestWorldServer::kClientAddress);
     const CellLocation block = PlayerBlock();
     server.SendOnEntry(MakeCreatePlayer(), player, true);
-    server.SendOnEntry(MakePositionEvent(block, 96.0f, 96.0f, 10.0f), player, true);
+    EntityPositionEvent* placed = MakePositionEvent(block, 96.0f, 96.0f, 10.0f);
+    server.SetPlayerPlacement(placed->position);
+    server.SendOnEntry(placed, player, true);
     float x = 100.0f;
     for (std::uint64_t object : world::kObjects) {
         const DID description = object == world::kScriptedObject ? world::kScriptedDescription : world::kDescription;
