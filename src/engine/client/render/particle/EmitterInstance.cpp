@@ -827,6 +827,9 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
                      desc->PivotOrigin[2].ValueAt(now)};
     static constexpr float kCornerU[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     static constexpr float kCornerV[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    // A texture of one frame leaves the corners' coordinates as they are.
+    const bool animated = desc->NumUFrames > 1 || desc->NumVFrames > 1;
+    const bool keyframed = l.Has(pf::kKeyframeBinding);
     std::uint32_t written = 0;
     for (std::uint32_t i = 0; i < store.count && written + static_cast<std::uint32_t>(corners) <= writable; ++i) {
         const ParticleCursor c{store.Record(i), l};
@@ -853,12 +856,14 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
         Vec3 out[4];
         float width = 1.0f, height = 1.0f;
         Color look{1.0f, 1.0f, 1.0f, 1.0f};
-        GetKeyframeLook(age, c, width, height, look);
+        // Without keyframes the look stays plain: asked anyway, the call alone cost more
+        // than the rest of the particle, as every float the loop holds is saved around it.
+        if (keyframed) GetKeyframeLook(age, c, width, height, look);
         build(&l.featureWord, centre, pivot, second, view, viewCentre, size * width, size * height, corners, out);
         const std::uint32_t colour = PackVertexColour(look.r, look.g, look.b, look.a * fade);
         for (std::int32_t k = 0; k < corners; ++k) {
             float u = kCornerU[k], v = kCornerV[k];
-            AnimateFrame(u, v, *desc, randomValue, age);
+            if (animated) AnimateFrame(u, v, *desc, randomValue, age);
             NormalColourVertex& vertex = dest[written++];
             vertex = {out[k].x, out[k].z, out[k].y, 0.0f, 0.0f, 0.0f, colour, u, v};
         }
