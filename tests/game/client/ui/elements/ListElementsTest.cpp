@@ -31,6 +31,14 @@ protected:
         SetBool(desc, AutoSizeListBox::kZeroSizeAllowed, zeroAllowed);
         return world.Build<AutoSizeListBox>(desc);
     }
+    // A filtered list under the panel whose filter source is the panel's descendant sourceId.
+    FilteredListBox* FilteredUnder(UIElement* panel, UIElementID sourceId, UIElementID listId)
+    {
+        ElementDesc desc = ElementsWorld::Desc(listId, FilteredListBox::kClassId);
+        SetEnum(desc, FilteredListBox::kSourceAncestor, panel->GetElementID());
+        SetEnum(desc, FilteredListBox::kSourceDescendant, sourceId);
+        return world.Build<FilteredListBox>(desc, panel);
+    }
     ElementsWorld world;
 };
 
@@ -49,14 +57,6 @@ struct RecordingPages final : PageSelectorListener {
     void OnPageChanged(std::int32_t page) override { pages.push_back(page); }
     std::vector<std::int32_t> pages;
 };
-
-int Activate(UIElement& handler, UIElement* subject)
-{
-    UIMessage message;
-    message.type = uimsg::kSelect;
-    message.target = subject;
-    return handler.HandleMessage(message);
-}
 
 } // namespace list_elements_test
 
@@ -136,13 +136,13 @@ TEST_F(ListElements, thePageSelectorDisablesTheButtonsAtTheEndsAndTellsItsListen
     selector->SetLastPage(3);
     EXPECT_TRUE(pages.pages.empty()) << "setting the pages tells nobody";
     EXPECT_FALSE(IsElementDisabled(selector->GetNextButton()));
-    Activate(*selector, selector->GetNextButton());
+    uitest::SendUIMessage(*selector, uimsg::kSelect, selector->GetNextButton());
     EXPECT_EQ(selector->GetCurrentPage(), 2);
     EXPECT_FALSE(IsElementDisabled(selector->GetPreviousButton()));
-    Activate(*selector, selector->GetNextButton());
+    uitest::SendUIMessage(*selector, uimsg::kSelect, selector->GetNextButton());
     EXPECT_TRUE(IsElementDisabled(selector->GetNextButton()));
-    Activate(*selector, selector->GetPreviousButton());
-    Activate(*selector, selector->GetLabel());
+    uitest::SendUIMessage(*selector, uimsg::kSelect, selector->GetPreviousButton());
+    uitest::SendUIMessage(*selector, uimsg::kSelect, selector->GetLabel());
     EXPECT_EQ(pages.pages, (std::vector<std::int32_t>{2, 3, 2}));
 
     selector->SetCurrentPage(5);
@@ -166,10 +166,7 @@ TEST_F(ListElements, theFilteredListShowsOnlyMatchingItemsAndFiltersNewOnes)
 {
     UIElement* panel = world.kit.Plain(0x800, 0, 0, 200, 200);
     UIElement_Text* source = world.kit.Text(0x801, u"", panel);
-    ElementDesc desc = ElementsWorld::Desc(0x802, FilteredListBox::kClassId);
-    SetEnum(desc, FilteredListBox::kSourceAncestor, 0x800);
-    SetEnum(desc, FilteredListBox::kSourceDescendant, 0x801);
-    auto* list = world.Build<FilteredListBox>(desc, panel);
+    FilteredListBox* list = FilteredUnder(panel, 0x801, 0x802);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetFilterSource(), source);
     UIElement_Text* ore = TextItem(0x810, u"Iron Ore");
@@ -208,10 +205,7 @@ TEST_F(ListElements, aFilterSourceThatIsNoTextIsNeverObserved)
 {
     UIElement* panel = world.kit.Plain(0x820, 0, 0, 200, 200);
     world.kit.Plain(0x821, 0, 0, 10, 10, panel);
-    ElementDesc desc = ElementsWorld::Desc(0x822, FilteredListBox::kClassId);
-    SetEnum(desc, FilteredListBox::kSourceAncestor, 0x820);
-    SetEnum(desc, FilteredListBox::kSourceDescendant, 0x821);
-    auto* list = world.Build<FilteredListBox>(desc, panel);
+    FilteredListBox* list = FilteredUnder(panel, 0x821, 0x822);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetFilterSource(), nullptr);
     UIElement_Text* item = TextItem(0x823, u"Anything");
@@ -223,10 +217,7 @@ TEST_F(ListElements, aFilterSourceDestroyedFirstIsForgotten)
 {
     UIElement* panel = world.kit.Plain(0x830, 0, 0, 200, 200);
     UIElement_Text* source = world.kit.Text(0x831, u"x", panel);
-    ElementDesc desc = ElementsWorld::Desc(0x832, FilteredListBox::kClassId);
-    SetEnum(desc, FilteredListBox::kSourceAncestor, 0x830);
-    SetEnum(desc, FilteredListBox::kSourceDescendant, 0x831);
-    auto* list = world.Build<FilteredListBox>(desc, panel);
+    FilteredListBox* list = FilteredUnder(panel, 0x831, 0x832);
     ASSERT_EQ(list->GetFilterSource(), source);
     delete source;
     EXPECT_EQ(list->GetFilterSource(), nullptr);

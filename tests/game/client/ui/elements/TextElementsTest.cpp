@@ -31,14 +31,6 @@ bool RecordLink(std::uint32_t value)
     return true;
 }
 
-int Click(UIElement& element, UIElement* subject)
-{
-    UIMessage message;
-    message.type = uimsg::kSelect;
-    message.target = subject;
-    return element.HandleMessage(message);
-}
-
 } // namespace text_elements_test
 
 using namespace text_elements_test;
@@ -53,23 +45,23 @@ TEST(TextElements, theToggleButtonInvertsItsTargetUnlessItCarriesANoticeValue)
     SetEnum(desc, ToggleButtonText::kTargetDescendant, 0x101);
     auto* toggle = world.Build<ToggleButtonText>(desc, panel);
     ASSERT_NE(toggle, nullptr);
-    Click(*toggle, toggle);
+    uitest::SendUIMessage(*toggle, uimsg::kSelect, toggle);
     EXPECT_FALSE(target->IsVisible());
-    Click(*toggle, target);
+    uitest::SendUIMessage(*toggle, uimsg::kSelect, target);
     EXPECT_FALSE(target->IsVisible()) << "activations about other elements pass through";
-    Click(*toggle, toggle);
+    uitest::SendUIMessage(*toggle, uimsg::kSelect, toggle);
     EXPECT_TRUE(target->IsVisible());
 
     SetEnum(desc, ToggleButtonText::kNoticeValue, 4);
     desc.elementId = 0x103;
     auto* noticing = world.Build<ToggleButtonText>(desc, panel);
-    Click(*noticing, noticing);
+    uitest::SendUIMessage(*noticing, uimsg::kSelect, noticing);
     EXPECT_TRUE(target->IsVisible()) << "a notice value never touches the target";
 
     ElementDesc lost = ElementsWorld::Desc(0x104, ToggleButtonText::kClassId);
     SetEnum(lost, ToggleButtonText::kTargetDescendant, 0x999);
     auto* lonely = world.Build<ToggleButtonText>(lost, panel);
-    Click(*lonely, lonely);
+    uitest::SendUIMessage(*lonely, uimsg::kSelect, lonely);
     EXPECT_TRUE(lonely->IsVisible()) << "a target that cannot be found changes nothing";
 }
 
@@ -94,10 +86,10 @@ TEST(TextElements, theLinkTextTakesItsOwnValueElseItsSurroundingsAndFiresOnlyFor
     EXPECT_EQ(owned->ResolveLinkValue(), 5u);
     EXPECT_EQ(inherits->ResolveLinkValue(), 77u) << "0 on the element falls through to the parent";
     EXPECT_EQ(orphan->ResolveLinkValue(), 0u);
-    Click(*owned, owned);
-    Click(*owned, inherits);
-    Click(*inherits, inherits);
-    Click(*orphan, orphan);
+    uitest::SendUIMessage(*owned, uimsg::kSelect, owned);
+    uitest::SendUIMessage(*owned, uimsg::kSelect, inherits);
+    uitest::SendUIMessage(*inherits, uimsg::kSelect, inherits);
+    uitest::SendUIMessage(*orphan, uimsg::kSelect, orphan);
     EXPECT_EQ(g_links, (std::vector<std::uint32_t>{5, 77}));
     SetLinkNoticeFire(previous);
 }
@@ -219,16 +211,17 @@ TEST(TextElements, theContentToggleFoldsTheTreeBelowItsAnchorAndDropsOtherActiva
     ASSERT_NE(fold, nullptr);
     tree->ExpandAll(true);
     ASSERT_TRUE(tree->IsExpanded(parentRow));
-    EXPECT_EQ(Click(*fold, holder), kUINotHandled) << "an activation about another element is dropped";
+    EXPECT_EQ(uitest::SendUIMessage(*fold, uimsg::kSelect, holder), kUINotHandled)
+        << "an activation about another element is dropped";
     EXPECT_TRUE(tree->IsExpanded(parentRow));
-    Click(*fold, fold);
+    uitest::SendUIMessage(*fold, uimsg::kSelect, fold);
     EXPECT_FALSE(tree->IsExpanded(parentRow));
 
     ElementDesc showDesc = ElementsWorld::Desc(0x706, ContentToggleText::kClassId);
     SetEnum(showDesc, ContentToggleText::kAnchorId, 0x700);
     SetEnum(showDesc, ContentToggleText::kContentId, 0x701);
     auto* show = world.Build<ContentToggleText>(showDesc, holder);
-    Click(*show, show);
+    uitest::SendUIMessage(*show, uimsg::kSelect, show);
     EXPECT_TRUE(tree->IsExpanded(parentRow)) << "the content shows by default";
 
     // Without the anchor the search starts below the text itself, where there is no tree.
@@ -236,6 +229,6 @@ TEST(TextElements, theContentToggleFoldsTheTreeBelowItsAnchorAndDropsOtherActiva
     SetEnum(lostDesc, ContentToggleText::kContentId, 0x701);
     SetBool(lostDesc, ContentToggleText::kShowContent, false);
     auto* lost = world.Build<ContentToggleText>(lostDesc, holder);
-    Click(*lost, lost);
+    uitest::SendUIMessage(*lost, uimsg::kSelect, lost);
     EXPECT_TRUE(tree->IsExpanded(parentRow));
 }

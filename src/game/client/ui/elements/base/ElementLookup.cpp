@@ -1,6 +1,7 @@
 #include "game/client/ui/elements/base/ElementLookup.h"
 
 #include "core/string/RefString.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "platform/crt/Utf16.h"
@@ -60,6 +61,12 @@ UIElement* FindChildElementOfClass81(UIElement* root, UIElementID id)
     return FindChildElementOfClass(root, id, 0x10000081);
 }
 UIElement* FindFixedChildOfType9(UIElement* root) { return FindChildElementOfClass(root, kFixedChild9, 9); }
+
+UIElement_Text* AsTextElement(UIElement* element)
+{
+    UIElement* seen = element != nullptr ? element->IsA(UIElement_Text::kClassNumber) : nullptr;
+    return seen != nullptr ? dynamic_cast<UIElement_Text*>(seen) : nullptr;
+}
 
 UIElement* FindAncestorOfClass(UIElement* element, std::uint32_t classNumber)
 {

@@ -11,6 +11,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
+class UIElement_Text;
 class WorldEntity;
 
 // The descendant with the id when it answers IsA for the class, else null.
@@ -24,6 +25,10 @@ UIElement* FindChildElementOfClass78(UIElement* root, UIElementID id);
 UIElement* FindChildElementOfClass81(UIElement* root, UIElementID id);
 // Class 9 under the fixed id 0x10003F48.
 UIElement* FindFixedChildOfType9(UIElement* root);
+// The element as the framework's text element: it answers IsA for class 16 and really is a
+// UIElement_Text (IsA is each class's own answer, so one may claim the class without being it),
+// else null.
+UIElement_Text* AsTextElement(UIElement* element);
 
 // From the parent up (never the element itself), the first ancestor of the class.
 UIElement* FindAncestorOfClass(UIElement* element, std::uint32_t classNumber);

@@ -1,5 +1,6 @@
 #include "game/client/ui/elements/base/GameElementConstruction.h"
 
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -14,7 +15,7 @@ WorldEntity* BindLocalPlayerOrWait(ECM_Session& session)
 bool SubscribeToPlayerPresence(ECM_Physics& physics, WorldEntity* player)
 {
     if (player == nullptr) return false;
-    return ECM_Physics::SubscribeToSource(reinterpret_cast<Entity*>(player), ECM_Physics::kId_0000001F, &physics);
+    return ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, &physics);
 }
 
 void ObserveSelf(UIElement& element)

@@ -4,7 +4,7 @@
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/elements/ElementCasts.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
 
@@ -59,8 +59,7 @@ void FilteredListBox::WatchFilterSource(UIElement_Text* source)
 void FilteredListBox::UpdateChildren()
 {
     UIElement_ListBox::UpdateChildren();
-    WatchFilterSource(ElementAs<UIElement_Text>(ResolveElementReference(this, kSourceAncestor, kSourceDescendant),
-                                                UIElement_Text::kClassNumber));
+    WatchFilterSource(AsTextElement(ResolveElementReference(this, kSourceAncestor, kSourceDescendant)));
 }
 
 void FilteredListBox::ApplyProperty(const PropertyValue& value)

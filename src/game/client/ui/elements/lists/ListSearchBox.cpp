@@ -2,7 +2,7 @@
 
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/elements/ElementCasts.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
 
 namespace {
@@ -30,7 +30,8 @@ void ListSearchBox::UpdateChildren()
     UIElement_Text::UpdateChildren();
     std::uint32_t id = 0;
     if (!GetEnumProperty(kTargetId, id) || id == 0) return;
-    m_searchTarget = FindDescendantAs<UIElement_TreeView>(FindTopLevelAncestor(), id, UIElement_TreeView::kClassNumber);
+    m_searchTarget = dynamic_cast<UIElement_TreeView*>(
+        FindChildElementOfClass(FindTopLevelAncestor(), id, UIElement_TreeView::kClassNumber));
 }
 
 int ListSearchBox::HandleMessage(UIMessage& message)

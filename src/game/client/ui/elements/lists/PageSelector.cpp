@@ -3,15 +3,17 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/elements/ElementCasts.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 void PageSelector::UpdateChildren()
 {
     UIElement_Type14::UpdateChildren();
-    m_nextButton = FindDescendantAs<UIElement_Button>(this, kNextButtonId, UIElement_Button::kClassNumber);
-    m_previousButton = FindDescendantAs<UIElement_Button>(this, kPreviousButtonId, UIElement_Button::kClassNumber);
-    m_label = FindDescendantAs<UIElement_Text>(this, kLabelId, UIElement_Text::kClassNumber);
+    m_nextButton =
+        dynamic_cast<UIElement_Button*>(FindChildElementOfClass(this, kNextButtonId, UIElement_Button::kClassNumber));
+    m_previousButton = dynamic_cast<UIElement_Button*>(
+        FindChildElementOfClass(this, kPreviousButtonId, UIElement_Button::kClassNumber));
+    m_label = AsTextElement(FindChildElementOfType16(this, kLabelId));
 }
 
 int PageSelector::HandleMessage(UIMessage& message)

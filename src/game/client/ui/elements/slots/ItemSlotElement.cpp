@@ -5,6 +5,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -116,11 +117,6 @@ void NoWatchedProperties(InstanceID, DID, std::vector<PropertyID>&) {}
 
 ItemWatchedPropertySource g_watchedSource = &NoWatchedProperties;
 
-Entity* AsEntity(WorldEntity* entity)
-{
-    return reinterpret_cast<Entity*>(entity);
-}
-
 DID ReadDid(const PropertyValue& value)
 {
     std::uint32_t did = InvalidDID;
@@ -134,11 +130,6 @@ void ShowOverlay(UIElement* child, bool on)
     if (child == nullptr) return;
     child->SetState(on ? kShown : kHidden);
     if (child->IsVisible() != on) child->SetVisible(on);
-}
-
-UIElement_Text* AsText(UIElement* element)
-{
-    return element != nullptr ? static_cast<UIElement_Text*>(element->IsA(16)) : nullptr;
 }
 
 } // namespace
@@ -193,7 +184,7 @@ void ItemSlotElement::UpdateChildren()
 {
     UIElement_Button::UpdateChildren();
     m_icon = FindChildElementOfClass(this, kIconChild, kIconClass);
-    m_quantityLabel = AsText(FindChildElementOfType16(this, kQuantityChild));
+    m_quantityLabel = AsTextElement(FindChildElementOfType16(this, kQuantityChild));
     m_targetOverlay = FindDescendant(kTargetChild);
     m_overlayA = FindDescendant(kOverlayAChild);
     m_stateIndicator = FindDescendant(kStateChild);
@@ -205,8 +196,8 @@ void ItemSlotElement::UpdateChildren()
     m_scriptOverlay = FindDescendant(kScriptChild);
     m_cooldownSweep = FindChildElementOfType17(this, kSweepChild);
     m_newItemOverlay = FindDescendant(kNewItemChild);
-    m_nameLabel = AsText(FindChildElementOfType16(this, kNameChild));
-    m_detailLabel = AsText(FindChildElementOfType16(this, kDetailChild));
+    m_nameLabel = AsTextElement(FindChildElementOfType16(this, kNameChild));
+    m_detailLabel = AsTextElement(FindChildElementOfType16(this, kDetailChild));
     // A layout's own value bag binds the slot once, when nothing else bound it first.
     if (!m_layoutValueTaken && IsEmpty()) {
         m_layoutValueTaken = true;
@@ -430,9 +421,9 @@ void ItemSlotElement::SubscribeToPlayer()
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
     m_playerSubscribed = true;
-    ECM_Physics::SubscribeToSource(AsEntity(player), ECM_Physics::kId_0000001F, this);
+    ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
     if (m_itemId != kInvalidEntityInstanceID)
-        ECM_Game02::SubscribeToSource(AsEntity(player), ECM_Game02::kId_10000113, this);
+        ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_10000113, this);
     EntityProperties::AddListener(player, kPropPlayerWatchA, this, false);
     EntityProperties::AddListener(player, kPropPlayerWatchB, this, false);
     PropertyValue mask;
@@ -442,22 +433,22 @@ void ItemSlotElement::SubscribeToPlayer()
         EntityProperties::AddListener(player, kPropPlayerMask, this, false);
     if (m_descriptionId == InvalidDID) return;
     if (m_hasCooldown != 0)
-        ECM_Game34::SubscribeToSource(AsEntity(player),
+        ECM_Game34::SubscribeToSource(AsNoticeEntity(player),
                                       m_cooldownGroup != 0 ? ECM_Game34::kId_10000063 : ECM_Game34::kId_10000131, this);
     if (m_cooldownData != InvalidDID) {
-        ECM_Game13::SubscribeToSource(AsEntity(player), ECM_Game13::kId_100000B5, this);
-        ECM_Game13::SubscribeToSource(AsEntity(player), ECM_Game13::kId_1000013C, this);
+        ECM_Game13::SubscribeToSource(AsNoticeEntity(player), ECM_Game13::kId_100000B5, this);
+        ECM_Game13::SubscribeToSource(AsNoticeEntity(player), ECM_Game13::kId_1000013C, this);
     }
     if (!m_requirementSet.IsEmpty() || m_requirementClass != 0) {
-        ECM_Game02::SubscribeToSource(AsEntity(player), ECM_Game02::kId_10000180, this);
-        ECM_Game02::SubscribeToSource(AsEntity(player), ECM_Game02::kId_10000206, this);
+        ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_10000180, this);
+        ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_10000206, this);
     }
-    if (!m_effectSet.IsEmpty()) ECM_Game11::SubscribeToSource(AsEntity(player), ECM_Game11::kId_1000020D, this);
+    if (!m_effectSet.IsEmpty()) ECM_Game11::SubscribeToSource(AsNoticeEntity(player), ECM_Game11::kId_1000020D, this);
     if (HasItemProperty(kPropEffectWatch) && m_requirementShown != 0)
-        ECM_Game11::SubscribeToSource(AsEntity(player), ECM_Game11::kId_100003E6, this);
+        ECM_Game11::SubscribeToSource(AsNoticeEntity(player), ECM_Game11::kId_100003E6, this);
     if (!m_statMap.IsEmpty() || m_statData != InvalidDID) {
-        ECM_Game14::SubscribeToSource(AsEntity(player), ECM_Game14::kId_100001EF, this);
-        ECM_Game14::SubscribeToSource(AsEntity(player), ECM_Game14::kId_10000135, this);
+        ECM_Game14::SubscribeToSource(AsNoticeEntity(player), ECM_Game14::kId_100001EF, this);
+        ECM_Game14::SubscribeToSource(AsNoticeEntity(player), ECM_Game14::kId_10000135, this);
     }
     if (InvokeScript_0127_0021(m_itemId, static_cast<std::int32_t>(m_dataId))) {
         ECM_Game02::Subscribe(ECM_Game02::kId_10000149, this);
@@ -469,7 +460,8 @@ void ItemSlotElement::SubscribeToPlayer()
                                  ECM_Game36::kId_100001FD})
             ECM_Game36::Subscribe(id, this);
     if (IsTimedItem()) ECM_Game65::Subscribe(ECM_Game65::kId_10000306, this);
-    if (m_spellData != InvalidDID) ECM_Game13::SubscribeToSource(AsEntity(player), ECM_Game13::kId_10000172, this);
+    if (m_spellData != InvalidDID)
+        ECM_Game13::SubscribeToSource(AsNoticeEntity(player), ECM_Game13::kId_10000172, this);
     m_watchedProperties.Clear();
     if (IsEmpty()) return;
     std::vector<PropertyID> watched;
@@ -483,25 +475,25 @@ void ItemSlotElement::UnsubscribeFromPlayer()
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr || !m_playerSubscribed) return;
     m_playerSubscribed = false;
-    ECM_Physics::UnsubscribeFromSource(AsEntity(player), ECM_Physics::kId_0000001F, this);
-    ECM_Game02::UnsubscribeFromSource(AsEntity(player), ECM_Game02::kId_10000113, this);
+    ECM_Physics::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
+    ECM_Game02::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game02::kId_10000113, this);
     EntityProperties::RemoveAllListeners(player, this);
-    ECM_Game34::UnsubscribeFromSource(AsEntity(player), ECM_Game34::kId_10000063, this);
-    ECM_Game34::UnsubscribeFromSource(AsEntity(player), ECM_Game34::kId_10000131, this);
-    ECM_Game13::UnsubscribeFromSource(AsEntity(player), ECM_Game13::kId_100000B5, this);
-    ECM_Game13::UnsubscribeFromSource(AsEntity(player), ECM_Game13::kId_1000013C, this);
-    ECM_Game02::UnsubscribeFromSource(AsEntity(player), ECM_Game02::kId_10000180, this);
-    ECM_Game02::UnsubscribeFromSource(AsEntity(player), ECM_Game02::kId_10000206, this);
-    ECM_Game14::UnsubscribeFromSource(AsEntity(player), ECM_Game14::kId_100001EF, this);
-    ECM_Game14::UnsubscribeFromSource(AsEntity(player), ECM_Game14::kId_10000135, this);
-    ECM_Game11::UnsubscribeFromSource(AsEntity(player), ECM_Game11::kId_1000020D, this);
-    ECM_Game11::UnsubscribeFromSource(AsEntity(player), ECM_Game11::kId_100003E6, this);
+    ECM_Game34::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game34::kId_10000063, this);
+    ECM_Game34::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game34::kId_10000131, this);
+    ECM_Game13::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game13::kId_100000B5, this);
+    ECM_Game13::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game13::kId_1000013C, this);
+    ECM_Game02::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game02::kId_10000180, this);
+    ECM_Game02::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game02::kId_10000206, this);
+    ECM_Game14::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game14::kId_100001EF, this);
+    ECM_Game14::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game14::kId_10000135, this);
+    ECM_Game11::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game11::kId_1000020D, this);
+    ECM_Game11::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game11::kId_100003E6, this);
 }
 
 void ItemSlotElement::SubscribeToItem(WorldEntity* entity)
 {
-    ECM_Physics::SubscribeToSource(AsEntity(entity), ECM_Physics::kId_0000001F, this);
-    ECM_Game05::SubscribeToSource(AsEntity(entity), ECM_Game05::kId_100000A0, this);
+    ECM_Physics::SubscribeToSource(AsNoticeEntity(entity), ECM_Physics::kId_0000001F, this);
+    ECM_Game05::SubscribeToSource(AsNoticeEntity(entity), ECM_Game05::kId_100000A0, this);
     for (PropertyID id : {kPropQuantity, kPropHolder, kPropNew, kPropValueArray, kPropIndicator})
         EntityProperties::AddListener(entity, id, this, false);
     if (HasItemProperty(kPropCharged)) {
@@ -521,8 +513,8 @@ void ItemSlotElement::SubscribeToItem(WorldEntity* entity)
 
 void ItemSlotElement::UnsubscribeFromItem(WorldEntity* entity)
 {
-    ECM_Physics::UnsubscribeFromSource(AsEntity(entity), ECM_Physics::kId_0000001F, this);
-    ECM_Game05::UnsubscribeFromSource(AsEntity(entity), ECM_Game05::kId_100000A0, this);
+    ECM_Physics::UnsubscribeFromSource(AsNoticeEntity(entity), ECM_Physics::kId_0000001F, this);
+    ECM_Game05::UnsubscribeFromSource(AsNoticeEntity(entity), ECM_Game05::kId_100000A0, this);
     EntityProperties::RemoveAllListeners(entity, this);
 }
 
@@ -894,7 +886,7 @@ void ItemSlotElement::SetCooldownWatch(bool on)
     if (m_cooldownSweep != nullptr) m_cooldownSweep->SetVisible(false);
     WorldEntity* player = GetLocalPlayerEntity();
     if (player != nullptr && m_hasCooldown != 0)
-        ECM_Game34::SubscribeToSource(AsEntity(player),
+        ECM_Game34::SubscribeToSource(AsNoticeEntity(player),
                                       m_cooldownGroup != 0 ? ECM_Game34::kId_10000063 : ECM_Game34::kId_10000131, this);
 }
 
@@ -933,8 +925,8 @@ void ItemSlotElement::SetTargetWatch(bool ignoreTarget)
     m_ignoreTarget = ignoreTarget;
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
-    ECM_Game02::UnsubscribeFromSource(AsEntity(player), ECM_Game02::kId_10000113, this);
-    ECM_Game02::SubscribeToSource(AsEntity(player), ECM_Game02::kId_10000113, this);
+    ECM_Game02::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game02::kId_10000113, this);
+    ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_10000113, this);
     PropertyValue target;
     std::uint64_t id = kInvalidEntityInstanceID;
     if (EntityProperties::Inq(player, kPropPlayerTarget, target)) target.GetInstanceID(id);
@@ -1140,7 +1132,7 @@ void ItemSlotElement::UpdateEquipState()
 
 void ItemSlotElement::SetCountText(std::int32_t count)
 {
-    UIElement_Text* text = AsText(FindDescendant(kCountTextChild));
+    UIElement_Text* text = AsTextElement(FindDescendant(kCountTextChild));
     if (text == nullptr) return;
     StringInfo info;
     info.SetTokenAndTable(kCountToken, kSlotTable);
@@ -1151,7 +1143,7 @@ void ItemSlotElement::SetCountText(std::int32_t count)
 
 std::int32_t ItemSlotElement::GetCountText() const
 {
-    UIElement_Text* text = AsText(FindDescendant(kCountTextChild));
+    UIElement_Text* text = AsTextElement(FindDescendant(kCountTextChild));
     std::int32_t count = 0;
     if (text == nullptr || !text->GetIntProperty(kPropCountValue, count) || count < 0) return 0;
     return count;
@@ -1204,7 +1196,7 @@ void ItemSlotElement::RecvNotice_LoginFinished()
 
 void ItemSlotElement::RecvNotice_0000001F(Entity* source, std::uint32_t argument)
 {
-    if (source != nullptr && source == AsEntity(ItemEntity())) {
+    if (source != nullptr && source == AsNoticeEntity(ItemEntity())) {
         ItemSlotOwnerCallback* owner = m_ownerCallback;
         ClearSlot();
         if (owner != nullptr) owner->OnSlotItemGone(argument, this);
@@ -1251,7 +1243,7 @@ void ItemSlotElement::RecvNotice_10000021(std::uint64_t id, std::uint32_t, std::
 
 void ItemSlotElement::RecvNotice_100000A0(Entity* source, bool value)
 {
-    if (source == nullptr || source != AsEntity(ItemEntity())) return;
+    if (source == nullptr || source != AsNoticeEntity(ItemEntity())) return;
     m_flagB = value;
     UpdateOverlays();
 }

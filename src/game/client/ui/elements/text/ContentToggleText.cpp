@@ -2,8 +2,8 @@
 
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/elements/ElementCasts.h"
-#include "game/client/ui/elements/ElementPropertyDeclarations.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
 
 ContentToggleText::~ContentToggleText() = default;
 
@@ -22,7 +22,8 @@ int ContentToggleText::HandleMessage(UIMessage& message)
         UIElement* anchor = GetEnumProperty(kAnchorId, anchorId) ? FindAncestorByID(anchorId) : nullptr;
         if (anchor == nullptr) anchor = this;
         GetEnumProperty(kContentId, contentId);
-        if (auto* content = FindDescendantAs<UIElement_TreeView>(anchor, contentId, UIElement_TreeView::kClassNumber)) {
+        if (auto* content = dynamic_cast<UIElement_TreeView*>(
+                FindChildElementOfClass(anchor, contentId, UIElement_TreeView::kClassNumber))) {
             // Shown unless the layout says otherwise.
             bool show = true;
             if (FindPropertyValue(kShowContent) != nullptr && !GetBoolProperty(kShowContent, show)) show = true;

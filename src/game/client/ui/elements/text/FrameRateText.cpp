@@ -3,7 +3,7 @@
 #include "core/time/Clock.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/gametime/FrameRateMeter.h"
-#include "game/client/ui/elements/ElementCasts.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
 #include "platform/crt/Format.h"
 
 namespace {
@@ -56,9 +56,7 @@ void FrameRateText::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 UIElement_Text* FrameRateText::FindLabel()
 {
     std::uint32_t childId = 0;
-    return GetEnumProperty(kTextChild, childId)
-               ? FindDescendantAs<UIElement_Text>(this, childId, UIElement_Text::kClassNumber)
-               : nullptr;
+    return GetEnumProperty(kTextChild, childId) ? AsTextElement(FindChildElementOfType16(this, childId)) : nullptr;
 }
 
 bool FrameRateText::Update()

@@ -2,20 +2,12 @@
 
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/elements/ElementCasts.h"
-#include "game/client/ui/elements/ElementPropertyDeclarations.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
 
 namespace {
 
 LinkNoticeFire g_fireLink = nullptr;
-
-// The nearest ancestor (never the element itself) that is a tab control.
-UIElement_TabControl* FindAncestorOfType8(const UIElement& element)
-{
-    for (UIElement* up = element.GetParent(); up != nullptr; up = up->GetParent())
-        if (auto* tab = ElementAs<UIElement_TabControl>(up, UIElement_TabControl::kClassNumber)) return tab;
-    return nullptr;
-}
 
 std::uint32_t EnumOf(const UIElement* element, PropertyID id)
 {
@@ -37,7 +29,9 @@ LinkTextElement::~LinkTextElement() = default;
 std::uint32_t LinkTextElement::ResolveLinkValue() const
 {
     if (const std::uint32_t own = EnumOf(this, kOwnLinkValue)) return own;
-    if (UIElement_TabControl* tab = FindAncestorOfType8(*this)) {
+    // The lookup only reads the parent chain.
+    auto* self = const_cast<LinkTextElement*>(this);
+    if (auto* tab = dynamic_cast<UIElement_TabControl*>(FindAncestorOfType8(self))) {
         const UIElementID page = tab->GetCurrentPage();
         if (const std::uint32_t value = EnumOf(page != 0 ? tab->FindDescendant(page) : nullptr, kSurroundingLinkValue))
             return value;

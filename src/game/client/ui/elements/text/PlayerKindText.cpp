@@ -2,7 +2,8 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "game/client/ui/elements/ElementPropertyDeclarations.h"
+#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/elements/base/GameElementConstruction.h"
 
 PlayerKindText::~PlayerKindText() = default;
 
@@ -19,10 +20,7 @@ void PlayerKindText::UpdateChildren()
     if (FindPropertyValue(kKind3Text) == nullptr && FindPropertyValue(kKind1Text) == nullptr &&
         FindPropertyValue(kKind2Text) == nullptr)
         return;
-    if (WorldEntity* player = GetLocalPlayerEntity())
-        ApplyKindRule(player);
-    else
-        ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    if (WorldEntity* player = BindLocalPlayerOrWait(*this)) ApplyKindRule(player);
 }
 
 void PlayerKindText::RecvNotice_LoginFinished()

@@ -1,9 +1,10 @@
 #include "game/client/ui/elements/text/PropertyStateText.h"
 
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/NoticeSource.h"
+#include "game/client/ui/elements/base/GameElementConstruction.h"
 
 PropertyStateText::PropertyStateText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc)
 {
@@ -27,7 +28,7 @@ void PropertyStateText::RecvNotice_LoginFinished()
 void PropertyStateText::RecvNotice_0000001F(Entity* source, std::uint32_t)
 {
     WorldEntity* player = GetEntityByInstanceID(m_playerId);
-    if (player != nullptr && source == NoticeSourceOf(player)) Unbind();
+    if (player != nullptr && source == AsNoticeEntity(player)) Unbind();
 }
 
 void PropertyStateText::BindPlayer(WorldEntity* player)
@@ -35,7 +36,7 @@ void PropertyStateText::BindPlayer(WorldEntity* player)
     if (player == nullptr || player->instanceID == m_playerId) return;
     Unbind();
     m_playerId = player->instanceID;
-    ECM_Physics::SubscribeToSource(NoticeSourceOf(player), ECM_Physics::kId_0000001F, this);
+    SubscribeToPlayerPresence(*this, player);
     EntityProperties::AddListener(player, kWatched, this, true);
 }
 
@@ -44,7 +45,7 @@ void PropertyStateText::Unbind()
     if (m_playerId == kInvalidEntityInstanceID) return;
     if (WorldEntity* player = GetEntityByInstanceID(m_playerId)) {
         EntityProperties::RemoveListener(player, kWatched, this);
-        ECM_Physics::UnsubscribeFromSource(NoticeSourceOf(player), ECM_Physics::kId_0000001F, this);
+        ECM_Physics::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
     }
     m_playerId = kInvalidEntityInstanceID;
 }

@@ -1,14 +1,15 @@
 #include "game/client/ui/elements/text/ToggleButtonText.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "engine/shared/entity/EntityLookup.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/elements/ElementPropertyDeclarations.h"
+#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/elements/base/GameElementConstruction.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 ToggleButtonText::ToggleButtonText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc)
 {
-    if (GetLocalPlayerEntity() == nullptr) ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    // Nothing binds to the player: the wait for LoginFinished is all it takes.
+    BindLocalPlayerOrWait(*this);
 }
 
 ToggleButtonText::~ToggleButtonText() = default;

@@ -1,17 +1,15 @@
 #include "game/client/ui/elements/text/WebViewLabel.h"
 
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/NoticeSource.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/elements/base/GameElementConstruction.h"
 
 WebViewLabel::WebViewLabel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc)
 {
-    if (WorldEntity* player = GetLocalPlayerEntity())
-        AttachToEntity(player);
-    else
-        ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    if (WorldEntity* player = BindLocalPlayerOrWait(*this)) AttachToEntity(player);
 }
 
 WebViewLabel::~WebViewLabel()
@@ -27,7 +25,7 @@ void WebViewLabel::RecvNotice_LoginFinished()
 void WebViewLabel::RecvNotice_0000001F(Entity* source, std::uint32_t)
 {
     WorldEntity* entity = GetEntityByInstanceID(m_entityId);
-    if (entity != nullptr && source == NoticeSourceOf(entity)) DetachFromEntity();
+    if (entity != nullptr && source == AsNoticeEntity(entity)) DetachFromEntity();
 }
 
 void WebViewLabel::AttachToEntity(WorldEntity* entity)
@@ -40,7 +38,7 @@ void WebViewLabel::AttachToEntity(WorldEntity* entity)
     if (!EntityProperties::Inq(entity, kShownValue, value) || !value.GetInt(shown)) shown = 0;
     ShowValue(shown);
     EntityProperties::AddListener(entity, kShownValue, this, false);
-    ECM_Physics::SubscribeToSource(NoticeSourceOf(entity), ECM_Physics::kId_0000001F, this);
+    SubscribeToPlayerPresence(*this, entity);
 }
 
 void WebViewLabel::DetachFromEntity()
@@ -48,7 +46,7 @@ void WebViewLabel::DetachFromEntity()
     if (m_entityId == kInvalidEntityInstanceID) return;
     if (WorldEntity* entity = GetEntityByInstanceID(m_entityId)) {
         EntityProperties::RemoveListener(entity, kShownValue, this);
-        ECM_Physics::UnsubscribeFromSource(NoticeSourceOf(entity), ECM_Physics::kId_0000001F, this);
+        ECM_Physics::UnsubscribeFromSource(AsNoticeEntity(entity), ECM_Physics::kId_0000001F, this);
     }
     m_entityId = kInvalidEntityInstanceID;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -48,6 +49,16 @@ protected:
     UIElement_Text* text = nullptr;
 };
 
+// An element that claims the text class without being a text element.
+class ElementLookupTextStandIn final : public UIElement_Type14 {
+public:
+    using UIElement_Type14::UIElement_Type14;
+    UIElement* IsA(std::uint32_t classNumber) override
+    {
+        return classNumber == UIElement_Text::kClassNumber ? this : UIElement_Type14::IsA(classNumber);
+    }
+};
+
 } // namespace elementlookup_test
 
 using namespace elementlookup_test;
@@ -64,6 +75,17 @@ TEST_F(ElementLookups, typedLookupsAnswerNullForANullRootIdZeroAMissingIdOrAnoth
     EXPECT_EQ(FindChildElementOfType16(holder, 0x200), deepText);
     EXPECT_EQ(FindChildElementOfClass81(panel, 0x200), nullptr);
     EXPECT_EQ(FindFixedChildOfType9(panel), nullptr);
+}
+
+TEST_F(ElementLookups, theTextElementIsTakenOnlyWhenItAnswersTheClassAndReallyIsOne)
+{
+    EXPECT_EQ(AsTextElement(text), text);
+    EXPECT_EQ(AsTextElement(FindChildElementOfType16(panel, 0x400)), text);
+    EXPECT_EQ(AsTextElement(plain), nullptr);
+    EXPECT_EQ(AsTextElement(nullptr), nullptr);
+    ElementLookupTextStandIn standIn(nullptr, uitest::MakeDesc(0x500, 14, 0, 0, 1, 1));
+    ASSERT_EQ(standIn.IsA(UIElement_Text::kClassNumber), &standIn);
+    EXPECT_EQ(AsTextElement(&standIn), nullptr);
 }
 
 TEST_F(ElementLookups, ancestorLookupsStartAtTheParentAndStopAtTheTop)

@@ -22,11 +22,7 @@ protected:
             {kInt64, PropertyType::Int64},  {kInt32, PropertyType::Int}};
         for (const auto& [id, type] : defs) MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
         ElementDesc desc = uitest::MakeDesc(0x10, 14, 0, 0, 5, 5);
-        for (StateID state : {StateID{7}, StateID{11}, StateID{18}}) {
-            StateDesc look;
-            look.stateId = state;
-            desc.AddState(look);
-        }
+        uitest::AddStates(desc, {7, 11, 18});
         a = ui.World().Build(desc);
         b = ui.Plain(0x11, 0, 0, 5, 5);
     }

@@ -90,11 +90,7 @@ protected:
         desc.AddChild(uitest::MakeDesc(kSweep, 17, 0, 0, 32, 32));
         desc.AddChild(uitest::MakeDesc(kNameLabel, 16, 0, 32, 64, 12));
         ElementDesc overlay = uitest::MakeDesc(kNewOverlay, 14, 0, 0, 8, 8);
-        for (StateID state : {StateID{0x1000000E}, StateID{0x1000000F}}) {
-            StateDesc look;
-            look.stateId = state;
-            overlay.AddState(look);
-        }
+        uitest::AddStates(overlay, {0x1000000E, 0x1000000F});
         desc.AddChild(overlay);
         return desc;
     }
@@ -326,13 +322,7 @@ TEST_F(ItemSlots, theUseActionsCallTheUseScriptAndAreIgnoredWhileAnyModifierIsHe
     ASSERT_TRUE(EntityProperties::Set(item, mask));
     slot->SetItemId(item->instanceID);
     UseNoticeCounter uses;
-    auto act = [&](std::uint32_t code) {
-        UIMessage message;
-        message.type = 50;
-        message.target = slot;
-        message.param1 = code;
-        slot->HandleMessage(message);
-    };
+    auto act = [&](std::uint32_t code) { uitest::SendUIMessage(*slot, 50, slot, code); };
     auto useCalls = [&] { return static_cast<int>(uses.ids.size()); };
     for (int held = 0; held < 4; ++held) {
         g_held = {};
@@ -466,11 +456,7 @@ TEST_F(ItemSlots, theFilterDimShowsOnlyForAShownItemWhoseNameMissesANonEmptyFilt
 {
     ElementDesc desc = SlotDesc();
     ElementDesc dim = uitest::MakeDesc(kFilterDim, 14, 0, 0, 32, 32);
-    for (StateID state : {StateID{0x1000000E}, StateID{0x1000000F}}) {
-        StateDesc look;
-        look.stateId = state;
-        dim.AddState(look);
-    }
+    uitest::AddStates(dim, {0x1000000E, 0x1000000F});
     desc.AddChild(dim);
     FixedFilterText filter;
     ItemSlotElement* slot = Build(desc);
@@ -493,13 +479,7 @@ TEST_F(ItemSlots, theDragAndConfirmationCommandsAnswerTwoAndNeedSomethingShown)
     ItemSlotElement* slot = Build(SlotDesc());
     DragNoticeLog drags;
     RecordingConfirmDialog dialog;
-    auto command = [&](std::uintptr_t argument) {
-        UIMessage message;
-        message.type = 24;
-        message.target = slot;
-        message.param1 = argument;
-        return slot->HandleMessage(message);
-    };
+    auto command = [&](std::uintptr_t argument) { return uitest::SendUIMessage(*slot, 24, slot, argument); };
     EXPECT_EQ(command(0x10000160), 2);
     EXPECT_TRUE(drags.heard.empty()) << "nothing shown, nothing dragged";
     slot->SetFromValue(Bag(dataObject, 4));
@@ -528,13 +508,7 @@ TEST_F(ItemSlots, hoveringAnItemCallsTheHoverScriptsOnlyWhileThePlayerHasATarget
     entities.SetLocalPlayer(player);
     WorldEntity* item = entities.Make(0x0300000000000081ull);
     slot->SetItemId(item->instanceID);
-    auto hover = [&](bool entering) {
-        UIMessage message;
-        message.type = 10;
-        message.target = slot;
-        message.param1 = entering ? 1 : 0;
-        slot->HandleMessage(message);
-    };
+    auto hover = [&](bool entering) { uitest::SendUIMessage(*slot, 10, slot, entering ? 1 : 0); };
     scripts.called.clear();
     hover(true);
     hover(false);

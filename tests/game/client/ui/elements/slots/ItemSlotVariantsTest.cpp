@@ -71,11 +71,7 @@ TEST_F(ItemSlotVariants, theToggleHoldsOrReleasesTheItemOnlyWithAPlayerAndFollow
 {
     ElementDesc desc = uitest::MakeDesc(0x6203, 0x10000017, 0, 0, 8, 8);
     ElementDesc toggle = uitest::MakeDesc(kToggleChild, 9, 0, 0, 4, 4);
-    for (StateID state : {StateID{7}, StateID{11}}) {
-        StateDesc look;
-        look.stateId = state;
-        toggle.AddState(look);
-    }
+    uitest::AddStates(toggle, {7, 11});
     desc.AddChild(toggle);
     auto* slot = Build<ItemSlotToggleElement>(desc);
     ASSERT_NE(slot, nullptr);
