@@ -1,5 +1,6 @@
 // The property definitions game UI layouts carry beside the UI's own: the query bindings and
-// inputs of the query elements and the element animator's animation data.
+// inputs of the query elements, the element animator's animation data and the values the list,
+// panel, icon and text elements read.
 #pragma once
 
 #include "engine/shared/property/MasterProperty.h"
@@ -11,6 +12,9 @@ namespace gameuilayoutfuzz {
 inline constexpr PropertyID kBag = 0x7601;   // Struct: an animation or keyframe bag
 inline constexpr PropertyID kInput = 0x7001; // Int of the query request group
 inline constexpr std::uint32_t kRequestGroup = 0x1000006F;
+// The item slot's own value bag (data id, value array with the quantity).
+inline constexpr PropertyID kItemSlotBag = 0x100010EF;
+inline constexpr PropertyID kItemSlotQuantity = 0x10000E7B;
 
 inline void AddGameUILayoutProperties()
 {
@@ -28,7 +32,21 @@ inline void AddGameUILayoutProperties()
           Def{0x10000421, PropertyType::UInt32, 0}, Def{0x10000C2A, PropertyType::InstanceID, 0},
           Def{0x10002896, PropertyType::UInt32, 0}, Def{0x10002897, PropertyType::InstanceID, 0},
           Def{0x10005D73, PropertyType::Enum, 0}, Def{0x10000330, PropertyType::Bool, 0},
-          Def{0x100012C5, PropertyType::Array, 0}, Def{kInput, PropertyType::Int, kRequestGroup}})
+          Def{0x100012C5, PropertyType::Array, 0}, Def{kInput, PropertyType::Int, kRequestGroup},
+          Def{kItemSlotBag, PropertyType::Struct, 0}, Def{kItemSlotQuantity, PropertyType::Int, 0},
+          // The list, panel, icon and text elements' own values.
+          Def{0x10000A7D, PropertyType::Bool, 0}, Def{0x100029D1, PropertyType::Bool, 0},
+          Def{0x10006084, PropertyType::Enum, 0}, Def{0x10006085, PropertyType::Enum, 0},
+          Def{0x10005040, PropertyType::Enum, 0}, Def{0x10003DD9, PropertyType::StringInfo, 0},
+          Def{0x10002517, PropertyType::Struct, 0}, Def{0x10002518, PropertyType::Enum, 0},
+          Def{0x10002519, PropertyType::Enum, 0}, Def{0x1000250D, PropertyType::Enum, 0},
+          Def{0x10002490, PropertyType::Array, 0}, Def{0x10002734, PropertyType::Enum, 0},
+          Def{0x1000248E, PropertyType::UInt32, 0}, Def{0x10002492, PropertyType::Bool, 0},
+          Def{0x100063A8, PropertyType::Enum, 0}, Def{0x10004FC3, PropertyType::Enum, 0},
+          Def{0x10003D59, PropertyType::Enum, 0}, Def{0x10003D5B, PropertyType::Enum, 0},
+          Def{0x10004F5A, PropertyType::Enum, 0}, Def{0x100006F0, PropertyType::UInt32, 0},
+          Def{0x100019BC, PropertyType::StringInfo, 0}, Def{0x100019BB, PropertyType::Enum, 0},
+          Def{0x10004EA4, PropertyType::Bool, 0}, Def{0x10003D2C, PropertyType::StringInfo, 0}})
         table->AddDefinition(proptest::MakeDefinition(d.id, d.type, InvalidDID, d.group));
 }
 

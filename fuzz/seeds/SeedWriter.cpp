@@ -1371,6 +1371,25 @@ void WriteGameUILayouts()
     Save("gameuilayout", "plain", WithByte(0, uitest::WriteLayout(*layout)));
     Save("gameuilayout", "compact", WithByte(1, uitest::WriteLayout(*layout, Archive::kFlagCompact)));
     layout->Release();
+
+    // An item slot bound by its own value bag (data id and a quantity of 3), with its icon,
+    // quantity label and cooldown sweep.
+    auto* slots = new LayoutDesc(0x40000003);
+    ElementDesc slot = uitest::MakeDesc(0x30, 0x10000081, 0, 0, 32, 32);
+    PropertyValue bag(kItemSlotBag);
+    bag.MakePayloadUnique()->SetMember(0x10000421, target);
+    PropertyValue values(0x100012C5);
+    PropertyValue quantity(kItemSlotQuantity);
+    quantity.SetInt(3);
+    values.Append(quantity);
+    bag.MakePayloadUnique()->SetMember(0x100012C5, values);
+    slot.properties.Set(bag);
+    slot.AddChild(uitest::MakeDesc(0x100000E4, 0x100000A7, 0, 0, 32, 32));
+    slot.AddChild(uitest::MakeDesc(0x100000E7, 16, 0, 20, 32, 12));
+    slot.AddChild(uitest::MakeDesc(0x100000ED, 17, 0, 0, 32, 32));
+    slots->AddElement(slot);
+    Save("gameuilayout", "item-slot", WithByte(0, uitest::WriteLayout(*slots)));
+    slots->Release();
 }
 
 // Page calls: the debugging page's example call ("A Horse!", true, 7, 3.14, [1, 2, 3]), a call

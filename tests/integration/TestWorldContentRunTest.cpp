@@ -123,6 +123,17 @@ bool IsFlame(int r, int g, int b)
     return r > 200 && g > 170 && b < 140;
 }
 
+// The house's bricks (red with some green and blue, unlike the session's flat red boxes) and
+// the plastered inside of its cell (pale yellow) seen through the doorway.
+bool IsBrick(int r, int g, int b)
+{
+    return r > 150 && r > g + 70 && r > b + 70 && g > 55 && b > 45;
+}
+bool IsPlaster(int r, int g, int b)
+{
+    return r > 200 && g > 190 && b > 120 && b < g - 25;
+}
+
 // What the log says at the end of a session with the content, in a window and headless alike.
 void ExpectContentInLog(const std::string& log)
 {
@@ -161,8 +172,9 @@ void ExpectContentInLog(const std::string& log)
         << log.substr(entitiesAt, 80);
     // The fire's start-up script started its particle system on the pit, which emitted: the
     // session's scripted object starts two systems of its own (one dropped into the world). The
-    // session's trigger object has a script component of its own, not shared.
-    EXPECT_NE(log.find("Entity scripts: 4 script components (3 shared per description)"), std::string::npos) << log;
+    // session's trigger object and the player (a unique entity) have script components of their
+    // own, not shared.
+    EXPECT_NE(log.find("Entity scripts: 4 script components (2 shared per description)"), std::string::npos) << log;
     EXPECT_NE(log.find("Script particles: 8 particle node activations, 3 systems started (1 dropped)"),
               std::string::npos)
         << log;
@@ -172,10 +184,10 @@ void ExpectContentInLog(const std::string& log)
     // And its crackle, looping on the sound device (OpenAL Soft's null back end when no sound
     // hardware is there), loaded from the data files.
     EXPECT_NE(log.find("SoundManager: 1 voices started (1 looping), 0 sound loads failed"), std::string::npos) << log;
-    // The player is the skinned figure: its idle played from its start-up script and, a moment
-    // later, its walk, both by its animation nodes; the model skinned its mesh to the poses they
-    // made.
-    EXPECT_NE(log.find("Script action nodes: 2 animations played (0 refused)"), std::string::npos)
+    // The player is the skinned figure: standing, its motion table plays its idle by an
+    // animation node (the gaits wait for it to move); the model skinned its mesh to the poses
+    // the idle made.
+    EXPECT_NE(log.find("Script action nodes: 1 animations played (0 refused)"), std::string::npos)
         << log.substr(log.find("Script action nodes: "), 120);
     const std::string models = "Entity models: ";
     const auto modelsAt = log.find(models);
@@ -187,8 +199,24 @@ void ExpectContentInLog(const std::string& log)
                           &modelCount, &parts, &animationComponents, &started, &ticks, &skinned),
               6)
         << log.substr(modelsAt, 200);
-    EXPECT_GE(started, 2u) << log.substr(modelsAt, 200);
+    EXPECT_GE(started, 1u) << log.substr(modelsAt, 200);
     EXPECT_GT(skinned, 10u) << log.substr(modelsAt, 200);
+    // The sky: the outdoor area's description of the day.
+    const auto skyAt = log.find("Sky: ");
+    ASSERT_NE(skyAt, std::string::npos) << log;
+    EXPECT_EQ(log.find("Sky: area 2 of region 1 draws the sky description 0x1A000010 (0 sky objects) from time of day "),
+              skyAt)
+        << log.substr(skyAt, 160);
+    // The building: its one cell entered the world from the block's instance data, with its
+    // render mesh and its doorway as a portal, and the world's scene took it; its structure's
+    // collision mesh became the cell's bodies in the block's physics world.
+    const std::string cells = "Environment cells: ";
+    const auto cellsAt = log.find(cells);
+    ASSERT_NE(cellsAt, std::string::npos) << log;
+    EXPECT_EQ(log.find("Environment cells: 1 entered the world (1 drawn with a render mesh, 1 openings as portals), 1 "
+                       "entered the scene, 1 left; 1 cell structures given collision bodies"),
+              cellsAt)
+        << log.substr(cellsAt, 160);
     EXPECT_NE(log.find(" mesh passes drawn, 0 passes refused, 0 draws refused; 0 batches without a pass, 0 "
                        "without a material"),
               std::string::npos)
@@ -334,6 +362,14 @@ TEST_F(TestWorldContent, theWorldsContentShouldBeLoadedAndShowWhereItStands)
     EXPECT_GT(CountPixels(start, ShotRegion{0.2, 0.1, 0.5, 0.45}, IsFlame), 150) << "no fire";
     // In the middle, the player: the figure in its tunic where the box stood.
     EXPECT_GT(CountPixels(start, ShotRegion{0.35, 0.3, 0.65, 0.9}, IsTunic), 400) << "no player";
+    // Beyond the rock, the brick house, and through its doorway the plastered inside of its
+    // cell: the cell is drawn through its doorway's portal.
+    const ShotRegion house{0.6, 0.15, 0.88, 0.3};
+    EXPECT_GT(CountPixels(start, house, IsBrick), 3000) << "no house";
+    EXPECT_GT(CountPixels(start, house, IsPlaster), 800) << "no cell seen through the doorway";
+    // Not colours the ground shares: none of either on the grass left of the player.
+    EXPECT_LT(CountPixels(start, ShotRegion{0.0, 0.4, 0.3, 0.9}, IsBrick), 100) << "bricks where no house stands";
+    EXPECT_LT(CountPixels(start, ShotRegion{0.0, 0.4, 0.3, 0.9}, IsPlaster), 100) << "plaster where no house stands";
 
 }
 

@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "support/TempHome.h"
@@ -180,6 +181,12 @@ int main(int argc, char** argv)
     }
     testworld::QueueTestWorldSession(server);
     server.Start();
+    // The chat server beside it, which greets the player on a channel.
+    testsupport::TestWorldServer chat;
+    if (chat.IsOpen() && testworld::WriteChatSettings(work, chat.GetPort())) {
+        testworld::QueueTestWorldChat(chat);
+        chat.Start();
+    }
 
     testsupport::ClientProcess client;
     testsupport::ClientProcess::Options options;
@@ -212,6 +219,7 @@ int main(int argc, char** argv)
     const int code = client.Wait(std::chrono::seconds(60));
     TellFolderKeeper(keeper, 0);
     server.Stop();
+    chat.Stop();
 
     std::error_code copied;
     std::filesystem::copy_file(home.StateHome() + "/Qorin/qorin.log", logCopy,

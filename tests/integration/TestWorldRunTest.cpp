@@ -17,6 +17,7 @@
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/FlatBlockSet.h"
+#include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "support/TempHome.h"
@@ -277,6 +278,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto root = log.find("gmGamePlayUI: created; ", selection);
     EXPECT_LT(root, gameplay) << log;
     EXPECT_NE(log.find("portal space not entered", root), std::string::npos) << log;
+    // The first screen's item slot is the built class, bound by its layout's value bag to the
+    // item's data object, and shows its quantity.
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 198 built, 274 stand-ins"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
+              std::string::npos)
+        << log;
     // The game clock ran on the data set's four-minute day and stopped with the renderer.
     const std::string clock = "WorldRender::Shutdown: game clock at time of day ";
     const auto clockAt = log.find(clock);
@@ -289,9 +298,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The player, the three objects, the walking second character, the tree, the rock and the
     // camp fire were built from the data set with the client's components, their data loaded
     // through the data cache first, and the object's missile (below) from the plain object's
-    // data. The trigger object (below) is one more.
-    EXPECT_NE(log.find("ClientWorldEntityFactory: 9 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 10 built with ";
+    // data. The trigger object (below) is one more, and the house its block places one more.
+    EXPECT_NE(log.find("ClientWorldEntityFactory: 10 entity data requests, 0 still loading"), std::string::npos) << log;
+    const std::string built = "Client entities: 11 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
     EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 9u * 10u) << log.substr(builtAt, 80);
@@ -304,11 +313,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     // The game UI's entity listener registry heard the player and the world's objects arrive. The
     // data set gives them no creation type, but for the trigger object's: only that one is of a
-    // type the fan-out passes to its clients.
+    // type the fan-out passes to its clients. The house its block places is one of them.
     const std::string census = "GameUIShared: the entity listener registry heard ";
     const auto censusAt = log.find(census);
     ASSERT_NE(censusAt, std::string::npos) << log;
-    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 10u) << log.substr(censusAt, 200);
+    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 11u) << log.substr(censusAt, 200);
     EXPECT_NE(log.find(" entities arrive (the player among them) and ", censusAt), std::string::npos)
         << log.substr(censusAt, 200);
     EXPECT_NE(log.find("; 1 arrivals and 1 removals of creation types 1, 2, 4, 5 and 6 reached its clients; 0 entities "
@@ -334,9 +343,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                           &components, &sharedComponents, &startups),
               3)
         << log.substr(entityScriptsAt, 160);
-    // The trigger object's kind has a component of its own: one more, not shared.
+    // The trigger object's kind has a component of its own: one more, not shared; so has the
+    // player, a unique entity.
     EXPECT_EQ(4u, components) << log.substr(entityScriptsAt, 160);
-    EXPECT_EQ(3u, sharedComponents) << log.substr(entityScriptsAt, 160);
+    EXPECT_EQ(2u, sharedComponents) << log.substr(entityScriptsAt, 160);
     EXPECT_GE(startups, 2u) << log.substr(entityScriptsAt, 160);
     // The trigger object's entry of property 1693 names its monitor and an enter script: its
     // script component files a volume trigger with that monitor.
@@ -356,6 +366,24 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "shown)"),
               std::string::npos)
         << log;
+    // Its frame rate text and page selector are the game's own classes, and the frame rate
+    // text follows the frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 2 registered game class elements: 2 built, "
+                       "0 stand-ins"),
+              std::string::npos)
+        << log;
+    const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";
+    const auto ratesAt = log.find(rates);
+    ASSERT_NE(ratesAt, std::string::npos) << log;
+    char* end = nullptr;
+    EXPECT_GE(std::strtoul(log.c_str() + ratesAt + rates.size(), &end, 10), 1u) << log.substr(ratesAt, 100);
+    // Its label shows the rate with one decimal through the data's text.
+    float shownRate = -1.0f;
+    char unit[4] = {};
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(std::sscanf(end, " times, showing \"%f %3[A-Z]\"", &shownRate, unit), 2) << log.substr(ratesAt, 100);
+    EXPECT_GT(shownRate, 0.0f) << log.substr(ratesAt, 100);
+    EXPECT_STREQ(unit, "FPS") << log.substr(ratesAt, 100);
     const std::string panels = "Game UI panels: ";
     const auto panelsAt = log.find(panels);
     ASSERT_NE(panelsAt, std::string::npos) << log;
@@ -455,10 +483,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Script requests: 1 received ("), std::string::npos) << log;
     // The start-up script holds a timer of one pass, a first-phase node: the component's own first
     // phase and the entity's each start it; the script timers come due as the frames step the
-    // clock, so each reaches its port a few tenths of a second in and then ends its pass. The
-    // player's start-up script starts its idle animation and the timer that sets it walking
-    // (seconds later, after this session has ended) the same two ways.
-    EXPECT_NE(log.find("Script timer nodes: 6 started, 2 ports reached, 2 passes ended"), std::string::npos) << log;
+    // clock, so each reaches its port a few tenths of a second in and then ends its pass. (The
+    // player's start-up script holds no timer: its motion table watches the player's movement.)
+    EXPECT_NE(log.find("Script timer nodes: 3 started, 2 ports reached, 2 passes ended"), std::string::npos) << log;
     // The start-up timer runs inside the scriptlet the start-up script names, once for each of
     // those two starts (and the camp fire's, which lights its glow, twice too).
     EXPECT_NE(log.find("Script scriptlets: 4 run, 0 parameters passed out"), std::string::npos) << log;
@@ -598,7 +625,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(modelsAt, 100);
     EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
-    const std::string render = "Entity render: 10 render components, 10 scene objects, ";
+    const std::string render = "Entity render: 11 render components, 11 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);
@@ -632,11 +659,24 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     m_server.Start();
+    // The chat server beside it: it speaks one line on a channel once the client's chat is on.
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
     ASSERT_TRUE(StartClient());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     std::this_thread::sleep_for(3s);
+    // The chat line reached the client's chat receiver.
+    EXPECT_TRUE(WaitForLog(std::string("Game chat bridge: chat line on channel 1 from Guide: ") + kChatLine))
+        << Everything();
+    EXPECT_TRUE(chat.WasLogonSealed()) << "the chat logon is sealed as the game's is";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+    // The client ended its session itself: the server heard its disconnect. (The chat service
+    // shuts down without one: its connection just closes.)
+    EXPECT_TRUE(m_server.WaitForClientDisconnect(5s)) << "the server did not hear the session end";
     const std::string log = testsupport::ReadWholeFile(LogPath());
     const auto count = [&log](const std::string& line, const std::string& format, unsigned& value) {
         const auto at = log.find(line);
@@ -659,6 +699,20 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
                       "Entity position events: %*u applied (%*u placed directly, %u to other entities", walkerSteps))
         << log;
     EXPECT_GE(walkerSteps, 10u) << "the walking character took few of the server's updates";
+    // Its interpolation took them and walked it along.
+    unsigned interpolated = 0;
+    EXPECT_TRUE(count("Entity interpolation: ",
+                      "Entity interpolation: %*u position events taken as motion snapshots, %u interpolated",
+                      interpolated))
+        << log;
+    EXPECT_GE(interpolated, 5u) << "the walking character was not walked to the server's positions";
+    // The player's move reports reached the server, which read every one and acknowledged them.
+    EXPECT_GT(m_server.GetMoveReports(), 0u);
+    EXPECT_EQ(m_server.GetUnreadMoveReports(), 0u);
+    EXPECT_GT(m_server.GetMoveVerdicts(), 0u);
+    unsigned reportsSent = 0;
+    EXPECT_TRUE(count("Move reports: ", "Move reports: %u sent to the server", reportsSent)) << log;
+    EXPECT_GE(reportsSent, m_server.GetMoveReports());
 }
 
 // The server ends the session: the client reports the lost server, stays responsive and still

@@ -48,6 +48,25 @@ double Greenness(const testsupport::Picture& reduced, int firstRow, int lastRow)
         }
     return count == 0 ? 0.0 : total / count;
 }
+// The boxes' red, the walking second character's colour among them.
+bool IsBoxRed(const std::uint8_t* bgr)
+{
+    return bgr[2] > 140 && bgr[1] < 90 && bgr[0] < 90;
+}
+// How many pixels are of that red in one picture and not in the other: what a red object that
+// moved left and where it now stands.
+int RedPixelsMoved(const testsupport::Picture& a, const testsupport::Picture& b)
+{
+    if (a.width != b.width || a.height != b.height) return 0;
+    int moved = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (IsBoxRed(a.At(x, y)) != IsBoxRed(b.At(x, y))) ++moved;
+    return moved;
+}
+// A box that walked at least a third of its width, at the test world's distance.
+constexpr int kWalkedPixels = 1000;
+
 // The ground is lit: its mean brightness stays above this, far from a black frame.
 constexpr double kLitGround = 40.0;
 // Ground that shows terrain (heights, two types, the player) rather than one flat colour.
@@ -145,6 +164,11 @@ protected:
     {
         m_client.Terminate();
         EXPECT_EQ(m_client.Wait(kScenarioStepLimit), 0) << Everything();
+        // The client ended its session with the server itself.
+        if (m_server.IsLoggedOn()) {
+            EXPECT_TRUE(m_server.WaitForClientDisconnect(std::chrono::seconds(5)))
+                << "the server did not hear the session end";
+        }
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::error_code ignored;
         std::filesystem::copy_file(LogPath(), "test-world-" + name + ".log",
@@ -202,19 +226,34 @@ TEST_F(TestWorldScenario, theGroundShouldStayLitUnderTheSkyAsGameTimeRuns)
     std::printf("The view in the world at %.1f frames per second\n", framesPerSecond);
 }
 
-// W held for two seconds: the test world's key map binds it to the forward action, which the
-// player's movement input hears while the key is down and turns into the player's movement
-// records. The pictures before and after are kept.
-TEST_F(TestWorldScenario, holdingWShouldReachThePlayersMovementAsTheForwardAction)
+// W held for two seconds walks the player forward over the ground: the test world's key map
+// binds it to the forward action, the player's movement input turns it into movement records,
+// the player's move prediction steps its input movement, and the third-person camera follows,
+// so the view below the horizon changes. The motion table plays the player's gaits as it
+// moves, with their steps. The player's move reports tell the server of the moves. The
+// pictures before and after are kept.
+TEST_F(TestWorldScenario, holdingWShouldWalkThePlayerForwardAndTheCameraShouldFollow)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    WaitUntilInWorldFor(2s);
     const Picture before = Shot("before-walk");
     ASSERT_FALSE(before.bgr.empty());
+    const std::uint32_t reportsBefore = m_server.GetMoveReports();
     ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kWKeySym, 2s));
     std::this_thread::sleep_for(1s);
+    // The press changed the player's motion: the server heard of it in the player's move
+    // reports, every one of which it could read.
+    EXPECT_GT(m_server.GetMoveReports(), reportsBefore) << "the server saw no position updates after W was pressed";
+    EXPECT_EQ(m_server.GetUnreadMoveReports(), 0u);
+    // The server's verdicts acknowledged them, so the player's pending moves never filled up
+    // (thirty unacknowledged moves stop the player).
+    EXPECT_GT(m_server.GetMoveVerdicts(), 0u);
+    EXPECT_GT(m_server.GetLastMoveSequence(), 30u) << "the player's moves stopped at a full ring";
     const Picture after = Shot("after-walk");
     ASSERT_FALSE(after.bgr.empty());
+    // Below the sky: the ground and what stands on it come nearer as the camera follows.
+    const double viewChange = testsupport::MeanDifference(before, after, kSkyRows);
+    EXPECT_GT(viewChange, kViewChanged) << "the view of the ground did not follow the player";
+    std::printf("The view below the sky changed by %.1f as the player walked\n", viewChange);
     EndCleanly();
     const std::string ended = Log();
     // The press and the release of W, as the forward action.
@@ -222,12 +261,31 @@ TEST_F(TestWorldScenario, holdingWShouldReachThePlayersMovementAsTheForwardActio
     const auto at = ended.find(actions);
     ASSERT_NE(at, std::string::npos) << ended;
     EXPECT_GE(std::strtoul(ended.c_str() + at + actions.size(), nullptr, 10), 2u) << ended.substr(at, 80);
+    // Some metres forward (at most nine in two seconds; the boulder ahead may stop it sooner).
+    const std::string walked = "PlayerMovement: the player walked ";
+    const auto walkedAt = ended.find(walked);
+    ASSERT_NE(walkedAt, std::string::npos) << ended;
+    EXPECT_GT(std::strtod(ended.c_str() + walkedAt + walked.size(), nullptr), 1.0) << ended.substr(walkedAt, 60);
+    // The idle at rest and a gait on the move, each its own animation; the steps' loop beside
+    // the fire's crackle.
+    const std::string played = "Script action nodes: ";
+    const auto playedAt = ended.find(played);
+    ASSERT_NE(playedAt, std::string::npos) << ended;
+    EXPECT_GE(std::strtoul(ended.c_str() + playedAt + played.size(), nullptr, 10), 2u) << ended.substr(playedAt, 60);
+    const auto voicesAt = ended.rfind("SoundManager: ", ended.find(" voices started ("));
+    ASSERT_NE(voicesAt, std::string::npos) << ended;
+    unsigned started = 0, looping = 0;
+    ASSERT_EQ(std::sscanf(ended.c_str() + voicesAt, "SoundManager: %u voices started (%u looping)", &started, &looping),
+              2)
+        << ended.substr(voicesAt, 80);
+    EXPECT_GE(looping, 2u) << "no steps beside the crackle";
 }
 
 // The server walks a second character across the view ahead of the player with position
-// updates, one every 200 ms: the client applies them to that character (the log counts them).
-// The pictures at three and six seconds are kept.
-TEST_F(TestWorldScenario, theSecondCharacterShouldTakeThePositionUpdatesTheServerSends)
+// updates, one every 200 ms: the client walks it there through its interpolation, so between the
+// pictures at three and six seconds its red box stands elsewhere on the screen (the player and
+// the camera stay). The pictures are kept.
+TEST_F(TestWorldScenario, theSecondCharacterShouldWalkOnScreenWithThePositionUpdatesTheServerSends)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     WaitUntilInWorldFor(3s);
@@ -236,6 +294,7 @@ TEST_F(TestWorldScenario, theSecondCharacterShouldTakeThePositionUpdatesTheServe
     WaitUntilInWorldFor(6s);
     const Picture second = FullShot("walker-2");
     ASSERT_FALSE(second.bgr.empty());
+    EXPECT_GT(RedPixelsMoved(first, second), kWalkedPixels) << "the second character stood still on the screen";
     const std::uint32_t sent = m_server.GetTimedMessagesSent();
     EXPECT_GT(sent, 10u);
     EndCleanly();
@@ -248,6 +307,16 @@ TEST_F(TestWorldScenario, theSecondCharacterShouldTakeThePositionUpdatesTheServe
     ASSERT_NE(othersAt, std::string::npos) << ended.substr(at, 120);
     const auto number = ended.rfind(", ", othersAt);
     EXPECT_GE(std::strtoul(ended.c_str() + number + 2, nullptr, 10), sent) << ended.substr(at, 120);
+    const auto interpolationAt = ended.find("Entity interpolation: ");
+    ASSERT_NE(interpolationAt, std::string::npos) << ended;
+    unsigned snapshots = 0, placements = 0;
+    ASSERT_EQ(std::sscanf(ended.c_str() + interpolationAt,
+                          "Entity interpolation: %u position events taken as motion snapshots, %u interpolated",
+                          &snapshots, &placements),
+              2)
+        << ended.substr(interpolationAt, 120);
+    EXPECT_GE(snapshots, sent) << "the walker's updates did not all reach its interpolation";
+    EXPECT_GT(placements, 10u);
 }
 
 // The mouse wheel steps the third-person camera's zoom: a few steps bring the view closer, so

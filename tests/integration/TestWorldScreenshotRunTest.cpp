@@ -17,6 +17,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
+#include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -56,7 +57,13 @@ constexpr int kNearWhite = 200;
 // at least this many near-white pixels of text.
 constexpr int kDarkPanel = 140;
 constexpr double kPanelShare = 0.8;
+// The lit pixels of one digit of the font (5×7 at twice its size: a "3" lights 60 of them) and
+// the blue above which a pixel over the amber icon is taken as the glyph's.
+constexpr int kQuantityPixels = 40;
+constexpr int kQuantityBlue = 110;
 constexpr int kTitlePixels = 100;
+// The game panel's frame rate text: its label ("<rate> FPS") holds at least this many.
+constexpr int kFrameRatePixels = 40;
 // The grass texture's own red and blue: the terrain type's colour scale (0.3, 0.6, 0.2) lights
 // the ground below both by more than this.
 constexpr int kGrassTextureRed = 0x3C, kGrassTextureBlue = 0x30;
@@ -344,6 +351,31 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     EXPECT_GE(dark, static_cast<int>(panelPixels * kPanelShare)) << "the panel does not show: " << dark << " of "
                                                                   << panelPixels << " pixels are dark blue";
     EXPECT_GE(lit, kTitlePixels) << "the panel's title does not show";
+    // The item slot shows its data object's amber icon inside the panel.
+    // Its quantity, 3, is drawn in the font over the icon's lower right corner.
+    int amber = 0, quantityLit = 0;
+    const int slotLeft = P::kX + P::kSlotX, slotTop = P::kY + P::kSlotY;
+    for (int y = slotTop; y < slotTop + P::kSlotSize && y < picture.height; ++y) {
+        for (int x = slotLeft; x < slotLeft + P::kSlotSize && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            const int blue = pixel[0], green = pixel[1], red = pixel[2];
+            if (red > 150 && red > green + 20 && green > blue + 40) ++amber;
+            const bool inLabel = x >= slotLeft + P::kSlotLabelX && y >= slotTop + P::kSlotLabelY;
+            // The light glyph over the amber icon: its blue stands out (the picture's colour is
+            // stored at half resolution, so a thin white stroke over amber keeps little of it).
+            if (inLabel && red > 150 && blue > kQuantityBlue) ++quantityLit;
+        }
+    }
+    EXPECT_GE(amber, P::kSlotSize * P::kSlotSize / 2) << "the item slot's icon does not show: " << amber << " pixels";
+    EXPECT_GE(quantityLit, kQuantityPixels) << "the item slot's quantity does not show: " << quantityLit << " pixels";
+    // The game panel's frame rate text shows the rate in its label.
+    int rateLit = 0;
+    for (int y = FrameRatePlace::kY; y < FrameRatePlace::kY + FrameRatePlace::kHeight && y < picture.height; ++y)
+        for (int x = FrameRatePlace::kX; x < FrameRatePlace::kX + FrameRatePlace::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++rateLit;
+        }
+    EXPECT_GE(rateLit, kFrameRatePixels) << "the frame rate does not show";
     // The entity batches drew with their own materials (none skipped for a missing pass or a
     // texture the device could not bind).
     const std::string passes = "WorldRender::Shutdown: ";

@@ -1444,8 +1444,9 @@ def game_ui_implementation(rec):
 
 
 def generate_game_ui_classes(args):
-    rows = read_table(args.table, GAME_UI_CLASS_COLUMNS)
+    rows = read_table(args.table, GAME_UI_CLASS_COLUMNS, optional_last="name")
     seen = {}
+    names = {}
     for index, rec in enumerate(rows, start=1):
         where = f"{args.table}:{rec['_line']}"
         cid = parse_int(args.table, rec, "id", 0x10000001, 0x1000023F)
@@ -1493,6 +1494,16 @@ def generate_game_ui_classes(args):
         if len(watched) > 2 or (watched and rec["_kind"] == 0):
             raise TableError(f"{where}: at most two watched ids, only with a query kind")
         rec["_watched"] = watched
+        name = rec["name"].strip()
+        if name in ("", "-"):
+            name = ""
+        elif not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", name):
+            raise TableError(f"{where}: name '{rec['name']}' is not a class name")
+        elif name in names:
+            raise TableError(f"{where}: name {name} also on line {names[name]}")
+        else:
+            names[name] = rec["_line"]
+        rec["_name"] = name
     prefix = args.prefix
     hdr = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n",
            "struct GameUIClassRow {\n    std::uint32_t id;\n    std::uint16_t position;\n",
@@ -1502,7 +1513,8 @@ def generate_game_ui_classes(args):
            "    const char* base;\n    const char* owner;\n",
            "    const char* group; // empty: not one of the groups built here\n    bool interfaceFirst;\n",
            "    // The query: kind 'q' with its result property, 'p' result from a property, 'l' light, 0 none.\n",
-           "    char query;\n    std::uint32_t resultProperty;\n    std::uint32_t watched[3];\n};\n\n",
+           "    char query;\n    std::uint32_t resultProperty;\n    std::uint32_t watched[3];\n",
+           "    const char* name; // the class's own name; empty while the table gives none\n};\n\n",
            f"inline constexpr std::uint32_t k{prefix}ClassCount = {len(rows)};\n",
            f"inline constexpr GameUIClassRow k{prefix}ClassRows[] = {{\n"]
     for rec in rows:
@@ -1514,7 +1526,7 @@ def generate_game_ui_classes(args):
                    f"{c_string(rec['base'])}, {c_string(rec['owner'])}, "
                    f"{c_string('' if rec['group'] == '-' else rec['group'])}, {'false' if rec['first'] == '-' else 'true'}, "
                    f"{game_ui_query_code(rec)}, 0x{rec['_kind']:08X}, "
-                   f"{{{', '.join([f'0x{w:08X}' for w in rec['_watched']] + ['0'])}}}}},\n")
+                   f"{{{', '.join([f'0x{w:08X}' for w in rec['_watched']] + ['0'])}}}, {c_string(rec['_name'])}}},\n")
     hdr.append("};\n")
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ClassRows.h"), "".join(hdr))
     src = [generated_banner(args.table), f"#include \"{args.include_dir}/{prefix}ClassRows.h\"\n",

@@ -3,6 +3,8 @@
 //   - Churn: one thread keeps 4,096 blocks of mixed small sizes alive and replaces one at
 //     random per step;
 //   - Burst: one thread allocates 1,000 mixed blocks, then frees them all;
+//   - BulkFree: one thread allocates 6,000 nodes of three sizes (a table read into three
+//     hash maps), then frees them all, far past any per-thread cache;
 //   - Pairs: one thread allocates a mixed-size block and frees it at once (the C library's
 //     per-thread cache at its best);
 //   - SmallChurn, SmallPairs: the same with small blocks only (8..128 bytes) over 8,192 live
@@ -119,6 +121,24 @@ void Burst(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * kBurst);
+}
+
+template <class Heap>
+void BulkFree(benchmark::State& state)
+{
+    constexpr std::size_t kNodes = 6000;
+    constexpr std::uint32_t kNodeSizes[] = {16, 24, 24};
+    std::vector<void*> blocks(kNodes);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kNodes; ++i) {
+            blocks[i] = Heap::Allocate(kNodeSizes[i % 3]);
+        }
+        benchmark::DoNotOptimize(blocks.data());
+        for (std::size_t i = 0; i < kNodes; ++i) {
+            Heap::Free(blocks[i]);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kNodes);
 }
 
 template <class Heap>
@@ -276,6 +296,8 @@ BENCHMARK_TEMPLATE(Churn, ProgramHeap)->Name("Churn/Ours");
 BENCHMARK_TEMPLATE(Churn, MallocHeap)->Name("Churn/Malloc");
 BENCHMARK_TEMPLATE(Burst, ProgramHeap)->Name("Burst/Ours");
 BENCHMARK_TEMPLATE(Burst, MallocHeap)->Name("Burst/Malloc");
+BENCHMARK_TEMPLATE(BulkFree, ProgramHeap)->Name("BulkFree/Ours");
+BENCHMARK_TEMPLATE(BulkFree, MallocHeap)->Name("BulkFree/Malloc");
 BENCHMARK_TEMPLATE(Pairs, ProgramHeap)->Name("Pairs/Ours");
 BENCHMARK_TEMPLATE(Pairs, MallocHeap)->Name("Pairs/Malloc");
 BENCHMARK_TEMPLATE(ProducerConsumer, ProgramHeap)->Name("ProducerConsumer/Ours")->Threads(4)->UseManualTime();

@@ -232,7 +232,7 @@ void Allocator::FreeSlow(ThreadState& ts, void* p) noexcept
         return;
     }
     if (slotNumber == ts.slotNumber && ts.slot != nullptr) {
-        // A local free the fast half handed over (a drain due, a full cache) or bypassed:
+        // A local free the fast half handed over (a drain due) or bypassed:
         // drain when due, then cache the block while there is room, as the fast half does.
         AllocatorSlot& slot = *ts.slot;
         if ((++slot.operationCount & (kDrainPeriod - 1)) == 0) {

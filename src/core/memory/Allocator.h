@@ -433,16 +433,22 @@ private:
         index >= allocator_detail::kBlocksPerChunk) [[unlikely]] {
         return false;
     }
-    // A drain due or a full cache is the slow half's: the fast half then makes no call and
-    // needs no stack frame.
+    // A drain due is the slow half's.
     AllocatorSlot& slot = *ts.slot;
     const std::uint32_t count = slot.operationCount + 1;
-    SizeClassBin& bin = slot.bins[cls];
-    if ((count & (allocator_detail::kDrainPeriod - 1)) == 0 || bin.cacheCount >= bin.cacheLimit) [[unlikely]] {
+    if ((count & (allocator_detail::kDrainPeriod - 1)) == 0) [[unlikely]] {
         return false;
     }
     slot.operationCount = count;
-    CacheBlock(bin, p, word);
+    SizeClassBin& bin = slot.bins[cls];
+    if (bin.cacheCount < bin.cacheLimit) [[likely]] {
+        CacheBlock(bin, p, word);
+        return true;
+    }
+    // Past a full cache (a container freeing thousands of nodes at once) the block goes
+    // back to its chunk here: through the slow half each such free paid a call and the
+    // header checks again.
+    FreeIntoSlot(slot, p, cls, index);
     return true;
 }
 

@@ -1646,8 +1646,11 @@ struct AllConvexHits final : btCollisionWorld::ConvexResultCallback {
         point.object = KitWorldObject::FromNative(result.m_hitCollisionObject);
         btVector3 normal = result.m_hitNormalLocal;
         if (!normalInWorldSpace) normal = result.m_hitCollisionObject->getWorldTransform().getBasis() * normal;
-        // A surface the sweep runs along or leaves does not stop it.
-        if (normal.dot(direction) >= 0) return m_closestHitFraction;
+        // A surface the sweep runs along or leaves does not stop it. Along is within a
+        // thousandth of the sweep's length: a velocity slid along a surface comes out off its
+        // plane by rounding, and a shape resting on a slope would otherwise hit it at once.
+        constexpr btScalar kAlongTolerance = btScalar(1e-3);
+        if (normal.dot(direction) >= -kAlongTolerance * direction.length()) return m_closestHitFraction;
         point.normal = FromBt(normal);
         point.position = FromBt(result.m_hitPointLocal);
         point.distance = result.m_hitFraction;

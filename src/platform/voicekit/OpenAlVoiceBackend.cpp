@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -82,6 +83,13 @@ public:
             return kFailed;
         }
         playbackGuid_ = guid;
+        canPause_ = alcIsExtensionPresent(playback_, "ALC_SOFT_pause_device") == ALC_TRUE &&
+                    alcGetProcAddress(playback_, "alcDevicePauseSOFT") != nullptr &&
+                    alcGetProcAddress(playback_, "alcDeviceResumeSOFT") != nullptr;
+        paused_ = false;
+        lastOutput_ = std::chrono::steady_clock::now();
+        // Nothing plays until someone speaks (with voice switched off, never).
+        PausePlayback(true);
         return kOk;
     }
 
@@ -108,9 +116,12 @@ public:
             context_ = nullptr;
         }
         if (playback_ != nullptr) {
+            // A paused device closes as it is.
             alcCloseDevice(playback_);
             playback_ = nullptr;
         }
+        canPause_ = false;
+        paused_ = false;
     }
 
     bool HasDevice(DeviceKind kind) const override
@@ -142,6 +153,8 @@ public:
         if (context_ != nullptr)
             for (auto& [source, id] : sources_)
                 DropPlayedBuffers(id);
+        if (context_ != nullptr && !paused_ && std::chrono::steady_clock::now() - lastOutput_ >= kIdleBeforePause)
+            PausePlayback(true);
     }
 
 protected:
@@ -154,6 +167,8 @@ protected:
     void Output(std::uint32_t source, const std::vector<std::int16_t>& samples) override
     {
         if (context_ == nullptr || samples.empty()) return;
+        lastOutput_ = std::chrono::steady_clock::now();
+        PausePlayback(false);
         alcMakeContextCurrent(context_);
         ALuint& id = sources_[source];
         if (id == 0) alGenSources(1, &id);
@@ -188,8 +203,27 @@ private:
         }
     }
 
+    // Pauses (OpenAL Soft's ALC_SOFT_pause_device) or resumes the playback device; both
+    // calls were there when it opened.
+    void PausePlayback(bool pause)
+    {
+        if (!canPause_ || playback_ == nullptr || pause == paused_) return;
+        if (pause)
+            reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(playback_, "alcDevicePauseSOFT"))(playback_);
+        else
+            reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(playback_, "alcDeviceResumeSOFT"))(playback_);
+        paused_ = pause;
+    }
+
+    // Nobody has spoken for this long: everything queued has played out, and the playback
+    // device pauses, so its mixer stops waking the processor until the next voice arrives.
+    static constexpr std::chrono::seconds kIdleBeforePause{2};
+
     ALCdevice* capture_ = nullptr;
     ALCdevice* playback_ = nullptr;
+    bool canPause_ = false;
+    bool paused_ = false;
+    std::chrono::steady_clock::time_point lastOutput_{};
     ALCcontext* context_ = nullptr;
     std::map<std::uint32_t, ALuint> sources_;
     DeviceGuid captureGuid_;

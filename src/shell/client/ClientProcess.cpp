@@ -70,7 +70,6 @@
 #include "engine/client/sky/SkyDescription.h"
 #include "engine/client/sound/SoundData.h"
 #include "engine/shared/collision/CollisionMesh.h"
-#include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
 #include "engine/client/debugrender/DebugShapeNatives.h"
@@ -207,8 +206,10 @@
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
 #include "shell/report/PerformanceMessages.h"
+#include "engine/shared/cell/block/BlockPhysics.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/client/ccell/ClientLandBlockManager.h"
+#include "engine/client/reziruza/worldrender/WorldCellScene.h"
 #include "engine/client/reziruza/worldrender/PrecipitationProbeFilter.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
@@ -294,7 +295,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterCollisionMeshType();
     // Collision meshes make their shapes, and read their prebuilt trees, through our kit.
     InstallCollisionShapeKit();
-    RegisterPolygonGeometryType();
+    // Data type 82 is filed with the render meshes below: the client's structures carry their
+    // render geometry after the polygon geometry.
     RegisterNameFilterTableType();
     RegisterTabooTableType();
     RegisterNestedTextTableType();
@@ -548,6 +550,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // The world manager's classes: the client landblock manager in place of the engine's
     // (after the resident landblocks), and the world renderer that RezirUza::Init creates.
     RegisterClientLandBlockManager();
+    InstallWorldCellScene();
     RegisterWorldRenderer();
     RegisterPrecipitationProbeFilter();
     // Monitor boxes of shared physics are drawn as debug render objects; imposter cards snap
@@ -573,6 +576,13 @@ void ClientProcessShutdown()
 {
     // Resident blocks destroy their own water and impassable entities first.
     ShutdownResidentLandblocks();
+    const WorldCellCounts cells = GetWorldCellCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Environment cells: %u entered the world (%u drawn with a render mesh, %u openings as "
+                     "portals), %u entered the scene, %u left; %u cell structures given collision bodies\n",
+                     static_cast<unsigned>(cells.added), static_cast<unsigned>(cells.withMesh),
+                     static_cast<unsigned>(cells.portals), static_cast<unsigned>(cells.inScene),
+                     static_cast<unsigned>(cells.removed), static_cast<unsigned>(GetCellStructureBodyCount()));
     const ClientComponentCounts built = GetClientComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Client entities: %u built with %u components, %u component sequences failed\n",

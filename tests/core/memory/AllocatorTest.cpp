@@ -188,6 +188,11 @@ TEST_F(AllocatorFixture, threadCacheHandsFreedBlocksBackAndReturnsThemToTheChunk
     }
     EXPECT_EQ(bin.cacheCount, kThreadCacheBlocks) << "a full cache sends frees to the chunks";
     EXPECT_EQ(bin.freeCount, freeWithAll + (blocks.size() - kThreadCacheBlocks));
+    // A block freed past the full cache went to its chunk: freed again, it is refused.
+    const std::uint64_t rejectedBefore = allocator->RejectedFreeCount();
+    allocator->Free(a, blocks.back());
+    EXPECT_EQ(allocator->RejectedFreeCount(), rejectedBefore + 1);
+    EXPECT_EQ(bin.freeCount, freeWithAll + (blocks.size() - kThreadCacheBlocks));
 
     allocator->OnThreadExit(a);
     EXPECT_EQ(bin.cacheCount, 0u);

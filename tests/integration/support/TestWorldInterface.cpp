@@ -10,7 +10,9 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "integration/support/FontWriter.h"
+#include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {
@@ -24,14 +26,50 @@ constexpr DID kFont = 0x42000001;
 constexpr DID kGlyphPage = 0x41000021;
 constexpr DID kPanelPicture = 0x41000022;
 constexpr DID kSurfaceMaterial = 0x2B000021;
+// The item slot beside the button: a data object (its icon's two layers the same picture) and
+// the quantity the slot's own value bag gives it.
+constexpr DID kItemData = 0x79000F81;
+constexpr DID kItemPicture = 0x41000025;
+constexpr std::uint32_t kItemPictureColour = InterfacePanel::kSlotColour;
+// The slot's texts: its string table (key 0x10000065 of the text data map) with the quantity
+// entry, the variable alone.
+constexpr DID kTextDataMap = 0x28000018;
+constexpr DID kSlotStrings = 0x25000065;
+constexpr std::uint32_t kSlotStringsKey = 0x10000065, kQuantityToken = 0xB481439, kQuantityVariable = 0x9638BF9;
+constexpr PropertyID kSlotBag = 0x100010EF, kSlotBagData = 0x10000421, kSlotBagArray = 0x100012C5,
+                     kSlotQuantity = 0x10000E7B, kItemLayer4000 = 0x10000E9C, kItemLayer1000 = 0x10000F9F;
 // The keys of the materials the client shows a UI surface's canvas with: plain or filtered,
 // at its size or scaled (the masked ones are not used here).
 constexpr std::uint32_t kSurfaceMaterialKeys[] = {78, 144, 3, 66};
 // The property that hands the canvas to the material's stage.
 constexpr std::uint32_t kCanvasProperty = 3000;
 
+// An item slot bound by its own value bag to the item data object, quantity 3: an icon and a
+// quantity label.
+ElementDesc ItemSlot()
+{
+    ElementDesc slot = Element(InterfacePanel::kSlotElement, 0x10000081, InterfacePanel::kSlotX,
+                               InterfacePanel::kSlotY, InterfacePanel::kSlotSize, InterfacePanel::kSlotSize);
+    slot.AddChild(Element(0x100000E4, 0x100000A7, 0, 0, InterfacePanel::kSlotSize, InterfacePanel::kSlotSize));
+    slot.AddChild(Element(0x100000E7, 16, InterfacePanel::kSlotLabelX, InterfacePanel::kSlotLabelY,
+                          InterfacePanel::kSlotSize - InterfacePanel::kSlotLabelX,
+                          InterfacePanel::kSlotSize - InterfacePanel::kSlotLabelY));
+    PropertyValue bag(kSlotBag);
+    bag.MakePayloadUnique();
+    PropertyValue data(kSlotBagData);
+    data.SetUInt(kItemData);
+    bag.GetSubCollection()->Set(data);
+    PropertyValue values(kSlotBagArray);
+    PropertyValue quantity(kSlotQuantity);
+    quantity.SetInt(InterfacePanel::kSlotQuantity);
+    values.Append(quantity);
+    bag.GetSubCollection()->Set(values);
+    slot.properties.Set(bag);
+    return slot;
+}
+
 // The start-up data set's four elements (panel, text, button, one registered game class), in
-// their places, so every count the runs log stays the same.
+// their places, and the item slot.
 std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
 {
     auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
@@ -48,9 +86,23 @@ std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
     panel.AddChild(title);
     panel.AddChild(button);
     panel.AddChild(Element(0x10000004, 0x10000027, 320, 52, 20, 20));
+    panel.AddChild(ItemSlot());
     layout->AddElement(panel);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
+    return bytes;
+}
+
+std::vector<std::uint8_t> SlotStrings(std::uint32_t dataVersion)
+{
+    auto* table = static_cast<StringTableObject*>(StringTableObject::Create());
+    table->SetDID(kSlotStrings);
+    StringTableEntry& entry = table->AddEntry(kQuantityToken);
+    entry.pieces.Add(RefWString(u""));
+    entry.pieces.Add(RefWString(u""));
+    entry.variableHashes.Add(kQuantityVariable);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
+    table->Release();
     return bytes;
 }
 
@@ -134,8 +186,26 @@ void SetText(ElementDesc& desc, const char16_t* text)
 
 void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
+    AddMasterDefinitions(layout, {{kSlotBag, PropertyType::Struct},
+                                  {kSlotBagData, PropertyType::UInt32},
+                                  {kSlotBagArray, PropertyType::Array},
+                                  {kSlotQuantity, PropertyType::Int},
+                                  {kItemLayer4000, PropertyType::UInt32},
+                                  {kItemLayer1000, PropertyType::UInt32}});
+    PropertyCollection item;
+    item.SetUInt(kItemLayer4000, kItemPicture);
+    item.SetUInt(kItemLayer1000, kItemPicture);
+    datfiletest::BuildFile itemFile;
+    itemFile.id = kItemData;
+    itemFile.version = dataVersion;
+    itemFile.bytes = proptest::WriteDBProperties(kItemData, item);
+    layout.gameLogicFiles.push_back(std::move(itemFile));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kItemPicture, kItemPictureColour, 32, dataVersion));
     Replace(layout.localFiles, kFirstScreenLayout, FirstScreenLayout(dataVersion));
     Replace(layout.localFiles, kGrammar, Grammar(dataVersion));
+    Replace(layout.localFiles, kSlotStrings, SlotStrings(dataVersion));
+    Replace(layout.generalFiles, kTextDataMap,
+            clcachetest::DIDMapFile(kTextDataMap, {{11, kGrammar}, {kSlotStringsKey, kSlotStrings}}).bytes);
     testsupport::BitmapFontFiles font = testsupport::WriteBitmapFont(kFont, kGlyphPage, dataVersion);
     layout.generalFiles.push_back(std::move(font.font));
     layout.surfaceFiles.push_back(std::move(font.page));

@@ -21,6 +21,14 @@ struct InterfacePanel {
     static constexpr int kX = 16, kY = 16, kWidth = 360, kHeight = 88;
     static constexpr std::uint32_t kColour = 0xE0203050; // a dark blue, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 12, kTitleWidth = 320, kTitleHeight = 20;
+    // The item slot (class 0x10000081) bound to a data object, quantity 3: its amber icon stands
+    // left of the registered game class element, within the panel.
+    static constexpr std::uint32_t kSlotElement = 0x10000005;
+    static constexpr int kSlotX = 280, kSlotY = 48, kSlotSize = 28;
+    // Its quantity label, in the slot's lower right corner (one digit of the data set's font).
+    static constexpr int kSlotLabelX = 14, kSlotLabelY = 8;
+    static constexpr std::int32_t kSlotQuantity = 3;
+    static constexpr std::uint32_t kSlotColour = 0xFFD0A030;
 };
 
 // A layout element of `type` at its place within its parent, and its text as a literal.

@@ -1,5 +1,7 @@
 // The test world's game panel: a layout under the layout map's panel key whose one element
-// names an opening script (property 0x10004FC3), which the client's first screen opens.
+// names an opening script (property 0x10004FC3), which the client's first screen opens. It
+// carries a frame rate text, whose label shows the rate beside the interface panel's menu
+// button, and a page selector.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,11 @@ namespace testworld {
 
 inline constexpr std::uint32_t kPanelElement = 0x10000101;
 inline constexpr std::uint32_t kPanelOpeningScript = 7;
+// Where the frame rate's label shows on the screen: inside the interface panel, right of its
+// menu button.
+struct FrameRatePlace {
+    static constexpr int kX = 166, kY = 70, kWidth = 150, kHeight = 18;
+};
 
 // Adds the layout and its map entry; call while the layout's master property table is installed.
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

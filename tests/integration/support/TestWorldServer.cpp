@@ -5,8 +5,11 @@
 
 #include "core/crypto/TestRsaKeys.h"
 #include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
 #include "core/serialize/SharedBuffer.h"
+#include "engine/shared/physics/movement/MovementStateRecords.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
+#include "game/client/eventmsg/PlayerMoveReport.h"
 #include "net/client/KeyExchangeContext.h"
 #include "net/client/NetAuthenticator.h"
 #include "net/message/NetMessage.h"
@@ -46,6 +49,43 @@ std::uint64_t ReadEntryRequest(const std::vector<std::uint8_t>& packed)
     const std::uint64_t id = SUCCEEDED(status) ? request->id : 0;
     request->Release();
     return id;
+}
+
+// A move report of the client's (the movement snapshot message); false when the bytes do not
+// read as one.
+bool ReadMoveReport(const std::vector<std::uint8_t>& packed, PlayerMoveReportBlock& out)
+{
+    auto* report = new Msg_0024(std::make_unique<PlayerMoveReportBlock>());
+    HRESULT status = S_OK;
+    report->SetPackedData(&status, BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone(), true,
+                          true);
+    const bool read = SUCCEEDED(status) && report->snapshot != nullptr;
+    if (read) out = static_cast<const PlayerMoveReportBlock&>(*report->snapshot);
+    report->Release();
+    return read;
+}
+
+// The server's verdict on the player's moves (the movement state message, 0xCC, in its compact
+// form: the header byte, then the movement state record): the moves up to the sequence are
+// acknowledged. This server does not simulate the player: it names physics mode
+// kNoPhysicsMode and the place it last put the player, and the client, whose player moves in a
+// mode of its own, drops the acknowledged moves and keeps its own placement.
+std::vector<std::uint8_t> PackMoveVerdict(std::uint32_t acknowledged, const Position& placement)
+{
+    MovementStateRecord record;
+    record.word = acknowledged;
+    record.position = placement;
+    record.byte = TestWorldServer::kNoPhysicsMode;
+    MemoryArchive archive;
+    archive.InitForWrite();
+    // The compact form, as the client reads it.
+    archive.SetFlags(Archive::kFlagCompact);
+    std::uint8_t header = 0;
+    SerializeByteField(archive, header);
+    SerializeMovementState(record, archive);
+    if (archive.IsInError()) return {};
+    const BufferSlice written = archive.GetWrittenSlice();
+    return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
 }
 
 } // namespace
@@ -144,9 +184,38 @@ void TestWorldServer::SendAfterEntry(NetMessage* message, std::uint64_t destinat
     queued.after = after;
     message->Release();
     std::lock_guard<std::mutex> lock(m_queueLock);
-    const auto at = std::upper_bound(m_timedQueue.begin(), m_timedQueue.end(), after,
+    InsertTimed(m_timedQueue, std::move(queued));
+}
+
+void TestWorldServer::SendAfterLogon(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after)
+{
+    bool fullForm = false;
+    Queued queued{destination, message->GetTypeId(), PackedBytes(*message, fullForm)};
+    queued.fullForm = fullForm;
+    queued.after = after;
+    message->Release();
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    InsertTimed(m_logonTimedQueue, std::move(queued));
+}
+
+void TestWorldServer::InsertTimed(std::vector<Queued>& queue, Queued queued)
+{
+    const auto at = std::upper_bound(queue.begin(), queue.end(), queued.after,
                                      [](std::chrono::milliseconds time, const Queued& q) { return time < q.after; });
-    m_timedQueue.insert(at, std::move(queued));
+    queue.insert(at, std::move(queued));
+}
+
+std::vector<TestWorldServer::Queued> TestWorldServer::TakeDue(std::vector<Queued>& queue,
+                                                              std::chrono::steady_clock::duration elapsed)
+{
+    std::vector<Queued> due;
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    auto end = queue.begin();
+    while (end != queue.end() && end->after <= elapsed)
+        ++end;
+    due.assign(std::make_move_iterator(queue.begin()), std::make_move_iterator(end));
+    queue.erase(queue.begin(), end);
+    return due;
 }
 
 bool TestWorldServer::WaitForEntryRequest(std::chrono::milliseconds limit) const
@@ -196,6 +265,20 @@ bool TestWorldServer::WaitForLogon(std::chrono::milliseconds limit) const
     return m_loggedOn;
 }
 
+void TestWorldServer::SetPlayerPlacement(const Position& position)
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    m_playerPlacement = position;
+}
+
+bool TestWorldServer::WaitForClientDisconnect(std::chrono::milliseconds limit) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!m_clientDisconnected && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kTick);
+    return m_clientDisconnected;
+}
+
 void TestWorldServer::Run()
 {
     while (!m_stop) {
@@ -212,6 +295,7 @@ void TestWorldServer::Serve()
     bool acknowledge = false;
     for (const LoopbackTestPeer::Received& datagram : received) {
         if (!datagram.valid) continue;
+        if ((datagram.header.flags & kHeaderDisconnect) != 0 && m_loggedOn) m_clientDisconnected = true;
         if ((datagram.header.flags & kHeaderConnectRequest) != 0) {
             // A client that lost our answer asks again: answer every request.
             ++m_connectRequests;
@@ -224,6 +308,7 @@ void TestWorldServer::Serve()
         } else if ((datagram.header.flags & kHeaderAnnounceAnswer) != 0) {
             if (!m_loggedOn) {
                 peer.SendAckZero();
+                m_loggedOnAt = std::chrono::steady_clock::now();
                 m_loggedOn = true;
             }
         } else if ((datagram.header.flags & kPacketFlagSequenced) != 0) {
@@ -234,12 +319,26 @@ void TestWorldServer::Serve()
     if (acknowledge) peer.SendAck(peer.GetHighestReceived());
     peer.AnswerRetransmitRequests();
 
+    std::vector<std::uint32_t> verdicts;
     std::vector<LoopbackTestPeer::Message>& messages = peer.GetMessages();
     m_clientMessages += static_cast<std::uint32_t>(messages.size());
     for (const LoopbackTestPeer::Message& message : messages) {
         {
             std::lock_guard<std::mutex> lock(m_queueLock);
             m_clientTypes.push_back(message.typeId);
+        }
+        if (message.typeId == Msg_0024::kTypeId) {
+            PlayerMoveReportBlock report;
+            if (ReadMoveReport(message.packed, report)) {
+                ++m_moveReports;
+                m_reportedPhysicsMode = report.physicsMode;
+                if (report.moves[3].sequence > m_lastMoveSequence) {
+                    m_lastMoveSequence = report.moves[3].sequence;
+                    verdicts.push_back(report.moves[3].sequence);
+                }
+            } else {
+                ++m_unreadMoveReports;
+            }
         }
         if (message.typeId == Msg_006F::kTypeId && m_entering == 0) {
             m_entering = ReadEntryRequest(message.packed);
@@ -257,18 +356,28 @@ void TestWorldServer::Serve()
         return;
     }
     SendQueued(m_queue);
+    const std::vector<Queued> dueAfterLogon =
+        TakeDue(m_logonTimedQueue, std::chrono::steady_clock::now() - m_loggedOnAt);
+    m_logonTimedSent += static_cast<std::uint32_t>(dueAfterLogon.size());
+    SendNow(dueAfterLogon);
     if (m_entering == 0) return;
-    SendQueued(m_entryQueue);
-    std::vector<Queued> due;
-    {
-        const auto elapsed = std::chrono::steady_clock::now() - m_enteredAt;
+    // Each report with moves the server had not yet seen is answered at once.
+    Position placement;
+    if (!verdicts.empty()) {
         std::lock_guard<std::mutex> lock(m_queueLock);
-        auto end = m_timedQueue.begin();
-        while (end != m_timedQueue.end() && end->after <= elapsed)
-            ++end;
-        due.assign(std::make_move_iterator(m_timedQueue.begin()), std::make_move_iterator(end));
-        m_timedQueue.erase(m_timedQueue.begin(), end);
+        placement = m_playerPlacement;
     }
+    for (std::uint32_t acknowledged : verdicts) {
+        std::vector<std::uint8_t> verdict = PackMoveVerdict(acknowledged, placement);
+        if (verdict.empty()) continue;
+        MessageSendOptions routing;
+        routing.word = 1; // the player's object may still be on its way
+        m_peer->SendMessageTo(m_entering, kMoveVerdictType, verdict, routing);
+        ++m_moveVerdicts;
+        ++m_sent;
+    }
+    SendQueued(m_entryQueue);
+    const std::vector<Queued> due = TakeDue(m_timedQueue, std::chrono::steady_clock::now() - m_enteredAt);
     m_timedSent += static_cast<std::uint32_t>(due.size());
     SendNow(due);
 }

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/shared/position/Position.h"
+
 class NetMessage;
 
 namespace testsupport {
@@ -54,6 +56,10 @@ public:
     // the client asked to enter the world (after everything queued with SendOnEntry).
     void SendAfterEntry(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after,
                         bool deferrable = false);
+    // Queues a message for a moment after the logon: sent once the time given has passed since
+    // the client logged on (a server without a world entry, as the chat server is, uses these).
+    void SendAfterLogon(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after);
+    std::uint32_t GetLogonTimedMessagesSent() const { return m_logonTimedSent.load(); }
     // How many of the messages queued with SendAfterEntry were sent so far.
     std::uint32_t GetTimedMessagesSent() const { return m_timedSent.load(); }
 
@@ -75,6 +81,9 @@ public:
     std::uint32_t GetRefusedLogons() const { return m_refusedLogons.load(); }
 
     bool WaitForLogon(std::chrono::milliseconds limit) const;
+    // The client ended the session itself: its disconnect notice (header 0x8000) arrived.
+    bool WasDisconnectedByClient() const { return m_clientDisconnected.load(); }
+    bool WaitForClientDisconnect(std::chrono::milliseconds limit) const;
     bool IsLoggedOn() const { return m_loggedOn.load(); }
     std::uint32_t GetConnectRequests() const { return m_connectRequests.load(); }
     std::uint32_t GetMessagesFromClient() const { return m_clientMessages.load(); }
@@ -82,6 +91,21 @@ public:
     // The character the client asked to enter the world with (0 before it asked).
     std::uint64_t GetEnteringCharacter() const { return m_entering.load(); }
     bool WaitForEntryRequest(std::chrono::milliseconds limit) const;
+    // The player's move reports (the movement snapshot message) read so far, those that did not
+    // read, and the newest move sequence they carried.
+    std::uint32_t GetMoveReports() const { return m_moveReports.load(); }
+    std::uint32_t GetUnreadMoveReports() const { return m_unreadMoveReports.load(); }
+    std::uint32_t GetLastMoveSequence() const { return m_lastMoveSequence.load(); }
+    // The server answers each report with new moves with a verdict (the movement state message)
+    // that acknowledges them; the physics mode it names for the player: none of its own.
+    static constexpr std::uint32_t kMoveVerdictType = 0xCC;
+    static constexpr std::uint8_t kNoPhysicsMode = 0;
+    std::uint32_t GetMoveVerdicts() const { return m_moveVerdicts.load(); }
+    // Where the verdicts say the server has the player: where the session placed it (a client
+    // in the verdict's physics mode would be put back there; none is).
+    void SetPlayerPlacement(const Position& position);
+    // The physics mode the client named in its last report.
+    std::uint8_t GetReportedPhysicsMode() const { return m_reportedPhysicsMode.load(); }
     // The type ids of the client's messages, in the order they arrived.
     std::vector<std::uint32_t> GetClientMessageTypes() const;
 
@@ -98,6 +122,9 @@ private:
     void Serve();
     void SendQueued(std::vector<Queued>& queue);
     void SendNow(const std::vector<Queued>& due);
+    static void InsertTimed(std::vector<Queued>& queue, Queued queued);
+    // Takes the messages of the timed queue whose time has come, `elapsed` after its moment.
+    std::vector<Queued> TakeDue(std::vector<Queued>& queue, std::chrono::steady_clock::duration elapsed);
 
     std::unique_ptr<LoopbackTestPeer> m_peer;
     std::thread m_thread;
@@ -109,6 +136,7 @@ private:
     std::atomic<std::uint32_t> m_refusedLogons{0};
     std::string m_logonAccount;
     std::atomic<bool> m_loggedOn{false};
+    std::atomic<bool> m_clientDisconnected{false};
     std::atomic<std::uint32_t> m_closeReason{0};
     std::atomic<bool> m_closeRequested{false};
     std::atomic<bool> m_closed{false};
@@ -119,9 +147,18 @@ private:
     std::vector<Queued> m_queue;
     std::vector<Queued> m_entryQueue;
     std::vector<Queued> m_timedQueue; // in the order of their times
+    std::vector<Queued> m_logonTimedQueue; // in the order of their times, after the logon
+    std::chrono::steady_clock::time_point m_loggedOnAt;
+    std::atomic<std::uint32_t> m_logonTimedSent{0};
     std::chrono::steady_clock::time_point m_enteredAt;
     std::atomic<std::uint32_t> m_timedSent{0};
     std::atomic<std::uint64_t> m_entering{0};
+    std::atomic<std::uint32_t> m_moveReports{0};
+    std::atomic<std::uint32_t> m_unreadMoveReports{0};
+    std::atomic<std::uint32_t> m_lastMoveSequence{0};
+    std::atomic<std::uint32_t> m_moveVerdicts{0};
+    std::atomic<std::uint8_t> m_reportedPhysicsMode{0};
+    Position m_playerPlacement; // under m_queueLock
     std::vector<std::uint32_t> m_clientTypes;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/entity/CameraControllerFactory.h"
 #include "engine/client/entity/ClientDataListDesc.h"
+#include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/movement/PlayerPhysicsController.h"
 #include "engine/client/render/core/VertexFormat.h"
 #include "engine/client/render/material/Material.h"
@@ -24,6 +25,7 @@
 #include "engine/shared/database/VersionContext.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -81,9 +83,6 @@ constexpr std::uint32_t kSessionTimerNodeType = 65;
 constexpr float kDetectionDelay = 0.3f;
 // The client-side roots of a stored table.
 constexpr std::uint32_t kClientRoots = 2;
-// When the player sets off walking, in seconds after its start: after the content's first
-// picture (two seconds after the world's first frame), inside the headless run (three).
-constexpr float kPlayerSetsOff = 2.5f;
 // The script the start-up script's run-script node runs on the object.
 constexpr std::uint32_t kRunScriptKey = 0x41;
 
@@ -112,6 +111,7 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTables, PropertyType::Array));
     table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTableMember, PropertyType::UInt32));
     table->AddDefinition(proptest::MakeDefinition(kPropertyElementText, PropertyType::StringInfo));
+    content::AddPlayerMotionDefinitions(*table);
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
                                    std::pair{GameTime::kPropertyNight, PropertyType::Bool},
@@ -314,8 +314,7 @@ dbtest::Bytes WritePlayerScriptTable()
     auto* physicsRoot = new ScriptTreeNode();
     physicsRoot->SetDefinition(physics);
     scripts->data.FindOrInsert(PlayerPhysicsScriptNode::kDefaultPlayerPhysicsScript)->roots.push_back(physicsRoot);
-    content::AddPlayerMotionScripts(*scripts);
-    content::AddPlayerWalkAfterStart(*scripts, kPlayerSetsOff);
+    content::AddPlayerMotionTable(*scripts);
     return WriteStoredScripts(scripts);
 }
 
@@ -440,6 +439,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {17, 0x20},  {17, 0xCD},  // D, Right: turn right
     {4, 0x10},   {15, 0x12},  // Q, E: step left, right
     {1, 0x39},                // Space: jump
+    {14, 0x2A},               // Left Shift, held: walk (the movement at half speed) instead of run
     {64, 0xC9},  {93, 0xD1},  // Page Up, Page Down: the camera looks up, down
     {94, 0x0D},  {126, 0x0C}, // =, -: the camera zooms in, out
     {82, kWheelUp}, {83, kWheelDown},
@@ -691,6 +691,16 @@ clcachetest::ClientSetLayout TestWorldLayout()
         world::kPlayerDescription, WriteScriptedDescription(world::kPlayerDescription, world::kPlayerScriptTable)));
     AddTestWorldInterface(layout, kDataVersion);
     AddTriggerObject(layout);
+    // The walking second character: a mobile object of the server's (its creation type says so),
+    // whose moves the client shows through its interpolation.
+    {
+        PropertyCollection own;
+        own.SetEnum(kPropertyCreationType, kCreationTypeUniqueDynamicMobile);
+        EntityDesc walker(0, 0x1F000001);
+        walker.SetDID(world::kWalkerDescription);
+        walker.SetOwnProperties(own);
+        layout.gameLogicFiles.push_back(file(world::kWalkerDescription, dbtest::WriteObject(walker)));
+    }
     AddTestWorldPanel(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     MasterProperty::ResetGlobal();
@@ -751,6 +761,16 @@ Msg_0098* MakeCreateObject(DID description)
     return message;
 }
 
+// The player's own object moves under the player's control (the creation info's self-moving
+// flag: move prediction and the movement component) and is of the mobile kind (unique, dynamic,
+// mobile), so its body moves through the world instead of standing fixed in it.
+Msg_0098* MakeCreatePlayer()
+{
+    Msg_0098* message = MakeCreateObject(world::kPlayerDescription);
+    message->object->flags |= kCreationInfoSelfMoving;
+    return message;
+}
+
 EntityPositionEvent* MakePositionEvent(const CellLocation& block, float x, float y, float z)
 {
     auto* event = new EntityPositionEvent();
@@ -767,7 +787,7 @@ void QueueWalkingCharacter(testsupport::TestWorldServer& server)
     constexpr float kWestEnd = 90.0f, kEastEnd = 102.0f, kNorth = 106.0f, kHeight = 10.0f;
     constexpr float kStride = 0.25f;
     const CellLocation block = PlayerBlock();
-    server.SendOnEntry(MakeCreateObject(world::kDescription), world::kWalker, true);
+    server.SendOnEntry(MakeCreateObject(world::kWalkerDescription), world::kWalker, true);
     server.SendOnEntry(MakePositionEvent(block, kWestEnd, kNorth, kHeight), world::kWalker, true);
     float x = kWestEnd, stride = kStride;
     for (auto at = kWalkStep; at <= kWalkTime; at += kWalkStep) {
@@ -784,8 +804,10 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     const std::uint64_t player = kFirstCharacter;
     server.SendOnEntry(MakeSessionStart(player), testsupport::TestWorldServer::kClientAddress);
     const CellLocation block = PlayerBlock();
-    server.SendOnEntry(MakeCreateObject(world::kPlayerDescription), player, true);
-    server.SendOnEntry(MakePositionEvent(block, 96.0f, 96.0f, 10.0f), player, true);
+    server.SendOnEntry(MakeCreatePlayer(), player, true);
+    EntityPositionEvent* placed = MakePositionEvent(block, 96.0f, 96.0f, 10.0f);
+    server.SetPlayerPlacement(placed->position);
+    server.SendOnEntry(placed, player, true);
     float x = 100.0f;
     for (std::uint64_t object : world::kObjects) {
         const DID description = object == world::kScriptedObject ? world::kScriptedDescription : world::kDescription;

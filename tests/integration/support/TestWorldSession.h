@@ -50,6 +50,8 @@ inline constexpr std::uint64_t kScriptedObject = kObjects[1];
 inline constexpr std::uint64_t kNowhere = 0x5000000000000030ull;
 // A second character the server walks to and fro ahead of the player.
 inline constexpr std::uint64_t kWalker = 0x5000000000000040ull;
+// Its description: the default one's, as a mobile object.
+inline constexpr DID kWalkerDescription = 0x47000005;
 // The built-in key map (key 2 of the key-map DID map) and the action table (key 1 of the
 // action-table map): Print Screen takes a screenshot while the player is in the world.
 inline constexpr DID kKeyMap = 0x1D000002;

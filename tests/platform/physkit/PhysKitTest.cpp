@@ -292,6 +292,44 @@ TEST(KitWorld, removalListenersHearABodyLeaveItsWorldOnce)
     shape->RemoveReference();
 }
 
+// A sweep along a gently sloping floor that the shape rests on, off the floor's plane only by
+// rounding (as a move's velocity slid along the plane comes out), runs along the floor: a hit
+// at the start there stopped a walker dead on a slope of a degree and a half.
+TEST(KitWorld, aPhantomSweepAlongASlopeItRestsOnIsNotStoppedByRounding)
+{
+    KitWorld world(KitWorldSettings{}, KitBackEnd::Bullet);
+    const float half = 0.5f * 1.5f * 3.14159265f / 180.0f;
+    KitShape* floorShape = KitShape::CreateBox({50, 50, 0.5f});
+    KitRigidBodySettings settings;
+    settings.shape = floorShape;
+    settings.motion = KitMotionType::Fixed;
+    settings.rotation = KitQuaternion{std::sin(half), 0, 0, std::cos(half)};
+    settings.mass = 1.0f;
+    settings.inertia = floorShape->ComputeMassProperties(1.0f).inertia;
+    // The floor's top face passes through the origin, rising towards +y.
+    const float up[3] = {0, -std::sin(2 * half), std::cos(2 * half)};
+    settings.position = KitVector{-up[0] * 0.5f, -up[1] * 0.5f, -up[2] * 0.5f};
+    KitRigidBody* floor = KitRigidBody::Create(settings);
+    world.AddEntity(floor);
+    KitShape* sphere = KitShape::CreateSphere(0.5f);
+    KitPhantom* phantom = KitPhantom::Create(sphere, KitTransform{});
+    world.AddPhantom(phantom);
+    const KitVector from{up[0] * 0.5f, up[1] * 0.5f, up[2] * 0.5f};
+    // Along the slope, and a hundred-thousandth of the way into it.
+    const float along[3] = {0, std::cos(2 * half), std::sin(2 * half)};
+    const KitVector to{from.x + 0.5f * (along[0] - 1e-5f * up[0]), from.y + 0.5f * (along[1] - 1e-5f * up[1]),
+                       from.z + 0.5f * (along[2] - 1e-5f * up[2])};
+    std::vector<KitCdPoint> hits;
+    ASSERT_TRUE(world.CastPhantom(*phantom, from, to, 0.1f, KitCastMode::Solid, hits, nullptr));
+    EXPECT_TRUE(hits.empty()) << hits.size() << " hits, the first at " << (hits.empty() ? 0.0f : hits[0].distance);
+    world.RemovePhantom(phantom);
+    phantom->RemoveReference();
+    sphere->RemoveReference();
+    world.RemoveEntity(floor);
+    floor->RemoveReference();
+    floorShape->RemoveReference();
+}
+
 TEST(KitWorld, aPhantomSweepKeepsEveryHitItApproachesAndSkipsWhatItSlidesAlong)
 {
     KitWorld world(KitWorldSettings{}, KitBackEnd::Bullet);

@@ -246,8 +246,25 @@ class GameUIClassTables(GeneratorCase):
         self.assertIn("GameUIQueryBodyByProperty<GameUIElement_Text>", factories)
         self.assertIn("GameUIInterfaceFirst<InterfaceBaseDefault, UIElement_Type14>", factories)
         rows = self.generated("GameUIClassRows.h")
-        self.assertIn('"queries", false, \'q\', 0x100001E8, {0x10000C28, 0}}', rows)
-        self.assertIn('"", false, 0, 0x00000000, {0}}', rows)
+        self.assertIn('"queries", false, \'q\', 0x100001E8, {0x10000C28, 0}, ""}', rows)
+        self.assertIn('"", false, 0, 0x00000000, {0}, ""}', rows)
+
+    def test_the_optional_name_column_names_only_the_rows_that_fill_it(self):
+        rows = GOOD_GAME_UI.splitlines(keepends=True)
+        rows[0] = rows[0].replace("\n", "\tname\n")
+        rows[3] = rows[3].replace("\n", "\tItemSlotElement\n")
+        rows[4] = rows[4].replace("\n", "\t-\n")
+        self.assertEqual((0, ""), self.classes("".join(rows)))
+        generated = self.generated("GameUIClassRows.h")
+        self.assertIn('{0}, "ItemSlotElement"}', generated)
+        self.assertEqual(3, generated.count('{0}, ""}') + generated.count('{0x10000C28, 0}, ""}'))
+        for what, name in {"a name that is no class name": "Item Slot", "a name twice": "ItemSlotElement"}.items():
+            with self.subTest(what):
+                bad = list(rows)
+                bad[4] = bad[4].replace("\t-\n", "\t" + name + "\n")
+                code, err = self.classes("".join(bad))
+                self.assertEqual(1, code, what)
+                self.assertIn("g.tsv:", err)
 
     def test_malformed_group_columns_are_refused_with_their_line(self):
         rows = GOOD_GAME_UI.splitlines(keepends=True)

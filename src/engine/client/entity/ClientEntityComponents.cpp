@@ -260,11 +260,13 @@ HRESULT CreateClientEntityComponents(EntityConstructionRequest& request, std::in
 {
     if (request.entity == nullptr) return E_POINTER;
     // Decided before any component exists, as the creation functions may add properties.
-    std::array<bool, kClientComponentSteps.size()> wanted{};
-    for (std::size_t i = 0; i < kClientComponentSteps.size(); ++i)
-        wanted[i] = ComponentStepApplies(kClientComponentSteps[i].condition, request);
+    // Each condition is asked once, in a fixed order: asked step by step, several steps
+    // repeated a property look-up and every step paid a jump on its condition.
+    std::uint32_t applying = 0;
+    for (std::uint32_t c = 0; c < kComponentStepConditionCount; ++c)
+        if (ComponentStepApplies(static_cast<ComponentStepCondition>(c), request)) applying |= std::uint32_t{1} << c;
     for (std::size_t i = 0; i < kClientComponentSteps.size(); ++i) {
-        if (!wanted[i]) continue;
+        if ((applying >> static_cast<std::uint32_t>(kClientComponentSteps[i].condition) & 1u) == 0) continue;
         const ClientComponentCreator create = GetClientComponentCreator(kClientComponentSteps[i].componentType);
         if (create == nullptr) continue;
         const HRESULT result = AttachNewComponent(request, create);

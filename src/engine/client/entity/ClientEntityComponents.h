@@ -26,6 +26,8 @@ enum class ComponentStepCondition : std::uint8_t {
     kPassiveGroup3,         // flags bit 1 clear and group 3
     kScriptDescription,     // description of data type 69, not in the scriptless process mode
 };
+inline constexpr std::uint32_t kComponentStepConditionCount =
+    static_cast<std::uint32_t>(ComponentStepCondition::kScriptDescription) + 1;
 
 struct ComponentStep {
     std::uint8_t step;

@@ -23,6 +23,8 @@
 namespace {
 
 constexpr float kTolerance = 0.0002f;
+// The mode of a step the move prediction replays on top of a server state.
+constexpr std::uint32_t kReplayedStep = 1;
 constexpr std::uint32_t kPropertySpeedFactor = 577;
 constexpr std::uint32_t kPropertyAccelerationFactor = 360;
 constexpr std::uint32_t kPropertyOnSurface = 468;
@@ -340,6 +342,9 @@ HRESULT CInputMovementMode::Update(float timeStep, const MovementUpdateInput& in
         }
     }
     if (m_parameters.gravity < -kTolerance) m_falling = true;
+    // What scripts pushed the entity by since the last step (a jump) acts on this step once.
+    m_acceleration = physics->accumulatedPhysicsImpulse;
+    physics->accumulatedPhysicsImpulse = Vec3{};
     const Quaternion rotation = StepRotation(physics->currentPosition.frame, mode, targetStepped, input);
     Vec3 minimum;
     Vec3 maximum;
@@ -352,7 +357,14 @@ HRESULT CInputMovementMode::Update(float timeStep, const MovementUpdateInput& in
     constexpr std::uint32_t kRetryFlags = PhysicsComponent::kFlagPlaceholder | PhysicsComponent::kFlagInBounds;
     if (moved && (physics->GetFlags() & kRetryFlags) == kRetryFlags)
         moved = Move(timeStep, time, flag, Vec3{0.0f, 0.0f, displacement.z}, rotation, m_parameters.stepValue);
-    if (mode != 1) PublishMotion(entity, state.direction, blocked);
+    m_acceleration = Vec3{};
+    // A live step then turns, by the camera or the turn keys, for the next one: a step goes the
+    // way the entity faced when its move was made, which is the way a replay of it goes too.
+    if (mode != kReplayedStep) {
+        FollowCamera();
+        TurnStep(timeStep);
+        PublishMotion(entity, state.direction, blocked);
+    }
     // The drawn model follows the body again: whatever offset smoothed the last correction ends.
     if (g_visualOffsetReset != nullptr && entity->GetComponent(kComponentRender) != nullptr)
         g_visualOffsetReset(entity);

@@ -17,6 +17,7 @@ constexpr IID kNoOwnInterface{};
 constexpr float kBlendSeconds = 0.2f;
 constexpr float kHeadingTolerance = 0.1f;
 std::uint32_t g_smoothingControllerType = 0;
+InterpolationCounts g_counts;
 
 } // namespace
 
@@ -116,6 +117,30 @@ void CInterpolationComponent::AddSnapshot(MotionSnapshot* snapshot)
     ++m_count;
     if (m_smoother != nullptr) m_smoother->OnSnapshot(*snapshot);
     if (!m_suspended) Schedule();
+}
+
+void CInterpolationComponent::OnPositionEvent(const Position& position)
+{
+    auto* snapshot = new (std::nothrow) MotionSnapshot();
+    if (snapshot == nullptr) return;
+    MovementEntityServices& services = GetMovementEntityServices();
+    snapshot->time = services.GetEntityTime(m_entity);
+    snapshot->position = position;
+    // The event says where, not how fast: the pace is the last step's.
+    if (const MotionSnapshot* newest = Newest();
+        newest != nullptr && snapshot->time > newest->time && newest->position.IsValid() && position.IsValid())
+        snapshot->velocity =
+            newest->position.VectorTo(position) * static_cast<float>(1.0 / (snapshot->time - newest->time));
+    services.GetEnum(m_entity, 513, snapshot->motionMode);
+    services.GetEnum(m_entity, 1671, snapshot->motionStyle);
+    ++g_counts.positionEvents;
+    AddSnapshot(snapshot);
+    snapshot->Release();
+}
+
+const InterpolationCounts& GetInterpolationCounts() noexcept
+{
+    return g_counts;
 }
 
 bool CInterpolationComponent::Reset(bool keep)
@@ -240,6 +265,7 @@ void CInterpolationComponent::Update(float seconds)
             ResolvedPosition placement(output);
             placement.flags = kPlaceSkipCheck | kPlaceKeepDependents;
             if (physics->SetEntityPosition(placement, 1) == kPlaceOk) {
+                ++g_counts.placements;
                 physics->lastPlacedPosition.CopyLocation(old);
                 physics->lastPlacedPosition.frame = old.frame;
             }

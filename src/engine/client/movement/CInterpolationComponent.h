@@ -97,6 +97,11 @@ public:
     void SetOrientationOverride(const Quaternion& rotation, double time);
     void SetOrientationOverrideAtNewest(const Quaternion& rotation);
 
+    // A position event of the server's: the position becomes a snapshot stamped with the
+    // entity's clock now, moving at the pace from the newest snapshot to it, in the motion
+    // mode and style the entity shows; the interpolation then walks the entity there.
+    void OnPositionEvent(const Position& position);
+
     // The pose at renderTime into out; the snapshot it rests on, or null for an empty ring.
     const MotionSnapshot* Interpolate(double renderTime, bool extrapolate, Position& out) const;
 
@@ -161,3 +166,11 @@ private:
 };
 
 HRESULT CreateInterpolationComponent(EntityComponent** out);
+
+// What the interpolation did in this process: position events it took as snapshots, and the
+// frames it placed an entity at an interpolated pose.
+struct InterpolationCounts {
+    std::uint32_t positionEvents = 0;
+    std::uint32_t placements = 0;
+};
+const InterpolationCounts& GetInterpolationCounts() noexcept;

@@ -22,7 +22,9 @@ MoveInput MoveInputFromRecord(const MovementRecord& record)
     // The record's first axis runs forward and back (actions 8 and 11), its second to the sides
     // (15 and 4); a direction code's x is the sideways axis and its y the lengthwise one.
     input.directionCode = DirectionCodeForAxes(record.axes[1], record.axes[0]);
-    input.heading = Heading(record.headings[0]);
+    // The move goes the way the player faces as it is made (the record's third heading): a live
+    // step of the input movement goes there, and a replay of the move must go the same way.
+    input.heading = Heading(record.headings[2]);
     input.turnHeading = Heading(record.headings[1]);
     return input;
 }

@@ -193,6 +193,11 @@ bool OpenALDevice::OpenOutput()
     }
     m_device = device;
     m_context = context;
+    m_canPause = m_loopbackFrequency == 0 && alcIsExtensionPresent(device, "ALC_SOFT_pause_device") == ALC_TRUE &&
+                 alcGetProcAddress(device, "alcDevicePauseSOFT") != nullptr &&
+                 alcGetProcAddress(device, "alcDeviceResumeSOFT") != nullptr;
+    m_outputPaused = false;
+    m_idleUpdates = 0;
     const char* opened = alcGetString(device, ALC_ALL_DEVICES_SPECIFIER);
     m_openedName = opened != nullptr ? opened : "";
     // Voices compute their own attenuation.
@@ -369,6 +374,9 @@ void OpenALDevice::CloseOutput()
     for (SoundBuffer* buffer : m_buffers)
         buffer->DeleteAlBuffer();
     RemoveReverb();
+    // A paused device closes as it is.
+    m_canPause = false;
+    m_outputPaused = false;
     ALCcontext* context = alcGetCurrentContext();
     if (context != nullptr) {
         ALCdevice* device = alcGetContextsDevice(context);
@@ -434,6 +442,8 @@ bool OpenALDevice::SetEnabled(bool on)
 
 void OpenALDevice::RegisterVoice(SoundVoice* voice)
 {
+    m_idleUpdates = 0;
+    PauseOutput(false);
     if (std::find(m_voices.begin(), m_voices.end(), voice) != m_voices.end()) return;
     m_voices.push_back(voice);
     if (SoundCategory* category = GetCategory(voice->GetCategory())) category->Handles().insert(voice->GetHandle());
@@ -455,6 +465,24 @@ void OpenALDevice::Update()
     const std::vector<SoundVoice*> voices(m_voices);
     for (SoundVoice* voice : voices)
         if (std::find(m_voices.begin(), m_voices.end(), voice) != m_voices.end()) voice->FrameCheck();
+    if (!m_voices.empty())
+        m_idleUpdates = 0;
+    else if (m_idleUpdates < kIdleUpdatesBeforePause)
+        ++m_idleUpdates;
+    else
+        PauseOutput(true);
+}
+
+void OpenALDevice::PauseOutput(bool pause)
+{
+    if (!m_canPause || m_device == nullptr || pause == m_outputPaused) return;
+    // Both calls were there when the device opened.
+    auto* device = static_cast<ALCdevice*>(m_device);
+    if (pause)
+        reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"))(device);
+    else
+        reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"))(device);
+    m_outputPaused = pause;
 }
 
 bool OpenALDevice::RefreshGains()

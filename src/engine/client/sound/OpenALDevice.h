@@ -156,6 +156,13 @@ public:
     // The next frames of a loopback device's output.
     bool RenderLoopback(float* out, std::uint32_t frames);
 
+    // Without a voice for kIdleUpdatesBeforePause updates the output device pauses (OpenAL
+    // Soft's ALC_SOFT_pause_device), so its mixer stops waking the processor while nothing
+    // can sound; the next voice to register resumes it before it can start. A device
+    // without the extension, and a loopback device, never pause.
+    static constexpr std::uint32_t kIdleUpdatesBeforePause = 30;
+    bool IsOutputPaused() const noexcept { return m_outputPaused; }
+
     // The input manager's device-change notice: reopen with the same index.
     void OnDeviceChange();
     std::uint32_t GetDeviceChangeCount() const noexcept { return m_reopenCount; }
@@ -187,6 +194,7 @@ private:
     void CreateReverb();
     void RemoveReverb();
     void Compact();
+    void PauseOutput(bool pause);
 
     struct Subscriber {
         SoundFinishedListener* listener;
@@ -207,6 +215,9 @@ private:
     bool m_realtek = false;
     bool m_reverbSlotReady = false;
     bool m_reverbApplied = false;
+    bool m_canPause = false;
+    bool m_outputPaused = false;
+    std::uint32_t m_idleUpdates = 0;
     std::uint32_t m_effectSlot = 0;
     std::uint32_t m_effect = 0;
     struct Efx;

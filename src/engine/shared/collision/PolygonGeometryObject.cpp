@@ -231,3 +231,16 @@ bool RegisterPolygonGeometryType()
     }
     return true;
 }
+
+bool PolygonGeometryObject::CopyTriangles(std::vector<Vec3>& out) const
+{
+    const CollisionMesh* mesh = m_meshObject != nullptr ? m_meshObject->GetMesh() : nullptr;
+    if (mesh == nullptr) return false;
+    out.reserve(out.size() + std::size_t{mesh->GetTriangleCount()} * 3);
+    for (std::uint32_t i = 0; i < mesh->GetTriangleCount(); ++i) {
+        const MeshTriangle* triangle = mesh->GetTriangle(i);
+        for (const std::uint16_t corner : triangle->index)
+            out.push_back(mesh->GetVertex(corner));
+    }
+    return true;
+}

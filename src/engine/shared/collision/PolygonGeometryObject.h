@@ -3,6 +3,11 @@
 // tree that answers whether a point is inside, polygon records and polygon shapes, an
 // optional point list for a convex kit shape, and a property collection.
 //
+// It is the cell structure an environment cell loads: its polygon records are the openings
+// (record n is opening n, the polygon a portal passes through), its property collection the
+// cells' default properties, and its embedded mesh the triangles the cell collides with. The
+// client's type-82 class adds a render mesh after these parts.
+//
 // Guarantees:
 //   - reading checks every count against the bytes left before anything is made (E_FAIL);
 //   - the first failing step stops the read; the object is then left as far as it got and
@@ -17,6 +22,7 @@
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/geometry/Polygon.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/region/EnvCell.h"
 
 class Archive;
 class BoundingBox;
@@ -55,7 +61,7 @@ private:
     std::int32_t m_refCount = 1;
 };
 
-class PolygonGeometryObject : public DBObject {
+class PolygonGeometryObject : public CellStructure {
 public:
     PolygonGeometryObject() = default;
 
@@ -65,6 +71,12 @@ public:
     DBObject* CreateNew() const override { return new PolygonGeometryObject(); }
 
     void Clear();
+
+    // What a cell asks of its structure.
+    std::uint32_t GetOpeningCount() const override { return static_cast<std::uint32_t>(records.size()); }
+    const PropertyCollection& GetDefaultProperties() const override { return properties; }
+    // The embedded mesh's triangles, three corners each; false without a mesh.
+    bool CopyTriangles(std::vector<Vec3>& out) const override;
 
     // Walks the polygon tree: behind a plane (below -0.0002) to the negative child, else to
     // the positive one; running out behind a plane means outside, in front inside. False
@@ -91,9 +103,10 @@ public:
     std::vector<Polygon> shapes;
     PropertyCollection properties;
 
-private:
+protected:
     ~PolygonGeometryObject() override { Clear(); }
 
+private:
     CollisionMeshObject* m_meshObject = nullptr;
     CollisionPointList* m_pointList = nullptr;
 };

@@ -145,8 +145,11 @@ HRESULT SendMovementSnapshot(const MovementSnapshotBlock& block)
         return E_FAIL;
     InstanceID player = kInvalidEntityInstanceID;
     GetLocalPlayerID(player);
-    const MessageSendOptions options =
-        MakeEventSendOptions(MessageAddress::kList, WireMessage::GetDefaultAddress(), player);
+    // The list names the server's world recipient, where the client's other world requests go;
+    // the player is the source the moves are of. (Listing the player's own id delivered the
+    // report to the player's entity on this side, so it never left the client.)
+    MessageSendOptions options = MakeEventSendOptions(MessageAddress::kList, kServerRecipient400);
+    options.source = player;
     std::unique_ptr<MovementSnapshotBlock> copy = block.Clone();
     NetMessage* message = copy ? new (std::nothrow) Msg_0024(std::move(copy)) : nullptr;
     return SendEventMessage(message, options);

@@ -66,5 +66,6 @@ private:
 };
 
 // E_FAIL while no network object exists (nothing is built); otherwise the block is copied
-// into a new Msg_0024 sent to the local player's address (list delivery).
+// into a new Msg_0024 sent, as a list delivery, to the server's world recipient with the local
+// player as its source.
 HRESULT SendMovementSnapshot(const MovementSnapshotBlock& block);

@@ -2,6 +2,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
@@ -19,6 +20,7 @@
 #include "game/client/program/EntityMessageServices.h"
 #include "game/client/eventmsg/ClientNetService.h"
 #include "game/client/eventmsg/EventMessage.h"
+#include "game/client/eventmsg/PlayerMoveReport.h"
 #include "net/client/ClientNetComponent.h"
 #include "net/message/WireMessage.h"
 
@@ -221,7 +223,14 @@ public:
     bool IsLocalPlayer(WorldEntity* entity) override { return ::IsLocalPlayer(entity); }
     void SetWorldTrackerPlayer(std::uint32_t, const Position&) override {}
     void SetCameraHeading(const Position&) override {}
-    void GiveToComponents(WorldEntity*, EntityPositionEvent*) override {}
+    // An entity the server moves (component 22) walks to each new position through its
+    // interpolation.
+    void GiveToComponents(WorldEntity* entity, EntityPositionEvent* event) override
+    {
+        if (auto* interpolation = dynamic_cast<CInterpolationComponent*>(
+                entity->GetComponent(CInterpolationComponent::kComponentType)))
+            interpolation->OnPositionEvent(event->position);
+    }
     void NotifyTeleport(WorldEntity*) override {}
     void PlayerTeleported(std::uint8_t) override {}
     void AttachRelative(WorldEntity*, WorldEntity*, EntityPositionEvent*) override {}
@@ -264,7 +273,7 @@ ObjectMaintServices::ObjectMaintServices()
     : m_world(std::make_unique<World>()), m_events(std::make_unique<EntityPositionEvents>(*m_world)),
       m_maint(new CObjectMaint(*m_world)), m_playerListener(std::make_unique<PlayerListener>(*m_maint)),
       m_entityMessages(std::make_unique<EntityMessageServices>()),
-      m_records(std::make_unique<WorldObjectRecords>(*m_maint))
+      m_records(std::make_unique<WorldObjectRecords>(*m_maint)), m_moveReports(std::make_unique<MoveReportSender>())
 {
 }
 
@@ -286,14 +295,17 @@ void ObjectMaintServices::Start()
         m_maint->SetLocalTarget(target, ClientNetComponent::kLocalAddress);
         target->Release();
     }
-    // What the client sends to the server's recipients leaves through the game connection.
-    for (MessageAddressValue address : {kServerRecipient400, kServerRecipient401}) {
+    // What the client sends to the server's recipients leaves through the game connection. The
+    // server's service (0x400) is reached through the alias-service id, which object maintenance
+    // puts in its place and which stands for it until the server names an alias.
+    for (MessageAddressValue address : {kServerRecipient400, kServerRecipient401, kAliasServiceID}) {
         auto* target = new ServerRecipientTarget(address);
         if (SUCCEEDED(m_maint->RegisterTarget(target))) m_serverTargets.push_back(target);
         else target->Release();
     }
     ECM_Physics::Subscribe(ECM_Physics::kId_SetPlayerID, m_playerListener.get());
     m_entityMessages->Install();
+    m_moveReports->Install();
     if (GetClientWorldObjectRecords() == nullptr) SetClientWorldObjectRecords(m_records.get());
 }
 
@@ -315,6 +327,11 @@ void ObjectMaintServices::Stop()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Object maintenance: %u entities waited for their landblock's world to be placed\n",
                      m_records->pending);
+    const InterpolationCounts& interpolation = GetInterpolationCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity interpolation: %u position events taken as motion snapshots, %u interpolated "
+                     "placements\n",
+                     interpolation.positionEvents, interpolation.placements);
     if (GetClientWorldObjectRecords() == m_records.get()) SetClientWorldObjectRecords(nullptr);
     std::uint32_t sent = 0;
     for (MessageTarget* target : m_serverTargets) {
@@ -325,6 +342,9 @@ void ObjectMaintServices::Stop()
     m_serverTargets.clear();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ObjectMaintServices: %u messages sent to the server's recipients\n",
                      static_cast<unsigned>(sent));
+    m_moveReports->Uninstall();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Move reports: %u sent to the server, %u could not be sent\n",
+                     m_moveReports->GetSent(), m_moveReports->GetFailed());
     m_maint->Detach();
     if (GetMessageSink() == m_maint) SetMessageSink(nullptr);
 }

@@ -1,7 +1,7 @@
 // The program's object maintenance: CObjectMaint and the position-event handling over the
 // entity factory service, the entity access layer and the game layer's create-object and
 // request-object messages. The sink's targets for the server's recipients (0x400, 0x401) queue
-// what the client sends on the game connection.
+// what the client sends on the game connection; the player's move reports go out beside them.
 //
 // Neighbours the program does not have yet answer neutrally: every landblock counts as
 // loaded (no landblock service) and the departure handling does nothing beyond what the
@@ -24,6 +24,7 @@ class CObjectMaint;
 class EntityMessageServices;
 class EntityPositionEvents;
 class MessageTarget;
+class MoveReportSender;
 
 class ObjectMaintServices {
 public:
@@ -53,5 +54,7 @@ private:
     std::unique_ptr<WorldObjectRecords> m_records;
     // The server's recipients, registered with the message sink while it runs (one reference each).
     std::vector<MessageTarget*> m_serverTargets;
+    // The player's move reports leave for the server through it while the services run.
+    std::unique_ptr<MoveReportSender> m_moveReports;
     bool m_started = false;
 };

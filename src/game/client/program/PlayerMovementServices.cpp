@@ -73,7 +73,10 @@ public:
     bool ApplyMovementRecord(const MovementRecord& record, float time) override
     {
         ++records;
-        return ApplyPlayerMovementRecord(GetLocalPlayerEntity(), record, time);
+        WorldEntity* player = GetLocalPlayerEntity();
+        const bool applied = ApplyPlayerMovementRecord(player, record, time);
+        TrackWalk(GetEntityPosition(player));
+        return applied;
     }
     bool SetUiMode(std::int32_t) override { return false; }
     void Subscribe() override { CInputManager::Get().AddListener(&listener, PlayerMovementInputListener::kKinds); }
@@ -81,6 +84,23 @@ public:
 
     PlayerMovementInputListener listener;
     std::uint64_t records = 0;
+    // How far the player went over the ground, step by step; a step longer than a walk can
+    // make is a placement (a teleport, the first position), not walked.
+    double walked = 0.0;
+
+private:
+    void TrackWalk(const Position& now)
+    {
+        constexpr float kLongestStep = 10.0f;
+        if (m_hasLast && now.IsValid()) {
+            const float step = m_last.HorizontalDistanceTo(now);
+            if (step < kLongestStep) walked += step;
+        }
+        m_hasLast = now.IsValid();
+        if (m_hasLast) m_last = now;
+    }
+    Position m_last;
+    bool m_hasLast = false;
 };
 
 // Keyboard and camera turning of the input movement mode.
@@ -157,6 +177,8 @@ public:
                          static_cast<unsigned long long>(m_neighbours.listener.GetActionCount()),
                          static_cast<unsigned long long>(m_neighbours.records),
                          static_cast<unsigned long long>(m_mouseLook.GetHolds()));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlayerMovement: the player walked %.1f m\n",
+                         m_neighbours.walked);
     }
 
 private:

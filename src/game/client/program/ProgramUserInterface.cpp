@@ -21,6 +21,7 @@
 #include "engine/client/ui/uipreference/UIPreference.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
 #include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/client/ui/uitext/richtext/TextLink.h"
 #include "engine/client/ui/uiweb/UIWebCore.h"
@@ -41,6 +42,7 @@
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/GameUIQueryScriptCall.h"
 #include "game/client/ui/UIElementAnimator.h"
+#include "game/client/ui/elements/text/FrameRateText.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/GameUIPanel.h"
 #include "game/client/ui/GameUIPanelElementServices.h"
@@ -140,6 +142,31 @@ void CountGameClasses(UIElement& element, unsigned& game, unsigned& queries)
         CountGameClasses(*child, game, queries);
 }
 
+// Registered game class elements and, among them, those built on their own class (not a stand-in).
+void CountBuiltGameClasses(UIElement& element, unsigned& game, unsigned& built)
+{
+    for (const GameUIClassRow& row : kGameUIClassRows)
+        if (row.id == element.GetClassNumber()) {
+            ++game;
+            built += row.standIn ? 0 : 1;
+            break;
+        }
+    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        CountBuiltGameClasses(*child, game, built);
+}
+
+// The frame rate texts, their updates and what the first one's label shows.
+void CountFrameRateUpdates(UIElement& element, unsigned& texts, unsigned& updates, RefWString& shown)
+{
+    if (auto* rate = dynamic_cast<FrameRateText*>(&element)) {
+        if (texts++ == 0)
+            if (UIElement_Text* label = rate->FindLabel()) shown = label->GetText();
+        updates += rate->GetUpdateCount();
+    }
+    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        CountFrameRateUpdates(*child, texts, updates, shown);
+}
+
 void CountTextClasses(UIElement& element, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
 {
     ++all;
@@ -187,7 +214,11 @@ public:
         MakeControlList();
         OpenPanel();
     }
-    ~UIProgramFirstScreen() override { m_panel.reset(); }
+    ~UIProgramFirstScreen() override
+    {
+        ReportFrameRateTexts();
+        m_panel.reset();
+    }
 
 private:
     // Until the game's panels land, the first screen opens one panel of its own when the layout
@@ -207,6 +238,29 @@ private:
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "GameUIPanel: the first screen opened the panel of layout 0x%08X (element 0x%08X: %s)\n", did,
                          id, m_panel->GetElement() == nullptr ? "not made" : m_panel->IsShown() ? "shown" : "hidden");
+        if (UIElement* element = m_panel->GetElement()) {
+            unsigned game = 0, built = 0;
+            CountBuiltGameClasses(*element, game, built);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "GameUIPanel: the first screen's panel holds %u registered game class elements: %u built, "
+                             "%u stand-ins\n",
+                             game, built, game - built);
+        }
+    }
+
+    // What the panel's frame rate texts showed while the panel was up.
+    void ReportFrameRateTexts()
+    {
+        UIElement* element = m_panel != nullptr ? m_panel->GetElement() : nullptr;
+        if (element == nullptr) return;
+        unsigned texts = 0, updates = 0;
+        RefWString shown;
+        CountFrameRateUpdates(*element, texts, updates, shown);
+        if (texts == 0) return;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "FrameRateText: %u frame rate texts on the first screen's panel, updated %u times, showing "
+                         "\"%s\"\n",
+                         texts, updates, RefString::FromWide(shown, 0).CStr());
     }
 
     std::unique_ptr<GameUIPanel> m_panel;

@@ -1,6 +1,7 @@
 // The implementation classes the registered game UI classes build on. Until a game UI element
 // subsystem contributes its own implementation, a class is built on its family's element type
-// (the table's stand-in rows); the two unregistered game base classes live here.
+// (the table's stand-in rows); the two unregistered game base classes live here, and the
+// element classes of ui/elements are reached through their headers.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,34 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/ui/elements/slots/ItemSlotDetailElement.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/elements/slots/ItemSlotRecordElement.h"
+#include "game/client/ui/elements/slots/ItemSlotToggleElement.h"
+#include "game/client/ui/elements/icons/KeyedIconElement.h"
+#include "game/client/ui/elements/lists/AutoSizeListBox.h"
+#include "game/client/ui/elements/lists/FilteredListBox.h"
+#include "game/client/ui/elements/lists/ListSearchBox.h"
+#include "game/client/ui/elements/lists/PageSelector.h"
+#include "game/client/ui/elements/panels/BoundChildrenPanel.h"
+#include "game/client/ui/elements/panels/LinkedPanel.h"
+#include "game/client/ui/elements/panels/ListHostPanel.h"
+#include "game/client/ui/elements/panels/PlainPanel.h"
+#include "game/client/ui/elements/panels/PlainPanelB.h"
+#include "game/client/ui/elements/text/ContentToggleText.h"
+#include "game/client/ui/elements/text/FrameRateText.h"
+#include "game/client/ui/elements/text/LinkTextElement.h"
+#include "game/client/ui/elements/text/PlainTextHolder.h"
+#include "game/client/ui/elements/text/PlainTextLabel.h"
+#include "game/client/ui/elements/text/PlayerKindText.h"
+#include "game/client/ui/elements/text/ProgressPercentText.h"
+#include "game/client/ui/elements/text/PropertyStateText.h"
+#include "game/client/ui/elements/text/RandomStringText.h"
+#include "game/client/ui/elements/text/ToggleButtonText.h"
+#include "game/client/ui/elements/text/TooltipTextLabel.h"
+#include "game/client/ui/elements/text/TooltipTextLabelVariant.h"
+#include "game/client/ui/elements/text/ValueChoiceMenu.h"
+#include "game/client/ui/elements/text/WebViewLabel.h"
 
 // Base of 0x1000008B, 0x1000004D, 0x10000034 and 0x1000009B; never registered on its own.
 class GameUIBase_1000019D : public UIElement {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "game/client/ui/ids/GameUIClassRows.h"
 
 namespace {
 
@@ -36,4 +37,11 @@ std::uint32_t RegisterGameUIFactories(UIElementManager* manager)
         ++taken;
     }
     return taken;
+}
+
+const GameUIClassRow* FindGameUIClassRow(std::uint32_t id)
+{
+    for (const GameUIClassRow& row : kGameUIClassRows)
+        if (row.id == id) return &row;
+    return nullptr;
 }

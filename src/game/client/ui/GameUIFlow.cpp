@@ -14,6 +14,7 @@
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/GameUIFlowServices.h"
+#include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "shell/client/Client.h"
 #include "shell/device/Device_WIN32.h"
@@ -70,9 +71,12 @@ GameUIFlow::GameUIFlow()
     ECM_Session::Subscribe(ECM_Session::kId_00000031, this);
     services.SharedSetUp();
     if (manager != nullptr) LoadGameUIData(*manager);
+    std::uint32_t standIns = 0;
+    for (const GameUIClassRow& row : kGameUIClassRows)
+        standIns += row.standIn ? 1 : 0;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "GameUIFlow: created; %u game UI classes registered, screen 0x%08X pending\n", m_registeredClasses,
-                     GetPendingKey());
+                     "GameUIFlow: created; %u game UI classes registered, %u built, %u stand-ins, screen 0x%08X pending\n",
+                     m_registeredClasses, kGameUIClassCount - standIns, standIns, GetPendingKey());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "GameUIFlow: %u screens registered, %u with a creator; start-up UI data 0x%08X; game UI data "
                      "object %s; application listener %s\n",

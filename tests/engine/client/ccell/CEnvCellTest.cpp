@@ -77,14 +77,16 @@ TEST_F(CEnvCellTest, geometryGivesTheSharedMeshAsTheInstanceAndAMissingObjectFai
     EXPECT_EQ(cell.meshInstance, cell.sharedMesh);
 }
 
-TEST_F(CEnvCellTest, aRenderDescriptionIsNoStructureButStillGivesTheGeometry)
+TEST_F(CEnvCellTest, theRenderDescriptionIsTheCellsStructureAndItsGeometry)
 {
     CEnvCell cell;
-    // The client's data type 82 objects are render descriptions: the engine part finds no
-    // structure in them and fails instead of reading one.
-    EXPECT_FALSE(cell.Load(kGeometry));
-    EXPECT_EQ(cell.structure, nullptr);
+    ASSERT_TRUE(cell.Load(kGeometry));
+    EXPECT_EQ(cell.structure, cache.objects[kGeometry]);
     EXPECT_NE(cell.meshInstance, nullptr);
+    std::vector<Vec3> triangles;
+    // A structure without a collision mesh gives no triangles and is no failure.
+    EXPECT_TRUE(cell.GetStructureTriangles(triangles));
+    EXPECT_TRUE(triangles.empty());
 }
 
 TEST_F(CEnvCellTest, overridesGoToAPrivateCopyAndABadEntryOnlyFailsItself)

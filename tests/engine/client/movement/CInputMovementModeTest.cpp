@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "MovementDoubles.h"
@@ -444,6 +446,37 @@ TEST_F(InputModeStep, anActiveTargetMovementWithoutASnapshotLeavesTheLiveStepAlo
     target->StopIfActive(3);
     entity->DetachComponent(33);
     target->Release();
+}
+
+// A live step moves where the entity faces and then turns it by the turn keys for the next
+// step; a replayed step keeps the heading its move was made with and turns nothing.
+TEST_F(InputModeStep, aLiveStepMovesWhereTheEntityFacesThenTurnsByTheTurnKeys)
+{
+    FakeTurns turns;
+    turns.axis = 1.0f;
+    SetInputTurnSource(&turns);
+    const Vec3 first = StepForward(0, 0.0f);
+    EXPECT_NEAR(first.x, 0.0f, 1e-3f) << "north, as the entity faced";
+    EXPECT_NEAR(physics->currentPosition.frame.GetHeading().GetDegrees(), 9.0f, 0.01f) << "90 degrees/s for 0.1 s";
+    const Vec3 second = StepForward(0, 0.0f);
+    ASSERT_GT(second.y, 0.05f);
+    EXPECT_NEAR(second.x / second.y, std::tan(9.0f * 3.14159265f / 180.0f), 0.01f) << "along the new heading";
+    StepForward(1, 18.0f);
+    EXPECT_NEAR(physics->currentPosition.frame.GetHeading().GetDegrees(), 18.0f, 0.01f)
+        << "a replay goes along its move's heading and turns nothing";
+    SetInputTurnSource(nullptr);
+}
+
+// What a script pushed the entity by (a jump) acts on the next step, once: the step rises with
+// it, the push is spent, and the step after rises only by what is left of the velocity.
+TEST_F(InputModeStep, aScriptsPushActsOnTheNextStepOnce)
+{
+    physics->AddImpulse(2, Vec3(0.0f, 0.0f, 10.0f));
+    const Vec3 first = StepForward(0, 0.0f);
+    EXPECT_NEAR(first.z, 1.0f, 0.02f) << "10 m/s for 0.1 s";
+    EXPECT_EQ(physics->accumulatedPhysicsImpulse.z, 0.0f);
+    const Vec3 second = StepForward(0, 0.0f);
+    EXPECT_NEAR(second.z, 0.4f, 0.02f) << "the velocity damped, the push not given again";
 }
 
 } // namespace

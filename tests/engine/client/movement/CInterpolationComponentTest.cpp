@@ -49,6 +49,31 @@ protected:
     std::vector<MotionSnapshot*> made;
 };
 
+// The server's position events become snapshots on the entity's clock, at the pace of the
+// last step and in the motion the entity shows; two in one moment keep the later.
+TEST_F(Interpolation, positionEventsBecomeSnapshotsStampedWithTheEntityClock)
+{
+    services.enums[513] = 3;
+    services.enums[1671] = 2;
+    services.now = 1.0;
+    component->OnPositionEvent(AtCInterpolation(1.0f));
+    services.now = 1.5;
+    component->OnPositionEvent(AtCInterpolation(2.0f));
+    ASSERT_EQ(component->GetCount(), 2u);
+    const MotionSnapshot* first = component->GetSnapshot(0);
+    const MotionSnapshot* second = component->GetSnapshot(1);
+    EXPECT_EQ(first->time, 1.0);
+    EXPECT_EQ(first->velocity.x, 0.0f) << "no step before the first";
+    EXPECT_EQ(second->time, 1.5);
+    EXPECT_NEAR(second->velocity.x, 2.0f, 1e-4f) << "one metre in half a second";
+    EXPECT_EQ(second->motionMode, 3u);
+    EXPECT_EQ(second->motionStyle, 2u);
+    component->OnPositionEvent(AtCInterpolation(4.0f));
+    ASSERT_EQ(component->GetCount(), 2u);
+    EXPECT_EQ(component->GetSnapshot(1)->position.frame.origin.x, 4.0f);
+    EXPECT_TRUE(component->IsScheduled());
+}
+
 TEST_F(Interpolation, twentyOneSnapshotsKeepTheNewestTwentyAndReleaseTheFirst)
 {
     for (int i = 0; i < 21; ++i) Add(i, static_cast<float>(i));

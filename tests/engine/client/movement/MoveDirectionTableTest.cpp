@@ -85,4 +85,14 @@ TEST(PlayerMoveRecording, aRecordsForwardAxisShouldWalkAheadAndItsSideAxisStepAs
     }
 }
 
+// A move goes the way the player faced as it was made (the record's third heading), not the
+// player controller's heading, which stays 0 without one: a replay along 0 went north whatever
+// way the player had walked.
+TEST(PlayerMoveRecording, aMoveTakesThePlayersOwnHeading)
+{
+    MovementRecord record;
+    record.headings[2] = 135.0f;
+    EXPECT_FLOAT_EQ(MoveInputFromRecord(record).heading.GetDegrees(), 135.0f);
+}
+
 } // namespace

@@ -140,6 +140,34 @@ TEST(SoundVoiceParamsTest, RequestAndDescriptionMapOntoTheVoice)
     EXPECT_FLOAT_EQ(p.priority, 0.5f);
 }
 
+// With no voice for a while the output pauses, so the mixer stops waking the processor;
+// the next voice resumes it before it starts, and plays.
+TEST_F(VoiceTest, AnIdleDevicePausesAndTheNextVoiceResumesIt)
+{
+    for (std::uint32_t i = 0; i < OpenALDevice::kIdleUpdatesBeforePause; ++i)
+        device.Update();
+    EXPECT_FALSE(device.IsOutputPaused()) << "paused before the idle updates were up";
+    device.Update();
+    if (!device.IsOutputPaused()) GTEST_SKIP() << "OpenAL Soft without ALC_SOFT_pause_device";
+
+    SoundVoice* v = Voice(Tone());
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(device.IsOutputPaused());
+    ASSERT_TRUE(v->Start());
+    EXPECT_EQ(SourceState(v), AL_PLAYING);
+    for (std::uint32_t i = 0; i <= OpenALDevice::kIdleUpdatesBeforePause; ++i)
+        device.Update();
+    EXPECT_FALSE(device.IsOutputPaused()) << "paused with a voice registered";
+
+    voices.clear();
+    v->Release();
+    for (std::uint32_t i = 0; i <= OpenALDevice::kIdleUpdatesBeforePause; ++i)
+        device.Update();
+    EXPECT_TRUE(device.IsOutputPaused());
+    device.Close();
+    EXPECT_FALSE(device.IsOutputPaused());
+}
+
 TEST_F(VoiceTest, DistanceAttenuationIsLinearBetweenTheDistances)
 {
     VoiceRequest r;

@@ -120,6 +120,9 @@ TEST(PolygonGeometryObject, shouldReadAndWriteTheStoredForm)
     EXPECT_EQ(object->GetPointList()->points[1], Vec3(-1, 0, 5));
 
     EXPECT_BYTES_EQ(stored, WritePolygonGeometry(*object));
+    // As a cell's structure: one opening per polygon record, the collection as its defaults.
+    EXPECT_EQ(object->GetOpeningCount(), 1u);
+    EXPECT_EQ(&object->GetDefaultProperties(), &object->properties);
 
     BoundingBox box;
     object->GetPointList()->GetBoundingBox(box);
@@ -158,6 +161,10 @@ TEST(PolygonGeometryObject, anEmbeddedMeshShouldTravelWithTheObject)
     std::vector<Polygon> polygons;
     EXPECT_TRUE(copy->CollectTrianglePolygons(polygons));
     EXPECT_EQ(polygons.size(), 1u);
+    // As a cell's structure: the mesh's triangles, corner by corner.
+    std::vector<Vec3> corners;
+    ASSERT_TRUE(copy->CopyTriangles(corners));
+    EXPECT_EQ(corners, (std::vector<Vec3>{Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)}));
     object->Release();
     copy->Release();
 
@@ -165,6 +172,8 @@ TEST(PolygonGeometryObject, anEmbeddedMeshShouldTravelWithTheObject)
     polygons.clear();
     EXPECT_TRUE(withoutMesh->CollectTrianglePolygons(polygons));
     EXPECT_TRUE(polygons.empty());
+    corners.clear();
+    EXPECT_FALSE(withoutMesh->CopyTriangles(corners)) << "no collision mesh, no triangles";
     withoutMesh->Release();
 }
 

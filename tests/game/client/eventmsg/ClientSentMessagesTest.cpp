@@ -158,9 +158,10 @@ public:
     std::uint32_t word;
 };
 
-TEST(SendMovementSnapshot, copiesTheBlockIntoAMessageForTheLocalPlayer)
+TEST(SendMovementSnapshot, copiesTheBlockIntoAMessageToTheServerForTheLocalPlayer)
 {
     SinkScope scope;
+    SetLocalPlayerID(0x5000000000000001ull);
     WordBlock block(0xA1B2C3D4);
     EXPECT_EQ(E_FAIL, SendMovementSnapshot(block)) << "no network object";
     EXPECT_TRUE(scope.sink->sent.empty());
@@ -170,7 +171,11 @@ TEST(SendMovementSnapshot, copiesTheBlockIntoAMessageForTheLocalPlayer)
     EXPECT_EQ(0x24u, scope.sink->sent[0].typeId);
     EXPECT_BYTES_EQ(HexBytes("00 d4 c3 b2 a1"), scope.sink->sent[0].body);
     EXPECT_EQ(MessageAddress::kList, scope.sink->sent[0].kind);
+    EXPECT_EQ(kServerRecipient400, scope.sink->sent[0].destination)
+        << "the server's recipient, not the player's entity";
+    EXPECT_EQ(0x5000000000000001ull, scope.sink->sent[0].source);
     EXPECT_EQ(0x100u, scope.sink->sent[0].messageFlags & 0x100u);
+    SetLocalPlayerID(kInvalidEntityInstanceID);
 }
 
 class EventMessageRegistrationTest : public ::testing::Test {

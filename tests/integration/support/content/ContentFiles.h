@@ -40,6 +40,10 @@ inline constexpr DID kSkyOverTheDay = 0x1A000010;
 inline constexpr std::uint32_t kClearDay = 1;
 inline constexpr std::uint32_t kOutdoorSkyKey = 2;
 
+// The building's structure (its polygon geometry, collision mesh and render mesh in one) and
+// its look.
+inline constexpr DID kBuildingStructure = 0x01000010;
+
 inline constexpr std::uint32_t kFormatArgb = 21;
 inline constexpr std::uint32_t kFormatA8 = 28;
 
@@ -54,5 +58,6 @@ void AddContentTerrain(clcachetest::ClientSetLayout& layout);
 void AddContentObjects(clcachetest::ClientSetLayout& layout);
 void AddContentCampfire(clcachetest::ClientSetLayout& layout);
 void AddContentSky(clcachetest::ClientSetLayout& layout);
+void AddContentBuilding(clcachetest::ClientSetLayout& layout);
 
 } // namespace testworld::content

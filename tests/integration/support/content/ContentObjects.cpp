@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "core/math/Vec3.h"
+#include "engine/client/entity/ClientDataListDesc.h"
 #include "engine/client/render/core/VertexFormat.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -27,6 +29,7 @@
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/ContentObjects.h"
 #include "integration/support/content/TestWorldContent.h"
+#include "platform/animkit/AnimKit.h"
 
 namespace testworld::content {
 
@@ -35,12 +38,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::uint32_t kTextureSize = 16;
 constexpr std::uint32_t kTopPart = 3;
-
-// A triangle of the object's own axes (z up), with the texture's coordinates of its corners.
-struct Face {
-    Vec3 corner[3];
-    float uv[3][2];
-};
 
 Vec3 Ring(float radius, float angle, float z)
 {
@@ -88,48 +85,6 @@ std::vector<Face> TreeFaces()
     AddRound(faces, 10, 2.4f, 0.0f, 1.6f, 5.2f, 0.05f, 0.45f);
     AddRound(faces, 10, 1.7f, 0.0f, 3.8f, 7.0f, 0.05f, 0.45f);
     return faces;
-}
-
-// The mesh of the faces, each flat-shaded (three vertices of its own), in one batch.
-RenderMesh* MakeFacetedMesh(DID did, DID materialInstance, const std::vector<Face>& faces)
-{
-    constexpr std::uint32_t kFormat = vertexflags::kPosition | vertexflags::kNormal | 0x100;
-    auto* mesh = new RenderMesh();
-    mesh->SetDID(did);
-    mesh->AddMaterial(materialInstance, nullptr);
-    MeshVertexBuffer* vertices = nullptr;
-    MeshIndexBuffer* indices = nullptr;
-    const auto count = static_cast<std::uint32_t>(faces.size() * 3);
-    constexpr std::uint32_t kTriangleList = 4;
-    if (!mesh->AddIndexedBatch(0, nullptr, kTriangleList, -1, count, kFormat, 0, 0, 0, -1, count, 0, 0, &vertices,
-                               &indices) ||
-        vertices == nullptr || indices == nullptr) {
-        ADD_FAILURE() << "the mesh " << std::hex << did << " was not made";
-        return mesh;
-    }
-    Vec3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
-    std::uint32_t vertex = 0;
-    for (const Face& face : faces) {
-        const Vec3 normal = (face.corner[1] - face.corner[0]).Cross(face.corner[2] - face.corner[0]).Normalized();
-        for (int c = 0; c < 3; ++c, ++vertex) {
-            // Meshes are kept in the device's axes: the height is the second coordinate.
-            const Vec3& p = face.corner[c];
-            const Vec3 position{p.x, p.z, p.y};
-            const Vec3 deviceNormal{normal.x, normal.z, normal.y};
-            std::uint8_t* at = vertices->data.data() + std::size_t{vertex} * vertices->format.stride;
-            std::memcpy(at, &position, 12);
-            std::memcpy(at + vertices->format.normalOffset, &deviceNormal, 12);
-            std::memcpy(at + vertices->format.texCoordOffset[0], face.uv[c], 8);
-            low = Vec3{std::min(low.x, position.x), std::min(low.y, position.y), std::min(low.z, position.z)};
-            high = Vec3{std::max(high.x, position.x), std::max(high.y, position.y), std::max(high.z, position.z)};
-            indices->indices[vertex] = static_cast<std::uint16_t>(vertex);
-        }
-    }
-    vertices->boundsMin = low;
-    vertices->boundsMax = high;
-    indices->Unlock();
-    mesh->DetailLod(0)->batches[0]->materialIndex = 0;
-    return mesh;
 }
 
 // The tree's texture: needles in the upper half, bark in the lower, each with its own specks.
@@ -189,29 +144,80 @@ std::vector<std::uint8_t> WriteObjectDescription(const ContentObject& object)
 {
     EntityDesc desc(0, object.visual);
     desc.SetDID(object.description);
+    if (object.scripts == InvalidDID && object.creationType == 0 && object.combinedPose == InvalidDID)
+        return dbtest::WriteObject(desc);
+    // Values are typed by the master table in use: the properties written here, as the data
+    // set's table defines them.
+    auto* table = new MasterProperty(InvalidDID);
+    table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTables, PropertyType::Array));
+    table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTableMember, PropertyType::UInt32));
+    table->AddDefinition(proptest::MakeDefinition(kPropertyCreationType, PropertyType::Enum));
+    table->AddDefinition(proptest::MakeDefinition(kPropertyCombinedPose, PropertyType::UInt32));
+    MasterProperty::Install(table);
+    PropertyCollection own;
     if (object.scripts != InvalidDID) {
-        // Values are typed by the master table in use: one of the two properties written here,
-        // as the data set's table defines them.
-        auto* table = new MasterProperty(InvalidDID);
-        table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTables, PropertyType::Array));
-        table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTableMember, PropertyType::UInt32));
-        MasterProperty::Install(table);
         PropertyValue element(kPropertyScriptTableMember);
         element.SetUInt(object.scripts);
         PropertyValue tables(kPropertyScriptTables);
         tables.Append(element);
-        PropertyCollection own;
         own.Set(tables);
-        desc.SetOwnProperties(own);
-        std::vector<std::uint8_t> bytes = dbtest::WriteObject(desc);
-        MasterProperty::ResetGlobal();
-        table->Release();
-        return bytes;
     }
-    return dbtest::WriteObject(desc);
+    if (object.creationType != 0) own.SetEnum(kPropertyCreationType, object.creationType);
+    if (object.combinedPose != InvalidDID) {
+        PropertyValue pose(kPropertyCombinedPose);
+        pose.SetUInt(object.combinedPose);
+        own.Set(pose);
+    }
+    desc.SetOwnProperties(own);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(desc);
+    MasterProperty::ResetGlobal();
+    table->Release();
+    return bytes;
 }
 
 } // namespace
+
+// The mesh of the faces, each flat-shaded (three vertices of its own), in one batch.
+RenderMesh* MakeFacetedMesh(DID did, DID materialInstance, const std::vector<Face>& faces)
+{
+    constexpr std::uint32_t kFormat = vertexflags::kPosition | vertexflags::kNormal | 0x100;
+    auto* mesh = new RenderMesh();
+    mesh->SetDID(did);
+    mesh->AddMaterial(materialInstance, nullptr);
+    MeshVertexBuffer* vertices = nullptr;
+    MeshIndexBuffer* indices = nullptr;
+    const auto count = static_cast<std::uint32_t>(faces.size() * 3);
+    constexpr std::uint32_t kTriangleList = 4;
+    if (!mesh->AddIndexedBatch(0, nullptr, kTriangleList, -1, count, kFormat, 0, 0, 0, -1, count, 0, 0, &vertices,
+                               &indices) ||
+        vertices == nullptr || indices == nullptr) {
+        ADD_FAILURE() << "the mesh " << std::hex << did << " was not made";
+        return mesh;
+    }
+    Vec3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+    std::uint32_t vertex = 0;
+    for (const Face& face : faces) {
+        const Vec3 normal = (face.corner[1] - face.corner[0]).Cross(face.corner[2] - face.corner[0]).Normalized();
+        for (int c = 0; c < 3; ++c, ++vertex) {
+            // Meshes are kept in the device's axes: the height is the second coordinate.
+            const Vec3& p = face.corner[c];
+            const Vec3 position{p.x, p.z, p.y};
+            const Vec3 deviceNormal{normal.x, normal.z, normal.y};
+            std::uint8_t* at = vertices->data.data() + std::size_t{vertex} * vertices->format.stride;
+            std::memcpy(at, &position, 12);
+            std::memcpy(at + vertices->format.normalOffset, &deviceNormal, 12);
+            std::memcpy(at + vertices->format.texCoordOffset[0], face.uv[c], 8);
+            low = Vec3{std::min(low.x, position.x), std::min(low.y, position.y), std::min(low.z, position.z)};
+            high = Vec3{std::max(high.x, position.x), std::max(high.y, position.y), std::max(high.z, position.z)};
+            indices->indices[vertex] = static_cast<std::uint16_t>(vertex);
+        }
+    }
+    vertices->boundsMin = low;
+    vertices->boundsMax = high;
+    indices->Unlock();
+    mesh->DetailLod(0)->batches[0]->materialIndex = 0;
+    return mesh;
+}
 
 void AddObjectFiles(clcachetest::ClientSetLayout& layout, const ContentObject& object, RenderMesh& mesh,
                     const std::vector<std::uint8_t>& pixels)
@@ -237,6 +243,13 @@ void AddObjectFiles(clcachetest::ClientSetLayout& layout, const ContentObject& o
 
 void AddObjectLook(clcachetest::ClientSetLayout& layout, const ContentObject& object,
                    const std::vector<std::uint8_t>& pixels)
+{
+    AddObjectMaterial(layout, object, pixels);
+    PutFile(layout.gameLogicFiles, ContentFile(object.description, WriteObjectDescription(object)));
+}
+
+void AddObjectMaterial(clcachetest::ClientSetLayout& layout, const ContentObject& object,
+                       const std::vector<std::uint8_t>& pixels)
 {
     // Lit like the ground, so the faces turned from the sun are darker; both sides drawn.
     auto* material = new Material();
@@ -265,12 +278,34 @@ void AddObjectLook(clcachetest::ClientSetLayout& layout, const ContentObject& ob
     PutFile(layout.surfaceFiles,
             testsupport::WriteSurface(object.surface, kTextureSize, kTextureSize, kFormatArgb, pixels, kDataVersion));
     PutFile(layout.generalFiles, testsupport::WriteTextureOver(object.texture, object.surface, kDataVersion));
-
-    PutFile(layout.gameLogicFiles, ContentFile(object.description, WriteObjectDescription(object)));
 }
+
+namespace {
+
+// A setup of one bone whose body is the given capsule or sphere (its radius 0: none).
+void AddBodySetup(clcachetest::ClientSetLayout& layout, DID did, const SkeletonSizePairRecord& capsule,
+                  const SkeletonSizeRecord& sphere)
+{
+    animkit::Skeleton skeleton;
+    skeleton.bones.push_back({"root", false});
+    skeleton.parentIndices.push_back(-1);
+    skeleton.referencePose.push_back(animkit::QsTransform());
+    auto* setup = new ClientDataListDesc();
+    setup->SetDID(did);
+    setup->SetSkeleton(&skeleton);
+    if (capsule.second > 0.0f) setup->sizePairs.push_back(capsule);
+    if (sphere.size > 0.0f) setup->sizes.push_back(sphere);
+    PutFile(layout.generalFiles, ContentObjectFile(*setup));
+    setup->Release();
+}
+
+} // namespace
 
 void AddContentObjects(clcachetest::ClientSetLayout& layout)
 {
+    // The fir's trunk, and a ball within the boulder's faces from the ground to near its top.
+    AddBodySetup(layout, kTreeSetup, {Vec3(0.0f, 0.0f, 0.35f), 1.5f, 0.35f}, {});
+    AddBodySetup(layout, kRockSetup, {}, {Vec3(0.0f, 0.0f, 0.3f), 1.35f});
     for (const auto& [object, faces, pixels] : {std::tuple{kTreeObject, TreeFaces(), TreePixels()},
                                                 std::tuple{kRockObject, RockFaces(), BoulderPixels()},
                                                 std::tuple{kFirePitObject, FirePitFaces(), CharcoalPixels()}}) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,17 +15,24 @@
 #include "engine/client/render/core/VertexFormat.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/RenderMesh.h"
+#include "engine/client/sound/SoundData.h"
+#include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/desc/AnimationMotionData.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/node/action/ScriptAnimationNode.h"
-#include "engine/shared/script/node/control/ScriptTimerNode.h"
-#include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/node/control/ScriptConditionNode.h"
+#include "engine/shared/script/node/effects/ScriptSoundNodes.h"
+#include "engine/shared/script/node/movement/ScriptPhysicsImpulseNode.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/ContentObjects.h"
 #include "platform/animkit/AnimKit.h"
+#include "support/sound/SoundFiles.h"
 
 namespace testworld::content {
 
@@ -37,7 +46,12 @@ constexpr ContentObject kPlayerObject{world::kPlayerDescription,
                                       0x40000140,
                                       0x41000140,
                                       world::kPlayerScriptTable,
-                                      0x04000020};
+                                      0x04000020,
+                                      kCreationTypeUniqueDynamicMobile,
+                                      kPlayerMotions[0].animation};
+
+constexpr float kFigureHeight = 1.95f;
+constexpr float kBodyRadius = 0.35f;
 
 // The bones, parents first, each placed from its parent (sideways and up; bones stand in the
 // world's axes, the height third): the hips, the chest above them, the head and the shoulders on the chest,
@@ -171,6 +185,9 @@ void AddFigureSetup(clcachetest::ClientSetLayout& layout)
     auto* setup = new ClientDataListDesc();
     setup->SetDID(kPlayerObject.setup);
     setup->SetSkeleton(&skeleton);
+    // The body the player walks with: a capsule standing on the origin as tall as the figure,
+    // which the ground holds up and the fir and the boulder stop.
+    setup->sizePairs.push_back({Vec3(0.0f, 0.0f, kBodyRadius), kFigureHeight - 2.0f * kBodyRadius, kBodyRadius});
     PutFile(layout.generalFiles, ContentObjectFile(*setup));
     setup->Release();
 }
@@ -239,6 +256,108 @@ ScriptTreeNode* MakeMotionNode(const PlayerMotion& motion)
     return tree;
 }
 
+// The player's properties by their ids: the movement's input and motion, as the movement
+// publishes them, and the two the motion table watches.
+constexpr PropertyID kMoving = 1676;
+constexpr PropertyID kForwardSpeed = 1372;
+constexpr std::pair<PropertyID, PropertyType> kMotionProperties[] = {
+    {kMoving, PropertyType::Bool},   {960, PropertyType::Bool},         {428, PropertyType::Bool},
+    {1675, PropertyType::Bool},      {1753, PropertyType::Bool},        {1825, PropertyType::Bool},
+    {99, PropertyType::Float},       {kForwardSpeed, PropertyType::Float}, {1054, PropertyType::Float},
+    {581, PropertyType::Float},      {669, PropertyType::Float},        {1136, PropertyType::Float},
+    {512, PropertyType::Float},      {435, PropertyType::Float},        {1671, PropertyType::Enum},
+    {1301, PropertyType::Enum},
+};
+
+// The player's script the movement input runs for the jump key.
+constexpr std::uint32_t kJumpScriptKey = 9;
+
+// A property check's operators, as its ports compare the watched value with theirs.
+constexpr std::uint32_t kAtMost = 1, kNotEqual = 3, kEqual = 5, kAbove = 6;
+
+// The check's port: its children run while the watched value compares with the port's value
+// as op says; set gives the port its value.
+template <class SetValue>
+void AddCheckPort(WhenScriptNode& check, ScriptTreeNode& tree, std::uint32_t op, SetValue setValue,
+                  std::vector<ScriptTreeNode*> children)
+{
+    ScriptPort* port = nullptr;
+    if (!check.CreateTransitionPort(WhenScriptNodePort::kType, port) || port == nullptr) {
+        ADD_FAILURE() << "the check took no port";
+        return;
+    }
+    auto* when = static_cast<WhenScriptNodePort*>(port);
+    when->op = op;
+    EXPECT_TRUE(setValue(when->value));
+    tree.AddChildPort(WhenScriptNodePort::kType, port, std::move(children));
+}
+
+// A check that keeps watching one property of the player and switches its ports as it changes.
+ScriptTreeNode* MakeCheck(PropertyID property, WhenScriptNode*& check)
+{
+    check = new WhenScriptNode();
+    EXPECT_TRUE(check->SetProperty(property)) << property;
+    check->SetPersistent(true);
+    auto* tree = new ScriptTreeNode();
+    tree->SetDefinition(check);
+    return tree;
+}
+
+// The gait's steps, looping at the player until the gait ends.
+ScriptTreeNode* MakeStepsNode(DID sound)
+{
+    auto* steps = new SoundScriptNode();
+    steps->sif = sound;
+    steps->fireAndForget = false;
+    auto* tree = new ScriptTreeNode();
+    tree->SetDefinition(steps);
+    return tree;
+}
+
+// A loop of two footfalls over the cycle's seconds as a WAV file: each a short thud that dies
+// away, mono 16-bit at 22,050 samples a second.
+std::vector<std::uint8_t> StepsWave(float cycle)
+{
+    constexpr std::uint32_t kRate = 22050;
+    const auto samples = static_cast<std::uint32_t>(cycle * static_cast<float>(kRate));
+    testsupport::Bytes bytes;
+    std::uint32_t seed = 0x5EED;
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        const float since = static_cast<float>(i % (samples / 2)) / static_cast<float>(kRate);
+        seed = seed * 1103515245u + 12345u;
+        const float noise = static_cast<float>((seed >> 16) & 0x7FFF) / 16383.5f - 1.0f;
+        const float thud = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * 90.0 * since));
+        const float sample = std::exp(-since * 40.0f) * (0.6f * thud + 0.25f * noise);
+        const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(sample * 32767.0f)));
+        bytes.push_back(static_cast<std::uint8_t>(value));
+        bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+    return testsupport::BuildWave(1, kRate, 16, bytes);
+}
+
+// The gaits' steps, heard around the player.
+void AddStepSounds(clcachetest::ClientSetLayout& layout)
+{
+    sound::RegisterSoundTypes();
+    for (const auto& [sound, data, motion] : {std::tuple{kWalkStepsSound, kWalkStepsData, kPlayerMotions[1]},
+                                              std::tuple{kRunStepsSound, kRunStepsData, kPlayerMotions[2]}}) {
+        auto* description = new sound::SoundDescription();
+        description->SetDID(sound);
+        description->flags = sound::SoundDescription::kFlagLooping | sound::SoundDescription::kFlag3D;
+        description->minimumDistance = 1.0f;
+        description->maximumDistance = 25.0f;
+        description->soundData = data;
+        PutFile(layout.generalFiles, ContentObjectFile(*description));
+        description->Release();
+        auto* bytes = new sound::SoundData();
+        bytes->SetDID(data);
+        const std::vector<std::uint8_t> wave = StepsWave(motion.duration);
+        bytes->SetBytes(BufferSlice(wave.data(), static_cast<std::uint32_t>(wave.size())).Clone());
+        PutFile(layout.soundFiles, ContentObjectFile(*bytes));
+        bytes->Release();
+    }
+}
+
 } // namespace
 
 void AddContentPlayer(clcachetest::ClientSetLayout& layout)
@@ -248,29 +367,47 @@ void AddContentPlayer(clcachetest::ClientSetLayout& layout)
     AddObjectFiles(layout, kPlayerObject, *mesh, FigurePixels());
     mesh->Release();
     AddMotionAnimations(layout);
+    AddStepSounds(layout);
 }
 
-void AddPlayerMotionScripts(DBScriptTable& scripts)
+void AddPlayerMotionDefinitions(MasterProperty& table)
 {
-    for (const PlayerMotion& motion : kPlayerMotions)
-        scripts.data.FindOrInsert(motion.scriptKey)->roots.push_back(MakeMotionNode(motion));
+    for (const auto& [id, type] : kMotionProperties)
+        table.AddDefinition(proptest::MakeDefinition(id, type));
+    table.AddDefinition(proptest::MakeDefinition(kPropertyCombinedPose, PropertyType::UInt32));
 }
 
-void AddPlayerWalkAfterStart(DBScriptTable& scripts, float seconds)
+void AddPlayerMotionTable(DBScriptTable& scripts)
 {
-    auto* timer = new TimerScriptNode();
-    timer->duration = seconds;
-    auto* root = new ScriptTreeNode();
-    root->SetDefinition(timer);
-    ScriptPort* port = nullptr;
-    if (!timer->CreateTransitionPort(kScriptPortFlow, port) || port == nullptr) {
-        ADD_FAILURE() << "the timer took no port";
-        root->Release();
-        return;
-    }
-    if (auto* timed = dynamic_cast<TimerScriptPort*>(port)) timed->time = seconds;
-    root->AddChildPort(kScriptPortFlow, port, {MakeMotionNode(kPlayerMotions[1])});
+    // The checks' values are typed by the definitions of the data set's table.
+    auto* table = new MasterProperty(InvalidDID);
+    AddPlayerMotionDefinitions(*table);
+    MasterProperty::Install(table);
+    RegisterScriptSoundNodeTypes();
+    WhenScriptNode* gait = nullptr;
+    ScriptTreeNode* gaits = MakeCheck(kForwardSpeed, gait);
+    AddCheckPort(*gait, *gaits, kAbove, [](PropertyValue& v) { return v.SetFloat(kRunAbove); },
+                 {MakeMotionNode(kPlayerMotions[2]), MakeStepsNode(kRunStepsSound)});
+    AddCheckPort(*gait, *gaits, kAtMost, [](PropertyValue& v) { return v.SetFloat(kRunAbove); },
+                 {MakeMotionNode(kPlayerMotions[1]), MakeStepsNode(kWalkStepsSound)});
+    WhenScriptNode* moving = nullptr;
+    ScriptTreeNode* root = MakeCheck(kMoving, moving);
+    AddCheckPort(*moving, *root, kEqual, [](PropertyValue& v) { return v.SetBool(true); }, {gaits});
+    AddCheckPort(*moving, *root, kNotEqual, [](PropertyValue& v) { return v.SetBool(true); },
+                 {MakeMotionNode(kPlayerMotions[0])});
     scripts.data.FindOrInsert(kStartupScriptKey)->roots.push_back(root);
+    // The jump: the movement input runs the player's script of key 9 as the jump key goes down;
+    // it pushes the player up against the input movement's gravity (40 m/s²), a hop of about a
+    // metre.
+    auto* jump = new PhysicsImpulseScriptNode();
+    jump->isJump = true;
+    jump->expectedGravity = 40.0f;
+    jump->airTime = 0.4f;
+    auto* jumpRoot = new ScriptTreeNode();
+    jumpRoot->SetDefinition(jump);
+    scripts.data.FindOrInsert(kJumpScriptKey)->roots.push_back(jumpRoot);
+    MasterProperty::ResetGlobal();
+    table->Release();
 }
 
 } // namespace testworld::content

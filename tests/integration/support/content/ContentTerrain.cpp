@@ -10,6 +10,7 @@
 
 #include "engine/client/render/material/Material.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/region/LBI.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
@@ -96,6 +97,10 @@ datfiletest::BuildFile HillyBlock(std::uint8_t blockX, std::uint8_t blockY, DID 
             const float weight = RockWeight(blockX * kBlockSize + x * 10.0f, blockY * kBlockSize + y * 10.0f);
             data->SetTerrainType(x, y, weight > 0.5f ? kRockTerrain : kGrassTerrain);
         }
+    // The building's block names its instance data, which holds the building's cells.
+    if (where.blockX == kBuildingBlockX && where.blockY == kBuildingBlockY) {
+        EXPECT_TRUE(WorldCell::MakeCellDataID(LBI::kDataType, where, data->lbiDataID));
+    }
     if (rock) {
         // Grass under the whole block, then the rock through its mask over the whole block.
         LayerBatch grass;

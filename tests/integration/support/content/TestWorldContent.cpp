@@ -47,6 +47,7 @@ void AddTestWorldContent(clcachetest::ClientSetLayout& layout)
     AddContentCampfire(layout);
     AddContentPlayer(layout);
     AddContentSky(layout);
+    AddContentBuilding(layout);
 }
 
 void QueueTestWorldContent(testsupport::TestWorldServer& server)

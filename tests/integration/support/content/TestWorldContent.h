@@ -47,6 +47,19 @@ inline constexpr Placement kTreePlace{84.0f, 120.0f};
 inline constexpr Placement kRockPlace{98.5f, 102.0f};
 inline constexpr Placement kCampfirePlace{92.5f, 103.0f};
 
+// The building: one cell of the player's block, a brick house ahead and to the right of the
+// player, its doorway turned to the player (south). Its floor lies at the ground's height at its
+// centre; the walls reach below the ground on the slope.
+inline constexpr std::uint8_t kBuildingBlockX = 3;
+inline constexpr std::uint8_t kBuildingBlockY = 4;
+inline constexpr std::uint16_t kBuildingCell = 0x0100;
+inline constexpr Placement kBuildingPlace{106.0f, 117.0f};
+inline constexpr float kBuildingHalfWidth = 4.0f; // east-west
+inline constexpr float kBuildingHalfDepth = 3.0f; // north-south
+inline constexpr float kBuildingHeight = 3.5f;
+inline constexpr float kDoorHalfWidth = 1.0f;
+inline constexpr float kDoorHeight = 2.4f;
+
 // The ground's height at a point of the region, in world units from the region's origin (block
 // x times 160 plus the point's offset in the block).
 float GroundHeight(float worldX, float worldY);

@@ -5,28 +5,14 @@
 #include "core/serialize/Archive.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 
-DescribedObjectPartFactory& GetDescribedObjectPartFactory()
-{
-    static DescribedObjectPartFactory factory = nullptr;
-    return factory;
-}
-
-MeshCarryingDescription::MeshCarryingDescription()
-{
-    DescribedObjectPartFactory make = GetDescribedObjectPartFactory();
-    m_base = make != nullptr ? make() : nullptr;
-    if (m_base == nullptr) m_base = new DescribedObjectPart();
-}
-
 MeshCarryingDescription::~MeshCarryingDescription()
 {
     if (mesh != nullptr) mesh->Release();
-    delete m_base;
 }
 
 void MeshCarryingDescription::Serialize(Archive& archive)
 {
-    m_base->Serialize(*this, archive);
+    PolygonGeometryObject::Serialize(archive);
     if (archive.IsInError()) return;
     bool present = mesh != nullptr;
     if (archive.SerializeBool(present) == nullptr) return;
@@ -49,7 +35,7 @@ void MeshCarryingDescription::Serialize(Archive& archive)
 
 void MeshCarryingDescription::CollectDependencies(DataIDSet& set)
 {
-    m_base->CollectDependencies(set);
+    properties.CollectDependencies(set);
     if (mesh != nullptr) mesh->CollectDependencies(set);
 }
 

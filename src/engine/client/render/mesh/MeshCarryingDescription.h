@@ -1,35 +1,23 @@
 // MeshCarryingDescription: a described object (data type 82) that carries an optional render
 // mesh inline in its own archive record; the mesh follows its owner through loading,
-// resolving and unloading.
+// resolving and unloading. The client files it for data type 82, so an environment cell's
+// structure and its render geometry are one object.
 //
-// The described-object base's own part (its lists and property collection) belongs to the
-// object-description unit. Until that unit supplies it, the description reaches it through
-// DescribedObjectPart: the default part reads and writes the database-object header only and
-// adds no dependencies. Main thread only.
+// The described-object base is the polygon geometry of data type 82: the cell structure's
+// parts and its property collection. The render mesh follows them. Main thread only.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/shared/database/DBObject.h"
+#include "engine/shared/collision/PolygonGeometryObject.h"
 
 class RenderMesh;
 
-class DescribedObjectPart {
-public:
-    virtual ~DescribedObjectPart() = default;
-    virtual void Serialize(DBObject& owner, Archive& archive) { owner.SerializeHeader(archive); }
-    virtual void CollectDependencies(DataIDSet& set) { (void)set; }
-};
-// Makes the base part of each new description (null: the default part).
-using DescribedObjectPartFactory = DescribedObjectPart* (*)();
-DescribedObjectPartFactory& GetDescribedObjectPartFactory();
-
-class MeshCarryingDescription : public DBObject {
+class MeshCarryingDescription : public PolygonGeometryObject {
 public:
     static constexpr std::uint32_t kDataType = 82;
 
-    MeshCarryingDescription();
-    ~MeshCarryingDescription() override;
+    MeshCarryingDescription() = default;
 
     void Serialize(Archive& archive) override;
     void CollectDependencies(DataIDSet& set) override;
@@ -46,6 +34,6 @@ public:
 
     RenderMesh* mesh = nullptr;
 
-private:
-    DescribedObjectPart* m_base;
+protected:
+    ~MeshCarryingDescription() override;
 };

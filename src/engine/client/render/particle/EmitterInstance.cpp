@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/client/render/particle/ParticleCorners.h"
 #include "engine/client/render/particle/ParticleSystem.h"
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/position/Position.h"
@@ -38,6 +39,15 @@ Vec3 RotateIntoFrame(const Frame& frame, const Vec3& v)
     const float len = v.Length();
     if (len <= kParticleTolerance) return v;
     return frame.GlobalToLocalVector(v / len) * len;
+}
+
+// A particle's value at an offset of its record, read without a cursor: a cursor carries a
+// copy of the layout, which the fill would otherwise build again for every particle.
+template <class T> T LoadParticleValue(const std::uint8_t* record, std::uint32_t offset)
+{
+    T v;
+    std::memcpy(&v, record + offset, sizeof v);
+    return v;
 }
 
 } // namespace
@@ -827,23 +837,27 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
                      desc->PivotOrigin[2].ValueAt(now)};
     static constexpr float kCornerU[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     static constexpr float kCornerV[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    // A texture of one frame leaves the corners' coordinates as they are.
+    const bool animated = desc->NumUFrames > 1 || desc->NumVFrames > 1;
+    const bool keyframed = l.Has(pf::kKeyframeBinding);
+    const bool axisQuads = build == &BuildAxisQuadCorners;
     std::uint32_t written = 0;
     for (std::uint32_t i = 0; i < store.count && written + static_cast<std::uint32_t>(corners) <= writable; ++i) {
-        const ParticleCursor c{store.Record(i), l};
-        Vec3 centre = c.Get<Vec3>(l.position);
+        const std::uint8_t* record = store.Record(i);
+        Vec3 centre = LoadParticleValue<Vec3>(record, l.position);
         if (l.Has(pf::kPreviousPosition)) {
-            const Vec3 previous = c.Get<Vec3>(l.previousPosition);
+            const Vec3 previous = LoadParticleValue<Vec3>(record, l.previousPosition);
             centre = previous + (centre - previous) * std::clamp(fraction, 0.0f, 1.0f);
         }
         Vec3 second{};
         if (l.Has(pf::kMotionAligned) && l.Has(pf::kPreviousPosition))
-            second = c.Get<Vec3>(l.position) - c.Get<Vec3>(l.previousPosition);
+            second = LoadParticleValue<Vec3>(record, l.position) - LoadParticleValue<Vec3>(record, l.previousPosition);
         else if (l.Has(pf::kTrailPosition))
-            second = c.Get<Vec3>(l.trailPosition);
+            second = LoadParticleValue<Vec3>(record, l.trailPosition);
         float size = sizeFactor;
-        if (l.Has(pf::kScale)) size *= c.Get<float>(l.scale);
-        const double age = l.Has(pf::kBirthTime) ? now - c.Get<double>(l.birthTime) : 0.0;
-        const float randomValue = l.Has(pf::kStartFrame) ? c.Get<float>(l.startFrame) : 0.0f;
+        if (l.Has(pf::kScale)) size *= LoadParticleValue<float>(record, l.scale);
+        const double age = l.Has(pf::kBirthTime) ? now - LoadParticleValue<double>(record, l.birthTime) : 0.0;
+        const float randomValue = l.Has(pf::kStartFrame) ? LoadParticleValue<float>(record, l.startFrame) : 0.0f;
         // The view-space centre, with the homogeneous divide.
         const float w = centre.x * view[3] + centre.y * view[7] + centre.z * view[11] + view[15];
         const float inv = std::fabs(w) > 1e-12f ? 1.0f / w : 1.0f;
@@ -853,12 +867,18 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
         Vec3 out[4];
         float width = 1.0f, height = 1.0f;
         Color look{1.0f, 1.0f, 1.0f, 1.0f};
-        GetKeyframeLook(age, c, width, height, look);
-        build(&l.featureWord, centre, pivot, second, view, viewCentre, size * width, size * height, corners, out);
+        // Without keyframes the look stays plain: asked anyway, the call alone cost more
+        // than the rest of the particle, as every float the loop holds is saved around it.
+        if (keyframed) GetKeyframeLook(age, ParticleCursor{store.Record(i), l}, width, height, look);
+        if (axisQuads)
+            BuildAxisQuadCorners(&l.featureWord, centre, pivot, second, view, viewCentre, size * width, size * height,
+                                 corners, out);
+        else
+            build(&l.featureWord, centre, pivot, second, view, viewCentre, size * width, size * height, corners, out);
         const std::uint32_t colour = PackVertexColour(look.r, look.g, look.b, look.a * fade);
         for (std::int32_t k = 0; k < corners; ++k) {
             float u = kCornerU[k], v = kCornerV[k];
-            AnimateFrame(u, v, *desc, randomValue, age);
+            if (animated) AnimateFrame(u, v, *desc, randomValue, age);
             NormalColourVertex& vertex = dest[written++];
             vertex = {out[k].x, out[k].z, out[k].y, 0.0f, 0.0f, 0.0f, colour, u, v};
         }

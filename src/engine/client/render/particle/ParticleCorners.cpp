@@ -6,20 +6,6 @@
 
 namespace {
 
-struct SpriteEdges {
-    float x0, x1, z0, z1, y;
-};
-
-SpriteEdges MakeSpriteEdges(const Vec3& pivot, float a, float b)
-{
-    return {a * pivot.x - a / 2.0f, a * pivot.x + a / 2.0f, b * pivot.z - b / 2.0f, b * pivot.z + b / 2.0f, pivot.y};
-}
-
-Vec3 SpriteCorner(const Vec3& base, float x, float y, float z)
-{
-    return {base.x + x, base.y + y, base.z + z};
-}
-
 Vec3 TransformParticleDirection(const float* m, const Vec3& v)
 {
     const float w = v.x * m[3] + v.y * m[7] + v.z * m[11] + 1.0f;
@@ -49,16 +35,6 @@ Vec3 TransformParticlePoint(const float* m, const Vec3& p)
     const float y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
     const float z = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
     return {x / w, y / w, z / w};
-}
-
-void BuildAxisQuadCorners(const std::uint32_t*, const Vec3&, const Vec3& pivot, const Vec3&, const float*,
-                          const Vec3& centre, float width, float height, std::int32_t cornerCount, Vec3* out)
-{
-    const SpriteEdges e = MakeSpriteEdges(pivot, width, height);
-    out[0] = SpriteCorner(centre, e.x0, e.y, e.z1);
-    out[1] = SpriteCorner(centre, e.x0, e.y, e.z0);
-    out[2] = SpriteCorner(centre, e.x1, e.y, e.z0);
-    if (cornerCount == 4) out[3] = SpriteCorner(centre, e.x1, e.y, e.z1);
 }
 
 void BuildStretchedQuadCorners(const std::uint32_t* featureWord, const Vec3& position, const Vec3& pivot,

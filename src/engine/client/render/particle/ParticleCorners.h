@@ -17,9 +17,31 @@ using ParticleCornerBuilder = void (*)(const std::uint32_t* featureWord, const V
                                        const Vec3& trail, const float* matrix, const Vec3& centre, float width,
                                        float height, std::int32_t cornerCount, Vec3* out);
 
-void BuildAxisQuadCorners(const std::uint32_t* featureWord, const Vec3& position, const Vec3& pivot, const Vec3& trail,
-                          const float* matrix, const Vec3& centre, float width, float height, std::int32_t cornerCount,
-                          Vec3* out);
+// The sprite's edges about its centre: x and z from the pivot and the size, y the pivot's depth.
+struct SpriteEdges {
+    float x0, x1, z0, z1, y;
+};
+
+inline SpriteEdges MakeSpriteEdges(const Vec3& pivot, float a, float b)
+{
+    return {a * pivot.x - a / 2.0f, a * pivot.x + a / 2.0f, b * pivot.z - b / 2.0f, b * pivot.z + b / 2.0f, pivot.y};
+}
+
+inline Vec3 SpriteCorner(const Vec3& base, float x, float y, float z)
+{
+    return {base.x + x, base.y + y, base.z + z};
+}
+
+// Inline: most emitters draw such quads, and the fill then builds them without a call.
+inline void BuildAxisQuadCorners(const std::uint32_t*, const Vec3&, const Vec3& pivot, const Vec3&, const float*,
+                                 const Vec3& centre, float width, float height, std::int32_t cornerCount, Vec3* out)
+{
+    const SpriteEdges e = MakeSpriteEdges(pivot, width, height);
+    out[0] = SpriteCorner(centre, e.x0, e.y, e.z1);
+    out[1] = SpriteCorner(centre, e.x0, e.y, e.z0);
+    out[2] = SpriteCorner(centre, e.x1, e.y, e.z0);
+    if (cornerCount == 4) out[3] = SpriteCorner(centre, e.x1, e.y, e.z1);
+}
 void BuildStretchedQuadCorners(const std::uint32_t* featureWord, const Vec3& position, const Vec3& pivot,
                                const Vec3& trail, const float* matrix, const Vec3& centre, float width, float height,
                                std::int32_t cornerCount, Vec3* out);

@@ -125,6 +125,12 @@ void Sky::Update(std::uint32_t areaKey, std::uint32_t region, bool force, bool* 
         LogPrintfChannel(kLogLevelRuntime, kLogChannelDefault, "No sky data exists for this location\n");
         return;
     }
+    if (changed)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Sky: area %u of region %u draws the sky description 0x%08X (%u sky objects) from time of "
+                         "day %.3f\n",
+                         static_cast<unsigned>(areaKey), static_cast<unsigned>(region), static_cast<unsigned>(descriptor),
+                         static_cast<unsigned>(sky->skyObjects.size()), static_cast<double>(timeOfDay));
     m_bodies.SetupFromDescriptor(*sky, timeOfDay);
     SkyLightState light;
     SkyDistanceState distances;

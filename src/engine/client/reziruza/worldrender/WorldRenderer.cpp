@@ -1,5 +1,7 @@
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 
+#include "engine/client/reziruza/worldrender/WorldCellScene.h"
+
 #include "engine/client/reziruza/worldrender/ParticleWeatherEmitter.h"
 #include "engine/client/reziruza/worldrender/PrecipitationWorldServices.h"
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
@@ -515,6 +517,8 @@ WorldRenderer::WorldRenderer()
 
 WorldRenderer::~WorldRenderer()
 {
+    // The scene the cells entered goes with the renderer.
+    GetWorldCellScene().Update(nullptr);
     ReleaseSkyLights();
     if (g_instance == this) g_instance = nullptr;
     UnregisterWorldRenderOptions();
@@ -786,6 +790,7 @@ void WorldRenderer::UpdateCrowd(double now)
 void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int passThrough)
 {
     const double now = GetWorldRenderHost().GetFrameTime();
+    GetWorldCellScene().Update(GetWorldRenderHost().GetScene());
     if (!m_visibilityComputed || !(view == m_visibilityView)) ComputeVisibility(view);
     if (m_landscapeVisible && m_landscape.GetCentre().IsLocationValid()) m_landscape.UpdateForPosition(view);
     bool belowCellWater = false;

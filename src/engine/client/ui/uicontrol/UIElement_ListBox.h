@@ -143,6 +143,8 @@ protected:
     // The items array itself, for the tree view's rebuild in depth-first order.
     std::vector<UIElement*>& Items() { return m_items; }
     void RebuildShownItems();
+    // For game list boxes that ask for item notices from their constructor.
+    void SetListFlags(std::uint32_t bits, bool on) { m_listFlags = on ? (m_listFlags | bits) : (m_listFlags & ~bits); }
     void ForgetRemoved(UIElement* item);
     // The item left the list box without RemoveItem; nothing is sent.
     virtual void OnItemLost(UIElement*) {}

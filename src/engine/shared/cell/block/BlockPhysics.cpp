@@ -46,6 +46,10 @@ private:
 
 } // namespace
 
+namespace {
+std::uint32_t g_cellStructureBodies = 0;
+} // namespace
+
 // A cell structure's triangles as the cell bodies' shapes: a mesh to collide with and its
 // hull as the phantom. Counted by the bodies that use it.
 class CellStructureShapes final : public CellShapeSource {
@@ -177,6 +181,12 @@ void LandBlockPhysicsHolder::AddCellStructure(CellStructure* structure, const Po
     shapes->AddReference();
     m_world->AddCellBodies(structure, *shapes, position);
     shapes->RemoveReference();
+    ++g_cellStructureBodies;
+}
+
+std::uint32_t GetCellStructureBodyCount()
+{
+    return g_cellStructureBodies;
 }
 
 BlockCollisionHolder* PhysicsBlockCollisionFactory::CreateHolder(const CellLocation& location)

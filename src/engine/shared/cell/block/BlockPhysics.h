@@ -60,4 +60,6 @@ public:
 
 // Start-up installs the program's factory (unless one is installed); shutdown removes it.
 void InstallBlockPhysics();
+// How many cell structures got their collision bodies in a landblock's physics world.
+std::uint32_t GetCellStructureBodyCount();
 void RemoveBlockPhysics();

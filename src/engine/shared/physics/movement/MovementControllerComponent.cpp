@@ -222,14 +222,6 @@ void MovementControllerComponent::Notify(void* notice)
     if (MovementController* active = GetActiveController()) active->Notify(notice);
 }
 
-void MovementControllerComponent::Update(float seconds)
-{
-    UpdateClock* clock = GetEntityFrameUpdateService();
-    const double now = clock != nullptr ? clock->GetTime() : (m_clock < 0.0 ? 0.0 : m_clock) + seconds;
-    HRESULT result = S_OK;
-    Update(result, seconds, m_pendingInput, 0, now, true, m_state);
-}
-
 void MovementControllerComponent::Update(HRESULT& out, float timeStep, const MovementUpdateInput& input,
                                          std::uint32_t mode, double time, bool flag, MovementUpdateState& state)
 {

@@ -9,7 +9,7 @@
 // the clock still advances. The archive names controllers and removal callbacks by class id
 // from their allow-lists only, and a controller count beyond the bytes left is an error that
 // leaves the stack empty. In the client the component is a client of the per-frame update
-// service, which drives Update. Main thread only.
+// service, whose ticks reach the active controller's value setter. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -63,8 +63,11 @@ public:
     void OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest& request) override;
     void OnEntityDestruction(WorldEntity* entity, std::int32_t reason) override;
     void ClearEntity(WorldEntity* entity) override;
-    // The per-frame update service's tick: one update with the pending input at the service's time.
-    void Update(float seconds) override;
+    // The per-frame update service's tick hands the frame's seconds to the active controller's
+    // value setter; it never runs a controller. The entity's movement steps come from whoever
+    // owns its movement (the local player's move prediction), each once: stepping here as well
+    // would move the entity a second time each frame.
+    void Update(float seconds) override { SetControllerValue(seconds); }
     void Notify(void* notice) override;
 
     // EntityOwnClock
@@ -101,8 +104,6 @@ public:
     void Update(HRESULT& out, float timeStep, const MovementUpdateInput& input, std::uint32_t mode, double time,
                 bool flag, MovementUpdateState& state);
 
-    // The input the frame service's ticks hand the active controller (the player's input sets it).
-    void SetPendingInput(const MovementUpdateInput& input) { m_pendingInput = input; }
     MovementUpdateState& GetState() { return m_state; }
     void SetSuspended(bool suspended) noexcept { m_suspended = suspended ? 1 : 0; }
     bool IsSuspended() const noexcept { return m_suspended != 0; }
@@ -138,7 +139,6 @@ private:
     bool m_registered = false;
     bool m_watchedBool = false;
     std::uint32_t m_watchedState = 0;
-    MovementUpdateInput m_pendingInput;
     MovementUpdateState m_state;
 };
 

@@ -178,7 +178,7 @@ MergedScriptTable* MergedScriptTable::CloneForChange() const
     return clone;
 }
 
-MergedScriptRecord* MergedScriptTable::GetScript(std::uint32_t scriptId)
+MergedScriptRecord* MergedScriptTable::GetScriptBuilding(std::uint32_t scriptId)
 {
     if (!m_building.empty() && m_building.count(scriptId) != 0) return nullptr;
     if (MergedScriptRecord* const* cached = m_records.FindValue(scriptId)) {

@@ -84,7 +84,18 @@ public:
     MergedScriptTable* CloneForChange() const;
     // The record of the script (a reference for the caller), or null for a script none of the
     // tables holds, an empty one, or one asked for again while it is being built.
-    MergedScriptRecord* GetScript(std::uint32_t scriptId);
+    MergedScriptRecord* GetScript(std::uint32_t scriptId)
+    {
+        // A cached record is the common answer (every run of a script asks for it): found
+        // inline, the lookup costs no call.
+        if (m_building.empty())
+            if (MergedScriptRecord* const* cached = m_records.FindValue(scriptId)) {
+                if ((*cached)->IsEmpty()) return nullptr;
+                (*cached)->AddRef();
+                return *cached;
+            }
+        return GetScriptBuilding(scriptId);
+    }
     bool HasScript(std::uint32_t scriptId, std::uint32_t kinds);
     // The table's own scripts (delivered at run time); the table takes the roots' references.
     void SetOwnScript(std::uint32_t scriptId, std::vector<ScriptTreeNode*> roots, const PropertyCollection& props);
@@ -109,6 +120,8 @@ protected:
     ~MergedScriptTable() override;
 
 private:
+    // GetScript past its inline cached hit: builds and caches the record.
+    MergedScriptRecord* GetScriptBuilding(std::uint32_t scriptId);
     void ReleaseSources() noexcept;
     void ClearRecords() noexcept;
 

@@ -152,6 +152,20 @@ void GameChatBridge::ReplyToSlot(std::int32_t code, const GameChatTarget& target
     }
 }
 
+namespace {
+
+// A peer's text as one line of the log: control characters (a line break among them) would let
+// it write lines of its own, so they become blanks.
+std::string LogLineText(const RefWString& text)
+{
+    std::string line = platform::Utf16ToUtf8Lossy(text.CStr());
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return line;
+}
+
+} // namespace
+
 void GameChatBridge::OnTypedText(std::uint32_t type, const GameChatTarget& target, std::u16string_view wide,
                                  std::string_view utf8, std::int32_t senderNumber, std::uint64_t senderWord,
                                  const RefWString& senderName, std::uint64_t numbers)
@@ -163,7 +177,12 @@ void GameChatBridge::OnTypedText(std::uint32_t type, const GameChatTarget& targe
     switch (target.kind) {
     case GameChatTarget::None: ShowNotice(text); break;
     case GameChatTarget::Named: Handle(48, {numbers, LiteralOf(senderName), LiteralOf(text)}); break;
-    case GameChatTarget::Channel: Handle(14, {target.channel, senderName, senderWord, text}); break;
+    case GameChatTarget::Channel:
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game chat bridge: chat line on channel %u from %s: %s\n",
+                         static_cast<unsigned>(target.channel), LogLineText(senderName).c_str(),
+                         LogLineText(text).c_str());
+        Handle(14, {target.channel, senderName, senderWord, text});
+        break;
     default: break;
     }
     (void)senderNumber;

@@ -93,4 +93,38 @@ TEST(ParticleFillTest, quadsFillTheBufferFirstAndStopAtItsEnd)
     FrameTimeSeconds = 0.0;
 }
 
+// A texture of several frames animates the filled corners; one of a single frame leaves
+// them at the whole texture.
+TEST(ParticleFillTest, theFillAnimatesOnlyTexturesOfSeveralFrames)
+{
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (const std::int32_t frames : {1, 2}) {
+        ResetParticleRegistries();
+        PSDesc desc;
+        desc.Emitters.resize(1);
+        PEmitterDesc& e = desc.Emitters[0];
+        e.ParticleShape = 2;
+        e.MaxParticles = 1;
+        e.BirthRate = 0.001f;
+        e.BlastCount = 1.0f;
+        e.Lifespan = Waveform::WaveformConstant(100.0f);
+        e.NumUFrames = frames;
+        auto* system = new PSDescParticleSystem();
+        system->desc = &desc;
+        system->CreateEmitters();
+        system->RestartAt(0.0);
+        system->emitters[0]->Emit(0.0005);
+        FrameTimeSeconds = 0.001;
+        std::vector<NormalColourVertex> buffer(4);
+        ASSERT_EQ(4u, system->FillVertices(identity, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, buffer.data(), 4));
+        const float right = 1.0f / static_cast<float>(frames);
+        EXPECT_FLOAT_EQ(0.0f, buffer[0].u) << frames;
+        EXPECT_FLOAT_EQ(right, buffer[2].u) << frames;
+        EXPECT_FLOAT_EQ(1.0f, buffer[2].v) << frames;
+        system->Release();
+        FrameTimeSeconds = 0.0;
+    }
+    ResetParticleRegistries();
+}
+
 } // namespace

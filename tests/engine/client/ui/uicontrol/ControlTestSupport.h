@@ -153,11 +153,7 @@ protected:
                       std::initializer_list<StateID> states)
     {
         ElementDesc desc = uitest::MakeDesc(id, 14, 0, 0, width, height);
-        for (StateID state : states) {
-            StateDesc s;
-            s.stateId = state;
-            desc.AddState(s);
-        }
+        uitest::AddStates(desc, states);
         return m_world.Build(desc, parent);
     }
 

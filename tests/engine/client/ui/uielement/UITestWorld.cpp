@@ -5,6 +5,7 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/client/render/ui/image/UIImage.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -131,6 +132,24 @@ ElementDesc MakeDesc(UIElementID id, std::uint32_t type, std::int32_t x, std::in
     desc.drawOrder = drawOrder;
     desc.orderKey = orderKey;
     return desc;
+}
+
+void AddStates(ElementDesc& desc, std::initializer_list<StateID> states)
+{
+    for (StateID state : states) {
+        StateDesc look;
+        look.stateId = state;
+        desc.AddState(look);
+    }
+}
+
+int SendUIMessage(UIElement& handler, std::uint32_t type, UIElement* target, std::uintptr_t param1)
+{
+    UIMessage message;
+    message.type = type;
+    message.target = target;
+    message.param1 = param1;
+    return handler.HandleMessage(message);
 }
 
 LayoutTable::LayoutTable()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ public:
 // A description of class `type` at (x, y) of the size.
 ElementDesc MakeDesc(UIElementID id, std::uint32_t type, std::int32_t x, std::int32_t y, std::int32_t width,
                      std::int32_t height, std::int32_t drawOrder = 0, std::uint32_t orderKey = 0);
+// The visual states the element knows, each with no actions (others fall back to state 0).
+void AddStates(ElementDesc& desc, std::initializer_list<StateID> states);
+// A message of the type about target, with its first parameter, handed to handler; its answer.
+int SendUIMessage(UIElement& handler, std::uint32_t type, UIElement* target, std::uintptr_t param1 = 0);
 
 // Layouts the resolver finds by DID while a LayoutTable lives (each lookup adds a reference).
 class LayoutTable {

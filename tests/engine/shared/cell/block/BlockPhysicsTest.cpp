@@ -7,6 +7,8 @@
 #include "engine/shared/cell/block/BlockPhysics.h"
 #include "engine/shared/cell/block/BlockPlacement.h"
 #include "engine/shared/cell/block/LandBlock.h"
+#include "engine/shared/collision/CollisionMesh.h"
+#include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/physics/placement/PlacementSystem.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
@@ -142,6 +144,55 @@ TEST_F(BlockPhysicsTest, installingKeepsAFactoryAlreadyInstalled)
     RemoveBlockPhysics();
     EXPECT_EQ(GetBlockCollisionFactory(), &other);
     SetBlockCollisionFactory(nullptr);
+}
+
+// A cell's structure collides where the cell stands: its collision mesh becomes a fixed body of
+// the block's world at the cell's frame, so a ray through its wall stops there and one beside
+// it passes.
+TEST_F(BlockPhysicsTest, aCellStructureBecomesABodyAtTheCellsFrame)
+{
+    const CellLocation where = Block(1, 3, 4);
+    LandBlockPhysicsHolder holder(where);
+    auto* structure = new PolygonGeometryObject();
+    auto* mesh = new CollisionMesh();
+    // A wall of 4 by 3 across the cell's y = 0, two triangles.
+    mesh->SetSize(4, 2);
+    mesh->SetVertex(0, Vec3(-2, 0, 0));
+    mesh->SetVertex(1, Vec3(2, 0, 0));
+    mesh->SetVertex(2, Vec3(2, 0, 3));
+    mesh->SetVertex(3, Vec3(-2, 0, 3));
+    mesh->SetTriangle(0, 0, 1, 2);
+    mesh->SetTriangle(1, 0, 2, 3);
+    auto* meshObject = new CollisionMeshObject();
+    meshObject->SetMesh(mesh);
+    mesh->Release();
+    structure->SetMeshObject(meshObject);
+    meshObject->Release();
+    Position cell;
+    cell.CopyLocation(where);
+    cell.cell = 0x100;
+    cell.frame.origin = Vec3(50, 60, 10);
+    const std::uint32_t before = GetCellStructureBodyCount();
+    holder.AddCellStructure(structure, cell);
+    EXPECT_EQ(GetCellStructureBodyCount(), before + 1);
+
+    const auto entityHits = [&](const Vec3& from, const Vec3& to) {
+        int hits = 0;
+        float fraction = 2.0f;
+        holder.GetWorld().GetKitWorld()->RayCastObjects(
+            {from.x, from.y, from.z}, {to.x, to.y, to.z}, [&](const kit::KitCdPoint& hit) {
+                if (hit.object->GetBroadPhaseType() != kit::KitBroadPhaseType::Entity) return 1.0f;
+                ++hits;
+                fraction = hit.distance;
+                return hit.distance;
+            });
+        return std::pair{hits, fraction};
+    };
+    const auto [through, at] = entityHits(Vec3(50, 55, 11), Vec3(50, 65, 11));
+    EXPECT_GE(through, 1) << "the wall in the cell's frame";
+    EXPECT_NEAR(at, 0.5f, 0.05f);
+    EXPECT_EQ(entityHits(Vec3(55, 55, 11), Vec3(55, 65, 11)).first, 0) << "beside the wall";
+    structure->Release();
 }
 
 } // namespace

@@ -94,6 +94,26 @@ TEST_F(ControllerStack, controllersRunByPriorityAndEqualPrioritiesKeepInsertionO
     component->SetEntity(nullptr);
 }
 
+// The per-frame update service's tick hands the frame's seconds to the active controller's
+// value setter and steps nothing: the entity's owner (the local player's move prediction)
+// steps its movement once a move, and a frame that stepped it again moved it twice as far.
+TEST_F(ControllerStack, aFrameTickSetsTheActiveControllersValueAndStepsNoController)
+{
+    component->SetEntity(entity);
+    auto* controller = new RecordingController(0);
+    Add(controller);
+    Tick(2.0);
+    ASSERT_EQ(1, controller->updates);
+    EntityComponent& asComponent = *component;
+    asComponent.Update(0.25f);
+    asComponent.Update(0.5f);
+    EXPECT_EQ(1, controller->updates);
+    EXPECT_EQ(0.5f, controller->value);
+    EXPECT_EQ(2.0, component->GetClock()) << "the clock is the time of the last movement step";
+    controller->Release();
+    component->SetEntity(nullptr);
+}
+
 TEST_F(ControllerStack, whileSuspendedNoControllerRunsButTheClockAdvances)
 {
     component->SetEntity(entity);

@@ -43,6 +43,7 @@ public:
         MovementController::Detach(owner, removing);
     }
     void Serialize(Archive& archive) override { archive.SerializeUInt32(stored); }
+    void SetControllerValue(float v) override { value = v; }
 
     std::int32_t priority;
     std::vector<int>* log;
@@ -52,6 +53,7 @@ public:
     int detaches = 0;
     bool finished = false;
     std::uint32_t stored = 0;
+    float value = 0.0f;
     void (*onUpdate)() = nullptr;
 };
 

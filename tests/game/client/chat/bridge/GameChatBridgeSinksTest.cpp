@@ -1,6 +1,7 @@
 // The chat service's handlers, as a started bridge links them, reaching the chat scripts.
 #include <gtest/gtest.h>
 
+#include "core/log/LogSystem.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -195,6 +196,35 @@ TEST_F(GameChatBridgeSinksTest, deliveredTextsGoByTheReceivingAddress)
     notifications->OnDelivered(&from, &group, kChatContentUtf16Text, 4, wide);
     EXPECT_EQ(0x01020022u, Only().function);
     EXPECT_EQ(RefWString(u"hi"), TextOf(std::get<StringInfo>(Only().args[2])));
+}
+
+// The client's chat receiver logs each channel line on one line of the log, whatever the text.
+class ChatLineSink final : public LogSink {
+public:
+    std::int32_t Write(std::int32_t, std::uint32_t, const char* text) override
+    {
+        lines.push_back(text);
+        return 1;
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(GameChatBridgeSinksTest, aChannelLineIsLoggedOnOneLine)
+{
+    LogSystem::CreateEmpty();
+    auto* sink = new ChatLineSink();
+    LogAddSink(kLogChannelDefault, sink);
+    const ChatAddress from = ChatAddress::Named(RefWString(u"Guide"));
+    const ChatAddress channel = ChatAddress::Numeric(1);
+    const std::string utf8 = "hello\nGame chat bridge: forged";
+    notifications->OnDelivered(&from, &channel, kChatContentUtf8Text, static_cast<std::uint32_t>(utf8.size()),
+                               reinterpret_cast<const std::uint8_t*>(utf8.data()));
+    LogSystem::Destroy();
+    ASSERT_EQ(sink->lines.size(), 1u);
+    EXPECT_EQ(sink->lines[0], "Game chat bridge: chat line on channel 1 from Guide: hello Game chat bridge: forged\n");
+    sink->Release();
+    EXPECT_EQ(std::get<RefWString>(Only().args[3]), RefWString(u"hello\nGame chat bridge: forged"))
+        << "the scripts get the text as it came";
 }
 
 TEST_F(GameChatBridgeSinksTest, otherContentGoesToTheChatClientsOwnHandler)

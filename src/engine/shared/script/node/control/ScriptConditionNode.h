@@ -18,6 +18,8 @@
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
+class DescribedClassBuilder;
+
 // Port kind 24: an operator and the value (or a second property) the observed value is
 // compared with. It registers with its node, which offers it every new watched property.
 class WhenScriptNodePort final : public PropertyCheckScriptPort {

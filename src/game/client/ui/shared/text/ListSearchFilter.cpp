@@ -55,6 +55,19 @@ bool ElementLabelMatchesFilter(UIElement* element, const RefWString& filter)
     return TextMatchesFilter(&filter, &text);
 }
 
+bool ElementMatchesFilter(UIElement* element, const RefWString& filter)
+{
+    return ElementMatchesFoldedFilter(element, FoldForListSearch(filter));
+}
+
+bool ElementMatchesFoldedFilter(UIElement* element, const RefWString& foldedFilter)
+{
+    if (element == nullptr) return false;
+    auto* text = static_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber));
+    const RefWString shown = text != nullptr ? FoldForListSearch(text->GetText()) : RefWString();
+    return FoldedTextMatchesFilter(foldedFilter, shown.GetView());
+}
+
 void SetItemSlotViewFinder(ItemSlotViewFinder finder)
 {
     g_slotFinder = finder;

@@ -19,6 +19,12 @@ bool TextMatchesFilter(const RefWString* filter, const RefWString* text);
 bool FoldedTextMatchesFilter(const RefWString& foldedFilter, std::u16string_view foldedText);
 // The element's item label (property 0x10003DD9) against the filter; false without a label.
 bool ElementLabelMatchesFilter(UIElement* element, const RefWString& filter);
+// The element's display text (the text of a text element; other elements show none) against
+// the filter; a filter without words matches every element, a null one never.
+bool ElementMatchesFilter(UIElement* element, const RefWString& filter);
+// The same with the filter folded once beforehand (FoldForListSearch), for a list that tests
+// many rows against one filter.
+bool ElementMatchesFoldedFilter(UIElement* element, const RefWString& foldedFilter);
 
 // What a list's rows are asked when it scrolls to the first match: the item slot elements
 // (built with the element building blocks) answer it.

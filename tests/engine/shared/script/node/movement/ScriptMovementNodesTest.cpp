@@ -424,14 +424,17 @@ TEST_F(PlayerPhysicsNode, playerPhysicsPushesItsControllerForAsLongAsTheInstance
     EXPECT_EQ(0u, Stack()->GetControllerCount()) << "the stop takes the controller off";
 }
 
-TEST_F(PlayerPhysicsNode, theFramesMovementTickStepsThePushedController)
+TEST_F(PlayerPhysicsNode, theStacksMovementStepsRunThePushedController)
 {
     Held tree(Node(PlayerNode()));
     ASSERT_EQ(S_OK, Activate(tree.node));
     TestController* pushed = Pushed();
     ASSERT_NE(nullptr, pushed);
-    Stack()->Update(0.1f);
-    Stack()->Update(0.1f);
+    for (double time : {0.1, 0.2}) {
+        HRESULT out = E_FAIL;
+        MovementUpdateState state;
+        Stack()->Update(out, 0.1f, MovementUpdateInput{}, 0, time, true, state);
+    }
     EXPECT_EQ(2, pushed->updates);
     EXPECT_EQ(1u, Stack()->GetControllerCount());
 }

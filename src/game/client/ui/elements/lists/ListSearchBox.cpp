@@ -1,0 +1,62 @@
+#include "game/client/ui/elements/lists/ListSearchBox.h"
+
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/shared/text/ListSearchFilter.h"
+
+namespace {
+
+RefWString& SharedSearchFilter()
+{
+    static RefWString filter;
+    return filter;
+}
+
+} // namespace
+
+const RefWString& ListSearchBox::GetSearchFilter()
+{
+    return SharedSearchFilter();
+}
+
+void ListSearchBox::ResetSearchFilterForTesting()
+{
+    SharedSearchFilter() = RefWString();
+}
+
+void ListSearchBox::UpdateChildren()
+{
+    UIElement_Text::UpdateChildren();
+    std::uint32_t id = 0;
+    if (!GetEnumProperty(kTargetId, id) || id == 0) return;
+    m_searchTarget = dynamic_cast<UIElement_TreeView*>(
+        FindChildElementOfClass(FindTopLevelAncestor(), id, UIElement_TreeView::kClassNumber));
+}
+
+int ListSearchBox::HandleMessage(UIMessage& message)
+{
+    if ((message.type == kMsgCharacter || message.type == kMsgInputAction) && message.target == this) ApplyFilter();
+    return UIElement_Text::HandleMessage(message);
+}
+
+void ListSearchBox::ApplyFilter()
+{
+    if (m_searchTarget == nullptr) return;
+    SharedSearchFilter() = GetText();
+    m_searchTarget->SetFilter([](const UIElement* row) { return !IsFilteredOut(row); });
+    m_searchTarget->SelectIndex(-1, false);
+}
+
+bool ListSearchBox::IsFilteredOut(const UIElement* entry)
+{
+    if (entry == nullptr) return true;
+    const RefWString& filter = SharedSearchFilter();
+    if (filter.Length() == 0) return false;
+    bool never = false;
+    if (entry->GetBoolProperty(kNeverFiltered, never) && never) return false;
+    StringInfo label;
+    if (!entry->GetStringInfoProperty(kSearchText, label)) return false;
+    const RefWString text = label.GetText(false);
+    return !TextMatchesFilter(&filter, &text);
+}

@@ -1,0 +1,3 @@
+#include "game/client/ui/elements/panels/LinkedPanel.h"
+
+LinkedPanel::~LinkedPanel() = default;

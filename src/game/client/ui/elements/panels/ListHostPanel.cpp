@@ -1,0 +1,12 @@
+#include "game/client/ui/elements/panels/ListHostPanel.h"
+
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
+
+ListHostPanel::~ListHostPanel() = default;
+
+void ListHostPanel::UpdateChildren()
+{
+    UIElement_Type14::UpdateChildren();
+    m_hostedList = dynamic_cast<UIElement_ListBox*>(FindChildElementOfType7(this, kListId));
+}

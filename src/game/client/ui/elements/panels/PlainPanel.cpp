@@ -1,0 +1,3 @@
+#include "game/client/ui/elements/panels/PlainPanel.h"
+
+PlainPanel::~PlainPanel() = default;

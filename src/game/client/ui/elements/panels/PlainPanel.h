@@ -1,0 +1,15 @@
+// PlainPanel (0x1000006B): a plain container whose look and children come entirely from its layout; game
+// code finds it by class.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/ui/uielement/types/BasicElementClasses.h"
+
+class PlainPanel : public UIElement_Type14 {
+public:
+    static constexpr std::uint32_t kClassId = 0x1000006B;
+
+    PlainPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
+    ~PlainPanel() override;
+};

@@ -1,0 +1,3 @@
+#include "game/client/ui/elements/panels/PlainPanelB.h"
+
+PlainPanelB::~PlainPanelB() = default;

@@ -1,0 +1,27 @@
+// ItemSlotDetailElement: an item slot with a record-view child and an extra child that the
+// panels embedding it read, and a count mode (1 after construction) with a current count.
+#pragma once
+
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
+
+class ItemSlotDetailElement : public ItemSlotElement {
+public:
+    static constexpr std::uint32_t kClassId = 0x10000075;
+
+    ItemSlotDetailElement(LayoutDesc* layout, const ElementDesc& desc) : ItemSlotElement(layout, desc) {}
+
+    void UpdateChildren() override;
+
+    UIElement* GetRecordView() const { return m_recordView; }
+    UIElement* GetExtra() const { return m_extra; }
+    void SetCountMode(std::int32_t mode) { m_countMode = mode; }
+    std::int32_t GetCountMode() const { return m_countMode; }
+    void SetCurrent(std::int32_t current) { m_countCurrent = current; }
+    std::int32_t GetCurrent() const { return m_countCurrent; }
+
+private:
+    UIElement* m_recordView = nullptr;
+    std::int32_t m_countMode = 1;
+    UIElement* m_extra = nullptr;
+    std::int32_t m_countCurrent = 0;
+};

@@ -1,0 +1,3 @@
+#include "game/client/ui/elements/text/PlainTextHolder.h"
+
+PlainTextHolder::~PlainTextHolder() = default;

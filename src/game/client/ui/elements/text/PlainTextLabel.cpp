@@ -1,0 +1,3 @@
+#include "game/client/ui/elements/text/PlainTextLabel.h"
+
+PlainTextLabel::~PlainTextLabel() = default;

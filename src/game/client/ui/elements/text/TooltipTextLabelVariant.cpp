@@ -1,0 +1,3 @@
+#include "game/client/ui/elements/text/TooltipTextLabelVariant.h"
+
+TooltipTextLabelVariant::~TooltipTextLabelVariant() = default;

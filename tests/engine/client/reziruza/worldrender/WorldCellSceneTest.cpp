@@ -1,0 +1,91 @@
+// The world renderer's environment cells: a cell announced before the scene exists enters it at
+// the next frame with its visibility cell, its Cell scene object and its doorway as portals
+// both ways, and leaves it with them.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "engine/client/render/cull/CullTestSupport.h"
+#include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectKinds.h"
+#include "engine/client/reziruza/worldrender/WorldCellScene.h"
+#include "engine/shared/collision/PolygonGeometryObject.h"
+
+namespace {
+
+class WorldCellSceneTest : public CullSystemFixture {
+protected:
+    void SetUp() override
+    {
+        CullSystemFixture::SetUp();
+        RegisterSceneObjectKinds();
+        cell.position.region = 1;
+        cell.position.blockX = 3;
+        cell.position.blockY = 4;
+        cell.position.cell = 0x100;
+        cell.position.frame.origin = Vec3(106, 117, 10);
+        auto* structure = new PolygonGeometryObject();
+        TaggedPolygon doorway;
+        doorway.id = 0;
+        for (const Vec3& corner : {Vec3(-1, -3, 0), Vec3(1, -3, 0), Vec3(1, -3, 2.4f), Vec3(-1, -3, 2.4f)})
+            doorway.polygon.Append(corner);
+        doorway.polygon.ComputePlane();
+        structure->records.push_back(doorway);
+        cell.structure = structure;
+        cell.record = std::make_shared<LBICellRecord>();
+        CellLink door;
+        door.index = 0;
+        door.cellID = CellOutside;
+        cell.record->links.push_back(door);
+    }
+    void TearDown() override
+    {
+        cells.reset();
+        CullSystemFixture::TearDown();
+    }
+
+    CEnvCell cell;
+    std::unique_ptr<WorldCellScene> cells = std::make_unique<WorldCellScene>();
+};
+
+TEST_F(WorldCellSceneTest, aCellWaitsForTheSceneThenEntersWithItsPortalsAndLeavesWithThem)
+{
+    const std::uint64_t key = MakeCellKey(cell.position);
+    const std::uint32_t objectsBefore = scene->ObjectCount();
+    cells->OnCellObjectAdded(cell);
+    cells->OnCellObjectAdded(cell);
+    EXPECT_EQ(cells->GetCellCount(), 1u) << "announced twice, held once";
+    EXPECT_EQ(scene->FindCell(key), nullptr) << "no scene yet";
+
+    cells->Update(scene);
+    EXPECT_NE(scene->FindCell(key), nullptr);
+    ASSERT_NE(cell.sceneObject, nullptr);
+    EXPECT_EQ(cell.sceneObject->kind, SceneObject::KindCell);
+    EXPECT_EQ(scene->ObjectCount(), objectsBefore + 1);
+    // The doorway leads out of the cell, and the outdoors looks in through it.
+    EXPECT_EQ(scene->CellPortalCount(key), 1u);
+    EXPECT_EQ(scene->CellPortalCount(0), 1u);
+
+    cells->OnCellObjectRemoved(cell);
+    EXPECT_EQ(cells->GetCellCount(), 0u);
+    EXPECT_EQ(scene->FindCell(key), nullptr);
+    EXPECT_EQ(cell.sceneObject, nullptr);
+    EXPECT_EQ(scene->ObjectCount(), objectsBefore);
+}
+
+TEST_F(WorldCellSceneTest, aNewSceneTakesTheCellsAfresh)
+{
+    cells->OnCellObjectAdded(cell);
+    cells->Update(scene);
+    // The world's scene goes (its objects with it), and another comes.
+    scene->Release();
+    scene = nullptr;
+    EXPECT_EQ(cell.sceneObject, nullptr);
+    ASSERT_EQ(Scene::Create(scene), S_OK);
+    cells->Update(scene);
+    EXPECT_NE(scene->FindCell(MakeCellKey(cell.position)), nullptr);
+    EXPECT_NE(cell.sceneObject, nullptr);
+    EXPECT_EQ(scene->CellPortalCount(0), 1u);
+}
+
+} // namespace
