@@ -70,7 +70,7 @@ SkyKeyframe Keyframe(const SkyMoment& moment)
 // The moon's disc stands this far from the camera, on the body's own -y axis (the direction the
 // sky turns it to), facing back at the camera.
 constexpr float kMoonDistance = 600.0f;
-constexpr float kMoonRadius = 60.0f;
+constexpr float kMoonRadius = 40.0f;
 constexpr int kMoonSides = 24;
 constexpr std::uint32_t kMoonTextureSize = 16;
 
@@ -149,8 +149,8 @@ SkyObjectDesc MoonObject()
     moon.windowEnd = 0.45f;
     moon.angleAStart = 120.0f;
     moon.angleAEnd = 240.0f;
-    moon.angleBStart = 6.0f;
-    moon.angleBEnd = 6.0f;
+    moon.angleBStart = 4.0f;
+    moon.angleBEnd = 4.0f;
     moon.size = 1.0f;
     // No flare: an empty one, stored as such.
     moon.lensFlare = std::make_unique<LensFlareEffect>();

@@ -268,6 +268,10 @@ TEST(EngineCelestialBodyWorld, aBodyIsANeverStoredEntityOfItsDescriptionPlacedWh
         return physics;
     };
     CelestialBodyWorld& world = GetEngineCelestialBodyWorld();
+    // A factory that refuses leaves no body behind (the set tries again later).
+    containers.factory->createResult = E_FAIL;
+    EXPECT_EQ(world.CreateBody(entitytest::ContainerWorld::kContainerDesc, 7), nullptr);
+    containers.factory->createResult = S_OK;
     CelestialBody body = world.CreateBody(entitytest::ContainerWorld::kContainerDesc, 7);
     ASSERT_NE(body, nullptr);
     WorldEntity* entity = world.GetEntity(body);
