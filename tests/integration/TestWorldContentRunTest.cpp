@@ -204,7 +204,7 @@ void ExpectContentInLog(const std::string& log)
     // The sky: the outdoor area's description of the day.
     const auto skyAt = log.find("Sky: ");
     ASSERT_NE(skyAt, std::string::npos) << log;
-    EXPECT_EQ(log.find("Sky: area 2 of region 1 draws the sky description 0x1A000010 (0 sky objects) from time of day "),
+    EXPECT_EQ(log.find("Sky: area 2 of region 1 draws the sky description 0x1A000010 (1 sky objects) from time of day "),
               skyAt)
         << log.substr(skyAt, 160);
     // The building: its one cell entered the world from the block's instance data, with its

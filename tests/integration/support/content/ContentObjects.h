@@ -50,6 +50,10 @@ inline constexpr DID kFireScripts = 0x07000010;
 inline constexpr ContentObject kFirePitObject{0x47000012, 0x1F000012, 0x06000012, 0x2B000112,
                                               0x31000112, 0x40000112, 0x41000122, kFireScripts};
 
+// The moon the sky draws (ContentSky).
+inline constexpr ContentObject kMoonObject{0x47000014, 0x1F000014, 0x06000014, 0x2B000114,
+                                           0x31000114, 0x40000114, 0x41000124};
+
 // A triangle of the object's own axes (z up), with the texture's coordinates of its corners.
 struct Face {
     Vec3 corner[3];

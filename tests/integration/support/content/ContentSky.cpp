@@ -1,13 +1,21 @@
 // The test world's sky: region 1's sky descriptor with one kind of day whose outdoor sky is a
 // sky description keyed over the day: a dark blue night lit by a pale moon, an orange dawn and
-// dusk and a blue noon, each with its own fog. Night stays lit enough to see the ground.
+// dusk and a blue noon, each with its own fog. Night stays lit enough to see the ground. Over
+// most of the day a pale moon hangs low in the north, a disc drawn around the camera, wandering
+// from east to west as the day goes.
+#include <cmath>
 #include <memory>
+#include <vector>
 
+#include "engine/client/render/flare/LensFlareEffect.h"
+#include "engine/client/render/material/Material.h"
+#include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/client/sky/SkyDescription.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/region/SkyDesc.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/content/ContentFiles.h"
+#include "integration/support/content/ContentObjects.h"
 
 namespace testworld::content {
 
@@ -59,12 +67,103 @@ SkyKeyframe Keyframe(const SkyMoment& moment)
     return key;
 }
 
+// The moon's disc stands this far from the camera, on the body's own -y axis (the direction the
+// sky turns it to), facing back at the camera.
+constexpr float kMoonDistance = 600.0f;
+constexpr float kMoonRadius = 40.0f;
+constexpr int kMoonSides = 24;
+constexpr std::uint32_t kMoonTextureSize = 16;
+
+std::vector<Face> MoonFaces()
+{
+    std::vector<Face> faces;
+    const Vec3 centre{0.0f, -kMoonDistance, 0.0f};
+    for (int i = 0; i < kMoonSides; ++i) {
+        const float a0 = static_cast<float>(2.0 * 3.14159265358979323846 * i / kMoonSides);
+        const float a1 = static_cast<float>(2.0 * 3.14159265358979323846 * (i + 1) / kMoonSides);
+        const Vec3 c0{kMoonRadius * std::cos(a0), -kMoonDistance, kMoonRadius * std::sin(a0)};
+        const Vec3 c1{kMoonRadius * std::cos(a1), -kMoonDistance, kMoonRadius * std::sin(a1)};
+        faces.push_back({{centre, c0, c1},
+                         {{0.5f, 0.5f},
+                          {0.5f + 0.5f * std::cos(a0), 0.5f - 0.5f * std::sin(a0)},
+                          {0.5f + 0.5f * std::cos(a1), 0.5f - 0.5f * std::sin(a1)}}});
+    }
+    return faces;
+}
+
+// Pale cream with two grey seas.
+std::vector<std::uint8_t> MoonPixels()
+{
+    std::vector<std::uint8_t> rows;
+    for (std::uint32_t y = 0; y < kMoonTextureSize; ++y)
+        for (std::uint32_t x = 0; x < kMoonTextureSize; ++x) {
+            const auto near = [&](int cx, int cy, int r) {
+                return (static_cast<int>(x) - cx) * (static_cast<int>(x) - cx) +
+                           (static_cast<int>(y) - cy) * (static_cast<int>(y) - cy) <
+                       r * r;
+            };
+            if (near(5, 6, 3) || near(10, 10, 2))
+                rows.insert(rows.end(), {0xA8, 0xB4, 0xBC, 0xFF});
+            else
+                rows.insert(rows.end(), {0xD0, 0xEC, 0xF4, 0xFF}); // blue, green, red, alpha
+        }
+    return rows;
+}
+
+// The moon shines by itself: its texture as it is, neither lit by the sky nor fogged.
+void AddMoonMaterial(clcachetest::ClientSetLayout& layout)
+{
+    auto* material = new Material();
+    material->SetDID(kMoonObject.material);
+    auto pass = std::make_unique<MaterialPass>();
+    constexpr std::uint32_t kNoCulling = 1;
+    pass->flagsA = 0;
+    pass->cullMode = kNoCulling;
+    auto stage = std::make_unique<LayerStage>();
+    stage->textureId = kMoonObject.texture;
+    constexpr std::uint32_t kSelectFirst = 2, kArgTexture = 2;
+    stage->colorOp = kSelectFirst;
+    stage->colorArg1 = kArgTexture;
+    pass->stages.push_back(std::move(stage));
+    material->passes.push_back(std::move(pass));
+    PutFile(layout.generalFiles, ContentObjectFile(*material));
+    material->Release();
+}
+
+void AddMoon(clcachetest::ClientSetLayout& layout)
+{
+    RenderMesh* mesh = MakeFacetedMesh(kMoonObject.mesh, kMoonObject.materialInstance, MoonFaces());
+    AddObjectFiles(layout, kMoonObject, *mesh, MoonPixels());
+    mesh->Release();
+    AddMoonMaterial(layout);
+}
+
+// Up all day but for the two hours either side of noon; it climbs a little above the northern
+// horizon and wanders from the north-east to the north-west.
+SkyObjectDesc MoonObject()
+{
+    SkyObjectDesc moon;
+    moon.key = 1;
+    moon.object = kMoonObject.description;
+    moon.windowStart = 0.55f;
+    moon.windowEnd = 0.45f;
+    moon.angleAStart = 120.0f;
+    moon.angleAEnd = 240.0f;
+    moon.angleBStart = 4.0f;
+    moon.angleBEnd = 4.0f;
+    moon.size = 1.0f;
+    // No flare: an empty one, stored as such.
+    moon.lensFlare = std::make_unique<LensFlareEffect>();
+    return moon;
+}
+
 datfiletest::BuildFile DayOfSkies()
 {
     auto* description = new SkyDescription();
     description->SetDID(kSkyOverTheDay);
     for (const SkyMoment& moment : kMoments)
         description->keyframes.push_back(Keyframe(moment));
+    description->skyObjects.push_back(MoonObject());
     datfiletest::BuildFile file = ContentObjectFile(*description);
     description->Release();
     return file;
@@ -112,6 +211,7 @@ void AddContentSky(clcachetest::ClientSetLayout& layout)
     PutFile(layout.generalFiles, RegionWithSky());
     PutFile(layout.generalFiles, SkyTable());
     PutFile(layout.generalFiles, DayOfSkies());
+    AddMoon(layout);
 }
 
 } // namespace testworld::content

@@ -9,7 +9,9 @@
 #include "engine/client/render/flare/SceneLensFlarePort.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/reziruza/worldrender/WorldLandscape.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/EntityCreation.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/property/PropertyAccessors.h"
@@ -205,37 +207,133 @@ bool CelestialBodySet::FindSun(const Position& camera, float distance, Position*
 
 namespace {
 
-// Bodies are entities of the entity service; their scene objects follow from their render
-// components. Without an entity service no body is made.
+// Bodies are entities of the entity service, each made from a creation info once the data its
+// model needs has loaded (an entity built before that has no model to draw). Until then the body
+// is a handle that keeps the frame, colour and scale it was last given and hands them to the
+// entity when it comes. Without an entity service no body is made.
+struct EngineCelestialBody;
+
+class CelestialBodyCreation final : public CountedCreationCallback {
+public:
+    explicit CelestialBodyCreation(EngineCelestialBody* body) : body(body) {}
+    void OnEntityCreated(WorldEntity* entity, std::uint32_t, HRESULT result) override;
+    // Null once the body was released before its entity came.
+    EngineCelestialBody* body;
+    bool done = false;
+};
+
+struct EngineCelestialBody {
+    InstanceID entity = kInvalidEntityInstanceID;
+    CelestialBodyCreation* creation = nullptr;
+    std::uint32_t request = 0;
+    bool hasFrame = false, hasColour = false, hasScale = false, hasAxisScale = false;
+    Position frame;
+    EnvColour colour{};
+    float scale = 0.0f;
+    Vec3 axisScale{1.0f, 1.0f, 1.0f};
+};
+
+void ApplyBodyFrame(WorldEntity* entity, const Position& position)
+{
+    // Bodies hang around the camera, wherever that is: no cell decides whether they may stand
+    // there.
+    SetEntityPositionIgnoringCells(entity, position, 0);
+}
+
+void ApplyBodyColour(WorldEntity* entity, const EnvColour& c)
+{
+    PropertyValue value(CelestialBodyWorld::kColourProperty);
+    if (value.SetVector4({c[0], c[1], c[2], c[3]})) EntityProperties::SetObject(entity, value, 0);
+}
+
+void ApplyBodyScale(WorldEntity* entity, float scale)
+{
+    PropertyValue value(CelestialBodyWorld::kScaleProperty);
+    if (value.SetFloat(scale)) EntityProperties::SetObject(entity, value, 0);
+}
+
+void CelestialBodyCreation::OnEntityCreated(WorldEntity* entity, std::uint32_t, HRESULT result)
+{
+    done = true;
+    if (body == nullptr) {
+        // Released while it was being made.
+        if (entity != nullptr)
+            if (WorldEntityFactory* factory = GetEntityFactory()) factory->Destroy(entity, 0);
+        return;
+    }
+    body->request = 0;
+    if (FAILED(result) || entity == nullptr) return;
+    body->entity = entity->instanceID;
+    if (body->hasFrame) ApplyBodyFrame(entity, body->frame);
+    if (body->hasColour) ApplyBodyColour(entity, body->colour);
+    if (body->hasScale) ApplyBodyScale(entity, body->scale);
+}
+
 class EngineCelestialBodyWorld final : public CelestialBodyWorld {
 public:
     CelestialBody CreateBody(DID description, std::uint32_t) override
     {
         WorldEntityFactory* factory = GetEntityFactory();
         if (factory == nullptr) return nullptr;
-        EntityConstructionRequest request;
-        request.dataID = description;
-        WorldEntity* entity = nullptr;
-        if (factory->Create(request, &entity, kConstructedByCode) < 0) return nullptr;
-        return entity;
+        // A body lives only while its sky does: it is never stored with the world.
+        EntityCreationInfo* info = new EntityCreationInfo();
+        info->dataID = description;
+        info->flags |= EntityCreationInfo::kFlagNeverStored;
+        auto* body = new EngineCelestialBody();
+        body->creation = new CelestialBodyCreation(body);
+        const std::uint32_t request = factory->CreateFromCreationInfoAsync(info, body->creation, kConstructedByCode);
+        info->Release();
+        if (body->creation->done && body->entity == kInvalidEntityInstanceID) {
+            // Refused at once: the slot stays empty and the set tries again later.
+            body->creation->body = nullptr;
+            body->creation->Release();
+            delete body;
+            return nullptr;
+        }
+        if (!body->creation->done) body->request = request;
+        return body;
     }
-    void ReleaseBody(CelestialBody body) override
+    void ReleaseBody(CelestialBody handle) override
     {
-        if (WorldEntityFactory* factory = GetEntityFactory()) factory->Destroy(static_cast<WorldEntity*>(body), 0);
+        auto* body = static_cast<EngineCelestialBody*>(handle);
+        if (body == nullptr) return;
+        WorldEntityFactory* factory = GetEntityFactory();
+        body->creation->body = nullptr;
+        if (body->request != 0 && factory != nullptr) factory->CancelCreationRequest(body->request);
+        body->creation->Release();
+        if (factory != nullptr)
+            if (WorldEntity* entity = factory->Find(body->entity)) factory->Destroy(entity, 0);
+        delete body;
     }
-    void SetFrame(CelestialBody, const Position&) override {}
-    void SetAxisScale(CelestialBody, const Vec3&) override {}
-    void SetColour(CelestialBody body, const EnvColour& c) override
+    void SetFrame(CelestialBody handle, const Position& position) override
     {
-        PropertyValue value(kColourProperty);
-        if (value.SetVector4({c[0], c[1], c[2], c[3]})) EntityProperties::SetObject(body, value, 0);
+        auto* body = static_cast<EngineCelestialBody*>(handle);
+        body->frame = position;
+        body->hasFrame = true;
+        if (WorldEntity* entity = Entity(body)) ApplyBodyFrame(entity, position);
     }
-    void SetScale(CelestialBody body, float scale) override
+    void SetAxisScale(CelestialBody handle, const Vec3& scale) override
     {
-        PropertyValue value(kScaleProperty);
-        if (value.SetFloat(scale)) EntityProperties::SetObject(body, value, 0);
+        auto* body = static_cast<EngineCelestialBody*>(handle);
+        body->axisScale = scale;
+        body->hasAxisScale = true;
+    }
+    void SetColour(CelestialBody handle, const EnvColour& c) override
+    {
+        auto* body = static_cast<EngineCelestialBody*>(handle);
+        body->colour = c;
+        body->hasColour = true;
+        if (WorldEntity* entity = Entity(body)) ApplyBodyColour(entity, c);
+    }
+    void SetScale(CelestialBody handle, float scale) override
+    {
+        auto* body = static_cast<EngineCelestialBody*>(handle);
+        body->scale = scale;
+        body->hasScale = true;
+        if (WorldEntity* entity = Entity(body)) ApplyBodyScale(entity, scale);
     }
     bool GetBox(CelestialBody, BoundingBox&) override { return false; }
+    WorldEntity* GetEntity(CelestialBody handle) override { return Entity(static_cast<EngineCelestialBody*>(handle)); }
     // The sun's and moon's flares as far lights, each with its own run-time state and query.
     void DrawFlare(const Position& at, const EnvColour& colour, const SkyLensFlare& flare) override
     {
@@ -256,6 +354,12 @@ public:
     }
 
 private:
+    static WorldEntity* Entity(const EngineCelestialBody* body)
+    {
+        if (body == nullptr || body->entity == kInvalidEntityInstanceID) return nullptr;
+        WorldEntityFactory* factory = GetEntityFactory();
+        return factory != nullptr ? factory->Find(body->entity) : nullptr;
+    }
     struct Flare {
         std::unique_ptr<SceneLensFlare> state;
         std::uint32_t lastFrame = 0;

@@ -17,8 +17,10 @@
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/position/Position.h"
 
-// A body's entity, as the world that made it knows it.
+// A body, as the world that made it knows it.
 using CelestialBody = void*;
+
+class WorldEntity;
 
 // What the bodies reach of the world: the entity service, the world scene, the entity
 // properties and the lens flares.
@@ -45,6 +47,9 @@ public:
     // The body's local bounding box; false when it has none yet.
     virtual bool GetBox(CelestialBody body, BoundingBox& box) = 0;
     virtual void DrawFlare(const Position& at, const EnvColour& colour, const SkyLensFlare& flare) = 0;
+    // The body's entity once it has been made; null while it is still being made (and for
+    // bodies that are not entities).
+    virtual WorldEntity* GetEntity(CelestialBody) { return nullptr; }
 };
 
 // The bodies' world of the program: entities made through the entity service.

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/placement/ResolvedPosition.h"
+
 namespace {
 
 // Bodies are numbered tokens; every call is recorded.
@@ -232,3 +238,58 @@ TEST(CelestialBodySet, theDescriptorsSkyObjectsBecomeBodiesInTheirTimeWindow)
 }
 
 } // namespace
+
+namespace {
+
+// A physics component that keeps the placements it is asked for.
+class PlacementRecordingPhysics final : public PhysicsComponent {
+public:
+    std::uint32_t SetEntityPosition(const ResolvedPosition& position, std::uint32_t mode) override
+    {
+        placed.push_back(position);
+        modes.push_back(mode);
+        return 0;
+    }
+    std::vector<ResolvedPosition> placed;
+    std::vector<std::uint32_t> modes;
+};
+
+} // namespace
+
+TEST(EngineCelestialBodyWorld, aBodyIsANeverStoredEntityOfItsDescriptionPlacedWhereverTheCameraIs)
+{
+    entitytest::ContainerWorld containers;
+    PlacementRecordingPhysics* physics = nullptr;
+    containers.factory->types = {17, 9, kComponentPhysics};
+    containers.factory->makeComponent = [&](std::uint32_t type, EntityConstructionRequest&) -> EntityComponent* {
+        if (type != kComponentPhysics) return nullptr;
+        physics = new PlacementRecordingPhysics();
+        physics->AddRef(); // the test keeps its own look while the entity holds the component
+        return physics;
+    };
+    CelestialBodyWorld& world = GetEngineCelestialBodyWorld();
+    // A factory that refuses leaves no body behind (the set tries again later).
+    containers.factory->createResult = E_FAIL;
+    EXPECT_EQ(world.CreateBody(entitytest::ContainerWorld::kContainerDesc, 7), nullptr);
+    containers.factory->createResult = S_OK;
+    CelestialBody body = world.CreateBody(entitytest::ContainerWorld::kContainerDesc, 7);
+    ASSERT_NE(body, nullptr);
+    WorldEntity* entity = world.GetEntity(body);
+    ASSERT_NE(entity, nullptr);
+    EntityCreationInfo* info = entity->GetCreationInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->dataID, entitytest::ContainerWorld::kContainerDesc);
+    EXPECT_NE(info->flags & EntityCreationInfo::kFlagNeverStored, 0u);
+    ASSERT_NE(physics, nullptr);
+
+    const Position camera = CameraCelestialBody();
+    world.SetFrame(body, camera);
+    ASSERT_EQ(physics->placed.size(), 1u);
+    EXPECT_EQ(physics->placed[0].position.frame.origin, camera.frame.origin);
+    EXPECT_TRUE(physics->placed[0].position.Equals(camera));
+    EXPECT_NE(physics->placed[0].flags & kPlaceSkipCheck, 0u);
+    const InstanceID id = entity->instanceID;
+    world.ReleaseBody(body);
+    EXPECT_EQ(containers.factory->Find(id), nullptr);
+    physics->Release();
+}
