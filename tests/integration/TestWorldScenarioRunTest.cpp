@@ -64,6 +64,40 @@ int RedPixelsMoved(const testsupport::Picture& a, const testsupport::Picture& b)
             if (IsBoxRed(a.At(x, y)) != IsBoxRed(b.At(x, y))) ++moved;
     return moved;
 }
+// The player's tunic: magenta, of red and blue with little green.
+bool IsTunicMagenta(const std::uint8_t* bgr)
+{
+    return bgr[2] > 140 && bgr[0] > 140 && bgr[1] < 110;
+}
+// Where the player's figure stands in a picture and how large it is: its tunic's pixels and
+// their centre.
+struct TunicFigure {
+    int pixels = 0;
+    double x = 0.0, y = 0.0;
+};
+TunicFigure FindTunic(const testsupport::Picture& picture)
+{
+    TunicFigure figure;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (IsTunicMagenta(picture.At(x, y))) {
+                ++figure.pixels;
+                figure.x += x;
+                figure.y += y;
+            }
+    if (figure.pixels > 0) {
+        figure.x /= figure.pixels;
+        figure.y /= figure.pixels;
+    }
+    return figure;
+}
+// A camera that keeps its distance shows the figure at about its size (within this factor)
+// and about its place (within this part of the picture's width and height).
+constexpr double kFigureSizeFactor = 1.6;
+constexpr double kFigurePlaceShare = 0.1;
+// A figure of at least this many pixels (the tunic at the camera's distance is about 3,000).
+constexpr int kFigurePixels = 500;
+
 // A box that walked at least a third of its width, at the test world's distance.
 constexpr int kWalkedPixels = 1000;
 
@@ -235,8 +269,9 @@ TEST_F(TestWorldScenario, theGroundShouldStayLitUnderTheSkyAsGameTimeRuns)
 TEST_F(TestWorldScenario, holdingWShouldWalkThePlayerForwardAndTheCameraShouldFollow)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    const Picture before = Shot("before-walk");
-    ASSERT_FALSE(before.bgr.empty());
+    const Picture fullBefore = FullShot("before-walk");
+    ASSERT_FALSE(fullBefore.bgr.empty());
+    const Picture before = testsupport::ReducePicture(fullBefore);
     const std::uint32_t reportsBefore = m_server.GetMoveReports();
     ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kWKeySym, 2s));
     std::this_thread::sleep_for(1s);
@@ -248,8 +283,21 @@ TEST_F(TestWorldScenario, holdingWShouldWalkThePlayerForwardAndTheCameraShouldFo
     // (thirty unacknowledged moves stop the player).
     EXPECT_GT(m_server.GetMoveVerdicts(), 0u);
     EXPECT_GT(m_server.GetLastMoveSequence(), 30u) << "the player's moves stopped at a full ring";
-    const Picture after = Shot("after-walk");
-    ASSERT_FALSE(after.bgr.empty());
+    const Picture fullAfter = FullShot("after-walk");
+    ASSERT_FALSE(fullAfter.bgr.empty());
+    const Picture after = testsupport::ReducePicture(fullAfter);
+    // The camera kept its distance behind the player: the figure is about as large and
+    // stands about where it stood, not small and far ahead.
+    const TunicFigure figureBefore = FindTunic(fullBefore);
+    const TunicFigure figureAfter = FindTunic(fullAfter);
+    std::printf("The player's tunic: %d pixels at (%.0f, %.0f) before the walk, %d at (%.0f, %.0f) after\n",
+                figureBefore.pixels, figureBefore.x, figureBefore.y, figureAfter.pixels, figureAfter.x,
+                figureAfter.y);
+    ASSERT_GT(figureBefore.pixels, kFigurePixels) << "no player figure before the walk";
+    EXPECT_GT(figureAfter.pixels, figureBefore.pixels / kFigureSizeFactor) << "the player shrank into the distance";
+    EXPECT_LT(figureAfter.pixels, figureBefore.pixels * kFigureSizeFactor) << "the camera closed on the player";
+    EXPECT_NEAR(figureAfter.x, figureBefore.x, fullAfter.width * kFigurePlaceShare);
+    EXPECT_NEAR(figureAfter.y, figureBefore.y, fullAfter.height * kFigurePlaceShare);
     // Below the sky: the ground and what stands on it come nearer as the camera follows.
     const double viewChange = testsupport::MeanDifference(before, after, kSkyRows);
     EXPECT_GT(viewChange, kViewChanged) << "the view of the ground did not follow the player";
