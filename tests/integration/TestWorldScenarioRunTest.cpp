@@ -69,33 +69,37 @@ bool IsTunicMagenta(const std::uint8_t* bgr)
 {
     return bgr[2] > 140 && bgr[0] > 140 && bgr[1] < 110;
 }
-// Where the player's figure stands in a picture and how large it is: its tunic's pixels and
-// their centre.
+// Where the player's figure stands in a picture and how large it is: the box around its
+// tunic's pixels. The second character may walk in front of part of it: the box's height and
+// centre stay while a side is hidden, where a pixel count would not.
 struct TunicFigure {
     int pixels = 0;
-    double x = 0.0, y = 0.0;
+    int left = 0, right = -1, top = 0, bottom = -1;
+    int Height() const { return bottom - top + 1; }
+    double CentreX() const { return (left + right) / 2.0; }
+    double CentreY() const { return (top + bottom) / 2.0; }
 };
 TunicFigure FindTunic(const testsupport::Picture& picture)
 {
     TunicFigure figure;
+    figure.left = picture.width;
+    figure.top = picture.height;
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
             if (IsTunicMagenta(picture.At(x, y))) {
                 ++figure.pixels;
-                figure.x += x;
-                figure.y += y;
+                figure.left = std::min(figure.left, x);
+                figure.right = std::max(figure.right, x);
+                figure.top = std::min(figure.top, y);
+                figure.bottom = std::max(figure.bottom, y);
             }
-    if (figure.pixels > 0) {
-        figure.x /= figure.pixels;
-        figure.y /= figure.pixels;
-    }
     return figure;
 }
-// A camera that keeps its distance shows the figure at about its size (within this factor)
+// A camera that keeps its distance shows the figure at about its height (within this factor)
 // and about its place (within this part of the picture's width and height).
-constexpr double kFigureSizeFactor = 1.6;
+constexpr double kFigureSizeFactor = 1.5;
 constexpr double kFigurePlaceShare = 0.1;
-// A figure of at least this many pixels (the tunic at the camera's distance is about 3,000).
+// A figure of at least this many pixels (the tunic at the camera's distance has about 3,300).
 constexpr int kFigurePixels = 500;
 
 // A box that walked at least a third of its width, at the test world's distance.
@@ -290,14 +294,17 @@ TEST_F(TestWorldScenario, holdingWShouldWalkThePlayerForwardAndTheCameraShouldFo
     // stands about where it stood, not small and far ahead.
     const TunicFigure figureBefore = FindTunic(fullBefore);
     const TunicFigure figureAfter = FindTunic(fullAfter);
-    std::printf("The player's tunic: %d pixels at (%.0f, %.0f) before the walk, %d at (%.0f, %.0f) after\n",
-                figureBefore.pixels, figureBefore.x, figureBefore.y, figureAfter.pixels, figureAfter.x,
-                figureAfter.y);
+    std::printf("The player's tunic: %d rows high about (%.0f, %.0f) before the walk, %d rows about (%.0f, %.0f) "
+                "after\n",
+                figureBefore.Height(), figureBefore.CentreX(), figureBefore.CentreY(), figureAfter.Height(),
+                figureAfter.CentreX(), figureAfter.CentreY());
     ASSERT_GT(figureBefore.pixels, kFigurePixels) << "no player figure before the walk";
-    EXPECT_GT(figureAfter.pixels, figureBefore.pixels / kFigureSizeFactor) << "the player shrank into the distance";
-    EXPECT_LT(figureAfter.pixels, figureBefore.pixels * kFigureSizeFactor) << "the camera closed on the player";
-    EXPECT_NEAR(figureAfter.x, figureBefore.x, fullAfter.width * kFigurePlaceShare);
-    EXPECT_NEAR(figureAfter.y, figureBefore.y, fullAfter.height * kFigurePlaceShare);
+    ASSERT_GT(figureAfter.pixels, 0) << "the player is out of sight after the walk";
+    EXPECT_GT(figureAfter.Height(), figureBefore.Height() / kFigureSizeFactor)
+        << "the player shrank into the distance";
+    EXPECT_LT(figureAfter.Height(), figureBefore.Height() * kFigureSizeFactor) << "the camera closed on the player";
+    EXPECT_NEAR(figureAfter.CentreX(), figureBefore.CentreX(), fullAfter.width * kFigurePlaceShare);
+    EXPECT_NEAR(figureAfter.CentreY(), figureBefore.CentreY(), fullAfter.height * kFigurePlaceShare);
     // Below the sky: the ground and what stands on it come nearer as the camera follows.
     const double viewChange = testsupport::MeanDifference(before, after, kSkyRows);
     EXPECT_GT(viewChange, kViewChanged) << "the view of the ground did not follow the player";
