@@ -70,14 +70,15 @@ bool IsTunicMagenta(const std::uint8_t* bgr)
     return bgr[2] > 140 && bgr[0] > 140 && bgr[1] < 110;
 }
 // Where the player's figure stands in a picture and how large it is: the box around its
-// tunic's pixels. The second character may walk in front of part of it: the box's height and
-// centre stay while a side is hidden, where a pixel count would not.
+// tunic's pixels. The second character may walk in front of part of it: the box's larger side
+// stays while a side or the lower part is hidden, where a pixel count would not.
 struct TunicFigure {
     int pixels = 0;
     int left = 0, right = -1, top = 0, bottom = -1;
     int Height() const { return bottom - top + 1; }
+    int Width() const { return right - left + 1; }
+    int Size() const { return std::max(Height(), Width()); }
     double CentreX() const { return (left + right) / 2.0; }
-    double CentreY() const { return (top + bottom) / 2.0; }
 };
 TunicFigure FindTunic(const testsupport::Picture& picture)
 {
@@ -95,7 +96,7 @@ TunicFigure FindTunic(const testsupport::Picture& picture)
             }
     return figure;
 }
-// A camera that keeps its distance shows the figure at about its height (within this factor)
+// A camera that keeps its distance shows the figure at about its size (within this factor)
 // and about its place (within this part of the picture's width and height).
 constexpr double kFigureSizeFactor = 1.5;
 constexpr double kFigurePlaceShare = 0.1;
@@ -294,17 +295,17 @@ TEST_F(TestWorldScenario, holdingWShouldWalkThePlayerForwardAndTheCameraShouldFo
     // stands about where it stood, not small and far ahead.
     const TunicFigure figureBefore = FindTunic(fullBefore);
     const TunicFigure figureAfter = FindTunic(fullAfter);
-    std::printf("The player's tunic: %d rows high about (%.0f, %.0f) before the walk, %d rows about (%.0f, %.0f) "
+    std::printf("The player's tunic: %d x %d pixels, centre %.0f, top %d before the walk; %d x %d, centre %.0f, top %d "
                 "after\n",
-                figureBefore.Height(), figureBefore.CentreX(), figureBefore.CentreY(), figureAfter.Height(),
-                figureAfter.CentreX(), figureAfter.CentreY());
+                figureBefore.Width(), figureBefore.Height(), figureBefore.CentreX(), figureBefore.top,
+                figureAfter.Width(), figureAfter.Height(), figureAfter.CentreX(), figureAfter.top);
     ASSERT_GT(figureBefore.pixels, kFigurePixels) << "no player figure before the walk";
     ASSERT_GT(figureAfter.pixels, 0) << "the player is out of sight after the walk";
-    EXPECT_GT(figureAfter.Height(), figureBefore.Height() / kFigureSizeFactor)
-        << "the player shrank into the distance";
-    EXPECT_LT(figureAfter.Height(), figureBefore.Height() * kFigureSizeFactor) << "the camera closed on the player";
+    EXPECT_GT(figureAfter.Size(), figureBefore.Size() / kFigureSizeFactor) << "the player shrank into the distance";
+    EXPECT_LT(figureAfter.Size(), figureBefore.Size() * kFigureSizeFactor) << "the camera closed on the player";
     EXPECT_NEAR(figureAfter.CentreX(), figureBefore.CentreX(), fullAfter.width * kFigurePlaceShare);
-    EXPECT_NEAR(figureAfter.CentreY(), figureBefore.CentreY(), fullAfter.height * kFigurePlaceShare);
+    // (Its shoulders, which stay in sight above a walker nearer the camera.)
+    EXPECT_NEAR(figureAfter.top, figureBefore.top, fullAfter.height * kFigurePlaceShare);
     // Below the sky: the ground and what stands on it come nearer as the camera follows.
     const double viewChange = testsupport::MeanDifference(before, after, kSkyRows);
     EXPECT_GT(viewChange, kViewChanged) << "the view of the ground did not follow the player";
