@@ -64,6 +64,45 @@ int RedPixelsMoved(const testsupport::Picture& a, const testsupport::Picture& b)
             if (IsBoxRed(a.At(x, y)) != IsBoxRed(b.At(x, y))) ++moved;
     return moved;
 }
+// The player's tunic: magenta, of red and blue with little green.
+bool IsTunicMagenta(const std::uint8_t* bgr)
+{
+    return bgr[2] > 140 && bgr[0] > 140 && bgr[1] < 110;
+}
+// Where the player's figure stands in a picture and how large it is: the box around its
+// tunic's pixels. The second character may walk in front of part of it: the box's larger side
+// stays while a side or the lower part is hidden, where a pixel count would not.
+struct TunicFigure {
+    int pixels = 0;
+    int left = 0, right = -1, top = 0, bottom = -1;
+    int Height() const { return bottom - top + 1; }
+    int Width() const { return right - left + 1; }
+    int Size() const { return std::max(Height(), Width()); }
+    double CentreX() const { return (left + right) / 2.0; }
+};
+TunicFigure FindTunic(const testsupport::Picture& picture)
+{
+    TunicFigure figure;
+    figure.left = picture.width;
+    figure.top = picture.height;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (IsTunicMagenta(picture.At(x, y))) {
+                ++figure.pixels;
+                figure.left = std::min(figure.left, x);
+                figure.right = std::max(figure.right, x);
+                figure.top = std::min(figure.top, y);
+                figure.bottom = std::max(figure.bottom, y);
+            }
+    return figure;
+}
+// A camera that keeps its distance shows the figure at about its size (within this factor)
+// and about its place (within this part of the picture's width and height).
+constexpr double kFigureSizeFactor = 1.5;
+constexpr double kFigurePlaceShare = 0.1;
+// A figure of at least this many pixels (the tunic at the camera's distance has about 3,300).
+constexpr int kFigurePixels = 500;
+
 // A box that walked at least a third of its width, at the test world's distance.
 constexpr int kWalkedPixels = 1000;
 
@@ -235,8 +274,9 @@ TEST_F(TestWorldScenario, theGroundShouldStayLitUnderTheSkyAsGameTimeRuns)
 TEST_F(TestWorldScenario, holdingWShouldWalkThePlayerForwardAndTheCameraShouldFollow)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    const Picture before = Shot("before-walk");
-    ASSERT_FALSE(before.bgr.empty());
+    const Picture fullBefore = FullShot("before-walk");
+    ASSERT_FALSE(fullBefore.bgr.empty());
+    const Picture before = testsupport::ReducePicture(fullBefore);
     const std::uint32_t reportsBefore = m_server.GetMoveReports();
     ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kWKeySym, 2s));
     std::this_thread::sleep_for(1s);
@@ -248,8 +288,24 @@ TEST_F(TestWorldScenario, holdingWShouldWalkThePlayerForwardAndTheCameraShouldFo
     // (thirty unacknowledged moves stop the player).
     EXPECT_GT(m_server.GetMoveVerdicts(), 0u);
     EXPECT_GT(m_server.GetLastMoveSequence(), 30u) << "the player's moves stopped at a full ring";
-    const Picture after = Shot("after-walk");
-    ASSERT_FALSE(after.bgr.empty());
+    const Picture fullAfter = FullShot("after-walk");
+    ASSERT_FALSE(fullAfter.bgr.empty());
+    const Picture after = testsupport::ReducePicture(fullAfter);
+    // The camera kept its distance behind the player: the figure is about as large and
+    // stands about where it stood, not small and far ahead.
+    const TunicFigure figureBefore = FindTunic(fullBefore);
+    const TunicFigure figureAfter = FindTunic(fullAfter);
+    std::printf("The player's tunic: %d x %d pixels, centre %.0f, top %d before the walk; %d x %d, centre %.0f, top %d "
+                "after\n",
+                figureBefore.Width(), figureBefore.Height(), figureBefore.CentreX(), figureBefore.top,
+                figureAfter.Width(), figureAfter.Height(), figureAfter.CentreX(), figureAfter.top);
+    ASSERT_GT(figureBefore.pixels, kFigurePixels) << "no player figure before the walk";
+    ASSERT_GT(figureAfter.pixels, 0) << "the player is out of sight after the walk";
+    EXPECT_GT(figureAfter.Size(), figureBefore.Size() / kFigureSizeFactor) << "the player shrank into the distance";
+    EXPECT_LT(figureAfter.Size(), figureBefore.Size() * kFigureSizeFactor) << "the camera closed on the player";
+    EXPECT_NEAR(figureAfter.CentreX(), figureBefore.CentreX(), fullAfter.width * kFigurePlaceShare);
+    // (Its shoulders, which stay in sight above a walker nearer the camera.)
+    EXPECT_NEAR(figureAfter.top, figureBefore.top, fullAfter.height * kFigurePlaceShare);
     // Below the sky: the ground and what stands on it come nearer as the camera follows.
     const double viewChange = testsupport::MeanDifference(before, after, kSkyRows);
     EXPECT_GT(viewChange, kViewChanged) << "the view of the ground did not follow the player";

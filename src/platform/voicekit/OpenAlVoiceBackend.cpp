@@ -23,6 +23,57 @@ std::vector<std::string> SplitAlcList(const ALCchar* list)
     return names;
 }
 
+// The voice context made current for the AL calls of a scope, and the one that was current put
+// back at its end. OpenAL's current context is one for the process: the sound system's AL
+// calls on the main thread would otherwise go on to the voice context. With
+// ALC_EXT_thread_local_context the voice context is current for the calling thread alone.
+class VoiceContextScope {
+public:
+    explicit VoiceContextScope(ALCcontext* context) : context_(context)
+    {
+        if (Functions().present) {
+            previous_ = Functions().get();
+            Functions().set(context_);
+        } else {
+            previous_ = alcGetCurrentContext();
+            alcMakeContextCurrent(context_);
+        }
+    }
+    ~VoiceContextScope()
+    {
+        // The voice context itself is never left current: it may be destroyed next.
+        ALCcontext* back = previous_ == context_ ? nullptr : previous_;
+        if (Functions().present)
+            Functions().set(back);
+        else
+            alcMakeContextCurrent(back);
+    }
+    VoiceContextScope(const VoiceContextScope&) = delete;
+    VoiceContextScope& operator=(const VoiceContextScope&) = delete;
+
+private:
+    struct ThreadContextFunctions {
+        bool present = false;
+        PFNALCSETTHREADCONTEXTPROC set = nullptr;
+        PFNALCGETTHREADCONTEXTPROC get = nullptr;
+    };
+    static const ThreadContextFunctions& Functions()
+    {
+        static const ThreadContextFunctions functions = [] {
+            ThreadContextFunctions f;
+            if (alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context") != ALC_TRUE) return f;
+            f.set = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
+            f.get = reinterpret_cast<PFNALCGETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcGetThreadContext"));
+            f.present = f.set != nullptr && f.get != nullptr;
+            return f;
+        }();
+        return functions;
+    }
+
+    ALCcontext* context_;
+    ALCcontext* previous_ = nullptr;
+};
+
 class OpenAlVoiceBackend final : public VoiceBackendBase {
 public:
     ~OpenAlVoiceBackend() override
@@ -78,7 +129,7 @@ public:
         playback_ = alcOpenDevice(specifier.c_str());
         if (playback_ == nullptr) return kFailed;
         context_ = alcCreateContext(playback_, nullptr);
-        if (context_ == nullptr || alcMakeContextCurrent(context_) != ALC_TRUE) {
+        if (context_ == nullptr) {
             CloseDevice(DeviceKind::Playback);
             return kFailed;
         }
@@ -104,14 +155,15 @@ public:
             return;
         }
         if (context_ != nullptr) {
-            alcMakeContextCurrent(context_);
-            for (auto& [source, id] : sources_) {
-                alSourceStop(id);
-                DropPlayedBuffers(id);
-                alDeleteSources(1, &id);
+            {
+                VoiceContextScope scope(context_);
+                for (auto& [source, id] : sources_) {
+                    alSourceStop(id);
+                    DropPlayedBuffers(id);
+                    alDeleteSources(1, &id);
+                }
             }
             sources_.clear();
-            alcMakeContextCurrent(nullptr);
             alcDestroyContext(context_);
             context_ = nullptr;
         }
@@ -150,9 +202,11 @@ public:
                 waiting -= kSamplesPerFrame;
             }
         }
-        if (context_ != nullptr)
+        if (context_ != nullptr && !sources_.empty()) {
+            VoiceContextScope scope(context_);
             for (auto& [source, id] : sources_)
                 DropPlayedBuffers(id);
+        }
         if (context_ != nullptr && !paused_ && std::chrono::steady_clock::now() - lastOutput_ >= kIdleBeforePause)
             PausePlayback(true);
     }
@@ -169,7 +223,7 @@ protected:
         if (context_ == nullptr || samples.empty()) return;
         lastOutput_ = std::chrono::steady_clock::now();
         PausePlayback(false);
-        alcMakeContextCurrent(context_);
+        VoiceContextScope scope(context_);
         ALuint& id = sources_[source];
         if (id == 0) alGenSources(1, &id);
         DropPlayedBuffers(id);

@@ -101,6 +101,11 @@ datfiletest::BuildFile File(DID did, dbtest::Bytes bytes)
 constexpr float kCameraDistance = 8.0f;
 constexpr float kCameraPitch = -20.0f;
 constexpr float kCameraTargetHeight = 1.5f;
+// How quickly the camera's target catches up with the player (seconds to halve the gap). A
+// spring chasing a walker trails it by speed x half-life / ln 2: the class default of a second
+// left the camera six metres further back after a few seconds' walk, so the player shrank into
+// the distance; a tenth keeps the camera within a stride of its distance.
+constexpr float kCameraTargetHalfLife = 0.1f;
 
 // The master property table holds only what the test world's entities and interface carry:
 // the array of script table ids (978) and its elements, 32-bit data ids (46, as in the record
@@ -675,6 +680,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     controller->initialDistance = kCameraDistance;
     controller->initialPitch = kCameraPitch;
     controller->minimumTargetHeight = kCameraTargetHeight;
+    controller->targetSpringHalfLife = kCameraTargetHalfLife;
     camera->SetController(controller);
     layout.generalFiles.push_back(file(world::kCamera, dbtest::WriteObject(*camera)));
     camera->Release();

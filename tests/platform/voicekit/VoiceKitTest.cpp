@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <thread>
+
+#include <AL/alc.h>
 
 namespace platform::voicekit {
 namespace {
@@ -174,6 +177,41 @@ TEST(VoiceKitTest, OpenAlUnderTheNullDriverPlaysButHasNoCaptureDevice)
     kit->Think();
     kit->Stop();
     EXPECT_FALSE(kit->HasDevice(DeviceKind::Playback));
+}
+
+// The sound system's context stays current on the main thread while voice opens its device,
+// plays a speaker on its own thread, tidies up and closes: OpenAL's current context is one
+// for the process, and the voice layer only borrows it for its own calls.
+TEST(VoiceKitTest, OpenAlVoiceLeavesTheSoundSystemsContextCurrent)
+{
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    ALCdevice* soundDevice = alcOpenDevice(nullptr);
+    ASSERT_NE(soundDevice, nullptr);
+    ALCcontext* sound = alcCreateContext(soundDevice, nullptr);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_EQ(alcMakeContextCurrent(sound), ALC_TRUE);
+    auto kit = MakeOpenAlVoiceBackend();
+    ASSERT_EQ(kit->Start(), kOk);
+    const auto playback = kit->ListDevices(DeviceKind::Playback);
+    ASSERT_FALSE(playback.empty());
+    ASSERT_EQ(kit->OpenDevice(playback[0].guid, DeviceKind::Playback), kOk);
+    EXPECT_EQ(alcGetCurrentContext(), sound) << "opening the voice device";
+    SpeexEncoder encoder;
+    std::vector<std::uint8_t> data;
+    const auto tone = Tone(1, 500.0, 3000.0);
+    encoder.Encode(tone.data(), data);
+    int played = kFailed;
+    std::thread voice([&] { played = kit->Play(data.data(), data.size(), 4, 0); });
+    voice.join();
+    EXPECT_EQ(played, kOk);
+    EXPECT_EQ(alcGetCurrentContext(), sound) << "a speaker played on the voice thread";
+    kit->Think();
+    EXPECT_EQ(alcGetCurrentContext(), sound) << "the voice layer's tidying";
+    kit->Stop();
+    EXPECT_EQ(alcGetCurrentContext(), sound) << "closing the voice device";
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(sound);
+    alcCloseDevice(soundDevice);
 }
 
 } // namespace

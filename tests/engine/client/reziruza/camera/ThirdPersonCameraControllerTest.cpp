@@ -109,6 +109,50 @@ TEST_F(ThirdPersonTest, TheTargetFadesWithinTheFadeDistanceAtAFastHalfLife)
     EXPECT_NEAR(c.GetTargetOpacity(), 0.25f, 1e-3f);
 }
 
+// The camera's target chases a walking player: a spring that halves the gap every half-life
+// trails a steady walker by speed x half-life / ln 2 whatever the frame rate, and closes on it
+// once it stops. A short half-life keeps the camera near its zoom distance behind the walker.
+TEST_F(ThirdPersonTest, AWalkingTargetIsTrailedBySpeedTimesHalfLifeAtAnyFrameRateAndCaughtWhenItStops)
+{
+    struct Case {
+        float halfLife;
+        double framesPerSecond;
+    };
+    constexpr float kSpeed = 4.4f; // metres a second, the test world's walk
+    constexpr double kWalk = 3.0;
+    for (const Case& k : {Case{1.0f, 10.0}, Case{1.0f, 60.0}, Case{0.1f, 10.0}, Case{0.1f, 60.0}}) {
+        SCOPED_TRACE(::testing::Message() << "half-life " << k.halfLife << ", " << k.framesPerSecond << " frames/s");
+        g_now = 100.0;
+        target.where = CameraSpotAt(96.0f, 10.0f, 10.0f);
+        ThirdPersonCameraController camera;
+        camera.targetSpringHalfLife = k.halfLife;
+        camera.initialDistance = 8.0f;
+        const Position start = CameraSpotAt(96.0f, 2.0f, 10.0f);
+        camera.Update(params, start, 0.0f, true); // activation
+        camera.Update(params, start, 0.0f, true); // the first live step
+        const double dt = 1.0 / k.framesPerSecond;
+        CameraView view;
+        auto step = [&](float speed) {
+            g_now += dt;
+            target.where.SetOffset(target.where.GetOffset() + Vec3{0.0f, speed * static_cast<float>(dt), 0.0f});
+            camera.Update(params, start, static_cast<float>(dt), true);
+            ASSERT_TRUE(camera.GetView(params, view));
+        };
+        for (double t = 0.0; t < kWalk; t += dt)
+            step(kSpeed);
+        // The walk's lag, short of its steady value by the part not yet built up after kWalk.
+        const double tau = k.halfLife / std::log(2.0);
+        const double expected = kSpeed * tau * (1.0 - std::exp(-kWalk / tau));
+        const float lag = view.target.VectorTo(target.where).Length();
+        EXPECT_NEAR(lag, expected, kSpeed * dt) << "the camera does not follow at the spring's rate";
+        EXPECT_NEAR(view.cameraOffset.Length(), 8.0f, 1e-3f);
+        for (double t = 0.0; t < 10.0 * k.halfLife; t += dt)
+            step(0.0f);
+        EXPECT_LT(view.target.VectorTo(target.where).Length(), lag / 500.0f + 1e-3f)
+            << "the camera stayed behind a player that stopped";
+    }
+}
+
 TEST_F(ThirdPersonTest, AnUnknownTargetLeavesTheControllerWhereItWas)
 {
     target.known = false;
