@@ -6,10 +6,10 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/InterpArithmetic.h"
-#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/records/text/DisplayTexts.h"
 #include "game/client/ui/elements/ElementPropertyDeclarations.h"
+#include "game/client/ui/elements/base/PropertyListUtilities.h"
 #include "game/client/ui/shared/text/GameUIText.h"
 
 namespace {
@@ -215,24 +215,6 @@ void CountdownTextElement::OnUpdateRequest(std::uint32_t kind, std::uintptr_t ar
     if (kind == kFrameUpdate) Update(false);
 }
 
-void CountdownTextElement::FillThresholds(const PropertyValue& list)
-{
-    m_thresholds.clear();
-    std::uint32_t count = 0;
-    if (!list.GetArraySize(count)) return;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        PropertyValue entry;
-        PropertyCollection* members = list.GetArrayElement(i, entry) ? entry.GetSubCollection() : nullptr;
-        if (members == nullptr) continue;
-        PropertyValue threshold(kThresholdSeconds), state(kThresholdState);
-        std::int32_t seconds = 0;
-        std::uint32_t visual = 0;
-        if (!members->Get(kThresholdSeconds, threshold) || !threshold.GetInt(seconds)) continue;
-        if (!members->Get(kThresholdState, state) || !(state.GetEnum(visual) || state.GetUInt(visual))) continue;
-        m_thresholds[seconds] = visual;
-    }
-}
-
 void CountdownTextElement::ApplyProperty(const PropertyValue& value)
 {
     UIElement_Text::ApplyProperty(value);
@@ -257,7 +239,8 @@ void CountdownTextElement::ApplyProperty(const PropertyValue& value)
         break;
     }
     case kThresholds:
-        FillThresholds(value);
+        // A value that is no list keeps the table.
+        ReadIntToEnumTable(value, kThresholdSeconds, kThresholdState, m_thresholds);
         break;
     default:
         break;

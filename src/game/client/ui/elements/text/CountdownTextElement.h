@@ -78,7 +78,6 @@ public:
 
 private:
     void ApplyThresholds(float left);
-    void FillThresholds(const PropertyValue& list);
     bool OptionOn(PropertyID id, bool fallback) const;
 
     StringInfo m_currentText;

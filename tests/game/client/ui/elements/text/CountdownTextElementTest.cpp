@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
 #include <utility>
 
 #include "../ElementsTestWorld.h"
 #include "core/time/Clock.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/ui/elements/base/PropertyListUtilities.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "support/FakeClock.h"
+#include "support/gameui/GameUITestKit.h"
 
 namespace countdown_text_test {
 
@@ -217,4 +222,59 @@ TEST_F(CountdownFixture, aWatchedValueStartsItOnlyWhenAFloatAboveZeroAndItsRemov
     countdown->OnPropertyRemoved(nullptr, value);
     EXPECT_FALSE(countdown->IsRunning());
     EXPECT_TRUE(countdown->IsArmed());
+}
+
+TEST(CountdownThresholdTable, theReaderSkipsEntriesOfOtherShapesAndKeepsTheTableForANonList)
+{
+    ElementsWorld world;
+    using C = CountdownTextElement;
+    std::map<std::int32_t, std::uint32_t> table{{1, 2}};
+    PropertyValue notList(C::kThresholdSeconds);
+    notList.SetInt(4);
+    EXPECT_FALSE(ReadIntToEnumTable(notList, C::kThresholdSeconds, C::kThresholdState, table));
+    EXPECT_EQ(table.size(), 1u) << "a value that is no list keeps the table";
+    PropertyValue lacking(C::kThresholds);
+    lacking.Append(ThresholdEntry({{C::kThresholdSeconds, 10}}));
+    lacking.Append(ThresholdEntry({{C::kThresholdState, 3}}));
+    PropertyValue loose(C::kThresholdSeconds);
+    loose.SetInt(5);
+    lacking.Append(loose); // not a collection
+    EXPECT_FALSE(ReadIntToEnumTable(lacking, C::kThresholdSeconds, C::kThresholdState, table));
+    EXPECT_TRUE(table.empty());
+    PropertyValue good(C::kThresholds);
+    good.Append(ThresholdEntry({{C::kThresholdSeconds, -5}, {C::kThresholdState, 9}}));
+    EXPECT_TRUE(ReadIntToEnumTable(good, C::kThresholdSeconds, C::kThresholdState, table));
+    EXPECT_EQ(table.at(-5), 9u);
+}
+
+TEST_F(CountdownFixture, aPlayerPropertyNamedBeforeLoginIsWatchedOnceThePlayerLogsIn)
+{
+    // A float property of the elements' world stands for the player's timer.
+    constexpr PropertyID kTimer = 0x10002471;
+    NoticeTestSources sources;
+    gameuitest::GameUIEntityWorld entities;
+    WorldEntity* player = entities.Make(0x0100000000000002ull);
+    // The elements after the entities, as the client builds them.
+    ElementsWorld elements;
+    ElementDesc desc = ElementsWorld::Desc(0x704, CountdownTextElement::kClassId);
+    SetEnum(desc, CountdownTextElement::kWatchedPlayerProperty, kTimer);
+    auto* countdown = elements.Build<CountdownTextElement>(desc);
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_FALSE(EntityProperties::IsListening(player, countdown, kTimer)) << "no player yet";
+    entities.SetLocalPlayer(player);
+    ECM_Session::SendNotice_LoginFinished();
+    ASSERT_TRUE(EntityProperties::IsListening(player, countdown, kTimer));
+    PropertyValue timer(kTimer);
+    timer.SetFloat(90.0f);
+    ASSERT_TRUE(EntityProperties::Set(player, timer));
+    EXPECT_TRUE(countdown->IsRunning());
+    EXPECT_DOUBLE_EQ(countdown->GetEndTime(), Now() + 90.0);
+    EntityProperties::Remove(player, kTimer);
+    EXPECT_FALSE(countdown->IsRunning());
+    EXPECT_TRUE(countdown->IsArmed());
+    // Destroyed, it lets go of the player (the pointer is only compared).
+    const PropertyObserver* observer = countdown;
+    elements.Root()->RemoveChild(countdown);
+    delete countdown;
+    EXPECT_FALSE(EntityProperties::IsListening(player, const_cast<PropertyObserver*>(observer), kTimer));
 }
