@@ -43,6 +43,7 @@ constexpr Definition kDefinitions[] = {
     {0x100056A0, PropertyType::Bool},       {0x1000031A, PropertyType::Enum},
     {0x100015FC, PropertyType::Bool},       {0x10004E96, PropertyType::Array},
     {0x10004E98, PropertyType::Int},        {0x10004E97, PropertyType::Enum},
+    {0x10004A26, PropertyType::Int},        {0x10003BD0, PropertyType::Enum},
 };
 
 } // namespace
