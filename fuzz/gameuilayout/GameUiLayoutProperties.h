@@ -15,6 +15,10 @@ inline constexpr std::uint32_t kRequestGroup = 0x1000006F;
 // The item slot's own value bag (data id, value array with the quantity).
 inline constexpr PropertyID kItemSlotBag = 0x100010EF;
 inline constexpr PropertyID kItemSlotQuantity = 0x10000E7B;
+// The countdown text's length, clock format and thresholds (in bags of seconds and state).
+inline constexpr PropertyID kCountdownLength = 0x100012B1, kCountdownClockFormat = 0x10001608;
+inline constexpr PropertyID kCountdownThresholds = 0x10004E96, kCountdownThresholdSeconds = 0x10004E98,
+                            kCountdownThresholdState = 0x10004E97;
 
 inline void AddGameUILayoutProperties()
 {
@@ -46,7 +50,10 @@ inline void AddGameUILayoutProperties()
           Def{0x10003D59, PropertyType::Enum, 0}, Def{0x10003D5B, PropertyType::Enum, 0},
           Def{0x10004F5A, PropertyType::Enum, 0}, Def{0x100006F0, PropertyType::UInt32, 0},
           Def{0x100019BC, PropertyType::StringInfo, 0}, Def{0x100019BB, PropertyType::Enum, 0},
-          Def{0x10004EA4, PropertyType::Bool, 0}, Def{0x10003D2C, PropertyType::StringInfo, 0}})
+          Def{0x10004EA4, PropertyType::Bool, 0}, Def{0x10003D2C, PropertyType::StringInfo, 0},
+          Def{kCountdownLength, PropertyType::Float, 0}, Def{kCountdownClockFormat, PropertyType::Bool, 0},
+          Def{kCountdownThresholds, PropertyType::Array, 0}, Def{kCountdownThresholdSeconds, PropertyType::Int, 0},
+          Def{kCountdownThresholdState, PropertyType::Enum, 0}})
         table->AddDefinition(proptest::MakeDefinition(d.id, d.type, InvalidDID, d.group));
 }
 

@@ -1390,6 +1390,34 @@ void WriteGameUILayouts()
     slots->AddElement(slot);
     Save("gameuilayout", "item-slot", WithByte(0, uitest::WriteLayout(*slots)));
     slots->Release();
+
+    // A countdown text of 90 seconds in the clock format with two thresholds and an entry that
+    // lacks its state.
+    auto* countdowns = new LayoutDesc(0x40000004);
+    ElementDesc countdown = uitest::MakeDesc(0x40, 0x100000AC, 0, 0, 100, 20);
+    PropertyValue length(kCountdownLength);
+    length.SetFloat(90.0f);
+    countdown.properties.Set(length);
+    PropertyValue clock(kCountdownClockFormat);
+    clock.SetBool(true);
+    countdown.properties.Set(clock);
+    auto threshold = [&](std::int32_t seconds, std::uint32_t state) {
+        PropertyValue entry(kBag);
+        PropertyValue at(kCountdownThresholdSeconds);
+        at.SetInt(seconds);
+        entry.MakePayloadUnique()->SetMember(kCountdownThresholdSeconds, at);
+        if (state != 0)
+            entry.MakePayloadUnique()->SetMember(kCountdownThresholdState, enumValue(kCountdownThresholdState, state));
+        return entry;
+    };
+    PropertyValue thresholds(kCountdownThresholds);
+    thresholds.Append(threshold(10, 5));
+    thresholds.Append(threshold(60, 7));
+    thresholds.Append(threshold(30, 0));
+    countdown.properties.Set(thresholds);
+    countdowns->AddElement(countdown);
+    Save("gameuilayout", "countdown", WithByte(0, uitest::WriteLayout(*countdowns)));
+    countdowns->Release();
 }
 
 // Page calls: the debugging page's example call ("A Horse!", true, 7, 3.14, [1, 2, 3]), a call

@@ -376,6 +376,14 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++rateLit;
         }
     EXPECT_GE(rateLit, kFrameRatePixels) << "the frame rate does not show";
+    // Under it, the panel's countdown shows its time left.
+    int countdownLit = 0;
+    for (int y = CountdownPlace::kY; y < CountdownPlace::kY + CountdownPlace::kHeight && y < picture.height; ++y)
+        for (int x = CountdownPlace::kX; x < CountdownPlace::kX + CountdownPlace::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++countdownLit;
+        }
+    EXPECT_GE(countdownLit, kFrameRatePixels) << "the countdown does not show";
     // The entity batches drew with their own materials (none skipped for a missing pass or a
     // texture the device could not bind).
     const std::string passes = "WorldRender::Shutdown: ";

@@ -12,6 +12,7 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "integration/support/FontWriter.h"
+#include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -101,6 +102,7 @@ std::vector<std::uint8_t> SlotStrings(std::uint32_t dataVersion)
     entry.pieces.Add(RefWString(u""));
     entry.pieces.Add(RefWString(u""));
     entry.variableHashes.Add(kQuantityVariable);
+    AddCountdownStrings(*table);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();
     return bytes;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/StringTableServices.h"
@@ -26,6 +28,14 @@ constexpr UIElementID kFrameRateElement = 0x10000102, kFrameRateLabel = 0x100001
 // The text the rate shows in: "<rate> FPS", from a string table of its own.
 constexpr DID kFrameRateTable = 0x25000101;
 constexpr std::uint32_t kFrameRateToken = 0x0F0A0001, kFrameRateVariable = 0x00004B53;
+// The panel's countdown text and its length.
+constexpr std::uint32_t kCountdownClass = 0x100000AC;
+constexpr UIElementID kCountdownElement = 0x10000105;
+constexpr PropertyID kCountdownLength = 0x100012B1;
+// The duration form's unit variables and the number texts' tokens and variable.
+constexpr std::uint32_t kDurationForm = 0x0E38E034, kNumberToken = 0x093DD17F, kPaddedNumberToken = 0x0871F54F;
+constexpr std::uint32_t kNumberVariable = 0x005A6195;
+constexpr std::uint32_t kDurationUnits[] = {0x052438D3, 0x000486E3, 0x004D4A73, 0x01E3A8F3, 0x079842C3};
 // The panel's page selector with its two buttons and its label.
 constexpr std::uint32_t kPageSelectorClass = 0x10000185;
 constexpr UIElementID kPageSelectorElement = 0x10000104;
@@ -80,16 +90,33 @@ std::vector<std::uint8_t> FrameRateTable(std::uint32_t dataVersion)
 
 } // namespace
 
+void AddCountdownStrings(StringTableObject& table)
+{
+    StringTableEntry& form = table.AddEntry(kDurationForm);
+    for (const char16_t* piece : {u"", u"", u"", u" H ", u" MIN ", u""})
+        form.pieces.PushBack(RefWString(piece));
+    for (std::uint32_t unit : kDurationUnits)
+        form.variableHashes.PushBack(unit);
+    for (const auto& [token, lead] : {std::pair{kNumberToken, u""}, std::pair{kPaddedNumberToken, u"0"}}) {
+        StringTableEntry& number = table.AddEntry(token);
+        number.pieces.PushBack(RefWString(lead));
+        number.pieces.PushBack(RefWString(u""));
+        number.variableHashes.PushBack(kNumberVariable);
+    }
+}
+
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     AddMasterDefinitions(layout, {{kPanelOpeningScriptProperty, PropertyType::Enum},
                                   {kFrameRateTemplate, PropertyType::StringInfo},
-                                  {kFrameRateChild, PropertyType::Enum}});
+                                  {kFrameRateChild, PropertyType::Enum},
+                                  {kCountdownLength, PropertyType::Float}});
     // A plain element without a picture: it draws nothing itself, so the world's pictures stay
     // as they were but for the frame rate's label.
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
     panel->SetDID(kPanelLayout);
-    ElementDesc element = Sized(kPanelElement, 14, FrameRatePlace::kWidth, FrameRatePlace::kHeight);
+    ElementDesc element = Sized(kPanelElement, 14, FrameRatePlace::kWidth,
+                                CountdownPlace::kY + CountdownPlace::kHeight - FrameRatePlace::kY);
     element.x = FrameRatePlace::kX;
     element.y = FrameRatePlace::kY;
     element.properties.SetEnum(kPanelOpeningScriptProperty, kPanelOpeningScript);
@@ -104,6 +131,11 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     rate.properties.SetEnum(kFrameRateChild, kFrameRateLabel);
     rate.AddChild(Sized(kFrameRateLabel, 16, FrameRatePlace::kWidth, FrameRatePlace::kHeight));
     element.AddChild(rate);
+    ElementDesc countdown = Sized(kCountdownElement, kCountdownClass, CountdownPlace::kWidth, CountdownPlace::kHeight);
+    countdown.x = CountdownPlace::kX - FrameRatePlace::kX;
+    countdown.y = CountdownPlace::kY - FrameRatePlace::kY;
+    countdown.properties.SetFloat(kCountdownLength, CountdownPlace::kLength);
+    element.AddChild(countdown);
     ElementDesc pages = OnePixel(kPageSelectorElement, kPageSelectorClass);
     pages.AddChild(OnePixel(kNextPage, 9));
     pages.AddChild(OnePixel(kPreviousPage, 9));

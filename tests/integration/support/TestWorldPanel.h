@@ -1,12 +1,14 @@
 // The test world's game panel: a layout under the layout map's panel key whose one element
 // names an opening script (property 0x10004FC3), which the client's first screen opens. It
 // carries a frame rate text, whose label shows the rate beside the interface panel's menu
-// button, and a page selector.
+// button, a countdown text under it, and a page selector.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+
+class StringTableObject;
 
 namespace testworld {
 
@@ -17,6 +19,14 @@ inline constexpr std::uint32_t kPanelOpeningScript = 7;
 struct FrameRatePlace {
     static constexpr int kX = 166, kY = 70, kWidth = 150, kHeight = 18;
 };
+// The panel's countdown text, begun at open with 5400 seconds to run: it shows "1 H 30 MIN"
+// under the frame rate, through the duration texts of the slot's string table.
+struct CountdownPlace {
+    static constexpr int kX = 166, kY = 88, kWidth = 150, kHeight = 18;
+    static constexpr float kLength = 5400.0f;
+};
+// The duration form and the number texts the countdown's default format reads (key 0x10000065).
+void AddCountdownStrings(StringTableObject& table);
 
 // Adds the layout and its map entry; call while the layout's master property table is installed.
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

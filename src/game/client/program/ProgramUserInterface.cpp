@@ -42,6 +42,7 @@
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/GameUIQueryScriptCall.h"
 #include "game/client/ui/UIElementAnimator.h"
+#include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/elements/text/FrameRateText.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/GameUIPanel.h"
@@ -167,6 +168,19 @@ void CountFrameRateUpdates(UIElement& element, unsigned& texts, unsigned& update
         CountFrameRateUpdates(*child, texts, updates, shown);
 }
 
+// Until the game's windows drive their countdowns, the panel begins each one its layout gives a
+// length, and reports the first one's text.
+void BeginCountdowns(UIElement& element, unsigned& countdowns, unsigned& running, RefWString& shown)
+{
+    if (auto* countdown = dynamic_cast<CountdownTextElement*>(&element)) {
+        countdown->BeginAt(CountdownTextElement::kNow);
+        running += countdown->IsRunning() ? 1 : 0;
+        if (countdowns++ == 0) shown = countdown->GetText();
+    }
+    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        BeginCountdowns(*child, countdowns, running, shown);
+}
+
 void CountTextClasses(UIElement& element, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
 {
     ++all;
@@ -245,6 +259,14 @@ private:
                              "GameUIPanel: the first screen's panel holds %u registered game class elements: %u built, "
                              "%u stand-ins\n",
                              game, built, game - built);
+            unsigned countdowns = 0, running = 0;
+            RefWString shown;
+            BeginCountdowns(*element, countdowns, running, shown);
+            if (countdowns != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "CountdownTextElement: %u countdowns on the first screen's panel, %u running, showing "
+                                 "\"%s\"\n",
+                                 countdowns, running, RefString::FromWide(shown, 0).CStr());
         }
     }
 

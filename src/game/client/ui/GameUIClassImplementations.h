@@ -29,6 +29,7 @@
 #include "game/client/ui/elements/panels/PlainPanel.h"
 #include "game/client/ui/elements/panels/PlainPanelB.h"
 #include "game/client/ui/elements/text/ContentToggleText.h"
+#include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/elements/text/FrameRateText.h"
 #include "game/client/ui/elements/text/LinkTextElement.h"
 #include "game/client/ui/elements/text/PlainTextHolder.h"

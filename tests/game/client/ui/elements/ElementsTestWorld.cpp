@@ -36,6 +36,14 @@ constexpr Definition kDefinitions[] = {
     {0x100019BB, PropertyType::Enum},       {0x10002471, PropertyType::Float},
     {0x10003888, PropertyType::Int},        {uiprop::kDraggable, PropertyType::Bool},
     {uiprop::kShowsTooltip, PropertyType::Bool},  {0x1000069B, PropertyType::Enum},
+    {0x100012B1, PropertyType::Float},      {0x1000040D, PropertyType::Bool},
+    {0x100013BA, PropertyType::StringInfo}, {0x100048DE, PropertyType::Bool},
+    {0x100048DD, PropertyType::StringInfo}, {0x100048E0, PropertyType::Bool},
+    {0x100048DF, PropertyType::Bool},       {0x10001608, PropertyType::Bool},
+    {0x100056A0, PropertyType::Bool},       {0x1000031A, PropertyType::Enum},
+    {0x100015FC, PropertyType::Bool},       {0x10004E96, PropertyType::Array},
+    {0x10004E98, PropertyType::Int},        {0x10004E97, PropertyType::Enum},
+    {0x10004A26, PropertyType::Int},        {0x10003BD0, PropertyType::Enum},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -17,6 +18,11 @@ bool InqEntityInt64Property(WorldEntity* entity, PropertyID id, std::int64_t& ou
 bool InqDBFloatProperty(DID object, PropertyID id, float& out);
 // Each value of an array (type 12) set on the element in order; unreadable entries skipped.
 void ApplyPropertyList(UIElement* element, const PropertyValue& list);
+// An integer -> enumerated value table from a list (type 12) of collections, each holding the key
+// as a signed integer and the value as an enumerated value; the others are skipped. False, the
+// table untouched, when the value is no list; else whether the table, refilled, holds any entry.
+bool ReadIntToEnumTable(const PropertyValue& list, PropertyID key, PropertyID value,
+                        std::map<std::int32_t, std::uint32_t>& out);
 // Scroll to the first or last item; nothing for an empty list.
 void ScrollToFirstItem(UIElement_ListBox* list);
 void ScrollToLastItem(UIElement_ListBox* list);

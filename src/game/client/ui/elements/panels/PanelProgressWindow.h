@@ -1,0 +1,24 @@
+// The progress of a panel through a record timeline: the window between the positions of the
+// current step and the next, and how far the current position has come through it. On the
+// last step the bar is full whatever the positions. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+class UIElement;
+
+struct PanelProgressWindow {
+    static constexpr std::uint32_t kFillProperty = 0x2F3;
+
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    // What the last update measured: the offset into the window and its length.
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
+};
+
+// Clamps current to the window's end and fills the progress child (null: nothing happens); the
+// marker child, when there is one, is shown exactly when showMarker. Answers the fill given.
+// Equal step positions give an empty bar before the last step, never a division by zero.
+double UpdateProgressFraction(PanelProgressWindow& window, UIElement* progress, UIElement* marker,
+                              std::int64_t current, bool beforeLastStep, bool showMarker);
