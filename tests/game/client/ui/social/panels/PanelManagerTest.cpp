@@ -96,6 +96,22 @@ TEST_F(PanelManagerRows, theRowsComeInOrderChosenByThePendingWorldInstance)
     EXPECT_GT(root.released, 0) << "the game windows hand their trees back";
 }
 
+// The rows whose controllers' owners have not landed keep a stand-in; each owner that lands
+// takes its row off this list, which ends empty.
+TEST_F(PanelManagerRows, theRowsStillOnStandInsAreTheOnesWhoseOwnersHaveNotLanded)
+{
+    PanelManager manager(&root, kPlainPlayer);
+    std::vector<std::uint32_t> standIns;
+    for (std::size_t i = 0; i < manager.GetPanelCount(); ++i)
+        if (manager.GetPanel(i).standIn) standIns.push_back(manager.GetPanel(i).command);
+    const std::vector<std::uint32_t> waiting{
+        0x1000003A, 0x10000035, 0x1000004A, 0x1000006A, 0x1000012A, 0x10000049, 0x1000001B, 0x100001D0,
+        0x10000041, 0x10000040, 0x100000B5, 0x100001BC, 0x100001BB, 0x1000018E, 0x100001B1, 0x100001CD,
+        0x100001D4, 0x10000230, 0x10000036, 0x1000023F, 0x10000241, 0x10000243, 0x10000245};
+    EXPECT_EQ(standIns, waiting);
+    EXPECT_EQ(manager.GetStandInCount(), waiting.size());
+}
+
 TEST_F(PanelManagerRows, aCommandTogglesItsWindowAfterClosingTheTwoListWindowsAndTheSecondPressCloses)
 {
     PanelManager manager(&root, kPlainPlayer);
