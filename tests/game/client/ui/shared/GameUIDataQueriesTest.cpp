@@ -1,5 +1,6 @@
 // The game UI's readers of data objects: id sets, the enumeration sets without 0, and the two
-// single-property queries, over objects missing the values or holding them with other types.
+// single-property queries, over objects missing the values or holding them with other types;
+// the two local-player flags behind the gate flag.
 #include "game/client/ui/shared/GameUIDataQueries.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "support/gameui/GameUITestKit.h"
 
 namespace game_ui_data_queries_test {
 
@@ -111,3 +114,27 @@ TEST_F(DataQueries, anEmptyHolderOrMissingValuesAnswerFalseAndLeaveTheSetsAlone)
 }
 
 } // namespace game_ui_data_queries_test
+
+namespace game_ui_player_flag_test {
+
+using gameuitest::GameUIEntityWorld;
+
+TEST(LocalPlayerFlags, readOnlyWhileTheGateFlagIsOnAndFalseWithoutThePlayerOrTheValue)
+{
+    GameUIEntityWorld world;
+    MasterProperty* table = MasterProperty::Get();
+    for (PropertyID id : {0x10002B8Fu, 0x10002B8Eu}) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Bool));
+    EXPECT_FALSE(IsLocalPlayerFlagA()) << "no local player";
+    WorldEntity* player = world.Make(0x0200000000000001ull, 1);
+    world.SetLocalPlayer(player);
+    ASSERT_TRUE(GameUIEntityWorld::SetBool(player, 0x10002B8F, true));
+    EXPECT_FALSE(IsLocalPlayerFlagA()) << "the gate flag is off";
+    ASSERT_TRUE(GameUIEntityWorld::SetBool(player, 0x10002A3B, true));
+    EXPECT_TRUE(IsLocalPlayerFlagA());
+    EXPECT_FALSE(IsLocalPlayerFlagB()) << "missing";
+    ASSERT_TRUE(GameUIEntityWorld::SetBool(player, 0x10002B8E, true));
+    EXPECT_TRUE(IsLocalPlayerFlagB());
+    world.SetLocalPlayer(nullptr);
+}
+
+} // namespace game_ui_player_flag_test
