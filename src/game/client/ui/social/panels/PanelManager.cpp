@@ -5,6 +5,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/social/panels/GameWindowController.h"
+#include "game/client/ui/social/panels/OnDemandWindowController.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ void PanelManager::RegisterPanels(InstanceID pendingWorldInstance)
         entry.countsOpen = row.countsOpen;
         if (row.maker == PanelRowMaker::GameWindow) {
             entry.controller = std::make_unique<GameWindowController>(this, row.window, row.layoutKey);
+        } else if (row.maker == PanelRowMaker::OnDemand) {
+            entry.controller = std::make_unique<OnDemandWindowController>(this);
         } else {
             // Hidden and without elements until the row's owner lands.
             entry.controller = std::make_unique<UIMessageHandler>(this);

@@ -11,6 +11,7 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/social/panels/GameWindowController.h"
+#include "game/client/ui/social/panels/OnDemandWindowController.h"
 
 namespace panel_manager_test {
 
@@ -107,7 +108,7 @@ TEST_F(PanelManagerRows, theRowsStillOnStandInsAreTheOnesWhoseOwnersHaveNotLande
     const std::vector<std::uint32_t> waiting{
         0x1000003A, 0x10000035, 0x1000004A, 0x1000006A, 0x1000012A, 0x10000049, 0x1000001B, 0x100001D0,
         0x10000041, 0x10000040, 0x100000B5, 0x100001BC, 0x100001BB, 0x1000018E, 0x100001B1, 0x100001CD,
-        0x100001D4, 0x10000230, 0x10000036, 0x1000023F, 0x10000241, 0x10000243, 0x10000245};
+        0x100001D4, 0x10000230, 0x1000023F, 0x10000241, 0x10000243, 0x10000245};
     EXPECT_EQ(standIns, waiting);
     EXPECT_EQ(manager.GetStandInCount(), waiting.size());
 }
@@ -195,6 +196,34 @@ TEST_F(PanelManagerRows, aGameWindowOpensAndClosesByNoticeAndByItsCloseButton)
     EXPECT_EQ(missing.GetElement(), nullptr);
     ECM_Game06::SendNotice_10000065(0x1000280E, 0);
     EXPECT_TRUE(PanelManager::IsControllerShown(window));
+}
+
+TEST_F(PanelManagerRows, theOnDemandWindowIsBuiltOnItsFirstOpenOnlyAndFillsTheDisplay)
+{
+    OnDemandWindowController window(&root);
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    ECM_Game06::SendNotice_10000065(0, 0);
+    EXPECT_FALSE(window.IsBuilt()) << "neither a close notice nor another id builds it";
+    EXPECT_EQ(window.GetWindow(), nullptr);
+    ECM_Game06::SendNotice_10000065(OnDemandWindowController::kWindow, 0);
+    ASSERT_TRUE(window.IsBuilt());
+    UIElement* built = window.GetWindow();
+    ASSERT_NE(built, nullptr);
+    EXPECT_TRUE(PanelManager::IsControllerShown(window));
+    EXPECT_TRUE(built->IsVisible());
+    const UIElement* display = world.Root();
+    EXPECT_EQ(built->GetWidth(), display->GetWidth());
+    EXPECT_EQ(built->GetHeight(), display->GetHeight());
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_FALSE(PanelManager::IsControllerShown(window));
+    EXPECT_FALSE(built->IsVisible());
+    ECM_Game06::SendNotice_10000065(OnDemandWindowController::kWindow, 0);
+    EXPECT_EQ(window.GetWindow(), built) << "not built again";
+    UIMessage click{};
+    click.type = OnDemandWindowController::kClickMessage;
+    click.targetId = OnDemandWindowController::kCloseButton;
+    window.HandleMessage(click);
+    EXPECT_FALSE(PanelManager::IsControllerShown(window));
 }
 
 } // namespace panel_manager_test
