@@ -898,6 +898,15 @@ TEST_F(ClientRun, theSharedGameUITablesAndTheEntityListenerRegistryShouldBeReady
         << log.substr(shared, 120);
     // The registry goes with the entity service and tells what it heard.
     EXPECT_NE(log.find("GameUIShared: the entity listener registry heard "), std::string::npos) << log;
+    // The shared game UI starts with the flow (its three options and the tables) and stops with it.
+    const auto started = log.find("Game UI: started (3 options, ");
+    ASSERT_NE(started, std::string::npos) << log;
+    EXPECT_NE(log.find(" data tables)", started), std::string::npos) << log.substr(started, 80);
+    EXPECT_LT(started, created);
+    const auto stopped = log.find("Game UI: stopped", started);
+    ASSERT_NE(stopped, std::string::npos) << log;
+    const auto tornDown = log.find("GameUIFlow: torn down", started);
+    EXPECT_LT(stopped, tornDown);
 }
 
 TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBeTornDownWithTheUserInterface)

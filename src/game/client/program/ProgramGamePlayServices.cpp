@@ -7,6 +7,7 @@
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
+#include "game/client/ui/social/panels/PanelManager.h"
 
 ProgramGamePlayServices::ProgramGamePlayServices()
 {
@@ -38,5 +39,9 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
 {
     const std::string_view name = row.className != nullptr ? row.className : "";
     if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
+    // The game windows' owner; the character entering the world is not known here yet, so the
+    // rows of a plain world instance are taken.
+    if (row.owner == GamePlayPanelOwner::SocialWindows && row.command == PanelManager::kRootCommand)
+        return std::make_unique<PanelManager>(host, kInvalidEntityInstanceID);
     return GamePlayUIServices::CreatePanel(row, host);
 }

@@ -38,6 +38,7 @@
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
 #include "game/client/ui/GameUIFlowServices.h"
+#include "game/client/ui/shared/GameUIServices.h"
 #include "game/client/ui/GameUIInlineOperations.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/GameUIQueryScriptCall.h"
@@ -53,7 +54,6 @@
 #include "game/client/ui/frontend/TitleScreen.h"
 #include "game/client/ui/frontend/WebPageCallbackHandler.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
 #include "platform/crt/Utf16.h"
 #include "platform/shellopen/ShellOpen.h"
 #include "shell/client/UIDialogRangeCheck.h"
@@ -467,17 +467,9 @@ public:
                          m_panels.GetOpenedScriptCalls(), m_panels.GetOpenedScriptsAnswered());
         GameUIFlowStandIns::SharedTeardown();
     }
-    // The shared game-UI tables are read when the game UI data object arrives.
-    void TakeGameUIData(UIElementManager& manager, DBObject& data) override
-    {
-        GameUIFlowStandIns::TakeGameUIData(manager, data);
-        m_tablesLoaded = LoadGameUISharedTables();
-    }
-    std::uint32_t GetTablesLoaded() const { return m_tablesLoaded; }
 
 private:
     GameUIPanelElementServices m_panels;
-    std::uint32_t m_tablesLoaded = 0;
     ProgramGamePlayServices m_gamePlay;
 };
 
@@ -577,7 +569,9 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
 
     m_notices = std::make_unique<UIProgramScreenNotices>();
     m_flowServices = std::make_unique<ProgramGameUIServices>();
-    SetGameUIFlowServices(m_flowServices.get());
+    // The shared game UI starts and stops with the flow, around the program's own services.
+    m_gameUIServices = std::make_unique<GameUIServices>(*m_flowServices);
+    SetGameUIFlowServices(m_gameUIServices.get());
     void* flow = nullptr;
     const ServiceRegistry* registry = ServiceRegistry::Get();
     const HRESULT created = registry != nullptr ? registry->CreateInstance(CLSID_GameUIFlow, IID_Base, nullptr, &flow)
@@ -591,7 +585,7 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     m_screens.reset(static_cast<UIScreenManager*>(flow));
     m_screens->SetNotices(m_notices.get());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameUIShared: %u data tables loaded, entity listener registry %s\n",
-                     static_cast<ProgramGameUIServices*>(m_flowServices.get())->GetTablesLoaded(),
+                     m_gameUIServices->GetStartCounts().tables,
                      AreGameUIEntityRegistriesAttached() ? "attached" : "missing");
     LogGameUIClassGroups();
 
@@ -651,6 +645,7 @@ void ProgramUserInterface::ReleaseFlow()
     g_firstLayer.reset();
     if (m_flowServices == nullptr) return;
     SetGameUIFlowServices(nullptr);
+    m_gameUIServices.reset();
     m_flowServices.reset();
 }
 

@@ -13,6 +13,7 @@
 class UIElementManager;
 class UIInputConnection;
 class GameUIFlowStandIns;
+class GameUIServices;
 class UIScreenManager;
 class UIPreferenceRegistry;
 class UIProgramCursorHook;
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<UIPreferenceRegistry> m_preferences;
     std::unique_ptr<UIProgramScreenNotices> m_notices;
     std::unique_ptr<GameUIFlowStandIns> m_flowServices;
+    std::unique_ptr<GameUIServices> m_gameUIServices;
     std::unique_ptr<UIScreenManager> m_screens;
     std::unique_ptr<UIScriptHost> m_scriptHost;
     std::unique_ptr<UIProgramDialogs> m_dialogs;

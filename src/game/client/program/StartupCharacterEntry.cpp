@@ -1,5 +1,6 @@
 #include "game/client/program/StartupCharacterEntry.h"
 
+#include <memory>
 #include <string>
 
 #include "core/log/LogSystem.h"
@@ -13,6 +14,7 @@
 #include "game/client/app/gmClient.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
+#include "game/client/ui/social/panels/PanelManager.h"
 #include "platform/crt/Utf16.h"
 
 namespace {
@@ -26,7 +28,13 @@ constexpr std::uint32_t kLogonScreen = 0x10000008, kSelectionScreen = 0x10000010
 
 class StartupCharacterEntry::WorldEntry final : public ECM_Physics {
 public:
-    ~WorldEntry() override { LeaveGameplayKeys(); }
+    explicit WorldEntry(const InstanceID& requested) : m_requested(requested) {}
+    ~WorldEntry() override
+    {
+        LeaveGameplayKeys();
+        m_panels.reset();
+        m_panelHost.reset();
+    }
 
     void RecvNotice_PlayerReadyToEnterWorld() override
     {
@@ -45,6 +53,12 @@ public:
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                              "StartupCharacterEntry: the gameplay input map %u is active\n", kGameplayInputMap);
         }
+        // Until the in-game UI root is shown after world entry, the game windows live here,
+        // registered for the character that entered.
+        if (PanelManager::Get() == nullptr) {
+            m_panelHost = std::make_unique<UIMainFramework>();
+            m_panels = std::make_unique<PanelManager>(m_panelHost.get(), m_requested);
+        }
     }
     void LeaveGameplayKeys()
     {
@@ -59,9 +73,12 @@ public:
 
 private:
     bool m_gameplayKeys = false;
+    const InstanceID& m_requested;
+    std::unique_ptr<UIMainFramework> m_panelHost;
+    std::unique_ptr<PanelManager> m_panels;
 };
 
-StartupCharacterEntry::StartupCharacterEntry() : m_worldEntry(std::make_unique<WorldEntry>()) {}
+StartupCharacterEntry::StartupCharacterEntry() : m_worldEntry(std::make_unique<WorldEntry>(m_requested)) {}
 
 StartupCharacterEntry::~StartupCharacterEntry()
 {

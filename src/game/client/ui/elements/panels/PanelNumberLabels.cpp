@@ -5,7 +5,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "game/client/ui/elements/ElementCasts.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void SetNumberLabel(UIElement& panel, std::uint32_t value)
 {
     std::uint32_t labelId = 0;
     if (!panel.GetEnumProperty(PanelNumberLabels::kNumberLabel, labelId) || labelId == 0) return;
-    auto* label = FindDescendantAs<UIElement_Text>(&panel, labelId, UIElement_Text::kClassNumber);
+    auto* label = AsTextElement(FindChildElementOfType16(&panel, labelId));
     if (label == nullptr) return;
     StringInfo text;
     text.SetTokenAndTable(PanelNumberLabels::kNumberToken, PanelNumberLabels::kNumberTable);
@@ -38,7 +38,7 @@ void SetNumberLabel(UIElement& panel, std::uint32_t value)
 
 void SetTotalLabel(UIElement& panel, PropertyID playerProperty)
 {
-    auto* label = FindDescendantAs<UIElement_Text>(&panel, PanelNumberLabels::kTotalLabel, UIElement_Text::kClassNumber);
+    auto* label = AsTextElement(FindChildElementOfType16(&panel, PanelNumberLabels::kTotalLabel));
     if (label == nullptr) return;
     std::int32_t player = 0;
     PropertyValue value(playerProperty);

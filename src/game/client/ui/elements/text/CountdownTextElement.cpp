@@ -8,7 +8,7 @@
 #include "engine/shared/interp/InterpArithmetic.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/records/text/DisplayTexts.h"
-#include "game/client/ui/elements/ElementPropertyDeclarations.h"
+#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
 #include "game/client/ui/elements/base/PropertyListUtilities.h"
 #include "game/client/ui/shared/text/GameUIText.h"
 

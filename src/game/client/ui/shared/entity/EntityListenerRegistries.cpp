@@ -103,6 +103,20 @@ void TrackedEntityRegistry::Destroy()
     g_registry = nullptr;
 }
 
+void TrackedEntityRegistry::TrackBatch(const std::vector<WorldEntity*>& entities, bool add)
+{
+    const std::size_t walked = std::min(entities.size(), kBatchLimit);
+    for (std::size_t i = 0; i < walked; ++i)
+        if (entities[i] != nullptr) Track(entities[i]->instanceID, add);
+    m_maxBatch = std::max(m_maxBatch, static_cast<std::uint32_t>(walked));
+    m_maxTracked = std::max(m_maxTracked, m_counts.Count());
+}
+
+void TrackEntityBatch(const std::vector<WorldEntity*>* entities, bool add)
+{
+    if (g_registry != nullptr && entities != nullptr) g_registry->TrackBatch(*entities, add);
+}
+
 void TrackedEntityRegistry::Track(InstanceID id, bool add)
 {
     if (add) {

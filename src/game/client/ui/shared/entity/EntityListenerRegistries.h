@@ -65,6 +65,12 @@ public:
     void Unlisten(InstanceID id);
     bool Contains(InstanceID id) const { return m_counts.Contains(id); }
     std::uint32_t Count() const { return m_counts.Count(); }
+    // Tracks (or untracks) at most the first kBatchLimit entities of the list, in list order,
+    // and keeps the high-water marks of the batch size and of the tracked count.
+    static constexpr std::size_t kBatchLimit = 20;
+    void TrackBatch(const std::vector<WorldEntity*>& entities, bool add);
+    std::uint32_t GetMaxTracked() const { return m_maxTracked; }
+    std::uint32_t GetMaxBatch() const { return m_maxBatch; }
 
     // EntityLifecycleObserver: the second notice (the entity is destroyed) drops it.
     HRESULT QueryInterface(REFIID iid, void** out) override;
@@ -75,7 +81,12 @@ public:
 
 private:
     IdHashMap<std::int32_t> m_counts{0};
+    std::uint32_t m_maxTracked = 0;
+    std::uint32_t m_maxBatch = 0;
 };
+
+// The process-wide registry's batch; nothing without the registry or with a null list.
+void TrackEntityBatch(const std::vector<WorldEntity*>* entities, bool add);
 
 // The sound category of a sound owned by the entity: 5 while the registry tracks it, else 0.
 std::int32_t TrackedSoundCategory(InstanceID owner);

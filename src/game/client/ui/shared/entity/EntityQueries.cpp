@@ -127,6 +127,16 @@ bool IsPlayerFlag2A3BActive()
     return BoolWithClass(GetLocalPlayerEntity(), 0x10002A3B, false);
 }
 
+bool IsLocalPlayerFlagA()
+{
+    return IsPlayerFlag2A3BActive() && BoolWithClass(GetLocalPlayerEntity(), 0x10002B8F, false);
+}
+
+bool IsLocalPlayerFlagB()
+{
+    return IsPlayerFlag2A3BActive() && BoolWithClass(GetLocalPlayerEntity(), 0x10002B8E, false);
+}
+
 bool HasPlayerLinkedInstance()
 {
     WorldEntity* player = GetLocalPlayerEntity();

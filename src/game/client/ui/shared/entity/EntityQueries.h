@@ -47,6 +47,10 @@ bool ShouldFilterChannel(std::uint32_t low, std::uint32_t high);
 // The world property's bool value; false when absent or of another type.
 bool IsWorldFlagSet(PropertyID id, std::uint32_t ignored = 0);
 bool IsPlayerFlag2A3BActive();
+// While IsPlayerFlag2A3BActive: the local player's own or class bool 0x10002B8F (A) or
+// 0x10002B8E (B), false when missing; otherwise false.
+bool IsLocalPlayerFlagA();
+bool IsLocalPlayerFlagB();
 bool HasPlayerLinkedInstance();
 // True for a null entity; false for the local player; else state flag 0x40 without 0x08.
 bool IsEntityUnusable(WorldEntity* entity);

@@ -1,0 +1,61 @@
+#include "game/client/ui/shared/GameUIStartup.h"
+
+#include "core/console/Console.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/shared/text/GameUIText.h"
+
+namespace {
+
+bool g_avatarCompositing = false;
+
+bool* OptionFlag(std::uint32_t index)
+{
+    switch (index) {
+    case 0: return &g_avatarCompositing;
+    case 1: return RadarMovementSmoothingFlag();
+    default: return PVMPPerformanceOverrideFlag();
+    }
+}
+
+} // namespace
+
+bool StartGameUI(GameUIStartCounts* counts)
+{
+    const std::uint32_t tables = LoadGameUISharedTables();
+    SetGameUIMode(1);
+    TrackedEntityRegistry::Create();
+    // The sound manager has no per-owner category hook yet: TrackedSoundCategory stays for
+    // whoever asks it directly.
+    EntityNoticeFanout::Get().Attach();
+    std::uint32_t options = 0;
+    for (std::uint32_t i = 0; i < kGameUIOptionCount; ++i) {
+        bool* flag = OptionFlag(i);
+        *flag = true;
+        // A value waiting from the preferences file wins over the default, and the option is
+        // saved again like one the player set.
+        Console::RegisterPreference(flag, RefString(kGameUIOptions[i].name), RefString(kGameUIOptions[i].help),
+                                    i == 0 ? &OnRenderOptionChanged : nullptr);
+        ConsoleEntry* entry = nullptr;
+        const bool bound = Console::FindVariable(RefString(kGameUIOptions[i].name), entry) && entry != nullptr &&
+                           entry->AsBoundVariable() != nullptr;
+        options += bound ? 1 : 0;
+    }
+    if (counts != nullptr) *counts = GameUIStartCounts{options, tables};
+    return true;
+}
+
+bool StopGameUI()
+{
+    ClearGameUISharedTables();
+    TrackedEntityRegistry::Destroy();
+    for (const GameUIOptionRow& row : kGameUIOptions)
+        Console::UnregisterVariable(RefString(row.name));
+    return true;
+}
+
+bool IsAvatarTextureCompositingOn()
+{
+    return g_avatarCompositing;
+}

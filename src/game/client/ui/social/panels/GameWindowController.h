@@ -1,0 +1,23 @@
+// The controller of a simple game window: the window's tree from its layout, the title from the
+// window's own title property, closed by its close button and by notice 0x1000004D (id 0 closes
+// every open window), opened by notice 0x10000065 with its id. A window the layout lacks still
+// listens and shows nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "game/client/ui/GameUIPanel.h"
+
+class GameWindowController : public GameUIPanel {
+public:
+    static constexpr UIElementID kTitleElement = 0x1000280C, kCloseButton = 0x1000280D;
+
+    GameWindowController(UIMessageHandlerBase* host, UIElementID windowElementId, std::uint32_t layoutKey);
+
+    UIElementID GetWindowElementId() const { return m_windowElementId; }
+    std::uint32_t GetLayoutKey() const { return m_layoutKey; }
+
+private:
+    UIElementID m_windowElementId;
+    std::uint32_t m_layoutKey;
+};

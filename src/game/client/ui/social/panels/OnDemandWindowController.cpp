@@ -1,0 +1,89 @@
+#include "game/client/ui/social/panels/OnDemandWindowController.h"
+
+#include <algorithm>
+
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+
+namespace {
+
+constexpr PropertyID kBuiltMark = 0x100012AD;
+
+// The display's size, then the element's own position kept on screen.
+void FitElementToDisplay(UIElement* element)
+{
+    UIElementManager* manager = GetUIElementManager();
+    if (element == nullptr || manager == nullptr || manager->GetRootElement() == nullptr) return;
+    const UIElement* display = manager->GetRootElement();
+    element->SetSize(display->GetWidth(), display->GetHeight());
+    const IntRect& place = element->GetLayoutRect();
+    element->SetPosition(std::max(place.left, 0), std::max(place.top, 0));
+}
+
+} // namespace
+
+OnDemandWindowController::OnDemandWindowController(UIMessageHandlerBase* host) : UIMessageHandler(host)
+{
+    UIMessageHandler::SetState(false);
+    ECM_Game06::Subscribe(kId_10000065, this);
+    if (UIElementManager* manager = GetUIElementManager()) {
+        manager->AddUpdateRequest(this, kUpdateDisplaySize);
+        m_updateRequested = true;
+    }
+}
+
+OnDemandWindowController::~OnDemandWindowController()
+{
+    DetachAll();
+    if (m_updateRequested)
+        if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kUpdateDisplaySize);
+    if (m_built && m_window != nullptr) NotifyHost(m_window);
+    m_window = nullptr;
+}
+
+void OnDemandWindowController::Build()
+{
+    m_window = QueryHost(kLayoutKey, kWindow);
+    if (m_window != nullptr) m_window->SetBoolProperty(kBuiltMark, true);
+    ECM_Game06::Subscribe(kId_1000004D, this);
+}
+
+void OnDemandWindowController::RecvNotice_10000065(std::int32_t elementId, std::int32_t)
+{
+    if (static_cast<UIElementID>(elementId) != kWindow) return;
+    if (!m_built) {
+        Build();
+        m_built = true;
+    }
+    if (!IsOn()) SetState(true);
+}
+
+void OnDemandWindowController::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)
+{
+    if (!m_built) {
+        SetState(false);
+        return;
+    }
+    const auto id = static_cast<UIElementID>(elementId);
+    if (m_window == nullptr || (id != 0 && id != m_window->GetElementID())) return;
+    if (!IsOn()) return;
+    SetState(false);
+}
+
+int OnDemandWindowController::HandleMessage(UIMessage& message)
+{
+    if (m_built && message.type == kClickMessage && message.targetId == kCloseButton) SetState(false);
+    return UIMessageHandler::HandleMessage(message);
+}
+
+void OnDemandWindowController::SetState(bool shown)
+{
+    UIMessageHandler::SetState(shown);
+    if (shown) FitElementToDisplay(m_window);
+    if (m_built && m_window != nullptr) m_window->SetVisible(IsShown());
+}
+
+void OnDemandWindowController::OnUpdateRequest(std::uint32_t kind, std::uintptr_t)
+{
+    if (kind == kUpdateDisplaySize && IsShown()) FitElementToDisplay(m_window);
+}

@@ -1,0 +1,229 @@
+// The panel manager's registration rows, its command dispatch and the plain game windows.
+#include "game/client/ui/social/panels/PanelManager.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/social/panels/GameWindowController.h"
+#include "game/client/ui/social/panels/OnDemandWindowController.h"
+
+namespace panel_manager_test {
+
+using uitest::MakeDesc;
+using uitest::UIWorld;
+
+// A gameplay root whose layouts are one window element with a close button.
+class PanelRootDouble : public UIMainFramework {
+public:
+    explicit PanelRootDouble(UIWorld& world) : m_world(world) {}
+    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
+    {
+        if (layoutKey == 0) return nullptr;
+        UIElement* element = m_world.Build(MakeDesc(id, 14, 0, 0, 20, 20));
+        if (element != nullptr) m_world.Build(MakeDesc(GameWindowController::kCloseButton, 14, 0, 0, 5, 5), element);
+        return element;
+    }
+    int DestroyElement(UIElement*& slot) override
+    {
+        ++released;
+        slot = nullptr;
+        return 0;
+    }
+    int released = 0;
+
+private:
+    UIWorld& m_world;
+};
+
+// Every window notice, in order: (true for open, window, tab).
+class WindowNoticeLog final : public ECM_Game06 {
+public:
+    WindowNoticeLog()
+    {
+        ECM_Game06::Subscribe(kId_10000065, this);
+        ECM_Game06::Subscribe(kId_1000004D, this);
+    }
+    void RecvNotice_10000065(std::int32_t window, std::int32_t tab) override { notices.push_back({true, window, tab}); }
+    void RecvNotice_1000004D(std::int32_t window, std::int32_t tab) override { notices.push_back({false, window, tab}); }
+    struct Notice {
+        bool open;
+        std::int32_t window, tab;
+        bool operator==(const Notice&) const = default;
+    };
+    std::vector<Notice> notices;
+};
+
+constexpr InstanceID kPlainPlayer = 0x0200000000000001ull;
+constexpr InstanceID kFlag0Player = 0x0200010000000001ull;
+constexpr InstanceID kFlag2Player = 0x0200040000000001ull;
+
+class PanelManagerRows : public ::testing::Test {
+protected:
+    PanelManagerRows() { root.SetState(true); }
+    NoticeTestSources sources;
+    UIWorld world;
+    PanelRootDouble root{world};
+};
+
+TEST_F(PanelManagerRows, theRowsComeInOrderChosenByThePendingWorldInstance)
+{
+    struct Case {
+        InstanceID pending;
+        std::size_t rows;
+        bool flag0Row, noFlagRows;
+    };
+    for (const Case& c : {Case{kPlainPlayer, 28, false, true}, Case{kInvalidEntityInstanceID, 28, false, true},
+                          Case{kFlag0Player, 26, true, false}, Case{kFlag2Player, 25, false, false}}) {
+        PanelManager manager(&root, c.pending);
+        ASSERT_EQ(manager.GetPanelCount(), c.rows) << std::hex << c.pending;
+        EXPECT_EQ(manager.GetPanel(0).command, 0x1000003Au);
+        EXPECT_EQ(manager.GetPanel(c.rows - 1).command, 0x10000245u);
+        bool window5 = false, window25 = false;
+        for (std::size_t i = 0; i < manager.GetPanelCount(); ++i) {
+            window5 = window5 || manager.GetPanel(i).window == 0x1000287E;
+            window25 = window25 || manager.GetPanel(i).window == 0x10003495;
+        }
+        EXPECT_EQ(window5, c.flag0Row);
+        EXPECT_EQ(window25, c.noFlagRows);
+        EXPECT_EQ(PanelManager::Get(), &manager);
+    }
+    EXPECT_EQ(PanelManager::Get(), nullptr);
+    EXPECT_GT(root.released, 0) << "the game windows hand their trees back";
+}
+
+// The rows whose controllers' owners have not landed keep a stand-in; each owner that lands
+// takes its row off this list, which ends empty.
+TEST_F(PanelManagerRows, theRowsStillOnStandInsAreTheOnesWhoseOwnersHaveNotLanded)
+{
+    PanelManager manager(&root, kPlainPlayer);
+    std::vector<std::uint32_t> standIns;
+    for (std::size_t i = 0; i < manager.GetPanelCount(); ++i)
+        if (manager.GetPanel(i).standIn) standIns.push_back(manager.GetPanel(i).command);
+    const std::vector<std::uint32_t> waiting{
+        0x1000003A, 0x10000035, 0x1000004A, 0x1000006A, 0x1000012A, 0x10000049, 0x1000001B, 0x100001D0,
+        0x10000041, 0x10000040, 0x100000B5, 0x100001BC, 0x100001BB, 0x1000018E, 0x100001B1, 0x100001CD,
+        0x100001D4, 0x10000230, 0x1000023F, 0x10000241, 0x10000243, 0x10000245};
+    EXPECT_EQ(standIns, waiting);
+    EXPECT_EQ(manager.GetStandInCount(), waiting.size());
+}
+
+TEST_F(PanelManagerRows, aCommandTogglesItsWindowAfterClosingTheTwoListWindowsAndTheSecondPressCloses)
+{
+    PanelManager manager(&root, kPlainPlayer);
+    manager.SetState(true);
+    WindowNoticeLog log;
+    using N = WindowNoticeLog::Notice;
+    EXPECT_TRUE(manager.DispatchCommand(0x10000048));
+    EXPECT_EQ(log.notices, (std::vector<N>{{false, 0x1000042A, 0}, {false, 0x100020EC, 0}, {true, 0x1000280E, 0}}));
+    EXPECT_TRUE(manager.IsAnyPanelOpen());
+    log.notices.clear();
+    EXPECT_TRUE(manager.DispatchCommand(0x10000048));
+    EXPECT_EQ(log.notices.back(), (N{false, 0x1000280E, 0}));
+    EXPECT_FALSE(manager.IsAnyPanelOpen());
+
+    // A list window's own command does not close it first.
+    log.notices.clear();
+    manager.DispatchCommand(PanelManager::kListCommand);
+    EXPECT_EQ(log.notices, (std::vector<N>{{false, 0x100020EC, 0}, {true, 0x1000042A, 0}}));
+    log.notices.clear();
+    manager.DispatchCommand(PanelManager::kSecondListCommand);
+    EXPECT_EQ(log.notices, (std::vector<N>{{false, 0x1000042A, 0}, {true, 0x100020EC, 0}}));
+}
+
+TEST_F(PanelManagerRows, aTabCommandOpensOnItsTabAndUnknownCommandsSendNothingUnlessToggledDirectly)
+{
+    PanelManager manager(&root, kPlainPlayer);
+    WindowNoticeLog log;
+    using N = WindowNoticeLog::Notice;
+    EXPECT_FALSE(manager.DispatchCommand(0x10000048)) << "nothing while the manager is hidden";
+    EXPECT_TRUE(log.notices.empty());
+    manager.SetState(true);
+    EXPECT_TRUE(manager.DispatchCommand(0x100001C5));
+    EXPECT_EQ(log.notices.back(), (N{true, 0x10000ABE, 0x10000AC8})) << "the social window on its tab";
+    log.notices.clear();
+    EXPECT_FALSE(manager.DispatchCommand(0x12345678));
+    EXPECT_TRUE(log.notices.empty());
+    manager.ToggleByCommand(0x12345678);
+    EXPECT_EQ(log.notices.back(), (N{true, 0, 0})) << "an open notice for no window";
+    log.notices.clear();
+    EXPECT_TRUE(manager.DispatchCommand(PanelManager::kOpenWindowsCommand));
+    EXPECT_EQ(log.notices, (std::vector<N>{{false, 0x1000042A, 0}, {false, 0x100020EC, 0}, {true, 0, 0}}));
+}
+
+TEST_F(PanelManagerRows, aRowWithoutAWindowIdHasItsControllerToggledDirectly)
+{
+    PanelManager manager(&root, kPlainPlayer);
+    manager.SetState(true);
+    const UIMessageHandlerBase& hosted = *manager.GetPanel(2).controller; // command 0x1000004A
+    ASSERT_EQ(manager.GetPanel(2).window, 0u);
+    manager.DispatchCommand(0x1000004A);
+    EXPECT_TRUE(PanelManager::IsControllerShown(hosted));
+    EXPECT_TRUE(manager.IsAnyPanelOpen());
+    manager.DispatchCommand(0x1000004A);
+    EXPECT_FALSE(PanelManager::IsControllerShown(hosted));
+    // The chat windows' row does not count as an open window.
+    manager.DispatchCommand(0x1000003A);
+    EXPECT_TRUE(PanelManager::IsControllerShown(*manager.GetPanel(0).controller));
+    EXPECT_FALSE(manager.IsAnyPanelOpen());
+}
+
+TEST_F(PanelManagerRows, aGameWindowOpensAndClosesByNoticeAndByItsCloseButton)
+{
+    GameWindowController window(&root, 0x1000280E, 0x1000001F);
+    ASSERT_NE(window.GetElement(), nullptr);
+    EXPECT_FALSE(window.GetElement()->IsVisible());
+    ECM_Game06::SendNotice_10000065(0, 0);
+    EXPECT_FALSE(PanelManager::IsControllerShown(window)) << "id 0 opens none";
+    ECM_Game06::SendNotice_10000065(0x1000280E, 0);
+    EXPECT_TRUE(PanelManager::IsControllerShown(window));
+    EXPECT_TRUE(window.GetElement()->IsVisible());
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_FALSE(PanelManager::IsControllerShown(window)) << "id 0 closes every window";
+    window.SetState(true);
+    UIMessage click{};
+    click.type = GameUIPanel::kClickMessage;
+    click.targetId = GameWindowController::kCloseButton;
+    window.HandleMessage(click);
+    EXPECT_FALSE(PanelManager::IsControllerShown(window));
+
+    GameWindowController missing(&root, 0x1000280E, 0);
+    EXPECT_EQ(missing.GetElement(), nullptr);
+    ECM_Game06::SendNotice_10000065(0x1000280E, 0);
+    EXPECT_TRUE(PanelManager::IsControllerShown(window));
+}
+
+TEST_F(PanelManagerRows, theOnDemandWindowIsBuiltOnItsFirstOpenOnlyAndFillsTheDisplay)
+{
+    OnDemandWindowController window(&root);
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    ECM_Game06::SendNotice_10000065(0, 0);
+    EXPECT_FALSE(window.IsBuilt()) << "neither a close notice nor another id builds it";
+    EXPECT_EQ(window.GetWindow(), nullptr);
+    ECM_Game06::SendNotice_10000065(OnDemandWindowController::kWindow, 0);
+    ASSERT_TRUE(window.IsBuilt());
+    UIElement* built = window.GetWindow();
+    ASSERT_NE(built, nullptr);
+    EXPECT_TRUE(PanelManager::IsControllerShown(window));
+    EXPECT_TRUE(built->IsVisible());
+    const UIElement* display = world.Root();
+    EXPECT_EQ(built->GetWidth(), display->GetWidth());
+    EXPECT_EQ(built->GetHeight(), display->GetHeight());
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_FALSE(PanelManager::IsControllerShown(window));
+    EXPECT_FALSE(built->IsVisible());
+    ECM_Game06::SendNotice_10000065(OnDemandWindowController::kWindow, 0);
+    EXPECT_EQ(window.GetWindow(), built) << "not built again";
+    UIMessage click{};
+    click.type = OnDemandWindowController::kClickMessage;
+    click.targetId = OnDemandWindowController::kCloseButton;
+    window.HandleMessage(click);
+    EXPECT_FALSE(PanelManager::IsControllerShown(window));
+}
+
+} // namespace panel_manager_test
