@@ -406,6 +406,14 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(registryGone, std::string::npos) << log;
     EXPECT_LT(chatStarted, registryMade);
     EXPECT_LT(registryMade, registryGone);
+    // The chat windows' router comes with the registry and goes at the game's teardown.
+    const auto routerMade = log.find(": ChatLineRouter: created");
+    const auto routerGone = log.find(": ChatLineRouter: released");
+    ASSERT_NE(routerMade, std::string::npos) << log;
+    ASSERT_NE(routerGone, std::string::npos) << log;
+    EXPECT_LT(registryMade, routerMade);
+    EXPECT_LT(routerMade, routerGone);
+    EXPECT_LT(routerGone, registryGone);
     // Under the null OpenAL driver there is no microphone: voice starts receive-only and is
     // ended at shutdown.
     const auto voiceUp = log.find(": MorvaneVoice started: no capture device (receive only), playback device open");

@@ -1,10 +1,13 @@
 #include "game/client/chat/bridge/GameChatBridge.h"
 
+
 #include <string>
 
 #include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/chat/info/ChatInfo.h"
+#include "game/client/ui/chat/ChatCommandWords.h"
+#include "game/client/ui/chat/ChatLineRouter.h"
 #include "platform/crt/Utf16.h"
 
 namespace {
@@ -164,6 +167,18 @@ std::string LogLineText(const RefWString& text)
     return line;
 }
 
+// The chat windows show a channel line as "sender: text" on the general channel until the
+// scripts route channel lines to their own channels.
+void DeliverToChatWindows(const RefWString& senderName, const RefWString& text)
+{
+    chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get();
+    if (router == nullptr) return;
+    std::u16string line(senderName.CStr(), senderName.Length());
+    line += u": ";
+    line.append(text.CStr(), text.Length());
+    router->Deliver(chatui::RoutedChatLine{chatui::kDefaultSendChannel, std::move(line)});
+}
+
 } // namespace
 
 void GameChatBridge::OnTypedText(std::uint32_t type, const GameChatTarget& target, std::u16string_view wide,
@@ -182,6 +197,7 @@ void GameChatBridge::OnTypedText(std::uint32_t type, const GameChatTarget& targe
                          static_cast<unsigned>(target.channel), LogLineText(senderName).c_str(),
                          LogLineText(text).c_str());
         Handle(14, {target.channel, senderName, senderWord, text});
+        DeliverToChatWindows(senderName, text);
         break;
     default: break;
     }
