@@ -637,6 +637,9 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // The chat line reached the client's chat receiver.
     EXPECT_TRUE(WaitForLog(std::string("Game chat bridge: chat line on channel 1 from Guide: ") + kChatLine))
         << Everything();
+    // The layout's primary chat window shows it in its pane.
+    EXPECT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + kChatLine)) << Everything();
     EXPECT_TRUE(chat.WasLogonSealed()) << "the chat logon is sealed as the game's is";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();

@@ -68,6 +68,26 @@ ElementDesc ItemSlot()
     return slot;
 }
 
+// The chat window's layout values: primary, its page container and its input line.
+constexpr PropertyID kChatPrimary = 0x100006F3, kChatPageContainer = 0x100006F4, kChatInputLine = 0x10000E17;
+
+ElementDesc ChatWindowDesc()
+{
+    using C = ChatWindowPlace;
+    ElementDesc window = Element(C::kWindow, 0x1000000C, C::kX, C::kY, C::kWidth, C::kHeight);
+    auto* picture = new SetImageAction();
+    picture->image = kPanelPicture;
+    window.actions.push_back(picture);
+    window.properties.SetBool(kChatPrimary, true);
+    window.properties.SetEnum(kChatPageContainer, C::kPage);
+    window.properties.SetEnum(kChatInputLine, C::kInput);
+    ElementDesc page = Element(C::kPage, 14, 0, 0, C::kWidth, C::kPaneHeight);
+    page.AddChild(Element(C::kPane, 16, 8, 4, C::kWidth - 16, C::kPaneHeight - 4));
+    window.AddChild(page);
+    window.AddChild(Element(C::kInput, 16, 8, C::kInputY, C::kWidth - 16, C::kInputHeight));
+    return window;
+}
+
 // The start-up data set's four elements (panel, text, button, one registered game class), in
 // their places, and the item slot.
 std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
@@ -88,6 +108,7 @@ std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
     panel.AddChild(Element(0x10000004, 0x10000027, 320, 52, 20, 20));
     panel.AddChild(ItemSlot());
     layout->AddElement(panel);
+    layout->AddElement(ChatWindowDesc());
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
     return bytes;
@@ -191,7 +212,10 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                   {kSlotBagArray, PropertyType::Array},
                                   {kSlotQuantity, PropertyType::Int},
                                   {kItemLayer4000, PropertyType::UInt32},
-                                  {kItemLayer1000, PropertyType::UInt32}});
+                                  {kItemLayer1000, PropertyType::UInt32},
+                                  {kChatPrimary, PropertyType::Bool},
+                                  {kChatPageContainer, PropertyType::Enum},
+                                  {kChatInputLine, PropertyType::Enum}});
     PropertyCollection item;
     item.SetUInt(kItemLayer4000, kItemPicture);
     item.SetUInt(kItemLayer1000, kItemPicture);

@@ -1,5 +1,6 @@
 #include "game/client/ui/chat/ChatWindow.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -9,6 +10,7 @@
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
 #include "game/client/ui/elements/ElementCasts.h"
+#include "platform/crt/Utf16.h"
 
 namespace {
 
@@ -22,6 +24,16 @@ std::u16string ToWide(const RefWString& text) { return std::u16string(text.CStr(
 RefWString ToRef(const std::u16string& text)
 {
     return RefWString::FromChars(text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+// A peer's text as one line of the log: control characters (a line break among them) would let
+// it write lines of its own, so they become blanks.
+std::string LogLineText(const std::u16string& text)
+{
+    std::string line = platform::Utf16ToUtf8Lossy(text);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return line;
 }
 
 std::u16string CommandWordText(std::uint32_t token)
@@ -75,6 +87,11 @@ void ChatWindow::UpdateChildren()
         id = 0;
         m_inputRow = GetEnumProperty(kInputRowElement, id) && id != 0 ? FindDescendant(id) : nullptr;
         m_send.SetSendChannelWithTarget(chatui::kDefaultSendChannel, std::u16string());
+        if (!m_announced)
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "ChatWindow: primary window built, %s input line, %s pane\n",
+                             m_inputLine != nullptr ? "with" : "without", m_paneText != nullptr ? "with" : "without");
+        m_announced = true;
     }
 }
 
@@ -89,6 +106,8 @@ void ChatWindow::ListenToRouter()
 void ChatWindow::RecvNotice_LoginFinished()
 {
     RegisterWithPlayer();
+    // The window may have been built before the chat client and its router.
+    ListenToRouter();
 }
 
 void ChatWindow::RegisterWithPlayer()
@@ -183,6 +202,8 @@ void ChatWindow::SendInput()
     WorldEntity* player = GetLocalPlayerEntity();
     if (!text.empty() && player != nullptr) {
         const int result = m_send.SendInput(text, chatui::ChatLineRouter::Get(), m_channelNames);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: sent a line on channel 0x%llX: result %d\n",
+                         static_cast<unsigned long long>(m_send.SendChannel()), result);
         if (result == chatui::kSendRefused) {
             StringInfo refused;
             refused.SetTokenAndTable(kRefusedToken, kRefusedTable);
@@ -195,7 +216,9 @@ void ChatWindow::SendInput()
 
 void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string& text)
 {
-    if (m_lines.AcceptLine(channel, text)) RefreshPane();
+    if (!m_lines.AcceptLine(channel, text)) return;
+    RefreshPane();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: pane line: %s\n", LogLineText(text).c_str());
 }
 
 void ChatWindow::RefreshPane()

@@ -80,4 +80,5 @@ private:
     std::unordered_map<chatui::ChatChannelMask, std::u16string> m_channelNames;
     int m_routerListener = 0;
     bool m_registered = false;
+    bool m_announced = false;
 };
