@@ -70,6 +70,8 @@ ElementDesc ItemSlot()
 
 // The chat window's layout values: primary, its page container and its input line.
 constexpr PropertyID kChatPrimary = 0x100006F3, kChatPageContainer = 0x100006F4, kChatInputLine = 0x10000E17;
+// The text element's editable flag: the input line takes typing.
+constexpr PropertyID kTextEditable = 759;
 
 ElementDesc ChatWindowDesc()
 {
@@ -84,7 +86,9 @@ ElementDesc ChatWindowDesc()
     ElementDesc page = Element(C::kPage, 14, 0, 0, C::kWidth, C::kPaneHeight);
     page.AddChild(Element(C::kPane, 16, 8, 4, C::kWidth - 16, C::kPaneHeight - 4));
     window.AddChild(page);
-    window.AddChild(Element(C::kInput, 16, 8, C::kInputY, C::kWidth - 16, C::kInputHeight));
+    ElementDesc input = Element(C::kInput, 16, 8, C::kInputY, C::kWidth - 16, C::kInputHeight);
+    input.properties.SetBool(kTextEditable, true);
+    window.AddChild(input);
     return window;
 }
 
@@ -215,7 +219,8 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                   {kItemLayer1000, PropertyType::UInt32},
                                   {kChatPrimary, PropertyType::Bool},
                                   {kChatPageContainer, PropertyType::Enum},
-                                  {kChatInputLine, PropertyType::Enum}});
+                                  {kChatInputLine, PropertyType::Enum},
+                                  {kTextEditable, PropertyType::Bool}});
     PropertyCollection item;
     item.SetUInt(kItemLayer4000, kItemPicture);
     item.SetUInt(kItemLayer1000, kItemPicture);

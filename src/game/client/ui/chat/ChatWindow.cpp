@@ -2,6 +2,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -62,6 +63,9 @@ ChatWindow::ChatWindow(LayoutDesc* layout, const ElementDesc& desc) : UIElement_
 
 ChatWindow::~ChatWindow()
 {
+    if (m_hearsCommands)
+        if (UIElementManager* manager = GetUIElementManager())
+            manager->RemoveUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
     if (chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get(); router != nullptr && m_routerListener != 0)
         router->RemoveListener(m_routerListener);
 }
@@ -87,6 +91,11 @@ void ChatWindow::UpdateChildren()
         id = 0;
         m_inputRow = GetEnumProperty(kInputRowElement, id) && id != 0 ? FindDescendant(id) : nullptr;
         m_send.SetSendChannelWithTarget(chatui::kDefaultSendChannel, std::u16string());
+        if (!m_hearsCommands)
+            if (UIElementManager* manager = GetUIElementManager()) {
+                manager->AddUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
+                m_hearsCommands = true;
+            }
         if (!m_announced)
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                              "ChatWindow: primary window built, %s input line, %s pane\n",
@@ -101,6 +110,15 @@ void ChatWindow::ListenToRouter()
     if (router == nullptr || m_routerListener != 0) return;
     m_routerListener =
         router->AddListener([this](const chatui::RoutedChatLine& line) { ShowLine(line.channel, line.text); });
+}
+
+void ChatWindow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
+{
+    if (kind == UIElementManager::kRequestPressUnclaimed && argument == kCommandSend) {
+        HandleCommand(kCommandSend);
+        return;
+    }
+    UIElement_Type14::OnUpdateRequest(kind, argument);
 }
 
 void ChatWindow::RecvNotice_LoginFinished()
@@ -171,7 +189,11 @@ void ChatWindow::SendOrFocus()
 void ChatWindow::FocusInput()
 {
     if (m_inputLine == nullptr || !IsVisible()) return;
-    if (UIInputRouter* router = GetUIInputRouter()) router->SetKeyboardFocus(m_inputLine);
+    UIInputRouter* router = GetUIInputRouter();
+    if (router == nullptr || router->GetFocusElement() == m_inputLine) return;
+    router->SetKeyboardFocus(m_inputLine);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: input line %s the keyboard focus\n",
+                     router->GetFocusElement() == m_inputLine ? "has" : "did not take");
 }
 
 bool ChatWindow::EscapeInput()

@@ -43,6 +43,8 @@ public:
     void UpdateChildren() override;
     int HandleMessage(UIMessage& message) override;
     void RecvNotice_LoginFinished() override;
+    // A primary window hears the key commands no element claimed: Enter (162) focuses or sends.
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
 
     // Whether the element is visible right now (the bit SetVisible sets).
     virtual std::uint32_t IsShownNow() const { return (GetFlags2() & kF2Visible) != 0 ? 1 : 0; }
@@ -81,4 +83,5 @@ private:
     int m_routerListener = 0;
     bool m_registered = false;
     bool m_announced = false;
+    bool m_hearsCommands = false;
 };
