@@ -157,16 +157,6 @@ void GameChatBridge::ReplyToSlot(std::int32_t code, const GameChatTarget& target
 
 namespace {
 
-// A peer's text as one line of the log: control characters (a line break among them) would let
-// it write lines of its own, so they become blanks.
-std::string LogLineText(const RefWString& text)
-{
-    std::string line = platform::Utf16ToUtf8Lossy(text.CStr());
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    return line;
-}
-
 // The chat windows show a channel line as "sender: text" on the general channel until the
 // scripts route channel lines to their own channels.
 void DeliverToChatWindows(const RefWString& senderName, const RefWString& text)
@@ -194,8 +184,8 @@ void GameChatBridge::OnTypedText(std::uint32_t type, const GameChatTarget& targe
     case GameChatTarget::Named: Handle(48, {numbers, LiteralOf(senderName), LiteralOf(text)}); break;
     case GameChatTarget::Channel:
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game chat bridge: chat line on channel %u from %s: %s\n",
-                         static_cast<unsigned>(target.channel), LogLineText(senderName).c_str(),
-                         LogLineText(text).c_str());
+                         static_cast<unsigned>(target.channel), chatui::ChatLogLineText(senderName.GetView()).c_str(),
+                         chatui::ChatLogLineText(text.GetView()).c_str());
         Handle(14, {target.channel, senderName, senderWord, text});
         DeliverToChatWindows(senderName, text);
         break;

@@ -6,6 +6,7 @@
 #include "core/string/RefWString.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
+#include "platform/crt/Utf16.h"
 
 namespace chatui {
 
@@ -86,5 +87,13 @@ bool ChatLineRouter::Release()
 }
 
 std::unique_ptr<ChatLineRouter> MakeRegistryChatLineRouter() { return std::make_unique<RegistryChatLineRouter>(); }
+
+std::string ChatLogLineText(std::u16string_view text)
+{
+    std::string line = platform::Utf16ToUtf8Lossy(text);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return line;
+}
 
 } // namespace chatui

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace chatui {
@@ -56,5 +57,9 @@ private:
 // The program's router: lines through ChatCommandRegistry::ProcessInput, history through its
 // HistoryOlder and HistoryNewer.
 std::unique_ptr<ChatLineRouter> MakeRegistryChatLineRouter();
+
+// A peer's text as one line of the log: control characters (a line break among them) would let
+// it write lines of its own, so they become blanks.
+std::string ChatLogLineText(std::u16string_view text);
 
 } // namespace chatui

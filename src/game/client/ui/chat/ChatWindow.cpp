@@ -11,7 +11,6 @@
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
 #include "game/client/ui/elements/ElementCasts.h"
-#include "platform/crt/Utf16.h"
 
 namespace {
 
@@ -25,16 +24,6 @@ std::u16string ToWide(const RefWString& text) { return std::u16string(text.CStr(
 RefWString ToRef(const std::u16string& text)
 {
     return RefWString::FromChars(text.data(), static_cast<std::uint32_t>(text.size()));
-}
-
-// A peer's text as one line of the log: control characters (a line break among them) would let
-// it write lines of its own, so they become blanks.
-std::string LogLineText(const std::u16string& text)
-{
-    std::string line = platform::Utf16ToUtf8Lossy(text);
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    return line;
 }
 
 std::u16string CommandWordText(std::uint32_t token)
@@ -240,7 +229,8 @@ void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string&
 {
     if (!m_lines.AcceptLine(channel, text)) return;
     RefreshPane();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: pane line: %s\n", LogLineText(text).c_str());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: pane line: %s\n",
+                     chatui::ChatLogLineText(text).c_str());
 }
 
 void ChatWindow::RefreshPane()
