@@ -14,6 +14,7 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/ui/chat/ChatInputLine.h"
 #include "game/client/ui/chat/ChatWindow.h"
 #include "game/client/ui/elements/slots/ItemSlotDetailElement.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"

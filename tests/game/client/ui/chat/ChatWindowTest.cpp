@@ -11,6 +11,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/chat/ChatInputLine.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
 #include "game/client/ui/chat/ChatWindow.h"
 #include "support/gameui/GameUITestKit.h"
@@ -175,6 +176,18 @@ TEST_F(ChatWindowElement, nothingIsSentWithoutTheLocalPlayer)
     window->SendInput();
     EXPECT_TRUE(router->sent.empty());
     EXPECT_EQ(TextOf(window->GetInputLine()), u"");
+}
+
+TEST_F(ChatWindowElement, aTypedLessThanGoesInAsItsMarkupAndShowsAsOneCharacter)
+{
+    auto* line = dynamic_cast<ChatInputLine*>(
+        kit.World().Build(uitest::MakeDesc(0x720, ChatInputLine::kClassId, 0, 0, 200, 20)));
+    ASSERT_NE(line, nullptr);
+    line->SetEditable(true);
+    line->OnTextCharacter(u'a');
+    line->OnTextCharacter(u'<');
+    line->OnTextCharacter(u'b');
+    EXPECT_EQ(TextOf(line), u"a<b");
 }
 
 } // namespace chat_window_test
