@@ -86,7 +86,7 @@ ElementDesc ChatWindowDesc()
     ElementDesc page = Element(C::kPage, 14, 0, 0, C::kWidth, C::kPaneHeight);
     page.AddChild(Element(C::kPane, 16, 8, 4, C::kWidth - 16, C::kPaneHeight - 4));
     window.AddChild(page);
-    ElementDesc input = Element(C::kInput, 16, 8, C::kInputY, C::kWidth - 16, C::kInputHeight);
+    ElementDesc input = Element(C::kInput, 0x1000006C, 8, C::kInputY, C::kWidth - 16, C::kInputHeight);
     input.properties.SetBool(kTextEditable, true);
     window.AddChild(input);
     return window;

@@ -32,7 +32,7 @@ struct InterfacePanel {
 };
 
 // The primary chat window (class 0x1000000C) below the panel, on the panel's picture: its pane
-// (a text element in its page container) over its input line.
+// (a text element in its page container) over its input line (class 0x1000006C).
 struct ChatWindowPlace {
     static constexpr std::uint32_t kWindow = 0x10000121, kPage = 0x10000122, kPane = 0x10000123,
                                    kInput = 0x10000124;
